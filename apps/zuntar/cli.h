@@ -1,0 +1,35 @@
+// Shared pieces of the zuntar command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "winplat/control.h"
+#include "winplat/windows.h"
+
+namespace zuntar {
+
+// Arguments of one subcommand, after its name.
+using Args = std::vector<std::string>;
+
+// A subcommand: name, one line of help, and the function that runs it (exit status).
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(const Args& args);
+};
+
+// Prints "zuntar: MESSAGE" on stderr and returns the failing exit status.
+int Fail(const std::string& message);
+
+// The driver output folder (POSIX path): --driver-dir, else ZUNTAR_DRIVER_DIR, else the
+// "driver" folder beside this program's build folder.
+std::string DriverDir();
+void SetDriverDir(const std::string& dir);
+
+std::u16string Wide(const std::string& utf8);
+std::string Utf8(const std::u16string& utf16);
+std::u16string WindowsPath(const std::string& posixPath);
+
+}  // namespace zuntar

@@ -1,0 +1,60 @@
+// zuntar: the command line of the driver set.
+#include <cstdio>
+#include <cstring>
+
+#include "cli.h"
+
+namespace zuntar {
+int RunVersion(const Args& args);
+}
+
+namespace {
+
+using zuntar::Args;
+using zuntar::Command;
+
+int RunHelp(const Args&);
+
+const Command kCommands[] = {
+    {"help", "help", "show this help", RunHelp},
+    {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
+};
+
+int RunHelp(const Args&)
+{
+    std::printf("usage: zuntar [--driver-dir DIR] COMMAND [ARGS]\n\ncommands:\n");
+    for (const auto& c : kCommands) {
+        std::printf("  %-28s %s\n", c.usage, c.summary);
+    }
+    std::printf("\nenvironment: ZUNTAR_STATE_DIR (state folder), ZUNTAR_DRIVER_DIR (driver folder),\n"
+                "             ZUNTAR_ACP (1252 or 932), ZUNTAR_LOCALE (for example en-US)\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Args args(argv + 1, argv + argc);
+    while (!args.empty() && args[0].rfind("--", 0) == 0) {
+        if (args[0] == "--help") {
+            return RunHelp({});
+        }
+        if (args[0] == "--driver-dir" && args.size() >= 2) {
+            zuntar::SetDriverDir(args[1]);
+            args.erase(args.begin(), args.begin() + 2);
+            continue;
+        }
+        return zuntar::Fail("unknown option " + args[0] + " (see zuntar --help)");
+    }
+    if (args.empty()) {
+        RunHelp({});
+        return 2;
+    }
+    for (const auto& c : kCommands) {
+        if (args[0] == c.name) {
+            return c.run(Args(args.begin() + 1, args.end()));
+        }
+    }
+    return zuntar::Fail("unknown command " + args[0] + " (see zuntar --help)");
+}

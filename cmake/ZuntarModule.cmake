@@ -1,0 +1,81 @@
+# Build helpers shared by every folder.
+#
+#   zuntar_resources(<target> <file.rc>... [INCLUDES <dir>...] [DEPENDS <file>...])
+#       Compiles each resource script with windres to the standard .res format and embeds
+#       the result in the target's ELF file as the section ".rsrc", where the platform's
+#       resource functions find it.
+#
+#   zuntar_module(<target> <FILE.DLL> SOURCES <src>... [RC <file.rc>...] [LIBS <lib>...]
+#                 [OUTPUT_DIR <dir>])
+#       A deliverable: a shared object named exactly as the driver set names the DLL, in the
+#       driver output folder, linked only against the platform.
+#
+#   zuntar_test(<target> SOURCES <src>... [LIBS <lib>...])
+#       A GoogleTest program registered with CTest.
+
+find_program(ZUNTAR_WINDRES NAMES x86_64-w64-mingw32-windres windres REQUIRED)
+
+function(zuntar_resources target)
+  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS" ${ARGN})
+  set(asm ${CMAKE_CURRENT_BINARY_DIR}/${target}_rsrc.S)
+  set(content ".section .rsrc,\"\",@progbits\n")
+  set(all_res "")
+  foreach(rc ${R_UNPARSED_ARGUMENTS})
+    get_filename_component(rc_abs ${rc} ABSOLUTE)
+    get_filename_component(rc_name ${rc} NAME_WE)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}.res)
+    set(incs -I${CMAKE_SOURCE_DIR}/platform/include -I${CMAKE_SOURCE_DIR}/cmake -I${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(d ${R_INCLUDES})
+      list(APPEND incs -I${d})
+    endforeach()
+    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${res}
+      COMMAND ${ZUNTAR_WINDRES} --preprocessor=cpp
+              --preprocessor-arg=-MMD --preprocessor-arg=-MF${res}.d --preprocessor-arg=-MT${res}
+              ${incs} -O res -i ${rc_abs} -o ${res}
+      DEPENDS ${rc_abs} ${R_DEPENDS} ${CMAKE_SOURCE_DIR}/cmake/module_version.rc
+      DEPFILE ${res}.d
+      WORKING_DIRECTORY ${rc_dir}
+      COMMENT "Compiling resources ${rc_name}.rc"
+      VERBATIM)
+    string(APPEND content ".balign 4\n.incbin \"${res}\"\n")
+    list(APPEND all_res ${res})
+  endforeach()
+  string(APPEND content ".section .note.GNU-stack,\"\",@progbits\n")
+  file(CONFIGURE OUTPUT ${asm} CONTENT "${content}")
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS "${all_res}")
+  target_sources(${target} PRIVATE ${asm})
+endfunction()
+
+function(zuntar_module target file_name)
+  cmake_parse_arguments(M "" "OUTPUT_DIR" "SOURCES;RC;LIBS;RC_INCLUDES;RC_DEPENDS" ${ARGN})
+  if(NOT M_OUTPUT_DIR)
+    set(M_OUTPUT_DIR ${ZUNTAR_DRIVER_DIR})
+  endif()
+  add_library(${target} SHARED ${M_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${file_name}
+    LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR})
+  target_link_libraries(${target} PRIVATE zplatform ${M_LIBS})
+  if(NOT ZUNTAR_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  if(M_RC)
+    zuntar_resources(${target} ${M_RC} INCLUDES ${M_RC_INCLUDES} DEPENDS ${M_RC_DEPENDS})
+  endif()
+endfunction()
+
+function(zuntar_test target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT ZUNTAR_TESTS)
+    return()
+  endif()
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE zuntar_testkit zplatform GTest::gtest GTest::gtest_main ${T_LIBS})
+  if(T_DEPENDS)
+    add_dependencies(${target} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+  set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+endfunction()

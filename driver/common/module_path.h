@@ -1,0 +1,12 @@
+// Paths of the driver set's files, found beside the module that asks.
+#pragma once
+
+#include "winplat/windows.h"
+
+// Length of every module file name of the set ("ZUNTAR_U.DLL").
+constexpr DWORD kModuleFileNameChars = 12;
+
+// The path of a sibling file: this module's full path with its last 12 characters (its own file
+// name) replaced by `siblingName`. FALSE, with `out` emptied, when the module path is unknown or
+// shorter than 12 characters, or when the result does not fit in `cchOut` characters.
+BOOL BuildSiblingPath(HMODULE self, LPCWSTR siblingName, LPWSTR out, DWORD cchOut);

@@ -1,0 +1,7 @@
+// Entry points exported by ZUNTAR_C.DLL (printer interface).
+#pragma once
+
+#include "winplat/windows.h"
+
+// Module entry point: process attach and detach.
+DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);

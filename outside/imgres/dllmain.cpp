@@ -1,0 +1,7 @@
+// Entry point of ZUNTAR_R.DLL.
+#include "exports.h"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}

@@ -1,0 +1,46 @@
+// Settings of the platform itself, which a real system takes from the machine: the state
+// folder, the ANSI code page, the locales, the reported OS version, the host program's name and
+// the clock. Applications (the zuntar command) and the test kit use these; driver code never does.
+//
+// At start-up the platform reads the environment:
+//   ZUNTAR_STATE_DIR   state folder (default $XDG_STATE_HOME/zuntar, or ~/.local/state/zuntar)
+//   ZUNTAR_ACP         ANSI code page, 1252 (default) or 932
+//   ZUNTAR_LOCALE      user and system locale, as a name ("en-US", "ja-JP", ...) or a hex LCID
+#pragma once
+
+#include "winplat/types.h"
+
+// State folder: a POSIX path. Created owner-only (0700) when first used.
+WINBASEAPI BOOL ZPlat_SetStateDir(const char* posixPath);
+// The state folder in use (POSIX path); empty when none could be determined.
+WINBASEAPI const char* ZPlat_GetStateDir();
+
+// ANSI code page (CP_ACP): 1252 or 932. FALSE for any other value.
+WINBASEAPI BOOL ZPlat_SetAnsiCodePage(UINT codePage);
+// User and system default locale. FALSE for a locale the platform does not know.
+WINBASEAPI BOOL ZPlat_SetUserLocale(LCID lcid);
+WINBASEAPI BOOL ZPlat_SetSystemLocale(LCID lcid);
+// Locale by name ("en-US"); 0 when unknown.
+WINBASEAPI LCID ZPlat_LocaleFromName(const char* name);
+// What GetVersionExW reports.
+WINBASEAPI void ZPlat_SetOsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId);
+// What GetModuleFileNameW(NULL) reports (a Windows-form path); NULL restores the real program.
+WINBASEAPI void ZPlat_SetHostProgramPath(LPCWSTR windowsPath);
+
+// Clock. In manual mode time stands still except when advanced (Sleep advances it too);
+// in real mode it follows the machine.
+WINBASEAPI void ZPlat_ClockSetManual(ULONGLONG unixMillisUtc);
+WINBASEAPI void ZPlat_ClockAdvance(ULONGLONG millis);
+WINBASEAPI void ZPlat_ClockSetReal();
+WINBASEAPI BOOL ZPlat_ClockIsManual();
+// Offset of local time from UTC in minutes, used in manual mode.
+WINBASEAPI void ZPlat_ClockSetLocalOffset(LONG minutes);
+
+// Back to the settings read from the environment at start-up (state folder excepted).
+WINBASEAPI void ZPlat_ResetSettings();
+
+// Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).
+// Both return the length written without the terminator, or 0 when the path cannot be
+// converted or does not fit.
+WINBASEAPI DWORD ZPlat_ToPosixPath(LPCWSTR windowsPath, char* out, DWORD outSize);
+WINBASEAPI DWORD ZPlat_ToWindowsPath(const char* posixPath, LPWSTR out, DWORD outChars);

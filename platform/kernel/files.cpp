@@ -1,0 +1,747 @@
+// Files, folders and directory searches, with Windows' access, share and creation modes.
+// Sharing is enforced between the handles of this process.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "internal.h"
+
+namespace zplat {
+namespace {
+
+struct FileObject : KObject {
+    FileObject() : KObject(Type::File) {}
+    ~FileObject() override
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (deleteOnClose && !posixPath.empty()) {
+            unlink(posixPath.c_str());
+        }
+    }
+    int fd = -1;
+    std::string posixPath;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool canRead = false;
+    bool canWrite = false;
+    bool appendOnly = false;
+    bool wantsDelete = false;
+    bool deleteOnClose = false;
+    DWORD share = 0;
+};
+
+struct FindObject : KObject {
+    FindObject() : KObject(Type::Find) {}
+    std::vector<WIN32_FIND_DATAW> entries;
+    size_t next = 0;
+};
+
+// Open files of this process, for the share-mode checks.
+struct OpenFiles {
+    std::mutex lock;
+    std::vector<std::weak_ptr<FileObject>> files;
+};
+
+OpenFiles& Opened()
+{
+    static OpenFiles* o = new OpenFiles;
+    return *o;
+}
+
+bool ShareConflict(const FileObject& ex, bool read, bool write, bool del, DWORD share)
+{
+    // A handle without data access (attributes only) neither restricts nor is restricted.
+    if (!(ex.canRead || ex.canWrite || ex.wantsDelete) || !(read || write || del)) {
+        return false;
+    }
+    return (read && !(ex.share & FILE_SHARE_READ)) || (write && !(ex.share & FILE_SHARE_WRITE)) ||
+           (del && !(ex.share & FILE_SHARE_DELETE)) || (ex.canRead && !(share & FILE_SHARE_READ)) ||
+           (ex.canWrite && !(share & FILE_SHARE_WRITE)) || (ex.wantsDelete && !(share & FILE_SHARE_DELETE));
+}
+
+// True when some open handle of the file refuses the access asked for.
+bool IsShareViolation(dev_t dev, ino_t ino, bool read, bool write, bool del, DWORD share)
+{
+    OpenFiles& o = Opened();
+    std::lock_guard<std::mutex> g(o.lock);
+    o.files.erase(std::remove_if(o.files.begin(), o.files.end(), [](auto& w) { return w.expired(); }), o.files.end());
+    for (auto& w : o.files) {
+        auto f = w.lock();
+        if (f && f->dev == dev && f->ino == ino && ShareConflict(*f, read, write, del, share)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Register(const std::shared_ptr<FileObject>& f)
+{
+    OpenFiles& o = Opened();
+    std::lock_guard<std::mutex> g(o.lock);
+    o.files.push_back(f);
+}
+
+FILETIME ToFileTime(const struct timespec& ts)
+{
+    uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+                 static_cast<uint64_t>(ts.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
+
+DWORD AttributesOf(const struct stat& st)
+{
+    DWORD a = 0;
+    if (S_ISDIR(st.st_mode)) {
+        a |= FILE_ATTRIBUTE_DIRECTORY;
+    }
+    if (!(st.st_mode & S_IWUSR)) {
+        a |= FILE_ATTRIBUTE_READONLY;
+    }
+    return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+std::shared_ptr<FileObject> FileFromHandle(HANDLE h)
+{
+    return std::static_pointer_cast<FileObject>(LookupHandle(h, KObject::Type::File));
+}
+
+// A file-not-found on the way to a file is a path-not-found, as on Windows.
+DWORD OpenError(int err, const std::string& path)
+{
+    if (err == ENOENT) {
+        auto slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            struct stat st{};
+            if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                return ERROR_PATH_NOT_FOUND;
+            }
+        }
+        return ERROR_FILE_NOT_FOUND;
+    }
+    if (err == ENOTDIR) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    return ErrnoToWin(err);
+}
+
+char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+// Windows wildcard match without regard to case: '*' any run, '?' one character.
+bool WildMatch(const std::u16string& pat, size_t pi, const std::u16string& name, size_t ni)
+{
+    while (pi < pat.size()) {
+        char16_t p = pat[pi];
+        if (p == u'*') {
+            while (pi < pat.size() && pat[pi] == u'*') {
+                ++pi;
+            }
+            if (pi == pat.size()) {
+                return true;
+            }
+            for (size_t k = ni; k <= name.size(); ++k) {
+                if (WildMatch(pat, pi, name, k)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (ni >= name.size()) {
+            return false;
+        }
+        if (p != u'?' && Upper(p) != Upper(name[ni])) {
+            return false;
+        }
+        ++pi;
+        ++ni;
+    }
+    return ni == name.size();
+}
+
+bool MatchesPattern(const std::u16string& pat, const std::u16string& name)
+{
+    if (pat == u"*.*" || pat == u"*") {
+        return true;
+    }
+    if (WildMatch(pat, 0, name, 0)) {
+        return true;
+    }
+    // "name.*" also matches "name" without an extension.
+    if (pat.size() > 2 && pat.compare(pat.size() - 2, 2, u".*") == 0 && name.find(u'.') == std::u16string::npos) {
+        return WildMatch(pat.substr(0, pat.size() - 2), 0, name, 0);
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace zplat
+
+using namespace zplat;
+
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE)
+{
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto path = ToPosix(WideFromPtr(lpFileName, 32767));
+    if (!path) {
+        return INVALID_HANDLE_VALUE;
+    }
+    bool read = dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
+    bool write = dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA);
+    bool appendOnly = (dwDesiredAccess & FILE_APPEND_DATA) &&
+                      !(dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA));
+    bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
+    bool del = (dwDesiredAccess & (DELETE | GENERIC_ALL)) || deleteOnClose;
+
+    int oflags = O_CLOEXEC | (write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY);
+    bool truncate = false;
+    bool mayCreate = false;
+    bool exclusive = false;
+    switch (dwCreationDisposition) {
+    case CREATE_NEW: mayCreate = exclusive = true; break;
+    case CREATE_ALWAYS: mayCreate = truncate = true; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: mayCreate = true; break;
+    case TRUNCATE_EXISTING:
+        if (!write) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        truncate = true;
+        break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    }
+    struct stat st{};
+    if (stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && !write) {
+        // Truncating needs a descriptor that can write; Windows allows CREATE_ALWAYS with read
+        // access only, so open for writing underneath and keep the handle read-only.
+        oflags = O_CLOEXEC | O_RDWR;
+    }
+    bool existed = true;
+    int fd = -1;
+    if (mayCreate) {
+        fd = open(path->c_str(), oflags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            existed = false;
+        } else if (errno == EEXIST && !exclusive) {
+            fd = open(path->c_str(), oflags);
+        } else if (errno == EEXIST) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+    } else {
+        fd = open(path->c_str(), oflags);
+    }
+    if (fd < 0) {
+        SetLastError(OpenError(errno, *path));
+        return INVALID_HANDLE_VALUE;
+    }
+    fstat(fd, &st);
+    if (existed && IsShareViolation(st.st_dev, st.st_ino, read, write, del, dwShareMode)) {
+        close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (truncate && existed && ftruncate(fd, 0) != 0) {
+        int e = errno;
+        close(fd);
+        SetLastError(ErrnoToWin(e));
+        return INVALID_HANDLE_VALUE;
+    }
+    auto f = std::make_shared<FileObject>();
+    f->fd = fd;
+    f->posixPath = *path;
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    f->canRead = read;
+    f->canWrite = write;
+    f->appendOnly = appendOnly;
+    f->wantsDelete = del;
+    f->deleteOnClose = deleteOnClose;
+    f->share = dwShareMode;
+    Register(f);
+    HANDLE h = InsertHandle(f);
+    // Windows reports an existing file for the two dispositions that may create one.
+    SetLastError(existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
+    return h;
+}
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES sa,
+                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    if (!lpFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    WCHAR wide[MAX_PATH * 4];
+    if (MultiByteToWideChar(CP_ACP, 0, lpFileName, -1, wide, MAX_PATH * 4) == 0) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(wide, dwDesiredAccess, dwShareMode, sa, dwCreationDisposition, dwFlagsAndAttributes,
+                       hTemplateFile);
+}
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesRead) {
+        *lpNumberOfBytesRead = 0;
+    }
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!f->canRead) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD total = 0;
+    auto* p = static_cast<char*>(lpBuffer);
+    while (total < nNumberOfBytesToRead) {
+        ssize_t n = read(f->fd, p + total, nNumberOfBytesToRead - total);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetLastError(ErrnoToWin(errno));
+            if (lpNumberOfBytesRead) {
+                *lpNumberOfBytesRead = total;
+            }
+            return FALSE;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<DWORD>(n);
+    }
+    if (lpNumberOfBytesRead) {
+        *lpNumberOfBytesRead = total;
+    }
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+               LPOVERLAPPED lpOverlapped)
+{
+    if (lpNumberOfBytesWritten) {
+        *lpNumberOfBytesWritten = 0;
+    }
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!f->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (f->appendOnly) {
+        lseek(f->fd, 0, SEEK_END);
+    }
+    DWORD total = 0;
+    auto* p = static_cast<const char*>(lpBuffer);
+    while (total < nNumberOfBytesToWrite) {
+        ssize_t n = write(f->fd, p + total, nNumberOfBytesToWrite - total);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetLastError(ErrnoToWin(errno));
+            if (lpNumberOfBytesWritten) {
+                *lpNumberOfBytesWritten = total;
+            }
+            return FALSE;
+        }
+        total += static_cast<DWORD>(n);
+    }
+    if (lpNumberOfBytesWritten) {
+        *lpNumberOfBytesWritten = total;
+    }
+    return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                      DWORD dwMoveMethod)
+{
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                                                     : dwMoveMethod == FILE_END     ? SEEK_END
+                                                                                    : -1;
+    if (whence < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = lseek(f->fd, 0, SEEK_CUR);
+    } else if (whence == SEEK_END) {
+        struct stat st{};
+        fstat(f->fd, &st);
+        base = st.st_size;
+    }
+    long long target = static_cast<long long>(base) + liDistanceToMove.QuadPart;
+    if (target < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return FALSE;
+    }
+    off_t r = lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
+    if (r < 0) {
+        SetLastError(ErrnoToWin(errno));
+        return FALSE;
+    }
+    if (lpNewFilePointer) {
+        lpNewFilePointer->QuadPart = r;
+    }
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod)
+{
+    LARGE_INTEGER dist;
+    if (lpDistanceToMoveHigh) {
+        dist.QuadPart = static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                              static_cast<uint32_t>(lDistanceToMove));
+    } else {
+        dist.QuadPart = lDistanceToMove;
+    }
+    LARGE_INTEGER out{};
+    if (!SetFilePointerEx(hFile, dist, &out, dwMoveMethod)) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lpDistanceToMoveHigh) {
+        *lpDistanceToMoveHigh = static_cast<LONG>(out.QuadPart >> 32);
+    } else if (out.QuadPart > 0xFFFFFFFFll) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    SetLastError(NO_ERROR);
+    return static_cast<DWORD>(out.QuadPart);
+}
+
+BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
+{
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    struct stat st{};
+    if (fstat(f->fd, &st) != 0) {
+        SetLastError(ErrnoToWin(errno));
+        return FALSE;
+    }
+    if (lpFileSize) {
+        lpFileSize->QuadPart = st.st_size;
+    }
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+{
+    LARGE_INTEGER sz{};
+    if (!GetFileSizeEx(hFile, &sz)) {
+        return INVALID_FILE_SIZE;
+    }
+    if (lpFileSizeHigh) {
+        *lpFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(sz.QuadPart) >> 32);
+    }
+    SetLastError(NO_ERROR);
+    return static_cast<DWORD>(sz.QuadPart);
+}
+
+BOOL SetEndOfFile(HANDLE hFile)
+{
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    if (!f->canWrite) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    off_t pos = lseek(f->fd, 0, SEEK_CUR);
+    if (pos < 0 || ftruncate(f->fd, pos) != 0) {
+        SetLastError(ErrnoToWin(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE hFile)
+{
+    auto f = FileFromHandle(hFile);
+    if (!f) {
+        return FALSE;
+    }
+    if (fsync(f->fd) != 0) {
+        SetLastError(ErrnoToWin(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE hObject)
+{
+    if (RemoveHandle(hObject, KObject::Type::File) || RemoveHandle(hObject, KObject::Type::Other)) {
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL DeleteFileW(LPCWSTR lpFileName)
+{
+    auto path = lpFileName ? ToPosix(WideFromPtr(lpFileName, 32767)) : std::nullopt;
+    if (!path) {
+        if (!lpFileName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return FALSE;
+    }
+    struct stat st{};
+    if (lstat(path->c_str(), &st) != 0) {
+        SetLastError(OpenError(errno, *path));
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (IsShareViolation(st.st_dev, st.st_ino, false, false, true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (unlink(path->c_str()) != 0) {
+        SetLastError(ErrnoToWin(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
+{
+    if (!lpExistingFileName || !lpNewFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto from = ToPosix(WideFromPtr(lpExistingFileName, 32767));
+    auto to = ToPosix(WideFromPtr(lpNewFileName, 32767));
+    if (!from || !to) {
+        return FALSE;
+    }
+    struct stat st{};
+    if (lstat(from->c_str(), &st) != 0) {
+        SetLastError(OpenError(errno, *from));
+        return FALSE;
+    }
+    struct stat dst{};
+    if (lstat(to->c_str(), &dst) == 0) {
+        if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (S_ISDIR(dst.st_mode)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    if (rename(from->c_str(), to->c_str()) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToWin(errno));
+        return FALSE;
+    }
+    if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+        auto slash = to->find_last_of('/');
+        std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : to->substr(0, slash));
+        int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
+    }
+    return TRUE;
+}
+
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
+{
+    // Each user's temporary files live in a private folder of the state folder.
+    std::string dir = StateDir();
+    if (dir.empty()) {
+        const char* t = getenv("TMPDIR");
+        dir = t && *t ? t : "/tmp";
+    } else {
+        dir += "/temp";
+        mkdir(dir.c_str(), 0700);
+    }
+    std::u16string w = ToWindows(dir);
+    if (w.empty() || w.back() != u'\\') {
+        w += u'\\';
+    }
+    if (w.size() + 1 > nBufferLength || !lpBuffer) {
+        return static_cast<DWORD>(w.size() + 1);
+    }
+    std::memcpy(lpBuffer, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
+    return static_cast<DWORD>(w.size());
+}
+
+DWORD GetFileAttributesW(LPCWSTR lpFileName)
+{
+    auto path = lpFileName ? ToPosix(WideFromPtr(lpFileName, 32767)) : std::nullopt;
+    if (!path) {
+        if (!lpFileName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    struct stat st{};
+    if (stat(path->c_str(), &st) != 0) {
+        SetLastError(OpenError(errno, *path));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesOf(st);
+}
+
+HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
+{
+    if (!lpFileName || !lpFindFileData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::u16string spec = WideFromPtr(lpFileName, 32767);
+    size_t sep = spec.find_last_of(u"\\/");
+    std::u16string dirPart = sep == std::u16string::npos ? u"." : spec.substr(0, sep + 1);
+    std::u16string pattern = sep == std::u16string::npos ? spec : spec.substr(sep + 1);
+    if (dirPart.size() == 2 && dirPart[1] == u':') {
+        dirPart += u'\\';
+    }
+    if (pattern.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto dir = ToPosix(dirPart);
+    if (!dir) {
+        return INVALID_HANDLE_VALUE;
+    }
+    DIR* d = opendir(dir->c_str());
+    if (!d) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto find = std::make_shared<FindObject>();
+    while (dirent* e = readdir(d)) {
+        std::u16string name = Utf8ToUtf16(e->d_name);
+        if (*dir == "/" && (name == u"." || name == u"..")) {
+            continue;
+        }
+        if (name.size() >= MAX_PATH || !MatchesPattern(pattern, name)) {
+            continue;
+        }
+        std::string full = *dir + (dir->back() == '/' ? "" : "/") + e->d_name;
+        struct stat st{};
+        if (stat(full.c_str(), &st) != 0) {
+            continue;
+        }
+        WIN32_FIND_DATAW fd{};
+        fd.dwFileAttributes = AttributesOf(st);
+        fd.ftCreationTime = ToFileTime(st.st_ctim);
+        fd.ftLastAccessTime = ToFileTime(st.st_atim);
+        fd.ftLastWriteTime = ToFileTime(st.st_mtim);
+        uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+        fd.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        fd.nFileSizeLow = static_cast<DWORD>(size);
+        std::memcpy(fd.cFileName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+        find->entries.push_back(fd);
+    }
+    closedir(d);
+    if (find->entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Name order without regard to case, as the usual Windows file systems list entries.
+    std::sort(find->entries.begin(), find->entries.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
+        for (size_t i = 0;; ++i) {
+            char16_t x = Upper(a.cFileName[i]), y = Upper(b.cFileName[i]);
+            if (x != y || !x) {
+                return x < y;
+            }
+        }
+    });
+    *lpFindFileData = find->entries[0];
+    find->next = 1;
+    return InsertHandle(find);
+}
+
+BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData)
+{
+    auto find = std::static_pointer_cast<FindObject>(LookupHandle(hFindFile, KObject::Type::Find));
+    if (!find) {
+        return FALSE;
+    }
+    if (!lpFindFileData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (find->next >= find->entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    *lpFindFileData = find->entries[find->next++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) { return RemoveHandle(hFindFile, KObject::Type::Find) ? TRUE : FALSE; }
+
+BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
+{
+    auto path = lpPathName ? ToPosix(WideFromPtr(lpPathName, 32767)) : std::nullopt;
+    if (!path) {
+        if (!lpPathName) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return FALSE;
+    }
+    if (mkdir(path->c_str(), 0777) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToWin(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL RemoveDirectoryW(LPCWSTR lpPathName)
+{
+    auto path = lpPathName ? ToPosix(WideFromPtr(lpPathName, 32767)) : std::nullopt;
+    if (!path) {
+        return FALSE;
+    }
+    if (rmdir(path->c_str()) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin(errno));
+        return FALSE;
+    }
+    return TRUE;
+}

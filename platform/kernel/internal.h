@@ -1,0 +1,94 @@
+// Internal interfaces shared by the platform's kernel files. Not seen by driver code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "winplat/control.h"
+#include "winplat/kernel.h"
+
+namespace zplat {
+
+// ---- settings (settings.cpp)
+struct PlatformSettings {
+    UINT ansiCodePage = 1252;
+    LCID userLocale = 0x0409;
+    LCID systemLocale = 0x0409;
+    DWORD osMajor = 10, osMinor = 0, osBuild = 19045, osPlatform = VER_PLATFORM_WIN32_NT;
+    std::u16string hostProgramPath;  // empty: the real program
+    std::string stateDir;
+};
+// A snapshot-free accessor: callers read single fields under the settings lock.
+UINT AnsiCodePage();
+LCID UserLocale();
+LCID SystemLocale();
+void OsVersion(DWORD& major, DWORD& minor, DWORD& build, DWORD& platform);
+std::u16string HostProgramPathSetting();
+// The state folder, created 0700 on first use; empty when none can be had.
+std::string StateDir();
+
+// ---- locales (system.cpp)
+// True when the platform knows the locale (GetLocaleInfoW can answer for it).
+bool IsKnownLocale(LCID lcid);
+
+// ---- UTF conversions (paths.cpp)
+std::string Utf16ToUtf8(std::u16string_view s);
+std::u16string Utf8ToUtf16(std::string_view s);
+std::u16string WideFromPtr(LPCWSTR s, size_t maxChars = SIZE_MAX);
+
+// ---- paths (paths.cpp)
+// Windows form ("C:\dir\file", "C:/dir/file", "\dir\file", "/dir/file", "dir\file") to a POSIX
+// path. With resolveCase, a component that does not exist as written is matched without regard
+// to case when exactly one entry of its folder matches. Empty optional: not a path the platform
+// can map (another drive letter, a UNC path, an empty text); error set accordingly.
+std::optional<std::string> ToPosix(std::u16string_view winPath, bool resolveCase = true);
+// POSIX path to Windows form ("/a/b" -> "C:\a\b"); relative paths are made absolute first.
+std::u16string ToWindows(const std::string& posixPath);
+// Maps errno to a Windows error code.
+DWORD ErrnoToWin(int err);
+
+// ---- kernel object handles (handles.cpp)
+// Every HANDLE the kernel gives out (files, find handles, heaps, module-less objects) names an
+// entry of one table; a stale or foreign value is refused with ERROR_INVALID_HANDLE.
+struct KObject {
+    enum class Type { File, Find, Heap, Other };
+    explicit KObject(Type t) : type(t) {}
+    virtual ~KObject() = default;
+    Type type;
+};
+HANDLE InsertHandle(std::shared_ptr<KObject> obj);
+std::shared_ptr<KObject> LookupHandle(HANDLE h, KObject::Type type);
+// Removes the entry; the object lives on while other holders keep it.
+std::shared_ptr<KObject> RemoveHandle(HANDLE h, KObject::Type type);
+
+// ---- resources (resources.cpp)
+// One parsed resource of a module.
+struct ResEntry {
+    bool typeIsId = true;
+    WORD typeId = 0;
+    std::u16string typeName;  // upper case
+    bool nameIsId = true;
+    WORD nameId = 0;
+    std::u16string nameName;  // upper case
+    WORD language = 0;
+    size_t offset = 0;  // of the data in the module's resource bytes
+    DWORD size = 0;
+};
+struct ResourceSet {
+    std::string bytes;  // the whole .rsrc section
+    std::vector<ResEntry> entries;
+};
+// Reads the ".rsrc" section of an ELF file and parses it. A file without one gives an empty
+// set; a damaged section gives an empty set too.
+std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath);
+
+// ---- modules (modules.cpp)
+// The resources of a module handle (NULL: the host program); null for an unknown handle.
+std::shared_ptr<ResourceSet> ModuleResources(HMODULE h);
+
+}  // namespace zplat

@@ -1,0 +1,378 @@
+// Resources: each module carries its compiled resource scripts (the standard .res format) in
+// an ELF section named ".rsrc"; these functions find and hand out the entries.
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+
+#include "internal.h"
+
+namespace zplat {
+namespace {
+
+template <class T>
+bool ReadAt(const std::string& bytes, size_t off, T& out)
+{
+    if (off > bytes.size() || bytes.size() - off < sizeof(T)) {
+        return false;
+    }
+    std::memcpy(&out, bytes.data() + off, sizeof(T));
+    return true;
+}
+
+// Extracts the ".rsrc" section of an ELF64 file; empty when there is none.
+std::string ReadRsrcSection(const std::string& posixPath)
+{
+    std::ifstream f(posixPath, std::ios::binary);
+    if (!f) {
+        return {};
+    }
+    auto readAt = [&f](uint64_t off, void* dst, size_t n) {
+        f.clear();
+        f.seekg(static_cast<std::streamoff>(off));
+        f.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(f.gcount()) == n;
+    };
+    f.seekg(0, std::ios::end);
+    uint64_t fileSize = static_cast<uint64_t>(f.tellg());
+    Elf64_Ehdr eh{};
+    if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+        eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 ||
+        eh.e_shstrndx >= eh.e_shnum || eh.e_shoff > fileSize ||
+        (fileSize - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
+        return {};
+    }
+    std::vector<Elf64_Shdr> sh(eh.e_shnum);
+    if (!readAt(eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr))) {
+        return {};
+    }
+    const Elf64_Shdr& strs = sh[eh.e_shstrndx];
+    if (strs.sh_offset > fileSize || strs.sh_size > fileSize - strs.sh_offset || strs.sh_size > (64u << 20)) {
+        return {};
+    }
+    std::string names(strs.sh_size, '\0');
+    if (!readAt(strs.sh_offset, names.data(), names.size())) {
+        return {};
+    }
+    for (const auto& s : sh) {
+        if (s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
+            continue;
+        }
+        if (s.sh_type == SHT_NOBITS || s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset) {
+            return {};
+        }
+        std::string data(s.sh_size, '\0');
+        if (!readAt(s.sh_offset, data.data(), data.size())) {
+            return {};
+        }
+        return data;
+    }
+    return {};
+}
+
+std::u16string UpperAscii(std::u16string s)
+{
+    for (auto& c : s) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - 32);
+        }
+    }
+    return s;
+}
+
+// Reads an ordinal-or-string field of a resource header; false when it runs past `end`.
+bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
+{
+    WORD first;
+    if (off + 2 > end || !ReadAt(b, off, first)) {
+        return false;
+    }
+    if (first == 0xFFFF) {
+        if (off + 4 > end || !ReadAt(b, off + 2, id)) {
+            return false;
+        }
+        isId = true;
+        off += 4;
+        return true;
+    }
+    isId = false;
+    name.clear();
+    for (;;) {
+        WORD c;
+        if (off + 2 > end || !ReadAt(b, off, c)) {
+            return false;
+        }
+        off += 2;
+        if (c == 0) {
+            break;
+        }
+        name += static_cast<char16_t>(c);
+    }
+    name = UpperAscii(name);
+    return true;
+}
+
+bool ParseRes(ResourceSet& set)
+{
+    const std::string& b = set.bytes;
+    size_t off = 0;
+    while (off + 8 <= b.size()) {
+        DWORD dataSize, headerSize;
+        ReadAt(b, off, dataSize);
+        ReadAt(b, off + 4, headerSize);
+        if (headerSize < 24 || headerSize > b.size() - off || dataSize > b.size() - off - headerSize) {
+            return false;
+        }
+        size_t hdrEnd = off + headerSize;
+        size_t p = off + 8;
+        ResEntry e;
+        if (!ReadIdOrName(b, p, hdrEnd, e.typeIsId, e.typeId, e.typeName) ||
+            !ReadIdOrName(b, p, hdrEnd, e.nameIsId, e.nameId, e.nameName)) {
+            return false;
+        }
+        p = (p + 3) & ~size_t(3);
+        // DataVersion (4), MemoryFlags (2), LanguageId (2), Version (4), Characteristics (4)
+        if (p + 16 > hdrEnd) {
+            return false;
+        }
+        ReadAt(b, p + 6, e.language);
+        e.offset = hdrEnd;
+        e.size = dataSize;
+        // The leading empty entry of each compiled script carries type 0 and no data.
+        bool empty = dataSize == 0 && e.typeIsId && e.typeId == 0;
+        if (!empty) {
+            set.entries.push_back(e);
+        }
+        off = (hdrEnd + dataSize + 3) & ~size_t(3);
+    }
+    return true;
+}
+
+bool MatchKey(LPCWSTR key, bool isId, WORD id, const std::u16string& name)
+{
+    if (IS_INTRESOURCE(key)) {
+        return isId && id == static_cast<WORD>(reinterpret_cast<ULONG_PTR>(key));
+    }
+    std::u16string k = WideFromPtr(key, 256);
+    if (!k.empty() && k[0] == u'#') {
+        WORD v = 0;
+        for (size_t i = 1; i < k.size(); ++i) {
+            if (k[i] < u'0' || k[i] > u'9') {
+                return false;
+            }
+            v = static_cast<WORD>(v * 10 + (k[i] - u'0'));
+        }
+        return isId && id == v;
+    }
+    return !isId && UpperAscii(k) == name;
+}
+
+// Picks among the languages of one resource: the exact language when one is asked for,
+// else the user's language, its primary language, neutral, U.S. English, then the first.
+const ResEntry* PickLanguage(const std::vector<const ResEntry*>& c, int wanted)
+{
+    if (c.empty()) {
+        return nullptr;
+    }
+    if (wanted >= 0) {
+        for (auto* e : c) {
+            if (e->language == wanted) {
+                return e;
+            }
+        }
+        return nullptr;
+    }
+    LANGID user = GetUserDefaultLangID();
+    for (auto* e : c) {
+        if (e->language == user) {
+            return e;
+        }
+    }
+    for (auto* e : c) {
+        if (PRIMARYLANGID(e->language) == PRIMARYLANGID(user)) {
+            return e;
+        }
+    }
+    for (auto* e : c) {
+        if (e->language == 0) {
+            return e;
+        }
+    }
+    for (auto* e : c) {
+        if (e->language == 0x0409) {
+            return e;
+        }
+    }
+    return c[0];
+}
+
+HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
+{
+    auto set = ModuleResources(hModule);
+    if (!set) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!type || !name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    bool typeFound = false;
+    std::vector<const ResEntry*> cands;
+    for (const auto& e : set->entries) {
+        if (!MatchKey(type, e.typeIsId, e.typeId, e.typeName)) {
+            continue;
+        }
+        typeFound = true;
+        if (MatchKey(name, e.nameIsId, e.nameId, e.nameName)) {
+            cands.push_back(&e);
+        }
+    }
+    const ResEntry* e = PickLanguage(cands, lang);
+    if (!e) {
+        SetLastError(!typeFound       ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                     : cands.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                     : ERROR_RESOURCE_LANG_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HRSRC>(const_cast<ResEntry*>(e));
+}
+
+// The entry behind an HRSRC of the given module, or null.
+const ResEntry* EntryOf(const ResourceSet& set, HRSRC h)
+{
+    auto* p = reinterpret_cast<const ResEntry*>(h);
+    if (set.entries.empty() || p < set.entries.data() || p >= set.entries.data() + set.entries.size()) {
+        return nullptr;
+    }
+    return p;
+}
+
+}  // namespace
+
+std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath)
+{
+    auto set = std::make_shared<ResourceSet>();
+    set->bytes = ReadRsrcSection(posixPath);
+    if (!ParseRes(*set)) {
+        set->entries.clear();
+    }
+    return set;
+}
+
+}  // namespace zplat
+
+using namespace zplat;
+
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) { return Find(hModule, lpType, lpName, -1); }
+
+HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage)
+{
+    return Find(hModule, lpType, lpName, wLanguage == 0 ? -1 : wLanguage);
+}
+
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo)
+{
+    auto set = ModuleResources(hModule);
+    const ResEntry* e = set ? EntryOf(*set, hResInfo) : nullptr;
+    if (!e) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    // The data stays valid while the module is loaded, as on Windows.
+    return const_cast<char*>(set->bytes.data() + e->offset);
+}
+
+LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo)
+{
+    auto set = ModuleResources(hModule);
+    const ResEntry* e = set ? EntryOf(*set, hResInfo) : nullptr;
+    if (!e) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return 0;
+    }
+    return e->size;
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }
+
+int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax)
+{
+    if (!lpBuffer || cchBufferMax < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    HRSRC r = FindResourceW(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING);
+    const WCHAR* text = nullptr;
+    WORD len = 0;
+    if (r) {
+        auto* p = static_cast<const BYTE*>(LockResource(LoadResource(hInstance, r)));
+        DWORD size = SizeofResource(hInstance, r);
+        DWORD off = 0;
+        bool ok = true;
+        for (UINT i = 0; i <= (uID & 15); ++i) {
+            if (off + 2 > size) {
+                ok = false;
+                break;
+            }
+            std::memcpy(&len, p + off, 2);
+            if (off + 2 + len * 2u > size) {
+                ok = false;
+                break;
+            }
+            text = reinterpret_cast<const WCHAR*>(p + off + 2);
+            off += 2 + len * 2u;
+        }
+        if (!ok) {
+            text = nullptr;
+            len = 0;
+        }
+    }
+    if (cchBufferMax == 0) {
+        // Length query: hand out the text in place.
+        *reinterpret_cast<const WCHAR**>(lpBuffer) = len ? text : nullptr;
+        if (!len) {
+            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        }
+        return len;
+    }
+    int n = len < cchBufferMax - 1 ? len : cchBufferMax - 1;
+    if (n > 0) {
+        std::memcpy(lpBuffer, text, static_cast<size_t>(n) * sizeof(WCHAR));
+    }
+    lpBuffer[n > 0 ? n : 0] = 0;
+    if (!len) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    }
+    return n;
+}
+
+int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax)
+{
+    if (!lpBuffer || cchBufferMax <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const WCHAR* text = nullptr;
+    int len = LoadStringW(hInstance, uID, reinterpret_cast<LPWSTR>(&text), 0);
+    lpBuffer[0] = 0;
+    if (len <= 0) {
+        return 0;
+    }
+    // Convert, then cut at the buffer without splitting a double-byte character.
+    int need = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
+    std::string tmp(static_cast<size_t>(need), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, len, tmp.data(), need, nullptr, nullptr);
+    int n = 0;
+    while (n < need) {
+        int step = (IsDBCSLeadByte(static_cast<BYTE>(tmp[static_cast<size_t>(n)])) && n + 1 < need) ? 2 : 1;
+        if (n + step > cchBufferMax - 1) {
+            break;
+        }
+        n += step;
+    }
+    std::memcpy(lpBuffer, tmp.data(), static_cast<size_t>(n));
+    lpBuffer[n] = 0;
+    return n;
+}

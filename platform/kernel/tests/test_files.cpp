@@ -1,0 +1,264 @@
+#include <set>
+#include <sys/stat.h>
+
+#include "testkit/testkit.h"
+
+namespace {
+
+using testkit::U8;
+using testkit::W;
+
+class FileTest : public testkit::PlatformTest {
+protected:
+    // A Windows-form path inside the test's state folder.
+    std::u16string P(const std::string& rel) const
+    {
+        std::u16string w = W("C:" + StateDir() + "\\" + rel);
+        for (auto& c : w) {
+            c = c == u'/' ? u'\\' : c;
+        }
+        return w;
+    }
+    HANDLE Open(const std::string& rel, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
+    {
+        return CreateFileW(P(rel).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    }
+    bool Write(HANDLE h, const std::string& s)
+    {
+        DWORD n = 0;
+        return WriteFile(h, s.data(), static_cast<DWORD>(s.size()), &n, nullptr) && n == s.size();
+    }
+    std::string ReadAll(HANDLE h)
+    {
+        std::string out;
+        char buf[7];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) {
+            out.append(buf, n);
+        }
+        return out;
+    }
+};
+
+TEST_F(FileTest, CreationDispositions)
+{
+    HANDLE h = Open("a.txt", GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(Write(h, "hello world"));
+    EXPECT_TRUE(CloseHandle(h));
+
+    EXPECT_EQ(Open("a.txt", GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+
+    h = Open("a.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_ALWAYS);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(ReadAll(h), "hello world");
+    EXPECT_EQ(GetFileSize(h, nullptr), 11u);
+    CloseHandle(h);
+
+    h = Open("a.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u) << "CREATE_ALWAYS truncates";
+    CloseHandle(h);
+
+    EXPECT_EQ(Open("missing.txt", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Open("no-dir\\missing.txt", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(Open("b.txt", GENERIC_WRITE, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open("a.txt", GENERIC_READ, 0, 99), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // A folder is not opened as a file.
+    EXPECT_EQ(Open(".", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(FileTest, PositionsSizesAndAccess)
+{
+    HANDLE h = Open("p.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_TRUE(Write(h, "0123456789"));
+    EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+    EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_CURRENT), 5u);
+    EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_END), 9u);
+    char c = 0;
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(h, &c, 1, &n, nullptr));
+    EXPECT_EQ(c, '9');
+    // Reading at the end succeeds with nothing read.
+    EXPECT_TRUE(ReadFile(h, &c, 1, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(h, 4, &high, FILE_BEGIN), 4u);
+    EXPECT_EQ(high, 0);
+    EXPECT_TRUE(SetEndOfFile(h));
+    DWORD sizeHigh = 9;
+    EXPECT_EQ(GetFileSize(h, &sizeHigh), 4u);
+    EXPECT_EQ(sizeHigh, 0u);
+    CloseHandle(h);
+
+    h = Open("p.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_FALSE(Write(h, "x"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(ReadFile(h, &c, 1, &n, nullptr));
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(FileTest, ShareModesBetweenHandles)
+{
+    struct Case {
+        DWORD firstAccess, firstShare, secondAccess, secondShare;
+        bool allowed;
+    };
+    const DWORD R = GENERIC_READ, Wr = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
+    const Case cases[] = {
+        {R, SR, R, SR, true},
+        {R, SR, Wr, SR, false},      // first does not share writing
+        {R, SR | SW, Wr, SR, true},   // first shares writing, second shares the first's reading
+        {R, SR | SW, Wr, SW, false},  // second does not share the first's reading
+        {R, SR | SW, Wr, SR | SW, true},
+        {Wr, 0, R, SR | SW, false},
+        {Wr, SR, R, SR, false},  // second must share writing with the writer
+        {Wr, SR, R, SR | SW, true},
+        {0, 0, R | Wr, 0, true},  // a handle without access blocks nobody
+    };
+    HANDLE seed = Open("s.txt", Wr, 0, CREATE_NEW);
+    CloseHandle(seed);
+    for (const auto& c : cases) {
+        HANDLE a = Open("s.txt", c.firstAccess, c.firstShare, OPEN_EXISTING);
+        ASSERT_NE(a, INVALID_HANDLE_VALUE);
+        HANDLE b = Open("s.txt", c.secondAccess, c.secondShare, OPEN_EXISTING);
+        EXPECT_EQ(b != INVALID_HANDLE_VALUE, c.allowed)
+            << c.firstAccess << "/" << c.firstShare << " then " << c.secondAccess << "/" << c.secondShare;
+        if (b != INVALID_HANDLE_VALUE) {
+            CloseHandle(b);
+        } else {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        }
+        CloseHandle(a);
+    }
+}
+
+TEST_F(FileTest, DeleteAndMove)
+{
+    HANDLE h = Open("d.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    EXPECT_FALSE(DeleteFileW(P("d.txt").c_str())) << "open without FILE_SHARE_DELETE";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(h);
+    EXPECT_TRUE(DeleteFileW(P("d.txt").c_str()));
+    EXPECT_FALSE(DeleteFileW(P("d.txt").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    h = Open("tmp.txt", GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+    EXPECT_NE(GetFileAttributesW(P("tmp.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    CloseHandle(h);
+    EXPECT_EQ(GetFileAttributesW(P("tmp.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    HANDLE a = Open("from.txt", GENERIC_WRITE, 0, CREATE_NEW);
+    Write(a, "new");
+    CloseHandle(a);
+    HANDLE b = Open("to.txt", GENERIC_WRITE, 0, CREATE_NEW);
+    Write(b, "old");
+    CloseHandle(b);
+    EXPECT_FALSE(MoveFileExW(P("from.txt").c_str(), P("to.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileExW(P("from.txt").c_str(), P("to.txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/to.txt"), "new");
+    EXPECT_EQ(GetFileAttributesW(P("from.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FileTest, PathFormsAndCase)
+{
+    ASSERT_TRUE(CreateDirectoryW(P("Models").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryW(P("Models").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(CreateDirectoryW(P("a\\b\\c").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    HANDLE h = Open("Models\\ZUNTAR_D.VPD", GENERIC_WRITE, 0, CREATE_NEW);
+    Write(h, "vpd");
+    CloseHandle(h);
+
+    // Forward slashes, lower case, "." and ".." all reach the same file.
+    std::u16string forms[] = {P("Models\\ZUNTAR_D.VPD"), P("models/zuntar_d.vpd"),
+                              P("Models\\.\\x\\..\\ZUNTAR_D.VPD"), W(StateDir() + "/Models/ZUNTAR_D.VPD")};
+    for (const auto& f : forms) {
+        EXPECT_EQ(GetFileAttributesW(f.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) << U8(f);
+    }
+    EXPECT_EQ(GetFileAttributesW(P("Models").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesW(u"D:\\anything"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(u"\\\\server\\share\\file"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
+    EXPECT_EQ(GetFileAttributesW(P("bad*name").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+
+    char posix[512];
+    EXPECT_GT(ZPlat_ToPosixPath(u"C:\\", posix, sizeof posix), 0u);
+    EXPECT_STREQ(posix, "/");
+    WCHAR win[64];
+    EXPECT_GT(ZPlat_ToWindowsPath("/usr/share", win, 64), 0u);
+    EXPECT_EQ(U8(win), "C:\\usr\\share");
+    EXPECT_EQ(ZPlat_ToWindowsPath("/usr/share", win, 5), 0u) << "does not fit";
+}
+
+TEST_F(FileTest, FindFilesByPattern)
+{
+    CreateDirectoryW(P("f").c_str(), nullptr);
+    for (const char* name : {"f\\b.VPD", "f\\a.vpd", "f\\c.dll", "f\\noext"}) {
+        CloseHandle(Open(name, GENERIC_WRITE, 0, CREATE_NEW));
+    }
+    auto list = [&](const std::string& pattern) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(P(pattern).c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) {
+            return names;
+        }
+        do {
+            names.push_back(U8(fd.cFileName));
+        } while (FindNextFileW(h, &fd));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+        EXPECT_TRUE(FindClose(h));
+        return names;
+    };
+    EXPECT_EQ(list("f\\*.vpd"), (std::vector<std::string>{"a.vpd", "b.VPD"}));
+    EXPECT_EQ(list("f\\?.dll"), (std::vector<std::string>{"c.dll"}));
+    EXPECT_EQ(list("f\\*"), (std::vector<std::string>{".", "..", "a.vpd", "b.VPD", "c.dll", "noext"}));
+    EXPECT_EQ(list("f\\noext.*"), (std::vector<std::string>{"noext"}));
+    EXPECT_EQ(list("f\\A.VPD"), (std::vector<std::string>{"a.vpd"}));
+    EXPECT_TRUE(list("f\\*.txt").empty());
+    WIN32_FIND_DATAW fd;
+    EXPECT_EQ(FindFirstFileW(P("f\\*.txt").c_str(), &fd), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindFirstFileW(P("nowhere\\*").c_str(), &fd), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    HANDLE h = FindFirstFileW(P("f\\c.dll").c_str(), &fd);
+    EXPECT_EQ(fd.nFileSizeLow, 0u);
+    EXPECT_FALSE(CloseHandle(h)) << "a search handle is closed with FindClose";
+    EXPECT_TRUE(FindClose(h));
+}
+
+TEST_F(FileTest, TempPathIsAPrivateFolder)
+{
+    WCHAR buf[MAX_PATH];
+    DWORD need = GetTempPathW(0, nullptr);
+    DWORD n = GetTempPathW(MAX_PATH, buf);
+    EXPECT_EQ(need, n + 1);
+    ASSERT_GT(n, 3u);
+    EXPECT_EQ(buf[n - 1], u'\\');
+    EXPECT_EQ(GetTempPathW(n, buf), n + 1) << "too small: the size needed";
+    GetTempPathW(MAX_PATH, buf);
+    char posix[512];
+    ASSERT_GT(ZPlat_ToPosixPath(buf, posix, sizeof posix), 0u);
+    struct stat st{};
+    ASSERT_EQ(stat(posix, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+}  // namespace

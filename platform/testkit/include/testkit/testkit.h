@@ -1,0 +1,52 @@
+// Test kit: a fresh platform for each test, and helpers to reach the driver output folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "winplat/control.h"
+#include "winplat/windows.h"
+
+namespace testkit {
+
+// Base fixture: each test gets its own temporary state folder and the platform's default
+// settings (code page 1252, locale en-US, current NT version, real host program name,
+// manual clock at 2026-01-15 09:30:00 UTC), restored after the test.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const std::string& StateDir() const { return stateDir_; }
+
+private:
+    std::string stateDir_;
+};
+
+// The manual clock's starting point in PlatformTest (Unix milliseconds, UTC).
+constexpr ULONGLONG kTestEpochMillis = 1768469400000ull;  // 2026-01-15 09:30:00 UTC
+
+// UTF-8 <-> UTF-16 for test code.
+std::u16string W(const std::string& utf8);
+std::string U8(const std::u16string& utf16);
+std::string U8(const WCHAR* utf16);
+
+// The build's driver output folder, as a POSIX path and in Windows form (with a trailing
+// backslash).
+std::string DriverDir();
+std::u16string DriverDirW();
+// Source and build folders of the project (POSIX).
+std::string SourceDir();
+std::string BinaryDir();
+
+// Temporary folders and files.
+std::string MakeTempDir(const std::string& prefix);
+void RemoveTree(const std::string& posixPath);
+void CopyFolderFiles(const std::string& from, const std::string& to);
+std::string ReadFileBytes(const std::string& posixPath);
+void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
+
+// Loads a module of the driver output folder by file name ("ZUNTAR_U.DLL").
+HMODULE LoadDriverModule(const std::u16string& fileName);
+
+}  // namespace testkit

@@ -1,0 +1,125 @@
+#include "testkit/testkit.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace testkit {
+
+void PlatformTest::SetUp()
+{
+    stateDir_ = MakeTempDir("zuntar-state-");
+    ZPlat_SetStateDir(stateDir_.c_str());
+    ZPlat_ResetSettings();
+    ZPlat_SetAnsiCodePage(1252);
+    ZPlat_SetUserLocale(0x0409);
+    ZPlat_SetSystemLocale(0x0409);
+    ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
+    ZPlat_SetHostProgramPath(nullptr);
+    ZPlat_ClockSetManual(kTestEpochMillis);
+    ZPlat_ClockSetLocalOffset(0);
+    SetLastError(0);
+}
+
+void PlatformTest::TearDown()
+{
+    ZPlat_ResetSettings();
+    ZPlat_ClockSetReal();
+    RemoveTree(stateDir_);
+}
+
+std::u16string W(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    }
+    return out;
+}
+
+std::string U8(const std::u16string& utf16)
+{
+    if (utf16.empty()) {
+        return {};
+    }
+    int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string U8(const WCHAR* utf16) { return utf16 ? U8(std::u16string(utf16)) : std::string(); }
+
+std::string DriverDir() { return ZUNTAR_DRIVER_DIR; }
+
+std::u16string DriverDirW()
+{
+    WCHAR buf[1024];
+    DWORD n = ZPlat_ToWindowsPath(ZUNTAR_DRIVER_DIR, buf, 1024);
+    std::u16string s(buf, n);
+    if (s.empty() || s.back() != u'\\') {
+        s += u'\\';
+    }
+    return s;
+}
+
+std::string SourceDir() { return ZUNTAR_SOURCE_DIR; }
+std::string BinaryDir() { return ZUNTAR_BINARY_DIR; }
+
+std::string MakeTempDir(const std::string& prefix)
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    std::string buf = pattern;
+    if (!mkdtemp(buf.data())) {
+        throw std::runtime_error("mkdtemp failed for " + pattern);
+    }
+    return buf;
+}
+
+void RemoveTree(const std::string& posixPath)
+{
+    if (!posixPath.empty()) {
+        std::error_code ec;
+        fs::remove_all(posixPath, ec);
+    }
+}
+
+void CopyFolderFiles(const std::string& from, const std::string& to)
+{
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(from)) {
+        if (e.is_regular_file()) {
+            fs::copy_file(e.path(), fs::path(to) / e.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+std::string ReadFileBytes(const std::string& posixPath)
+{
+    std::ifstream f(posixPath, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const std::string& posixPath, const std::string& bytes)
+{
+    std::ofstream f(posixPath, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+HMODULE LoadDriverModule(const std::u16string& fileName)
+{
+    std::u16string path = DriverDirW() + fileName;
+    return LoadLibraryW(path.c_str());
+}
+
+}  // namespace testkit
