@@ -12,6 +12,10 @@
 #
 #   zuntar_test(<target> SOURCES <src>... [LIBS <lib>...])
 #       A GoogleTest program registered with CTest.
+#
+#   zuntar_fuzzer(<name> SOURCES <src>... [LIBS <lib>...] [SEEDS <dir>...] [DEPENDS <target>...])
+#       A libFuzzer target (built only with -DZUNTAR_FUZZ=ON and clang), registered as the CTest
+#       test fuzz_<name> with the label "fuzz"; it runs for ZUNTAR_FUZZ_SECONDS from the seeds.
 
 find_program(ZUNTAR_WINDRES NAMES x86_64-w64-mingw32-windres windres REQUIRED)
 
@@ -78,4 +82,25 @@ function(zuntar_test target)
   endif()
   add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
   set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+endfunction()
+
+function(zuntar_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS;DEPENDS" ${ARGN})
+  if(NOT ZUNTAR_FUZZ)
+    return()
+  endif()
+  add_executable(fuzz_${name} ${F_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE zplatform ${F_LIBS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  if(F_DEPENDS)
+    add_dependencies(fuzz_${name} ${F_DEPENDS})
+  endif()
+  add_dependencies(zuntar_fuzzers fuzz_${name})
+  # New inputs go to a corpus folder of the build; the seed folders are only read.
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME fuzz_${name}
+           COMMAND fuzz_${name} -max_total_time=${ZUNTAR_FUZZ_SECONDS} -rss_limit_mb=2048
+                   -print_final_stats=1 ${corpus} ${F_SEEDS})
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
