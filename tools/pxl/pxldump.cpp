@@ -1,0 +1,43 @@
+// pxldump FILE: a readable listing of a PCL XL job (PJL text, then each operator with its
+// attributes). The data of user streams (ReadStream) is decoded too.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "pxl_reader.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: pxldump FILE\n");
+        return 2;
+    }
+    std::ifstream f(argv[1], std::ios::binary);
+    if (!f) {
+        std::fprintf(stderr, "pxldump: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string bytes = ss.str();
+    pxl::Job job;
+    pxl::Result r = pxl::ParseJob(bytes, job);
+    std::fputs(pxl::Listing(job).c_str(), stdout);
+    for (const pxl::Operator* op : job.stream.All("ReadStream")) {
+        if (op->data.empty() || op->data[0] != ')') {
+            continue;
+        }
+        pxl::Stream inner;
+        pxl::Result ir = pxl::ParseStream(op->data, inner);
+        std::printf("user stream data at %08zx:\n%s", op->offset, pxl::Listing(inner).c_str());
+        if (!ir.ok) {
+            std::fprintf(stderr, "pxldump: user stream at %08zx: %s\n", op->offset, ir.error.c_str());
+            r.ok = false;
+        }
+    }
+    if (!r.ok) {
+        std::fprintf(stderr, "pxldump: %s\n", r.error.c_str());
+        return 1;
+    }
+    return 0;
+}
