@@ -1,6 +1,7 @@
 // The platform interface as the driver code sees it: include this one header.
 #pragma once
 
+#include "winplat/devmode.h"
 #include "winplat/errors.h"
 #include "winplat/kernel.h"
 #include "winplat/rcdefs.h"

@@ -1,0 +1,46 @@
+// The field table of the private settings block: one row per field, padding and reserved bytes
+// included, in byte order, so the rows tile the 7,808 bytes without gap or overlap. Array elements
+// and the fields of sub-records have a row each, named as the settings file names them
+// ("PTInfoEach[3].nValue", "SubTTFontName[26]", "WmkInfo.ptWmkPos.x").
+//
+// The settings-file section "OEMDEV" is the rows with `inSettingsFile`, in table order (which is
+// also the order the section is written in). The feature binding finds its fields here by name.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "winplat/windows.h"
+
+enum class SettingsFieldType : BYTE {
+    U8,
+    I8,
+    U16,
+    I16,
+    I32,
+    U32,
+    Text8,      // CHAR[width], NUL-terminated within the field when well formed
+    Text16,     // WCHAR[width / 2], likewise
+    Bytes,      // raw bytes: a password in stored form, the signature, interim control records
+    Handle,     // the printer handle slot (never stored, never carried)
+    Reserved,   // padding and reserved bytes: zero in the template, carried unchanged
+};
+
+constexpr size_t kSettingsFieldNameMax = 48;
+
+struct SettingsField {
+    char name[kSettingsFieldNameMax];   // empty for padding and reserved bytes
+    WORD offset;                        // from the start of the block
+    WORD width;                         // in bytes
+    SettingsFieldType type;
+    bool inSettingsFile;                // the settings file carries it under `name`
+};
+
+// Every row of the table.
+std::span<const SettingsField> SettingsFieldTable();
+
+// The row of the field with exactly this name (case-sensitive); null when there is none.
+const SettingsField* FindSettingsField(const char* name);
+
+// Number of characters a text field holds, its terminator included (0 for other types).
+size_t SettingsFieldChars(const SettingsField& field);
