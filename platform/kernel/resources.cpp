@@ -82,7 +82,7 @@ std::u16string UpperAscii(std::u16string s)
 // Reads an ordinal-or-string field of a resource header; false when it runs past `end`.
 bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
 {
-    WORD first;
+    WORD first = 0;
     if (off + 2 > end || !ReadAt(b, off, first)) {
         return false;
     }
@@ -97,7 +97,7 @@ bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WOR
     isId = false;
     name.clear();
     for (;;) {
-        WORD c;
+        WORD c = 0;
         if (off + 2 > end || !ReadAt(b, off, c)) {
             return false;
         }
@@ -116,7 +116,7 @@ bool ParseRes(ResourceSet& set)
     const std::string& b = set.bytes;
     size_t off = 0;
     while (off + 8 <= b.size()) {
-        DWORD dataSize, headerSize;
+        DWORD dataSize = 0, headerSize = 0;
         ReadAt(b, off, dataSize);
         ReadAt(b, off + 4, headerSize);
         if (headerSize < 24 || headerSize > b.size() - off || dataSize > b.size() - off - headerSize) {

@@ -45,7 +45,7 @@ bool ReadNode(const BYTE* b, size_t limit, size_t off, Node& n)
     if (off + 6 > limit) {
         return false;
     }
-    WORD len, vlen, type;
+    WORD len = 0, vlen = 0, type = 0;
     std::memcpy(&len, b + off, 2);
     std::memcpy(&vlen, b + off + 2, 2);
     std::memcpy(&type, b + off + 4, 2);
@@ -62,7 +62,7 @@ bool ReadNode(const BYTE* b, size_t limit, size_t off, Node& n)
         if (p + 2 > n.end) {
             return false;
         }
-        WORD c;
+        WORD c = 0;
         std::memcpy(&c, b + p, 2);
         p += 2;
         if (!c) {
