@@ -1,0 +1,64 @@
+// One row of a per-page setting list: the pages it names and what they print with. The row is
+// stored as it stands (572 bytes, fields back to back) in the per-user store, in settings files
+// and in the block handed to the renderer.
+#pragma once
+
+#include <cstddef>
+
+#include "winplat/windows.h"
+
+constexpr int kPerPageNumberChars = 33;  // szPageNumber, terminator included
+constexpr int kTabTextChars = 193;
+constexpr int kTabFontNameChars = 32;
+
+#pragma pack(push, 1)
+
+// The tab text printed on a tab sheet.
+struct TABTEXT {
+    WCHAR szText[kTabTextChars];  // lines separated by CR LF
+    LONG nTabPos;                 // 1-based tab, 0 = the next tab in turn
+    LONG nOrient;
+    LONG nPositionV;
+    LONG nPositionH;
+    WCHAR szFontName[kTabFontNameChars];
+    LONG nStyle;
+    DWORD dwSize;  // points
+    LONG nRealTabPos;
+};
+
+struct ISPERPAGE {
+    WCHAR szPageNumber[kPerPageNumberChars];  // page-range text such as 1-3,5
+    LONG nPrintType;
+    LONG nPaperSource;  // a tray id; 0x7FFF is the job's own tray
+    SHORT nStaple;
+    SHORT nHolePunch;
+    LONG fgStapleEnd;
+    LONG fgUseTabPaper;
+    TABTEXT TabText;
+    LONG nIndex;
+    WORD wSkipMark;  // rows with a nonzero mark are left out by the compacting read
+    BYTE reserved[2];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TABTEXT) == 478);
+static_assert(sizeof(ISPERPAGE) == 572);
+static_assert(offsetof(ISPERPAGE, szPageNumber) == 0);
+static_assert(offsetof(ISPERPAGE, nPrintType) == 66);
+static_assert(offsetof(ISPERPAGE, nPaperSource) == 70);
+static_assert(offsetof(ISPERPAGE, nStaple) == 74);
+static_assert(offsetof(ISPERPAGE, nHolePunch) == 76);
+static_assert(offsetof(ISPERPAGE, fgStapleEnd) == 78);
+static_assert(offsetof(ISPERPAGE, fgUseTabPaper) == 82);
+static_assert(offsetof(ISPERPAGE, TabText) == 86);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nTabPos) == 472);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nOrient) == 476);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nPositionV) == 480);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nPositionH) == 484);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, szFontName) == 488);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nStyle) == 552);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, dwSize) == 556);
+static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nRealTabPos) == 560);
+static_assert(offsetof(ISPERPAGE, nIndex) == 564);
+static_assert(offsetof(ISPERPAGE, wSkipMark) == 568);
