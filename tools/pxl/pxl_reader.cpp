@@ -77,7 +77,7 @@ public:
         size_t opStart = pos;
         while (pos < b_.size()) {
             const auto c = static_cast<unsigned char>(b_[pos]);
-            int base, count;
+            int base = 0, count = 0;
             if (TagShape(c, base, count)) {
                 if (haveValue) {
                     return Fail(pos, "a second value before an attribute identifier");
@@ -172,7 +172,7 @@ private:
     Result ReadValue(size_t& pos, Value& v)
     {
         const auto tag = static_cast<unsigned char>(b_[pos]);
-        int base, count;
+        int base = 0, count = 0;
         TagShape(tag, base, count);
         v = Value{};
         v.tag = tag;
