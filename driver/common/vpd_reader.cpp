@@ -253,31 +253,29 @@ BOOL Vpd_ReadDword(VPDFILE* vf, DWORD offset, DWORD* out)
     return Vpd_Read(vf, out, sizeof(DWORD), offset) >= 0;
 }
 
+// Texts are read in one piece of at most 291 characters; the result is what reading them one
+// character at a time up to the first NUL would give.
 BOOL Vpd_ReadString(VPDFILE* vf, DWORD offset, LPSTR dst, DWORD cbDst)
 {
     if (!vf || !dst) {
         return FALSE;
     }
-    char work[kVpdMaxText + 1] = {};
-    DWORD len = 0;
-    for (;; ++len) {
-        if (len > kVpdMaxText) {
-            return FALSE;  // no terminator within the first 291 bytes
-        }
-        char c = 0;
-        int got = offset + len < offset ? 0 : Vpd_Read(vf, &c, 1, offset + len);
-        if (got < 0) {
-            return FALSE;
-        }
-        if (got == 0 || c == 0) {
-            break;  // bytes past the end of the file count as NUL
-        }
-        work[len] = c;
+    char work[kVpdMaxText + 1];
+    int got = Vpd_Read(vf, work, sizeof work, offset);
+    if (got < 0) {
+        return FALSE;
     }
+    // Bytes past the end of the file count as NUL; no NUL within 291 bytes is no text.
+    const char* nul = static_cast<const char*>(std::memchr(work, 0, static_cast<size_t>(got)));
+    if (!nul && got == static_cast<int>(sizeof work)) {
+        return FALSE;
+    }
+    const size_t len = nul ? static_cast<size_t>(nul - work) : static_cast<size_t>(got);
     if (len + 1 > cbDst) {
         return FALSE;
     }
-    std::memcpy(dst, work, len + 1);
+    std::memcpy(dst, work, len);
+    dst[len] = '\0';
     return TRUE;
 }
 
@@ -286,26 +284,19 @@ BOOL Vpd_ReadWString(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst)
     if (!vf || !dst) {
         return FALSE;
     }
-    WCHAR work[kVpdMaxText + 1] = {};
-    DWORD len = 0;
-    for (;; ++len) {
-        if (len > kVpdMaxText) {
-            return FALSE;
-        }
-        DWORD at = offset + len * 2;
-        WCHAR c = 0;
-        if (at >= offset && Vpd_Read(vf, &c, sizeof c, at) != static_cast<int>(sizeof c)) {
-            c = 0;  // a unit that cannot be read counts as NUL
-        }
-        if (at < offset || c == 0) {
-            break;
-        }
-        work[len] = c;
+    WCHAR work[kVpdMaxText + 1];
+    int got = Vpd_Read(vf, work, sizeof work, offset);
+    // Units that cannot be read (a read error, the end of the file, half a unit) count as NUL.
+    const size_t units = got > 0 ? static_cast<size_t>(got) / sizeof(WCHAR) : 0;
+    size_t len = 0;
+    while (len < units && work[len] != 0) {
+        ++len;
     }
-    if (len == 0 || len + 1 > cchDst) {
+    if (len > kVpdMaxText || len == 0 || len + 1 > cchDst) {
         return FALSE;
     }
-    std::memcpy(dst, work, (len + 1) * sizeof(WCHAR));
+    std::memcpy(dst, work, len * sizeof(WCHAR));
+    dst[len] = 0;
     return TRUE;
 }
 
