@@ -14,12 +14,11 @@
 namespace vpdc {
 namespace {
 
-CompileResult Finish(Model& model, CompileResult& r)
+void Finish(const Model& model, const Options& options, CompileResult& r)
 {
     if (r.ok()) {
-        WriteModel(model, r.bytes, r.layout, r.errors);
+        WriteModel(model, options, r.bytes, r.layout, r.errors);
     }
-    return r;
 }
 
 }  // namespace
@@ -86,20 +85,23 @@ uint32_t Layout::Label(const std::string& labelName) const
     return 0;
 }
 
-CompileResult CompileFile(const std::string& path)
+CompileResult CompileFile(const std::string& path, const Options& options)
 {
     CompileResult r;
     Model model;
     ParseFile(path, model, r.errors, r.inputs);
-    return Finish(model, r);
+    Finish(model, options, r);
+    return r;
 }
 
-CompileResult CompileText(const std::string& text, const std::string& name, const std::string& includeDir)
+CompileResult CompileText(const std::string& text, const std::string& name, const std::string& includeDir,
+                          const Options& options)
 {
     CompileResult r;
     Model model;
     ParseText(text, name, includeDir, model, r.errors, r.inputs);
-    return Finish(model, r);
+    Finish(model, options, r);
+    return r;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)

@@ -86,11 +86,17 @@ struct CompileResult {
     bool ok() const { return errors.empty(); }
 };
 
+struct Options {
+    // Texts (atext, wtext) of more than 290 characters are refused, since the driver's readers
+    // never read them; tests of those readers allow them.
+    bool allowLongTexts = false;
+};
+
 // Compiles a source file; included files are found relative to the file that includes them.
-CompileResult CompileFile(const std::string& path);
+CompileResult CompileFile(const std::string& path, const Options& options = {});
 // Compiles source text. `name` is used in diagnostics; includes are found in `includeDir`.
 CompileResult CompileText(const std::string& text, const std::string& name = "<source>",
-                          const std::string& includeDir = ".");
+                          const std::string& includeDir = ".", const Options& options = {});
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed into place once
 // complete: `path` is either left as it was or holds the whole new file. False with a reason.

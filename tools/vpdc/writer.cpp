@@ -27,6 +27,7 @@ constexpr uint32_t kShortHeader = 40;
 constexpr uint32_t kEntryBlock = 8;
 constexpr uint32_t kNameField = 32;
 constexpr uint64_t kMaxFile = 0xFFFFFFF0u;
+constexpr size_t kMaxText = 290;  // characters the readers take before a terminator
 
 uint32_t Align(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
 
@@ -39,8 +40,9 @@ bool SameNameNoCase(const std::string& a, const std::string& b)
 
 class Writer {
 public:
-    Writer(const Model& model, std::vector<uint8_t>& out, Layout& layout, std::vector<Diagnostic>& errors)
-        : model_(model), out_(out), layout_(layout), errors_(errors)
+    Writer(const Model& model, const Options& options, std::vector<uint8_t>& out, Layout& layout,
+           std::vector<Diagnostic>& errors)
+        : model_(model), options_(options), out_(out), layout_(layout), errors_(errors)
     {
     }
 
@@ -67,7 +69,10 @@ private:
     uint32_t PoolText16(const std::u16string& text);
     bool Hex(const Value& v, uint32_t width, std::vector<uint8_t>* out);
 
+    bool FitsReaders(const Value& v, size_t chars);
+
     const Model& model_;
+    const Options& options_;
     std::vector<uint8_t>& out_;
     Layout& layout_;
     std::vector<Diagnostic>& errors_;
@@ -146,6 +151,16 @@ bool Writer::Encode16(const Value& v, std::u16string* out)
     return true;
 }
 
+bool Writer::FitsReaders(const Value& v, size_t chars)
+{
+    if (chars <= kMaxText || options_.allowLongTexts) {
+        return true;
+    }
+    Error(v.where, "text of " + std::to_string(chars) + " characters; the driver reads at most " +
+                       std::to_string(kMaxText));
+    return false;
+}
+
 uint32_t Writer::PoolText8(const std::string& text)
 {
     auto at = static_cast<uint32_t>(out_.size());
@@ -205,11 +220,19 @@ void Writer::WriteEntry(const Placed& p, const std::vector<Placed>& siblings, si
     lay.offset = p.offset;
     lay.size = kind.size;
     for (const auto& [attr, value] : e.attrs) {
-        if (attr == "name" || kind.HasField(attr)) {
+        if (attr == "name") {
             continue;
         }
-        Error(value.where, attr == "text" ? "entries of kind " + kind.name + " take no text"
-                                          : "kind " + kind.name + " has no field " + attr);
+        bool takesValue = false;
+        for (const auto& f : kind.fields) {
+            takesValue = takesValue || (f.name == attr && (!IsStructuralType(f.type) || f.type == FieldType::ASize));
+        }
+        if (takesValue) {
+            continue;
+        }
+        Error(value.where, attr == "text"          ? "entries of kind " + kind.name + " take no text"
+                           : kind.HasField(attr) ? "field " + attr + " of kind " + kind.name + " is set by the compiler"
+                                                 : "kind " + kind.name + " has no field " + attr);
     }
     auto valueOf = [&](const FieldDef& f) -> const Value* {
         auto it = e.attrs.find(f.name);
@@ -263,14 +286,14 @@ void Writer::WriteEntry(const Placed& p, const std::vector<Placed>& siblings, si
             }
         } else if (v && f.type == FieldType::AText) {
             std::string text;
-            if (Encode8(*v, &text)) {
+            if (Encode8(*v, &text) && FitsReaders(*v, text.size())) {
                 spot.target = PoolText8(text);
                 spot.targetBytes = static_cast<uint32_t>(text.size());
                 Put(spot.at, spot.target, 4);
             }
         } else if (v && f.type == FieldType::WText) {
             std::u16string text;
-            if (Encode16(*v, &text)) {
+            if (Encode16(*v, &text) && FitsReaders(*v, text.size())) {
                 spot.target = PoolText16(text);
                 spot.targetBytes = static_cast<uint32_t>(text.size() * 2);
                 Put(spot.at, spot.target, 4);
@@ -501,10 +524,11 @@ void Writer::Raw()
 
 }  // namespace
 
-bool WriteModel(const Model& model, std::vector<uint8_t>& bytes, Layout& layout, std::vector<Diagnostic>& errors)
+bool WriteModel(const Model& model, const Options& options, std::vector<uint8_t>& bytes, Layout& layout,
+                std::vector<Diagnostic>& errors)
 {
     size_t before = errors.size();
-    Writer w(model, bytes, layout, errors);
+    Writer w(model, options, bytes, layout, errors);
     if (model.container == Container::Raw) {
         w.Raw();
     } else {

@@ -9,6 +9,7 @@
 namespace vpdc {
 
 // Lays out and writes the model; false (with `errors` filled) when the source cannot be written.
-bool WriteModel(const Model& model, std::vector<uint8_t>& bytes, Layout& layout, std::vector<Diagnostic>& errors);
+bool WriteModel(const Model& model, const Options& options, std::vector<uint8_t>& bytes, Layout& layout,
+                std::vector<Diagnostic>& errors);
 
 }  // namespace vpdc

@@ -20,10 +20,13 @@ inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info)
     return info.param == Mode::Buffered ? "Buffered" : "Positioned";
 }
 
-// Compiles model source; a test fails on any error in it.
+// Compiles model source; a test fails on any error in it. Texts longer than the readers take are
+// allowed, for the tests of that limit.
 inline vpdc::CompileResult Compile(const std::string& source)
 {
-    vpdc::CompileResult r = vpdc::CompileText(source, "test.vpds");
+    vpdc::Options options;
+    options.allowLongTexts = true;
+    vpdc::CompileResult r = vpdc::CompileText(source, "test.vpds", ".", options);
     for (const auto& e : r.errors) {
         ADD_FAILURE() << e.Text();
     }

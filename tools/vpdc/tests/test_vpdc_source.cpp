@@ -59,7 +59,7 @@ private:
 TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
 {
     struct Case {
-        const char* source;
+        std::string source;
         int line;
         const char* reason;
     };
@@ -84,6 +84,7 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         {"container short\nsection A strings default=a\n  a \"1\"\n", 2, "no default item"},
         {"container long\nsection A strings\n  a \"1\" colour=2\n", 3, "has no field colour"},
         {"container long\nsection A strings\n  a = \"1\"\n", 3, "not NAME = ..."},
+        {"container long\nsection A strings\n  a \"1\" next=4\n", 3, "field next of kind item is set by the compiler"},
         {"container long\nsection A strings\n  + a \"1\"\n", 3, "needs an entry before it"},
         {"container long\nsection A strings\n  a \"1\"\n  + b \"2\"\n", 4, "take no child entries"},
         {"container long\nsection A strings\n  a \"\\u3042\"\n", 3, "no code page 1252 form"},
@@ -100,6 +101,8 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         {"container raw\nsection A strings\n", 2, "has no sections"},
         {"include \"no-such-file.vpds\"\ncontainer long\n", 1, "cannot read included file"},
         {"kind K 4\n  v 0 i32\n", 1, "gives no container"},
+        {"container long\nsection A strings\n  a \"\"\n  b \"" + std::string(291, 'x') + "\"\n", 4,
+         "text of 291 characters; the driver reads at most 290"},
     };
     for (const auto& c : cases) {
         auto r = vpdc::CompileText(c.source, "bad.vpds");
