@@ -19,7 +19,8 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
-    {"model", "model show [--file F] [SECTION]", "show the sections of a model file, or one section", zuntar::RunModel},
+    {"model", "model show [SECTION]", "a model file's sections, or one of them (--file NAME, --as SHAPE)",
+     zuntar::RunModel},
 };
 
 int RunHelp(const Args&)

@@ -2,8 +2,6 @@
 #include "source.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -315,6 +313,9 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
         }
         std::string path = t[1].text.empty() || t[1].text[0] == '/' ? t[1].text : dir + "/" + t[1].text;
         File(path, &w);
+        block_ = Block::None;  // the included file's last block ends with it
+        kind_ = nullptr;
+        section_ = nullptr;
         return;
     }
     if (word == "container") {

@@ -50,7 +50,7 @@ struct EntryLayout {
     std::vector<FieldSpot> fields;
     std::vector<EntryLayout> children;
 
-    // The first field of that name (and type, unless `anyType`); null when there is none.
+    // The first field of that name (and of that type); null when there is none.
     const FieldSpot* Field(const std::string& fieldName, FieldType type) const;
     const FieldSpot* Field(const std::string& fieldName) const;
     const EntryLayout* Child(const std::string& childName) const;

@@ -248,6 +248,12 @@ TEST(VpdcSource, IncludesOnceRelativeToTheIncludingFileAndInsertsBinaryFiles)
     ASSERT_TRUE(raw.ok()) << raw.errors.front().Text();
     EXPECT_EQ(raw.bytes, (std::vector<uint8_t>{9, 1, 2, 0, 3, 8}));
 
+    // An included file's last block ends with the file.
+    Spill(dir.path() / "leak.vpds", "include \"sub/kinds.vpds\"\n    w 0 i32\ncontainer long\n");
+    auto leak = vpdc::CompileFile((dir.path() / "leak.vpds").string());
+    ASSERT_FALSE(leak.ok());
+    EXPECT_EQ(leak.errors.front().line, 2);
+
     // Errors in an included file name that file.
     Spill(dir.path() / "sub" / "broken.vpds", "kind K2 4\n    v 9 i32\n");
     Spill(dir.path() / "uses.vpds", "include \"sub/broken.vpds\"\ncontainer long\n");
