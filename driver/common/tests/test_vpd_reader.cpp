@@ -34,6 +34,12 @@ TEST_P(VpdReaderTest, OpensByWideOrEightBitPathAndKeepsThePath)
     EXPECT_EQ(vf->pBuffer != nullptr, GetParam() == Mode::Buffered);
     const std::u16string wide = vf->wszPath;
 
+    // Opened with read sharing: other readers are welcome, a writer is not.
+    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
     std::string narrow = testkit::U8(wide);
     VPDFILE* vf8 = Vpd_OpenEx(narrow.c_str(), FALSE);
     ASSERT_NE(vf8, nullptr);
