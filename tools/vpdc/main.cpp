@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     if (!depfile.empty()) {
         std::string text = Escaped(files[1]) + ":";
         for (const auto& in : r.inputs) {
-            text += " " + Escaped(in);
+            text += ' ';
+            text += Escaped(in);
         }
         text += "\n";
         if (!vpdc::WriteFileAtomically(depfile, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
