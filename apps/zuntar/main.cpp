@@ -6,6 +6,7 @@
 
 namespace zuntar {
 int RunVersion(const Args& args);
+int RunModel(const Args& args);
 }
 
 namespace {
@@ -18,6 +19,8 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
+    {"model", "model show [SECTION]", "a model file's sections, or one of them (--file NAME, --as SHAPE)",
+     zuntar::RunModel},
 };
 
 int RunHelp(const Args&)

@@ -1,0 +1,224 @@
+// Damaged model files: cut short, offsets past the end, section chains that loop, texts without a
+// terminator, counts larger than the file. The reader gives "nothing read" and never leaves the
+// file or its destinations.
+#include <cstring>
+
+#include "../fuzz/vpd_walk.h"
+#include "damage.h"
+#include "vpd_test_files.h"
+
+namespace {
+
+namespace damage = vpdc::damage;
+using vpdtest::Bytes;
+using vpdtest::Mode;
+
+// A model with a section of every shape.
+const char kModel[] = R"(
+kind Range 48
+    name    0  atext
+    min     36 i32
+    max     40 i32
+    default 44 i32
+kind Option148 148
+    name    0  atext
+    text    4  atext
+    text    8  wtext
+    id      12 i32
+    info    16 char[128]
+kind Row 64
+    name    0  char[32]
+    text    32 char[32]
+kind Table 12 children=Row
+    rows    0  count
+    first   4  children
+    again   8  children
+kind Tail 4
+    name    0  atext
+container long
+section Version strings default=Ver_UISetup
+    Ver_Basic "7"
+    Ver_UISetup "4"
+section Copies records Range
+    Copies min=1 max=999 default=1
+section OutputTray records Option148 default=Main
+    Auto "Auto" id=0 info="Automatic"
+    Main "Main Tray" id=1 info="Main tray"
+section DevInfo table Table
+    ColorDevice "TRUE"
+    PDLType "2.1"
+section Last records Tail
+    TheLastText
+)";
+
+class VpdDamagedTest : public vpdtest::VpdFileTest {
+protected:
+    void SetUp() override
+    {
+        vpdtest::VpdFileTest::SetUp();
+        model_ = vpdtest::Compile(kModel);
+    }
+    const vpdc::SectionLayout& Section(const char* name) { return *model_.layout.Section(name); }
+    Bytes Fresh() const { return model_.bytes; }
+
+    vpdc::CompileResult model_;
+};
+
+// Every length from empty to whole: the walk ends, stays in bounds (the sanitizers watch), and
+// both reading modes agree.
+class VpdTruncationTest : public vpdtest::VpdFiles {};
+
+TEST_F(VpdTruncationTest, EveryLengthReadsSafelyAndAlikeInBothModes)
+{
+    const Bytes whole = vpdtest::Compile(kModel).bytes;
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        const std::u16string path = WriteFile(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
+        VPDFILE* buffered = Vpd_Open(path.c_str());
+        VPDFILE* positioned = Vpd_Open(path.c_str());
+        ASSERT_TRUE(buffered && positioned);
+        VpdTest_UseFileReads(positioned);
+        EXPECT_EQ(vpdwalk::WalkModelFile(buffered), vpdwalk::WalkModelFile(positioned)) << "length " << n;
+        Vpd_Close(buffered);
+        Vpd_Close(positioned);
+    }
+}
+
+TEST_P(VpdDamagedTest, TruncatedFilesGiveNothingRead)
+{
+    // Cut inside the Copies range record: the sections before stay whole, the range fails as a
+    // whole and leaves its output as it was.
+    Bytes b = Fresh();
+    const DWORD copies = Section("Copies").offset;
+    damage::Truncate(b, copies + kVpdRangeOffset + 46);
+    VPDFILE* vf = Open(b);
+    EXPECT_EQ(Vpd_FindSection(vf, "Version"), 8u);
+    VPDRANGE range = {11, 22, 33};
+    EXPECT_FALSE(Vpd_ReadRange(vf, copies + kVpdRangeOffset, &range));
+    EXPECT_EQ(range.lMax, 11);
+    EXPECT_EQ(range.lDefault, 33);
+    EXPECT_EQ(Vpd_FindSection(vf, "DevInfo"), 0u);
+
+    // Cut inside a section header: that section is absent.
+    b = Fresh();
+    damage::Truncate(b, Section("OutputTray").offset + 40);
+    EXPECT_EQ(Vpd_FindSection(Open(b), "OutputTray"), 0u);
+
+    // A record cut by the end of the file reads its head; its tail stays as the caller zeroed it.
+    b = Fresh();
+    const DWORD main = Section("OutputTray").Entry("Main")->offset;
+    damage::Truncate(b, main + 20);
+    BYTE rec[148] = {};
+    ASSERT_TRUE(Vpd_ReadRec148(Open(b), main, rec));
+    EXPECT_EQ(rec[12], 1);
+    EXPECT_EQ(rec[20], 0);
+
+    EXPECT_EQ(Vpd_FindSection(Open(Bytes{}), "Version"), 0u);
+}
+
+TEST_P(VpdDamagedTest, OffsetsPastTheEnd)
+{
+    const auto& version = Section("Version");
+    const auto* basic = version.Entry("Ver_Basic");
+    const DWORD wideField = basic->Field("text", vpdc::FieldType::WText)->at;
+    const DWORD nameField = basic->Field("name", vpdc::FieldType::AText)->at;
+
+    Bytes b = Fresh();
+    damage::PointPastEnd(b, wideField, 5);
+    damage::PointPastEnd(b, nameField);
+    damage::PointPastEnd(b, version.tableOffset + 4);  // default item
+    damage::PointPastEnd(b, Section("Copies").NextSectionField(), 100);
+    VPDFILE* vf = Open(b);
+
+    VPDITEM item{};
+    ASSERT_TRUE(Vpd_ReadItem(vf, basic->offset, &item));
+    WCHAR w[8] = {u'k', 0};
+    EXPECT_FALSE(Vpd_ReadWString(vf, item.dwWideValue, w, 8));
+    EXPECT_EQ(w[0], u'k');
+    char a[8] = "k";
+    EXPECT_TRUE(Vpd_ReadString(vf, item.dwName, a, sizeof a));
+    EXPECT_STREQ(a, "");
+    char def[32];
+    EXPECT_FALSE(Vpd_GetDefaultItemName(vf, "Version", def, sizeof def));
+    // The chain leaves the file after Copies: what follows is absent, what precedes is found.
+    EXPECT_EQ(Vpd_FindSection(vf, "Copies"), Section("Copies").offset);
+    EXPECT_EQ(Vpd_FindSection(vf, "OutputTray"), 0u);
+
+    // An item array past the end: its slots read as 0, and offset 0 holds no item.
+    b = Fresh();
+    damage::PointPastEnd(b, Section("OutputTray").tableOffset + 8);
+    vf = Open(b);
+    VPDITEMTABLE table{};
+    ASSERT_TRUE(Vpd_ReadItemTable(vf, Section("OutputTray").tableOffset, &table));
+    DWORD slot = 0;
+    EXPECT_TRUE(Vpd_ReadDword(vf, table.dwItemArray, &slot));
+    EXPECT_EQ(slot, 0u);
+    EXPECT_FALSE(Vpd_ReadItem(vf, slot, &item));
+}
+
+TEST_P(VpdDamagedTest, SectionChainsThatLoopEndTheWalk)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {{"Last", "Version"}, {"OutputTray", "OutputTray"}, {"DevInfo", "Copies"}};
+    for (const auto& c : cases) {
+        Bytes b = Fresh();
+        damage::LinkSection(b, Section(c.from), Section(c.to));
+        VPDFILE* vf = Open(b);
+        EXPECT_EQ(Vpd_FindSection(vf, "Missing"), 0u) << c.from << " -> " << c.to;
+        EXPECT_EQ(Vpd_FindSection(vf, c.from), Section(c.from).offset);
+        EXPECT_EQ(Vpd_FindSection(vf, "Version"), 8u);
+        char def[32];
+        EXPECT_FALSE(Vpd_GetDefaultItemName(vf, "Missing", def, sizeof def));
+    }
+}
+
+TEST_P(VpdDamagedTest, TextsWithoutATerminator)
+{
+    // The file's last text, cut before its NUL, ends at the end of the file.
+    Bytes b = Fresh();
+    const auto* last = Section("Last").Entry("TheLastText")->Field("name", vpdc::FieldType::AText);
+    ASSERT_EQ(last->target + last->targetBytes + 1, Section("Last").end);
+    damage::CutBeforeTerminator(b, *last);
+    char a[kVpdMaxText + 1];
+    ASSERT_TRUE(Vpd_ReadString(Open(b), last->target, a, sizeof a));
+    EXPECT_STREQ(a, "TheLastText");
+
+    // A text that runs on past 290 characters reads as nothing, 8-bit or UTF-16.
+    auto r = vpdtest::Compile(std::string(kModel) + "section Filler strings\n    f \"" + std::string(700, 'f') +
+                              "\"\n");
+    const auto* item = r.layout.Section("Version")->Entry("Ver_Basic");
+    const auto& ansi = *item->Field("text", vpdc::FieldType::AText);
+    const auto& wide = *item->Field("text", vpdc::FieldType::WText);
+    b = r.bytes;
+    damage::RunOnText(b, ansi, 300);
+    damage::RunOnText(b, wide, 620);
+    VPDFILE* vf = Open(b);
+    std::memset(a, 'q', sizeof a);
+    WCHAR w[kVpdMaxText + 1] = {u'q'};
+    EXPECT_FALSE(Vpd_ReadString(vf, ansi.target, a, sizeof a));
+    EXPECT_FALSE(Vpd_ReadWString(vf, wide.target, w, kVpdMaxText + 1));
+    EXPECT_EQ(a[0], 'q');
+    EXPECT_EQ(w[0], u'q');
+}
+
+TEST_P(VpdDamagedTest, CountsLargerThanTheFile)
+{
+    Bytes b = Fresh();
+    damage::SetCount(b, Section("OutputTray"), 0x7FFFFFFF);
+    damage::PutU32(b, Section("DevInfo").entries[0].offset, 0xFFFFFFFF);  // key-value row count
+    VPDFILE* vf = Open(b);
+    VPDITEMTABLE table{};
+    ASSERT_TRUE(Vpd_ReadItemTable(vf, Section("OutputTray").tableOffset, &table));
+    EXPECT_LE(table.dwCount, b.size() / 4);
+    // A loader that walks the count stops when its reads find nothing.
+    auto items = vpdtest::ReadItems(vf, "OutputTray", true);
+    EXPECT_LE(items.size(), b.size() / 4);
+    EXPECT_EQ(items.at(1).first, "Main");
+    vpdwalk::WalkModelFile(vf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VpdDamagedTest, ::testing::Values(Mode::Buffered, Mode::Positioned), vpdtest::ModeName);
+
+}  // namespace

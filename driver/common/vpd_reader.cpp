@@ -1,0 +1,363 @@
+// Model description file reader: open, bounded reads, section lookup and typed reads.
+#include "vpd_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at open
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whole-name comparison without regard to case: both names must have the same length.
+bool SameName(const char* a, size_t lenA, const char* b, size_t lenB)
+{
+    if (lenA != lenB) {
+        return false;
+    }
+    for (size_t i = 0; i < lenA; ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the whole file into a fresh buffer; null when the buffer cannot be had or a read fails.
+// `size` becomes the number of bytes actually read (the file may have shrunk since its size was
+// asked).
+BYTE* LoadWholeFile(HANDLE h, DWORD* size)
+{
+    BYTE* buf = static_cast<BYTE*>(LocalAlloc(LPTR, *size ? *size : 1));
+    if (!buf) {
+        return nullptr;
+    }
+    DWORD total = 0;
+    while (total < *size) {
+        DWORD want = *size - total;
+        if (want > kReadChunk) {
+            want = kReadChunk;
+        }
+        DWORD got = 0;
+        if (!ReadFile(h, buf + total, want, &got, nullptr)) {
+            LocalFree(buf);
+            return nullptr;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    *size = total;
+    return buf;
+}
+
+// Reads exactly `count` bytes or reports failure (a short read counts as failure).
+bool ReadWhole(VPDFILE* vf, void* dst, DWORD count, DWORD offset)
+{
+    return Vpd_Read(vf, dst, count, offset) == static_cast<int>(count);
+}
+
+BOOL ReadRecord(VPDFILE* vf, DWORD offset, LPVOID dst, DWORD size)
+{
+    if (!dst) {
+        return FALSE;
+    }
+    return Vpd_Read(vf, dst, size, offset) > 0;
+}
+
+}  // namespace
+
+VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    VPDFILE* vf = static_cast<VPDFILE*>(LocalAlloc(LPTR, sizeof(VPDFILE)));
+    if (!vf) {
+        return nullptr;
+    }
+    vf->bWidePath = bWidePath ? TRUE : FALSE;
+    if (vf->bWidePath) {
+        LPCWSTR p = static_cast<LPCWSTR>(path);
+        size_t n = 0;
+        while (n < MAX_PATH && p[n]) {
+            ++n;
+        }
+        if (n >= MAX_PATH) {
+            LocalFree(vf);
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return nullptr;
+        }
+        std::memcpy(vf->wszPath, p, n * sizeof(WCHAR));
+        vf->hFile = CreateFileW(vf->wszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        LPCSTR p = static_cast<LPCSTR>(path);
+        size_t n = 0;
+        while (n < MAX_PATH && p[n]) {
+            ++n;
+        }
+        if (n >= MAX_PATH) {
+            LocalFree(vf);
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return nullptr;
+        }
+        std::memcpy(vf->szPath, p, n);
+        vf->hFile = CreateFileA(vf->szPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (vf->hFile == INVALID_HANDLE_VALUE) {
+        LocalFree(vf);
+        return nullptr;
+    }
+
+    DWORD high = 0;
+    DWORD size = GetFileSize(vf->hFile, &high);
+    if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0) {
+        // Size unknown (or beyond what 32-bit offsets reach): positioned mode, size 0.
+        return vf;
+    }
+    vf->pBuffer = LoadWholeFile(vf->hFile, &size);
+    vf->dwSize = size;
+    SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
+    return vf;
+}
+
+VPDFILE* Vpd_Open(LPCWSTR path) { return Vpd_OpenEx(path, TRUE); }
+
+void Vpd_Close(VPDFILE* vf)
+{
+    if (!vf) {
+        return;
+    }
+    if (vf->hFile && vf->hFile != INVALID_HANDLE_VALUE) {
+        CloseHandle(vf->hFile);
+    }
+    if (vf->pBuffer) {
+        LocalFree(vf->pBuffer);
+    }
+    LocalFree(vf);
+}
+
+void VpdTest_UseFileReads(VPDFILE* vf)
+{
+    if (vf && vf->pBuffer) {
+        LocalFree(vf->pBuffer);
+        vf->pBuffer = nullptr;
+    }
+}
+
+int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset)
+{
+    if (!vf || !dst || count == 0) {
+        return 0;
+    }
+    if (count > 0x7FFFFFFFu) {
+        count = 0x7FFFFFFFu;
+    }
+    if (vf->pBuffer) {
+        if (offset >= vf->dwSize) {
+            return 0;
+        }
+        DWORD n = vf->dwSize - offset < count ? vf->dwSize - offset : count;
+        std::memcpy(dst, vf->pBuffer + offset, n);
+        return static_cast<int>(n);
+    }
+
+    // Positioned mode: read through the handle.
+    LONG high = 0;
+    DWORD pos = SetFilePointer(vf->hFile, static_cast<LONG>(offset), &high, FILE_BEGIN);
+    if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        return 0;
+    }
+    DWORD total = 0;
+    while (total < count) {
+        DWORD got = 0;
+        if (!ReadFile(vf->hFile, static_cast<BYTE*>(dst) + total, count - total, &got, nullptr)) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return static_cast<int>(total);
+}
+
+DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
+{
+    if (!vf || !name) {
+        return 0;
+    }
+    size_t wantLen = std::strlen(name);
+    VPDHEADER header{};
+    Vpd_Read(vf, &header, sizeof header, 0);
+    const DWORD bound = header.dwSectionEnd;
+
+    DWORD offset = sizeof(VPDHEADER);
+    for (;;) {
+        VPDSECTION sec{};
+        if (Vpd_Read(vf, &sec, sizeof sec, offset) < static_cast<int>(sizeof sec)) {
+            return 0;
+        }
+        const char* end = static_cast<const char*>(std::memchr(sec.szName, 0, sizeof sec.szName));
+        if (end && SameName(sec.szName, static_cast<size_t>(end - sec.szName), name, wantLen)) {
+            return offset < bound ? offset : 0;
+        }
+        // The chain must move forward and stay below the bound; anything else ends the walk.
+        if (sec.dwNextSection <= offset || sec.dwNextSection >= bound) {
+            return 0;
+        }
+        offset = sec.dwNextSection;
+    }
+}
+
+BOOL Vpd_ReadSectionHeader(VPDFILE* vf, DWORD offset, VPDSECTION* out)
+{
+    if (offset == 0) {
+        return FALSE;
+    }
+    return ReadRecord(vf, offset, out, sizeof(VPDSECTION));
+}
+
+BOOL Vpd_ReadItemTable(VPDFILE* vf, DWORD offset, VPDITEMTABLE* out)
+{
+    if (!ReadRecord(vf, offset, out, sizeof(VPDITEMTABLE))) {
+        return FALSE;
+    }
+    // Each item takes at least one u32 slot of the item array, so no valid file counts more
+    // items than it has 4-byte words.
+    if (vf->dwSize != 0 && out->dwCount > vf->dwSize / 4) {
+        out->dwCount = vf->dwSize / 4;
+    }
+    return TRUE;
+}
+
+BOOL Vpd_ReadItem(VPDFILE* vf, DWORD offset, VPDITEM* out)
+{
+    if (offset == 0) {
+        return FALSE;
+    }
+    return ReadRecord(vf, offset, out, sizeof(VPDITEM));
+}
+
+BOOL Vpd_ReadBytes(VPDFILE* vf, DWORD offset, DWORD count, LPVOID dst)
+{
+    return Vpd_Read(vf, dst, count, offset) >= 0;
+}
+
+BOOL Vpd_ReadDword(VPDFILE* vf, DWORD offset, DWORD* out)
+{
+    return Vpd_Read(vf, out, sizeof(DWORD), offset) >= 0;
+}
+
+// Texts are read in one piece of at most 291 characters; the result is what reading them one
+// character at a time up to the first NUL would give.
+BOOL Vpd_ReadString(VPDFILE* vf, DWORD offset, LPSTR dst, DWORD cbDst)
+{
+    if (!vf || !dst) {
+        return FALSE;
+    }
+    char work[kVpdMaxText + 1];
+    int got = Vpd_Read(vf, work, sizeof work, offset);
+    if (got < 0) {
+        return FALSE;
+    }
+    // Bytes past the end of the file count as NUL; no NUL within 291 bytes is no text.
+    const char* nul = static_cast<const char*>(std::memchr(work, 0, static_cast<size_t>(got)));
+    if (!nul && got == static_cast<int>(sizeof work)) {
+        return FALSE;
+    }
+    const size_t len = nul ? static_cast<size_t>(nul - work) : static_cast<size_t>(got);
+    if (len + 1 > cbDst) {
+        return FALSE;
+    }
+    std::memcpy(dst, work, len);
+    dst[len] = '\0';
+    return TRUE;
+}
+
+BOOL Vpd_ReadWString(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst)
+{
+    if (!vf || !dst) {
+        return FALSE;
+    }
+    WCHAR work[kVpdMaxText + 1];
+    int got = Vpd_Read(vf, work, sizeof work, offset);
+    // Units that cannot be read (a read error, the end of the file, half a unit) count as NUL.
+    const size_t units = got > 0 ? static_cast<size_t>(got) / sizeof(WCHAR) : 0;
+    size_t len = 0;
+    while (len < units && work[len] != 0) {
+        ++len;
+    }
+    if (len > kVpdMaxText || len == 0 || len + 1 > cchDst) {
+        return FALSE;
+    }
+    std::memcpy(dst, work, len * sizeof(WCHAR));
+    dst[len] = 0;
+    return TRUE;
+}
+
+BOOL Vpd_ReadRange(VPDFILE* vf, DWORD offset, VPDRANGE* out)
+{
+    if (!vf || !out || offset > 0xFFFFFFFFu - kVpdRangeSize) {
+        return FALSE;
+    }
+    // The three leading 12-byte fields are not interpreted, but they must lie inside the file
+    // like the rest: the record is read whole or not at all.
+    BYTE lead[12];
+    for (DWORD i = 0; i < 3; ++i) {
+        if (!ReadWhole(vf, lead, sizeof lead, offset + 12 * i)) {
+            return FALSE;
+        }
+    }
+    LONG minimum = 0;
+    LONG maximum = 0;
+    LONG deflt = 0;
+    if (!ReadWhole(vf, &minimum, 4, offset + kVpdRangeMinOffset) ||
+        !ReadWhole(vf, &maximum, 4, offset + kVpdRangeMinOffset + 4) ||
+        !ReadWhole(vf, &deflt, 4, offset + kVpdRangeMinOffset + 8)) {
+        return FALSE;
+    }
+    out->lMax = maximum;
+    out->lMin = minimum;
+    out->lDefault = deflt;
+    return TRUE;
+}
+
+BOOL Vpd_ReadRec28(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 28); }
+BOOL Vpd_ReadRec32(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 32); }
+BOOL Vpd_ReadRec148(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 148); }
+BOOL Vpd_ReadRec156(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 156); }
+BOOL Vpd_ReadRec320(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 320); }
+BOOL Vpd_ReadRec620(VPDFILE* vf, DWORD offset, LPVOID dst) { return ReadRecord(vf, offset, dst, 620); }
+
+BOOL Vpd_GetDefaultItemName(VPDFILE* vf, LPCSTR section, LPSTR dst, DWORD cbDst)
+{
+    if (!dst || cbDst == 0) {
+        return FALSE;
+    }
+    std::memset(dst, 0, cbDst);
+    VPDSECTION sec{};
+    DWORD at = Vpd_FindSection(vf, section);
+    if (!Vpd_ReadSectionHeader(vf, at, &sec)) {
+        return FALSE;
+    }
+    VPDITEMTABLE table{};
+    VPDITEM item{};
+    if (!Vpd_ReadItemTable(vf, at + kVpdItemTableOffset, &table) || !Vpd_ReadItem(vf, table.dwDefaultItem, &item)) {
+        return FALSE;
+    }
+    char name[kVpdMaxText + 1] = {};
+    if (!Vpd_ReadString(vf, item.dwName, name, sizeof name)) {
+        return FALSE;
+    }
+    size_t len = std::strlen(name);
+    if (len >= cbDst - 1) {
+        return FALSE;
+    }
+    std::memcpy(dst, name, len + 1);
+    return TRUE;
+}
