@@ -264,6 +264,20 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     return true;
 }
 
+// A printer name as a file name of the output folder: no folder steps.
+std::string FileNameOf(std::string name)
+{
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    if (!name.empty() && name[0] == '.') {
+        name[0] = '_';
+    }
+    return name;
+}
+
 int List()
 {
     auto buf = Fetch([](BYTE* b, DWORD n, DWORD* need) {
@@ -306,7 +320,7 @@ int Add(const Args& args)
         } else {
             std::string out = std::string(ZPlat_GetStateDir()) + "/output";
             mkdir(out.c_str(), 0700);
-            file = out + "/" + args[0] + ".prn";
+            file = out + "/" + FileNameOf(args[0]) + ".prn";
         }
         port = WindowsPath(file);
         if (port.empty()) {

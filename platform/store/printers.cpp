@@ -373,7 +373,19 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
     return *p;
 }
 
-int64_t PrinterDataKey(const PrinterRow& p) { return CreateKey(p.key, {u"PrinterDriverData"}); }
+int64_t PrinterDataKey(const PrinterRow& p)
+{
+    int64_t key = p.key;
+    if (!KeyExists(key)) {
+        // Someone deleted the printer's registry key: it is made again, empty.
+        auto path = SplitKeyPath(kPrintersKeyPath);
+        path.push_back(p.name);
+        key = CreateKey(kMachineRoot, path);
+        Stmt s("UPDATE printers SET key = ? WHERE id = ?");
+        s.Bind(1, key).Bind(2, p.id).Run();
+    }
+    return CreateKey(key, {u"PrinterDriverData"});
+}
 
 bool IsValidPrinterName(const std::u16string& name)
 {
@@ -576,15 +588,23 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
 
 BOOL ClosePrinter(HANDLE hPrinter)
 {
+    // A job still open is thrown away; the handle goes even when the database cannot say so.
     DWORD err = Run(true, [&] {
         PrinterHandle& h = HandleOf(hPrinter);
         if (h.job) {
-            AbortActiveJob(h);
+            FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
         }
-        RemovePrinterHandle(hPrinter);
     });
-    if (err == ERROR_INVALID_HANDLE || (err != ERROR_SUCCESS && !RemovePrinterHandle(hPrinter))) {
+    if (err == ERROR_INVALID_HANDLE) {
         SetLastError(err);
+        return FALSE;
+    }
+    try {
+        AbortActiveJob(HandleOf(hPrinter));
+    } catch (const Failure&) {
+    }
+    if (!RemovePrinterHandle(hPrinter)) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     return TRUE;

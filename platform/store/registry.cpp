@@ -16,7 +16,6 @@ namespace {
 constexpr size_t kMaxValueBytes = 64u << 20;
 constexpr uintptr_t kKeyHandleBase = 0x7B00000000ull;
 
-constexpr REGSAM kReadBits = KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | READ_CONTROL | SYNCHRONIZE;
 constexpr REGSAM kWriteBits = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
 struct KeyHandle {

@@ -1,6 +1,7 @@
 // Internal interfaces of the spooler: printer handles, printer rows, ports and drivers.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "store.h"
@@ -16,7 +17,7 @@ struct ActiveJob {
     uint64_t bytes = 0;
     DWORD pages = 0;
     bool inPage = false;
-    bool cancelled = false;
+    std::atomic<bool> cancelled{false};  // set by SetJobW from any thread
 };
 
 enum class HandleKind { Printer, Server, XcvPort, XcvMonitor };
