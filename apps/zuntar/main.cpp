@@ -7,6 +7,8 @@
 namespace zuntar {
 int RunVersion(const Args& args);
 int RunModel(const Args& args);
+int RunPrinter(const Args& args);
+int RunUser(const Args& args);
 }
 
 namespace {
@@ -21,6 +23,13 @@ const Command kCommands[] = {
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
     {"model", "model show [SECTION]", "a model file's sections, or one of them (--file NAME, --as SHAPE)",
      zuntar::RunModel},
+    {"printer", "printer list|show [NAME]", "list the printers, show one (the default printer is made on first use)",
+     zuntar::RunPrinter},
+    {"printer", "printer add NAME [--file PATH|--ip ADDR]", "add a printer on the sample model", zuntar::RunPrinter},
+    {"printer", "printer remove NAME", "remove a printer and its printer data", zuntar::RunPrinter},
+    {"printer", "printer data list|get|set|delete", "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
+     "--string T|--hex H|--file F", zuntar::RunPrinter},
+    {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
 };
 
 int RunHelp(const Args&)

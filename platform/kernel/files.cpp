@@ -596,7 +596,13 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
         const char* t = getenv("TMPDIR");
         dir = t && *t ? t : "/tmp";
     } else {
+        std::string user = CurrentUserFolderName();
+        if (user.empty()) {
+            return 0;
+        }
         dir += "/temp";
+        mkdir(dir.c_str(), 0700);
+        dir += "/" + user;
         mkdir(dir.c_str(), 0700);
     }
     std::u16string w = ToWindows(dir);

@@ -31,6 +31,9 @@ void OsVersion(DWORD& major, DWORD& minor, DWORD& build, DWORD& platform);
 std::u16string HostProgramPathSetting();
 // The state folder, created 0700 on first use; empty when none can be had.
 std::string StateDir();
+// The name of the current user's private folders (store/users.cpp); empty, with the last error
+// set, when the store cannot say.
+std::string CurrentUserFolderName();
 
 // ---- locales (system.cpp)
 // True when the platform knows the locale (GetLocaleInfoW can answer for it).

@@ -28,6 +28,8 @@ void PlatformTest::SetUp()
 
 void PlatformTest::TearDown()
 {
+    RevertToSelf();
+    ZPlat_StoreClose();
     ZPlat_ResetSettings();
     ZPlat_ClockSetReal();
     RemoveTree(stateDir_);
@@ -120,6 +122,54 @@ HMODULE LoadDriverModule(const std::u16string& fileName)
 {
     std::u16string path = DriverDirW() + fileName;
     return LoadLibraryW(path.c_str());
+}
+
+bool SwitchUser(const std::string& name, bool administrator)
+{
+    std::u16string w = W(name);
+    return ZPlat_AddUser(w.c_str(), administrator) && ZPlat_SetCurrentUser(w.c_str());
+}
+
+std::u16string CurrentUserSid()
+{
+    WCHAR sid[256] = {};
+    return ZPlat_GetCurrentUser(nullptr, 0, sid, 256, nullptr) ? std::u16string(sid) : std::u16string();
+}
+
+bool ImpersonateUser(const std::string& name)
+{
+    HANDLE token = ZPlat_OpenUserToken(W(name).c_str());
+    if (!token) {
+        return false;
+    }
+    bool ok = ImpersonateLoggedOnUser(token);
+    CloseHandle(token);
+    return ok;
+}
+
+std::string MakeSamplePrinter(const std::u16string& name)
+{
+    const char* state = ZPlat_GetStateDir();
+    if (!state || !*state) {
+        return {};
+    }
+    std::string outDir = std::string(state) + "/output";
+    fs::create_directories(outDir);
+    std::string file = outDir + "/" + U8(name) + ".prn";
+    WCHAR winFile[1024];
+    DWORD n = ZPlat_ToWindowsPath(file.c_str(), winFile, 1024);
+    if (n == 0 || !ZPlat_AddSamplePrinter(name.c_str(), DriverDirW().c_str(), winFile)) {
+        return {};
+    }
+    return file;
+}
+
+HANDLE OpenTestPrinter(const std::u16string& name, ACCESS_MASK access)
+{
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    std::u16string copy = name;
+    HANDLE h = nullptr;
+    return OpenPrinterW(copy.data(), &h, access ? &defaults : nullptr) ? h : nullptr;
 }
 
 }  // namespace testkit

@@ -5,4 +5,7 @@
 #include "winplat/errors.h"
 #include "winplat/kernel.h"
 #include "winplat/rcdefs.h"
+#include "winplat/registry.h"
+#include "winplat/security.h"
+#include "winplat/spooler.h"
 #include "winplat/types.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "winplat/control.h"
+#include "winplat/store_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {
@@ -48,5 +49,19 @@ void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
 
 // Loads a module of the driver output folder by file name ("ZUNTAR_U.DLL").
 HMODULE LoadDriverModule(const std::u16string& fileName);
+
+// Users of the test's state: makes the user (when missing) with the given administrator flag
+// and makes it the current user. A new state's current user is an administrator.
+bool SwitchUser(const std::string& name, bool administrator);
+// The current user's string SID.
+std::u16string CurrentUserSid();
+// Makes the calling thread impersonate a user of the state (RevertToSelf ends it).
+bool ImpersonateUser(const std::string& name);
+
+// A printer on the sample model (the driver output folder's files) printing to a file of the
+// state folder, "output/<name>.prn"; returns that file's POSIX path (empty on failure).
+std::string MakeSamplePrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME);
+// Opens a printer; access 0 is the default (use) access. NULL on failure.
+HANDLE OpenTestPrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME, ACCESS_MASK access = 0);
 
 }  // namespace testkit

@@ -1,0 +1,150 @@
+// zuntar printer and zuntar user across runs of the program.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testkit/testkit.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs zuntar with the test's state folder and the build's driver folder.
+Result Zuntar(const std::string& state, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {ZUNTAR_EXE, "--driver-dir", testkit::DriverDir()});
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"ZUNTAR_STATE_DIR=" + state};
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("ZUNTAR_STATE_DIR=", 0) != 0) {
+            env.push_back(*e);
+        }
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string dir = state.substr(0, state.find_last_of('/'));
+    std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    Result r;
+    if (posix_spawn(&pid, ZUNTAR_EXE, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = testkit::ReadFileBytes(outFile);
+    r.err = testkit::ReadFileBytes(errFile);
+    return r;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = testkit::MakeTempDir("zuntar-cli-");
+        state_ = root_ + "/state";
+    }
+    void TearDown() override { testkit::RemoveTree(root_); }
+    Result Run(std::vector<std::string> args) { return Zuntar(state_, std::move(args)); }
+    std::string root_, state_;
+};
+
+TEST_F(CliTest, PrintersAndTheirDataLastAcrossRuns)
+{
+    Result r = Run({"printer", "list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("* VORANTHEX QLM720_2ND"), std::string::npos) << "made on first use, the default";
+    EXPECT_NE(r.err.find("made the default printer"), std::string::npos);
+
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 0);
+    r = Run({"printer", "list"});
+    EXPECT_NE(r.out.find("Office"), std::string::npos);
+    EXPECT_EQ(r.err, "") << "the default printer is made once";
+
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "CustomPaperData", "--hex", "00 01 FF 7f"}).status, 0);
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "InitializeData", "--dword", "0x10"}).status, 0);
+    testkit::WriteFileBytes(root_ + "/blob", std::string("\0\x01\x02zz", 5));
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "Blob", "--file", root_ + "/blob"}).status, 0);
+
+    r = Run({"printer", "data", "get", "Office", "InitializeData"});
+    EXPECT_EQ(r.out, "REG_DWORD 0x00000010 (16)\n");
+    r = Run({"printer", "data", "get", "Office", "customPaperData"});
+    EXPECT_NE(r.out.find("00 01 ff 7f"), std::string::npos) << r.out;
+    ASSERT_EQ(Run({"printer", "data", "get", "Office", "Blob", "--out", root_ + "/back"}).status, 0);
+    EXPECT_EQ(testkit::ReadFileBytes(root_ + "/back"), std::string("\0\x01\x02zz", 5));
+    r = Run({"printer", "data", "list", "Office"});
+    EXPECT_NE(r.out.find("InitializeData"), std::string::npos);
+
+    ASSERT_EQ(Run({"printer", "data", "delete", "Office", "Blob"}).status, 0);
+    r = Run({"printer", "data", "get", "Office", "Blob"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not found"), std::string::npos) << r.err;
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"printer", "data", "set", "Office", "X", "--hex", "0g"},
+        {"printer", "data", "set", "Office", "X", "--dword", "4294967296"},
+        {"printer", "data", "set", "Office", "X", "--file", root_ + "/missing"},
+        {"printer", "show", "Nobody"},
+        {"printer", "add", "Office"},
+        {"printer", "frobnicate"},
+    };
+    for (const auto& args : bad) {
+        r = Run(args);
+        EXPECT_NE(r.status, 0) << args.back();
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+    ASSERT_EQ(Run({"printer", "remove", "Office"}).status, 0);
+    EXPECT_EQ(Run({"printer", "list"}).out.find("Office"), std::string::npos);
+}
+
+TEST_F(CliTest, APlainUserIsRefused)
+{
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "InitializeData", "--dword", "1"}).status, 0);
+    Result r = Run({"user", "set", "alice"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("administrator: no"), std::string::npos);
+    r = Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "InitializeData", "--dword", "2"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("access denied"), std::string::npos) << r.err;
+    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "InitializeData"});
+    EXPECT_EQ(r.out, "REG_DWORD 0x00000001 (1)\n") << "reading is allowed, and nothing changed";
+    EXPECT_NE(Run({"printer", "add", "Mine"}).status, 0);
+    ASSERT_EQ(Run({"user", "set", "alice", "--admin"}).status, 0);
+    EXPECT_EQ(Run({"printer", "add", "Mine"}).status, 0);
+    r = Run({"user", "show"});
+    EXPECT_NE(r.out.find("user: alice"), std::string::npos);
+}
+
+TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
+{
+    mkdir(state_.c_str(), 0700);
+    testkit::WriteFileBytes(state_ + "/zuntar.db", "my notes\n");
+    Result r = Run({"printer", "list"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not a zuntar state database"), std::string::npos) << r.err;
+    EXPECT_EQ(testkit::ReadFileBytes(state_ + "/zuntar.db"), "my notes\n");
+}
+
+}  // namespace

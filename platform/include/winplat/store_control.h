@@ -1,0 +1,69 @@
+// Controls of the platform's persistent store (registry, spooler, users) that a real system
+// takes from its administration tools: the state database's health, the users and the current
+// user, ports, and the sample printer. For the zuntar command and tests only, never driver code.
+//
+// The store is one SQLite database, "zuntar.db" in the state folder (winplat/control.h), created
+// owner-only. A file there that is not this platform's database, or is damaged, is never
+// touched: every store call fails (ERROR_BADDB) and ZPlat_StoreCheck says why.
+#pragma once
+
+#include "winplat/types.h"
+
+// ERROR_SUCCESS when the database can be used (it is created when missing), else the error
+// that store calls answer, with a one-line reason in UTF-8 (may be NULL).
+WINBASEAPI DWORD ZPlat_StoreCheck(char* message, DWORD messageSize);
+// Closes this process's connection to the database; the next store call opens it again.
+WINBASEAPI void ZPlat_StoreClose();
+// The database file (POSIX path) of the current state folder; empty when there is none.
+WINBASEAPI DWORD ZPlat_StorePath(char* path, DWORD pathSize);
+
+// ---------------------------------------------------------------- users
+
+// A new state has one user, named after the POSIX login, who is an administrator and current.
+// User names: 1 to 20 characters, none of " / \ [ ] : ; | = , + * ? < > @.
+// Adds a user, or changes an existing user's administrator flag.
+WINBASEAPI BOOL ZPlat_AddUser(LPCWSTR userName, BOOL administrator);
+// Makes an existing user the current user of the state (every process of the state runs as
+// that user from its next store call on).
+WINBASEAPI BOOL ZPlat_SetCurrentUser(LPCWSTR userName);
+// The current user: name, string SID and administrator flag (any out pointer may be NULL).
+WINBASEAPI BOOL ZPlat_GetCurrentUser(LPWSTR userName, DWORD cchUserName, LPWSTR sid, DWORD cchSid,
+                                     BOOL* administrator);
+// A token of an existing user, for ImpersonateLoggedOnUser; close it with CloseHandle.
+WINBASEAPI HANDLE ZPlat_OpenUserToken(LPCWSTR userName);
+
+// ---------------------------------------------------------------- ports
+
+// "Local Port": the port's name is the Windows path of the file a job is written to.
+#define ZPLAT_MONITOR_LOCAL u"Local Port"
+// "Standard TCP/IP Port": the port has a device address (the monitor's registry key and
+// XcvDataW "IPAddress" give it); jobs stay in files of the state folder.
+#define ZPLAT_MONITOR_TCPIP u"Standard TCP/IP Port"
+
+// Administrators only. address: the device address for a TCP/IP port, NULL for a local port.
+WINBASEAPI BOOL ZPlat_AddPort(LPCWSTR portName, LPCWSTR monitor, LPCWSTR address);
+// Fails with ERROR_BUSY while a printer uses the port.
+WINBASEAPI BOOL ZPlat_DeletePort(LPCWSTR portName);
+// The port's monitor and address (empty for a local port); either buffer may be NULL.
+WINBASEAPI BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor, LPWSTR address, DWORD cchAddress);
+
+// ---------------------------------------------------------------- the sample printer
+
+// The driver of the sample model and the printer made on it when a state has none.
+#define ZPLAT_SAMPLE_DRIVER_NAME u"VORANTHEX QLM720 PCL XL"
+#define ZPLAT_SAMPLE_PRINTER_NAME u"VORANTHEX QLM720_2ND"
+#define ZPLAT_SAMPLE_GRAPHICS_DLL u"ZUNTAR_X.DLL"
+#define ZPLAT_SAMPLE_CONFIG_DLL u"ZUNTAR_C.DLL"
+#define ZPLAT_SAMPLE_DATA_FILE u"ZUNTAR_D.VPD"
+#define ZPLAT_SAMPLE_HELP_FILE u"ZUNTAR__.HLP"
+
+// Installs (or points at driverDir again) the sample driver: the graphics DLL, configuration
+// DLL and data file of driverDir (Windows form). Done by the system: no rights are needed.
+WINBASEAPI BOOL ZPlat_InstallSampleDriver(LPCWSTR driverDir);
+// Adds a printer on the sample driver (installed from driverDir) printing to the local port
+// outputFile (Windows form), made when missing. Done by the system.
+WINBASEAPI BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
+// When the state has no printer at all: the sample printer ZPLAT_SAMPLE_PRINTER_NAME printing
+// to the file "output/<printer name>.prn" of the state folder, made the default printer.
+// *created (may be NULL) says whether it was made now. FALSE when no printer exists afterwards.
+WINBASEAPI BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created);

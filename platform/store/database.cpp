@@ -1,0 +1,566 @@
+// The state's database: one SQLite file, "zuntar.db" in the state folder, owner-only.
+//
+// Every change runs in one transaction with synchronous commits in write-ahead-log mode, so a
+// change reported as done survives a killed process (and a lost machine). Several processes may
+// use the file at once: writers take the write lock at the start of their transaction and wait
+// for each other (busy timeout). A file that is not this platform's database, or a damaged one,
+// is never written: the store refuses to work on it and says why.
+#include <cerrno>
+#include <mutex>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "store.h"
+
+namespace zstore {
+namespace {
+
+constexpr int32_t kApplicationId = 0x5A554E54;  // "ZUNT"
+constexpr int32_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 30000;
+constexpr char kFileName[] = "zuntar.db";
+
+const char* const kSchema[] = {
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value)",
+    "CREATE TABLE users(sid TEXT PRIMARY KEY, name TEXT NOT NULL, fold TEXT NOT NULL UNIQUE, "
+    "admin INTEGER NOT NULL)",
+    "CREATE TABLE reg_keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, "
+    "fold TEXT NOT NULL, owner TEXT, written INTEGER NOT NULL, UNIQUE(parent, fold))",
+    "CREATE TABLE reg_values(id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL, name TEXT NOT NULL, "
+    "fold TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold))",
+    "CREATE TABLE drivers(fold TEXT PRIMARY KEY, name TEXT NOT NULL, version INTEGER NOT NULL, "
+    "driver_path TEXT NOT NULL, data_file TEXT NOT NULL, config_file TEXT NOT NULL, help_file TEXT, "
+    "dependent_files TEXT, monitor TEXT, default_datatype TEXT)",
+    "CREATE TABLE ports(fold TEXT PRIMARY KEY, name TEXT NOT NULL, monitor TEXT NOT NULL, address TEXT)",
+    "CREATE TABLE printers(id INTEGER PRIMARY KEY AUTOINCREMENT, fold TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
+    "share_name TEXT, port TEXT NOT NULL, driver TEXT NOT NULL, comment TEXT, location TEXT, sep_file TEXT, "
+    "print_processor TEXT NOT NULL, datatype TEXT NOT NULL, parameters TEXT, attributes INTEGER NOT NULL, "
+    "priority INTEGER NOT NULL, default_priority INTEGER NOT NULL, start_time INTEGER NOT NULL, "
+    "until_time INTEGER NOT NULL, status INTEGER NOT NULL, devmode BLOB, guid TEXT, key INTEGER NOT NULL)",
+    "CREATE TABLE user_devmodes(printer INTEGER NOT NULL, sid TEXT NOT NULL, devmode BLOB NOT NULL, "
+    "PRIMARY KEY(printer, sid))",
+    "CREATE TABLE forms(id INTEGER PRIMARY KEY AUTOINCREMENT, fold TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
+    "flags INTEGER NOT NULL, cx INTEGER NOT NULL, cy INTEGER NOT NULL, img_left INTEGER NOT NULL, "
+    "img_top INTEGER NOT NULL, img_right INTEGER NOT NULL, img_bottom INTEGER NOT NULL)",
+    "CREATE TABLE jobs(id INTEGER PRIMARY KEY AUTOINCREMENT, printer INTEGER NOT NULL, printer_name TEXT NOT NULL, "
+    "document TEXT, user TEXT NOT NULL, user_sid TEXT NOT NULL, machine TEXT NOT NULL, datatype TEXT NOT NULL, "
+    "status INTEGER NOT NULL, priority INTEGER NOT NULL, submitted INTEGER NOT NULL, size INTEGER NOT NULL, "
+    "pages INTEGER NOT NULL, file TEXT, devmode BLOB)",
+};
+
+}  // namespace
+
+// The built-in forms (forms.cpp).
+void SeedBuiltinForms();
+
+namespace {
+
+struct Connection {
+    sqlite3* db = nullptr;
+    std::string stateDir;
+    std::string path;
+    pid_t pid = 0;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        bool inUse;
+    };
+    std::unordered_map<const char*, Cached> cache;
+    // A database the store refuses to use: the error and reason, until the state changes.
+    DWORD brokenCode = ERROR_SUCCESS;
+    std::string brokenReason;
+    int depth = 0;  // nesting of the open transaction
+};
+
+std::recursive_mutex& Lock()
+{
+    static std::recursive_mutex* m = new std::recursive_mutex;
+    return *m;
+}
+
+Connection& C()
+{
+    static Connection* c = new Connection;
+    return *c;
+}
+
+thread_local std::string t_lastReason;
+
+DWORD MapSqlite(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return ERROR_ACCESS_DENIED;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_IOERR: return ERROR_WRITE_FAULT;
+    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
+    case SQLITE_CONSTRAINT: return ERROR_ALREADY_EXISTS;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+void CloseConnection(bool closeHandle)
+{
+    Connection& c = C();
+    for (auto& [sql, cached] : c.cache) {
+        if (closeHandle) {
+            sqlite3_finalize(cached.stmt);
+        }
+    }
+    c.cache.clear();
+    if (c.db && closeHandle) {
+        sqlite3_close_v2(c.db);
+    }
+    // A connection inherited from a parent process is abandoned, not closed: closing it could
+    // disturb the parent's locks.
+    c.db = nullptr;
+    c.path.clear();
+    c.stateDir.clear();
+    c.brokenCode = ERROR_SUCCESS;
+    c.brokenReason.clear();
+    c.depth = 0;
+    ForgetHandles();
+}
+
+[[noreturn]] void Broken(DWORD code, const std::string& reason)
+{
+    Connection& c = C();
+    c.brokenCode = code;
+    c.brokenReason = reason;
+    t_lastReason = reason;
+    Fail(code);
+}
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (err) {
+        t_lastReason = err;
+        sqlite3_free(err);
+    }
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+            Broken(ERROR_BADDB, "the database " + C().path + " is damaged: " + sqlite3_errstr(rc));
+        }
+        Fail(MapSqlite(rc));
+    }
+}
+
+int64_t QueryInt(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    int64_t v = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            v = sqlite3_column_int64(s, 0);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+            Broken(ERROR_BADDB, "the database " + C().path + " is damaged or is not a database: " +
+                                    sqlite3_errstr(rc));
+        }
+        Fail(MapSqlite(rc));
+    }
+    return v;
+}
+
+// Creates the tables of a new database; the caller holds the write lock.
+void CreateSchema(sqlite3* db)
+{
+    for (const char* sql : kSchema) {
+        Exec(db, sql);
+    }
+    Exec(db, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+    Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+}
+
+// Checks the file header before SQLite sees the file: a non-empty file that is not an SQLite
+// database is someone else's.
+void CheckHeader(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        t_lastReason = "cannot open " + path + ": " + strerror(errno);
+        Fail(zplat::ErrnoToWin(errno));
+    }
+    char head[16] = {};
+    ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+    if (n != 0 && (n != 16 || std::memcmp(head, "SQLite format 3", 16) != 0)) {
+        Broken(ERROR_BADDB, path + " is not a zuntar state database (not an SQLite file); it was left untouched");
+    }
+}
+
+void OpenDatabase()
+{
+    Connection& c = C();
+    std::string state = zplat::StateDir();
+    if (c.db && (c.pid != getpid() || state != c.stateDir)) {
+        CloseConnection(c.pid == getpid());
+    }
+    if (c.brokenCode != ERROR_SUCCESS && state == c.stateDir) {
+        t_lastReason = c.brokenReason;
+        Fail(c.brokenCode);
+    }
+    if (c.db) {
+        return;
+    }
+    CloseConnection(true);
+    if (state.empty()) {
+        t_lastReason = "no state folder (set ZUNTAR_STATE_DIR)";
+        Fail(ERROR_PATH_NOT_FOUND);
+    }
+    c.stateDir = state;
+    c.path = state + "/" + kFileName;
+    const std::string& path = c.path;
+
+    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        close(fd);
+    } else if (errno != EEXIST) {
+        t_lastReason = "cannot create " + path + ": " + strerror(errno);
+        DWORD code = zplat::ErrnoToWin(errno);
+        c.stateDir.clear();
+        Fail(code);
+    }
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        Broken(ERROR_BADDB, path + " is not a regular file; it was left untouched");
+    }
+    CheckHeader(path);
+    if (st.st_mode & 077) {
+        chmod(path.c_str(), 0600);
+    }
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        t_lastReason = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        c.stateDir.clear();
+        Fail(MapSqlite(rc));
+    }
+    c.db = db;
+    c.pid = getpid();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    try {
+        int64_t appId = QueryInt(db, "PRAGMA application_id");
+        if (appId != 0 && appId != kApplicationId) {
+            Broken(ERROR_BADDB, path + " belongs to another program (application id " + std::to_string(appId) +
+                                    "); it was left untouched");
+        }
+        if (appId == 0) {
+            // New (empty) file, or another program's SQLite database.
+            Exec(db, "BEGIN IMMEDIATE");
+            int64_t tables = QueryInt(db, "SELECT count(*) FROM sqlite_master");
+            int64_t id = QueryInt(db, "PRAGMA application_id");
+            if (id == 0 && tables != 0) {
+                Exec(db, "ROLLBACK");
+                Broken(ERROR_BADDB, path + " is an SQLite database of another program; it was left untouched");
+            }
+            if (id == 0) {
+                CreateSchema(db);
+                Exec(db, "PRAGMA journal_mode=WAL");
+                c.depth = 1;
+                SeedRegistry();
+                SeedUsers();
+                SeedBuiltinForms();
+                c.depth = 0;
+            }
+            Exec(db, "COMMIT");
+        }
+        if (QueryInt(db, "PRAGMA user_version") > kSchemaVersion) {
+            Broken(ERROR_BADDB, path + " was made by a newer version of zuntar; it was left untouched");
+        }
+        std::string check;
+        {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(s, 0);
+                check = t ? reinterpret_cast<const char*>(t) : "";
+            } else {
+                check = sqlite3_errmsg(db);
+            }
+            sqlite3_finalize(s);
+        }
+        if (check != "ok") {
+            Broken(ERROR_BADDB, "the database " + path + " is damaged (" + check + "); it was left untouched");
+        }
+        Exec(db, "PRAGMA journal_mode=WAL");
+        Exec(db, "PRAGMA synchronous=FULL");
+    } catch (const Failure&) {
+        c.depth = 0;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        DWORD code = c.brokenCode;
+        std::string reason = c.brokenReason;
+        std::string dir = c.stateDir;
+        for (auto& [sql, cached] : c.cache) {
+            sqlite3_finalize(cached.stmt);
+        }
+        c.cache.clear();
+        sqlite3_close_v2(db);
+        c.db = nullptr;
+        if (code == ERROR_SUCCESS) {
+            // A passing failure (busy, disk): try again next time.
+            c.stateDir.clear();
+        } else {
+            c.stateDir = dir;
+            c.brokenCode = code;
+            c.brokenReason = reason;
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void Fail(DWORD code) { throw Failure{code}; }
+
+Tx::Tx(bool write)
+{
+    Lock().lock();
+    Connection& c = C();
+    try {
+        if (c.depth > 0) {
+            ++c.depth;
+            return;
+        }
+        OpenDatabase();
+        Exec(c.db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        c.depth = 1;
+        outer_ = true;
+    } catch (...) {
+        Lock().unlock();
+        throw;
+    }
+}
+
+Tx::~Tx()
+{
+    Connection& c = C();
+    if (outer_) {
+        if (!done_ && c.db) {
+            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        c.depth = 0;
+    } else if (c.depth > 0) {
+        --c.depth;
+    }
+    Lock().unlock();
+}
+
+void Tx::Commit()
+{
+    if (!outer_ || done_) {
+        return;
+    }
+    Connection& c = C();
+    int rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        t_lastReason = sqlite3_errmsg(c.db);
+        Fail(MapSqlite(rc));
+    }
+    done_ = true;
+}
+
+Stmt::Stmt(const char* sql)
+{
+    Connection& c = C();
+    if (!c.db || c.depth == 0) {
+        Fail(ERROR_INVALID_FUNCTION);
+    }
+    auto it = c.cache.find(sql);
+    if (it != c.cache.end() && !it->second.inUse) {
+        s_ = it->second.stmt;
+        it->second.inUse = true;
+        sql_ = sql;
+        return;
+    }
+    int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+    if (rc != SQLITE_OK) {
+        t_lastReason = sqlite3_errmsg(c.db);
+        Fail(MapSqlite(rc));
+    }
+    if (it == c.cache.end()) {
+        c.cache.emplace(sql, Connection::Cached{s_, true});
+        sql_ = sql;
+    }
+    // else: the cached one is in use by an outer statement; this one is our own.
+}
+
+Stmt::~Stmt()
+{
+    if (!sql_) {
+        sqlite3_finalize(s_);
+        return;
+    }
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    auto it = C().cache.find(sql_);
+    if (it != C().cache.end() && it->second.stmt == s_) {
+        it->second.inUse = false;
+    }
+}
+
+Stmt& Stmt::Bind(int index, int64_t v)
+{
+    sqlite3_bind_int64(s_, index, v);
+    return *this;
+}
+
+Stmt& Stmt::Bind(int index, const std::u16string& text)
+{
+    std::string u8 = zplat::Utf16ToUtf8(text);
+    sqlite3_bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::BindBlob(int index, const void* data, size_t size)
+{
+    static const char empty = 0;
+    sqlite3_bind_blob64(s_, index, size ? data : &empty, size, SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::BindNull(int index)
+{
+    sqlite3_bind_null(s_, index);
+    return *this;
+}
+
+bool Stmt::Row()
+{
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    t_lastReason = sqlite3_errmsg(C().db);
+    if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+        Broken(ERROR_BADDB, "the database " + C().path + " is damaged: " + sqlite3_errstr(rc));
+    }
+    Fail(MapSqlite(rc));
+}
+
+void Stmt::Run()
+{
+    while (Row()) {
+    }
+}
+
+int64_t Stmt::Int(int column) { return sqlite3_column_int64(s_, column); }
+
+std::u16string Stmt::Text(int column)
+{
+    const unsigned char* t = sqlite3_column_text(s_, column);
+    int n = sqlite3_column_bytes(s_, column);
+    return t ? zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(n)))
+             : std::u16string();
+}
+
+std::string Stmt::Blob(int column)
+{
+    const void* p = sqlite3_column_blob(s_, column);
+    int n = sqlite3_column_bytes(s_, column);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+bool Stmt::IsNull(int column) { return sqlite3_column_type(s_, column) == SQLITE_NULL; }
+
+int64_t LastInsertId() { return sqlite3_last_insert_rowid(C().db); }
+
+std::string StateFolder() { return C().stateDir; }
+
+std::u16string Fold(const std::u16string& s)
+{
+    std::u16string f = s;
+    if (!f.empty()) {
+        CharUpperBuffW(f.data(), static_cast<DWORD>(f.size()));
+    }
+    return f;
+}
+
+bool IsValidUtf16(const std::u16string& s)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) {
+                return false;
+            }
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string WideArg(LPCWSTR s, size_t maxChars) { return s ? zplat::WideFromPtr(s, maxChars) : std::u16string(); }
+
+int64_t NowFileTime()
+{
+    FILETIME ft{};
+    GetSystemTimeAsFileTime(&ft);
+    return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+}  // namespace zstore
+
+using namespace zstore;
+
+DWORD ZPlat_StoreCheck(char* message, DWORD messageSize)
+{
+    t_lastReason.clear();
+    DWORD err = Run(false, [] {});
+    if (message && messageSize) {
+        std::string text = err == ERROR_SUCCESS ? "ok" : t_lastReason;
+        if (text.empty()) {
+            text = "the state database cannot be used (error " + std::to_string(err) + ")";
+        }
+        size_t n = std::min<size_t>(text.size(), messageSize - 1);
+        std::memcpy(message, text.data(), n);
+        message[n] = 0;
+    }
+    return err;
+}
+
+void ZPlat_StoreClose()
+{
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    CloseConnection(C().pid == getpid());
+}
+
+DWORD ZPlat_StorePath(char* path, DWORD pathSize)
+{
+    std::string state = zplat::StateDir();
+    std::string p = state.empty() ? std::string() : state + "/" + kFileName;
+    if (path && pathSize) {
+        size_t n = std::min<size_t>(p.size(), pathSize - 1);
+        std::memcpy(path, p.data(), n);
+        path[n] = 0;
+    }
+    return static_cast<DWORD>(p.size());
+}

@@ -1,0 +1,485 @@
+// Jobs: StartDocPrinterW .. EndDocPrinter spool the bytes to a file of the state folder
+// ("jobs/<id>.spl"); at the end they go to the job's target in one piece (a temporary file in
+// the target's folder, then renamed over it), so a port file is never left half-written. Without
+// a target the job keeps its own file, "jobs/<id>.prn".
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "spooler_core.h"
+
+namespace zstore {
+namespace {
+
+constexpr DWORD kMaxPriority = 99;
+
+DWORD Errno() { return zplat::ErrnoToWin(errno); }
+
+bool WriteAll(int fd, const char* p, size_t n)
+{
+    while (n) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Copies the spool file over the target through a temporary file beside it.
+DWORD Deliver(const std::string& spool, const std::string& target)
+{
+    std::string tmp = target + ".zuntar-XXXXXX";
+    int out = mkstemp(tmp.data());
+    if (out < 0) {
+        return Errno();
+    }
+    int in = open(spool.c_str(), O_RDONLY | O_CLOEXEC);
+    DWORD err = in < 0 ? Errno() : ERROR_SUCCESS;
+    char buf[65536];
+    while (err == ERROR_SUCCESS) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || (n > 0 && !WriteAll(out, buf, static_cast<size_t>(n)))) {
+            err = Errno();
+        }
+        if (n <= 0) {
+            break;
+        }
+    }
+    if (in >= 0) {
+        close(in);
+    }
+    if (err == ERROR_SUCCESS && (fchmod(out, 0600) != 0 || fsync(out) != 0)) {
+        err = Errno();
+    }
+    if (close(out) != 0 && err == ERROR_SUCCESS) {
+        err = Errno();
+    }
+    if (err == ERROR_SUCCESS && rename(tmp.c_str(), target.c_str()) != 0) {
+        err = Errno();
+    }
+    if (err != ERROR_SUCCESS) {
+        unlink(tmp.c_str());
+    }
+    return err;
+}
+
+SYSTEMTIME ToSystemTime(int64_t fileTime)
+{
+    FILETIME ft{static_cast<DWORD>(fileTime), static_cast<DWORD>(static_cast<uint64_t>(fileTime) >> 32)};
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&ft, &st);
+    return st;
+}
+
+struct JobRow {
+    DWORD id = 0;
+    int64_t printer = 0;
+    std::u16string printerName, document, user, userSid, machine, datatype, file;
+    DWORD status = 0, priority = 1, pages = 0, position = 0;
+    uint64_t size = 0;
+    int64_t submitted = 0;
+    std::optional<std::string> devmode;
+};
+
+std::optional<JobRow> FindJob(DWORD id)
+{
+    Stmt s("SELECT id, printer, printer_name, document, user, user_sid, machine, datatype, status, priority, "
+           "submitted, size, pages, file, devmode FROM jobs WHERE id = ?");
+    s.Bind(1, id);
+    if (!s.Row()) {
+        return std::nullopt;
+    }
+    JobRow j;
+    j.id = static_cast<DWORD>(s.Int(0));
+    j.printer = s.Int(1);
+    j.printerName = s.Text(2);
+    j.document = s.Text(3);
+    j.user = s.Text(4);
+    j.userSid = s.Text(5);
+    j.machine = s.Text(6);
+    j.datatype = s.Text(7);
+    j.status = static_cast<DWORD>(s.Int(8));
+    j.priority = static_cast<DWORD>(s.Int(9));
+    j.submitted = s.Int(10);
+    j.size = static_cast<uint64_t>(s.Int(11));
+    j.pages = static_cast<DWORD>(s.Int(12));
+    j.file = s.Text(13);
+    if (!s.IsNull(14)) {
+        j.devmode = s.Blob(14);
+    }
+    if (j.status & JOB_STATUS_SPOOLING) {
+        Stmt p("SELECT count(*) FROM jobs WHERE printer = ? AND id <= ? AND (status & ?) != 0");
+        p.Bind(1, j.printer).Bind(2, j.id).Bind(3, JOB_STATUS_SPOOLING);
+        j.position = p.Row() ? static_cast<DWORD>(p.Int(0)) : 0;
+    }
+    return j;
+}
+
+// The job of a printer, as a handle of that printer sees it.
+JobRow JobOfPrinter(HANDLE h, DWORD id, PrinterHandle** handle = nullptr)
+{
+    PrinterRow p = PrinterOf(h, handle);
+    auto j = FindJob(id);
+    if (!j || j->printer != p.id) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    // This process's own active job knows more than its row.
+    if (PrinterHandle* active = HandleOfJob(id)) {
+        j->size = active->job->bytes;
+        j->pages = active->job->pages;
+    }
+    return *j;
+}
+
+ActiveJob& JobOf(PrinterHandle& h)
+{
+    if (!h.job) {
+        Fail(ERROR_SPL_NO_STARTDOC);
+    }
+    return *h.job;
+}
+
+}  // namespace
+
+void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std::string& file)
+{
+    Stmt s("UPDATE jobs SET status = ?, size = ?, pages = ?, file = ? WHERE id = ?");
+    s.Bind(1, status).Bind(2, static_cast<int64_t>(size)).Bind(3, pages);
+    if (file.empty()) {
+        s.BindNull(4);
+    } else {
+        s.Bind(4, zplat::Utf8ToUtf16(file));
+    }
+    s.Bind(5, id).Run();
+}
+
+void AbortActiveJob(PrinterHandle& h)
+{
+    if (!h.job) {
+        return;
+    }
+    if (h.job->fd >= 0) {
+        close(h.job->fd);
+    }
+    unlink(h.job->spoolPath.c_str());
+    h.job.reset();
+}
+
+}  // namespace zstore
+
+using namespace zstore;
+
+DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
+{
+    if (Level != 1) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return 0;
+    }
+    if (!pDocInfo) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const auto& doc = *reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
+    auto job = std::make_unique<ActiveJob>();
+    PrinterHandle* handle = nullptr;
+    DWORD err = Run(true, [&] {
+        PrinterRow p = PrinterOf(hPrinter, &handle);
+        if (handle->job) {
+            Fail(ERROR_INVALID_PRINTER_STATE);
+        }
+        std::u16string datatype = WideArg(doc.pDatatype, 256);
+        if (datatype.empty()) {
+            datatype = handle->datatype.empty() ? p.datatype : handle->datatype;
+        }
+        if (Fold(datatype).rfind(u"RAW", 0) != 0 && Fold(datatype) != u"TEXT") {
+            Fail(ERROR_INVALID_DATATYPE);
+        }
+        std::u16string output = WideArg(doc.pOutputFile);
+        if (!output.empty()) {
+            job->targetPath = PosixPath(output);
+        } else if (auto port = FindPort(p.port); port && port->monitor == ZPLAT_MONITOR_LOCAL) {
+            job->targetPath = PosixPath(port->name);
+        }
+        User user = EffectiveUser();
+        std::optional<std::string> devmode =
+            !handle->devmode.empty() ? std::optional<std::string>(handle->devmode) : p.devmode;
+        Stmt s("INSERT INTO jobs(printer, printer_name, document, user, user_sid, machine, datatype, status, "
+               "priority, submitted, size, pages, file, devmode) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, NULL, ?)");
+        s.Bind(1, p.id).Bind(2, p.name).Bind(3, WideArg(doc.pDocName)).Bind(4, user.name).Bind(5, user.sid);
+        s.Bind(6, u"\\\\" + MachineName()).Bind(7, datatype).Bind(8, JOB_STATUS_SPOOLING);
+        s.Bind(9, p.defaultPriority ? p.defaultPriority : 1).Bind(10, NowFileTime());
+        if (devmode) {
+            s.BindBlob(11, devmode->data(), devmode->size());
+        } else {
+            s.BindNull(11);
+        }
+        s.Run();
+        job->id = static_cast<DWORD>(LastInsertId());
+        job->spoolPath = StateSubfolder("jobs") + "/" + std::to_string(job->id) + ".spl";
+        job->fd = open(job->spoolPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (job->fd < 0) {
+            Fail(Errno());
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        if (job->fd >= 0) {
+            close(job->fd);
+            unlink(job->spoolPath.c_str());
+        }
+        SetLastError(err);
+        return 0;
+    }
+    DWORD id = job->id;
+    handle->job = std::move(job);
+    return id;
+}
+
+BOOL StartPagePrinter(HANDLE hPrinter)
+{
+    try {
+        ActiveJob& job = JobOf(HandleOf(hPrinter));
+        job.pages++;
+        job.inPage = true;
+        return TRUE;
+    } catch (const Failure& f) {
+        SetLastError(f.code);
+        return FALSE;
+    }
+}
+
+BOOL EndPagePrinter(HANDLE hPrinter)
+{
+    try {
+        JobOf(HandleOf(hPrinter)).inPage = false;
+        return TRUE;
+    } catch (const Failure& f) {
+        SetLastError(f.code);
+        return FALSE;
+    }
+}
+
+BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
+{
+    if (!pcWritten || (!pBuf && cbBuf)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcWritten = 0;
+    try {
+        ActiveJob& job = JobOf(HandleOf(hPrinter));
+        if (job.cancelled) {
+            Fail(ERROR_PRINT_CANCELLED);
+        }
+        const char* p = static_cast<const char*>(pBuf);
+        size_t left = cbBuf;
+        while (left) {
+            ssize_t w = write(job.fd, p, left);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w < 0) {
+                Fail(Errno());
+            }
+            p += w;
+            left -= static_cast<size_t>(w);
+            job.bytes += static_cast<uint64_t>(w);
+            *pcWritten += static_cast<DWORD>(w);
+        }
+        return TRUE;
+    } catch (const Failure& f) {
+        SetLastError(f.code);
+        return FALSE;
+    }
+}
+
+BOOL EndDocPrinter(HANDLE hPrinter)
+{
+    DWORD result = ERROR_SUCCESS;
+    DWORD err = Run(true, [&] {
+        PrinterHandle& h = HandleOf(hPrinter);
+        ActiveJob& job = JobOf(h);
+        auto row = FindJob(job.id);
+        bool cancelled = job.cancelled || !row || (row->status & JOB_STATUS_DELETED);
+        std::string file;
+        if (!cancelled) {
+            if (fsync(job.fd) != 0) {
+                result = Errno();
+            }
+            close(job.fd);
+            job.fd = -1;
+            if (result == ERROR_SUCCESS && job.targetPath.empty()) {
+                file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
+                if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
+                    result = Errno();
+                }
+            } else if (result == ERROR_SUCCESS) {
+                file = job.targetPath;
+                result = Deliver(job.spoolPath, file);
+                if (result != ERROR_SUCCESS) {
+                    // The target refused the bytes: they stay in the job's own file.
+                    file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
+                    if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
+                        file.clear();
+                    }
+                }
+            }
+        }
+        DWORD status = cancelled ? JOB_STATUS_DELETED : result == ERROR_SUCCESS ? JOB_STATUS_PRINTED : JOB_STATUS_ERROR;
+        if (row) {
+            FinishJobRow(job.id, status, job.bytes, job.pages, file);
+        }
+        AbortActiveJob(h);  // the spool file is no longer needed
+    });
+    if (err == ERROR_SUCCESS) {
+        err = result;
+    }
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL AbortPrinter(HANDLE hPrinter)
+{
+    DWORD err = Run(true, [&] {
+        PrinterHandle& h = HandleOf(hPrinter);
+        ActiveJob& job = JobOf(h);
+        FinishJobRow(job.id, JOB_STATUS_DELETED, job.bytes, job.pages, std::string());
+        AbortActiveJob(h);
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    if (!pcbNeeded || (!pJob && cbBuf)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (Level != 1 && Level != 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    JobRow j;
+    std::u16string driver;
+    DWORD err = Run(false, [&] {
+        j = JobOfPrinter(hPrinter, JobId);
+        driver = PrinterOf(hPrinter).driver;
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    size_t fixed = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
+    return PackInto(pJob, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) {
+        if (Level == 1) {
+            auto* r = reinterpret_cast<JOB_INFO_1W*>(rec);
+            r->JobId = j.id;
+            r->pPrinterName = k.Str(j.printerName);
+            r->pMachineName = k.Str(j.machine);
+            r->pUserName = k.Str(j.user);
+            r->pDocument = k.Str(j.document);
+            r->pDatatype = k.Str(j.datatype);
+            r->pStatus = nullptr;
+            r->Status = j.status;
+            r->Priority = j.priority;
+            r->Position = j.position;
+            r->TotalPages = j.pages;
+            r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
+            r->Submitted = ToSystemTime(j.submitted);
+            return;
+        }
+        auto* r = reinterpret_cast<JOB_INFO_2W*>(rec);
+        r->pDevMode = j.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*j.devmode)) : nullptr;
+        r->JobId = j.id;
+        r->pPrinterName = k.Str(j.printerName);
+        r->pMachineName = k.Str(j.machine);
+        r->pUserName = k.Str(j.user);
+        r->pDocument = k.Str(j.document);
+        r->pNotifyName = k.Str(j.user);
+        r->pDatatype = k.Str(j.datatype);
+        r->pPrintProcessor = k.Str(u"winprint");
+        r->pParameters = k.Str(u"");
+        r->pDriverName = k.Str(driver);
+        r->pStatus = nullptr;
+        r->pSecurityDescriptor = nullptr;
+        r->Status = j.status;
+        r->Priority = j.priority;
+        r->Position = j.position;
+        r->TotalPages = j.pages;
+        r->Size = static_cast<DWORD>(j.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : j.size);
+        r->Submitted = ToSystemTime(j.submitted);
+        r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
+    });
+}
+
+BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command)
+{
+    if (Level > 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    DWORD err = Run(true, [&] {
+        PrinterHandle* h = nullptr;
+        JobRow j = JobOfPrinter(hPrinter, JobId, &h);
+        if (j.userSid != EffectiveUser().sid && !(h->access & PRINTER_ACCESS_ADMINISTER)) {
+            Fail(ERROR_ACCESS_DENIED);
+        }
+        if (Level != 0) {
+            if (!pJob) {
+                Fail(ERROR_INVALID_PARAMETER);
+            }
+            LPWSTR document = Level == 1 ? reinterpret_cast<const JOB_INFO_1W*>(pJob)->pDocument
+                                         : reinterpret_cast<const JOB_INFO_2W*>(pJob)->pDocument;
+            DWORD priority = Level == 1 ? reinterpret_cast<const JOB_INFO_1W*>(pJob)->Priority
+                                        : reinterpret_cast<const JOB_INFO_2W*>(pJob)->Priority;
+            if (priority > kMaxPriority) {
+                Fail(ERROR_INVALID_PARAMETER);
+            }
+            Stmt s("UPDATE jobs SET document = ?, priority = ? WHERE id = ?");
+            s.Bind(1, document ? WideArg(document) : j.document).Bind(2, priority ? priority : j.priority);
+            s.Bind(3, j.id).Run();
+        }
+        if (Level == 0 || Command != 0) {
+            DWORD status = j.status;
+            switch (Command) {
+            case JOB_CONTROL_PAUSE: status |= JOB_STATUS_PAUSED; break;
+            case JOB_CONTROL_RESUME: status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED); break;
+            case JOB_CONTROL_RESTART: status |= JOB_STATUS_RESTART; break;
+            case JOB_CONTROL_CANCEL:
+            case JOB_CONTROL_DELETE:
+                status = (status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_DELETED;
+                if (PrinterHandle* active = HandleOfJob(j.id)) {
+                    active->job->cancelled = true;
+                }
+                break;
+            case JOB_CONTROL_SENT_TO_PRINTER:
+            case JOB_CONTROL_LAST_PAGE_EJECTED: break;
+            default: Fail(ERROR_INVALID_PARAMETER);
+            }
+            Stmt s("UPDATE jobs SET status = ? WHERE id = ?");
+            s.Bind(1, status).Bind(2, j.id).Run();
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,199 @@
+// Ports and their monitors: local ports write to a file, Standard TCP/IP ports have a device
+// address, which the monitor keeps in the registry and answers through XcvDataW.
+#include "spooler_core.h"
+
+namespace zstore {
+namespace {
+
+constexpr size_t kMaxAddress = 255;
+constexpr DWORD kRawPort = 9100;
+constexpr DWORD kRawProtocol = 1;
+
+bool Is(const std::u16string& a, const char16_t* b) { return Fold(a) == Fold(b); }
+
+std::vector<std::u16string> MonitorPortKey(const std::u16string& port)
+{
+    auto path = SplitKeyPath(kMonitorsKeyPath);
+    path.push_back(ZPLAT_MONITOR_TCPIP);
+    path.push_back(u"Ports");
+    path.push_back(port);
+    return path;
+}
+
+void SetText(int64_t key, const char16_t* name, const std::u16string& text)
+{
+    SetValue(key, name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+}
+
+void SetDword(int64_t key, const char16_t* name, DWORD v) { SetValue(key, name, REG_DWORD, &v, sizeof v); }
+
+bool IsValidAddress(const std::u16string& a)
+{
+    if (a.empty() || a.size() > kMaxAddress) {
+        return false;
+    }
+    for (char16_t c : a) {
+        bool ok = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' ||
+                  c == u'-' || c == u':' || c == u'_' || c == u'[' || c == u']';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PortRow> FindPort(const std::u16string& name)
+{
+    Stmt s("SELECT name, monitor, address FROM ports WHERE fold = ?");
+    s.Bind(1, Fold(name));
+    return s.Row() ? std::optional<PortRow>(PortRow{s.Text(0), s.Text(1), s.Text(2)}) : std::nullopt;
+}
+
+void InsertPort(const std::u16string& name, const std::u16string& monitor, const std::u16string& address)
+{
+    if (name.empty() || name.size() > 1024 || !IsValidUtf16(name)) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (FindPort(name)) {
+        Fail(ERROR_ALREADY_EXISTS);
+    }
+    std::u16string canonical;
+    if (Is(monitor, ZPLAT_MONITOR_LOCAL)) {
+        canonical = ZPLAT_MONITOR_LOCAL;
+        PosixPath(name);  // the name is the file a job goes to
+        if (!address.empty()) {
+            Fail(ERROR_INVALID_PARAMETER);
+        }
+    } else if (Is(monitor, ZPLAT_MONITOR_TCPIP)) {
+        canonical = ZPLAT_MONITOR_TCPIP;
+        if (!IsValidAddress(address) || name.find(u'\\') != std::u16string::npos || name.size() > ZREG_MAX_KEY_NAME) {
+            Fail(ERROR_INVALID_PARAMETER);
+        }
+        int64_t key = CreateKey(kMachineRoot, MonitorPortKey(name));
+        SetText(key, u"IPAddress", address);
+        SetText(key, u"HostName", u"");
+        SetDword(key, u"PortNumber", kRawPort);
+        SetDword(key, u"Protocol", kRawProtocol);
+    } else {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    Stmt s("INSERT INTO ports(fold, name, monitor, address) VALUES(?, ?, ?, ?)");
+    s.Bind(1, Fold(name)).Bind(2, name).Bind(3, canonical).Bind(4, address).Run();
+}
+
+}  // namespace zstore
+
+using namespace zstore;
+
+BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE, DWORD, PBYTE pOutputData, DWORD cbOutputData,
+              PDWORD pcbOutputNeeded, PDWORD pdwStatus)
+{
+    if (!pcbOutputNeeded || !pdwStatus || !pszDataName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::optional<PortRow> port;
+    bool isPort = false;
+    DWORD err = Run(false, [&] {
+        PrinterHandle& h = HandleOf(hXcv);
+        if (h.kind != HandleKind::XcvPort && h.kind != HandleKind::XcvMonitor) {
+            Fail(ERROR_INVALID_HANDLE);
+        }
+        isPort = h.kind == HandleKind::XcvPort;
+        if (isPort) {
+            port = FindPort(h.target);
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    *pcbOutputNeeded = 0;
+    std::u16string command = WideArg(pszDataName, 256);
+    if (!isPort || command != u"IPAddress") {
+        *pdwStatus = ERROR_INVALID_PARAMETER;
+        return TRUE;
+    }
+    if (!port) {
+        *pdwStatus = ERROR_UNKNOWN_PORT;
+        return TRUE;
+    }
+    if (!Is(port->monitor, ZPLAT_MONITOR_TCPIP)) {
+        *pdwStatus = ERROR_INVALID_PARAMETER;
+        return TRUE;
+    }
+    DWORD need = static_cast<DWORD>((port->address.size() + 1) * sizeof(WCHAR));
+    *pcbOutputNeeded = need;
+    if (!pOutputData || cbOutputData < need) {
+        *pdwStatus = ERROR_INSUFFICIENT_BUFFER;
+        return TRUE;
+    }
+    std::memcpy(pOutputData, port->address.c_str(), need);
+    *pdwStatus = ERROR_SUCCESS;
+    return TRUE;
+}
+
+BOOL ZPlat_AddPort(LPCWSTR portName, LPCWSTR monitor, LPCWSTR address)
+{
+    DWORD err = Run(true, [&] {
+        if (!EffectiveUser().admin) {
+            Fail(ERROR_ACCESS_DENIED);
+        }
+        InsertPort(WideArg(portName), WideArg(monitor, 256), WideArg(address, 1024));
+    });
+    SetLastError(err);
+    return err == ERROR_SUCCESS;
+}
+
+BOOL ZPlat_DeletePort(LPCWSTR portName)
+{
+    DWORD err = Run(true, [&] {
+        if (!EffectiveUser().admin) {
+            Fail(ERROR_ACCESS_DENIED);
+        }
+        auto port = FindPort(WideArg(portName));
+        if (!port) {
+            Fail(ERROR_UNKNOWN_PORT);
+        }
+        Stmt use("SELECT 1 FROM printers WHERE port = ? LIMIT 1");
+        use.Bind(1, port->name);
+        if (use.Row()) {
+            Fail(ERROR_BUSY);
+        }
+        if (Is(port->monitor, ZPLAT_MONITOR_TCPIP)) {
+            if (auto key = FindKey(kMachineRoot, MonitorPortKey(port->name))) {
+                DeleteKeyTree(*key);
+            }
+        }
+        Stmt d("DELETE FROM ports WHERE fold = ?");
+        d.Bind(1, Fold(port->name)).Run();
+    });
+    SetLastError(err);
+    return err == ERROR_SUCCESS;
+}
+
+BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor, LPWSTR address, DWORD cchAddress)
+{
+    std::optional<PortRow> port;
+    DWORD err = Run(false, [&] { port = FindPort(WideArg(portName)); });
+    if (err == ERROR_SUCCESS && !port) {
+        err = ERROR_UNKNOWN_PORT;
+    }
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    if ((monitor && cchMonitor <= port->monitor.size()) || (address && cchAddress <= port->address.size())) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (monitor) {
+        std::memcpy(monitor, port->monitor.c_str(), (port->monitor.size() + 1) * sizeof(WCHAR));
+    }
+    if (address) {
+        std::memcpy(address, port->address.c_str(), (port->address.size() + 1) * sizeof(WCHAR));
+    }
+    return TRUE;
+}

@@ -1,0 +1,148 @@
+// Printer data: the values of a printer's "PrinterDriverData" key. Reading needs any printer
+// handle; writing and deleting need one opened with administer access.
+#include "spooler_core.h"
+
+namespace zstore {
+namespace {
+
+constexpr size_t kMaxDataBytes = 64u << 20;
+
+std::u16string DataName(LPWSTR name)
+{
+    if (!name) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    std::u16string n = WideArg(name, ZREG_MAX_VALUE_NAME + 1);
+    if (n.size() > ZREG_MAX_VALUE_NAME || !IsValidUtf16(n)) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    return n;
+}
+
+int64_t WritableDataKey(HANDLE h)
+{
+    PrinterHandle* ph = nullptr;
+    PrinterRow p = PrinterOf(h, &ph);
+    if (!(ph->access & PRINTER_ACCESS_ADMINISTER)) {
+        Fail(ERROR_ACCESS_DENIED);
+    }
+    return PrinterDataKey(p);
+}
+
+}  // namespace
+}  // namespace zstore
+
+using namespace zstore;
+
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                      LPDWORD pcbNeeded)
+{
+    if (!pcbNeeded || (!pData && nSize)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    std::optional<RegValue> v;
+    DWORD err = Run(false, [&] {
+        std::u16string name = DataName(pValueName);
+        PrinterRow p = PrinterOf(hPrinter);
+        if (auto key = FindKey(p.key, {u"PrinterDriverData"})) {
+            v = GetValue(*key, name);
+        }
+        if (!v) {
+            Fail(ERROR_FILE_NOT_FOUND);
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        return err;
+    }
+    DWORD size = static_cast<DWORD>(v->data.size());
+    *pcbNeeded = size;
+    if (pType) {
+        *pType = v->type;
+    }
+    if (nSize < size) {
+        return ERROR_MORE_DATA;
+    }
+    if (size) {
+        std::memcpy(pData, v->data.data(), size);
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData)
+{
+    if (!pData && cbData) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (cbData > kMaxDataBytes) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return Run(true, [&] {
+        std::u16string name = DataName(pValueName);
+        SetValue(WritableDataKey(hPrinter), name, Type, pData, cbData);
+    });
+}
+
+DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName)
+{
+    return Run(true, [&] {
+        std::u16string name = DataName(pValueName);
+        if (!DeleteValue(WritableDataKey(hPrinter), name)) {
+            Fail(ERROR_FILE_NOT_FOUND);
+        }
+    });
+}
+
+DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName, LPDWORD pcbValueName,
+                       LPDWORD pType, LPBYTE pData, DWORD cbData, LPDWORD pcbData)
+{
+    if (!pcbValueName || (!pValueName && cbValueName) || (!pData && cbData) || (pData && !pcbData)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    std::vector<RegValue> values;
+    DWORD err = Run(false, [&] {
+        PrinterRow p = PrinterOf(hPrinter);
+        if (auto key = FindKey(p.key, {u"PrinterDriverData"})) {
+            values = ListValues(*key);
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        return err;
+    }
+    if (cbValueName == 0 && cbData == 0) {
+        // The sizes that hold every name and every value.
+        if (values.empty()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        size_t name = 0, data = 0;
+        for (const auto& v : values) {
+            name = std::max(name, (v.name.size() + 1) * sizeof(WCHAR));
+            data = std::max(data, v.data.size());
+        }
+        *pcbValueName = static_cast<DWORD>(name);
+        if (pcbData) {
+            *pcbData = static_cast<DWORD>(data);
+        }
+        return ERROR_SUCCESS;
+    }
+    if (dwIndex >= values.size()) {
+        return ERROR_NO_MORE_ITEMS;
+    }
+    const RegValue& v = values[dwIndex];
+    DWORD nameBytes = static_cast<DWORD>((v.name.size() + 1) * sizeof(WCHAR));
+    DWORD size = static_cast<DWORD>(v.data.size());
+    *pcbValueName = nameBytes;
+    if (pcbData) {
+        *pcbData = size;
+    }
+    if (cbValueName < nameBytes || (pData && cbData < size)) {
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(pValueName, v.name.c_str(), nameBytes);
+    if (pType) {
+        *pType = v.type;
+    }
+    if (pData && size) {
+        std::memcpy(pData, v.data.data(), size);
+    }
+    return ERROR_SUCCESS;
+}

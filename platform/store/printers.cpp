@@ -1,0 +1,897 @@
+// Printers: handles, access rights, the printer records and the default printer.
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include <sys/stat.h>
+
+#include "spooler_core.h"
+
+namespace zstore {
+namespace {
+
+constexpr uintptr_t kPrinterHandleBase = 0x7C00000000ull;
+constexpr size_t kMaxPrinterName = 220;
+constexpr char16_t kPrintProcessor[] = u"winprint";
+constexpr ACCESS_MASK kAdminRights =
+    PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_MANAGE_LIMITED | DELETE | WRITE_DAC | WRITE_OWNER;
+
+struct HandleTable {
+    std::mutex lock;
+    std::unordered_map<uintptr_t, std::unique_ptr<PrinterHandle>> handles;
+    uintptr_t next = kPrinterHandleBase;
+};
+
+HandleTable& Handles()
+{
+    static HandleTable* t = new HandleTable;
+    return *t;
+}
+
+const char* const kPrinterColumns =
+    "SELECT id, name, share_name, port, driver, comment, location, sep_file, print_processor, datatype, "
+    "parameters, attributes, priority, default_priority, start_time, until_time, status, devmode, guid, key "
+    "FROM printers ";
+
+PrinterRow ReadPrinterRow(Stmt& s)
+{
+    PrinterRow p;
+    p.id = s.Int(0);
+    p.name = s.Text(1);
+    p.share = s.Text(2);
+    p.port = s.Text(3);
+    p.driver = s.Text(4);
+    p.comment = s.Text(5);
+    p.location = s.Text(6);
+    p.sepFile = s.Text(7);
+    p.printProcessor = s.Text(8);
+    p.datatype = s.Text(9);
+    p.parameters = s.Text(10);
+    p.attributes = static_cast<DWORD>(s.Int(11));
+    p.priority = static_cast<DWORD>(s.Int(12));
+    p.defaultPriority = static_cast<DWORD>(s.Int(13));
+    p.startTime = static_cast<DWORD>(s.Int(14));
+    p.untilTime = static_cast<DWORD>(s.Int(15));
+    p.status = static_cast<DWORD>(s.Int(16));
+    if (!s.IsNull(17)) {
+        p.devmode = s.Blob(17);
+    }
+    if (!s.IsNull(18)) {
+        p.guid = s.Text(18);
+    }
+    p.key = s.Int(19);
+    return p;
+}
+
+bool IsKnownDatatype(const std::u16string& d)
+{
+    static const char16_t* const kTypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"TEXT",
+                                             u"NT EMF 1.008"};
+    return std::any_of(std::begin(kTypes), std::end(kTypes), [&](const char16_t* t) { return Fold(d) == Fold(t); });
+}
+
+std::u16string Opt(LPCWSTR s) { return WideArg(s, 4096); }
+
+std::optional<std::string> DevModeArg(LPDEVMODEW dm)
+{
+    if (!dm) {
+        return std::nullopt;
+    }
+    size_t n = DevModeSize(dm);
+    if (!n) {
+        Fail(ERROR_INVALID_PARAMETER);
+    }
+    return std::string(reinterpret_cast<const char*>(dm), n);
+}
+
+// The printer's attributes as callers see them.
+DWORD ShownAttributes(const PrinterRow& p)
+{
+    DWORD a = p.attributes | PRINTER_ATTRIBUTE_LOCAL;
+    if (DefaultPrinterId() == p.id) {
+        a |= PRINTER_ATTRIBUTE_DEFAULT;
+    }
+    if (p.guid) {
+        a |= PRINTER_ATTRIBUTE_PUBLISHED;
+    }
+    return a;
+}
+
+DWORD ActiveJobs(int64_t printer)
+{
+    Stmt s("SELECT count(*) FROM jobs WHERE printer = ? AND (status & ?) != 0");
+    s.Bind(1, printer).Bind(2, JOB_STATUS_SPOOLING);
+    return s.Row() ? static_cast<DWORD>(s.Int(0)) : 0;
+}
+
+std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& sid)
+{
+    Stmt s("SELECT devmode FROM user_devmodes WHERE printer = ? AND sid = ?");
+    s.Bind(1, printer).Bind(2, sid);
+    return s.Row() ? std::optional<std::string>(s.Blob(0)) : std::nullopt;
+}
+
+size_t RecordSize(DWORD level)
+{
+    switch (level) {
+    case 1: return sizeof(PRINTER_INFO_1W);
+    case 2: return sizeof(PRINTER_INFO_2W);
+    case 4: return sizeof(PRINTER_INFO_4W);
+    case 5: return sizeof(PRINTER_INFO_5W);
+    case 7: return sizeof(PRINTER_INFO_7W);
+    case 8: return sizeof(PRINTER_INFO_8W);
+    case 9: return sizeof(PRINTER_INFO_9W);
+    default: return 0;
+    }
+}
+
+// Everything one record of a level needs, read inside the transaction.
+struct PrinterView {
+    PrinterRow row;
+    DWORD attributes = 0;
+    DWORD jobs = 0;
+    std::optional<std::string> userDevMode;
+};
+
+PrinterView ViewOf(const PrinterRow& p)
+{
+    PrinterView v{p, ShownAttributes(p), ActiveJobs(p.id), std::nullopt};
+    v.userDevMode = UserDevMode(p.id, EffectiveUser().sid);
+    return v;
+}
+
+void FillRecord(Packer& k, BYTE* rec, DWORD level, const PrinterView& v)
+{
+    const PrinterRow& p = v.row;
+    switch (level) {
+    case 1: {
+        auto* r = reinterpret_cast<PRINTER_INFO_1W*>(rec);
+        r->Flags = PRINTER_ENUM_ICON8;
+        r->pDescription = k.Str(p.name + u"," + p.driver + u"," + p.location);
+        r->pName = k.Str(p.name);
+        r->pComment = k.Str(p.comment);
+        break;
+    }
+    case 2: {
+        auto* r = reinterpret_cast<PRINTER_INFO_2W*>(rec);
+        r->pDevMode = p.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*p.devmode)) : nullptr;
+        r->pServerName = nullptr;
+        r->pPrinterName = k.Str(p.name);
+        r->pShareName = k.Str(p.share);
+        r->pPortName = k.Str(p.port);
+        r->pDriverName = k.Str(p.driver);
+        r->pComment = k.Str(p.comment);
+        r->pLocation = k.Str(p.location);
+        r->pSepFile = k.Str(p.sepFile);
+        r->pPrintProcessor = k.Str(p.printProcessor);
+        r->pDatatype = k.Str(p.datatype);
+        r->pParameters = k.Str(p.parameters);
+        r->pSecurityDescriptor = nullptr;
+        r->Attributes = v.attributes;
+        r->Priority = p.priority;
+        r->DefaultPriority = p.defaultPriority;
+        r->StartTime = p.startTime;
+        r->UntilTime = p.untilTime;
+        r->Status = p.status;
+        r->cJobs = v.jobs;
+        r->AveragePPM = 0;
+        break;
+    }
+    case 4: {
+        auto* r = reinterpret_cast<PRINTER_INFO_4W*>(rec);
+        r->pPrinterName = k.Str(p.name);
+        r->pServerName = nullptr;
+        r->Attributes = v.attributes;
+        break;
+    }
+    case 5: {
+        auto* r = reinterpret_cast<PRINTER_INFO_5W*>(rec);
+        r->pPrinterName = k.Str(p.name);
+        r->pPortName = k.Str(p.port);
+        r->Attributes = v.attributes;
+        r->DeviceNotSelectedTimeout = 15000;
+        r->TransmissionRetryTimeout = 45000;
+        break;
+    }
+    case 7: {
+        auto* r = reinterpret_cast<PRINTER_INFO_7W*>(rec);
+        r->pszObjectGUID = p.guid ? k.Str(*p.guid) : nullptr;
+        r->dwAction = p.guid ? DSPRINT_PUBLISH : DSPRINT_UNPUBLISH;
+        break;
+    }
+    case 8:
+        reinterpret_cast<PRINTER_INFO_8W*>(rec)->pDevMode =
+            p.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*p.devmode)) : nullptr;
+        break;
+    case 9:
+        reinterpret_cast<PRINTER_INFO_9W*>(rec)->pDevMode =
+            v.userDevMode ? static_cast<LPDEVMODEW>(k.Bytes(*v.userDevMode)) : nullptr;
+        break;
+    default: break;
+    }
+}
+
+void CheckPrinterFields(const PRINTER_INFO_2W& info)
+{
+    std::u16string port = Opt(info.pPortName);
+    if (port.empty() || !FindPort(port)) {
+        Fail(ERROR_UNKNOWN_PORT);
+    }
+    std::u16string driver = Opt(info.pDriverName);
+    if (driver.empty() || !FindDriver(driver)) {
+        Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    }
+    std::u16string proc = Opt(info.pPrintProcessor);
+    if (!proc.empty() && Fold(proc) != Fold(kPrintProcessor)) {
+        Fail(ERROR_UNKNOWN_PRINTPROCESSOR);
+    }
+    std::u16string datatype = Opt(info.pDatatype);
+    if (!datatype.empty() && !IsKnownDatatype(datatype)) {
+        Fail(ERROR_INVALID_DATATYPE);
+    }
+}
+
+// Attributes a caller may set (the rest are the spooler's to report).
+DWORD StoredAttributes(DWORD a)
+{
+    return a & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_DEFAULT | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_LOCAL |
+                                    PRINTER_ATTRIBUTE_PUBLISHED);
+}
+
+ACCESS_MASK MapPrinterGeneric(ACCESS_MASK a, bool admin)
+{
+    if (a & MAXIMUM_ALLOWED) {
+        return admin ? PRINTER_ALL_ACCESS : PRINTER_READ;
+    }
+    ACCESS_MASK out = a & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL);
+    if (a & (GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE)) {
+        out |= PRINTER_READ;
+    }
+    if (a & GENERIC_ALL) {
+        out |= PRINTER_ALL_ACCESS;
+    }
+    return out ? out : PRINTER_ACCESS_USE;
+}
+
+void RequireAdminister(const PrinterHandle& h)
+{
+    if (!(h.access & PRINTER_ACCESS_ADMINISTER)) {
+        Fail(ERROR_ACCESS_DENIED);
+    }
+}
+
+std::u16string StripServer(const std::u16string& name)
+{
+    if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
+        size_t slash = name.find(u'\\', 2);
+        if (slash == std::u16string::npos || Fold(name.substr(2, slash - 2)) != MachineName()) {
+            Fail(ERROR_INVALID_PRINTER_NAME);
+        }
+        return name.substr(slash + 1);
+    }
+    return name;
+}
+
+}  // namespace
+
+// ---- handles
+
+PrinterHandle& HandleOf(HANDLE h)
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    auto it = t.handles.find(reinterpret_cast<uintptr_t>(h));
+    if (it == t.handles.end()) {
+        Fail(ERROR_INVALID_HANDLE);
+    }
+    return *it->second;
+}
+
+HANDLE NewPrinterHandle(std::unique_ptr<PrinterHandle> handle)
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    uintptr_t v = t.next;
+    t.next += 4;
+    t.handles.emplace(v, std::move(handle));
+    return reinterpret_cast<HANDLE>(v);
+}
+
+bool RemovePrinterHandle(HANDLE h)
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    return t.handles.erase(reinterpret_cast<uintptr_t>(h)) != 0;
+}
+
+PrinterHandle* HandleOfJob(DWORD jobId)
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    for (auto& [v, h] : t.handles) {
+        if (h->job && h->job->id == jobId) {
+            return h.get();
+        }
+    }
+    return nullptr;
+}
+
+void ForgetPrinterHandles()
+{
+    HandleTable& t = Handles();
+    std::lock_guard<std::mutex> g(t.lock);
+    for (auto& [v, h] : t.handles) {
+        if (h->job) {
+            AbortActiveJob(*h);
+        }
+    }
+    t.handles.clear();
+}
+
+// ---- rows
+
+std::optional<PrinterRow> LoadPrinter(int64_t id)
+{
+    static const std::string sql = std::string(kPrinterColumns) + "WHERE id = ?";
+    Stmt s(sql.c_str());
+    s.Bind(1, id);
+    return s.Row() ? std::optional<PrinterRow>(ReadPrinterRow(s)) : std::nullopt;
+}
+
+std::optional<PrinterRow> FindPrinter(const std::u16string& name)
+{
+    static const std::string sql = std::string(kPrinterColumns) + "WHERE fold = ?";
+    Stmt s(sql.c_str());
+    s.Bind(1, Fold(name));
+    return s.Row() ? std::optional<PrinterRow>(ReadPrinterRow(s)) : std::nullopt;
+}
+
+std::vector<PrinterRow> AllPrinters()
+{
+    std::vector<PrinterRow> out;
+    static const std::string sql = std::string(kPrinterColumns) + "ORDER BY id";
+    Stmt s(sql.c_str());
+    while (s.Row()) {
+        out.push_back(ReadPrinterRow(s));
+    }
+    return out;
+}
+
+PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
+{
+    PrinterHandle& ph = HandleOf(h);
+    if (ph.kind != HandleKind::Printer) {
+        Fail(ERROR_INVALID_HANDLE);
+    }
+    auto p = LoadPrinter(ph.printer);
+    if (!p) {
+        Fail(ERROR_PRINTER_DELETED);
+    }
+    if (handle) {
+        *handle = &ph;
+    }
+    return *p;
+}
+
+int64_t PrinterDataKey(const PrinterRow& p)
+{
+    int64_t key = p.key;
+    if (!KeyExists(key)) {
+        // Someone deleted the printer's registry key: it is made again, empty.
+        auto path = SplitKeyPath(kPrintersKeyPath);
+        path.push_back(p.name);
+        key = CreateKey(kMachineRoot, path);
+        Stmt s("UPDATE printers SET key = ? WHERE id = ?");
+        s.Bind(1, key).Bind(2, p.id).Run();
+    }
+    return CreateKey(key, {u"PrinterDriverData"});
+}
+
+bool IsValidPrinterName(const std::u16string& name)
+{
+    return !name.empty() && name.size() <= kMaxPrinterName && IsValidUtf16(name) &&
+           name.find_first_of(u"\\,") == std::u16string::npos && name.find_first_not_of(u' ') != std::u16string::npos;
+}
+
+int64_t InsertPrinter(const PRINTER_INFO_2W& info)
+{
+    std::u16string name = Opt(info.pPrinterName);
+    if (!IsValidPrinterName(name)) {
+        Fail(ERROR_INVALID_PRINTER_NAME);
+    }
+    if (FindPrinter(name)) {
+        Fail(ERROR_PRINTER_ALREADY_EXISTS);
+    }
+    CheckPrinterFields(info);
+    auto devmode = DevModeArg(info.pDevMode);
+    std::u16string proc = Opt(info.pPrintProcessor);
+    std::u16string datatype = Opt(info.pDatatype);
+    auto keyPath = SplitKeyPath(kPrintersKeyPath);
+    keyPath.push_back(name);
+    int64_t key = CreateKey(kMachineRoot, keyPath);
+    CreateKey(key, {u"PrinterDriverData"});
+    Stmt s("INSERT INTO printers(fold, name, share_name, port, driver, comment, location, sep_file, print_processor, "
+           "datatype, parameters, attributes, priority, default_priority, start_time, until_time, status, devmode, "
+           "guid, key) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, NULL, ?)");
+    s.Bind(1, Fold(name)).Bind(2, name).Bind(3, Opt(info.pShareName)).Bind(4, FindPort(Opt(info.pPortName))->name);
+    s.Bind(5, FindDriver(Opt(info.pDriverName))->name).Bind(6, Opt(info.pComment)).Bind(7, Opt(info.pLocation));
+    s.Bind(8, Opt(info.pSepFile)).Bind(9, proc.empty() ? std::u16string(kPrintProcessor) : proc);
+    s.Bind(10, datatype.empty() ? std::u16string(u"RAW") : datatype).Bind(11, Opt(info.pParameters));
+    s.Bind(12, StoredAttributes(info.Attributes)).Bind(13, info.Priority ? info.Priority : 1);
+    s.Bind(14, info.DefaultPriority).Bind(15, info.StartTime).Bind(16, info.UntilTime);
+    if (devmode) {
+        s.BindBlob(17, devmode->data(), devmode->size());
+    } else {
+        s.BindNull(17);
+    }
+    s.Bind(18, key).Run();
+    int64_t id = LastInsertId();
+    if (DefaultPrinterId() == 0) {
+        SetDefaultPrinterId(id);
+    }
+    return id;
+}
+
+int64_t DefaultPrinterId()
+{
+    Stmt s("SELECT p.id FROM meta m JOIN printers p ON p.id = m.value WHERE m.key = 'default_printer'");
+    return s.Row() ? s.Int(0) : 0;
+}
+
+void SetDefaultPrinterId(int64_t id)
+{
+    Stmt s("INSERT INTO meta(key, value) VALUES('default_printer', ?) "
+           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    s.Bind(1, id).Run();
+}
+
+// ---- buffers and DEVMODEs
+
+LPWSTR Packer::Str(const std::u16string& s)
+{
+    used_ = (used_ + 1) & ~size_t(1);
+    LPWSTR at = base_ ? reinterpret_cast<LPWSTR>(base_ + used_) : nullptr;
+    if (at) {
+        std::memcpy(at, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
+    }
+    used_ += (s.size() + 1) * sizeof(WCHAR);
+    return at;
+}
+
+LPWSTR Packer::MultiStr(const std::vector<std::u16string>& list)
+{
+    std::u16string all;
+    for (const auto& s : list) {
+        all += s;
+        all += u'\0';
+    }
+    if (list.empty()) {
+        all += u'\0';
+    }
+    return Str(all);
+}
+
+void* Packer::Bytes(const std::string& b)
+{
+    used_ = (used_ + 7) & ~size_t(7);
+    void* at = base_ ? base_ + used_ : nullptr;
+    if (at && !b.empty()) {
+        std::memcpy(at, b.data(), b.size());
+    }
+    used_ += b.size();
+    return at;
+}
+
+size_t DevModeSize(const void* dm)
+{
+    if (!dm) {
+        return 0;
+    }
+    WORD size = 0, extra = 0;
+    std::memcpy(&size, static_cast<const BYTE*>(dm) + 68, 2);
+    std::memcpy(&extra, static_cast<const BYTE*>(dm) + 70, 2);
+    return size >= 72 ? size_t(size) + extra : 0;
+}
+
+std::string StateSubfolder(const char* name)
+{
+    std::string dir = StateFolder() + "/" + name;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        Fail(zplat::ErrnoToWin(errno));
+    }
+    return dir;
+}
+
+std::string PosixPath(const std::u16string& windowsPath)
+{
+    auto p = zplat::ToPosix(windowsPath);
+    if (!p) {
+        Fail(ERROR_INVALID_NAME);
+    }
+    return *p;
+}
+
+}  // namespace zstore
+
+using namespace zstore;
+
+BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault)
+{
+    if (!phPrinter) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *phPrinter = nullptr;
+    HANDLE out = nullptr;
+    DWORD err = Run(false, [&] {
+        auto h = std::make_unique<PrinterHandle>();
+        User user = EffectiveUser();
+        ACCESS_MASK asked = pDefault ? pDefault->DesiredAccess : 0;
+        std::u16string name = StripServer(WideArg(pPrinterName, 1024));
+        if (name.empty() || name[0] == u',') {
+            // The print server, or a port monitor's configuration.
+            if ((asked & (SERVER_ACCESS_ADMINISTER | MAXIMUM_ALLOWED | GENERIC_ALL)) && !user.admin) {
+                Fail(ERROR_ACCESS_DENIED);
+            }
+            h->access = asked ? asked : SERVER_ACCESS_ENUMERATE;
+            if (!name.empty()) {
+                static const std::u16string kPort = u",XcvPort ", kMonitor = u",XcvMonitor ";
+                if (name.compare(0, kPort.size(), kPort) == 0) {
+                    h->kind = HandleKind::XcvPort;
+                    h->target = name.substr(kPort.size());
+                    if (!FindPort(h->target)) {
+                        Fail(ERROR_UNKNOWN_PORT);
+                    }
+                } else if (name.compare(0, kMonitor.size(), kMonitor) == 0) {
+                    h->kind = HandleKind::XcvMonitor;
+                    h->target = name.substr(kMonitor.size());
+                    if (Fold(h->target) != Fold(ZPLAT_MONITOR_LOCAL) && Fold(h->target) != Fold(ZPLAT_MONITOR_TCPIP)) {
+                        Fail(ERROR_INVALID_PRINTER_NAME);
+                    }
+                } else {
+                    Fail(ERROR_INVALID_PRINTER_NAME);
+                }
+            } else {
+                h->kind = HandleKind::Server;
+            }
+        } else {
+            auto p = FindPrinter(name);
+            if (!p) {
+                Fail(ERROR_INVALID_PRINTER_NAME);
+            }
+            ACCESS_MASK access = MapPrinterGeneric(asked, user.admin);
+            if ((access & kAdminRights) && !user.admin) {
+                Fail(ERROR_ACCESS_DENIED);
+            }
+            h->kind = HandleKind::Printer;
+            h->printer = p->id;
+            h->access = access | PRINTER_ACCESS_USE;
+            if (pDefault && pDefault->pDatatype) {
+                h->datatype = WideArg(pDefault->pDatatype, 256);
+                if (!IsKnownDatatype(h->datatype)) {
+                    Fail(ERROR_INVALID_DATATYPE);
+                }
+            }
+            if (pDefault && pDefault->pDevMode) {
+                h->devmode = *DevModeArg(pDefault->pDevMode);
+            }
+        }
+        out = NewPrinterHandle(std::move(h));
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    *phPrinter = out;
+    return TRUE;
+}
+
+BOOL ClosePrinter(HANDLE hPrinter)
+{
+    // A job still open is thrown away; the handle goes even when the database cannot say so.
+    DWORD err = Run(true, [&] {
+        PrinterHandle& h = HandleOf(hPrinter);
+        if (h.job) {
+            FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
+        }
+    });
+    if (err == ERROR_INVALID_HANDLE) {
+        SetLastError(err);
+        return FALSE;
+    }
+    try {
+        AbortActiveJob(HandleOf(hPrinter));
+    } catch (const Failure&) {
+    }
+    if (!RemovePrinterHandle(hPrinter)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
+{
+    if (!pcbNeeded || (!pPrinter && cbBuf)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    size_t fixed = RecordSize(Level);
+    if (!fixed) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    PrinterView view;
+    DWORD err = Run(false, [&] { view = ViewOf(PrinterOf(hPrinter)); });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return PackInto(pPrinter, cbBuf, pcbNeeded, fixed,
+                    [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
+}
+
+BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
+{
+    DWORD err = Run(true, [&] {
+        PrinterHandle* h = nullptr;
+        PrinterRow p = PrinterOf(hPrinter, &h);
+        if (Level != 9) {
+            RequireAdminister(*h);
+        }
+        if (Level != 0 && !pPrinter) {
+            Fail(ERROR_INVALID_PARAMETER);
+        }
+        switch (Level) {
+        case 0: break;
+        case 2: {
+            const auto& info = *reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+            CheckPrinterFields(info);
+            std::u16string name = Opt(info.pPrinterName);
+            if (!IsValidPrinterName(name)) {
+                Fail(ERROR_INVALID_PRINTER_NAME);
+            }
+            auto other = FindPrinter(name);
+            if (other && other->id != p.id) {
+                Fail(ERROR_PRINTER_ALREADY_EXISTS);
+            }
+            auto devmode = DevModeArg(info.pDevMode);
+            if (name != p.name) {
+                RenameKey(p.key, name);
+            }
+            std::u16string proc = Opt(info.pPrintProcessor);
+            std::u16string datatype = Opt(info.pDatatype);
+            Stmt s("UPDATE printers SET fold = ?, name = ?, share_name = ?, port = ?, driver = ?, comment = ?, "
+                   "location = ?, sep_file = ?, print_processor = ?, datatype = ?, parameters = ?, attributes = ?, "
+                   "priority = ?, default_priority = ?, start_time = ?, until_time = ? WHERE id = ?");
+            s.Bind(1, Fold(name)).Bind(2, name).Bind(3, Opt(info.pShareName));
+            s.Bind(4, FindPort(Opt(info.pPortName))->name).Bind(5, FindDriver(Opt(info.pDriverName))->name);
+            s.Bind(6, Opt(info.pComment)).Bind(7, Opt(info.pLocation)).Bind(8, Opt(info.pSepFile));
+            s.Bind(9, proc.empty() ? p.printProcessor : proc).Bind(10, datatype.empty() ? p.datatype : datatype);
+            s.Bind(11, Opt(info.pParameters)).Bind(12, StoredAttributes(info.Attributes));
+            s.Bind(13, info.Priority ? info.Priority : 1).Bind(14, info.DefaultPriority);
+            s.Bind(15, info.StartTime).Bind(16, info.UntilTime).Bind(17, p.id).Run();
+            if (devmode) {
+                Stmt d("UPDATE printers SET devmode = ? WHERE id = ?");
+                d.BindBlob(1, devmode->data(), devmode->size()).Bind(2, p.id).Run();
+            }
+            break;
+        }
+        case 7: {
+            DWORD action = reinterpret_cast<const PRINTER_INFO_7W*>(pPrinter)->dwAction;
+            Stmt s("UPDATE printers SET guid = ? WHERE id = ?");
+            if (action == DSPRINT_PUBLISH || action == DSPRINT_REPUBLISH) {
+                GUID g{};
+                CoCreateGuid(&g);
+                char text[48];
+                snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
+                         g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                         g.Data4[7]);
+                s.Bind(1, zplat::Utf8ToUtf16(text)).Bind(2, p.id).Run();
+            } else if (action == DSPRINT_UNPUBLISH) {
+                s.BindNull(1).Bind(2, p.id).Run();
+            } else if (action != DSPRINT_UPDATE) {
+                Fail(ERROR_INVALID_PARAMETER);
+            }
+            break;
+        }
+        case 8: {
+            auto devmode = DevModeArg(reinterpret_cast<const PRINTER_INFO_8W*>(pPrinter)->pDevMode);
+            Stmt s("UPDATE printers SET devmode = ? WHERE id = ?");
+            if (devmode) {
+                s.BindBlob(1, devmode->data(), devmode->size());
+            } else {
+                s.BindNull(1);
+            }
+            s.Bind(2, p.id).Run();
+            break;
+        }
+        case 9: {
+            auto devmode = DevModeArg(reinterpret_cast<const PRINTER_INFO_9W*>(pPrinter)->pDevMode);
+            std::u16string sid = EffectiveUser().sid;
+            if (devmode) {
+                Stmt s("INSERT INTO user_devmodes(printer, sid, devmode) VALUES(?, ?, ?) "
+                       "ON CONFLICT(printer, sid) DO UPDATE SET devmode = excluded.devmode");
+                s.Bind(1, p.id).Bind(2, sid).BindBlob(3, devmode->data(), devmode->size()).Run();
+            } else {
+                Stmt s("DELETE FROM user_devmodes WHERE printer = ? AND sid = ?");
+                s.Bind(1, p.id).Bind(2, sid).Run();
+            }
+            break;
+        }
+        default: Fail(ERROR_INVALID_LEVEL);
+        }
+        if (Command != 0 || Level == 0) {
+            if (Level == 9) {
+                Fail(ERROR_INVALID_PARAMETER);
+            }
+            DWORD status = p.status;
+            switch (Command) {
+            case PRINTER_CONTROL_PAUSE: status |= PRINTER_STATUS_PAUSED; break;
+            case PRINTER_CONTROL_RESUME: status &= ~static_cast<DWORD>(PRINTER_STATUS_PAUSED); break;
+            case PRINTER_CONTROL_PURGE: {
+                Stmt s("UPDATE jobs SET status = ? WHERE printer = ? AND (status & ?) != 0");
+                s.Bind(1, JOB_STATUS_DELETED).Bind(2, p.id).Bind(3, JOB_STATUS_SPOOLING).Run();
+                break;
+            }
+            case PRINTER_CONTROL_SET_STATUS:
+                if (!pPrinter) {
+                    Fail(ERROR_INVALID_PARAMETER);
+                }
+                std::memcpy(&status, pPrinter, sizeof status);
+                break;
+            default: Fail(ERROR_INVALID_PRINTER_COMMAND);
+            }
+            Stmt s("UPDATE printers SET status = ? WHERE id = ?");
+            s.Bind(1, status).Bind(2, p.id).Run();
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
+{
+    if (Level != 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return nullptr;
+    }
+    if (!pPrinter) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HANDLE out = nullptr;
+    DWORD err = Run(true, [&] {
+        std::u16string server = StripServer(WideArg(pName, 256) + (pName && *pName ? u"\\" : u""));
+        if (!server.empty()) {
+            Fail(ERROR_INVALID_NAME);
+        }
+        if (!EffectiveUser().admin) {
+            Fail(ERROR_ACCESS_DENIED);
+        }
+        auto h = std::make_unique<PrinterHandle>();
+        h->kind = HandleKind::Printer;
+        h->printer = InsertPrinter(*reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter));
+        h->access = PRINTER_ALL_ACCESS;
+        out = NewPrinterHandle(std::move(h));
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return nullptr;
+    }
+    return out;
+}
+
+BOOL DeletePrinter(HANDLE hPrinter)
+{
+    DWORD err = Run(true, [&] {
+        PrinterHandle* h = nullptr;
+        PrinterRow p = PrinterOf(hPrinter, &h);
+        if (!(h->access & (PRINTER_ACCESS_ADMINISTER | DELETE))) {
+            Fail(ERROR_ACCESS_DENIED);
+        }
+        bool wasDefault = DefaultPrinterId() == p.id;
+        DeleteKeyTree(p.key);
+        Stmt d("DELETE FROM printers WHERE id = ?");
+        d.Bind(1, p.id).Run();
+        Stmt u("DELETE FROM user_devmodes WHERE printer = ?");
+        u.Bind(1, p.id).Run();
+        if (wasDefault) {
+            auto rest = AllPrinters();
+            SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
+                   LPDWORD pcReturned)
+{
+    if (!pcbNeeded || !pcReturned || (!pPrinterEnum && cbBuf)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcReturned = 0;
+    if (Level != 1 && Level != 2 && Level != 4) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return FALSE;
+    }
+    std::vector<PrinterView> views;
+    DWORD err = Run(false, [&] {
+        if (Name && *Name && !StripServer(WideArg(Name, 256) + u"\\").empty()) {
+            Fail(ERROR_INVALID_NAME);
+        }
+        int64_t def = DefaultPrinterId();
+        for (const PrinterRow& p : AllPrinters()) {
+            if ((Flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) || ((Flags & PRINTER_ENUM_DEFAULT) && p.id == def)) {
+                views.push_back(ViewOf(p));
+            }
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    size_t rec = RecordSize(Level);
+    BOOL ok = PackInto(pPrinterEnum, cbBuf, pcbNeeded, rec * views.size(), [&](Packer& k, BYTE* base) {
+        for (size_t i = 0; i < views.size(); ++i) {
+            FillRecord(k, base ? base + i * rec : nullptr, Level, views[i]);
+        }
+    });
+    if (ok) {
+        *pcReturned = static_cast<DWORD>(views.size());
+    }
+    return ok;
+}
+
+BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer)
+{
+    if (!pcchBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string name;
+    DWORD err = Run(false, [&] {
+        int64_t id = DefaultPrinterId();
+        auto p = id ? LoadPrinter(id) : std::nullopt;
+        if (!p) {
+            Fail(ERROR_FILE_NOT_FOUND);
+        }
+        name = p->name;
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    if (!pszBuffer || *pcchBuffer < name.size() + 1) {
+        *pcchBuffer = static_cast<DWORD>(name.size() + 1);
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(pszBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+    *pcchBuffer = static_cast<DWORD>(name.size() + 1);
+    return TRUE;
+}
+
+BOOL SetDefaultPrinterW(LPCWSTR pszPrinter)
+{
+    DWORD err = Run(true, [&] {
+        auto p = FindPrinter(WideArg(pszPrinter, 1024));
+        if (!p) {
+            Fail(ERROR_INVALID_PRINTER_NAME);
+        }
+        SetDefaultPrinterId(p->id);
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}

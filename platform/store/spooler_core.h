@@ -1,0 +1,94 @@
+// Internal interfaces of the spooler: printer handles, printer rows, ports and drivers.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "store.h"
+
+namespace zstore {
+
+// A job being written through one printer handle.
+struct ActiveJob {
+    DWORD id = 0;
+    int fd = -1;
+    std::string spoolPath;   // POSIX path of the spool file
+    std::string targetPath;  // where the bytes go at the end (POSIX); empty: the job file
+    uint64_t bytes = 0;
+    DWORD pages = 0;
+    bool inPage = false;
+    std::atomic<bool> cancelled{false};  // set by SetJobW from any thread
+};
+
+enum class HandleKind { Printer, Server, XcvPort, XcvMonitor };
+
+struct PrinterHandle {
+    HandleKind kind = HandleKind::Printer;
+    int64_t printer = 0;      // printer id (Printer)
+    ACCESS_MASK access = 0;   // granted access
+    std::u16string target;    // port or monitor name (Xcv)
+    std::string devmode;      // from PRINTER_DEFAULTS, for jobs
+    std::u16string datatype;  // from PRINTER_DEFAULTS
+    std::unique_ptr<ActiveJob> job;
+};
+
+// The handle, or Fail(ERROR_INVALID_HANDLE). Callers hold a transaction (and so the store lock).
+PrinterHandle& HandleOf(HANDLE h);
+HANDLE NewPrinterHandle(std::unique_ptr<PrinterHandle> handle);
+// Removes a handle (its job must be ended first).
+bool RemovePrinterHandle(HANDLE h);
+// Finds the handle of an active job of this process.
+PrinterHandle* HandleOfJob(DWORD jobId);
+
+struct PrinterRow {
+    int64_t id = 0;
+    std::u16string name, share, port, driver, comment, location, sepFile, printProcessor, datatype, parameters;
+    DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
+    std::optional<std::string> devmode;
+    std::optional<std::u16string> guid;
+    int64_t key = 0;  // its registry key
+};
+
+std::optional<PrinterRow> LoadPrinter(int64_t id);
+std::optional<PrinterRow> FindPrinter(const std::u16string& name);
+std::vector<PrinterRow> AllPrinters();
+// The printer of a printer handle; Fail(ERROR_INVALID_HANDLE) for other handles and
+// Fail(ERROR_PRINTER_DELETED) when the printer is gone.
+PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle = nullptr);
+// The registry key of the printer's data, made when missing.
+int64_t PrinterDataKey(const PrinterRow& p);
+// Adds a printer (no rights check); returns its id.
+int64_t InsertPrinter(const PRINTER_INFO_2W& info);
+// The default printer's id, 0 when none.
+int64_t DefaultPrinterId();
+void SetDefaultPrinterId(int64_t id);
+bool IsValidPrinterName(const std::u16string& name);
+
+struct PortRow {
+    std::u16string name, monitor, address;
+};
+std::optional<PortRow> FindPort(const std::u16string& name);
+// Adds a port with its monitor's registry key (no rights check).
+void InsertPort(const std::u16string& name, const std::u16string& monitor, const std::u16string& address);
+
+struct DriverRow {
+    std::u16string name, driverPath, dataFile, configFile, helpFile, monitor, defaultDatatype;
+    std::vector<std::u16string> dependentFiles;
+    DWORD version = 3;
+};
+std::optional<DriverRow> FindDriver(const std::u16string& name);
+// Adds or replaces a driver (no rights check); Fail(ERROR_FILE_NOT_FOUND) when its DLLs are
+// missing.
+void PutDriver(const DriverRow& d);
+
+// A POSIX path for a Windows one, or Fail(ERROR_INVALID_NAME).
+std::string PosixPath(const std::u16string& windowsPath);
+// "<state>/<name>", created owner-only.
+std::string StateSubfolder(const char* name);
+
+// Job rows.
+void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std::string& file);
+// Ends a job of a handle without output (abort, close, connection closing).
+void AbortActiveJob(PrinterHandle& h);
+
+}  // namespace zstore

@@ -1,0 +1,205 @@
+// Internal interfaces of the platform's persistent store: the database connection and its
+// transactions, users, the registry core, and the spooler's buffer packing. Not seen by driver
+// code.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../kernel/internal.h"
+#include "winplat/registry.h"
+#include "winplat/security.h"
+#include "winplat/spooler.h"
+#include "winplat/store_control.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zstore {
+
+// A failed store operation: the Windows error code the caller reports. Thrown inside a
+// transaction, which then rolls back.
+struct Failure {
+    DWORD code;
+};
+[[noreturn]] void Fail(DWORD code);
+
+// ---- database (database.cpp)
+
+// One transaction on the state's database, holding the store's process-wide lock. Opens (and
+// when missing creates) the database first. A write transaction takes the write lock at once,
+// so concurrent writers queue instead of failing. Transactions nest: an inner one joins the
+// outer. Without Commit the transaction rolls back.
+class Tx {
+public:
+    explicit Tx(bool write);
+    ~Tx();
+    Tx(const Tx&) = delete;
+    Tx& operator=(const Tx&) = delete;
+    void Commit();
+
+private:
+    bool outer_ = false;
+    bool done_ = false;
+};
+
+// Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.
+template <class F>
+DWORD Run(bool write, F&& f)
+{
+    try {
+        Tx tx(write);
+        f();
+        tx.Commit();
+        return ERROR_SUCCESS;
+    } catch (const Failure& e) {
+        return e.code;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+// A prepared statement of the open transaction (cached per connection).
+class Stmt {
+public:
+    explicit Stmt(const char* sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& Bind(int index, int64_t v);
+    Stmt& Bind(int index, const std::u16string& text);
+    Stmt& BindBlob(int index, const void* data, size_t size);
+    Stmt& BindNull(int index);
+    // Steps once: true with a row, false when done.
+    bool Row();
+    // Steps to the end.
+    void Run();
+
+    int64_t Int(int column);
+    std::u16string Text(int column);
+    std::string Blob(int column);
+    bool IsNull(int column);
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    const char* sql_ = nullptr;  // the cache entry it came from; null: owned by this object
+};
+
+// The row id of the last insert of this connection.
+int64_t LastInsertId();
+// The state folder of the open database (POSIX).
+std::string StateFolder();
+// Called when the connection closes (state folder changed, or ZPlat_StoreClose): handles of
+// keys, printers and the thread's impersonation no longer mean anything.
+void ForgetHandles();
+
+// Text helpers.
+std::u16string Fold(const std::u16string& s);
+bool IsValidUtf16(const std::u16string& s);
+std::u16string WideArg(LPCWSTR s, size_t maxChars = 32767);
+// FILETIME of now as one number.
+int64_t NowFileTime();
+
+// ---- users (users.cpp)
+
+struct User {
+    std::u16string name;
+    std::u16string sid;
+    bool admin = false;
+};
+// The state's current user (the process's user).
+User CurrentUser();
+// The user whose rights apply on this thread: the impersonated user, else the current user.
+User EffectiveUser();
+std::optional<User> FindUserByName(const std::u16string& name);
+std::optional<User> FindUserBySid(const std::u16string& sid);
+// This machine's name (upper case).
+std::u16string MachineName();
+// Sets up the users of a new database (inside its creating transaction).
+void SeedUsers();
+// Forgets the thread's impersonation.
+void ResetImpersonation();
+
+// ---- registry core (registry.cpp)
+
+constexpr int64_t kMachineRoot = 1;  // HKEY_LOCAL_MACHINE
+constexpr int64_t kUsersRoot = 2;    // HKEY_USERS
+
+struct RegValue {
+    std::u16string name;
+    DWORD type = 0;
+    std::string data;
+};
+
+// Sets up the root keys of a new database.
+void SeedRegistry();
+// Splits "a\b\c" into components; Fail(ERROR_BAD_PATHNAME) for a leading or doubled backslash.
+std::vector<std::u16string> SplitKeyPath(const std::u16string& path);
+std::optional<int64_t> FindKey(int64_t base, const std::vector<std::u16string>& path);
+// Creates what is missing (owner inherited from the parent). created: whether the last key
+// was new.
+int64_t CreateKey(int64_t base, const std::vector<std::u16string>& path, bool* created = nullptr);
+bool KeyExists(int64_t id);
+void RenameKey(int64_t id, const std::u16string& newName);
+void DeleteKeyTree(int64_t id);
+std::optional<RegValue> GetValue(int64_t key, const std::u16string& name);
+void SetValue(int64_t key, const std::u16string& name, DWORD type, const void* data, size_t size);
+bool DeleteValue(int64_t key, const std::u16string& name);
+std::vector<RegValue> ListValues(int64_t key);
+// The hive of a user (HKEY_USERS\<sid>), made when missing.
+int64_t UserHive(const std::u16string& sid);
+
+// ---- spooler (spooler.cpp and neighbours)
+
+// The key of the printers below HKEY_LOCAL_MACHINE, and of the monitors.
+extern const char16_t kPrintersKeyPath[];
+extern const char16_t kMonitorsKeyPath[];
+// Ends this process's jobs and forgets its printer handles (connection closing).
+void ForgetPrinterHandles();
+
+// Packs a record with the texts and blobs it points to into a caller's buffer: measured first,
+// then written when it fits.
+class Packer {
+public:
+    Packer(BYTE* base, size_t fixed) : base_(base), used_(fixed) {}
+    LPWSTR Str(const std::u16string& s);
+    LPWSTR StrOrNull(const std::optional<std::u16string>& s) { return s ? Str(*s) : nullptr; }
+    LPWSTR MultiStr(const std::vector<std::u16string>& list);
+    void* Bytes(const std::string& b);
+    size_t Used() const { return used_; }
+
+private:
+    BYTE* base_;
+    size_t used_;
+};
+
+// fill(Packer&, BYTE* record) writes the record; run once to measure and once to write.
+// FALSE with ERROR_INSUFFICIENT_BUFFER (and *pcbNeeded) when cbBuf is too small.
+template <class F>
+BOOL PackInto(LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, size_t fixed, F&& fill)
+{
+    std::vector<BYTE> scratch(fixed ? fixed : 1);
+    Packer measure(nullptr, fixed);
+    fill(measure, scratch.data());
+    size_t need = measure.Used();
+    if (pcbNeeded) {
+        *pcbNeeded = static_cast<DWORD>(need > 0xFFFFFFFFu ? 0xFFFFFFFFu : need);
+    }
+    if (!buf || cbBuf < need) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memset(buf, 0, fixed);
+    Packer real(buf, fixed);
+    fill(real, buf);
+    return TRUE;
+}
+
+// The size of a DEVMODE (dmSize + dmDriverExtra); 0 when it is not a plausible one.
+size_t DevModeSize(const void* dm);
+
+}  // namespace zstore

@@ -1,0 +1,138 @@
+// Child process of the store tests: one store operation per run, on the state folder it is
+// given, reporting on stdout.
+//
+//   store_helper STATE reg-set SUBKEY NAME TEXT [hang]   HKEY_CURRENT_USER value (REG_SZ); prints
+//                                                         "written" and, with hang, waits to be killed
+//   store_helper STATE reg-get SUBKEY NAME               prints the value; exit 3 when missing
+//   store_helper STATE reg-loop SUBKEY PREFIX COUNT      writes PREFIX0 .. as REG_DWORD 0 ..
+//   store_helper STATE pdata-set PRINTER NAME TEXT       printer data (REG_BINARY, the text's bytes)
+//   store_helper STATE pdata-get PRINTER NAME            prints the printer data; exit 3 when missing
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "winplat/control.h"
+#include "winplat/windows.h"
+
+namespace {
+
+std::u16string W(const char* s)
+{
+    std::u16string out;
+    for (; *s; ++s) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(*s));
+    }
+    return out;
+}
+
+int Fail(const char* what, long code)
+{
+    std::fprintf(stderr, "store_helper: %s failed: %ld\n", what, code);
+    return 2;
+}
+
+HANDLE OpenAdmin(const char* name)
+{
+    std::u16string n = W(name);
+    PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    return OpenPrinterW(n.data(), &h, &d) ? h : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        return Fail("usage", 0);
+    }
+    ZPlat_SetStateDir(argv[1]);
+    std::string cmd = argv[2];
+    if (cmd == "reg-set" && argc >= 6) {
+        HKEY key = nullptr;
+        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr);
+        if (rc != ERROR_SUCCESS) {
+            return Fail("RegCreateKeyExW", rc);
+        }
+        std::u16string text = W(argv[5]);
+        rc = RegSetValueExW(key, W(argv[4]).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>((text.size() + 1) * 2));
+        if (rc != ERROR_SUCCESS) {
+            return Fail("RegSetValueExW", rc);
+        }
+        std::printf("written\n");
+        std::fflush(stdout);
+        while (argc >= 7 && std::strcmp(argv[6], "hang") == 0) {
+            pause();
+        }
+        RegCloseKey(key);
+        return 0;
+    }
+    if (cmd == "reg-get" && argc >= 5) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return 3;
+        }
+        WCHAR buf[512] = {};
+        DWORD size = sizeof buf - 2;
+        LONG rc = RegQueryValueExW(key, W(argv[4]).c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size);
+        RegCloseKey(key);
+        if (rc != ERROR_SUCCESS) {
+            return 3;
+        }
+        for (WCHAR* p = buf; *p; ++p) {
+            std::putchar(static_cast<char>(*p));
+        }
+        std::putchar('\n');
+        return 0;
+    }
+    if (cmd == "reg-loop" && argc >= 6) {
+        HKEY key = nullptr;
+        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr);
+        if (rc != ERROR_SUCCESS) {
+            return Fail("RegCreateKeyExW", rc);
+        }
+        int count = std::atoi(argv[5]);
+        for (DWORD i = 0; i < static_cast<DWORD>(count); ++i) {
+            std::u16string name = W((std::string(argv[4]) + std::to_string(i)).c_str());
+            rc = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), sizeof i);
+            if (rc != ERROR_SUCCESS) {
+                return Fail("RegSetValueExW", rc);
+            }
+        }
+        RegCloseKey(key);
+        return 0;
+    }
+    if (cmd == "pdata-set" && argc >= 6) {
+        HANDLE h = OpenAdmin(argv[3]);
+        if (!h) {
+            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
+        }
+        std::u16string name = W(argv[4]);
+        DWORD rc = SetPrinterDataW(h, name.data(), REG_BINARY, reinterpret_cast<BYTE*>(argv[5]),
+                                   static_cast<DWORD>(std::strlen(argv[5])));
+        ClosePrinter(h);
+        return rc == ERROR_SUCCESS ? 0 : Fail("SetPrinterDataW", static_cast<long>(rc));
+    }
+    if (cmd == "pdata-get" && argc >= 5) {
+        HANDLE h = OpenAdmin(argv[3]);
+        if (!h) {
+            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
+        }
+        std::u16string name = W(argv[4]);
+        char buf[1024] = {};
+        DWORD needed = 0, type = 0;
+        DWORD rc = GetPrinterDataW(h, name.data(), &type, reinterpret_cast<BYTE*>(buf), sizeof buf - 1, &needed);
+        ClosePrinter(h);
+        if (rc != ERROR_SUCCESS) {
+            return 3;
+        }
+        std::printf("%.*s\n", static_cast<int>(needed), buf);
+        return 0;
+    }
+    return Fail("usage", 0);
+}

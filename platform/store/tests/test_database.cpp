@@ -1,0 +1,259 @@
+// The state database across processes: persistence, writers at once, a killed writer, and
+// files that are not ours.
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testkit/testkit.h"
+
+extern char** environ;
+
+namespace {
+
+using testkit::W;
+
+// A running store_helper with its stdout.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child Spawn(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{STORE_HELPER};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    Child c;
+    if (posix_spawn(&c.pid, STORE_HELPER, &actions, nullptr, argv.data(), environ) != 0) {
+        c.pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    c.out = fds[0];
+    return c;
+}
+
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char ch;
+    while (read(fd, &ch, 1) == 1 && ch != '\n') {
+        line += ch;
+    }
+    return line;
+}
+
+// Waits for the child; its exit status and everything it printed.
+std::pair<int, std::string> Finish(Child c)
+{
+    std::string all;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(c.out, buf, sizeof buf)) > 0) {
+        all.append(buf, static_cast<size_t>(n));
+    }
+    close(c.out);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, all};
+}
+
+std::pair<int, std::string> RunHelper(const std::vector<std::string>& args) { return Finish(Spawn(args)); }
+
+class DatabaseTest : public testkit::PlatformTest {
+protected:
+    std::string DbPath() const { return StateDir() + "/zuntar.db"; }
+    std::u16string ReadUserValue(const char16_t* key, const char16_t* name)
+    {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) != ERROR_SUCCESS) {
+            return u"<no key>";
+        }
+        WCHAR buf[256] = {};
+        DWORD size = sizeof buf - 2;
+        LONG rc = RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size);
+        RegCloseKey(k);
+        return rc == ERROR_SUCCESS ? std::u16string(buf) : u"<no value>";
+    }
+};
+
+TEST_F(DatabaseTest, ChangesPersistAcrossProcesses)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    // This process writes, another reads...
+    HANDLE h = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(const_cast<char*>("from the parent")), 15),
+              ERROR_SUCCESS);
+    ClosePrinter(h);
+    auto [rc, out] = RunHelper({StateDir(), "pdata-get", "VORANTHEX QLM720_2ND", "CustomPaperData"});
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out, "from the parent\n");
+
+    // ... and the other way round, through a connection opened before the child wrote.
+    EXPECT_EQ(RunHelper({StateDir(), "pdata-set", "VORANTHEX QLM720_2ND", "EasySetDataCnt", "from the child"}).first,
+              0);
+    EXPECT_EQ(RunHelper({StateDir(), "reg-set", "Software\\VORANTHEX", "Preset", "child value"}).first, 0);
+    h = testkit::OpenTestPrinter();
+    char buf[64] = {};
+    DWORD needed = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"EasySetDataCnt"), nullptr, reinterpret_cast<BYTE*>(buf),
+                              sizeof buf, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(buf, needed), "from the child");
+    ClosePrinter(h);
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Preset"), u"child value");
+}
+
+TEST_F(DatabaseTest, WritersAtOnceLoseNothing)
+{
+    constexpr int kEach = 150;
+    std::vector<Child> children;
+    for (const char* prefix : {"a", "b", "c"}) {
+        children.push_back(Spawn({StateDir(), "reg-loop", "Software\\Busy", prefix, std::to_string(kEach)}));
+    }
+    // This process writes too, in the same key.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Busy", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (DWORD i = 0; i < kEach; ++i) {
+        std::u16string name = u"p" + W(std::to_string(i));
+        ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4),
+                  ERROR_SUCCESS);
+    }
+    for (Child& c : children) {
+        auto [rc, out] = Finish(c);
+        EXPECT_EQ(rc, 0) << out;
+    }
+    for (const char* prefix : {"a", "b", "c", "p"}) {
+        for (DWORD i = 0; i < kEach; ++i) {
+            std::u16string name = W(prefix + std::to_string(i));
+            DWORD v = 0xFFFF, size = 4;
+            ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+                      ERROR_SUCCESS)
+                << testkit::U8(name);
+            EXPECT_EQ(v, i);
+        }
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(DatabaseTest, AWriteReportedDoneSurvivesAKill)
+{
+    Child c = Spawn({StateDir(), "reg-set", "Software\\VORANTHEX", "LastWord", "kept", "hang"});
+    ASSERT_GT(c.pid, 0);
+    ASSERT_EQ(ReadLine(c.out), "written");
+    kill(c.pid, SIGKILL);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    close(c.out);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"LastWord"), u"kept");
+    // And the database still takes writes after the killed writer.
+    EXPECT_EQ(RunHelper({StateDir(), "reg-set", "Software\\VORANTHEX", "Next", "ok"}).first, 0);
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Next"), u"ok");
+}
+
+TEST_F(DatabaseTest, TheStateIsOwnerOnly)
+{
+    ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+    struct stat st{};
+    ASSERT_EQ(stat(DbPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(StateDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    WCHAR temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    char posix[1024];
+    ASSERT_GT(ZPlat_ToPosixPath(temp, posix, sizeof posix), 0u);
+    ASSERT_EQ(stat(posix, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_NE(std::string(posix).find(testkit::U8(testkit::CurrentUserSid())), std::string::npos);
+
+    // Each user has a temporary folder of his own.
+    ASSERT_TRUE(testkit::SwitchUser("alice", false));
+    WCHAR hers[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, hers), 0u);
+    EXPECT_NE(std::u16string(temp), std::u16string(hers));
+}
+
+TEST_F(DatabaseTest, FilesThatAreNotOursAreLeftAlone)
+{
+    ZPlat_StoreClose();
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    std::vector<Case> cases = {
+        {"text file", "this is not a database\n"},
+        {"truncated header", std::string("SQLite format 3\0", 16).substr(0, 10)},
+    };
+    for (const Case& c : cases) {
+        testkit::WriteFileBytes(DbPath(), c.content);
+        char message[512] = {};
+        EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_BADDB)) << c.what;
+        EXPECT_NE(std::string(message).find("zuntar.db"), std::string::npos) << message;
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_BADDB)
+            << c.what;
+        EXPECT_EQ(testkit::ReadFileBytes(DbPath()), c.content) << c.what << ": untouched";
+        ZPlat_StoreClose();
+    }
+
+    // Another program's SQLite database.
+    unlink(DbPath().c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string before = testkit::ReadFileBytes(DbPath());
+    char message[512] = {};
+    EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_NE(std::string(message).find("another program"), std::string::npos) << message;
+    EXPECT_EQ(testkit::ReadFileBytes(DbPath()), before);
+    ZPlat_StoreClose();
+
+    // Our own database, damaged inside.
+    unlink(DbPath().c_str());
+    ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+    ZPlat_StoreClose();
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::string bytes = testkit::ReadFileBytes(DbPath());
+    ASSERT_GT(bytes.size(), 8192u);
+    for (size_t i = 4096 + 100; i < bytes.size(); i += 4096) {
+        for (size_t k = 0; k < 64; ++k) {
+            bytes[i + k] = '\xA5';
+        }
+    }
+    testkit::WriteFileBytes(DbPath(), bytes);
+    EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_BADDB));
+    EXPECT_NE(std::string(message).find("damaged"), std::string::npos) << message;
+    EXPECT_EQ(testkit::ReadFileBytes(DbPath()), bytes);
+}
+
+}  // namespace

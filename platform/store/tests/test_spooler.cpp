@@ -1,0 +1,570 @@
+// The spooler: rights, printer data, printer and driver records, forms, ports and jobs.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <vector>
+
+#include "testkit/testkit.h"
+
+namespace {
+
+using testkit::U8;
+using testkit::W;
+
+constexpr const char16_t* kPrinter = ZPLAT_SAMPLE_PRINTER_NAME;
+
+// A DEVMODE-shaped block: dmSize at 68, dmDriverExtra at 70.
+std::string DevMode(WORD size, WORD extra, char fill)
+{
+    std::string dm(size_t(size) + extra, fill);
+    std::memcpy(&dm[68], &size, 2);
+    std::memcpy(&dm[70], &extra, 2);
+    return dm;
+}
+
+class SpoolerTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        portFile_ = testkit::MakeSamplePrinter();
+        ASSERT_FALSE(portFile_.empty());
+    }
+    // A whole call through the size protocol: the size query, then the call with that size.
+    template <class F>
+    static std::vector<BYTE> Fetch(F call)
+    {
+        DWORD needed = 0;
+        EXPECT_FALSE(call(nullptr, 0, &needed));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        std::vector<BYTE> buf(needed ? needed : 1, 0xCD);
+        DWORD again = 0;
+        if (needed > 1) {
+            EXPECT_FALSE(call(buf.data(), needed - 1, &again)) << "one byte short";
+            EXPECT_EQ(again, needed);
+        }
+        EXPECT_TRUE(call(buf.data(), needed, &again)) << GetLastError();
+        EXPECT_EQ(again, needed);
+        return buf;
+    }
+    static bool Inside(const std::vector<BYTE>& buf, const void* p)
+    {
+        auto* b = static_cast<const BYTE*>(p);
+        return b >= buf.data() && b < buf.data() + buf.size();
+    }
+    std::string portFile_;
+};
+
+TEST_F(SpoolerTest, PlainUsersUseButDoNotAdminister)
+{
+    ASSERT_TRUE(testkit::SwitchUser("alice", false));
+    EXPECT_EQ(testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(testkit::OpenTestPrinter(kPrinter, PRINTER_ACCESS_ADMINISTER), nullptr);
+    HANDLE h = testkit::OpenTestPrinter();
+    ASSERT_NE(h, nullptr);
+
+    DWORD v = 7;
+    EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4),
+              static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"InitializeData")), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    PRINTER_INFO_8W eight{nullptr};
+    EXPECT_FALSE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    EXPECT_FALSE(DeletePrinter(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+    // The user's own default DEVMODE is his to set, and only his.
+    std::string dm = DevMode(220, 16, 'a');
+    PRINTER_INFO_9W nine{reinterpret_cast<LPDEVMODEW>(dm.data())};
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&nine), 0));
+    auto mine = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 9, b, n, need); });
+    auto* got = reinterpret_cast<PRINTER_INFO_9W*>(mine.data());
+    ASSERT_NE(got->pDevMode, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got->pDevMode), dm.size()), dm);
+    ClosePrinter(h);
+
+    ASSERT_TRUE(testkit::SwitchUser("bob", false));
+    h = testkit::OpenTestPrinter();
+    auto his = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 9, b, n, need); });
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(his.data())->pDevMode, nullptr);
+    ClosePrinter(h);
+
+    // Adding printers and ports is for administrators too.
+    PRINTER_INFO_2W info{};
+    std::u16string name = u"Second", port = u"IP_192.0.2.9", driver = ZPLAT_SAMPLE_DRIVER_NAME;
+    info.pPrinterName = name.data();
+    info.pDriverName = driver.data();
+    info.pPortName = port.data();
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(ZPlat_AddPort(u"IP_192.0.2.9", ZPLAT_MONITOR_TCPIP, u"192.0.2.9"));
+}
+
+TEST_F(SpoolerTest, PrinterDataFollowsTheSizeProtocol)
+{
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    std::string chunk(1024, '\0');
+    for (size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<char>(i * 7);
+    }
+    DWORD one = 1;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(chunk.data()), 1024),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Empty"), REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    ClosePrinter(h);
+
+    h = testkit::OpenTestPrinter();  // reading needs no more than use access
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        DWORD size;
+        DWORD result;
+        DWORD needed;
+        DWORD type;
+    };
+    const Case cases[] = {
+        {"size query", u"Private DevMode01", 0, ERROR_MORE_DATA, 1024, REG_BINARY},
+        {"one byte short", u"Private DevMode01", 1023, ERROR_MORE_DATA, 1024, REG_BINARY},
+        {"exact", u"Private DevMode01", 1024, ERROR_SUCCESS, 1024, REG_BINARY},
+        {"room to spare", u"Private DevMode01", 4096, ERROR_SUCCESS, 1024, REG_BINARY},
+        {"name without case", u"private devmode01", 1024, ERROR_SUCCESS, 1024, REG_BINARY},
+        {"dword", u"InitializeData", 4, ERROR_SUCCESS, 4, REG_DWORD},
+        {"dword asked for 8", u"InitializeData", 8, ERROR_SUCCESS, 4, REG_DWORD},
+        {"empty value, size query", u"Empty", 0, ERROR_SUCCESS, 0, REG_BINARY},
+        {"missing value", u"Private DevMode02", 4096, ERROR_FILE_NOT_FOUND, 0xEEEE, 0xEEEE},
+    };
+    for (const Case& c : cases) {
+        std::string buf(4096, '\x11');
+        DWORD needed = 0xEEEE, type = 0xEEEE;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(c.name), &type,
+                                   c.size ? reinterpret_cast<BYTE*>(buf.data()) : nullptr, c.size, &needed);
+        EXPECT_EQ(rc, c.result) << c.what;
+        EXPECT_EQ(needed, c.needed) << c.what;
+        EXPECT_EQ(type, c.type) << c.what;
+        if (rc == ERROR_SUCCESS && c.needed == 1024) {
+            EXPECT_EQ(buf.substr(0, 1024), chunk) << c.what;
+        } else if (rc != ERROR_SUCCESS) {
+            EXPECT_EQ(buf, std::string(4096, '\x11')) << c.what << ": the buffer is untouched";
+        }
+    }
+    DWORD needed = 0;
+    EXPECT_EQ(GetPrinterDataW(h, nullptr, nullptr, nullptr, 0, &needed), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Empty"), nullptr, nullptr, 0, nullptr),
+              static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    // Enumeration: the sizes that fit every value, then the values in the order written.
+    DWORD nameBytes = 0, dataBytes = 0;
+    ASSERT_EQ(EnumPrinterDataW(h, 0, nullptr, 0, &nameBytes, nullptr, nullptr, 0, &dataBytes), ERROR_SUCCESS);
+    EXPECT_EQ(nameBytes, sizeof(u"Private DevMode01"));
+    EXPECT_EQ(dataBytes, 1024u);
+    std::vector<std::u16string> names;
+    for (DWORD i = 0;; ++i) {
+        WCHAR name[64];
+        std::string data(dataBytes, '\0');
+        DWORD nb = 0, db = 0, type = 0;
+        DWORD rc = EnumPrinterDataW(h, i, name, nameBytes, &nb, &type, reinterpret_cast<BYTE*>(data.data()),
+                                    dataBytes, &db);
+        if (rc == ERROR_NO_MORE_ITEMS) {
+            break;
+        }
+        ASSERT_EQ(rc, ERROR_SUCCESS);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Private DevMode01", u"InitializeData", u"Empty"}));
+    WCHAR small[4];
+    DWORD nb = 0, db = 0;
+    EXPECT_EQ(EnumPrinterDataW(h, 0, small, sizeof small, &nb, nullptr, nullptr, 0, &db),
+              static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(nb, sizeof(u"Private DevMode01"));
+    ClosePrinter(h);
+
+    h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"EMPTY")), ERROR_SUCCESS);
+    EXPECT_EQ(DeletePrinterDataW(h, const_cast<LPWSTR>(u"Empty")), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, PrinterRecordsAtEveryLevel)
+{
+    HANDLE h = testkit::OpenTestPrinter();
+    ASSERT_NE(h, nullptr);
+    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(two.data());
+    EXPECT_EQ(std::u16string(p2->pPrinterName), kPrinter);
+    EXPECT_TRUE(Inside(two, p2->pPrinterName) && Inside(two, p2->pPortName) && Inside(two, p2->pDriverName));
+    EXPECT_EQ(std::u16string(p2->pDriverName), ZPLAT_SAMPLE_DRIVER_NAME);
+    char posix[1024];
+    ASSERT_GT(ZPlat_ToPosixPath(p2->pPortName, posix, sizeof posix), 0u);
+    EXPECT_EQ(std::string(posix), portFile_);
+    EXPECT_EQ(p2->pDevMode, nullptr) << "no printer DEVMODE until the driver stores one";
+    EXPECT_EQ(std::u16string(p2->pDatatype), u"RAW");
+    EXPECT_EQ(std::u16string(p2->pPrintProcessor), u"winprint");
+    EXPECT_TRUE(p2->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+    EXPECT_TRUE(p2->Attributes & PRINTER_ATTRIBUTE_DEFAULT) << "the first printer is the default";
+
+    auto one = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 1, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_1W*>(one.data())->pName), kPrinter);
+    auto four = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 4, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(four.data())->pPrinterName), kPrinter);
+    auto five = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 5, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_5W*>(five.data())->pPortName), p2->pPortName);
+    auto seven = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 7, b, n, need); });
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_7W*>(seven.data())->dwAction, static_cast<DWORD>(DSPRINT_UNPUBLISH));
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+    ClosePrinter(h);
+
+    // An administrator stores the printer's DEVMODE (level 8), renames the printer (level 2),
+    // and the printer keeps its data.
+    h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    std::string dm = DevMode(220, 7812, 'd');
+    PRINTER_INFO_8W eight{reinterpret_cast<LPDEVMODEW>(dm.data())};
+    ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
+    DWORD one32 = 1;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&one32), 4),
+              ERROR_SUCCESS);
+    two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+    p2 = reinterpret_cast<PRINTER_INFO_2W*>(two.data());
+    ASSERT_NE(p2->pDevMode, nullptr);
+    EXPECT_TRUE(Inside(two, p2->pDevMode));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p2->pDevMode) % 8, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p2->pDevMode), dm.size()), dm);
+    std::u16string newName = u"Renamed QLM";
+    p2->pPrinterName = newName.data();
+    ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    std::string bad = DevMode(220, 0, 'x');
+    WORD tooSmall = 40;
+    std::memcpy(&bad[68], &tooSmall, 2);
+    eight.pDevMode = reinterpret_cast<LPDEVMODEW>(bad.data());
+    EXPECT_FALSE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    PRINTER_INFO_7W seven7{nullptr, DSPRINT_UPDATE};
+    EXPECT_TRUE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&seven7), 0));
+    ClosePrinter(h);
+    EXPECT_EQ(testkit::OpenTestPrinter(kPrinter), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+    h = testkit::OpenTestPrinter(u"renamed qlm");
+    ASSERT_NE(h, nullptr);
+    DWORD v = 0;
+    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), nullptr, reinterpret_cast<BYTE*>(&v), 4,
+                              &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(v, 1u);
+    ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, DriverFilesAndFolder)
+{
+    HANDLE h = testkit::OpenTestPrinter();
+    auto d1 = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverW(h, nullptr, 1, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_1W*>(d1.data())->pName), ZPLAT_SAMPLE_DRIVER_NAME);
+    auto d3 = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverW(h, nullptr, 3, b, n, need); });
+    auto* info = reinterpret_cast<DRIVER_INFO_3W*>(d3.data());
+    std::u16string dir = testkit::DriverDirW();
+    EXPECT_EQ(std::u16string(info->pDriverPath), dir + u"ZUNTAR_X.DLL");
+    EXPECT_EQ(std::u16string(info->pConfigFile), dir + u"ZUNTAR_C.DLL");
+    EXPECT_EQ(std::u16string(info->pDataFile), dir + u"ZUNTAR_D.VPD");
+    EXPECT_EQ(std::u16string(info->pHelpFile), dir + u"ZUNTAR__.HLP");
+    EXPECT_EQ(std::u16string(info->pEnvironment), ZPLAT_PRINT_ENVIRONMENT);
+    EXPECT_EQ(info->cVersion, 3u);
+    auto d2 = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverW(h, nullptr, 2, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<DRIVER_INFO_2W*>(d2.data())->pConfigFile), dir + u"ZUNTAR_C.DLL");
+    DWORD needed = 0;
+    EXPECT_FALSE(GetPrinterDriverW(h, const_cast<LPWSTR>(u"Windows 4.0"), 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
+    ClosePrinter(h);
+
+    auto folder = Fetch(
+        [&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, n, need); });
+    EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(folder.data())) + u"\\", dir);
+    EXPECT_EQ(folder.size(), dir.size() * 2) << "bytes, terminator included";
+}
+
+TEST_F(SpoolerTest, FormsBuiltInAndAdded)
+{
+    HANDLE h = testkit::OpenTestPrinter();
+    DWORD needed = 0, count = 0;
+    EXPECT_FALSE(EnumFormsW(h, 1, nullptr, 0, &needed, &count));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+    ASSERT_GE(count, 40u);
+    auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+    EXPECT_EQ(std::u16string(forms[0].pName), u"Letter");
+    bool a4 = false;
+    for (DWORD i = 0; i < count; ++i) {
+        EXPECT_EQ(forms[i].Flags, static_cast<DWORD>(FORM_BUILTIN));
+        if (std::u16string(forms[i].pName) == u"A4") {
+            a4 = forms[i].Size.cx == 210000 && forms[i].Size.cy == 297000 && forms[i].ImageableArea.right == 210000;
+        }
+    }
+    EXPECT_TRUE(a4);
+
+    ASSERT_TRUE(testkit::SwitchUser("alice", false));  // users manage their forms
+    std::u16string name = u"Tab A4+";
+    FORM_INFO_1W form{FORM_USER, name.data(), {225000, 297000}, {0, 0, 225000, 297000}};
+    ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&form)));
+    EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&form)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    FORM_INFO_1W badSize{FORM_USER, name.data(), {0, 297000}, {0, 0, 0, 297000}};
+    EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&badSize)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_SIZE));
+    auto got = Fetch([&](BYTE* b, DWORD n, DWORD* need) {
+        return GetFormW(h, const_cast<LPWSTR>(u"TAB A4+"), 1, b, n, need);
+    });
+    EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(got.data())->Size.cx, 225000);
+    EXPECT_EQ(std::u16string(reinterpret_cast<FORM_INFO_1W*>(got.data())->pName), name);
+    ASSERT_TRUE(EnumFormsW(h, 1, nullptr, 0, &needed, &count) || GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(needed, buf.size() + sizeof(FORM_INFO_1W) + (name.size() + 1) * 2) << "one more form";
+    EXPECT_FALSE(DeleteFormW(h, const_cast<LPWSTR>(u"A4")));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(DeleteFormW(h, name.data()));
+    EXPECT_FALSE(GetFormW(h, name.data(), 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_NAME));
+    ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, PortAddressThroughXcv)
+{
+    ASSERT_TRUE(ZPlat_AddPort(u"IP_192.0.2.7", ZPLAT_MONITOR_TCPIP, u"192.0.2.7"));
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+    HANDLE xcv = nullptr;
+    std::u16string name = u",XcvPort IP_192.0.2.7";
+    ASSERT_TRUE(OpenPrinterW(name.data(), &xcv, &admin));
+    DWORD needed = 0, status = 0;
+    ASSERT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(needed, sizeof(u"192.0.2.7"));
+    std::vector<BYTE> out(needed);
+    ASSERT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, out.data(), needed, &needed, &status));
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(reinterpret_cast<WCHAR*>(out.data())), u"192.0.2.7");
+    ASSERT_TRUE(XcvDataW(xcv, u"NoSuchCommand", nullptr, 0, out.data(), needed, &needed, &status));
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ClosePrinter(xcv);
+
+    // A file port has no address; a plain user gets no Xcv handle at all.
+    WCHAR winPath[1024];
+    ZPlat_ToWindowsPath(portFile_.c_str(), winPath, 1024);
+    std::u16string local = u",XcvPort " + std::u16string(winPath);
+    ASSERT_TRUE(OpenPrinterW(local.data(), &xcv, &admin));
+    ASSERT_TRUE(XcvDataW(xcv, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(needed, 0u);
+    ClosePrinter(xcv);
+    ASSERT_TRUE(testkit::SwitchUser("alice", false));
+    EXPECT_FALSE(OpenPrinterW(name.data(), &xcv, &admin));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    std::u16string unknown = u",XcvPort IP_198.51.100.1";
+    ASSERT_TRUE(testkit::SwitchUser("root-admin", true));
+    EXPECT_FALSE(OpenPrinterW(unknown.data(), &xcv, &admin));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+}
+
+class JobTest : public SpoolerTest {
+protected:
+    static DWORD Start(HANDLE h, const char16_t* doc)
+    {
+        std::u16string d = doc;
+        DOC_INFO_1W info{d.data(), nullptr, nullptr};
+        return StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+    }
+    static std::string Pattern(size_t n)
+    {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i) {
+            s[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+        }
+        return s;
+    }
+};
+
+TEST_F(JobTest, WrittenBytesArriveInThePortFile)
+{
+    testkit::WriteFileBytes(portFile_, "previous job");
+    HANDLE h = testkit::OpenTestPrinter();
+    DWORD id = Start(h, u"Report.txt");
+    ASSERT_NE(id, 0u);
+    std::string bytes = "\x1B%-12345X@PJL\r\n" + Pattern(200000);
+    DWORD written = 0;
+    for (size_t at = 0; at < bytes.size(); at += 512) {
+        DWORD n = static_cast<DWORD>(std::min<size_t>(512, bytes.size() - at));
+        ASSERT_TRUE(StartPagePrinter(h) || at);
+        ASSERT_TRUE(WritePrinter(h, bytes.data() + at, n, &written));
+        ASSERT_EQ(written, n);
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job") << "nothing reaches the port before the end";
+
+    auto info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, id, 2, b, n, need); });
+    auto* j2 = reinterpret_cast<JOB_INFO_2W*>(info.data());
+    EXPECT_EQ(j2->JobId, id);
+    EXPECT_EQ(std::u16string(j2->pDocument), u"Report.txt");
+    EXPECT_EQ(std::u16string(j2->pPrinterName), kPrinter);
+    EXPECT_EQ(std::u16string(j2->pDriverName), ZPLAT_SAMPLE_DRIVER_NAME);
+    EXPECT_EQ(j2->Size, bytes.size());
+    EXPECT_TRUE(j2->Status & JOB_STATUS_SPOOLING);
+    EXPECT_EQ(j2->Submitted.wYear, 2026);
+    WCHAR user[64];
+    DWORD cch = 64;
+    ASSERT_TRUE(GetUserNameW(user, &cch));
+    EXPECT_EQ(std::u16string(j2->pUserName), user);
+
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), bytes);
+    struct stat st{};
+    ASSERT_EQ(stat(portFile_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    auto after = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, id, 1, b, n, need); });
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(after.data())->Status, static_cast<DWORD>(JOB_STATUS_PRINTED));
+    DWORD needed = 0;
+    EXPECT_FALSE(GetJobW(h, id + 1000, 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(WritePrinter(h, bytes.data(), 1, &written));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SPL_NO_STARTDOC));
+    ClosePrinter(h);
+}
+
+TEST_F(JobTest, AbortedAndCancelledJobsLeaveThePortAlone)
+{
+    testkit::WriteFileBytes(portFile_, "previous job");
+    HANDLE h = testkit::OpenTestPrinter();
+    DWORD written = 0;
+    ASSERT_NE(Start(h, u"aborted"), 0u);
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("half"), 4, &written));
+    ASSERT_TRUE(AbortPrinter(h));
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job");
+
+    DWORD id = Start(h, u"cancelled");
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("half"), 4, &written));
+    HANDLE other = testkit::OpenTestPrinter();
+    ASSERT_TRUE(SetJobW(other, id, 0, nullptr, JOB_CONTROL_CANCEL));
+    EXPECT_FALSE(WritePrinter(h, const_cast<char*>("more"), 4, &written));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+    EXPECT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job");
+
+    // Another user's job is not a plain user's to cancel.
+    id = Start(h, u"admin's");
+    ASSERT_TRUE(testkit::SwitchUser("alice", false));
+    HANDLE hers = testkit::OpenTestPrinter();
+    EXPECT_FALSE(SetJobW(hers, id, 0, nullptr, JOB_CONTROL_CANCEL));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ClosePrinter(hers);
+    ClosePrinter(other);
+    ClosePrinter(h);  // closing with a job open throws it away
+    EXPECT_EQ(testkit::ReadFileBytes(portFile_), "previous job");
+}
+
+TEST_F(JobTest, JobsOfNetworkPortsStayInTheStateFolder)
+{
+    ASSERT_TRUE(ZPlat_AddPort(u"IP_192.0.2.7", ZPLAT_MONITOR_TCPIP, u"192.0.2.7"));
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+    std::u16string port = u"IP_192.0.2.7";
+    reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = port.data();
+    ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    DWORD id = Start(h, u"net");
+    std::string bytes = Pattern(4000);
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/jobs/" + std::to_string(id) + ".prn"), bytes);
+    ClosePrinter(h);
+}
+
+TEST_F(SpoolerTest, DocumentPropertiesGoesToTheConfigurationDll)
+{
+    HANDLE h = testkit::OpenTestPrinter();
+    // The configuration DLL has no DrvDocumentProperties yet: a clean failure, not a crash.
+    SetLastError(0);
+    LONG rc = DocumentPropertiesW(nullptr, h, nullptr, nullptr, nullptr, 0);
+    if (rc < 0) {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    } else {
+        EXPECT_GT(rc, 0) << "once the export exists, the size of the driver's DEVMODE";
+    }
+    ClosePrinter(h);
+    std::u16string missing = u"No such printer";
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, missing.data(), nullptr, nullptr, 0), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(SpoolerTest, PrintersComeAndGo)
+{
+    std::u16string name = u"Office", driver = ZPLAT_SAMPLE_DRIVER_NAME, port = u"IP_192.0.2.8";
+    ASSERT_TRUE(ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_TCPIP, u"192.0.2.8"));
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = name.data();
+    info.pDriverName = driver.data();
+    info.pPortName = port.data();
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_ALREADY_EXISTS));
+    std::u16string badPort = u"LPT9:", badName = u"a\\b", nodriver = u"Other driver";
+    const struct {
+        LPWSTR name, driver, port;
+        DWORD error;
+    } bad[] = {
+        {badName.data(), driver.data(), port.data(), ERROR_INVALID_PRINTER_NAME},
+        {info.pPrinterName, nodriver.data(), port.data(), ERROR_PRINTER_ALREADY_EXISTS},
+    };
+    for (const auto& b : bad) {
+        PRINTER_INFO_2W i2{};
+        i2.pPrinterName = b.name;
+        i2.pDriverName = b.driver;
+        i2.pPortName = b.port;
+        EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&i2)), nullptr);
+        EXPECT_EQ(GetLastError(), b.error);
+    }
+    std::u16string other = u"Other";
+    PRINTER_INFO_2W i3{};
+    i3.pPrinterName = other.data();
+    i3.pDriverName = driver.data();
+    i3.pPortName = badPort.data();
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&i3)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+    i3.pPortName = port.data();
+    i3.pDriverName = nodriver.data();
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&i3)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+
+    DWORD needed = 0, count = 0;
+    EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count));
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buf.data(), needed, &needed, &count));
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(buf.data())[1].pPrinterName), name);
+
+    WCHAR def[64];
+    DWORD cch = 64;
+    ASSERT_TRUE(GetDefaultPrinterW(def, &cch));
+    EXPECT_EQ(std::u16string(def), kPrinter);
+    ASSERT_TRUE(SetDefaultPrinterW(u"office"));
+    HANDLE first = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(DeletePrinter(first));
+    EXPECT_FALSE(GetPrinterW(first, 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_DELETED));
+    ClosePrinter(first);
+    ASSERT_TRUE(DeletePrinter(h));
+    ClosePrinter(h);
+    cch = 64;
+    EXPECT_FALSE(GetDefaultPrinterW(def, &cch));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office", 0,
+                            KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND) << "the printer's data went with it";
+    EXPECT_TRUE(ZPlat_DeletePort(port.c_str()));
+}
+
+}  // namespace
