@@ -6,6 +6,7 @@
 
 namespace zuntar {
 int RunVersion(const Args& args);
+int RunJpeg(const Args& args);
 }
 
 namespace {
@@ -18,6 +19,8 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
+    {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]", "compress a picture with the JPEG encoder (QUALITY 1-100, 95)",
+     zuntar::RunJpeg},
 };
 
 int RunHelp(const Args&)
