@@ -97,7 +97,7 @@ inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t
 
 }  // namespace
 
-void JpegForwardDct(const uint8_t* samples, int stride, int32_t out[64])
+void JpegForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64])
 {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -122,19 +122,29 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
     }
 }
 
-void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, int stride)
+void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
 {
     alignas(32) int32_t coef[64];
     JpegForwardDct(samples, stride, coef);
-    alignas(32) int32_t q[64];
+    alignas(32) int16_t q[64];
     for (int i = 0; i < 64; ++i) {
-        q[i] = JpegQuantise(c, i, coef[i]);
+        q[i] = static_cast<int16_t>(JpegQuantise(c, i, coef[i]));
     }
-    int32_t zz[64];
-    uint64_t nonzero = 0;
+    alignas(32) int16_t zz[64];
     for (int k = 0; k < 64; ++k) {
         zz[k] = q[kJpegZigZag[k]];
-        nonzero |= static_cast<uint64_t>(zz[k] != 0) << k;
+    }
+    // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then
+    // eight bytes of 0 or 1 gathered into one by a multiplication.
+    alignas(32) uint8_t flags[64];
+    for (int k = 0; k < 64; ++k) {
+        flags[k] = zz[k] != 0;
+    }
+    uint64_t nonzero = 0;
+    for (int j = 0; j < 8; ++j) {
+        uint64_t eight;
+        std::memcpy(&eight, flags + 8 * j, 8);
+        nonzero |= ((eight * 0x0102040810204080ull) >> 56) << (8 * j);
     }
 
     // DC: the difference to the predictor, as a 16-bit value.

@@ -2,6 +2,7 @@
 // block coder and the pipeline that runs them over one pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "exports.h"
@@ -19,6 +20,10 @@ struct JpegMcu {
     alignas(32) uint8_t cr[16 * 16];
     alignas(32) uint8_t cbSub[8 * 8];
     alignas(32) uint8_t crSub[8 * 8];
+    // Where the Y samples are: `y` (16 apart), or for gray MCUs that lie wholly inside the image
+    // the pixel block itself (its rows run bottom-up, so the stride is negative).
+    const uint8_t* yPlane;
+    ptrdiff_t yStride;
 };
 
 // What the row fetcher reads: the pixel block and the image geometry.
@@ -27,6 +32,7 @@ struct JpegSource {
     uint64_t width;
     uint64_t height;
     uint64_t rowBytes;    // row length in the pixel block
+    uint64_t rowsInBlock; // how many whole rows the pixel block holds (capacity / rowBytes)
     uint32_t mcuWidth;    // 8 or 16
     uint32_t mcuHeight;   // 8 or 16
     bool blueFirst;
@@ -49,16 +55,19 @@ struct JpegComponent {
     uint32_t reciprocal[64];      // exact division of (|c| + half) / 8 by the table value
 };
 
-// Entropy coder state of a scan: a 64-bit bit buffer and the bytes of the current MCU.
+// Entropy coder state of a scan: a 64-bit bit buffer and the coded bytes not yet handed to the
+// output (drained whenever they pass kJpegDrainLevel; one MCU never codes more than 3,000 bytes).
 struct JpegScanWriter {
     uint64_t bits;                // pending bits, in the low end
     int freeBits;                 // room left in `bits`
     int used;                     // bytes in `buffer`
-    alignas(16) uint8_t buffer[4096];
+    alignas(16) uint8_t buffer[8192];
 };
 
+constexpr int kJpegDrainLevel = 4096;
+
 // Codes one 8 x 8 block of samples (rows `stride` apart) of a component.
-typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, int stride);
+typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
 struct JpegEncodeParams {
     uint16_t version;             // 1
@@ -75,6 +84,11 @@ struct JpegEncodeParams {
 // other bit count.
 JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst);
 
+// Converts sixteen pixels: Y = (77 R + 150 G + 29 B + 128) >> 8,
+// Cb = ((128 B - 43 R - 85 G + 128) >> 8) + 128 and Cr = ((128 R - 107 G - 21 B + 128) >> 8) + 128,
+// both limited to 255.
+void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr);
+
 // Row length of the pixel block.
 uint64_t JpegRowBytes(uint64_t width, int bitCount);
 
@@ -82,10 +96,10 @@ uint64_t JpegRowBytes(uint64_t width, int bitCount);
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
-void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, int stride);
+void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
 // Forward DCT of a level-shifted block (eight times the orthonormal DCT), row order.
-void JpegForwardDct(const uint8_t* samples, int stride, int32_t out[64]);
+void JpegForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64]);
 
 // Quantised value of coefficient i of a block.
 inline int32_t JpegQuantise(const JpegComponent* c, int i, int32_t coef)

@@ -6,20 +6,7 @@
 
 namespace {
 
-struct Ycc {
-    uint8_t y, cb, cr;
-};
-
-inline Ycc ToYcc(int r, int g, int b)
-{
-    int y = (77 * r + 150 * g + 29 * b + 128) >> 8;
-    int cb = ((128 * b - 43 * r - 85 * g + 128) >> 8) + 128;
-    int cr = ((128 * r - 107 * g - 21 * b + 128) >> 8) + 128;
-    return {static_cast<uint8_t>(y), static_cast<uint8_t>(cb > 255 ? 255 : cb),
-            static_cast<uint8_t>(cr > 255 ? 255 : cr)};
-}
-
-// Pixel formats: bytes per pixel and the conversion of one pixel.
+// Pixel formats: bytes per pixel and how one pixel splits into R, G, B.
 struct Gray8 {
     static constexpr int kBytes = 1;
 };
@@ -27,21 +14,27 @@ struct Gray8 {
 template <bool BlueFirst>
 struct Rgb16 {
     static constexpr int kBytes = 2;
-    static Ycc Convert(const uint8_t* p)
+    static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         // 5-5-5 little-endian; each field multiplied by 8.
-        unsigned v = p[0] | (p[1] << 8);
-        int lo = static_cast<int>(v & 0x1F) << 3;
-        int mid = static_cast<int>((v >> 5) & 0x1F) << 3;
-        int hi = static_cast<int>((v >> 10) & 0x1F) << 3;
-        return BlueFirst ? ToYcc(hi, mid, lo) : ToYcc(lo, mid, hi);
+        const unsigned v = p[0] | (p[1] << 8);
+        const uint8_t lo = static_cast<uint8_t>((v & 0x1F) << 3);
+        const uint8_t hi = static_cast<uint8_t>(((v >> 10) & 0x1F) << 3);
+        *g = static_cast<uint8_t>(((v >> 5) & 0x1F) << 3);
+        *r = BlueFirst ? hi : lo;
+        *b = BlueFirst ? lo : hi;
     }
 };
 
 template <bool BlueFirst, int Bytes>
 struct RgbBytes {
     static constexpr int kBytes = Bytes;
-    static Ycc Convert(const uint8_t* p) { return BlueFirst ? ToYcc(p[2], p[1], p[0]) : ToYcc(p[0], p[1], p[2]); }
+    static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
+    {
+        *r = BlueFirst ? p[2] : p[0];
+        *g = p[1];
+        *b = BlueFirst ? p[0] : p[2];
+    }
 };
 
 // Where the pixels of one MCU line start, and how many lie inside the image; false when the
@@ -52,8 +45,8 @@ bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixe
     // The pixel block is bottom-up: image row r is (height - 1 - r) rows from its start.
     const uint64_t rowsUp = s->height - 1 - row;
     const uint64_t limit = s->input->capacity;
-    if (rowsUp != 0 && s->rowBytes > limit / rowsUp) {
-        return false;
+    if (rowsUp > s->rowsInBlock) {
+        return false;  // starts past the block (and rowsUp * rowBytes might not fit 64 bits)
     }
     const uint64_t start = rowsUp * s->rowBytes;
     const uint64_t first = x0 * static_cast<uint64_t>(bytesPerPixel);  // x0 < width, no overflow
@@ -101,6 +94,21 @@ inline void RepeatRight(uint8_t* line, uint32_t count, uint32_t width)
 bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
 {
     const uint32_t w = s->mcuWidth;
+    const uint64_t x0 = mcuX * w, y0 = mcuY * s->mcuHeight;
+    if (x0 + w <= s->width && y0 + s->mcuHeight <= s->height) {
+        // Wholly inside: the samples are read where they are. The MCU's top line lies highest in
+        // the bottom-up block, so when it is inside the block all the others are too.
+        const uint8_t* top = nullptr;
+        if (!LocateLine(s, y0, x0, 1, w, &top)) {
+            *s->input->status = static_cast<uint16_t>(*s->input->status + JPEG_ERR_STREAM);
+            return false;
+        }
+        mcu->yPlane = top;
+        mcu->yStride = -static_cast<ptrdiff_t>(s->rowBytes);
+        return true;
+    }
+    mcu->yPlane = mcu->y;
+    mcu->yStride = 16;
     return FetchLines<Gray8>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
         uint8_t* y = mcu->y + ly * 16;
         if (!line) {
@@ -118,6 +126,8 @@ template <typename Format>
 bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
 {
     const uint32_t w = s->mcuWidth;
+    mcu->yPlane = mcu->y;
+    mcu->yStride = 16;
     return FetchLines<Format>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
         uint8_t* y = mcu->y + ly * 16;
         uint8_t* cb = mcu->cb + ly * 16;
@@ -128,21 +138,47 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu
             std::memcpy(cr, cr - 16, w);
             return;
         }
+        // Split the pixels, repeat the last one to the full line, convert all sixteen at once
+        // (repeating R, G, B repeats Y, Cb, Cr).
+        alignas(16) uint8_t r[16], g[16], b[16];
         for (uint32_t i = 0; i < count; ++i) {
-            Ycc c = Format::Convert(line + i * Format::kBytes);
-            y[i] = c.y;
-            cb[i] = c.cb;
-            cr[i] = c.cr;
+            Format::Split(line + i * Format::kBytes, &r[i], &g[i], &b[i]);
         }
-        if (count < w) {
-            RepeatRight(y, count, w);
-            RepeatRight(cb, count, w);
-            RepeatRight(cr, count, w);
+        for (uint32_t i = count; i < 16; ++i) {
+            r[i] = r[count - 1];
+            g[i] = g[count - 1];
+            b[i] = b[count - 1];
         }
+        JpegRgbToYcc16(r, g, b, y, cb, cr);
     });
 }
 
 }  // namespace
+
+void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr)
+{
+    // Y = (77 R + 150 G + 29 B + 128) >> 8 fits 16 bits unsigned. For Cb and Cr the defining
+    // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every
+    // step stays within 0..32768 (checked for all 2^24 inputs), so the loop runs on 16-bit lanes.
+    // Local copies tell the compiler that nothing aliases.
+    alignas(16) uint8_t rl[16], gl[16], bl[16], yl[16], cbl[16], crl[16];
+    std::memcpy(rl, r, 16);
+    std::memcpy(gl, g, 16);
+    std::memcpy(bl, b, 16);
+    for (int i = 0; i < 16; ++i) {
+        const uint16_t R = rl[i], G = gl[i], B = bl[i];
+        yl[i] = static_cast<uint8_t>(static_cast<uint16_t>(77 * R + 150 * G + 29 * B + 128) >> 8);
+        const uint16_t sb = static_cast<uint16_t>(32896 - 43 * R - 85 * G);
+        const uint16_t vb = static_cast<uint16_t>(((sb >> 1) + 64 * B) >> 7);
+        cbl[i] = static_cast<uint8_t>(vb > 255 ? 255 : vb);
+        const uint16_t sr = static_cast<uint16_t>(32896 - 107 * G - 21 * B);
+        const uint16_t vr = static_cast<uint16_t>(((sr >> 1) + 64 * R) >> 7);
+        crl[i] = static_cast<uint8_t>(vr > 255 ? 255 : vr);
+    }
+    std::memcpy(y, yl, 16);
+    std::memcpy(cb, cbl, 16);
+    std::memcpy(cr, crl, 16);
+}
 
 JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst)
 {

@@ -182,7 +182,7 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
             }
             for (int by = 0; by < y->v; ++by) {
                 for (int bx = 0; bx < y->h; ++bx) {
-                    p->coder(&w, y, mcu.y + by * 8 * 16 + bx * 8, 16);
+                    p->coder(&w, y, mcu.yPlane + by * 8 * mcu.yStride + bx * 8, mcu.yStride);
                 }
             }
             if (f->componentCount == 3) {
@@ -196,7 +196,7 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
                     p->coder(&w, &f->comp[2], mcu.crSub, 8);
                 }
             }
-            if (!DrainScanBytes(&w, out, p->pass)) {
+            if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
                 return false;
             }
         }
@@ -283,6 +283,7 @@ uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* p, Jpe
     src.width = desc->nWidth;
     src.height = desc->nHeight;
     src.rowBytes = JpegRowBytes(desc->nWidth, desc->wBitCount);
+    src.rowsInBlock = input->capacity / src.rowBytes;  // rowBytes >= 4: the width is not 0
     src.mcuWidth = f.mcuWidth;
     src.mcuHeight = f.mcuHeight;
     src.blueFirst = desc->byBlueFirst == 1;
