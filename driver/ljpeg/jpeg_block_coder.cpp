@@ -2,6 +2,7 @@
 // constants), quantisation and baseline Huffman coding of one 8 x 8 block.
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "jpeg_encoder.h"
 
@@ -95,9 +96,15 @@ inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t
     PutBits(w, (static_cast<uint32_t>(t->code[symbol]) << size) | extra, t->length[symbol] + size);
 }
 
-}  // namespace
+// The zig-zag reordering with every index a constant, so that it compiles to plain moves.
+template <size_t... K>
+inline void ReorderZigZag(const int16_t* natural, int16_t* zz, std::index_sequence<K...>)
+{
+    ((zz[K] = natural[kJpegZigZag[K]]), ...);
+}
 
-void JpegForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64])
+// Forward DCT of a level-shifted block: eight times the orthonormal DCT, row order.
+inline void ForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64])
 {
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -112,6 +119,8 @@ void JpegForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64])
     }
 }
 
+}  // namespace
+
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
 {
     for (int i = 0; i < 64; ++i) {
@@ -122,18 +131,16 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
     }
 }
 
-void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
+JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
 {
     alignas(32) int32_t coef[64];
-    JpegForwardDct(samples, stride, coef);
+    ForwardDct(samples, stride, coef);
     alignas(32) int16_t q[64];
     for (int i = 0; i < 64; ++i) {
         q[i] = static_cast<int16_t>(JpegQuantise(c, i, coef[i]));
     }
     alignas(32) int16_t zz[64];
-    for (int k = 0; k < 64; ++k) {
-        zz[k] = q[kJpegZigZag[k]];
-    }
+    ReorderZigZag(q, zz, std::make_index_sequence<64>{});
     // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then
     // eight bytes of 0 or 1 gathered into one by a multiplication.
     alignas(32) uint8_t flags[64];

@@ -9,6 +9,18 @@
 #include "jpeg_stream.h"
 #include "jpeg_tables.h"
 
+// The hot loops are plain C++ that the compiler vectorises; on x86-64 they get a second copy built
+// for x86-64-v3 (AVX2), picked once at load time when the processor has it. The attribute goes on
+// the definitions only. (Only with GCC: clang 14 cannot call such a function from another file.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define JPEG_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+#endif
+#ifndef JPEG_VECTOR_CLONES
+#define JPEG_VECTOR_CLONES
+#endif
+
 // Passes of the pipeline.
 constexpr uint8_t kJpegPassMeasure = 2;
 constexpr uint8_t kJpegPassWrite = 3;
@@ -98,8 +110,6 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
-// Forward DCT of a level-shifted block (eight times the orthonormal DCT), row order.
-void JpegForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64]);
 
 // Quantised value of coefficient i of a block.
 inline int32_t JpegQuantise(const JpegComponent* c, int i, int32_t coef)

@@ -155,7 +155,8 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu
 
 }  // namespace
 
-void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr)
+JPEG_VECTOR_CLONES void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
+                                       uint8_t* cr)
 {
     // Y = (77 R + 150 G + 29 B + 128) >> 8 fits 16 bits unsigned. For Cb and Cr the defining
     // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every
