@@ -1,6 +1,9 @@
 // JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
 // (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures.
 // Reports megapixels per second and the output size, and at the end the ratios of the two.
+// On a busy machine run it as
+//   bench_jpeg --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// so that both encoders see the same load; the ratios then use the medians.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -220,10 +223,14 @@ BENCHMARK(BM_Libjpeg)->Apply(Sizes);
 // libjpeg-turbo run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            if (r.error_occurred) {
+            // With repetitions only the medians count.
+            const bool repeated = r.repetitions > 1;
+            if (r.error_occurred || (repeated && r.run_type == Run::RT_Iteration) ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) {
                 continue;
             }
             auto mp = r.counters.find("MP/s");

@@ -25,8 +25,12 @@
 constexpr uint8_t kJpegPassMeasure = 2;
 constexpr uint8_t kJpegPassWrite = 3;
 
-// One MCU of full-resolution samples (16 x 16 at most), and the down-sampled chroma blocks.
+// One MCU of full-resolution samples (16 x 16 at most, lines 16 apart), the colour input split
+// into planes, and the down-sampled chroma blocks.
 struct JpegMcu {
+    alignas(32) uint8_t r[16 * 16];
+    alignas(32) uint8_t g[16 * 16];
+    alignas(32) uint8_t b[16 * 16];
     alignas(32) uint8_t y[16 * 16];
     alignas(32) uint8_t cb[16 * 16];
     alignas(32) uint8_t cr[16 * 16];
@@ -96,10 +100,10 @@ struct JpegEncodeParams {
 // other bit count.
 JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst);
 
-// Converts sixteen pixels: Y = (77 R + 150 G + 29 B + 128) >> 8,
+// Converts the first `lines` lines of the MCU's R, G, B planes: Y = (77 R + 150 G + 29 B + 128) >> 8,
 // Cb = ((128 B - 43 R - 85 G + 128) >> 8) + 128 and Cr = ((128 R - 107 G - 21 B + 128) >> 8) + 128,
 // both limited to 255.
-void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb, uint8_t* cr);
+void JpegConvertMcu(JpegMcu* mcu, int lines);
 
 // Row length of the pixel block.
 uint64_t JpegRowBytes(uint64_t width, int bitCount);

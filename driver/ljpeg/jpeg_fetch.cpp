@@ -123,24 +123,28 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
 }
 
 template <typename Format>
-bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
+JPEG_VECTOR_CLONES bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
 {
-    const uint32_t w = s->mcuWidth;
     mcu->yPlane = mcu->y;
     mcu->yStride = 16;
-    return FetchLines<Format>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
-        uint8_t* y = mcu->y + ly * 16;
-        uint8_t* cb = mcu->cb + ly * 16;
-        uint8_t* cr = mcu->cr + ly * 16;
+    // Split every pixel into the R, G, B planes first (repeating the last pixel of a line to the
+    // full sixteen, which repeats its Y, Cb, Cr), then convert the whole MCU in one go.
+    const bool ok = FetchLines<Format>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
+        uint8_t* r = mcu->r + ly * 16;
+        uint8_t* g = mcu->g + ly * 16;
+        uint8_t* b = mcu->b + ly * 16;
         if (!line) {
-            std::memcpy(y, y - 16, w);
-            std::memcpy(cb, cb - 16, w);
-            std::memcpy(cr, cr - 16, w);
+            std::memcpy(r, r - 16, 16);
+            std::memcpy(g, g - 16, 16);
+            std::memcpy(b, b - 16, 16);
             return;
         }
-        // Split the pixels, repeat the last one to the full line, convert all sixteen at once
-        // (repeating R, G, B repeats Y, Cb, Cr).
-        alignas(16) uint8_t r[16], g[16], b[16];
+        if (count == 16) {
+            for (uint32_t i = 0; i < 16; ++i) {  // the usual case: a fixed count the compiler unrolls
+                Format::Split(line + i * Format::kBytes, &r[i], &g[i], &b[i]);
+            }
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i) {
             Format::Split(line + i * Format::kBytes, &r[i], &g[i], &b[i]);
         }
@@ -149,36 +153,31 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu
             g[i] = g[count - 1];
             b[i] = b[count - 1];
         }
-        JpegRgbToYcc16(r, g, b, y, cb, cr);
     });
+    if (ok) {
+        JpegConvertMcu(mcu, static_cast<int>(s->mcuHeight));
+    }
+    return ok;
 }
 
 }  // namespace
 
-JPEG_VECTOR_CLONES void JpegRgbToYcc16(const uint8_t* r, const uint8_t* g, const uint8_t* b, uint8_t* y, uint8_t* cb,
-                                       uint8_t* cr)
+JPEG_VECTOR_CLONES void JpegConvertMcu(JpegMcu* mcu, int lines)
 {
     // Y = (77 R + 150 G + 29 B + 128) >> 8 fits 16 bits unsigned. For Cb and Cr the defining
     // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every
     // step stays within 0..32768 (checked for all 2^24 inputs), so the loop runs on 16-bit lanes.
-    // Local copies tell the compiler that nothing aliases.
-    alignas(16) uint8_t rl[16], gl[16], bl[16], yl[16], cbl[16], crl[16];
-    std::memcpy(rl, r, 16);
-    std::memcpy(gl, g, 16);
-    std::memcpy(bl, b, 16);
-    for (int i = 0; i < 16; ++i) {
-        const uint16_t R = rl[i], G = gl[i], B = bl[i];
-        yl[i] = static_cast<uint8_t>(static_cast<uint16_t>(77 * R + 150 * G + 29 * B + 128) >> 8);
+    const int count = lines * 16;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t R = mcu->r[i], G = mcu->g[i], B = mcu->b[i];
+        mcu->y[i] = static_cast<uint8_t>(static_cast<uint16_t>(77 * R + 150 * G + 29 * B + 128) >> 8);
         const uint16_t sb = static_cast<uint16_t>(32896 - 43 * R - 85 * G);
         const uint16_t vb = static_cast<uint16_t>(((sb >> 1) + 64 * B) >> 7);
-        cbl[i] = static_cast<uint8_t>(vb > 255 ? 255 : vb);
+        mcu->cb[i] = static_cast<uint8_t>(vb > 255 ? 255 : vb);
         const uint16_t sr = static_cast<uint16_t>(32896 - 107 * G - 21 * B);
         const uint16_t vr = static_cast<uint16_t>(((sr >> 1) + 64 * R) >> 7);
-        crl[i] = static_cast<uint8_t>(vr > 255 ? 255 : vr);
+        mcu->cr[i] = static_cast<uint8_t>(vr > 255 ? 255 : vr);
     }
-    std::memcpy(y, yl, 16);
-    std::memcpy(cb, cbl, 16);
-    std::memcpy(cr, crl, 16);
 }
 
 JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst)
