@@ -14,7 +14,7 @@ constexpr int kPass1Bits = 2;
 // (x + 2^(n-1)) >> n, the shift arithmetic for negative x.
 constexpr int32_t Descale(int32_t x, int n) { return (x + (1 << (n - 1))) >> n; }
 
-// One 8-point transform over eight values `step` apart; `last` selects the column pass's scaling.
+// One 8-point transform over eight values `step` apart; `Columns` selects the second pass's scaling.
 template <bool Columns>
 inline void Transform8(int32_t* d, int step)
 {
@@ -125,7 +125,6 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
 {
     for (int i = 0; i < 64; ++i) {
         const uint32_t t = table[i];
-        c->divisor[i] = static_cast<uint16_t>(8 * t);
         c->half[i] = static_cast<uint16_t>(4 * t);
         c->reciprocal[i] = static_cast<uint32_t>(((1u << 20) + t - 1) / t);
     }
@@ -142,7 +141,8 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
     alignas(32) int16_t zz[64];
     ReorderZigZag(q, zz, std::make_index_sequence<64>{});
     // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then
-    // eight bytes of 0 or 1 gathered into one by a multiplication.
+    // eight bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i
+    // of `eight` is flag 8 j + i).
     alignas(32) uint8_t flags[64];
     for (int k = 0; k < 64; ++k) {
         flags[k] = zz[k] != 0;

@@ -66,9 +66,10 @@ struct JpegComponent {
     int16_t dcPredictor;
     const JpegHuffCodes* dc;
     const JpegHuffCodes* ac;
-    uint16_t divisor[64];         // eight times the table value, row order
-    uint16_t half[64];            // divisor / 2
-    uint32_t reciprocal[64];      // exact division of (|c| + half) / 8 by the table value
+    // Division by the divisor q = 8 x table value, rounding half away from zero, done as
+    // ((|c| + q / 2) >> 3) x reciprocal >> 20, which is exact for every coefficient the DCT gives.
+    uint16_t half[64];            // q / 2, row order
+    uint32_t reciprocal[64];      // ceil(2^20 / table value)
 };
 
 // Entropy coder state of a scan: a 64-bit bit buffer and the coded bytes not yet handed to the

@@ -1,5 +1,5 @@
-// The colour conversion runs on 16-bit lanes in a rearranged form; it must equal the defining
-// fixed-point formulas for every input.
+// Arithmetic done in a faster form than it is defined: the colour conversion (16-bit lanes) and
+// the quantisation (a reciprocal instead of a division) must equal their definitions exactly.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -42,6 +42,32 @@ TEST(ColourConversion, EqualsDefiningFormulasForAllInputs)
                                       << want.cb << "," << want.cr;
                     }
                 }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Quantising c by q = 8 x t is floor((|c| + q / 2) / q) with the sign of c, for every table value
+// and every coefficient the transform can give (eight times the orthonormal DCT of samples in
+// -128..127 stays well inside +-16383).
+TEST(Quantisation, ReciprocalEqualsDivision)
+{
+    long mismatches = 0;
+    for (int t = 1; t <= 255; ++t) {
+        uint8_t table[64];
+        for (auto& v : table) {
+            v = static_cast<uint8_t>(t);
+        }
+        JpegComponent comp{};
+        JpegSetQuant(&comp, table);
+        const int q = 8 * t;
+        for (int32_t c = -16383; c <= 16383; ++c) {
+            const int32_t mag = c < 0 ? -c : c;
+            const int32_t want = (mag + q / 2) / q * (c < 0 ? -1 : 1);
+            const int32_t got = JpegQuantise(&comp, t % 64, c);
+            if (got != want && ++mismatches < 5) {
+                ADD_FAILURE() << "t " << t << " c " << c << ": got " << got << " want " << want;
             }
         }
     }
