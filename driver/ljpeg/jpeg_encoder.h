@@ -12,9 +12,12 @@
 // The hot loops are plain C++ that the compiler vectorises; on x86-64 they get a second copy built
 // for x86-64-v3 (AVX2), picked once at load time when the processor has it. The attribute goes on
 // the definitions only. (Only with GCC: clang 14 cannot call such a function from another file.)
+// Building with -DJPEG_VECTOR_CLONES= turns the second copy off.
+#ifndef JPEG_VECTOR_CLONES
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define JPEG_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
 #endif
 #endif
 #ifndef JPEG_VECTOR_CLONES
