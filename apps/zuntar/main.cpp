@@ -9,6 +9,7 @@ int RunVersion(const Args& args);
 int RunModel(const Args& args);
 int RunPrinter(const Args& args);
 int RunUser(const Args& args);
+int RunJpeg(const Args& args);
 }
 
 namespace {
@@ -30,6 +31,8 @@ const Command kCommands[] = {
     {"printer", "printer data list|get|set|delete", "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
      "--string T|--hex H|--file F", zuntar::RunPrinter},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
+    {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]", "compress a picture with the JPEG encoder (QUALITY 1-100, 95)",
+     zuntar::RunJpeg},
 };
 
 int RunHelp(const Args&)

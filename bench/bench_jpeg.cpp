@@ -1,0 +1,278 @@
+// JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
+// (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures.
+// Reports megapixels per second and the output size, and at the end the ratios of the two.
+// On a busy machine run it as
+//   bench_jpeg --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// so that both encoders see the same load; the ratios then use the medians.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "exports.h"
+
+namespace {
+
+// The driver's defaults: quality 95, 2 x 2 chroma sampling.
+constexpr int kQuality = 95;
+constexpr BYTE kSampling = 0;
+
+// A photograph-like picture (smooth shading, edges, fine texture), top-down R, G, B or gray.
+struct Picture {
+    uint32_t width, height;
+    int channels;
+    std::vector<uint8_t> samples;
+};
+
+Picture MakePicture(uint32_t width, uint32_t height, int channels)
+{
+    Picture p{width, height, channels, std::vector<uint8_t>(size_t(width) * height * channels)};
+    uint32_t state = 12345;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                state = state * 1664525u + 1013904223u;
+                double fx = double(x) / width, fy = double(y) / height;
+                double v = 128 + 90 * std::sin(6.0 * fx + 2.0 * c) * std::cos(4.0 * fy - c) +
+                           20 * std::sin(0.35 * x + 0.21 * y);
+                if (((x / 97) + (y / 61) + c) % 4 == 0) {
+                    v = 0.6 * v + 60;
+                }
+                int s = static_cast<int>(v) + static_cast<int>((state >> 24) % 7) - 3;
+                p.samples[(size_t(y) * width + x) * channels + c] = static_cast<uint8_t>(s < 0 ? 0 : s > 255 ? 255 : s);
+            }
+        }
+    }
+    return p;
+}
+
+// The pixel block the renderer hands over: bottom-up, rows padded to 4 bytes, gray or B, G, R.
+std::vector<uint8_t> PackBottomUp(const Picture& p, uint64_t* rowBytes)
+{
+    const int bits = p.channels == 1 ? 8 : 24;
+    *rowBytes = (uint64_t(p.width) * bits + 31) / 32 * 4;
+    std::vector<uint8_t> out(*rowBytes * p.height);
+    for (uint32_t y = 0; y < p.height; ++y) {
+        uint8_t* row = out.data() + (p.height - 1 - y) * *rowBytes;
+        const uint8_t* src = p.samples.data() + size_t(y) * p.width * p.channels;
+        for (uint32_t x = 0; x < p.width; ++x) {
+            if (p.channels == 1) {
+                row[x] = src[x];
+            } else {
+                row[3 * x] = src[3 * x + 2];
+                row[3 * x + 1] = src[3 * x + 1];
+                row[3 * x + 2] = src[3 * x];
+            }
+        }
+    }
+    return out;
+}
+
+const Picture& PictureFor(int megapixels, int channels)
+{
+    static std::map<std::pair<int, int>, Picture> cache;
+    auto key = std::make_pair(megapixels, channels);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const uint32_t side = megapixels == 16 ? 4096 : 1024;
+        it = cache.emplace(key, MakePicture(side, side, channels)).first;
+    }
+    return it->second;
+}
+
+void SetCounters(benchmark::State& state, const Picture& p, size_t bytes)
+{
+    state.counters["MP/s"] = benchmark::Counter(double(p.width) * p.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] = double(bytes);
+}
+
+// The renderer's use: a measuring call, a buffer of that size, an encoding call.
+void BM_Zuntar(benchmark::State& state)
+{
+    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    uint64_t rowBytes = 0;
+    std::vector<uint8_t> pixels = PackBottomUp(p, &rowBytes);
+    JPEGENCDESC base{};
+    base.pPixels = pixels.data();
+    base.cbPixels = static_cast<DWORD>(pixels.size());
+    base.nWidth = p.width;
+    base.nHeight = p.height;
+    base.lStride = -static_cast<LONG>(rowBytes);
+    base.wBitCount = p.channels == 1 ? 8 : 24;
+    base.byQuality = kQuality;
+    base.bySampling = kSampling;
+    base.byBlueFirst = 1;
+    size_t size = 0;
+    for (auto _ : state) {
+        JPEGENCDESC d = base;
+        if (Jpeg_EncodeStart(&d, JPEG_MODE_MEASURE) != 0) {
+            state.SkipWithError("measuring call failed");
+            break;
+        }
+        std::vector<uint8_t> out(d.cbOutput);
+        d.pOutput = out.data();
+        if (Jpeg_EncodeStart(&d, JPEG_MODE_ENCODE) != 0) {
+            state.SkipWithError("encoding call failed");
+            break;
+        }
+        size = d.cbOutput;
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetCounters(state, p, size);
+}
+
+// One call alone (the encoding pass into a buffer known to be large enough).
+void BM_ZuntarOneCall(benchmark::State& state)
+{
+    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    uint64_t rowBytes = 0;
+    std::vector<uint8_t> pixels = PackBottomUp(p, &rowBytes);
+    JPEGENCDESC base{};
+    base.pPixels = pixels.data();
+    base.cbPixels = static_cast<DWORD>(pixels.size());
+    base.nWidth = p.width;
+    base.nHeight = p.height;
+    base.wBitCount = p.channels == 1 ? 8 : 24;
+    base.byQuality = kQuality;
+    base.bySampling = kSampling;
+    base.byBlueFirst = 1;
+    std::vector<uint8_t> out(pixels.size() * 2 + 4096);
+    size_t size = 0;
+    for (auto _ : state) {
+        JPEGENCDESC d = base;
+        d.pOutput = out.data();
+        d.cbOutput = static_cast<DWORD>(out.size());
+        if (Jpeg_EncodeStart(&d, JPEG_MODE_ENCODE) != 0) {
+            state.SkipWithError("encoding call failed");
+            break;
+        }
+        size = d.cbOutput;
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetCounters(state, p, size);
+}
+
+// libjpeg-turbo: baseline, integer DCT, standard Huffman tables, same quality and sampling.
+void BM_Libjpeg(benchmark::State& state)
+{
+    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<uint8_t> out(p.samples.size() * 2 + 4096);
+    size_t size = 0;
+    for (auto _ : state) {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        unsigned char* buffer = out.data();
+        unsigned long length = out.size();
+        jpeg_mem_dest(&cinfo, &buffer, &length);
+        cinfo.image_width = p.width;
+        cinfo.image_height = p.height;
+        cinfo.input_components = p.channels;
+        cinfo.in_color_space = p.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, kQuality, TRUE);
+        cinfo.dct_method = JDCT_ISLOW;
+        cinfo.optimize_coding = FALSE;
+        if (p.channels == 3) {
+            cinfo.comp_info[0].h_samp_factor = 2;  // 2 x 2, the driver's default
+            cinfo.comp_info[0].v_samp_factor = 2;
+        }
+        jpeg_start_compress(&cinfo, TRUE);
+        const size_t stride = size_t(p.width) * p.channels;
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW rows[16];
+            JDIMENSION n = 0;
+            for (; n < 16 && cinfo.next_scanline + n < cinfo.image_height; ++n) {
+                rows[n] = const_cast<uint8_t*>(p.samples.data()) + (cinfo.next_scanline + n) * stride;
+            }
+            jpeg_write_scanlines(&cinfo, rows, n);
+        }
+        jpeg_finish_compress(&cinfo);
+        size = length;
+        if (buffer != out.data()) {
+            std::free(buffer);  // libjpeg-turbo grew the buffer itself
+        }
+        jpeg_destroy_compress(&cinfo);
+    }
+    SetCounters(state, p, size);
+}
+
+// Arguments: megapixels (1 or 16), channels (1 gray, 3 colour).
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int mp : {1, 16}) {
+        for (int ch : {1, 3}) {
+            b->Args({mp, ch});
+        }
+    }
+    b->ArgNames({"MP", "ch"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Zuntar)->Apply(Sizes);
+BENCHMARK(BM_ZuntarOneCall)->Apply(Sizes);
+BENCHMARK(BM_Libjpeg)->Apply(Sizes);
+
+// Prints the usual table, then the throughput and size of each zuntar run against the matching
+// libjpeg-turbo run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            // With repetitions only the medians count.
+            const bool repeated = r.repetitions > 1;
+            if (r.error_occurred || (repeated && r.run_type == Run::RT_Iteration) ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) {
+                continue;
+            }
+            auto mp = r.counters.find("MP/s");
+            auto bytes = r.counters.find("bytes");
+            if (mp != r.counters.end() && bytes != r.counters.end()) {
+                results_[r.benchmark_name()] = {mp->second.value, bytes->second.value};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        std::printf("\n%-34s %10s %10s %8s %12s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio");
+        for (const auto& [name, value] : results_) {
+            if (name.rfind("BM_Zuntar", 0) != 0) {
+                continue;
+            }
+            std::string other = "BM_Libjpeg" + name.substr(name.find('/'));
+            auto it = results_.find(other);
+            if (it == results_.end()) {
+                continue;
+            }
+            std::printf("%-34s %10.1f %10.1f %7.2fx %11.4f\n", name.c_str(), value.first, it->second.first,
+                        value.first / it->second.first, value.second / it->second.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> results_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

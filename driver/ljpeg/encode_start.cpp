@@ -1,0 +1,63 @@
+// Jpeg_EncodeStart: checks the descriptor, picks the row fetcher and runs the pipeline once,
+// into a counting stream (measure) or into the caller's buffer (encode).
+#include <atomic>
+
+#include "jpeg_encoder.h"
+
+namespace {
+
+// The process-wide status word: the last call's status, kept for whoever looks at the module.
+// Each call works on its own copy and returns that, so concurrent calls never mix their codes.
+std::atomic<uint16_t> g_statusWord{JPEG_STATUS_BASE};
+
+WORD Finish(uint16_t status)
+{
+    g_statusWord.store(status, std::memory_order_relaxed);
+    return status;
+}
+
+}  // namespace
+
+DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
+{
+    uint16_t status = JPEG_STATUS_BASE;
+    g_statusWord.store(status, std::memory_order_relaxed);
+    if (!desc) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+    if (desc->nWidth == 0 || desc->nHeight == 0) {
+        return Finish(JPEG_STATUS_EMPTY_IMAGE);
+    }
+    if (desc->byQuality == 0 || desc->byQuality > 100 || desc->bySampling > 2) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+    const JpegFetchFn fetch = JpegSelectFetcher(desc->wBitCount, desc->byBlueFirst == 1);
+    if (!fetch) {
+        return Finish(JPEG_STATUS_BAD_BIT_COUNT);
+    }
+    if (mode != JPEG_MODE_MEASURE && mode != JPEG_MODE_ENCODE) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+
+    JpegEncodeParams params;
+    params.version = 1;
+    params.reserved = 0;
+    params.quality = desc->byQuality;
+    params.sampling = desc->bySampling;
+    params.restartInterval = 0;
+    params.pass = mode == JPEG_MODE_MEASURE ? kJpegPassMeasure : kJpegPassWrite;
+    params.fetch = fetch;
+    params.coder = JpegCodeBlock;
+
+    JpegStream input;
+    JpegStream output;
+    JpegInitMemoryStream(&input, desc->pPixels, desc->cbPixels, &status);
+    if (mode == JPEG_MODE_MEASURE) {
+        JpegInitCountingStream(&output, &status);
+    } else {
+        JpegInitMemoryStream(&output, desc->pOutput, desc->cbOutput, &status);
+    }
+    const uint64_t result = JpegRunPipeline(desc, &params, &input, &output, &status);
+    desc->cbOutput = static_cast<DWORD>(result);  // never above 0xFFFFFFFF: both streams stop there
+    return Finish(result != 0 ? JPEG_STATUS_OK : status);
+}

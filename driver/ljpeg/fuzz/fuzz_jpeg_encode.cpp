@@ -1,0 +1,99 @@
+// Random descriptors and buffers through Jpeg_EncodeStart: no read outside the pixel block, no
+// write outside the output buffer, and whenever both calls succeed they agree on the size and an
+// encoding into a buffer one byte short fails.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "exports.h"
+
+namespace {
+
+uint32_t Take32(const uint8_t*& p, size_t& n)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && n > 0; ++i, --n) {
+        v |= uint32_t(*p++) << (8 * i);
+    }
+    return v;
+}
+
+uint8_t Take8(const uint8_t*& p, size_t& n)
+{
+    if (n == 0) {
+        return 0;
+    }
+    --n;
+    return *p++;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const uint8_t* p = data;
+    size_t n = size;
+    const uint8_t shape = Take8(p, n);
+    JPEGENCDESC d{};
+    // Mostly small pictures that fit the pixels given; sometimes any 32-bit size.
+    const uint32_t rawWidth = Take32(p, n), rawHeight = Take32(p, n);
+    d.nWidth = shape & 1 ? rawWidth : rawWidth % 70;
+    d.nHeight = shape & 2 ? rawHeight : rawHeight % 70;
+    static const WORD kBits[8] = {8, 16, 24, 32, 8, 24, 12, 0};
+    const uint8_t kind = Take8(p, n);
+    d.wBitCount = kind & 0x80 ? static_cast<WORD>(Take8(p, n)) : kBits[kind & 7];
+    d.byQuality = Take8(p, n);
+    if (!(kind & 0x40)) {
+        d.byQuality = static_cast<BYTE>(1 + d.byQuality % 100);
+    }
+    d.bySampling = Take8(p, n);
+    if (!(kind & 0x20)) {
+        d.bySampling %= 3;
+    }
+    d.byBlueFirst = Take8(p, n);
+    d.lStride = static_cast<LONG>(Take32(p, n));
+    const BYTE mode = shape & 4 ? Take8(p, n) : 0;
+    const uint32_t trim = Take8(p, n);
+
+    // The pixel block: the rest of the input, in a buffer of exactly its size so that the
+    // sanitizer sees any read past it; sometimes shorter than the descriptor needs.
+    std::vector<uint8_t> pixels(p, p + n);
+    if (shape & 8) {
+        pixels.resize(pixels.size() - std::min<size_t>(pixels.size(), trim));
+    }
+    uint8_t* block = pixels.empty() ? nullptr : static_cast<uint8_t*>(std::malloc(pixels.size()));
+    if (block) {
+        std::memcpy(block, pixels.data(), pixels.size());
+    }
+    d.pPixels = block;
+    d.cbPixels = static_cast<DWORD>(pixels.size());
+
+    JPEGENCDESC measure = d;
+    measure.cbOutput = 0;
+    const WORD status = Jpeg_EncodeStart(&measure, mode);
+    if (status == 0 && mode == 0) {
+        const DWORD sizeNeeded = measure.cbOutput;
+        // Exact buffer: must succeed with the same size.
+        uint8_t* out = static_cast<uint8_t*>(std::malloc(sizeNeeded));
+        JPEGENCDESC enc = d;
+        enc.pOutput = out;
+        enc.cbOutput = sizeNeeded;
+        if (Jpeg_EncodeStart(&enc, 1) != 0 || enc.cbOutput != sizeNeeded) {
+            std::abort();
+        }
+        // One byte short: must fail without writing past the buffer.
+        enc = d;
+        enc.pOutput = out;
+        enc.cbOutput = sizeNeeded - 1 - (trim % sizeNeeded);
+        if (Jpeg_EncodeStart(&enc, 1) == 0 || enc.cbOutput != 0) {
+            std::abort();
+        }
+        std::free(out);
+    } else if (status == 0 && mode == 1) {
+        std::abort();  // an encoding call without a buffer cannot succeed
+    }
+    std::free(block);
+    return 0;
+}

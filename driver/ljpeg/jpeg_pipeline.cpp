@@ -1,0 +1,299 @@
+// The pipeline of one pass: markers and tables, then one interleaved scan of all MCUs.
+#include <cstring>
+
+#include "jpeg_encoder.h"
+
+namespace {
+
+constexpr uint16_t kSOI = 0xFFD8, kAPP0 = 0xFFE0, kDHT = 0xFFC4, kDQT = 0xFFDB, kSOF0 = 0xFFC0, kSOS = 0xFFDA,
+                   kEOI = 0xFFD9;
+
+// The largest width and height a frame header can carry.
+constexpr uint64_t kMaxDimension = 0xFFFF;
+
+struct Frame {
+    int componentCount;
+    JpegComponent comp[3];
+    uint8_t quant[2][64];          // table values, row order
+    uint32_t mcuWidth, mcuHeight;
+};
+
+// One step of the file: it writes through the stream's operations and fails as a whole.
+struct Writer {
+    JpegStream* s;
+    bool ok = true;
+    void Byte(uint8_t v) { ok = ok && s->ops->writeByte(s, v); }
+    void Word(uint16_t v) { ok = ok && s->ops->write16(s, v); }
+};
+
+bool WriteApp0(JpegStream* s)
+{
+    Writer w{s};
+    static const uint8_t kIdent[5] = {'J', 'F', 'I', 'F', 0};
+    w.Word(kAPP0);
+    w.Word(16);
+    for (uint8_t b : kIdent) {
+        w.Byte(b);
+    }
+    w.Byte(1);  // version 1.01
+    w.Byte(1);
+    w.Byte(0);  // units: aspect ratio only
+    w.Word(1);  // X density
+    w.Word(1);  // Y density
+    w.Byte(0);  // no thumbnail
+    w.Byte(0);
+    return w.ok;
+}
+
+bool WriteDht(JpegStream* s, int tableCount)
+{
+    Writer w{s};
+    int length = 2;
+    for (int t = 0; t < tableCount; ++t) {
+        length += 17 + kJpegHuffSpecs[t].valueCount;
+    }
+    w.Word(kDHT);
+    w.Word(static_cast<uint16_t>(length));
+    for (int t = 0; t < tableCount; ++t) {
+        const JpegHuffSpec& spec = kJpegHuffSpecs[t];
+        w.Byte(static_cast<uint8_t>(spec.tableClass << 4 | spec.id));
+        for (uint8_t n : spec.bits) {
+            w.Byte(n);
+        }
+        for (int i = 0; i < spec.valueCount; ++i) {
+            w.Byte(spec.values[i]);
+        }
+    }
+    return w.ok;
+}
+
+bool WriteDqt(JpegStream* s, const Frame& f)
+{
+    Writer w{s};
+    const int tables = f.componentCount == 1 ? 1 : 2;
+    w.Word(kDQT);
+    w.Word(static_cast<uint16_t>(2 + 65 * tables));
+    for (int t = 0; t < tables; ++t) {
+        w.Byte(static_cast<uint8_t>(t));  // 8-bit precision, table t
+        for (int k = 0; k < 64; ++k) {
+            w.Byte(f.quant[t][kJpegZigZag[k]]);
+        }
+    }
+    return w.ok;
+}
+
+bool WriteSof0(JpegStream* s, const Frame& f, uint64_t width, uint64_t height)
+{
+    if (width > kMaxDimension || height > kMaxDimension) {
+        return false;
+    }
+    Writer w{s};
+    w.Word(kSOF0);
+    w.Word(static_cast<uint16_t>(8 + 3 * f.componentCount));
+    w.Byte(8);
+    w.Word(static_cast<uint16_t>(height));
+    w.Word(static_cast<uint16_t>(width));
+    w.Byte(static_cast<uint8_t>(f.componentCount));
+    for (int i = 0; i < f.componentCount; ++i) {
+        w.Byte(f.comp[i].id);
+        w.Byte(static_cast<uint8_t>(f.comp[i].h << 4 | f.comp[i].v));
+        w.Byte(f.comp[i].quantId);
+    }
+    return w.ok;
+}
+
+bool WriteSosHeader(JpegStream* s, const Frame& f)
+{
+    Writer w{s};
+    w.Word(kSOS);
+    w.Word(static_cast<uint16_t>(6 + 2 * f.componentCount));
+    w.Byte(static_cast<uint8_t>(f.componentCount));
+    for (int i = 0; i < f.componentCount; ++i) {
+        const uint8_t table = f.comp[i].quantId;  // luminance tables 0, chrominance tables 1
+        w.Byte(f.comp[i].id);
+        w.Byte(static_cast<uint8_t>(table << 4 | table));
+    }
+    w.Byte(0);   // Ss
+    w.Byte(63);  // Se
+    w.Byte(0);   // Ah/Al
+    return w.ok;
+}
+
+// Hands the bytes the coder has collected to the output: copied in the writing pass, counted in
+// the measuring pass. Fails when they do not fit.
+bool DrainScanBytes(JpegScanWriter* w, JpegStream* s, uint8_t pass)
+{
+    const uint64_t n = static_cast<uint64_t>(w->used);
+    w->used = 0;
+    if (n > s->capacity - s->position) {
+        return false;
+    }
+    if (pass == kJpegPassWrite) {
+        std::memcpy(s->data + s->position, w->buffer, n);
+    }
+    s->position += n;
+    if (s->position > s->highWater) {
+        s->highWater = s->position;
+    }
+    return true;
+}
+
+// 2 x 2 or 2 x 1 averages of the full-resolution chroma, truncated.
+void Downsample(const uint8_t* full, uint8_t* sub, int sampling)
+{
+    if (sampling == 0) {
+        for (int y = 0; y < 8; ++y) {
+            const uint8_t* a = full + 2 * y * 16;
+            const uint8_t* b = a + 16;
+            for (int x = 0; x < 8; ++x) {
+                sub[y * 8 + x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) >> 2);
+            }
+        }
+    } else {
+        for (int y = 0; y < 8; ++y) {
+            const uint8_t* a = full + y * 16;
+            for (int x = 0; x < 8; ++x) {
+                sub[y * 8 + x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1]) >> 1);
+            }
+        }
+    }
+}
+
+bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncodeParams* p)
+{
+    if (!WriteSosHeader(out, *f)) {
+        return false;
+    }
+    for (int i = 0; i < f->componentCount; ++i) {
+        f->comp[i].dcPredictor = 0;
+    }
+    JpegScanWriter w;
+    w.bits = 0;
+    w.freeBits = 64;
+    w.used = 0;
+    JpegMcu mcu;
+    const uint64_t mcusAcross = (src->width + f->mcuWidth - 1) / f->mcuWidth;
+    const uint64_t mcusDown = (src->height + f->mcuHeight - 1) / f->mcuHeight;
+    JpegComponent* y = &f->comp[0];
+    for (uint64_t my = 0; my < mcusDown; ++my) {
+        for (uint64_t mx = 0; mx < mcusAcross; ++mx) {
+            if (!p->fetch(src, mx, my, &mcu)) {
+                return false;
+            }
+            for (int by = 0; by < y->v; ++by) {
+                for (int bx = 0; bx < y->h; ++bx) {
+                    p->coder(&w, y, mcu.yPlane + by * 8 * mcu.yStride + bx * 8, mcu.yStride);
+                }
+            }
+            if (f->componentCount == 3) {
+                if (p->sampling == 2) {
+                    p->coder(&w, &f->comp[1], mcu.cb, 16);
+                    p->coder(&w, &f->comp[2], mcu.cr, 16);
+                } else {
+                    Downsample(mcu.cb, mcu.cbSub, p->sampling);
+                    Downsample(mcu.cr, mcu.crSub, p->sampling);
+                    p->coder(&w, &f->comp[1], mcu.cbSub, 8);
+                    p->coder(&w, &f->comp[2], mcu.crSub, 8);
+                }
+            }
+            if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
+                return false;
+            }
+        }
+    }
+    // The whole bytes still in the bit buffer, then the last partial byte through the stream,
+    // which pads it with one-bits.
+    int pending = 64 - w.freeBits;
+    uint64_t bits = pending ? w.bits & (~0ull >> (64 - pending)) : 0;
+    while (pending >= 8) {
+        pending -= 8;
+        const uint8_t b = static_cast<uint8_t>(bits >> pending);
+        w.buffer[w.used++] = b;
+        if (b == 0xFF) {
+            w.buffer[w.used++] = 0x00;
+        }
+    }
+    if (!DrainScanBytes(&w, out, p->pass)) {
+        return false;
+    }
+    const uint32_t rest = static_cast<uint32_t>(bits & ((1u << pending) - 1));
+    return out->ops->writeBits(out, pending, rest) && out->ops->flushBits(out);
+}
+
+void AddBits(uint16_t* status, uint16_t bits) { *status = static_cast<uint16_t>(*status + bits); }
+
+// Everything one step of the file needs.
+struct Pass {
+    JpegStream* out;
+    Frame* f;
+    const JpegSource* src;
+    const JpegEncodeParams* p;
+};
+
+// The file in order, with the bit each step adds to the status word when it fails.
+struct Step {
+    uint16_t errorBit;
+    bool (*run)(const Pass& pass);
+};
+
+const Step kSteps[] = {
+    {0, [](const Pass& x) { return x.out->ops->write16(x.out, kSOI); }},
+    {JPEG_ERR_APP0, [](const Pass& x) { return WriteApp0(x.out); }},
+    {JPEG_ERR_DHT, [](const Pass& x) { return WriteDht(x.out, x.f->componentCount == 1 ? 2 : 4); }},
+    {JPEG_ERR_DQT, [](const Pass& x) { return WriteDqt(x.out, *x.f); }},
+    {JPEG_ERR_SOF0, [](const Pass& x) { return WriteSof0(x.out, *x.f, x.src->width, x.src->height); }},
+    {JPEG_ERR_SCAN, [](const Pass& x) { return WriteScan(x.out, x.f, x.src, x.p); }},
+    {0, [](const Pass& x) { return x.out->ops->write16(x.out, kEOI); }},
+};
+
+}  // namespace
+
+uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* p, JpegStream* input, JpegStream* output,
+                         uint16_t* status)
+{
+    input->ops->setReadOrder(input, 1);
+    output->ops->setWriteOrder(output, 0);
+
+    const bool colour = desc->wBitCount != 8;
+    JpegHuffCodes codes[4];
+    for (int t = 0; t < (colour ? 4 : 2); ++t) {
+        JpegBuildHuffCodes(kJpegHuffSpecs[t], &codes[t]);
+    }
+    Frame f;
+    std::memset(&f, 0, sizeof f);
+    f.componentCount = colour ? 3 : 1;
+    JpegScaleQuant(kJpegBaseQuant[0], p->quality, f.quant[0]);
+    JpegScaleQuant(kJpegBaseQuant[1], p->quality, f.quant[1]);
+    static const uint8_t kLumaFactors[3][2] = {{2, 2}, {2, 1}, {1, 1}};  // H, V by sampling code
+    for (int i = 0; i < f.componentCount; ++i) {
+        JpegComponent& c = f.comp[i];
+        c.id = static_cast<uint8_t>(i + 1);
+        c.quantId = i == 0 ? 0 : 1;
+        c.h = colour && i == 0 ? kLumaFactors[p->sampling][0] : 1;
+        c.v = colour && i == 0 ? kLumaFactors[p->sampling][1] : 1;
+        c.dc = &codes[2 * c.quantId];
+        c.ac = &codes[2 * c.quantId + 1];
+        JpegSetQuant(&c, f.quant[c.quantId]);
+    }
+    f.mcuWidth = 8u * f.comp[0].h;
+    f.mcuHeight = 8u * f.comp[0].v;
+
+    JpegSource src;
+    src.input = input;
+    src.width = desc->nWidth;
+    src.height = desc->nHeight;
+    src.rowBytes = JpegRowBytes(desc->nWidth, desc->wBitCount);
+    src.rowsInBlock = input->capacity / src.rowBytes;  // rowBytes >= 4: the width is not 0
+    src.mcuWidth = f.mcuWidth;
+    src.mcuHeight = f.mcuHeight;
+    src.blueFirst = desc->byBlueFirst == 1;
+
+    const Pass pass{output, &f, &src, p};
+    for (const Step& step : kSteps) {
+        if (!step.run(pass)) {
+            AddBits(status, step.errorBit);
+            return 0;
+        }
+    }
+    return p->pass == kJpegPassMeasure ? JpegCountedSize(output) : output->position;
+}

@@ -1,0 +1,300 @@
+// The counting stream and the memory stream.
+#include "jpeg_stream.h"
+
+#include "exports.h"
+
+namespace {
+
+void AddStreamError(JpegStream* s) { *s->status = static_cast<uint16_t>(*s->status + JPEG_ERR_STREAM); }
+
+bool SetReadOrder(JpegStream* s, int order)
+{
+    s->readLittleEndian = order == 1;
+    return true;
+}
+
+bool SetWriteOrder(JpegStream* s, int order)
+{
+    s->writeLittleEndian = order == 1;
+    return true;
+}
+
+bool IgnoreOrder(JpegStream*, int) { return true; }
+
+int64_t Tell(JpegStream* s) { return static_cast<int64_t>(s->position); }
+
+bool SeekTo(JpegStream* s, int64_t offset, int origin, uint64_t limit)
+{
+    int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(s->position) : static_cast<int64_t>(limit);
+    if (origin < 0 || origin > 2 || (offset > 0 && base > INT64_MAX - offset)) {
+        return false;
+    }
+    int64_t target = base + offset;
+    if (target < 0 || static_cast<uint64_t>(target) > limit) {
+        return false;
+    }
+    s->position = static_cast<uint64_t>(target);
+    return true;
+}
+
+// ---- counting stream -------------------------------------------------------------------------
+
+// Counts n bytes at the position; past the largest reportable size the stream fails, adding the
+// stream error when `report` is set (bit writes fail without it).
+bool CountBytes(JpegStream* s, uint64_t n, bool report = true)
+{
+    if (n > s->capacity - s->position) {
+        if (report) {
+            AddStreamError(s);
+        }
+        return false;
+    }
+    s->position += n;
+    if (s->position > s->highWater) {
+        s->highWater = s->position;
+    }
+    return true;
+}
+
+bool CountSeek(JpegStream* s, int64_t offset, int origin)
+{
+    return SeekTo(s, offset, origin, s->highWater < s->capacity ? s->capacity : s->highWater);
+}
+
+bool CountRead(JpegStream*, uint32_t*) { return false; }
+bool CountReadByte(JpegStream*, uint8_t*) { return false; }
+bool CountRead16(JpegStream*, uint16_t*) { return false; }
+
+// A partial byte closed by a byte or word write is padded with zero bits, so it is never 0xFF.
+bool CountClosePartial(JpegStream* s)
+{
+    if (s->bitCount == 0) {
+        return true;
+    }
+    s->bitCount = 0;
+    s->bitByte = 0;
+    return CountBytes(s, 1);
+}
+
+bool CountWriteBit(JpegStream* s, uint32_t bit)
+{
+    s->bitByte = (s->bitByte << 1) | (bit & 1);
+    if (++s->bitCount < 8) {
+        return true;
+    }
+    uint32_t byte = s->bitByte & 0xFF;
+    s->bitByte = 0;
+    s->bitCount = 0;
+    return CountBytes(s, byte == 0xFF ? 2 : 1, false);
+}
+
+bool CountWriteByte(JpegStream* s, uint8_t) { return CountClosePartial(s) && CountBytes(s, 1); }
+bool CountWrite16(JpegStream* s, uint16_t) { return CountClosePartial(s) && CountBytes(s, 2); }
+bool CountWrite32(JpegStream* s, uint32_t) { return CountClosePartial(s) && CountBytes(s, 4); }
+
+bool CountFlushBits(JpegStream* s)
+{
+    if (s->bitCount == 0) {
+        return true;
+    }
+    uint32_t byte = ((s->bitByte << (8 - s->bitCount)) | (0xFFu >> s->bitCount)) & 0xFF;
+    s->bitByte = 0;
+    s->bitCount = 0;
+    return CountBytes(s, byte == 0xFF ? 2 : 1);
+}
+
+bool CountWriteBits(JpegStream* s, int count, uint32_t value)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        if (!CountWriteBit(s, value >> i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const JpegStreamOps kCountingOps = {
+    IgnoreOrder,   IgnoreOrder,    Tell,         CountSeek,      CountRead,     CountReadByte, CountRead16,
+    CountRead,     CountWriteBit,  CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, CountWriteBits,
+};
+
+// ---- memory stream ---------------------------------------------------------------------------
+
+bool MemSeek(JpegStream* s, int64_t offset, int origin) { return SeekTo(s, offset, origin, s->capacity); }
+
+bool MemReadByte(JpegStream* s, uint8_t* value)
+{
+    if (s->position >= s->capacity) {
+        AddStreamError(s);
+        return false;
+    }
+    *value = s->data[s->position++];
+    return true;
+}
+
+bool MemReadBit(JpegStream* s, uint32_t* bit)
+{
+    if (s->readBitCount == 0) {
+        uint8_t byte = 0;
+        if (!MemReadByte(s, &byte)) {
+            return false;
+        }
+        if (byte == 0xFF) {
+            // Inside coded data 0xFF is followed by a stuffed 0x00; anything else is a marker.
+            if (s->position >= s->capacity || s->data[s->position] != 0x00) {
+                AddStreamError(s);
+                return false;
+            }
+            ++s->position;
+        }
+        s->readBitByte = byte;
+        s->readBitCount = 8;
+    }
+    --s->readBitCount;
+    *bit = (s->readBitByte >> s->readBitCount) & 1;
+    return true;
+}
+
+bool MemReadN(JpegStream* s, int n, uint32_t* value)
+{
+    if (static_cast<uint64_t>(n) > s->capacity - s->position) {
+        AddStreamError(s);
+        return false;
+    }
+    const uint8_t* p = s->data + s->position;
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) {
+        int shift = s->readLittleEndian ? 8 * i : 8 * (n - 1 - i);
+        v |= static_cast<uint32_t>(p[i]) << shift;
+    }
+    s->position += static_cast<uint64_t>(n);
+    *value = v;
+    return true;
+}
+
+bool MemRead16(JpegStream* s, uint16_t* value)
+{
+    uint32_t v = 0;
+    if (!MemReadN(s, 2, &v)) {
+        return false;
+    }
+    *value = static_cast<uint16_t>(v);
+    return true;
+}
+
+bool MemRead32(JpegStream* s, uint32_t* value) { return MemReadN(s, 4, value); }
+
+// Puts raw bytes at the position; fails, writing nothing, when they do not all fit.
+bool MemPut(JpegStream* s, const uint8_t* bytes, int n)
+{
+    if (static_cast<uint64_t>(n) > s->capacity - s->position) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        s->data[s->position++] = bytes[i];
+    }
+    return true;
+}
+
+bool MemClosePartial(JpegStream* s)
+{
+    if (s->bitCount == 0) {
+        return true;
+    }
+    uint8_t byte = static_cast<uint8_t>(s->bitByte << (8 - s->bitCount));
+    if (!MemPut(s, &byte, 1)) {
+        AddStreamError(s);
+        return false;
+    }
+    s->bitByte = 0;
+    s->bitCount = 0;
+    return true;
+}
+
+bool MemWriteBit(JpegStream* s, uint32_t bit)
+{
+    uint32_t next = (s->bitByte << 1) | (bit & 1);
+    if (s->bitCount + 1 < 8) {
+        s->bitByte = next;
+        ++s->bitCount;
+        return true;
+    }
+    const uint8_t bytes[2] = {static_cast<uint8_t>(next), 0x00};
+    if (!MemPut(s, bytes, bytes[0] == 0xFF ? 2 : 1)) {
+        return false;  // the pending bits stay as they were
+    }
+    s->bitByte = 0;
+    s->bitCount = 0;
+    return true;
+}
+
+bool MemWriteN(JpegStream* s, int n, uint32_t value)
+{
+    if (!MemClosePartial(s)) {
+        return false;
+    }
+    uint8_t bytes[4];
+    for (int i = 0; i < n; ++i) {
+        int shift = s->writeLittleEndian ? 8 * i : 8 * (n - 1 - i);
+        bytes[i] = static_cast<uint8_t>(value >> shift);
+    }
+    if (!MemPut(s, bytes, n)) {
+        AddStreamError(s);
+        return false;
+    }
+    return true;
+}
+
+bool MemWriteByte(JpegStream* s, uint8_t value) { return MemWriteN(s, 1, value); }
+bool MemWrite16(JpegStream* s, uint16_t value) { return MemWriteN(s, 2, value); }
+bool MemWrite32(JpegStream* s, uint32_t value) { return MemWriteN(s, 4, value); }
+
+bool MemFlushBits(JpegStream* s)
+{
+    if (s->bitCount == 0) {
+        return true;
+    }
+    const uint8_t byte = static_cast<uint8_t>((s->bitByte << (8 - s->bitCount)) | (0xFFu >> s->bitCount));
+    const uint8_t bytes[2] = {byte, 0x00};
+    if (!MemPut(s, bytes, byte == 0xFF ? 2 : 1)) {
+        AddStreamError(s);
+        return false;
+    }
+    s->bitByte = 0;
+    s->bitCount = 0;
+    return true;
+}
+
+bool MemWriteBits(JpegStream* s, int count, uint32_t value)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        if (!MemWriteBit(s, value >> i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const JpegStreamOps kMemoryOps = {
+    SetReadOrder, SetWriteOrder, Tell,        MemSeek,   MemReadBit,   MemReadByte,  MemRead16,
+    MemRead32,    MemWriteBit,   MemWriteByte, MemWrite16, MemWrite32, MemFlushBits, MemWriteBits,
+};
+
+}  // namespace
+
+void JpegInitCountingStream(JpegStream* s, uint16_t* status)
+{
+    *s = JpegStream{};
+    s->ops = &kCountingOps;
+    s->capacity = kJpegMaxOutput;
+    s->status = status;
+}
+
+void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status)
+{
+    *s = JpegStream{};
+    s->ops = &kMemoryOps;
+    s->data = const_cast<uint8_t*>(data);
+    s->capacity = data ? capacity : 0;
+    s->status = status;
+}

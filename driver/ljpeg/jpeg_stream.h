@@ -1,0 +1,49 @@
+// Byte streams of the encoder: a counting stream for the measuring pass and a memory stream over
+// a buffer for the writing pass (and for reading the pixel block), behind one operation table.
+#pragma once
+
+#include <cstdint>
+
+struct JpegStream;
+
+// The fourteen operations, in this order. Every operation returns false when it fails.
+struct JpegStreamOps {
+    bool (*setReadOrder)(JpegStream* s, int order);   // 1: little-endian reads, other: big-endian
+    bool (*setWriteOrder)(JpegStream* s, int order);  // 1: little-endian writes, other: big-endian
+    int64_t (*tell)(JpegStream* s);
+    bool (*seek)(JpegStream* s, int64_t offset, int origin);  // origin 0 start, 1 current, 2 end
+    bool (*readBit)(JpegStream* s, uint32_t* bit);
+    bool (*readByte)(JpegStream* s, uint8_t* value);
+    bool (*read16)(JpegStream* s, uint16_t* value);
+    bool (*read32)(JpegStream* s, uint32_t* value);
+    bool (*writeBit)(JpegStream* s, uint32_t bit);
+    bool (*writeByte)(JpegStream* s, uint8_t value);
+    bool (*write16)(JpegStream* s, uint16_t value);
+    bool (*write32)(JpegStream* s, uint32_t value);
+    bool (*flushBits)(JpegStream* s);
+    bool (*writeBits)(JpegStream* s, int count, uint32_t value);  // count 0..16, most significant first
+};
+
+struct JpegStream {
+    const JpegStreamOps* ops;
+    uint8_t* data;        // memory stream: the buffer (null for the counting stream)
+    uint64_t capacity;    // memory stream: the buffer's size; counting stream: the largest size it reports
+    uint64_t position;
+    uint64_t highWater;   // counting stream: the largest position reached, the measured size
+    uint32_t bitByte;     // pending bits of a partial byte, in the low bits
+    int bitCount;         // how many bits are pending (0..7)
+    uint32_t readBitByte; // memory stream: the byte being read bit by bit
+    int readBitCount;     // how many of its bits are left
+    bool readLittleEndian;
+    bool writeLittleEndian;
+    uint16_t* status;     // the call's status word: failures add JPEG_ERR_STREAM to it
+};
+
+// The largest file the encoder reports: cbOutput is 32 bits wide.
+constexpr uint64_t kJpegMaxOutput = 0xFFFFFFFFu;
+
+void JpegInitCountingStream(JpegStream* s, uint16_t* status);
+void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status);
+
+// The counting stream's measured size.
+inline uint64_t JpegCountedSize(const JpegStream* s) { return s->highWater; }
