@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+// The platform's spooler interface comes with winplat/windows.h where the platform has one.
 #if __has_include("winplat/spooler.h")
-#include "winplat/spooler.h"
 #define ZUNTAR_HAVE_WRITEPRINTER 1
 #endif
 

@@ -99,8 +99,13 @@ BOOL XL_SetCharScale(PDEV* pdev, LONG scaleX, LONG scaleY)
         return FALSE;
     }
     XLSTATE& xl = pdev->xl;
+    const float oldX = xl.rCharScaleX;
+    const float oldY = xl.rCharScaleY;
     const BOOL ok = RealPair(pdev, scaleX, scaleY, &xl.rCharScaleX, &xl.rCharScaleY, kAttrCharScale, kOpSetCharScale);
-    xl.nCharAngle = kXlCharAngleUnknown;
+    if (!(oldX == xl.rCharScaleX && oldY == xl.rCharScaleY)) {
+        // After a new scale the next angle is sent again, whatever the cache holds.
+        xl.nCharAngle = kXlCharAngleUnknown;
+    }
     return ok;
 }
 
