@@ -242,7 +242,7 @@ BOOL Spool_WriteAt(SPOOLSTORE* store, DWORD offset, const void* bytes, DWORD len
             return FALSE;
         }
         ForEachBlockPart(store, offset, length,
-                         [from](BYTE* at, DWORD done, DWORD part) { std::memcpy(at, from + done, part); });
+                         [from](BYTE* at, DWORD copied, DWORD part) { std::memcpy(at, from + copied, part); });
     }
     if (end > store->dwDataSize) {
         store->dwDataSize = end;
@@ -290,7 +290,7 @@ BOOL Spool_ReadAt(SPOOLSTORE* store, DWORD offset, void* buffer, DWORD length, D
         }
     } else {
         ForEachBlockPart(store, offset, length,
-                         [to](BYTE* at, DWORD part_done, DWORD part) { std::memcpy(to + part_done, at, part); });
+                         [to](BYTE* at, DWORD copied, DWORD part) { std::memcpy(to + copied, at, part); });
         done = length;
     }
     if (count) {

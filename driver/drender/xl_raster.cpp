@@ -76,10 +76,14 @@ BOOL XL_BeginRastPatternCur(PDEV* pdev, BYTE colorMapping, int bitsPerPixel, WOR
     if (!IsValidPdev(pdev)) {
         return FALSE;
     }
-    const WORD factor = PdevSettings(pdev).nColorPattern ? kColorPatternFactor : 1;
+    const DWORD factor = PdevSettings(pdev).nColorPattern ? kColorPatternFactor : 1;
+    const DWORD destWidth = sourceWidth * factor;
+    const DWORD destHeight = sourceHeight * factor;
+    if (destWidth > 0xFFFF || destHeight > 0xFFFF) {
+        return FALSE;
+    }
     return XL_BeginRastPattern(pdev, colorMapping, bitsPerPixel, sourceWidth, sourceHeight,
-                               static_cast<WORD>(sourceWidth * factor), static_cast<WORD>(sourceHeight * factor),
-                               pdev->xl.nPatternId);
+                               static_cast<WORD>(destWidth), static_cast<WORD>(destHeight), pdev->xl.nPatternId);
 }
 
 BOOL XL_ReadRastPattern(PDEV* pdev, WORD startLine, WORD blockHeight, const BYTE* data, WORD length)
@@ -146,14 +150,19 @@ BOOL XL_BeginImage(PDEV* pdev, BYTE colorMapping, WORD sourceWidth, WORD sourceH
     if (!IsValidPdev(pdev) || !destination || !DepthOf(bitsPerPixel, &depth)) {
         return FALSE;
     }
+    // The destination size is unsigned 16-bit.
+    const long long destWidth = static_cast<long long>(destination->right) - destination->left;
+    const long long destHeight = static_cast<long long>(destination->bottom) - destination->top;
+    if (destWidth < 0 || destWidth > 0xFFFF || destHeight < 0 || destHeight > 0xFFFF) {
+        return FALSE;
+    }
     XLBUF b;
     XlBegin(&b, pdev);
     XlUByte(&b, colorMapping, kAttrColorMapping);
     XlUByte(&b, depth, kAttrColorDepth);
     XlUInt16(&b, sourceWidth, kAttrSourceWidth);
     XlUInt16(&b, sourceHeight, kAttrSourceHeight);
-    XlUInt16XY(&b, static_cast<WORD>(destination->right - destination->left),
-               static_cast<WORD>(destination->bottom - destination->top), kAttrDestinationSize);
+    XlUInt16XY(&b, static_cast<WORD>(destWidth), static_cast<WORD>(destHeight), kAttrDestinationSize);
     XlOperator(&b, kOpBeginImage);
     return XlEnd(&b);
 }

@@ -306,6 +306,11 @@ TEST_F(XlCache, RasterPatternBrushState)
     EXPECT_FALSE(XL_BeginRastPattern(pdev, 1, 2, 8, 8, 8, 8, 9)) << "2 bits per pixel has no depth";
     const RECTL r = {0, 0, 1, 1};
     EXPECT_FALSE(XL_BeginImage(pdev, 0, 1, 1, 16, &r));
+    const RECTL backwards = {10, 0, 5, 1};
+    const RECTL huge = {0, 0, 70000, 1};
+    EXPECT_FALSE(XL_BeginImage(pdev, 0, 1, 1, 8, &backwards)) << "a destination size is unsigned";
+    EXPECT_FALSE(XL_BeginImage(pdev, 0, 1, 1, 8, &huge)) << "and 16-bit";
+    EXPECT_FALSE(XL_BeginRastPatternCur(pdev, 0, 8, 20000, 2)) << "four times 20,000 is not 16-bit";
     EXPECT_EQ(TakePrinted(), "");
 }
 
