@@ -1,0 +1,118 @@
+// Bytes per second through the byte sink XL_Write, into the memory spool store and into the
+// printer output buffer (with a spooler write that only counts), for a stream of small operators
+// and for large image data.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "byte_sink.h"
+#include "prn_out.h"
+#include "settings_template.h"
+#include "spool_store.h"
+#include "xl_encoder.h"
+
+namespace {
+
+unsigned long long g_spooled = 0;
+
+BOOL CountingWrite(HANDLE, LPVOID, DWORD length, LPDWORD written)
+{
+    g_spooled += length;
+    *written = length;
+    return TRUE;
+}
+
+struct BenchPdev {
+    PDEV* pdev;
+    explicit BenchPdev(bool spool)
+    {
+        pdev = static_cast<PDEV*>(std::calloc(1, sizeof(PDEV)));
+        InitPdevSignature(pdev);
+        PdevSettings(pdev) = BuiltinSettingsTemplate();
+        XL_ResetWriterState(pdev, nullptr, kXlPhaseEnablePdev);
+        pdev->slotSize[kOutBufSlot] = 65536;
+        pdev->slot[kOutBufSlot] = static_cast<BYTE*>(std::calloc(1, 65536));
+        pdev->dwOutBufCapacity = 512;
+        PrnOut_SetWriteProc(CountingWrite);
+        if (spool) {
+            pdev->bSpooling = 1;
+            pdev->pPageStore = Spool_Create(0, kSpoolMemory);
+        }
+    }
+    ~BenchPdev()
+    {
+        PrnOut_Flush(pdev);
+        XL_ResetWriterState(pdev, nullptr, kXlPhaseDisablePdev);
+        Spool_Delete(pdev->pPageStore);
+        std::free(pdev->slot[kOutBufSlot]);
+        std::free(pdev);
+        PrnOut_SetWriteProc(nullptr);
+    }
+    // Keeps the memory store at a page's size, as the engine does after each page.
+    void EndPageIfLarge()
+    {
+        if (pdev->pPageStore && pdev->pPageStore->dwDataSize > (64u << 20)) {
+            Spool_Reset(pdev->pPageStore, TRUE);
+        }
+    }
+    unsigned long long Written() const
+    {
+        return pdev->pPageStore ? pdev->pPageStore->dwDataSize : g_spooled;
+    }
+};
+
+// One small-operator step: a cursor move, a one-point line, a stroke (8 + 8 + 1 bytes) and a text
+// of a few characters.
+void SmallOperators(benchmark::State& state, bool spool)
+{
+    BenchPdev b(spool);
+    g_spooled = 0;
+    unsigned long long bytes = 0;
+    const POINTS to = {1200, 900};
+    for (auto _ : state) {
+        const unsigned long long before = b.Written();
+        for (int i = 0; i < 64; ++i) {
+            XL_SetCursor(b.pdev, 100 + i, 200);
+            XL_LinePath(b.pdev, &to, 1);
+            XL_PaintPath(b.pdev);
+            XL_Text(b.pdev, "Hello", 5, nullptr, nullptr, 0);
+        }
+        if (!spool) {
+            PrnOut_Flush(b.pdev);
+        }
+        bytes += b.Written() - before;
+        b.EndPageIfLarge();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// Large image data: ReadImage blocks of range(0) bytes.
+void ImageData(benchmark::State& state, bool spool)
+{
+    BenchPdev b(spool);
+    g_spooled = 0;
+    const std::string rows(static_cast<size_t>(state.range(0)), '\x5A');
+    unsigned long long bytes = 0;
+    for (auto _ : state) {
+        const unsigned long long before = b.Written();
+        XL_ReadImage(b.pdev, 0, 16, 0, rows.data(), static_cast<DWORD>(rows.size()));
+        bytes += b.Written() - before;
+        b.EndPageIfLarge();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void BM_SmallOperatorsToSpoolStore(benchmark::State& state) { SmallOperators(state, true); }
+void BM_SmallOperatorsToOutputBuffer(benchmark::State& state) { SmallOperators(state, false); }
+void BM_ImageDataToSpoolStore(benchmark::State& state) { ImageData(state, true); }
+void BM_ImageDataToOutputBuffer(benchmark::State& state) { ImageData(state, false); }
+
+BENCHMARK(BM_SmallOperatorsToSpoolStore);
+BENCHMARK(BM_SmallOperatorsToOutputBuffer);
+BENCHMARK(BM_ImageDataToSpoolStore)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_ImageDataToOutputBuffer)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

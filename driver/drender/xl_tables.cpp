@@ -1,0 +1,11 @@
+#include "xl_tables.h"
+
+const BYTE XlTagTable[kXlTagCount] = {
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4,  // ubyte, uint16, uint32, sint16, sint32
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4,  // the same as xy pairs
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4,  // the same as boxes
+    0xC8, 0xC9, 0xCA, 0xCB, 0xCC,  // the same as arrays
+    0xFA, 0xFB,                    // dataLength, dataLengthByte
+    0xF8, 0xF9,                    // attr_ubyte, attr_uint16
+    0xC5, 0xD5,                    // real32, real32_xy
+};
