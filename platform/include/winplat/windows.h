@@ -2,6 +2,7 @@
 #pragma once
 
 #include "winplat/errors.h"
+#include "winplat/gdi.h"
 #include "winplat/kernel.h"
 #include "winplat/rcdefs.h"
 #include "winplat/types.h"
