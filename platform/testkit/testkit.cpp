@@ -1,5 +1,7 @@
 #include "testkit/testkit.h"
 
+#include "winplat/gdi_control.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,12 +25,14 @@ void PlatformTest::SetUp()
     ZPlat_SetHostProgramPath(nullptr);
     ZPlat_ClockSetManual(kTestEpochMillis);
     ZPlat_ClockSetLocalOffset(0);
+    ZPlat_GdiResetSettings();
     SetLastError(0);
 }
 
 void PlatformTest::TearDown()
 {
     ZPlat_ResetSettings();
+    ZPlat_GdiResetSettings();
     ZPlat_ClockSetReal();
     RemoveTree(stateDir_);
 }
