@@ -117,9 +117,11 @@ BOOL FillDeviceRect(HDC hDC, const RECT* lprc, HBRUSH hbr, DWORD rop, const char
     }
     Region area(r);
     if (frame) {
-        POINT one = LpToDp(*dc, lprc->left + 1, lprc->top + 1);
-        LONG fw = std::max<LONG>(1, one.x - r.left), fh = std::max<LONG>(1, one.y - r.top);
-        area = Region::Combine(area, Region(RECT{r.left + fw, r.top + fh, r.right - fw, r.bottom - fh}), RGN_DIFF);
+        POINT one = LpToDp(*dc, double(lprc->left) + 1, double(lprc->top) + 1);
+        int64_t fw = std::max<int64_t>(1, int64_t(one.x) - r.left), fh = std::max<int64_t>(1, int64_t(one.y) - r.top);
+        auto c32 = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        RECT inner{c32(r.left + fw), c32(r.top + fh), c32(r.right - fw), c32(r.bottom - fh)};
+        area = Region::Combine(area, Region(inner), RGN_DIFF);
     }
     area = area.Intersect(EffectiveClip(*dc));
     RealBrush b = brush ? RealiseBrush(*dc, brush.get(), *surf) : RealBrush();
@@ -175,14 +177,16 @@ WINBASEAPI int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int D
     bool fx, fy;
     RECT dst = DeviceRect(*dc, xDest, yDest, DestWidth, DestHeight, fx, fy);
     // Source rows of a bottom-up DIB count from its bottom.
-    int sx0 = std::min(xSrc, xSrc + SrcWidth), sx1 = std::max(xSrc, xSrc + SrcWidth);
-    int sy0 = std::min(ySrc, ySrc + SrcHeight), sy1 = std::max(ySrc, ySrc + SrcHeight);
-    RECT srcRect = info.topDown ? RECT{sx0, sy0, sx1, sy1} : RECT{sx0, info.height - sy1, sx1, info.height - sy0};
+    auto c32 = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const int64_t sx0 = std::min<int64_t>(xSrc, int64_t(xSrc) + SrcWidth), sx1 = std::max<int64_t>(xSrc, int64_t(xSrc) + SrcWidth);
+    const int64_t sy0 = std::min<int64_t>(ySrc, int64_t(ySrc) + SrcHeight), sy1 = std::max<int64_t>(ySrc, int64_t(ySrc) + SrcHeight);
+    RECT srcRect = info.topDown ? RECT{c32(sx0), c32(sy0), c32(sx1), c32(sy1)}
+                                : RECT{c32(sx0), c32(info.height - sy1), c32(sx1), c32(info.height - sy0)};
     bool mx = fx != (SrcWidth < 0), my = fy != (SrcHeight < 0);
     if (!Transfer(*dc, "StretchDIBits", dst, src.get(), srcRect, mx, my, rop, nullptr, nullptr)) {
         return 0;
     }
-    return std::abs(SrcHeight);
+    return SrcHeight == INT32_MIN ? INT32_MAX : std::abs(SrcHeight);
 }
 
 WINBASEAPI int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,

@@ -1,6 +1,7 @@
 // Bit-block transfers with ternary raster operations, stretching, and gradient fills.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -73,31 +74,24 @@ private:
     std::unordered_map<uint32_t, uint32_t> cache_;
 };
 
-// Source coordinate ranges for each destination column or row.
-struct Axis {
-    std::vector<int32_t> first, last;  // inclusive source range
-};
+// The source range [first, last] that destination column or row i of dstLen takes from a source
+// run of srcLen starting at srcStart: one pixel (the centre) when not shrinking.
+__extension__ typedef __int128 Wide;
 
-Axis MapAxis(int dstLen, int srcStart, int srcLen, bool mirror)
+void MapAxis(int64_t i, int64_t dstLen, int64_t srcStart, int64_t srcLen, bool mirror, int64_t& first, int64_t& last)
 {
-    Axis a;
-    a.first.resize(static_cast<size_t>(dstLen));
-    a.last.resize(static_cast<size_t>(dstLen));
-    for (int i = 0; i < dstLen; ++i) {
-        int k = mirror ? dstLen - 1 - i : i;
-        int64_t lo = int64_t(k) * srcLen / dstLen;
-        int64_t hi = (int64_t(k) + 1) * srcLen / dstLen - 1;
-        int64_t centre = (int64_t(k) * 2 + 1) * srcLen / (int64_t(dstLen) * 2);
-        if (hi < lo) {
-            lo = hi = centre;
-        }
-        if (srcLen < dstLen || srcLen == dstLen) {
-            lo = hi = centre;
-        }
-        a.first[static_cast<size_t>(i)] = static_cast<int32_t>(srcStart + lo);
-        a.last[static_cast<size_t>(i)] = static_cast<int32_t>(srcStart + hi);
+    const Wide k = mirror ? dstLen - 1 - i : i;
+    const int64_t centre = static_cast<int64_t>((k * 2 + 1) * srcLen / (Wide(dstLen) * 2));
+    if (srcLen <= dstLen) {
+        first = last = srcStart + centre;
+        return;
     }
-    return a;
+    int64_t lo = static_cast<int64_t>(k * srcLen / dstLen), hi = static_cast<int64_t>((k + 1) * srcLen / dstLen) - 1;
+    if (hi < lo) {
+        lo = hi = centre;
+    }
+    first = srcStart + lo;
+    last = srcStart + hi;
 }
 
 COLORREF Grad(const GradVertex& a, const GradVertex& b, double t)
@@ -158,20 +152,60 @@ void StretchBlt(const BltArgs& a)
         return;
     }
     const Surface& src = *a.src;
-    const int dw = a.dstRect.right - a.dstRect.left, dh = a.dstRect.bottom - a.dstRect.top;
-    const int sw = a.srcRect.right - a.srcRect.left, sh = a.srcRect.bottom - a.srcRect.top;
+    const int64_t dw = int64_t(a.dstRect.right) - a.dstRect.left, dh = int64_t(a.dstRect.bottom) - a.dstRect.top;
+    const int64_t sw = int64_t(a.srcRect.right) - a.srcRect.left, sh = int64_t(a.srcRect.bottom) - a.srcRect.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
         return;
     }
-    Axis ax = MapAxis(dw, a.srcRect.left, sw, a.mirrorX);
-    Axis ay = MapAxis(dh, a.srcRect.top, sh, a.mirrorY);
+    // Unstretched copies between surfaces of one format: whole rows at a time.
+    const bool sameFormat = (src.mono && dst.mono) || (!src.mono && !dst.mono && src.SameFormat(dst));
+    if (a.rop3 == 0xCC && sameFormat && dw == sw && dh == sh && !a.mirrorX && !a.mirrorY && src.bpp >= 8) {
+        const int bytes = src.bpp / 8;
+        for (const Band& b : area.Bands()) {
+            for (int y = std::max(b.top, 0); y < std::min(b.bottom, dst.height); ++y) {
+                int64_t sy = a.srcRect.top + (int64_t(y) - a.dstRect.top);
+                if (sy < 0 || sy >= src.height) {
+                    continue;
+                }
+                for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
+                    int x0 = std::max(b.xs[i], 0), x1 = std::min(b.xs[i + 1], dst.width);
+                    int64_t sx0 = a.srcRect.left + (int64_t(x0) - a.dstRect.left);
+                    // Columns outside the source stay as they are.
+                    int64_t skip = std::max<int64_t>(0, -sx0);
+                    x0 = static_cast<int>(std::min<int64_t>(x0 + skip, x1));
+                    sx0 += skip;
+                    x1 = static_cast<int>(std::min<int64_t>(x1, x0 + (src.width - sx0)));
+                    if (x1 > x0) {
+                        std::memmove(dst.Row(y) + static_cast<ptrdiff_t>(x0) * bytes,
+                                     src.Row(static_cast<int>(sy)) + static_cast<ptrdiff_t>(sx0) * bytes,
+                                     static_cast<size_t>(x1 - x0) * static_cast<size_t>(bytes));
+                    }
+                }
+            }
+        }
+        if (dst.bpp == 32) {
+            // The fourth byte of 32-bit pixels is not part of the colour.
+            for (const Band& b : area.Bands()) {
+                for (int y = std::max(b.top, 0); y < std::min(b.bottom, dst.height); ++y) {
+                    for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
+                        for (int x = std::max(b.xs[i], 0); x < std::min(b.xs[i + 1], dst.width); ++x) {
+                            dst.Row(y)[4 * x + 3] = 0;
+                        }
+                    }
+                }
+            }
+        }
+        return;
+    }
     Translator tr(src, dst, a.xlate);
     const bool halftone = a.stretchMode == HALFTONE && dst.bpp >= 16;
     ForEachPixel(area, dst, [&](int x, int y) {
-        size_t ix = static_cast<size_t>(x - a.dstRect.left), iy = static_cast<size_t>(y - a.dstRect.top);
-        int sx0 = std::max(ax.first[ix], 0), sx1 = std::min(ax.last[ix], src.width - 1);
-        int sy0 = std::max(ay.first[iy], 0), sy1 = std::min(ay.last[iy], src.height - 1);
-        if (sx0 > sx1 || sy0 > sy1) {
+        int64_t fx, lx, fy, ly;
+        MapAxis(int64_t(x) - a.dstRect.left, dw, a.srcRect.left, sw, a.mirrorX, fx, lx);
+        MapAxis(int64_t(y) - a.dstRect.top, dh, a.srcRect.top, sh, a.mirrorY, fy, ly);
+        int sx0 = static_cast<int>(std::max<int64_t>(fx, 0)), sx1 = static_cast<int>(std::min<int64_t>(lx, src.width - 1));
+        int sy0 = static_cast<int>(std::max<int64_t>(fy, 0)), sy1 = static_cast<int>(std::min<int64_t>(ly, src.height - 1));
+        if (fx > lx || fy > ly || sx0 > sx1 || sy0 > sy1 || lx < 0 || ly < 0) {
             return;  // outside the source bitmap
         }
         uint32_t s;
@@ -211,14 +245,14 @@ void StretchBlt(const BltArgs& a)
 
 void GradientRect(Surface& dst, const GradVertex& ul, const GradVertex& lr, bool vertical, const Region& clip)
 {
-    RECT r{static_cast<LONG>(std::lround(std::min(ul.x, lr.x))), static_cast<LONG>(std::lround(std::min(ul.y, lr.y))),
-           static_cast<LONG>(std::lround(std::max(ul.x, lr.x))), static_cast<LONG>(std::lround(std::max(ul.y, lr.y)))};
+    auto px = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -2147483648.0, 2147483647.0))); };
+    RECT r{px(std::min(ul.x, lr.x)), px(std::min(ul.y, lr.y)), px(std::max(ul.x, lr.x)), px(std::max(ul.y, lr.y))};
     Region area = clip.Intersect(Region(r));
     const GradVertex& first = vertical ? (ul.y <= lr.y ? ul : lr) : (ul.x <= lr.x ? ul : lr);
     const GradVertex& second = &first == &ul ? lr : ul;
-    const double len = vertical ? r.bottom - r.top : r.right - r.left;
+    const double len = vertical ? double(r.bottom) - r.top : double(r.right) - r.left;
     ForEachPixel(area, dst, [&](int x, int y) {
-        double pos = vertical ? y - r.top : x - r.left;
+        double pos = vertical ? double(y) - r.top : double(x) - r.left;
         dst.Put(x, y, dst.FromColor(Grad(first, second, len > 0 ? pos / len : 0)));
     });
 }

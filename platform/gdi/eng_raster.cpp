@@ -1,6 +1,7 @@
 // Scan conversion of paths, raster operations, and painting regions and masks.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine.h"
 
@@ -279,11 +280,31 @@ void FillRegion(Surface& dst, const Region& area, const RealBrush& brush, uint8_
         return;
     }
     const uint32_t mask = dst.RawMask();
+    // Solid copies onto whole-byte pixels: straight stores.
+    const bool fast = brush.solid && rop3 == 0xF0 && (dst.bpp == 8 || dst.bpp == 24 || dst.bpp == 32);
     for (const Band& b : area.Bands()) {
         int y0 = std::max(b.top, 0), y1 = std::min(b.bottom, dst.height);
         for (int y = y0; y < y1; ++y) {
             for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
                 int x0 = std::max(b.xs[i], 0), x1 = std::min(b.xs[i + 1], dst.width);
+                if (fast) {
+                    uint8_t* row = dst.Row(y);
+                    const uint32_t v = brush.solidRaw;
+                    if (dst.bpp == 8) {
+                        std::memset(row + x0, static_cast<int>(v & 0xFF), static_cast<size_t>(std::max(x1 - x0, 0)));
+                    } else if (dst.bpp == 32) {
+                        for (int x = x0; x < x1; ++x) {
+                            std::memcpy(row + 4 * x, &v, 4);
+                        }
+                    } else {
+                        for (int x = x0; x < x1; ++x) {
+                            row[3 * x] = static_cast<uint8_t>(v);
+                            row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+                            row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+                        }
+                    }
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x) {
                     uint32_t p = 0;
                     if (!brush.null && !brush.At(x, y, p) && RopUsesPattern(rop3)) {

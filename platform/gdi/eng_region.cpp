@@ -119,11 +119,15 @@ bool Region::Intersects(const RECT& r) const
 
 void Region::Offset(int dx, int dy)
 {
+    // Coordinates saturate at the ends of their range.
+    auto add = [](int32_t v, int d) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX));
+    };
     for (Band& b : bands_) {
-        b.top += dy;
-        b.bottom += dy;
+        b.top = add(b.top, dy);
+        b.bottom = add(b.bottom, dy);
         for (int32_t& x : b.xs) {
-            x += dx;
+            x = add(x, dx);
         }
     }
 }

@@ -256,6 +256,16 @@ std::vector<const FaceData*> LinkedFaces()
     return out;
 }
 
+// Fonts are made no larger than this many device pixels to the em, and advances no longer than
+// kMaxAdvance pixels, so that every metric fits its integer.
+constexpr double kMaxEmDev = 100000;
+constexpr double kMaxAdvance = 1000000;
+
+int ClampAdvance(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -kMaxAdvance, kMaxAdvance)));
+}
+
 bool WideChar(char16_t c)
 {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
@@ -310,7 +320,7 @@ bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index
 int RealFont::Advance(char16_t ch) const
 {
     if (box) {
-        int narrow = lf.lfWidth ? static_cast<int>(std::lround(std::abs(lf.lfWidth) * alongLen))
+        int narrow = lf.lfWidth ? ClampAdvance(std::fabs(double(lf.lfWidth)) * alongLen)
                                 : (static_cast<int>(std::lround(emDev)) + 1) / 2;
         return WideChar(ch) ? (lf.lfWidth ? 2 * narrow : static_cast<int>(std::lround(emDev))) : narrow;
     }
@@ -323,7 +333,7 @@ int RealFont::Advance(char16_t ch) const
     if (FT_Get_Advance(d->face, gi, FT_LOAD_NO_SCALE, &adv) != 0) {
         return 0;
     }
-    return static_cast<int>(std::lround(double(adv) / d->face->units_per_EM * em * hscale * alongLen));
+    return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
 }
 
 void RealFont::Directions(double& dx, double& dy, double& ux, double& uy) const
@@ -345,7 +355,10 @@ bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
         return false;
     }
     FT_Face face = d->face;
-    double size = std::clamp(emDev, 1.0 / 64, 4000.0);
+    if (emDev > 8000 || std::fabs(ox) > 1e9 || std::fabs(oy) > 1e9) {
+        return false;  // larger or farther than any page needs: not rendered
+    }
+    double size = std::max(emDev, 1.0 / 64);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72) != 0) {
         return false;
     }
@@ -449,7 +462,7 @@ void RealiseFont(const DcObj& dc, RealFont& f)
         f.family = std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
         f.charset = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
         f.pitchFamily = FIXED_PITCH | FF_MODERN;
-        f.em = lf.lfHeight ? std::abs(lf.lfHeight) : std::round(defaultEm);
+        f.em = std::min(lf.lfHeight ? std::fabs(double(lf.lfHeight)) : std::round(defaultEm), kMaxEmDev / f.upLen);
         f.emDev = std::round(f.em * f.upLen);
         f.ascent = static_cast<int>(std::lround(f.emDev * 0.8));
         f.descent = static_cast<int>(f.emDev) - f.ascent;
@@ -469,11 +482,12 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     } else {
         f.em = defaultEm;
     }
+    f.em = std::min(f.em, kMaxEmDev / f.upLen);
     f.emDev = f.em * f.upLen;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
     if (lf.lfWidth != 0) {
-        f.hscale = std::abs(lf.lfWidth) / (avgUnits / upem * f.em);
+        f.hscale = std::min(std::fabs(double(lf.lfWidth)) / (avgUnits / upem * f.em), 1000.0);
     }
     f.ascent = static_cast<int>(std::lround(v.winAscent * f.emDev / upem));
     f.descent = static_cast<int>(std::lround(v.winDescent * f.emDev / upem));

@@ -36,10 +36,10 @@ void FixIsotropic(DcState& s)
     }
     double sx = std::fabs(double(s.vExt.cx) / s.wExt.cx), sy = std::fabs(double(s.vExt.cy) / s.wExt.cy);
     if (sx > sy) {
-        long v = std::lround(sy * std::abs(s.wExt.cx));
+        long v = std::lround(sy * std::fabs(double(s.wExt.cx)));
         s.vExt.cx = static_cast<LONG>(s.vExt.cx < 0 ? -v : v);
     } else if (sy > sx) {
-        long v = std::lround(sx * std::abs(s.wExt.cy));
+        long v = std::lround(sx * std::fabs(double(s.wExt.cy)));
         s.vExt.cy = static_cast<LONG>(s.vExt.cy < 0 ? -v : v);
     }
 }

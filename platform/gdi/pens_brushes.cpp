@@ -15,7 +15,7 @@ WINBASEAPI HPEN CreatePen(int iStyle, int cWidth, COLORREF color)
     }
     auto p = std::make_shared<PenObj>();
     p->style = static_cast<UINT>(iStyle);
-    p->width = std::abs(cWidth);
+    p->width = cWidth == INT32_MIN ? INT32_MAX : std::abs(cWidth);
     p->color = color;
     return static_cast<HPEN>(InsertObject(p));
 }

@@ -83,7 +83,7 @@ WINBASEAPI HRGN CreateRectRgnIndirect(const RECT* lprect)
 WINBASEAPI HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h)
 {
     RECT r = Normalised(x1, y1, x2, y2);
-    return NewRegion(Rasterize(EllipsePolygon(r, std::abs(w), std::abs(h)), ALTERNATE, kRegionLimit));
+    return NewRegion(Rasterize(EllipsePolygon(r, std::fabs(double(w)), std::fabs(double(h))), ALTERNATE, kRegionLimit));
 }
 
 WINBASEAPI HRGN CreateEllipticRgn(int x1, int y1, int x2, int y2)

@@ -40,8 +40,8 @@ Box ShapeBox(const DcObj& dc, int left, int top, int right, int bottom, Figure& 
                   double(std::max(top, bottom))};
     } else {
         POINT a = LpToDp(dc, left, top), b = LpToDp(dc, right, bottom);
-        box = Box{double(std::min(a.x, b.x)), double(std::min(a.y, b.y)), double(std::max(a.x, b.x) - 1),
-                  double(std::max(a.y, b.y) - 1)};
+        box = Box{double(std::min(a.x, b.x)), double(std::min(a.y, b.y)), double(std::max(a.x, b.x)) - 1,
+                  double(std::max(a.y, b.y)) - 1};
     }
     const PenObj* pen = dc.s.pen.get();
     if (pen && (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME) {

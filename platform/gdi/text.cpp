@@ -91,7 +91,8 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     Record(dc, name, bounds, 0, static_cast<int>(n), s, static_cast<int>(n));
     if (align & TA_UPDATECP) {
         double w = l.width / f.alongLen;
-        dc.s.cur.x += static_cast<LONG>(std::lround((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w));
+        double moved = double(dc.s.cur.x) + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w);
+        dc.s.cur.x = static_cast<LONG>(std::lround(std::clamp(moved, -2147483648.0, 2147483647.0)));
     }
     Surface* surf = dc.Surf();
     if (!surf) {
@@ -497,8 +498,9 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
         RealiseFont(dc, f);
         TEXTMETRICW tm;
         FillTextMetrics(dc, f, tm);
-        const int lineH = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-        const int width = lprc->right - lprc->left;
+        auto c32 = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        const int64_t lineH = int64_t(tm.tmHeight) + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+        const int width = static_cast<int>(std::clamp<int64_t>(int64_t(lprc->right) - lprc->left, 0, INT32_MAX));
         std::vector<Line> lines = SplitLines(dc, all, format, width);
         if (format & DT_END_ELLIPSIS) {
             for (Line& ln : lines) {
@@ -509,20 +511,20 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
         for (const Line& ln : lines) {
             maxW = std::max(maxW, TextWidth(dc, ln.text));
         }
-        const int textH = lineH * static_cast<int>(lines.size());
+        const int textH = c32(lineH * static_cast<int64_t>(lines.size()));
         if (format & DT_CALCRECT) {
             if (!(format & DT_WORDBREAK) || maxW > width) {
-                lprc->right = lprc->left + maxW;
+                lprc->right = c32(int64_t(lprc->left) + maxW);
             }
-            lprc->bottom = lprc->top + textH;
+            lprc->bottom = c32(int64_t(lprc->top) + textH);
             return textH;
         }
         int y = lprc->top;
         if (format & DT_SINGLELINE) {
             if (format & DT_VCENTER) {
-                y = lprc->top + (lprc->bottom - lprc->top - textH) / 2;
+                y = c32(int64_t(lprc->top) + (int64_t(lprc->bottom) - lprc->top - textH) / 2);
             } else if (format & DT_BOTTOM) {
-                y = lprc->bottom - textH;
+                y = c32(int64_t(lprc->bottom) - textH);
             }
         }
         const int firstY = y;
@@ -531,16 +533,17 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
             int lw = TextWidth(dc, ln.text);
             int x = lprc->left;
             if (format & DT_CENTER) {
-                x = lprc->left + (width - lw) / 2;
+                x = c32(int64_t(lprc->left) + (int64_t(width) - lw) / 2);
             } else if (format & DT_RIGHT) {
-                x = lprc->right - lw;
+                x = c32(int64_t(lprc->right) - lw);
             }
             DrawString(dc, "DrawTextW", x, y, TA_LEFT | TA_TOP, opts, lprc, ln.text.data(),
                        static_cast<UINT>(ln.text.size()), nullptr);
             if (ln.prefixAt >= 0 && !(format & DT_HIDEPREFIX)) {
-                int ux = x + TextWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt)));
+                int ux = c32(int64_t(x) + TextWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt))));
                 int uw = TextWidth(dc, ln.text.substr(static_cast<size_t>(ln.prefixAt), 1));
-                RECT u = LogicalRectToDevice(dc, RECT{ux, y + tm.tmAscent + 1, ux + uw, y + tm.tmAscent + 2});
+                RECT u = LogicalRectToDevice(dc, RECT{ux, c32(int64_t(y) + tm.tmAscent + 1), c32(int64_t(ux) + uw),
+                                                      c32(int64_t(y) + tm.tmAscent + 2)});
                 Surface* surf = dc.Surf();
                 if (surf) {
                     Region clip = EffectiveClip(dc);
@@ -550,9 +553,10 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                     FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ResolveColor(dc.s, dc.s.text)), 0xF0);
                 }
             }
-            y += lineH;
+            y = c32(y + lineH);
         }
-        return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? firstY - lprc->top + textH : textH;
+        return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? c32(int64_t(firstY) - lprc->top + textH)
+                                                                                : textH;
     });
 }
 

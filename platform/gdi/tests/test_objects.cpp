@@ -39,6 +39,56 @@ TEST_F(ObjectTest, BadHandlesFailWithGdiResults)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// Extreme coordinates and sizes are drawn as far as they reach the bitmap, never overflowing.
+TEST_F(ObjectTest, ExtremeArgumentsAreSafe)
+{
+    testkit::Canvas c(16, 16);
+    const int lo = INT32_MIN, hi = INT32_MAX;
+    HDC dc = c.dc();
+    EXPECT_TRUE(Rectangle(dc, lo, lo, hi, hi));
+    EXPECT_TRUE(Ellipse(dc, lo, 0, hi, 8));
+    MoveToEx(dc, lo, lo, nullptr);
+    EXPECT_TRUE(LineTo(dc, hi, hi));
+    HPEN pen = CreatePen(PS_SOLID, lo, RGB(0, 0, 255));
+    SelectObject(dc, pen);
+    EXPECT_TRUE(LineTo(dc, 3, 3));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    testkit::Canvas src(4, 4);
+    EXPECT_TRUE(StretchBlt(dc, lo, lo, hi, hi, src.dc(), lo, lo, hi, hi, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 16, 16, src.dc(), 0, 0, hi, 3, SRCCOPY));
+    EXPECT_TRUE(BitBlt(dc, hi - 2, hi - 2, hi, hi, src.dc(), lo, lo, SRCINVERT));
+    HFONT font = CreateFontW(lo, lo, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+    SelectObject(dc, font);
+    SIZE sz{};
+    EXPECT_TRUE(GetTextExtentPoint32W(dc, u"ab", 2, &sz));
+    EXPECT_TRUE(TextOutW(dc, hi, hi, u"ab", 2));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    EXPECT_TRUE(TextOutW(dc, lo, hi, u"ab", 2));
+    HRGN r = CreateRectRgn(lo, lo, hi, hi);
+    EXPECT_NE(OffsetRgn(r, hi, hi), ERROR);
+    EXPECT_NE(CreateRoundRectRgn(0, 0, 10, 10, lo, lo), nullptr);
+    DeleteObject(r);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    EXPECT_TRUE(SetWindowExtEx(dc, lo, 1, nullptr));
+    EXPECT_TRUE(SetViewportExtEx(dc, hi, lo, nullptr));
+    EXPECT_TRUE(Rectangle(dc, 0, 0, 5, 5));
+    POINT p{hi, lo};
+    EXPECT_TRUE(LPtoDP(dc, &p, 1));
+    RECT huge{lo, lo, hi, hi};
+    DrawTextW(dc, u"&a\nb", -1, &huge, DT_CENTER | DT_VCENTER | DT_WORDBREAK);  // what it draws is moot here
+    DrawTextW(dc, u"ab", -1, &huge, DT_CALCRECT);
+    EXPECT_TRUE(FrameRect(dc, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD pixel = 0xFF;
+    EXPECT_NE(StretchDIBits(dc, 0, 0, 4, 4, hi, hi, hi, lo, &pixel, &bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+    TRIVERTEX v[2] = {{lo, lo, 0, 0, 0, 0}, {hi, hi, 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT g{0, 1};
+    EXPECT_TRUE(GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_H));
+}
+
 TEST_F(ObjectTest, DeletedObjectsAreGoneButDrawingGoesOn)
 {
     testkit::Canvas c(4, 4);

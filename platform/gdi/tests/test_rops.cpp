@@ -130,6 +130,29 @@ TEST_F(RopTest, ColourToMonochromeUsesTheSourceBackground)
     DeleteObject(mono);
 }
 
+TEST_F(RopTest, StretchModesCombineShrunkPixels)
+{
+    // Two source pixels, black and white, shrunk into one.
+    struct Case {
+        int mode;
+        COLORREF expected;
+    } cases[] = {
+        {BLACKONWHITE, RGB(0, 0, 0)},        // AND keeps black
+        {WHITEONBLACK, RGB(255, 255, 255)},  // OR keeps white
+        {HALFTONE, RGB(127, 127, 127)},      // the average
+    };
+    testkit::Canvas src(2, 1);
+    SetPixel(src.dc(), 0, 0, RGB(0, 0, 0));
+    for (const Case& c : cases) {
+        testkit::Canvas dst(1, 1);
+        EXPECT_EQ(SetStretchBltMode(dst.dc(), c.mode), BLACKONWHITE);
+        StretchBlt(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 2, 1, SRCCOPY);
+        EXPECT_EQ(GetPixel(dst.dc(), 0, 0), c.expected) << c.mode;
+    }
+    testkit::Canvas dst(1, 1);
+    EXPECT_EQ(SetStretchBltMode(dst.dc(), 9), 0);
+}
+
 TEST_F(RopTest, PatBltRefusesOperationsWithASource)
 {
     testkit::Canvas c(2, 2);
