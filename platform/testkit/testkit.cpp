@@ -32,7 +32,6 @@ void PlatformTest::SetUp()
 void PlatformTest::TearDown()
 {
     ZPlat_ResetSettings();
-    ZPlat_GdiResetSettings();
     ZPlat_ClockSetReal();
     RemoveTree(stateDir_);
 }
