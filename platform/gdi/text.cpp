@@ -98,6 +98,9 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     if (!surf) {
         return FALSE;
     }
+    if (dc.s.pathState == 1) {
+        return TRUE;  // text adds no outlines to a path, and draws nothing while one is recorded
+    }
     Region clip = EffectiveClip(dc);
     const COLORREF bk = ResolveColor(dc.s, dc.s.bk), fg = ResolveColor(dc.s, dc.s.text);
     if (rect && (options & ETO_OPAQUE)) {
