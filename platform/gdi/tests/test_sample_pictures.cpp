@@ -141,6 +141,44 @@ void DrawRotatedText(HDC dc)
     DeleteObject(f);
 }
 
+void DrawLinesAndBrushes(HDC dc)
+{
+    int y = 15;
+    for (int style : {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+        HPEN pen = CreatePen(style, 1, RGB(0, 0, 160));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, 10, y, nullptr);
+        LineTo(dc, 190, y);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        y += 10;
+    }
+    struct {
+        DWORD style;
+        int width;
+    } wide[] = {{PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 12},
+                {PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 12},
+                {PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 12}};
+    int x = 20;
+    for (const auto& w : wide) {
+        HPEN pen = CreatePen(static_cast<int>(w.style & ~PS_GEOMETRIC), w.width, RGB(0, 140, 0));
+        HGDIOBJ old = SelectObject(dc, pen);
+        POINT pts[] = {{x, 150}, {x + 20, 85}, {x + 45, 150}};
+        Polyline(dc, pts, 3);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        x += 60;
+    }
+    for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+        HBRUSH b = CreateHatchBrush(hatch, RGB(160, 0, 0));
+        HGDIOBJ old = SelectObject(dc, b);
+        int left = 210 + (hatch / 3) * 100, top = 10 + (hatch % 3) * 50;
+        Rectangle(dc, left, top, left + 40, top + 40);
+        SelectObject(dc, old);
+        DeleteObject(b);
+    }
+}
+
 TEST_F(SamplePictureTest, WritesPicturesToLookAt)
 {
     struct Sample {
@@ -149,7 +187,8 @@ TEST_F(SamplePictureTest, WritesPicturesToLookAt)
         void (*draw)(HDC);
     } samples[] = {{"shapes", 400, 330, DrawShapes},
                    {"mask_and_image", 200, 120, DrawMaskAndImage},
-                   {"rotated_text", 400, 400, DrawRotatedText}};
+                   {"rotated_text", 400, 400, DrawRotatedText},
+                   {"lines_and_brushes", 400, 170, DrawLinesAndBrushes}};
     for (const Sample& s : samples) {
         testkit::Canvas c(s.w, s.h);
         s.draw(c.dc());
