@@ -1,5 +1,7 @@
 #include "testkit/testkit.h"
 
+#include "winplat/gdi_control.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,7 @@ void PlatformTest::SetUp()
     ZPlat_SetHostProgramPath(nullptr);
     ZPlat_ClockSetManual(kTestEpochMillis);
     ZPlat_ClockSetLocalOffset(0);
+    ZPlat_GdiResetSettings();
     SetLastError(0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "winplat/devmode.h"
 #include "winplat/errors.h"
+#include "winplat/gdi.h"
 #include "winplat/kernel.h"
 #include "winplat/rcdefs.h"
 #include "winplat/registry.h"

@@ -1,0 +1,759 @@
+// The installed faces, the choice of a face for a LOGFONTW, FreeType faces, metrics and glyphs.
+//
+// The faces Windows programs ask for are mapped to metric-compatible fonts of the machine:
+// Arial, Times New Roman and Courier New to Liberation Sans, Serif and Mono; the Japanese
+// Gothic and Mincho faces to the IPA fonts. Other names fall back by character set and pitch
+// (see README.md in this folder); with no usable font file at all, text uses the box font of
+// the fixed-metrics mode.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "../kernel/internal.h"
+#include "fonts.h"
+
+namespace zplat::gdi {
+
+struct FaceData {
+    std::string path;
+    FT_Face face = nullptr;
+};
+
+namespace {
+
+struct StyleFile {
+    std::string file;  // a file name found in the font folders, or an absolute path
+    LONG weight;
+    bool italic;
+};
+
+struct Family {
+    std::u16string name;
+    BYTE charset;
+    BYTE pitchFamily;
+    std::vector<StyleFile> styles;
+};
+
+struct FontTable {
+    std::vector<Family> families;
+    std::vector<std::pair<std::u16string, std::u16string>> aliases;
+    bool fixedMetrics = false;
+};
+
+const char16_t kGothic[] = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";                  // MS Gothic
+const char16_t kPGothic[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";           // MS PGothic
+const char16_t kMincho[] = u"\uFF2D\uFF33 \u660E\u671D";                              // MS Mincho
+const char16_t kPMincho[] = u"\uFF2D\uFF33 \uFF30\u660E\u671D";                       // MS PMincho
+
+std::vector<StyleFile> Four(const char* base)
+{
+    std::string b(base);
+    return {{b + "-Regular.ttf", FW_NORMAL, false},
+            {b + "-Bold.ttf", FW_BOLD, false},
+            {b + "-Italic.ttf", FW_NORMAL, true},
+            {b + "-BoldItalic.ttf", FW_BOLD, true}};
+}
+
+void BuiltIn(FontTable& t)
+{
+    t.families.clear();
+    t.aliases.clear();
+    const BYTE sj = SHIFTJIS_CHARSET;
+    t.families.push_back({u"Arial", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
+    t.families.push_back({u"Times New Roman", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, Four("LiberationSerif")});
+    t.families.push_back({u"Courier New", ANSI_CHARSET, FIXED_PITCH | FF_MODERN, Four("LiberationMono")});
+    t.families.push_back({u"Microsoft Sans Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
+    t.families.push_back({u"Tahoma", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS,
+                          {{"DejaVuSans.ttf", FW_NORMAL, false}, {"DejaVuSans-Bold.ttf", FW_BOLD, false}}});
+    struct Jp {
+        const char16_t* name;
+        const char* file;
+        BYTE pitch;
+    } jp[] = {{kGothic, "ipag.ttf", FIXED_PITCH | FF_MODERN},
+              {kPGothic, "ipagp.ttf", VARIABLE_PITCH | FF_SWISS},
+              {kMincho, "ipam.ttf", FIXED_PITCH | FF_ROMAN},
+              {kPMincho, "ipamp.ttf", VARIABLE_PITCH | FF_ROMAN},
+              {u"MS UI Gothic", "ipagp.ttf", VARIABLE_PITCH | FF_SWISS}};
+    for (const Jp& j : jp) {
+        t.families.push_back({j.name, sj, j.pitch, {{j.file, FW_NORMAL, false}}});
+    }
+    for (const Jp& j : jp) {
+        t.families.push_back({std::u16string(u"@") + j.name, sj, j.pitch, {{j.file, FW_NORMAL, false}}});
+    }
+    t.aliases = {{u"MS Shell Dlg", u"Microsoft Sans Serif"},
+                 {u"MS Shell Dlg 2", u"Tahoma"},
+                 {u"MS Sans Serif", u"Microsoft Sans Serif"},
+                 {u"Helvetica", u"Arial"},
+                 {u"Times", u"Times New Roman"},
+                 {u"Courier", u"Courier New"},
+                 {u"MS Gothic", kGothic},
+                 {u"MS PGothic", kPGothic},
+                 {u"MS Mincho", kMincho},
+                 {u"MS PMincho", kPMincho},
+                 {u"@MS Gothic", std::u16string(u"@") + kGothic},
+                 {u"@MS PGothic", std::u16string(u"@") + kPGothic},
+                 {u"@MS Mincho", std::u16string(u"@") + kMincho},
+                 {u"@MS PMincho", std::u16string(u"@") + kPMincho}};
+}
+
+FontTable& Table()
+{
+    static FontTable* t = [] {
+        auto* table = new FontTable;
+        BuiltIn(*table);
+        return table;
+    }();
+    return *t;
+}
+
+FT_Library Library()
+{
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            l = nullptr;
+        }
+        return l;
+    }();
+    return lib;
+}
+
+// Font files of the machine by file name.
+const std::map<std::string, std::string>& FileIndex()
+{
+    static const std::map<std::string, std::string>* index = [] {
+        auto* m = new std::map<std::string, std::string>;
+        namespace fs = std::filesystem;
+        for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+                 !ec && it != end; it.increment(ec)) {
+                if (it->is_regular_file(ec)) {
+                    m->emplace(it->path().filename().string(), it->path().string());
+                }
+            }
+        }
+        return m;
+    }();
+    return *index;
+}
+
+std::string ResolveFile(const std::string& file)
+{
+    if (!file.empty() && file[0] == '/') {
+        return file;
+    }
+    auto it = FileIndex().find(file);
+    return it == FileIndex().end() ? std::string() : it->second;
+}
+
+const FaceData* LoadFace(const std::string& file)
+{
+    static std::map<std::string, std::unique_ptr<FaceData>>* cache = new std::map<std::string, std::unique_ptr<FaceData>>;
+    std::string path = ResolveFile(file);
+    if (path.empty() || !Library()) {
+        return nullptr;
+    }
+    auto it = cache->find(path);
+    if (it != cache->end()) {
+        return it->second ? it->second.get() : nullptr;
+    }
+    auto fd = std::make_unique<FaceData>();
+    fd->path = path;
+    if (FT_New_Face(Library(), path.c_str(), 0, &fd->face) != 0 || !fd->face->units_per_EM ||
+        !FT_IS_SCALABLE(fd->face)) {
+        if (fd->face) {
+            FT_Done_Face(fd->face);
+        }
+        (*cache)[path] = nullptr;
+        return nullptr;
+    }
+    FT_Select_Charmap(fd->face, FT_ENCODING_UNICODE);
+    const FaceData* out = fd.get();
+    (*cache)[path] = std::move(fd);
+    return out;
+}
+
+char16_t Upper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+bool SameName(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Upper(a[i]) != Upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const Family* FindFamily(const std::u16string& name)
+{
+    for (const Family& f : Table().families) {
+        if (SameName(f.name, name)) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+// The family for a LOGFONTW: its face, an alias, or the fallback by character set and pitch.
+const Family* ChooseFamily(const LOGFONTW& lf)
+{
+    std::u16string name(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+    if (const Family* f = FindFamily(name)) {
+        return f;
+    }
+    for (const auto& a : Table().aliases) {
+        if (SameName(a.first, name)) {
+            if (const Family* f = FindFamily(a.second)) {
+                return f;
+            }
+        }
+    }
+    const char16_t* fallback = u"Arial";
+    if (lf.lfCharSet == SHIFTJIS_CHARSET) {
+        fallback = kPGothic;
+    } else if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) {
+        fallback = u"Courier New";
+    } else if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) {
+        fallback = u"Times New Roman";
+    }
+    if (const Family* f = FindFamily(fallback)) {
+        return f;
+    }
+    return Table().families.empty() ? nullptr : &Table().families.front();
+}
+
+// Faces tried for characters the chosen face lacks.
+std::vector<const FaceData*> LinkedFaces()
+{
+    std::vector<const FaceData*> out;
+    if (const Family* f = FindFamily(kPGothic)) {
+        if (!f->styles.empty()) {
+            if (const FaceData* d = LoadFace(f->styles[0].file)) {
+                out.push_back(d);
+            }
+        }
+    }
+    if (const FaceData* d = LoadFace("DejaVuSans.ttf")) {
+        out.push_back(d);
+    }
+    return out;
+}
+
+// Fonts are made no larger than this many device pixels to the em, and advances no longer than
+// kMaxAdvance pixels, so that every metric fits its integer.
+constexpr double kMaxEmDev = 100000;
+constexpr double kMaxAdvance = 1000000;
+
+int ClampAdvance(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -kMaxAdvance, kMaxAdvance)));
+}
+
+bool WideChar(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+struct Vertical {
+    int winAscent, winDescent, lineGap, hheaAscent, hheaDescent;
+};
+
+Vertical VerticalMetrics(FT_Face face)
+{
+    Vertical v{};
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    v.hheaAscent = hhea ? hhea->Ascender : face->ascender;
+    v.hheaDescent = hhea ? hhea->Descender : face->descender;
+    v.lineGap = hhea ? hhea->Line_Gap : 0;
+    v.winAscent = os2 && os2->usWinAscent ? os2->usWinAscent : v.hheaAscent;
+    v.winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -v.hheaDescent;
+    if (v.winAscent + v.winDescent <= 0) {
+        v.winAscent = face->units_per_EM;
+        v.winDescent = 0;
+    }
+    return v;
+}
+
+// Finds the face and glyph for a character: the chosen face, then the linked faces.
+bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index)
+{
+    face = f.face;
+    index = face ? FT_Get_Char_Index(face->face, ch) : 0;
+    if (index || !face) {
+        return face != nullptr;
+    }
+    for (const FaceData* d : LinkedFaces()) {
+        FT_UInt gi = FT_Get_Char_Index(d->face, ch);
+        if (gi) {
+            face = d;
+            index = gi;
+            return true;
+        }
+    }
+    face = f.face;
+    index = 0;
+    return true;
+}
+
+}  // namespace
+
+int RealFont::Advance(char16_t ch) const
+{
+    if (box) {
+        int narrow = lf.lfWidth ? ClampAdvance(std::fabs(double(lf.lfWidth)) * alongLen)
+                                : (static_cast<int>(std::lround(emDev)) + 1) / 2;
+        return WideChar(ch) ? (lf.lfWidth ? 2 * narrow : static_cast<int>(std::lround(emDev))) : narrow;
+    }
+    const FaceData* d;
+    FT_UInt gi;
+    if (!Glyph(*this, ch, d, gi)) {
+        return 0;
+    }
+    FT_Fixed adv = 0;
+    if (FT_Get_Advance(d->face, gi, FT_LOAD_NO_SCALE, &adv) != 0) {
+        return 0;
+    }
+    return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
+}
+
+void RealFont::Directions(double& dx, double& dy, double& ux, double& uy) const
+{
+    dx = g11 / alongLen;
+    dy = g12 / alongLen;
+    ux = g21 / upLen;
+    uy = g22 / upLen;
+}
+
+bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
+{
+    if (box || ch == u' ' || ch == 0x3000 || ch < 0x20) {
+        return false;
+    }
+    const FaceData* d;
+    FT_UInt gi;
+    if (!Glyph(*this, ch, d, gi)) {
+        return false;
+    }
+    FT_Face face = d->face;
+    if (emDev > 8000 || std::fabs(ox) > 1e9 || std::fabs(oy) > 1e9) {
+        return false;  // larger or farther than any page needs: not rendered
+    }
+    double size = std::max(emDev, 1.0 / 64);
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72) != 0) {
+        return false;
+    }
+    const double shear = simItalic ? 0.2126 : 0.0;
+    const double k = emDev / size / upLen;
+    double dxx = g11 * hscale * k, dxy = (g11 * hscale * shear + g21) * k;
+    double dyx = g12 * hscale * k, dyy = (g12 * hscale * shear + g22) * k;
+    FT_Matrix m;
+    m.xx = static_cast<FT_Fixed>(std::lround(dxx * 65536));
+    m.xy = static_cast<FT_Fixed>(std::lround(dxy * 65536));
+    m.yx = static_cast<FT_Fixed>(std::lround(-dyx * 65536));
+    m.yy = static_cast<FT_Fixed>(std::lround(-dyy * 65536));
+    double fx = std::floor(ox), fy = std::floor(oy);
+    FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - fx) * 64)), static_cast<FT_Pos>(std::lround(-(oy - fy) * 64))};
+    FT_Set_Transform(face, &m, &delta);
+    FT_Error err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (err != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return false;
+    }
+    if (simBold) {
+        FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
+    }
+    if (FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) {
+        return false;
+    }
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    out.left = static_cast<int>(fx) + face->glyph->bitmap_left;
+    out.top = static_cast<int>(fy) - face->glyph->bitmap_top;
+    out.width = static_cast<int>(bm.width);
+    out.height = static_cast<int>(bm.rows);
+    out.coverage.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+        for (int x = 0; x < out.width; ++x) {
+            uint8_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0)
+                                                             : row[x];
+            out.coverage[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] = c;
+        }
+    }
+    return out.width > 0 && out.height > 0;
+}
+
+void RealiseFont(const DcObj& dc, RealFont& f)
+{
+    f = RealFont();
+    if (dc.s.font) {
+        f.lf = dc.s.font->lf;
+    }
+    const LOGFONTW& lf = f.lf;
+    const double angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    Xform x = DcTransform(dc.s);
+    if (dc.s.graphicsMode == GM_ADVANCED) {
+        f.g11 = c * x.m11 - s * x.m21;
+        f.g12 = c * x.m12 - s * x.m22;
+        f.g21 = -s * x.m11 - c * x.m21;
+        f.g22 = -s * x.m12 - c * x.m22;
+    } else {
+        double sx = std::hypot(x.m11, x.m12), sy = std::hypot(x.m21, x.m22);
+        f.g11 = sx * c;
+        f.g12 = -sx * s;
+        f.g21 = -sy * s;
+        f.g22 = -sy * c;
+    }
+    f.alongLen = std::max(std::hypot(f.g11, f.g12), 1e-9);
+    f.upLen = std::max(std::hypot(f.g21, f.g22), 1e-9);
+    f.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
+    const double defaultEm = 12.0 * dc.dpi / 72.0 / f.upLen;
+
+    const Family* fam = Table().fixedMetrics ? nullptr : ChooseFamily(lf);
+    if (fam) {
+        const bool wantBold = lf.lfWeight >= FW_SEMIBOLD, wantItalic = lf.lfItalic != 0;
+        const StyleFile* best = nullptr;
+        int bestScore = -1;
+        for (const StyleFile& st : fam->styles) {
+            bool bold = st.weight >= FW_SEMIBOLD;
+            int score = (bold == wantBold ? 2 : 0) + (st.italic == wantItalic ? 1 : 0);
+            if (!wantBold && bold) {
+                score -= 4;  // never thin a bold face
+            }
+            if (!wantItalic && st.italic) {
+                score -= 4;
+            }
+            if (score > bestScore && LoadFace(st.file)) {
+                best = &st;
+                bestScore = score;
+            }
+        }
+        if (best) {
+            f.face = LoadFace(best->file);
+            f.simBold = wantBold && best->weight < FW_SEMIBOLD;
+            f.simItalic = wantItalic && !best->italic;
+            f.family = fam->name;
+            f.charset = fam->charset;
+            f.pitchFamily = fam->pitchFamily;
+        }
+    }
+    if (!f.face) {
+        f.box = true;
+        f.family = std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+        f.charset = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
+        f.pitchFamily = FIXED_PITCH | FF_MODERN;
+        f.em = std::min(lf.lfHeight ? std::fabs(double(lf.lfHeight)) : std::round(defaultEm), kMaxEmDev / f.upLen);
+        f.emDev = std::round(f.em * f.upLen);
+        f.ascent = static_cast<int>(std::lround(f.emDev * 0.8));
+        f.descent = static_cast<int>(f.emDev) - f.ascent;
+        f.avgWidth = f.Advance(u'x');
+        f.maxWidth = static_cast<int>(f.emDev);
+        f.weight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+        f.fixedPitch = true;
+        return;
+    }
+    FT_Face face = f.face->face;
+    const double upem = face->units_per_EM;
+    Vertical v = VerticalMetrics(face);
+    if (lf.lfHeight < 0) {
+        f.em = -double(lf.lfHeight);
+    } else if (lf.lfHeight > 0) {
+        f.em = lf.lfHeight * upem / (v.winAscent + v.winDescent);
+    } else {
+        f.em = defaultEm;
+    }
+    f.em = std::min(f.em, kMaxEmDev / f.upLen);
+    f.emDev = f.em * f.upLen;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+    if (lf.lfWidth != 0) {
+        f.hscale = std::min(std::fabs(double(lf.lfWidth)) / (avgUnits / upem * f.em), 1000.0);
+    }
+    f.ascent = static_cast<int>(std::lround(v.winAscent * f.emDev / upem));
+    f.descent = static_cast<int>(std::lround(v.winDescent * f.emDev / upem));
+    f.intLeading = f.ascent + f.descent - static_cast<int>(std::lround(f.emDev));
+    int gap = v.lineGap - ((v.winAscent + v.winDescent) - (v.hheaAscent - v.hheaDescent));
+    f.extLeading = std::max(0, static_cast<int>(std::lround(gap * f.emDev / upem)));
+    const double widthScale = f.em * f.hscale * f.alongLen / upem;
+    f.avgWidth = static_cast<int>(std::lround(avgUnits * widthScale));
+    f.maxWidth = static_cast<int>(std::lround((face->bbox.xMax - face->bbox.xMin) * widthScale));
+    f.weight = f.simBold ? FW_BOLD : (os2 && os2->usWeightClass ? os2->usWeightClass : FW_NORMAL);
+    f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+}
+
+void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm)
+{
+    tm = TEXTMETRICW();
+    auto lv = [&](double dev) { return static_cast<LONG>(std::lround(dev / f.upLen)); };
+    auto lh = [&](double dev) { return static_cast<LONG>(std::lround(dev / f.alongLen)); };
+    tm.tmHeight = lv(f.ascent + f.descent);
+    tm.tmAscent = lv(f.ascent);
+    tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    tm.tmInternalLeading = lv(f.intLeading);
+    tm.tmExternalLeading = lv(f.extLeading);
+    tm.tmAveCharWidth = lh(f.avgWidth);
+    tm.tmMaxCharWidth = lh(f.maxWidth);
+    tm.tmWeight = f.weight;
+    tm.tmDigitizedAspectX = dc.dpi;
+    tm.tmDigitizedAspectY = dc.dpi;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFFFC;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = f.lf.lfItalic ? 0xFF : 0;
+    tm.tmUnderlined = f.lf.lfUnderline ? 0xFF : 0;
+    tm.tmStruckOut = f.lf.lfStrikeOut ? 0xFF : 0;
+    tm.tmPitchAndFamily = static_cast<BYTE>((f.pitchFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
+                                            (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = f.charset;
+}
+
+UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXTMETRICW* potm)
+{
+    OUTLINETEXTMETRICW o{};
+    FillTextMetrics(dc, f, o.otmTextMetrics);
+    std::u16string style = f.weight >= FW_SEMIBOLD ? (f.lf.lfItalic ? u"Bold Italic" : u"Bold")
+                                                   : (f.lf.lfItalic ? u"Italic" : u"Regular");
+    std::u16string full = style == u"Regular" ? f.family : f.family + u" " + style;
+    const double s = f.em / (f.box ? f.em : double(f.face->face->units_per_EM));
+    auto lv = [&](double units) { return static_cast<int>(std::lround(units * s)); };
+    auto lx = [&](double units) { return static_cast<int>(std::lround(units * s * f.hscale)); };
+    if (f.box) {
+        int asc = o.otmTextMetrics.tmAscent, desc = o.otmTextMetrics.tmDescent;
+        o.otmEMSquare = static_cast<UINT>(std::lround(f.em));
+        o.otmAscent = asc;
+        o.otmDescent = -desc;
+        o.otmrcFontBox = RECT{0, asc, static_cast<LONG>(std::lround(f.em)), -desc};
+        o.otmMacAscent = asc;
+        o.otmMacDescent = -desc;
+        o.otmsCapEmHeight = static_cast<UINT>(asc);
+        o.otmsXHeight = static_cast<UINT>(asc);
+    } else {
+        FT_Face face = f.face->face;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+        const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+        o.otmEMSquare = face->units_per_EM;
+        if (os2) {
+            std::memcpy(&o.otmPanoseNumber, os2->panose, sizeof o.otmPanoseNumber);
+            o.otmfsSelection = os2->fsSelection;
+            o.otmfsType = os2->fsType;
+            o.otmAscent = lv(os2->sTypoAscender);
+            o.otmDescent = lv(os2->sTypoDescender);
+            o.otmLineGap = static_cast<UINT>(std::max(0, lv(os2->sTypoLineGap)));
+            o.otmsCapEmHeight = static_cast<UINT>(std::max(0, lv(os2->sCapHeight)));
+            o.otmsXHeight = static_cast<UINT>(std::max(0, lv(os2->sxHeight)));
+            o.otmptSubscriptSize = POINT{lx(os2->ySubscriptXSize), lv(os2->ySubscriptYSize)};
+            o.otmptSubscriptOffset = POINT{lx(os2->ySubscriptXOffset), lv(os2->ySubscriptYOffset)};
+            o.otmptSuperscriptSize = POINT{lx(os2->ySuperscriptXSize), lv(os2->ySuperscriptYSize)};
+            o.otmptSuperscriptOffset = POINT{lx(os2->ySuperscriptXOffset), lv(os2->ySuperscriptYOffset)};
+            o.otmsStrikeoutSize = static_cast<UINT>(std::max(0, lv(os2->yStrikeoutSize)));
+            o.otmsStrikeoutPosition = lv(os2->yStrikeoutPosition);
+        }
+        if (hhea) {
+            o.otmsCharSlopeRise = hhea->caret_Slope_Rise;
+            o.otmsCharSlopeRun = hhea->caret_Slope_Run;
+            o.otmMacAscent = lv(hhea->Ascender);
+            o.otmMacDescent = lv(hhea->Descender);
+            o.otmMacLineGap = static_cast<UINT>(std::max(0, lv(hhea->Line_Gap)));
+        }
+        if (post) {
+            o.otmItalicAngle = static_cast<int>(std::lround(post->italicAngle / 65536.0 * 10));
+            o.otmsUnderscoreSize = lv(post->underlineThickness);
+            o.otmsUnderscorePosition = lv(post->underlinePosition);
+        }
+        if (head) {
+            o.otmusMinimumPPEM = head->Lowest_Rec_PPEM;
+        }
+        o.otmrcFontBox = RECT{lx(face->bbox.xMin), lv(face->bbox.yMax), lx(face->bbox.xMax), lv(face->bbox.yMin)};
+    }
+    // The four names follow the structure; the name fields hold their offsets.
+    std::u16string names[4] = {f.family, f.family, style, full};
+    std::vector<uint8_t> buf(sizeof o);
+    PSTR* fields[4] = {&o.otmpFamilyName, &o.otmpFaceName, &o.otmpStyleName, &o.otmpFullName};
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = reinterpret_cast<PSTR>(static_cast<uintptr_t>(buf.size()));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(names[i].c_str());
+        buf.insert(buf.end(), bytes, bytes + (names[i].size() + 1) * sizeof(char16_t));
+    }
+    o.otmSize = static_cast<UINT>(buf.size());
+    std::memcpy(buf.data(), &o, sizeof o);
+    if (potm) {
+        std::memcpy(potm, buf.data(), std::min<size_t>(cjCopy, buf.size()));
+    }
+    return static_cast<UINT>(buf.size());
+}
+
+std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles)
+{
+    std::vector<EnumEntry> out;
+    if (Table().fixedMetrics) {
+        return out;
+    }
+    for (const Family& fam : Table().families) {
+        if (!face.empty() && !SameName(fam.name, face)) {
+            continue;
+        }
+        std::vector<BYTE> sets = fam.charset == SHIFTJIS_CHARSET ? std::vector<BYTE>{SHIFTJIS_CHARSET, ANSI_CHARSET}
+                                                                 : std::vector<BYTE>{ANSI_CHARSET};
+        for (BYTE cs : sets) {
+            if (charset != DEFAULT_CHARSET && charset != cs) {
+                continue;
+            }
+            for (const StyleFile& st : fam.styles) {
+                if (!LoadFace(st.file)) {
+                    continue;
+                }
+                DcObj probe;
+                probe.dpi = dc.dpi;
+                auto fo = std::make_shared<FontObj>();
+                fo->lf.lfHeight = 16;
+                fo->lf.lfWeight = st.weight;
+                fo->lf.lfItalic = st.italic;
+                fo->lf.lfCharSet = cs;
+                for (size_t i = 0; i < fam.name.size() && i < LF_FACESIZE - 1; ++i) {
+                    fo->lf.lfFaceName[i] = fam.name[i];
+                }
+                probe.s.font = fo;
+                RealFont rf;
+                RealiseFont(probe, rf);
+                EnumEntry e;
+                LOGFONTW& lf = e.elf.elfLogFont;
+                lf = fo->lf;
+                TEXTMETRICW tm;
+                FillTextMetrics(probe, rf, tm);
+                lf.lfHeight = tm.tmHeight;
+                lf.lfWidth = tm.tmAveCharWidth;
+                lf.lfOutPrecision = OUT_STROKE_PRECIS;
+                lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+                lf.lfQuality = DRAFT_QUALITY;
+                lf.lfPitchAndFamily = static_cast<BYTE>((fam.pitchFamily & 0xF0) |
+                                                        ((fam.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
+                const char16_t* style = st.weight >= FW_SEMIBOLD ? (st.italic ? u"Bold Italic" : u"Bold")
+                                                                 : (st.italic ? u"Italic" : u"Regular");
+                std::u16string full = std::u16string(style) == u"Regular" ? fam.name : fam.name + u" " + style;
+                std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
+                std::u16string st16(style);
+                std::copy_n(st16.c_str(), std::min<size_t>(st16.size(), LF_FACESIZE - 1), e.elf.elfStyle);
+                std::u16string script = cs == SHIFTJIS_CHARSET ? u"Japanese" : u"Western";
+                std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
+                std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
+                e.ntm.ntmTm.ntmFlags = (st.weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (st.italic ? NTM_ITALIC : 0);
+                if (!e.ntm.ntmTm.ntmFlags) {
+                    e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
+                }
+                FT_Face ft = rf.face ? rf.face->face : nullptr;
+                e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
+                e.ntm.ntmTm.ntmCellHeight = ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
+                const auto* os2 = ft ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
+                e.ntm.ntmTm.ntmAvgWidth = os2 ? static_cast<UINT>(std::max<FT_Short>(os2->xAvgCharWidth, 0)) : 0;
+                e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u : 1u;
+                out.push_back(e);
+                if (!allStyles) {
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void ResetFontSettings()
+{
+    ZGDI_LOCK;
+    BuiltIn(Table());
+    Table().fixedMetrics = false;
+}
+
+std::string FontFileOf(const RealFont& f)
+{
+    return f.box || !f.face ? std::string() : f.face->path;
+}
+
+}  // namespace zplat::gdi
+
+using namespace zplat::gdi;
+
+WINBASEAPI void ZPlat_GdiSetFixedMetrics(BOOL on)
+{
+    ZGDI_LOCK;
+    Table().fixedMetrics = on != FALSE;
+}
+
+WINBASEAPI BOOL ZPlat_GdiGetFixedMetrics()
+{
+    ZGDI_LOCK;
+    return Table().fixedMetrics;
+}
+
+WINBASEAPI void ZPlat_GdiClearFonts()
+{
+    ZGDI_LOCK;
+    Table().families.clear();
+    Table().aliases.clear();
+}
+
+WINBASEAPI BOOL ZPlat_GdiAddFont(LPCWSTR face, const char* posixFile, LONG weight, BOOL italic, BYTE charset)
+{
+    ZGDI_LOCK;
+    if (!face || !*face || !posixFile || posixFile[0] != '/' || !LoadFace(posixFile)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string name(face);
+    if (name.size() >= LF_FACESIZE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (Family& f : Table().families) {
+        if (SameName(f.name, name)) {
+            f.styles.push_back({posixFile, weight, italic != FALSE});
+            return TRUE;
+        }
+    }
+    BYTE pitch = VARIABLE_PITCH | FF_DONTCARE;
+    Table().families.push_back({name, charset, pitch, {{posixFile, weight, italic != FALSE}}});
+    return TRUE;
+}
+
+WINBASEAPI void ZPlat_GdiResetFonts()
+{
+    ZGDI_LOCK;
+    BuiltIn(Table());
+}
+
+WINBASEAPI int ZPlat_GdiGetFontFile(HDC hdc, char* out, int outSize)
+{
+    return WithDc(hdc, 0, [&](DcObj& dc) {
+        RealFont f;
+        RealiseFont(dc, f);
+        std::string path = FontFileOf(f);
+        if (!out || outSize <= static_cast<int>(path.size())) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        std::memcpy(out, path.c_str(), path.size() + 1);
+        return static_cast<int>(path.size());
+    });
+}

@@ -1,0 +1,71 @@
+// Fonts realised for a DC: the face chosen for a LOGFONTW, its metrics in device pixels, and
+// glyph rendering through FreeType (or the fixed-metrics box font).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gdi_internal.h"
+
+namespace zplat::gdi {
+
+struct FaceData;  // a loaded font file (fonts.cpp)
+
+// A glyph as coverage (0..255), placed in device pixels.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+struct RealFont {
+    LOGFONTW lf{};
+    bool box = false;                // the fixed-metrics box font
+    const FaceData* face = nullptr;  // the chosen style file
+    bool simBold = false, simItalic = false;
+    std::u16string family;           // the family the face belongs to
+    BYTE charset = ANSI_CHARSET;
+    BYTE pitchFamily = 0;
+
+    // Text space (x along the baseline, y up, logical units) to device pixels:
+    // device = (x * g11 + y * g21, x * g12 + y * g22).
+    double g11 = 1, g12 = 0, g21 = 0, g22 = -1;
+    double em = 0;        // em height, logical units
+    double emDev = 0;     // em height, device pixels
+    double hscale = 1;    // lfWidth stretch
+    double alongLen = 1;  // device pixels per logical unit along the baseline
+    double upLen = 1;     // ... and along the up direction
+    bool antialias = true;
+
+    // Metrics in device pixels.
+    int ascent = 0, descent = 0, intLeading = 0, extLeading = 0, avgWidth = 0, maxWidth = 0;
+    int weight = FW_NORMAL;
+    bool fixedPitch = false;
+
+    // Advance of a character in device pixels along the baseline.
+    int Advance(char16_t ch) const;
+    // Renders a character with its origin at (ox, oy) device pixels; false for blank glyphs.
+    bool Render(char16_t ch, double ox, double oy, GlyphImage& out) const;
+    // Unit vectors of the baseline and the up direction in device space.
+    void Directions(double& dx, double& dy, double& ux, double& uy) const;
+};
+
+// Realises the DC's selected font for its current transform.
+void RealiseFont(const DcObj& dc, RealFont& out);
+
+// Fills TEXTMETRICW (logical units) for a realised font.
+void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm);
+
+// OUTLINETEXTMETRICW with the strings after it; returns the size needed (0 for box fonts'
+// missing data is never the case: box fonts report their box).
+UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXTMETRICW* potm);
+
+// One enumerated face style.
+struct EnumEntry {
+    ENUMLOGFONTEXW elf{};
+    NEWTEXTMETRICEXW ntm{};
+};
+// The file of a realised font; empty for the box font.
+std::string FontFileOf(const RealFont& f);
+std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles);
+
+}  // namespace zplat::gdi

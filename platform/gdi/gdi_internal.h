@@ -1,0 +1,235 @@
+// GDI objects, the handle table and device contexts: the front end over the raster engine.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "winplat/gdi_control.h"
+
+namespace zplat::gdi {
+
+// Every GDI entry point holds this lock while it works on objects.
+std::recursive_mutex& GdiLock();
+#define ZGDI_LOCK std::lock_guard<std::recursive_mutex> zgdiLock_(::zplat::gdi::GdiLock())
+
+// ---------------------------------------------------------------- objects
+
+struct GdiObject {
+    explicit GdiObject(DWORD t) : type(t) {}
+    virtual ~GdiObject() = default;
+    DWORD type;
+    bool stock = false;
+};
+
+struct BitmapObj : GdiObject {
+    BitmapObj() : GdiObject(OBJ_BITMAP) {}
+    std::shared_ptr<Surface> surf;
+    bool dib = false;             // a DIB section
+    BITMAPINFOHEADER bih{};       // DIB sections: the header they were made from
+    DWORD bitfields[3]{};
+    int selected = 0;             // DCs it is selected into
+};
+
+struct PenObj : GdiObject {
+    PenObj() : GdiObject(OBJ_PEN) {}
+    UINT style = PS_SOLID;  // with end cap, join and type bits
+    int width = 0;          // logical units
+    COLORREF color = 0;
+    bool dcPen = false;     // the DC_PEN stock object: colour from the DC
+};
+
+struct BrushObj : GdiObject {
+    BrushObj() : GdiObject(OBJ_BRUSH) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    ULONG_PTR hatch = 0;
+    std::shared_ptr<Surface> pattern;  // pattern brushes: a copy of the bitmap
+    HGDIOBJ patternHandle = nullptr;   // what GetObject reports in lbHatch
+    bool dcBrush = false;              // the DC_BRUSH stock object
+};
+
+struct FontObj : GdiObject {
+    FontObj() : GdiObject(OBJ_FONT) {}
+    LOGFONTW lf{};
+};
+
+struct RegionObj : GdiObject {
+    RegionObj() : GdiObject(OBJ_REGION) {}
+    Region rgn;
+};
+
+struct PaletteObj : GdiObject {
+    PaletteObj() : GdiObject(OBJ_PAL) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+// ---------------------------------------------------------------- device contexts
+
+// Logical-to-device transform: device = (x * m11 + y * m21 + dx, x * m12 + y * m22 + dy).
+struct Xform {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    void Apply(double x, double y, double& ox, double& oy) const
+    {
+        ox = x * m11 + y * m21 + dx;
+        oy = x * m12 + y * m22 + dy;
+    }
+    bool Invert(Xform& out) const;
+};
+
+struct DcState {
+    std::shared_ptr<PenObj> pen;
+    HGDIOBJ hPen = nullptr;
+    std::shared_ptr<BrushObj> brush;
+    HGDIOBJ hBrush = nullptr;
+    std::shared_ptr<FontObj> font;
+    HGDIOBJ hFont = nullptr;
+    std::shared_ptr<BitmapObj> bitmap;  // memory DCs
+    HGDIOBJ hBitmap = nullptr;
+    std::shared_ptr<PaletteObj> palette;
+    HGDIOBJ hPalette = nullptr;
+
+    COLORREF text = 0, bk = 0xFFFFFF, dcBrush = 0xFFFFFF, dcPen = 0;
+    int bkMode = OPAQUE, rop2 = R2_COPYPEN, fillMode = ALTERNATE, stretchMode = BLACKONWHITE;
+    int arcDir = AD_COUNTERCLOCKWISE, graphicsMode = GM_COMPATIBLE, mapMode = MM_TEXT, charExtra = 0;
+    UINT align = TA_LEFT | TA_TOP;
+    POINT brushOrg{0, 0};
+    POINT cur{0, 0};  // current position, logical
+    POINT wOrg{0, 0}, vOrg{0, 0};
+    SIZE wExt{1, 1}, vExt{1, 1};
+    XFORM world{1, 0, 0, 1, 0, 0};
+    bool hasClip = false;
+    Region clip;  // device pixels
+
+    int pathState = 0;  // 0 none, 1 being recorded, 2 closed
+    Path path;          // device coordinates
+};
+
+enum class DcKind { Memory, Display, Window };
+
+struct DcObj : GdiObject {
+    DcObj() : GdiObject(OBJ_DC) {}
+    DcKind kind = DcKind::Memory;
+    DcState s;
+    std::vector<DcState> saved;
+    std::shared_ptr<Surface> target;  // display and window DCs
+    Region visible;                   // window DCs: what of the target the window may paint
+    HWND hwnd = nullptr;
+    int dpi = 96;
+    int horzRes = 0, vertRes = 0, bitsPixel = 32;
+    bool recording = false;
+    std::vector<ZPLAT_GDI_RECORD> records;
+
+    Surface* Surf() const { return s.bitmap ? s.bitmap->surf.get() : target.get(); }
+};
+
+// ---------------------------------------------------------------- handle table
+
+HGDIOBJ InsertObject(std::shared_ptr<GdiObject> obj);
+std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h);
+void RemoveObject(HGDIOBJ h);
+// The object of that type (OBJ_DC stands for both DC kinds); null with ERROR_INVALID_HANDLE.
+template <typename T>
+std::shared_ptr<T> Lookup(HGDIOBJ h, DWORD type)
+{
+    auto o = LookupObject(h);
+    if (!o || (o->type != type && !(type == OBJ_DC && o->type == OBJ_MEMDC))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return std::static_pointer_cast<T>(o);
+}
+inline std::shared_ptr<DcObj> LookupDc(HDC h) { return Lookup<DcObj>(h, OBJ_DC); }
+// Runs f on the DC under the GDI lock; `fail` for a bad DC handle.
+template <typename T, typename F>
+T WithDc(HDC hdc, T fail, F&& f)
+{
+    ZGDI_LOCK;
+    auto dc = LookupDc(hdc);
+    if (!dc) {
+        return fail;
+    }
+    return f(*dc);
+}
+
+// Stock objects (objects.cpp).
+HGDIOBJ StockObject(int index);
+HGDIOBJ DefaultBitmap();
+
+// ---------------------------------------------------------------- DC helpers (dc.cpp, mapping.cpp)
+
+// The display's current settings.
+void DisplaySize(int& width, int& height, int& dpi);
+std::shared_ptr<Surface> ScreenSurface();
+
+// The window area supplies the surface of a window and the part of it the window may paint.
+// Without a hook GetDC of a window fails.
+struct WindowTarget {
+    std::shared_ptr<Surface> surface;  // a view of the window (or its client area)
+    Region visible;                    // in the view's pixels
+};
+using WindowDcHook = bool (*)(HWND hwnd, bool wholeWindow, WindowTarget* out);
+void SetWindowDcHook(WindowDcHook hook);
+
+Xform DcTransform(const DcState& s);
+void LpToDevice(const DcObj& dc, double x, double y, double& ox, double& oy);
+FixPt LpToFix(const DcObj& dc, double x, double y);
+POINT LpToDp(const DcObj& dc, double x, double y);
+// A logical rectangle as device pixels, normalised (GM_COMPATIBLE: exclusive; GM_ADVANCED: the
+// transformed corners).
+RECT LogicalRectToDevice(const DcObj& dc, const RECT& r);
+// Device pixels per logical unit along x and y.
+double ScaleX(const DcObj& dc);
+double ScaleY(const DcObj& dc);
+
+// Surface bounds, the window's visible part and the clip region, in surface pixels.
+Region EffectiveClip(const DcObj& dc);
+COLORREF ResolveColor(const DcState& s, COLORREF c);
+RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& surf);
+RealBrush SolidBrush(const Surface& surf, COLORREF c);
+// The pen of the DC as line attributes, with its colour.
+LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null);
+
+// ---------------------------------------------------------------- shapes and paths (shapes.cpp)
+
+// Fills (brush and ROP2, the DC's fill mode) and strokes (pen) a path of device coordinates.
+void RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke);
+// While a path is being recorded, figures go into it: true when the figure was taken.
+bool AddToPath(DcObj& dc, const Path& figure);
+
+// ---------------------------------------------------------------- recorder (recorder.cpp)
+
+// Adds a record when the DC records calls.
+void Record(DcObj& dc, const char* call, const RECT& bounds, DWORD rop, int count = 0, const WCHAR* text = nullptr,
+            int textLen = 0, HGDIOBJ source = nullptr);
+RECT BoundsOf(const std::vector<FixPt>& pts);
+
+// ---------------------------------------------------------------- DIBs (dib.cpp)
+
+// A DIB described by a BITMAPINFO: the header fields the platform uses, read safely.
+struct DibInfo {
+    int width = 0, height = 0;  // height positive
+    bool topDown = false;
+    int bpp = 0;
+    DWORD compression = BI_RGB;
+    DWORD masks[3]{};
+    std::vector<COLORREF> colors;  // resolved colour table
+    size_t headerSize = 0;         // header plus colour table bytes
+    size_t stride = 0;
+    size_t imageSize = 0;          // stride x height
+    bool core = false;             // a BITMAPCOREHEADER
+};
+// Parses the header and colour table of `size` bytes at `bmi` (size SIZE_MAX: trusted caller
+// memory). DIB_PAL_COLORS entries are resolved through the palette (or the default one). False
+// for anything the platform does not draw: bad sizes, depths, compressions.
+bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* palette, DibInfo& out);
+// A surface over DIB bits (not copied), rows in the DIB's order.
+std::shared_ptr<Surface> DibSurface(const DibInfo& info, const void* bits);
+
+// ---------------------------------------------------------------- fonts (fonts.cpp)
+
+void ResetFontSettings();
+
+}  // namespace zplat::gdi

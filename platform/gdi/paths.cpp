@@ -1,0 +1,126 @@
+// Paths: recording figures and filling, stroking or clipping with them.
+#include "gdi_internal.h"
+
+using namespace zplat::gdi;
+
+namespace {
+
+BOOL Finish(HDC hdc, bool fill, bool stroke, const char* name)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (dc.s.pathState != 2) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return FALSE;
+        }
+        Path path = std::move(dc.s.path);
+        dc.s.path = Path();
+        dc.s.pathState = 0;
+        Record(dc, name, BoundsOf(path.pts), static_cast<DWORD>(dc.s.rop2), static_cast<int>(path.pts.size()));
+        RenderPath(dc, path, fill, stroke);
+        return TRUE;
+    });
+}
+
+Region PathRegion(const DcObj& dc)
+{
+    std::vector<Contour> polys = Flatten(dc.s.path);
+    for (Contour& p : polys) {
+        p.closed = true;
+    }
+    return Rasterize(polys, dc.s.fillMode, RECT{-65536, -65536, 65536, 65536});
+}
+
+}  // namespace
+
+WINBASEAPI BOOL BeginPath(HDC hdc)
+{
+    return WithDc(hdc, FALSE, [](DcObj& dc) {
+        dc.s.path = Path();
+        dc.s.pathState = 1;
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL EndPath(HDC hdc)
+{
+    return WithDc(hdc, FALSE, [](DcObj& dc) {
+        if (dc.s.pathState != 1) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return FALSE;
+        }
+        dc.s.pathState = 2;
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL AbortPath(HDC hdc)
+{
+    return WithDc(hdc, FALSE, [](DcObj& dc) {
+        dc.s.path = Path();
+        dc.s.pathState = 0;
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL CloseFigure(HDC hdc)
+{
+    return WithDc(hdc, FALSE, [](DcObj& dc) {
+        if (dc.s.pathState != 1) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return FALSE;
+        }
+        dc.s.path.Close();
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL StrokePath(HDC hdc)
+{
+    return Finish(hdc, false, true, "StrokePath");
+}
+
+WINBASEAPI BOOL FillPath(HDC hdc)
+{
+    return Finish(hdc, true, false, "FillPath");
+}
+
+WINBASEAPI BOOL StrokeAndFillPath(HDC hdc)
+{
+    return Finish(hdc, true, true, "StrokeAndFillPath");
+}
+
+WINBASEAPI BOOL SelectClipPath(HDC hdc, int mode)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (dc.s.pathState != 2 || mode < RGN_AND || mode > RGN_COPY) {
+            SetLastError(dc.s.pathState != 2 ? ERROR_CAN_NOT_COMPLETE : ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        Region r = PathRegion(dc);
+        dc.s.path = Path();
+        dc.s.pathState = 0;
+        if (mode == RGN_COPY) {
+            dc.s.clip = r;
+        } else {
+            Region base = dc.s.hasClip ? dc.s.clip : Region(dc.Surf() ? dc.Surf()->Bounds() : RECT{0, 0, 0, 0});
+            dc.s.clip = Region::Combine(base, r, mode);
+        }
+        dc.s.hasClip = true;
+        return TRUE;
+    });
+}
+
+WINBASEAPI HRGN PathToRegion(HDC hdc)
+{
+    return WithDc(hdc, static_cast<HRGN>(nullptr), [](DcObj& dc) -> HRGN {
+        if (dc.s.pathState != 2) {
+            SetLastError(ERROR_CAN_NOT_COMPLETE);
+            return nullptr;
+        }
+        auto o = std::make_shared<RegionObj>();
+        o->rgn = PathRegion(dc);
+        dc.s.path = Path();
+        dc.s.pathState = 0;
+        return static_cast<HRGN>(InsertObject(o));
+    });
+}

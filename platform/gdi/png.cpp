@@ -1,0 +1,119 @@
+// PNG files of bitmaps and DCs, through libpng's simplified interface.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "gdi_internal.h"
+
+using namespace zplat::gdi;
+
+WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
+{
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    {
+        ZGDI_LOCK;
+        auto o = LookupObject(bitmapOrDc);
+        const Surface* s = nullptr;
+        COLORREF text = 0, bk = 0xFFFFFF;
+        if (o && o->type == OBJ_BITMAP) {
+            s = std::static_pointer_cast<BitmapObj>(o)->surf.get();
+        } else if (o && (o->type == OBJ_DC || o->type == OBJ_MEMDC)) {
+            s = std::static_pointer_cast<DcObj>(o)->Surf();
+        }
+        if (!s) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (!posixPath || !*posixPath) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        w = s->width;
+        h = s->height;
+        rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        size_t i = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = s->Get(x, y);
+                COLORREF c = s->mono ? (v ? bk : text) : s->ToColor(v);
+                rgb[i++] = static_cast<uint8_t>(c & 0xFF);
+                rgb[i++] = static_cast<uint8_t>((c >> 8) & 0xFF);
+                rgb[i++] = static_cast<uint8_t>((c >> 16) & 0xFF);
+            }
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    // Written beside the target and renamed, so a failed write leaves no half file.
+    std::string tmp = std::string(posixPath) + ".tmp" + std::to_string(getpid());
+    if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), static_cast<png_int_32>(w * 3), nullptr)) {
+        png_image_free(&image);
+        std::remove(tmp.c_str());
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    if (std::rename(tmp.c_str(), posixPath) != 0) {
+        std::remove(tmp.c_str());
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+WINBASEAPI HBITMAP ZPlat_GdiLoadPng(const char* posixPath)
+{
+    if (!posixPath) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, posixPath)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    const uint64_t w = image.width, h = image.height;
+    if (w == 0 || h == 0 || w > 0x7FFFFFF || h > 0x7FFFFFF || w * h * 4 > kMaxBitmapBytes) {
+        png_image_free(&image);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGR;
+    std::vector<uint8_t> bgr(static_cast<size_t>(w * h * 3));
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, bgr.data(), static_cast<png_int_32>(w * 3), nullptr)) {
+        png_image_free(&image);
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = static_cast<LONG>(w);
+    bmi.bmiHeader.biHeight = -static_cast<LONG>(h);
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!hbm) {
+        return nullptr;
+    }
+    uint8_t* out = static_cast<uint8_t*>(bits);
+    for (size_t i = 0; i < w * h; ++i) {
+        out[4 * i] = bgr[3 * i];
+        out[4 * i + 1] = bgr[3 * i + 1];
+        out[4 * i + 2] = bgr[3 * i + 2];
+        out[4 * i + 3] = 0;
+    }
+    return hbm;
+}

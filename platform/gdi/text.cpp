@@ -1,0 +1,637 @@
+// Text output and measurement, DrawTextW, font objects and font enumeration.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fonts.h"
+
+namespace zplat::gdi {
+namespace {
+
+struct Layout {
+    std::vector<double> offX, offY;  // each glyph's origin from the text origin, device pixels
+    double width = 0;                // advance of the whole text along the baseline, device pixels
+};
+
+Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* dx, bool pdy)
+{
+    Layout l;
+    double dirX, dirY, upX, upY;
+    f.Directions(dirX, dirY, upX, upY);
+    double along = 0, across = 0;
+    const double extra = dc.s.charExtra * f.alongLen;
+    for (UINT i = 0; i < n; ++i) {
+        l.offX.push_back(dirX * along + upX * across);
+        l.offY.push_back(dirY * along + upY * across);
+        if (dx) {
+            along += (pdy ? dx[2 * i] : dx[i]) * f.alongLen;
+            if (pdy) {
+                across -= dx[2 * i + 1] * f.upLen;
+            }
+        } else {
+            along += f.Advance(s[i]) + extra;
+        }
+    }
+    l.width = along;
+    return l;
+}
+
+Contour Quad(double ox, double oy, double dirX, double dirY, double upX, double upY, double w, double up, double down)
+{
+    Contour p;
+    p.closed = true;
+    auto pt = [&](double a, double u) { return FixPt{ToFix(ox + dirX * a + upX * u), ToFix(oy + dirY * a + upY * u)}; };
+    p.pts = {pt(0, up), pt(w, up), pt(w, -down), pt(0, -down)};
+    return p;
+}
+
+void FillPolys(Surface& surf, const std::vector<Contour>& polys, const Region& clip, COLORREF color)
+{
+    Region area = Rasterize(polys, WINDING, clip.Bounds()).Intersect(clip);
+    FillRegion(surf, area, SolidBrush(surf, color), 0xF0);
+}
+
+// Draws text with its reference point at logical (x, y) and the given alignment.
+BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT options, const RECT* rect,
+                const WCHAR* s, UINT n, const INT* dx)
+{
+    RealFont f;
+    RealiseFont(dc, f);
+    Layout l = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0);
+    double dirX, dirY, upX, upY;
+    f.Directions(dirX, dirY, upX, upY);
+    double rx, ry;
+    POINT ref = (align & TA_UPDATECP) ? dc.s.cur : POINT{x, y};
+    LpToDevice(dc, ref.x, ref.y, rx, ry);
+    double shift = 0;
+    if ((align & TA_CENTER) == TA_CENTER) {
+        shift = -l.width / 2;
+    } else if (align & TA_RIGHT) {
+        shift = -l.width;
+    }
+    double vshift = 0;
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+        vshift = 0;
+    } else if (align & TA_BOTTOM) {
+        vshift = f.descent;
+    } else {
+        vshift = -f.ascent;
+    }
+    const double ox = rx + dirX * shift + upX * vshift, oy = ry + dirY * shift + upY * vshift;
+    RECT devRect{};
+    if (rect) {
+        devRect = LogicalRectToDevice(dc, *rect);
+    }
+    Contour box = Quad(ox, oy, dirX, dirY, upX, upY, l.width, f.ascent, f.descent);
+    RECT bounds = BoundsOf(box.pts);
+    if (rect && (options & ETO_OPAQUE)) {
+        bounds = RECT{std::min(bounds.left, devRect.left), std::min(bounds.top, devRect.top),
+                      std::max(bounds.right, devRect.right), std::max(bounds.bottom, devRect.bottom)};
+    }
+    Record(dc, name, bounds, 0, static_cast<int>(n), s, static_cast<int>(n));
+    if (align & TA_UPDATECP) {
+        double w = l.width / f.alongLen;
+        double moved = double(dc.s.cur.x) + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w);
+        dc.s.cur.x = static_cast<LONG>(std::lround(std::clamp(moved, -2147483648.0, 2147483647.0)));
+    }
+    Surface* surf = dc.Surf();
+    if (!surf) {
+        return FALSE;
+    }
+    if (dc.s.pathState == 1) {
+        return TRUE;  // text adds no outlines to a path, and draws nothing while one is recorded
+    }
+    Region clip = EffectiveClip(dc);
+    const COLORREF bk = ResolveColor(dc.s, dc.s.bk), fg = ResolveColor(dc.s, dc.s.text);
+    if (rect && (options & ETO_OPAQUE)) {
+        FillRegion(*surf, Region(devRect).Intersect(clip), SolidBrush(*surf, bk), 0xF0);
+    }
+    if (rect && (options & ETO_CLIPPED)) {
+        clip = clip.Intersect(Region(devRect));
+    }
+    if (clip.Empty()) {
+        return TRUE;
+    }
+    if (dc.s.bkMode == OPAQUE && n > 0) {
+        FillPolys(*surf, {box}, clip, bk);
+    }
+    std::vector<Contour> boxes;
+    for (UINT i = 0; i < n; ++i) {
+        double gx = ox + l.offX[i], gy = oy + l.offY[i];
+        if (f.box) {
+            char16_t c = s[i];
+            if (c > 0x20 && c != 0x3000) {
+                boxes.push_back(Quad(gx, gy, dirX, dirY, upX, upY, f.Advance(c), f.ascent, f.descent));
+            }
+            continue;
+        }
+        GlyphImage g;
+        if (f.Render(s[i], gx, gy, g)) {
+            BlendMask(*surf, g.coverage.data(), g.width, g.height, g.width, g.left, g.top, clip, fg, f.antialias);
+        }
+    }
+    if (!boxes.empty()) {
+        FillPolys(*surf, boxes, clip, fg);
+    }
+    if ((f.lf.lfUnderline || f.lf.lfStrikeOut) && n > 0) {
+        double thick = std::max(1.0, std::round(f.emDev / 14));
+        std::vector<Contour> lines;
+        if (f.lf.lfUnderline) {
+            double pos = -std::max(1.0, std::round(f.descent / 2.0));
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+        }
+        if (f.lf.lfStrikeOut) {
+            double pos = std::round(f.ascent / 3.0);
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+        }
+        FillPolys(*surf, lines, clip, fg);
+    }
+    return TRUE;
+}
+
+struct Measured {
+    RealFont font;
+    std::vector<int> adv;  // device pixels, extra spacing included
+};
+
+void Measure(const DcObj& dc, const WCHAR* s, int n, Measured& m)
+{
+    RealiseFont(dc, m.font);
+    const double extra = dc.s.charExtra * m.font.alongLen;
+    for (int i = 0; i < n; ++i) {
+        m.adv.push_back(static_cast<int>(std::lround(m.font.Advance(s[i]) + extra)));
+    }
+}
+
+LONG ToLogicalX(const RealFont& f, double dev)
+{
+    return static_cast<LONG>(std::lround(dev / f.alongLen));
+}
+
+LONG LogicalHeight(const RealFont& f)
+{
+    return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen));
+}
+
+int TextWidth(const DcObj& dc, const std::u16string& s)
+{
+    Measured m;
+    Measure(dc, s.data(), static_cast<int>(s.size()), m);
+    double w = 0;
+    for (int a : m.adv) {
+        w += a;
+    }
+    return ToLogicalX(m.font, w);
+}
+
+}  // namespace
+}  // namespace zplat::gdi
+
+using namespace zplat::gdi;
+
+// ---------------------------------------------------------------- fonts
+
+WINBASEAPI HFONT CreateFontIndirectW(const LOGFONTW* lplf)
+{
+    if (!lplf) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto f = std::make_shared<FontObj>();
+    f->lf = *lplf;
+    f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    return static_cast<HFONT>(InsertObject(f));
+}
+
+WINBASEAPI HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                             DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                             DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = cHeight;
+    lf.lfWidth = cWidth;
+    lf.lfEscapement = cEscapement;
+    lf.lfOrientation = cOrientation;
+    lf.lfWeight = cWeight;
+    lf.lfItalic = static_cast<BYTE>(bItalic != 0);
+    lf.lfUnderline = static_cast<BYTE>(bUnderline != 0);
+    lf.lfStrikeOut = static_cast<BYTE>(bStrikeOut != 0);
+    lf.lfCharSet = static_cast<BYTE>(iCharSet);
+    lf.lfOutPrecision = static_cast<BYTE>(iOutPrecision);
+    lf.lfClipPrecision = static_cast<BYTE>(iClipPrecision);
+    lf.lfQuality = static_cast<BYTE>(iQuality);
+    lf.lfPitchAndFamily = static_cast<BYTE>(iPitchAndFamily);
+    for (int i = 0; pszFaceName && pszFaceName[i] && i < LF_FACESIZE - 1; ++i) {
+        lf.lfFaceName[i] = pszFaceName[i];
+    }
+    return CreateFontIndirectW(&lf);
+}
+
+// ---------------------------------------------------------------- output
+
+WINBASEAPI BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (c < 0 || (c > 0 && !lpString)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return DrawString(dc, "TextOutW", x, y, dc.s.align, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+    });
+}
+
+WINBASEAPI BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                            const INT* lpDx)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if ((c > 0 && !lpString) || c > 0x7FFFFFF) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return DrawString(dc, "ExtTextOutW", x, y, dc.s.align, options, lprect, lpString, c, lpDx);
+    });
+}
+
+// ---------------------------------------------------------------- measurement
+
+WINBASEAPI BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (c < 0 || !psizl || (c > 0 && !lpString)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        Measured m;
+        Measure(dc, lpString, c, m);
+        double w = 0;
+        for (int a : m.adv) {
+            w += a;
+        }
+        psizl->cx = ToLogicalX(m.font, w);
+        psizl->cy = LogicalHeight(m.font);
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE lpsz)
+{
+    return GetTextExtentPoint32W(hdc, lpString, c, lpsz);
+}
+
+WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
+                                      LPINT lpnDx, LPSIZE lpSize)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (cchString < 0 || !lpSize || (cchString > 0 && !lpszString)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        Measured m;
+        Measure(dc, lpszString, cchString, m);
+        double w = 0;
+        int fit = 0;
+        for (int i = 0; i < cchString; ++i) {
+            w += m.adv[static_cast<size_t>(i)];
+            LONG ext = ToLogicalX(m.font, w);
+            if (lpnDx) {
+                lpnDx[i] = ext;
+            }
+            if (ext <= nMaxExtent) {
+                fit = i + 1;
+            }
+        }
+        if (lpnFit) {
+            *lpnFit = fit;
+        }
+        lpSize->cx = ToLogicalX(m.font, w);
+        lpSize->cy = LogicalHeight(m.font);
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (!lptm) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        RealFont f;
+        RealiseFont(dc, f);
+        FillTextMetrics(dc, f, *lptm);
+        return TRUE;
+    });
+}
+
+WINBASEAPI UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRICW potm)
+{
+    return WithDc(hdc, 0u, [&](DcObj& dc) {
+        RealFont f;
+        RealiseFont(dc, f);
+        UINT need = OutlineMetrics(dc, f, 0, nullptr);
+        if (!potm) {
+            return need;
+        }
+        OutlineMetrics(dc, f, cjCopy, potm);
+        return need;
+    });
+}
+
+WINBASEAPI BOOL GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (!lpBuffer || iLast < iFirst || iLast > 0xFFFF) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        RealFont f;
+        RealiseFont(dc, f);
+        for (UINT c = iFirst; c <= iLast; ++c) {
+            lpBuffer[c - iFirst] = ToLogicalX(f, f.Advance(static_cast<char16_t>(c)));
+        }
+        return TRUE;
+    });
+}
+
+WINBASEAPI BOOL GetCharWidthW(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
+{
+    return GetCharWidth32W(hdc, iFirst, iLast, lpBuffer);
+}
+
+WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName)
+{
+    return WithDc(hdc, 0, [&](DcObj& dc) {
+        RealFont f;
+        RealiseFont(dc, f);
+        const std::u16string& name = f.family;
+        if (!lpName) {
+            return static_cast<int>(name.size()) + 1;
+        }
+        if (c <= 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        size_t n = std::min(name.size(), static_cast<size_t>(c - 1));
+        std::copy_n(name.c_str(), n, lpName);
+        lpName[n] = 0;
+        return static_cast<int>(n);
+    });
+}
+
+// ---------------------------------------------------------------- DrawTextW
+
+namespace {
+
+struct Line {
+    std::u16string text;
+    int prefixAt = -1;  // index of the character with the prefix underline
+};
+
+std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT format, int width)
+{
+    std::vector<Line> lines;
+    Line cur;
+    auto flush = [&] {
+        lines.push_back(cur);
+        cur = Line();
+    };
+    const bool single = format & DT_SINGLELINE;
+    for (size_t i = 0; i < all.size(); ++i) {
+        char16_t ch = all[i];
+        if (!single && (ch == u'\r' || ch == u'\n')) {
+            if (ch == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n') {
+                ++i;
+            }
+            flush();
+            continue;
+        }
+        if (single && (ch == u'\r' || ch == u'\n')) {
+            continue;
+        }
+        if (!(format & DT_NOPREFIX) && ch == u'&') {
+            if (i + 1 < all.size() && all[i + 1] == u'&') {
+                ++i;
+            } else {
+                if (i + 1 < all.size()) {
+                    cur.prefixAt = static_cast<int>(cur.text.size());
+                }
+                continue;
+            }
+        }
+        if (ch == u'\t' && (format & DT_EXPANDTABS)) {
+            do {
+                cur.text += u' ';
+            } while (cur.text.size() % 8 != 0);
+            continue;
+        }
+        cur.text += ch;
+    }
+    flush();
+    if (!(format & DT_WORDBREAK) || single) {
+        return lines;
+    }
+    // Word wrapping at spaces; a word wider than the rectangle keeps a line of its own.
+    std::vector<Line> wrapped;
+    for (const Line& ln : lines) {
+        std::u16string rest = ln.text;
+        int prefix = ln.prefixAt;
+        while (!rest.empty()) {
+            size_t cut = rest.size();
+            if (TextWidth(dc, rest) > width) {
+                size_t lastFit = std::u16string::npos;
+                for (size_t k = 0; k < rest.size(); ++k) {
+                    if (rest[k] == u' ' && TextWidth(dc, rest.substr(0, k)) <= width) {
+                        lastFit = k;
+                    }
+                }
+                if (lastFit != std::u16string::npos && lastFit > 0) {
+                    cut = lastFit;
+                } else {
+                    size_t sp = rest.find(u' ');
+                    cut = sp == std::u16string::npos ? rest.size() : std::max<size_t>(sp, 1);
+                }
+            }
+            Line part;
+            part.text = rest.substr(0, cut);
+            if (prefix >= 0 && static_cast<size_t>(prefix) < cut) {
+                part.prefixAt = prefix;
+            }
+            prefix -= static_cast<int>(cut);
+            size_t skip = cut;
+            while (skip < rest.size() && rest[skip] == u' ') {
+                ++skip;
+                --prefix;
+            }
+            rest = rest.substr(skip);
+            wrapped.push_back(part);
+        }
+        if (ln.text.empty()) {
+            wrapped.push_back(ln);
+        }
+    }
+    return wrapped;
+}
+
+void EndEllipsis(const DcObj& dc, Line& ln, int width)
+{
+    if (TextWidth(dc, ln.text) <= width) {
+        return;
+    }
+    std::u16string t = ln.text;
+    while (!t.empty() && TextWidth(dc, t + u"...") > width) {
+        t.pop_back();
+    }
+    ln.text = t + u"...";
+    if (ln.prefixAt >= static_cast<int>(t.size())) {
+        ln.prefixAt = -1;
+    }
+}
+
+}  // namespace
+
+WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format)
+{
+    return WithDc(hdc, 0, [&](DcObj& dc) {
+        if (!lprc || !lpchText || cchText < -1) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        std::u16string all = cchText == -1 ? std::u16string(lpchText) : std::u16string(lpchText, static_cast<size_t>(cchText));
+        RealFont f;
+        RealiseFont(dc, f);
+        TEXTMETRICW tm;
+        FillTextMetrics(dc, f, tm);
+        auto c32 = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        const int64_t lineH = int64_t(tm.tmHeight) + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+        const int width = static_cast<int>(std::clamp<int64_t>(int64_t(lprc->right) - lprc->left, 0, INT32_MAX));
+        std::vector<Line> lines = SplitLines(dc, all, format, width);
+        if (format & DT_END_ELLIPSIS) {
+            for (Line& ln : lines) {
+                EndEllipsis(dc, ln, width);
+            }
+        }
+        int maxW = 0;
+        for (const Line& ln : lines) {
+            maxW = std::max(maxW, TextWidth(dc, ln.text));
+        }
+        const int textH = c32(lineH * static_cast<int64_t>(lines.size()));
+        if (format & DT_CALCRECT) {
+            if (!(format & DT_WORDBREAK) || maxW > width) {
+                lprc->right = c32(int64_t(lprc->left) + maxW);
+            }
+            lprc->bottom = c32(int64_t(lprc->top) + textH);
+            return textH;
+        }
+        int y = lprc->top;
+        if (format & DT_SINGLELINE) {
+            if (format & DT_VCENTER) {
+                y = c32(int64_t(lprc->top) + (int64_t(lprc->bottom) - lprc->top - textH) / 2);
+            } else if (format & DT_BOTTOM) {
+                y = c32(int64_t(lprc->bottom) - textH);
+            }
+        }
+        const int firstY = y;
+        const UINT opts = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+        for (const Line& ln : lines) {
+            int lw = TextWidth(dc, ln.text);
+            int x = lprc->left;
+            if (format & DT_CENTER) {
+                x = c32(int64_t(lprc->left) + (int64_t(width) - lw) / 2);
+            } else if (format & DT_RIGHT) {
+                x = c32(int64_t(lprc->right) - lw);
+            }
+            DrawString(dc, "DrawTextW", x, y, TA_LEFT | TA_TOP, opts, lprc, ln.text.data(),
+                       static_cast<UINT>(ln.text.size()), nullptr);
+            if (ln.prefixAt >= 0 && !(format & DT_HIDEPREFIX)) {
+                int ux = c32(int64_t(x) + TextWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt))));
+                int uw = TextWidth(dc, ln.text.substr(static_cast<size_t>(ln.prefixAt), 1));
+                RECT u = LogicalRectToDevice(dc, RECT{ux, c32(int64_t(y) + tm.tmAscent + 1), c32(int64_t(ux) + uw),
+                                                      c32(int64_t(y) + tm.tmAscent + 2)});
+                Surface* surf = dc.Surf();
+                if (surf) {
+                    Region clip = EffectiveClip(dc);
+                    if (opts) {
+                        clip = clip.Intersect(Region(LogicalRectToDevice(dc, *lprc)));
+                    }
+                    FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ResolveColor(dc.s, dc.s.text)), 0xF0);
+                }
+            }
+            y = c32(y + lineH);
+        }
+        return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? c32(int64_t(firstY) - lprc->top + textH)
+                                                                                : textH;
+    });
+}
+
+// ---------------------------------------------------------------- enumeration
+
+namespace {
+
+int RunEnum(const std::vector<EnumEntry>& entries, FONTENUMPROCW proc, LPARAM lParam)
+{
+    int result = 1;
+    for (const EnumEntry& e : entries) {
+        result = proc(reinterpret_cast<const LOGFONTW*>(&e.elf), reinterpret_cast<const TEXTMETRICW*>(&e.ntm),
+                      TRUETYPE_FONTTYPE, lParam);
+        if (result == 0) {
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+WINBASEAPI int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD)
+{
+    std::vector<EnumEntry> entries;
+    {
+        ZGDI_LOCK;
+        auto dc = LookupDc(hdc);
+        if (!dc) {
+            return 0;
+        }
+        if (!lpLogfont || !lpProc) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const WCHAR* name = lpLogfont->lfFaceName;
+        std::u16string face(name, std::find(name, name + LF_FACESIZE, u'\0'));
+        entries = EnumerateFonts(*dc, face, lpLogfont->lfCharSet, !face.empty());
+    }
+    return RunEnum(entries, lpProc, lParam);
+}
+
+WINBASEAPI int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam)
+{
+    std::vector<EnumEntry> entries;
+    {
+        ZGDI_LOCK;
+        auto dc = LookupDc(hdc);
+        if (!dc) {
+            return 0;
+        }
+        if (!lpProc) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        std::u16string face = lpLogfont ? std::u16string(lpLogfont) : std::u16string();
+        entries = EnumerateFonts(*dc, face, DEFAULT_CHARSET, !face.empty());
+        if (face.empty()) {
+            // One entry a family.
+            std::vector<EnumEntry> once;
+            for (const EnumEntry& e : entries) {
+                bool seen = false;
+                for (const EnumEntry& o : once) {
+                    seen = seen || std::memcmp(o.elf.elfLogFont.lfFaceName, e.elf.elfLogFont.lfFaceName,
+                                               sizeof e.elf.elfLogFont.lfFaceName) == 0;
+                }
+                if (!seen) {
+                    once.push_back(e);
+                }
+            }
+            entries = once;
+        }
+    }
+    return RunEnum(entries, lpProc, lParam);
+}
