@@ -2,29 +2,12 @@
 
 #include <cstring>
 
-// The platform's spooler interface comes with winplat/windows.h where the platform has one.
-#if __has_include("winplat/spooler.h")
-#define ZUNTAR_HAVE_WRITEPRINTER 1
-#endif
-
 namespace {
 
-#ifdef ZUNTAR_HAVE_WRITEPRINTER
 BOOL SpoolerWrite(HANDLE printer, LPVOID data, DWORD length, LPDWORD written)
 {
     return WritePrinter(printer, data, length, written);
 }
-#else
-// A platform without a spooler: nothing can be printed.
-BOOL SpoolerWrite(HANDLE, LPVOID, DWORD, LPDWORD written)
-{
-    if (written) {
-        *written = 0;
-    }
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-#endif
 
 PRNOUT_WRITEPROC g_writeProc = SpoolerWrite;
 
