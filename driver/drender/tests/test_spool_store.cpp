@@ -200,9 +200,15 @@ TEST_F(SpoolStore, TempNameFailsForATempFolderOf250Characters)
     const DWORD shortLength = GetTempPathW(MAX_PATH, probe);  // ...\x\temp\ for a 1-character name
     ASSERT_GT(shortLength, 0u);
     ASSERT_LT(shortLength, 250u);
-    const std::string name(250 - shortLength + 1, 'd');
-    ASSERT_TRUE(ZPlat_SetStateDir((base + name).c_str()));
-    ASSERT_EQ(GetTempPathW(MAX_PATH, probe), 250u);
+    // Each state folder has its own user SID, whose length may vary: adjust until it fits.
+    size_t nameLength = 250 - shortLength + 1;
+    DWORD length = 0;
+    for (int attempt = 0; attempt < 20 && length != 250u; ++attempt) {
+        ASSERT_TRUE(ZPlat_SetStateDir((base + std::string(nameLength, 'd') + std::to_string(attempt)).c_str()));
+        length = GetTempPathW(MAX_PATH, probe);
+        nameLength = nameLength + 250 - length;
+    }
+    ASSERT_EQ(length, 250u);
     WCHAR path[MAX_PATH];
     EXPECT_FALSE(Spool_MakeTempName(1, path, MAX_PATH));
     EXPECT_EQ(path[0], 0);
