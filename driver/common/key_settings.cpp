@@ -278,8 +278,8 @@ bool TakeLine(PARSESTATE& s, const char* p, size_t n)
         if (!tokens[0].Is(st.name)) {
             continue;
         }
-        bool first = (s.seen & 1u) != 0 || i == 0;
-        if (!first || count != st.args + 1 || (st.once && (s.seen & (1u << i)))) {
+        bool headerFirst = i == 0 || (s.seen & 1u) != 0;
+        if (!headerFirst || count != st.args + 1 || (st.once && (s.seen & (1u << i)))) {
             return false;
         }
         s.seen |= st.once ? 1u << i : 0u;

@@ -19,7 +19,9 @@ constexpr DWORD kMaxSettingRows = 1024;
 
 void TakeMode(UIENCRYPTION& s, const char* value)
 {
-    s.nMode = lstrcmpiA(value, "AES") == 0 ? kPasswordAes : lstrcmpiA(value, "DES") == 0 ? kPasswordDes : kPasswordPlain;
+    s.nMode = lstrcmpiA(value, "AES") == 0   ? kPasswordAes
+              : lstrcmpiA(value, "DES") == 0 ? kPasswordDes
+                                             : kPasswordPlain;
 }
 void TakeKeyId(UIENCRYPTION& s, const char* value) { s.nKeyId = AtoiSigned(value); }
 void TakeModelId(UIENCRYPTION& s, const char* value) { s.nModelId = AtoiSigned(value); }
@@ -404,14 +406,20 @@ int DecryptPassAES(char* buf, UINT cipherLen, UINT bufSize, const char* keyMater
     return int(len);
 }
 
-int EncryptDModePassword(HANDLE printer, char* buf, UINT bufSize) { return Encrypt(kSettingsForms, printer, buf, bufSize); }
+int EncryptDModePassword(HANDLE printer, char* buf, UINT bufSize)
+{
+    return Encrypt(kSettingsForms, printer, buf, bufSize);
+}
 
 int DecryptDModePassword(HANDLE printer, char* buf, UINT cipherLen, UINT bufSize)
 {
     return Decrypt(kSettingsForms, printer, buf, cipherLen, bufSize);
 }
 
-int EncryptRegPassword(HANDLE printer, char* buf, UINT bufSize) { return Encrypt(kRegistryForms, printer, buf, bufSize); }
+int EncryptRegPassword(HANDLE printer, char* buf, UINT bufSize)
+{
+    return Encrypt(kRegistryForms, printer, buf, bufSize);
+}
 
 int DecryptRegPassword(HANDLE printer, char* buf, UINT cipherLen, UINT bufSize)
 {
