@@ -111,7 +111,7 @@ TEST_F(SampleModelTest, ModelDescription)
 
     // Input trays: 156-byte records, shown (i32 at 24), tray id at 12.
     ASSERT_TRUE(Vpd_ReadItemTable(vf_, Vpd_FindSection(vf_, "InTray") + kVpdItemTableOffset, &table));
-    EXPECT_EQ(table.dwCount, 4u);
+    EXPECT_EQ(table.dwCount, 7u);
     for (DWORD i = 0; i < table.dwCount; ++i) {
         DWORD at = 0;
         BYTE tray[156] = {};
