@@ -231,6 +231,11 @@ TEST_F(SampleModelTest, ZuntarModelShow)
     EXPECT_NE(run("RegistryKeySetting").find("VendorName"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_M.VPD PJL_EndCommand").find("EndJob"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_C.VPD").find("Ver_Cst = 3"), std::string::npos);
+    EXPECT_NE(run("--lists").find("machine QLM550: PrintRate=35"), std::string::npos);
+    EXPECT_NE(run("--lists PaperSize").find("spread of A4"), std::string::npos);
+    EXPECT_NE(run("--lists DeviceOption").find("HardDiskInstalled*"), std::string::npos);
+    EXPECT_NE(run("--lists XLFontSubList").find("Courier New"), std::string::npos);
+    EXPECT_NE(run("--lists NoSuchList").find("zuntar: no list NoSuchList"), std::string::npos);
     EXPECT_NE(run("NoSuchSection").find("zuntar: no section NoSuchSection in ZUNTAR_D.VPD"), std::string::npos);
 }
 
