@@ -104,11 +104,19 @@ std::vector<uint8_t> BuildAll(VPDFILE* vf)
         const MACHINEPAIR* pairs = machines[i].pPairs;
         const LONG count = machines[i].nPairs;
         for (LONG p = 0; pairs && p < count; ++p) {
-            out.insert(out.end(), pairs[p].szKey, pairs[p].szKey + 32);
+            const auto* pair = reinterpret_cast<const uint8_t*>(&pairs[p]);
+            out.insert(out.end(), pair, pair + sizeof(MACHINEPAIR));
         }
     }
-    Collect(defs, &out);
-    for (DWORD i = 0; defs && defs[i].hd.szKey[0] != '\0'; ++i) {
+    // Option rows without their value-list pointers, then each value list.
+    for (DWORD i = 0; defs; ++i) {
+        DEVOPTIONDEF row = defs[i];
+        row.pValues = nullptr;
+        const auto* p = reinterpret_cast<const uint8_t*>(&row);
+        out.insert(out.end(), p, p + sizeof row);
+        if (row.hd.szKey[0] == '\0') {
+            break;
+        }
         Collect(defs[i].pValues, &out);
     }
     if (set) {
@@ -146,8 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     VpdTest_UseFileReads(positioned);
-    if (BuildAll(buffered) != BuildAll(positioned)) {
-        std::fprintf(stderr, "buffered and positioned builds differ\n");
+    const auto a = BuildAll(buffered);
+    const auto b = BuildAll(positioned);
+    if (a != b) {
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) {
+            ++i;
+        }
+        std::fprintf(stderr, "buffered and positioned builds differ at byte %zu of %zu/%zu\n", i, a.size(), b.size());
         std::abort();
     }
     Vpd_Close(buffered);
