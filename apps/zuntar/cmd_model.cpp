@@ -1,9 +1,11 @@
 // zuntar model show: what a compiled model file holds, read through the driver's own reader.
 //
 //   zuntar model show [--file NAME] [--as SHAPE] [SECTION]
+//   zuntar model show [--file NAME] --lists [LIST]
 //
 // Without SECTION: the sections of the file. With SECTION: its entries, shown by the section's
-// shape (known sections have theirs; --as chooses another). NAME is a file of the driver folder
+// shape (known sections have theirs; --as chooses another). With --lists: the model record, option
+// lists and device options the driver builds from the file (model_lists_view.h). NAME is a file of the driver folder
 // (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
 // ZUNTAR_C.VPD by its own header.
 #include <cctype>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "model_lists_view.h"
 #include "vpd_reader.h"
 
 namespace zuntar {
@@ -331,15 +334,18 @@ void ShowConstraintHeader(VPDFILE* vf, const std::string& file)
                 Field(h.versionText, sizeof h.versionText).c_str());
 }
 
-int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE] [SECTION]"); }
+int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists] [SECTION]"); }
 
 int RunShow(const Args& args)
 {
     std::string file = "ZUNTAR_D.VPD";
     std::string section;
     const char* shapeName = nullptr;
+    bool lists = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--file" && i + 1 < args.size()) {
+        if (args[i] == "--lists") {
+            lists = true;
+        } else if (args[i] == "--file" && i + 1 < args.size()) {
             file = args[++i];
         } else if (args[i] == "--as" && i + 1 < args.size()) {
             shapeName = args[++i].c_str();
@@ -378,7 +384,10 @@ int RunShow(const Args& args)
         return Fail("cannot open model file " + path);
     }
     int status = 0;
-    if (kind == FileKind::Constraint) {
+    if (lists) {
+        status = kind == FileKind::Long && !shapeName ? ShowModelLists(vf, section, DriverDir())
+                                                      : Fail("--lists reads a model description (long sections)");
+    } else if (kind == FileKind::Constraint) {
         if (!section.empty()) {
             status = Fail(base + " has no sections");
         } else {

@@ -1,7 +1,28 @@
-// Entry point of ZUNTAR_F.DLL.
+// Entry point and exports of ZUNTAR_F.DLL.
 #include "exports.h"
+#include "xl_font_data.h"
+#include "xl_font_list.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+#include <type_traits>
+
+// The exports have the types their callers bind them by.
+static_assert(std::is_same_v<decltype(&InitXLFontData), PFN_InitXLFontData>);
+static_assert(std::is_same_v<decltype(&GetXLFontCount), PFN_GetXLFontCount>);
+static_assert(std::is_same_v<decltype(&GetXLFontData), PFN_GetXLFontData>);
+static_assert(std::is_same_v<decltype(&TermXLFontData), PFN_TermXLFontData>);
+
+BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID)
 {
+    if (reason == DLL_PROCESS_ATTACH) {
+        XLFont_SetModule(reinterpret_cast<HMODULE>(hinst));
+    }
     return TRUE;
 }
+
+BOOL InitXLFontData(int mode) { return XLFont_Init(mode); }
+WORD GetXLFontCount() { return XLFont_Count(); }
+BOOL GetXLFontData(WORD index, WORD* number, void* name, WORD cbName, WORD* charset)
+{
+    return XLFont_Get(index, number, name, cbName, charset);
+}
+void TermXLFontData() { XLFont_Term(); }

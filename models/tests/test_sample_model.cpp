@@ -111,7 +111,7 @@ TEST_F(SampleModelTest, ModelDescription)
 
     // Input trays: 156-byte records, shown (i32 at 24), tray id at 12.
     ASSERT_TRUE(Vpd_ReadItemTable(vf_, Vpd_FindSection(vf_, "InTray") + kVpdItemTableOffset, &table));
-    EXPECT_EQ(table.dwCount, 4u);
+    EXPECT_EQ(table.dwCount, 7u);
     for (DWORD i = 0; i < table.dwCount; ++i) {
         DWORD at = 0;
         BYTE tray[156] = {};
@@ -231,6 +231,11 @@ TEST_F(SampleModelTest, ZuntarModelShow)
     EXPECT_NE(run("RegistryKeySetting").find("VendorName"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_M.VPD PJL_EndCommand").find("EndJob"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_C.VPD").find("Ver_Cst = 3"), std::string::npos);
+    EXPECT_NE(run("--lists").find("machine QLM550: PrintRate=35"), std::string::npos);
+    EXPECT_NE(run("--lists PaperSize").find("spread of A4"), std::string::npos);
+    EXPECT_NE(run("--lists DeviceOption").find("HardDiskInstalled*"), std::string::npos);
+    EXPECT_NE(run("--lists XLFontSubList").find("Courier New"), std::string::npos);
+    EXPECT_NE(run("--lists NoSuchList").find("zuntar: no list NoSuchList"), std::string::npos);
     EXPECT_NE(run("NoSuchSection").find("zuntar: no section NoSuchSection in ZUNTAR_D.VPD"), std::string::npos);
 }
 

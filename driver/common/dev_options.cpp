@@ -1,0 +1,263 @@
+// Installable device options and the default image of the device option block.
+#include "dev_options.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "model_read.h"
+
+namespace {
+
+DEVOPTION MakeBuiltinDevOption()
+{
+    DEVOPTION d{};
+    for (SOURCETRAY& tray : d.SourceTray) {
+        tray.PaperSize = 9;
+        tray.PaperDir = 1;
+        tray.PaperType = 256;
+        tray.PaperWeight = 257;
+        tray.PaperColor = 257;
+        tray.PaperPrePunched = 0;
+    }
+    d.AutoAcquisition = 1;
+    d.DisplayConstMsg = 1;
+    return d;
+}
+
+DEVOPTION g_defaultImage = MakeBuiltinDevOption();
+
+void ClearOptionDefaults()
+{
+    g_defaultImage.OptionCount = 0;
+    for (int i = 0; i < kDevOptionValues; ++i) {
+        g_defaultImage.OptionValue[i] = 0;
+    }
+}
+
+// The default record of a section, read with `size` bytes (zeroed first): false when the section
+// is absent.
+bool ReadDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size)
+{
+    std::memset(rec, 0, size);
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, section, &s)) {
+        return false;
+    }
+    if (s.table.dwDefaultItem != 0) {
+        Vpd_Read(vf, rec, size, s.table.dwDefaultItem);
+    }
+    return true;
+}
+
+LONG DefaultId(VPDFILE* vf, LPCSTR section, DWORD size, DWORD idOffset)
+{
+    BYTE rec[620];
+    if (!ReadDefaultRecord(vf, section, rec, size)) {
+        return 0;
+    }
+    LONG id = 0;
+    std::memcpy(&id, rec + idOffset, sizeof id);
+    return id;
+}
+
+// The paper default: the record named by the locale paper key, else the section's default record.
+LONG DefaultPaperId(VPDFILE* vf, LPCSTR localePaperKey)
+{
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, "PaperSize", &s)) {
+        return 0;
+    }
+    BYTE rec[620];
+    if (localePaperKey && localePaperKey[0] != '\0') {
+        for (DWORD i = 0; i < s.table.dwCount; ++i) {
+            std::memset(rec, 0, sizeof rec);
+            const DWORD at = SectionEntry(vf, s, i);
+            if (at == 0 || Vpd_Read(vf, rec, sizeof rec, at) <= 0) {
+                continue;
+            }
+            DWORD nameAt = 0;
+            std::memcpy(&nameAt, rec, sizeof nameAt);
+            char name[kVpdMaxText + 1] = {};
+            ReadTextCut(vf, nameAt, name, sizeof name);
+            if (SameKey(name, localePaperKey)) {
+                LONG id = 0;
+                std::memcpy(&id, rec + 16, sizeof id);
+                return id;
+            }
+        }
+    }
+    return DefaultId(vf, "PaperSize", 620, 16);
+}
+
+// The i16 option id of the default 28-byte record of a section, when the section exists.
+bool DefaultShortId(VPDFILE* vf, LPCSTR section, SHORT* out)
+{
+    BYTE rec[28];
+    if (!ReadDefaultRecord(vf, section, rec, sizeof rec)) {
+        return false;
+    }
+    std::memcpy(out, rec + 12, sizeof *out);
+    return true;
+}
+
+}  // namespace
+
+DEVOPTION* DevOptionDefaultImage() { return &g_defaultImage; }
+
+void ResetDevOptionDefaultImage() { g_defaultImage = MakeBuiltinDevOption(); }
+
+OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionKey, DWORD* defaultIndex)
+{
+    VPDSECTIONREF s;
+    if (!optionKey || optionKey[0] == '\0' || !OpenSection(vf, optionKey, &s)) {
+        return nullptr;
+    }
+    char defaultName[kVpdMaxText + 1] = {};
+    VPDITEM item{};
+    if (Vpd_ReadItem(vf, s.table.dwDefaultItem, &item)) {
+        ReadTextCut(vf, item.dwName, defaultName, sizeof defaultName);
+    }
+    const DWORD count = s.table.dwCount;
+    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(OPTIONROW)));
+    if (!rows) {
+        return nullptr;
+    }
+    const bool dropInterim = !(mi && mi->aFeature[MF_InterimAuthenticSetting]) && SameKey(optionKey, kDevUserAuthOption);
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        item = VPDITEM{};
+        Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item);
+        char name[kVpdMaxText + 1] = {};
+        ReadTextCut(vf, item.dwName, name, sizeof name);
+        if (dropInterim && SameKey(name, kDevUserAuthInterimValue)) {
+            continue;
+        }
+        OPTIONROW& row = rows[kept];
+        row.hd.cbRow = sizeof(OPTIONROW);
+        CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, name, sizeof name);
+        row.hd.nId = static_cast<LONG>(kept);
+        row.hd.dwIconId = kOptionIconId;
+        ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
+        if (defaultIndex && defaultName[0] != '\0' && SameKey(name, defaultName)) {
+            *defaultIndex = kept;
+        }
+        ++kept;
+    }
+    rows[kept].hd.cbRow = sizeof(OPTIONROW);
+    return rows;
+}
+
+void FreeDevOptionDefs(DEVOPTIONDEF* defs)
+{
+    if (!defs) {
+        return;
+    }
+    for (DWORD i = 0; defs[i].hd.szKey[0] != '\0'; ++i) {
+        FreeBlock(defs[i].pValues);
+    }
+    FreeBlock(defs);
+}
+
+DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
+{
+    ClearOptionDefaults();
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, "DeviceOption", &s)) {
+        return nullptr;
+    }
+    const DWORD count = s.table.dwCount;
+    auto* defs = static_cast<DEVOPTIONDEF*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(DEVOPTIONDEF)));
+    if (!defs) {
+        return nullptr;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        BYTE rec[28] = {};
+        const DWORD at = SectionEntry(vf, s, i);
+        if (at != 0) {
+            Vpd_Read(vf, rec, sizeof rec, at);
+        }
+        DWORD nameAt = 0;
+        DWORD textAt = 0;
+        std::memcpy(&nameAt, rec, sizeof nameAt);
+        std::memcpy(&textAt, rec + 8, sizeof textAt);
+        DEVOPTIONDEF& def = defs[i];
+        def.hd.cbRow = sizeof(DEVOPTIONDEF);
+        ReadTextCut(vf, nameAt, def.hd.szKey, sizeof def.hd.szKey);
+        def.hd.nId = static_cast<LONG>(i);
+        ReadWideTextCut(vf, textAt, def.szText, std::size(def.szText));
+        // Only the first 64 options have a value slot in the block.
+        const bool hasSlot = i < static_cast<DWORD>(kDevOptionValues);
+        DWORD defaultIndex = 0;
+        def.pValues = BuildDevOptionValues(vf, mi, def.hd.szKey, hasSlot ? &defaultIndex : nullptr);
+        if (!def.pValues) {
+            // Rows before this one are complete, so the walk up to the first empty key frees them.
+            def.hd.szKey[0] = '\0';
+            FreeDevOptionDefs(defs);
+            ClearOptionDefaults();
+            return nullptr;
+        }
+        if (hasSlot) {
+            g_defaultImage.OptionValue[i] = defaultIndex;
+        }
+    }
+    defs[count].hd.cbRow = sizeof(DEVOPTIONDEF);
+    g_defaultImage.OptionCount = count < static_cast<DWORD>(kDevOptionValues) ? count : kDevOptionValues;
+    return defs;
+}
+
+void LoadDevOptionDefaults(VPDFILE* vf, LPCSTR localePaperKey)
+{
+    const LONG paper = DefaultPaperId(vf, localePaperKey);
+    const LONG type = DefaultId(vf, "MediaType", 156, 12);
+    const LONG weight = DefaultId(vf, "MediaWeight", 148, 12);
+    const LONG color = DefaultId(vf, "MediaColor", 148, 12);
+    const LONG prePunched = DefaultId(vf, "MediaPrePunched", 148, 12) & 0xFF;
+    for (SOURCETRAY& tray : g_defaultImage.SourceTray) {
+        if (paper != 0) {
+            tray.PaperSize = static_cast<SHORT>(paper);
+        }
+        if (type != 0) {
+            tray.PaperType = static_cast<SHORT>(type);
+        }
+        if (weight != 0) {
+            tray.PaperWeight = static_cast<SHORT>(weight);
+        }
+        if (color != 0) {
+            tray.PaperColor = static_cast<SHORT>(color);
+        }
+        if (prePunched != 0) {
+            tray.PaperPrePunched = static_cast<BYTE>(prePunched);
+        }
+    }
+    SHORT value = 0;
+    if (DefaultShortId(vf, "AutoAcquisition", &value)) {
+        g_defaultImage.AutoAcquisition = value;
+    }
+    if (DefaultShortId(vf, "EMFSpool", &value)) {
+        g_defaultImage.EMFSpool = value;
+    }
+    if (DefaultShortId(vf, "EncryptionKey", &value)) {
+        g_defaultImage.EncryptionKey = value;
+    }
+}
+
+const DEVOPTIONDEF* FindDevOption(const DEVOPTIONDEF* defs, LPCSTR key)
+{
+    for (DWORD i = 0; defs && defs[i].hd.szKey[0] != '\0'; ++i) {
+        if (SameKey(defs[i].hd.szKey, key)) {
+            return &defs[i];
+        }
+    }
+    return nullptr;
+}
+
+const OPTIONROW* FindDevOptionValue(const DEVOPTIONDEF* option, LPCSTR valueKey)
+{
+    const OPTIONROW* values = option ? option->pValues : nullptr;
+    for (DWORD i = 0; values && values[i].hd.szKey[0] != '\0'; ++i) {
+        if (SameKey(values[i].hd.szKey, valueKey)) {
+            return &values[i];
+        }
+    }
+    return nullptr;
+}

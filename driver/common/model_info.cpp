@@ -1,0 +1,382 @@
+// The model record: feature flags, ranges, device facts, machine variants and the option lists.
+#include "model_info.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "model_read.h"
+#include "option_lists.h"
+
+namespace {
+
+// A feature of section "FeatureSetting": its key and the value that enables it (null: a number).
+struct FeatureKey {
+    LPCSTR key;
+    LPCSTR value;
+    ModelFeature index;
+};
+
+constexpr FeatureKey kFeatureKeys[] = {
+    {"SeparatePagePrint", "Driver", MF_SeparatePagePrint},
+    {"OHP_Interleave", "Enable", MF_OHP_Interleave},
+    {"ColorAdjustment", "Enable", MF_ColorAdjustment},
+    {"ColorSeparation", "Enable", MF_ColorSeparation},
+    {"TonerSave", "Enable", MF_TonerSave},
+    {"Point4Character", "Enable", MF_Point4Character},
+    {"DiminBarcode", "Enable", MF_DiminBarcode},
+    {"ImageCompression", "Enable", MF_ImageCompression},
+    {"QualityOption", "Enable", MF_QualityOption},
+    {"ColorProfileSource", "Velnet", MF_ColorProfileSource},
+    {"ColorAdjustIccProf", "Enable", MF_ColorAdjustIccProf},
+    {"ColorSetting", nullptr, MF_ColorSetting},
+    {"PaperOption1", "Enable", MF_PaperOption1},
+    {"PaperOption2", "Enable", MF_PaperOption2},
+    {"Poster", "Enable", MF_Poster},
+    {"PerPageSetting", "Enable", MF_PerPageSetting},
+    {"PICover", "Enable", MF_PICover},
+    {"MediaTypeDetail", "Enable", MF_MediaTypeDetail},
+    {"MediaWeight", "Enable", MF_MediaWeight},
+    {"MediaColor", "Enable", MF_MediaColor},
+    {"MediaPrePunched", "Enable", MF_MediaPrePunched},
+    {"JobOffset", "Enable", MF_JobOffset},
+    {"BoxSave", "Enable", MF_BoxSave},
+    {"Engine2in1", "Enable", MF_Engine2in1},
+    {"Chapter", "Enable", MF_Chapter},
+    {"BookletPrint", "Driver", MF_BookletPrint},
+    {"BindingEdge", "4Bind", MF_BindingEdge},
+    {"ImageShift", "Enable", MF_ImageShift},
+    {"ImageShift_SwitchSetup", "Enable", MF_ImageShift_SwitchSetup},
+    {"Staple", "Enable", MF_Staple},
+    {"HolePunch", "Enable", MF_HolePunch},
+    {"CenterStaple", "Enable", MF_CenterStaple},
+    {"CenterErase", "Enable", MF_CenterErase},
+    {"Folding", "Enable", MF_Folding},
+    {"AdhesiveBind", "Enable", MF_AdhesiveBind},
+    {"Trim", "Enable", MF_Trim},
+    {"DivideOutput", "Enable", MF_DivideOutput},
+    {"OutputTray", "Enable", MF_OutputTray},
+    {"OutputOrder", "Enable", MF_OutputOrder},
+    {"PileMode", "Enable", MF_PileMode},
+    {"Tandem", "Enable", MF_Tandem},
+    {"PaperArrangement", "Enable", MF_PaperArrangement},
+    {"PPS_PaperSrc", "Enable", MF_PPS_PaperSrc},
+    {"PPS_MediaType", "Enable", MF_PPS_MediaType},
+    {"PPS_Staple", "Enable", MF_PPS_Staple},
+    {"PPS_FinishStapling", "Enable", MF_PPS_FinishStapling},
+    {"PPS_HolePunch", "Enable", MF_PPS_HolePunch},
+    {"PPS_TabPaper", "Enable", MF_PPS_TabPaper},
+    {"PPS_TabPosition", "Enable", MF_PPS_TabPosition},
+    {"PPS_TabPaperSetting", "Enable", MF_PPS_TabPaperSetting},
+    {"PPS_PunchSetting", "Enable", MF_PPS_PunchSetting},
+    {"PPS_StapleSetting", "Enable", MF_PPS_StapleSetting},
+    {"Overlay", "SoftOverlay", MF_Overlay},
+    {"HeaderFooter", "Enable", MF_HeaderFooter},
+    {"NumberingType", "Enable", MF_NumberingType},
+    {"NumberingColor", "Enable", MF_NumberingColor},
+    {"CopyProtect", "Enable", MF_CopyProtect},
+    {"2Color", "Enable", MF_2Color},
+    {"GlossyMode", "Enable", MF_GlossyMode},
+    {"EMFSpool", "Enable", MF_EMFSpool},
+    {"UserAuthentication", "Enable", MF_UserAuthentication},
+    {"AccountTrack", "Enable", MF_AccountTrack},
+    {"PaperSourceTraySetting", "Enable", MF_PaperSourceTraySetting},
+    {"PrintPosition", "Enable", MF_PrintPosition},
+    {"MVistoWebConnect", "Enable", MF_MVistoWebConnect},
+    {"MVistoDataAdmin", "Enable", MF_MVistoDataAdmin},
+    {"MVistoPrnComplete", "Enable", MF_MVistoPrnComplete},
+    {"FirstSheetAll", "Enable", MF_FirstSheetAll},
+    {"HardSecurityMode", "Enable", MF_HardSecurityMode},
+    {"UserData", "Enable", MF_UserData},
+    {"ExcelJobCtrl", "Enable", MF_ExcelJobCtrl},
+    {"EncryptionKey", "Enable", MF_EncryptionKey},
+    {"ImageShiftPrint", "Driver", MF_ImageShiftPrint},
+    {"FCoverPrint", "Driver", MF_FCoverPrint},
+    {"BCoverPrint", "Driver", MF_BCoverPrint},
+    {"OHPPrint", "Driver", MF_OHPPrint},
+    {"UserAuthentication", "Enable", MF_UserAuthentication2},
+    {"AccountTrackSetting", "Enable", MF_AccountTrackSetting},
+    {"MultiDepartmentMng", "Enable", MF_MultiDepartmentMng},
+    {"EmailNotify", "Enable", MF_EmailNotify},
+    {"TreeDomainName", "Enable", MF_TreeDomainName},
+    {"ExpenseCode", "Enable", MF_ExpenseCode},
+    {"ExpenseCodePassword", "Enable", MF_ExpenseCodePassword},
+    {"Dlg_MediaType", nullptr, MF_Dlg_MediaType},
+    {"InterimAuthenticSetting", "Enable", MF_InterimAuthenticSetting},
+};
+static_assert(std::size(kFeatureKeys) == MF_Count);
+
+// A numbered feature: 1 when present, n when the value is "TYPE<n>" for n from 1 to 255.
+LONG FeatureNumber(LPCSTR value)
+{
+    for (int n = 1; n <= 255; ++n) {
+        char type[16];
+        std::snprintf(type, sizeof type, "TYPE%d", n);
+        if (SameKey(value, type)) {
+            return n;
+        }
+    }
+    return 1;
+}
+
+// Print-rate units of DevInfo; any other value is kPrintRateOther.
+struct UnitName {
+    LPCSTR value;
+    BYTE unit;
+};
+constexpr UnitName kPrintRateUnits[] = {{"CPS", kPrintRateCPS}, {"LPM", kPrintRateLPM}, {"IPM", kPrintRateIPM}};
+
+void TakeDevInfo(MODELINFO* mi, LPCSTR key, LPCSTR value)
+{
+    if (SameKey(key, "PrintRatePPM")) {
+        mi->nPrintRatePPM = AtoiSigned(value);
+    } else if (SameKey(key, "PrintRate")) {
+        mi->nPrintRate = AtoiSigned(value);
+    } else if (SameKey(key, "PrintRateUnit")) {
+        mi->byPrintRateUnit = kPrintRateOther;
+        for (const auto& u : kPrintRateUnits) {
+            if (SameKey(value, u.value)) {
+                mi->byPrintRateUnit = u.unit;
+            }
+        }
+    } else if (SameKey(key, "Staple")) {
+        mi->bStaple = SameKey(value, "TRUE") ? 1 : 0;
+    } else if (SameKey(key, "ColorDevice")) {
+        mi->bColorDevice = SameKey(value, "TRUE") ? 1 : 0;
+    } else if (SameKey(key, "PDLType")) {
+        SHORT major = 0;
+        SHORT minor = 0;
+        ParseTwoNumbers(value, &major, &minor);
+        mi->nPdlMajor = major;
+        mi->nPdlMinor = minor;
+    } else if (SameKey(key, "MachineEncryption")) {
+        mi->byMachineEncryption = SameKey(value, "AES") ? kMachineEncryptionAES : kMachineEncryptionOther;
+    }
+}
+
+// How many `unit`-byte records from `offset` the file can hold: a count from the file never asks
+// for more than the file has (nor, when its size is unknown, for offsets past 32 bits).
+DWORD CapToFile(const VPDFILE* vf, DWORD offset, DWORD count, DWORD unit)
+{
+    const DWORD end = vf->dwSize != 0 ? vf->dwSize : 0xFFFFFFFFu;
+    const DWORD room = offset < end ? (end - offset) / unit : 0;
+    return count < room ? count : room;
+}
+
+void FreeMachineRows(MACHINEROW* rows, DWORD built)
+{
+    for (DWORD i = 0; i < built; ++i) {
+        FreeBlock(rows[i].pPairs);
+    }
+    FreeBlock(rows);
+}
+
+// A machine variant entry in the file: {char name[16]; u32 pair count; u32 offset of the pairs}.
+constexpr DWORD kMachineEntrySize = 24;
+constexpr DWORD kMachinePairSize = 32;
+
+}  // namespace
+
+void LoadFeatureSettings(VPDFILE* vf, MODELINFO* mi)
+{
+    ForEachKeyValue(vf, "FeatureSetting", [mi](LPCSTR key, LPCSTR value) {
+        for (const auto& f : kFeatureKeys) {
+            if (!SameKey(key, f.key)) {
+                continue;
+            }
+            mi->aFeature[f.index] = f.value ? (SameKey(value, f.value) ? 1 : 0) : FeatureNumber(value);
+        }
+    });
+}
+
+void LoadCopiesRange(VPDFILE* vf, MODELINFO* mi)
+{
+    VPDRANGE r{};
+    const DWORD at = Vpd_FindSection(vf, "Copies");
+    if (at && Vpd_ReadRange(vf, at + kVpdRangeOffset, &r)) {
+        mi->nCopiesMax = static_cast<SHORT>(r.lMax);
+        mi->nCopiesMin = static_cast<SHORT>(r.lMin);
+    }
+}
+
+void LoadUserPaperRange(VPDFILE* vf, MODELINFO* mi)
+{
+    VPDRANGE r{};
+    DWORD at = Vpd_FindSection(vf, "UserPaper_Width");
+    if (at && Vpd_ReadRange(vf, at + kVpdRangeOffset, &r)) {
+        mi->nUserWidthMin = static_cast<SHORT>(r.lMin);
+        mi->nUserWidthMax = static_cast<SHORT>(r.lMax);
+    }
+    at = Vpd_FindSection(vf, "UserPaper_Length");
+    if (at && Vpd_ReadRange(vf, at + kVpdRangeOffset, &r)) {
+        mi->nUserLengthMin = static_cast<SHORT>(r.lMin);
+        mi->nUserLengthMax = static_cast<SHORT>(r.lMax);
+    }
+}
+
+void LoadDevInfo(VPDFILE* vf, MODELINFO* mi)
+{
+    ForEachKeyValue(vf, "DevInfo", [mi](LPCSTR key, LPCSTR value) { TakeDevInfo(mi, key, value); });
+}
+
+void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
+{
+    mi->nMachineRows = 0;
+    mi->pMachineInfo = nullptr;
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, "MachineInfo", &s)) {
+        return;
+    }
+    const DWORD count = s.table.dwCount;
+    auto* rows = static_cast<MACHINEROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(MACHINEROW)));
+    if (!rows) {
+        return;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        BYTE entry[kMachineEntrySize] = {};
+        const DWORD at = SectionEntry(vf, s, i);
+        if (at != 0) {
+            Vpd_ReadBytes(vf, at, sizeof entry, entry);
+        }
+        DWORD pairCount = 0;
+        DWORD pairsAt = 0;
+        std::memcpy(&pairCount, entry + 16, 4);
+        std::memcpy(&pairsAt, entry + 20, 4);
+        pairCount = CapToFile(vf, pairsAt, pairCount, kMachinePairSize);
+
+        auto* pairs = static_cast<MACHINEPAIR*>(AllocZeroed((static_cast<size_t>(pairCount) + 1) * sizeof(MACHINEPAIR)));
+        if (!pairs) {
+            FreeMachineRows(rows, i);
+            return;
+        }
+        for (DWORD p = 0; p < pairCount; ++p) {
+            char pair[kMachinePairSize] = {};
+            Vpd_ReadBytes(vf, pairsAt + p * kMachinePairSize, sizeof pair, pair);
+            CopyTextCut(pairs[p].szKey, sizeof pairs[p].szKey, pair, 16);
+            CopyTextCut(pairs[p].szValue, sizeof pairs[p].szValue, pair + 16, 16);
+        }
+        MACHINEROW& row = rows[i];
+        CopyTextCut(row.szName, sizeof row.szName, reinterpret_cast<const char*>(entry), 16);
+        row.nPairs = static_cast<LONG>(pairCount + 1);
+        row.pPairs = pairs;
+    }
+    mi->nMachineRows = static_cast<LONG>(count + 1);
+    mi->pMachineInfo = rows;
+}
+
+void LoadPaperSizeFigure(VPDFILE* vf, MODELINFO* mi)
+{
+    ForEachKeyValue(vf, "PaperSizeFigure", [mi](LPCSTR key, LPCSTR value) {
+        if (SameKey(key, "FigureType")) {
+            mi->nPaperFigure = SameKey(value, "MFP") ? 1 : 0;
+        }
+    });
+}
+
+void LoadCountry(VPDFILE* vf, MODELINFO* mi)
+{
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, "Country", &s)) {
+        return;
+    }
+    const DWORD at = SectionEntry(vf, s, 0);
+    LONG language = 0;
+    if (at != 0) {
+        Vpd_ReadBytes(vf, at, sizeof language, &language);
+    }
+    mi->nUILanguage = language;
+}
+
+MODELINFO* BuildModelInfo(VPDFILE* vf)
+{
+    if (!vf) {
+        return nullptr;
+    }
+    auto* mi = static_cast<MODELINFO*>(AllocZeroed(sizeof(MODELINFO)));
+    if (!mi) {
+        return nullptr;
+    }
+    LoadFeatureSettings(vf, mi);
+    LoadCopiesRange(vf, mi);
+    LoadUserPaperRange(vf, mi);
+    LoadDevInfo(vf, mi);
+    LoadMachineInfo(vf, mi);
+    LoadPaperSizeFigure(vf, mi);
+    BuildPaperSizeList(vf, mi);
+    BuildOutPaperSizeList(vf, mi);
+    BuildMediaTypeList(vf, mi);
+    BuildInTrayList(vf, mi);
+    LoadAllInTray(vf);
+    BuildMediaTypeTrayList(vf, mi);
+    BuildOutputTrayList(vf, mi);
+    BuildMediaWeightList(vf, mi);
+    BuildMediaColorList(vf, mi);
+    BuildResolutionList(vf, mi);
+    LoadCountry(vf, mi);
+    BuildCombinationList(vf, mi);
+    BuildFoldingList(vf, mi);
+    BuildHolePunchList(vf, mi);
+    BuildOutputOrderList(vf, mi);
+    BuildPerPagePrintTypeList(vf, mi);
+    BuildMediaPrePunchedList(vf, mi);
+    BuildStapleList(vf, mi);
+    BuildPerPageStapleList(vf, mi);
+    mi->nReserved = 0;
+    BuildOutputMethodList(vf, mi);
+    BuildOvlFormLocationList(vf, mi);
+    BuildProfLocationList(vf, mi);
+    BuildTrayOptionList(vf, mi, "FCoverTray", kTrayListFCover);
+    BuildTrayOptionList(vf, mi, "BCoverTray", kTrayListBCover);
+    BuildTrayOptionList(vf, mi, "SeparatePageTray", kTrayListSeparatePage);
+    BuildTrayOptionList(vf, mi, "OHPIntTray", kTrayListOHPInt);
+    BuildTrayOptionList(vf, mi, "PIFrontCover", kTrayListPIFront);
+    BuildTrayOptionList(vf, mi, "PIBackCover", kTrayListPIBack);
+    BuildTrayOptionList(vf, mi, "PerPageListPaperSrc", kTrayListPerPageSource);
+    BuildTabPaperSizeList(vf, mi);
+    BuildCollateList(vf, mi);
+    BuildOHPInterleaveList(vf, mi);
+    BuildPaperArrangementList(vf, mi);
+    return mi;
+}
+
+void FreeModelInfo(MODELINFO* mi)
+{
+    if (!mi) {
+        return;
+    }
+    void* lists[] = {
+        mi->pPaperSize, mi->pOutPaperSize, mi->pMediaType, mi->pInTray, mi->pOutputTray, mi->pMediaWeight,
+        mi->pMediaColor, mi->pResolution, mi->pCombination, mi->pFolding, mi->pHolePunch, mi->pOutputOrder,
+        mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple, mi->pPerPageStaple, mi->pOutputMethod,
+        mi->pOvlFormLocation, mi->pProfLocation, mi->pFCoverTray, mi->pBCoverTray, mi->pSeparatePageTray,
+        mi->pOHPIntTray, mi->pPIFrontCover, mi->pPIBackCover, mi->pPerPagePaperSrc, mi->pTabPaperSize,
+        mi->pCollate, mi->pOHPInterleave, mi->pPaperArrangement, mi->pMediaPerTray,
+    };
+    for (void* list : lists) {
+        FreeBlock(list);
+    }
+    if (mi->pMachineInfo) {
+        FreeMachineRows(mi->pMachineInfo, static_cast<DWORD>(mi->nMachineRows));
+    }
+    FreeBlock(mi);
+}
+
+BOOL IsMediaWeightEnabled(const MODELINFO* mi)
+{
+    if (!mi) {
+        return FALSE;
+    }
+    const LONG dialog = mi->aFeature[MF_Dlg_MediaType];
+    return mi->aFeature[MF_MediaWeight] && dialog != 2 && dialog != 3;
+}
+
+BOOL IsMediaColorEnabled(const MODELINFO* mi)
+{
+    return mi && mi->aFeature[MF_MediaColor] && mi->aFeature[MF_Dlg_MediaType] != 3;
+}
+
+BOOL IsMediaPrePunchedEnabled(const MODELINFO* mi)
+{
+    return mi && mi->aFeature[MF_MediaPrePunched] && mi->aFeature[MF_Dlg_MediaType] != 3;
+}

@@ -1,0 +1,146 @@
+// Reading helpers shared by the model record, the option lists and the device options.
+#include "model_read.h"
+
+#include <cstring>
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameFolded(const char* a, size_t lenA, const char* b, size_t lenB)
+{
+    if (lenA != lenB) {
+        return false;
+    }
+    for (size_t i = 0; i < lenA; ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr DWORD kKeyValueRowSize = 64;
+
+}  // namespace
+
+bool SameKey(LPCSTR a, LPCSTR b)
+{
+    const char* x = a ? a : "";
+    const char* y = b ? b : "";
+    return SameFolded(x, std::strlen(x), y, std::strlen(y));
+}
+
+bool SameKeyField(const char* field, size_t cchField, LPCSTR text)
+{
+    const char* y = text ? text : "";
+    return SameFolded(field, strnlen(field, cchField), y, std::strlen(y));
+}
+
+void CopyTextCut(LPSTR dst, size_t cbDst, const char* src, size_t cbSrc)
+{
+    if (!dst || cbDst == 0) {
+        return;
+    }
+    size_t n = src ? strnlen(src, cbSrc) : 0;
+    if (n > cbDst - 1) {
+        n = cbDst - 1;
+    }
+    if (n) {
+        std::memcpy(dst, src, n);
+    }
+    dst[n] = '\0';
+}
+
+void ReadTextCut(VPDFILE* vf, DWORD offset, LPSTR dst, size_t cbDst)
+{
+    if (!dst || cbDst == 0) {
+        return;
+    }
+    dst[0] = '\0';
+    char work[kVpdMaxText + 1] = {};
+    if (offset != 0 && Vpd_ReadString(vf, offset, work, sizeof work)) {
+        CopyTextCut(dst, cbDst, work, sizeof work);
+    }
+}
+
+void ReadWideTextCut(VPDFILE* vf, DWORD offset, LPWSTR dst, size_t cchDst)
+{
+    if (!dst || cchDst == 0) {
+        return;
+    }
+    dst[0] = 0;
+    WCHAR work[kVpdMaxText + 1] = {};
+    if (offset == 0 || !Vpd_ReadWString(vf, offset, work, kVpdMaxText + 1)) {
+        return;
+    }
+    size_t n = 0;
+    while (n < kVpdMaxText && work[n] != 0) {
+        ++n;
+    }
+    if (n > cchDst - 1) {
+        n = cchDst - 1;
+    }
+    std::memcpy(dst, work, n * sizeof(WCHAR));
+    dst[n] = 0;
+}
+
+bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out)
+{
+    *out = VPDSECTIONREF{};
+    out->dwSection = Vpd_FindSection(vf, name);
+    return Vpd_ReadSectionHeader(vf, out->dwSection, &out->header) &&
+           Vpd_ReadItemTable(vf, out->dwSection + kVpdItemTableOffset, &out->table);
+}
+
+DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index)
+{
+    const unsigned long long at = static_cast<unsigned long long>(s.table.dwItemArray) + 4ull * index;
+    DWORD entry = 0;
+    if (at <= 0xFFFFFFFFull) {
+        Vpd_ReadDword(vf, static_cast<DWORD>(at), &entry);
+    }
+    return entry;
+}
+
+bool FindKeyValueRows(VPDFILE* vf, LPCSTR section, DWORD* firstRow, DWORD* rowCount)
+{
+    *firstRow = 0;
+    *rowCount = 0;
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, section, &s)) {
+        return false;
+    }
+    DWORD head[2] = {};  // row count, first row (the repeated first row is not needed)
+    DWORD at = SectionEntry(vf, s, 0);
+    if (at != 0) {
+        Vpd_ReadBytes(vf, at, sizeof head, head);
+    }
+    *rowCount = head[0];
+    *firstRow = head[1];
+    return true;
+}
+
+bool ReadKeyValueRow(VPDFILE* vf, DWORD firstRow, DWORD index, char (&key)[32], char (&value)[32])
+{
+    const unsigned long long at = static_cast<unsigned long long>(firstRow) + 1ull * kKeyValueRowSize * index;
+    char row[kKeyValueRowSize] = {};
+    if (firstRow == 0 || at > 0xFFFFFFFFull || Vpd_Read(vf, row, sizeof row, static_cast<DWORD>(at)) <= 0) {
+        return false;
+    }
+    CopyTextCut(key, sizeof key, row, 32);
+    CopyTextCut(value, sizeof value, row + 32, 32);
+    return true;
+}
+
+void* AllocZeroed(size_t bytes)
+{
+    return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr;
+}
+
+void FreeBlock(void* p)
+{
+    if (p) {
+        LocalFree(p);
+    }
+}

@@ -1,0 +1,70 @@
+// Small reading helpers shared by the model record, the option lists and the device options: whole
+// key comparison, texts cut to their field, sections with their item tables, key-value tables.
+#pragma once
+
+#include <cstddef>
+
+#include "vpd_reader.h"
+#include "winplat/windows.h"
+
+// Whole texts equal without regard to (ASCII) case: "Enable" matches "ENABLE", not "Enabled".
+// Null compares as empty.
+bool SameKey(LPCSTR a, LPCSTR b);
+// The same, for a text of at most `cchField` bytes that need not be NUL-terminated.
+bool SameKeyField(const char* field, size_t cchField, LPCSTR text);
+
+// Copies at most cbDst - 1 bytes of an 8-bit text that need not be NUL-terminated within `cbSrc`
+// bytes, and a NUL.
+void CopyTextCut(LPSTR dst, size_t cbDst, const char* src, size_t cbSrc);
+
+// The 8-bit text at `offset` into `dst`, cut to the field (cbDst - 1 bytes); empty when the offset is
+// 0 or the text cannot be read.
+void ReadTextCut(VPDFILE* vf, DWORD offset, LPSTR dst, size_t cbDst);
+// The UTF-16 text at `offset` into `dst`, cut to the field (cchDst - 1 characters); empty when the
+// offset is 0 or the text cannot be read.
+void ReadWideTextCut(VPDFILE* vf, DWORD offset, LPWSTR dst, size_t cchDst);
+
+// A long section and its item table.
+struct VPDSECTIONREF {
+    DWORD dwSection;  // offset of the section header
+    VPDSECTION header;
+    VPDITEMTABLE table;
+};
+
+// Finds a section and reads its header and item table; false when it is absent or unreadable.
+bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out);
+// The offset of entry `index` in the section's item array (0 when it cannot be read).
+DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index);
+
+// The rows of a key-value section: the table behind the section's first entry holds {row count,
+// first row, first row again} and then 64-byte rows {key char[32], value char[32]}. False when the
+// section is absent.
+bool FindKeyValueRows(VPDFILE* vf, LPCSTR section, DWORD* firstRow, DWORD* rowCount);
+// Reads row `index`: key and value NUL-terminated, cut to 31 characters. False when nothing of it
+// lies inside the file (the rows end there) or its offset does not fit 32 bits.
+bool ReadKeyValueRow(VPDFILE* vf, DWORD firstRow, DWORD index, char (&key)[32], char (&value)[32]);
+
+// Calls `row(key, value)` for each row of a key-value section, up to the row count and never past
+// the end of the file. False when the section is absent.
+template <class F>
+bool ForEachKeyValue(VPDFILE* vf, LPCSTR section, F&& row)
+{
+    DWORD first = 0;
+    DWORD count = 0;
+    if (!FindKeyValueRows(vf, section, &first, &count)) {
+        return false;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        char key[32];
+        char value[32];
+        if (!ReadKeyValueRow(vf, first, i, key, value)) {
+            break;
+        }
+        row(static_cast<LPCSTR>(key), static_cast<LPCSTR>(value));
+    }
+    return true;
+}
+
+// Zero-filled blocks for the lists: LocalAlloc(LPTR); null when `bytes` is 0 or the allocation fails.
+void* AllocZeroed(size_t bytes);
+void FreeBlock(void* p);

@@ -1,0 +1,139 @@
+// The resident font substitution list of the settings template, checked against ZUNTAR_F's list.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model_test_files.h"
+#include "settings_template.h"
+#include "xl_font_list.h"
+
+namespace {
+
+using modeltest::ModelFiles;
+
+class XLFontSubListTest : public ModelFiles {
+protected:
+    void SetUp() override
+    {
+        ModelFiles::SetUp();
+        // Any module of the driver folder: the font library is looked for beside it.
+        self_ = testkit::LoadDriverModule(u"ZUNTAR_F.DLL");
+        ASSERT_NE(self_, nullptr);
+        tmpl_ = BuiltinSettingsTemplate();
+    }
+    void TearDown() override
+    {
+        if (self_) {
+            FreeLibrary(self_);
+        }
+        ModelFiles::TearDown();
+    }
+
+    // The families the library lists (the driver folder's model excludes some), as 8-bit names.
+    std::vector<std::string> ListedFamilies()
+    {
+        std::vector<std::string> out;
+        auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
+        auto count = reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(self_, "GetXLFontCount"));
+        auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
+        auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
+        EXPECT_TRUE(init(0));
+        for (WORD i = 0; i < count(); ++i) {
+            WCHAR name[33] = {};
+            data(i, nullptr, name, 64, nullptr);
+            out.push_back(testkit::U8(name));
+        }
+        term();
+        return out;
+    }
+
+    static std::string Section(const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        std::string s = "section XLFontSubList records XLFontSub64\n";
+        for (const auto& [trueType, resident] : entries) {
+            s += "    \"" + trueType + "\" resident=\"" + resident + "\"\n";
+        }
+        return s;
+    }
+
+    void Run(const std::string& body, LPCWSTR library = u"ZUNTAR_F.DLL")
+    {
+        BuildXLFontSubList(self_, OpenModel(body), library, &tmpl_);
+    }
+
+    HMODULE self_ = nullptr;
+    OEMDEV tmpl_{};
+};
+
+LONG Sum(const CHAR (&name)[32])
+{
+    LONG sum = 0;
+    for (CHAR c : name) {
+        sum += static_cast<BYTE>(c);
+    }
+    return sum;
+}
+
+// 30 entries whose resident fonts all exist: the first 27 are kept.
+TEST_F(XLFontSubListTest, KeepsAtMost27Entries)
+{
+    const auto families = ListedFamilies();
+    ASSERT_GE(families.size(), 27u);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 30; ++i) {
+        entries.emplace_back("TrueType " + std::to_string(i), families[i % families.size()]);
+    }
+    Run(Section(entries));
+    ASSERT_EQ(+tmpl_.SubFontEntryNum, kFontSubstitutionSlots);
+    for (int k = 0; k < kFontSubstitutionSlots; ++k) {
+        EXPECT_EQ(std::string(tmpl_.SubTTFontName[k]), "TrueType " + std::to_string(k));
+        EXPECT_EQ(std::string(tmpl_.SubPrnFontName[k]), families[k % families.size()]);
+        EXPECT_EQ(+tmpl_.SubTTFontNameNumber[k], Sum(tmpl_.SubTTFontName[k]));
+    }
+    EXPECT_EQ(tmpl_.bySubPrnFontIndex[0], 1);  // ITC AvantGarde Book is family 1
+}
+
+// An entry whose resident font the library does not list is dropped and the next takes its place;
+// names compare without regard to case; the family number becomes the index.
+TEST_F(XLFontSubListTest, UnknownFontsDroppedWithoutGaps)
+{
+    Run(Section({{"Arial", "arial"}, {"Marigold", "Marigold"}, {"Fancy", "No Such Font"}, {"Times New Roman",
+                                                                                          "Times New Roman"}}));
+    ASSERT_EQ(+tmpl_.SubFontEntryNum, 2);
+    EXPECT_STREQ(tmpl_.SubTTFontName[0], "Arial");
+    EXPECT_STREQ(tmpl_.SubPrnFontName[0], "arial");  // the model's text, as it stands
+    EXPECT_EQ(tmpl_.bySubPrnFontIndex[0], 5);
+    EXPECT_STREQ(tmpl_.SubTTFontName[1], "Times New Roman");
+    EXPECT_EQ(tmpl_.bySubPrnFontIndex[1], 23);
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[1], Sum(tmpl_.SubTTFontName[1]));
+    for (int k = 2; k < kFontSubstitutionSlots; ++k) {
+        EXPECT_EQ(tmpl_.SubTTFontName[k][0], '\0') << k;
+        EXPECT_EQ(tmpl_.bySubPrnFontIndex[k], 0) << k;
+        EXPECT_EQ(+tmpl_.SubTTFontNameNumber[k], 0) << k;
+    }
+}
+
+// With the library and without the section the list ends empty; without the library the built-in
+// list stays.
+TEST_F(XLFontSubListTest, SectionOrLibraryMissing)
+{
+    const OEMDEV builtin = BuiltinSettingsTemplate();
+    ASSERT_GT(+builtin.SubFontEntryNum, 0);
+
+    Run("section Other strings\n    x \"x\"\n", u"NOSUCH_F.DLL");
+    EXPECT_EQ(std::memcmp(&tmpl_, &builtin, sizeof tmpl_), 0);
+
+    Run("section Other strings\n    x \"x\"\n");
+    EXPECT_EQ(+tmpl_.SubFontEntryNum, 0);
+    OEMDEV cleared = builtin;
+    std::memset(cleared.SubTTFontName, 0, sizeof cleared.SubTTFontName);
+    std::memset(cleared.SubPrnFontName, 0, sizeof cleared.SubPrnFontName);
+    std::memset(cleared.bySubPrnFontIndex, 0, sizeof cleared.bySubPrnFontIndex);
+    cleared.SubFontEntryNum = 0;
+    for (int k = 0; k < kFontSubstitutionSlots; ++k) {
+        cleared.SubTTFontNameNumber[k] = 0;
+    }
+    EXPECT_EQ(std::memcmp(&tmpl_, &cleared, sizeof tmpl_), 0);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The TrueType-to-resident-font substitution list of the settings template: the pairs the model
+// proposes in section "XLFontSubList", kept when the resident-font library ZUNTAR_F lists the
+// resident font, with that font's number.
+#pragma once
+
+#include "oemdev.h"
+#include "vpd_reader.h"
+#include "winplat/windows.h"
+
+// Exports of the resident-font library, bound by name.
+typedef BOOL (*PFN_InitXLFontData)(int mode);
+typedef WORD (*PFN_GetXLFontCount)();
+typedef BOOL (*PFN_GetXLFontData)(WORD index, WORD* number, void* name, WORD cbName, WORD* charset);
+typedef void (*PFN_TermXLFontData)();
+
+// An entry of section "XLFontSubList" (64 bytes): TrueType name, resident font name.
+constexpr DWORD kXLFontSubEntrySize = 64;
+
+// Loads `fontLibName` from the directory of module `self`, and when it loads, has its four
+// exports and builds its font list, replaces the substitution list of `tmpl` (SubTTFontName,
+// SubPrnFontName, bySubPrnFontIndex, SubFontEntryNum, SubTTFontNameNumber) by the section's entries
+// whose resident font the library lists, in section order, at most 27. Without the library (or
+// its list) the template is left as it is; without the section the list ends empty. The library is
+// freed before returning.
+void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* tmpl);

@@ -1,0 +1,239 @@
+// The resident font list of ZUNTAR_F.DLL.
+#include "xl_font_data.h"
+
+#include <cstring>
+
+#include "model_read.h"
+#include "vpd_reader.h"
+
+namespace {
+
+// An item of section "XLUserDeviceFont" (36 bytes).
+struct EXCLUSION {
+    char szName[32];
+    LONG nKeep;
+};
+static_assert(sizeof(EXCLUSION) == 36);
+
+constexpr char kModelFileName[] = "ZUNTAR_D.VPD";
+constexpr int kFacesPerFamily = 4;
+
+HMODULE g_module = nullptr;
+EXCLUSION* g_exclusions = nullptr;
+DWORD g_exclusionCount = 0;
+bool g_exclusionsRead = false;
+XLFONTITEM* g_fonts = nullptr;
+WORD g_fontCount = 0;
+
+// Reads the exclusion list of the model file beside the module, once: true when it is read or the
+// file has no such section; false when the file cannot be opened or memory runs out.
+bool ReadExclusionList()
+{
+    if (g_exclusionsRead) {
+        return true;
+    }
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(g_module, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        return false;
+    }
+    DWORD dir = n;
+    while (dir > 0 && path[dir - 1] != '\\') {
+        --dir;
+    }
+    if (dir == 0 || dir + sizeof kModelFileName > MAX_PATH) {
+        return false;
+    }
+    std::memcpy(path + dir, kModelFileName, sizeof kModelFileName);
+    VPDFILE* vf = Vpd_OpenEx(path, FALSE);
+    if (!vf) {
+        return false;
+    }
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, "XLUserDeviceFont", &s)) {
+        Vpd_Close(vf);
+        return true;  // no list; looked for again at the next call
+    }
+    EXCLUSION* items = nullptr;
+    if (s.table.dwCount != 0) {
+        items = static_cast<EXCLUSION*>(AllocZeroed(static_cast<size_t>(s.table.dwCount) * sizeof(EXCLUSION)));
+        if (!items) {
+            Vpd_Close(vf);
+            return false;
+        }
+    }
+    for (DWORD i = 0; i < s.table.dwCount; ++i) {
+        const DWORD at = SectionEntry(vf, s, i);
+        if (at != 0) {
+            Vpd_ReadBytes(vf, at, sizeof(EXCLUSION), &items[i]);
+        }
+    }
+    Vpd_Close(vf);
+    g_exclusions = items;
+    g_exclusionCount = s.table.dwCount;
+    g_exclusionsRead = true;
+    return true;
+}
+
+// Whether the family named `name` (8-bit) is listed: the first exclusion item of that name decides.
+bool IsFamilyKept(const char* name)
+{
+    for (DWORD i = 0; i < g_exclusionCount; ++i) {
+        if (SameKeyField(g_exclusions[i].szName, sizeof g_exclusions[i].szName, name)) {
+            return g_exclusions[i].nKeep != 0;
+        }
+    }
+    return true;
+}
+
+DWORD ReadU32(const BYTE* p)
+{
+    DWORD v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The family name and charset of a type-259 face: UTF-16, at most 32 characters, symbol names
+// moved out of the 0xF000 range. False when the resource is malformed.
+bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)[33])
+{
+    if (size < kXLFontHeaderMetricsOffset + 4) {
+        return false;
+    }
+    const DWORD ifi = ReadU32(res + kXLFontHeaderMetricsOffset);
+    if (ifi > size || size - ifi < kIfiSize) {
+        return false;
+    }
+    const DWORD cjThis = ReadU32(res + ifi);
+    const DWORD nameAt = ReadU32(res + ifi + kIfiFamilyNameOffset);
+    if (cjThis < kIfiSize || cjThis > size - ifi || nameAt >= cjThis) {
+        return false;
+    }
+    const BYTE charset = res[ifi + kIfiCharSetOffset];
+    const BYTE* name = res + ifi + nameAt;
+    const DWORD maxUnits = (cjThis - nameAt) / 2;
+    WCHAR wide[32] = {};
+    DWORD len = 0;
+    for (; len < maxUnits; ++len) {
+        WCHAR c = 0;
+        std::memcpy(&c, name + 2 * len, sizeof c);
+        if (c == 0) {
+            break;
+        }
+        if (len < 32) {
+            wide[len] = charset == 2 ? static_cast<WCHAR>(c & 0x0FFF) : c;
+        }
+    }
+    if (len == maxUnits) {
+        return false;  // no terminator within the structure
+    }
+    const DWORD kept = len < 32 ? len : 32;
+    std::memcpy(item->abName, wide, kept * sizeof(WCHAR));
+    item->wCharset = charset;
+    const int got = kept ? WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(kept), ansi, 32, nullptr, nullptr) : 0;
+    ansi[got > 0 ? got : 0] = '\0';
+    return true;
+}
+
+// The family name and charset of a type-258 face: 8-bit, at most 32 bytes kept, 31 compared.
+bool ReadPfmFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)[33])
+{
+    if (size < kPfmFaceOffset + 4) {
+        return false;
+    }
+    const DWORD faceAt = ReadU32(res + kPfmFaceOffset);
+    if (faceAt >= size) {
+        return false;
+    }
+    const char* name = reinterpret_cast<const char*>(res + faceAt);
+    const size_t len = strnlen(name, size - faceAt);
+    if (len == size - faceAt) {
+        return false;
+    }
+    std::memcpy(item->abName, name, len < 32 ? len : 32);
+    item->wCharset = res[kPfmCharSetOffset];
+    CopyTextCut(ansi, 32, name, len);
+    return true;
+}
+
+}  // namespace
+
+void XLFont_SetModule(HMODULE module) { g_module = module; }
+
+BOOL XLFont_Init(int mode)
+{
+    if (!ReadExclusionList()) {
+        return FALSE;
+    }
+    const LPCWSTR type = MAKEINTRESOURCEW(mode == 0 ? kXLFontTypeMetrics : kXLFontTypePfm);
+    WORD resources = 0;
+    while (resources < 0xFFFF && FindResourceW(g_module, MAKEINTRESOURCEW(resources + 1), type)) {
+        ++resources;
+    }
+    const DWORD families = (static_cast<DWORD>(resources) + kFacesPerFamily - 1) / kFacesPerFamily;
+    XLFONTITEM* list = nullptr;
+    if (families != 0) {
+        list = static_cast<XLFONTITEM*>(AllocZeroed(families * sizeof(XLFONTITEM)));
+        if (!list) {
+            return FALSE;
+        }
+    }
+    WORD listed = 0;
+    for (DWORD f = 1; f <= families; ++f) {
+        const WORD id = static_cast<WORD>(kFacesPerFamily * (f - 1) + 1);
+        HRSRC found = FindResourceW(g_module, MAKEINTRESOURCEW(id), type);
+        if (!found) {
+            break;
+        }
+        HGLOBAL loaded = LoadResource(g_module, found);
+        const BYTE* res = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+        const DWORD size = SizeofResource(g_module, found);
+        XLFONTITEM item{};
+        char ansi[33] = {};
+        const bool read = res && (mode == 0 ? ReadMetricsFace(res, size, &item, ansi) : ReadPfmFace(res, size, &item, ansi));
+        if (!read) {
+            FreeBlock(list);
+            return FALSE;
+        }
+        if (!IsFamilyKept(ansi)) {
+            continue;
+        }
+        item.wNumber = static_cast<WORD>(f);
+        list[listed++] = item;
+    }
+    FreeBlock(g_fonts);
+    g_fonts = list;
+    g_fontCount = listed;
+    return TRUE;
+}
+
+WORD XLFont_Count() { return g_fontCount; }
+
+BOOL XLFont_Get(WORD index, WORD* number, void* name, WORD cbName, WORD* charset)
+{
+    if (index >= g_fontCount) {
+        return FALSE;
+    }
+    const XLFONTITEM& item = g_fonts[index];
+    if (number) {
+        *number = item.wNumber;
+    }
+    if (name && cbName != 0) {
+        std::memcpy(name, item.abName, cbName < sizeof item.abName ? cbName : sizeof item.abName);
+    }
+    if (charset) {
+        *charset = item.wCharset;
+    }
+    return TRUE;
+}
+
+void XLFont_Term()
+{
+    FreeBlock(g_exclusions);
+    g_exclusions = nullptr;
+    g_exclusionCount = 0;
+    g_exclusionsRead = false;
+    FreeBlock(g_fonts);
+    g_fonts = nullptr;
+    g_fontCount = 0;
+}
