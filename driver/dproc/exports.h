@@ -3,5 +3,15 @@
 
 #include "winplat/windows.h"
 
-// Module entry point: process attach and detach.
+// Module entry point: process attach builds every table of the library, process detach frees
+// them (ui_startup.h). Always TRUE.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);
+
+// The image-and-string library ZUNTAR_R loaded beside this library, or null.
+DLLEXPORT HINSTANCE WINAPI GetImgResInst();
+
+// The UTF-16 value of item `key` (without regard to case) of section `section` of the
+// ZUNTAR_D.VPD that lies in the directory of `module`, into `dest`, which holds at least 48
+// characters (the text is cut to 47). 1 when the item was found (an empty value leaves `dest` as
+// it was); 0 when the file, the section or the item is missing (`dest` untouched).
+DLLEXPORT BOOL WINAPI SetDispStringSingle(HMODULE module, LPCSTR section, LPCSTR key, LPWSTR dest);
