@@ -162,9 +162,18 @@ void LoadModelDescription(HMODULE self)
     if (!vf) {
         return;
     }
+    LoadModelFile(vf, self);
+    Vpd_Close(vf);
+    if (g_model) {
+        SetLocalePaperDefaults(g_model);
+        SetTabPaperDefaults(g_model);
+    }
+}
+
+void LoadModelFile(VPDFILE* vf, HMODULE self)
+{
     g_model = BuildModelInfo(vf);
     if (!g_model) {
-        Vpd_Close(vf);
         return;
     }
     ReadModelVersions(vf);
@@ -194,10 +203,6 @@ void LoadModelDescription(HMODULE self)
     LoadUIEncryptionSettings(vf);
     g_mediaLists = BuildMediaListSet(vf, g_model);
     LoadAuthResultMsgs(vf);
-    Vpd_Close(vf);
-
-    SetLocalePaperDefaults(g_model);
-    SetTabPaperDefaults(g_model);
 }
 
 void FreeModelRecord()

@@ -10,6 +10,9 @@
 // Runs every loading step in order. Nothing is loaded when the file cannot be opened or its model
 // record cannot be built (the tables keep their built-in contents).
 void LoadModelDescription(HMODULE self);
+// The same on a model description that is open already (the steps after opening it); `self` is
+// where the resident-font library is looked for. The file stays open.
+void LoadModelFile(VPDFILE* vf, HMODULE self);
 
 // The process's model record, device-option list and per-tray media lists (null when not built).
 MODELINFO* GetModelInfo();

@@ -167,8 +167,14 @@ void ReadDriverVersion(HMODULE module)
 
 void ReadCommandVersion(HMODULE module)
 {
-    static const WANTED wanted[] = {{"Ver_Command", VT_Command}};
     VPDFILE* vf = OpenBeside(module, u"ZUNTAR_M.VPD");
+    ReadCommandVersionFrom(vf);
+    Vpd_Close(vf);
+}
+
+void ReadCommandVersionFrom(VPDFILE* vf)
+{
+    static const WANTED wanted[] = {{"Ver_Command", VT_Command}};
     if (!vf) {
         return;
     }
@@ -181,7 +187,6 @@ void ReadCommandVersion(HMODULE module)
         const DWORD most = vf->dwSize / sizeof(VPDITEM);
         ReadVersionItems(vf, h.dwFirstEntry, block.dwCount < most ? block.dwCount : most, wanted, std::size(wanted));
     }
-    Vpd_Close(vf);
 }
 
 void ReadCstVersion(const BYTE* header240)

@@ -38,6 +38,8 @@ void ReadModelVersions(VPDFILE* vf);
 void ReadDriverVersion(HMODULE module);
 // Ver_Command of ZUNTAR_M.VPD (short section headers) in the directory of `module`.
 void ReadCommandVersion(HMODULE module);
+// The same on an open ZUNTAR_M.VPD.
+void ReadCommandVersionFrom(VPDFILE* vf);
 // Ver_Cst from the constraint file's 240-byte header copy (version key at 48, text at 112).
 void ReadCstVersion(const BYTE* header240);
 
