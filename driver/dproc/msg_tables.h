@@ -54,3 +54,20 @@ void LoadMsgTables(VPDFILE* vf);
 // Entry n of a table into `out` (cchOut characters, cut and terminated): its length, 0 when the
 // table, the entry or the text is missing (`out` then empty).
 int GetMsgText(MsgTable t, int n, LPWSTR out, DWORD cchOut);
+
+// Entry n used as a format text with `args`: always through the platform's checked formatter, so
+// that a format from the model file that does not match its arguments prints nothing for them and
+// never reads or writes out of bounds. The length written into `out` (cut to cchOut - 1).
+template <class... A>
+int FormatMsgText(MsgTable t, int n, LPWSTR out, int cchOut, const A&... args)
+{
+    if (!out || cchOut <= 0) {
+        return 0;
+    }
+    WCHAR format[kMsgEntryChars];
+    if (GetMsgText(t, n, format, kMsgEntryChars) == 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return wnsprintfW(out, cchOut, format, args...);
+}

@@ -70,6 +70,24 @@ TEST_F(MsgTablesTest, SixTablesSixSections)
     EXPECT_EQ(Entry(MSGT_HintStr, 1), "");
 }
 
+// Texts of the model used as format texts go through the checked formatter: the model's own
+// conversions take the arguments, and a format that asks for more, or for other kinds, than it is
+// given prints nothing for them.
+TEST_F(MsgTablesTest, FormatTextsFromTheModel)
+{
+    VPDFILE* vf = Model(dproctest::Strings("MessageStr", "    Msg2 \"Enter a value from %d to %d.\"\n"
+                                                         "    Msg3 \"%s%s%s%s %n %d\"\n"));
+    LoadMsgTable(vf, MSGT_MessageStr);
+    WCHAR out[64];
+    EXPECT_EQ(FormatMsgText(MSGT_MessageStr, 2, out, 64, 1, 9999), 29);
+    EXPECT_EQ(U8(out), "Enter a value from 1 to 9999.");
+    FormatMsgText(MSGT_MessageStr, 3, out, 64, 7);
+    EXPECT_EQ(U8(out).find('7'), std::string::npos) << U8(out);
+    EXPECT_EQ(FormatMsgText(MSGT_MessageStr, 2, out, 8, 1, 9999), 7);
+    EXPECT_EQ(U8(out), "Enter a");
+    EXPECT_EQ(FormatMsgText(MSGT_MessageStr, 4, out, 64, 1), 0);
+}
+
 // The authentication results: rows by code, by detail text (whole, without regard to case) and the
 // catch-all row; a literal backslash-n shows as a blank and a line feed.
 TEST_F(MsgTablesTest, AuthenticationResults)
