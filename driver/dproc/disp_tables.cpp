@@ -319,6 +319,7 @@ static_assert(std::size(kDispTables) == DT_Count);
 // ---------------------------------------------------------------- texts handed on
 
 struct UITEXTDEF {
+    DispTableId owner;  // the table that hands the text on
     LPCSTR key;
     LPCWSTR builtin;
     DWORD cch;  // capacity with the terminator
@@ -326,21 +327,21 @@ struct UITEXTDEF {
 
 // In UiText order.
 const UITEXTDEF kUiTexts[] = {
-    {"EasySetDefaults", u"Default", 32},
-    {"EasySetUntitled", u"Untitled", 32},
-    {"PPList_PrintTypeStart", u"", kDispTextChars},
-    {"PPList_PrintTypeEnd", u"", kDispTextChars},
-    {"PPView_PrintType", u"", kDispTextChars},
-    {"PPView_TabPosition", u"", kDispTextChars},
-    {"PPView_PageNumber", u"", kDispTextChars},
-    {"PPView_TabPositionNUM", u"", kDispTextChars},
-    {"Dlg_CreateOvlForm", u"Create New Overlay Form File", 64},
-    {"Dlg_ImportOvlForm", u"Import Overlay Form File", 64},
-    {"PrinterFontNotUse", u"<Not use>", kDispTextChars},
-    {"Version_Driver", u"Version", kDispTextChars},
-    {"Copyright1", u"", kDispTextChars},
-    {"Copyright2", u"", kDispTextChars},
-    {"Copyright3", u"", kDispTextChars},
+    {DT_Property_0, "EasySetDefaults", u"Default", 32},
+    {DT_Property_0, "EasySetUntitled", u"Untitled", 32},
+    {DT_Dlg_PerPageSetting, "PPList_PrintTypeStart", u"", kDispTextChars},
+    {DT_Dlg_PerPageSetting, "PPList_PrintTypeEnd", u"", kDispTextChars},
+    {DT_Dlg_PerPageSetting, "PPView_PrintType", u"", kDispTextChars},
+    {DT_Dlg_PerPageSetting, "PPView_TabPosition", u"", kDispTextChars},
+    {DT_Dlg_PerPageSetting, "PPView_PageNumber", u"", kDispTextChars},
+    {DT_Dlg_TabPaperSettings, "PPView_TabPositionNUM", u"", kDispTextChars},
+    {DT_Dlg_CreateOvlForm, "Dlg_CreateOvlForm", u"Create New Overlay Form File", 64},
+    {DT_Dlg_ImportOvlForm, "Dlg_ImportOvlForm", u"Import Overlay Form File", 64},
+    {DT_Dlg_FontSetting, "PrinterFontNotUse", u"<Not use>", kDispTextChars},
+    {DT_Dlg_VersionInfo, "Version_Driver", u"Version", kDispTextChars},
+    {DT_Dlg_VersionInfo, "Copyright1", u"", kDispTextChars},
+    {DT_Dlg_VersionInfo, "Copyright2", u"", kDispTextChars},
+    {DT_Dlg_VersionInfo, "Copyright3", u"", kDispTextChars},
 };
 static_assert(std::size(kUiTexts) == UT_Count);
 
@@ -428,43 +429,12 @@ const HANDON kHandOns[] = {
     {DT_Dlg_PaperSourceTraySetting, Scan::TextOnlyRows, Target::Captions, CT_TrayMediaList},
 };
 
-// The single texts each table may hand on (a table hands on only its own keys).
-bool TableOwnsUiText(DispTableId from, UiText t)
-{
-    switch (t) {
-    case UT_EasySetDefaults:
-    case UT_EasySetUntitled:
-        return from == DT_Property_0;
-    case UT_PPList_PrintTypeStart:
-    case UT_PPList_PrintTypeEnd:
-    case UT_PPView_PrintType:
-    case UT_PPView_TabPosition:
-    case UT_PPView_PageNumber:
-        return from == DT_Dlg_PerPageSetting;
-    case UT_PPView_TabPositionNUM:
-        return from == DT_Dlg_TabPaperSettings;
-    case UT_CreateOvlFormTitle:
-        return from == DT_Dlg_CreateOvlForm;
-    case UT_ImportOvlFormTitle:
-        return from == DT_Dlg_ImportOvlForm;
-    case UT_PrinterFontNotUse:
-        return from == DT_Dlg_FontSetting;
-    case UT_VersionDriver:
-    case UT_Copyright1:
-    case UT_Copyright2:
-    case UT_Copyright3:
-        return from == DT_Dlg_VersionInfo;
-    default:
-        return false;
-    }
-}
-
 void HandOnRow(const HANDON& h, const DISPSTRING& row)
 {
     switch (h.target) {
     case Target::UiTexts:
         for (int t = 0; t < UT_Count; ++t) {
-            if (TableOwnsUiText(h.from, static_cast<UiText>(t)) && SameKeyExact(row.szKey, kUiTexts[t].key)) {
+            if (kUiTexts[t].owner == h.from && SameKeyExact(row.szKey, kUiTexts[t].key)) {
                 CopyWideCut(g_uiTexts[t], kUiTexts[t].cch, row.szText);
             }
         }
