@@ -44,7 +44,7 @@ BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* s
         a.xlate.dstBk = ResolveColor(dc.s, dc.s.bk);
     }
     if (dc.device) {
-        return dc.device->Blt(dc, a, RopUsesPattern(rop3) ? dc.s.brush.get() : nullptr) ? TRUE : FALSE;
+        return dc.device->Blt(dc, a, RopUsesPattern(rop3) ? dc.s.brush : nullptr) ? TRUE : FALSE;
     }
     Surface* surf = dc.Surf();
     if (!surf) {
@@ -137,7 +137,7 @@ BOOL FillDeviceRect(HDC hDC, const RECT* lprc, HBRUSH hbr, DWORD rop, const char
         a.clip = &area;
         a.rop3 = RopOf(rop);
         a.stretchMode = dc->s.stretchMode;
-        return dc->device->Blt(*dc, a, brush.get()) ? TRUE : FALSE;
+        return dc->device->Blt(*dc, a, brush) ? TRUE : FALSE;
     }
     RealBrush b = brush ? RealiseBrush(*dc, brush.get(), *surf) : RealBrush();
     FillRegion(*surf, area, b, RopOf(rop));

@@ -140,6 +140,7 @@ struct TextRun {
     UINT count = 0;
     std::vector<double> x, y;    // each glyph's origin on the baseline, device pixels
     double dirX = 1, dirY = 0;   // the baseline's direction
+    bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
     RECT box{};                  // the bounds of the text's background box
     bool opaqueBox = false;      // OPAQUE mode: the box is painted with the background colour
     bool opaqueRect = false;     // ETO_OPAQUE: `rect` is painted with the background colour
@@ -158,10 +159,11 @@ public:
     // pen, with its ROP2. lineTo: the path is the single segment of a LineTo.
     virtual bool Path(DcObj& dc, const Path& path, bool fill, bool stroke, bool lineTo) = 0;
     // A bit-block transfer (a.dst is not used); brush: the brush of a pattern ROP, or null.
-    virtual bool Blt(DcObj& dc, const BltArgs& a, const BrushObj* brush) = 0;
+    virtual bool Blt(DcObj& dc, const BltArgs& a, const std::shared_ptr<BrushObj>& brush) = 0;
     // Paints an area (device pixels, already clipped) with a brush, or with a solid colour when
     // brush is null, and a ROP3 of pattern and destination.
-    virtual bool Paint(DcObj& dc, const Region& area, const BrushObj* brush, COLORREF color, uint8_t rop3) = 0;
+    virtual bool Paint(DcObj& dc, const Region& area, const std::shared_ptr<BrushObj>& brush, COLORREF color,
+                       uint8_t rop3) = 0;
     // Gradient fills with vertices in device pixels.
     virtual bool Gradient(DcObj& dc, const std::vector<GradVertex>& v, const ULONG* mesh, ULONG nMesh,
                           ULONG mode) = 0;

@@ -213,7 +213,7 @@ BOOL PaintRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, bool useDcBrush, DWORD rop3, co
     Record(*dc, name, area.Bounds(), rop3, 0);
     if (dc->device) {
         area = area.Intersect(EffectiveClip(*dc));
-        return dc->device->Paint(*dc, area, brush.get(), 0, static_cast<uint8_t>(rop3)) ? TRUE : FALSE;
+        return dc->device->Paint(*dc, area, brush, 0, static_cast<uint8_t>(rop3)) ? TRUE : FALSE;
     }
     if (!s) {
         return FALSE;

@@ -121,6 +121,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         }
         run.dirX = dirX;
         run.dirY = dirY;
+        run.defaultPlacement = !dx && dc.s.charExtra == 0;
         run.box = BoundsOf(box.pts);
         run.opaqueBox = dc.s.bkMode == OPAQUE && n > 0;
         run.opaqueRect = rect && (options & ETO_OPAQUE);

@@ -34,7 +34,8 @@ typedef ULONG ROP4;      // foreground ROP3 in the low byte, background ROP3 in 
 typedef FLOAT FLOATL;
 typedef FLOAT FLOATOBJ;
 
-typedef LONG_PTR (*PFN)();
+// Entries of DRVFN (any function type converts to it and back without a warning).
+typedef void (*PFN)();
 
 #define HGLYPH_INVALID ((HGLYPH)-1)
 
@@ -735,6 +736,7 @@ typedef struct _STROBJ {
 // ---------------------------------------------------------------- other DDI values
 
 #define ED_ABORTDOC 0x00000001
+#define DDI_ERROR 0xFFFFFFFF
 
 // Allocation flags of EngAllocMem.
 #define FL_ZERO_MEMORY 0x00000001
@@ -949,7 +951,7 @@ static_assert(sizeof(POINTFIX) == 8 && sizeof(RECTFX) == 16 && sizeof(POINTQF) =
 static_assert(sizeof(DRVFN) == 16 && sizeof(DRVENABLEDATA) == 16);
 static_assert(sizeof(COLORINFO) == 120 && sizeof(GDIINFO) == 320 && offsetof(GDIINFO, ciDevice) == 108 &&
               offsetof(GDIINFO, ulHTOutputFormat) == 240 && offsetof(GDIINFO, pHTPatA) == 280 &&
-              offsetof(GDIINFO, ulPhysicalPixelGamma) == 316);
+              offsetof(GDIINFO, ulPhysicalPixelGamma) == 312);
 static_assert(sizeof(DEVINFO) == 312 && offsetof(DEVINFO, lfDefaultFont) == 4 && offsetof(DEVINFO, cFonts) == 280 &&
               offsetof(DEVINFO, iDitherFormat) == 284 && offsetof(DEVINFO, hpalDefault) == 296 &&
               offsetof(DEVINFO, flGraphicsCaps2) == 304);
