@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ddi_internal.h"
+#include "winplat/gdi_control.h"
 
 namespace zplat::ddi {
 namespace {
@@ -80,6 +81,12 @@ void* FindObj(const void* pub, ObjKind kind)
 
 using namespace zplat::ddi;
 namespace gdi = zplat::gdi;
+
+WINBASEAPI ULONG ZPlat_DdiLiveObjects()
+{
+    ZGDI_LOCK;
+    return static_cast<ULONG>(T().handles.size() + T().objects.size());
+}
 
 // ---------------------------------------------------------------- memory and errors
 

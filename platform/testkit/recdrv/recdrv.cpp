@@ -113,7 +113,7 @@ Pdev* PdevOf(SURFOBJ* pso)
 
 // ---------------------------------------------------------------- the PDEV and the surface
 
-DHPDEV DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps,
+DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps, ULONG* pdevcaps,
                      ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR, HANDLE hDriver)
 {
     const RECDRV_OPTIONS& o = S().options;
@@ -121,6 +121,9 @@ DHPDEV DrvEnablePDEV(DEVMODEW*, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, ULONG
     Log("DrvEnablePDEV " + std::to_string(serial) + " " + std::to_string(cjCaps) + " " + std::to_string(cjDevInfo));
     RECDRV_CALL c{};
     c.index = INDEX_DrvEnablePDEV;
+    c.pvIn = pdm;
+    c.cjIn = pdm ? pdm->dmSize + pdm->dmDriverExtra : 0;
+    c.pvOut = hDriver;
     if (!Finish(c, TRUE)) {
         return nullptr;
     }

@@ -72,7 +72,7 @@ typedef struct RECDRV_CALL {
     ULONG nMesh;
     int iEsc;             // the event or escape code
     ULONG cjIn;
-    PVOID pvIn;
+    PVOID pvIn;           // DrvEnablePDEV: the DEVMODE (pvOut: the spooler handle)
     ULONG cjOut;
     PVOID pvOut;
     HDC hdc;
