@@ -50,14 +50,13 @@ protected:
         EXPECT_GT(StartPage(dc), 0);
         return dc;
     }
-    // Runs `draw` on a started page with `hook` watching the driver's calls; ends the page,
-    // the document and the DC.
+    // Runs `draw` on a started page (while a hook set before watches the driver's calls), then
+    // ends the page, the document and the DC.
     template <typename Draw>
     void OnPage(Draw&& draw)
     {
         HDC dc = OpenPage();
         draw(dc);
-        driver.SetHook(nullptr);
         EXPECT_GT(EndPage(dc), 0);
         EXPECT_GT(EndDoc(dc), 0);
         EXPECT_TRUE(DeleteDC(dc));
