@@ -34,7 +34,7 @@ gdi::RealBrush EngineBrush(BRUSHOBJ* pbo, const Surface& target, const POINTL* o
         return b;
     }
     b = rec->engine;
-    const bool same = rec->format.bpp == target.bpp && rec->format.SameFormat(target) && rec->format.mono == target.mono;
+    const bool same = rec->format.SameFormat(target) && rec->format.mono == target.mono;
     if (!same) {
         auto convert = [&](uint32_t raw) { return target.FromColor(rec->format.ToColor(raw)); };
         if (b.solid) {

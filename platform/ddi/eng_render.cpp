@@ -507,7 +507,9 @@ WINBASEAPI BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LO
 {
     ZGDI_LOCK;
     gdi::Path path;
-    auto fix = [](LONG v) { return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) * gdi::kFix, -(1 << 30), 1 << 30)); };
+    auto fix = [](LONG v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) * gdi::kFix, -(1 << 30), 1 << 30));
+    };
     path.MoveTo({fix(x1), fix(y1)});
     path.LineTo({fix(x2), fix(y2)});
     PathObj p(path, false);

@@ -744,7 +744,8 @@ void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYT
     const char* name = face->face->family_name ? face->face->family_name : "";
     family = zplat::Utf8ToUtf16(name);
     charset = ANSI_CHARSET;
-    pitchFamily = static_cast<BYTE>(FT_IS_FIXED_WIDTH(face->face) ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
+    const bool fixed = FT_IS_FIXED_WIDTH(face->face);
+    pitchFamily = static_cast<BYTE>(fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
 }
 
 }  // namespace zplat::gdi

@@ -349,8 +349,9 @@ WINBASEAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     return WithDc(hdc, FALSE, [&](DcObj& dc) {
         Figure fig;
         Box b = ShapeBox(dc, left, top, right, bottom, fig);
-        return Draw(dc, "Rectangle", ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}),
-             true, true, 2);
+        return Draw(dc, "Rectangle",
+                    ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}), true, true,
+                    2);
     });
 }
 

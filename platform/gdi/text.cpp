@@ -574,10 +574,11 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                 if (opts) {
                     clip = clip.Intersect(Region(LogicalRectToDevice(dc, *lprc)));
                 }
+                const COLORREF ink = ResolveColor(dc.s, dc.s.text);
                 if (dc.device) {
-                    dc.device->Paint(dc, Region(u).Intersect(clip), nullptr, ResolveColor(dc.s, dc.s.text), 0xF0);
+                    dc.device->Paint(dc, Region(u).Intersect(clip), nullptr, ink, 0xF0);
                 } else if (surf) {
-                    FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ResolveColor(dc.s, dc.s.text)), 0xF0);
+                    FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ink), 0xF0);
                 }
             }
             y = c32(y + lineH);
