@@ -85,7 +85,8 @@ void Finish(const WindowPtr& w)
     }
     Unlink(w);
     Table().windows.erase(reinterpret_cast<uintptr_t>(w->handle));
-    w->control.reset();
+    // The control's state stays with the window object: a control procedure that is still running
+    // (its parent destroyed it from a notification) may touch it until it returns.
     w->surface.reset();
     w->parent.reset();
     w->owner.reset();
