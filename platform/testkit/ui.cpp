@@ -755,7 +755,7 @@ void DialogTemplate::Align()
 
 DialogTemplate& DialogTemplate::Item(bool ordinal, WORD clsOrdinal, const std::u16string& cls,
                                      const std::u16string& text, DWORD id, DWORD style, short x, short y, short cx,
-                                     short cy, DWORD exStyle)
+                                     short cy, DWORD exStyle, WORD titleId)
 {
     Align();
     Dword(0);
@@ -772,7 +772,12 @@ DialogTemplate& DialogTemplate::Item(bool ordinal, WORD clsOrdinal, const std::u
     } else {
         Text(cls);
     }
-    Text(text);
+    if (titleId) {
+        Word(0xFFFF);
+        Word(titleId);
+    } else {
+        Text(text);
+    }
     Word(0);  // no creation data
     ++count_;
     bytes_[countAt_] = static_cast<uint8_t>(count_);
@@ -790,6 +795,12 @@ DialogTemplate& DialogTemplate::Control(WORD clsOrdinal, const std::u16string& t
                                         short y, short cx, short cy, DWORD exStyle)
 {
     return Item(true, clsOrdinal, u"", text, id, style, x, y, cx, cy, exStyle);
+}
+
+DialogTemplate& DialogTemplate::ImageControl(WORD clsOrdinal, WORD imageId, DWORD id, DWORD style, short x, short y,
+                                             short cx, short cy)
+{
+    return Item(true, clsOrdinal, u"", u"", id, style, x, y, cx, cy, 0, imageId);
 }
 
 LPCDLGTEMPLATEW DialogTemplate::Get()

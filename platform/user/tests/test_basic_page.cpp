@@ -333,6 +333,29 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     EXPECT_EQ(p.At(2, 2), GetSysColor(COLOR_3DFACE)) << "the frame of the sheet";
 }
 
+TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
+{
+    testkit::DialogTemplate t(WS_POPUP | WS_VISIBLE, 100, 80);
+    t.ImageControl(0x82, 192, 1211, WS_VISIBLE | SS_BITMAP, 5, 5, 10, 10);
+    t.ImageControl(0x82, 32515, 1015, WS_VISIBLE | SS_ICON, 50, 5, 10, 10);
+    fns_.push_back(std::make_unique<testkit::FnDialog>(Nothing));
+    HWND dlg = CreateDialogIndirectParamW(g_mods.pictures, t.Get(), nullptr, testkit::FnDialog::Proc, 0);
+    ASSERT_NE(dlg, nullptr);
+    HWND bitmap = GetDlgItem(dlg, 1211);
+    HWND icon = GetDlgItem(dlg, 1015);
+    EXPECT_NE(SendMessageW(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(SendMessageW(icon, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_WARNING)))
+        << "an icon id the module lacks: the system icon";
+    RECT r;
+    GetClientRect(bitmap, &r);
+    EXPECT_EQ(r.right, 32) << "the static takes the picture's size";
+    EXPECT_EQ(r.bottom, 40);
+    GetClientRect(icon, &r);
+    EXPECT_EQ(r.right, 32);
+    Picture p = testkit::SnapshotWindow(bitmap);
+    EXPECT_EQ(p.At(16, 1), RGB(0x3A, 0x7B, 0xD5)) << "the portrait plate of pictures.list";
+}
+
 // The version dialog's procedure: Close and OK end it with IDOK, Cancel with IDCANCEL.
 INT_PTR CALLBACK VersionProc(HWND h, UINT m, WPARAM w, LPARAM)
 {

@@ -375,6 +375,32 @@ TEST_F(OwnerDrawTest, EmptyFocusedListBoxDrawsOnlyItsFocusRectangle)
     EXPECT_EQ(SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(3, 20)), MAKELONG(1, 0));
 }
 
+TEST_F(OwnerDrawTest, OwnerDrawnButtonsAskTheirParentToDraw)
+{
+    DialogTemplate t(WS_POPUP | WS_VISIBLE, 100, 60);
+    t.Control(0x80, u"", 80, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 5, 5, 40, 20);
+    t.Control(0x80, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP, 50, 40, 40, 14);
+    HWND dlg = Dialog(t, Nothing);
+    HWND b = GetDlgItem(dlg, 80);
+    SetFocus(GetDlgItem(dlg, IDOK));
+    ui().Pump();
+    MessageLog log(dlg);
+    SendMessageW(b, BM_SETSTATE, TRUE, 0);
+    UpdateWindow(b);
+    SendMessageW(b, BM_SETSTATE, FALSE, 0);
+    SetFocus(b);
+    UpdateWindow(b);
+    auto draws = Draws(log, 80);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].CtlType, static_cast<UINT>(ODT_BUTTON));
+    EXPECT_EQ(draws[0].itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+    EXPECT_EQ(draws[0].itemState, static_cast<UINT>(ODS_SELECTED));
+    EXPECT_EQ(draws[1].itemState, static_cast<UINT>(ODS_FOCUS));
+    EXPECT_EQ(draws[1].hwndItem, b);
+    EXPECT_TRUE(ui().Click(b));
+    EXPECT_EQ(log.CommandCodes(80), (std::vector<WORD>{BN_CLICKED}));
+}
+
 // ---------------------------------------------------------------- control messages
 
 TEST_F(ControlTest, ComboAndListMessagesGiveWindowsResults)

@@ -237,6 +237,10 @@ public:
                             short y, short cx, short cy, DWORD exStyle = 0);
     DialogTemplate& Control(WORD clsOrdinal, const std::u16string& text, DWORD id, DWORD style, short x, short y,
                             short cx, short cy, DWORD exStyle = 0);
+    // A control whose title is a resource id (the icon or bitmap of an SS_ICON or SS_BITMAP
+    // static, loaded from the dialog's module).
+    DialogTemplate& ImageControl(WORD clsOrdinal, WORD imageId, DWORD id, DWORD style, short x, short y, short cx,
+                                 short cy);
     // The template bytes (4-byte aligned storage).
     LPCDLGTEMPLATEW Get();
     size_t Size() const { return bytes_.size(); }
@@ -247,7 +251,7 @@ private:
     void Text(const std::u16string& s);
     void Align();
     DialogTemplate& Item(bool ordinal, WORD clsOrdinal, const std::u16string& cls, const std::u16string& text, DWORD id,
-                         DWORD style, short x, short y, short cx, short cy, DWORD exStyle);
+                         DWORD style, short x, short y, short cx, short cy, DWORD exStyle, WORD titleId = 0);
     std::vector<uint8_t> bytes_;
     std::vector<uint32_t> aligned_;
     WORD count_ = 0;
