@@ -332,7 +332,7 @@ WINBASEAPI LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPa
     case WM_CONTEXTMENU:
         if (w->IsChild()) {
             WindowPtr p = w->parent.lock();
-            return p ? Send(p, Msg, Msg == WM_CONTEXTMENU ? wParam : wParam, lParam) : 0;
+            return p ? Send(p, Msg, wParam, lParam) : 0;
         }
         return 0;
     case WM_RBUTTONUP: {

@@ -191,7 +191,7 @@ void Invalidate(const WindowPtr& w, const RECT* rc, bool erase, int children)
         w->needsPaint = true;
         w->erase = w->erase || erase;
     }
-    if (!(rc == nullptr || !IsRectEmpty(&r))) {
+    if (IsRectEmpty(&r)) {
         return;
     }
     const bool recurse = children == 1 || (children == -1 && !(w->style & WS_CLIPCHILDREN));
