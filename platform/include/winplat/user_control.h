@@ -61,7 +61,8 @@ WINBASEAPI void ZPlat_UserSetMessageBoxHandler(ZPLAT_USER_MSGBOX handler, void* 
 // ---------------------------------------------------------------- records
 
 #define ZPLAT_UI_MESSAGEBOX 1    // window = owner, type = MB_* type, result = the answer
-#define ZPLAT_UI_DIALOG 2        // a modal dialog: window = owner, type = template id, result
+#define ZPLAT_UI_DIALOG 2        // a modal dialog: window = owner, type = template id, result,
+                                 // caption = the dialog's title
 #define ZPLAT_UI_WINHELP 3       // window, type = command, data = dwData, text = help file;
                                  // HELP_WM_HELP and HELP_CONTEXTMENU: result = the context the
                                  // help-id map gives the window's control id (-1 none, 0 no map)

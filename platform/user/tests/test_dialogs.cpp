@@ -192,6 +192,33 @@ TEST_F(DialogTest, NestedModalDialogOpenedFromAHandlerIsAnsweredByTheScript)
     EXPECT_EQ(dialogs[1].owner, owner);
 }
 
+TEST_F(DialogTest, ModelessDialogFromAModuleTemplate)
+{
+    HMODULE mod = TestModule();
+    ASSERT_NE(mod, nullptr);
+    HWND owner = Popup(0, 0, 300, 300);
+    HWND dlg = CreateDialogParamW(mod, MAKEINTRESOURCEW(300), owner, ModuleDialogProc, reinterpret_cast<LPARAM>(mod));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(IsWindowVisible(dlg)) << "the template has no WS_VISIBLE";
+    EXPECT_EQ(GetParent(dlg), owner);
+    EXPECT_EQ(GetWindowLongPtrW(dlg, DWLP_USER), reinterpret_cast<LONG_PTR>(mod));
+    WCHAR cls[16];
+    GetClassNameW(GetDlgItem(dlg, 100), cls, 16);
+    EXPECT_EQ(std::u16string(cls), u"Edit") << "a predefined control of a plain template";
+    EXPECT_EQ(TextOf(dlg), u"Outer");
+    RECT r{0, 0, 160, 80};
+    MapDialogRect(dlg, &r);
+    RECT client;
+    GetClientRect(dlg, &client);
+    EXPECT_TRUE(EqualRect(&r, &client));
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "a modeless dialog leaves its owner alone";
+    EXPECT_TRUE(EndDialog(dlg, 3)) << "accepted, but a modeless dialog stays";
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_EQ(CreateDialogParamW(mod, MAKEINTRESOURCEW(999), owner, ModuleDialogProc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_FALSE(EndDialog(owner, 1)) << "not a dialog";
+}
+
 TEST_F(DialogTest, UnansweredModalDialogsAreCancelledOrAbandoned)
 {
     HMODULE mod = TestModule();

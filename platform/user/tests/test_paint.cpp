@@ -53,6 +53,31 @@ TEST_F(PaintTest, InvalidatingAPageRepaintsItsOwnerDrawnPictures)
     EXPECT_EQ(p.At(p.width - 1, p.height - 1), 0u);
 }
 
+TEST_F(PaintTest, RedrawWindowPaintsAtOnceAndValidates)
+{
+    HWND top = Popup(0, 0, 60, 60);
+    HWND child = Child(top, 1, 5, 5, 20, 20);
+    ui().Pump();
+    MessageLog log(top, true);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto paints = log.Only({WM_PAINT, WM_ERASEBKGND});
+    ASSERT_EQ(paints.size(), 4u);
+    EXPECT_EQ(paints[0].hwnd, top);
+    EXPECT_EQ(paints[0].message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(paints[1].message, static_cast<UINT>(WM_ERASEBKGND)) << "from BeginPaint";
+    EXPECT_EQ(paints[2].hwnd, child);
+    log.Clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE);
+    ui().Pump();
+    EXPECT_TRUE(log.Only({WM_PAINT}).empty());
+    InvalidateRect(top, nullptr, FALSE);
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(log.Only({WM_PAINT}).size(), 1u) << "UpdateWindow paints the window itself only";
+    ui().Pump();
+    EXPECT_EQ(log.Only({WM_PAINT}).size(), 2u) << "the child, invalidated with its parent, at the next pump";
+}
+
 TEST_F(PaintTest, BeginPaintDrawsOnlyTheUpdateRegion)
 {
     HWND w = Popup(0, 0, 40, 30);

@@ -145,6 +145,8 @@ struct DialogRecord {
 
 // ---------------------------------------------------------------- the script
 
+// Every action delivers the messages it posted before it returns; painting happens when the
+// script pumps the queue (Pump, AdvanceClock), while a message box is up, and in pictures.
 class UiScript {
 public:
     using DialogDriver = std::function<void(HWND dialog)>;
