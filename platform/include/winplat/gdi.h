@@ -718,8 +718,8 @@ typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD,
 WINBASEAPI HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
 WINBASEAPI HDC CreateCompatibleDC(HDC hdc);
 WINBASEAPI BOOL DeleteDC(HDC hdc);
-// DCs of windows. GetDC(NULL) gives a DC on the whole screen; windows supply their own
-// surface once the window manager is in place, and until then GetDC of a window fails.
+// DCs of windows. GetDC(NULL) gives a DC on the whole screen; a window's DC draws into the
+// window's own surface (the window manager supplies it); an unknown window fails.
 WINBASEAPI HDC GetDC(HWND hWnd);
 WINBASEAPI HDC GetWindowDC(HWND hWnd);
 WINBASEAPI int ReleaseDC(HWND hWnd, HDC hDC);
