@@ -26,30 +26,15 @@ BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* s
               bool mirrorY, DWORD rop, const Translate* xlate, HGDIOBJ sourceHandle)
 {
     Record(dc, name, dstRect, rop, 0, nullptr, 0, sourceHandle);
-    Surface* surf = dc.Surf();
-    if (!surf) {
-        return FALSE;
-    }
     const uint8_t rop3 = RopOf(rop);
     Region clip = EffectiveClip(dc);
-    RealBrush brush;
-    if (RopUsesPattern(rop3)) {
-        brush = RealiseBrush(dc, dc.s.brush.get(), *surf);
-    }
-    std::shared_ptr<Surface> copy;
-    if (src && src->scan0 == surf->scan0) {
-        copy = src->Clone();  // source and destination overlap
-        src = copy.get();
-    }
     BltArgs a;
-    a.dst = surf;
     a.dstRect = dstRect;
     a.src = RopUsesSource(rop3) ? src : nullptr;
     a.srcRect = srcRect;
     a.mirrorX = mirrorX;
     a.mirrorY = mirrorY;
     a.clip = &clip;
-    a.brush = &brush;
     a.rop3 = rop3;
     a.stretchMode = dc.s.stretchMode;
     if (xlate) {
@@ -58,6 +43,24 @@ BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* s
         a.xlate.dstText = ResolveColor(dc.s, dc.s.text);
         a.xlate.dstBk = ResolveColor(dc.s, dc.s.bk);
     }
+    if (dc.device) {
+        return dc.device->Blt(dc, a, RopUsesPattern(rop3) ? dc.s.brush : nullptr) ? TRUE : FALSE;
+    }
+    Surface* surf = dc.Surf();
+    if (!surf) {
+        return FALSE;
+    }
+    RealBrush brush;
+    if (RopUsesPattern(rop3)) {
+        brush = RealiseBrush(dc, dc.s.brush.get(), *surf);
+    }
+    std::shared_ptr<Surface> copy;
+    if (a.src && a.src->scan0 == surf->scan0) {
+        copy = a.src->Clone();  // source and destination overlap
+        a.src = copy.get();
+    }
+    a.dst = surf;
+    a.brush = &brush;
     StretchBlt(a);
     return TRUE;
 }
@@ -77,6 +80,10 @@ BOOL DoStretch(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcS
     }
     auto src = LookupDc(hdcSrc);
     if (!src) {
+        return FALSE;
+    }
+    if (!src->Surf()) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a device DC's pixels cannot be read back
         return FALSE;
     }
     bool sx, sy;
@@ -109,7 +116,7 @@ BOOL FillDeviceRect(HDC hDC, const RECT* lprc, HBRUSH hbr, DWORD rop, const char
     RECT r = LogicalRectToDevice(*dc, *lprc);
     Record(*dc, name, r, rop);
     Surface* surf = dc->Surf();
-    if (!surf) {
+    if (!surf && !dc->device) {
         return FALSE;
     }
     if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) {
@@ -124,6 +131,14 @@ BOOL FillDeviceRect(HDC hDC, const RECT* lprc, HBRUSH hbr, DWORD rop, const char
         area = Region::Combine(area, Region(inner), RGN_DIFF);
     }
     area = area.Intersect(EffectiveClip(*dc));
+    if (dc->device) {
+        BltArgs a;
+        a.dstRect = r;
+        a.clip = &area;
+        a.rop3 = RopOf(rop);
+        a.stretchMode = dc->s.stretchMode;
+        return dc->device->Blt(*dc, a, brush) ? TRUE : FALSE;
+    }
     RealBrush b = brush ? RealiseBrush(*dc, brush.get(), *surf) : RealBrush();
     FillRegion(*surf, area, b, RopOf(rop));
     return TRUE;
@@ -261,6 +276,9 @@ WINBASEAPI BOOL GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID p
         }
     }
     Record(*dc, "GradientFill", BoundsOf(pts), ulMode, static_cast<int>(nVertex));
+    if (dc->device) {
+        return dc->device->Gradient(*dc, v, idx, nMesh, ulMode) ? TRUE : FALSE;
+    }
     Surface* surf = dc->Surf();
     if (!surf) {
         return FALSE;
@@ -314,12 +332,15 @@ WINBASEAPI BOOL DrawFocusRect(HDC hDC, const RECT* lprc)
     RECT r = LogicalRectToDevice(*dc, *lprc);
     Record(*dc, "DrawFocusRect", r, 0x5A);
     Surface* surf = dc->Surf();
-    if (!surf || r.right <= r.left || r.bottom <= r.top) {
-        return surf != nullptr;
+    if ((!surf && !dc->device) || r.right <= r.left || r.bottom <= r.top) {
+        return surf != nullptr || dc->device != nullptr;
     }
     // A dotted frame drawn by inverting every other pixel, so drawing it twice removes it.
     Region frame = Region::Combine(Region(r), Region(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), RGN_DIFF);
     frame = frame.Intersect(EffectiveClip(*dc));
+    if (dc->device) {
+        return dc->device->Paint(*dc, frame, nullptr, 0, 0x55) ? TRUE : FALSE;  // the frame inverted
+    }
     RealBrush dots;
     dots.null = false;
     dots.w = dots.h = 2;

@@ -20,6 +20,7 @@ Display& TheDisplay()
 }
 
 WindowDcHook g_windowHook = nullptr;
+PrinterDcHook g_printerHook = nullptr;
 
 bool EqualsNoCase(const WCHAR* a, const char16_t* b)
 {
@@ -132,10 +133,34 @@ void SetWindowDcHook(WindowDcHook hook)
     g_windowHook = hook;
 }
 
+void SetPrinterDcHook(PrinterDcHook hook)
+{
+    ZGDI_LOCK;
+    g_printerHook = hook;
+}
+
+std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpi, int bitsPixel)
+{
+    auto dc = NewDc(DcKind::Device);
+    dc->device = std::move(device);
+    dc->deviceBounds = bounds;
+    dc->dpi = dpi > 0 ? dpi : 96;
+    dc->horzRes = bounds.right - bounds.left;
+    dc->vertRes = bounds.bottom - bounds.top;
+    dc->bitsPixel = bitsPixel > 0 ? bitsPixel : 24;
+    return dc;
+}
+
+void ResetDcState(DcObj& dc)
+{
+    InitState(dc.s);
+    dc.saved.clear();
+}
+
 Region EffectiveClip(const DcObj& dc)
 {
     const Surface* s = dc.Surf();
-    Region r(s ? s->Bounds() : RECT{0, 0, 0, 0});
+    Region r(s ? s->Bounds() : dc.device ? dc.deviceBounds : RECT{0, 0, 0, 0});
     if (dc.kind == DcKind::Window) {
         r = r.Intersect(dc.visible);
     }
@@ -258,7 +283,9 @@ using namespace zplat::gdi;
 
 // ---------------------------------------------------------------- creation
 
-WINBASEAPI HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW*)
+namespace {
+
+HDC CreateAnyDc(LPCWSTR pwszDriver, LPCWSTR pwszDevice, const DEVMODEW* pdm, bool infoOnly)
 {
     ZGDI_LOCK;
     if (EqualsNoCase(pwszDriver, u"DISPLAY") || (!pwszDriver && EqualsNoCase(pwszDevice, u"DISPLAY"))) {
@@ -269,9 +296,23 @@ WINBASEAPI HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const 
         }
         return static_cast<HDC>(InsertObject(dc));
     }
-    // Printer DCs come with the printer drivers.
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    if (!pwszDevice || !*pwszDevice || !g_printerHook) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return g_printerHook(pwszDriver, pwszDevice, pdm, infoOnly);
+}
+
+}  // namespace
+
+WINBASEAPI HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR, const DEVMODEW* pdm)
+{
+    return CreateAnyDc(pwszDriver, pwszDevice, pdm, false);
+}
+
+WINBASEAPI HDC CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR, const DEVMODEW* pdm)
+{
+    return CreateAnyDc(pszDriver, pszDevice, pdm, true);
 }
 
 WINBASEAPI HDC CreateCompatibleDC(HDC hdc)
@@ -306,6 +347,9 @@ WINBASEAPI BOOL DeleteDC(HDC hdc)
         return FALSE;  // released with ReleaseDC
     }
     common.erase(std::remove(common.begin(), common.end(), hdc), common.end());
+    if (dc->device) {
+        dc->device->Release(*dc);
+    }
     if (dc->s.bitmap) {
         --dc->s.bitmap->selected;
     }
@@ -375,6 +419,9 @@ WINBASEAPI BOOL RestoreDC(HDC hdc, int nSavedDC)
 WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
 {
     return WithDc(hdc, 0, [index](DcObj& dc) {
+        if (dc.device) {
+            return dc.device->DeviceCaps(dc, index);
+        }
         switch (index) {
         case DRIVERVERSION:
             return 0x4000;

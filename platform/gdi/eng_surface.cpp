@@ -214,7 +214,7 @@ COLORREF Surface::ToColor(uint32_t raw) const
     if (bpp <= 8) {
         return raw < colors.size() ? colors[raw] & 0xFFFFFF : 0;
     }
-    if (bpp == 24) {
+    if (bpp == 24 && !HasMasks()) {
         return Rgb((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
     }
     int ch[3];
@@ -247,7 +247,7 @@ uint32_t Surface::FromColor(COLORREF c) const
         }
         return best;
     }
-    if (bpp == 24) {
+    if (bpp == 24 && !HasMasks()) {
         return static_cast<uint32_t>((r << 16) | (g << 8) | b);
     }
     const int ch[3] = {r, g, b};
@@ -267,8 +267,10 @@ bool Surface::SameFormat(const Surface& o) const
     if (bpp <= 8) {
         return mono == o.mono && colors == o.colors;
     }
-    if (bpp == 24) {
-        return true;
+    if (bpp == 24 && HasMasks() != o.HasMasks()) {
+        // A 24-bit surface without masks stores blue, green, red.
+        const Surface& m = HasMasks() ? *this : o;
+        return m.masks[0] == 0xFF0000 && m.masks[1] == 0x00FF00 && m.masks[2] == 0x0000FF;
     }
     return masks[0] == o.masks[0] && masks[1] == o.masks[1] && masks[2] == o.masks[2];
 }

@@ -25,7 +25,8 @@ struct Surface {
     uint8_t* scan0 = nullptr;        // the top row
     ptrdiff_t delta = 0;             // bytes from a row to the one below it (negative: stored bottom-up)
     std::vector<COLORREF> colors;    // colour table for bpp <= 8
-    uint32_t masks[3] = {0, 0, 0};   // 16 and 32 bits: red, green and blue masks
+    uint32_t masks[3] = {0, 0, 0};   // 16 and 32 bits: red, green and blue masks; 24 bits: none
+                                     // (blue, green, red bytes) or masks of whole bytes
     bool mono = false;               // a monochrome device bitmap: converted with text/background colours
     std::shared_ptr<uint8_t[]> storage;  // the memory, when the surface owns or shares it
 
@@ -44,6 +45,7 @@ struct Surface {
     // The raw value nearest to the colour (palette formats: the nearest table entry).
     uint32_t FromColor(COLORREF c) const;
     bool SameFormat(const Surface& o) const;
+    bool HasMasks() const { return (masks[0] | masks[1] | masks[2]) != 0; }
     RECT Bounds() const { return RECT{0, 0, width, height}; }
 };
 

@@ -354,6 +354,33 @@ bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
     if (!Glyph(*this, ch, d, gi)) {
         return false;
     }
+    return RenderGlyph(d, gi, ox, oy, !antialias, out);
+}
+
+bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const
+{
+    FT_UInt gi = 0;
+    if (box || !Glyph(*this, ch, face, gi)) {
+        return false;
+    }
+    index = gi;
+    return true;
+}
+
+int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
+{
+    FT_Fixed adv = 0;
+    if (box || !d || FT_Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) != 0) {
+        return 0;
+    }
+    return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
+}
+
+bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy, bool mono, GlyphImage& out) const
+{
+    if (box || !d) {
+        return false;
+    }
     FT_Face face = d->face;
     if (emDev > 8000 || std::fabs(ox) > 1e9 || std::fabs(oy) > 1e9) {
         return false;  // larger or farther than any page needs: not rendered
@@ -382,7 +409,7 @@ bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
     if (simBold) {
         FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
     }
-    if (FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) {
+    if (FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return false;
     }
     const FT_Bitmap& bm = face->glyph->bitmap;
@@ -689,6 +716,36 @@ void ResetFontSettings()
 std::string FontFileOf(const RealFont& f)
 {
     return f.box || !f.face ? std::string() : f.face->path;
+}
+
+const std::string& FacePath(const FaceData* face)
+{
+    return face->path;
+}
+
+FT_FaceRec_* FaceHandle(const FaceData* face)
+{
+    return face->face;
+}
+
+void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYTE& pitchFamily)
+{
+    ZGDI_LOCK;
+    for (const Family& f : Table().families) {
+        for (const StyleFile& st : f.styles) {
+            if (ResolveFile(st.file) == face->path) {
+                family = f.name;
+                charset = f.charset;
+                pitchFamily = f.pitchFamily;
+                return;
+            }
+        }
+    }
+    const char* name = face->face->family_name ? face->face->family_name : "";
+    family = zplat::Utf8ToUtf16(name);
+    charset = ANSI_CHARSET;
+    const bool fixed = FT_IS_FIXED_WIDTH(face->face);
+    pitchFamily = static_cast<BYTE>(fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
 }
 
 }  // namespace zplat::gdi

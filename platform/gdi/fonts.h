@@ -7,6 +7,8 @@
 
 #include "gdi_internal.h"
 
+struct FT_FaceRec_;  // FreeType's face
+
 namespace zplat::gdi {
 
 struct FaceData;  // a loaded font file (fonts.cpp)
@@ -45,6 +47,14 @@ struct RealFont {
     int Advance(char16_t ch) const;
     // Renders a character with its origin at (ox, oy) device pixels; false for blank glyphs.
     bool Render(char16_t ch, double ox, double oy, GlyphImage& out) const;
+    // The face and glyph index that draw a character: the chosen face, else the first linked
+    // face that has it, else glyph 0 of the chosen face. False for the box font.
+    bool FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const;
+    // Advance of a glyph of `face` in device pixels along the baseline.
+    int GlyphAdvance(const FaceData* face, unsigned index) const;
+    // Renders a glyph of `face` (this font's size, transform and simulations) with its origin at
+    // (ox, oy); mono gives coverage 0 or 255 without anti-aliasing. False for blank glyphs.
+    bool RenderGlyph(const FaceData* face, unsigned index, double ox, double oy, bool mono, GlyphImage& out) const;
     // Unit vectors of the baseline and the up direction in device space.
     void Directions(double& dx, double& dy, double& ux, double& uy) const;
 };
@@ -66,6 +76,13 @@ struct EnumEntry {
 };
 // The file of a realised font; empty for the box font.
 std::string FontFileOf(const RealFont& f);
+
+// A loaded face: its file, its FreeType face (unscaled use only: sizes and transforms are set
+// by whoever renders), and the installed family it belongs to (the first family of the table
+// using the file; the file's own family name when none does).
+const std::string& FacePath(const FaceData* face);
+::FT_FaceRec_* FaceHandle(const FaceData* face);
+void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYTE& pitchFamily);
 std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles);
 
 }  // namespace zplat::gdi

@@ -107,7 +107,9 @@ struct DcState {
     Path path;          // device coordinates
 };
 
-enum class DcKind { Memory, Display, Window };
+enum class DcKind { Memory, Display, Window, Device };
+
+class DeviceHook;
 
 struct DcObj : GdiObject {
     DcObj() : GdiObject(OBJ_DC) {}
@@ -117,6 +119,8 @@ struct DcObj : GdiObject {
     std::shared_ptr<Surface> target;  // display and window DCs
     Region visible;                   // window DCs: what of the target the window may paint
     HWND hwnd = nullptr;
+    std::shared_ptr<DeviceHook> device;  // device DCs: the device that takes the drawing calls
+    RECT deviceBounds{};                 // device DCs: the drawable area, device pixels
     int dpi = 96;
     int horzRes = 0, vertRes = 0, bitsPixel = 32;
     bool recording = false;
@@ -124,6 +128,57 @@ struct DcObj : GdiObject {
 
     Surface* Surf() const { return s.bitmap ? s.bitmap->surf.get() : target.get(); }
 };
+
+// ---------------------------------------------------------------- device DCs
+
+struct RealFont;  // fonts.h
+
+// Text as the front end lays it out, for a device: every glyph's origin in device pixels.
+struct TextRun {
+    const RealFont* font = nullptr;
+    const WCHAR* text = nullptr;
+    UINT count = 0;
+    std::vector<double> x, y;    // each glyph's origin on the baseline, device pixels
+    double dirX = 1, dirY = 0;   // the baseline's direction
+    bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
+    RECT box{};                  // the bounds of the text's background box
+    bool opaqueBox = false;      // OPAQUE mode: the box is painted with the background colour
+    bool opaqueRect = false;     // ETO_OPAQUE: `rect` is painted with the background colour
+    RECT rect{};                 // the ETO_OPAQUE or ETO_CLIPPED rectangle, device pixels
+    Region clip;                 // where the text may draw (ETO_CLIPPED applied)
+    std::vector<Contour> lines;  // underline and strike-out, filled with the text colour
+};
+
+// A DC whose drawing goes to a device instead of the raster engine (the printer DCs of the
+// driver interface area). The front end works out every call in device pixels as for any DC and
+// hands the result to the device, which answers false when its driver failed the call.
+class DeviceHook {
+public:
+    virtual ~DeviceHook() = default;
+    // A path of device coordinates filled with the DC's brush and fill mode and stroked with its
+    // pen, with its ROP2. lineTo: the path is the single segment of a LineTo.
+    virtual bool Path(DcObj& dc, const Path& path, bool fill, bool stroke, bool lineTo) = 0;
+    // A bit-block transfer (a.dst is not used); brush: the brush of a pattern ROP, or null.
+    virtual bool Blt(DcObj& dc, const BltArgs& a, const std::shared_ptr<BrushObj>& brush) = 0;
+    // Paints an area (device pixels, already clipped) with a brush, or with a solid colour when
+    // brush is null, and a ROP3 of pattern and destination.
+    virtual bool Paint(DcObj& dc, const Region& area, const std::shared_ptr<BrushObj>& brush, COLORREF color,
+                       uint8_t rop3) = 0;
+    // Gradient fills with vertices in device pixels.
+    virtual bool Gradient(DcObj& dc, const std::vector<GradVertex>& v, const ULONG* mesh, ULONG nMesh,
+                          ULONG mode) = 0;
+    virtual bool Text(DcObj& dc, const TextRun& run) = 0;
+    virtual int DeviceCaps(const DcObj& dc, int index) = 0;
+    // DeleteDC: the device ends its work before the DC goes away.
+    virtual void Release(DcObj& dc) = 0;
+};
+
+// CreateDCW and CreateICW with anything but the display: the printer DCs register here.
+using PrinterDcHook = HDC (*)(LPCWSTR driver, LPCWSTR device, const DEVMODEW* dm, bool infoOnly);
+void SetPrinterDcHook(PrinterDcHook hook);
+// A new device DC (not yet in the handle table) and the reset of a DC's attributes.
+std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpi, int bitsPixel);
+void ResetDcState(DcObj& dc);
 
 // ---------------------------------------------------------------- handle table
 
@@ -194,8 +249,9 @@ LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null);
 
 // ---------------------------------------------------------------- shapes and paths (shapes.cpp)
 
-// Fills (brush and ROP2, the DC's fill mode) and strokes (pen) a path of device coordinates.
-void RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke);
+// Fills (brush and ROP2, the DC's fill mode) and strokes (pen) a path of device coordinates;
+// false when a device refused it. lineTo: the path is the single segment of a LineTo.
+bool RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke, bool lineTo = false);
 // While a path is being recorded, figures go into it: true when the figure was taken.
 bool AddToPath(DcObj& dc, const Path& figure);
 

@@ -16,8 +16,7 @@ BOOL Finish(HDC hdc, bool fill, bool stroke, const char* name)
         dc.s.path = Path();
         dc.s.pathState = 0;
         Record(dc, name, BoundsOf(path.pts), static_cast<DWORD>(dc.s.rop2), static_cast<int>(path.pts.size()));
-        RenderPath(dc, path, fill, stroke);
-        return TRUE;
+        return RenderPath(dc, path, fill, stroke) ? TRUE : FALSE;
     });
 }
 

@@ -211,6 +211,10 @@ BOOL PaintRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, bool useDcBrush, DWORD rop3, co
     POINT o = LpToDp(*dc, 0, 0);
     area.Offset(o.x, o.y);
     Record(*dc, name, area.Bounds(), rop3, 0);
+    if (dc->device) {
+        area = area.Intersect(EffectiveClip(*dc));
+        return dc->device->Paint(*dc, area, brush, 0, static_cast<uint8_t>(rop3)) ? TRUE : FALSE;
+    }
     if (!s) {
         return FALSE;
     }

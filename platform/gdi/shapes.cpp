@@ -94,13 +94,13 @@ Path ClosedPath(const std::vector<FixPt>& pts)
     return p;
 }
 
-void Draw(DcObj& dc, const char* call, const Path& path, bool fill, bool stroke, int count)
+BOOL Draw(DcObj& dc, const char* call, const Path& path, bool fill, bool stroke, int count, bool lineTo = false)
 {
     if (AddToPath(dc, path)) {
-        return;
+        return TRUE;
     }
     Record(dc, call, BoundsOf(path.pts), static_cast<DWORD>(dc.s.rop2), count);
-    RenderPath(dc, path, fill, stroke);
+    return RenderPath(dc, path, fill, stroke, lineTo) ? TRUE : FALSE;
 }
 
 bool BadDc(std::shared_ptr<DcObj>& dc, HDC hdc)
@@ -184,8 +184,7 @@ BOOL ArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys,
         break;
     }
     bool closed = kind == ArcKind::Pie || kind == ArcKind::Chord;
-    Draw(*dc, name, path, closed, true, 4);
-    return TRUE;
+    return Draw(*dc, name, path, closed, true, 4);
 }
 
 // Appends a line or curve run that starts at the current position.
@@ -216,15 +215,18 @@ bool AddToPath(DcObj& dc, const Path& figure)
     return true;
 }
 
-void RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke)
+bool RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke, bool lineTo)
 {
+    if (dc.device) {
+        return path.Empty() || dc.device->Path(dc, path, fill, stroke, lineTo);
+    }
     Surface* surf = dc.Surf();
     if (!surf || path.Empty()) {
-        return;
+        return true;
     }
     Region clip = EffectiveClip(dc);
     if (clip.Empty()) {
-        return;
+        return true;
     }
     const RECT limit = clip.Bounds();
     std::vector<Contour> polys = Flatten(path);
@@ -252,6 +254,7 @@ void RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke)
             }
         }
     }
+    return true;
 }
 
 }  // namespace zplat::gdi
@@ -279,8 +282,7 @@ WINBASEAPI BOOL LineTo(HDC hdc, int x, int y)
         PathFromCurrent(dc, path);
         path.LineTo(LpToFix(dc, x, y));
         dc.s.cur = POINT{x, y};
-        Draw(dc, "LineTo", path, false, true, 1);
-        return TRUE;
+        return Draw(dc, "LineTo", path, false, true, 1, true);
     });
 }
 
@@ -316,8 +318,7 @@ BOOL PolyLines(HDC hdc, const POINT* apt, size_t n, bool fromCurrent, bool bezie
         if (fromCurrent) {
             dc.s.cur = apt[n - 1];
         }
-        Draw(dc, name, path, false, true, static_cast<int>(n));
-        return TRUE;
+        return Draw(dc, name, path, false, true, static_cast<int>(n));
     });
 }
 
@@ -348,9 +349,9 @@ WINBASEAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     return WithDc(hdc, FALSE, [&](DcObj& dc) {
         Figure fig;
         Box b = ShapeBox(dc, left, top, right, bottom, fig);
-        Draw(dc, "Rectangle", ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}),
-             true, true, 2);
-        return TRUE;
+        return Draw(dc, "Rectangle",
+                    ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}), true, true,
+                    2);
     });
 }
 
@@ -371,8 +372,7 @@ WINBASEAPI BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int
             Box cb{c.cx - rx, c.cy - ry, c.cx + rx, c.cy + ry};
             EllipsePoints(cb, c.a0, c.a0 + M_PI / 2, fig, pts);
         }
-        Draw(dc, "RoundRect", ClosedPath(pts), true, true, 3);
-        return TRUE;
+        return Draw(dc, "RoundRect", ClosedPath(pts), true, true, 3);
     });
 }
 
@@ -384,8 +384,7 @@ WINBASEAPI BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
         std::vector<FixPt> pts;
         EllipsePoints(b, 0, 2 * M_PI, fig, pts);
         pts.pop_back();
-        Draw(dc, "Ellipse", ClosedPath(pts), true, true, 2);
-        return TRUE;
+        return Draw(dc, "Ellipse", ClosedPath(pts), true, true, 2);
     });
 }
 
@@ -420,8 +419,7 @@ WINBASEAPI BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
         for (int i = 0; i < cpt; ++i) {
             pts.push_back(LpToFix(dc, apt[i].x, apt[i].y));
         }
-        Draw(dc, "Polygon", ClosedPath(pts), true, true, cpt);
-        return TRUE;
+        return Draw(dc, "Polygon", ClosedPath(pts), true, true, cpt);
     });
 }
 
@@ -449,8 +447,7 @@ WINBASEAPI BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz)
             path.types.insert(path.types.end(), one.types.begin(), one.types.end());
             total += asz[p];
         }
-        Draw(dc, "PolyPolygon", path, true, true, total);
-        return TRUE;
+        return Draw(dc, "PolyPolygon", path, true, true, total);
     });
 }
 
@@ -460,6 +457,11 @@ WINBASEAPI COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
         POINT p = LpToDp(dc, x, y);
         Surface* s = dc.Surf();
         Record(dc, "SetPixel", RECT{p.x, p.y, p.x + 1, p.y + 1}, 0, 1);
+        if (dc.device) {
+            COLORREF c = ResolveColor(dc.s, color);
+            Region area = Region(RECT{p.x, p.y, p.x + 1, p.y + 1}).Intersect(EffectiveClip(dc));
+            return area.Empty() || dc.device->Paint(dc, area, nullptr, c, 0xF0) ? c : CLR_INVALID;
+        }
         if (!s || !EffectiveClip(dc).Contains(p.x, p.y)) {
             return CLR_INVALID;
         }

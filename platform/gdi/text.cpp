@@ -94,14 +94,46 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         double moved = double(dc.s.cur.x) + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w);
         dc.s.cur.x = static_cast<LONG>(std::lround(std::clamp(moved, -2147483648.0, 2147483647.0)));
     }
+    if (dc.s.pathState == 1) {
+        return TRUE;  // text adds no outlines to a path, and draws nothing while one is recorded
+    }
+    std::vector<Contour> lines;
+    if ((f.lf.lfUnderline || f.lf.lfStrikeOut) && n > 0) {
+        double thick = std::max(1.0, std::round(f.emDev / 14));
+        if (f.lf.lfUnderline) {
+            double pos = -std::max(1.0, std::round(f.descent / 2.0));
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+        }
+        if (f.lf.lfStrikeOut) {
+            double pos = std::round(f.ascent / 3.0);
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+        }
+    }
+    Region clip = EffectiveClip(dc);
+    if (dc.device) {
+        TextRun run;
+        run.font = &f;
+        run.text = s;
+        run.count = n;
+        for (UINT i = 0; i < n; ++i) {
+            run.x.push_back(ox + l.offX[i]);
+            run.y.push_back(oy + l.offY[i]);
+        }
+        run.dirX = dirX;
+        run.dirY = dirY;
+        run.defaultPlacement = !dx && dc.s.charExtra == 0;
+        run.box = BoundsOf(box.pts);
+        run.opaqueBox = dc.s.bkMode == OPAQUE && n > 0;
+        run.opaqueRect = rect && (options & ETO_OPAQUE);
+        run.rect = devRect;
+        run.clip = rect && (options & ETO_CLIPPED) ? clip.Intersect(Region(devRect)) : clip;
+        run.lines = std::move(lines);
+        return dc.device->Text(dc, run) ? TRUE : FALSE;
+    }
     Surface* surf = dc.Surf();
     if (!surf) {
         return FALSE;
     }
-    if (dc.s.pathState == 1) {
-        return TRUE;  // text adds no outlines to a path, and draws nothing while one is recorded
-    }
-    Region clip = EffectiveClip(dc);
     const COLORREF bk = ResolveColor(dc.s, dc.s.bk), fg = ResolveColor(dc.s, dc.s.text);
     if (rect && (options & ETO_OPAQUE)) {
         FillRegion(*surf, Region(devRect).Intersect(clip), SolidBrush(*surf, bk), 0xF0);
@@ -133,17 +165,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     if (!boxes.empty()) {
         FillPolys(*surf, boxes, clip, fg);
     }
-    if ((f.lf.lfUnderline || f.lf.lfStrikeOut) && n > 0) {
-        double thick = std::max(1.0, std::round(f.emDev / 14));
-        std::vector<Contour> lines;
-        if (f.lf.lfUnderline) {
-            double pos = -std::max(1.0, std::round(f.descent / 2.0));
-            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
-        }
-        if (f.lf.lfStrikeOut) {
-            double pos = std::round(f.ascent / 3.0);
-            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
-        }
+    if (!lines.empty()) {
         FillPolys(*surf, lines, clip, fg);
     }
     return TRUE;
@@ -548,12 +570,15 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                 RECT u = LogicalRectToDevice(dc, RECT{ux, c32(int64_t(y) + tm.tmAscent + 1), c32(int64_t(ux) + uw),
                                                       c32(int64_t(y) + tm.tmAscent + 2)});
                 Surface* surf = dc.Surf();
-                if (surf) {
-                    Region clip = EffectiveClip(dc);
-                    if (opts) {
-                        clip = clip.Intersect(Region(LogicalRectToDevice(dc, *lprc)));
-                    }
-                    FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ResolveColor(dc.s, dc.s.text)), 0xF0);
+                Region clip = EffectiveClip(dc);
+                if (opts) {
+                    clip = clip.Intersect(Region(LogicalRectToDevice(dc, *lprc)));
+                }
+                const COLORREF ink = ResolveColor(dc.s, dc.s.text);
+                if (dc.device) {
+                    dc.device->Paint(dc, Region(u).Intersect(clip), nullptr, ink, 0xF0);
+                } else if (surf) {
+                    FillRegion(*surf, Region(u).Intersect(clip), SolidBrush(*surf, ink), 0xF0);
                 }
             }
             y = c32(y + lineH);

@@ -1,6 +1,7 @@
 #include "testkit/testkit.h"
 
 #include "winplat/gdi_control.h"
+#include "winplat/user_control.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,11 +27,13 @@ void PlatformTest::SetUp()
     ZPlat_ClockSetManual(kTestEpochMillis);
     ZPlat_ClockSetLocalOffset(0);
     ZPlat_GdiResetSettings();
+    ZPlat_UserReset();
     SetLastError(0);
 }
 
 void PlatformTest::TearDown()
 {
+    ZPlat_UserReset();
     RevertToSelf();
     ZPlat_StoreClose();
     ZPlat_ResetSettings();

@@ -1,11 +1,24 @@
-// Writes a small Windows bitmap file for resource scripts and tests:
+// Writes small pictures for resource scripts and tests. Every picture is made here; none is
+// taken from elsewhere.
+//
 //   zuntar_bmpgen OUT.bmp WIDTH HEIGHT FILL BORDER [BITS]
-// FILL and BORDER are RRGGBB in hex; the picture is FILL with a one-pixel BORDER frame and a
-// BORDER diagonal from the top-left corner, so orientation and size can be checked. BITS is 24
-// (default) or 8 (a palette of the two colours).
+//       FILL with a one-pixel BORDER frame and a BORDER diagonal from the top-left corner, so
+//       orientation and size can be checked. BITS is 24 (default) or 8 (a palette of the two
+//       colours).
+//   zuntar_bmpgen pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL
+//       An image/mask pair as the driver draws them (the mask with SRCAND, then the image with
+//       SRCINVERT): the image is a COLOR plate with a darker rim and LABEL (digits) written on
+//       it, black outside the plate; the mask is a 1-bit picture, black on the plate and white
+//       outside. The plate's corners are cut, so the mask's shape can be told from a rectangle.
+//   zuntar_bmpgen icon OUT.ico SIZE COLOR
+//       An icon file with one SIZE x SIZE image: a COLOR disc on a transparent square.
+//
+// Colours are RRGGBB in hex.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +36,220 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
     Put16(b, v >> 16);
 }
 
-}  // namespace
+bool WriteFile(const char* path, const std::vector<uint8_t>& b)
+{
+    FILE* f = std::fopen(path, "wb");
+    bool ok = f && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    if (f && std::fclose(f) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "bmpgen: cannot write %s\n", path);
+    }
+    return ok;
+}
 
-int main(int argc, char** argv)
+void InfoHeader(std::vector<uint8_t>& b, int w, int h, int bits, uint32_t imageBytes, uint32_t colors)
+{
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));  // bottom-up
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(bits));
+    Put32(b, 0);
+    Put32(b, imageBytes);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, colors);
+    Put32(b, 0);
+}
+
+// A picture as rows of 0x00RRGGBB, top-down.
+struct Pixels {
+    int w, h;
+    std::vector<uint32_t> px;
+    Pixels(int width, int height, uint32_t fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
+    uint32_t& At(int x, int y) { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+std::vector<uint8_t> Bmp24(const Pixels& p)
+{
+    const uint32_t stride = (static_cast<uint32_t>(p.w) * 3 + 3) & ~3u;
+    std::vector<uint8_t> b{'B', 'M'};
+    Put32(b, 54 + stride * static_cast<uint32_t>(p.h));
+    Put32(b, 0);
+    Put32(b, 54);
+    InfoHeader(b, p.w, p.h, 24, stride * static_cast<uint32_t>(p.h), 0);
+    for (int row = p.h - 1; row >= 0; --row) {
+        size_t start = b.size();
+        for (int x = 0; x < p.w; ++x) {
+            uint32_t c = p.px[static_cast<size_t>(row * p.w + x)];
+            b.push_back(static_cast<uint8_t>(c));
+            b.push_back(static_cast<uint8_t>(c >> 8));
+            b.push_back(static_cast<uint8_t>(c >> 16));
+        }
+        b.resize(start + stride, 0);
+    }
+    return b;
+}
+
+// 1 bit per pixel, palette black (0) and white (1); `white` says which pixels are white.
+std::vector<uint8_t> Bmp1(int w, int h, const std::vector<bool>& white)
+{
+    const uint32_t stride = ((static_cast<uint32_t>(w) + 31) / 32) * 4;
+    std::vector<uint8_t> b{'B', 'M'};
+    Put32(b, 62 + stride * static_cast<uint32_t>(h));
+    Put32(b, 0);
+    Put32(b, 62);
+    InfoHeader(b, w, h, 1, stride * static_cast<uint32_t>(h), 2);
+    Put32(b, 0x000000);
+    Put32(b, 0xFFFFFF);
+    for (int row = h - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(stride, 0);
+        for (int x = 0; x < w; ++x) {
+            if (white[static_cast<size_t>(row * w + x)]) {
+                line[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        b.insert(b.end(), line.begin(), line.end());
+    }
+    return b;
+}
+
+// Digits of a 3 x 5 pixel font, one row per 3-bit group, top row first.
+const uint16_t kDigits[10] = {075557, 026227, 071747, 071717, 055711, 074717, 074757, 071222, 075757, 075717};
+
+void DrawLabel(Pixels& p, const std::string& label, uint32_t ink)
+{
+    const int n = static_cast<int>(label.size());
+    if (n == 0) {
+        return;
+    }
+    int scale = std::min((p.w - 4) / (4 * n), (p.h - 4) / 6);
+    if (scale < 1) {
+        scale = 1;
+    }
+    const int tw = (4 * n - 1) * scale;
+    const int th = 5 * scale;
+    const int x0 = (p.w - tw) / 2;
+    const int y0 = (p.h - th) / 2;
+    for (int i = 0; i < n; ++i) {
+        char c = label[static_cast<size_t>(i)];
+        if (c < '0' || c > '9') {
+            continue;
+        }
+        const uint16_t glyph = kDigits[c - '0'];
+        for (int gy = 0; gy < 5; ++gy) {
+            for (int gx = 0; gx < 3; ++gx) {
+                if (!((glyph >> ((4 - gy) * 3 + (2 - gx))) & 1)) {
+                    continue;
+                }
+                for (int sy = 0; sy < scale; ++sy) {
+                    for (int sx = 0; sx < scale; ++sx) {
+                        int x = x0 + (i * 4 + gx) * scale + sx;
+                        int y = y0 + gy * scale + sy;
+                        if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
+                            p.At(x, y) = ink;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+uint32_t Darker(uint32_t c)
+{
+    uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return ((r * 3 / 5) << 16) | ((g * 3 / 5) << 8) | (b * 3 / 5);
+}
+
+int Pair(int argc, char** argv)
+{
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: %s pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL\n", argv[0]);
+        return 2;
+    }
+    const int w = std::atoi(argv[4]);
+    const int h = std::atoi(argv[5]);
+    const uint32_t color = static_cast<uint32_t>(std::strtoul(argv[6], nullptr, 16)) & 0xFFFFFF;
+    const std::string label = argv[7];
+    if (w < 3 || h < 3 || w > 1024 || h > 1024) {
+        std::fprintf(stderr, "bmpgen: bad size\n");
+        return 2;
+    }
+    Pixels image(w, h, 0);
+    std::vector<bool> outside(static_cast<size_t>(w * h), false);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+            if (corner) {
+                outside[static_cast<size_t>(y * w + x)] = true;
+                continue;
+            }
+            const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            image.At(x, y) = rim ? Darker(color) : color;
+        }
+    }
+    const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
+    const bool light = r * 30 + g * 59 + b * 11 > 128 * 100;
+    DrawLabel(image, label, light ? 0x000000 : 0xFFFFFF);
+    return WriteFile(argv[2], Bmp24(image)) && WriteFile(argv[3], Bmp1(w, h, outside)) ? 0 : 1;
+}
+
+int Icon(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s icon OUT.ico SIZE COLOR\n", argv[0]);
+        return 2;
+    }
+    const int s = std::atoi(argv[3]);
+    const uint32_t color = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 16)) & 0xFFFFFF;
+    if (s < 4 || s > 128) {
+        std::fprintf(stderr, "bmpgen: bad icon size\n");
+        return 2;
+    }
+    const uint32_t xorStride = (static_cast<uint32_t>(s) * 3 + 3) & ~3u;
+    const uint32_t andStride = ((static_cast<uint32_t>(s) + 31) / 32) * 4;
+    const uint32_t imageBytes = 40 + (xorStride + andStride) * static_cast<uint32_t>(s);
+    std::vector<uint8_t> b;
+    Put16(b, 0);
+    Put16(b, 1);
+    Put16(b, 1);
+    b.push_back(static_cast<uint8_t>(s));
+    b.push_back(static_cast<uint8_t>(s));
+    b.push_back(0);
+    b.push_back(0);
+    Put16(b, 1);
+    Put16(b, 24);
+    Put32(b, imageBytes);
+    Put32(b, 22);
+    InfoHeader(b, s, 2 * s, 24, (xorStride + andStride) * static_cast<uint32_t>(s), 0);
+    const double c = (s - 1) / 2.0;
+    auto inside = [&](int x, int y) { return (x - c) * (x - c) + (y - c) * (y - c) <= c * c; };
+    for (int row = s - 1; row >= 0; --row) {
+        size_t start = b.size();
+        for (int x = 0; x < s; ++x) {
+            uint32_t px = inside(x, row) ? color : 0;
+            b.push_back(static_cast<uint8_t>(px));
+            b.push_back(static_cast<uint8_t>(px >> 8));
+            b.push_back(static_cast<uint8_t>(px >> 16));
+        }
+        b.resize(start + xorStride, 0);
+    }
+    for (int row = s - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(andStride, 0);
+        for (int x = 0; x < s; ++x) {
+            if (!inside(x, row)) {
+                line[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        b.insert(b.end(), line.begin(), line.end());
+    }
+    return WriteFile(argv[2], b) ? 0 : 1;
+}
+
+int Plain(int argc, char** argv)
 {
     if (argc < 6) {
         std::fprintf(stderr, "usage: %s OUT.bmp WIDTH HEIGHT FILL BORDER [BITS]\n", argv[0]);
@@ -43,23 +267,11 @@ int main(int argc, char** argv)
     const uint32_t stride = ((static_cast<uint32_t>(w) * bits / 8) + 3) & ~3u;
     const uint32_t paletteBytes = bits == 8 ? 256 * 4 : 0;
     const uint32_t pixelOffset = 14 + 40 + paletteBytes;
-    std::vector<uint8_t> b;
-    b.push_back('B');
-    b.push_back('M');
+    std::vector<uint8_t> b{'B', 'M'};
     Put32(b, pixelOffset + stride * static_cast<uint32_t>(h));
     Put32(b, 0);
     Put32(b, pixelOffset);
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(w));
-    Put32(b, static_cast<uint32_t>(h));  // bottom-up
-    Put16(b, 1);
-    Put16(b, static_cast<uint32_t>(bits));
-    Put32(b, 0);
-    Put32(b, stride * static_cast<uint32_t>(h));
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, bits == 8 ? 2 : 0);
-    Put32(b, 0);
+    InfoHeader(b, w, h, bits, stride * static_cast<uint32_t>(h), bits == 8 ? 2 : 0);
     if (bits == 8) {
         for (int i = 0; i < 256; ++i) {
             uint32_t c = i == 0 ? fill : i == 1 ? border : 0;
@@ -85,10 +297,18 @@ int main(int argc, char** argv)
         line.resize(stride, 0);
         b.insert(b.end(), line.begin(), line.end());
     }
-    FILE* f = std::fopen(argv[1], "wb");
-    if (!f || std::fwrite(b.data(), 1, b.size(), f) != b.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "bmpgen: cannot write %s\n", argv[1]);
-        return 1;
+    return WriteFile(argv[1], b) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "pair") == 0) {
+        return Pair(argc, argv);
     }
-    return 0;
+    if (argc > 1 && std::strcmp(argv[1], "icon") == 0) {
+        return Icon(argc, argv);
+    }
+    return Plain(argc, argv);
 }

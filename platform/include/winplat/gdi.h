@@ -718,8 +718,8 @@ typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD,
 WINBASEAPI HDC CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
 WINBASEAPI HDC CreateCompatibleDC(HDC hdc);
 WINBASEAPI BOOL DeleteDC(HDC hdc);
-// DCs of windows. GetDC(NULL) gives a DC on the whole screen; windows supply their own
-// surface once the window manager is in place, and until then GetDC of a window fails.
+// DCs of windows. GetDC(NULL) gives a DC on the whole screen; a window's DC draws into the
+// window's own surface (the window manager supplies it); an unknown window fails.
 WINBASEAPI HDC GetDC(HWND hWnd);
 WINBASEAPI HDC GetWindowDC(HWND hWnd);
 WINBASEAPI int ReleaseDC(HWND hWnd, HDC hDC);
@@ -925,6 +925,84 @@ WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 WINBASEAPI int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam,
                                    DWORD dwFlags);
 WINBASEAPI int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
+
+// ---------------------------------------------------------------- printing
+
+// CreateDCW(NULL or the driver name, printer name, NULL, DEVMODE or NULL) makes a DC on a printer
+// of the spooler; its drawing goes to the printer's graphics driver (winplat/winddi.h). CreateICW
+// makes an information context: device capabilities and escapes only.
+WINBASEAPI HDC CreateICW(LPCWSTR pszDriver, LPCWSTR pszDevice, LPCWSTR pszPort, const DEVMODEW* pdm);
+// A new DEVMODE for a printer DC, between pages; the DC's attributes return to their defaults.
+WINBASEAPI HDC ResetDCW(HDC hdc, const DEVMODEW* lpdm);
+
+typedef BOOL(CALLBACK* ABORTPROC)(HDC, int);
+
+typedef struct _DOCINFOW {
+    int cbSize;
+    LPCWSTR lpszDocName;
+    LPCWSTR lpszOutput;    // a file for the job's bytes, or NULL
+    LPCWSTR lpszDatatype;
+    DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+
+#define DI_APPBANDING 0x00000001
+#define DI_ROPS_READ_DESTINATION 0x00000002
+
+// StartDocW returns the job id (> 0); StartPage, EndPage, EndDoc and AbortDoc return > 0 on
+// success; a failure returns SP_ERROR (or 0) with the last error set.
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+WINBASEAPI int StartDocW(HDC hdc, const DOCINFOW* lpdi);
+WINBASEAPI int StartPage(HDC hdc);
+WINBASEAPI int EndPage(HDC hdc);
+WINBASEAPI int EndDoc(HDC hdc);
+WINBASEAPI int AbortDoc(HDC hdc);
+WINBASEAPI int SetAbortProc(HDC hdc, ABORTPROC proc);
+
+// Escapes: ExtEscape hands the code and buffers to the driver (DrvEscape); Escape also takes the
+// old job-control codes.
+#define NEWFRAME 1
+#define ABORTDOC 2
+#define NEXTBAND 3
+#define SETCOLORTABLE 4
+#define GETCOLORTABLE 5
+#define FLUSHOUTPUT 6
+#define DRAFTMODE 7
+#define QUERYESCSUPPORT 8
+#define SETABORTPROC 9
+#define STARTDOC 10
+#define ENDDOC 11
+#define GETPHYSPAGESIZE 12
+#define GETPRINTINGOFFSET 13
+#define GETSCALINGFACTOR 14
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+
+WINBASEAPI int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData);
+WINBASEAPI int Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut);
+
+// Colour adjustment of halftoned transfers.
+typedef struct tagCOLORADJUSTMENT {
+    WORD caSize;
+    WORD caFlags;
+    WORD caIlluminantIndex;
+    WORD caRedGamma;
+    WORD caGreenGamma;
+    WORD caBlueGamma;
+    WORD caReferenceBlack;
+    WORD caReferenceWhite;
+    SHORT caContrast;
+    SHORT caBrightness;
+    SHORT caColorfulness;
+    SHORT caRedGreenTint;
+} COLORADJUSTMENT, *PCOLORADJUSTMENT, *LPCOLORADJUSTMENT;
+
+static_assert(sizeof(DOCINFOW) == 40 && sizeof(COLORADJUSTMENT) == 24);
 
 static_assert(sizeof(BITMAP) == 32 && sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFO) == 44 && sizeof(BITMAPCOREHEADER) == 12 && sizeof(DIBSECTION) == 104);

@@ -52,6 +52,10 @@ WINBASEAPI BOOL ZPlat_GdiRecord(HDC hdc, BOOL on);
 WINBASEAPI int ZPlat_GdiRecordCount(HDC hdc);
 WINBASEAPI BOOL ZPlat_GdiGetRecord(HDC hdc, int index, ZPLAT_GDI_RECORD* out);
 
+// The engine objects of the driver interface alive now (engine handles and the objects handed
+// to drivers): a test compares the count before and after a printer DC's life.
+WINBASEAPI ULONG ZPlat_DdiLiveObjects();
+
 // Writes the bitmap (or the bitmap a DC draws on) as an 8-bit RGB PNG file.
 WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath);
 // Reads a PNG file into a new 32-bit top-down DIB section; NULL when the file is not a PNG

@@ -10,3 +10,4 @@
 #include "winplat/security.h"
 #include "winplat/spooler.h"
 #include "winplat/types.h"
+#include "winplat/user.h"

@@ -13,7 +13,7 @@ namespace testkit {
 
 // Base fixture: each test gets its own temporary state folder and the platform's default
 // settings (code page 1252, locale en-US, current NT version, real host program name,
-// manual clock at 2026-01-15 09:30:00 UTC), restored after the test.
+// manual clock at 2026-01-15 09:30:00 UTC, no windows), restored after the test.
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override;

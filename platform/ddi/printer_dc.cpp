@@ -1,0 +1,477 @@
+// Printer DCs: the printer's graphics DLL and its DDI table, the PDEV (DrvEnablePDEV,
+// DrvCompletePDEV, DrvDisablePDEV), the surface (DrvEnableSurface, DrvDisableSurface), the
+// configuration DLL's document events, device capabilities and the end of the DC.
+#include <algorithm>
+#include <cstring>
+
+#include "../kernel/internal.h"
+#include "printer_dc.h"
+#include "winplat/devmode.h"
+#include "winplat/spooler.h"
+
+namespace zplat::ddi {
+namespace {
+
+// The drivers' tables are small; anything longer is not a DDI table.
+constexpr ULONG kMaxTableRows = 1024;
+// Fonts a PDEV keeps realised; the oldest goes (DrvDestroyFont) when more are needed.
+constexpr size_t kMaxFonts = 64;
+
+// A copy of a DEVMODE: its public part and the driver's private part, as its sizes give them.
+std::vector<uint8_t> CopyDevmode(const DEVMODEW* dm)
+{
+    if (!dm) {
+        return {};
+    }
+    const size_t size = size_t(dm->dmSize) + dm->dmDriverExtra;
+    const auto* p = reinterpret_cast<const uint8_t*>(dm);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+bool GoodDevmode(const DEVMODEW* dm)
+{
+    return !dm || dm->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+}
+
+template <typename Get>
+std::vector<uint8_t> Query(Get&& get)
+{
+    DWORD need = 0;
+    get(nullptr, 0, &need);
+    if (need == 0) {
+        return {};
+    }
+    std::vector<uint8_t> buf(need);
+    if (!get(buf.data(), need, &need)) {
+        return {};
+    }
+    return buf;
+}
+
+}  // namespace
+
+PrinterDc::~PrinterDc()
+{
+    // Normally Release has run; a DC that never made it into the handle table ends here.
+    ReleaseCaches();
+    if (pdev_) {
+        DisableSurface();
+        DisablePdev(pdev_);
+    }
+    if (graphics_) {
+        FreeLibrary(graphics_);
+    }
+    if (ui_) {
+        FreeLibrary(ui_);
+    }
+    if (printer_) {
+        ClosePrinter(printer_);
+    }
+}
+
+HDC PrinterDc::Create(LPCWSTR, LPCWSTR device, const DEVMODEW* dm, bool infoOnly)
+{
+    ZGDI_LOCK;
+    if (!GoodDevmode(dm)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::shared_ptr<PrinterDc> p(new PrinterDc);
+    p->infoOnly_ = infoOnly;
+    p->printerName_ = WideFromPtr(device, 1024);
+    PRINTER_DEFAULTSW defaults{nullptr, const_cast<DEVMODEW*>(dm), PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(p->printerName_.data(), &p->printer_, &defaults)) {
+        p->printer_ = nullptr;
+        return nullptr;
+    }
+    auto driver = Query([&](LPBYTE b, DWORD n, LPDWORD need) {
+        return GetPrinterDriverW(p->printer_, nullptr, 2, b, n, need);
+    });
+    auto printer = Query([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(p->printer_, 2, b, n, need); });
+    if (driver.empty() || printer.empty()) {
+        return nullptr;
+    }
+    const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(driver.data());
+    const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(printer.data());
+    p->port_ = WideFromPtr(pi->pPortName, 1024);
+    std::u16string driverName = WideFromPtr(di->pName, 1024);
+    std::u16string graphicsDll = WideFromPtr(di->pDriverPath);
+
+    // The configuration DLL: its document events, and which of them it wants.
+    p->events_.assign(DOCUMENTEVENT_LAST, true);
+    if (di->pConfigFile && *di->pConfigFile) {
+        p->ui_ = LoadLibraryW(di->pConfigFile);
+        if (p->ui_) {
+            p->docEvent_ = reinterpret_cast<PFN_DrvDocumentEvent>(GetProcAddress(p->ui_, "DrvDocumentEvent"));
+            if (!p->docEvent_) {
+                FreeLibrary(p->ui_);
+                p->ui_ = nullptr;
+            }
+        }
+    }
+    if (p->docEvent_) {
+        std::vector<uint32_t> buf((sizeof(DOCEVENT_FILTER) + sizeof(DWORD) * (DOCUMENTEVENT_LAST - 2)) / 4, 0);
+        auto* f = reinterpret_cast<DOCEVENT_FILTER*>(buf.data());
+        f->cbSize = sizeof(DOCEVENT_FILTER);
+        f->cElementsAllocated = DOCUMENTEVENT_LAST - 1;
+        f->cElementsNeeded = 0xFFFFFFFF;
+        f->cElementsReturned = 0xFFFFFFFF;
+        int r = p->docEvent_(p->printer_, nullptr, DOCUMENTEVENT_QUERYFILTER, 0, nullptr,
+                             static_cast<ULONG>(buf.size() * 4), f);
+        if (r == DOCUMENTEVENT_SUCCESS && f->cElementsReturned != 0xFFFFFFFF &&
+            f->cElementsReturned <= f->cElementsAllocated) {
+            p->events_.assign(DOCUMENTEVENT_LAST, false);
+            const DWORD* calls = f->aDocEventCall;
+            for (UINT i = 0; i < f->cElementsReturned; ++i) {
+                if (calls[i] < DOCUMENTEVENT_LAST) {
+                    p->events_[calls[i]] = true;
+                }
+            }
+        }
+    }
+
+    DOCEVENT_CREATEDCPRE pre{driverName.data(), p->printerName_.data(), const_cast<DEVMODEW*>(dm), infoOnly};
+    DEVMODEW* chosen = nullptr;
+    if (p->Event(nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen) ==
+        DOCUMENTEVENT_FAILURE) {
+        SetLastError(ERROR_CANCELLED);
+        return nullptr;
+    }
+    auto post = [&](HDC hdc) {
+        p->Event(hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof chosen, &chosen, 0, nullptr);
+    };
+    const DEVMODEW* use = chosen ? chosen : dm ? dm : pi->pDevMode;
+    if (!GoodDevmode(use)) {
+        post(nullptr);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    p->devmode_ = CopyDevmode(use);
+    if (!p->LoadDriver(graphicsDll) || !(p->pdev_ = p->EnablePdev(p->devmode_))) {
+        DWORD err = GetLastError();
+        post(nullptr);
+        SetLastError(err ? err : ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const GDIINFO& g = p->pdev_->gdi;
+    auto dc = gdi::NewDeviceDc(p, RECT{0, 0, static_cast<LONG>(g.ulHorzRes), static_cast<LONG>(g.ulVertRes)},
+                               static_cast<int>(g.ulLogPixelsY), static_cast<int>(g.cBitsPixel));
+    p->hdc_ = static_cast<HDC>(gdi::InsertObject(dc));
+    post(p->hdc_);
+    return p->hdc_;
+}
+
+bool PrinterDc::LoadDriver(const std::u16string& graphicsDll)
+{
+    graphics_ = LoadLibraryW(graphicsDll.c_str());
+    if (!graphics_) {
+        return false;
+    }
+    std::vector<DRVFN> table;
+    if (auto query = reinterpret_cast<PFN_QueryFunctionTblPtr>(GetProcAddress(graphics_, "QueryFunctionTblPtr"))) {
+        ULONG n = query(nullptr, 0);
+        if (n == 0 || n > kMaxTableRows) {
+            SetLastError(ERROR_BAD_DRIVER_LEVEL);
+            return false;
+        }
+        table.resize(n);
+        ULONG got = query(table.data(), n);
+        if (got == 0 || got > n) {
+            SetLastError(ERROR_BAD_DRIVER_LEVEL);
+            return false;
+        }
+        table.resize(got);
+    } else if (auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(graphics_, "DrvEnableDriver"))) {
+        DRVENABLEDATA ded{};
+        if (!enable(DDI_DRIVER_VERSION_NT5_01, sizeof ded, &ded) || !ded.pdrvfn || ded.c > kMaxTableRows) {
+            SetLastError(ERROR_BAD_DRIVER_LEVEL);
+            return false;
+        }
+        table.assign(ded.pdrvfn, ded.pdrvfn + ded.c);
+    } else {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return false;
+    }
+    for (const DRVFN& row : table) {
+        if (row.iFunc < INDEX_LAST && row.pfn) {
+            fns_[row.iFunc] = row.pfn;
+        }
+    }
+    for (ULONG required : {INDEX_DrvEnablePDEV, INDEX_DrvCompletePDEV, INDEX_DrvDisablePDEV, INDEX_DrvEnableSurface,
+                           INDEX_DrvDisableSurface}) {
+        if (!fns_[required]) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<EngDevice> PrinterDc::EnablePdev(const std::vector<uint8_t>& devmode)
+{
+    auto dev = std::make_shared<EngDevice>();
+    std::copy(std::begin(fns_), std::end(fns_), dev->fns);
+    HDEV hdev = static_cast<HDEV>(InsertEngHandle(dev));
+    GDIINFO gi{};
+    DEVINFO di{};
+    HSURF patterns[HS_DDI_MAX]{};
+    std::vector<uint8_t> dm = devmode;  // the driver may write to its copy
+    SetLastError(ERROR_SUCCESS);
+    DHPDEV d = dev->Fn<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV)(
+        dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), port_.data(), HS_DDI_MAX, patterns,
+        sizeof gi, reinterpret_cast<ULONG*>(&gi), sizeof di, &di, hdev, printerName_.data(), printer_);
+    if (!d) {
+        RemoveEngHandle(hdev);
+        if (GetLastError() == ERROR_SUCCESS) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+        }
+        return nullptr;
+    }
+    dev->dhpdev = d;
+    dev->gdi = gi;
+    dev->info = di;
+    dev->palette = LookupEng<EngPalette>(di.hpalDefault);
+    dev->Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(d, hdev);
+    return dev;
+}
+
+void PrinterDc::DisablePdev(std::shared_ptr<EngDevice>& dev)
+{
+    if (!dev) {
+        return;
+    }
+    dev->Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(dev->dhpdev);
+    RemoveEngHandle(dev->handle);
+    dev.reset();
+}
+
+bool PrinterDc::EnableSurface()
+{
+    if (surface_) {
+        return true;
+    }
+    SetLastError(ERROR_SUCCESS);
+    HSURF h = Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(pdev_->dhpdev);
+    if (!h) {
+        if (GetLastError() == ERROR_SUCCESS) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        }
+        return false;
+    }
+    auto s = LookupEng<EngSurf>(h);
+    if (!s) {
+        Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev_->dhpdev);
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (!s->so.hdev) {
+        // Never associated: the engine draws everything on it.
+        s->so.hdev = static_cast<HDEV>(pdev_->handle);
+        s->so.dhpdev = pdev_->dhpdev;
+        s->SetPalette(pdev_->palette);
+    }
+    surface_ = s;
+    return true;
+}
+
+void PrinterDc::DisableSurface()
+{
+    if (!surface_) {
+        return;
+    }
+    Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev_->dhpdev);
+    surface_.reset();
+}
+
+void PrinterDc::ReleaseCaches()
+{
+    auto destroy = Fn<PFN_DrvDestroyFont>(INDEX_DrvDestroyFont);
+    for (auto& f : fonts_) {
+        if (destroy) {
+            destroy(&f->fo);
+        }
+    }
+    fonts_.clear();
+    brushes_.clear();
+    lastClip_ = Region();
+    lastClipUniq_ = 0;
+}
+
+FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
+{
+    for (auto& fr : fonts_) {
+        if (fr->Matches(f, face)) {
+            return fr.get();
+        }
+    }
+    if (fonts_.size() >= kMaxFonts) {
+        if (auto destroy = Fn<PFN_DrvDestroyFont>(INDEX_DrvDestroyFont)) {
+            destroy(&fonts_.front()->fo);
+        }
+        fonts_.erase(fonts_.begin());
+    }
+    const GDIINFO& g = pdev_->gdi;
+    fonts_.push_back(std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX),
+                                               static_cast<int>(g.ulLogPixelsY)));
+    FontRec* fr = fonts_.back().get();
+    if (auto mode = Fn<PFN_DrvGetGlyphMode>(INDEX_DrvGetGlyphMode)) {
+        mode(pdev_->dhpdev, &fr->fo);
+    }
+    return fr;
+}
+
+int PrinterDc::Event(HDC hdc, int iEsc, ULONG cbIn, void* in, ULONG cbOut, void* out)
+{
+    if (!docEvent_ || iEsc <= 0 || iEsc >= DOCUMENTEVENT_LAST || !events_[static_cast<size_t>(iEsc)]) {
+        return DOCUMENTEVENT_UNSUPPORTED;
+    }
+    return docEvent_(printer_, hdc, iEsc, cbIn, in, cbOut, out);
+}
+
+SURFOBJ* PrinterDc::Surfobj()
+{
+    if (surface_) {
+        return &surface_->so;
+    }
+    if (!pdevOnly_ || pdevOnly_->so.dhpdev != pdev_->dhpdev) {
+        auto s = NewEngSurf();
+        const GDIINFO& g = pdev_->gdi;
+        s->so.dhpdev = pdev_->dhpdev;
+        s->so.hdev = static_cast<HDEV>(pdev_->handle);
+        s->so.sizlBitmap = SIZEL{static_cast<LONG>(g.ulHorzRes), static_cast<LONG>(g.ulVertRes)};
+        s->so.iBitmapFormat = pdev_->info.iDitherFormat;
+        s->so.iType = STYPE_DEVICE;
+        s->pal = pdev_->palette;
+        pdevOnly_.reset(s);
+    }
+    return pdevOnly_.so();
+}
+
+void PrinterDc::ApplyDeviceToDc(gdi::DcObj& dc) const
+{
+    const GDIINFO& g = pdev_->gdi;
+    dc.deviceBounds = RECT{0, 0, static_cast<LONG>(g.ulHorzRes), static_cast<LONG>(g.ulVertRes)};
+    dc.horzRes = static_cast<int>(g.ulHorzRes);
+    dc.vertRes = static_cast<int>(g.ulVertRes);
+    dc.dpi = g.ulLogPixelsY ? static_cast<int>(g.ulLogPixelsY) : 96;
+    dc.bitsPixel = g.cBitsPixel ? static_cast<int>(g.cBitsPixel) : 24;
+}
+
+int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
+{
+    const GDIINFO& g = pdev_->gdi;
+    auto mm = [](ULONG v) {
+        const LONG s = static_cast<LONG>(v);
+        return s < 0 ? -s / 1000 : s;  // negative: micrometres
+    };
+    switch (index) {
+    case DRIVERVERSION:
+        return static_cast<int>(g.ulVersion);
+    case TECHNOLOGY:
+        return static_cast<int>(g.ulTechnology);
+    case HORZSIZE:
+        return mm(g.ulHorzSize);
+    case VERTSIZE:
+        return mm(g.ulVertSize);
+    case HORZRES:
+        return static_cast<int>(g.ulHorzRes);
+    case VERTRES:
+        return static_cast<int>(g.ulVertRes);
+    case BITSPIXEL:
+        return static_cast<int>(g.cBitsPixel);
+    case PLANES:
+        return static_cast<int>(g.cPlanes);
+    case NUMBRUSHES:
+    case NUMPENS:
+        return -1;
+    case NUMCOLORS:
+        return static_cast<int>(g.ulNumColors);
+    case CURVECAPS:
+        return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
+               CC_ROUNDRECT;
+    case LINECAPS:
+        return LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
+    case POLYGONALCAPS:
+        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_WIDESTYLED |
+               PC_INTERIORS;
+    case TEXTCAPS:
+        return static_cast<int>(g.flTextCaps);
+    case CLIPCAPS:
+        return CP_RECTANGLE;
+    case RASTERCAPS:
+        return static_cast<int>(g.flRaster) | RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP |
+               RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case ASPECTX:
+        return static_cast<int>(g.ulAspectX);
+    case ASPECTY:
+        return static_cast<int>(g.ulAspectY);
+    case ASPECTXY:
+        return static_cast<int>(g.ulAspectXY);
+    case LOGPIXELSX:
+        return static_cast<int>(g.ulLogPixelsX);
+    case LOGPIXELSY:
+        return static_cast<int>(g.ulLogPixelsY);
+    case SIZEPALETTE:
+        return static_cast<int>(g.ulNumPalReg);
+    case COLORRES:
+        return static_cast<int>(g.ulDACRed + g.ulDACGreen + g.ulDACBlue);
+    case PHYSICALWIDTH:
+        return g.szlPhysSize.cx;
+    case PHYSICALHEIGHT:
+        return g.szlPhysSize.cy;
+    case PHYSICALOFFSETX:
+        return g.ptlPhysOffset.x;
+    case PHYSICALOFFSETY:
+        return g.ptlPhysOffset.y;
+    case SHADEBLENDCAPS:
+        return static_cast<int>(g.flShadeBlend);
+    default:
+        return 0;
+    }
+}
+
+void PrinterDc::Release(gdi::DcObj&)
+{
+    Event(hdc_, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+    if (doc_) {
+        // A document still open is abandoned.
+        if (auto end = Fn<PFN_DrvEndDoc>(INDEX_DrvEndDoc)) {
+            end(Surfobj(), ED_ABORTDOC);
+        }
+        AbortPrinter(printer_);
+        doc_ = page_ = false;
+    }
+    ReleaseCaches();
+    DisableSurface();
+    pdevOnly_.reset();
+    DisablePdev(pdev_);
+    if (graphics_) {
+        FreeLibrary(graphics_);
+        graphics_ = nullptr;
+    }
+    if (ui_) {
+        FreeLibrary(ui_);
+        ui_ = nullptr;
+        docEvent_ = nullptr;
+    }
+    if (printer_) {
+        ClosePrinter(printer_);
+        printer_ = nullptr;
+    }
+}
+
+std::shared_ptr<PrinterDc> PrinterOf(HDC hdc, std::shared_ptr<gdi::DcObj>& dc)
+{
+    dc = gdi::LookupDc(hdc);
+    auto p = dc ? std::dynamic_pointer_cast<PrinterDc>(dc->device) : nullptr;
+    if (!p) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return p;
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = (gdi::SetPrinterDcHook(&PrinterDc::Create), true);
+}
+
+}  // namespace zplat::ddi

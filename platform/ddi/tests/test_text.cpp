@@ -1,0 +1,341 @@
+// Text through DrvTextOut: the font (IFIMETRICS, transform, file), the string (glyph handles,
+// positions, codes, code page) and glyph bitmaps and advances checked against FreeType for the
+// same face and size; EngComputeGlyphSet.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ddi_test.h"
+
+using namespace ddi_test;
+using testkit::ReadFileBytes;
+
+namespace {
+
+constexpr int kEm = 40;
+
+std::u16string NameAt(IFIMETRICS* ifi, PTRDIFF offset)
+{
+    return std::u16string(reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + offset));
+}
+
+// The font file GDI uses for a face (empty when the machine has none).
+std::string FontFile(const char16_t* face, BYTE charset = ANSI_CHARSET)
+{
+    HDC mem = CreateCompatibleDC(nullptr);
+    HFONT f = CreateFontW(-kEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, charset, 0, 0, 0, 0, face);
+    HGDIOBJ old = SelectObject(mem, f);
+    char path[1024] = {};
+    int n = ZPlat_GdiGetFontFile(mem, path, sizeof path);
+    SelectObject(mem, old);
+    DeleteObject(f);
+    DeleteDC(mem);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+class FreeType {
+public:
+    explicit FreeType(const std::string& file)
+    {
+        if (FT_Init_FreeType(&lib_) == 0 && FT_New_Face(lib_, file.c_str(), 0, &face_) == 0) {
+            FT_Set_Char_Size(face_, 0, kEm * 64, 72, 72);
+        }
+    }
+    ~FreeType()
+    {
+        if (face_) {
+            FT_Done_Face(face_);
+        }
+        if (lib_) {
+            FT_Done_FreeType(lib_);
+        }
+    }
+    FT_Face face() const { return face_; }
+
+private:
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+struct Glyph {
+    HGLYPH hg = 0;
+    POINTL pos{};
+    FIX advance = 0;
+    POINTL origin{};
+    SIZEL size{};
+    std::vector<std::string> rows;  // '#' for set bits
+};
+
+std::vector<std::string> Rows(const BYTE* bits, int width, int height, int pitch)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            row += (bits[y * pitch + x / 8] & (0x80 >> (x & 7))) ? '#' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct TextCall {
+    std::u16string family, text;
+    FWORD unitsPerEm = 0;
+    BYTE charset = 0;
+    FLONG fontType = 0;
+    ULONG iUniq = 0;
+    DWORD codePage = 0;
+    FLONG accel = 0;
+    std::string file;
+    ULONG xformComplexity = 0;
+    XFORML xform{};
+    POINTL emVector{};
+    std::vector<Glyph> glyphs;
+    bool opaque = false;
+    RECTL opaqueRect{};
+    std::vector<RECTL> extras;
+    size_t enumerated = 0;
+};
+
+TextCall Capture(RECDRV_CALL& c)
+{
+    TextCall t;
+    IFIMETRICS* ifi = FONTOBJ_pifi(c.pfo);
+    t.family = NameAt(ifi, ifi->dpwszFamilyName);
+    t.unitsPerEm = ifi->fwdUnitsPerEm;
+    t.charset = ifi->jWinCharSet;
+    t.fontType = c.pfo->flFontType;
+    t.iUniq = c.pfo->iUniq;
+    t.text.assign(c.pstro->pwszOrg, c.pstro->cGlyphs);
+    t.codePage = STROBJ_dwGetCodePage(c.pstro);
+    t.accel = c.pstro->flAccel;
+    ULONG size = 0;
+    if (auto* bytes = static_cast<const char*>(FONTOBJ_pvTrueTypeFontFile(c.pfo, &size))) {
+        t.file.assign(bytes, size);
+    }
+    XFORMOBJ* xo = FONTOBJ_pxoGetXform(c.pfo);
+    t.xformComplexity = XFORMOBJ_iGetXform(xo, &t.xform);
+    POINTL em{0, -ifi->fwdUnitsPerEm};
+    XFORMOBJ_bApplyXform(xo, XF_LTOFX, 1, &em, &t.emVector);
+    for (ULONG i = 0; i < c.pstro->cGlyphs; ++i) {
+        Glyph g;
+        g.hg = c.pstro->pgp[i].hg;
+        g.pos = c.pstro->pgp[i].ptl;
+        PVOID pv = nullptr;
+        EXPECT_EQ(FONTOBJ_cGetGlyphs(c.pfo, FO_GLYPHBITS, 1, &g.hg, &pv), 1u);
+        auto* gd = static_cast<GLYPHDATA*>(pv);
+        g.advance = gd->fxD;
+        const GLYPHBITS* gb = gd->gdf.pgb;
+        g.origin = gb->ptlOrigin;
+        g.size = gb->sizlBitmap;
+        g.rows = Rows(gb->aj, gb->sizlBitmap.cx, gb->sizlBitmap.cy, (gb->sizlBitmap.cx + 7) / 8);
+        t.glyphs.push_back(g);
+    }
+    STROBJ_vEnumStart(c.pstro);
+    ULONG n = 0;
+    GLYPHPOS* gp = nullptr;
+    while (STROBJ_bEnum(c.pstro, &n, &gp) || n) {
+        t.enumerated += n;
+        n = 0;
+    }
+    if (c.prclOpaque) {
+        t.opaque = true;
+        t.opaqueRect = *c.prclOpaque;
+    }
+    for (RECTL* e = c.prclExtra; e && (e->left || e->top || e->right || e->bottom); ++e) {
+        t.extras.push_back(*e);
+    }
+    return t;
+}
+
+class TextTest : public PrinterTest {
+protected:
+    std::vector<TextCall> Print(void (*draw)(HDC))
+    {
+        std::vector<TextCall> calls;
+        driver.SetHook([&](RECDRV_CALL& c) {
+            if (c.index == INDEX_DrvTextOut) {
+                calls.push_back(Capture(c));
+            }
+        });
+        OnPage(draw);
+        return calls;
+    }
+};
+
+TEST_F(TextTest, GlyphsAdvancesAndFontFileMatchFreeType)
+{
+    const std::string file = FontFile(u"Arial");
+    if (file.empty()) {
+        GTEST_SKIP() << "no font file for Arial";
+    }
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        HFONT f = CreateFontW(-kEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(dc, f);
+        SetTextAlign(dc, TA_BASELINE);
+        SetBkMode(dc, TRANSPARENT);
+        EXPECT_TRUE(TextOutW(dc, 20, 80, u"Hg,", 3));
+        EXPECT_TRUE(TextOutW(dc, 20, 120, u"H", 1));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    });
+    ASSERT_EQ(calls.size(), 2u);
+    const TextCall& t = calls[0];
+    FreeType ft(file);
+    ASSERT_NE(ft.face(), nullptr);
+    EXPECT_EQ(t.family, u"Arial");
+    EXPECT_EQ(t.unitsPerEm, ft.face()->units_per_EM);
+    EXPECT_EQ(t.charset, ANSI_CHARSET);
+    EXPECT_EQ(t.fontType & FO_TYPE_TRUETYPE, static_cast<FLONG>(FO_TYPE_TRUETYPE));
+    EXPECT_EQ(t.text, u"Hg,");
+    EXPECT_EQ(t.codePage, 1252u);
+    EXPECT_EQ(t.accel & (SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT),
+              static_cast<FLONG>(SO_HORIZONTAL | SO_FLAG_DEFAULT_PLACEMENT));
+    EXPECT_EQ(t.enumerated, 3u);
+    EXPECT_TRUE(t.file == ReadFileBytes(file)) << "the font file's bytes as they are on disk";
+    EXPECT_EQ(t.xformComplexity, static_cast<ULONG>(GX_SCALE));
+    EXPECT_FLOAT_EQ(t.xform.eM11, float(kEm) / float(t.unitsPerEm));
+    EXPECT_FLOAT_EQ(t.xform.eM22, float(kEm) / float(t.unitsPerEm));
+    EXPECT_EQ(t.emVector.x, 0);
+    EXPECT_EQ(t.emVector.y, -kEm * 16) << "one em up, in 28.4";
+    EXPECT_EQ(t.opaque, false);
+    EXPECT_EQ(calls[1].iUniq, t.iUniq) << "the same realised font";
+    EXPECT_EQ(driver.Log("DrvGetGlyphMode").size(), 1u);
+    EXPECT_EQ(driver.Log("DrvDestroyFont").size(), 1u);
+
+    ASSERT_EQ(t.glyphs.size(), 3u);
+    LONG x = 20;
+    for (size_t i = 0; i < t.glyphs.size(); ++i) {
+        const Glyph& g = t.glyphs[i];
+        const FT_UInt index = FT_Get_Char_Index(ft.face(), t.text[i]);
+        EXPECT_EQ(g.hg, index) << i;
+        EXPECT_EQ(g.pos.x, x) << i;
+        EXPECT_EQ(g.pos.y, 80) << i;
+        FT_Fixed units = 0;
+        ASSERT_EQ(FT_Get_Advance(ft.face(), index, FT_LOAD_NO_SCALE, &units), 0);
+        const LONG advance = std::lround(double(units) * kEm / ft.face()->units_per_EM);
+        EXPECT_EQ(g.advance, advance * 16) << i;
+        x += advance;
+        ASSERT_EQ(FT_Load_Glyph(ft.face(), index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+        ASSERT_EQ(FT_Render_Glyph(ft.face()->glyph, FT_RENDER_MODE_MONO), 0);
+        const FT_Bitmap& bm = ft.face()->glyph->bitmap;
+        EXPECT_EQ(g.origin.x, ft.face()->glyph->bitmap_left) << i;
+        EXPECT_EQ(g.origin.y, -ft.face()->glyph->bitmap_top) << i;
+        EXPECT_EQ(g.size.cx, static_cast<LONG>(bm.width)) << i;
+        EXPECT_EQ(g.size.cy, static_cast<LONG>(bm.rows)) << i;
+        EXPECT_EQ(g.rows, Rows(bm.buffer, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch)) << i;
+    }
+}
+
+TEST_F(TextTest, OpaqueBackgroundAndUnderlineGoWithTheText)
+{
+    if (FontFile(u"Arial").empty()) {
+        GTEST_SKIP() << "no font file for Arial";
+    }
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, TRUE, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(dc, f);
+        SetBkMode(dc, TRANSPARENT);
+        RECT r{5, 5, 120, 40};
+        EXPECT_TRUE(ExtTextOutW(dc, 10, 10, ETO_OPAQUE, &r, u"Lined", 5, nullptr));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].opaque);
+    EXPECT_EQ(calls[0].opaqueRect.left, 5);
+    EXPECT_EQ(calls[0].opaqueRect.bottom, 40);
+    ASSERT_EQ(calls[0].extras.size(), 1u) << "the underline";
+    EXPECT_EQ(calls[0].extras[0].left, 10);
+    EXPECT_GT(calls[0].extras[0].bottom, calls[0].extras[0].top);
+}
+
+TEST_F(TextTest, DriverWithoutOpaqueRectanglesGetsTheBackgroundPaintedFirst)
+{
+    SetOptions([](RECDRV_OPTIONS& o) { o.graphicsCaps &= ~GCAPS_OPAQUERECT; });
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        SetBkMode(dc, OPAQUE);
+        EXPECT_TRUE(TextOutW(dc, 10, 10, u"Box", 3));
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].opaque);
+    EXPECT_EQ(DrawingCalls(), (std::vector<std::string>{"DrvPaint 1", "DrvTextOut 1"}));
+}
+
+TEST_F(TextTest, CharactersTheFaceLacksComeInARunOfTheirOwnFace)
+{
+    if (FontFile(u"Arial").empty() || FontFile(u"MS PGothic", SHIFTJIS_CHARSET).empty()) {
+        GTEST_SKIP() << "the Latin or Japanese font files are missing";
+    }
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        HFONT f = CreateFontW(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(dc, f);
+        EXPECT_TRUE(TextOutW(dc, 10, 10, u"ab\u3042\u3044c", 5));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    });
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].text, u"ab");
+    EXPECT_EQ(calls[0].family, u"Arial");
+    EXPECT_EQ(calls[1].text, u"\u3042\u3044");
+    EXPECT_EQ(calls[1].charset, SHIFTJIS_CHARSET);
+    EXPECT_EQ(calls[1].codePage, 932u);
+    EXPECT_EQ(calls[1].fontType & FO_DBCS_FONT, static_cast<FLONG>(FO_DBCS_FONT));
+    EXPECT_EQ(calls[2].text, u"c");
+    EXPECT_EQ(calls[2].iUniq, calls[0].iUniq);
+    EXPECT_GT(calls[1].glyphs[0].pos.x, calls[0].glyphs[1].pos.x);
+}
+
+TEST_F(TextTest, FixedMetricsBoxFontIsNotTrueType)
+{
+    ZPlat_GdiSetFixedMetrics(TRUE);
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+        SelectObject(dc, f);
+        EXPECT_TRUE(TextOutW(dc, 0, 0, u"A ", 2));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    });
+    ZPlat_GdiSetFixedMetrics(FALSE);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].fontType & FO_TYPE_TRUETYPE, 0u);
+    EXPECT_TRUE(calls[0].file.empty());
+    ASSERT_EQ(calls[0].glyphs.size(), 2u);
+    EXPECT_EQ(calls[0].glyphs[0].advance, 10 * 16) << "(em + 1) / 2 pixels";
+    EXPECT_EQ(calls[0].glyphs[0].size.cx, 10);
+    EXPECT_EQ(calls[0].glyphs[0].size.cy, 20);
+    EXPECT_EQ(calls[0].glyphs[0].rows[0], std::string(10, '#'));
+    EXPECT_EQ(calls[0].glyphs[1].rows, std::vector<std::string>{"."}) << "a blank glyph";
+}
+
+TEST(GlyphSetTest, CodePageCharactersMapToTheirUnicodeRuns)
+{
+    FD_GLYPHSET* gs = EngComputeGlyphSet(1252, 0x20, 0xE0);
+    ASSERT_NE(gs, nullptr);
+    // Every code maps (the five unassigned ones to the C1 controls, as Windows maps them).
+    EXPECT_EQ(gs->cGlyphsSupported, 0xE0u);
+    EXPECT_EQ(gs->flAccel, static_cast<FLONG>(GS_8BIT_HANDLES));
+    std::vector<std::pair<WCHAR, HGLYPH>> map;
+    const WCRUN* runs = gs->awcrun;
+    for (ULONG r = 0; r < gs->cRuns; ++r) {
+        for (USHORT i = 0; i < runs[r].cGlyphs; ++i) {
+            map.emplace_back(static_cast<WCHAR>(runs[r].wcLow + i), runs[r].phg[i]);
+        }
+        if (r > 0) {
+            EXPECT_GT(runs[r].wcLow, runs[r - 1].wcLow + runs[r - 1].cGlyphs - 1) << "runs ascend, apart";
+        }
+    }
+    EXPECT_EQ(map.size(), gs->cGlyphsSupported);
+    EXPECT_EQ(map.front(), std::make_pair(WCHAR(0x20), HGLYPH(0x20)));
+    EXPECT_NE(std::find(map.begin(), map.end(), std::make_pair(WCHAR(0x20AC), HGLYPH(0x80))), map.end()) << "euro";
+    EXPECT_NE(std::find(map.begin(), map.end(), std::make_pair(WCHAR(0x00E9), HGLYPH(0xE9))), map.end());
+    EngFreeMem(gs);
+    EXPECT_EQ(EngComputeGlyphSet(1252, -1, 10), nullptr);
+}
+
+}  // namespace

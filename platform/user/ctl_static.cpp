@@ -1,0 +1,267 @@
+// The STATIC control: text, icons, bitmaps, rectangles, frames, etched lines and owner-drawn
+// statics.
+#include "controls.h"
+#include "draw_helpers.h"
+#include "icons.h"
+
+namespace zplat::user {
+namespace {
+
+struct StaticState : ControlState {
+    HANDLE image = nullptr;
+    UINT imageType = IMAGE_BITMAP;
+};
+
+DWORD TypeOf(const Window& w)
+{
+    return w.style & SS_TYPEMASK;
+}
+
+void PaintImage(HDC dc, const Window& w, const StaticState& s, const RECT& r)
+{
+    if (!s.image) {
+        return;
+    }
+    const bool centre = (w.style & SS_CENTERIMAGE) != 0;
+    if (s.imageType == IMAGE_ICON) {
+        int x = centre ? (r.right - 32) / 2 : 0;
+        int y = centre ? (r.bottom - 32) / 2 : 0;
+        DrawIconImpl(dc, x, y, static_cast<HICON>(s.image), 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    BITMAP bm{};
+    if (GetObjectW(s.image, sizeof bm, &bm) != sizeof bm) {
+        return;
+    }
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, s.image);
+    int x = centre ? (r.right - bm.bmWidth) / 2 : 0;
+    int y = centre ? (r.bottom - bm.bmHeight) / 2 : 0;
+    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+void Paint(const WindowPtr& w, StaticState& s, HDC dc)
+{
+    const DWORD t = TypeOf(*w);
+    const bool enabled = EnabledChain(*w);
+    SIZE cs = ClientSize(*w);
+    RECT r{0, 0, cs.cx, cs.cy};
+    if (t == SS_OWNERDRAW) {
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_STATIC;
+        dis.CtlID = static_cast<UINT>(w->id);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = enabled ? 0 : ODS_DISABLED;
+        dis.hwndItem = w->handle;
+        dis.hDC = dc;
+        dis.rcItem = r;
+        SendDrawItem(*w, dis);
+        return;
+    }
+    switch (t) {
+    case SS_BLACKRECT:
+        FillSolid(dc, r, SysColor(COLOR_WINDOWFRAME));
+        return;
+    case SS_GRAYRECT:
+        FillSolid(dc, r, SysColor(COLOR_BACKGROUND));
+        return;
+    case SS_WHITERECT:
+        FillSolid(dc, r, SysColor(COLOR_WINDOW));
+        return;
+    case SS_BLACKFRAME:
+        FrameSolid(dc, r, SysColor(COLOR_WINDOWFRAME));
+        return;
+    case SS_GRAYFRAME:
+        FrameSolid(dc, r, SysColor(COLOR_BACKGROUND));
+        return;
+    case SS_WHITEFRAME:
+        FrameSolid(dc, r, SysColor(COLOR_WINDOW));
+        return;
+    case SS_ETCHEDHORZ: {
+        RECT line{0, 0, cs.cx, 2};
+        DrawEdge3D(dc, line, Edge::Etched);
+        return;
+    }
+    case SS_ETCHEDVERT: {
+        RECT line{0, 0, 2, cs.cy};
+        DrawEdge3D(dc, line, Edge::Etched);
+        return;
+    }
+    case SS_ETCHEDFRAME:
+        DrawEdge3D(dc, r, Edge::Etched);
+        return;
+    default:
+        break;
+    }
+    HBRUSH brush = ControlColor(*w, dc, WM_CTLCOLORSTATIC);
+    COLORREF color = enabled ? GetTextColor(dc) : SysColor(COLOR_GRAYTEXT);
+    FillRect(dc, &r, brush);
+    if (t == SS_ICON || t == SS_BITMAP) {
+        PaintImage(dc, *w, s, r);
+        return;
+    }
+    UINT fmt = DT_EXPANDTABS;
+    switch (t) {
+    case SS_CENTER:
+        fmt |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        fmt |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+        fmt |= DT_LEFT | DT_SINGLELINE;
+        break;
+    default:
+        fmt |= DT_LEFT | DT_WORDBREAK;
+        break;
+    }
+    if (w->style & SS_NOPREFIX) {
+        fmt |= DT_NOPREFIX;
+    }
+    if (w->style & SS_CENTERIMAGE) {
+        fmt = (fmt & ~static_cast<UINT>(DT_WORDBREAK)) | DT_VCENTER | DT_SINGLELINE;
+    }
+    DrawLabel(dc, FontOf(*w), w->text, r, fmt, color);
+}
+
+// The icon or bitmap a template names for an SS_ICON or SS_BITMAP static.
+void LoadImageOf(const WindowPtr& w, StaticState& s, const CREATESTRUCTW* cs)
+{
+    const DWORD t = TypeOf(*w);
+    if ((t != SS_ICON && t != SS_BITMAP) || !cs || !cs->lpszName || IS_INTRESOURCE(cs->lpszName)) {
+        return;
+    }
+    LPCWSTR name = cs->lpszName;
+    if (name[0] == 0xFFFF) {
+        name = MAKEINTRESOURCEW(name[1]);
+    } else if (!name[0]) {
+        return;
+    }
+    if (t == SS_ICON) {
+        s.image = LoadIconW(cs->hInstance, name);
+        if (!s.image && IS_INTRESOURCE(name)) {
+            s.image = LoadIconW(nullptr, name);  // the system icons by their ids
+        }
+        s.imageType = IMAGE_ICON;
+    } else {
+        s.image = LoadBitmapW(cs->hInstance, name);
+        s.imageType = IMAGE_BITMAP;
+    }
+}
+
+void FitToImage(const WindowPtr& w, const StaticState& s)
+{
+    if (!s.image || (w->style & SS_CENTERIMAGE)) {
+        return;
+    }
+    int cx = 32, cy = 32;
+    if (s.imageType == IMAGE_BITMAP) {
+        BITMAP bm{};
+        if (GetObjectW(s.image, sizeof bm, &bm) != sizeof bm) {
+            return;
+        }
+        cx = bm.bmWidth;
+        cy = bm.bmHeight;
+    }
+    PositionWindow(w, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HANDLE SetImage(const WindowPtr& w, StaticState& s, UINT type, HANDLE image)
+{
+    HANDLE old = s.image;
+    s.image = image;
+    s.imageType = type;
+    FitToImage(w, s);
+    Invalidate(w, nullptr, true, 0);
+    return old;
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Lookup(h);
+    if (!w) {
+        return 0;
+    }
+    if (msg == WM_NCCREATE) {
+        w->control = std::make_unique<StaticState>();
+        if (w->style & SS_SUNKEN) {
+            w->exStyle |= WS_EX_STATICEDGE;
+        }
+        LoadImageOf(w, *StateOf<StaticState>(*w), reinterpret_cast<const CREATESTRUCTW*>(lp));
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+    auto* s = StateOf<StaticState>(*w);
+    if (!s) {
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+    switch (msg) {
+    case WM_CREATE:
+        FitToImage(w, *s);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_NCHITTEST:
+        return (w->style & SS_NOTIFY) ? DefWindowProcW(h, msg, wp, lp) : HTTRANSPARENT;
+    case WM_LBUTTONDOWN:
+        if (w->style & SS_NOTIFY) {
+            NotifyCommand(*w, STN_CLICKED);
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (w->style & SS_NOTIFY) {
+            NotifyCommand(*w, STN_DBLCLK);
+        }
+        return 0;
+    case WM_ENABLE:
+        if (w->style & SS_NOTIFY) {
+            NotifyCommand(*w, wp ? STN_ENABLE : STN_DISABLE);
+        }
+        Invalidate(w, nullptr, true, 0);
+        return 0;
+    case STM_SETICON:
+        return reinterpret_cast<LRESULT>(SetImage(w, *s, IMAGE_ICON, reinterpret_cast<HANDLE>(wp)));
+    case STM_GETICON:
+        return s->imageType == IMAGE_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_SETIMAGE:
+        if (wp != IMAGE_BITMAP && wp != IMAGE_ICON) {
+            return 0;
+        }
+        return reinterpret_cast<LRESULT>(SetImage(w, *s, static_cast<UINT>(wp), reinterpret_cast<HANDLE>(lp)));
+    case STM_GETIMAGE:
+        return s->imageType == wp ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProcW(h, msg, wp, lp);
+        Invalidate(w, nullptr, true, 0);
+        return r;
+    }
+    case WM_SETFONT:
+        w->font = reinterpret_cast<HFONT>(wp);
+        if (lp) {
+            Invalidate(w, nullptr, true, 0);
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (dc) {
+            Paint(w, *s, dc);
+            EndPaint(h, &ps);
+        }
+        return 0;
+    }
+    default:
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+}
+
+}  // namespace zplat::user

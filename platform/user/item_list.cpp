@@ -1,0 +1,118 @@
+// Items of list boxes and combo boxes.
+#include "item_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zplat::user {
+
+std::u16string FoldText(const std::u16string& s)
+{
+    std::u16string out = s;
+    for (char16_t& c : out) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+            c = static_cast<char16_t>(c - 32);
+        }
+    }
+    return out;
+}
+
+ListItem ItemList::Make(LPARAM value) const
+{
+    ListItem it;
+    if (hasStrings) {
+        it.text = TextOf(reinterpret_cast<LPCWSTR>(value));
+    } else {
+        it.data = static_cast<ULONG_PTR>(value);
+    }
+    return it;
+}
+
+int ItemList::Add(LPARAM value)
+{
+    ListItem it = Make(value);
+    size_t at = items_.size();
+    if (sorted && hasStrings) {
+        const std::u16string key = FoldText(it.text);
+        at = 0;
+        while (at < items_.size() && FoldText(items_[at].text) <= key) {
+            ++at;
+        }
+    }
+    items_.insert(items_.begin() + static_cast<ptrdiff_t>(at), std::move(it));
+    return static_cast<int>(at);
+}
+
+int ItemList::Insert(WPARAM index, LPARAM value)
+{
+    LONG_PTR i = static_cast<LONG_PTR>(index);
+    if (i == -1) {
+        i = Count();
+    }
+    if (i < 0 || i > Count()) {
+        return -1;
+    }
+    items_.insert(items_.begin() + i, Make(value));
+    return static_cast<int>(i);
+}
+
+void ItemList::Remove(WPARAM index)
+{
+    if (Valid(index)) {
+        items_.erase(items_.begin() + static_cast<LONG_PTR>(index));
+    }
+}
+
+int ItemList::Find(WPARAM start, LPARAM value, bool exact) const
+{
+    const int n = Count();
+    if (n == 0) {
+        return -1;
+    }
+    LONG_PTR s = static_cast<LONG_PTR>(start);
+    if (s < -1 || s >= n) {
+        s = -1;
+    }
+    const std::u16string key = hasStrings ? FoldText(TextOf(reinterpret_cast<LPCWSTR>(value))) : std::u16string();
+    for (int k = 1; k <= n; ++k) {
+        const int i = static_cast<int>((s + k) % n);
+        const ListItem& it = items_[static_cast<size_t>(i)];
+        if (!hasStrings) {
+            if (it.data == static_cast<ULONG_PTR>(value)) {
+                return i;
+            }
+            continue;
+        }
+        const std::u16string t = FoldText(it.text);
+        if (exact ? t == key : t.compare(0, key.size(), key) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+LRESULT ItemList::CopyItemText(WPARAM index, LPARAM buffer) const
+{
+    if (!Valid(index) || !buffer) {
+        return -1;
+    }
+    const ListItem& it = At(index);
+    if (!hasStrings) {
+        std::memcpy(reinterpret_cast<void*>(buffer), &it.data, sizeof it.data);
+        return sizeof it.data;
+    }
+    auto* out = reinterpret_cast<WCHAR*>(buffer);
+    std::memcpy(out, it.text.data(), it.text.size() * sizeof(WCHAR));
+    out[it.text.size()] = 0;
+    return static_cast<LRESULT>(it.text.size());
+}
+
+LRESULT ItemList::TextLength(WPARAM index) const
+{
+    if (!Valid(index)) {
+        return -1;
+    }
+    return hasStrings ? static_cast<LRESULT>(At(index).text.size()) : static_cast<LRESULT>(sizeof(ULONG_PTR));
+}
+
+}  // namespace zplat::user

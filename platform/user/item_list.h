@@ -1,0 +1,49 @@
+// The items of a list box or of a combo box's list: texts or item data, per-item heights for
+// variable owner-draw lists, sorting and searching as the controls do them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "user_internal.h"
+
+namespace zplat::user {
+
+struct ListItem {
+    std::u16string text;
+    ULONG_PTR data = 0;
+    int height = 0;  // variable owner-draw lists
+};
+
+class ItemList {
+public:
+    bool hasStrings = true;  // else the "string" of an item is its item data
+    bool sorted = false;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Valid(WPARAM index) const { return static_cast<LONG_PTR>(index) >= 0 && static_cast<LONG_PTR>(index) < Count(); }
+    ListItem& At(WPARAM index) { return items_[static_cast<size_t>(index)]; }
+    const ListItem& At(WPARAM index) const { return items_[static_cast<size_t>(index)]; }
+
+    // The item of LB_ADDSTRING/CB_ADDSTRING (sorted lists find its place); its index.
+    int Add(LPARAM value);
+    // LB_INSERTSTRING/CB_INSERTSTRING: -1 appends; -1 (error) for an index past the end.
+    int Insert(WPARAM index, LPARAM value);
+    void Remove(WPARAM index);
+    void Clear() { items_.clear(); }
+    // LB_FINDSTRING(EXACT): from the item after `start` (-1: from the first), wrapping round,
+    // without regard to case; lists without strings compare item data. -1 when none.
+    int Find(WPARAM start, LPARAM value, bool exact) const;
+    // LB_GETTEXT/CB_GETLBTEXT: copies the text (or the item data) and gives its length.
+    LRESULT CopyItemText(WPARAM index, LPARAM buffer) const;
+    LRESULT TextLength(WPARAM index) const;
+
+private:
+    ListItem Make(LPARAM value) const;
+    std::vector<ListItem> items_;
+};
+
+// Upper-case folding for comparisons of list texts.
+std::u16string FoldText(const std::u16string& s);
+
+}  // namespace zplat::user

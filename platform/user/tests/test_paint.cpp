@@ -1,0 +1,201 @@
+// Painting: invalidation reaches owner-drawn children, BeginPaint draws only the update region,
+// pictures of windows lay visible children over their parents; icons, system colours.
+#include "testkit/pictures.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace uitest;
+using testkit::Canvas;
+using testkit::DialogTemplate;
+using testkit::Picture;
+
+class PaintTest : public UiTest {};
+
+// What a window's DC holds now, without painting it again.
+Picture Pixels(HWND h)
+{
+    RECT r;
+    GetClientRect(h, &r);
+    Canvas c(r.right, r.bottom);
+    HDC dc = GetDC(h);
+    BitBlt(c.dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(h, dc);
+    return c.Pixels();
+}
+
+TEST_F(PaintTest, InvalidatingAPageRepaintsItsOwnerDrawnPictures)
+{
+    DialogTemplate t(WS_POPUP | WS_VISIBLE, 100, 100);
+    t.Control(0x82, u"", 1235, WS_VISIBLE | SS_OWNERDRAW, 5, 5, 40, 40);
+    t.Control(0x82, u"", 1236, SS_OWNERDRAW, 50, 5, 40, 40);  // hidden: not painted
+    HWND dlg = Dialog(t, [](HWND, UINT m, WPARAM, LPARAM l) -> INT_PTR {
+        if (m == WM_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+            FillRect(dis->hDC, &dis->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            return TRUE;
+        }
+        return FALSE;
+    });
+    ui().Pump();
+    MessageLog log(dlg);
+    InvalidateRect(dlg, nullptr, FALSE);  // the page, not the picture
+    ui().Pump();
+    auto draws = log.Only({WM_DRAWITEM});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].drawItem.CtlID, 1235u);
+    EXPECT_EQ(draws[0].drawItem.CtlType, static_cast<UINT>(ODT_STATIC));
+    RECT client;
+    GetClientRect(GetDlgItem(dlg, 1235), &client);
+    EXPECT_TRUE(EqualRect(&draws[0].drawItem.rcItem, &client));
+    Picture p = Pixels(GetDlgItem(dlg, 1235));
+    EXPECT_EQ(p.At(0, 0), 0u);
+    EXPECT_EQ(p.At(p.width - 1, p.height - 1), 0u);
+}
+
+TEST_F(PaintTest, RedrawWindowPaintsAtOnceAndValidates)
+{
+    HWND top = Popup(0, 0, 60, 60);
+    HWND child = Child(top, 1, 5, 5, 20, 20);
+    ui().Pump();
+    MessageLog log(top, true);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto paints = log.Only({WM_PAINT, WM_ERASEBKGND});
+    ASSERT_EQ(paints.size(), 4u);
+    EXPECT_EQ(paints[0].hwnd, top);
+    EXPECT_EQ(paints[0].message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(paints[1].message, static_cast<UINT>(WM_ERASEBKGND)) << "from BeginPaint";
+    EXPECT_EQ(paints[2].hwnd, child);
+    log.Clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE);
+    ui().Pump();
+    EXPECT_TRUE(log.Only({WM_PAINT}).empty());
+    InvalidateRect(top, nullptr, FALSE);
+    EXPECT_TRUE(UpdateWindow(top));
+    EXPECT_EQ(log.Only({WM_PAINT}).size(), 1u) << "UpdateWindow paints the window itself only";
+    ui().Pump();
+    EXPECT_EQ(log.Only({WM_PAINT}).size(), 2u) << "the child, invalidated with its parent, at the next pump";
+}
+
+TEST_F(PaintTest, BeginPaintDrawsOnlyTheUpdateRegion)
+{
+    HWND w = Popup(0, 0, 40, 30);
+    COLORREF fill = RGB(255, 0, 0);
+    OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (m == WM_PAINT) {
+            handled = true;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            HBRUSH b = CreateSolidBrush(fill);
+            RECT all{0, 0, 40, 30};
+            FillRect(dc, &all, b);  // tries to paint everything
+            DeleteObject(b);
+            EndPaint(h, &ps);
+        }
+        return 0;
+    };
+    ui().Pump();
+    fill = RGB(0, 0, 255);
+    RECT part{10, 5, 20, 15};
+    InvalidateRect(w, &part, FALSE);
+    RECT upd;
+    EXPECT_TRUE(GetUpdateRect(w, &upd, FALSE));
+    EXPECT_TRUE(EqualRect(&upd, &part));
+    ui().Pump();
+    EXPECT_FALSE(GetUpdateRect(w, &upd, FALSE));
+    Picture p = Pixels(w);
+    EXPECT_EQ(p.At(10, 5), RGB(0, 0, 255));
+    EXPECT_EQ(p.At(19, 14), RGB(0, 0, 255));
+    EXPECT_EQ(p.At(9, 5), RGB(255, 0, 0));
+    EXPECT_EQ(p.At(20, 14), RGB(255, 0, 0));
+}
+
+TEST_F(PaintTest, PictureOfAWindowLaysItsVisibleChildrenOverIt)
+{
+    HWND top = Popup(0, 0, 40, 30);
+    HWND blue = Child(top, 1, 5, 5, 10, 10);
+    HWND inner = Child(blue, 2, 6, 6, 10, 10);  // reaches out of its parent: clipped
+    HWND hidden = Child(top, 3, 20, 5, 10, 10, WS_CHILD);
+    std::map<HWND, COLORREF> colours = {{top, RGB(255, 255, 255)}, {blue, RGB(0, 0, 255)},
+                                        {inner, RGB(0, 255, 0)},   {hidden, RGB(255, 0, 0)}};
+    OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (m == WM_PAINT) {
+            handled = true;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            HBRUSH b = CreateSolidBrush(colours[h]);
+            RECT all{0, 0, 100, 100};
+            FillRect(dc, &all, b);
+            DeleteObject(b);
+            EndPaint(h, &ps);
+        }
+        return 0;
+    };
+    Picture p = testkit::SnapshotWindow(top);
+    ASSERT_EQ(p.width, 40);
+    ASSERT_EQ(p.height, 30);
+    EXPECT_EQ(p.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(p.At(5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(p.At(11, 11), RGB(0, 255, 0));
+    EXPECT_EQ(p.At(15, 15), RGB(255, 255, 255)) << "the grandchild is cut at its parent's edge";
+    EXPECT_EQ(p.At(25, 10), RGB(255, 255, 255)) << "hidden children are not drawn";
+    EXPECT_EQ(testkit::SnapshotWindow(reinterpret_cast<HWND>(0x1)).width, 0);
+}
+
+TEST_F(PaintTest, IconsDrawThroughTheirMasks)
+{
+    HICON warning = LoadIconW(nullptr, IDI_WARNING);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, IDI_EXCLAMATION), warning) << "shared";
+    Canvas c(32, 32);
+    RECT all{0, 0, 32, 32};
+    FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(DrawIconEx(c.dc(), 0, 0, warning, 0, 0, 0, nullptr, DI_NORMAL));
+    Picture p = c.Pixels();
+    EXPECT_EQ(p.At(0, 0), RGB(255, 255, 255)) << "outside the triangle the mask keeps the background";
+    EXPECT_EQ(p.At(16, 27), RGB(255, 200, 0));
+    EXPECT_EQ(p.At(15, 12), RGB(1, 1, 1)) << "the exclamation mark";
+    EXPECT_TRUE(DestroyIcon(warning));
+    EXPECT_TRUE(DrawIcon(c.dc(), 0, 0, warning)) << "a shared icon outlives DestroyIcon";
+    EXPECT_FALSE(DrawIconEx(c.dc(), 0, 0, reinterpret_cast<HICON>(0x1234), 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+
+    // An icon of a module: a red disc on a transparent square.
+    WCHAR dir[1024];
+    DWORD n = ZPlat_ToWindowsPath(ZTEST_MODULE_DIR, dir, 1024);
+    HMODULE mod = LoadLibraryW((std::u16string(dir, n) + u"\\ZTEST_UI.DLL").c_str());
+    ASSERT_NE(mod, nullptr);
+    HICON disc = LoadIconW(mod, MAKEINTRESOURCEW(1));
+    ASSERT_NE(disc, nullptr);
+    FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_TRUE(DrawIconEx(c.dc(), 0, 0, disc, 32, 32, 0, nullptr, DI_NORMAL));
+    p = c.Pixels();
+    EXPECT_EQ(p.At(16, 16), RGB(0xCC, 0x33, 0x33));
+    EXPECT_EQ(p.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(LoadIconW(mod, MAKEINTRESOURCEW(2)), nullptr);
+    FreeLibrary(mod);
+
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_NE(arrow, nullptr);
+    SetCursor(arrow);
+    EXPECT_EQ(SetCursor(LoadCursorW(nullptr, IDC_WAIT)), arrow);
+}
+
+TEST_F(PaintTest, SystemColoursAndTheirSharedBrushes)
+{
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 120, 215));
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face);
+    EXPECT_TRUE(DeleteObject(face));
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObjectW(face, sizeof lb, &lb), static_cast<int>(sizeof lb)) << "still there after DeleteObject";
+    EXPECT_EQ(lb.lbColor, RGB(240, 240, 240));
+    EXPECT_EQ(GetSysColorBrush(99), nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 16);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+}
+
+}  // namespace
