@@ -15,3 +15,14 @@ DLLEXPORT HINSTANCE WINAPI GetImgResInst();
 // characters (the text is cut to 47). 1 when the item was found (an empty value leaves `dest` as
 // it was); 0 when the file, the section or the item is missing (`dest` untouched).
 DLLEXPORT BOOL WINAPI SetDispStringSingle(HMODULE module, LPCSTR section, LPCSTR key, LPWSTR dest);
+
+struct DISPSTRING;
+
+// Relabels a page or dialog from its display-string table: row 0's text becomes the window's
+// caption, every other row's text the text of the controls it names; rows without a text and the
+// ids -1 (text-only rows) set nothing. Always 1.
+DLLEXPORT BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table);
+// The same with the common table: row 0 labels its control like every other row, and rows 1 to 5
+// (the other captions of the view button) are skipped. Further arguments (page id, context) are
+// ignored. Always 1.
+DLLEXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING* table, ...);

@@ -92,4 +92,16 @@ TEST_F(SampleTextsTest, SampleValues)
     EXPECT_EQ(GetModelInfo()->pStaple[3].aPicture[5], 112);  // TwoStaplesLeft's right mark
 }
 
+// The resource texts of ZUNTAR_R: cut to the buffer as Windows' string loading does.
+TEST_F(SampleTextsTest, DuplexTexts)
+{
+    WCHAR buf[64];
+    EXPECT_EQ(LoadDuplexSimplexText(nullptr, buf, 64), 16);
+    EXPECT_EQ(U8(buf), "1-Sided Printing");
+    LoadDuplexVerticalText(nullptr, buf, 64);
+    EXPECT_EQ(U8(buf), "2-Sided, Flip on Long Edge");
+    EXPECT_EQ(LoadDuplexHorizontalText(nullptr, buf, 8), 7);
+    EXPECT_EQ(U8(buf), "2-Sided");
+}
+
 }  // namespace
