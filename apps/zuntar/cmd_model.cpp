@@ -2,10 +2,12 @@
 //
 //   zuntar model show [--file NAME] [--as SHAPE] [SECTION]
 //   zuntar model show [--file NAME] --lists [LIST]
+//   zuntar model show --texts [TABLE]
 //
 // Without SECTION: the sections of the file. With SECTION: its entries, shown by the section's
 // shape (known sections have theirs; --as chooses another). With --lists: the model record, option
-// lists and device options the driver builds from the file (model_lists_view.h). NAME is a file of the driver folder
+// lists and device options the driver builds from the file (model_lists_view.h). With --texts: the
+// versions and the display, option and message tables that ZUNTAR_U loads (cmd_model_texts.cpp). NAME is a file of the driver folder
 // (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
 // ZUNTAR_C.VPD by its own header.
 #include <cctype>
@@ -19,6 +21,9 @@
 #include "vpd_reader.h"
 
 namespace zuntar {
+
+int ShowModelTexts(const std::string& table, const std::string& driverDir);
+
 namespace {
 
 enum class Shape { Items, Range, Table64, Table288, ColorCommands, Templates, ShortTable };
@@ -334,7 +339,7 @@ void ShowConstraintHeader(VPDFILE* vf, const std::string& file)
                 Field(h.versionText, sizeof h.versionText).c_str());
 }
 
-int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists] [SECTION]"); }
+int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists | --texts] [SECTION]"); }
 
 int RunShow(const Args& args)
 {
@@ -342,9 +347,12 @@ int RunShow(const Args& args)
     std::string section;
     const char* shapeName = nullptr;
     bool lists = false;
+    bool texts = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--lists") {
             lists = true;
+        } else if (args[i] == "--texts") {
+            texts = true;
         } else if (args[i] == "--file" && i + 1 < args.size()) {
             file = args[++i];
         } else if (args[i] == "--as" && i + 1 < args.size()) {
@@ -354,6 +362,12 @@ int RunShow(const Args& args)
         } else {
             section = args[i];
         }
+    }
+    if (texts) {
+        if (lists || shapeName || file != "ZUNTAR_D.VPD") {
+            return Fail("--texts reads the driver folder's files as ZUNTAR_U does (no --file, --as or --lists)");
+        }
+        return ShowModelTexts(section, DriverDir());
     }
     Shape shape = Shape::Items;
     bool shapeGiven = false;

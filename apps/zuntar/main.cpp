@@ -23,7 +23,8 @@ const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
     {"model", "model show [SECTION]",
-     "a model file's sections, or one of them (--file NAME, --as SHAPE); --lists [LIST]: the lists built from it",
+     "a model file's sections, or one of them (--file NAME, --as SHAPE); --lists [LIST]: the lists built from it; "
+     "--texts [TABLE]: versions and tables ZUNTAR_U loads",
      zuntar::RunModel},
     {"printer", "printer list|show [NAME]", "list the printers, show one (the default printer is made on first use)",
      zuntar::RunPrinter},

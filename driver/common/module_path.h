@@ -10,3 +10,9 @@ constexpr DWORD kModuleFileNameChars = 12;
 // name) replaced by `siblingName`. FALSE, with `out` emptied, when the module path is unknown or
 // shorter than 12 characters, or when the result does not fit in `cchOut` characters.
 BOOL BuildSiblingPath(HMODULE self, LPCWSTR siblingName, LPWSTR out, DWORD cchOut);
+
+// The path of file `fileName` in the directory of module `self`: the module's full path (at most
+// MAX_PATH characters) up to and including its last path separator ('\', '/' or the drive's ':'),
+// then the file name. FALSE, with `out` emptied, when the module path is unknown or the result
+// does not fit in `cchOut` characters.
+BOOL BuildModuleDirPath(HMODULE self, LPCWSTR fileName, LPWSTR out, DWORD cchOut);

@@ -1,7 +1,8 @@
 // Entry point of ZUNTAR_U.DLL.
 #include "exports.h"
+#include "ui_startup.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved)
 {
-    return TRUE;
+    return UiProcDllMain(hinst, reason, reserved);
 }

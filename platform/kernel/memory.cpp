@@ -1,4 +1,5 @@
 // Global and local memory (fixed and movable blocks) and private heaps.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -41,9 +42,12 @@ void* RawAlloc(size_t bytes, bool zero)
     return p;
 }
 
+std::atomic<SIZE_T> g_allocLimit{0};
+
 HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
 {
-    if (bytes > (SIZE_T(1) << 40)) {
+    const SIZE_T limit = g_allocLimit.load();
+    if (bytes > (SIZE_T(1) << 40) || (limit != 0 && bytes >= limit)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -252,6 +256,8 @@ std::once_flag g_processHeapOnce;
 using namespace zplat;
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return MemAlloc(uFlags, dwBytes); }
+
+void ZPlat_SetAllocLimit(SIZE_T bytes) { g_allocLimit.store(bytes); }
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) { return MemReAlloc(hMem, dwBytes, uFlags); }
 LPVOID GlobalLock(HGLOBAL hMem) { return MemLock(hMem); }
 BOOL GlobalUnlock(HGLOBAL hMem) { return MemUnlock(hMem); }

@@ -1,4 +1,4 @@
-// zuntar printer and zuntar user across runs of the program.
+// zuntar printer and zuntar user across runs of the program, and what model show --texts lists.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -145,6 +145,25 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("not a zuntar state database"), std::string::npos) << r.err;
     EXPECT_EQ(testkit::ReadFileBytes(state_ + "/zuntar.db"), "my notes\n");
+}
+
+// The versions and a display table as ZUNTAR_U loads them from the driver folder.
+TEST_F(CliTest, ModelTexts)
+{
+    Result r = Run({"model", "show", "--texts"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("driver        1.0.0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("model data    7.4.2.3.3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Property_0"), std::string::npos);
+    r = Run({"model", "show", "--texts", "Property_0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ViewPrinter                      Printer View"), std::string::npos) << r.out;
+    r = Run({"model", "show", "--texts", "ColorSetting"});
+    EXPECT_NE(r.out.find("     7  Color_ICM"), std::string::npos) << r.out;
+    r = Run({"model", "show", "--texts", "NoSuchTable"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(Run({"model", "show", "--texts", "--file", "ZUNTAR_M.VPD"}).status, 0);
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ WINBASEAPI BOOL ZPlat_ClockIsManual();
 // Offset of local time from UTC in minutes, used in manual mode.
 WINBASEAPI void ZPlat_ClockSetLocalOffset(LONG minutes);
 
+// Memory for tests of out-of-memory paths: every Global/Local block of at least `bytes` bytes is
+// refused (ERROR_NOT_ENOUGH_MEMORY) until the limit is set back to 0 (no limit, the default).
+WINBASEAPI void ZPlat_SetAllocLimit(SIZE_T bytes);
+
 // Back to the settings read from the environment at start-up (state folder excepted).
 WINBASEAPI void ZPlat_ResetSettings();
 

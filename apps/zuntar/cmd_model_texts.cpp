@@ -1,0 +1,189 @@
+// zuntar model show --texts [TABLE]: what ZUNTAR_U reads from the driver folder's model files at
+// start-up, through the library's own start-up (the folder's ZUNTAR_U.DLL is the module the texts
+// are found beside).
+//
+// Without TABLE: the version texts, the model's settings and a line per display, option and
+// message table (rows, texts). With TABLE: that table's rows: a display table ("Property_0"), an
+// option table ("Nup") or a colour list ("ColorSetting") by name, or a message table
+// ("MessageStr") entry by entry.
+#include <cstdio>
+#include <string>
+
+#include "cli.h"
+#include "color_lists.h"
+#include "disp_tables.h"
+#include "model_loader.h"
+#include "model_settings.h"
+#include "msg_tables.h"
+#include "option_texts.h"
+#include "ui_startup.h"
+
+namespace zuntar {
+namespace {
+
+// Text from a model file, safe to print on one line.
+std::string Line(const std::u16string& text)
+{
+    std::string out;
+    for (char c : Utf8(text)) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Ids(const DISPSTRING& row)
+{
+    std::string s;
+    for (int i = 0; i < kDispCtrlIds && row.anCtrlId[i] != 0; ++i) {
+        s += (s.empty() ? "" : ",") + (row.anCtrlId[i] == kDispTextOnly ? std::string("text") : std::to_string(row.anCtrlId[i]));
+    }
+    return s;
+}
+
+void ShowVersions()
+{
+    WCHAR data[96];
+    FormatDataVersion(data, 96);
+    std::printf("versions\n");
+    std::printf("  driver        %s\n", Line(GetVersionText(VT_Driver)).c_str());
+    std::printf("  model data    %s  (basic %s, UI set-up %s, localisation %s, command %s, constraints %s)\n",
+                Line(data).c_str(), Line(GetVersionText(VT_Basic)).c_str(), Line(GetVersionText(VT_UISetup)).c_str(),
+                Line(GetVersionText(VT_Localize)).c_str(), Line(GetVersionText(VT_Command)).c_str(),
+                Line(GetVersionText(VT_Cst)).c_str());
+    std::printf("settings\n");
+    std::printf("  vendor        %s\n", Line(GetCompanyName()).c_str());
+    std::printf("  order page    %s (button %s)\n", *GetConsumablesUrl() ? GetConsumablesUrl() : "(none)",
+                GetOrderButtonShown() ? "shown" : "hidden");
+    std::printf("  download mgr  %s\n", *GetDLManagerFileName() ? GetDLManagerFileName() : "(none)");
+}
+
+void ShowSummary()
+{
+    ShowVersions();
+    std::printf("display tables (rows with a text / rows)\n");
+    for (int t = 0; t < DT_Count; ++t) {
+        const DISPTABLEINFO& info = DispTableInfo(static_cast<DispTableId>(t));
+        int rows = 0;
+        int texts = 0;
+        for (const DISPSTRING* r = info.rows; !IsDispTableEnd(*r); ++r) {
+            ++rows;
+            texts += r->szText[0] != 0;
+        }
+        std::printf("  %-32s %3d / %-3d %s\n", info.name, texts, rows, info.section ? "" : "(not from the model)");
+    }
+    std::printf("option tables (rows with a text / rows)\n");
+    for (int t = 0; t < OT_Count; ++t) {
+        const auto id = static_cast<OptionTableId>(t);
+        const DWORD rows = OptionTableRowCount(id);
+        DWORD texts = 0;
+        for (DWORD r = 0; r < rows; ++r) {
+            texts += !OptionTableText(id, r).empty();
+        }
+        std::printf("  %-32s %3u / %-3u\n", OptionTableInfo(id).name, texts, rows);
+    }
+    std::printf("message tables (entries with a text)\n");
+    for (int t = 0; t < MSGT_Count; ++t) {
+        int n = 0;
+        WCHAR buf[4];
+        for (int e = 0; e < kMsgEntries; ++e) {
+            n += GetMsgText(static_cast<MsgTable>(t), e, buf, 4) > 0;
+        }
+        std::printf("  %-32s %3d\n", MsgTableSection(static_cast<MsgTable>(t)), n);
+    }
+}
+
+bool ShowDispTable(const std::string& name)
+{
+    const DISPSTRING* rows = FindDispTable(name.c_str());
+    if (!rows) {
+        return false;
+    }
+    std::printf("display table %s\n", name.c_str());
+    for (const DISPSTRING* r = rows; !IsDispTableEnd(*r); ++r) {
+        std::printf("  %-16s %-32s %s\n", Ids(*r).c_str(), r->szKey, Line(r->szText).c_str());
+    }
+    return true;
+}
+
+bool ShowOptionTable(const std::string& name)
+{
+    for (int t = 0; t < OT_Count; ++t) {
+        const auto id = static_cast<OptionTableId>(t);
+        if (name != OptionTableInfo(id).name) {
+            continue;
+        }
+        std::printf("option table %s (%u-byte rows)\n", name.c_str(), OptionTableInfo(id).rowSize);
+        for (DWORD r = 0; r < OptionTableRowCount(id); ++r) {
+            std::printf("  %6d  %-32s %s\n", OptionTableRowId(id, r), OptionTableKey(id, r),
+                        Line(OptionTableText(id, r)).c_str());
+        }
+        return true;
+    }
+    for (int c = 0; c < CL_Count; ++c) {
+        const auto id = static_cast<ColorListId>(c);
+        if (name != GetColorListName(id)) {
+            continue;
+        }
+        std::printf("colour list %s (room for %u rows)\n", name.c_str(), GetColorListCapacity(id) - 1);
+        const OPTIONROW* rows = GetColorList(id);
+        for (DWORD r = 0; r + 1 < GetColorListCapacity(id) && rows[r].hd.szKey[0]; ++r) {
+            std::printf("  %6d  %-32s %s\n", rows[r].hd.nId, rows[r].hd.szKey, Line(rows[r].szText).c_str());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ShowMsgTable(const std::string& name)
+{
+    for (int t = 0; t < MSGT_Count; ++t) {
+        const auto id = static_cast<MsgTable>(t);
+        if (name != MsgTableSection(id)) {
+            continue;
+        }
+        std::printf("message table %s\n", name.c_str());
+        WCHAR buf[kMsgEntryChars];
+        for (int e = 0; e < kMsgEntries; ++e) {
+            if (GetMsgText(id, e, buf, kMsgEntryChars) > 0) {
+                std::printf("  %4d  %s\n", e, Line(buf).c_str());
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int ShowModelTexts(const std::string& table, const std::string& driverDir)
+{
+    const std::u16string anchorPath = WindowsPath(driverDir + "/ZUNTAR_U.DLL");
+    HMODULE anchor = LoadLibraryExW(anchorPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!anchor) {
+        return Fail("cannot open " + driverDir + "/ZUNTAR_U.DLL");
+    }
+    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
+    int status = 0;
+    if (!GetModelInfo()) {
+        std::fprintf(stderr, "zuntar: note: no model description was loaded from %s (built-in texts)\n",
+                     driverDir.c_str());
+    }
+    if (table.empty()) {
+        ShowSummary();
+    } else if (table == "versions") {
+        ShowVersions();
+    } else if (!ShowDispTable(table) && !ShowOptionTable(table) && !ShowMsgTable(table)) {
+        status = Fail("no table " + table + " (a display, option, colour or message table; see model show --texts)");
+    }
+    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+    FreeLibrary(anchor);
+    return status;
+}
+
+}  // namespace zuntar

@@ -1,0 +1,285 @@
+#include "color_lists.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "color_setting_ids.h"
+#include "vpd_items.h"
+
+namespace {
+
+// ---------------------------------------------------------------- key tables
+
+// A profile or option that exists for every object kind under its kind's prefix.
+struct KINDKEY {
+    LONG id;
+    LPCSTR name;         // without the prefix
+    BYTE kinds;          // bit 0 text, bit 1 image, bit 2 graphics: the kinds that have it
+};
+constexpr BYTE kAllKinds = 7;
+
+const KINDKEY kRGBProfKeys[] = {
+    {0, "DeviceRGB", kAllKinds},       {1, "sRGB", kAllKinds},          {128, "AdobeRGB1998", kAllKinds},
+    {129, "AppleRGB", kAllKinds},      {130, "CIERGB", kAllKinds},      {131, "ColorMatchRGB", kAllKinds},
+    {132, "NTSC1953", kAllKinds},      {133, "PAL", kAllKinds},         {134, "SMPTE_C", kAllKinds},
+    {135, "sRGB_MS", kAllKinds},       {136, "WideGamutRGB", kAllKinds}, {137, "SMPTE_240M", kAllKinds},
+    {138, "EFIRGB", kAllKinds},        {139, "sRGB_Standard", kAllKinds}, {140, "ProPhotoRGB", kAllKinds},
+    {141, "BlueAdjust", kAllKinds},    {-1, nullptr, 0},
+};
+const KINDKEY kColorMatchKeys[] = {
+    {0, "Vivid", kAllKinds}, {1, "Photographic", kAllKinds}, {2, "Proof", kAllKinds}, {3, "Match", kAllKinds},
+    {-1, nullptr, 0},
+};
+const KINDKEY kGrayKeys[] = {
+    {0, "4Color", kAllKinds}, {1, "BandG", kAllKinds}, {2, "BlackOnly", kAllKinds}, {-1, nullptr, 0},
+};
+// The graphics column also names the two halftones that follow the text or the image.
+const KINDKEY kHalftoneKeys[] = {
+    {0, "UltraDetail", kAllKinds}, {1, "Detail", kAllKinds}, {2, "Smooth", kAllKinds},
+    {3, "HalftoneText", 4},        {4, "HalftoneImage", 4},  {-1, nullptr, 0},
+};
+
+const char* const kPrefixes[3] = {"Text_", "Img_", "Graph_"};
+
+enum class Ids { ColorSetting, Position, Kind };
+
+struct LISTDEF {
+    LPCSTR name;
+    LPCSTR section;   // the section that rebuilds it (null: a colour destination)
+    DWORD capacity;   // rows, the end row included
+    Ids ids;
+    const KINDKEY* keys;  // for Ids::Kind
+    int kind;             // 0 text, 1 image, 2 graphics (for Ids::Kind and the built-in keys)
+    const char* const* builtin;  // built-in keys (null-ended); ids: the list's own rule
+};
+
+const char* const kBuiltinColorSetting[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen", "Color_DTP",
+                                            "Color_Web", "Color_CAD", "Color_ICM", "Color_Custom", nullptr};
+const char* const kBuiltinRGBShort[] = {"DeviceRGB", "sRGB", nullptr};
+const char* const kBuiltinRGBFull[] = {"DeviceRGB", "sRGB", "AdobeRGB1998", "AppleRGB", "CIERGB", "ColorMatchRGB",
+                                       "NTSC1953", "PAL", "SMPTE_C", "sRGB_MS", "WideGamutRGB", "SMPTE_240M",
+                                       "EFIRGB", "sRGB_Standard", "ProPhotoRGB", "BlueAdjust", nullptr};
+const char* const kBuiltinColorMatch[] = {"Vivid", "Photographic", "Proof", "Match", nullptr};
+const char* const kBuiltinGray[] = {"4Color", "BandG", "BlackOnly", nullptr};
+const char* const kBuiltinHalftone[] = {"UltraDetail", "Detail", "Smooth", nullptr};
+const char* const kBuiltinGraphHalftone[] = {"HalftoneText", "HalftoneImage", "UltraDetail", "Detail", "Smooth",
+                                             nullptr};
+const char* const kBuiltinSimulation[] = {"Simu_None", "Simu_SWOP", "Simu_Euroscale", "Simu_CommercialPress",
+                                          "Simu_TOYO", "Simu_DIC", nullptr};
+const char* const kBuiltinDestination[] = {"Dest_Auto", nullptr};
+const char* const kBuiltinSimuGray[] = {"Simu_4Color", "Simu_BandG", "Simu_BlackOnly", nullptr};
+const char* const kBuiltinDestAuto[] = {"DestAuto", nullptr};
+
+constexpr int kNoKind = -1;
+
+// In ColorListId order. Built-in keys of a per-kind list take the kind's prefix.
+const LISTDEF kLists[] = {
+    {"ColorSetting", "ColorSetting", 10, Ids::ColorSetting, nullptr, kNoKind, kBuiltinColorSetting},
+    {"RGBProf", "RGBProf", 3, Ids::Position, nullptr, kNoKind, kBuiltinRGBShort},
+    {"Text_RGBProfShort", "Text_RGBProf", 3, Ids::Kind, kRGBProfKeys, 0, kBuiltinRGBShort},
+    {"Img_RGBProfShort", "Img_RGBProf", 3, Ids::Kind, kRGBProfKeys, 1, kBuiltinRGBShort},
+    {"Graph_RGBProfShort", "Graph_RGBProf", 3, Ids::Kind, kRGBProfKeys, 2, kBuiltinRGBShort},
+    {"Text_RGBProf", "Text_RGBProf", 17, Ids::Kind, kRGBProfKeys, 0, kBuiltinRGBFull},
+    {"Img_RGBProf", "Img_RGBProf", 17, Ids::Kind, kRGBProfKeys, 1, kBuiltinRGBFull},
+    {"Graph_RGBProf", "Graph_RGBProf", 17, Ids::Kind, kRGBProfKeys, 2, kBuiltinRGBFull},
+    {"Text_RGBColorMatch", "Text_RGBColorMatch", 5, Ids::Kind, kColorMatchKeys, 0, kBuiltinColorMatch},
+    {"Img_RGBColorMatch", "Img_RGBColorMatch", 5, Ids::Kind, kColorMatchKeys, 1, kBuiltinColorMatch},
+    {"Graph_RGBColorMatch", "Graph_RGBColorMatch", 5, Ids::Kind, kColorMatchKeys, 2, kBuiltinColorMatch},
+    {"Text_RGBGray", "Text_RGBGray", 4, Ids::Kind, kGrayKeys, 0, kBuiltinGray},
+    {"Img_RGBGray", "Img_RGBGray", 4, Ids::Kind, kGrayKeys, 1, kBuiltinGray},
+    {"Graph_RGBGray", "Graph_RGBGray", 4, Ids::Kind, kGrayKeys, 2, kBuiltinGray},
+    {"Text_Halftone", "Text_Halftone", 4, Ids::Kind, kHalftoneKeys, 0, kBuiltinHalftone},
+    {"Img_Halftone", "Img_Halftone", 4, Ids::Kind, kHalftoneKeys, 1, kBuiltinHalftone},
+    {"Graph_Halftone", "Graph_Halftone", 6, Ids::Kind, kHalftoneKeys, 2, kBuiltinGraphHalftone},
+    {"SimulationProf", "SimulationProf", 7, Ids::Position, nullptr, kNoKind, kBuiltinSimulation},
+    {"DestinationProf", "DestinationProf", 2, Ids::Position, nullptr, kNoKind, kBuiltinDestination},
+    {"Simu_CMYKGray", "Simu_CMYKGray", 4, Ids::Position, nullptr, kNoKind, kBuiltinSimuGray},
+    {"Text_DestAuto", nullptr, 2, Ids::Position, nullptr, 0, kBuiltinDestAuto},
+    {"Img_DestAuto", nullptr, 2, Ids::Position, nullptr, 1, kBuiltinDestAuto},
+    {"Graph_DestAuto", nullptr, 2, Ids::Position, nullptr, 2, kBuiltinDestAuto},
+};
+static_assert(std::size(kLists) == CL_Count);
+
+constexpr DWORD kMaxCapacity = 17;
+OPTIONROW g_lists[CL_Count][kMaxCapacity];
+
+bool Valid(ColorListId id) { return id >= 0 && id < CL_Count; }
+
+// The key of `name` in the column of object kind `kind` ("Text_" + name), or the name itself for a
+// list of no kind.
+void KindKey(int kind, LPCSTR name, char (&out)[32])
+{
+    out[0] = '\0';
+    if (kind >= 0 && kind < 3) {
+        CopyTextCut(out, sizeof out, kPrefixes[kind], 32);
+    }
+    const size_t used = std::strlen(out);
+    CopyTextCut(out + used, sizeof out - used, name, 32);
+}
+
+LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
+{
+    for (const KINDKEY* k = keys; k->name; ++k) {
+        if (!(k->kinds & (1 << kind))) {
+            continue;
+        }
+        char key[32];
+        KindKey(kind, k->name, key);
+        if (SameKey(key, itemName)) {
+            return k->id;
+        }
+    }
+    return 0;
+}
+
+LONG BuiltinId(const LISTDEF& d, DWORD position, LPCSTR key)
+{
+    switch (d.ids) {
+    case Ids::ColorSetting:
+        return ColorSettingIdForKey(key);
+    case Ids::Kind:
+        return KindId(d.keys, d.kind, key);
+    case Ids::Position:
+    default:
+        return static_cast<LONG>(position);
+    }
+}
+
+void FillRow(OPTIONROW& row, LPCSTR key, LONG id)
+{
+    row = OPTIONROW{};
+    row.hd.cbRow = sizeof(OPTIONROW);
+    CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, key, 32);
+    row.hd.nId = id;
+    row.hd.dwIconId = kOptionIconId;
+}
+
+void ClearList(ColorListId id)
+{
+    std::memset(g_lists[id], 0, sizeof g_lists[id]);
+    for (DWORD r = 0; r < kLists[id].capacity; ++r) {
+        g_lists[id][r].hd.cbRow = sizeof(OPTIONROW);
+    }
+}
+
+void ResetList(ColorListId id)
+{
+    const LISTDEF& d = kLists[id];
+    ClearList(id);
+    for (DWORD r = 0; d.builtin[r] && r + 1 < d.capacity; ++r) {
+        char key[32];
+        KindKey(d.kind, d.builtin[r], key);
+        FillRow(g_lists[id][r], key, BuiltinId(d, r, key));
+    }
+}
+
+// Rebuilds list `id` (and, for a per-kind RGB source list, its short list `shortId`) from its
+// section. False when the section is absent.
+bool Rebuild(VPDFILE* vf, ColorListId id, ColorListId shortId = CL_Count)
+{
+    const LISTDEF& d = kLists[id];
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, d.section, &s)) {
+        return false;
+    }
+    ClearList(id);
+    if (shortId != CL_Count) {
+        ClearList(shortId);
+    }
+    DWORD rows = 0;
+    DWORD shortRows = 0;
+    for (DWORD i = 0; i < s.table.dwCount && rows + 1 < d.capacity; ++i) {
+        VPDITEM item{};
+        if (!Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item)) {
+            continue;
+        }
+        char name[32] = {};
+        ReadTextCut(vf, item.dwName, name, sizeof name);
+        OPTIONROW& row = g_lists[id][rows++];
+        FillRow(row, name, BuiltinId(d, i, name));
+        ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
+        if (shortId != CL_Count && i < 2 && shortRows + 1 < kLists[shortId].capacity) {
+            g_lists[shortId][shortRows++] = row;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+OPTIONROW* GetColorList(ColorListId id) { return Valid(id) ? g_lists[id] : nullptr; }
+DWORD GetColorListCapacity(ColorListId id) { return Valid(id) ? kLists[id].capacity : 0; }
+LPCSTR GetColorListName(ColorListId id) { return Valid(id) ? kLists[id].name : ""; }
+
+void RebuildColorLists(VPDFILE* vf)
+{
+    Rebuild(vf, CL_ColorSetting);
+    Rebuild(vf, CL_RGBProf);
+    Rebuild(vf, CL_Text_RGBProf, CL_Text_RGBProfShort);
+    Rebuild(vf, CL_Img_RGBProf, CL_Img_RGBProfShort);
+    if (!Rebuild(vf, CL_Graph_RGBProf, CL_Graph_RGBProfShort)) {
+        ClearList(CL_Graph_RGBProf);
+        ClearList(CL_Graph_RGBProfShort);
+    }
+    for (ColorListId id : {CL_Text_RGBColorMatch, CL_Img_RGBColorMatch, CL_Graph_RGBColorMatch, CL_Text_RGBGray,
+                           CL_Img_RGBGray, CL_Graph_RGBGray, CL_Text_Halftone, CL_Img_Halftone, CL_Graph_Halftone,
+                           CL_SimulationProf, CL_DestinationProf, CL_Simu_CMYKGray}) {
+        Rebuild(vf, id);
+    }
+}
+
+BOOL LoadColorDestTable(VPDFILE* vf, int kind)
+{
+    ColorListId id;
+    LPCSTR section;
+    switch (kind) {
+    case kColorKindText:
+        id = CL_Text_DestAuto;
+        section = "Text_Destination";
+        break;
+    case kColorKindImage:
+        id = CL_Img_DestAuto;
+        section = "Img_Destination";
+        break;
+    case kColorKindGraphics:
+        id = CL_Graph_DestAuto;
+        section = "Graph_Destination";
+        break;
+    default:
+        return FALSE;
+    }
+    OPTIONROW copy[2];
+    std::memcpy(copy, g_lists[id], sizeof copy);
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, section, &s)) {
+        return FALSE;
+    }
+    ClearList(id);
+    const DWORD capacity = kLists[id].capacity;
+    for (DWORD i = 0; i < s.table.dwCount && i + 1 < capacity; ++i) {
+        VPDITEM item{};
+        if (!Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item)) {
+            continue;
+        }
+        char name[kItemNameChars + 1] = {};
+        ReadTextCut(vf, item.dwName, name, sizeof name);
+        for (const OPTIONROW& c : copy) {
+            if (c.hd.szKey[0] != '\0' && name[0] != '\0' && SameKeyField(c.hd.szKey, sizeof c.hd.szKey, name)) {
+                OPTIONROW& row = g_lists[id][i];
+                row = c;
+                row.hd.cbRow = sizeof(OPTIONROW);
+                row.hd.dwIconId = kOptionIconId;
+                ReadWideTextKeep(vf, item.dwWideValue, row.szText, std::size(row.szText));
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+void ResetColorLists()
+{
+    for (int id = 0; id < CL_Count; ++id) {
+        ResetList(static_cast<ColorListId>(id));
+    }
+}

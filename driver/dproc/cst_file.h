@@ -1,0 +1,26 @@
+// The constraint rule file ZUNTAR_C.VPD beside this library.
+//
+// For now only its 240-byte header is read (rule counts and the version text); the rule table,
+// its pools and the cross-reference to the feature table come with the constraint engine, and
+// until then the engine's tables stay empty.
+#pragma once
+
+#include "vpd_reader.h"
+#include "winplat/windows.h"
+
+constexpr DWORD kCstHeaderBytes = 240;
+constexpr DWORD kCstRuleBytes = 292;
+
+// The process's copy of the header (zero when the file is missing).
+BYTE* GetCstHeaderCopy();
+// The header's rule count, cut to what the file can hold (0 without a file).
+LONG GetCstRuleCount();
+
+// The opened ZUNTAR_C.VPD in the directory of `module`, or null.
+VPDFILE* OpenCstFile(HMODULE module);
+// Clears the header copy and reads the file's header into it.
+void LoadCstFile(HMODULE module);
+// The rule cross-reference and the rule groups (built by the constraint engine; nothing yet).
+void BuildCstXref();
+// Frees the rule table, its pools and the engine's working lists (nothing held yet).
+void FreeCstTables();

@@ -1,0 +1,36 @@
+#include "feature_table.h"
+
+namespace {
+
+LONG g_shortcuts[kFeatureShortcuts];
+HGLOBAL g_featureTbl = nullptr;
+
+}  // namespace
+
+LONG* GetFeatureShortcuts() { return g_shortcuts; }
+
+void ResetFeatureShortcuts()
+{
+    for (LONG& s : g_shortcuts) {
+        s = 0;
+    }
+}
+
+HGLOBAL GetFeatureItemTbl() { return g_featureTbl; }
+
+void BuildFeatureItemTbl() {}
+
+void InitBindingEdgeKey(const MODELINFO*, const OEMDEV*) {}
+
+void FreeGlobalMem(HGLOBAL h)
+{
+    if (h) {
+        GlobalFree(h);
+    }
+}
+
+void FreeFeatureItemTbl()
+{
+    FreeGlobalMem(g_featureTbl);
+    g_featureTbl = nullptr;
+}

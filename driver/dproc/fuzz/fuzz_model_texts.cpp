@@ -1,0 +1,134 @@
+// Model files are outside input: every text loader of ZUNTAR_U (display strings, option texts,
+// message tables, rebuilt colour and watermark lists, versions and settings) must read any file
+// without reading or writing outside its tables, every text terminated inside its field and every
+// list ending inside its capacity, and free everything it built.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "auth_result_msgs.h"
+#include "color_lists.h"
+#include "cst_file.h"
+#include "disp_tables.h"
+#include "model_loader.h"
+#include "model_settings.h"
+#include "msg_tables.h"
+#include "option_texts.h"
+#include "sprinst_errmsg.h"
+#include "watermark_lists.h"
+#include "winplat/control.h"
+
+namespace {
+
+const std::u16string& InputPath(std::string* posix)
+{
+    static std::string file;
+    static std::u16string windows;
+    if (file.empty()) {
+        char tmpl[] = "/tmp/fuzz_model_texts_XXXXXX";
+        int fd = mkstemp(tmpl);
+        if (fd < 0) {
+            std::abort();
+        }
+        close(fd);
+        file = tmpl;
+        WCHAR buf[1024];
+        DWORD n = ZPlat_ToWindowsPath(file.c_str(), buf, 1024);
+        windows.assign(buf, n);
+        std::atexit([] { unlink(file.c_str()); });
+    }
+    *posix = file;
+    return windows;
+}
+
+void Check(bool ok)
+{
+    if (!ok) {
+        std::abort();
+    }
+}
+
+bool Terminated(const WCHAR* text, size_t cch)
+{
+    for (size_t i = 0; i < cch; ++i) {
+        if (text[i] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckTables()
+{
+    for (int t = 0; t < DT_Count; ++t) {
+        for (const DISPSTRING* r = DispTableInfo(static_cast<DispTableId>(t)).rows; !IsDispTableEnd(*r); ++r) {
+            Check(Terminated(r->szText, kDispTextChars));
+        }
+    }
+    for (int t = 0; t < OT_Count; ++t) {
+        const auto id = static_cast<OptionTableId>(t);
+        for (DWORD r = 0; r < OptionTableRowCount(id); ++r) {
+            Check(OptionTableText(id, r).size() < 48);
+        }
+    }
+    for (int c = 0; c < CL_Count; ++c) {
+        const auto id = static_cast<ColorListId>(c);
+        const OPTIONROW* rows = GetColorList(id);
+        const DWORD cap = GetColorListCapacity(id);
+        Check(rows[cap - 1].hd.szKey[0] == '\0');
+        for (DWORD r = 0; r < cap; ++r) {
+            Check(Terminated(rows[r].szText, 48) && strnlen(rows[r].hd.szKey, 32) < 32);
+        }
+    }
+    for (int t = 0; t < MSGT_Count; ++t) {
+        WCHAR text[kMsgEntryChars];
+        for (int e = 0; e < kMsgEntries; e += 97) {
+            Check(GetMsgText(static_cast<MsgTable>(t), e, text, kMsgEntryChars) < kMsgEntryChars);
+        }
+    }
+    for (int v = 0; v < VT_Count; ++v) {
+        Check(Terminated(GetVersionText(static_cast<VersionText>(v)), kVersionChars));
+    }
+    Check(Terminated(GetCompanyName(), kSettingChars));
+    Check(strnlen(GetConsumablesUrl(), kSettingChars) < kSettingChars);
+    Check(Terminated(GetNoWatermarkText(), kNoneTextChars) && Terminated(GetNoOverlayText(), kNoneTextChars));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string posix;
+    const std::u16string& path = InputPath(&posix);
+    FILE* f = std::fopen(posix.c_str(), "wb");
+    if (!f) {
+        std::abort();
+    }
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    ResetModelTables();
+    AllocMsgTables();
+    VPDFILE* vf = Vpd_Open(path.c_str());
+    if (vf) {
+        LoadModelFile(vf, nullptr);
+        // The same bytes as the other files whose versions are read.
+        ReadCommandVersionFrom(vf);
+        BYTE header[kCstHeaderBytes] = {};
+        Vpd_Read(vf, header, sizeof header, 0);
+        ReadCstVersion(header);
+        Vpd_Close(vf);
+    }
+    CheckTables();
+    FreeModelRecord();
+    FreeMediaLists();
+    FreeAuthResultMsgs();
+    FreeSprinstErrMsg();
+    FreeMsgTables();
+    ResetModelTables();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "msg_tables.h"
+
+#include <cstring>
+
+#include "vpd_items.h"
+
+namespace {
+
+const char* const kSections[MSGT_Count] = {
+    "MessageStr", "ChgMessageStr", "CstMessageStr", "ToolChipStr", "ViewTipsStr", "HintStr",
+};
+
+HGLOBAL g_blocks[MSGT_Count] = {};
+
+bool Valid(MsgTable t) { return t >= 0 && t < MSGT_Count; }
+
+}  // namespace
+
+LPCSTR MsgTableSection(MsgTable t) { return Valid(t) ? kSections[t] : ""; }
+
+HGLOBAL GetMsgTableBlock(MsgTable t) { return Valid(t) ? g_blocks[t] : nullptr; }
+HGLOBAL GetMessageStrBlock() { return g_blocks[MSGT_MessageStr]; }
+HGLOBAL GetChgMessageStrBlock() { return g_blocks[MSGT_ChgMessageStr]; }
+HGLOBAL GetCstMessageStrBlock() { return g_blocks[MSGT_CstMessageStr]; }
+HGLOBAL GetToolChipStrBlock() { return g_blocks[MSGT_ToolChipStr]; }
+HGLOBAL GetViewTipsStrBlock() { return g_blocks[MSGT_ViewTipsStr]; }
+HGLOBAL GetHintStrBlock() { return g_blocks[MSGT_HintStr]; }
+
+void AllocMsgTables()
+{
+    for (HGLOBAL& block : g_blocks) {
+        if (!block) {
+            block = GlobalAlloc(GHND, kMsgTableBytes);
+        }
+    }
+}
+
+void FreeMsgTables()
+{
+    for (HGLOBAL& block : g_blocks) {
+        if (block) {
+            GlobalFree(block);
+            block = nullptr;
+        }
+    }
+}
+
+void LoadMsgTable(VPDFILE* vf, MsgTable t)
+{
+    HGLOBAL block = GetMsgTableBlock(t);
+    auto* entries = block ? static_cast<WCHAR*>(GlobalLock(block)) : nullptr;
+    if (!entries) {
+        return;
+    }
+    ForEachChainItem(vf, kSections[t], [&](const VPDITEM& item, LPCSTR name) {
+        if (name[0] == '\0') {
+            return;  // an item without a readable name names no entry
+        }
+        char shortName[32] = {};
+        CopyTextCut(shortName, sizeof shortName, name, kItemNameChars + 1);
+        const int n = NumberInName(shortName);
+        if (n < 0 || n >= kMsgEntries) {
+            return;
+        }
+        ReadWideTextKeep(vf, item.dwWideValue, entries + static_cast<size_t>(n) * kMsgEntryChars, kMsgEntryChars);
+    });
+    GlobalUnlock(block);
+}
+
+void LoadMsgTables(VPDFILE* vf)
+{
+    for (int t = 0; t < MSGT_Count; ++t) {
+        LoadMsgTable(vf, static_cast<MsgTable>(t));
+    }
+}
+
+int GetMsgText(MsgTable t, int n, LPWSTR out, DWORD cchOut)
+{
+    if (!out || cchOut == 0) {
+        return 0;
+    }
+    out[0] = 0;
+    HGLOBAL block = GetMsgTableBlock(t);
+    if (!block || n < 0 || n >= kMsgEntries) {
+        return 0;
+    }
+    const auto* entries = static_cast<const WCHAR*>(GlobalLock(block));
+    if (!entries) {
+        return 0;
+    }
+    CopyWideCut(out, cchOut, entries + static_cast<size_t>(n) * kMsgEntryChars);
+    GlobalUnlock(block);
+    return lstrlenW(out);
+}

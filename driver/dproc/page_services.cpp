@@ -1,0 +1,9 @@
+#include "page_services.h"
+
+void LoadInputRules(VPDFILE*, const MODELINFO*) {}
+
+void FreeInputRules() {}
+
+void LoadTabHintTexts(VPDFILE*) {}
+
+void DestroyStopIconTips() {}

@@ -1,0 +1,19 @@
+// What start-up and shutdown call of the property-page framework: the edit input rules, the tab
+// hint texts and the stop-icon tool tips.
+//
+// The framework's tables come with the pages: until then each table is empty, so these steps
+// load, free and destroy nothing.
+#pragma once
+
+#include "model_info.h"
+#include "vpd_reader.h"
+#include "winplat/windows.h"
+
+// For each named row of the edit input-rule table, the rule of the model-file section of that name.
+void LoadInputRules(VPDFILE* vf, const MODELINFO* mi);
+// Frees every loaded rule.
+void FreeInputRules();
+// The tab captions and tab hints of the pages.
+void LoadTabHintTexts(VPDFILE* vf);
+// Destroys the tool-tip windows the stop-icon table still holds, clearing them.
+void DestroyStopIconTips();
