@@ -1,9 +1,11 @@
 // Bytes per second through the byte sink XL_Write, into the memory spool store and into the
-// printer output buffer (with a spooler write that only counts), for a stream of small operators
-// and for large image data.
+// printer output buffer (with a spooler write that copies what it is given into a buffer of its
+// own, as the spooler does), for a stream of small operators and for large image data.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "byte_sink.h"
@@ -15,9 +17,19 @@
 namespace {
 
 unsigned long long g_spooled = 0;
+// Where the spooler's write puts the bytes. Without the copy a large write, which the output
+// buffer hands on without copying, would cost nothing and its rate would mean nothing.
+BYTE g_spoolerBuffer[65536];
 
-BOOL CountingWrite(HANDLE, LPVOID, DWORD length, LPDWORD written)
+BOOL CountingWrite(HANDLE, LPVOID data, DWORD length, LPDWORD written)
 {
+    const BYTE* p = static_cast<const BYTE*>(data);
+    for (DWORD done = 0; done < length;) {
+        const DWORD n = std::min<DWORD>(length - done, sizeof(g_spoolerBuffer));
+        std::memcpy(g_spoolerBuffer, p + done, n);
+        benchmark::DoNotOptimize(g_spoolerBuffer);
+        done += n;
+    }
     g_spooled += length;
     *written = length;
     return TRUE;
