@@ -29,7 +29,8 @@ DLLEXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING*
 
 // ---------------------------------------------------------------- DEVMODE and capability services
 //
-// What the printer interface binds by name to build, refresh and merge its DEVMODE bundle. Records are passed by pointer; the
+// What the printer interface binds by name to build, refresh and merge its DEVMODE bundle and to
+// answer the spooler's capability queries (devmode_services.cpp, device_caps.cpp). Records are passed by pointer; the
 // context is the pointer-sized value that ends the bundle, carried through and never interpreted.
 // Before each call the printer interface puts the session's printer handle into the settings block
 // (SetSettingsPrinter): the custom papers and server forms of the paper list are that printer's.
@@ -61,3 +62,7 @@ DLLEXPORT LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR contex
                                      LPCWSTR printerName, const DEVOPTION* devOption);
 // Nothing (the printer interface adjusts dmFields itself).
 DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName);
+// The answer to a DC_* capability query; 0xFFFFFFFF when the index is not supported. With `output`
+// the entries are written, never more than the count returned.
+DLLEXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMode, ULONG_PTR context,
+                                              WORD capability, void* output);
