@@ -75,7 +75,7 @@ std::unique_ptr<SELFDMODE> DefaultBundle(const UiLibrary& lib, HANDLE printer, c
     dm.dmSize = sizeof(DEVMODEW);
     dm.dmDriverExtra = kDModeDriverExtra;
     b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
-    const DWORD copies = lib.deviceCapabilities(&dm, &b->docDMode.oemDev, &b->devDMode, 0, 18, nullptr);
+    const DWORD copies = lib.deviceCapabilities(&dm, &b->docDMode.oemDev, &b->devDMode, 0, DC_COPIES, nullptr);
     dm.dmFields = kPublicFields | (copies == 1 ? DM_COLLATE : 0);
     return b;
 }
@@ -250,24 +250,24 @@ struct CapabilityRow {
 };
 
 const CapabilityRow kCapabilities[] = {
-    {1, "DC_FIELDS", Entries::None},           {2, "DC_PAPERS", Entries::Words},
-    {3, "DC_PAPERSIZE", Entries::Points},      {4, "DC_MINEXTENT", Entries::Extent},
-    {5, "DC_MAXEXTENT", Entries::Extent},      {6, "DC_BINS", Entries::Words},
-    {7, "DC_DUPLEX", Entries::None},           {8, "DC_SIZE", Entries::None},
-    {9, "DC_EXTRA", Entries::None},            {10, "DC_VERSION", Entries::None},
-    {11, "DC_DRIVER", Entries::None},          {12, "DC_BINNAMES", Entries::Names},
-    {13, "DC_ENUMRESOLUTIONS", Entries::Pairs}, {14, "DC_FILEDEPENDENCIES", Entries::None},
-    {15, "DC_TRUETYPE", Entries::None},        {16, "DC_PAPERNAMES", Entries::Names},
-    {17, "DC_ORIENTATION", Entries::None},     {18, "DC_COPIES", Entries::None},
-    {19, "DC_BINADJUST", Entries::None},       {20, "DC_EMF_COMPLIANT", Entries::None},
-    {21, "DC_DATATYPE_PRODUCED", Entries::None}, {22, "DC_COLLATE", Entries::None},
-    {23, "DC_MANUFACTURER", Entries::None},    {24, "DC_MODEL", Entries::None},
-    {25, "DC_PERSONALITY", Entries::None},     {26, "DC_PRINTRATE", Entries::None},
-    {27, "DC_PRINTRATEUNIT", Entries::None},   {28, "DC_PRINTERMEM", Entries::None},
-    {29, "DC_MEDIAREADY", Entries::Names},     {30, "DC_STAPLE", Entries::None},
-    {31, "DC_PRINTRATEPPM", Entries::None},    {32, "DC_COLORDEVICE", Entries::None},
-    {33, "DC_NUP", Entries::None},             {34, "DC_MEDIATYPENAMES", Entries::Names},
-    {35, "DC_MEDIATYPES", Entries::Dwords},
+    {DC_FIELDS, "DC_FIELDS", Entries::None},           {DC_PAPERS, "DC_PAPERS", Entries::Words},
+    {DC_PAPERSIZE, "DC_PAPERSIZE", Entries::Points},      {DC_MINEXTENT, "DC_MINEXTENT", Entries::Extent},
+    {DC_MAXEXTENT, "DC_MAXEXTENT", Entries::Extent},      {DC_BINS, "DC_BINS", Entries::Words},
+    {DC_DUPLEX, "DC_DUPLEX", Entries::None},           {DC_SIZE, "DC_SIZE", Entries::None},
+    {DC_EXTRA, "DC_EXTRA", Entries::None},            {DC_VERSION, "DC_VERSION", Entries::None},
+    {DC_DRIVER, "DC_DRIVER", Entries::None},          {DC_BINNAMES, "DC_BINNAMES", Entries::Names},
+    {DC_ENUMRESOLUTIONS, "DC_ENUMRESOLUTIONS", Entries::Pairs}, {DC_FILEDEPENDENCIES, "DC_FILEDEPENDENCIES", Entries::None},
+    {DC_TRUETYPE, "DC_TRUETYPE", Entries::None},        {DC_PAPERNAMES, "DC_PAPERNAMES", Entries::Names},
+    {DC_ORIENTATION, "DC_ORIENTATION", Entries::None},     {DC_COPIES, "DC_COPIES", Entries::None},
+    {DC_BINADJUST, "DC_BINADJUST", Entries::None},       {DC_EMF_COMPLIANT, "DC_EMF_COMPLIANT", Entries::None},
+    {DC_DATATYPE_PRODUCED, "DC_DATATYPE_PRODUCED", Entries::None}, {DC_COLLATE, "DC_COLLATE", Entries::None},
+    {DC_MANUFACTURER, "DC_MANUFACTURER", Entries::None},    {DC_MODEL, "DC_MODEL", Entries::None},
+    {DC_PERSONALITY, "DC_PERSONALITY", Entries::None},     {DC_PRINTRATE, "DC_PRINTRATE", Entries::None},
+    {DC_PRINTRATEUNIT, "DC_PRINTRATEUNIT", Entries::None},   {DC_PRINTERMEM, "DC_PRINTERMEM", Entries::None},
+    {DC_MEDIAREADY, "DC_MEDIAREADY", Entries::Names},     {DC_STAPLE, "DC_STAPLE", Entries::None},
+    {DC_PRINTRATEPPM, "DC_PRINTRATEPPM", Entries::None},    {DC_COLORDEVICE, "DC_COLORDEVICE", Entries::None},
+    {DC_NUP, "DC_NUP", Entries::None},             {DC_MEDIATYPENAMES, "DC_MEDIATYPENAMES", Entries::Names},
+    {DC_MEDIATYPES, "DC_MEDIATYPES", Entries::Dwords},
 };
 
 // Bytes of one entry of a list query (names: 64 characters, bins' names 24).
@@ -278,7 +278,7 @@ size_t EntryBytes(const CapabilityRow& c)
     case Entries::Points:
     case Entries::Pairs: return 8;
     case Entries::Dwords: return 4;
-    case Entries::Names: return (c.index == 12 ? 24 : 64) * sizeof(WCHAR);
+    case Entries::Names: return (c.index == DC_BINNAMES ? 24 : 64) * sizeof(WCHAR);
     default: return 0;
     }
 }
@@ -336,7 +336,7 @@ int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
         } else if (c.entries == Entries::None) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "0x%08x", result);
-            line = c.index == 1 ? hex : std::to_string(result);
+            line = c.index == DC_FIELDS ? hex : std::to_string(result);
         } else {
             // The second call writes the entries into room for exactly that many.
             std::vector<BYTE> entries(static_cast<size_t>(result) * EntryBytes(c) + 1);

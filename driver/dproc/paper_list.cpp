@@ -54,6 +54,19 @@ void CopyWide(const WCHAR* from, size_t cchFrom, LPWSTR out, DWORD cchOut)
     out[n] = 0;
 }
 
+// The index of the first row of a model list with option id `id`, -1 when none has it.
+template <class Row>
+LONG IndexOfId(const Row* rows, LONG id)
+{
+    const DWORD n = CountOptionRows(rows);
+    for (DWORD i = 0; i < n; ++i) {
+        if (rows[i].hd.nId == id) {
+            return static_cast<LONG>(i);
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, const DEVOPTION* devOption)
@@ -211,28 +224,11 @@ void PaperListMargins(const PAPERLIST* list, DWORD i, LONG margins[4])
     }
 }
 
-LONG FindTrayIndex(const MODELINFO* mi, LONG trayId)
-{
-    const INTRAYROW* rows = mi ? mi->pInTray : nullptr;
-    const DWORD n = CountOptionRows(rows);
-    for (DWORD i = 0; i < n; ++i) {
-        if (rows[i].hd.nId == trayId) {
-            return static_cast<LONG>(i);
-        }
-    }
-    return -1;
-}
+LONG FindTrayIndex(const MODELINFO* mi, LONG trayId) { return IndexOfId(mi ? mi->pInTray : nullptr, trayId); }
 
 LONG FindMediaTypeIndex(const MODELINFO* mi, LONG mediaId)
 {
-    const MEDIAROW* rows = mi ? mi->pMediaType : nullptr;
-    const DWORD n = CountOptionRows(rows);
-    for (DWORD i = 0; i < n; ++i) {
-        if (rows[i].hd.nId == mediaId) {
-            return static_cast<LONG>(i);
-        }
-    }
-    return -1;
+    return IndexOfId(mi ? mi->pMediaType : nullptr, mediaId);
 }
 
 DWORD GetMediaTypeCount(const MODELINFO* mi) { return CountOptionRows(mi ? mi->pMediaType : nullptr); }

@@ -221,47 +221,59 @@ void LoadTrayDefault(VPDFILE* vf, LPCSTR list, OEMDEV& t, size_t offset)
     }
 }
 
-void LoadWatermarkDefault(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
+// The first record of a section, in item-array order, whose name is the name of the section's
+// default record: its index, its bytes (`size` of them) and its name. False when the section, its
+// default or such a record is missing.
+bool FindDefaultNamedRecord(VPDFILE* vf, LPCSTR section, DWORD size, BYTE* rec, DWORD* index,
+                            char (&name)[kNameBytes])
 {
-    constexpr DWORD kSize = 80;
-    BYTE def[kSize];
     VPDSECTIONREF s;
-    if (!ReadSectionDefaultRecord(vf, "Watermark", def, kSize) || !OpenSection(vf, "Watermark", &s)) {
-        return;
+    if (!ReadSectionDefaultRecord(vf, section, rec, size) || !OpenSection(vf, section, &s)) {
+        return false;
     }
     char defaultName[kNameBytes];
-    ReadRecordName(vf, def, defaultName, sizeof defaultName);
+    ReadRecordName(vf, rec, defaultName, sizeof defaultName);
     for (DWORD i = 0; i < s.table.dwCount; ++i) {
-        BYTE rec[kSize] = {};
+        std::memset(rec, 0, size);
         const DWORD at = SectionEntry(vf, s, i);
-        if (at == 0 || Vpd_Read(vf, rec, kSize, at) <= 0) {
+        if (at == 0 || Vpd_Read(vf, rec, size, at) <= 0) {
             continue;
         }
-        char name[kNameBytes];
         ReadRecordName(vf, rec, name, sizeof name);
-        if (!SameKey(name, defaultName)) {
-            continue;
+        if (SameKey(name, defaultName)) {
+            *index = i;
+            return true;
         }
-        t.wWmkListPos = static_cast<WORD>(i);
-        if (SameKey(name, "WM_None")) {
-            return;
-        }
-        WMINFO& w = t.WmkInfo;
-        WCHAR text[kVpdMaxText + 1];
-        ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 20)), text, std::size(text));
-        PutWideAt(&w, offsetof(WMINFO, szWmkTitle), sizeof w.szWmkTitle, text);
-        ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 32)), text, std::size(text));
-        PutWideAt(&w, offsetof(WMINFO, szWmkStr), sizeof w.szWmkStr, text);
-        ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 44)), text, std::size(text));
-        PutWideAt(&w, offsetof(WMINFO, szFontName), sizeof w.szFontName, text);
-        w.nStyle = At16(rec, 48);
-        w.wSize = static_cast<WORD>(At32(rec, 52));
-        w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(At32(rec, 56)) : kMonoWatermarkColor;
-        w.nAngle = At16(rec, 60);
-        std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMINFO, ptWmkPos), rec + 64, sizeof(POINT));
-        w.wFrame = static_cast<WORD>(At32(rec, 72));
+    }
+    return false;
+}
+
+void LoadWatermarkDefault(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
+{
+    BYTE rec[80];
+    DWORD index = 0;
+    char name[kNameBytes];
+    if (!FindDefaultNamedRecord(vf, "Watermark", sizeof rec, rec, &index, name)) {
         return;
     }
+    t.wWmkListPos = static_cast<WORD>(index);
+    if (SameKey(name, "WM_None")) {
+        return;
+    }
+    WMINFO& w = t.WmkInfo;
+    WCHAR text[kVpdMaxText + 1];
+    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 20)), text, std::size(text));
+    PutWideAt(&w, offsetof(WMINFO, szWmkTitle), sizeof w.szWmkTitle, text);
+    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 32)), text, std::size(text));
+    PutWideAt(&w, offsetof(WMINFO, szWmkStr), sizeof w.szWmkStr, text);
+    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 44)), text, std::size(text));
+    PutWideAt(&w, offsetof(WMINFO, szFontName), sizeof w.szFontName, text);
+    w.nStyle = At16(rec, 48);
+    w.wSize = static_cast<WORD>(At32(rec, 52));
+    w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(At32(rec, 56)) : kMonoWatermarkColor;
+    w.nAngle = At16(rec, 60);
+    std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMINFO, ptWmkPos), rec + 64, sizeof(POINT));
+    w.wFrame = static_cast<WORD>(At32(rec, 72));
 }
 
 // The option id of the built-in row of `list` whose key is the section's default item name, as the
@@ -314,31 +326,17 @@ void LoadColorDefaults(VPDFILE* vf, OEMDEV& t)
 
 void LoadResolutionDefault(VPDFILE* vf, OEMDEV& t)
 {
-    constexpr DWORD kSize = 32;
-    BYTE def[kSize];
-    VPDSECTIONREF s;
-    if (!ReadSectionDefaultRecord(vf, "Resolution", def, kSize) || !OpenSection(vf, "Resolution", &s)) {
+    BYTE rec[32];
+    DWORD index = 0;
+    char name[kNameBytes];
+    if (!FindDefaultNamedRecord(vf, "Resolution", sizeof rec, rec, &index, name)) {
         return;
     }
-    char defaultName[kNameBytes];
-    ReadRecordName(vf, def, defaultName, sizeof defaultName);
-    for (DWORD i = 0; i < s.table.dwCount; ++i) {
-        BYTE rec[kSize] = {};
-        const DWORD at = SectionEntry(vf, s, i);
-        if (at == 0 || Vpd_Read(vf, rec, kSize, at) <= 0) {
-            continue;
-        }
-        char name[kNameBytes];
-        ReadRecordName(vf, rec, name, sizeof name);
-        if (SameKey(name, defaultName)) {
-            t.byResolution = static_cast<BYTE>(i);
-            t.nResoH = At16(rec, 20);
-            t.nResoV = At16(rec, 24);
-            t.nResoHV = At16(rec, 28);
-            t.nResoBit = static_cast<SHORT>(std::strlen(name) > 5 ? NumberInName(name + 5) : 0);
-            return;
-        }
-    }
+    t.byResolution = static_cast<BYTE>(index);
+    t.nResoH = At16(rec, 20);
+    t.nResoV = At16(rec, 24);
+    t.nResoHV = At16(rec, 28);
+    t.nResoBit = static_cast<SHORT>(std::strlen(name) > 5 ? NumberInName(name + 5) : 0);
 }
 
 // The RGB source profile of one object kind: the id of the built-in short-list row, and the
