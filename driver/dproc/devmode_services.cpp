@@ -215,9 +215,7 @@ BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCW
         SetLocalePaperDefaults(GetModelInfo());
         *oem = *GetSettingsTemplate();
         SetSettingsPrinter(oem, session);
-        if (IsMonoDriver(nullptr, printerName)) {
-            oem->nColorMode = 1;
-        }
+        ApplyMonoDriverColor(oem, nullptr, printerName);
         TakeEasySetFirstOEMDev(oem, printerName);
     }
     if (dm && oem) {

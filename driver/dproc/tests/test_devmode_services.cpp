@@ -571,3 +571,51 @@ TEST_F(DevModeTest, ExcelDuplexFromTheDefaults)
 }
 
 }  // namespace
+
+namespace {
+
+// Which server forms are offered as papers: within the extents (bounds included, width against the
+// width limits and length against the length limits only) or of a model paper's exact size, and
+// named like no model paper (case-sensitively) and no custom paper.
+TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
+{
+    AttachModel({{"    UserPaper   \"Custom Size\"",
+                  "    Banner      \"Banner\"        id=400 width=3300 length=9000\n"
+                  "    UserPaper   \"Custom Size\""}});
+    CUSTOMPAPERDATA data{};
+    data.nPaperCount = 1;
+    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
+                  u"Flyer");
+    struct Case {
+        const char16_t* name;
+        LONG width, length;
+        BOOL withData, withoutData;
+    } cases[] = {
+        {u"At the limits", 90000, 148000, TRUE, TRUE},
+        {u"At the maxima", 320000, 1200000, TRUE, TRUE},
+        {u"Too wide", 320001, 200000, FALSE, FALSE},
+        {u"Too short", 200000, 147999, FALSE, FALSE},
+        {u"Banner size", 330000, 900000, TRUE, TRUE},
+        {u"Landscape A3", 420000, 297000, FALSE, FALSE},
+        {u"A4", 210000, 297000, FALSE, FALSE},
+        {u"a4", 210000, 297000, TRUE, TRUE},
+        {u"Flyer", 150000, 200000, FALSE, TRUE},
+        {u"Flyer2", 150000, 200000, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        std::u16string name = c.name;
+        FORM_INFO_1W form{};
+        form.pName = name.data();
+        form.Size = {c.width, c.length};
+        EXPECT_EQ(IsValidCustomPaper(&data, &form), c.withData) << U8(c.name);
+        EXPECT_EQ(IsValidCustomPaper(nullptr, &form), c.withoutData) << U8(c.name);
+    }
+    EXPECT_FALSE(IsValidCustomPaper(&data, nullptr));
+    // A stored count beyond ten counts as ten; a negative one as none.
+    data.nPaperCount = 300;
+    EXPECT_EQ(CustomPaperCount(&data), 10);
+    data.nPaperCount = -2;
+    EXPECT_EQ(CustomPaperCount(&data), 0);
+}
+
+}  // namespace
