@@ -8,6 +8,8 @@
 //   zuntar printer data get NAME VALUE [--out FILE]
 //   zuntar printer data set NAME VALUE (--dword N | --string TEXT | --hex HEX | --file PATH)
 //   zuntar printer data delete NAME VALUE
+//   zuntar printer defaults [NAME] [--all]
+//   zuntar printer caps [NAME]
 //
 // First use: every printer command starts by making sure the state has a printer. When it has
 // none, the sample printer (ZPLAT_SAMPLE_PRINTER_NAME, on the sample model's driver in the
@@ -545,12 +547,36 @@ int DataDelete(const Args& args)
     return 0;
 }
 
+// The default DEVMODE, or the capabilities, of a printer (cmd_printer_settings.cpp).
+int Settings(const Args& args, bool caps)
+{
+    Args names;
+    bool all = false;
+    for (const std::string& a : args) {
+        if (!caps && a == "--all") {
+            all = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return Fail("unknown option " + a);
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (names.size() > 1) {
+        return Fail(caps ? "usage: zuntar printer caps [NAME]" : "usage: zuntar printer defaults [NAME] [--all]");
+    }
+    Printer p;
+    if (int rc = OpenNamed(names.empty() ? "" : names[0], false, p); rc != 0) {
+        return rc;
+    }
+    return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
+}
+
 }  // namespace
 
 int RunPrinter(const Args& args)
 {
     if (args.empty()) {
-        return Fail("usage: zuntar printer list|add|show|remove|data ... (see zuntar help)");
+        return Fail("usage: zuntar printer list|add|show|remove|data|defaults|caps ... (see zuntar help)");
     }
     if (int rc = CheckStore(); rc != 0) {
         return rc;
@@ -572,6 +598,9 @@ int RunPrinter(const Args& args)
     if (sub == "remove") {
         return Remove(rest);
     }
+    if (sub == "defaults" || sub == "caps") {
+        return Settings(rest, sub == "caps");
+    }
     if (sub == "data" && !rest.empty()) {
         Args data(rest.begin() + 1, rest.end());
         if (rest[0] == "list") {
@@ -587,7 +616,7 @@ int RunPrinter(const Args& args)
             return DataDelete(data);
         }
     }
-    return Fail("unknown printer command (list, add, show, remove, data list|get|set|delete)");
+    return Fail("unknown printer command (list, add, show, remove, data list|get|set|delete, defaults, caps)");
 }
 
 }  // namespace zuntar

@@ -32,6 +32,9 @@ const Command kCommands[] = {
     {"printer", "printer remove NAME", "remove a printer and its printer data", zuntar::RunPrinter},
     {"printer", "printer data list|get|set|delete", "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
      "--string T|--hex H|--file F", zuntar::RunPrinter},
+    {"printer", "printer defaults [NAME] [--all]", "the printer's default DEVMODE (--all: every private field)",
+     zuntar::RunPrinter},
+    {"printer", "printer caps [NAME]", "the printer's answers to the DC_* capability queries", zuntar::RunPrinter},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
     {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]", "compress a picture with the JPEG encoder (QUALITY 1-100, 95)",
      zuntar::RunJpeg},

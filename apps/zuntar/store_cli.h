@@ -14,4 +14,10 @@ int CheckStore();
 // A Windows error code as words.
 std::string ErrorText(DWORD code);
 
+// The default DEVMODE of an open printer (every private field with `all`), and its answers to the
+// DC_* capability queries, through the driver folder's ZUNTAR_U.DLL; defined in
+// cmd_printer_settings.cpp. The exit status.
+int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all);
+int ShowPrinterCaps(HANDLE printer, const std::u16string& name);
+
 }  // namespace zuntar

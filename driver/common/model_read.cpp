@@ -103,6 +103,37 @@ DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index)
     return entry;
 }
 
+bool ReadSectionDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size)
+{
+    std::memset(rec, 0, size);
+    VPDSECTIONREF s;
+    if (!vf || !OpenSection(vf, section, &s) || s.table.dwDefaultItem == 0) {
+        return false;
+    }
+    return Vpd_Read(vf, rec, size, s.table.dwDefaultItem) > 0;
+}
+
+void ReadRecordName(VPDFILE* vf, const BYTE* rec, LPSTR dst, size_t cbDst)
+{
+    DWORD at = 0;
+    std::memcpy(&at, rec, sizeof at);
+    ReadTextCut(vf, at, dst, cbDst);
+}
+
+bool ReadSectionRangeDefault(VPDFILE* vf, LPCSTR section, LONG* value)
+{
+    if (!vf) {
+        return false;
+    }
+    const DWORD at = Vpd_FindSection(vf, section);
+    VPDRANGE range{};
+    if (at == 0 || !Vpd_ReadRange(vf, at + kVpdRangeOffset, &range)) {
+        return false;
+    }
+    *value = range.lDefault;
+    return true;
+}
+
 bool FindKeyValueRows(VPDFILE* vf, LPCSTR section, DWORD* firstRow, DWORD* rowCount)
 {
     *firstRow = 0;

@@ -36,6 +36,16 @@ bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out);
 // The offset of entry `index` in the section's item array (0 when it cannot be read).
 DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index);
 
+// The default record of a section into `rec` (`size` bytes, zeroed first): false when the section
+// is absent or has no default item, or nothing of the record could be read.
+bool ReadSectionDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size);
+// The name of a record (the 8-bit text whose offset stands at record offset 0) into `dst`, cut to
+// the field; empty when it cannot be read.
+void ReadRecordName(VPDFILE* vf, const BYTE* rec, LPSTR dst, size_t cbDst);
+// The default value of a range section (the range record behind its item table): false when the
+// section is absent or its record lies past the end of the file.
+bool ReadSectionRangeDefault(VPDFILE* vf, LPCSTR section, LONG* value);
+
 // The rows of a key-value section: the table behind the section's first entry holds {row count,
 // first row, first row again} and then 64-byte rows {key char[32], value char[32]}. False when the
 // section is absent.

@@ -1,6 +1,7 @@
 // One row of a per-page setting list: the pages it names and what they print with. The row is
 // stored as it stands (572 bytes, fields back to back) in the per-user store, in settings files
-// and in the block handed to the renderer.
+// and in the block handed to the renderer. A list (INTERSHEETLIST) is an 82-byte header with its
+// name, its row count, a pointer to its rows and the tab-paper settings.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +41,43 @@ struct ISPERPAGE {
     BYTE reserved[2];
 };
 
+// The tab-paper settings of a list (36 bytes, nine i32).
+struct TABPAPER {
+    LONG nPaperSize;
+    LONG sizPaper_cx;   // "sizPaper.cx" of the settings file
+    LONG sizPaper_cy;
+    LONG ofsHorzTab;
+    LONG nNumberOfTab;
+    LONG nSpaceAbove;
+    LONG nSpaceBelow;
+    LONG nGap;
+    LONG nTextPosition;
+};
+
+constexpr int kInterSheetListNameChars = 17;
+
+// A per-page setting list as the pages, the settings files and the private escapes hand it on
+// (82 bytes, GlobalAlloc'd, its rows a GlobalAlloc'd array of `dwCount` rows).
+struct INTERSHEETLIST {
+    WCHAR szListName[kInterSheetListNameChars];
+    DWORD dwCount;
+    ISPERPAGE* pPages;
+    TABPAPER TabPaper;
+};
+
 #pragma pack(pop)
 
+// A copy of a list: the header and its rows in new blocks, the copy's row pointer at the new rows
+// (null when the list has no rows). Null, with nothing allocated, when `list` is null or either
+// allocation fails. Free it with FreeInterSheetListCopy.
+INTERSHEETLIST* CopyInterSheetList(const INTERSHEETLIST* list);
+// Frees the rows and the header; null is ignored.
+void FreeInterSheetListCopy(INTERSHEETLIST* list);
+
+static_assert(sizeof(TABPAPER) == 36);
+static_assert(sizeof(INTERSHEETLIST) == 82);
+static_assert(offsetof(INTERSHEETLIST, dwCount) == 34 && offsetof(INTERSHEETLIST, pPages) == 38);
+static_assert(offsetof(INTERSHEETLIST, TabPaper) == 46);
 static_assert(sizeof(TABTEXT) == 478);
 static_assert(sizeof(ISPERPAGE) == 572);
 static_assert(offsetof(ISPERPAGE, szPageNumber) == 0);

@@ -26,3 +26,43 @@ DLLEXPORT BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 // (the other captions of the view button) are skipped. Further arguments (page id, context) are
 // ignored. Always 1.
 DLLEXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING* table, ...);
+
+// ---------------------------------------------------------------- DEVMODE and capability services
+//
+// What the printer interface binds by name to build, refresh and merge its DEVMODE bundle and to
+// answer the spooler's capability queries (devmode_services.cpp, device_caps.cpp). Records are passed by pointer; the
+// context is the pointer-sized value that ends the bundle, carried through and never interpreted.
+// Before each call the printer interface puts the session's printer handle into the settings block
+// (SetSettingsPrinter): the custom papers and server forms of the paper list are that printer's.
+
+struct OEMDEV;
+struct DEVDMODE;
+struct DEVOPTION;
+
+// The private driver version of dmDriverVersion, 0x0100.
+DLLEXPORT WORD WINAPI Prc_GetDriverVersion();
+// New document settings: with `oem` the settings template (locale refreshed, grayscale for a "Mono"
+// driver, or the printer's "EasySetFirstOEMDev" when it is this driver's block), then with `dm` too
+// the public fields from it. Always 1.
+DLLEXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName);
+// A new device DMode: the fixed halftone record, the default device option block, a zero user
+// record. 1; 0 for null.
+DLLEXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* dst);
+// The default device option block; null does nothing.
+DLLEXPORT void WINAPI Prc_ResetDevOption(DEVOPTION* dst);
+// The public fields of `dm` from `oem` (with `devDMode` the server forms count in the paper list).
+// 1; 0 when `dm` or `oem` is null.
+DLLEXPORT LONG WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* devDMode, ULONG_PTR context,
+                                             LPCWSTR printerName);
+// An application's DEVMODE `src` into `oem`: orientation, paper, media type, copies, tray,
+// resolution and duplex, each only when its dmFields bit is set and the field lies within src's
+// dmSize; then the fix-ups and the public part of `dm`. Returns the update's result; 0 when a
+// record pointer is null.
+DLLEXPORT LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const DEVMODEW* src,
+                                     LPCWSTR printerName, const DEVOPTION* devOption);
+// Nothing (the printer interface adjusts dmFields itself).
+DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName);
+// The answer to a DC_* capability query; 0xFFFFFFFF when the index is not supported. With `output`
+// the entries are written, never more than the count returned.
+DLLEXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMode, ULONG_PTR context,
+                                              WORD capability, void* output);

@@ -1,6 +1,8 @@
 // zuntar printer and zuntar user across runs of the program, and what model show --texts lists.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -117,6 +119,70 @@ TEST_F(CliTest, PrintersAndTheirDataLastAcrossRuns)
     }
     ASSERT_EQ(Run({"printer", "remove", "Office"}).status, 0);
     EXPECT_EQ(Run({"printer", "list"}).out.find("Office"), std::string::npos);
+}
+
+// The default DEVMODE and the capability answers, as an application gets them from ZUNTAR_U; the
+// paper follows the user's locale and the capabilities list the printer's custom papers.
+TEST_F(CliTest, DefaultsAndCapabilities)
+{
+    Result r = Run({"printer", "defaults"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("dmDeviceName       \"VORANTHEX QLM720_2ND\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dmDriverExtra      7812"), std::string::npos);
+    EXPECT_NE(r.out.find("dmPaperSize        1\n"), std::string::npos) << "U.S. locale: Letter";
+    EXPECT_NE(r.out.find("dmFormName         \"Letter\""), std::string::npos);
+    EXPECT_NE(r.out.find("dmDuplex           1 (one-sided)"), std::string::npos);
+    EXPECT_NE(r.out.find("szModelCode                      \"QLM720_2ND\""), std::string::npos);
+    EXPECT_EQ(r.out.find("SubTTFontName[0]"), std::string::npos);
+    r = Run({"printer", "defaults", "VORANTHEX QLM720_2ND", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("SubTTFontName[0]                 \"Arial\""), std::string::npos);
+    EXPECT_NE(r.out.find("WmkInfo.szFontName"), std::string::npos);
+
+    setenv("ZUNTAR_LOCALE", "en-GB", 1);
+    r = Run({"printer", "defaults"});
+    unsetenv("ZUNTAR_LOCALE");
+    EXPECT_NE(r.out.find("dmPaperSize        9\n"), std::string::npos) << "U.K. locale: A4";
+    EXPECT_NE(r.out.find("dmFormName         \"A4\""), std::string::npos);
+
+    r = Run({"printer", "caps"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DC_PAPERS             12: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("DC_MINEXTENT          900 x 1480"), std::string::npos);
+    EXPECT_NE(r.out.find("DC_ENUMRESOLUTIONS    2: 600x600, 1200x1200\n"), std::string::npos);
+    EXPECT_NE(r.out.find("DC_BINS               not supported"), std::string::npos);
+    EXPECT_NE(r.out.find("DC_PRINTRATE          45\n"), std::string::npos);
+
+    // One custom paper, code 512, 200 x 300 mm.
+    std::string data(682, '\0');
+    data[0] = 1;
+    const std::u16string name = u"Poster";
+    std::memcpy(&data[2], name.data(), name.size() * 2);
+    const int32_t size[2] = {200000, 300000};
+    std::memcpy(&data[2 + 40], size, sizeof size);
+    data[2 + 64] = 0x00;
+    data[2 + 65] = 0x02;
+    testkit::WriteFileBytes(root_ + "/custom", data);
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "CustomPaperData", "--file", root_ + "/custom"})
+                  .status,
+              0);
+    r = Run({"printer", "caps"});
+    EXPECT_NE(r.out.find("DC_PAPERS             13: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256, 512\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Custom Size\", \"Poster\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find(", 2000x3000\n"), std::string::npos);
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"printer", "caps", "Nobody"},
+             {"printer", "defaults", "A", "B"},
+             {"printer", "defaults", "--every"},
+             {"printer", "caps", "--all"},
+         }) {
+        r = Run(args);
+        EXPECT_NE(r.status, 0) << args.back();
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
 }
 
 TEST_F(CliTest, APlainUserIsRefused)

@@ -1,0 +1,28 @@
+// What the settings code asks the spooler and the per-user registry about a printer: its names and
+// attributes, and the per-user "ExcelJobCtrl" switch under the per-user printer key
+// "Software\<vendor>\<driver name>\<printer name>" of HKEY_CURRENT_USER.
+#pragma once
+
+#include "winplat/windows.h"
+
+// PRINTER_INFO_1 pName, at most cch - 1 characters: 1, or 0 (and an empty text) when it cannot be had.
+BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR out, DWORD cch);
+// DRIVER_INFO_1 pName, the same way.
+BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR out, DWORD cch);
+// The driver name of PRINTER_INFO_2 of the printer; without a handle the printer is opened by name
+// (default access) and closed again. 0 without either, or when it cannot be had.
+BOOL GetPrinterDriverName2(HANDLE printer, LPCWSTR printerName, LPWSTR out, DWORD cch);
+// PRINTER_INFO_2 Attributes.
+BOOL GetPrinterAttributes(HANDLE printer, DWORD* attributes);
+
+// The per-user printer key path "Software\<vendor>\<driver>\<printer>", the printer name without
+// its leading backslashes: 1, or 0 when a name cannot be had or the path does not fit `cch`.
+BOOL BuildUserPrinterKeyPath(HANDLE printer, LPCWSTR vendor, LPWSTR out, DWORD cch);
+
+// The user's "ExcelJobCtrl" value for the printer: 1 and the value when it exists (REG_DWORD); 0 and
+// `modelDefault` otherwise. The key is opened, never created.
+BOOL ReadExcelJobCtrl(HANDLE printer, DWORD* value, LPCWSTR vendor, DWORD modelDefault);
+// The stored value, or `modelDefault`.
+DWORD GetExcelJobCtrl(HANDLE printer, LPCWSTR vendor, DWORD modelDefault);
+// Writes the value into the existing key: 1, or 0 when the key does not exist or the write fails.
+BOOL WriteExcelJobCtrl(HANDLE printer, DWORD value, LPCWSTR vendor);

@@ -1,0 +1,363 @@
+// The DEVMODE services of ZUNTAR_U: reset, refresh and merge of the driver DEVMODE and the device
+// DMode (exports.h).
+#include <algorithm>
+#include <cstring>
+
+#include "dev_options.h"
+#include "devmode_records.h"
+#include "edit_limits.h"
+#include "exports.h"
+#include "host_info.h"
+#include "model_loader.h"
+#include "model_settings.h"
+#include "paper_geometry.h"
+#include "paper_list.h"
+#include "printer_info.h"
+#include "settings_accept.h"
+#include "settings_defaults.h"
+#include "settings_fixups.h"
+#include "settings_template.h"
+#include "settings_text.h"
+
+namespace {
+
+constexpr WCHAR kEasySetFirstOEMDev[] = u"EasySetFirstOEMDev";
+// A size within this many tenths of a millimetre matches a paper.
+constexpr LONG kPaperSizeTolerance = 3;
+
+// A printer opened by name for the call.
+class NamedPrinter {
+public:
+    explicit NamedPrinter(LPCWSTR name)
+    {
+        if (name && name[0]) {
+            WCHAR copy[MAX_PATH];
+            lstrcpynW(copy, name, MAX_PATH);
+            if (!OpenPrinterW(copy, &h_, nullptr)) {
+                h_ = nullptr;
+            }
+        }
+    }
+    ~NamedPrinter()
+    {
+        if (h_) {
+            ClosePrinter(h_);
+        }
+    }
+    NamedPrinter(const NamedPrinter&) = delete;
+    NamedPrinter& operator=(const NamedPrinter&) = delete;
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+// The printer's stored "EasySetFirstOEMDev" over `oem` when it is exactly a settings block and this
+// driver's (the acceptance test of every block from outside); anything else is ignored.
+void TakeEasySetFirstOEMDev(OEMDEV* oem, LPCWSTR printerName)
+{
+    NamedPrinter printer(printerName);
+    if (!printer.get()) {
+        return;
+    }
+    auto* stored = static_cast<OEMDEV*>(LocalAlloc(LPTR, sizeof(OEMDEV)));
+    if (!stored) {
+        return;
+    }
+    DWORD type = 0;
+    DWORD needed = 0;
+    const DWORD rc = GetPrinterDataW(printer.get(), const_cast<LPWSTR>(kEasySetFirstOEMDev), &type,
+                                     reinterpret_cast<BYTE*>(stored), sizeof(OEMDEV), &needed);
+    if (rc == ERROR_SUCCESS && needed == sizeof(OEMDEV) && IsAcceptedSettingsBlock(stored)) {
+        const HANDLE session = GetSettingsPrinter(oem);
+        TakeSettingsBlockFromOutside(oem, stored);
+        SetSettingsPrinter(oem, session);
+    }
+    LocalFree(stored);
+}
+
+// dmDuplex by the Excel rule: from the settings template and its own orientation.
+SHORT TemplateDuplex(const MODELINFO* mi)
+{
+    const OEMDEV* t = GetSettingsTemplate();
+    const BYTE o = t->nOrientation;
+    if (IsDuplexLongEdge(mi, o, t) || IsBookletLongEdge(mi, o, t)) {
+        return 2;
+    }
+    if (IsDuplexShortEdge(mi, o, t) || IsBookletShortEdge(mi, o, t)) {
+        return 3;
+    }
+    return 1;
+}
+
+// The public fields of an application's DEVMODE that lie within its dmSize, zero-filled beyond it;
+// the dmFields bits of fields beyond it are cleared. False when not even dmFields lies within it.
+bool TakeSourceFields(const DEVMODEW* src, DEVMODEW* out)
+{
+    *out = DEVMODEW{};
+    WORD size = 0;
+    std::memcpy(&size, reinterpret_cast<const BYTE*>(src) + offsetof(DEVMODEW, dmSize), sizeof size);
+    const size_t have = std::min<size_t>(size, sizeof(DEVMODEW));
+    if (have < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) {
+        return false;
+    }
+    std::memcpy(out, src, have);
+    struct FieldBit {
+        DWORD bit;
+        size_t end;
+    };
+    static constexpr FieldBit kFields[] = {
+        {DM_ORIENTATION, offsetof(DEVMODEW, dmOrientation) + 2},
+        {DM_PAPERSIZE, offsetof(DEVMODEW, dmPaperSize) + 2},
+        {DM_COPIES, offsetof(DEVMODEW, dmCopies) + 2},
+        {DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource) + 2},
+        {DM_PRINTQUALITY, offsetof(DEVMODEW, dmPrintQuality) + 2},
+        {DM_DUPLEX, offsetof(DEVMODEW, dmDuplex) + 2},
+        {DM_YRESOLUTION, offsetof(DEVMODEW, dmYResolution) + 2},
+        {DM_MEDIATYPE, offsetof(DEVMODEW, dmMediaType) + 4},
+    };
+    for (const FieldBit& f : kFields) {
+        if (f.end > have) {
+            out->dmFields &= ~f.bit;
+        }
+    }
+    return true;
+}
+
+bool Near(LONG a, LONG b) { return a - b <= kPaperSizeTolerance && b - a <= kPaperSizeTolerance; }
+
+// Step 2 of the merge: the paper.
+void MergePaper(const MODELINFO* mi, const PAPERLIST& list, const DEVMODEW& s, OEMDEV* oem)
+{
+    LONG i = -1;
+    LONG sizeMatch = 0;  // the code of the first model row within the tolerance, or 0
+    if (s.dmPaperSize == 0) {
+        for (DWORD r = 0; r < list.modelRows; ++r) {
+            const PAPERSIZEROW& row = mi->pPaperSize[r];
+            if (Near(row.nLength, s.dmPaperLength) && Near(row.nWidth, s.dmPaperWidth)) {
+                i = static_cast<LONG>(r);
+                sizeMatch = row.hd.nId;
+                break;
+            }
+        }
+        if (i < 0) {
+            i = PaperListIndexOf(&list, kPaperUserDefined);
+        }
+    } else {
+        i = PaperListIndexOf(&list, s.dmPaperSize);
+    }
+    if (i < 0 || (s.dmPaperSize == oem->nPaperSize && s.dmPaperSize != kPaperUserDefined)) {
+        return;
+    }
+    if (s.dmPaperSize != 0) {
+        oem->nPaperSize = s.dmPaperSize;
+    } else {
+        oem->nPaperSize = static_cast<SHORT>(sizeMatch != 0 ? sizeMatch : kPaperUserDefined);
+    }
+    LONG w = 0;
+    LONG l = 0;
+    PaperListSize(&list, static_cast<DWORD>(i), &w, &l);
+    if (oem->nPaperSize == kPaperUserDefined) {
+        w = std::min<LONG>(std::max<LONG>(s.dmPaperWidth, GetExtentWidthMin()), GetExtentWidthMax());
+        l = std::min<LONG>(std::max<LONG>(s.dmPaperLength, GetExtentLengthMin()), GetExtentLengthMax());
+    }
+    LONG margins[4];
+    PaperListMargins(&list, static_cast<DWORD>(i), margins);
+    oem->sizPaper.cx = static_cast<SHORT>(w);
+    oem->sizPaper.cy = static_cast<SHORT>(l);
+    oem->rcMargin.left = static_cast<SHORT>(margins[0]);
+    oem->rcMargin.top = static_cast<SHORT>(margins[1]);
+    oem->rcMargin.right = static_cast<SHORT>(margins[2]);
+    oem->rcMargin.bottom = static_cast<SHORT>(margins[3]);
+    if (oem->bScaleAuto) {
+        oem->nScale = static_cast<SHORT>(CalcOutputZoomPercent(mi, oem));
+    }
+    if (oem->nOutPaperSize == kOutPaperSameAsPaper || oem->nOutPaperSize == kOutPaperSameAsPaper2) {
+        oem->sizOutPaper = oem->sizPaper;
+    }
+}
+
+// Step 7 of the merge: the print type and the binding position that goes with it.
+void MergeDuplex(const MODELINFO* mi, SHORT dmDuplex, OEMDEV* oem)
+{
+    const int d = (dmDuplex == 2 || dmDuplex == 3) ? dmDuplex : 1;
+    const BYTE p = d == 1 ? kPrintOneSided : kPrintTwoSided;
+    if (oem->nDuplex == kPrintBooklet || oem->nDuplex == p) {
+        return;
+    }
+    oem->nDuplex = p;
+    // The N-up code while N-up is on (GetNupCode): nNup alone would count the template's 2-up code
+    // of a job without N-up as a turned sheet.
+    const BYTE n = GetNupCode(oem);
+    if (n > 5) {
+        return;
+    }
+    bool portrait = oem->nOrientation == kPortrait;
+    if (n == 1 || n == 3) {
+        portrait = !portrait;
+    }
+    if (mi && mi->aFeature[MF_BindingEdge]) {
+        oem->nBinding = d == 3 ? (portrait ? 6 : 4) : (portrait ? 0 : 2);
+    } else {
+        oem->nBinding = d == 3 ? (portrait ? kBindingTop : kBindingLeft) : (portrait ? kBindingLeft : kBindingTop);
+    }
+}
+
+}  // namespace
+
+WORD WINAPI Prc_GetDriverVersion() { return kDModeDriverVersion; }
+
+BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName)
+{
+    if (oem) {
+        // The session's printer handle stays: the services that follow list its papers.
+        const HANDLE session = GetSettingsPrinter(oem);
+        SetLocalePaperDefaults(GetModelInfo());
+        *oem = *GetSettingsTemplate();
+        SetSettingsPrinter(oem, session);
+        ApplyMonoDriverColor(oem, nullptr, printerName);
+        TakeEasySetFirstOEMDev(oem, printerName);
+    }
+    if (dm && oem) {
+        Prc_UpdateCmnDModeArea(dm, oem, nullptr, context, printerName);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* dst)
+{
+    if (!dst) {
+        return FALSE;
+    }
+    std::memset(dst, 0, sizeof *dst);
+    dst->HtInfo = kFixedDevHtInfo;
+    std::memcpy(&dst->DevOption, DevOptionDefaultImage(), sizeof(DEVOPTION));
+    return TRUE;
+}
+
+void WINAPI Prc_ResetDevOption(DEVOPTION* dst)
+{
+    if (dst) {
+        std::memcpy(dst, DevOptionDefaultImage(), sizeof(DEVOPTION));
+    }
+}
+
+LONG WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* devDMode, ULONG_PTR, LPCWSTR printerName)
+{
+    if (!dm || !oem) {
+        return 0;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    if (printerName) {
+        SetFieldTextW(dm->dmDeviceName, sizeof dm->dmDeviceName, printerName);
+    }
+    PAPERLIST list;
+    BuildPaperList(&list, mi, oem, devDMode ? &devDMode->DevOption : nullptr);
+    const LONG i = PaperListIndexOf(&list, oem->nPaperSize);
+
+    dm->dmOrientation = oem->nOrientation;
+    dm->dmPaperSize = oem->nPaperSize;
+    dm->dmPaperLength = oem->sizPaper.cy;
+    dm->dmPaperWidth = oem->sizPaper.cx;
+    dm->dmScale = 100;
+    dm->dmCopies = static_cast<SHORT>(oem->nCopies);
+    dm->dmDefaultSource = oem->nDefaultSource;
+    dm->dmPrintQuality = oem->nResoH;
+    dm->dmColor = 2;
+
+    DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
+    {
+        NamedPrinter printer(printerName);
+        if (printer.get()) {
+            excel = GetExcelJobCtrl(printer.get(), GetCompanyName(), excel);
+        }
+    }
+    dm->dmDuplex = (IsHostExcel() && excel != 0) ? TemplateDuplex(mi) : static_cast<SHORT>(oem->nDuplex);
+
+    dm->dmYResolution = oem->nResoV;
+    dm->dmTTOption = 1;
+    dm->dmMediaType = static_cast<DWORD>(static_cast<LONG>(oem->nMediaType));
+    dm->dmICMMethod = oem->ColorICM.nMethod;
+    dm->dmICMIntent = oem->ColorICM.nIntent;
+    if (i >= 0) {
+        WCHAR name[CCHFORMNAME];
+        PaperListName(&list, static_cast<DWORD>(i), name, CCHFORMNAME);
+        SetFieldTextW(dm->dmFormName, sizeof dm->dmFormName, name);
+    }
+    FreePaperList(&list);
+    return 1;
+}
+
+LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const DEVMODEW* src, LPCWSTR printerName,
+                           const DEVOPTION* devOption)
+{
+    if (!dm || !oem || !src || !devOption) {
+        return 0;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    auto* local = static_cast<DEVDMODE*>(LocalAlloc(LPTR, sizeof(DEVDMODE)));
+    if (!local) {
+        return 0;
+    }
+    std::memcpy(&local->DevOption, devOption, sizeof(DEVOPTION));
+
+    DEVMODEW s;
+    if (TakeSourceFields(src, &s)) {
+        const DWORD fields = s.dmFields;
+        // 1. Orientation.
+        const bool knownOrientation = s.dmOrientation == DMORIENT_PORTRAIT || s.dmOrientation == DMORIENT_LANDSCAPE;
+        if ((fields & DM_ORIENTATION) && knownOrientation) {
+            oem->nOrientation = static_cast<BYTE>(s.dmOrientation);
+        }
+        // 2. Paper.
+        if (fields & DM_PAPERSIZE) {
+            PAPERLIST list;
+            BuildPaperList(&list, mi, oem, &local->DevOption);
+            MergePaper(mi, list, s, oem);
+            FreePaperList(&list);
+        }
+        // 3. Media type.
+        if ((fields & DM_MEDIATYPE) && FindMediaTypeIndex(mi, static_cast<LONG>(s.dmMediaType)) >= 0) {
+            oem->nMediaType = static_cast<SHORT>(s.dmMediaType);
+        }
+        // 4. Copies, 1 .. the model's maximum.
+        if (fields & DM_COPIES) {
+            LONG copies = std::max<LONG>(s.dmCopies, 1);
+            const LONG max = GetCopiesMax(nullptr);
+            if (max >= 1) {
+                copies = std::min(copies, max);
+            }
+            oem->nCopies = static_cast<WORD>(copies);
+        }
+        // 5. Tray.
+        if ((fields & DM_DEFAULTSOURCE) && FindTrayIndex(mi, s.dmDefaultSource) >= 0) {
+            oem->nDefaultSource = s.dmDefaultSource;
+        }
+        // 6. Resolution: only a pair the model lists.
+        if (fields & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
+            const DWORD n = GetResolutionCount(mi);
+            for (DWORD r = 0; r < n; ++r) {
+                const RESOLUTIONROW& row = mi->pResolution[r];
+                if (row.nResoH == s.dmPrintQuality && row.nResoV == s.dmYResolution) {
+                    oem->nResoH = row.nResoH;
+                    oem->nResoV = row.nResoV;
+                    oem->nResoHV = row.nResoHV;
+                }
+            }
+        }
+        // 7. Print type.
+        if (fields & DM_DUPLEX) {
+            MergeDuplex(mi, s.dmDuplex, oem);
+        }
+    }
+    // 8. Fix-ups.
+    FixBindingEdgeDM(mi, oem);
+    FixNupStyleDM(oem);
+    FixBookletBindingDM(oem);
+    // 9. The public part.
+    const LONG result = Prc_UpdateCmnDModeArea(dm, oem, local, context, printerName);
+    LocalFree(local);
+    return result;
+}
+
+void WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR) {}

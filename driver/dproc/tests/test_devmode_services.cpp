@@ -1,0 +1,621 @@
+// The DEVMODE services: reset of the driver DEVMODE and the device DMode, the public part, and the
+// merge of an application's DEVMODE, on the sample model and variants of it.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "custom_paper.h"
+#include "dev_options.h"
+#include "devmode_fixture.h"
+#include "paper_geometry.h"
+#include "printer_info.h"
+#include "settings_accept.h"
+#include "settings_defaults.h"
+#include "settings_template.h"
+#include "settings_text.h"
+
+namespace {
+
+using dproctest::DevModeTest;
+using testkit::U8;
+
+std::string FormName(const DEVMODEW* dm) { return U8(dm->dmFormName); }
+
+// A model whose binding positions are the two-edge codes 14-17.
+const dproctest::Edits kTwoEdgeModel = {{"    BindingEdge             \"4Bind\"\n", ""}};
+// A model without the user-defined paper row.
+const dproctest::Edits kNoUserPaper = {
+    {"    UserPaper   \"Custom Size\"   id=256", "    Square      \"Square\"        id=300"}};
+
+TEST_F(DevModeTest, DriverVersion) { EXPECT_EQ(Prc_GetDriverVersion(), 0x0100); }
+
+// A reset gives the template (with the U.S. locale's Letter) and the public fields from it.
+TEST_F(DevModeTest, ResetDocDModeFillsThePublicFields)
+{
+    AttachModel();
+    auto b = NewBundle();
+    const DEVMODEW* dm = Dm(*b);
+    const OEMDEV* oem = Oem(*b);
+    EXPECT_TRUE(IsAcceptedSettingsBlock(oem));
+    EXPECT_EQ(GetSettingsPrinter(oem), printer_) << "the session's printer handle stays";
+    EXPECT_EQ(U8(dm->dmDeviceName), "VORANTHEX QLM720_2ND");
+    EXPECT_EQ(+dm->dmOrientation, 1);
+    EXPECT_EQ(+dm->dmPaperSize, 1);
+    EXPECT_EQ(+dm->dmPaperWidth, 2159);
+    EXPECT_EQ(+dm->dmPaperLength, 2794);
+    EXPECT_EQ(+dm->dmScale, 100);
+    EXPECT_EQ(+dm->dmCopies, 1);
+    EXPECT_EQ(+dm->dmDefaultSource, 7);
+    EXPECT_EQ(+dm->dmPrintQuality, 600);
+    EXPECT_EQ(+dm->dmYResolution, 600);
+    EXPECT_EQ(+dm->dmColor, 2);
+    EXPECT_EQ(+dm->dmDuplex, 1);
+    EXPECT_EQ(+dm->dmTTOption, 1);
+    EXPECT_EQ(+dm->dmMediaType, 256u);
+    EXPECT_EQ(+dm->dmICMMethod, 1u);
+    EXPECT_EQ(+dm->dmICMIntent, 2u);
+    EXPECT_EQ(FormName(dm), "Letter");
+    EXPECT_EQ(+dm->dmFields, 0u) << "set by the printer interface, never here";
+    EXPECT_EQ(+oem->nColorMode, 0);
+
+    // A printer name of more than 31 characters is cut.
+    auto c = std::make_unique<SELFDMODE>();
+    const std::u16string longName(40, u'P');
+    Prc_ResetDocDMode(Dm(*c), Oem(*c), 0, longName.c_str());
+    EXPECT_EQ(U8(Dm(*c)->dmDeviceName), std::string(31, 'P'));
+
+    // Null records are allowed.
+    EXPECT_TRUE(Prc_ResetDocDMode(nullptr, nullptr, 0, kPrinter));
+    EXPECT_TRUE(Prc_ResetDocDMode(Dm(*c), nullptr, 0, kPrinter));
+}
+
+class MonoDriverTest : public DevModeTest {
+protected:
+    // A second printer, on a copy of the sample driver whose name ends with "Mono".
+    void MakeMonoPrinter()
+    {
+        DWORD needed = 0;
+        GetPrinterDriverW(printer_, nullptr, 3, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed);
+        ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 3, buf.data(), needed, &needed));
+        auto* info = reinterpret_cast<DRIVER_INFO_3W*>(buf.data());
+        std::u16string driver = u"VORANTHEX QLM720 PCL XL Mono";
+        info->pName = driver.data();
+        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, buf.data()));
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> p(needed);
+        ASSERT_TRUE(GetPrinterW(printer_, 2, p.data(), needed, &needed));
+        PRINTER_INFO_2W two{};
+        std::u16string name = kMono;
+        two.pPrinterName = name.data();
+        two.pPortName = reinterpret_cast<PRINTER_INFO_2W*>(p.data())->pPortName;
+        two.pDriverName = driver.data();
+        two.Priority = 1;
+        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&two));
+        ASSERT_NE(h, nullptr);
+        ClosePrinter(h);
+    }
+    // Stores "EasySetFirstOEMDev" of the mono printer.
+    void StoreFirst(const std::vector<BYTE>& bytes)
+    {
+        HANDLE h = testkit::OpenTestPrinter(kMono, PRINTER_ALL_ACCESS);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"EasySetFirstOEMDev"), REG_BINARY,
+                                  const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+    std::vector<BYTE> BlockBytes(const OEMDEV& block, size_t size = sizeof(OEMDEV))
+    {
+        std::vector<BYTE> bytes(size, 0);
+        std::memcpy(bytes.data(), &block, std::min(size, sizeof(OEMDEV)));
+        return bytes;
+    }
+    static constexpr const WCHAR* kMono = u"Mono Office";
+};
+
+// A "Mono" driver gives grayscale; a stored "EasySetFirstOEMDev" that is this driver's block of
+// exactly 7,808 bytes replaces the settings whole; any other stored value is ignored.
+TEST_F(MonoDriverTest, MonoDriverAndEasySetFirstOEMDev)
+{
+    AttachModel();
+    MakeMonoPrinter();
+    EXPECT_EQ(+Oem(*NewBundle(kMono))->nColorMode, 1);
+    EXPECT_EQ(+Oem(*NewBundle(kPrinter))->nColorMode, 0);
+
+    OEMDEV stored = *GetSettingsTemplate();
+    stored.nColorMode = 0;
+    stored.nCopies = 42;
+    SetSettingsPrinter(&stored, reinterpret_cast<HANDLE>(0x1234));  // a stale handle from storage
+    std::memset(stored.szEasySetName, 'x', sizeof stored.szEasySetName);  // an unterminated text
+
+    // Another model's block is not taken, however well-formed.
+    OEMDEV foreign = stored;
+    SetFieldTextA(foreign.szModelCode, sizeof foreign.szModelCode, "QLM999");
+    StoreFirst(BlockBytes(foreign));
+    EXPECT_EQ(+Oem(*NewBundle(kMono))->nCopies, 1);
+    EXPECT_EQ(+Oem(*NewBundle(kMono))->nColorMode, 1);
+
+    // Sizes other than 7,808 are ignored.
+    StoreFirst(BlockBytes(stored, sizeof(OEMDEV) - 1));
+    EXPECT_EQ(+Oem(*NewBundle(kMono))->nCopies, 1);
+    StoreFirst(BlockBytes(stored, sizeof(OEMDEV) + 1));
+    EXPECT_EQ(+Oem(*NewBundle(kMono))->nCopies, 1);
+
+    // This driver's block wins whole, the grayscale choice included; the stored handle is not used
+    // and its texts come back terminated.
+    StoreFirst(BlockBytes(stored));
+    auto b = NewBundle(kMono);
+    EXPECT_EQ(+Oem(*b)->nCopies, 42);
+    EXPECT_EQ(+Oem(*b)->nColorMode, 0);
+    EXPECT_EQ(+Dm(*b)->dmCopies, 42);
+    EXPECT_EQ(GetSettingsPrinter(Oem(*b)), printer_);
+    EXPECT_EQ(FieldTextLengthW(Oem(*b)->szEasySetName, sizeof Oem(*b)->szEasySetName), 31u);
+}
+
+TEST_F(DevModeTest, ResetDevDModeAndDevOption)
+{
+    AttachModel();
+    auto b = std::make_unique<SELFDMODE>();
+    std::memset(&b->devDMode, 0xAB, sizeof b->devDMode);
+    ASSERT_TRUE(Prc_ResetDevDMode(&b->devDMode));
+    EXPECT_EQ(std::memcmp(&b->devDMode.HtInfo, &kFixedDevHtInfo, sizeof kFixedDevHtInfo), 0);
+    EXPECT_EQ(+b->devDMode.HtInfo.Cyan.Y, 65534);
+    EXPECT_EQ(std::memcmp(&b->devDMode.DevOption, DevOptionDefaultImage(), sizeof(DEVOPTION)), 0);
+    const DEVUSERINFO zero{};
+    EXPECT_EQ(std::memcmp(&b->devDMode.UserInfo, &zero, sizeof zero), 0);
+    EXPECT_EQ(+b->devDMode.UserInfo.Context, 0u);
+    EXPECT_FALSE(Prc_ResetDevDMode(nullptr));
+
+    DEVOPTION option;
+    std::memset(&option, 0x11, sizeof option);
+    Prc_ResetDevOption(&option);
+    EXPECT_EQ(std::memcmp(&option, DevOptionDefaultImage(), sizeof option), 0);
+    Prc_ResetDevOption(nullptr);
+}
+
+// dmPaperSize 0 selects the first paper within 3 tenths of a millimetre of the size; no paper
+// within it selects 256 with the size limited to the model's extents and the user row's margins.
+TEST_F(DevModeTest, MergePaperBySize)
+{
+    AttachModel();
+    struct Case {
+        SHORT width, length;
+        SHORT paper, cx, cy;
+    } cases[] = {
+        {2100, 2970, 9, 2100, 2970},  {2097, 2973, 9, 2100, 2970},  {2103, 2967, 9, 2100, 2970},
+        {2104, 2970, 256, 2104, 2970}, {2100, 2974, 256, 2100, 2974}, {2162, 2791, 1, 2159, 2794},
+        {5000, 100, 256, 3200, 1480}, {10, 20000, 256, 900, 12000},  {0, 0, 256, 900, 1480},
+    };
+    for (const Case& c : cases) {
+        auto b = NewBundle();
+        Oem(*b)->rcMargin = {1, 1, 1, 1};
+        DEVMODEW src = Source(DM_PAPERSIZE);
+        src.dmPaperSize = 0;
+        src.dmPaperWidth = c.width;
+        src.dmPaperLength = c.length;
+        Merge(*b, src);
+        const OEMDEV* oem = Oem(*b);
+        EXPECT_EQ(+oem->nPaperSize, c.paper) << c.width << " x " << c.length;
+        EXPECT_EQ(+oem->sizPaper.cx, c.cx) << c.width << " x " << c.length;
+        EXPECT_EQ(+oem->sizPaper.cy, c.cy) << c.width << " x " << c.length;
+        EXPECT_EQ(+oem->rcMargin.left, 42);
+        EXPECT_EQ(+Dm(*b)->dmPaperSize, c.paper);
+        EXPECT_EQ(FormName(Dm(*b)), c.paper == 256 ? "Custom Size" : c.paper == 9 ? "A4" : "Letter");
+    }
+}
+
+TEST_F(DevModeTest, MergePaperWithoutAUserRowLeavesThePaper)
+{
+    AttachModel(kNoUserPaper);
+    auto b = NewBundle();
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperWidth = 1234;
+    src.dmPaperLength = 2345;
+    Merge(*b, src);
+    EXPECT_EQ(+Oem(*b)->nPaperSize, 1);
+    EXPECT_EQ(+Oem(*b)->sizPaper.cx, 2159);
+    src.dmPaperSize = 256;
+    Merge(*b, src);
+    EXPECT_EQ(+Oem(*b)->nPaperSize, 1) << "256 is in no list";
+}
+
+// The same non-user code changes nothing (not even a stale size); 256 over 256 refreshes the size;
+// a code in no list leaves the paper.
+TEST_F(DevModeTest, MergePaperByCode)
+{
+    AttachModel();
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->sizPaper = {1, 2};
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 1;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizPaper.cx, 1);
+
+    src.dmPaperSize = 8;  // A3
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPaperSize, 8);
+    EXPECT_EQ(+oem->sizPaper.cx, 2970);
+    EXPECT_EQ(+oem->sizPaper.cy, 4200);
+    EXPECT_EQ(+oem->sizOutPaper.cx, 2970) << "the output paper follows with output size 357";
+    EXPECT_EQ(FormName(Dm(*b)), "A3");
+
+    src.dmPaperSize = 256;
+    src.dmPaperWidth = 1500;
+    src.dmPaperLength = 1600;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPaperSize, 256);
+    EXPECT_EQ(+oem->sizPaper.cx, 1500);
+    src.dmPaperWidth = 1700;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizPaper.cx, 1700) << "256 over 256 refreshes";
+
+    src.dmPaperSize = 77;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPaperSize, 256);
+    EXPECT_EQ(+Dm(*b)->dmPaperSize, 256);
+}
+
+// With the automatic scale, the zoom follows the new paper onto the output paper.
+TEST_F(DevModeTest, MergePaperRecomputesTheAutomaticZoom)
+{
+    AttachModel();
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->nOutPaperSize = 9;  // print on A4
+    oem->bScaleAuto = 1;
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 8;  // an A3 document
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nScale, MulDiv(2100 - 84, 100, 2970 - 84));
+    oem->bScaleAuto = 0;
+    oem->nScale = 55;
+    src.dmPaperSize = 11;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nScale, 55);
+}
+
+TEST_F(DevModeTest, MergeCopies)
+{
+    AttachModel();
+    struct Case {
+        SHORT in;
+        WORD out;
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {7, 7}, {9999, 9999}, {10000, 9999}, {32767, 9999}};
+    for (const Case& c : cases) {
+        auto b = NewBundle();
+        DEVMODEW src = Source(DM_COPIES);
+        src.dmCopies = c.in;
+        Merge(*b, src);
+        EXPECT_EQ(+Oem(*b)->nCopies, c.out) << c.in;
+        EXPECT_EQ(+Dm(*b)->dmCopies, static_cast<SHORT>(c.out));
+    }
+    // Without the bit the field is not looked at.
+    auto b = NewBundle();
+    DEVMODEW src = Source(0);
+    src.dmCopies = 5;
+    Merge(*b, src);
+    EXPECT_EQ(+Oem(*b)->nCopies, 1);
+}
+
+// Only a pair of the model's list counts; every row of the pair sets the values (the last wins).
+TEST_F(DevModeTest, MergeResolutionPair)
+{
+    AttachModel();
+    struct Case {
+        DWORD fields;
+        SHORT h, v;
+        SHORT resoH, resoV, resoHV;
+    } cases[] = {
+        {DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
+        {DM_PRINTQUALITY, 1200, 1200, 1200, 1200, 1},
+        {DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
+        {DM_PRINTQUALITY | DM_YRESOLUTION, 600, 1200, 600, 600, 4},
+        {DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 600, 600, 600, 4},
+        {DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 1},
+        {DM_COPIES, 1200, 1200, 600, 600, 4},
+    };
+    for (const Case& c : cases) {
+        auto b = NewBundle();
+        DEVMODEW src = Source(c.fields);
+        src.dmPrintQuality = c.h;
+        src.dmYResolution = c.v;
+        Merge(*b, src);
+        EXPECT_EQ(+Oem(*b)->nResoH, c.resoH) << c.h << "x" << c.v;
+        EXPECT_EQ(+Oem(*b)->nResoV, c.resoV) << c.h << "x" << c.v;
+        EXPECT_EQ(+Oem(*b)->nResoHV, c.resoHV) << c.h << "x" << c.v;
+        EXPECT_EQ(+Dm(*b)->dmPrintQuality, c.resoH);
+    }
+}
+
+TEST_F(DevModeTest, MergeOrientationMediaAndTray)
+{
+    AttachModel();
+    auto b = NewBundle();
+    DEVMODEW src = Source(DM_ORIENTATION | DM_MEDIATYPE | DM_DEFAULTSOURCE);
+    src.dmOrientation = 2;
+    src.dmMediaType = 265;
+    src.dmDefaultSource = 258;
+    Merge(*b, src);
+    EXPECT_EQ(+Oem(*b)->nOrientation, 2);
+    EXPECT_EQ(+Oem(*b)->nMediaType, 265);
+    EXPECT_EQ(+Oem(*b)->nDefaultSource, 258);
+    EXPECT_EQ(+Dm(*b)->dmOrientation, 2);
+    EXPECT_EQ(+Dm(*b)->dmMediaType, 265u);
+
+    src.dmOrientation = 3;
+    src.dmMediaType = 999;
+    src.dmDefaultSource = 15;
+    Merge(*b, src);
+    EXPECT_EQ(+Oem(*b)->nOrientation, 2);
+    EXPECT_EQ(+Oem(*b)->nMediaType, 265);
+    EXPECT_EQ(+Oem(*b)->nDefaultSource, 258);
+}
+
+// A DEVMODE is read only up to its own dmSize: an older, shorter DEVMODE's bits for fields it does
+// not have are ignored (the buffer below is exactly dmSize bytes, so reading past it is caught).
+TEST_F(DevModeTest, MergeReadsNoFieldBeyondDmSize)
+{
+    AttachModel();
+    auto b = NewBundle();
+    DEVMODEW full = Source(DM_ORIENTATION | DM_COPIES | DM_DUPLEX | DM_YRESOLUTION | DM_MEDIATYPE);
+    full.dmOrientation = 2;
+    full.dmCopies = 3;
+    full.dmDuplex = 2;
+    full.dmYResolution = 1200;
+    full.dmMediaType = 265;
+    for (WORD size : {WORD{0}, WORD{40}, WORD{76}, WORD{88}, WORD{96}, WORD{156}}) {
+        full.dmSize = size;
+        std::vector<BYTE> bytes(std::max<size_t>(size, 76));
+        std::memcpy(bytes.data(), &full, bytes.size());
+        auto c = NewBundle();
+        Prc_MergeDMode(Dm(*c), Oem(*c), 0, reinterpret_cast<const DEVMODEW*>(bytes.data()), kPrinter,
+                       &c->devDMode.DevOption);
+        EXPECT_EQ(+Oem(*c)->nOrientation, size >= 78 ? 2 : 1) << size;
+        EXPECT_EQ(+Oem(*c)->nCopies, size >= 88 ? 3 : 1) << size;
+        EXPECT_EQ(+Oem(*c)->nDuplex, size >= 96 ? 2 : 1) << size;
+        EXPECT_EQ(+Oem(*c)->nMediaType, 256) << size;
+        EXPECT_EQ(+Oem(*c)->nResoV, 600) << "dmPrintQuality lies beyond; no pair " << size;
+    }
+}
+
+// DM_DUPLEX under a booklet changes nothing; one-sided over two-sided gives print type 1 and moves
+// the binding position.
+TEST_F(DevModeTest, MergeDuplex)
+{
+    AttachModel(kTwoEdgeModel);
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->nDuplex = 3;
+    oem->nBinding = 17;
+    DEVMODEW src = Source(DM_DUPLEX);
+    src.dmDuplex = 2;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nDuplex, 3);
+    EXPECT_EQ(+oem->nBinding, 17);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 3);
+
+    oem->nDuplex = 2;
+    src.dmDuplex = 1;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nDuplex, 1);
+    EXPECT_EQ(+oem->nBinding, 15) << "one-sided, portrait";
+
+    src.dmDuplex = 3;  // short edge
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nDuplex, 2);
+    EXPECT_EQ(+oem->nBinding, 17);
+    src.dmDuplex = 2;  // the same print type: the binding stays
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 17);
+
+    // Landscape, and 2-up turning the sheet.
+    oem->nDuplex = 1;
+    oem->nOrientation = 2;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 17);
+    oem->nDuplex = 1;
+    oem->bNup = 1;
+    oem->nNup = 1;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 15) << "2-up turns the sheet";
+    oem->nDuplex = 1;
+    oem->nNup = 7;  // a poster counts as no N-up
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 17);
+    // Other values count as one-sided.
+    src.dmDuplex = 9;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nDuplex, 1);
+}
+
+// On a binding-edge variant model the position follows the same rule with its own codes, then the
+// fix-ups bring it in line with the sheet.
+TEST_F(DevModeTest, MergeDuplexOnAVariantModel)
+{
+    AttachModel();
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    EXPECT_EQ(+oem->nBinding, 0);
+    DEVMODEW src = Source(DM_DUPLEX | DM_ORIENTATION);
+    src.dmOrientation = 2;
+    src.dmDuplex = 3;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nDuplex, 2);
+    EXPECT_EQ(+oem->nBinding, 4);
+    src.dmOrientation = 1;
+    src.dmDuplex = 1;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 0);
+    // Turning the page alone: the fix-up moves the binding to the landscape codes.
+    src = Source(DM_ORIENTATION);
+    src.dmOrientation = 2;
+    oem->nBinding = 7;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nBinding, 5);
+}
+
+// The merge's fix-ups: N-up page order and booklet order follow a new orientation.
+TEST_F(DevModeTest, MergeFixesNupAndBookletOrders)
+{
+    AttachModel();
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->bNup = 1;
+    oem->nNup = 1;
+    oem->nPageLayout = 1;
+    oem->nBookletOrder = 2;
+    DEVMODEW src = Source(DM_ORIENTATION);
+    src.dmOrientation = 2;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPageLayout, 3);
+    EXPECT_EQ(+oem->nBookletOrder, 4);
+    src.dmOrientation = 1;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPageLayout, 1);
+    EXPECT_EQ(+oem->nBookletOrder, 2);
+}
+
+TEST_F(DevModeTest, NullRecordsAreRefused)
+{
+    AttachModel();
+    auto b = NewBundle();
+    DEVMODEW src = Source(DM_COPIES);
+    EXPECT_EQ(Prc_MergeDMode(nullptr, Oem(*b), 0, &src, kPrinter, &b->devDMode.DevOption), 0);
+    EXPECT_EQ(Prc_MergeDMode(Dm(*b), Oem(*b), 0, nullptr, kPrinter, &b->devDMode.DevOption), 0);
+    EXPECT_EQ(Prc_MergeDMode(Dm(*b), Oem(*b), 0, &src, kPrinter, nullptr), 0);
+    EXPECT_EQ(Prc_UpdateCmnDModeArea(nullptr, Oem(*b), nullptr, 0, kPrinter), 0);
+    Prc_NormalizeDMode(Dm(*b), Oem(*b), 0, kPrinter);
+}
+
+// The public part names the custom paper and the server form of the printer; a code in no list
+// leaves dmFormName as it was.
+TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
+{
+    AttachModel();
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    CUSTOMPAPERDATA data{};
+    data.nPaperCount = 1;
+    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
+                  u"Postcard Plus");
+    data.Papers[0].nWidth = 120000;
+    data.Papers[0].nLength = 180000;
+    data.Papers[0].nPaperCode = 512;
+    ASSERT_TRUE(SetCustomPaperData(admin, &data));
+    ClosePrinter(admin);
+
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->nPaperSize = 512;
+    Prc_UpdateCmnDModeArea(Dm(*b), oem, &b->devDMode, 0, nullptr);
+    EXPECT_EQ(FormName(Dm(*b)), "Postcard Plus");
+    EXPECT_EQ(U8(Dm(*b)->dmDeviceName), "VORANTHEX QLM720_2ND") << "no name: untouched";
+
+    // "Letter Small" is the second form; it is listed only with UseServerForm on and a DEVDMODE.
+    oem->nPaperSize = 0x1002;
+    Prc_UpdateCmnDModeArea(Dm(*b), oem, &b->devDMode, 0, nullptr);
+    EXPECT_EQ(FormName(Dm(*b)), "Postcard Plus");
+    b->devDMode.DevOption.UseServerForm = 1;
+    Prc_UpdateCmnDModeArea(Dm(*b), oem, nullptr, 0, nullptr);
+    EXPECT_EQ(FormName(Dm(*b)), "Postcard Plus");
+    Prc_UpdateCmnDModeArea(Dm(*b), oem, &b->devDMode, 0, nullptr);
+    EXPECT_EQ(FormName(Dm(*b)), "Letter Small");
+
+    // Merging the form's code takes its size (in 0.1 mm) and the model's default margins.
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 512;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->nPaperSize, 512);
+    EXPECT_EQ(+oem->sizPaper.cx, 1200);
+    EXPECT_EQ(+oem->sizPaper.cy, 1800);
+    EXPECT_EQ(+oem->rcMargin.top, 42);
+}
+
+// In Excel with the user's "ExcelJobCtrl" on, dmDuplex reflects the default settings.
+TEST_F(DevModeTest, ExcelDuplexFromTheDefaults)
+{
+    AttachModel();
+    auto b = NewBundle();
+    Oem(*b)->nDuplex = 2;
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 2);
+
+    ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\excel.exe");
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 2) << "the model's default is 0 and the user has no value";
+
+    HKEY key = nullptr;
+    const std::u16string path = u"Software\\VORANTHEX\\" + std::u16string(ZPLAT_SAMPLE_DRIVER_NAME) + u"\\" + kPrinter;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(WriteExcelJobCtrl(printer_, 1, u"VORANTHEX"));
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 1) << "the template prints one-sided";
+
+    GetSettingsTemplate()->nDuplex = 2;  // two-sided, portrait, bound on the long edge
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 2);
+    GetSettingsTemplate()->nBinding = 2;  // a short-edge position on a portrait sheet
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 2) << "0-3 are long-edge positions";
+    GetSettingsTemplate()->nBinding = 4;
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 3);
+
+    ZPlat_SetHostProgramPath(nullptr);
+    Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
+    EXPECT_EQ(+Dm(*b)->dmDuplex, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Which server forms are offered as papers: within the extents (bounds included, width against the
+// width limits and length against the length limits only) or of a model paper's exact size, and
+// named like no model paper (case-sensitively) and no custom paper.
+TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
+{
+    AttachModel({{"    UserPaper   \"Custom Size\"",
+                  "    Banner      \"Banner\"        id=400 width=3300 length=9000\n"
+                  "    UserPaper   \"Custom Size\""}});
+    CUSTOMPAPERDATA data{};
+    data.nPaperCount = 1;
+    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
+                  u"Flyer");
+    struct Case {
+        const char16_t* name;
+        LONG width, length;
+        BOOL withData, withoutData;
+    } cases[] = {
+        {u"At the limits", 90000, 148000, TRUE, TRUE},
+        {u"At the maxima", 320000, 1200000, TRUE, TRUE},
+        {u"Too wide", 320001, 200000, FALSE, FALSE},
+        {u"Too short", 200000, 147999, FALSE, FALSE},
+        {u"Banner size", 330000, 900000, TRUE, TRUE},
+        {u"Landscape A3", 420000, 297000, FALSE, FALSE},
+        {u"A4", 210000, 297000, FALSE, FALSE},
+        {u"a4", 210000, 297000, TRUE, TRUE},
+        {u"Flyer", 150000, 200000, FALSE, TRUE},
+        {u"Flyer2", 150000, 200000, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        std::u16string name = c.name;
+        FORM_INFO_1W form{};
+        form.pName = name.data();
+        form.Size = {c.width, c.length};
+        EXPECT_EQ(IsValidCustomPaper(&data, &form), c.withData) << U8(c.name);
+        EXPECT_EQ(IsValidCustomPaper(nullptr, &form), c.withoutData) << U8(c.name);
+    }
+    EXPECT_FALSE(IsValidCustomPaper(&data, nullptr));
+    // A stored count beyond ten counts as ten; a negative one as none.
+    data.nPaperCount = 300;
+    EXPECT_EQ(CustomPaperCount(&data), 10);
+    data.nPaperCount = -2;
+    EXPECT_EQ(CustomPaperCount(&data), 0);
+}
+
+}  // namespace
