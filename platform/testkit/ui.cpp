@@ -92,6 +92,7 @@ const NameRow kNames[] = {
     {WM_TIMER, "WM_TIMER"},
     {WM_HSCROLL, "WM_HSCROLL"},
     {WM_VSCROLL, "WM_VSCROLL"},
+    {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
     {WM_CTLCOLOREDIT, "WM_CTLCOLOREDIT"},
     {WM_CTLCOLORLISTBOX, "WM_CTLCOLORLISTBOX"},
     {WM_CTLCOLORBTN, "WM_CTLCOLORBTN"},
@@ -143,6 +144,91 @@ const CodeRow kCommandCodes[] = {
     {EN_MAXTEXT, "EN_MAXTEXT"},
 };
 
+const CodeRow kNotifyCodes[] = {
+    {static_cast<int>(NM_CLICK), "NM_CLICK"},
+    {static_cast<int>(NM_DBLCLK), "NM_DBLCLK"},
+    {static_cast<int>(NM_RETURN), "NM_RETURN"},
+    {static_cast<int>(NM_RCLICK), "NM_RCLICK"},
+    {static_cast<int>(NM_SETFOCUS), "NM_SETFOCUS"},
+    {static_cast<int>(NM_KILLFOCUS), "NM_KILLFOCUS"},
+    {static_cast<int>(LVN_ITEMCHANGING), "LVN_ITEMCHANGING"},
+    {static_cast<int>(LVN_ITEMCHANGED), "LVN_ITEMCHANGED"},
+    {static_cast<int>(LVN_INSERTITEM), "LVN_INSERTITEM"},
+    {static_cast<int>(LVN_DELETEITEM), "LVN_DELETEITEM"},
+    {static_cast<int>(LVN_DELETEALLITEMS), "LVN_DELETEALLITEMS"},
+    {static_cast<int>(LVN_COLUMNCLICK), "LVN_COLUMNCLICK"},
+    {static_cast<int>(LVN_ITEMACTIVATE), "LVN_ITEMACTIVATE"},
+    {static_cast<int>(LVN_KEYDOWN), "LVN_KEYDOWN"},
+    {static_cast<int>(HDN_ITEMCLICKW), "HDN_ITEMCLICKW"},
+    {static_cast<int>(UDN_DELTAPOS), "UDN_DELTAPOS"},
+    {static_cast<int>(TCN_KEYDOWN), "TCN_KEYDOWN"},
+    {static_cast<int>(TCN_SELCHANGE), "TCN_SELCHANGE"},
+    {static_cast<int>(TCN_SELCHANGING), "TCN_SELCHANGING"},
+};
+
+bool FromListView(const NMHDR* h)
+{
+    WCHAR cls[32] = {};
+    GetClassNameW(h->hwndFrom, cls, 32);
+    std::u16string c(cls);
+    for (auto& ch : c) {
+        if (ch >= u'a' && ch <= u'z') {
+            ch = static_cast<char16_t>(ch - 32);
+        }
+    }
+    return c == u"SYSLISTVIEW32";
+}
+
+// The fields after the NMHDR of the notifications whose layout the code tells.
+void Decode(const NMHDR* h, NotifyDetail& d)
+{
+    switch (h->code) {
+    case LVN_ITEMCHANGING:
+    case LVN_ITEMCHANGED:
+    case LVN_INSERTITEM:
+    case LVN_DELETEITEM:
+    case LVN_DELETEALLITEMS:
+    case LVN_COLUMNCLICK: {
+        const auto* n = reinterpret_cast<const NMLISTVIEW*>(h);
+        d.item = n->iItem;
+        d.subItem = n->iSubItem;
+        d.newState = n->uNewState;
+        d.oldState = n->uOldState;
+        d.changed = n->uChanged;
+        d.param = n->lParam;
+        break;
+    }
+    case LVN_ITEMACTIVATE:
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK:
+        if (h->code == LVN_ITEMACTIVATE || FromListView(h)) {
+            const auto* n = reinterpret_cast<const NMITEMACTIVATE*>(h);
+            d.item = n->iItem;
+            d.subItem = n->iSubItem;
+            d.param = n->lParam;
+        }
+        break;
+    case LVN_KEYDOWN:
+        d.key = reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey;
+        break;
+    case TCN_KEYDOWN:
+        d.key = reinterpret_cast<const NMTCKEYDOWN*>(h)->wVKey;
+        break;
+    case UDN_DELTAPOS: {
+        const auto* n = reinterpret_cast<const NMUPDOWN*>(h);
+        d.item = n->iPos;
+        d.subItem = n->iDelta;
+        break;
+    }
+    case HDN_ITEMCLICKW:
+        d.item = reinterpret_cast<const NMHEADERW*>(h)->iItem;
+        break;
+    default:
+        break;
+    }
+}
+
 bool Matches(const MsgRecord& a, const ExpectedMsg& e)
 {
     if (a.message != e.message) {
@@ -155,7 +241,8 @@ bool Matches(const MsgRecord& a, const ExpectedMsg& e)
         return false;
     }
     if (e.flags & kNotifyCode) {
-        return a.message == WM_NOTIFY && a.notifyCode == static_cast<UINT>(e.lParam);
+        return a.message == WM_NOTIFY && a.notifyCode == static_cast<UINT>(e.lParam) &&
+               (!(e.flags & kNotifyItem) || a.notify.item == e.item);
     }
     return (e.flags & kAnyLParam) || a.lParam == e.lParam;
 }
@@ -169,7 +256,11 @@ std::string DescribeExpected(const ExpectedMsg& e)
     if (e.flags & kNotifyCode) {
         r.notifyCode = static_cast<UINT>(e.lParam);
     }
+    r.notify.item = e.item;
     std::string s = Describe(r);
+    if ((e.flags & kNotifyCode) && !(e.flags & kNotifyItem)) {
+        s += " (any item)";
+    }
     if (e.flags & kAnyWParam) {
         s += " (any wParam)";
     }
@@ -192,6 +283,13 @@ ExpectedMsg Notify(int id, UINT code, unsigned flags)
                        flags | kNotifyCode};
 }
 
+ExpectedMsg NotifyItem(int id, UINT code, int item, unsigned flags)
+{
+    ExpectedMsg e = Notify(id, code, flags | kNotifyItem);
+    e.item = item;
+    return e;
+}
+
 ExpectedMsg AnyOf(UINT message, unsigned flags)
 {
     return ExpectedMsg{message, 0, 0, flags | kAnyWParam | kAnyLParam};
@@ -209,6 +307,16 @@ std::string MessageName(UINT message)
     return buf;
 }
 
+std::string NotifyName(UINT code)
+{
+    for (const CodeRow& r : kNotifyCodes) {
+        if (static_cast<UINT>(r.code) == code) {
+            return r.name;
+        }
+    }
+    return std::to_string(static_cast<int>(code));
+}
+
 std::string Describe(const MsgRecord& m)
 {
     std::ostringstream s;
@@ -223,7 +331,7 @@ std::string Describe(const MsgRecord& m)
         }
         s << " id " << LOWORD(m.wParam) << " " << (name ? name : std::to_string(code));
     } else if (m.message == WM_NOTIFY) {
-        s << " id " << m.wParam << " code " << static_cast<int>(m.notifyCode);
+        s << " id " << m.wParam << " " << NotifyName(m.notifyCode) << " item " << m.notify.item;
     } else if (m.message == WM_DRAWITEM) {
         s << " id " << m.drawItem.CtlID << " item " << static_cast<int>(m.drawItem.itemID) << " action "
           << m.drawItem.itemAction << " state 0x" << std::hex << m.drawItem.itemState << std::dec;
@@ -331,6 +439,7 @@ void MessageLog::Take(const ZPLAT_USER_MSG& m)
         const auto* h = reinterpret_cast<const NMHDR*>(m.lParam);
         r.notifyCode = h->code;
         r.notifyId = h->idFrom;
+        Decode(h, r.notify);
     } else if (m.message == WM_DRAWITEM && m.lParam) {
         r.drawItem = *reinterpret_cast<const DRAWITEMSTRUCT*>(m.lParam);
     } else if (m.message == WM_MEASUREITEM && m.lParam) {

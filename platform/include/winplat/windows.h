@@ -1,6 +1,7 @@
 // The platform interface as the driver code sees it: include this one header.
 #pragma once
 
+#include "winplat/commctrl.h"
 #include "winplat/devmode.h"
 #include "winplat/errors.h"
 #include "winplat/gdi.h"

@@ -23,6 +23,21 @@ namespace testkit {
 
 // ---------------------------------------------------------------- message records and tables
 
+// What a notification carries after its NMHDR, for the codes of the common controls, property
+// sheets and file dialogs the log knows (others leave it zero): list-view items (NMLISTVIEW,
+// NMITEMACTIVATE), up-down steps (NMUPDOWN: item = iPos, subItem = iDelta), key notifications
+// (LVN_KEYDOWN, TCN_KEYDOWN: key), PSN_* (PSHNOTIFY: param = its lParam), header clicks
+// (HDN_ITEMCLICKW: item).
+struct NotifyDetail {
+    int item = 0;
+    int subItem = 0;
+    UINT newState = 0;
+    UINT oldState = 0;
+    UINT changed = 0;
+    LPARAM param = 0;
+    WORD key = 0;
+};
+
 // One message a window received, as the spy saw it just before the window's procedure.
 struct MsgRecord {
     HWND hwnd = nullptr;
@@ -34,6 +49,7 @@ struct MsgRecord {
     // Copies of what lParam pointed at.
     UINT notifyCode = 0;  // WM_NOTIFY: NMHDR code
     UINT_PTR notifyId = 0;
+    NotifyDetail notify;              // WM_NOTIFY: the fields after the NMHDR, for the codes it knows
     DRAWITEMSTRUCT drawItem{};        // WM_DRAWITEM
     MEASUREITEMSTRUCT measureItem{};  // WM_MEASUREITEM
 };
@@ -46,6 +62,7 @@ enum MsgFlag : unsigned {
     kOptional = 1u << 2,   // the row may be missing
     kNotifyCode = 1u << 3, // WM_NOTIFY: lParam holds the expected NMHDR code
     kPosted = 1u << 4,     // the message must have come from the queue
+    kNotifyItem = 1u << 5, // WM_NOTIFY: `item` must equal the notification's item (NotifyDetail)
 };
 
 struct ExpectedMsg {
@@ -53,16 +70,22 @@ struct ExpectedMsg {
     WPARAM wParam;
     LPARAM lParam;
     unsigned flags;
+    int item = 0;  // with kNotifyItem
 };
 
 // WM_COMMAND from control `id` with a notification code; the control's handle is not compared.
 ExpectedMsg Command(int id, WORD code, unsigned flags = 0);
 // WM_NOTIFY from control `id` with an NMHDR code.
 ExpectedMsg Notify(int id, UINT code, unsigned flags = 0);
+// The same for a given item (list-view item, header item, up-down position).
+ExpectedMsg NotifyItem(int id, UINT code, int item, unsigned flags = 0);
 // Any message of that kind.
 ExpectedMsg AnyOf(UINT message, unsigned flags = 0);
 
 std::string MessageName(UINT message);
+// The name of a WM_NOTIFY code of the common controls, sheets and dialogs ("LVN_ITEMCHANGED"), or
+// its number.
+std::string NotifyName(UINT code);
 std::string Describe(const MsgRecord& m);
 
 // Painting and queries that a window receives during almost every action: WM_PAINT,
