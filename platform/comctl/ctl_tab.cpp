@@ -217,6 +217,9 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     if (msg == WM_NCCREATE) {
         w->control = std::make_unique<TabState>();
+        // The windows shown in the display area (property pages) lie on the control: pictures
+        // draw it below its siblings, and the mouse passes through it except on the tabs.
+        w->paintsUnder = true;
         return DefWindowProcW(h, msg, wp, lp);
     }
     auto* s = StateOf<TabState>(*w);
@@ -373,6 +376,11 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return reinterpret_cast<LRESULT>(s->images);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NCHITTEST: {
+        POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        ScreenToClient(h, &pt);
+        return ItemAt(*w, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (!(w->style & TCS_FOCUSNEVER)) {

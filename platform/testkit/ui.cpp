@@ -164,6 +164,12 @@ const CodeRow kNotifyCodes[] = {
     {static_cast<int>(TCN_KEYDOWN), "TCN_KEYDOWN"},
     {static_cast<int>(TCN_SELCHANGE), "TCN_SELCHANGE"},
     {static_cast<int>(TCN_SELCHANGING), "TCN_SELCHANGING"},
+    {static_cast<int>(PSN_SETACTIVE), "PSN_SETACTIVE"},
+    {static_cast<int>(PSN_KILLACTIVE), "PSN_KILLACTIVE"},
+    {static_cast<int>(PSN_APPLY), "PSN_APPLY"},
+    {static_cast<int>(PSN_RESET), "PSN_RESET"},
+    {static_cast<int>(PSN_HELP), "PSN_HELP"},
+    {static_cast<int>(PSN_QUERYCANCEL), "PSN_QUERYCANCEL"},
 };
 
 bool FromListView(const NMHDR* h)
@@ -223,6 +229,14 @@ void Decode(const NMHDR* h, NotifyDetail& d)
     }
     case HDN_ITEMCLICKW:
         d.item = reinterpret_cast<const NMHEADERW*>(h)->iItem;
+        break;
+    case PSN_SETACTIVE:
+    case PSN_KILLACTIVE:
+    case PSN_APPLY:
+    case PSN_RESET:
+    case PSN_HELP:
+    case PSN_QUERYCANCEL:
+        d.param = reinterpret_cast<const PSHNOTIFY*>(h)->lParam;
         break;
     default:
         break;
@@ -714,6 +728,41 @@ void UiScript::AnswerMessageBox(const std::u16string& match, int button)
 void UiScript::AnswerDialog(UINT templateId, DialogDriver drive)
 {
     dialogs_.push_back(DialogAnswer{templateId, std::move(drive)});
+}
+
+void UiScript::AnswerPropertySheet(DialogDriver drive)
+{
+    AnswerDialog(ZPLAT_MODAL_PROPSHEET, std::move(drive));
+}
+
+bool UiScript::PressSheetButton(HWND sheet, int button)
+{
+    const int ids[] = {0, 0, 0, IDOK, ZPLAT_PSHEET_APPLY, IDCANCEL, IDHELP};
+    if (button < 0 || button >= static_cast<int>(std::size(ids)) || !ids[button]) {
+        return false;
+    }
+    HWND b = GetDlgItem(sheet, ids[button]);
+    return b && IsWindowVisible(b) && IsWindowEnabled(b) && Click(b);
+}
+
+bool UiScript::PickTab(HWND sheet, int index)
+{
+    HWND tab = SheetTab(sheet);
+    RECT r{};
+    if (!tab || !SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+        return false;
+    }
+    return ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+HWND UiScript::SheetTab(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+}
+
+HWND UiScript::SheetPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
 void UiScript::Pump()

@@ -6,6 +6,7 @@
 #include "winplat/errors.h"
 #include "winplat/gdi.h"
 #include "winplat/kernel.h"
+#include "winplat/prsht.h"
 #include "winplat/rcdefs.h"
 #include "winplat/registry.h"
 #include "winplat/security.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "testkit/pictures.h"
-#include "winplat/user_control.h"
+#include "winplat/comctl_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {
@@ -221,6 +221,19 @@ public:
     void AnswerDialog(UINT templateId, DialogDriver drive);
     // Answers not used yet.
     size_t PendingAnswers() const { return boxes_.size() + dialogs_.size(); }
+
+    // Property sheets (PropertySheetW, CommonPropertySheetUIW): the next sheet is driven by
+    // `drive`, which ends it, for example with PressSheetButton(sheet, PSBTN_OK).
+    void AnswerPropertySheet(DialogDriver drive);
+    // Clicks the sheet's button (PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW, PSBTN_HELP) as the user
+    // does; false when the button is missing, hidden or disabled.
+    bool PressSheetButton(HWND sheet, int button);
+    // Clicks the tab of page `index`, as the user picks a page; false when there is no such tab.
+    // Whether the page came to the front (a page may refuse to be left) tells SheetPage.
+    bool PickTab(HWND sheet, int index);
+    // The sheet's tab control and its current page's window.
+    static HWND SheetTab(HWND sheet);
+    static HWND SheetPage(HWND sheet);
 
     // The queue and the clock.
     void Pump();
