@@ -10,6 +10,7 @@
 #include "../user/user_internal.h"
 #include "winplat/commctrl.h"
 #include "winplat/comctl_control.h"
+#include "winplat/prsht.h"
 
 namespace zplat::comctl {
 
@@ -56,5 +57,9 @@ void ResetImageLists();
 
 // The tool-tip window a control made for itself (TCS_TOOLTIPS): owned by `owner`.
 HWND CreateToolTipFor(HWND owner);
+
+// ---------------------------------------------------------------- property sheets (propsheet.cpp)
+
+bool PropertySheetPageAlive(HPROPSHEETPAGE page);
 
 }  // namespace zplat::comctl

@@ -621,6 +621,12 @@ void ResetSheets()
 }();
 
 }  // namespace
+
+bool PropertySheetPageAlive(HPROPSHEETPAGE page)
+{
+    return page && Page(page) != nullptr;
+}
+
 }  // namespace zplat::comctl
 
 using namespace zplat::comctl;
