@@ -62,4 +62,9 @@ HWND CreateToolTipFor(HWND owner);
 
 bool PropertySheetPageAlive(HPROPSHEETPAGE page);
 
+// ---------------------------------------------------------------- common dialogs (filedlg.cpp)
+
+// What CommDlgExtendedError reports next.
+void SetCommDlgError(DWORD code);
+
 }  // namespace zplat::comctl

@@ -1,5 +1,7 @@
 #include "testkit/ui.h"
 
+#include "testkit/testkit.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +172,12 @@ const CodeRow kNotifyCodes[] = {
     {static_cast<int>(PSN_RESET), "PSN_RESET"},
     {static_cast<int>(PSN_HELP), "PSN_HELP"},
     {static_cast<int>(PSN_QUERYCANCEL), "PSN_QUERYCANCEL"},
+    {static_cast<int>(CDN_INITDONE), "CDN_INITDONE"},
+    {static_cast<int>(CDN_SELCHANGE), "CDN_SELCHANGE"},
+    {static_cast<int>(CDN_FOLDERCHANGE), "CDN_FOLDERCHANGE"},
+    {static_cast<int>(CDN_HELP), "CDN_HELP"},
+    {static_cast<int>(CDN_FILEOK), "CDN_FILEOK"},
+    {static_cast<int>(CDN_TYPECHANGE), "CDN_TYPECHANGE"},
 };
 
 bool FromListView(const NMHDR* h)
@@ -548,8 +556,9 @@ int UiScript::OnMessageBox(void* self, HWND, LPCWSTR text, LPCWSTR caption, UINT
 void UiScript::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* s = static_cast<UiScript*>(self);
+    const bool fileDialog = templateId == ZPLAT_MODAL_OPENFILE || templateId == ZPLAT_MODAL_SAVEFILE;
     for (auto it = s->dialogs_.begin(); it != s->dialogs_.end(); ++it) {
-        if (it->templateId == templateId) {
+        if (it->templateId == templateId || (it->anyFileDialog && fileDialog)) {
             DialogDriver drive = std::move(it->drive);
             s->dialogs_.erase(it);  // before driving: the driver may open further dialogs
             drive(dialog);
@@ -733,6 +742,41 @@ void UiScript::AnswerDialog(UINT templateId, DialogDriver drive)
 void UiScript::AnswerPropertySheet(DialogDriver drive)
 {
     AnswerDialog(ZPLAT_MODAL_PROPSHEET, std::move(drive));
+}
+
+void UiScript::AnswerFileDialog(DialogDriver drive)
+{
+    dialogs_.push_back(DialogAnswer{ZPLAT_MODAL_OPENFILE, std::move(drive), true});
+}
+
+void UiScript::AnswerFileDialog(const std::u16string& path)
+{
+    AnswerFileDialog([this, path](HWND dlg) {
+        Type(dlg, ZPLAT_FILEDLG_NAME, path);
+        Click(dlg, IDOK);
+    });
+}
+
+void UiScript::CancelFileDialog()
+{
+    AnswerFileDialog([this](HWND dlg) { Click(dlg, IDCANCEL); });
+}
+
+void UiScript::AnswerChooseColor(COLORREF color)
+{
+    AnswerDialog(ZPLAT_MODAL_CHOOSECOLOR, [this, color](HWND dlg) {
+        const int parts[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+        const int ids[3] = {ZPLAT_COLORDLG_RED, ZPLAT_COLORDLG_GREEN, ZPLAT_COLORDLG_BLUE};
+        for (int i = 0; i < 3; ++i) {
+            Type(dlg, ids[i], W(std::to_string(parts[i])));
+        }
+        Click(dlg, IDOK);
+    });
+}
+
+void UiScript::CancelChooseColor()
+{
+    AnswerDialog(ZPLAT_MODAL_CHOOSECOLOR, [this](HWND dlg) { Click(dlg, IDCANCEL); });
 }
 
 bool UiScript::PressSheetButton(HWND sheet, int button)

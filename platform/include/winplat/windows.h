@@ -2,6 +2,7 @@
 #pragma once
 
 #include "winplat/commctrl.h"
+#include "winplat/commdlg.h"
 #include "winplat/compstui.h"
 #include "winplat/devmode.h"
 #include "winplat/errors.h"

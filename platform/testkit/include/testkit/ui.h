@@ -235,6 +235,18 @@ public:
     static HWND SheetTab(HWND sheet);
     static HWND SheetPage(HWND sheet);
 
+    // File dialogs (GetOpenFileNameW, GetSaveFileNameW): the next one is answered by typing
+    // `path` into the file name edit and pressing Open or Save (the dialog may stay open, for
+    // example after a message box; then the platform presses Esc), or by pressing Cancel, or by
+    // `drive`.
+    void AnswerFileDialog(const std::u16string& path);
+    void CancelFileDialog();
+    void AnswerFileDialog(DialogDriver drive);
+    // The colour dialog (ChooseColorW): the next one is answered by typing the colour's red, green
+    // and blue into its edits and pressing OK, or by pressing Cancel.
+    void AnswerChooseColor(COLORREF color);
+    void CancelChooseColor();
+
     // The queue and the clock.
     void Pump();
     void AdvanceClock(DWORD millis);
@@ -258,6 +270,7 @@ private:
     struct DialogAnswer {
         UINT templateId;
         DialogDriver drive;
+        bool anyFileDialog = false;  // either file dialog
     };
     std::vector<BoxAnswer> boxes_;
     std::vector<DialogAnswer> dialogs_;
