@@ -252,56 +252,32 @@ INT_PTR CALLBACK ColorDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-DlgItem Item(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx, short cy)
-{
-    DlgItem it;
-    it.cls.present = true;
-    it.cls.text = cls;
-    it.title.present = true;
-    it.title.text = text;
-    it.id = id;
-    it.style = WS_CHILD | WS_VISIBLE | style;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
-
 DlgTemplate ColorTemplate()
 {
-    DlgTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT;
-    t.cx = 300;
-    t.cy = 190;
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = u"MS Shell Dlg";
-    t.title.present = true;
-    t.title.text = u"Color";
-    const DWORD edit = WS_TABSTOP | WS_BORDER | ES_NUMBER;
+    DlgTemplate t = CodeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 300, 190, u"Color");
+    const DWORD edit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER;
+    const DWORD vis = WS_VISIBLE;
     t.items = {
-        Item(u"Static", u"&Basic colors:", 730, 0, 7, 7, 100, 8),
-        Item(kGridClass, u"", ZPLAT_COLORDLG_BASIC, WS_TABSTOP, 7, 18, 100, 75),
-        Item(u"Static", u"&Custom colors:", 731, 0, 7, 100, 100, 8),
-        Item(kGridClass, u"", ZPLAT_COLORDLG_CUSTOM, WS_TABSTOP, 7, 111, 100, 25),
-        Item(kSampleClass, u"", ZPLAT_COLORDLG_CURRENT, 0, 125, 18, 60, 40),
-        Item(u"Static", u"Hu&e:", 732, 0, 125, 68, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_HUE, edit, 155, 66, 30, 12),
-        Item(u"Static", u"&Sat:", 733, 0, 125, 84, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_SAT, edit, 155, 82, 30, 12),
-        Item(u"Static", u"&Lum:", 734, 0, 125, 100, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_LUM, edit, 155, 98, 30, 12),
-        Item(u"Static", u"&Red:", 735, 0, 200, 68, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_RED, edit, 230, 66, 30, 12),
-        Item(u"Static", u"&Green:", 736, 0, 200, 84, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_GREEN, edit, 230, 82, 30, 12),
-        Item(u"Static", u"Bl&ue:", 737, 0, 200, 100, 30, 8),
-        Item(u"Edit", u"", ZPLAT_COLORDLG_BLUE, edit, 230, 98, 30, 12),
-        Item(u"Button", u"&Add to Custom Colors", ZPLAT_COLORDLG_ADD, WS_TABSTOP, 125, 120, 135, 14),
-        Item(u"Button", u"OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 125, 168, 60, 14),
-        Item(u"Button", u"Cancel", IDCANCEL, WS_TABSTOP, 190, 168, 60, 14),
+        CodeItem(u"Static", u"&Basic colors:", 730, vis, 7, 7, 100, 8),
+        CodeItem(kGridClass, u"", ZPLAT_COLORDLG_BASIC, vis | WS_TABSTOP, 7, 18, 100, 75),
+        CodeItem(u"Static", u"&Custom colors:", 731, vis, 7, 100, 100, 8),
+        CodeItem(kGridClass, u"", ZPLAT_COLORDLG_CUSTOM, vis | WS_TABSTOP, 7, 111, 100, 25),
+        CodeItem(kSampleClass, u"", ZPLAT_COLORDLG_CURRENT, vis, 125, 18, 60, 40),
+        CodeItem(u"Static", u"Hu&e:", 732, vis, 125, 68, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_HUE, edit, 155, 66, 30, 12),
+        CodeItem(u"Static", u"&Sat:", 733, vis, 125, 84, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_SAT, edit, 155, 82, 30, 12),
+        CodeItem(u"Static", u"&Lum:", 734, vis, 125, 100, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_LUM, edit, 155, 98, 30, 12),
+        CodeItem(u"Static", u"&Red:", 735, vis, 200, 68, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_RED, edit, 230, 66, 30, 12),
+        CodeItem(u"Static", u"&Green:", 736, vis, 200, 84, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_GREEN, edit, 230, 82, 30, 12),
+        CodeItem(u"Static", u"Bl&ue:", 737, vis, 200, 100, 30, 8),
+        CodeItem(u"Edit", u"", ZPLAT_COLORDLG_BLUE, edit, 230, 98, 30, 12),
+        CodeItem(u"Button", u"&Add to Custom Colors", ZPLAT_COLORDLG_ADD, vis | WS_TABSTOP, 125, 120, 135, 14),
+        CodeItem(u"Button", u"OK", IDOK, vis | WS_TABSTOP | BS_DEFPUSHBUTTON, 125, 168, 60, 14),
+        CodeItem(u"Button", u"Cancel", IDCANCEL, vis | WS_TABSTOP, 190, 168, 60, 14),
     };
     return t;
 }

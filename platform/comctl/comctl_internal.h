@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../user/dlg_template.h"
 #include "../user/draw_helpers.h"
 #include "../user/user_internal.h"
 #include "winplat/commctrl.h"
@@ -42,6 +43,12 @@ inline std::u16string Text(LPCWSTR s, size_t max = 4096)
 // Copies a text into a caller's buffer of `cap` characters (terminated; nothing when cap is 0);
 // the number of characters copied.
 int CopyOut(LPWSTR buffer, int cap, const std::u16string& text);
+
+// The dialogs made in code (property sheets, common dialogs): a template of the given style and
+// size in dialog units with the dialog font ("MS Shell Dlg" 8), and one control of it.
+DlgTemplate CodeTemplate(DWORD style, short cx, short cy, const std::u16string& title);
+DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
+                 short cy);
 
 // Draws a small filled triangle pointing up, down, left or right, centred in the rectangle.
 enum class Arrow { Up, Down, Left, Right };

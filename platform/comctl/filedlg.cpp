@@ -369,22 +369,6 @@ INT_PTR CALLBACK FileDlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-DlgItem Item(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx, short cy)
-{
-    DlgItem it;
-    it.cls.present = true;
-    it.cls.text = cls;
-    it.title.present = true;
-    it.title.text = text;
-    it.id = id;
-    it.style = WS_CHILD | style;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    return it;
-}
-
 // The standard controls, in dialog units; the area is kStdW x kStdH.
 constexpr short kStdW = 280;
 constexpr short kStdH = 150;
@@ -392,32 +376,24 @@ constexpr short kStdH = 150;
 DlgTemplate FileTemplate(const FileDialog& d)
 {
     const OPENFILENAMEW& o = *d.ofn;
-    DlgTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT;
-    t.exStyle = WS_EX_CONTROLPARENT;
-    t.cx = kStdW;
-    t.cy = kStdH;
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = u"MS Shell Dlg";
-    t.title.present = true;
-    t.title.text = o.lpstrTitle ? Text(o.lpstrTitle) : d.save ? u"Save As" : u"Open";
+    DlgTemplate t = CodeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, kStdW, kStdH,
+                                 o.lpstrTitle ? Text(o.lpstrTitle) : d.save ? u"Save As" : u"Open");
     const DWORD vis = WS_VISIBLE;
+    const DWORD tab = WS_VISIBLE | WS_TABSTOP;
+    const DWORD readOnly = ((o.Flags & OFN_HIDEREADONLY) || d.save ? 0 : vis) | WS_TABSTOP | BS_AUTOCHECKBOX;
+    const DWORD help = ((o.Flags & OFN_SHOWHELP) ? vis : 0) | WS_TABSTOP;
     t.items = {
-        Item(u"Static", u"Look &in:", 1091, vis, 7, 7, 40, 8),
-        Item(u"Static", u"", ZPLAT_FILEDLG_FOLDER, vis | SS_LEFTNOWORDWRAP, 50, 7, 223, 8),
-        Item(u"ListBox", u"", ZPLAT_FILEDLG_LIST, vis | WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_SORT, 7, 20, 266, 72),
-        Item(u"Static", u"File &name:", ZPLAT_FILEDLG_NAMELABEL, vis, 7, 100, 50, 8),
-        Item(u"Edit", u"", ZPLAT_FILEDLG_NAME, vis | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 98, 150, 12),
-        Item(u"Static", u"Files of &type:", ZPLAT_FILEDLG_TYPELABEL, vis, 7, 117, 50, 8),
-        Item(u"ComboBox", u"", ZPLAT_FILEDLG_TYPE, vis | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 60, 115, 150, 80),
-        Item(u"Button", u"Open as &read-only", ZPLAT_FILEDLG_READONLY,
-             ((o.Flags & OFN_HIDEREADONLY) || d.save ? 0 : vis) | WS_TABSTOP | BS_AUTOCHECKBOX, 60, 132, 100, 10),
-        Item(u"Button", d.save ? u"&Save" : u"&Open", IDOK, vis | WS_TABSTOP | BS_DEFPUSHBUTTON, 218, 97, 55, 14),
-        Item(u"Button", u"Cancel", IDCANCEL, vis | WS_TABSTOP, 218, 114, 55, 14),
-        Item(u"Button", u"&Help", ZPLAT_FILEDLG_HELP, ((o.Flags & OFN_SHOWHELP) ? vis : 0) | WS_TABSTOP, 218, 131, 55,
-             14),
+        CodeItem(u"Static", u"Look &in:", 1091, vis, 7, 7, 40, 8),
+        CodeItem(u"Static", u"", ZPLAT_FILEDLG_FOLDER, vis | SS_LEFTNOWORDWRAP, 50, 7, 223, 8),
+        CodeItem(u"ListBox", u"", ZPLAT_FILEDLG_LIST, tab | WS_BORDER | LBS_NOTIFY | LBS_SORT, 7, 20, 266, 72),
+        CodeItem(u"Static", u"File &name:", ZPLAT_FILEDLG_NAMELABEL, vis, 7, 100, 50, 8),
+        CodeItem(u"Edit", u"", ZPLAT_FILEDLG_NAME, tab | WS_BORDER | ES_AUTOHSCROLL, 60, 98, 150, 12),
+        CodeItem(u"Static", u"Files of &type:", ZPLAT_FILEDLG_TYPELABEL, vis, 7, 117, 50, 8),
+        CodeItem(u"ComboBox", u"", ZPLAT_FILEDLG_TYPE, tab | CBS_DROPDOWNLIST | WS_VSCROLL, 60, 115, 150, 80),
+        CodeItem(u"Button", u"Open as &read-only", ZPLAT_FILEDLG_READONLY, readOnly, 60, 132, 100, 10),
+        CodeItem(u"Button", d.save ? u"&Save" : u"&Open", IDOK, tab | BS_DEFPUSHBUTTON, 218, 97, 55, 14),
+        CodeItem(u"Button", u"Cancel", IDCANCEL, tab, 218, 114, 55, 14),
+        CodeItem(u"Button", u"&Help", ZPLAT_FILEDLG_HELP, help, 218, 131, 55, 14),
     };
     return t;
 }

@@ -67,6 +67,39 @@ int CopyOut(LPWSTR buffer, int cap, const std::u16string& text)
     return static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(cap) - 1));
 }
 
+DlgTemplate CodeTemplate(DWORD style, short cx, short cy, const std::u16string& title)
+{
+    DlgTemplate t;
+    t.style = style | DS_SETFONT;
+    t.exStyle = WS_EX_CONTROLPARENT;
+    t.cx = cx;
+    t.cy = cy;
+    t.hasFont = true;
+    t.pointSize = 8;
+    t.weight = FW_NORMAL;
+    t.face = u"MS Shell Dlg";
+    t.title.present = true;
+    t.title.text = title;
+    return t;
+}
+
+DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
+                 short cy)
+{
+    DlgItem it;
+    it.cls.present = true;
+    it.cls.text = cls;
+    it.title.present = true;
+    it.title.text = text;
+    it.id = id;
+    it.style = WS_CHILD | style;
+    it.x = x;
+    it.y = y;
+    it.cx = cx;
+    it.cy = cy;
+    return it;
+}
+
 void DrawArrow(HDC dc, const RECT& r, Arrow dir, COLORREF color)
 {
     const int cx = (r.left + r.right) / 2;

@@ -563,41 +563,20 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-DlgItem SheetControl(const char16_t* cls, const char16_t* text, DWORD id, DWORD style)
-{
-    DlgItem it;
-    it.cls.present = true;
-    it.cls.text = cls;
-    it.title.present = true;
-    it.title.text = text;
-    it.id = id;
-    it.style = WS_CHILD | style;
-    it.cx = 50;
-    it.cy = 14;
-    return it;
-}
-
 DlgTemplate SheetTemplate(const PROPSHEETHEADERW& h)
 {
-    DlgTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT;
-    if (!(h.dwFlags & PSH_NOCONTEXTHELP)) {
-        t.style |= DS_CONTEXTHELP;
-    }
-    t.exStyle = WS_EX_CONTROLPARENT;
-    t.cx = 200;
-    t.cy = 100;
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = u"MS Shell Dlg";
-    t.items.push_back(SheetControl(WC_TABCONTROLW, u"", ZPLAT_PSHEET_TAB, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS));
-    t.items.push_back(SheetControl(u"Button", u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON));
-    t.items.push_back(SheetControl(u"Button", u"Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP));
+    const DWORD help = (h.dwFlags & PSH_NOCONTEXTHELP) ? 0 : DS_CONTEXTHELP;
+    DlgTemplate t = CodeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | help, 200, 100, u"");
     const DWORD applyShown = (h.dwFlags & PSH_NOAPPLYNOW) ? 0 : WS_VISIBLE;
-    t.items.push_back(SheetControl(u"Button", u"&Apply", ZPLAT_PSHEET_APPLY, applyShown | WS_TABSTOP | WS_DISABLED));
     const DWORD helpShown = (h.dwFlags & PSH_HASHELP) ? WS_VISIBLE : 0;
-    t.items.push_back(SheetControl(u"Button", u"Help", IDHELP, helpShown | WS_TABSTOP));
+    const DWORD button = WS_TABSTOP;
+    t.items = {
+        CodeItem(WC_TABCONTROLW, u"", ZPLAT_PSHEET_TAB, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 50, 14),
+        CodeItem(u"Button", u"OK", IDOK, WS_VISIBLE | button | BS_DEFPUSHBUTTON, 0, 0, 50, 14),
+        CodeItem(u"Button", u"Cancel", IDCANCEL, WS_VISIBLE | button, 0, 0, 50, 14),
+        CodeItem(u"Button", u"&Apply", ZPLAT_PSHEET_APPLY, applyShown | button | WS_DISABLED, 0, 0, 50, 14),
+        CodeItem(u"Button", u"Help", IDHELP, helpShown | button, 0, 0, 50, 14),
+    };
     return t;
 }
 
