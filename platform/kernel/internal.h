@@ -94,4 +94,15 @@ std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath);
 // The resources of a module handle (NULL: the host program); null for an unknown handle.
 std::shared_ptr<ResourceSet> ModuleResources(HMODULE h);
 
+// System libraries that the platform provides itself (compstui.dll, shlwapi.dll): LoadLibraryW of
+// the bare file name gives a module whose exports are functions of the platform. The area that
+// implements them registers them once (at load time).
+struct SystemExport {
+    const char* name;
+    FARPROC proc;
+};
+void RegisterSystemModule(const char16_t* fileName, const std::vector<SystemExport>& exports);
+// Every system library and export present again (ZPlat_ResetSettings).
+void ResetSystemModules();
+
 }  // namespace zplat

@@ -5,6 +5,9 @@
 // DLL_PROCESS_DETACH when its last reference is freed. The table's lock is held across those
 // calls (as the Windows loader lock is), and it is recursive, so an entry point may load or free
 // other modules.
+//
+// System libraries that the platform provides itself (registered by the areas that implement
+// them) are found by their bare file name before any file; their exports are platform functions.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -28,7 +31,16 @@ struct Module {
     int refs = 0;
     bool attached = false;
     bool dataFile = false;
+    const struct SystemModule* system = nullptr;  // a library the platform provides itself
     std::shared_ptr<ResourceSet> resources;
+};
+
+struct SystemModule {
+    std::u16string fileName;       // as registered ("compstui.dll")
+    std::u16string baseNameUpper;  // "COMPSTUI.DLL"
+    std::vector<SystemExport> exports;
+    bool absent = false;
+    std::vector<std::string> absentExports;
 };
 
 struct ModuleTable {
@@ -36,6 +48,7 @@ struct ModuleTable {
     std::vector<Module*> modules;  // load order
     Module host;
     bool hostReady = false;
+    std::vector<SystemModule*> system;
 };
 
 ModuleTable& T()
@@ -102,6 +115,24 @@ Module* FindLoaded(const std::string& posixPath, bool dataFile)
     return nullptr;
 }
 
+// The registered system library of a bare file name ("compstui", "COMPSTUI.DLL"), or null.
+SystemModule* FindSystem(const std::u16string& name)
+{
+    if (name.find_first_of(u"\\/") != std::u16string::npos) {
+        return nullptr;
+    }
+    std::u16string upper = UpperAscii(name);
+    if (upper.find(u'.') == std::u16string::npos) {
+        upper += u".DLL";
+    }
+    for (SystemModule* m : T().system) {
+        if (m->baseNameUpper == upper) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
 bool IsFile(const std::string& p)
 {
     struct stat st{};
@@ -147,6 +178,30 @@ void Unlink(Module* m)
 
 }  // namespace
 
+void RegisterSystemModule(const char16_t* fileName, const std::vector<SystemExport>& exports)
+{
+    ModuleTable& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    if (FindSystem(fileName)) {
+        return;
+    }
+    auto* m = new SystemModule;
+    m->fileName = fileName;
+    m->baseNameUpper = UpperAscii(m->fileName);
+    m->exports = exports;
+    t.system.push_back(m);
+}
+
+void ResetSystemModules()
+{
+    ModuleTable& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    for (SystemModule* m : t.system) {
+        m->absent = false;
+        m->absentExports.clear();
+    }
+}
+
 std::shared_ptr<ResourceSet> ModuleResources(HMODULE h)
 {
     ModuleTable& t = T();
@@ -174,7 +229,30 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
     bool dataFile = dwFlags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ModuleTable& t = T();
     std::lock_guard<std::recursive_mutex> g(t.lock);
-    auto path = Locate(WideFromPtr(lpLibFileName, 32767));
+    const std::u16string name = WideFromPtr(lpLibFileName, 32767);
+    if (SystemModule* sys = FindSystem(name)) {
+        if (sys->absent) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        const std::string pseudo = "<system>/" + Utf16ToUtf8(sys->baseNameUpper);
+        if (Module* m = FindLoaded(pseudo, dataFile)) {
+            m->refs++;
+            return reinterpret_cast<HMODULE>(m);
+        }
+        auto* m = new Module;
+        m->posixPath = pseudo;
+        m->windowsPath = u"C:\\Windows\\System32\\" + sys->fileName;
+        m->baseNameUpper = sys->baseNameUpper;
+        m->dataFile = dataFile;
+        m->system = sys;
+        m->refs = 1;
+        m->resources = std::make_shared<ResourceSet>();
+        t.modules.push_back(m);
+        SetLastError(ERROR_SUCCESS);
+        return reinterpret_cast<HMODULE>(m);
+    }
+    auto path = Locate(name);
     if (!path) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -265,6 +343,19 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     ModuleTable& t = T();
     std::lock_guard<std::recursive_mutex> g(t.lock);
     Module* m = hModule ? FromHandle(hModule) : nullptr;
+    if (m && m->system && !m->dataFile && lpProcName && !IS_INTRESOURCE(lpProcName)) {
+        const SystemModule& sys = *m->system;
+        const std::string want(lpProcName);
+        if (std::find(sys.absentExports.begin(), sys.absentExports.end(), want) == sys.absentExports.end()) {
+            for (const SystemExport& e : sys.exports) {
+                if (want == e.name) {
+                    return e.proc;
+                }
+            }
+        }
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
     if (!m || !m->dl) {
         SetLastError(m ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
         return nullptr;
@@ -374,4 +465,26 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
     }
     std::memcpy(lpFilename, tmp.c_str(), tmp.size() + 1);
     return static_cast<DWORD>(tmp.size());
+}
+
+BOOL ZPlat_SetSystemModuleAbsent(LPCWSTR fileName, LPCSTR exportName, BOOL absent)
+{
+    ModuleTable& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    SystemModule* m = fileName ? FindSystem(WideFromPtr(fileName, MAX_PATH)) : nullptr;
+    if (!m) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    if (!exportName) {
+        m->absent = absent != FALSE;
+        return TRUE;
+    }
+    const std::string name(exportName);
+    auto& v = m->absentExports;
+    v.erase(std::remove(v.begin(), v.end(), name), v.end());
+    if (absent) {
+        v.push_back(name);
+    }
+    return TRUE;
 }

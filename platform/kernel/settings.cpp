@@ -199,9 +199,12 @@ void ZPlat_SetHostProgramPath(LPCWSTR windowsPath)
 
 void ZPlat_ResetSettings()
 {
-    SettingsHolder& h = H();
-    std::lock_guard<std::mutex> g(h.lock);
-    std::string keepState = h.current.stateDir;
-    h.current = h.fromEnvironment;
-    h.current.stateDir = keepState;
+    {
+        SettingsHolder& h = H();
+        std::lock_guard<std::mutex> g(h.lock);
+        std::string keepState = h.current.stateDir;
+        h.current = h.fromEnvironment;
+        h.current.stateDir = keepState;
+    }
+    ResetSystemModules();  // outside the settings lock: the module table's lock is taken first elsewhere
 }

@@ -1,5 +1,7 @@
 #include "testkit/ui.h"
 
+#include "testkit/testkit.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +94,7 @@ const NameRow kNames[] = {
     {WM_TIMER, "WM_TIMER"},
     {WM_HSCROLL, "WM_HSCROLL"},
     {WM_VSCROLL, "WM_VSCROLL"},
+    {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
     {WM_CTLCOLOREDIT, "WM_CTLCOLOREDIT"},
     {WM_CTLCOLORLISTBOX, "WM_CTLCOLORLISTBOX"},
     {WM_CTLCOLORBTN, "WM_CTLCOLORBTN"},
@@ -143,6 +146,111 @@ const CodeRow kCommandCodes[] = {
     {EN_MAXTEXT, "EN_MAXTEXT"},
 };
 
+const CodeRow kNotifyCodes[] = {
+    {static_cast<int>(NM_CLICK), "NM_CLICK"},
+    {static_cast<int>(NM_DBLCLK), "NM_DBLCLK"},
+    {static_cast<int>(NM_RETURN), "NM_RETURN"},
+    {static_cast<int>(NM_RCLICK), "NM_RCLICK"},
+    {static_cast<int>(NM_SETFOCUS), "NM_SETFOCUS"},
+    {static_cast<int>(NM_KILLFOCUS), "NM_KILLFOCUS"},
+    {static_cast<int>(LVN_ITEMCHANGING), "LVN_ITEMCHANGING"},
+    {static_cast<int>(LVN_ITEMCHANGED), "LVN_ITEMCHANGED"},
+    {static_cast<int>(LVN_INSERTITEM), "LVN_INSERTITEM"},
+    {static_cast<int>(LVN_DELETEITEM), "LVN_DELETEITEM"},
+    {static_cast<int>(LVN_DELETEALLITEMS), "LVN_DELETEALLITEMS"},
+    {static_cast<int>(LVN_COLUMNCLICK), "LVN_COLUMNCLICK"},
+    {static_cast<int>(LVN_ITEMACTIVATE), "LVN_ITEMACTIVATE"},
+    {static_cast<int>(LVN_KEYDOWN), "LVN_KEYDOWN"},
+    {static_cast<int>(HDN_ITEMCLICKW), "HDN_ITEMCLICKW"},
+    {static_cast<int>(UDN_DELTAPOS), "UDN_DELTAPOS"},
+    {static_cast<int>(TCN_KEYDOWN), "TCN_KEYDOWN"},
+    {static_cast<int>(TCN_SELCHANGE), "TCN_SELCHANGE"},
+    {static_cast<int>(TCN_SELCHANGING), "TCN_SELCHANGING"},
+    {static_cast<int>(PSN_SETACTIVE), "PSN_SETACTIVE"},
+    {static_cast<int>(PSN_KILLACTIVE), "PSN_KILLACTIVE"},
+    {static_cast<int>(PSN_APPLY), "PSN_APPLY"},
+    {static_cast<int>(PSN_RESET), "PSN_RESET"},
+    {static_cast<int>(PSN_HELP), "PSN_HELP"},
+    {static_cast<int>(PSN_QUERYCANCEL), "PSN_QUERYCANCEL"},
+    {static_cast<int>(CDN_INITDONE), "CDN_INITDONE"},
+    {static_cast<int>(CDN_SELCHANGE), "CDN_SELCHANGE"},
+    {static_cast<int>(CDN_FOLDERCHANGE), "CDN_FOLDERCHANGE"},
+    {static_cast<int>(CDN_HELP), "CDN_HELP"},
+    {static_cast<int>(CDN_FILEOK), "CDN_FILEOK"},
+    {static_cast<int>(CDN_TYPECHANGE), "CDN_TYPECHANGE"},
+};
+
+bool FromListView(const NMHDR* h)
+{
+    WCHAR cls[32] = {};
+    GetClassNameW(h->hwndFrom, cls, 32);
+    std::u16string c(cls);
+    for (auto& ch : c) {
+        if (ch >= u'a' && ch <= u'z') {
+            ch = static_cast<char16_t>(ch - 32);
+        }
+    }
+    return c == u"SYSLISTVIEW32";
+}
+
+// The fields after the NMHDR of the notifications whose layout the code tells.
+void Decode(const NMHDR* h, NotifyDetail& d)
+{
+    switch (h->code) {
+    case LVN_ITEMCHANGING:
+    case LVN_ITEMCHANGED:
+    case LVN_INSERTITEM:
+    case LVN_DELETEITEM:
+    case LVN_DELETEALLITEMS:
+    case LVN_COLUMNCLICK: {
+        const auto* n = reinterpret_cast<const NMLISTVIEW*>(h);
+        d.item = n->iItem;
+        d.subItem = n->iSubItem;
+        d.newState = n->uNewState;
+        d.oldState = n->uOldState;
+        d.changed = n->uChanged;
+        d.param = n->lParam;
+        break;
+    }
+    case LVN_ITEMACTIVATE:
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK:
+        if (h->code == LVN_ITEMACTIVATE || FromListView(h)) {
+            const auto* n = reinterpret_cast<const NMITEMACTIVATE*>(h);
+            d.item = n->iItem;
+            d.subItem = n->iSubItem;
+            d.param = n->lParam;
+        }
+        break;
+    case LVN_KEYDOWN:
+        d.key = reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey;
+        break;
+    case TCN_KEYDOWN:
+        d.key = reinterpret_cast<const NMTCKEYDOWN*>(h)->wVKey;
+        break;
+    case UDN_DELTAPOS: {
+        const auto* n = reinterpret_cast<const NMUPDOWN*>(h);
+        d.item = n->iPos;
+        d.subItem = n->iDelta;
+        break;
+    }
+    case HDN_ITEMCLICKW:
+        d.item = reinterpret_cast<const NMHEADERW*>(h)->iItem;
+        break;
+    case PSN_SETACTIVE:
+    case PSN_KILLACTIVE:
+    case PSN_APPLY:
+    case PSN_RESET:
+    case PSN_HELP:
+    case PSN_QUERYCANCEL:
+        d.param = reinterpret_cast<const PSHNOTIFY*>(h)->lParam;
+        break;
+    default:
+        break;
+    }
+}
+
 bool Matches(const MsgRecord& a, const ExpectedMsg& e)
 {
     if (a.message != e.message) {
@@ -155,7 +263,8 @@ bool Matches(const MsgRecord& a, const ExpectedMsg& e)
         return false;
     }
     if (e.flags & kNotifyCode) {
-        return a.message == WM_NOTIFY && a.notifyCode == static_cast<UINT>(e.lParam);
+        return a.message == WM_NOTIFY && a.notifyCode == static_cast<UINT>(e.lParam) &&
+               (!(e.flags & kNotifyItem) || a.notify.item == e.item);
     }
     return (e.flags & kAnyLParam) || a.lParam == e.lParam;
 }
@@ -169,7 +278,11 @@ std::string DescribeExpected(const ExpectedMsg& e)
     if (e.flags & kNotifyCode) {
         r.notifyCode = static_cast<UINT>(e.lParam);
     }
+    r.notify.item = e.item;
     std::string s = Describe(r);
+    if ((e.flags & kNotifyCode) && !(e.flags & kNotifyItem)) {
+        s += " (any item)";
+    }
     if (e.flags & kAnyWParam) {
         s += " (any wParam)";
     }
@@ -192,6 +305,13 @@ ExpectedMsg Notify(int id, UINT code, unsigned flags)
                        flags | kNotifyCode};
 }
 
+ExpectedMsg NotifyItem(int id, UINT code, int item, unsigned flags)
+{
+    ExpectedMsg e = Notify(id, code, flags | kNotifyItem);
+    e.item = item;
+    return e;
+}
+
 ExpectedMsg AnyOf(UINT message, unsigned flags)
 {
     return ExpectedMsg{message, 0, 0, flags | kAnyWParam | kAnyLParam};
@@ -209,6 +329,16 @@ std::string MessageName(UINT message)
     return buf;
 }
 
+std::string NotifyName(UINT code)
+{
+    for (const CodeRow& r : kNotifyCodes) {
+        if (static_cast<UINT>(r.code) == code) {
+            return r.name;
+        }
+    }
+    return std::to_string(static_cast<int>(code));
+}
+
 std::string Describe(const MsgRecord& m)
 {
     std::ostringstream s;
@@ -223,7 +353,7 @@ std::string Describe(const MsgRecord& m)
         }
         s << " id " << LOWORD(m.wParam) << " " << (name ? name : std::to_string(code));
     } else if (m.message == WM_NOTIFY) {
-        s << " id " << m.wParam << " code " << static_cast<int>(m.notifyCode);
+        s << " id " << m.wParam << " " << NotifyName(m.notifyCode) << " item " << m.notify.item;
     } else if (m.message == WM_DRAWITEM) {
         s << " id " << m.drawItem.CtlID << " item " << static_cast<int>(m.drawItem.itemID) << " action "
           << m.drawItem.itemAction << " state 0x" << std::hex << m.drawItem.itemState << std::dec;
@@ -331,6 +461,7 @@ void MessageLog::Take(const ZPLAT_USER_MSG& m)
         const auto* h = reinterpret_cast<const NMHDR*>(m.lParam);
         r.notifyCode = h->code;
         r.notifyId = h->idFrom;
+        Decode(h, r.notify);
     } else if (m.message == WM_DRAWITEM && m.lParam) {
         r.drawItem = *reinterpret_cast<const DRAWITEMSTRUCT*>(m.lParam);
     } else if (m.message == WM_MEASUREITEM && m.lParam) {
@@ -425,8 +556,9 @@ int UiScript::OnMessageBox(void* self, HWND, LPCWSTR text, LPCWSTR caption, UINT
 void UiScript::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* s = static_cast<UiScript*>(self);
+    const bool fileDialog = templateId == ZPLAT_MODAL_OPENFILE || templateId == ZPLAT_MODAL_SAVEFILE;
     for (auto it = s->dialogs_.begin(); it != s->dialogs_.end(); ++it) {
-        if (it->templateId == templateId) {
+        if (it->templateId == templateId || (it->anyFileDialog && fileDialog)) {
             DialogDriver drive = std::move(it->drive);
             s->dialogs_.erase(it);  // before driving: the driver may open further dialogs
             drive(dialog);
@@ -605,6 +737,76 @@ void UiScript::AnswerMessageBox(const std::u16string& match, int button)
 void UiScript::AnswerDialog(UINT templateId, DialogDriver drive)
 {
     dialogs_.push_back(DialogAnswer{templateId, std::move(drive)});
+}
+
+void UiScript::AnswerPropertySheet(DialogDriver drive)
+{
+    AnswerDialog(ZPLAT_MODAL_PROPSHEET, std::move(drive));
+}
+
+void UiScript::AnswerFileDialog(DialogDriver drive)
+{
+    dialogs_.push_back(DialogAnswer{ZPLAT_MODAL_OPENFILE, std::move(drive), true});
+}
+
+void UiScript::AnswerFileDialog(const std::u16string& path)
+{
+    AnswerFileDialog([this, path](HWND dlg) {
+        Type(dlg, ZPLAT_FILEDLG_NAME, path);
+        Click(dlg, IDOK);
+    });
+}
+
+void UiScript::CancelFileDialog()
+{
+    AnswerFileDialog([this](HWND dlg) { Click(dlg, IDCANCEL); });
+}
+
+void UiScript::AnswerChooseColor(COLORREF color)
+{
+    AnswerDialog(ZPLAT_MODAL_CHOOSECOLOR, [this, color](HWND dlg) {
+        const int parts[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+        const int ids[3] = {ZPLAT_COLORDLG_RED, ZPLAT_COLORDLG_GREEN, ZPLAT_COLORDLG_BLUE};
+        for (int i = 0; i < 3; ++i) {
+            Type(dlg, ids[i], W(std::to_string(parts[i])));
+        }
+        Click(dlg, IDOK);
+    });
+}
+
+void UiScript::CancelChooseColor()
+{
+    AnswerDialog(ZPLAT_MODAL_CHOOSECOLOR, [this](HWND dlg) { Click(dlg, IDCANCEL); });
+}
+
+bool UiScript::PressSheetButton(HWND sheet, int button)
+{
+    const int ids[] = {0, 0, 0, IDOK, ZPLAT_PSHEET_APPLY, IDCANCEL, IDHELP};
+    if (button < 0 || button >= static_cast<int>(std::size(ids)) || !ids[button]) {
+        return false;
+    }
+    HWND b = GetDlgItem(sheet, ids[button]);
+    return b && IsWindowVisible(b) && IsWindowEnabled(b) && Click(b);
+}
+
+bool UiScript::PickTab(HWND sheet, int index)
+{
+    HWND tab = SheetTab(sheet);
+    RECT r{};
+    if (!tab || !SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
+        return false;
+    }
+    return ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+HWND UiScript::SheetTab(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+}
+
+HWND UiScript::SheetPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
 void UiScript::Pump()

@@ -10,6 +10,7 @@ struct ClassTable {
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     bool systemReady = false;
+    std::vector<void (*)()> providers;
 };
 
 ClassTable& Classes()
@@ -127,6 +128,18 @@ void EnsureSystemClasses()
     };
     for (const SystemClassDesc& d : table) {
         RegisterSystemClass(d);
+    }
+    for (void (*provide)() : t.providers) {
+        provide();
+    }
+}
+
+void AddClassProvider(void (*provide)())
+{
+    ClassTable& t = Classes();
+    t.providers.push_back(provide);
+    if (t.systemReady) {
+        provide();
     }
 }
 

@@ -239,6 +239,69 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND 
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
+    return CreateDialogFromTemplate(instance, t, parentOrOwner, proc, param, modal, templateId);
+}
+
+HWND CreateFromResource(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param, bool modal,
+                        UINT& templateId)
+{
+    templateId = IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
+    HRSRC r = FindResourceW(instance, name, RT_DIALOG);
+    if (!r) {
+        return nullptr;
+    }
+    const void* p = LockResource(LoadResource(instance, r));
+    DWORD size = SizeofResource(instance, r);
+    if (!p) {
+        return nullptr;
+    }
+    return CreateFromTemplate(instance, p, size, parent, proc, param, modal, templateId);
+}
+
+}  // namespace
+
+int DialogUnitsToPixelsX(int v)
+{
+    return DluX(v);
+}
+
+int DialogUnitsToPixelsY(int v)
+{
+    return DluY(v);
+}
+
+bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out,
+                        UINT& templateId)
+{
+    if (name) {
+        templateId = IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
+        HRSRC r = FindResourceW(instance, name, RT_DIALOG);
+        const void* p = r ? LockResource(LoadResource(instance, r)) : nullptr;
+        if (!p) {
+            return false;
+        }
+        if (!ParseDlgTemplate(p, SizeofResource(instance, r), out)) {
+            SetLastError(ERROR_INVALID_DATA);
+            return false;
+        }
+        return true;
+    }
+    if (!memory) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    size_t size = 0;
+    templateId = TemplateIdOf(instance, memory, size);
+    if (!ParseDlgTemplate(memory, size, out)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
+    return true;
+}
+
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc,
+                              LPARAM param, bool modal, UINT templateId)
+{
     WindowPtr given;
     if (parentOrOwner) {
         given = Lookup(parentOrOwner);
@@ -369,21 +432,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND 
     return dlg->alive ? hdlg : nullptr;
 }
 
-HWND CreateFromResource(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param, bool modal,
-                        UINT& templateId)
-{
-    templateId = IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
-    HRSRC r = FindResourceW(instance, name, RT_DIALOG);
-    if (!r) {
-        return nullptr;
-    }
-    const void* p = LockResource(LoadResource(instance, r));
-    DWORD size = SizeofResource(instance, r);
-    if (!p) {
-        return nullptr;
-    }
-    return CreateFromTemplate(instance, p, size, parent, proc, param, modal, templateId);
-}
+namespace {
 
 INT_PTR Modal(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW tmpl, HWND parent, DLGPROC proc, LPARAM param)
 {

@@ -43,6 +43,12 @@ void ClearRecords()
     Records().clear();
 }
 
+std::vector<void (*)()>& ResetHooks()
+{
+    static auto* v = new std::vector<void (*)()>;
+    return *v;
+}
+
 }  // namespace
 
 Hooks& TheHooks()
@@ -54,6 +60,11 @@ Hooks& TheHooks()
 void AddRecord(const ZPLAT_UI_RECORD& r)
 {
     Records().push_back(r);
+}
+
+void AddResetHook(void (*reset)())
+{
+    ResetHooks().push_back(reset);
 }
 
 }  // namespace zplat::user
@@ -234,4 +245,7 @@ WINBASEAPI void ZPlat_UserReset()
     ClearRecords();
     SetCursor(nullptr);
     ForgetModuleIcons();
+    for (void (*reset)() : ResetHooks()) {
+        reset();
+    }
 }

@@ -25,6 +25,8 @@ namespace zplat::user {
 std::recursive_mutex& UserLock();
 #define ZUSER_LOCK std::lock_guard<std::recursive_mutex> zuserLock_(::zplat::user::UserLock())
 
+struct DlgTemplate;  // dlg_template.h
+
 // ---------------------------------------------------------------- classes
 
 struct WindowClass {
@@ -56,6 +58,11 @@ struct SystemClassDesc {
 void RegisterSystemClass(const SystemClassDesc& desc);
 // Registers the platform's classes on first use (classes.cpp).
 void EnsureSystemClasses();
+// Another area's classes (the common controls): `provide` runs with the standard classes, on
+// first use, and calls RegisterSystemClass for each. Called at load time.
+void AddClassProvider(void (*provide)());
+// Called by ZPlat_UserReset after every window is gone: other areas forget their state there.
+void AddResetHook(void (*reset)());
 // The class a window of `instance` gets for this name or atom; null when none.
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name, HINSTANCE instance);
 
@@ -212,6 +219,18 @@ void CheckRadioInGroup(const WindowPtr& button);
 // Runs a modal dialog that was already made: shows it, hands it to the modal handler, waits for
 // EndDialog, destroys it and gives its result. For the property sheets and common dialogs too.
 INT_PTR RunModal(const WindowPtr& dlg, HWND owner, UINT templateId);
+// Reads the template of CreateDialogParamW (`name` in `instance`) or of CreateDialogIndirectParamW
+// (`memory`); templateId is the resource id (0 for memory that is no module's dialog resource).
+// False (last error set) when it cannot be found or read.
+bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out,
+                        UINT& templateId);
+// Makes a dialog from a template already read (and possibly changed, as property sheets change
+// their pages' styles); as CreateDialogIndirectParamW with `modal` false.
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc,
+                              LPARAM param, bool modal, UINT templateId);
+// The dialog-unit conversions of every dialog (the fixed base units).
+int DialogUnitsToPixelsX(int v);
+int DialogUnitsToPixelsY(int v);
 
 // ---------------------------------------------------------------- records and hooks (records.cpp)
 

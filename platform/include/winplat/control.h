@@ -40,7 +40,14 @@ WINBASEAPI void ZPlat_ClockSetLocalOffset(LONG minutes);
 // refused (ERROR_NOT_ENOUGH_MEMORY) until the limit is set back to 0 (no limit, the default).
 WINBASEAPI void ZPlat_SetAllocLimit(SIZE_T bytes);
 
-// Back to the settings read from the environment at start-up (state folder excepted).
+// System libraries that the platform provides itself ("compstui.dll", "shlwapi.dll"), for tests of
+// code that copes without them. With exportName NULL the whole library is absent (LoadLibraryW of
+// it fails with ERROR_MOD_NOT_FOUND); with an export name only that export is (GetProcAddress
+// fails with ERROR_PROC_NOT_FOUND). FALSE for a name the platform does not provide.
+WINBASEAPI BOOL ZPlat_SetSystemModuleAbsent(LPCWSTR fileName, LPCSTR exportName, BOOL absent);
+
+// Back to the settings read from the environment at start-up (state folder excepted; every
+// system library present again).
 WINBASEAPI void ZPlat_ResetSettings();
 
 // Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).

@@ -10,35 +10,6 @@ namespace {
 using namespace uitest;
 using testkit::Picture;
 
-// Up-down controls belong to the common controls; until they are there, a stand-in of the same
-// class name draws a plain two-arrow box.
-void RegisterUpDownStandIn()
-{
-    WNDCLASSW probe{};
-    if (GetClassInfoW(nullptr, u"msctls_updown32", &probe)) {
-        return;
-    }
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpszClassName = u"msctls_updown32";
-    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            RECT r;
-            GetClientRect(h, &r);
-            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-            FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
-            MoveToEx(dc, r.left, r.bottom / 2, nullptr);
-            LineTo(dc, r.right, r.bottom / 2);
-            EndPaint(h, &ps);
-            return 0;
-        }
-        return DefWindowProcW(h, m, w, l);
-    };
-    RegisterClassW(&wc);
-}
-
 struct PageModules {
     HMODULE templates = nullptr;
     HMODULE pictures = nullptr;
@@ -111,6 +82,10 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
         SendDlgItemMessageW(h, 1131, CB_SETCURSEL, 0, 0);
         SendDlgItemMessageW(h, 1033, EM_LIMITTEXT, 3, 0);
         SendDlgItemMessageW(h, 1011, EM_LIMITTEXT, 4, 0);
+        SendDlgItemMessageW(h, 1206, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(h, 1033)), 0);
+        SendDlgItemMessageW(h, 1206, UDM_SETRANGE32, 25, 400);
+        SendDlgItemMessageW(h, 1012, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(h, 1011)), 0);
+        SendDlgItemMessageW(h, 1012, UDM_SETRANGE32, 1, 9999);
         SetDlgItemInt(h, 1033, 100, FALSE);
         SetDlgItemInt(h, 1011, 1, FALSE);
         CheckRadioButton(h, 1227, 1228, 1227);
@@ -228,7 +203,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        RegisterUpDownStandIn();
         g_mods.templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
         g_mods.pictures = testkit::LoadDriverModule(u"ZUNTAR_R.DLL");
         ASSERT_NE(g_mods.templates, nullptr);
@@ -275,10 +249,10 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     EXPECT_EQ(pr.right, 450) << "300 dialog units wide";
     EXPECT_EQ(pr.bottom, 488);
 
-    // The owner-drawn lists have the heights the page gave, the up-downs their stand-in.
+    // The owner-drawn lists have the heights the page gave; the up-downs have their buddies.
     EXPECT_EQ(SendDlgItemMessageW(page, 1000, CB_GETITEMHEIGHT, 0, 0), 16);
     EXPECT_EQ(SendDlgItemMessageW(page, 1138, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 32);
-    EXPECT_NE(GetDlgItem(page, 1012), nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendDlgItemMessageW(page, 1012, UDM_GETBUDDY, 0, 0)), GetDlgItem(page, 1011));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1898)));
 
     // The user: a paper size from the list, three copies, landscape, collate, manual zoom 150.

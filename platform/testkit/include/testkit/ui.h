@@ -16,12 +16,27 @@
 #include <vector>
 
 #include "testkit/pictures.h"
-#include "winplat/user_control.h"
+#include "winplat/comctl_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {
 
 // ---------------------------------------------------------------- message records and tables
+
+// What a notification carries after its NMHDR, for the codes of the common controls, property
+// sheets and file dialogs the log knows (others leave it zero): list-view items (NMLISTVIEW,
+// NMITEMACTIVATE), up-down steps (NMUPDOWN: item = iPos, subItem = iDelta), key notifications
+// (LVN_KEYDOWN, TCN_KEYDOWN: key), PSN_* (PSHNOTIFY: param = its lParam), header clicks
+// (HDN_ITEMCLICKW: item).
+struct NotifyDetail {
+    int item = 0;
+    int subItem = 0;
+    UINT newState = 0;
+    UINT oldState = 0;
+    UINT changed = 0;
+    LPARAM param = 0;
+    WORD key = 0;
+};
 
 // One message a window received, as the spy saw it just before the window's procedure.
 struct MsgRecord {
@@ -34,6 +49,7 @@ struct MsgRecord {
     // Copies of what lParam pointed at.
     UINT notifyCode = 0;  // WM_NOTIFY: NMHDR code
     UINT_PTR notifyId = 0;
+    NotifyDetail notify;              // WM_NOTIFY: the fields after the NMHDR, for the codes it knows
     DRAWITEMSTRUCT drawItem{};        // WM_DRAWITEM
     MEASUREITEMSTRUCT measureItem{};  // WM_MEASUREITEM
 };
@@ -46,6 +62,7 @@ enum MsgFlag : unsigned {
     kOptional = 1u << 2,   // the row may be missing
     kNotifyCode = 1u << 3, // WM_NOTIFY: lParam holds the expected NMHDR code
     kPosted = 1u << 4,     // the message must have come from the queue
+    kNotifyItem = 1u << 5, // WM_NOTIFY: `item` must equal the notification's item (NotifyDetail)
 };
 
 struct ExpectedMsg {
@@ -53,16 +70,22 @@ struct ExpectedMsg {
     WPARAM wParam;
     LPARAM lParam;
     unsigned flags;
+    int item = 0;  // with kNotifyItem
 };
 
 // WM_COMMAND from control `id` with a notification code; the control's handle is not compared.
 ExpectedMsg Command(int id, WORD code, unsigned flags = 0);
 // WM_NOTIFY from control `id` with an NMHDR code.
 ExpectedMsg Notify(int id, UINT code, unsigned flags = 0);
+// The same for a given item (list-view item, header item, up-down position).
+ExpectedMsg NotifyItem(int id, UINT code, int item, unsigned flags = 0);
 // Any message of that kind.
 ExpectedMsg AnyOf(UINT message, unsigned flags = 0);
 
 std::string MessageName(UINT message);
+// The name of a WM_NOTIFY code of the common controls, sheets and dialogs ("LVN_ITEMCHANGED"), or
+// its number.
+std::string NotifyName(UINT code);
 std::string Describe(const MsgRecord& m);
 
 // Painting and queries that a window receives during almost every action: WM_PAINT,
@@ -199,6 +222,31 @@ public:
     // Answers not used yet.
     size_t PendingAnswers() const { return boxes_.size() + dialogs_.size(); }
 
+    // Property sheets (PropertySheetW, CommonPropertySheetUIW): the next sheet is driven by
+    // `drive`, which ends it, for example with PressSheetButton(sheet, PSBTN_OK).
+    void AnswerPropertySheet(DialogDriver drive);
+    // Clicks the sheet's button (PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW, PSBTN_HELP) as the user
+    // does; false when the button is missing, hidden or disabled.
+    bool PressSheetButton(HWND sheet, int button);
+    // Clicks the tab of page `index`, as the user picks a page; false when there is no such tab.
+    // Whether the page came to the front (a page may refuse to be left) tells SheetPage.
+    bool PickTab(HWND sheet, int index);
+    // The sheet's tab control and its current page's window.
+    static HWND SheetTab(HWND sheet);
+    static HWND SheetPage(HWND sheet);
+
+    // File dialogs (GetOpenFileNameW, GetSaveFileNameW): the next one is answered by typing
+    // `path` into the file name edit and pressing Open or Save (the dialog may stay open, for
+    // example after a message box; then the platform presses Esc), or by pressing Cancel, or by
+    // `drive`.
+    void AnswerFileDialog(const std::u16string& path);
+    void CancelFileDialog();
+    void AnswerFileDialog(DialogDriver drive);
+    // The colour dialog (ChooseColorW): the next one is answered by typing the colour's red, green
+    // and blue into its edits and pressing OK, or by pressing Cancel.
+    void AnswerChooseColor(COLORREF color);
+    void CancelChooseColor();
+
     // The queue and the clock.
     void Pump();
     void AdvanceClock(DWORD millis);
@@ -222,6 +270,7 @@ private:
     struct DialogAnswer {
         UINT templateId;
         DialogDriver drive;
+        bool anyFileDialog = false;  // either file dialog
     };
     std::vector<BoxAnswer> boxes_;
     std::vector<DialogAnswer> dialogs_;

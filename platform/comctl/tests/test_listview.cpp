@@ -1,0 +1,467 @@
+// The list view in report view: the notifications of changes from code and of the user's actions
+// (one table per behaviour, a refused LVN_ITEMCHANGING among them), items, sub-items, columns,
+// states, geometry, image lists and owner drawing.
+#include "comctl_fixture.h"
+
+namespace {
+
+using namespace comctltest;
+
+constexpr int kList = 20;
+
+class ListViewTest : public UiTest {
+protected:
+    // A dialog with a report-view list of three columns and `rows` items ("row 0", ...; item data
+    // 100 + index; sub-items "a0"/"b0", ...). Its procedure refuses LVN_ITEMCHANGING for an item
+    // that would become selected while refuseItem_ names it.
+    HWND ListDialog(DWORD listStyle, int rows = 3)
+    {
+        DialogTemplate t(WS_POPUP | WS_VISIBLE | WS_CAPTION, 200, 120, u"List");
+        t.Control(WC_LISTVIEWW, u"", kList, WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | listStyle, 5, 5, 190,
+                  90);
+        t.Control(0x80, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 100, 50, 14);
+        HWND dlg = Dialog(t, [this](HWND h, UINT m, WPARAM, LPARAM l) -> INT_PTR {
+            if (m == WM_NOTIFY) {
+                const auto* nm = reinterpret_cast<const NMLISTVIEW*>(l);
+                if (nm->hdr.code == LVN_ITEMCHANGING && nm->iItem == refuseItem_ &&
+                    (nm->uNewState & ~nm->uOldState & LVIS_SELECTED)) {
+                    return Answer(h, TRUE);
+                }
+            }
+            return FALSE;
+        });
+        HWND list = GetDlgItem(dlg, kList);
+        const char16_t* heads[] = {u"Name", u"Size", u"Kind"};
+        for (int c = 0; c < 3; ++c) {
+            LVCOLUMNW col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.pszText = const_cast<LPWSTR>(heads[c]);
+            col.cx = 80;
+            EXPECT_EQ(SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)),
+                      c);
+        }
+        for (int i = 0; i < rows; ++i) {
+            AddRow(list, i);
+        }
+        return dlg;
+    }
+    static void AddRow(HWND list, int i)
+    {
+        std::u16string text = u"row " + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        LVITEMW it{};
+        it.mask = LVIF_TEXT | LVIF_PARAM;
+        it.iItem = i;
+        it.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(text.c_str()));
+        it.lParam = 100 + i;
+        const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it)));
+        for (int sub = 1; sub <= 2; ++sub) {
+            std::u16string cell(1, sub == 1 ? u'a' : u'b');
+            cell += static_cast<char16_t>(u'0' + i);
+            LVITEMW st{};
+            st.iSubItem = sub;
+            st.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(cell.c_str()));
+            SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&st));
+        }
+    }
+    static BOOL SetState(HWND list, int i, UINT state, UINT mask)
+    {
+        LVITEMW it{};
+        it.state = state;
+        it.stateMask = mask;
+        return static_cast<BOOL>(
+            SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it)));
+    }
+    static UINT StateOf(HWND list, int i)
+    {
+        return static_cast<UINT>(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), 0xFF));
+    }
+    static POINT RowPoint(HWND list, int i)
+    {
+        RECT r{LVIR_LABEL, 0, 0, 0};
+        SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    int refuseItem_ = -1;
+};
+
+ExpectedMsg Changing(int item)
+{
+    return NotifyItem(kList, LVN_ITEMCHANGING, item);
+}
+
+ExpectedMsg Changed(int item)
+{
+    return NotifyItem(kList, LVN_ITEMCHANGED, item);
+}
+
+struct Case {
+    const char* name;
+    DWORD style;
+    int refuse;
+    std::function<void(HWND dlg, HWND list, UiScript& u)> action;
+    std::vector<ExpectedMsg> expected;
+    std::function<void(HWND list)> check;
+};
+
+TEST_F(ListViewTest, NotificationSequences)
+{
+    const UINT SF = LVIS_SELECTED | LVIS_FOCUSED;
+    auto click = [](HWND list, int i, UiScript& u) {
+        POINT p = RowPoint(list, i);
+        EXPECT_TRUE(u.ClickAt(list, p.x, p.y));
+    };
+    const std::vector<Case> cases = {
+        {"selecting from code in a single-selection list", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SetState(list, 1, SF, SF)); },
+         {Changing(1), Changing(0), Changed(0), Changing(0), Changed(0), Changed(1)},
+         [&](HWND list) {
+             EXPECT_EQ(StateOf(list, 0), 0u);
+             EXPECT_EQ(StateOf(list, 1), SF);
+         }},
+        {"a refused LVN_ITEMCHANGING from code changes nothing", LVS_SINGLESEL, 1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_FALSE(SetState(list, 1, SF, SF)); },
+         {Changing(1)},
+         [&](HWND list) {
+             EXPECT_EQ(StateOf(list, 0), SF);
+             EXPECT_EQ(StateOf(list, 1), 0u);
+         }},
+        {"a state that is already set notifies nothing", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SetState(list, 0, LVIS_SELECTED, LVIS_SELECTED)); },
+         {},
+         nullptr},
+        {"every item from code (index -1)", 0, -1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SetState(list, -1, LVIS_SELECTED, LVIS_SELECTED)); },
+         {Changing(1), Changed(1), Changing(2), Changed(2)},
+         [&](HWND list) { EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 3); }},
+        {"the text of an item from code", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript&) {
+             LVITEMW it{};
+             it.pszText = const_cast<LPWSTR>(u"renamed");
+             EXPECT_TRUE(SendMessageW(list, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&it)));
+             it.iSubItem = 1;
+             EXPECT_TRUE(SendMessageW(list, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&it)));
+         },
+         {Changing(2), Changed(2)},
+         nullptr},
+        {"the user's click on another item", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript& u) { click(list, 2, u); },
+         {Notify(kList, NM_SETFOCUS), Changing(0), Changed(0), Changing(2), Changing(0), Changed(0), Changed(2),
+          NotifyItem(kList, NM_CLICK, 2)},
+         [&](HWND list) {
+             EXPECT_EQ(StateOf(list, 2), SF);
+             EXPECT_EQ(StateOf(list, 0), 0u);
+         }},
+        {"the user's click refused by LVN_ITEMCHANGING", LVS_SINGLESEL, 2,
+         [&](HWND, HWND list, UiScript& u) { click(list, 2, u); },
+         {Notify(kList, NM_SETFOCUS), Changing(0), Changed(0), Changing(2), NotifyItem(kList, NM_CLICK, 2)},
+         [&](HWND list) {
+             EXPECT_EQ(StateOf(list, 2), 0u);
+             EXPECT_EQ(StateOf(list, 0), static_cast<UINT>(LVIS_FOCUSED)) << "the old item lost its selection";
+         }},
+        {"a click below the items", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript& u) {
+             RECT r;
+             GetClientRect(list, &r);
+             EXPECT_TRUE(u.ClickAt(list, 20, r.bottom - 3));
+         },
+         {Notify(kList, NM_SETFOCUS), Changing(0), Changed(0), NotifyItem(kList, NM_CLICK, -1)},
+         nullptr},
+        {"a double click", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript&) {
+             POINT p = RowPoint(list, 1);
+             ZPlat_UserClick(list, p.x, p.y, ZPLAT_CLICK_DOUBLE);
+         },
+         {Notify(kList, NM_SETFOCUS), Changing(0), Changed(0), Changing(1), Changing(0), Changed(0), Changed(1),
+          NotifyItem(kList, NM_CLICK, 1), NotifyItem(kList, NM_DBLCLK, 1), NotifyItem(kList, LVN_ITEMACTIVATE, 1)},
+         nullptr},
+        {"a right click on an item", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript&) {
+             POINT p = RowPoint(list, 1);
+             ZPlat_UserClick(list, p.x, p.y, ZPLAT_CLICK_RIGHT);
+         },
+         {Notify(kList, NM_SETFOCUS), Changing(0), Changed(0), Changing(1), Changing(0), Changed(0), Changed(1),
+          NotifyItem(kList, NM_RCLICK, 1), AnyOf(WM_CONTEXTMENU)},
+         nullptr},
+        {"the Down key", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript& u) {
+             SetFocus(list);
+             u.Press(VK_DOWN);
+         },
+         {Notify(kList, NM_SETFOCUS), Notify(kList, LVN_KEYDOWN), Changing(0), Changed(0), Changing(1), Changing(0),
+          Changed(0), Changed(1)},
+         [&](HWND list) { EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1); }},
+        {"a key the list does not use", LVS_SINGLESEL, -1,
+         [&](HWND, HWND list, UiScript& u) {
+             SetFocus(list);
+             u.Press(VK_F4);
+         },
+         {Notify(kList, NM_SETFOCUS), Notify(kList, LVN_KEYDOWN)},
+         nullptr},
+        {"a click on a column header", 0, -1,
+         [&](HWND, HWND list, UiScript& u) {
+             HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+             RECT r;
+             SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+             EXPECT_TRUE(u.ClickAt(header, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+         },
+         {NotifyItem(kList, LVN_COLUMNCLICK, -1)},
+         nullptr},
+        {"deleting an item", 0, -1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SendMessageW(list, LVM_DELETEITEM, 1, 0)); },
+         {NotifyItem(kList, LVN_DELETEITEM, 1)},
+         [&](HWND list) { EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2); }},
+        {"deleting all items", 0, -1,
+         [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0)); },
+         {NotifyItem(kList, LVN_DELETEALLITEMS, -1), NotifyItem(kList, LVN_DELETEITEM, 2),
+          NotifyItem(kList, LVN_DELETEITEM, 1), NotifyItem(kList, LVN_DELETEITEM, 0)},
+         [&](HWND list) { EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0); }},
+        {"inserting an item", 0, -1,
+         [&](HWND, HWND list, UiScript&) { AddRow(list, 3); },
+         {NotifyItem(kList, LVN_INSERTITEM, 3)},
+         nullptr},
+        {"destroying the list deletes its items", 0, -1,
+         [&](HWND, HWND list, UiScript&) { DestroyWindow(list); },
+         {NotifyItem(kList, LVN_DELETEITEM, 2), NotifyItem(kList, LVN_DELETEITEM, 1),
+          NotifyItem(kList, LVN_DELETEITEM, 0)},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refuseItem_ = -1;
+        HWND dlg = ListDialog(c.style);
+        ASSERT_NE(dlg, nullptr);
+        HWND list = GetDlgItem(dlg, kList);
+        SetState(list, 0, SF, SF);
+        SetFocus(GetDlgItem(dlg, IDOK));
+        refuseItem_ = c.refuse;
+        MessageLog log(dlg);
+        c.action(dlg, list, ui());
+        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected));
+        if (c.check) {
+            c.check(list);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+TEST_F(ListViewTest, NotificationsCarryTheItemAndItsStates)
+{
+    HWND dlg = ListDialog(LVS_SINGLESEL);
+    HWND list = GetDlgItem(dlg, kList);
+    MessageLog log(dlg);
+    SetState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+    std::vector<MsgRecord> got = NotificationsOf(log, kList);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].notify.item, 1);
+    EXPECT_EQ(got[0].notify.newState, static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(got[0].notify.oldState, 0u);
+    EXPECT_EQ(got[0].notify.changed, static_cast<UINT>(LVIF_STATE));
+    EXPECT_EQ(got[0].notify.param, 101) << "the item data";
+}
+
+TEST_F(ListViewTest, ItemsSubItemsAndColumns)
+{
+    HWND dlg = ListDialog(0);
+    HWND list = GetDlgItem(dlg, kList);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    WCHAR buf[32] = {};
+    LVITEMW it{};
+    it.iSubItem = 2;
+    it.pszText = buf;
+    it.cchTextMax = 32;
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&it)), 2);
+    EXPECT_EQ(std::u16string(buf), u"b1");
+    it.cchTextMax = 2;
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&it)), 1) << "cut to the buffer";
+    LVITEMW get{};
+    get.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    get.iItem = 2;
+    get.stateMask = 0xFF;
+    get.pszText = buf;
+    get.cchTextMax = 32;
+    EXPECT_TRUE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_EQ(std::u16string(buf), u"row 2");
+    EXPECT_EQ(get.lParam, 102);
+    get.iItem = 9;
+    EXPECT_FALSE(SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+
+    LVITEMW set{};
+    set.mask = LVIF_PARAM;
+    set.iItem = 0;
+    set.lParam = 7;
+    EXPECT_TRUE(SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&set)));
+    LVFINDINFOW fi{};
+    fi.flags = LVFI_PARAM;
+    fi.lParam = 7;
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 0);
+    fi.flags = LVFI_STRING;
+    fi.psz = u"ROW 1";
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&fi)), 1);
+
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 80);
+    EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(50, 0)));
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 50);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(ClassOf(header), u"SysHeader32");
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 3);
+    RECT hr;
+    SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&hr));
+    EXPECT_EQ(hr.right - hr.left, 50) << "the header follows the column";
+    EXPECT_EQ(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0), 6);
+    EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE, 0)));
+    const int autoWidth = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    const int textWidth =
+        static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(u"row 0")));
+    EXPECT_GT(textWidth, 10);
+    EXPECT_GE(autoWidth, textWidth);
+    EXPECT_LT(autoWidth, textWidth + 20);
+    EXPECT_TRUE(SendMessageW(list, LVM_DELETECOLUMN, 2, 0));
+    EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+}
+
+TEST_F(ListViewTest, StatesAndGeometry)
+{
+    HWND dlg = ListDialog(0, 30);
+    HWND list = GetDlgItem(dlg, kList);
+    EXPECT_TRUE(SetState(list, 4, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_TRUE(SetState(list, 7, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED));
+    EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 2) << "multiple selection without LVS_SINGLESEL";
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 4);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 4, LVNI_SELECTED), 7);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, 7, LVNI_SELECTED), -1);
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 7);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, 4, LVIS_SELECTED), LVIS_SELECTED);
+
+    RECT b{LVIR_BOUNDS, 0, 0, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&b)));
+    RECT b0{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&b0));
+    const int height = b.bottom - b.top;
+    EXPECT_GT(height, 10);
+    EXPECT_EQ(b.top, b0.bottom);
+    EXPECT_EQ(b.right - b.left, 240) << "the row spans the columns";
+    RECT cell{LVIR_BOUNDS, 2, 0, 0};
+    ASSERT_TRUE(SendMessageW(list, LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell)));
+    EXPECT_EQ(cell.left, 160);
+    EXPECT_EQ(cell.right, 240);
+    LVHITTESTINFO ht{};
+    ht.pt = POINT{170, b.top + 2};
+    EXPECT_EQ(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&ht)), 1);
+    EXPECT_EQ(ht.iSubItem, 2);
+    EXPECT_NE(ht.flags & LVHT_ONITEM, 0u);
+    ht.pt = POINT{170, 5};
+    EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht)), -1) << "on the header";
+
+    const int perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    EXPECT_GT(perPage, 2);
+    EXPECT_LT(perPage, 30);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 0);
+    EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 20, FALSE));
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 20 - perPage + 1);
+    EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 3, FALSE));
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 3);
+
+    EXPECT_EQ(SendMessageW(list, LVM_GETTEXTBKCOLOR, 0, 0), static_cast<LRESULT>(CLR_DEFAULT));
+    EXPECT_EQ(SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_FULLROWSELECT);
+}
+
+TEST_F(ListViewTest, SortedInsertion)
+{
+    HWND dlg = ListDialog(LVS_SORTASCENDING, 0);
+    HWND list = GetDlgItem(dlg, kList);
+    for (const char16_t* s : {u"pear", u"Apple", u"fig"}) {
+        LVITEMW it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = 99;
+        it.pszText = const_cast<LPWSTR>(s);
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    WCHAR buf[16];
+    LVITEMW it{};
+    it.pszText = buf;
+    it.cchTextMax = 16;
+    std::vector<std::u16string> order;
+    for (int i = 0; i < 3; ++i) {
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+        order.emplace_back(buf);
+    }
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"Apple", u"fig", u"pear"}));
+}
+
+TEST_F(ListViewTest, OwnerDrawnRowsAndImageLists)
+{
+    std::vector<MEASUREITEMSTRUCT> measured;
+    std::vector<DRAWITEMSTRUCT> drawn;
+    DialogTemplate t(WS_POPUP | WS_VISIBLE, 200, 100);
+    t.Control(WC_LISTVIEWW, u"", kList, WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL, 5, 5,
+              190, 90);
+    HWND dlg = Dialog(t, [&](HWND, UINT m, WPARAM, LPARAM l) -> INT_PTR {
+        if (m == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            measured.push_back(*mis);
+            mis->itemHeight = 21;
+            return TRUE;
+        }
+        if (m == WM_DRAWITEM) {
+            drawn.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
+            return TRUE;
+        }
+        return FALSE;
+    });
+    HWND list = GetDlgItem(dlg, kList);
+    ASSERT_FALSE(measured.empty());
+    EXPECT_EQ(measured[0].CtlType, static_cast<UINT>(ODT_LISTVIEW));
+    EXPECT_EQ(measured[0].CtlID, static_cast<UINT>(kList));
+    LVCOLUMNW col{};
+    col.mask = LVCF_WIDTH;
+    col.cx = 120;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+    for (int i = 0; i < 2; ++i) {
+        AddRow(list, i);
+    }
+    SetState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetFocus(list);
+    drawn.clear();
+    testkit::SaveWindowPicture(dlg, "comctl", "listview_ownerdraw");
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].CtlType, static_cast<UINT>(ODT_LISTVIEW));
+    EXPECT_EQ(drawn[0].itemID, 0u);
+    EXPECT_EQ(drawn[0].itemData, 100u);
+    EXPECT_EQ(drawn[0].itemState, 0u);
+    EXPECT_EQ(drawn[1].itemState, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+    EXPECT_EQ(drawn[1].rcItem.bottom - drawn[1].rcItem.top, 21) << "the measured height";
+    EXPECT_EQ(drawn[1].rcItem.right - drawn[1].rcItem.left, 120);
+
+    HIMAGELIST il = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 2, 0);
+    EXPECT_EQ(SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il)), 0);
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)), il);
+    DestroyWindow(dlg);
+    EXPECT_FALSE(ImageList_Destroy(il)) << "a list without LVS_SHAREIMAGELISTS destroys its image lists";
+}
+
+TEST_F(ListViewTest, Picture)
+{
+    HWND dlg = ListDialog(LVS_SINGLESEL | LVS_SHOWSELALWAYS, 5);
+    HWND list = GetDlgItem(dlg, kList);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    SetState(list, 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetFocus(list);
+    testkit::Picture p = testkit::SnapshotWindow(dlg);
+    ASSERT_GT(p.width, 0);
+    testkit::SaveWindowPicture(dlg, "comctl", "listview_report");
+    RECT r{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+    POINT pt{r.right - 5, (r.top + r.bottom) / 2};
+    MapWindowPoints(list, dlg, &pt, 1);
+    RECT wr, cr;
+    GetWindowRect(dlg, &wr);
+    GetClientRect(dlg, &cr);
+    POINT origin{0, 0};
+    ClientToScreen(dlg, &origin);
+    const COLORREF c = p.At(pt.x + origin.x - wr.left, pt.y + origin.y - wr.top);
+    EXPECT_EQ(c, GetSysColor(COLOR_HIGHLIGHT)) << "a full-row selection";
+}
+
+}  // namespace
