@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vpd_reader.h"
+#include "winplat/commctrl.h"
 #include "winplat/windows.h"
 
 // ---------------------------------------------------------------- limits
@@ -68,3 +69,8 @@ int GetNumTextLimit(LONG a, LONG b);
 
 // Width in the low 32 bits, height in the high 32 bits; 0 when the handle is not a bitmap.
 ULONGLONG GetBitmapSize(HBITMAP bitmap);
+
+// The 15 x 15 masked image list of the EasySet edit list: the top, middle and bottom thirds of
+// bitmaps 10034 (images) and 10035 (masks) of ZUNTAR_R as images 0, 1 and 2. A bitmap that cannot
+// be read leaves the list with fewer images; null only when the list cannot be created.
+HIMAGELIST CreateEditEasyImageList();

@@ -4,6 +4,7 @@
 
 #include "edit_limits.h"
 #include "font_name_list.h"
+#include "ui_startup.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -42,6 +43,72 @@ TEST_F(LimitsTest, DuplexTextsWithoutPictureLibrary)
     EXPECT_EQ(LoadDuplexSimplexText(nullptr, buf, 32), 0);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(LoadDuplexHorizontalText(nullptr, nullptr, 32), 0);
+}
+
+// The EasySet edit list holds the top, middle and bottom thirds of ZUNTAR_R's bitmaps 10034 and
+// 10035 as images 0, 1 and 2: each image drawn over white shows its band of the image bitmap where
+// the mask bitmap is 0, and white where it is 1.
+TEST_F(LimitsTest, EditEasyImageListCutsThreeBands)
+{
+    HMODULE res = testkit::LoadDriverModule(u"ZUNTAR_R.DLL");
+    ASSERT_NE(res, nullptr);
+    SetImgResInst(res);
+    HIMAGELIST list = CreateEditEasyImageList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    int cx = 0;
+    int cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(list, &cx, &cy));
+    EXPECT_EQ(cx, 15);
+    EXPECT_EQ(cy, 15);
+
+    HBITMAP images = LoadBitmapW(res, MAKEINTRESOURCEW(10034));
+    HBITMAP masks = LoadBitmapW(res, MAKEINTRESOURCEW(10035));
+    ASSERT_EQ(GetBitmapSize(images), (45ull << 32) | 15ull);
+    HDC src = CreateCompatibleDC(nullptr);
+    HDC msk = CreateCompatibleDC(nullptr);
+    HDC dst = CreateCompatibleDC(nullptr);
+    HBITMAP canvas = CreateBitmap(15, 15, 1, 32, nullptr);
+    HGDIOBJ oldSrc = SelectObject(src, images);
+    HGDIOBJ oldMsk = SelectObject(msk, masks);
+    HGDIOBJ oldDst = SelectObject(dst, canvas);
+    int opaque = 0;
+    for (int i = 0; i < 3; ++i) {
+        PatBlt(dst, 0, 0, 15, 15, WHITENESS);
+        ASSERT_TRUE(ImageList_Draw(list, i, dst, 0, 0, ILD_TRANSPARENT));
+        int wrong = 0;
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 0; x < 15; ++x) {
+                const bool transparent = GetPixel(msk, x, i * 15 + y) == RGB(255, 255, 255);
+                opaque += transparent ? 0 : 1;
+                const COLORREF want = transparent ? RGB(255, 255, 255) : GetPixel(src, x, i * 15 + y);
+                wrong += GetPixel(dst, x, y) == want ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "image " << i;
+    }
+    EXPECT_GT(opaque, 0);
+    SelectObject(src, oldSrc);
+    SelectObject(msk, oldMsk);
+    SelectObject(dst, oldDst);
+    DeleteDC(src);
+    DeleteDC(msk);
+    DeleteDC(dst);
+    DeleteObject(canvas);
+    DeleteObject(images);
+    DeleteObject(masks);
+    ImageList_Destroy(list);
+    SetImgResInst(nullptr);
+    FreeLibrary(res);
+}
+
+// Without ZUNTAR_R the list is still made, empty.
+TEST_F(LimitsTest, EditEasyImageListWithoutPictureLibrary)
+{
+    HIMAGELIST list = CreateEditEasyImageList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 0);
+    ImageList_Destroy(list);
 }
 
 std::vector<std::string> Faces(const FONTNAMELIST* list)
