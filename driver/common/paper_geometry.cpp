@@ -481,3 +481,13 @@ LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem)
     // 4. Outside the zoom range: no zoom.
     return (zoom < 25 || zoom > 400) ? kNoZoom : zoom;
 }
+
+LONG TenthsMmToInch(LONG tenthsMm, LONG perInch)
+{
+    return static_cast<LONG>((static_cast<long long>(tenthsMm) * perInch + 127) / 254);
+}
+
+LONG UserPaperInchUnits(const MODELINFO* mi, LONG tenthsMm)
+{
+    return TenthsMmToInch(tenthsMm, (mi && mi->nPaperFigure == 1) ? 1000 : 100);
+}

@@ -132,3 +132,9 @@ BOOL GetMappedOutPaperInfo(const MODELINFO* mi, const OEMDEV* oem, CHAR key[32],
 // (358), and when the zoom falls outside 25..400 (so also when either printable area is zero:
 // MulDiv gives -1 for a zero divisor).
 LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem);
+
+// A length in 0.1 mm in 1/perInch of an inch, rounded to nearest: (value x perInch + 127) / 254.
+LONG TenthsMmToInch(LONG tenthsMm, LONG perInch);
+// The same in the unit of the block's user-paper inch fields: thousandths of an inch on models
+// whose paper figures are of the device kind, hundredths otherwise.
+LONG UserPaperInchUnits(const MODELINFO* mi, LONG tenthsMm);

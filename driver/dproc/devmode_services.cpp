@@ -160,6 +160,12 @@ void MergePaper(const MODELINFO* mi, const PAPERLIST& list, const DEVMODEW& s, O
     if (oem->nPaperSize == kPaperUserDefined) {
         w = std::min<LONG>(std::max<LONG>(s.dmPaperWidth, GetExtentWidthMin()), GetExtentWidthMax());
         l = std::min<LONG>(std::max<LONG>(s.dmPaperLength, GetExtentLengthMin()), GetExtentLengthMax());
+        // Code 256 prints at the block's user size: the application's size becomes that size, or
+        // the zoom, the paper list and the printed page would keep the previous one.
+        oem->sizInUserDefPaperMM.cx = static_cast<SHORT>(w);
+        oem->sizInUserDefPaperMM.cy = static_cast<SHORT>(l);
+        oem->sizInUserDefPaperIN.cx = UserPaperInchUnits(mi, w);
+        oem->sizInUserDefPaperIN.cy = UserPaperInchUnits(mi, l);
     }
     LONG margins[4];
     PaperListMargins(&list, static_cast<DWORD>(i), margins);

@@ -55,13 +55,6 @@ void PutWideAt(void* record, size_t offset, size_t fieldBytes, LPCWSTR text)
     SetFieldTextW(static_cast<BYTE*>(record) + offset, fieldBytes, text);
 }
 
-// (value x 1000 + 127) / 254: 0.1 mm in thousandths of an inch; (value x 100 + 127) / 254 in
-// hundredths.
-LONG InchOf(LONG tenthsMm, LONG scale)
-{
-    return static_cast<LONG>((static_cast<long long>(tenthsMm) * scale + 127) / 254);
-}
-
 // The option id of a section's default record (at `idOffset`); false when there is none.
 bool DefaultRecordId(VPDFILE* vf, LPCSTR section, DWORD size, DWORD idOffset, LONG* id)
 {
@@ -146,19 +139,18 @@ void LoadOutPaperDefault(VPDFILE* vf, OEMDEV& t)
 
 void LoadUserSizeDefaults(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
 {
-    const LONG scale = (mi && mi->nPaperFigure == 1) ? 1000 : 100;
     LONG d = 0;
     if (ReadSectionRangeDefault(vf, "UserPaper_Width", &d)) {
         t.sizInUserDefPaperMM.cx = static_cast<SHORT>(d);
         t.sizOutUserDefPaperMM.cx = static_cast<SHORT>(d);
-        t.sizInUserDefPaperIN.cx = InchOf(d, scale);
-        t.sizOutUserDefPaperIN.cx = InchOf(d, scale);
+        t.sizInUserDefPaperIN.cx = UserPaperInchUnits(mi, d);
+        t.sizOutUserDefPaperIN.cx = UserPaperInchUnits(mi, d);
     }
     if (ReadSectionRangeDefault(vf, "UserPaper_Length", &d)) {
         t.sizInUserDefPaperMM.cy = static_cast<SHORT>(d);
         t.sizOutUserDefPaperMM.cy = static_cast<SHORT>(d);
-        t.sizInUserDefPaperIN.cy = InchOf(d, scale);
-        t.sizOutUserDefPaperIN.cy = InchOf(d, scale);
+        t.sizInUserDefPaperIN.cy = UserPaperInchUnits(mi, d);
+        t.sizOutUserDefPaperIN.cy = UserPaperInchUnits(mi, d);
     }
 }
 
@@ -180,11 +172,11 @@ void LoadShiftDefaults(VPDFILE* vf, OEMDEV& t)
     LONG d = 0;
     if (ReadSectionRangeDefault(vf, "BindShift_Front", &d)) {
         t.nBindingUp = static_cast<SHORT>(d);
-        t.nBindingUp_Inch = static_cast<SHORT>(InchOf(d, 1000));
+        t.nBindingUp_Inch = static_cast<SHORT>(TenthsMmToInch(d, 1000));
     }
     if (ReadSectionRangeDefault(vf, "BindShift_Back", &d)) {
         t.nBindingDown = static_cast<SHORT>(d);
-        t.nBindingDown_Inch = static_cast<SHORT>(InchOf(d, 1000));
+        t.nBindingDown_Inch = static_cast<SHORT>(TenthsMmToInch(d, 1000));
     }
     struct ImageShift {
         LPCSTR section;
@@ -203,7 +195,7 @@ void LoadShiftDefaults(VPDFILE* vf, OEMDEV& t)
         if (ReadSectionRangeDefault(vf, shift.section, &d)) {
             const LONG tenths = static_cast<LONG>(static_cast<long long>(d) * 10);
             PutAt(&t, shift.value, static_cast<SHORT>(tenths));
-            PutAt(&t, shift.inch, static_cast<SHORT>(InchOf(tenths, 1000)));
+            PutAt(&t, shift.inch, static_cast<SHORT>(TenthsMmToInch(tenths, 1000)));
         }
     }
     if (ReadSectionRangeDefault(vf, "DivideFinish", &d)) {

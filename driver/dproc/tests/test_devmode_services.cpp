@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "custom_paper.h"
+#include "model_loader.h"
 #include "dev_options.h"
 #include "devmode_fixture.h"
 #include "paper_geometry.h"
@@ -274,6 +275,40 @@ TEST_F(DevModeTest, MergePaperRecomputesTheAutomaticZoom)
     src.dmPaperSize = 11;
     Merge(*b, src);
     EXPECT_EQ(+oem->nScale, 55);
+}
+
+// An application's user size becomes the block's user size, which the zoom and the paper list
+// read for code 256 (and the printed page too); another code leaves the user size alone.
+TEST_F(DevModeTest, MergeUserSizeBecomesTheUserPaper)
+{
+    AttachModel();
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    oem->nOutPaperSize = 9;  // print on A4
+    oem->bScaleAuto = 1;
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 256;
+    src.dmPaperWidth = 2970;
+    src.dmPaperLength = 4200;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizInUserDefPaperMM.cx, 2970);
+    EXPECT_EQ(+oem->sizInUserDefPaperMM.cy, 4200);
+    EXPECT_EQ(oem->sizInUserDefPaperIN.cx, UserPaperInchUnits(GetModelInfo(), 2970));
+    EXPECT_EQ(oem->sizInUserDefPaperIN.cy, UserPaperInchUnits(GetModelInfo(), 4200));
+    EXPECT_EQ(+oem->nScale, MulDiv(2100 - 84, 100, 2970 - 84)) << "the zoom of an A3-sized user paper onto A4";
+    const OEMSIZE16 before = oem->sizOutUserDefPaperMM;
+
+    src.dmPaperSize = 0;  // no paper of this size: the user size, within the extents
+    src.dmPaperWidth = 5000;
+    src.dmPaperLength = 1000;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizInUserDefPaperMM.cx, 3200);
+    EXPECT_EQ(+oem->sizInUserDefPaperMM.cy, 1480);
+    EXPECT_EQ(+oem->sizOutUserDefPaperMM.cx, +before.cx) << "the output user size is the output's own";
+
+    src.dmPaperSize = 8;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizInUserDefPaperMM.cx, 3200) << "a listed paper keeps the user size";
 }
 
 TEST_F(DevModeTest, MergeCopies)
