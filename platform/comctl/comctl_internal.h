@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../user/control_messages.h"
 #include "../user/dlg_template.h"
 #include "../user/draw_helpers.h"
 #include "../user/user_internal.h"

@@ -903,8 +903,6 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
         if (hdr && hdr->hwndFrom == s->header && hdr->code == HDN_ITEMCLICKW) {
@@ -968,17 +966,6 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ENABLE:
         Invalidate(w, nullptr, true, 1);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
 
     // ---- items
     case LVM_GETITEMCOUNT:
@@ -1285,7 +1272,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return ht.iItem;
     }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
 }
 

@@ -370,7 +370,6 @@ void EditNotify(const WindowPtr& w)
 
 LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -710,21 +709,8 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPA
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, s, dc); });
     }
 }
 
@@ -791,18 +777,6 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(h, msg, wp, lp);
     }
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            SIZE cs = ClientSize(*w);
-            PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONDOWN: {
         POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         int i = ListItemAt(*combo, *s, pt);
@@ -843,7 +817,13 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return DefWindowProcW(h, msg, wp, lp);
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(
+            w, msg, wp, lp,
+            [&](HDC dc) {
+                SIZE cs = ClientSize(*w);
+                PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
+            },
+            ControlFont::Ignored);
     }
 }
 

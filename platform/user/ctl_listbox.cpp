@@ -487,8 +487,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_SETREDRAW: {
         LRESULT r = DefWindowProcW(h, msg, wp, lp);
         if (wp) {
@@ -496,19 +494,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return r;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
 }
 
