@@ -3,6 +3,7 @@
 // structures (../user/user_internal.h). Not seen by driver code.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ int CopyOut(LPWSTR buffer, int cap, const std::u16string& text);
 DlgTemplate CodeTemplate(DWORD style, short cx, short cy, const std::u16string& title);
 DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
                  short cy);
+
+// `v` kept within a range whose two ends may come in either order (up-down and progress ranges
+// may run downward).
+inline int ClampBetween(int v, int a, int b)
+{
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+}
 
 // Draws a small filled triangle pointing up, down, left or right, centred in the rectangle.
 enum class Arrow { Up, Down, Left, Right };

@@ -370,7 +370,7 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     auto moveTo = [&](int to) {
         const int old = s->pos;
-        s->pos = std::clamp(to, std::min(s->min, s->max), std::max(s->min, s->max));
+        s->pos = ClampBetween(to, s->min, s->max);
         Invalidate(w, nullptr, true, 0);
         return old;
     };
