@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,39 @@ DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD styl
 inline int ClampBetween(int v, int a, int b)
 {
     return std::clamp(v, std::min(a, b), std::max(a, b));
+}
+
+// A number a control's get and set messages copy by mask bit between its own record and the
+// caller's structure (header items, list-view columns): one row of the control's table. Values
+// taken are kept at `least` or above.
+template <typename Ours, typename Theirs>
+struct MaskedNumber {
+    UINT bit;
+    int Ours::*ours;
+    int Theirs::*theirs;
+    int least = std::numeric_limits<int>::min();
+};
+
+// Takes the numbers of the table whose bits are in `mask` from the caller's structure.
+template <typename Ours, typename Theirs, size_t N>
+void TakeMasked(Ours& ours, const Theirs& theirs, UINT mask, const MaskedNumber<Ours, Theirs> (&table)[N])
+{
+    for (const auto& f : table) {
+        if (mask & f.bit) {
+            ours.*f.ours = std::max(f.least, theirs.*f.theirs);
+        }
+    }
+}
+
+// Gives them to the caller's structure.
+template <typename Ours, typename Theirs, size_t N>
+void GiveMasked(const Ours& ours, Theirs& theirs, UINT mask, const MaskedNumber<Ours, Theirs> (&table)[N])
+{
+    for (const auto& f : table) {
+        if (mask & f.bit) {
+            theirs.*f.theirs = ours.*f.ours;
+        }
+    }
 }
 
 // Draws a small filled triangle pointing up, down, left or right, centred in the rectangle.
