@@ -230,20 +230,7 @@ int Step(const ComboState& s, WPARAM vk)
 
 void DeleteItemNotify(const WindowPtr& w, const ComboState& s, int index)
 {
-    const ListItem& it = s.list.At(static_cast<WPARAM>(index));
-    if (!it.data && !OwnerDraw(*w)) {
-        return;
-    }
-    DELETEITEMSTRUCT dis{};
-    dis.CtlType = ODT_COMBOBOX;
-    dis.CtlID = static_cast<UINT>(w->id);
-    dis.itemID = static_cast<UINT>(index);
-    dis.hwndItem = w->handle;
-    dis.itemData = it.data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_DELETEITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
-    }
+    SendDeleteItem(w, s.list, index, ODT_COMBOBOX, OwnerDraw(*w));
 }
 
 void DrawListItem(const WindowPtr& w, ComboState& s, HDC dc, int index, const RECT& r, UINT extraState)

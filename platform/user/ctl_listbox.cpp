@@ -83,20 +83,7 @@ void Measure(const WindowPtr& w, ListBoxState& s, int itemId, ULONG_PTR data, in
 
 void DeleteItemNotify(const WindowPtr& w, const ListBoxState& s, int index)
 {
-    const ListItem& it = s.list.At(static_cast<WPARAM>(index));
-    if (!it.data && !OwnerDraw(*w)) {
-        return;
-    }
-    DELETEITEMSTRUCT dis{};
-    dis.CtlType = ODT_LISTBOX;
-    dis.CtlID = static_cast<UINT>(w->id);
-    dis.itemID = static_cast<UINT>(index);
-    dis.hwndItem = w->handle;
-    dis.itemData = it.data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_DELETEITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
-    }
+    SendDeleteItem(w, s.list, index, ODT_LISTBOX, OwnerDraw(*w));
 }
 
 void ScrollIntoView(const Window& w, ListBoxState& s, int index)
