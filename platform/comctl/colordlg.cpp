@@ -61,6 +61,23 @@ const COLORREF kBasic[48] = {
     RGB(192, 192, 192), RGB(64, 0, 64),     RGB(255, 255, 255),
 };
 
+void PaintGrid(const Window& w, const GridState& s, HDC dc)
+{
+    SIZE cs = ClientSize(w);
+    FillSolid(dc, RECT{0, 0, cs.cx, cs.cy}, SysColor(COLOR_BTNFACE));
+    for (size_t i = 0; i < s.colors.size(); ++i) {
+        const int x = static_cast<int>(i % kColumns) * kCell;
+        const int y = static_cast<int>(i / kColumns) * kCell;
+        RECT r{x + 2, y + 2, x + kCell - 2, y + kCell - 2};
+        RECT e = r;
+        DrawEdge3D(dc, e, Edge::Sunken);
+        FillSolid(dc, e, s.colors[i]);
+        if (static_cast<int>(i) == s.selected) {
+            FrameSolid(dc, RECT{x, y, x + kCell, y + kCell}, SysColor(COLOR_WINDOWTEXT));
+        }
+    }
+}
+
 LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     ZUSER_LOCK;
@@ -96,32 +113,8 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (!dc) {
-            return 0;
-        }
-        SIZE cs = ClientSize(*w);
-        FillSolid(dc, RECT{0, 0, cs.cx, cs.cy}, SysColor(COLOR_BTNFACE));
-        for (size_t i = 0; i < s->colors.size(); ++i) {
-            const int x = static_cast<int>(i % kColumns) * kCell;
-            const int y = static_cast<int>(i / kColumns) * kCell;
-            RECT r{x + 2, y + 2, x + kCell - 2, y + kCell - 2};
-            RECT e = r;
-            DrawEdge3D(dc, e, Edge::Sunken);
-            FillSolid(dc, e, s->colors[i]);
-            if (static_cast<int>(i) == s->selected) {
-                FrameSolid(dc, RECT{x, y, x + kCell, y + kCell}, SysColor(COLOR_WINDOWTEXT));
-            }
-        }
-        EndPaint(h, &ps);
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

@@ -3,9 +3,12 @@
 // structures (../user/user_internal.h). Not seen by driver code.
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "../user/control_messages.h"
 #include "../user/dlg_template.h"
 #include "../user/draw_helpers.h"
 #include "../user/user_internal.h"
@@ -49,6 +52,46 @@ int CopyOut(LPWSTR buffer, int cap, const std::u16string& text);
 DlgTemplate CodeTemplate(DWORD style, short cx, short cy, const std::u16string& title);
 DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
                  short cy);
+
+// `v` kept within a range whose two ends may come in either order (up-down and progress ranges
+// may run downward).
+inline int ClampBetween(int v, int a, int b)
+{
+    return std::clamp(v, std::min(a, b), std::max(a, b));
+}
+
+// A number a control's get and set messages copy by mask bit between its own record and the
+// caller's structure (header items, list-view columns): one row of the control's table. Values
+// taken are kept at `least` or above.
+template <typename Ours, typename Theirs>
+struct MaskedNumber {
+    UINT bit;
+    int Ours::*ours;
+    int Theirs::*theirs;
+    int least = std::numeric_limits<int>::min();
+};
+
+// Takes the numbers of the table whose bits are in `mask` from the caller's structure.
+template <typename Ours, typename Theirs, size_t N>
+void TakeMasked(Ours& ours, const Theirs& theirs, UINT mask, const MaskedNumber<Ours, Theirs> (&table)[N])
+{
+    for (const auto& f : table) {
+        if (mask & f.bit) {
+            ours.*f.ours = std::max(f.least, theirs.*f.theirs);
+        }
+    }
+}
+
+// Gives them to the caller's structure.
+template <typename Ours, typename Theirs, size_t N>
+void GiveMasked(const Ours& ours, Theirs& theirs, UINT mask, const MaskedNumber<Ours, Theirs> (&table)[N])
+{
+    for (const auto& f : table) {
+        if (mask & f.bit) {
+            theirs.*f.theirs = ours.*f.ours;
+        }
+    }
+}
 
 // Draws a small filled triangle pointing up, down, left or right, centred in the rectangle.
 enum class Arrow { Up, Down, Left, Right };

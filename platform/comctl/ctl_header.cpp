@@ -43,26 +43,34 @@ int ItemAt(const Window& w, const HeaderState& s, POINT pt)
     return -1;
 }
 
+// What HDM_SETITEMW and HDM_GETITEMW copy besides the text and the item data.
+constexpr MaskedNumber<HeaderItem, HDITEMW> kNumbers[] = {
+    {HDI_WIDTH, &HeaderItem::width, &HDITEMW::cxy, 0},
+    {HDI_FORMAT, &HeaderItem::fmt, &HDITEMW::fmt},
+    {HDI_IMAGE, &HeaderItem::image, &HDITEMW::iImage},
+    {HDI_ORDER, &HeaderItem::order, &HDITEMW::iOrder},
+};
+
 void Take(HeaderItem& it, const HDITEMW& hd)
 {
     if (hd.mask & HDI_TEXT) {
         it.text = Text(hd.pszText);
     }
-    if (hd.mask & HDI_WIDTH) {
-        it.width = std::max(0, hd.cxy);
-    }
-    if (hd.mask & HDI_FORMAT) {
-        it.fmt = hd.fmt;
-    }
     if (hd.mask & HDI_LPARAM) {
         it.lParam = hd.lParam;
     }
-    if (hd.mask & HDI_IMAGE) {
-        it.image = hd.iImage;
+    TakeMasked(it, hd, hd.mask, kNumbers);
+}
+
+void Give(const HeaderItem& it, HDITEMW& hd)
+{
+    if (hd.mask & HDI_TEXT) {
+        CopyOut(hd.pszText, hd.cchTextMax, it.text);
     }
-    if (hd.mask & HDI_ORDER) {
-        it.order = hd.iOrder;
+    if (hd.mask & HDI_LPARAM) {
+        hd.lParam = it.lParam;
     }
+    GiveMasked(it, hd, hd.mask, kNumbers);
 }
 
 void Paint(const WindowPtr& w, const HeaderState& s, HDC dc)
@@ -129,32 +137,12 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         s->items.erase(s->items.begin() + static_cast<ptrdiff_t>(wp));
         Invalidate(w, nullptr, true, 0);
         return TRUE;
-    case HDM_GETITEMW: {
+    case HDM_GETITEMW:
         if (!lp || static_cast<int>(wp) < 0 || static_cast<int>(wp) >= count) {
             return FALSE;
         }
-        auto& hd = *reinterpret_cast<HDITEMW*>(lp);
-        const HeaderItem& it = s->items[wp];
-        if (hd.mask & HDI_TEXT) {
-            CopyOut(hd.pszText, hd.cchTextMax, it.text);
-        }
-        if (hd.mask & HDI_WIDTH) {
-            hd.cxy = it.width;
-        }
-        if (hd.mask & HDI_FORMAT) {
-            hd.fmt = it.fmt;
-        }
-        if (hd.mask & HDI_LPARAM) {
-            hd.lParam = it.lParam;
-        }
-        if (hd.mask & HDI_IMAGE) {
-            hd.iImage = it.image;
-        }
-        if (hd.mask & HDI_ORDER) {
-            hd.iOrder = it.order;
-        }
+        Give(s->items[wp], *reinterpret_cast<HDITEMW*>(lp));
         return TRUE;
-    }
     case HDM_SETITEMW:
         if (!lp || static_cast<int>(wp) < 0 || static_cast<int>(wp) >= count) {
             return FALSE;
@@ -200,27 +188,8 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wp);
-        if (lp) {
-            Invalidate(w, nullptr, true, 0);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
 }
 

@@ -456,26 +456,29 @@ int AutoWidth(const Window& w, const ListViewState& s, int col, bool useHeader)
     return width;
 }
 
+// What LVM_SETCOLUMNW and LVM_GETCOLUMNW copy besides the text.
+constexpr MaskedNumber<Column, LVCOLUMNW> kColumnNumbers[] = {
+    {LVCF_WIDTH, &Column::width, &LVCOLUMNW::cx, 0},
+    {LVCF_FMT, &Column::fmt, &LVCOLUMNW::fmt},
+    {LVCF_SUBITEM, &Column::subItem, &LVCOLUMNW::iSubItem},
+    {LVCF_IMAGE, &Column::image, &LVCOLUMNW::iImage},
+    {LVCF_ORDER, &Column::order, &LVCOLUMNW::iOrder},
+};
+
 void TakeColumn(Column& c, const LVCOLUMNW& lc)
 {
     if (lc.mask & LVCF_TEXT) {
         c.text = Text(lc.pszText);
     }
-    if (lc.mask & LVCF_WIDTH) {
-        c.width = std::max(0, lc.cx);
+    TakeMasked(c, lc, lc.mask, kColumnNumbers);
+}
+
+void GiveColumn(const Column& c, LVCOLUMNW& lc)
+{
+    if (lc.mask & LVCF_TEXT) {
+        CopyOut(lc.pszText, lc.cchTextMax, c.text);
     }
-    if (lc.mask & LVCF_FMT) {
-        c.fmt = lc.fmt;
-    }
-    if (lc.mask & LVCF_SUBITEM) {
-        c.subItem = lc.iSubItem;
-    }
-    if (lc.mask & LVCF_IMAGE) {
-        c.image = lc.iImage;
-    }
-    if (lc.mask & LVCF_ORDER) {
-        c.order = lc.iOrder;
-    }
+    GiveMasked(c, lc, lc.mask, kColumnNumbers);
 }
 
 int SortedPosition(const Window& w, const ListViewState& s, const std::u16string& text, int wanted)
@@ -903,8 +906,6 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
         if (hdr && hdr->hwndFrom == s->header && hdr->code == HDN_ITEMCLICKW) {
@@ -968,17 +969,6 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ENABLE:
         Invalidate(w, nullptr, true, 1);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
 
     // ---- items
     case LVM_GETITEMCOUNT:
@@ -1100,32 +1090,12 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         Invalidate(w, nullptr, true, 0);
         return TRUE;
-    case LVM_GETCOLUMNW: {
+    case LVM_GETCOLUMNW:
         if (!lp || static_cast<int>(wp) < 0 || wp >= s->cols.size()) {
             return FALSE;
         }
-        auto& lc = *reinterpret_cast<LVCOLUMNW*>(lp);
-        const Column& c = s->cols[wp];
-        if (lc.mask & LVCF_TEXT) {
-            CopyOut(lc.pszText, lc.cchTextMax, c.text);
-        }
-        if (lc.mask & LVCF_WIDTH) {
-            lc.cx = c.width;
-        }
-        if (lc.mask & LVCF_FMT) {
-            lc.fmt = c.fmt;
-        }
-        if (lc.mask & LVCF_SUBITEM) {
-            lc.iSubItem = c.subItem;
-        }
-        if (lc.mask & LVCF_IMAGE) {
-            lc.iImage = c.image;
-        }
-        if (lc.mask & LVCF_ORDER) {
-            lc.iOrder = c.order;
-        }
+        GiveColumn(s->cols[wp], *reinterpret_cast<LVCOLUMNW*>(lp));
         return TRUE;
-    }
     case LVM_SETCOLUMNW:
         if (!lp || static_cast<int>(wp) < 0 || wp >= s->cols.size()) {
             return FALSE;
@@ -1285,7 +1255,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return ht.iItem;
     }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
 }
 

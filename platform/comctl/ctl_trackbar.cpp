@@ -348,19 +348,8 @@ LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ENABLE:
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 
@@ -381,7 +370,7 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     auto moveTo = [&](int to) {
         const int old = s->pos;
-        s->pos = std::clamp(to, std::min(s->min, s->max), std::max(s->min, s->max));
+        s->pos = ClampBetween(to, s->min, s->max);
         Invalidate(w, nullptr, true, 0);
         return old;
     };
@@ -437,19 +426,8 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         return old;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            PaintProgress(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

@@ -38,7 +38,7 @@ std::unordered_map<HWND, Subclass>& Subclasses()
 
 bool InRange(const UpDownState& s, int v)
 {
-    return v >= std::min(s.lower, s.upper) && v <= std::max(s.lower, s.upper);
+    return ClampBetween(v, s.lower, s.upper) == v;
 }
 
 bool IsEdit(HWND h)
@@ -381,7 +381,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case UDM_SETPOS32: {
         const int old = s->pos;
         const int want = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lp)) : static_cast<int>(lp);
-        s->pos = std::clamp(want, std::min(s->lower, s->upper), std::max(s->lower, s->upper));
+        s->pos = ClampBetween(want, s->lower, s->upper);
         WriteBuddy(*w, *s);
         Invalidate(w, nullptr, true, 0);
         return msg == UDM_SETPOS ? static_cast<WORD>(old) : old;
@@ -451,19 +451,9 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_ENABLE:
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); },
+                              ControlFont::Ignored);
     }
 }
 

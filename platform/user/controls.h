@@ -1,6 +1,7 @@
 // Window procedures of the standard controls (ctl_*.cpp), registered as system classes.
 #pragma once
 
+#include "control_messages.h"
 #include "user_internal.h"
 
 namespace zplat::user {

@@ -230,20 +230,7 @@ int Step(const ComboState& s, WPARAM vk)
 
 void DeleteItemNotify(const WindowPtr& w, const ComboState& s, int index)
 {
-    const ListItem& it = s.list.At(static_cast<WPARAM>(index));
-    if (!it.data && !OwnerDraw(*w)) {
-        return;
-    }
-    DELETEITEMSTRUCT dis{};
-    dis.CtlType = ODT_COMBOBOX;
-    dis.CtlID = static_cast<UINT>(w->id);
-    dis.itemID = static_cast<UINT>(index);
-    dis.hwndItem = w->handle;
-    dis.itemData = it.data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_DELETEITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
-    }
+    SendDeleteItem(w, s.list, index, ODT_COMBOBOX, OwnerDraw(*w));
 }
 
 void DrawListItem(const WindowPtr& w, ComboState& s, HDC dc, int index, const RECT& r, UINT extraState)
@@ -370,7 +357,6 @@ void EditNotify(const WindowPtr& w)
 
 LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -710,21 +696,8 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPA
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, s, dc); });
     }
 }
 
@@ -791,18 +764,6 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(h, msg, wp, lp);
     }
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            SIZE cs = ClientSize(*w);
-            PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONDOWN: {
         POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         int i = ListItemAt(*combo, *s, pt);
@@ -843,7 +804,13 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return DefWindowProcW(h, msg, wp, lp);
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(
+            w, msg, wp, lp,
+            [&](HDC dc) {
+                SIZE cs = ClientSize(*w);
+                PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
+            },
+            ControlFont::Ignored);
     }
 }
 

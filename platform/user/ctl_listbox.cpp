@@ -83,20 +83,7 @@ void Measure(const WindowPtr& w, ListBoxState& s, int itemId, ULONG_PTR data, in
 
 void DeleteItemNotify(const WindowPtr& w, const ListBoxState& s, int index)
 {
-    const ListItem& it = s.list.At(static_cast<WPARAM>(index));
-    if (!it.data && !OwnerDraw(*w)) {
-        return;
-    }
-    DELETEITEMSTRUCT dis{};
-    dis.CtlType = ODT_LISTBOX;
-    dis.CtlID = static_cast<UINT>(w->id);
-    dis.itemID = static_cast<UINT>(index);
-    dis.hwndItem = w->handle;
-    dis.itemData = it.data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_DELETEITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
-    }
+    SendDeleteItem(w, s.list, index, ODT_LISTBOX, OwnerDraw(*w));
 }
 
 void ScrollIntoView(const Window& w, ListBoxState& s, int index)
@@ -487,8 +474,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Invalidate(w, nullptr, true, 0);
         }
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
     case WM_SETREDRAW: {
         LRESULT r = DefWindowProcW(h, msg, wp, lp);
         if (wp) {
@@ -496,19 +481,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return r;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            Paint(w, *s, dc);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
 }
 

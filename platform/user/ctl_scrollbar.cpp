@@ -14,6 +14,21 @@ struct ScrollState : ControlState {
     int pos = 0;
 };
 
+void Paint(const Window& w, const ScrollState& s, HDC dc)
+{
+    const bool vertical = (w.style & SBS_VERT) != 0;
+    SIZE cs = ClientSize(w);
+    RECT r{0, 0, cs.cx, cs.cy};
+    FillRect(dc, &r, ControlColor(w, dc, WM_CTLCOLORSCROLLBAR));
+    const int span = std::max(1, s.maxPos - s.minPos);
+    const int length = vertical ? cs.cy : cs.cx;
+    const int thumb = std::max(8, length / 8);
+    const int at = (length - thumb) * (s.pos - s.minPos) / span;
+    RECT t = vertical ? RECT{0, at, cs.cx, at + thumb} : RECT{at, 0, at + thumb, cs.cy};
+    FillSolid(dc, t, SysColor(COLOR_3DFACE));
+    DrawEdge3D(dc, t, Edge::Raised);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
@@ -68,28 +83,8 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        if (dc) {
-            SIZE cs = ClientSize(*w);
-            RECT r{0, 0, cs.cx, cs.cy};
-            FillRect(dc, &r, ControlColor(*w, dc, WM_CTLCOLORSCROLLBAR));
-            const int span = std::max(1, s->maxPos - s->minPos);
-            const int length = vertical ? cs.cy : cs.cx;
-            const int thumb = std::max(8, length / 8);
-            const int at = (length - thumb) * (s->pos - s->minPos) / span;
-            RECT t = vertical ? RECT{0, at, cs.cx, at + thumb} : RECT{at, 0, at + thumb, cs.cy};
-            FillSolid(dc, t, SysColor(COLOR_3DFACE));
-            DrawEdge3D(dc, t, Edge::Raised);
-            EndPaint(h, &ps);
-        }
-        return 0;
-    }
     default:
-        return DefWindowProcW(h, msg, wp, lp);
+        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

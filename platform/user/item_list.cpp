@@ -115,4 +115,22 @@ LRESULT ItemList::TextLength(WPARAM index) const
     return hasStrings ? static_cast<LRESULT>(At(index).text.size()) : static_cast<LRESULT>(sizeof(ULONG_PTR));
 }
 
+void SendDeleteItem(const WindowPtr& ctl, const ItemList& list, int index, UINT ctlType, bool ownerDraw)
+{
+    const ListItem& it = list.At(static_cast<WPARAM>(index));
+    if (!it.data && !ownerDraw) {
+        return;
+    }
+    DELETEITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = static_cast<UINT>(ctl->id);
+    dis.itemID = static_cast<UINT>(index);
+    dis.hwndItem = ctl->handle;
+    dis.itemData = it.data;
+    WindowPtr p = ctl->parent.lock();
+    if (p && p != Desktop()) {
+        Send(p, WM_DELETEITEM, static_cast<WPARAM>(ctl->id), reinterpret_cast<LPARAM>(&dis));
+    }
+}
+
 }  // namespace zplat::user

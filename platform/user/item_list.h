@@ -43,6 +43,10 @@ private:
     std::vector<ListItem> items_;
 };
 
+// WM_DELETEITEM to the control's parent for an item about to go, when it has item data or the
+// control is owner-drawn; ctlType is ODT_LISTBOX or ODT_COMBOBOX.
+void SendDeleteItem(const WindowPtr& ctl, const ItemList& list, int index, UINT ctlType, bool ownerDraw);
+
 // Upper-case folding for comparisons of list texts.
 std::u16string FoldText(const std::u16string& s);
 

@@ -48,119 +48,86 @@ protected:
     bool refuse_ = false;
 };
 
-ExpectedMsg Scroll(WORD code, int pos, HWND spin)
+// WM_VSCROLL from the up-down; its handle is filled in when the table is compared.
+ExpectedMsg Scroll(WORD code, int pos)
 {
-    return ExpectedMsg{WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(spin), 0};
+    return ExpectedMsg{WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0, 0};
 }
 
 TEST_F(UpDownTest, NotificationsOfTheUsersSteps)
 {
+    using Action = void (*)(HWND dlg, HWND spin, UiScript& u);
+    const Action clickUp = [](HWND, HWND spin, UiScript& u) {
+        POINT p = UpArrow(spin);
+        EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
+    };
+    const Action clickDown = [](HWND, HWND spin, UiScript& u) {
+        POINT p = DownArrow(spin);
+        EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
+    };
+    const Action typeThenClickUp = [](HWND dlg, HWND spin, UiScript& u) {
+        SetDlgItemTextW(dlg, kEdit, u"12");
+        POINT p = UpArrow(spin);
+        EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
+    };
+    const Action topThenClickUp = [](HWND, HWND spin, UiScript& u) {
+        SendMessageW(spin, UDM_SETPOS32, 0, 20);
+        POINT p = UpArrow(spin);
+        EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
+    };
+    const Action upKeyInBuddy = [](HWND dlg, HWND, UiScript& u) {
+        SetFocus(GetDlgItem(dlg, kEdit));
+        u.Press(VK_UP);
+    };
+    const Action setPosFromCode = [](HWND, HWND spin, UiScript&) {
+        EXPECT_EQ(SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(9, 0)), 5);
+    };
     struct Case {
         const char* name;
         DWORD style;
         bool refuse;
-        std::function<void(HWND dlg, HWND spin, UiScript& u)> action;
-        std::function<std::vector<ExpectedMsg>(HWND spin)> expected;
-        int pos;                // the position afterwards
-        std::u16string buddy;  // the buddy's text afterwards
+        Action action;
+        std::vector<ExpectedMsg> expected;  // the WM_VSCROLL rows come from the up-down
+        int pos;                            // the position afterwards
+        std::u16string buddy;               // the buddy's text afterwards
     };
     const std::vector<Case> cases = {
-        {"click on the up arrow", UDS_SETBUDDYINT, false,
-         [](HWND, HWND spin, UiScript& u) {
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5),
-                                             Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
-                                             Scroll(SB_THUMBPOSITION, 6, spin), Scroll(SB_ENDSCROLL, 6, spin)};
-         },
+        {"click on the up arrow", UDS_SETBUDDYINT, false, clickUp,
+         {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Command(kEdit, EN_UPDATE),
+          Command(kEdit, EN_CHANGE), Scroll(SB_THUMBPOSITION, 6), Scroll(SB_ENDSCROLL, 6)},
          6, u"6"},
-        {"click on the down arrow", UDS_SETBUDDYINT, false,
-         [](HWND, HWND spin, UiScript& u) {
-             POINT p = DownArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5),
-                                             Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
-                                             Scroll(SB_THUMBPOSITION, 4, spin), Scroll(SB_ENDSCROLL, 4, spin)};
-         },
+        {"click on the down arrow", UDS_SETBUDDYINT, false, clickDown,
+         {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Command(kEdit, EN_UPDATE),
+          Command(kEdit, EN_CHANGE), Scroll(SB_THUMBPOSITION, 4), Scroll(SB_ENDSCROLL, 4)},
          4, u"4"},
-        {"a refused step: the scroll messages come, nothing moves", UDS_SETBUDDYINT, true,
-         [](HWND, HWND spin, UiScript& u) {
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5),
-                                             Scroll(SB_THUMBPOSITION, 5, spin), Scroll(SB_ENDSCROLL, 5, spin)};
-         },
+        {"a refused step: the scroll messages come, nothing moves", UDS_SETBUDDYINT, true, clickUp,
+         {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Scroll(SB_THUMBPOSITION, 5),
+          Scroll(SB_ENDSCROLL, 5)},
          5, u"5"},
-        {"a step reads the buddy's text first", UDS_SETBUDDYINT, false,
-         [](HWND dlg, HWND spin, UiScript& u) {
-             SetDlgItemTextW(dlg, kEdit, u"12");
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_UPDATE),      Command(kEdit, EN_CHANGE),
-                                             Command(kEdit, EN_SETFOCUS),    NotifyItem(kSpin, UDN_DELTAPOS, 12),
-                                             Command(kEdit, EN_UPDATE),      Command(kEdit, EN_CHANGE),
-                                             Scroll(SB_THUMBPOSITION, 13, spin), Scroll(SB_ENDSCROLL, 13, spin)};
-         },
+        {"a step reads the buddy's text first", UDS_SETBUDDYINT, false, typeThenClickUp,
+         {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE), Command(kEdit, EN_SETFOCUS),
+          NotifyItem(kSpin, UDN_DELTAPOS, 12), Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
+          Scroll(SB_THUMBPOSITION, 13), Scroll(SB_ENDSCROLL, 13)},
          13, u"13"},
-        {"the up arrow at the top of the range", UDS_SETBUDDYINT, false,
-         [](HWND, HWND spin, UiScript& u) {
-             SendMessageW(spin, UDM_SETPOS32, 0, 20);
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
-                                             Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 20),
-                                             Scroll(SB_THUMBPOSITION, 20, spin), Scroll(SB_ENDSCROLL, 20, spin)};
-         },
+        {"the up arrow at the top of the range", UDS_SETBUDDYINT, false, topThenClickUp,
+         {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE), Command(kEdit, EN_SETFOCUS),
+          NotifyItem(kSpin, UDN_DELTAPOS, 20), Scroll(SB_THUMBPOSITION, 20), Scroll(SB_ENDSCROLL, 20)},
          20, u"20"},
-        {"UDS_WRAP goes round", UDS_SETBUDDYINT | UDS_WRAP, false,
-         [](HWND, HWND spin, UiScript& u) {
-             SendMessageW(spin, UDM_SETPOS32, 0, 20);
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_UPDATE),      Command(kEdit, EN_CHANGE),
-                                             Command(kEdit, EN_SETFOCUS),    NotifyItem(kSpin, UDN_DELTAPOS, 20),
-                                             Command(kEdit, EN_UPDATE),      Command(kEdit, EN_CHANGE),
-                                             Scroll(SB_THUMBPOSITION, 0, spin), Scroll(SB_ENDSCROLL, 0, spin)};
-         },
+        {"UDS_WRAP goes round", UDS_SETBUDDYINT | UDS_WRAP, false, topThenClickUp,
+         {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE), Command(kEdit, EN_SETFOCUS),
+          NotifyItem(kSpin, UDN_DELTAPOS, 20), Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
+          Scroll(SB_THUMBPOSITION, 0), Scroll(SB_ENDSCROLL, 0)},
          0, u"0"},
-        {"the Up key in the buddy (UDS_ARROWKEYS)", UDS_SETBUDDYINT | UDS_ARROWKEYS, false,
-         [](HWND dlg, HWND, UiScript& u) {
-             SetFocus(GetDlgItem(dlg, kEdit));
-             u.Press(VK_UP);
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5),
-                                             Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE),
-                                             Scroll(SB_THUMBPOSITION, 6, spin), Scroll(SB_ENDSCROLL, 6, spin)};
-         },
+        {"the Up key in the buddy (UDS_ARROWKEYS)", UDS_SETBUDDYINT | UDS_ARROWKEYS, false, upKeyInBuddy,
+         {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Command(kEdit, EN_UPDATE),
+          Command(kEdit, EN_CHANGE), Scroll(SB_THUMBPOSITION, 6), Scroll(SB_ENDSCROLL, 6)},
          6, u"6"},
-        {"UDM_SETPOS from code writes the buddy and notifies nothing", UDS_SETBUDDYINT, false,
-         [](HWND, HWND spin, UiScript&) { EXPECT_EQ(SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(9, 0)), 5); },
-         [](HWND) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)};
-         },
+        {"UDM_SETPOS from code writes the buddy and notifies nothing", UDS_SETBUDDYINT, false, setPosFromCode,
+         {Command(kEdit, EN_UPDATE), Command(kEdit, EN_CHANGE)},
          9, u"9"},
-        {"without UDS_SETBUDDYINT the buddy is left alone", 0, false,
-         [](HWND, HWND spin, UiScript& u) {
-             POINT p = UpArrow(spin);
-             EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
-         },
-         [](HWND spin) {
-             return std::vector<ExpectedMsg>{Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5),
-                                             Scroll(SB_THUMBPOSITION, 6, spin), Scroll(SB_ENDSCROLL, 6, spin)};
-         },
+        {"without UDS_SETBUDDYINT the buddy is left alone", 0, false, clickUp,
+         {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Scroll(SB_THUMBPOSITION, 6),
+          Scroll(SB_ENDSCROLL, 6)},
          6, u""},
     };
     for (const Case& c : cases) {
@@ -175,7 +142,13 @@ TEST_F(UpDownTest, NotificationsOfTheUsersSteps)
         SetFocus(GetDlgItem(dlg, IDOK));
         MessageLog log(dlg);
         c.action(dlg, spin, ui());
-        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected(spin)));
+        std::vector<ExpectedMsg> expected = c.expected;
+        for (ExpectedMsg& m : expected) {
+            if (m.message == WM_VSCROLL) {
+                m.lParam = reinterpret_cast<LPARAM>(spin);
+            }
+        }
+        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), expected));
         EXPECT_EQ(LOWORD(SendMessageW(spin, UDM_GETPOS32, 0, 0)), c.pos);
         if (c.style & UDS_SETBUDDYINT) {
             EXPECT_EQ(TextOf(GetDlgItem(dlg, kEdit)), c.buddy);

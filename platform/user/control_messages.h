@@ -1,0 +1,55 @@
+// The messages every control answers alike: the end of each control procedure's switch, for the
+// standard controls of this area and the common controls built on it.
+#pragma once
+
+#include "user_internal.h"
+
+namespace zplat::user {
+
+// Whether a control keeps the font WM_SETFONT gives it (WM_GETFONT gives it back) or leaves both
+// messages to DefWindowProcW.
+enum class ControlFont { Kept, Ignored };
+
+// A control's answer to a message its own switch does not take: WM_SETFONT keeps the font and
+// redraws when lParam asks, WM_GETFONT gives it back, WM_ERASEBKGND leaves the background to
+// WM_PAINT, which draws with `paint(dc)` between BeginPaint and EndPaint; anything else goes to
+// DefWindowProcW.
+template <typename PaintFn>
+LRESULT ControlDefault(const WindowPtr& w, UINT msg, WPARAM wp, LPARAM lp, PaintFn&& paint,
+                       ControlFont font = ControlFont::Kept)
+{
+    HWND h = w->handle;
+    const bool keepsFont = font == ControlFont::Kept;
+    switch (msg) {
+    case WM_SETFONT:
+        if (!keepsFont) {
+            break;
+        }
+        w->font = reinterpret_cast<HFONT>(wp);
+        if (lp) {
+            Invalidate(w, nullptr, true, 0);
+        }
+        return 0;
+    case WM_GETFONT:
+        if (!keepsFont) {
+            break;
+        }
+        return reinterpret_cast<LRESULT>(w->font);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        if (dc) {
+            paint(dc);
+            EndPaint(h, &ps);
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace zplat::user
