@@ -7,35 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "dev_options.h"
 #include "option_lists.h"
+#include "fuzz_input_file.h"
 #include "winplat/control.h"
 
 namespace {
-
-const std::u16string& InputPath(std::string* posix)
-{
-    static std::string file;
-    static std::u16string windows;
-    if (file.empty()) {
-        char tmpl[] = "/tmp/fuzz_model_XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd < 0) {
-            std::abort();
-        }
-        close(fd);
-        file = tmpl;
-        WCHAR buf[1024];
-        DWORD n = ZPlat_ToWindowsPath(file.c_str(), buf, 1024);
-        windows.assign(buf, n);
-        std::atexit([] { unlink(file.c_str()); });
-    }
-    *posix = file;
-    return windows;
-}
 
 // Appends every row of a list, the terminating row included, to `out`.
 template <class Row>
@@ -140,13 +117,7 @@ std::vector<uint8_t> BuildAll(VPDFILE* vf)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string posix;
-    const std::u16string& path = InputPath(&posix);
-    int fd = open(posix.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || (size && write(fd, data, size) != static_cast<ssize_t>(size))) {
-        std::abort();
-    }
-    close(fd);
+    const std::u16string& path = fuzzinput::WriteInputFile(data, size);
 
     VPDFILE* buffered = Vpd_Open(path.c_str());
     VPDFILE* positioned = Vpd_Open(path.c_str());

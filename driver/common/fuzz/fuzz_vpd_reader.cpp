@@ -8,46 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "vpd_walk.h"
+#include "fuzz_input_file.h"
 #include "winplat/control.h"
-
-namespace {
-
-const std::u16string& InputPath(std::string* posix)
-{
-    static std::string file;
-    static std::u16string windows;
-    if (file.empty()) {
-        char tmpl[] = "/tmp/fuzz_vpd_XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd < 0) {
-            std::abort();
-        }
-        close(fd);
-        file = tmpl;
-        WCHAR buf[1024];
-        DWORD n = ZPlat_ToWindowsPath(file.c_str(), buf, 1024);
-        windows.assign(buf, n);
-        std::atexit([] { unlink(file.c_str()); });
-    }
-    *posix = file;
-    return windows;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string posix;
-    const std::u16string& path = InputPath(&posix);
-    int fd = open(posix.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || (size && write(fd, data, size) != static_cast<ssize_t>(size))) {
-        std::abort();
-    }
-    close(fd);
+    const std::u16string& path = fuzzinput::WriteInputFile(data, size);
 
     VPDFILE* buffered = Vpd_Open(path.c_str());
     VPDFILE* positioned = Vpd_Open(path.c_str());

@@ -7,9 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "auth_result_msgs.h"
 #include "color_lists.h"
 #include "cst_file.h"
@@ -20,30 +17,10 @@
 #include "option_texts.h"
 #include "sprinst_errmsg.h"
 #include "watermark_lists.h"
+#include "fuzz_input_file.h"
 #include "winplat/control.h"
 
 namespace {
-
-const std::u16string& InputPath(std::string* posix)
-{
-    static std::string file;
-    static std::u16string windows;
-    if (file.empty()) {
-        char tmpl[] = "/tmp/fuzz_model_texts_XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd < 0) {
-            std::abort();
-        }
-        close(fd);
-        file = tmpl;
-        WCHAR buf[1024];
-        DWORD n = ZPlat_ToWindowsPath(file.c_str(), buf, 1024);
-        windows.assign(buf, n);
-        std::atexit([] { unlink(file.c_str()); });
-    }
-    *posix = file;
-    return windows;
-}
 
 void Check(bool ok)
 {
@@ -102,14 +79,7 @@ void CheckTables()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string posix;
-    const std::u16string& path = InputPath(&posix);
-    FILE* f = std::fopen(posix.c_str(), "wb");
-    if (!f) {
-        std::abort();
-    }
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::u16string& path = fuzzinput::WriteInputFile(data, size);
 
     ResetModelTables();
     AllocMsgTables();
