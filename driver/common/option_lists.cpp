@@ -47,38 +47,38 @@ constexpr FieldCopy kCollate156[] = {
 };
 
 template <size_t N>
-constexpr RecordListSpec Spec(LPCSTR section, DWORD recordSize, DWORD rowSize, const FieldCopy (&fields)[N],
+constexpr RecordListLayout Layout(LPCSTR section, DWORD recordSize, DWORD rowSize, const FieldCopy (&fields)[N],
                               DWORD iconId = kOptionIconId, DWORD idOffset = 12, DWORD shownOffset = 0)
 {
-    return RecordListSpec{section, recordSize, rowSize, idOffset, iconId, shownOffset, fields, N};
+    return RecordListLayout{section, recordSize, rowSize, idOffset, iconId, shownOffset, fields, N};
 }
 
-constexpr RecordListSpec kOutPaperSize = Spec("OutPaperSize", 320, sizeof(OUTPAPERROW), kOutPaper320, kOptionIconId, 16);
-constexpr RecordListSpec kMediaType = Spec("MediaType", 156, sizeof(MEDIAROW), kMedia156);
-constexpr RecordListSpec kInTray = Spec("InTray", 156, sizeof(INTRAYROW), kMedia156, kOptionIconId, 12, 24);
-constexpr RecordListSpec kOutputTray = Spec("OutputTray", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListSpec kMediaWeight = Spec("MediaWeight", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kMediaColor = Spec("MediaColor", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kCombination = Spec("Combination", 148, sizeof(MEDIAROW), kMedia148, 0);
-constexpr RecordListSpec kFolding = Spec("Folding", 148, sizeof(MEDIAROW), kMedia148, 0);
-constexpr RecordListSpec kHolePunch = Spec("HolePunch", 148, sizeof(FINISHROW), kMedia148);
-constexpr RecordListSpec kOutputOrder = Spec("OutputOrder", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kPerPagePrintType = Spec("PerPageListPrintType", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kMediaPrePunched = Spec("MediaPrePunched", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kStaple = Spec("Staple", 148, sizeof(FINISHROW), kMedia148);
-constexpr RecordListSpec kPerPageStaple = Spec("PerPageListStaple", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListSpec kOutputMethod = Spec("OutputMethod", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListSpec kOvlFormLocation = Spec("OvlForm_Location", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListSpec kProfLocation = Spec("Prof_Location", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListSpec kTabPaperSize = Spec("TabPaperPaperSize", 28, sizeof(TABPAPERROW), kTabPaper28);
-constexpr RecordListSpec kCollate = Spec("Collate", 156, sizeof(COLLATEROW), kCollate156);
-constexpr RecordListSpec kOHPInterleave = Spec("OHP_Interleave", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListSpec kPaperArrangement = Spec("PaperArrangement", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kOutPaperSize = Layout("OutPaperSize", 320, sizeof(OUTPAPERROW), kOutPaper320, kOptionIconId, 16);
+constexpr RecordListLayout kMediaType = Layout("MediaType", 156, sizeof(MEDIAROW), kMedia156);
+constexpr RecordListLayout kInTray = Layout("InTray", 156, sizeof(INTRAYROW), kMedia156, kOptionIconId, 12, 24);
+constexpr RecordListLayout kOutputTray = Layout("OutputTray", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kMediaWeight = Layout("MediaWeight", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kMediaColor = Layout("MediaColor", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kCombination = Layout("Combination", 148, sizeof(MEDIAROW), kMedia148, 0);
+constexpr RecordListLayout kFolding = Layout("Folding", 148, sizeof(MEDIAROW), kMedia148, 0);
+constexpr RecordListLayout kHolePunch = Layout("HolePunch", 148, sizeof(FINISHROW), kMedia148);
+constexpr RecordListLayout kOutputOrder = Layout("OutputOrder", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kPerPagePrintType = Layout("PerPageListPrintType", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kMediaPrePunched = Layout("MediaPrePunched", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kStaple = Layout("Staple", 148, sizeof(FINISHROW), kMedia148);
+constexpr RecordListLayout kPerPageStaple = Layout("PerPageListStaple", 148, sizeof(MEDIAROW), kMedia148);
+constexpr RecordListLayout kOutputMethod = Layout("OutputMethod", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kOvlFormLocation = Layout("OvlForm_Location", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kProfLocation = Layout("Prof_Location", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kTabPaperSize = Layout("TabPaperPaperSize", 28, sizeof(TABPAPERROW), kTabPaper28);
+constexpr RecordListLayout kCollate = Layout("Collate", 156, sizeof(COLLATEROW), kCollate156);
+constexpr RecordListLayout kOHPInterleave = Layout("OHP_Interleave", 148, sizeof(OUTTRAYROW), kOut148);
+constexpr RecordListLayout kPaperArrangement = Layout("PaperArrangement", 148, sizeof(OUTTRAYROW), kOut148);
 
 template <class Row>
-Row* Build(VPDFILE* vf, const RecordListSpec& spec)
+Row* Build(VPDFILE* vf, const RecordListLayout& layout)
 {
-    return static_cast<Row*>(BuildRecordList(vf, spec));
+    return static_cast<Row*>(BuildRecordList(vf, layout));
 }
 
 // The number that begins at the first digit of the key from its sixth character on ("600dpi_4bit"

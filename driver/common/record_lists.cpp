@@ -30,29 +30,29 @@ void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id
     std::memcpy(row, &hd, sizeof hd);
 }
 
-void* BuildRecordList(VPDFILE* vf, const RecordListSpec& spec)
+void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
 {
     VPDSECTIONREF s;
-    if (!OpenSection(vf, spec.section, &s)) {
+    if (!OpenSection(vf, layout.section, &s)) {
         return nullptr;
     }
     const DWORD count = s.table.dwCount;
-    BYTE* rows = static_cast<BYTE*>(AllocZeroed((static_cast<size_t>(count) + 1) * spec.rowSize));
+    BYTE* rows = static_cast<BYTE*>(AllocZeroed((static_cast<size_t>(count) + 1) * layout.rowSize));
     if (!rows) {
         return nullptr;
     }
     BYTE rec[kMaxRecordSize];
     for (DWORD i = 0; i < count; ++i) {
-        BYTE* row = rows + static_cast<size_t>(i) * spec.rowSize;
-        ReadSectionRecord(vf, s, i, rec, spec.recordSize);
-        const bool shown = spec.shownOffset == 0 || RecordLong(rec, spec.shownOffset) != 0;
+        BYTE* row = rows + static_cast<size_t>(i) * layout.rowSize;
+        ReadSectionRecord(vf, s, i, rec, layout.recordSize);
+        const bool shown = layout.shownOffset == 0 || RecordLong(rec, layout.shownOffset) != 0;
         if (shown) {
-            FillRowHead(vf, rec, row, spec.rowSize, RecordLong(rec, spec.idOffset), spec.iconId);
+            FillRowHead(vf, rec, row, layout.rowSize, RecordLong(rec, layout.idOffset), layout.iconId);
         } else {
-            std::memcpy(row, &spec.rowSize, sizeof(DWORD));
+            std::memcpy(row, &layout.rowSize, sizeof(DWORD));
         }
-        for (size_t f = 0; f < spec.fieldCount; ++f) {
-            const FieldCopy& c = spec.fields[f];
+        for (size_t f = 0; f < layout.fieldCount; ++f) {
+            const FieldCopy& c = layout.fields[f];
             switch (c.kind) {
             case FieldFill::WideValue:
             case FieldFill::WideAt: {
@@ -75,6 +75,6 @@ void* BuildRecordList(VPDFILE* vf, const RecordListSpec& spec)
             }
         }
     }
-    std::memcpy(rows + static_cast<size_t>(count) * spec.rowSize, &spec.rowSize, sizeof(DWORD));
+    std::memcpy(rows + static_cast<size_t>(count) * layout.rowSize, &layout.rowSize, sizeof(DWORD));
     return rows;
 }

@@ -23,7 +23,7 @@ struct FieldCopy {
     WORD length;  // characters of a text field, including its NUL
 };
 
-struct RecordListSpec {
+struct RecordListLayout {
     LPCSTR section;
     DWORD recordSize;
     DWORD rowSize;
@@ -46,7 +46,7 @@ bool ReadSectionRecord(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE* r
 void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id, DWORD iconId);
 
 // Builds the list: null when the section is absent or the block cannot be allocated.
-void* BuildRecordList(VPDFILE* vf, const RecordListSpec& spec);
+void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout);
 
 // The i32 at `offset` of a record.
 LONG RecordLong(const BYTE* rec, DWORD offset);

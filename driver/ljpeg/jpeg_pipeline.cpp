@@ -50,18 +50,18 @@ bool WriteDht(JpegStream* s, int tableCount)
     Writer w{s};
     int length = 2;
     for (int t = 0; t < tableCount; ++t) {
-        length += 17 + kJpegHuffSpecs[t].valueCount;
+        length += 17 + kJpegHuffTables[t].valueCount;
     }
     w.Word(kDHT);
     w.Word(static_cast<uint16_t>(length));
     for (int t = 0; t < tableCount; ++t) {
-        const JpegHuffSpec& spec = kJpegHuffSpecs[t];
-        w.Byte(static_cast<uint8_t>(spec.tableClass << 4 | spec.id));
-        for (uint8_t n : spec.bits) {
+        const JpegHuffTable& table = kJpegHuffTables[t];
+        w.Byte(static_cast<uint8_t>(table.tableClass << 4 | table.id));
+        for (uint8_t n : table.bits) {
             w.Byte(n);
         }
-        for (int i = 0; i < spec.valueCount; ++i) {
-            w.Byte(spec.values[i]);
+        for (int i = 0; i < table.valueCount; ++i) {
+            w.Byte(table.values[i]);
         }
     }
     return w.ok;
@@ -257,7 +257,7 @@ uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* p, Jpe
     const bool colour = desc->wBitCount != 8;
     JpegHuffCodes codes[4];
     for (int t = 0; t < (colour ? 4 : 2); ++t) {
-        JpegBuildHuffCodes(kJpegHuffSpecs[t], &codes[t]);
+        JpegBuildHuffCodes(kJpegHuffTables[t], &codes[t]);
     }
     Frame f;
     std::memset(&f, 0, sizeof f);

@@ -48,7 +48,7 @@ const uint8_t kAcChromaValues[162] = {
 
 }  // namespace
 
-const JpegHuffSpec kJpegHuffSpecs[4] = {
+const JpegHuffTable kJpegHuffTables[4] = {
     {0, 0, {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, kDcValues, 12},
     {1, 0, {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d}, kAcLumaValues, 162},
     {0, 1, {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, kDcValues, 12},
@@ -64,7 +64,7 @@ void JpegScaleQuant(const uint8_t base[64], int quality, uint8_t out[64])
     }
 }
 
-void JpegBuildHuffCodes(const JpegHuffSpec& spec, JpegHuffCodes* out)
+void JpegBuildHuffCodes(const JpegHuffTable& table, JpegHuffCodes* out)
 {
     std::memset(out, 0, sizeof *out);
     // Code sizes in symbol order, then the canonical codes (each length's codes follow the
@@ -72,8 +72,8 @@ void JpegBuildHuffCodes(const JpegHuffSpec& spec, JpegHuffCodes* out)
     uint32_t code = 0;
     int k = 0;
     for (int len = 1; len <= 16; ++len) {
-        for (int i = 0; i < spec.bits[len - 1] && k < spec.valueCount; ++i, ++k) {
-            uint8_t symbol = spec.values[k];
+        for (int i = 0; i < table.bits[len - 1] && k < table.valueCount; ++i, ++k) {
+            uint8_t symbol = table.values[k];
             out->code[symbol] = static_cast<uint16_t>(code);
             out->length[symbol] = static_cast<uint8_t>(len);
             ++code;

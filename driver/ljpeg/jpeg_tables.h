@@ -15,7 +15,7 @@ inline constexpr uint8_t kJpegZigZag[64] = {
 extern const uint8_t kJpegBaseQuant[2][64];
 
 // A Huffman table as the DHT segment carries it.
-struct JpegHuffSpec {
+struct JpegHuffTable {
     uint8_t tableClass;  // 0 DC, 1 AC
     uint8_t id;
     uint8_t bits[16];    // number of codes of each length 1..16
@@ -23,7 +23,7 @@ struct JpegHuffSpec {
     int valueCount;
 };
 // DC 0, AC 0, DC 1, AC 1: the order of the DHT segment.
-extern const JpegHuffSpec kJpegHuffSpecs[4];
+extern const JpegHuffTable kJpegHuffTables[4];
 
 // Codes and lengths of every symbol (length 0: the symbol has no code).
 struct JpegHuffCodes {
@@ -35,4 +35,4 @@ struct JpegHuffCodes {
 void JpegScaleQuant(const uint8_t base[64], int quality, uint8_t out[64]);
 
 // Generates the codes of a table from its BITS and HUFFVAL.
-void JpegBuildHuffCodes(const JpegHuffSpec& spec, JpegHuffCodes* out);
+void JpegBuildHuffCodes(const JpegHuffTable& table, JpegHuffCodes* out);

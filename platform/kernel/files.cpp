@@ -639,10 +639,10 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::u16string spec = WideFromPtr(lpFileName, 32767);
-    size_t sep = spec.find_last_of(u"\\/");
-    std::u16string dirPart = sep == std::u16string::npos ? u"." : spec.substr(0, sep + 1);
-    std::u16string pattern = sep == std::u16string::npos ? spec : spec.substr(sep + 1);
+    std::u16string query = WideFromPtr(lpFileName, 32767);
+    size_t sep = query.find_last_of(u"\\/");
+    std::u16string dirPart = sep == std::u16string::npos ? u"." : query.substr(0, sep + 1);
+    std::u16string pattern = sep == std::u16string::npos ? query : query.substr(sep + 1);
     if (dirPart.size() == 2 && dirPart[1] == u':') {
         dirPart += u'\\';
     }
