@@ -3,10 +3,8 @@
 // move a page store's bytes into the job store.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "byte_sink.h"
@@ -34,8 +32,8 @@ std::string Posix(const WCHAR* windowsPath)
 
 bool Exists(const std::string& posix)
 {
-    struct stat st{};
-    return lstat(posix.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(posix, ec));
 }
 
 std::string TempDirPosix()
@@ -218,14 +216,17 @@ TEST_F(SpoolStore, TempNameFailsForATempFolderOf250Characters)
 TEST_F(SpoolStore, TempFilesAreCreatedNewInThePrivateFolder)
 {
     const std::string dir = TempDirPosix();  // ends with a slash
-    struct stat st{};
-    ASSERT_EQ(stat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u) << "only the user reaches the job files";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::perms perms = fs::status(dir, ec).permissions();
+    ASSERT_FALSE(ec);
+    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_all) << "only the user reaches the job files";
 
     // Someone else's file and a link under the job's names are neither opened nor truncated.
     testkit::WriteFileBytes(dir + "vp000042.tmp", "someone else's job");
     const std::string outside = testkit::MakeTempDir("spool_link");
-    ASSERT_EQ(symlink((outside + "/target").c_str(), (dir + "vp000043.tmp").c_str()), 0);
+    fs::create_symlink(outside + "/target", dir + "vp000043.tmp", ec);
+    ASSERT_FALSE(ec);
     SPOOLSTORE* s = Spool_Create(0x42, kSpoolFile);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Posix(s->szPath), dir + "vp000044.tmp");
