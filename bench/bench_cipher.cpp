@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cipher.h"
+#include "common/crypto/cipher.h"
 
 namespace {
 

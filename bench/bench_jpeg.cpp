@@ -15,7 +15,7 @@
 
 #include <jpeglib.h>
 
-#include "exports.h"
+#include "ljpeg/exports.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "byte_sink.h"
-#include "prn_out.h"
-#include "settings_template.h"
-#include "spool_store.h"
-#include "xl_encoder.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/prn_out.h"
+#include "common/settings/settings_template.h"
+#include "drender/out/spool_store.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

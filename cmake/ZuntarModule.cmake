@@ -14,7 +14,7 @@
 #       A GoogleTest program registered with CTest.
 #
 #   zuntar_fuzzer(<name> SOURCES <src>... [LIBS <lib>...] [SEEDS <dir>...] [DEPENDS <target>...])
-#       A libFuzzer target (built only with -DZUNTAR_FUZZ=ON and clang), registered as the CTest
+#       A libFuzzer target (with the platform's controls and the tools' headers, "fuzz/...") (built only with -DZUNTAR_FUZZ=ON and clang), registered as the CTest
 #       test fuzz_<name> with the label "fuzz"; it runs for ZUNTAR_FUZZ_SECONDS from the seeds.
 
 find_program(ZUNTAR_WINDRES NAMES x86_64-w64-mingw32-windres windres REQUIRED)
@@ -90,8 +90,8 @@ function(zuntar_fuzzer name)
     return()
   endif()
   add_executable(fuzz_${name} ${F_SOURCES})
-  target_link_libraries(fuzz_${name} PRIVATE zplatform ${F_LIBS})
-  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/fuzz)
+  target_link_libraries(fuzz_${name} PRIVATE zplatform_control ${F_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   if(F_DEPENDS)
     add_dependencies(fuzz_${name} ${F_DEPENDS})

@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "zuntar/cli.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "winplat/control.h"
+#include "platctl/control.h"
 #include "winplat/windows.h"
 
 namespace zuntar {

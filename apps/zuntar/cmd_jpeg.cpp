@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "../../driver/ljpeg/exports.h"
-#include "cli.h"
+#include "ljpeg/exports.h"
+#include "zuntar/cli.h"
 
 namespace zuntar {
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "model_lists_view.h"
-#include "vpd_reader.h"
+#include "zuntar/cli.h"
+#include "zuntar/model_lists_view.h"
+#include "common/model/vpd_reader.h"
 
 namespace zuntar {
 

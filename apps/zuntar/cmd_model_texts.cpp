@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <string>
 
-#include "cli.h"
-#include "color_lists.h"
-#include "disp_tables.h"
-#include "model_loader.h"
-#include "model_settings.h"
-#include "msg_tables.h"
-#include "option_texts.h"
-#include "ui_startup.h"
+#include "zuntar/cli.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/texts/msg_tables.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace zuntar {
 namespace {

@@ -26,8 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli.h"
-#include "store_cli.h"
+#include "zuntar/cli.h"
+#include "zuntar/store_cli.h"
 
 namespace zuntar {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "devmode_records.h"
-#include "settings_fields.h"
-#include "settings_text.h"
-#include "store_cli.h"
+#include "zuntar/cli.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/settings_fields.h"
+#include "common/settings/settings_text.h"
+#include "zuntar/store_cli.h"
 
 namespace zuntar {
 namespace {

@@ -5,8 +5,8 @@
 //                                              (a plain user unless --admin)
 #include <cstdio>
 
-#include "cli.h"
-#include "store_cli.h"
+#include "zuntar/cli.h"
+#include "zuntar/store_cli.h"
 
 namespace zuntar {
 

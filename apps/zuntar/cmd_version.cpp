@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "cli.h"
+#include "zuntar/cli.h"
 
 namespace zuntar {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli.h"
+#include "zuntar/cli.h"
 
 namespace zuntar {
 int RunVersion(const Args& args);

@@ -1,18 +1,18 @@
 // zuntar model show --lists: what BuildModelInfo, BuildDevOptionDefs, BuildMediaListSet and
 // BuildXLFontSubList make of a model file.
-#include "model_lists_view.h"
+#include "zuntar/model_lists_view.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "cli.h"
-#include "dev_options.h"
-#include "model_read.h"
-#include "option_lists.h"
-#include "settings_template.h"
-#include "xl_font_list.h"
+#include "zuntar/cli.h"
+#include "common/model/dev_options.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
+#include "common/settings/settings_template.h"
+#include "common/model/xl_font_list.h"
 
 namespace zuntar {
 namespace {

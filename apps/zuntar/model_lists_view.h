@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 namespace zuntar {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "winplat/store_control.h"
+#include "platctl/store_control.h"
 #include "winplat/windows.h"
 
 namespace zuntar {

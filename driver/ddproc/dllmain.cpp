@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_D.DLL.
-#include "exports.h"
+#include "ddproc/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

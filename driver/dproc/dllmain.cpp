@@ -1,6 +1,6 @@
 // Entry point of ZUNTAR_U.DLL.
-#include "exports.h"
-#include "ui_startup.h"
+#include "dproc/exports.h"
+#include "dproc/startup/ui_startup.h"
 
 BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved)
 {

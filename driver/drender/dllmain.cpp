@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_X.DLL.
-#include "exports.h"
+#include "drender/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_C.DLL.
-#include "exports.h"
+#include "duicore/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_J.DLL.
-#include "exports.h"
+#include "ljpeg/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

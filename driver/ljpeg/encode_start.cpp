@@ -2,7 +2,7 @@
 // into a counting stream (measure) or into the caller's buffer (encode).
 #include <atomic>
 
-#include "jpeg_encoder.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "jpeg_encoder.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 

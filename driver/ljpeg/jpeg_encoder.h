@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exports.h"
-#include "jpeg_stream.h"
-#include "jpeg_tables.h"
+#include "ljpeg/exports.h"
+#include "ljpeg/jpeg_stream.h"
+#include "ljpeg/jpeg_tables.h"
 
 // The hot loops are plain C++ that the compiler vectorises; on x86-64 they get a second copy built
 // for x86-64-v3 (AVX2), picked once at load time when the processor has it. The attribute goes on

@@ -2,7 +2,7 @@
 // and repeat the image's right column and bottom row into the rest of the MCU.
 #include <cstring>
 
-#include "jpeg_encoder.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The pipeline of one pass: markers and tables, then one interleaved scan of all MCUs.
 #include <cstring>
 
-#include "jpeg_encoder.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 

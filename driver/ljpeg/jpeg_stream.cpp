@@ -1,7 +1,7 @@
 // The counting stream and the memory stream.
-#include "jpeg_stream.h"
+#include "ljpeg/jpeg_stream.h"
 
-#include "exports.h"
+#include "ljpeg/exports.h"
 
 namespace {
 

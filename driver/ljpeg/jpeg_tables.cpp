@@ -1,5 +1,5 @@
 // Annex K tables, zig-zag order, quality scaling and Huffman code generation.
-#include "jpeg_tables.h"
+#include "ljpeg/jpeg_tables.h"
 
 #include <cstring>
 

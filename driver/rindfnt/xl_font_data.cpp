@@ -1,10 +1,10 @@
 // The resident font list of ZUNTAR_F.DLL.
-#include "xl_font_data.h"
+#include "rindfnt/xl_font_data.h"
 
 #include <cstring>
 
-#include "model_read.h"
-#include "vpd_reader.h"
+#include "common/model/model_read.h"
+#include "common/model/vpd_reader.h"
 
 namespace {
 

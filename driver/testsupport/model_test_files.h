@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "model_info.h"
-#include "vpd_test_files.h"
+#include "common/model/model_info.h"
+#include "testsupport/vpd_test_files.h"
 
 namespace modeltest {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "testkit/testkit.h"
-#include "vpd_reader.h"
-#include "vpdc.h"
+#include "common/model/vpd_reader.h"
+#include "vpdc/vpdc.h"
 
 namespace vpdtest {
 

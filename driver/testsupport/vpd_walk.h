@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 namespace vpdwalk {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "testkit/testkit.h"
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_B.DLL.
-#include "exports.h"
+#include "devcomm/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_O.DLL.
-#include "exports.h"
+#include "devif/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

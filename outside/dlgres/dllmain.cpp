@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_S.DLL.
-#include "exports.h"
+#include "dlgres/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_R.DLL.
-#include "exports.h"
+#include "imgres/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

@@ -1,5 +1,5 @@
 // Entry point of ZUNTAR_N.DLL.
-#include "exports.h"
+#include "jobnotify/exports.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {

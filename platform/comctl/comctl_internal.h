@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../user/control_messages.h"
-#include "../user/dlg_template.h"
-#include "../user/draw_helpers.h"
-#include "../user/user_internal.h"
+#include "user/control_messages.h"
+#include "user/dlg_template.h"
+#include "user/draw_helpers.h"
+#include "user/user_internal.h"
 #include "winplat/commctrl.h"
-#include "winplat/comctl_control.h"
+#include "platctl/comctl_control.h"
 #include "winplat/prsht.h"
 
 namespace zplat::comctl {

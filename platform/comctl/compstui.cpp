@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "../kernel/internal.h"
-#include "comctl_internal.h"
+#include "kernel/internal.h"
+#include "comctl/comctl_internal.h"
 #include "winplat/compstui.h"
 
 namespace zplat::comctl {

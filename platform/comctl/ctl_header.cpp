@@ -3,7 +3,7 @@
 // header with HDS_BUTTONS sends HDN_ITEMCLICKW to its parent when the button is released.
 #include <algorithm>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <map>
 
-#include "../user/item_list.h"
-#include "comctl_internal.h"
+#include "user/item_list.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

@@ -7,7 +7,7 @@
 // sends NM_CLICK.
 #include <algorithm>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

@@ -6,7 +6,7 @@
 // are not subclassed. Tests read the tools and the settings with ZPlat_ToolTipState/_Tool.
 #include <algorithm>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

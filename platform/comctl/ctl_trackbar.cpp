@@ -7,7 +7,7 @@
 // when the key or button goes up. A move that would not change the position sends nothing.
 #include <algorithm>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

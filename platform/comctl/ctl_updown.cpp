@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

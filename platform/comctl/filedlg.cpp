@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "../kernel/internal.h"
-#include "../user/dlg_template.h"
-#include "comctl_internal.h"
+#include "kernel/internal.h"
+#include "user/dlg_template.h"
+#include "comctl/comctl_internal.h"
 #include "winplat/commdlg.h"
 
 namespace zplat::comctl {

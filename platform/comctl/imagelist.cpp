@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "../user/icons.h"
-#include "comctl_internal.h"
+#include "user/icons.h"
+#include "comctl/comctl_internal.h"
 
 struct _IMAGELIST {
     int cx = 0;

@@ -3,7 +3,7 @@
 // the area's state with the window manager's.
 #include <algorithm>
 
-#include "comctl_internal.h"
+#include "comctl/comctl_internal.h"
 
 namespace zplat::comctl {
 namespace {

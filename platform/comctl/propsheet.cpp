@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "../user/dlg_template.h"
-#include "comctl_internal.h"
+#include "user/dlg_template.h"
+#include "comctl/comctl_internal.h"
 #include "winplat/prsht.h"
 
 struct _PSP {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 

@@ -1,7 +1,7 @@
 // CLIPOBJ: the clip region of a call, its complexity, its rectangles and its outline as a path.
 #include <algorithm>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {

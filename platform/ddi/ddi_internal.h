@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../gdi/fonts.h"
+#include "gdi/fonts.h"
 #include "winplat/winddi.h"
 
 namespace zplat::ddi {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "printer_dc.h"
+#include "ddi/printer_dc.h"
 
 namespace zplat::ddi {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "ddi_internal.h"
-#include "winplat/gdi_control.h"
+#include "ddi/ddi_internal.h"
+#include "platctl/gdi_control.h"
 
 namespace zplat::ddi {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 

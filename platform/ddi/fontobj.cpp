@@ -14,9 +14,9 @@
 #include <map>
 #include <sstream>
 
-#include "../gdi/fonts.h"
-#include "../kernel/internal.h"
-#include "ddi_internal.h"
+#include "gdi/fonts.h"
+#include "kernel/internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {

@@ -1,7 +1,7 @@
 // Engine palettes, pixel formats and colour translations (XLATEOBJ).
 #include <algorithm>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {

@@ -5,7 +5,7 @@
 // figure's last record has PD_ENDSUBPATH (and PD_CLOSEFIGURE when the figure is closed).
 #include <algorithm>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {

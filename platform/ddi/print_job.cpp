@@ -12,8 +12,8 @@
 //   ExtEscape  ESCAPE, DrvEscape
 #include <algorithm>
 
-#include "../kernel/internal.h"
-#include "printer_dc.h"
+#include "kernel/internal.h"
+#include "ddi/printer_dc.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../kernel/internal.h"
-#include "printer_dc.h"
+#include "kernel/internal.h"
+#include "ddi/printer_dc.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 

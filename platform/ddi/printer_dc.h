@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../gdi/fonts.h"
-#include "ddi_internal.h"
+#include "gdi/fonts.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "ddi_internal.h"
+#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {

@@ -1,7 +1,7 @@
 // Bit-block transfers, DIB transfers, gradients and the rectangle helpers.
 #include <algorithm>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../kernel/internal.h"
-#include "gdi_internal.h"
+#include "kernel/internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 namespace {

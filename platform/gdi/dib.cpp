@@ -2,7 +2,7 @@
 // size is checked before it is used.
 #include <cstring>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine.h"
+#include "gdi/engine.h"
 
 namespace zplat::gdi {
 namespace {

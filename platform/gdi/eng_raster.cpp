@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine.h"
+#include "gdi/engine.h"
 
 namespace zplat::gdi {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine.h"
+#include "gdi/engine.h"
 
 namespace zplat::gdi {
 namespace {

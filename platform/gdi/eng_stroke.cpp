@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine.h"
+#include "gdi/engine.h"
 
 namespace zplat::gdi {
 namespace {

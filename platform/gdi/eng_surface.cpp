@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine.h"
+#include "gdi/engine.h"
 
 namespace zplat::gdi {
 namespace {

@@ -18,8 +18,8 @@
 #include <map>
 #include <memory>
 
-#include "../kernel/internal.h"
-#include "fonts.h"
+#include "kernel/internal.h"
+#include "gdi/fonts.h"
 
 namespace zplat::gdi {
 

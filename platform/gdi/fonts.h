@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 struct FT_FaceRec_;  // FreeType's face
 

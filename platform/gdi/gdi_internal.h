@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "winplat/gdi_control.h"
+#include "gdi/engine.h"
+#include "platctl/gdi_control.h"
 
 namespace zplat::gdi {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 namespace {

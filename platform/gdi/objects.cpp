@@ -3,8 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "../kernel/internal.h"
-#include "gdi_internal.h"
+#include "kernel/internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 namespace {

@@ -1,5 +1,5 @@
 // Paths: recording figures and filling, stroking or clipping with them.
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 using namespace zplat::gdi;
 

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 using namespace zplat::gdi;
 

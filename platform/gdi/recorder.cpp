@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 namespace zplat::gdi {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fonts.h"
+#include "gdi/fonts.h"
 
 namespace zplat::gdi {
 namespace {

@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "kernel/internal.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +13,7 @@
 
 namespace {
 
-#include "cp932_table.inc"
+#include "kernel/cp932_table.inc"
 
 enum class Page { Unknown, Cp1252, Cp932, Utf8 };
 

@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace {
 thread_local DWORD g_lastError = 0;

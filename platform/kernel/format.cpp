@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "kernel/internal.h"
 
 #include <algorithm>
 #include <climits>

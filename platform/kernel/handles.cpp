@@ -1,6 +1,6 @@
 #include <unordered_map>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace zplat {
 namespace {

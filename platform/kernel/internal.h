@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "winplat/control.h"
+#include "platctl/control.h"
 #include "winplat/kernel.h"
 
 namespace zplat {

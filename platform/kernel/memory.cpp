@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 #define ERROR_NOT_LOCKED 158L
 

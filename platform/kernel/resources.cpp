@@ -4,7 +4,7 @@
 #include <elf.h>
 #include <fstream>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace zplat {
 namespace {

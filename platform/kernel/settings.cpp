@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace zplat {
 namespace {

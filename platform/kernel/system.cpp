@@ -11,7 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace zplat {
 namespace {

@@ -1,7 +1,7 @@
 // Version information of a module file (its RT_VERSION resource).
 #include <cstring>
 
-#include "internal.h"
+#include "kernel/internal.h"
 
 namespace zplat {
 namespace {

@@ -1,7 +1,7 @@
 // DocumentPropertiesW: handed to the printer's configuration DLL, whose export
 // "DrvDocumentProperties" takes the same arguments. The DLL is loaded for the call and freed
 // after it; the store's lock is not held while the driver runs.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace {
 typedef LONG (*PFN_DrvDocumentProperties)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);

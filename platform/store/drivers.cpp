@@ -1,5 +1,5 @@
 // Printer drivers: the files a printer's driver consists of, and the driver folder.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

@@ -1,6 +1,6 @@
 // Forms of the print server: the built-in paper sizes and the forms users add. Every user may
 // add and delete user forms; built-in forms stay.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

@@ -1,6 +1,6 @@
 // Ports and their monitors: local ports write to a file, Standard TCP/IP ports have a device
 // address, which the monitor keeps in the registry and answers through XcvDataW.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

@@ -1,6 +1,6 @@
 // Printer data: the values of a printer's "PrinterDriverData" key. Reading needs any printer
 // handle; writing and deleting need one opened with administer access.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

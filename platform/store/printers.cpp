@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

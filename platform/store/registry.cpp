@@ -8,7 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace zstore {
 namespace {

@@ -1,6 +1,6 @@
 // The sample printer: the driver of the sample model and the printer a state gets when it has
 // none. Installed by the system, so no user rights are involved.
-#include "spooler_core.h"
+#include "store/spooler_core.h"
 
 namespace zstore {
 namespace {

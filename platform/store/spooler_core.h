@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace zstore {
 

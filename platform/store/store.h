@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../kernel/internal.h"
+#include "kernel/internal.h"
 #include "winplat/registry.h"
 #include "winplat/security.h"
 #include "winplat/spooler.h"
-#include "winplat/store_control.h"
+#include "platctl/store_control.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -10,7 +10,7 @@
 #include <random>
 #include <unistd.h>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace zstore {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "testkit/testkit.h"
-#include "winplat/store_control.h"
+#include "platctl/store_control.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include "testkit/testkit.h"
 
-#include "winplat/gdi_control.h"
-#include "winplat/user_control.h"
+#include "platctl/gdi_control.h"
+#include "platctl/user_control.h"
 
 #include <filesystem>
 #include <fstream>

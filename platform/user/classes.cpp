@@ -1,7 +1,7 @@
 // Window classes: the application's (RegisterClassW) and the platform's own (controls, dialogs).
 #include <algorithm>
 
-#include "controls.h"
+#include "user/controls.h"
 
 namespace zplat::user {
 namespace {

@@ -2,7 +2,7 @@
 // standard controls of this area and the common controls built on it.
 #pragma once
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 

@@ -1,8 +1,8 @@
 // Window procedures of the standard controls (ctl_*.cpp), registered as system classes.
 #pragma once
 
-#include "control_messages.h"
-#include "user_internal.h"
+#include "user/control_messages.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 

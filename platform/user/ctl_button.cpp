@@ -1,8 +1,8 @@
 // The BUTTON control: push buttons, check boxes, radio buttons, group boxes and owner-drawn
 // buttons.
-#include "controls.h"
-#include "draw_helpers.h"
-#include "icons.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
+#include "user/icons.h"
 
 namespace zplat::user {
 namespace {

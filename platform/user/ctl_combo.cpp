@@ -11,9 +11,9 @@
 // edit window); typing sends CBN_EDITUPDATE then CBN_EDITCHANGE.
 #include <algorithm>
 
-#include "controls.h"
-#include "draw_helpers.h"
-#include "item_list.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
+#include "user/item_list.h"
 
 namespace zplat::user {
 namespace {

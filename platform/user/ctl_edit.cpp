@@ -4,8 +4,8 @@
 // not what code sets. There is no clipboard: WM_COPY and WM_PASTE do nothing, WM_CUT deletes.
 #include <algorithm>
 
-#include "controls.h"
-#include "draw_helpers.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
 
 namespace zplat::user {
 namespace {

@@ -1,9 +1,9 @@
 // The LISTBOX control: a single-selection list of texts or owner-drawn items.
 #include <algorithm>
 
-#include "controls.h"
-#include "draw_helpers.h"
-#include "item_list.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
+#include "user/item_list.h"
 
 namespace zplat::user {
 namespace {

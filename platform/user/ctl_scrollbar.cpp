@@ -2,8 +2,8 @@
 // picture. Clicks send WM_HSCROLL or WM_VSCROLL with SB_LINEUP or SB_LINEDOWN to the parent.
 #include <algorithm>
 
-#include "controls.h"
-#include "draw_helpers.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
 
 namespace zplat::user {
 namespace {

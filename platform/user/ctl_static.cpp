@@ -1,8 +1,8 @@
 // The STATIC control: text, icons, bitmaps, rectangles, frames, etched lines and owner-drawn
 // statics.
-#include "controls.h"
-#include "draw_helpers.h"
-#include "icons.h"
+#include "user/controls.h"
+#include "user/draw_helpers.h"
+#include "user/icons.h"
 
 namespace zplat::user {
 namespace {

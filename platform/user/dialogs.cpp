@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../kernel/internal.h"
-#include "dlg_template.h"
-#include "user_internal.h"
+#include "kernel/internal.h"
+#include "user/dlg_template.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

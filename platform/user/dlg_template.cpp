@@ -1,5 +1,5 @@
 // The reader of dialog templates.
-#include "dlg_template.h"
+#include "user/dlg_template.h"
 
 #include <cstring>
 

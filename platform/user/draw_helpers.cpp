@@ -1,5 +1,5 @@
 // Plain drawing of window parts.
-#include "draw_helpers.h"
+#include "user/draw_helpers.h"
 
 namespace zplat::user {
 namespace {

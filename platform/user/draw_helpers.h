@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 

@@ -2,7 +2,7 @@
 // the test script sets.
 #include <cstring>
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

@@ -2,7 +2,7 @@
 // and the rectangle helpers.
 #include <algorithm>
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 

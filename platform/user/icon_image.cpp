@@ -1,7 +1,7 @@
 // The checked readers of icon resources: RT_GROUP_ICON directories and RT_ICON images.
 #include <cstdlib>
 
-#include "icons.h"
+#include "user/icons.h"
 
 namespace zplat::user {
 namespace {

@@ -1,7 +1,7 @@
 // Icons and cursors. An icon is a colour image and a monochrome mask: drawing puts the mask on
 // the destination with SRCAND, then the image with SRCINVERT, so the image is black wherever the
 // mask is white (transparent).
-#include "icons.h"
+#include "user/icons.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

@@ -1,6 +1,6 @@
 // The user's input as the test script gives it: mouse clicks that reach the window under the
 // pointer, and keys delivered the way a message loop with IsDialogMessage delivers them.
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

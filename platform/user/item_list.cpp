@@ -1,5 +1,5 @@
 // Items of list boxes and combo boxes.
-#include "item_list.h"
+#include "user/item_list.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "user_internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 

@@ -2,8 +2,8 @@
 // default window procedure and the message spy.
 #include <algorithm>
 
-#include "winplat/control.h"
-#include "user_internal.h"
+#include "platctl/control.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "draw_helpers.h"
+#include "user/draw_helpers.h"
 
 namespace zplat::user {
 namespace {

@@ -3,8 +3,8 @@
 // reset that the test script uses.
 #include <algorithm>
 
-#include "icons.h"
-#include "user_internal.h"
+#include "user/icons.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

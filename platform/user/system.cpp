@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "icons.h"
-#include "user_internal.h"
+#include "user/icons.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

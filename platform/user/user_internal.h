@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../gdi/gdi_internal.h"
-#include "winplat/user_control.h"
+#include "gdi/gdi_internal.h"
+#include "platctl/user_control.h"
 
 namespace zplat::user {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../kernel/internal.h"
-#include "user_internal.h"
+#include "kernel/internal.h"
+#include "user/user_internal.h"
 
 namespace zplat::user {
 namespace {

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "winplat/control.h"
+#include "platctl/control.h"
 
 namespace fuzzinput {
 

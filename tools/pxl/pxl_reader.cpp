@@ -1,11 +1,11 @@
-#include "pxl_reader.h"
+#include "pxl/pxl_reader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "pxl_tables.h"
+#include "pxl/pxl_tables.h"
 
 namespace pxl {
 namespace {

@@ -1,6 +1,6 @@
 // Protocol tables of PCL XL class 2.x: operator codes, attribute identifiers, the data types
 // each attribute accepts and the attributes each operator accepts.
-#include "pxl_tables.h"
+#include "pxl/pxl_tables.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pxl_reader.h"
+#include "pxl/pxl_reader.h"
 
 namespace pxl {
 

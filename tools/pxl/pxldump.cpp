@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pxl_reader.h"
+#include "pxl/pxl_reader.h"
 
 int main(int argc, char** argv)
 {

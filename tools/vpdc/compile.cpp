@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "source.h"
-#include "vpdc.h"
-#include "writer.h"
+#include "vpdc/source.h"
+#include "vpdc/vpdc.h"
+#include "vpdc/writer.h"
 
 namespace vpdc {
 namespace {

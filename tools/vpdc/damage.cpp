@@ -1,5 +1,5 @@
 // Damaged model files for tests.
-#include "damage.h"
+#include "vpdc/damage.h"
 
 #include <stdexcept>
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vpdc.h"
+#include "vpdc/vpdc.h"
 
 namespace vpdc::damage {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vpdc.h"
+#include "vpdc/vpdc.h"
 
 namespace {
 

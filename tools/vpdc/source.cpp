@@ -1,5 +1,5 @@
 // Reading model source: lines, tokens, statements and their blocks.
-#include "source.h"
+#include "vpdc/source.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,5 +1,5 @@
 // UTF-8 to UTF-16 and to code page 1252.
-#include "text_encoding.h"
+#include "vpdc/text_encoding.h"
 
 #include <cstdint>
 #include <cstdio>

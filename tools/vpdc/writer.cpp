@@ -9,13 +9,13 @@
 // The first entry therefore lies right behind the item table (a range record at section + 64).
 // dwSectionEnd and the last section's next offset are the file size, so a reader's walk ends
 // there. Raw containers are written line by line.
-#include "writer.h"
+#include "vpdc/writer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
-#include "text_encoding.h"
+#include "vpdc/text_encoding.h"
 
 namespace vpdc {
 namespace {

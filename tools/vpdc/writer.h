@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source.h"
+#include "vpdc/source.h"
 
 namespace vpdc {
 

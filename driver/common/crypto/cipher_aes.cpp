@@ -2,7 +2,7 @@
 // from a 20-character key text.
 #include <cstring>
 
-#include "cipher.h"
+#include "common/crypto/cipher.h"
 
 namespace {
 

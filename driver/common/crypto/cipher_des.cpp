@@ -2,7 +2,7 @@
 // key source selects by key id and model id.
 #include <cstring>
 
-#include "cipher.h"
+#include "common/crypto/cipher.h"
 
 namespace {
 

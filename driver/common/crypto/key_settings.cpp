@@ -13,12 +13,12 @@
 // Every statement but the rows appears exactly once. Ids are decimal, 0 or above; the rows of one
 // key id stand together and no (key id, model id) pair repeats. Anything else makes the whole file
 // damaged: a key setting is taken whole or not at all.
-#include "key_settings.h"
+#include "common/crypto/key_settings.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "module_path.h"
+#include "common/system/module_path.h"
 
 namespace {
 

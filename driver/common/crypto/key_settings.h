@@ -13,7 +13,7 @@
 // Nothing here reports a key anywhere; the tables are wiped when they are dropped.
 #pragma once
 
-#include "cipher.h"
+#include "common/crypto/cipher.h"
 #include "winplat/windows.h"
 
 // File name of the key setting, beside the modules.

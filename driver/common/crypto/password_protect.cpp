@@ -1,5 +1,5 @@
 // Password protection: the model's choice of cipher and the stored forms of passwords.
-#include "password_protect.h"
+#include "common/crypto/password_protect.h"
 
 #include <algorithm>
 #include <climits>

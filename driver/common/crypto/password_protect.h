@@ -32,8 +32,8 @@
 // Nothing here writes a password, a key or key material anywhere but the caller's buffer.
 #pragma once
 
-#include "key_settings.h"
-#include "vpd_reader.h"
+#include "common/crypto/key_settings.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // The modes of section "UI_Encryption".

@@ -2,7 +2,7 @@
 // text made from them.
 #include <cstring>
 
-#include "password_protect.h"
+#include "common/crypto/password_protect.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SHA-256 over a byte string (FIPS 180-4).
 #include <cstring>
 
-#include "cipher.h"
+#include "common/crypto/cipher.h"
 
 namespace {
 

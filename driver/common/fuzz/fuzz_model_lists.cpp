@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dev_options.h"
-#include "option_lists.h"
-#include "fuzz_input_file.h"
-#include "winplat/control.h"
+#include "common/model/dev_options.h"
+#include "common/model/option_lists.h"
+#include "fuzz/fuzz_input_file.h"
+#include "platctl/control.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "page_range.h"
+#include "common/paper/page_range.h"
 
 namespace {
 

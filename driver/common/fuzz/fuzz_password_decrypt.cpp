@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "password_protect.h"
+#include "common/crypto/password_protect.h"
 
 namespace {
 

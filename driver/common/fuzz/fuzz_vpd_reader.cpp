@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "vpd_walk.h"
-#include "fuzz_input_file.h"
-#include "winplat/control.h"
+#include "testsupport/vpd_walk.h"
+#include "fuzz/fuzz_input_file.h"
+#include "platctl/control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,10 +1,10 @@
 // Installable device options and the default image of the device option block.
-#include "dev_options.h"
+#include "common/model/dev_options.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "model_read.h"
+#include "common/model/model_read.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "model_read.h"
-#include "option_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
 
 namespace {
 

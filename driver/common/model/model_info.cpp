@@ -1,13 +1,13 @@
 // The model record: feature flags, ranges, device facts, machine variants and the option lists.
-#include "model_info.h"
+#include "common/model/model_info.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "model_read.h"
-#include "option_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
 
 namespace {
 

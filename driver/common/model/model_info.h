@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "option_rows.h"
-#include "vpd_reader.h"
+#include "common/model/option_rows.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // Feature flags of section "FeatureSetting", in record order. Each is 1 when the key holds the

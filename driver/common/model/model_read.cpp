@@ -1,5 +1,5 @@
 // Reading helpers shared by the model record, the option lists and the device options.
-#include "model_read.h"
+#include "common/model/model_read.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // Whole texts equal without regard to (ASCII) case: "Enable" matches "ENABLE", not "Enabled".

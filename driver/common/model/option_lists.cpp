@@ -1,11 +1,11 @@
 // The model's typed-record option lists and the resolution list.
-#include "option_lists.h"
+#include "common/model/option_lists.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "model_read.h"
-#include "record_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/record_lists.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 // their field are cut to it. Readers stop at the first row whose key is empty.
 #pragma once
 
-#include "model_info.h"
-#include "option_rows.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/model/option_rows.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // ---------------------------------------------------------------- lists of the model record

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "model_read.h"
-#include "option_lists.h"
-#include "record_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
+#include "common/model/record_lists.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The generic typed-record list of the option-list builders.
-#include "record_lists.h"
+#include "common/model/record_lists.h"
 
 #include <cstring>
 
-#include "model_read.h"
-#include "option_rows.h"
+#include "common/model/model_read.h"
+#include "common/model/option_rows.h"
 
 LONG RecordLong(const BYTE* rec, DWORD offset)
 {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "model_read.h"
-#include "vpd_reader.h"
+#include "common/model/model_read.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // How one field of a row is filled from its record.

@@ -1,7 +1,7 @@
 // Numbers in model-file texts: signed values, numbers in item names, version texts.
 #include <climits>
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 namespace {
 

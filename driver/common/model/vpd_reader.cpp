@@ -1,5 +1,5 @@
 // Model description file reader: open, bounded reads, section lookup and typed reads.
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The resident font substitution list of the settings template, checked against ZUNTAR_F's fonts.
-#include "xl_font_list.h"
+#include "common/model/xl_font_list.h"
 
 #include <cstring>
 
-#include "model_read.h"
+#include "common/model/model_read.h"
 
 namespace {
 

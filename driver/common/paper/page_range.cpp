@@ -1,5 +1,5 @@
 // Page lists typed by users: parsing, pages claimed twice, limits and the normal form.
-#include "page_range.h"
+#include "common/paper/page_range.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // with FreePageRangeMem. The callers turn the result codes into message boxes.
 #pragma once
 
-#include "per_page_list.h"
+#include "common/settings/per_page_list.h"
 #include "winplat/windows.h"
 
 // One range of pages, first <= last. The attributes tell whose pages they are: a per-page row's

@@ -1,12 +1,12 @@
-#include "paper_geometry.h"
+#include "common/paper/paper_geometry.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
-#include "model_read.h"
-#include "option_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 // itself the output paper. Lengths in 0.1 mm.
 #pragma once
 
-#include "model_info.h"
-#include "oemdev.h"
-#include "option_rows.h"
+#include "common/model/model_info.h"
+#include "common/settings/oemdev.h"
+#include "common/model/option_rows.h"
 #include "winplat/windows.h"
 
 constexpr LONG kPaperUserDefined = 256;

@@ -1,6 +1,6 @@
-#include "color_setting_ids.h"
+#include "common/settings/color_setting_ids.h"
 
-#include "model_read.h"
+#include "common/model/model_read.h"
 
 namespace {
 

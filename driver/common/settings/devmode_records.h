@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "oemdev.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 // The u32 that ends a DOCDMODE.

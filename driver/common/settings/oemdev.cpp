@@ -1,4 +1,4 @@
-#include "oemdev.h"
+#include "common/settings/oemdev.h"
 
 #include <cstring>
 

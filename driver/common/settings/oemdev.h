@@ -25,7 +25,7 @@
 #include <cstddef>
 
 #include "winplat/windows.h"
-#include "wminfo.h"
+#include "common/settings/wminfo.h"
 
 // Size of the block; `dwSize` and `dwOEMDevSize` hold it.
 constexpr DWORD kOemDevSize = 7808;

@@ -1,4 +1,4 @@
-#include "per_page_list.h"
+#include "common/settings/per_page_list.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // a preset) is this driver's own.
 #pragma once
 
-#include "oemdev.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 // TRUE when `dwOEMDevSize` is 7,808 and `szModelCode` and `szPDLName` hold exactly the template's

@@ -1,4 +1,4 @@
-#include "settings_fields.h"
+#include "common/settings/settings_fields.h"
 
 #include <array>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "oemdev.h"
+#include "common/settings/oemdev.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "settings_fixups.h"
+#include "common/settings/settings_fixups.h"
 
-#include "paper_geometry.h"
-#include "printer_info.h"
+#include "common/paper/paper_geometry.h"
+#include "common/system/printer_info.h"
 
 namespace {
 

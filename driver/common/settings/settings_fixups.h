@@ -7,8 +7,8 @@
 // when it left it alone.
 #pragma once
 
-#include "model_info.h"
-#include "oemdev.h"
+#include "common/model/model_info.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 // nBinding valid for the sheet: 10 and 11 are always kept. Without the model's binding-edge variant

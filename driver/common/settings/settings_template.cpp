@@ -1,4 +1,4 @@
-#include "settings_template.h"
+#include "common/settings/settings_template.h"
 
 #include <iterator>
 

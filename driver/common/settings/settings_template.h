@@ -3,8 +3,8 @@
 // halftone record of the device DMode.
 #pragma once
 
-#include "devmode_records.h"
-#include "oemdev.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/oemdev.h"
 
 // The built-in template, a constant of the library. The user-interface library keeps its own
 // process-wide copy, which it fills with the model's defaults at load.

@@ -1,8 +1,8 @@
-#include "settings_text.h"
+#include "common/settings/settings_text.h"
 
 #include <cstring>
 
-#include "settings_fields.h"
+#include "common/settings/settings_fields.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <cstddef>
 
-#include "devmode_records.h"
-#include "oemdev.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 // Characters before the first terminator, or the field's whole length when it has none.

@@ -1,4 +1,4 @@
-#include "host_info.h"
+#include "common/system/host_info.h"
 
 BOOL IsHostExcel()
 {

@@ -1,4 +1,4 @@
-#include "module_path.h"
+#include "common/system/module_path.h"
 
 BOOL BuildSiblingPath(HMODULE self, LPCWSTR siblingName, LPWSTR out, DWORD cchOut)
 {

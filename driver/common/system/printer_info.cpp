@@ -1,4 +1,4 @@
-#include "printer_info.h"
+#include "common/system/printer_info.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "cst_file.h"
+#include "dproc/constraints/cst_file.h"
 
 #include <cstring>
 
-#include "module_path.h"
+#include "common/system/module_path.h"
 
 namespace {
 

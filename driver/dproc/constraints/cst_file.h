@@ -5,7 +5,7 @@
 // until then the engine's tables stay empty.
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr DWORD kCstHeaderBytes = 240;

@@ -1,4 +1,4 @@
-#include "feature_table.h"
+#include "dproc/constraints/feature_table.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // the build steps leave the table empty (null), which every reader tests.
 #pragma once
 
-#include "model_info.h"
-#include "oemdev.h"
+#include "common/model/model_info.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 constexpr int kFeatureShortcuts = 15;

@@ -1,4 +1,4 @@
-#include "pps_slots.h"
+#include "dproc/constraints/pps_slots.h"
 
 namespace {
 

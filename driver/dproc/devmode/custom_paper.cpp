@@ -1,12 +1,12 @@
-#include "custom_paper.h"
+#include "dproc/devmode/custom_paper.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "edit_limits.h"
-#include "model_loader.h"
-#include "paper_geometry.h"
-#include "settings_text.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/model_loader.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_text.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dev_options.h"
-#include "devmode_records.h"
-#include "devproc_binding.h"
-#include "edit_limits.h"
-#include "exports.h"
-#include "host_info.h"
-#include "model_loader.h"
-#include "model_read.h"
-#include "paper_list.h"
+#include "common/model/dev_options.h"
+#include "common/settings/devmode_records.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/exports.h"
+#include "common/system/host_info.h"
+#include "dproc/startup/model_loader.h"
+#include "common/model/model_read.h"
+#include "dproc/devmode/paper_list.h"
 
 namespace {
 

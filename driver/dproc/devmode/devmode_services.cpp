@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dev_options.h"
-#include "devmode_records.h"
-#include "edit_limits.h"
-#include "exports.h"
-#include "host_info.h"
-#include "model_loader.h"
-#include "model_settings.h"
-#include "paper_geometry.h"
-#include "paper_list.h"
-#include "printer_info.h"
-#include "settings_accept.h"
-#include "settings_defaults.h"
-#include "settings_fixups.h"
-#include "settings_template.h"
-#include "settings_text.h"
+#include "common/model/dev_options.h"
+#include "common/settings/devmode_records.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/exports.h"
+#include "common/system/host_info.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "common/paper/paper_geometry.h"
+#include "dproc/devmode/paper_list.h"
+#include "common/system/printer_info.h"
+#include "common/settings/settings_accept.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "common/settings/settings_fixups.h"
+#include "common/settings/settings_template.h"
+#include "common/settings/settings_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "paper_list.h"
+#include "dproc/devmode/paper_list.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "paper_geometry.h"
-#include "settings_text.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_text.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 // that a count and the entries written after it always agree.
 #pragma once
 
-#include "custom_paper.h"
-#include "devmode_records.h"
-#include "model_info.h"
-#include "oemdev.h"
+#include "dproc/devmode/custom_paper.h"
+#include "common/settings/devmode_records.h"
+#include "common/model/model_info.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 struct PAPERLIST {

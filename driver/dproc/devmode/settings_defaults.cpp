@@ -1,19 +1,19 @@
-#include "settings_defaults.h"
+#include "dproc/devmode/settings_defaults.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "color_lists.h"
-#include "model_read.h"
-#include "option_lists.h"
-#include "option_texts.h"
-#include "paper_geometry.h"
-#include "settings_fixups.h"
-#include "settings_template.h"
-#include "settings_text.h"
-#include "vpd_items.h"
-#include "watermark_lists.h"
-#include "xl_font_list.h"
+#include "dproc/texts/color_lists.h"
+#include "common/model/model_read.h"
+#include "common/model/option_lists.h"
+#include "dproc/texts/option_texts.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_fixups.h"
+#include "common/settings/settings_template.h"
+#include "common/settings/settings_text.h"
+#include "dproc/texts/vpd_items.h"
+#include "dproc/texts/watermark_lists.h"
+#include "common/model/xl_font_list.h"
 
 namespace {
 

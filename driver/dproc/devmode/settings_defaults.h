@@ -7,10 +7,10 @@
 // afterwards; ResetSettingsTemplate puts the built-in contents back.
 #pragma once
 
-#include "model_info.h"
-#include "oemdev.h"
-#include "per_page_list.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/settings/oemdev.h"
+#include "common/settings/per_page_list.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 OEMDEV* GetSettingsTemplate();

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "devmode_records.h"
-#include "exports.h"
-#include "model_loader.h"
-#include "msg_tables.h"
-#include "settings_accept.h"
-#include "settings_text.h"
-#include "winplat/control.h"
+#include "common/settings/devmode_records.h"
+#include "dproc/exports.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/msg_tables.h"
+#include "common/settings/settings_accept.h"
+#include "common/settings/settings_text.h"
+#include "platctl/control.h"
 
 namespace {
 

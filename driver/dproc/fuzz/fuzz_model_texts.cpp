@@ -7,18 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "auth_result_msgs.h"
-#include "color_lists.h"
-#include "cst_file.h"
-#include "disp_tables.h"
-#include "model_loader.h"
-#include "model_settings.h"
-#include "msg_tables.h"
-#include "option_texts.h"
-#include "sprinst_errmsg.h"
-#include "watermark_lists.h"
-#include "fuzz_input_file.h"
-#include "winplat/control.h"
+#include "dproc/texts/auth_result_msgs.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/constraints/cst_file.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/texts/msg_tables.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/texts/sprinst_errmsg.h"
+#include "dproc/texts/watermark_lists.h"
+#include "fuzz/fuzz_input_file.h"
+#include "platctl/control.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "edit_limits.h"
+#include "dproc/sheet/edit_limits.h"
 
 #include <iterator>
 #include <vector>
 
-#include "model_loader.h"
-#include "exports.h"
-#include "ui_startup.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/exports.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 

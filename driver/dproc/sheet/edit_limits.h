@@ -2,7 +2,7 @@
 // bitmap.
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/commctrl.h"
 #include "winplat/windows.h"
 

@@ -1,8 +1,8 @@
-#include "font_name_list.h"
+#include "dproc/sheet/font_name_list.h"
 
 #include <cstring>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page_services.h"
+#include "dproc/sheet/page_services.h"
 
 void LoadInputRules(VPDFILE*, const MODELINFO*) {}
 

@@ -5,8 +5,8 @@
 // load, free and destroy nothing.
 #pragma once
 
-#include "model_info.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // For each named row of the edit input-rule table, the rule of the model-file section of that name.

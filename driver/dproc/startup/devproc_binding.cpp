@@ -1,8 +1,8 @@
-#include "devproc_binding.h"
+#include "dproc/startup/devproc_binding.h"
 
 #include <iterator>
 
-#include "module_path.h"
+#include "common/system/module_path.h"
 
 namespace {
 

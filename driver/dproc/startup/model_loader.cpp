@@ -1,22 +1,22 @@
-#include "model_loader.h"
+#include "dproc/startup/model_loader.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "auth_result_msgs.h"
-#include "color_lists.h"
-#include "disp_tables.h"
-#include "edit_limits.h"
-#include "feature_table.h"
-#include "model_settings.h"
-#include "module_path.h"
-#include "msg_tables.h"
-#include "option_texts.h"
-#include "page_services.h"
-#include "password_protect.h"
-#include "settings_defaults.h"
-#include "sprinst_errmsg.h"
-#include "watermark_lists.h"
+#include "dproc/texts/auth_result_msgs.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/constraints/feature_table.h"
+#include "dproc/startup/model_settings.h"
+#include "common/system/module_path.h"
+#include "dproc/texts/msg_tables.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/sheet/page_services.h"
+#include "common/crypto/password_protect.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/texts/sprinst_errmsg.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // record and gives every built-in table of the library the texts and values of this model.
 #pragma once
 
-#include "dev_options.h"
-#include "model_info.h"
-#include "option_lists.h"
+#include "common/model/dev_options.h"
+#include "common/model/model_info.h"
+#include "common/model/option_lists.h"
 #include "winplat/windows.h"
 
 // Runs every loading step in order. Nothing is loaded when the file cannot be opened or its model

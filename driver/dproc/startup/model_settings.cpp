@@ -1,10 +1,10 @@
-#include "model_settings.h"
+#include "dproc/startup/model_settings.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "module_path.h"
-#include "vpd_items.h"
+#include "common/system/module_path.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

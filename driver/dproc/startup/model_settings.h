@@ -2,7 +2,7 @@
 // read-only afterwards.
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr int kVersionChars = 32;  // 31 characters and the terminator

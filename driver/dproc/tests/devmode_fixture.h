@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "devmode_records.h"
-#include "dproc_fixture.h"
-#include "exports.h"
-#include "vpdc.h"
+#include "common/settings/devmode_records.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/exports.h"
+#include "vpdc/vpdc.h"
 
 namespace dproctest {
 

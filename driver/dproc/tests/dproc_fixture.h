@@ -7,8 +7,8 @@
 #include <string>
 
 #include "testkit/testkit.h"
-#include "ui_startup.h"
-#include "winplat/control.h"
+#include "dproc/startup/ui_startup.h"
+#include "platctl/control.h"
 
 namespace dproctest {
 

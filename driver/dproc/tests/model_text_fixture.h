@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "model_info.h"
-#include "model_loader.h"
-#include "msg_tables.h"
-#include "vpd_test_files.h"
+#include "common/model/model_info.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/msg_tables.h"
+#include "testsupport/vpd_test_files.h"
 
 namespace dproctest {
 

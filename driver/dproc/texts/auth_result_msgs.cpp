@@ -1,8 +1,8 @@
-#include "auth_result_msgs.h"
+#include "dproc/texts/auth_result_msgs.h"
 
 #include <iterator>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // section MessageStr and freed at detach.
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr int kAuthResultRows = 22;

@@ -1,10 +1,10 @@
-#include "color_lists.h"
+#include "dproc/texts/color_lists.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "color_setting_ids.h"
-#include "vpd_items.h"
+#include "common/settings/color_setting_ids.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // included); a section with more items than the list has room for keeps the first ones.
 #pragma once
 
-#include "model_info.h"
-#include "option_rows.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/model/option_rows.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 enum ColorListId {

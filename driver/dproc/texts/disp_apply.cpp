@@ -1,6 +1,6 @@
 // Applying a display-string table to a page or dialog.
-#include "disp_strings.h"
-#include "exports.h"
+#include "dproc/texts/disp_strings.h"
+#include "dproc/exports.h"
 
 BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 {

@@ -1,10 +1,10 @@
-#include "disp_strings.h"
+#include "dproc/texts/disp_strings.h"
 
 #include <cstring>
 
-#include "exports.h"
-#include "module_path.h"
-#include "vpd_items.h"
+#include "dproc/exports.h"
+#include "common/system/module_path.h"
+#include "dproc/texts/vpd_items.h"
 
 BOOL LoadDispStrings(VPDFILE* vf, LPCSTR section, DISPSTRING* table)
 {

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr LONG kDispTextOnly = -1;

@@ -1,10 +1,10 @@
-#include "disp_tables.h"
+#include "dproc/texts/disp_tables.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "option_texts.h"
-#include "vpd_items.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

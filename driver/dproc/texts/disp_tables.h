@@ -6,8 +6,8 @@
 // opens. The model loader fills the texts of every table from the section of the same name.
 #pragma once
 
-#include "disp_strings.h"
-#include "vpd_reader.h"
+#include "dproc/texts/disp_strings.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 enum DispTableId {

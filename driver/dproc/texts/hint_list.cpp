@@ -1,4 +1,4 @@
-#include "hint_list.h"
+#include "dproc/texts/hint_list.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "msg_tables.h"
+#include "dproc/texts/msg_tables.h"
 
 #include <cstring>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

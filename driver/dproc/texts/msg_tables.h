@@ -6,7 +6,7 @@
 // the block, takes its entry and unlocks it. The blocks live from attach to detach.
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr int kMsgEntries = 999;

@@ -1,9 +1,9 @@
-#include "option_texts.h"
+#include "dproc/texts/option_texts.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

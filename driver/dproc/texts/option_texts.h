@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <string>
 
-#include "model_info.h"
-#include "option_rows.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/model/option_rows.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 #pragma pack(push, 1)

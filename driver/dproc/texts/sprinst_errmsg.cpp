@@ -1,8 +1,8 @@
-#include "sprinst_errmsg.h"
+#include "dproc/texts/sprinst_errmsg.h"
 
 #include <iterator>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the system code page: codes 0 to 14 ("ERMSG_00" to "ERMSG_14") and a general text ("ERMSG_XX").
 #pragma once
 
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 constexpr DWORD kSprinstErrMsgBytes = 290;  // 289 characters and the terminator

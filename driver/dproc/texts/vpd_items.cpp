@@ -1,4 +1,4 @@
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 #include <cstring>
 

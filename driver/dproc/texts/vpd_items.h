@@ -1,8 +1,8 @@
 // Walking the string items of a model-file section, as the text loaders of this library do.
 #pragma once
 
-#include "model_read.h"
-#include "vpd_reader.h"
+#include "common/model/model_read.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 // Longest item name the loaders compare (keys are far shorter, so a cut name matches no key).

@@ -1,9 +1,9 @@
-#include "watermark_lists.h"
+#include "dproc/texts/watermark_lists.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "vpd_items.h"
+#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // watermark, the default watermarks, and the texts shown for no watermark and no overlay form.
 #pragma once
 
-#include "model_info.h"
-#include "vpd_reader.h"
+#include "common/model/model_info.h"
+#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
-#include "wminfo.h"
+#include "common/settings/wminfo.h"
 
 constexpr int kWmFontSlots = 32;
 constexpr int kWmFontChars = 32;       // 31 characters and the terminator

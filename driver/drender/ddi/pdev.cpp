@@ -1,4 +1,4 @@
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 
 bool IsValidPdev(const PDEV* pdev)
 {

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-#include "devmode_records.h"
-#include "page_attr.h"
+#include "common/settings/devmode_records.h"
+#include "drender/job/page_attr.h"
 #include "winplat/windows.h"
-#include "xl_state.h"
+#include "drender/xl/xl_state.h"
 
 struct SPOOLSTORE;
 struct PAGEREC;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "byte_sink.h"
-#include "spool_store.h"
-#include "xl_encoder.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/spool_store.h"
+#include "drender/xl/xl_encoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

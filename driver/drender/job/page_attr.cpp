@@ -1,8 +1,8 @@
-#include "page_attr.h"
+#include "drender/job/page_attr.h"
 
 #include <cstring>
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 
 namespace {
 

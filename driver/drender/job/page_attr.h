@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "oemdev.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 struct PDEV;

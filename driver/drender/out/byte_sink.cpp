@@ -1,7 +1,7 @@
-#include "byte_sink.h"
+#include "drender/out/byte_sink.h"
 
-#include "prn_out.h"
-#include "spool_store.h"
+#include "drender/out/prn_out.h"
+#include "drender/out/spool_store.h"
 
 BOOL XL_Write(PDEV* pdev, const void* bytes, DWORD length)
 {

@@ -2,7 +2,7 @@
 // output otherwise.
 #pragma once
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
 // Appends bytes to the job. FALSE when they could not be kept: an invalid PDEV

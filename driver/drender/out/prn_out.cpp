@@ -1,4 +1,4 @@
-#include "prn_out.h"
+#include "drender/out/prn_out.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // the IEEE single-precision bits that PCL XL real32 values carry.
 #pragma once
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
 // Appends bytes to the printer output. FALSE for an invalid PDEV (ERROR_INVALID_PARAMETER) and

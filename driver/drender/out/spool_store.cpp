@@ -1,4 +1,4 @@
-#include "spool_store.h"
+#include "drender/out/spool_store.h"
 
 #include <cstring>
 

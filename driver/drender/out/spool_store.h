@@ -2,8 +2,8 @@
 // job (in a private temporary file), and the records that say where each page's bytes lie.
 #pragma once
 
-#include "page_attr.h"
-#include "pdev.h"
+#include "drender/job/page_attr.h"
+#include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
 constexpr SHORT kSpoolMemory = 1;

@@ -1,12 +1,12 @@
-#include "xl_test_kit.h"
+#include "drender/tests/xl_test_kit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "prn_out.h"
-#include "settings_template.h"
-#include "spool_store.h"
-#include "xl_encoder.h"
+#include "drender/out/prn_out.h"
+#include "common/settings/settings_template.h"
+#include "drender/out/spool_store.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace xltest {
 namespace {

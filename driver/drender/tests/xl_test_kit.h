@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 #include "testkit/testkit.h"
 
 namespace xltest {

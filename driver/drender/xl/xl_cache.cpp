@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "xl_cache.h"
-#include "xl_encoder.h"
-#include "xl_tables.h"
+#include "drender/xl/xl_cache.h"
+#include "drender/xl/xl_encoder.h"
+#include "drender/xl/xl_tables.h"
 
 namespace {
 

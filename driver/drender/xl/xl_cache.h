@@ -1,7 +1,7 @@
 // What the writers share of the state cache beyond the public cache operations.
 #pragma once
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 
 // Brush or pen that leaves no mark: the null one, or white.
 bool XlBrushInvisible(const PDEV* pdev);

@@ -1,8 +1,8 @@
-#include "xl_emit.h"
+#include "drender/xl/xl_emit.h"
 
 #include <cstring>
 
-#include "byte_sink.h"
+#include "drender/out/byte_sink.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // and handed to the byte sink when it fills and when the writer ends.
 #pragma once
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
-#include "xl_tables.h"
+#include "drender/xl/xl_tables.h"
 
 struct XLBUF {
     PDEV* pdev;

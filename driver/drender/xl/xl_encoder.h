@@ -7,7 +7,7 @@
 // given in millionths (1,000,000 = 1.0).
 #pragma once
 
-#include "pdev.h"
+#include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
 // ---------------------------------------------------------------- session, streams, page set-up

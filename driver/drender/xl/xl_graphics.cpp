@@ -2,9 +2,9 @@
 // sources. The cached ones write nothing when the device already has the value.
 #include <cstring>
 
-#include "xl_cache.h"
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/xl/xl_cache.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Writers of the cursor and of paths; the path writers record the page's visible marks.
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

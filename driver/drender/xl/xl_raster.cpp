@@ -1,6 +1,6 @@
 // Writers of raster patterns and images with their embedded data.
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

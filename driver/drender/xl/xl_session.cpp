@@ -1,10 +1,10 @@
 // Writers of the session, the data source, user streams and the page's coordinate set-up.
 #include <cstring>
 
-#include "byte_sink.h"
-#include "prn_out.h"
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/prn_out.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "xl_tables.h"
+#include "drender/xl/xl_tables.h"
 
 const BYTE XlTagTable[kXlTagCount] = {
     0xC0, 0xC1, 0xC2, 0xC3, 0xC4,  // ubyte, uint16, uint32, sint16, sint32

@@ -1,10 +1,10 @@
 // Writers of fonts, character attributes and text.
 #include <cstring>
 
-#include "prn_out.h"
-#include "xl_cache.h"
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/out/prn_out.h"
+#include "drender/xl/xl_cache.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

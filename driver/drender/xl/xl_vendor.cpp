@@ -1,8 +1,8 @@
 // VendorUnique operators spelled out in model-file texts, and the model file's digit strings.
 #include <cstring>
 
-#include "xl_emit.h"
-#include "xl_encoder.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 

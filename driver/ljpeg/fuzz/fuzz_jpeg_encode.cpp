@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "exports.h"
+#include "ljpeg/exports.h"
 
 namespace {
 

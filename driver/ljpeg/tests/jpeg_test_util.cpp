@@ -1,5 +1,5 @@
 // Helpers for the encoder's tests.
-#include "jpeg_test_util.h"
+#include "ljpeg/tests/jpeg_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "jpeg_tables.h"
+#include "ljpeg/jpeg_tables.h"
 #include "testkit/testkit.h"
 
 namespace jpegtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exports.h"
+#include "ljpeg/exports.h"
 
 namespace jpegtest {
 

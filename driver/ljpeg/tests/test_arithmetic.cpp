@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "jpeg_encoder.h"
+#include "ljpeg/jpeg_encoder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reads or writes outside the caller's buffers.
 #include <gtest/gtest.h>
 
-#include "jpeg_test_util.h"
+#include "ljpeg/tests/jpeg_test_util.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "jpeg_test_util.h"
+#include "ljpeg/tests/jpeg_test_util.h"
 #include "testkit/testkit.h"
 
 namespace {

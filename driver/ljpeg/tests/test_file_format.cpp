@@ -7,8 +7,8 @@
 
 #include <jpeglib.h>
 
-#include "jpeg_tables.h"
-#include "jpeg_test_util.h"
+#include "ljpeg/jpeg_tables.h"
+#include "ljpeg/tests/jpeg_test_util.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "exports.h"
-#include "jpeg_stream.h"
+#include "ljpeg/exports.h"
+#include "ljpeg/jpeg_stream.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "testkit/testkit.h"
-#include "vpdc.h"
-#include "xl_font_list.h"
+#include "vpdc/vpdc.h"
+#include "common/model/xl_font_list.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "testkit/pictures.h"
-#include "ui_fixture.h"
-#include "winplat/comctl_control.h"
+#include "user/tests/ui_fixture.h"
+#include "platctl/comctl_control.h"
 
 namespace comctltest {
 

@@ -3,7 +3,7 @@
 // the colour dialog; the shell's colour conversions and their library.
 #include <cstdlib>
 
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

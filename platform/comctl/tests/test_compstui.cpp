@@ -1,7 +1,7 @@
 // The common property-sheet UI host: found as "compstui.dll", the reasons its caller's function
 // hears and their order, the host callback, results, failures, and a two-page sheet driven by the
 // script and painted.
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The list view in report view: the notifications of changes from code and of the user's actions
 // (one table per behaviour, a refused LVN_ITEMCHANGING among them), items, sub-items, columns,
 // states, geometry, image lists and owner drawing.
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

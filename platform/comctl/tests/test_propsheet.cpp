@@ -3,7 +3,7 @@
 // messages, the pages' copies of their PROPSHEETPAGEW and their callbacks.
 #include <cstring>
 
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The tab control (a refused TCN_SELCHANGING among its tables), the trackbar and the progress bar.
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

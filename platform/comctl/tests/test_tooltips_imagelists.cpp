@@ -1,5 +1,5 @@
 // Tool tips (their registered tools as tests read them, tracking) and image lists.
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

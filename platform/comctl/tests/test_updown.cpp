@@ -1,7 +1,7 @@
 // The up-down control: the notifications of the user's steps (one table per behaviour, a refused
 // UDN_DELTAPOS among them), the buddy's text kept and re-read, ranges, bases, and
 // InitCommonControls(Ex).
-#include "comctl_fixture.h"
+#include "comctl/tests/comctl_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "testkit/recdrv.h"
 #include "testkit/testkit.h"
-#include "winplat/gdi_control.h"
+#include "platctl/gdi_control.h"
 #include "winplat/winddi.h"
 
 namespace ddi_test {

@@ -1,6 +1,6 @@
 // Which DDI call a GDI call becomes, with the driver's hooks as they are or with some of them
 // missing (the engine then takes over, or another hooked call).
-#include "ddi_test.h"
+#include "ddi/tests/ddi_test.h"
 
 using namespace ddi_test;
 

@@ -2,7 +2,7 @@
 // the engine's own rendering: calls a driver did not hook, and calls a driver punts back.
 #include <cstring>
 
-#include "ddi_test.h"
+#include "ddi/tests/ddi_test.h"
 
 using namespace ddi_test;
 

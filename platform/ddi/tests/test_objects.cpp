@@ -3,7 +3,7 @@
 // colour translations, transforms and line attributes.
 #include <cstring>
 
-#include "ddi_test.h"
+#include "ddi/tests/ddi_test.h"
 
 using namespace ddi_test;
 

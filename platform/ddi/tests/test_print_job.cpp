@@ -1,6 +1,6 @@
 // Printer DCs and the job: the order of the driver's calls and the document events, ResetDC in
 // the middle of a job, the job's bytes, escapes, and drivers that fail.
-#include "ddi_test.h"
+#include "ddi/tests/ddi_test.h"
 #include "winplat/devmode.h"
 
 using namespace ddi_test;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ddi_test.h"
+#include "ddi/tests/ddi_test.h"
 
 using namespace ddi_test;
 using testkit::ReadFileBytes;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../gdi_internal.h"
+#include "gdi/gdi_internal.h"
 
 using namespace zplat::gdi;
 

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "winplat/gdi_control.h"
+#include "platctl/gdi_control.h"
 #include "winplat/windows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
-#include "winplat/gdi_control.h"
+#include "platctl/gdi_control.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
-#include "winplat/gdi_control.h"
+#include "platctl/gdi_control.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // conversions.
 //
 // The dialogs are real modal dialogs, answered by the platform's driver (the test script types a
-// path into the file name edit and presses Open, or Cancel; see winplat/comctl_control.h for the
+// path into the file name edit and presses Open, or Cancel; see platctl/comctl_control.h for the
 // control ids and the pseudo template ids). The file dialog is always laid out in the Explorer
 // manner: a hook (OFN_ENABLEHOOK) is the dialog procedure of a child dialog (the caller's
 // template with OFN_ENABLETEMPLATE or OFN_ENABLETEMPLATEHANDLE, else an empty one) placed below

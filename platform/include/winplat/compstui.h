@@ -14,7 +14,7 @@
 // Nested functions hear the same reasons, before their parent. The function keeps its own state
 // in UserData and reports in Result: *pResult receives the top function's Result at the end.
 // The host is found by LoadLibraryW("compstui.dll") and GetProcAddress("CommonPropertySheetUIW")
-// (the library can be made absent for tests, winplat/control.h).
+// (the library can be made absent for tests, platctl/control.h).
 #pragma once
 
 #include "winplat/prsht.h"

@@ -1,7 +1,7 @@
 // Security services of the platform: access masks, SIDs, access tokens, impersonation and the
 // name of the calling user.
 //
-// Users live in the platform's state (see winplat/store_control.h). Every process runs as the
+// Users live in the platform's state (see platctl/store_control.h). Every process runs as the
 // state's current user; a thread may impersonate another user with a token, and then access
 // checks, GetUserNameW and OpenThreadToken answer for that user.
 #pragma once

@@ -5,7 +5,7 @@
 //
 // Everything runs headless: nothing is shown on a screen. Modal dialogs and message boxes run
 // synchronously and are answered by whoever drives the platform (the test script of
-// platform/testkit, see winplat/user_control.h); help and shell requests are recorded, never
+// platform/testkit, see platctl/user_control.h); help and shell requests are recorded, never
 // executed. Windows belong to the thread that made them; the window manager expects one thread
 // to drive it at a time.
 //
@@ -822,7 +822,7 @@ WINBASEAPI BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
-// Timers run on the platform clock (winplat/control.h): WM_TIMER arrives once the clock has
+// Timers run on the platform clock (platctl/control.h): WM_TIMER arrives once the clock has
 // passed the due time and the queue is pumped. A NULL window gets a new id back.
 WINBASEAPI UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 WINBASEAPI BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "winplat/control.h"
+#include "platctl/control.h"
 #include "winplat/windows.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "../dlg_template.h"
-#include "../icons.h"
-#include "winplat/user_control.h"
+#include "user/dlg_template.h"
+#include "user/icons.h"
+#include "platctl/user_control.h"
 #include "winplat/windows.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "testkit/pictures.h"
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The standard controls: the notifications each user action gives, in order (one table per
 // behaviour), owner drawing with real DRAWITEMSTRUCTs, and the control messages' results.
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Dialogs: creation from templates, the result slot, modal dialogs answered by the script (also
 // nested ones), keyboard navigation, dialog items, message boxes, help and shell requests.
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and cut templates, and the templates the resource compiler writes.
 #include <cstring>
 
-#include "../dlg_template.h"
+#include "user/dlg_template.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Messages: sends and posts, the spy, timers on the platform clock and the key state.
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

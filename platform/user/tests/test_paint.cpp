@@ -1,7 +1,7 @@
 // Painting: invalidation reaches owner-drawn children, BeginPaint draws only the update region,
 // pictures of windows lay visible children over their parents; icons, system colours.
 #include "testkit/pictures.h"
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

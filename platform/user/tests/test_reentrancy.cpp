@@ -1,6 +1,6 @@
 // Handlers that do drastic things in the middle of a control's notification: destroy the whole
 // dialog, or open a modal dialog (as a page does when a list choice needs a sub-dialog).
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // handles, navigation, geometry, showing, enabling and classes.
 #include <map>
 
-#include "ui_fixture.h"
+#include "user/tests/ui_fixture.h"
 
 namespace {
 

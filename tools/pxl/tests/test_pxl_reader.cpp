@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "pxl_reader.h"
+#include "pxl/pxl_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vpdc.h"
+#include "vpdc/vpdc.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <sys/wait.h>
 
-#include "damage.h"
-#include "vpdc.h"
+#include "vpdc/damage.h"
+#include "vpdc/vpdc.h"
 
 namespace {
 

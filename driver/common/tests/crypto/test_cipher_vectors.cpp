@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cipher.h"
-#include "cipher_test_util.h"
+#include "common/crypto/cipher.h"
+#include "common/tests/crypto/cipher_test_util.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "key_settings.h"
+#include "common/crypto/key_settings.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "devmode_records.h"
-#include "oemdev.h"
-#include "password_protect.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/oemdev.h"
+#include "common/crypto/password_protect.h"
 #include "testkit/testkit.h"
-#include "vpdc.h"
+#include "vpdc/vpdc.h"
 
 namespace {
 

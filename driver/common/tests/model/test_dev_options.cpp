@@ -1,9 +1,9 @@
 // Installable device options and the default image of the device option block.
 #include <string>
 
-#include "damage.h"
-#include "dev_options.h"
-#include "model_test_files.h"
+#include "vpdc/damage.h"
+#include "common/model/dev_options.h"
+#include "testsupport/model_test_files.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "damage.h"
-#include "model_test_files.h"
-#include "option_lists.h"
+#include "vpdc/damage.h"
+#include "testsupport/model_test_files.h"
+#include "common/model/option_lists.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "damage.h"
-#include "model_test_files.h"
-#include "option_lists.h"
+#include "vpdc/damage.h"
+#include "testsupport/model_test_files.h"
+#include "common/model/option_lists.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // driver folder), spot-checked against its source.
 #include <string>
 
-#include "dev_options.h"
-#include "option_lists.h"
-#include "settings_template.h"
+#include "common/model/dev_options.h"
+#include "common/model/option_lists.h"
+#include "common/settings/settings_template.h"
 #include "testkit/testkit.h"
-#include "xl_font_list.h"
+#include "common/model/xl_font_list.h"
 
 namespace {
 

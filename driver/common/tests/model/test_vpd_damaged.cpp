@@ -3,9 +3,9 @@
 // file or its destinations.
 #include <cstring>
 
-#include "../fuzz/vpd_walk.h"
-#include "damage.h"
-#include "vpd_test_files.h"
+#include "testsupport/vpd_walk.h"
+#include "vpdc/damage.h"
+#include "testsupport/vpd_test_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // filled with noise), so that the reader can only be right by following the offsets.
 #include <cstring>
 
-#include "vpd_test_files.h"
+#include "testsupport/vpd_test_files.h"
 
 namespace {
 

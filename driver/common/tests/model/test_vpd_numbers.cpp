@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "testkit/testkit.h"
-#include "vpd_reader.h"
+#include "common/model/vpd_reader.h"
 
 namespace {
 

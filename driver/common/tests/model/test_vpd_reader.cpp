@@ -2,7 +2,7 @@
 // both reading modes.
 #include <cstring>
 
-#include "vpd_test_files.h"
+#include "testsupport/vpd_test_files.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "model_test_files.h"
-#include "settings_template.h"
-#include "xl_font_list.h"
+#include "testsupport/model_test_files.h"
+#include "common/settings/settings_template.h"
+#include "common/model/xl_font_list.h"
 
 namespace {
 

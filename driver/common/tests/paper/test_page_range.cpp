@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "page_range.h"
+#include "common/paper/page_range.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the sizes, output papers and zoom of a settings block.
 #include <cstring>
 
-#include "model_test_files.h"
-#include "paper_geometry.h"
-#include "settings_template.h"
+#include "testsupport/model_test_files.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_template.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // in the structure, the field table or the template shows up as a difference from this table.
 #pragma once
 
-#include "settings_fields.h"
+#include "common/settings/settings_fields.h"
 
 namespace layout {
 

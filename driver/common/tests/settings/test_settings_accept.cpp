@@ -1,8 +1,8 @@
 #include <cstring>
 #include <string>
 
-#include "settings_accept.h"
-#include "settings_template.h"
+#include "common/settings/settings_accept.h"
+#include "common/settings/settings_template.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "oemdev.h"
-#include "settings_fields.h"
-#include "settings_layout_cases.h"
+#include "common/settings/oemdev.h"
+#include "common/settings/settings_fields.h"
+#include "common/tests/settings/settings_layout_cases.h"
 #include "testkit/testkit.h"
 
 namespace {

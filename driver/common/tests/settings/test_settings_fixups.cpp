@@ -2,10 +2,10 @@
 // printer facts the defaults follow.
 #include <cstring>
 
-#include "model_test_files.h"
-#include "paper_geometry.h"
-#include "settings_fixups.h"
-#include "settings_template.h"
+#include "testsupport/model_test_files.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_fixups.h"
+#include "common/settings/settings_template.h"
 
 namespace {
 

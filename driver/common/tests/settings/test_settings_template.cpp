@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "devmode_records.h"
-#include "settings_fields.h"
-#include "settings_layout_cases.h"
-#include "settings_template.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/settings_fields.h"
+#include "common/tests/settings/settings_layout_cases.h"
+#include "common/settings/settings_template.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "devmode_records.h"
-#include "settings_fields.h"
-#include "settings_template.h"
-#include "settings_text.h"
+#include "common/settings/devmode_records.h"
+#include "common/settings/settings_fields.h"
+#include "common/settings/settings_template.h"
+#include "common/settings/settings_text.h"
 #include "testkit/testkit.h"
 
 namespace {

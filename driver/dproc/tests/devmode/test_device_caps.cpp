@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "custom_paper.h"
-#include "devmode_fixture.h"
-#include "settings_text.h"
+#include "dproc/devmode/custom_paper.h"
+#include "dproc/tests/devmode_fixture.h"
+#include "common/settings/settings_text.h"
 
 namespace {
 

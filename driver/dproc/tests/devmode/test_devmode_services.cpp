@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "custom_paper.h"
-#include "model_loader.h"
-#include "dev_options.h"
-#include "devmode_fixture.h"
-#include "paper_geometry.h"
-#include "printer_info.h"
-#include "settings_accept.h"
-#include "settings_defaults.h"
-#include "settings_template.h"
-#include "settings_text.h"
+#include "dproc/devmode/custom_paper.h"
+#include "dproc/startup/model_loader.h"
+#include "common/model/dev_options.h"
+#include "dproc/tests/devmode_fixture.h"
+#include "common/paper/paper_geometry.h"
+#include "common/system/printer_info.h"
+#include "common/settings/settings_accept.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "common/settings/settings_template.h"
+#include "common/settings/settings_text.h"
 
 namespace {
 

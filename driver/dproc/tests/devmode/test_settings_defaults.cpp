@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "model_text_fixture.h"
-#include "option_texts.h"
-#include "paper_geometry.h"
-#include "settings_defaults.h"
-#include "settings_template.h"
-#include "settings_text.h"
-#include "watermark_lists.h"
+#include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/option_texts.h"
+#include "common/paper/paper_geometry.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "common/settings/settings_template.h"
+#include "common/settings/settings_text.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 

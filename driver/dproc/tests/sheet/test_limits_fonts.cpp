@@ -2,9 +2,9 @@
 // resource texts of ZUNTAR_R.
 #include <string>
 
-#include "edit_limits.h"
-#include "font_name_list.h"
-#include "ui_startup.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/font_name_list.h"
+#include "dproc/startup/ui_startup.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 
-#include "cst_file.h"
-#include "damage.h"
-#include "dproc_fixture.h"
-#include "model_settings.h"
-#include "model_text_fixture.h"
+#include "dproc/constraints/cst_file.h"
+#include "vpdc/damage.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/tests/model_text_fixture.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "color_lists.h"
-#include "cst_file.h"
-#include "devproc_binding.h"
-#include "disp_tables.h"
-#include "dproc_fixture.h"
-#include "exports.h"
-#include "hint_list.h"
-#include "key_settings.h"
-#include "model_loader.h"
-#include "model_settings.h"
-#include "msg_tables.h"
-#include "pps_slots.h"
-#include "settings_defaults.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/constraints/cst_file.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/exports.h"
+#include "dproc/texts/hint_list.h"
+#include "common/crypto/key_settings.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/texts/msg_tables.h"
+#include "dproc/constraints/pps_slots.h"
+#include "dproc/devmode/settings_defaults.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "color_lists.h"
-#include "color_setting_ids.h"
-#include "model_text_fixture.h"
-#include "watermark_lists.h"
+#include "dproc/texts/color_lists.h"
+#include "common/settings/color_setting_ids.h"
+#include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 

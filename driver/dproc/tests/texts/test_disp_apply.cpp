@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "disp_strings.h"
-#include "exports.h"
+#include "dproc/texts/disp_strings.h"
+#include "dproc/exports.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 

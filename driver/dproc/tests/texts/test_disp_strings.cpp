@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "disp_tables.h"
-#include "dproc_fixture.h"
-#include "exports.h"
-#include "model_text_fixture.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/exports.h"
+#include "dproc/tests/model_text_fixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // mapping kept inside the table.
 #include <string>
 
-#include "auth_result_msgs.h"
-#include "model_text_fixture.h"
-#include "sprinst_errmsg.h"
+#include "dproc/texts/auth_result_msgs.h"
+#include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/sprinst_errmsg.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "damage.h"
-#include "edit_limits.h"
-#include "model_text_fixture.h"
-#include "option_texts.h"
+#include "vpdc/damage.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 

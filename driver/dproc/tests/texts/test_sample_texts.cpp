@@ -2,17 +2,17 @@
 // the sample's settings and lists arrive.
 #include <string>
 
-#include "color_lists.h"
-#include "disp_tables.h"
-#include "dproc_fixture.h"
-#include "edit_limits.h"
-#include "model_loader.h"
-#include "model_settings.h"
-#include "msg_tables.h"
-#include "option_texts.h"
-#include "sprinst_errmsg.h"
-#include "auth_result_msgs.h"
-#include "watermark_lists.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/texts/msg_tables.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/texts/sprinst_errmsg.h"
+#include "dproc/texts/auth_result_msgs.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "page_attr.h"
-#include "pdev.h"
-#include "settings_template.h"
-#include "xl_test_kit.h"
+#include "drender/job/page_attr.h"
+#include "drender/ddi/pdev.h"
+#include "common/settings/settings_template.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 

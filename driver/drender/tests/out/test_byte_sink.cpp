@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "byte_sink.h"
-#include "prn_out.h"
-#include "spool_store.h"
-#include "xl_encoder.h"
-#include "xl_test_kit.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/prn_out.h"
+#include "drender/out/spool_store.h"
+#include "drender/xl/xl_encoder.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "byte_sink.h"
-#include "spool_store.h"
-#include "xl_test_kit.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/spool_store.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 

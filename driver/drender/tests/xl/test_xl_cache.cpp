@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "pxl_reader.h"
-#include "xl_encoder.h"
-#include "xl_tables.h"
-#include "xl_test_kit.h"
+#include "pxl/pxl_reader.h"
+#include "drender/xl/xl_encoder.h"
+#include "drender/xl/xl_tables.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 

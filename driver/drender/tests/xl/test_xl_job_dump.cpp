@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "byte_sink.h"
-#include "prn_out.h"
-#include "pxl_reader.h"
-#include "spool_store.h"
-#include "xl_emit.h"
-#include "xl_encoder.h"
-#include "xl_test_kit.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/prn_out.h"
+#include "pxl/pxl_reader.h"
+#include "drender/out/spool_store.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 

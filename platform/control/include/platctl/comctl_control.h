@@ -3,11 +3,11 @@
 // (platform/testkit/include/testkit/ui.h).
 #pragma once
 
-#include "winplat/user_control.h"
+#include "platctl/user_control.h"
 
 // ---------------------------------------------------------------- modal windows
 
-// The modal handler of winplat/user_control.h gets these in place of a template id for the
+// The modal handler of platctl/user_control.h gets these in place of a template id for the
 // modal windows that come from no dialog template of the caller (template ids are 16-bit, so
 // they never collide), and the ZPLAT_UI_DIALOG records carry them as their type.
 #define ZPLAT_MODAL_PROPSHEET 0x00010001u    // PropertySheetW (and CommonPropertySheetUIW)

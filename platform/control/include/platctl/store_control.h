@@ -2,7 +2,7 @@
 // takes from its administration tools: the state database's health, the users and the current
 // user, ports, and the sample printer. For the zuntar command and tests only, never driver code.
 //
-// The store is one SQLite database, "zuntar.db" in the state folder (winplat/control.h), created
+// The store is one SQLite database, "zuntar.db" in the state folder (platctl/control.h), created
 // owner-only. A file there that is not this platform's database, or is damaged, is never
 // touched: every store call fails (ERROR_BADDB) and ZPlat_StoreCheck says why.
 #pragma once

@@ -38,7 +38,7 @@ WINBASEAPI BOOL ZPlat_UserChar(WCHAR ch);
 // Delivers posted messages, then WM_TIMER of timers that are due, then WM_PAINT to every
 // window that needs painting (parents before children), as an idle message loop would.
 WINBASEAPI void ZPlat_UserPump();
-// Advances the platform clock (it must be manual, winplat/control.h) by the given time; every
+// Advances the platform clock (it must be manual, platctl/control.h) by the given time; every
 // timer fires each time the clock passes its due time, in time order, with the queue pumped
 // after each.
 WINBASEAPI void ZPlat_UserAdvanceClock(DWORD millis);

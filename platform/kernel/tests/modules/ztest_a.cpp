@@ -1,5 +1,5 @@
 // ZTEST__A.DLL: loads its sibling ZTEST__B.DLL from its own attach and frees it at detach.
-#include "event_log.h"
+#include "kernel/tests/modules/event_log.h"
 
 namespace {
 HMODULE g_sibling = nullptr;

@@ -1,5 +1,5 @@
 // ZTEST__B.DLL: records its attach and detach; carries the resources of the resource tests.
-#include "event_log.h"
+#include "kernel/tests/modules/event_log.h"
 
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {

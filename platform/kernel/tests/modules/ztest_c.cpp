@@ -1,5 +1,5 @@
 // ZTEST__C.DLL: refuses its attach.
-#include "event_log.h"
+#include "kernel/tests/modules/event_log.h"
 
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {

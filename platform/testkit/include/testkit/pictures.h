@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "winplat/gdi_control.h"
+#include "platctl/gdi_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {

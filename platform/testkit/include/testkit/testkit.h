@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "winplat/control.h"
-#include "winplat/store_control.h"
+#include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {

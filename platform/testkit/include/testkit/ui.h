@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "testkit/pictures.h"
-#include "winplat/comctl_control.h"
+#include "platctl/comctl_control.h"
 #include "winplat/windows.h"
 
 namespace testkit {

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Includes of the project's C++ code.
+#
+# Everywhere: a quoted include names a file from one of the include roots below, never relative
+# to the including file ("../kernel/internal.h" or a bare "internal.h" both fail), so that a name
+# never depends on include order and moving a file is one substitution.
+#
+#   driver/                    driver code ("common/model/vpd_reader.h")
+#   platform/include/          the platform as driver code sees it ("winplat/windows.h")
+#   platform/control/include/  the platform's controls for programs and tests ("platctl/control.h")
+#   platform/testkit/include/  the test kit ("testkit/testkit.h")
+#   platform/                  the platform's own headers, for the platform only ("kernel/internal.h")
+#   tools/                     build tools and test-side readers ("vpdc/vpdc.h", "pxl/pxl_reader.h")
+#   apps/                      the command line's own headers ("zuntar/cli.h")
+#   outside/                   the neighbours' stand-ins ("dlgres/exports.h")
+#
+# The driver's own code (driver/, but not its tests, fuzz targets and test support) reaches the
+# operating system only through the platform stand-in: it includes C++ standard headers,
+# "winplat/..." and files of driver/, and nothing else: no POSIX, SQLite, FreeType or libpng
+# header, no platform control or test-kit header, nothing of platform/ beyond platform/include.
+set -u
+root=${1:?usage: check_includes.sh SOURCE_ROOT}
+cd "$root" || exit 2
+std='algorithm|any|array|atomic|bit|bitset|cassert|cctype|cerrno|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|compare|complex|concepts|condition_variable|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|cuchar|cwchar|cwctype|deque|exception|execution|filesystem|format|forward_list|fstream|functional|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|limits|list|locale|map|memory|memory_resource|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|set|shared_mutex|source_location|span|sstream|stack|stdexcept|streambuf|string|string_view|system_error|thread|tuple|type_traits|typeindex|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version'
+status=0
+fail() { echo "$1"; status=1; }
+
+# The root a quoted include is found in, or nothing.
+found_in() {
+    local h=$1 base
+    for base in driver platform/include platform/control/include platform/testkit/include platform tools apps \
+                outside; do
+        if [[ -f "$base/$h" ]]; then echo "$base"; return; fi
+    done
+}
+
+while IFS= read -r -d '' f; do
+    driver_code=
+    if [[ $f == driver/* && ! $f =~ /(tests|fuzz)/ && $f != driver/testsupport/* ]]; then
+        driver_code=1
+    fi
+    while IFS= read -r line; do
+        num=${line%%:*}
+        text=${line#*:}
+        if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^>]+)\> ]]; then
+            h=${BASH_REMATCH[1]}
+            if [[ -n $driver_code && ! $h =~ ^($std)$ ]]; then
+                fail "$f:$num: <$h> is not a C++ standard header (driver code reaches the system through winplat/)"
+            fi
+        elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+            h=${BASH_REMATCH[1]}
+            if [[ $h == *..* || $h == ./* ]]; then
+                fail "$f:$num: \"$h\" is a relative path; write it from an include root"
+                continue
+            fi
+            base=$(found_in "$h")
+            if [[ -z $base ]]; then
+                fail "$f:$num: \"$h\" is not found from an include root"
+                continue
+            fi
+            if [[ -n $driver_code && $base != driver && $base != platform/include ]]; then
+                fail "$f:$num: \"$h\" ($base) is not for driver code: only winplat/ and driver/ headers are"
+            fi
+            if [[ $base == platform && $f != platform/* ]]; then
+                fail "$f:$num: \"$h\" is the platform's own header; outside platform/ use winplat/ or platctl/"
+            fi
+        fi
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$f")
+done < <(find driver platform apps bench tools outside models -type f \
+             \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inc' -o -name '*.c' \) -print0)
+if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only"; fi
+exit $status
