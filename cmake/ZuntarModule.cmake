@@ -62,6 +62,8 @@ function(zuntar_module target file_name)
     PREFIX "" SUFFIX "" OUTPUT_NAME ${file_name}
     LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIR})
   target_link_libraries(${target} PRIVATE zplatform ${M_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/module_exports.map)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/module_exports.map)
   if(NOT ZUNTAR_SANITIZE)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()

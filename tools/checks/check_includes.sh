@@ -25,48 +25,49 @@ std='algorithm|any|array|atomic|bit|bitset|cassert|cctype|cerrno|cfloat|charconv
 status=0
 fail() { echo "$1"; status=1; }
 
-# The root a quoted include is found in, or nothing.
-found_in() {
-    local h=$1 base
-    for base in driver platform/include platform/control/include platform/testkit/include platform tools apps \
-                outside; do
-        if [[ -f "$base/$h" ]]; then echo "$base"; return; fi
+# Sets `base` to the root a quoted include is found in, or to nothing.
+find_root() {
+    local r
+    base=
+    for r in driver platform/include platform/control/include platform/testkit/include platform tools apps outside; do
+        if [[ -f "$r/$1" ]]; then base=$r; return; fi
     done
 }
 
-while IFS= read -r -d '' f; do
+# Every include line of the tree, as FILE:LINE:TEXT, in one pass.
+while IFS= read -r line; do
+    f=${line%%:*}
+    rest=${line#*:}
+    num=${rest%%:*}
+    text=${rest#*:}
     driver_code=
     if [[ $f == driver/* && ! $f =~ /(tests|fuzz)/ && $f != driver/testsupport/* ]]; then
         driver_code=1
     fi
-    while IFS= read -r line; do
-        num=${line%%:*}
-        text=${line#*:}
-        if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^>]+)\> ]]; then
-            h=${BASH_REMATCH[1]}
-            if [[ -n $driver_code && ! $h =~ ^($std)$ ]]; then
-                fail "$f:$num: <$h> is not a C++ standard header (driver code reaches the system through winplat/)"
-            fi
-        elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
-            h=${BASH_REMATCH[1]}
-            if [[ $h == *..* || $h == ./* ]]; then
-                fail "$f:$num: \"$h\" is a relative path; write it from an include root"
-                continue
-            fi
-            base=$(found_in "$h")
-            if [[ -z $base ]]; then
-                fail "$f:$num: \"$h\" is not found from an include root"
-                continue
-            fi
-            if [[ -n $driver_code && $base != driver && $base != platform/include ]]; then
-                fail "$f:$num: \"$h\" ($base) is not for driver code: only winplat/ and driver/ headers are"
-            fi
-            if [[ $base == platform && $f != platform/* ]]; then
-                fail "$f:$num: \"$h\" is the platform's own header; outside platform/ use winplat/ or platctl/"
-            fi
+    if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^>]+)\> ]]; then
+        h=${BASH_REMATCH[1]}
+        if [[ -n $driver_code && ! $h =~ ^($std)$ ]]; then
+            fail "$f:$num: <$h> is not a C++ standard header (driver code reaches the system through winplat/)"
         fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$f")
-done < <(find driver platform apps bench tools outside models -type f \
-             \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.inc' -o -name '*.c' \) -print0)
+    elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+        h=${BASH_REMATCH[1]}
+        if [[ $h == *..* || $h == ./* ]]; then
+            fail "$f:$num: \"$h\" is a relative path; write it from an include root"
+            continue
+        fi
+        find_root "$h"
+        if [[ -z $base ]]; then
+            fail "$f:$num: \"$h\" is not found from an include root"
+            continue
+        fi
+        if [[ -n $driver_code && $base != driver && $base != platform/include ]]; then
+            fail "$f:$num: \"$h\" ($base) is not for driver code: only winplat/ and driver/ headers are"
+        fi
+        if [[ $base == platform && $f != platform/* ]]; then
+            fail "$f:$num: \"$h\" is the platform's own header; outside platform/ use winplat/ or platctl/"
+        fi
+    fi
+done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include' --include='*.cpp' --include='*.h' --include='*.hpp' \
+             --include='*.inc' --include='*.c' driver platform apps bench tools outside models)
 if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only"; fi
 exit $status
