@@ -1,8 +1,6 @@
-// The constraint rule file ZUNTAR_C.VPD beside this library.
-//
-// For now only its 240-byte header is read (rule counts and the version text); the rule table,
-// its pools and the cross-reference to the feature table come with the constraint engine, and
-// until then the engine's tables stay empty.
+// The constraint rule file ZUNTAR_C.VPD beside this library: its 240-byte header (rule counts and
+// the version text) is read at attach. No rule table, pools or cross-reference are built: the
+// engine's tables are empty.
 #pragma once
 
 #include "common/model/vpd_reader.h"
@@ -20,7 +18,7 @@ LONG GetCstRuleCount();
 VPDFILE* OpenCstFile(HMODULE module);
 // Clears the header copy and reads the file's header into it.
 void LoadCstFile(HMODULE module);
-// The rule cross-reference and the rule groups (built by the constraint engine; nothing yet).
+// The rule cross-reference and the rule groups: builds nothing (there are no rules loaded).
 void BuildCstXref();
-// Frees the rule table, its pools and the engine's working lists (nothing held yet).
+// Frees the rule table, its pools and the engine's working lists: holds nothing, frees nothing.
 void FreeCstTables();

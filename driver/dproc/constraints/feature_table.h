@@ -1,8 +1,8 @@
 // The constraint engine's feature table: the runtime rows built from the built-in feature table
 // and the device options, and the 15 feature-row shortcuts.
 //
-// The table itself comes with the constraint engine; until then attach resets the shortcuts and
-// the build steps leave the table empty (null), which every reader tests.
+// Attach resets the shortcuts; the build steps build no rows and leave the table empty (null),
+// which every reader tests.
 #pragma once
 
 #include "common/model/model_info.h"

@@ -1,8 +1,8 @@
 // What start-up and shutdown call of the property-page framework: the edit input rules, the tab
 // hint texts and the stop-icon tool tips.
 //
-// The framework's tables come with the pages: until then each table is empty, so these steps
-// load, free and destroy nothing.
+// The framework's tables (input rules, tab hints, stop icons) hold no rows, so these steps load,
+// free and destroy nothing.
 #pragma once
 
 #include "common/model/model_info.h"
