@@ -1,0 +1,155 @@
+// zuntar model show: what a compiled model file holds, read through the driver's own reader.
+//
+//   zuntar model show [--file NAME] [--as SHAPE] [SECTION]
+//   zuntar model show [--file NAME] --lists [LIST]
+//   zuntar model show --texts [TABLE]
+//
+// Without SECTION: the sections of the file. With SECTION: its entries, shown by the section's
+// shape (known sections have theirs; --as chooses another). With --lists: the model record, option
+// lists and device options the driver builds from the file. With --texts: the versions and the
+// display, option and message tables that ZUNTAR_U loads. NAME is a file of the driver folder
+// (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
+// ZUNTAR_C.VPD by its own header. The reports are made by inspect/inspect.h.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "inspect/inspect.h"
+#include "zuntar/cli.h"
+
+namespace zuntar {
+namespace {
+
+using inspect::SectionShape;
+
+struct ShapeName {
+    const char* name;
+    SectionShape shape;
+};
+
+const ShapeName kShapeNames[] = {
+    {"items", SectionShape::Items},         {"range", SectionShape::Range},
+    {"table64", SectionShape::Table64},     {"table288", SectionShape::Table288},
+    {"commands", SectionShape::ColorCommands}, {"templates", SectionShape::Templates},
+    {"table8", SectionShape::ShortTable},
+};
+
+int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists | --texts] [SECTION]"); }
+
+int ShowTexts(const std::string& table)
+{
+    const std::string driverDir = DriverDir();
+    const std::u16string uiModule = WindowsPath(driverDir + "/ZUNTAR_U.DLL");
+    std::string report;
+    bool modelLoaded = false;
+    const inspect::TextsResult result = inspect::ShowModelTexts(uiModule.c_str(), table, modelLoaded, report);
+    if (result == inspect::TextsResult::CannotOpen) {
+        return Fail("cannot open " + driverDir + "/ZUNTAR_U.DLL");
+    }
+    if (!modelLoaded) {
+        std::fprintf(stderr, "zuntar: note: no model description was loaded from %s (built-in texts)\n",
+                     driverDir.c_str());
+    }
+    if (result == inspect::TextsResult::NoSuchTable) {
+        return Fail("no table " + table + " (a display, option, colour or message table; see model show --texts)");
+    }
+    Print(report);
+    return 0;
+}
+
+int ShowLists(inspect::ModelFile* file, const std::string& list)
+{
+    const std::u16string fontModule = WindowsPath(DriverDir() + "/ZUNTAR_F.DLL");
+    std::string report;
+    switch (inspect::ShowModelLists(file, list, fontModule.c_str(), report)) {
+    case inspect::ListsResult::NoModelRecord: return Fail("the model record cannot be built");
+    case inspect::ListsResult::NoSuchList:
+        return Fail("no list " + list + " (a list section such as PaperSize, or DeviceOption, MediaListSet, "
+                    "XLFontSubList)");
+    case inspect::ListsResult::Shown: break;
+    }
+    Print(report);
+    return 0;
+}
+
+int RunShow(const Args& args)
+{
+    std::string file = "ZUNTAR_D.VPD";
+    std::string section;
+    const char* shapeName = nullptr;
+    bool lists = false;
+    bool texts = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--lists") {
+            lists = true;
+        } else if (args[i] == "--texts") {
+            texts = true;
+        } else if (args[i] == "--file" && i + 1 < args.size()) {
+            file = args[++i];
+        } else if (args[i] == "--as" && i + 1 < args.size()) {
+            shapeName = args[++i].c_str();
+        } else if (args[i].rfind("--", 0) == 0 || !section.empty()) {
+            return Usage();
+        } else {
+            section = args[i];
+        }
+    }
+    if (texts) {
+        if (lists || shapeName || file != "ZUNTAR_D.VPD") {
+            return Fail("--texts reads the driver folder's files as ZUNTAR_U does (no --file, --as or --lists)");
+        }
+        return ShowTexts(section);
+    }
+    std::optional<SectionShape> shape;
+    if (shapeName) {
+        for (const auto& s : kShapeNames) {
+            if (std::strcmp(s.name, shapeName) == 0) {
+                shape = s.shape;
+            }
+        }
+        if (!shape) {
+            return Fail(std::string("unknown shape ") + shapeName +
+                        " (items, range, table64, table288, commands, templates, table8)");
+        }
+    }
+
+    const std::string path = file.find('/') == std::string::npos ? DriverDir() + "/" + file : file;
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    const inspect::ModelFileKind kind = inspect::ModelFileKindOf(base);
+
+    inspect::ModelFile* model = inspect::OpenModelFile(WindowsPath(path).c_str());
+    if (!model) {
+        return Fail("cannot open model file " + path);
+    }
+    int status = 0;
+    std::string report;
+    if (lists) {
+        status = kind == inspect::ModelFileKind::Long && !shapeName
+                     ? ShowLists(model, section)
+                     : Fail("--lists reads a model description (long sections)");
+    } else if (section.empty()) {
+        inspect::ShowModelFile(model, kind, base, report);
+    } else {
+        switch (inspect::ShowSection(model, kind, section, shape, report)) {
+        case inspect::SectionResult::NoSections: status = Fail(base + " has no sections"); break;
+        case inspect::SectionResult::NoSuchSection: status = Fail("no section " + section + " in " + base); break;
+        case inspect::SectionResult::Shown: break;
+        }
+    }
+    Print(report);
+    inspect::CloseModelFile(model);
+    return status;
+}
+
+}  // namespace
+
+int RunModel(const Args& args)
+{
+    if (args.empty() || args[0] != "show") {
+        return Usage();
+    }
+    return RunShow(Args(args.begin() + 1, args.end()));
+}
+
+}  // namespace zuntar
