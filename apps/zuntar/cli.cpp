@@ -16,6 +16,8 @@ int Fail(const std::string& message)
     return 1;
 }
 
+void Print(const std::string& report) { std::fwrite(report.data(), 1, report.size(), stdout); }
+
 void SetDriverDir(const std::string& dir) { g_driverDir = dir; }
 
 std::string DriverDir()

@@ -23,6 +23,9 @@ struct Command {
 // Prints "zuntar: MESSAGE" on stderr and returns the failing exit status.
 int Fail(const std::string& message);
 
+// Writes a report (inspect/inspect.h) to stdout as it is.
+void Print(const std::string& report);
+
 // The driver output folder (POSIX path): --driver-dir, else ZUNTAR_DRIVER_DIR, else the
 // "driver" folder beside this program's build folder.
 std::string DriverDir();

@@ -6,35 +6,22 @@
 //   caps:     the answer to every DC_* capability query, with the entries of the list queries
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "inspect/inspect.h"
 #include "zuntar/cli.h"
-#include "common/settings/devmode_records.h"
-#include "common/settings/settings_fields.h"
-#include "common/settings/settings_text.h"
 #include "zuntar/store_cli.h"
 
 namespace zuntar {
 namespace {
 
-using PFN_GetDriverVersion = WORD (*)();
-using PFN_ResetDocDMode = BOOL (*)(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR);
-using PFN_ResetDevDMode = BOOL (*)(DEVDMODE*);
-using PFN_DeviceCapabilities = DWORD (*)(DEVMODEW*, OEMDEV*, DEVDMODE*, ULONG_PTR, WORD, void*);
-
 constexpr DWORD kNotSupported = 0xFFFFFFFF;
-// dmFields as the printer interface sets it (DM_COLLATE added when one copy is the most).
-constexpr DWORD kPublicFields = 0x02003F0F;
 
 // ZUNTAR_U.DLL of the driver folder, loaded (its start-up runs) and bound.
 struct UiLibrary {
     HMODULE module = nullptr;
-    PFN_GetDriverVersion getDriverVersion = nullptr;
-    PFN_ResetDocDMode resetDocDMode = nullptr;
-    PFN_ResetDevDMode resetDevDMode = nullptr;
-    PFN_DeviceCapabilities deviceCapabilities = nullptr;
+    inspect::UiServices services;
     ~UiLibrary()
     {
         if (module) {
@@ -43,6 +30,12 @@ struct UiLibrary {
     }
 };
 
+template <typename Fn>
+void BindExport(HMODULE module, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
+}
+
 int Bind(UiLibrary& lib)
 {
     const std::string path = DriverDir() + "/ZUNTAR_U.DLL";
@@ -50,34 +43,15 @@ int Bind(UiLibrary& lib)
     if (!lib.module) {
         return Fail("cannot load " + path);
     }
-    lib.getDriverVersion = reinterpret_cast<PFN_GetDriverVersion>(GetProcAddress(lib.module, "Prc_GetDriverVersion"));
-    lib.resetDocDMode = reinterpret_cast<PFN_ResetDocDMode>(GetProcAddress(lib.module, "Prc_ResetDocDMode"));
-    lib.resetDevDMode = reinterpret_cast<PFN_ResetDevDMode>(GetProcAddress(lib.module, "Prc_ResetDevDMode"));
-    lib.deviceCapabilities =
-        reinterpret_cast<PFN_DeviceCapabilities>(GetProcAddress(lib.module, "Prc_DeviceCapabilities"));
-    if (!lib.getDriverVersion || !lib.resetDocDMode || !lib.resetDevDMode || !lib.deviceCapabilities) {
+    inspect::UiServices& ui = lib.services;
+    BindExport(lib.module, "Prc_GetDriverVersion", ui.getDriverVersion);
+    BindExport(lib.module, "Prc_ResetDocDMode", ui.resetDocDMode);
+    BindExport(lib.module, "Prc_ResetDevDMode", ui.resetDevDMode);
+    BindExport(lib.module, "Prc_DeviceCapabilities", ui.deviceCapabilities);
+    if (!ui.getDriverVersion || !ui.resetDocDMode || !ui.resetDevDMode || !ui.deviceCapabilities) {
         return Fail(path + " lacks the DEVMODE services (Prc_ResetDocDMode, Prc_DeviceCapabilities, ...)");
     }
     return 0;
-}
-
-// The defaults bundle as the printer interface builds it: the printer's handle in the settings,
-// the document and device defaults, then the public header fields and the signature.
-std::unique_ptr<SELFDMODE> DefaultBundle(const UiLibrary& lib, HANDLE printer, const std::u16string& name)
-{
-    auto b = std::make_unique<SELFDMODE>();
-    SetSettingsPrinter(&b->docDMode.oemDev, printer);
-    lib.resetDocDMode(&b->docDMode.dmPublic, &b->docDMode.oemDev, 0, name.c_str());
-    lib.resetDevDMode(&b->devDMode);
-    DEVMODEW& dm = b->docDMode.dmPublic;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmDriverVersion = lib.getDriverVersion();
-    dm.dmSize = sizeof(DEVMODEW);
-    dm.dmDriverExtra = kDModeDriverExtra;
-    b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
-    const DWORD copies = lib.deviceCapabilities(&dm, &b->docDMode.oemDev, &b->devDMode, 0, DC_COPIES, nullptr);
-    dm.dmFields = kPublicFields | (copies == 1 ? DM_COLLATE : 0);
-    return b;
 }
 
 std::string Quoted(const WCHAR* text, size_t cch)
@@ -129,49 +103,6 @@ const PublicField kPublicFieldRows[] = {
     {"dmMediaType", offsetof(DEVMODEW, dmMediaType), 4, nullptr},
 };
 
-// The private settings shown without --all.
-const char* const kMainPrivateFields[] = {
-    "szModelCode", "szPDLName", "nOrientation", "nPaperSize", "sizPaper.cx", "sizPaper.cy", "rcMargin.left",
-    "rcMargin.top", "rcMargin.right", "rcMargin.bottom", "nOutPaperSize", "sizInUserDefPaperMM.cx",
-    "sizInUserDefPaperMM.cy", "bScaleAuto", "nScale", "nDefaultSource", "nMediaType", "nCopies", "bCollate",
-    "bNup", "nNup", "nPageLayout", "nDuplex", "nBookletOrder", "nBinding", "nStapleMode", "nPunchNum",
-    "nOutBin", "nFrontCoverMode", "nBackCoverMode", "wWmkListPos", "nColorMode", "nColorMatch",
-    "byResolution", "nResoH", "nResoV", "nResoBit", "nCharRGBColor", "CharRGBSc.szProfileName", "nTTFont",
-    "nFontDownLoad", "SubFontEntryNum",
-};
-
-std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
-{
-    const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f.offset;
-    auto number = [&](auto v) {
-        std::memcpy(&v, at, sizeof v);
-        return std::to_string(v);
-    };
-    switch (f.type) {
-    case SettingsFieldType::U8: return number(BYTE{});
-    case SettingsFieldType::I8: return number(int8_t{});
-    case SettingsFieldType::U16: return number(WORD{});
-    case SettingsFieldType::I16: return number(SHORT{});
-    case SettingsFieldType::I32: return number(LONG{});
-    case SettingsFieldType::U32: return number(DWORD{});
-    case SettingsFieldType::Text8: {
-        CHAR text[512];
-        GetFieldTextA(at, f.width, text, sizeof text);
-        std::u16string w(sizeof text, u'\0');
-        const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, w.data(), static_cast<int>(w.size()));
-        w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-        return "\"" + Utf8(w) + "\"";
-    }
-    case SettingsFieldType::Text16: {
-        WCHAR text[512];
-        GetFieldTextW(at, f.width, text, 512);
-        return Quoted(text, 512);
-    }
-    default:
-        return "(" + std::to_string(f.width) + " bytes)";
-    }
-}
-
 void PrintPublic(const DEVMODEW& dm)
 {
     std::printf("public DEVMODE (%u bytes)\n", dm.dmSize);
@@ -217,23 +148,11 @@ int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
     if (int rc = Bind(lib); rc != 0) {
         return rc;
     }
-    auto b = DefaultBundle(lib, printer, name);
-    PrintPublic(b->docDMode.dmPublic);
-    const OEMDEV& oem = b->docDMode.oemDev;
-    std::printf("private settings (%u bytes, signature 0x%08x)\n", kOemDevSize, b->docDMode.dwDModeSignature);
-    if (all) {
-        for (const SettingsField& f : SettingsFieldTable()) {
-            if (f.name[0] && f.type != SettingsFieldType::Handle && f.type != SettingsFieldType::Reserved) {
-                std::printf("  %-32s %s\n", f.name, FieldValue(oem, f).c_str());
-            }
-        }
-        return 0;
-    }
-    for (const char* fieldName : kMainPrivateFields) {
-        if (const SettingsField* f = FindSettingsField(fieldName)) {
-            std::printf("  %-32s %s\n", f->name, FieldValue(oem, *f).c_str());
-        }
-    }
+    inspect::DefaultSettings settings(lib.services, printer, name.c_str());
+    PrintPublic(settings.PublicPart());
+    std::string report;
+    settings.ShowPrivateSettings(all, report);
+    Print(report);
     return 0;
 }
 
@@ -323,11 +242,9 @@ int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
     if (int rc = Bind(lib); rc != 0) {
         return rc;
     }
-    auto b = DefaultBundle(lib, printer, name);
-    DEVMODEW* dm = &b->docDMode.dmPublic;
-    OEMDEV* oem = &b->docDMode.oemDev;
+    inspect::DefaultSettings settings(lib.services, printer, name.c_str());
     for (const CapabilityRow& c : kCapabilities) {
-        const DWORD result = lib.deviceCapabilities(dm, oem, &b->devDMode, 0, c.index, nullptr);
+        const DWORD result = settings.Capability(c.index, nullptr);
         std::string line;
         if (result == kNotSupported) {
             line = "not supported";
@@ -340,7 +257,7 @@ int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
         } else {
             // The second call writes the entries into room for exactly that many.
             std::vector<BYTE> entries(static_cast<size_t>(result) * EntryBytes(c) + 1);
-            const DWORD written = lib.deviceCapabilities(dm, oem, &b->devDMode, 0, c.index, entries.data());
+            const DWORD written = settings.Capability(c.index, entries.data());
             line = std::to_string(written);
             for (DWORD i = 0; i < written && i < result; ++i) {
                 line += (i ? ", " : ": ") + EntryText(c, entries.data() + i * EntryBytes(c));

@@ -31,8 +31,11 @@ void OsVersion(DWORD& major, DWORD& minor, DWORD& build, DWORD& platform);
 std::u16string HostProgramPathSetting();
 // The state folder, created 0700 on first use; empty when none can be had.
 std::string StateDir();
-// The name of the current user's private folders (store/users.cpp); empty, with the last error
-// set, when the store cannot say.
+// The name of the current user's private folders, from the function that the area keeping the
+// users registered (the store, at load time); empty, with the last error set, when it cannot say
+// (ERROR_NOT_SUPPORTED when no function is registered).
+using UserFolderNameFn = std::string (*)();
+void RegisterUserFolderName(UserFolderNameFn fn);
 std::string CurrentUserFolderName();
 
 // ---- locales (system.cpp)

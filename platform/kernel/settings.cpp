@@ -1,4 +1,6 @@
-// The platform's own settings: state folder, code page, locales, OS version, host program name.
+// The platform's own settings: state folder, code page, locales, OS version, host program name, and
+// the hook that names the current user's private folders.
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +132,23 @@ std::string StateDir()
         }
     }
     return h.stateDirReady ? h.current.stateDir : std::string();
+}
+
+namespace {
+// Constant-initialised, so a registration made while other files are initialised is kept.
+std::atomic<UserFolderNameFn> g_userFolderName{nullptr};
+}  // namespace
+
+void RegisterUserFolderName(UserFolderNameFn fn) { g_userFolderName.store(fn); }
+
+std::string CurrentUserFolderName()
+{
+    UserFolderNameFn fn = g_userFolderName.load();
+    if (!fn) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return {};
+    }
+    return fn();
 }
 
 }  // namespace zplat

@@ -272,20 +272,27 @@ void ResetImpersonation()
     t_impersonation = Impersonation{};
 }
 
-}  // namespace zstore
+namespace {
 
-namespace zplat {
+// The kernel's temporary folders are per user: a user's folder is named by his SID.
 std::string CurrentUserFolderName()
 {
     std::u16string sid;
-    DWORD err = zstore::Run(false, [&] { sid = zstore::CurrentUser().sid; });
+    DWORD err = Run(false, [&] { sid = CurrentUser().sid; });
     if (err != ERROR_SUCCESS) {
         SetLastError(err);
         return {};
     }
-    return Utf16ToUtf8(sid);
+    return zplat::Utf16ToUtf8(sid);
 }
-}  // namespace zplat
+
+[[maybe_unused]] const bool g_userFolderRegistered = [] {
+    zplat::RegisterUserFolderName(&CurrentUserFolderName);
+    return true;
+}();
+
+}  // namespace
+}  // namespace zstore
 
 using namespace zstore;
 

@@ -218,6 +218,11 @@ TEST_F(DatabaseTest, FilesThatAreNotOursAreLeftAlone)
                                   nullptr),
                   ERROR_BADDB)
             << c.what;
+        // No current user, so no private temporary folder either.
+        WCHAR temp[MAX_PATH];
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(GetTempPathW(MAX_PATH, temp), 0u) << c.what;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BADDB)) << c.what;
         EXPECT_EQ(testkit::ReadFileBytes(DbPath()), c.content) << c.what << ": untouched";
         ZPlat_StoreClose();
     }

@@ -1,20 +1,19 @@
-// zuntar model show --lists: what BuildModelInfo, BuildDevOptionDefs, BuildMediaListSet and
-// BuildXLFontSubList make of a model file.
-#include "zuntar/model_lists_view.h"
-
+// What BuildModelInfo, BuildDevOptionDefs, BuildMediaListSet and BuildXLFontSubList make of a
+// model file.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "zuntar/cli.h"
 #include "common/model/dev_options.h"
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
 #include "common/settings/settings_template.h"
 #include "common/model/xl_font_list.h"
+#include "inspect/inspect.h"
+#include "inspect/inspect_internal.h"
 
-namespace zuntar {
+namespace inspect {
 namespace {
 
 // One list of the model record: its section, where its pointer lies, its row size and the width
@@ -129,21 +128,21 @@ std::string Details(const ListView& v, const BYTE* row)
     return buf;
 }
 
-void ShowRows(const BYTE* rows, DWORD rowSize, int textChars, const ListView* view)
+void ShowRows(const BYTE* rows, DWORD rowSize, int textChars, const ListView* view, std::string& out)
 {
     const DWORD n = CountRows(rows, rowSize);
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* row = rows + static_cast<size_t>(i) * rowSize;
         const OPTIONHEAD hd = HeadAt(row);
         std::string text = textChars ? "\"" + Text(row, textChars) + "\"" : std::string();
-        std::printf("  %6d  %-28s %s%s\n", hd.nId, hd.szKey, text.c_str(), view ? Details(*view, row).c_str() : "");
+        Appendf(out, "  %6d  %-28s %s%s\n", hd.nId, hd.szKey, text.c_str(), view ? Details(*view, row).c_str() : "");
     }
 }
 
-void ShowRecord(const MODELINFO* mi)
+void ShowRecord(const MODELINFO* mi, std::string& out)
 {
     const MODELINFO& m = *mi;
-    std::printf("Model record\n  features:");
+    Appendf(out, "Model record\n  features:");
     static const char* const kNames[MF_Count] = {
         "SeparatePagePrint", "OHP_Interleave", "ColorAdjustment", "ColorSeparation", "TonerSave", "Point4Character",
         "DiminBarcode", "ImageCompression", "QualityOption", "ColorProfileSource", "ColorAdjustIccProf", "ColorSetting",
@@ -170,113 +169,114 @@ void ShowRecord(const MODELINFO* mi)
             word += "=" + std::to_string(value);
         }
         if (column + word.size() + 1 > 100) {
-            std::printf("\n            ");
+            Appendf(out, "\n            ");
             column = 12;
         }
-        std::printf(" %s", word.c_str());
+        Appendf(out, " %s", word.c_str());
         column += static_cast<int>(word.size()) + 1;
     }
     const LONG rate = m.nPrintRate;
     const LONG ppm = m.nPrintRatePPM;
-    std::printf("\n  copies %d to %d; custom paper %d-%d x %d-%d (0.1 mm)\n", m.nCopiesMin, m.nCopiesMax,
-                static_cast<int>(m.nCustomWidthMin), static_cast<int>(m.nCustomWidthMax),
-                static_cast<int>(m.nCustomLengthMin), static_cast<int>(m.nCustomLengthMax));
-    std::printf("  print rate %d (%d a minute), unit %d; colour %s; staple %s; PDL %d.%d; encryption %s\n",
-                static_cast<int>(rate), static_cast<int>(ppm), m.byPrintRateUnit, m.bColorDevice ? "yes" : "no",
-                m.bStaple ? "yes" : "no", m.nPdlMajor, m.nPdlMinor,
-                m.byMachineEncryption == kMachineEncryptionAES ? "AES" : (m.byMachineEncryption ? "other" : "-"));
-    std::printf("  paper figure %d; user-interface language 0x%04X\n", static_cast<int>(m.nPaperFigure),
-                static_cast<unsigned>(m.nUILanguage));
+    Appendf(out, "\n  copies %d to %d; custom paper %d-%d x %d-%d (0.1 mm)\n", m.nCopiesMin, m.nCopiesMax,
+                 static_cast<int>(m.nCustomWidthMin), static_cast<int>(m.nCustomWidthMax),
+                 static_cast<int>(m.nCustomLengthMin), static_cast<int>(m.nCustomLengthMax));
+    Appendf(out, "  print rate %d (%d a minute), unit %d; colour %s; staple %s; PDL %d.%d; encryption %s\n",
+                 static_cast<int>(rate), static_cast<int>(ppm), m.byPrintRateUnit, m.bColorDevice ? "yes" : "no",
+                 m.bStaple ? "yes" : "no", m.nPdlMajor, m.nPdlMinor,
+                 m.byMachineEncryption == kMachineEncryptionAES ? "AES" : (m.byMachineEncryption ? "other" : "-"));
+    Appendf(out, "  paper figure %d; user-interface language 0x%04X\n", static_cast<int>(m.nPaperFigure),
+                 static_cast<unsigned>(m.nUILanguage));
     const MACHINEROW* machines = m.pMachineInfo;
     const LONG machineRows = m.nMachineRows;
     for (LONG i = 0; machines && i + 1 < machineRows; ++i) {
-        std::printf("  machine %s:", machines[i].szName);
+        Appendf(out, "  machine %s:", machines[i].szName);
         const MACHINEPAIR* pairs = machines[i].pPairs;
         for (LONG p = 0; pairs && p + 1 < machines[i].nPairs; ++p) {
-            std::printf(" %s=%s", pairs[p].szKey, pairs[p].szValue);
+            Appendf(out, " %s=%s", pairs[p].szKey, pairs[p].szValue);
         }
-        std::printf("\n");
+        Appendf(out, "\n");
     }
 }
 
-void ShowDeviceOptions(const DEVOPTIONDEF* defs)
+void ShowDeviceOptions(const DEVOPTIONDEF* defs, std::string& out)
 {
     const DEVOPTION* image = DevOptionDefaultImage();
-    std::printf("Device options: %u in the block\n", static_cast<unsigned>(image->OptionCount));
+    Appendf(out, "Device options: %u in the block\n", static_cast<unsigned>(image->OptionCount));
     for (DWORD i = 0; defs && defs[i].hd.szKey[0] != '\0'; ++i) {
         const DWORD chosen = i < static_cast<DWORD>(kDevOptionValues) ? image->OptionValue[i] : 0;
-        std::printf("  %-24s \"%s\":", defs[i].hd.szKey, Utf8(defs[i].szText).c_str());
+        Appendf(out, "  %-24s \"%s\":", defs[i].hd.szKey, Utf8(defs[i].szText).c_str());
         for (DWORD v = 0; defs[i].pValues[v].hd.szKey[0] != '\0'; ++v) {
-            std::printf(" %s%s", defs[i].pValues[v].hd.szKey, v == chosen ? "*" : "");
+            Appendf(out, " %s%s", defs[i].pValues[v].hd.szKey, v == chosen ? "*" : "");
         }
-        std::printf("\n");
+        Appendf(out, "\n");
     }
-    std::printf("  (* default)\n");
+    Appendf(out, "  (* default)\n");
 }
 
-void ShowMediaListSet(const MEDIALISTSET* set)
+void ShowMediaListSet(const MEDIALISTSET* set, std::string& out)
 {
     const std::pair<const char*, const OPTIONROW*> lists[] = {
         {"sizes", set->pSizes},     {"orientations", set->pOrientations}, {"media types", set->pTypes},
         {"weights", set->pWeights}, {"colours", set->pColors},            {"pre-punched", set->pPrePunched},
     };
     for (const auto& [name, rows] : lists) {
-        std::printf("Media list set, %s\n", name);
-        ShowRows(reinterpret_cast<const BYTE*>(rows), sizeof(OPTIONROW), 48, nullptr);
+        Appendf(out, "Media list set, %s\n", name);
+        ShowRows(reinterpret_cast<const BYTE*>(rows), sizeof(OPTIONROW), 48, nullptr, out);
     }
 }
 
-void ShowFontSubstitutions(VPDFILE* vf, const std::string& driverDir)
+void ShowFontSubstitutions(VPDFILE* vf, LPCWSTR fontModulePath, std::string& out)
 {
     OEMDEV tmpl = BuiltinSettingsTemplate();
-    HMODULE self = LoadLibraryW(WindowsPath(driverDir + "/ZUNTAR_F.DLL").c_str());
+    HMODULE self = LoadLibraryW(fontModulePath);
     if (!self) {
-        std::printf("Font substitutions: ZUNTAR_F.DLL cannot be loaded; the built-in list stays\n");
+        Appendf(out, "Font substitutions: ZUNTAR_F.DLL cannot be loaded; the built-in list stays\n");
     } else {
         BuildXLFontSubList(self, vf, u"ZUNTAR_F.DLL", &tmpl);
         FreeLibrary(self);
     }
-    std::printf("Font substitutions: %u\n", static_cast<unsigned>(tmpl.SubFontEntryNum));
+    Appendf(out, "Font substitutions: %u\n", static_cast<unsigned>(tmpl.SubFontEntryNum));
     for (int k = 0; k < tmpl.SubFontEntryNum && k < kFontSubstitutionSlots; ++k) {
-        std::printf("  %-31s -> %-31s (resident font %u)\n", tmpl.SubTTFontName[k], tmpl.SubPrnFontName[k],
-                    static_cast<unsigned>(tmpl.bySubPrnFontIndex[k]));
+        Appendf(out, "  %-31s -> %-31s (resident font %u)\n", tmpl.SubTTFontName[k], tmpl.SubPrnFontName[k],
+                     static_cast<unsigned>(tmpl.bySubPrnFontIndex[k]));
     }
 }
 
 }  // namespace
 
-int ShowModelLists(VPDFILE* vf, const std::string& list, const std::string& driverDir)
+ListsResult ShowModelLists(ModelFile* file, const std::string& list, LPCWSTR fontModulePath, std::string& out)
 {
+    VPDFILE* vf = file->vf;
     ResetDevOptionDefaultImage();
     MODELINFO* mi = BuildModelInfo(vf);
     if (!mi) {
-        return Fail("the model record cannot be built");
+        return ListsResult::NoModelRecord;
     }
     LoadDevOptionDefaults(vf, nullptr);
     DEVOPTIONDEF* defs = BuildDevOptionDefs(vf, mi);
     MEDIALISTSET* set = BuildMediaListSet(vf, mi);
-    int status = 0;
+    ListsResult status = ListsResult::Shown;
     if (list.empty()) {
-        ShowRecord(mi);
-        std::printf("Lists (rows; \"-\": no section)\n");
+        ShowRecord(mi, out);
+        Appendf(out, "Lists (rows; \"-\": no section)\n");
         for (const ListView& v : kLists) {
             const BYTE* rows = ListRows(mi, v);
             if (rows) {
-                std::printf("  %-22s %4u\n", v.section, CountRows(rows, v.rowSize));
+                Appendf(out, "  %-22s %4u\n", v.section, CountRows(rows, v.rowSize));
             } else {
-                std::printf("  %-22s %4s\n", v.section, "-");
+                Appendf(out, "  %-22s %4s\n", v.section, "-");
             }
         }
-        ShowDeviceOptions(defs);
-        ShowFontSubstitutions(vf, driverDir);
+        ShowDeviceOptions(defs, out);
+        ShowFontSubstitutions(vf, fontModulePath, out);
     } else if (SameKey(list.c_str(), "DeviceOption")) {
-        ShowDeviceOptions(defs);
+        ShowDeviceOptions(defs, out);
     } else if (SameKey(list.c_str(), "MediaListSet")) {
         if (set) {
-            ShowMediaListSet(set);
+            ShowMediaListSet(set, out);
         }
     } else if (SameKey(list.c_str(), "XLFontSubList")) {
-        ShowFontSubstitutions(vf, driverDir);
+        ShowFontSubstitutions(vf, fontModulePath, out);
     } else {
         const ListView* view = nullptr;
         for (const ListView& v : kLists) {
@@ -285,13 +285,12 @@ int ShowModelLists(VPDFILE* vf, const std::string& list, const std::string& driv
             }
         }
         if (!view) {
-            status = Fail("no list " + list + " (a list section such as PaperSize, or DeviceOption, MediaListSet, "
-                          "XLFontSubList)");
+            status = ListsResult::NoSuchList;
         } else if (const BYTE* rows = ListRows(mi, *view)) {
-            std::printf("%s: %u rows\n", view->section, CountRows(rows, view->rowSize));
-            ShowRows(rows, view->rowSize, view->textChars, view);
+            Appendf(out, "%s: %u rows\n", view->section, CountRows(rows, view->rowSize));
+            ShowRows(rows, view->rowSize, view->textChars, view, out);
         } else {
-            std::printf("%s: no list (the model file has no such section)\n", view->section);
+            Appendf(out, "%s: no list (the model file has no such section)\n", view->section);
         }
     }
     FreeMediaListSet(set);
@@ -300,4 +299,4 @@ int ShowModelLists(VPDFILE* vf, const std::string& list, const std::string& driv
     return status;
 }
 
-}  // namespace zuntar
+}  // namespace inspect

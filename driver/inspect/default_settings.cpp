@@ -1,0 +1,109 @@
+// A printer's default DEVMODE bundle, built through a ZUNTAR_U.DLL's DEVMODE services, and the
+// fields of its private settings block by the field table.
+#include <cstring>
+#include <string>
+
+#include "common/settings/devmode_records.h"
+#include "common/settings/settings_fields.h"
+#include "common/settings/settings_text.h"
+#include "inspect/inspect.h"
+#include "inspect/inspect_internal.h"
+
+namespace inspect {
+namespace {
+
+// dmFields as the printer interface sets it (DM_COLLATE added when one copy is the most).
+constexpr DWORD kPublicFields = 0x02003F0F;
+
+// The private settings shown without `all`.
+const char* const kMainPrivateFields[] = {
+    "szModelCode", "szPDLName", "nOrientation", "nPaperSize", "sizPaper.cx", "sizPaper.cy", "rcMargin.left",
+    "rcMargin.top", "rcMargin.right", "rcMargin.bottom", "nOutPaperSize", "sizInUserDefPaperMM.cx",
+    "sizInUserDefPaperMM.cy", "bScaleAuto", "nScale", "nDefaultSource", "nMediaType", "nCopies", "bCollate",
+    "bNup", "nNup", "nPageLayout", "nDuplex", "nBookletOrder", "nBinding", "nStapleMode", "nPunchNum",
+    "nOutBin", "nFrontCoverMode", "nBackCoverMode", "wWmkListPos", "nColorMode", "nColorMatch",
+    "byResolution", "nResoH", "nResoV", "nResoBit", "nCharRGBColor", "CharRGBSc.szProfileName", "nTTFont",
+    "nFontDownLoad", "SubFontEntryNum",
+};
+
+std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
+{
+    const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f.offset;
+    auto number = [&](auto v) {
+        std::memcpy(&v, at, sizeof v);
+        return std::to_string(v);
+    };
+    switch (f.type) {
+    case SettingsFieldType::U8: return number(BYTE{});
+    case SettingsFieldType::I8: return number(int8_t{});
+    case SettingsFieldType::U16: return number(WORD{});
+    case SettingsFieldType::I16: return number(SHORT{});
+    case SettingsFieldType::I32: return number(LONG{});
+    case SettingsFieldType::U32: return number(DWORD{});
+    case SettingsFieldType::Text8: {
+        CHAR text[512];
+        GetFieldTextA(at, f.width, text, sizeof text);
+        std::u16string w(sizeof text, u'\0');
+        const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, w.data(), static_cast<int>(w.size()));
+        w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+        return "\"" + Utf8(w) + "\"";
+    }
+    case SettingsFieldType::Text16: {
+        WCHAR text[512];
+        const size_t n = GetFieldTextW(at, f.width, text, 512);
+        return "\"" + Utf8(std::u16string(text, n)) + "\"";
+    }
+    default:
+        return "(" + std::to_string(f.width) + " bytes)";
+    }
+}
+
+}  // namespace
+
+DefaultSettings::DefaultSettings(const UiServices& ui, HANDLE printer, LPCWSTR printerName)
+    : ui_(ui), bundle_(std::make_unique<SELFDMODE>())
+{
+    SELFDMODE* b = bundle_.get();
+    SetSettingsPrinter(&b->docDMode.oemDev, printer);
+    ui_.resetDocDMode(&b->docDMode.dmPublic, &b->docDMode.oemDev, 0, printerName);
+    ui_.resetDevDMode(&b->devDMode);
+    DEVMODEW& dm = b->docDMode.dmPublic;
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmDriverVersion = ui_.getDriverVersion();
+    dm.dmSize = sizeof(DEVMODEW);
+    dm.dmDriverExtra = kDModeDriverExtra;
+    b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
+    const DWORD copies = Capability(DC_COPIES, nullptr);
+    dm.dmFields = kPublicFields | (copies == 1 ? DM_COLLATE : 0);
+}
+
+DefaultSettings::~DefaultSettings() = default;
+
+const DEVMODEW& DefaultSettings::PublicPart() const { return bundle_->docDMode.dmPublic; }
+
+DWORD DefaultSettings::Capability(WORD capability, void* output)
+{
+    return ui_.deviceCapabilities(&bundle_->docDMode.dmPublic, &bundle_->docDMode.oemDev, &bundle_->devDMode, 0,
+                                  capability, output);
+}
+
+void DefaultSettings::ShowPrivateSettings(bool all, std::string& out) const
+{
+    const OEMDEV& oem = bundle_->docDMode.oemDev;
+    Appendf(out, "private settings (%u bytes, signature 0x%08x)\n", kOemDevSize, bundle_->docDMode.dwDModeSignature);
+    if (all) {
+        for (const SettingsField& f : SettingsFieldTable()) {
+            if (f.name[0] && f.type != SettingsFieldType::Handle && f.type != SettingsFieldType::Reserved) {
+                Appendf(out, "  %-32s %s\n", f.name, FieldValue(oem, f).c_str());
+            }
+        }
+        return;
+    }
+    for (const char* fieldName : kMainPrivateFields) {
+        if (const SettingsField* f = FindSettingsField(fieldName)) {
+            Appendf(out, "  %-32s %s\n", f->name, FieldValue(oem, *f).c_str());
+        }
+    }
+}
+
+}  // namespace inspect

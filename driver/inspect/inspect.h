@@ -1,0 +1,116 @@
+// What the zuntar command shows of the driver's internals, and the only header of this folder
+// that code outside it includes.
+//
+// For the zuntar command (apps/zuntar) and its tests only: no module of the driver set links this
+// library, and nothing here is an export. It walks what the command cannot reach through the
+// modules' exports: a model file as the driver's reader sees it, the model record and lists the
+// driver builds from a model description, the tables that ZUNTAR_U's start-up loads, and the
+// private settings block of a default DEVMODE. What a module exports (exports.h) the command binds
+// itself.
+//
+// Every report is UTF-8 text in lines ending in '\n', appended to `out`; texts from model files
+// are made safe to print (control characters escaped or replaced). Nothing is printed here. A
+// function that can fail says so by its result; on failure it appends nothing, and the command
+// words the error.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dproc/exports.h"
+#include "winplat/windows.h"
+
+struct SELFDMODE;
+
+namespace inspect {
+
+// ---------------------------------------------------------------- model files
+
+// How a model file is read, by its name (without regard to case): "..._M.VPD" by its short section
+// headers, "..._C.VPD" (the constraint rules) by its own header, any other by long section headers.
+enum class ModelFileKind { Long, Short, Constraint };
+ModelFileKind ModelFileKindOf(const std::string& fileName);
+
+// A model file opened with the driver's reader.
+struct ModelFile;
+// Null when the file cannot be opened.
+ModelFile* OpenModelFile(LPCWSTR path);
+// Null is ignored.
+void CloseModelFile(ModelFile* file);
+
+// Without a section: "NAME: N bytes, N sections (long|short headers)" and a line per section
+// (offset, name, entries, default item); for the constraint file its header (counts and offsets
+// of rules, conditions, tokens and actions, the version). `fileName` names the file in the report.
+void ShowModelFile(ModelFile* file, ModelFileKind kind, const std::string& fileName, std::string& out);
+
+// How a section's entries are shown: string items, a range record, key-value tables of 64- or
+// 288-byte rows (a short-header table of 64-byte rows), colour-setting commands, PJL templates.
+enum class SectionShape { Items, Range, Table64, Table288, ColorCommands, Templates, ShortTable };
+
+enum class SectionResult { Shown, NoSuchSection, NoSections };
+
+// The first section named `section` (without regard to case): a heading (offset, entries,
+// default item), then its entries shown as `shape`, or without a shape as the section's own (the
+// sections this reader knows have theirs; others are string items). NoSuchSection when the file
+// has none of that name; NoSections for the constraint file.
+SectionResult ShowSection(ModelFile* file, ModelFileKind kind, const std::string& section,
+                          std::optional<SectionShape> shape, std::string& out);
+
+enum class ListsResult { Shown, NoModelRecord, NoSuchList };
+
+// What the driver builds from a model description (a file of long sections). Without `list`: the
+// model record's features and numbers, a line per option list (rows, "-" without its section),
+// the device options with their defaults, and the TrueType font substitutions. With `list`: the
+// rows of one option list (a section name such as "PaperSize", without regard to case), or
+// "DeviceOption", "MediaListSet" or "XLFontSubList". The substitutions are read with the resident
+// fonts of `fontModulePath` (ZUNTAR_F.DLL); when it cannot be loaded the report says so and shows
+// the built-in list. NoModelRecord when the record cannot be built; NoSuchList for an unknown list.
+ListsResult ShowModelLists(ModelFile* file, const std::string& list, LPCWSTR fontModulePath, std::string& out);
+
+// ---------------------------------------------------------------- ZUNTAR_U's start-up tables
+
+enum class TextsResult { Shown, CannotOpen, NoSuchTable };
+
+// Runs ZUNTAR_U's start-up (process attach, then detach after the report) for the model files
+// beside `uiModulePath` (ZUNTAR_U.DLL, opened as a data file). Without `table`: the version texts,
+// the model's settings and a line per display, option and message table (rows with a text, rows).
+// "versions": the first part only. Otherwise the rows of the display table, option table, colour
+// list or message table of that name. `modelLoaded` tells whether a model description was found
+// (without one the tables hold the built-in texts). CannotOpen when the module cannot be opened,
+// NoSuchTable for an unknown table.
+TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool& modelLoaded, std::string& out);
+
+// ---------------------------------------------------------------- default settings
+
+// The DEVMODE services of a ZUNTAR_U.DLL (dproc/exports.h), bound by export name by the caller.
+struct UiServices {
+    decltype(&Prc_GetDriverVersion) getDriverVersion = nullptr;
+    decltype(&Prc_ResetDocDMode) resetDocDMode = nullptr;
+    decltype(&Prc_ResetDevDMode) resetDevDMode = nullptr;
+    decltype(&Prc_DeviceCapabilities) deviceCapabilities = nullptr;
+};
+
+// A printer's default DEVMODE bundle as the printer interface builds it: the printer's handle in
+// the settings, the document and device defaults from `ui`, then the public header fields
+// (dmFields with DM_COLLATE when one copy is the most) and the signature.
+class DefaultSettings {
+public:
+    DefaultSettings(const UiServices& ui, HANDLE printer, LPCWSTR printerName);
+    ~DefaultSettings();
+    DefaultSettings(const DefaultSettings&) = delete;
+    DefaultSettings& operator=(const DefaultSettings&) = delete;
+
+    const DEVMODEW& PublicPart() const;
+    // The answer of ui.deviceCapabilities to one DC_* query over the bundle's records.
+    DWORD Capability(WORD capability, void* output);
+    // "private settings (N bytes, signature 0x...)", then the main fields of the private settings
+    // block, or with `all` every named field but the printer handle, one "name value" line each.
+    void ShowPrivateSettings(bool all, std::string& out) const;
+
+private:
+    UiServices ui_;
+    std::unique_ptr<SELFDMODE> bundle_;
+};
+
+}  // namespace inspect

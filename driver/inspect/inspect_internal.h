@@ -1,0 +1,22 @@
+// What the files of this folder share; not for use outside it (inspect.h is the folder's
+// interface).
+#pragma once
+
+#include <string>
+
+#include "common/model/vpd_reader.h"
+#include "winplat/windows.h"
+
+namespace inspect {
+
+struct ModelFile {
+    VPDFILE* vf;
+};
+
+// printf-style formatting, appended to `out`.
+void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// UTF-16 to UTF-8 (a text that does not convert gives an empty string).
+std::string Utf8(const std::u16string& text);
+
+}  // namespace inspect
