@@ -207,7 +207,7 @@ int GetPosterTilesPerSide(const OEMDEV* oem)
 LONG GetAutoTrayId()
 {
     for (const ALLINTRAYROW* row = AllInTrayTable(); row->szKey[0] != '\0'; ++row) {
-        if (SameKey(row->szKey, "InTrayAuto")) {
+        if (SameKeyNoCase(row->szKey, "InTrayAuto")) {
             return row->nTrayId;
         }
     }
@@ -289,7 +289,7 @@ LONG FindMappedPaperSize(const MODELINFO* mi, LONG code)
     const DWORD n = CountPaperRows(mi);
     for (DWORD i = 0; i < n; ++i) {
         const PAPERSIZEROW& row = mi->pPaperSize[i];
-        if (row.bMapped && SameKeyField(row.szMappedKey, sizeof row.szMappedKey, paper->hd.szKey)) {
+        if (row.bMapped && SameKeyFieldNoCase(row.szMappedKey, sizeof row.szMappedKey, paper->hd.szKey)) {
             return row.hd.nId;
         }
     }

@@ -1,8 +1,6 @@
-#include "common/settings/settings_text.h"
+#include "common/system/field_text.h"
 
 #include <cstring>
-
-#include "common/settings/settings_fields.h"
 
 namespace {
 
@@ -23,12 +21,15 @@ void PutUnit(void* field, size_t index, WCHAR c)
     std::memcpy(static_cast<BYTE*>(field) + index * sizeof(WCHAR), &c, sizeof(c));
 }
 
-// The longest prefix of the first `length` bytes of `text`, at most `limit` bytes, that ends on a
-// character boundary of the ANSI code page.
-size_t FitA(const BYTE* text, size_t length, size_t limit)
+// The longest prefix of the first `length` bytes of `text`, at most `limit` bytes, that ends where
+// `cut` allows.
+size_t FitA(const BYTE* text, size_t length, size_t limit, TextCut cut)
 {
     if (limit > length) {
         limit = length;
+    }
+    if (cut == TextCut::Units) {
+        return limit;
     }
     size_t end = 0;
     while (end < limit) {
@@ -42,36 +43,40 @@ size_t FitA(const BYTE* text, size_t length, size_t limit)
 }
 
 // As FitA for UTF-16 units read through UnitAt.
-size_t FitW(const void* text, size_t length, size_t limit)
+size_t FitW(const void* text, size_t length, size_t limit, TextCut cut)
 {
     size_t end = limit < length ? limit : length;
-    if (end > 0 && IsHighSurrogate(UnitAt(text, end - 1))) {
+    if (cut == TextCut::Characters && end > 0 && IsHighSurrogate(UnitAt(text, end - 1))) {
         --end;
     }
     return end;
 }
 
-size_t TerminatedLengthW(const WCHAR* text)
+}  // namespace
+
+size_t TextLengthA(const char* text, size_t maxChars)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    const void* nul = std::memchr(text, 0, maxChars);
+    return nul == nullptr ? maxChars : static_cast<size_t>(static_cast<const char*>(nul) - text);
+}
+
+size_t TextLengthW(const WCHAR* text, size_t maxChars)
 {
     size_t n = 0;
     if (text != nullptr) {
-        while (text[n] != u'\0') {
+        while (n < maxChars && text[n] != u'\0') {
             ++n;
         }
     }
     return n;
 }
 
-}  // namespace
-
 size_t FieldTextLengthA(const void* field, size_t fieldBytes)
 {
-    if (field == nullptr) {
-        return 0;
-    }
-    const void* nul = std::memchr(field, 0, fieldBytes);
-    return nul == nullptr ? fieldBytes : static_cast<size_t>(static_cast<const BYTE*>(nul) -
-                                                             static_cast<const BYTE*>(field));
+    return TextLengthA(static_cast<const char*>(field), fieldBytes);
 }
 
 size_t FieldTextLengthW(const void* field, size_t fieldBytes)
@@ -87,12 +92,12 @@ size_t FieldTextLengthW(const void* field, size_t fieldBytes)
     return n;
 }
 
-size_t GetFieldTextA(const void* field, size_t fieldBytes, CHAR* out, size_t cchOut)
+size_t GetFieldTextA(const void* field, size_t fieldBytes, CHAR* out, size_t cchOut, TextCut cut)
 {
     if (out == nullptr || cchOut == 0) {
         return 0;
     }
-    const size_t n = FitA(static_cast<const BYTE*>(field), FieldTextLengthA(field, fieldBytes), cchOut - 1);
+    const size_t n = FitA(static_cast<const BYTE*>(field), FieldTextLengthA(field, fieldBytes), cchOut - 1, cut);
     if (n > 0) {
         std::memcpy(out, field, n);
     }
@@ -100,12 +105,12 @@ size_t GetFieldTextA(const void* field, size_t fieldBytes, CHAR* out, size_t cch
     return n;
 }
 
-size_t GetFieldTextW(const void* field, size_t fieldBytes, WCHAR* out, size_t cchOut)
+size_t GetFieldTextW(const void* field, size_t fieldBytes, WCHAR* out, size_t cchOut, TextCut cut)
 {
     if (out == nullptr || cchOut == 0) {
         return 0;
     }
-    const size_t n = FitW(field, FieldTextLengthW(field, fieldBytes), cchOut - 1);
+    const size_t n = FitW(field, FieldTextLengthW(field, fieldBytes), cchOut - 1, cut);
     for (size_t i = 0; i < n; ++i) {
         out[i] = UnitAt(field, i);
     }
@@ -113,13 +118,14 @@ size_t GetFieldTextW(const void* field, size_t fieldBytes, WCHAR* out, size_t cc
     return n;
 }
 
-BOOL SetFieldTextA(void* field, size_t fieldBytes, const CHAR* text)
+BOOL SetFieldTextA(void* field, size_t fieldBytes, const CHAR* text, TextCut cut)
 {
     if (field == nullptr || fieldBytes == 0) {
         return FALSE;
     }
-    const size_t length = text == nullptr ? 0 : std::strlen(text);
-    const size_t n = FitA(reinterpret_cast<const BYTE*>(text), length, fieldBytes - 1);
+    // Measured no further than the field holds: a longer text is cut either way.
+    const size_t length = TextLengthA(text, fieldBytes);
+    const size_t n = FitA(reinterpret_cast<const BYTE*>(text), length, fieldBytes - 1, cut);
     if (n > 0) {
         std::memcpy(field, text, n);
     }
@@ -127,14 +133,14 @@ BOOL SetFieldTextA(void* field, size_t fieldBytes, const CHAR* text)
     return n == length ? TRUE : FALSE;
 }
 
-BOOL SetFieldTextW(void* field, size_t fieldBytes, const WCHAR* text)
+BOOL SetFieldTextW(void* field, size_t fieldBytes, const WCHAR* text, TextCut cut)
 {
     const size_t units = fieldBytes / sizeof(WCHAR);
     if (field == nullptr || units == 0) {
         return FALSE;
     }
-    const size_t length = TerminatedLengthW(text);
-    const size_t n = FitW(text, length, units - 1);
+    const size_t length = TextLengthW(text, units);
+    const size_t n = FitW(text, length, units - 1, cut);
     for (size_t i = 0; i < n; ++i) {
         PutUnit(field, i, text[i]);
     }
@@ -147,7 +153,7 @@ bool FieldTextEqualsA(const void* field, size_t fieldBytes, const CHAR* text)
     if (field == nullptr || text == nullptr) {
         return false;
     }
-    const size_t length = std::strlen(text);
+    const size_t length = TextLengthA(text, fieldBytes);
     return length < fieldBytes && FieldTextLengthA(field, fieldBytes) == length &&
            std::memcmp(field, text, length) == 0;
 }
@@ -157,7 +163,7 @@ bool FieldTextEqualsW(const void* field, size_t fieldBytes, const WCHAR* text)
     if (field == nullptr || text == nullptr) {
         return false;
     }
-    const size_t length = TerminatedLengthW(text);
+    const size_t length = TextLengthW(text, fieldBytes / sizeof(WCHAR));
     if (length >= fieldBytes / sizeof(WCHAR) || FieldTextLengthW(field, fieldBytes) != length) {
         return false;
     }
@@ -174,7 +180,7 @@ void TerminateFieldTextA(void* field, size_t fieldBytes)
     if (field == nullptr || fieldBytes == 0 || FieldTextLengthA(field, fieldBytes) < fieldBytes) {
         return;
     }
-    const size_t n = FitA(static_cast<const BYTE*>(field), fieldBytes, fieldBytes - 1);
+    const size_t n = FitA(static_cast<const BYTE*>(field), fieldBytes, fieldBytes - 1, TextCut::Characters);
     std::memset(static_cast<BYTE*>(field) + n, 0, fieldBytes - n);
 }
 
@@ -184,56 +190,23 @@ void TerminateFieldTextW(void* field, size_t fieldBytes)
     if (field == nullptr || units == 0 || FieldTextLengthW(field, fieldBytes) < units) {
         return;
     }
-    const size_t n = FitW(field, units, units - 1);
+    const size_t n = FitW(field, units, units - 1, TextCut::Characters);
     for (size_t i = n; i < units; ++i) {
         PutUnit(field, i, u'\0');
     }
 }
 
-void TerminateSettingsTexts(OEMDEV* block)
+void CopyTextCut(LPSTR dst, size_t cbDst, const char* src, size_t cbSrc)
 {
-    if (block == nullptr) {
-        return;
-    }
-    BYTE* base = reinterpret_cast<BYTE*>(block);
-    for (const SettingsField& field : SettingsFieldTable()) {
-        if (field.type == SettingsFieldType::Text8) {
-            TerminateFieldTextA(base + field.offset, field.width);
-        } else if (field.type == SettingsFieldType::Text16) {
-            TerminateFieldTextW(base + field.offset, field.width);
-        }
-    }
+    GetFieldTextA(src, cbSrc, dst, cbDst, TextCut::Units);
 }
 
-void TerminateDevOptionTexts(DEVOPTION* devOption)
+size_t CopyWideTextCut(LPWSTR dst, size_t cchDst, const WCHAR* src, size_t cchSrc)
 {
-    if (devOption == nullptr) {
-        return;
-    }
-    for (SOURCETRAY& tray : devOption->SourceTray) {
-        TerminateFieldTextA(tray.szKey, sizeof(tray.szKey));
-    }
-    TerminateFieldTextW(devOption->IPAddress, sizeof(devOption->IPAddress));
+    return GetFieldTextW(src, cchSrc * sizeof(WCHAR), dst, cchDst, TextCut::Units);
 }
 
-void TerminateDevDModeTexts(DEVDMODE* devDMode)
+void CopyWideCut(LPWSTR dst, DWORD cchDst, LPCWSTR src)
 {
-    if (devDMode == nullptr) {
-        return;
-    }
-    TerminateDevOptionTexts(&devDMode->DevOption);
-    DEVUSERINFO& user = devDMode->UserInfo;
-    TerminateFieldTextA(user.szDevUserName, sizeof(user.szDevUserName));
-    TerminateFieldTextW(user.szHostName, sizeof(user.szHostName));
-    TerminateFieldTextA(user.szUserCode, sizeof(user.szUserCode));
-}
-
-void TakeSettingsBlockFromOutside(OEMDEV* block, const void* source)
-{
-    if (block == nullptr || source == nullptr) {
-        return;
-    }
-    std::memmove(block, source, sizeof(OEMDEV));
-    ClearSettingsPrinter(block);
-    TerminateSettingsTexts(block);
+    SetFieldTextW(dst, static_cast<size_t>(cchDst) * sizeof(WCHAR), src, TextCut::Units);
 }
