@@ -379,9 +379,7 @@ BOOL GetOutPaperLayoutInfo(const MODELINFO* mi, LONG code, BOOL output, const OE
             std::memcpy(layout->aMargin, row->aMargin, sizeof layout->aMargin);
         }
         if (text) {
-            for (size_t i = 0; i + 1 < 128 && i < std::size(row->szText) && row->szText[i] != 0; ++i) {
-                text[i] = row->szText[i];
-            }
+            CopyWideTextCut(text, 128, row->szText, std::size(row->szText));
         }
         return TRUE;
     }
