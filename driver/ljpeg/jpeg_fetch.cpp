@@ -2,6 +2,7 @@
 // and repeat the image's right column and bottom row into the rest of the MCU.
 #include <cstring>
 
+#include "common/system/byte_order.h"
 #include "ljpeg/jpeg_encoder.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Rgb16 {
     static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         // 5-5-5 little-endian; each field multiplied by 8.
-        const unsigned v = p[0] | (p[1] << 8);
+        const unsigned v = LoadLe16(p);
         const uint8_t lo = static_cast<uint8_t>((v & 0x1F) << 3);
         const uint8_t hi = static_cast<uint8_t>(((v >> 10) & 0x1F) << 3);
         *g = static_cast<uint8_t>(((v >> 5) & 0x1F) << 3);

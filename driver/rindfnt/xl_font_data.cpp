@@ -5,6 +5,8 @@
 
 #include "common/model/model_read.h"
 #include "common/model/vpd_reader.h"
+#include "common/system/byte_order.h"
+#include "common/system/heap_block.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ bool ReadExclusionList()
     }
     EXCLUSION* items = nullptr;
     if (s.table.dwCount != 0) {
+        // The list stays with the module until XLFont_Term.
         items = static_cast<EXCLUSION*>(AllocZeroed(static_cast<size_t>(s.table.dwCount) * sizeof(EXCLUSION)));
         if (!items) {
             Vpd_Close(vf);
@@ -79,18 +82,11 @@ bool ReadExclusionList()
 bool IsFamilyKept(const char* name)
 {
     for (DWORD i = 0; i < g_exclusionCount; ++i) {
-        if (SameKeyField(g_exclusions[i].szName, sizeof g_exclusions[i].szName, name)) {
+        if (SameKeyFieldNoCase(g_exclusions[i].szName, sizeof g_exclusions[i].szName, name)) {
             return g_exclusions[i].nKeep != 0;
         }
     }
     return true;
-}
-
-DWORD ReadU32(const BYTE* p)
-{
-    DWORD v = 0;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 // The family name and charset of a type-259 face: UTF-16, at most 32 characters, symbol names
@@ -100,12 +96,12 @@ bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)
     if (size < kXLFontHeaderMetricsOffset + 4) {
         return false;
     }
-    const DWORD ifi = ReadU32(res + kXLFontHeaderMetricsOffset);
+    const DWORD ifi = RecordDword(res, kXLFontHeaderMetricsOffset);
     if (ifi > size || size - ifi < kIfiSize) {
         return false;
     }
-    const DWORD cjThis = ReadU32(res + ifi);
-    const DWORD nameAt = ReadU32(res + ifi + kIfiFamilyNameOffset);
+    const DWORD cjThis = RecordDword(res, ifi);
+    const DWORD nameAt = RecordDword(res, ifi + kIfiFamilyNameOffset);
     if (cjThis < kIfiSize || cjThis > size - ifi || nameAt >= cjThis) {
         return false;
     }
@@ -115,8 +111,7 @@ bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)
     WCHAR wide[32] = {};
     DWORD len = 0;
     for (; len < maxUnits; ++len) {
-        WCHAR c = 0;
-        std::memcpy(&c, name + 2 * len, sizeof c);
+        const WCHAR c = RecordWord(name, 2 * len);
         if (c == 0) {
             break;
         }
@@ -141,12 +136,12 @@ bool ReadPfmFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)[33]
     if (size < kPfmFaceOffset + 4) {
         return false;
     }
-    const DWORD faceAt = ReadU32(res + kPfmFaceOffset);
+    const DWORD faceAt = RecordDword(res, kPfmFaceOffset);
     if (faceAt >= size) {
         return false;
     }
     const char* name = reinterpret_cast<const char*>(res + faceAt);
-    const size_t len = strnlen(name, size - faceAt);
+    const size_t len = TextLengthA(name, size - faceAt);
     if (len == size - faceAt) {
         return false;
     }
@@ -171,12 +166,9 @@ BOOL XLFont_Init(int mode)
         ++resources;
     }
     const DWORD families = (static_cast<DWORD>(resources) + kFacesPerFamily - 1) / kFacesPerFamily;
-    XLFONTITEM* list = nullptr;
-    if (families != 0) {
-        list = static_cast<XLFONTITEM*>(AllocZeroed(families * sizeof(XLFONTITEM)));
-        if (!list) {
-            return FALSE;
-        }
+    LocalBlock<XLFONTITEM> list;
+    if (families != 0 && !list.Allocate(families)) {
+        return FALSE;
     }
     WORD listed = 0;
     for (DWORD f = 1; f <= families; ++f) {
@@ -192,7 +184,6 @@ BOOL XLFont_Init(int mode)
         char ansi[33] = {};
         const bool read = res && (mode == 0 ? ReadMetricsFace(res, size, &item, ansi) : ReadPfmFace(res, size, &item, ansi));
         if (!read) {
-            FreeBlock(list);
             return FALSE;
         }
         if (!IsFamilyKept(ansi)) {
@@ -201,8 +192,8 @@ BOOL XLFont_Init(int mode)
         item.wNumber = static_cast<WORD>(f);
         list[listed++] = item;
     }
-    FreeBlock(g_fonts);
-    g_fonts = list;
+    FreeLocalBlock(g_fonts);
+    g_fonts = list.Release();
     g_fontCount = listed;
     return TRUE;
 }
@@ -229,11 +220,11 @@ BOOL XLFont_Get(WORD index, WORD* number, void* name, WORD cbName, WORD* charset
 
 void XLFont_Term()
 {
-    FreeBlock(g_exclusions);
+    FreeLocalBlock(g_exclusions);
     g_exclusions = nullptr;
     g_exclusionCount = 0;
     g_exclusionsRead = false;
-    FreeBlock(g_fonts);
+    FreeLocalBlock(g_fonts);
     g_fonts = nullptr;
     g_fontCount = 0;
 }

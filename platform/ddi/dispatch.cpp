@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ddi/printer_dc.h"
+#include "gdi/hatch.h"
 
 namespace zplat::ddi {
 namespace {
@@ -102,7 +103,7 @@ void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out
     out.eMiterLimit = static_cast<FLOATL>(la.miterLimit);
 }
 
-// The 8 x 8 hatch cell: lines on row 0 and column 0, diagonals through the origin (1 bits).
+// The 8 x 8 hatch cell as a 1-bit surface (line pixels are 1).
 std::shared_ptr<Surface> HatchCell(ULONG_PTR hatch, COLORREF bk, COLORREF ink)
 {
     auto s = std::make_shared<Surface>();
@@ -110,29 +111,7 @@ std::shared_ptr<Surface> HatchCell(ULONG_PTR hatch, COLORREF bk, COLORREF ink)
     s->colors = {bk, ink};
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const bool h = y == 0, v = x == 0, f = x == y, b = x + y == 7;
-            bool on = false;
-            switch (hatch) {
-            case HS_HORIZONTAL:
-                on = h;
-                break;
-            case HS_VERTICAL:
-                on = v;
-                break;
-            case HS_FDIAGONAL:
-                on = f;
-                break;
-            case HS_BDIAGONAL:
-                on = b;
-                break;
-            case HS_CROSS:
-                on = h || v;
-                break;
-            default:
-                on = f || b;
-                break;
-            }
-            s->Put(x, y, on ? 1 : 0);
+            s->Put(x, y, gdi::HatchBit(hatch, x, y) ? 1 : 0);
         }
     }
     return s;

@@ -4,6 +4,7 @@
 
 #include "kernel/internal.h"
 #include "gdi/gdi_internal.h"
+#include "gdi/hatch.h"
 
 namespace zplat::gdi {
 namespace {
@@ -211,28 +212,7 @@ RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& su
         uint32_t paper = surf.FromColor(ResolveColor(dc.s, dc.s.bk));
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
-                bool h = y == 0, v = x == 0, f = x == y, bd = x + y == 7;
-                bool on = false;
-                switch (brush->hatch) {
-                case HS_HORIZONTAL:
-                    on = h;
-                    break;
-                case HS_VERTICAL:
-                    on = v;
-                    break;
-                case HS_FDIAGONAL:
-                    on = f;
-                    break;
-                case HS_BDIAGONAL:
-                    on = bd;
-                    break;
-                case HS_CROSS:
-                    on = h || v;
-                    break;
-                default:
-                    on = f || bd;
-                    break;
-                }
+                const bool on = HatchBit(brush->hatch, x, y);
                 size_t i = static_cast<size_t>(y * 8 + x);
                 b.raw[i] = on ? ink : paper;
                 b.present[i] = on || dc.s.bkMode == OPAQUE;

@@ -3,22 +3,9 @@
 #include <cstring>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/byte_order.h"
 
 namespace zplat::gdi {
-namespace {
-
-uint32_t Rd32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Rd16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-}  // namespace
-
 bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* palette, DibInfo& out)
 {
     out = DibInfo();
@@ -26,17 +13,17 @@ bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* 
     if (!p || size < 12 || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
         return false;
     }
-    uint32_t hdr = Rd32(p);
+    uint32_t hdr = LoadLe32(p);
     int64_t w, h;
     int planes;
     size_t entrySize = usage == DIB_PAL_COLORS ? 2 : 4;
     uint32_t clrUsed = 0;
     if (hdr == 12) {
         out.core = true;
-        w = Rd16(p + 4);
-        h = Rd16(p + 6);
-        planes = Rd16(p + 8);
-        out.bpp = Rd16(p + 10);
+        w = LoadLe16(p + 4);
+        h = LoadLe16(p + 6);
+        planes = LoadLe16(p + 8);
+        out.bpp = LoadLe16(p + 10);
         if (usage == DIB_RGB_COLORS) {
             entrySize = 3;
         }
@@ -44,12 +31,12 @@ bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* 
         if (hdr < 40 || hdr > 124 || size < hdr) {
             return false;
         }
-        w = static_cast<int32_t>(Rd32(p + 4));
-        h = static_cast<int32_t>(Rd32(p + 8));
-        planes = Rd16(p + 12);
-        out.bpp = Rd16(p + 14);
-        out.compression = Rd32(p + 16);
-        clrUsed = Rd32(p + 32);
+        w = static_cast<int32_t>(LoadLe32(p + 4));
+        h = static_cast<int32_t>(LoadLe32(p + 8));
+        planes = LoadLe16(p + 12);
+        out.bpp = LoadLe16(p + 14);
+        out.compression = LoadLe32(p + 16);
+        clrUsed = LoadLe32(p + 32);
     }
     if (planes != 1 || w <= 0 || h == 0 || w > 0x7FFFFFF || h > 0x7FFFFFF || h < -0x7FFFFFF) {
         return false;
@@ -85,7 +72,7 @@ bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* 
             return false;
         }
         for (int i = 0; i < 3; ++i) {
-            out.masks[i] = Rd32(p + at + 4 * i);
+            out.masks[i] = LoadLe32(p + at + 4 * i);
         }
         if (!out.masks[0] || !out.masks[1] || !out.masks[2] ||
             (bpp == 16 && ((out.masks[0] | out.masks[1] | out.masks[2]) >> 16))) {
@@ -112,7 +99,7 @@ bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* 
         for (size_t i = 0; i < entries; ++i) {
             const uint8_t* e = p + pos + i * entrySize;
             if (usage == DIB_PAL_COLORS) {
-                size_t idx = Rd16(e);
+                size_t idx = LoadLe16(e);
                 COLORREF c = 0;
                 if (pal && idx < pal->entries.size()) {
                     const PALETTEENTRY& pe = pal->entries[idx];

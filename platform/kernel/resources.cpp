@@ -4,18 +4,22 @@
 #include <elf.h>
 #include <fstream>
 
+#include "kernel/byte_order.h"
 #include "kernel/internal.h"
 
 namespace zplat {
 namespace {
 
+// The little-endian WORD or DWORD at `off`; false when it runs past the end.
 template <class T>
 bool ReadAt(const std::string& bytes, size_t off, T& out)
 {
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
     if (off > bytes.size() || bytes.size() - off < sizeof(T)) {
         return false;
     }
-    std::memcpy(&out, bytes.data() + off, sizeof(T));
+    const char* at = bytes.data() + off;
+    out = static_cast<T>(sizeof(T) == 2 ? LoadLe16(at) : LoadLe32(at));
     return true;
 }
 
@@ -316,7 +320,7 @@ int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax
                 ok = false;
                 break;
             }
-            std::memcpy(&len, p + off, 2);
+            len = LoadLe16(p + off);
             if (off + 2 + len * 2u > size) {
                 ok = false;
                 break;

@@ -1,6 +1,7 @@
 // Version information of a module file (its RT_VERSION resource).
 #include <cstring>
 
+#include "kernel/byte_order.h"
 #include "kernel/internal.h"
 
 namespace zplat {
@@ -45,10 +46,9 @@ bool ReadNode(const BYTE* b, size_t limit, size_t off, Node& n)
     if (off + 6 > limit) {
         return false;
     }
-    WORD len = 0, vlen = 0, type = 0;
-    std::memcpy(&len, b + off, 2);
-    std::memcpy(&vlen, b + off + 2, 2);
-    std::memcpy(&type, b + off + 4, 2);
+    const WORD len = LoadLe16(b + off);
+    const WORD vlen = LoadLe16(b + off + 2);
+    const WORD type = LoadLe16(b + off + 4);
     if (len < 6 || off + len > limit) {
         return false;
     }
@@ -62,8 +62,7 @@ bool ReadNode(const BYTE* b, size_t limit, size_t off, Node& n)
         if (p + 2 > n.end) {
             return false;
         }
-        WORD c = 0;
-        std::memcpy(&c, b + p, 2);
+        const WORD c = LoadLe16(b + p);
         p += 2;
         if (!c) {
             break;
@@ -135,8 +134,7 @@ BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, PUIN
         return FALSE;
     }
     auto* b = static_cast<const BYTE*>(pBlock);
-    WORD total;
-    std::memcpy(&total, b, 2);
+    const WORD total = LoadLe16(b);
     Node node;
     if (!ReadNode(b, total, 0, node)) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

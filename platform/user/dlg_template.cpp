@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "kernel/byte_order.h"
+
 namespace zplat::user {
 namespace {
 
@@ -18,7 +20,7 @@ public:
         if (!Need(2)) {
             return 0;
         }
-        WORD v = static_cast<WORD>(p_[pos_] | (p_[pos_ + 1] << 8));
+        WORD v = LoadLe16(p_ + pos_);
         pos_ += 2;
         return v;
     }

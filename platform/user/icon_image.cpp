@@ -1,35 +1,22 @@
 // The checked readers of icon resources: RT_GROUP_ICON directories and RT_ICON images.
 #include <cstdlib>
 
+#include "kernel/byte_order.h"
 #include "user/icons.h"
 
 namespace zplat::user {
-namespace {
-
-uint32_t Rd32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Rd16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-}  // namespace
-
 bool ParseIconImage(const uint8_t* data, size_t size, IconImage& out)
 {
     if (!data || size < 40 || (size >= 4 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')) {
         return false;
     }
-    const uint32_t hdr = Rd32(data);
-    const int32_t w = static_cast<int32_t>(Rd32(data + 4));
-    const int32_t h2 = static_cast<int32_t>(Rd32(data + 8));
-    const uint16_t planes = Rd16(data + 12);
-    const uint16_t bpp = Rd16(data + 14);
-    const uint32_t compression = Rd32(data + 16);
-    uint32_t used = Rd32(data + 32);
+    const uint32_t hdr = LoadLe32(data);
+    const int32_t w = static_cast<int32_t>(LoadLe32(data + 4));
+    const int32_t h2 = static_cast<int32_t>(LoadLe32(data + 8));
+    const uint16_t planes = LoadLe16(data + 12);
+    const uint16_t bpp = LoadLe16(data + 14);
+    const uint32_t compression = LoadLe32(data + 16);
+    uint32_t used = LoadLe32(data + 32);
     if (hdr < 40 || hdr > size || w < 1 || w > 256 || h2 < 2 || h2 > 512 || (h2 & 1) || planes != 1 ||
         compression != BI_RGB || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) {
         return false;
@@ -63,11 +50,11 @@ bool ParseIconImage(const uint8_t* data, size_t size, IconImage& out)
                 const unsigned idx = (xr[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
                 if (idx < colors) {
                     const uint8_t* q = data + palette + idx * 4;
-                    c = static_cast<uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16));
+                    c = LoadLe24(q);
                 }
             } else {
                 const uint8_t* q = xr + static_cast<size_t>(x) * (bpp / 8);
-                c = static_cast<uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16));
+                c = LoadLe24(q);
             }
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
             const bool transparent = (ar[x / 8] >> (7 - x % 8)) & 1;
@@ -80,10 +67,10 @@ bool ParseIconImage(const uint8_t* data, size_t size, IconImage& out)
 
 int PickGroupIconEntry(const uint8_t* data, size_t size)
 {
-    if (!data || size < 6 || Rd16(data) != 0 || Rd16(data + 2) != 1) {
+    if (!data || size < 6 || LoadLe16(data) != 0 || LoadLe16(data + 2) != 1) {
         return -1;
     }
-    const size_t count = Rd16(data + 4);
+    const size_t count = LoadLe16(data + 4);
     if (count == 0 || 6 + count * 14 > size) {
         return -1;
     }
@@ -92,12 +79,12 @@ int PickGroupIconEntry(const uint8_t* data, size_t size)
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = data + 6 + i * 14;
         const int w = e[0] ? e[0] : 256;
-        const int bits = Rd16(e + 6);
+        const int bits = LoadLe16(e + 6);
         const long distance = std::labs(static_cast<long>(w) - 32);
         const long score = 100000 - distance * 100 + bits;
         if (score > bestScore) {
             bestScore = score;
-            best = Rd16(e + 12);
+            best = LoadLe16(e + 12);
         }
     }
     return best;

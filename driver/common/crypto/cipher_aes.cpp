@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -83,19 +84,6 @@ constexpr Tables MakeTables()
 }
 
 constexpr Tables kT = MakeTables();
-
-inline uint32_t LoadBe32(const BYTE* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBe32(BYTE* p, uint32_t v)
-{
-    p[0] = BYTE(v >> 24);
-    p[1] = BYTE(v >> 16);
-    p[2] = BYTE(v >> 8);
-    p[3] = BYTE(v);
-}
 
 inline uint32_t SubWord(uint32_t w)
 {

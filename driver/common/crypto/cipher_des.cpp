@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -117,23 +118,6 @@ uint32_t Feistel(uint32_t right, uint64_t roundKey)
         s = (s << 4) | kSboxes[box][row * 16 + col];
     }
     return uint32_t(Permute(s, 32, kRoundPerm, 32));
-}
-
-uint64_t LoadBe64(const BYTE* p)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        v = (v << 8) | p[i];
-    }
-    return v;
-}
-
-void StoreBe64(BYTE* p, uint64_t v)
-{
-    for (int i = 7; i >= 0; --i) {
-        p[i] = BYTE(v);
-        v >>= 8;
-    }
 }
 
 void CryptBlock(const DESKEYSCHEDULE* ks, const BYTE in[kDesBlockBytes], BYTE out[kDesBlockBytes], bool decrypt)

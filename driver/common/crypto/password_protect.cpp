@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstring>
 
+#include "common/system/field_text.h"
+#include "common/system/key_compare.h"
+
 namespace {
 
 UIENCRYPTION g_settings{};
@@ -19,9 +22,9 @@ constexpr DWORD kMaxSettingRows = 1024;
 
 void TakeMode(UIENCRYPTION& s, const char* value)
 {
-    s.nMode = lstrcmpiA(value, "AES") == 0   ? kPasswordAes
-              : lstrcmpiA(value, "DES") == 0 ? kPasswordDes
-                                             : kPasswordPlain;
+    s.nMode = SameKeyNoCase(value, "AES")   ? kPasswordAes
+              : SameKeyNoCase(value, "DES") ? kPasswordDes
+                                            : kPasswordPlain;
 }
 void TakeKeyId(UIENCRYPTION& s, const char* value) { s.nKeyId = AtoiSigned(value); }
 void TakeModelId(UIENCRYPTION& s, const char* value) { s.nModelId = AtoiSigned(value); }
@@ -47,13 +50,6 @@ constexpr BYTE kDesPadByte = kDesFormBytes - kDesTextChars;
 // The last plain block of the settings form of a text that holds '+': its length, then seven
 // bytes of this value (a block the device form never has).
 constexpr BYTE kExactLengthMark = 0x07;
-
-// Length of the text at p, at most max characters.
-size_t TextLength(const char* p, size_t max)
-{
-    const void* nul = std::memchr(p, 0, max);
-    return nul ? size_t(static_cast<const char*>(nul) - p) : max;
-}
 
 void ZeroFrom(char* buf, size_t from, UINT bufSize)
 {
@@ -101,7 +97,7 @@ bool ChooseAesKeyText(const char* material, LONG keyId, LONG modelId, char key[k
         return SelectAesKeyText(keyId, modelId, key) != FALSE;
     }
     if (material && material[0]) {
-        std::memcpy(key, material, TextLength(material, kKeyTextChars));
+        std::memcpy(key, material, TextLengthA(material, kKeyTextChars));
         return true;
     }
     return GetDefaultKeyText(key) != FALSE;
@@ -126,7 +122,7 @@ bool PrinterMaterial(HANDLE printer, LONG keyId, char material[kKeyTextChars + 1
 
 int PlainEncrypt(HANDLE, char* buf, UINT bufSize, const UIENCRYPTION&)
 {
-    size_t len = TextLength(buf, bufSize);
+    size_t len = TextLengthA(buf, bufSize);
     if (len >= bufSize) {
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
@@ -136,14 +132,14 @@ int PlainEncrypt(HANDLE, char* buf, UINT bufSize, const UIENCRYPTION&)
 
 int PlainDecrypt(HANDLE, char* buf, UINT cipherLen, UINT bufSize, const UIENCRYPTION&)
 {
-    size_t len = TextLength(buf, std::min(cipherLen, bufSize - 1));
+    size_t len = TextLengthA(buf, std::min(cipherLen, bufSize - 1));
     ZeroFrom(buf, len, bufSize);
     return int(len);
 }
 
 int DesFormEncrypt(HANDLE, char* buf, UINT bufSize, const UIENCRYPTION& s)
 {
-    size_t len = TextLength(buf, std::min(kDesTextChars, bufSize));
+    size_t len = TextLengthA(buf, std::min(kDesTextChars, bufSize));
     if (!std::memchr(buf, kDesFill, len)) {
         return EncryptPassDES(buf, bufSize, s.nKeyId, s.nModelId);
     }
@@ -310,10 +306,10 @@ void LoadUIEncryptionSettings(VPDFILE* modelFile)
             }
             char key[kKeyValueTextBytes + 1] = {};
             char value[kKeyValueTextBytes + 1] = {};
-            std::memcpy(key, row, kKeyValueTextBytes);
-            std::memcpy(value, row + kKeyValueTextBytes, kKeyValueTextBytes);
+            CopyTextCut(key, sizeof key, row, kKeyValueTextBytes);
+            CopyTextCut(value, sizeof value, row + kKeyValueTextBytes, kKeyValueTextBytes);
             for (const SETTINGKEY& k : kSettingKeys) {
-                if (lstrcmpiA(key, k.key) == 0) {
+                if (SameKeyNoCase(key, k.key)) {
                     k.take(s, value);
                 }
             }
@@ -336,7 +332,7 @@ int EncryptPassDES(char* buf, UINT bufSize, LONG keyId, LONG modelId)
     if (!buf || bufSize < kDesFormBytes) {
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    size_t len = TextLength(buf, kDesTextChars);
+    size_t len = TextLengthA(buf, kDesTextChars);
     BYTE work[kDesFormBytes];
     std::memcpy(work, buf, len);
     std::memset(work + len, kDesFill, kDesTextChars - len);
@@ -356,7 +352,7 @@ int EncryptPassAES(char* buf, UINT bufSize, const char* keyMaterial, LONG keyId,
     if (!buf || bufSize == 0 || bufSize > INT_MAX) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    size_t len = TextLength(buf, bufSize);
+    size_t len = TextLengthA(buf, bufSize);
     if (len >= bufSize || kAesBlockBytes * (len / kAesBlockBytes + 1) > bufSize) {
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
@@ -401,7 +397,7 @@ int DecryptPassAES(char* buf, UINT cipherLen, UINT bufSize, const char* keyMater
         return FailDecrypt(buf, bufSize, ERROR_INVALID_DATA);
     }
     // A wrong key can leave NULs inside the text: the length is that of the text the buffer shows.
-    size_t len = TextLength(buf, size_t(textLen));
+    size_t len = TextLengthA(buf, size_t(textLen));
     ZeroFrom(buf, len, bufSize);
     return int(len);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -21,19 +22,6 @@ constexpr uint32_t kInitialHash[8] = {
 };
 
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-inline uint32_t LoadBe32(const BYTE* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBe32(BYTE* p, uint32_t v)
-{
-    p[0] = BYTE(v >> 24);
-    p[1] = BYTE(v >> 16);
-    p[2] = BYTE(v >> 8);
-    p[3] = BYTE(v);
-}
 
 // `w` is the caller's message-schedule scratch, wiped once at the end.
 void CompressBlock(uint32_t h[8], const BYTE block[64], uint32_t w[64])

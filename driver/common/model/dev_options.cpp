@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ LONG DefaultId(VPDFILE* vf, LPCSTR section, DWORD size, DWORD idOffset)
     if (!ReadDefaultRecord(vf, section, rec, size)) {
         return 0;
     }
-    LONG id = 0;
-    std::memcpy(&id, rec + idOffset, sizeof id);
-    return id;
+    return RecordLong(rec, idOffset);
 }
 
 // The paper default: the record named by the locale paper key, else the section's default record.
@@ -68,23 +67,9 @@ LONG DefaultPaperId(VPDFILE* vf, LPCSTR localePaperKey)
         return 0;
     }
     BYTE rec[620];
-    if (localePaperKey && localePaperKey[0] != '\0') {
-        for (DWORD i = 0; i < s.table.dwCount; ++i) {
-            std::memset(rec, 0, sizeof rec);
-            const DWORD at = SectionEntry(vf, s, i);
-            if (at == 0 || Vpd_Read(vf, rec, sizeof rec, at) <= 0) {
-                continue;
-            }
-            DWORD nameAt = 0;
-            std::memcpy(&nameAt, rec, sizeof nameAt);
-            char name[kVpdMaxText + 1] = {};
-            ReadTextCut(vf, nameAt, name, sizeof name);
-            if (SameKey(name, localePaperKey)) {
-                LONG id = 0;
-                std::memcpy(&id, rec + 16, sizeof id);
-                return id;
-            }
-        }
+    const bool named = localePaperKey && localePaperKey[0] != '\0';
+    if (named && FindNamedRecord(vf, s, localePaperKey, rec, sizeof rec, nullptr)) {
+        return RecordLong(rec, 16);
     }
     return DefaultId(vf, "PaperSize", 620, 16);
 }
@@ -96,7 +81,7 @@ bool DefaultShortId(VPDFILE* vf, LPCSTR section, SHORT* out)
     if (!ReadDefaultRecord(vf, section, rec, sizeof rec)) {
         return false;
     }
-    std::memcpy(out, rec + 12, sizeof *out);
+    *out = RecordShort(rec, 12);
     return true;
 }
 
@@ -122,14 +107,15 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
     if (!rows) {
         return nullptr;
     }
-    const bool dropInterim = !(mi && mi->aFeature[MF_InterimAuthenticSetting]) && SameKey(optionKey, kDevUserAuthOption);
+    const bool dropInterim =
+        !(mi && mi->aFeature[MF_InterimAuthenticSetting]) && SameKeyNoCase(optionKey, kDevUserAuthOption);
     DWORD kept = 0;
     for (DWORD i = 0; i < count; ++i) {
         item = VPDITEM{};
         Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item);
         char name[kVpdMaxText + 1] = {};
         ReadTextCut(vf, item.dwName, name, sizeof name);
-        if (dropInterim && SameKey(name, kDevUserAuthInterimValue)) {
+        if (dropInterim && SameKeyNoCase(name, kDevUserAuthInterimValue)) {
             continue;
         }
         OPTIONROW& row = rows[kept];
@@ -138,7 +124,7 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
         row.hd.nId = static_cast<LONG>(kept);
         row.hd.dwIconId = kOptionIconId;
         ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
-        if (defaultIndex && defaultName[0] != '\0' && SameKey(name, defaultName)) {
+        if (defaultIndex && defaultName[0] != '\0' && SameKeyNoCase(name, defaultName)) {
             *defaultIndex = kept;
         }
         ++kept;
@@ -153,9 +139,9 @@ void FreeDevOptionDefs(DEVOPTIONDEF* defs)
         return;
     }
     for (DWORD i = 0; defs[i].hd.szKey[0] != '\0'; ++i) {
-        FreeBlock(defs[i].pValues);
+        FreeLocalBlock(defs[i].pValues);
     }
-    FreeBlock(defs);
+    FreeLocalBlock(defs);
 }
 
 DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
@@ -171,20 +157,13 @@ DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
         return nullptr;
     }
     for (DWORD i = 0; i < count; ++i) {
-        BYTE rec[28] = {};
-        const DWORD at = SectionEntry(vf, s, i);
-        if (at != 0) {
-            Vpd_Read(vf, rec, sizeof rec, at);
-        }
-        DWORD nameAt = 0;
-        DWORD textAt = 0;
-        std::memcpy(&nameAt, rec, sizeof nameAt);
-        std::memcpy(&textAt, rec + 8, sizeof textAt);
+        BYTE rec[28];
+        ReadSectionRecord(vf, s, i, rec, sizeof rec);
         DEVOPTIONDEF& def = defs[i];
         def.hd.cbRow = sizeof(DEVOPTIONDEF);
-        ReadTextCut(vf, nameAt, def.hd.szKey, sizeof def.hd.szKey);
+        ReadRecordName(vf, rec, def.hd.szKey, sizeof def.hd.szKey);
         def.hd.nId = static_cast<LONG>(i);
-        ReadWideTextCut(vf, textAt, def.szText, std::size(def.szText));
+        ReadWideTextCut(vf, RecordDword(rec, 8), def.szText, std::size(def.szText));
         // Only the first 64 options have a value slot in the block.
         const bool hasSlot = i < static_cast<DWORD>(kDevOptionValues);
         DWORD defaultIndex = 0;
@@ -244,7 +223,7 @@ void LoadDevOptionDefaults(VPDFILE* vf, LPCSTR localePaperKey)
 const DEVOPTIONDEF* FindDevOption(const DEVOPTIONDEF* defs, LPCSTR key)
 {
     for (DWORD i = 0; defs && defs[i].hd.szKey[0] != '\0'; ++i) {
-        if (SameKey(defs[i].hd.szKey, key)) {
+        if (SameKeyNoCase(defs[i].hd.szKey, key)) {
             return &defs[i];
         }
     }
@@ -255,7 +234,7 @@ const OPTIONROW* FindDevOptionValue(const DEVOPTIONDEF* option, LPCSTR valueKey)
 {
     const OPTIONROW* values = option ? option->pValues : nullptr;
     for (DWORD i = 0; values && values[i].hd.szKey[0] != '\0'; ++i) {
-        if (SameKey(values[i].hd.szKey, valueKey)) {
+        if (SameKeyNoCase(values[i].hd.szKey, valueKey)) {
             return &values[i];
         }
     }

@@ -32,11 +32,7 @@ void FillRow(OPTIONROW& row, LPCSTR key, LONG id, const WCHAR* text, size_t cchT
     CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, key, kOptionKeyBytes);
     row.hd.nId = id;
     row.hd.dwIconId = kOptionIconId;
-    size_t n = 0;
-    while (n < cchText && n + 1 < std::size(row.szText) && text[n] != 0) {
-        row.szText[n] = text[n];
-        ++n;
-    }
+    CopyWideTextCut(row.szText, std::size(row.szText), text, cchText);
 }
 
 // A list of `modelRows` rows taken from a model list, then the extra rows that the section names.
@@ -106,11 +102,11 @@ void FreeMediaListSet(MEDIALISTSET* set)
     if (!set) {
         return;
     }
-    FreeBlock(set->pSizes);
-    FreeBlock(set->pOrientations);
-    FreeBlock(set->pTypes);
-    FreeBlock(set->pWeights);
-    FreeBlock(set->pColors);
-    FreeBlock(set->pPrePunched);
-    FreeBlock(set);
+    FreeLocalBlock(set->pSizes);
+    FreeLocalBlock(set->pOrientations);
+    FreeLocalBlock(set->pTypes);
+    FreeLocalBlock(set->pWeights);
+    FreeLocalBlock(set->pColors);
+    FreeLocalBlock(set->pPrePunched);
+    FreeLocalBlock(set);
 }

@@ -8,6 +8,7 @@
 
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ LONG FeatureNumber(LPCSTR value)
     for (int n = 1; n <= 255; ++n) {
         char type[16];
         std::snprintf(type, sizeof type, "TYPE%d", n);
-        if (SameKey(value, type)) {
+        if (SameKeyNoCase(value, type)) {
             return n;
         }
     }
@@ -129,29 +130,29 @@ constexpr UnitName kPrintRateUnits[] = {{"CPS", kPrintRateCPS}, {"LPM", kPrintRa
 
 void TakeDevInfo(MODELINFO* mi, LPCSTR key, LPCSTR value)
 {
-    if (SameKey(key, "PrintRatePPM")) {
+    if (SameKeyNoCase(key, "PrintRatePPM")) {
         mi->nPrintRatePPM = AtoiSigned(value);
-    } else if (SameKey(key, "PrintRate")) {
+    } else if (SameKeyNoCase(key, "PrintRate")) {
         mi->nPrintRate = AtoiSigned(value);
-    } else if (SameKey(key, "PrintRateUnit")) {
+    } else if (SameKeyNoCase(key, "PrintRateUnit")) {
         mi->byPrintRateUnit = kPrintRateOther;
         for (const auto& u : kPrintRateUnits) {
-            if (SameKey(value, u.value)) {
+            if (SameKeyNoCase(value, u.value)) {
                 mi->byPrintRateUnit = u.unit;
             }
         }
-    } else if (SameKey(key, "Staple")) {
-        mi->bStaple = SameKey(value, "TRUE") ? 1 : 0;
-    } else if (SameKey(key, "ColorDevice")) {
-        mi->bColorDevice = SameKey(value, "TRUE") ? 1 : 0;
-    } else if (SameKey(key, "PDLType")) {
+    } else if (SameKeyNoCase(key, "Staple")) {
+        mi->bStaple = SameKeyNoCase(value, "TRUE") ? 1 : 0;
+    } else if (SameKeyNoCase(key, "ColorDevice")) {
+        mi->bColorDevice = SameKeyNoCase(value, "TRUE") ? 1 : 0;
+    } else if (SameKeyNoCase(key, "PDLType")) {
         SHORT major = 0;
         SHORT minor = 0;
         ParseTwoNumbers(value, &major, &minor);
         mi->nPdlMajor = major;
         mi->nPdlMinor = minor;
-    } else if (SameKey(key, "MachineEncryption")) {
-        mi->byMachineEncryption = SameKey(value, "AES") ? kMachineEncryptionAES : kMachineEncryptionOther;
+    } else if (SameKeyNoCase(key, "MachineEncryption")) {
+        mi->byMachineEncryption = SameKeyNoCase(value, "AES") ? kMachineEncryptionAES : kMachineEncryptionOther;
     }
 }
 
@@ -167,9 +168,9 @@ DWORD CapToFile(const VPDFILE* vf, DWORD offset, DWORD count, DWORD unit)
 void FreeMachineRows(MACHINEROW* rows, DWORD built)
 {
     for (DWORD i = 0; i < built; ++i) {
-        FreeBlock(rows[i].pPairs);
+        FreeLocalBlock(rows[i].pPairs);
     }
-    FreeBlock(rows);
+    FreeLocalBlock(rows);
 }
 
 // A machine variant entry in the file: {char name[16]; u32 pair count; u32 offset of the pairs}.
@@ -182,10 +183,10 @@ void LoadFeatureSettings(VPDFILE* vf, MODELINFO* mi)
 {
     ForEachKeyValue(vf, "FeatureSetting", [mi](LPCSTR key, LPCSTR value) {
         for (const auto& f : kFeatureKeys) {
-            if (!SameKey(key, f.key)) {
+            if (!SameKeyNoCase(key, f.key)) {
                 continue;
             }
-            mi->aFeature[f.index] = f.value ? (SameKey(value, f.value) ? 1 : 0) : FeatureNumber(value);
+            mi->aFeature[f.index] = f.value ? (SameKeyNoCase(value, f.value) ? 1 : 0) : FeatureNumber(value);
         }
     });
 }
@@ -239,11 +240,8 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         if (at != 0) {
             Vpd_ReadBytes(vf, at, sizeof entry, entry);
         }
-        DWORD pairCount = 0;
-        DWORD pairsAt = 0;
-        std::memcpy(&pairCount, entry + 16, 4);
-        std::memcpy(&pairsAt, entry + 20, 4);
-        pairCount = CapToFile(vf, pairsAt, pairCount, kMachinePairSize);
+        const DWORD pairsAt = RecordDword(entry, 20);
+        const DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, 16), kMachinePairSize);
 
         auto* pairs = static_cast<MACHINEPAIR*>(AllocZeroed((static_cast<size_t>(pairCount) + 1) * sizeof(MACHINEPAIR)));
         if (!pairs) {
@@ -268,8 +266,8 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
 void LoadPaperSizeFigure(VPDFILE* vf, MODELINFO* mi)
 {
     ForEachKeyValue(vf, "PaperSizeFigure", [mi](LPCSTR key, LPCSTR value) {
-        if (SameKey(key, "FigureType")) {
-            mi->nPaperFigure = SameKey(value, "MFP") ? 1 : 0;
+        if (SameKeyNoCase(key, "FigureType")) {
+            mi->nPaperFigure = SameKeyNoCase(value, "MFP") ? 1 : 0;
         }
     });
 }
@@ -354,12 +352,12 @@ void FreeModelInfo(MODELINFO* mi)
         mi->pCollate, mi->pOHPInterleave, mi->pPaperArrangement, mi->pMediaPerTray,
     };
     for (void* list : lists) {
-        FreeBlock(list);
+        FreeLocalBlock(list);
     }
     if (mi->pMachineInfo) {
         FreeMachineRows(mi->pMachineInfo, static_cast<DWORD>(mi->nMachineRows));
     }
-    FreeBlock(mi);
+    FreeLocalBlock(mi);
 }
 
 BOOL IsMediaWeightEnabled(const MODELINFO* mi)

@@ -3,54 +3,13 @@
 
 #include <cstring>
 
+#include "common/system/byte_order.h"
+
 namespace {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameFolded(const char* a, size_t lenA, const char* b, size_t lenB)
-{
-    if (lenA != lenB) {
-        return false;
-    }
-    for (size_t i = 0; i < lenA; ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 constexpr DWORD kKeyValueRowSize = 64;
 
 }  // namespace
-
-bool SameKey(LPCSTR a, LPCSTR b)
-{
-    const char* x = a ? a : "";
-    const char* y = b ? b : "";
-    return SameFolded(x, std::strlen(x), y, std::strlen(y));
-}
-
-bool SameKeyField(const char* field, size_t cchField, LPCSTR text)
-{
-    const char* y = text ? text : "";
-    return SameFolded(field, strnlen(field, cchField), y, std::strlen(y));
-}
-
-void CopyTextCut(LPSTR dst, size_t cbDst, const char* src, size_t cbSrc)
-{
-    if (!dst || cbDst == 0) {
-        return;
-    }
-    size_t n = src ? strnlen(src, cbSrc) : 0;
-    if (n > cbDst - 1) {
-        n = cbDst - 1;
-    }
-    if (n) {
-        std::memcpy(dst, src, n);
-    }
-    dst[n] = '\0';
-}
 
 void ReadTextCut(VPDFILE* vf, DWORD offset, LPSTR dst, size_t cbDst)
 {
@@ -71,18 +30,9 @@ void ReadWideTextCut(VPDFILE* vf, DWORD offset, LPWSTR dst, size_t cchDst)
     }
     dst[0] = 0;
     WCHAR work[kVpdMaxText + 1] = {};
-    if (offset == 0 || !Vpd_ReadWString(vf, offset, work, kVpdMaxText + 1)) {
-        return;
+    if (offset != 0 && Vpd_ReadWString(vf, offset, work, kVpdMaxText + 1)) {
+        CopyWideTextCut(dst, cchDst, work, kVpdMaxText);
     }
-    size_t n = 0;
-    while (n < kVpdMaxText && work[n] != 0) {
-        ++n;
-    }
-    if (n > cchDst - 1) {
-        n = cchDst - 1;
-    }
-    std::memcpy(dst, work, n * sizeof(WCHAR));
-    dst[n] = 0;
 }
 
 bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out)
@@ -103,6 +53,31 @@ DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index)
     return entry;
 }
 
+bool ReadSectionRecord(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE* rec, DWORD recordSize)
+{
+    std::memset(rec, 0, recordSize);
+    const DWORD at = SectionEntry(vf, s, index);
+    return at != 0 && Vpd_Read(vf, rec, recordSize, at) > 0;
+}
+
+bool FindNamedRecord(VPDFILE* vf, const VPDSECTIONREF& s, LPCSTR name, BYTE* rec, DWORD size, DWORD* index)
+{
+    for (DWORD i = 0; i < s.table.dwCount; ++i) {
+        if (!ReadSectionRecord(vf, s, i, rec, size)) {
+            continue;
+        }
+        char recordName[kVpdMaxText + 1];
+        ReadRecordName(vf, rec, recordName, sizeof recordName);
+        if (SameKeyNoCase(recordName, name)) {
+            if (index) {
+                *index = i;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ReadSectionDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size)
 {
     std::memset(rec, 0, size);
@@ -115,9 +90,7 @@ bool ReadSectionDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size
 
 void ReadRecordName(VPDFILE* vf, const BYTE* rec, LPSTR dst, size_t cbDst)
 {
-    DWORD at = 0;
-    std::memcpy(&at, rec, sizeof at);
-    ReadTextCut(vf, at, dst, cbDst);
+    ReadTextCut(vf, RecordDword(rec, 0), dst, cbDst);
 }
 
 bool ReadSectionRangeDefault(VPDFILE* vf, LPCSTR section, LONG* value)
@@ -167,11 +140,4 @@ bool ReadKeyValueRow(VPDFILE* vf, DWORD firstRow, DWORD index, char (&key)[32], 
 void* AllocZeroed(size_t bytes)
 {
     return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr;
-}
-
-void FreeBlock(void* p)
-{
-    if (p) {
-        LocalFree(p);
-    }
 }

@@ -1,21 +1,22 @@
-// Small reading helpers shared by the model record, the option lists and the device options: whole
-// key comparison, texts cut to their field, sections with their item tables, key-value tables.
+// Small reading helpers shared by the model record, the option lists and the device options: texts
+// cut to their field, record names, sections with their item tables, key-value tables.
 #pragma once
 
 #include <cstddef>
 
 #include "common/model/vpd_reader.h"
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
+#include "common/system/key_compare.h"
 #include "winplat/windows.h"
 
-// Whole texts equal without regard to (ASCII) case: "Enable" matches "ENABLE", not "Enabled".
-// Null compares as empty.
-bool SameKey(LPCSTR a, LPCSTR b);
-// The same, for a text of at most `cchField` bytes that need not be NUL-terminated.
-bool SameKeyField(const char* field, size_t cchField, LPCSTR text);
-
-// Copies at most cbDst - 1 bytes of an 8-bit text that need not be NUL-terminated within `cbSrc`
-// bytes, and a NUL.
-void CopyTextCut(LPSTR dst, size_t cbDst, const char* src, size_t cbSrc);
+// SameKeyNoCase and SameKeyFieldNoCase (key_compare.h) under the names the command line's model
+// views and the option text tables call them by.
+inline bool SameKey(LPCSTR a, LPCSTR b) { return SameKeyNoCase(a, b); }
+inline bool SameKeyField(const char* field, size_t cchField, LPCSTR text)
+{
+    return SameKeyFieldNoCase(field, cchField, text);
+}
 
 // The 8-bit text at `offset` into `dst`, cut to the field (cbDst - 1 bytes); empty when the offset is
 // 0 or the text cannot be read.
@@ -35,6 +36,14 @@ struct VPDSECTIONREF {
 bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out);
 // The offset of entry `index` in the section's item array (0 when it cannot be read).
 DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index);
+
+// Reads record `index` of the section into `rec` (recordSize bytes, zeroed first): false when the
+// record cannot be read.
+bool ReadSectionRecord(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE* rec, DWORD recordSize);
+// The first record of the section, in item-array order, whose name (ReadRecordName) equals `name`
+// without regard to case: true, its bytes in `rec` (`size` of them) and its index in `*index` (when
+// not null). False when no record has that name.
+bool FindNamedRecord(VPDFILE* vf, const VPDSECTIONREF& s, LPCSTR name, BYTE* rec, DWORD size, DWORD* index);
 
 // The default record of a section into `rec` (`size` bytes, zeroed first): false when the section
 // is absent or has no default item, or nothing of the record could be read.
@@ -75,6 +84,7 @@ bool ForEachKeyValue(VPDFILE* vf, LPCSTR section, F&& row)
     return true;
 }
 
-// Zero-filled blocks for the lists: LocalAlloc(LPTR); null when `bytes` is 0 or the allocation fails.
+// A zero-filled block for a list that leaves its builder (stored in the model record or handed to
+// the caller, who frees it with FreeLocalBlock): LocalAlloc(LPTR); null when `bytes` is 0 or the
+// allocation fails.
 void* AllocZeroed(size_t bytes);
-void FreeBlock(void* p);

@@ -147,10 +147,10 @@ void BuildResolutionList(VPDFILE* vf, MODELINFO* mi)
         RESOLUTIONROW& row = rows[i];
         ReadSectionRecord(vf, s, i, rec, sizeof rec);
         FillRowHead(vf, rec, reinterpret_cast<BYTE*>(&row), sizeof row, static_cast<LONG>(i), kOptionIconId);
-        ReadWideTextCut(vf, static_cast<DWORD>(RecordLong(rec, 8)), row.szText, std::size(row.szText));
-        row.nResoH = static_cast<SHORT>(RecordLong(rec, 20));
-        row.nResoV = static_cast<SHORT>(RecordLong(rec, 24));
-        row.nResoHV = static_cast<SHORT>(RecordLong(rec, 28));
+        ReadWideTextCut(vf, RecordDword(rec, 8), row.szText, std::size(row.szText));
+        row.nResoH = RecordShort(rec, 20);
+        row.nResoV = RecordShort(rec, 24);
+        row.nResoHV = RecordShort(rec, 28);
         row.nResoBit = BitsInKey(row.hd.szKey);
     }
     rows[count].hd.cbRow = sizeof(RESOLUTIONROW);

@@ -39,9 +39,9 @@ constexpr DWORD kPaperRecordSize = 620;
 void FillPaperRow(VPDFILE* vf, const BYTE* rec, PAPERSIZEROW& row)
 {
     FillRowHead(vf, rec, reinterpret_cast<BYTE*>(&row), sizeof row, RecordLong(rec, kRecId), kOptionIconId);
-    ReadWideTextCut(vf, static_cast<DWORD>(RecordLong(rec, 8)), row.szText, std::size(row.szText));
+    ReadWideTextCut(vf, RecordDword(rec, 8), row.szText, std::size(row.szText));
     std::memcpy(row.szText2, row.szText, sizeof row.szText);
-    ReadWideTextCut(vf, static_cast<DWORD>(RecordLong(rec, kRecSubText)), row.szSubText, std::size(row.szSubText));
+    ReadWideTextCut(vf, RecordDword(rec, kRecSubText), row.szSubText, std::size(row.szSubText));
     std::memcpy(row.szSubText2, row.szSubText, sizeof row.szSubText);
     CopyTextCut(row.szInfo, sizeof row.szInfo, reinterpret_cast<const char*>(rec + kRecInfo), sizeof row.szInfo);
     row.nWidth = RecordLong(rec, kRecWidth);
@@ -116,7 +116,7 @@ void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi)
     for (DWORD i = 0; i < count; ++i) {
         ReadSectionRecord(vf, s, i, rec, sizeof rec);
         FillPaperRow(vf, rec, rows[i]);
-        if (SameKey(rows[i].hd.szKey, "UserPaper")) {
+        if (SameKeyNoCase(rows[i].hd.szKey, "UserPaper")) {
             TakeCustomPaperLimits(rec, mi);
         }
     }

@@ -6,25 +6,11 @@
 #include "common/model/model_read.h"
 #include "common/model/option_rows.h"
 
-LONG RecordLong(const BYTE* rec, DWORD offset)
-{
-    LONG v = 0;
-    std::memcpy(&v, rec + offset, sizeof v);
-    return v;
-}
-
-bool ReadSectionRecord(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE* rec, DWORD recordSize)
-{
-    std::memset(rec, 0, recordSize);
-    const DWORD at = SectionEntry(vf, s, index);
-    return at != 0 && Vpd_Read(vf, rec, recordSize, at) > 0;
-}
-
 void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id, DWORD iconId)
 {
     OPTIONHEAD hd{};
     hd.cbRow = rowSize;
-    ReadTextCut(vf, static_cast<DWORD>(RecordLong(rec, 0)), hd.szKey, sizeof hd.szKey);
+    ReadRecordName(vf, rec, hd.szKey, sizeof hd.szKey);
     hd.nId = id;
     hd.dwIconId = iconId;
     std::memcpy(row, &hd, sizeof hd);
@@ -59,7 +45,7 @@ void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
                 if (!shown) {
                     break;
                 }
-                const DWORD textAt = static_cast<DWORD>(RecordLong(rec, c.kind == FieldFill::WideValue ? 8 : c.from));
+                const DWORD textAt = RecordDword(rec, c.kind == FieldFill::WideValue ? 8 : c.from);
                 WCHAR text[kVpdMaxText + 1] = {};
                 ReadWideTextCut(vf, textAt, text, c.length);
                 std::memcpy(row + c.to, text, c.length * sizeof(WCHAR));
@@ -69,9 +55,11 @@ void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
                 CopyTextCut(reinterpret_cast<char*>(row + c.to), c.length, reinterpret_cast<const char*>(rec + c.from),
                             c.length);
                 break;
-            case FieldFill::Int32:
-                std::memcpy(row + c.to, rec + c.from, sizeof(LONG));
+            case FieldFill::Int32: {
+                const LONG value = RecordLong(rec, c.from);
+                std::memcpy(row + c.to, &value, sizeof value);
                 break;
+            }
             }
         }
     }

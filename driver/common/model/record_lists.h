@@ -6,6 +6,7 @@
 
 #include "common/model/model_read.h"
 #include "common/model/vpd_reader.h"
+#include "common/system/byte_order.h"
 #include "winplat/windows.h"
 
 // How one field of a row is filled from its record.
@@ -38,15 +39,8 @@ struct RecordListLayout {
 // Largest record kind the lists read.
 constexpr DWORD kMaxRecordSize = 620;
 
-// Reads record `index` of the section into `rec` (recordSize bytes, zeroed first): false when the
-// record cannot be read.
-bool ReadSectionRecord(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE* rec, DWORD recordSize);
-
 // Fills the row head: row size, key from the record's name, id, icon id.
 void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id, DWORD iconId);
 
 // Builds the list: null when the section is absent or the block cannot be allocated.
 void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout);
-
-// The i32 at `offset` of a record.
-LONG RecordLong(const BYTE* rec, DWORD offset);

@@ -6,6 +6,7 @@
 
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
+#include "common/system/byte_order.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void SetListPointer(MODELINFO* mi, size_t field, OPTIONROW* rows)
 int ColumnOfList(LPCSTR listSection)
 {
     for (size_t c = 0; c < std::size(kTrayListColumns); ++c) {
-        if (SameKey(kTrayListColumns[c].section, listSection)) {
+        if (SameKeyNoCase(kTrayListColumns[c].section, listSection)) {
             return static_cast<int>(c);
         }
     }
@@ -86,20 +87,14 @@ void LoadAllInTray(VPDFILE* vf)
     }
     BYTE rec[156];
     for (DWORD i = 0; i < s.table.dwCount; ++i) {
-        const DWORD at = SectionEntry(vf, s, i);
-        std::memset(rec, 0, sizeof rec);
-        if (at == 0 || Vpd_Read(vf, rec, sizeof rec, at) <= 0) {
+        if (!ReadSectionRecord(vf, s, i, rec, sizeof rec)) {
             continue;
         }
-        DWORD nameAt = 0;
-        std::memcpy(&nameAt, rec, sizeof nameAt);
-        char name[kVpdMaxText + 1] = {};
-        ReadTextCut(vf, nameAt, name, sizeof name);
+        char name[kVpdMaxText + 1];
+        ReadRecordName(vf, rec, name, sizeof name);
         for (int r = 0; r < kAllInTrayRows; ++r) {
-            if (SameKey(g_allInTray[r].szKey, name)) {
-                LONG id = 0;
-                std::memcpy(&id, rec + 12, sizeof id);
-                g_allInTray[r].nTrayId = static_cast<SHORT>(id);
+            if (SameKeyNoCase(g_allInTray[r].szKey, name)) {
+                g_allInTray[r].nTrayId = RecordShort(rec, 12);
                 CopyTextCut(g_allInTray[r].szText, sizeof g_allInTray[r].szText, reinterpret_cast<const char*>(rec + 28),
                             128);
                 break;
@@ -115,7 +110,7 @@ BOOL FindTrayIdForKey(LPCSTR listSection, LPCSTR key, LONG* id)
         return FALSE;
     }
     for (int r = 0; g_allInTray[r].szKey[0] != '\0'; ++r) {
-        if (g_allInTray[r].aszListKey[column][0] != '\0' && SameKey(g_allInTray[r].aszListKey[column], key)) {
+        if (g_allInTray[r].aszListKey[column][0] != '\0' && SameKeyNoCase(g_allInTray[r].aszListKey[column], key)) {
             *id = g_allInTray[r].nTrayId;
             return TRUE;
         }
@@ -196,7 +191,7 @@ void BuildMediaTypeTrayList(VPDFILE* vf, MODELINFO* mi)
         for (DWORD r = 0; r < trays; ++r) {
             MEDIATRAYROW& row = rows[r];
             const size_t keyLen = std::strlen(row.hd.szKey);
-            if (keyLen == 0 || keyLen >= nameLen || !SameKey(row.hd.szKey, name + (nameLen - keyLen))) {
+            if (keyLen == 0 || keyLen >= nameLen || !SameKeyNoCase(row.hd.szKey, name + (nameLen - keyLen))) {
                 continue;
             }
             CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, name, sizeof name);
@@ -225,7 +220,7 @@ BOOL Vpd_GetItemText(VPDFILE* vf, LPCSTR section, LPCSTR itemName, LPWSTR out, D
         next = item.dwNextItem;
         char name[kVpdMaxText + 1] = {};
         ReadTextCut(vf, item.dwName, name, sizeof name);
-        if (SameKey(name, itemName)) {
+        if (SameKeyNoCase(name, itemName)) {
             ReadWideTextCut(vf, item.dwWideValue, out, cchOut);
             return out[0] != 0;
         }

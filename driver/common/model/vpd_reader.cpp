@@ -3,33 +3,21 @@
 
 #include <cstring>
 
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
+#include "common/system/key_compare.h"
+
 namespace {
 
 constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at open
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whole-name comparison without regard to case: both names must have the same length.
-bool SameName(const char* a, size_t lenA, const char* b, size_t lenB)
-{
-    if (lenA != lenB) {
-        return false;
-    }
-    for (size_t i = 0; i < lenA; ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Reads the whole file into a fresh buffer; null when the buffer cannot be had or a read fails.
 // `size` becomes the number of bytes actually read (the file may have shrunk since its size was
 // asked).
 BYTE* LoadWholeFile(HANDLE h, DWORD* size)
 {
-    BYTE* buf = static_cast<BYTE*>(LocalAlloc(LPTR, *size ? *size : 1));
-    if (!buf) {
+    LocalBlock<BYTE> buf;
+    if (!buf.Allocate(*size)) {
         return nullptr;
     }
     DWORD total = 0;
@@ -39,8 +27,7 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
             want = kReadChunk;
         }
         DWORD got = 0;
-        if (!ReadFile(h, buf + total, want, &got, nullptr)) {
-            LocalFree(buf);
+        if (!ReadFile(h, buf.Get() + total, want, &got, nullptr)) {
             return nullptr;
         }
         if (got == 0) {
@@ -49,7 +36,7 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
         total += got;
     }
     *size = total;
-    return buf;
+    return buf.Release();
 }
 
 // Reads exactly `count` bytes or reports failure (a short read counts as failure).
@@ -74,19 +61,15 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    VPDFILE* vf = static_cast<VPDFILE*>(LocalAlloc(LPTR, sizeof(VPDFILE)));
-    if (!vf) {
+    LocalBlock<VPDFILE> vf;
+    if (!vf.Allocate(1)) {
         return nullptr;
     }
     vf->bWidePath = bWidePath ? TRUE : FALSE;
     if (vf->bWidePath) {
         LPCWSTR p = static_cast<LPCWSTR>(path);
-        size_t n = 0;
-        while (n < MAX_PATH && p[n]) {
-            ++n;
-        }
+        const size_t n = TextLengthW(p, MAX_PATH);
         if (n >= MAX_PATH) {
-            LocalFree(vf);
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return nullptr;
         }
@@ -95,12 +78,8 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
         LPCSTR p = static_cast<LPCSTR>(path);
-        size_t n = 0;
-        while (n < MAX_PATH && p[n]) {
-            ++n;
-        }
+        const size_t n = TextLengthA(p, MAX_PATH);
         if (n >= MAX_PATH) {
-            LocalFree(vf);
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return nullptr;
         }
@@ -109,7 +88,6 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (vf->hFile == INVALID_HANDLE_VALUE) {
-        LocalFree(vf);
         return nullptr;
     }
 
@@ -117,12 +95,12 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
     DWORD size = GetFileSize(vf->hFile, &high);
     if ((size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0) {
         // Size unknown (or beyond what 32-bit offsets reach): positioned mode, size 0.
-        return vf;
+        return vf.Release();
     }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
-    return vf;
+    return vf.Release();
 }
 
 VPDFILE* Vpd_Open(LPCWSTR path) { return Vpd_OpenEx(path, TRUE); }
@@ -135,10 +113,8 @@ void Vpd_Close(VPDFILE* vf)
     if (vf->hFile && vf->hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(vf->hFile);
     }
-    if (vf->pBuffer) {
-        LocalFree(vf->pBuffer);
-    }
-    LocalFree(vf);
+    FreeLocalBlock(vf->pBuffer);
+    FreeLocalBlock(vf);
 }
 
 void VpdTest_UseFileReads(VPDFILE* vf)
@@ -202,8 +178,9 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
         if (Vpd_Read(vf, &sec, sizeof sec, offset) < static_cast<int>(sizeof sec)) {
             return 0;
         }
-        const char* end = static_cast<const char*>(std::memchr(sec.szName, 0, sizeof sec.szName));
-        if (end && SameName(sec.szName, static_cast<size_t>(end - sec.szName), name, wantLen)) {
+        // A name without its NUL inside the field names no section.
+        const size_t nameLen = TextLengthA(sec.szName, sizeof sec.szName);
+        if (nameLen < sizeof sec.szName && SameTextNoCase(sec.szName, nameLen, name, wantLen)) {
             return offset < bound ? offset : 0;
         }
         // The chain must move forward and stay below the bound; anything else ends the walk.
@@ -266,11 +243,10 @@ BOOL Vpd_ReadString(VPDFILE* vf, DWORD offset, LPSTR dst, DWORD cbDst)
         return FALSE;
     }
     // Bytes past the end of the file count as NUL; no NUL within 291 bytes is no text.
-    const char* nul = static_cast<const char*>(std::memchr(work, 0, static_cast<size_t>(got)));
-    if (!nul && got == static_cast<int>(sizeof work)) {
+    const size_t len = TextLengthA(work, static_cast<size_t>(got));
+    if (len == sizeof work) {
         return FALSE;
     }
-    const size_t len = nul ? static_cast<size_t>(nul - work) : static_cast<size_t>(got);
     if (len + 1 > cbDst) {
         return FALSE;
     }
@@ -288,10 +264,7 @@ BOOL Vpd_ReadWString(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst)
     int got = Vpd_Read(vf, work, sizeof work, offset);
     // Units that cannot be read (a read error, the end of the file, half a unit) count as NUL.
     const size_t units = got > 0 ? static_cast<size_t>(got) / sizeof(WCHAR) : 0;
-    size_t len = 0;
-    while (len < units && work[len] != 0) {
-        ++len;
-    }
+    const size_t len = TextLengthW(work, units);
     if (len > kVpdMaxText || len == 0 || len + 1 > cchDst) {
         return FALSE;
     }

@@ -57,14 +57,11 @@ bool FindResidentFont(PFN_GetXLFontData getData, WORD fontCount, const char* res
         if (!getData(j, &n, wide, 64, nullptr)) {
             continue;
         }
-        int len = 0;
-        while (len < 32 && wide[len] != 0) {
-            ++len;
-        }
+        const int len = static_cast<int>(TextLengthW(wide, 32));
         char name[33] = {};
         const int got = len ? WideCharToMultiByte(CP_ACP, 0, wide, len, name, 32, nullptr, nullptr) : 0;
         name[got > 0 ? got : 0] = '\0';
-        if (SameKey(name, residentName)) {
+        if (SameKeyNoCase(name, residentName)) {
             *number = n;
             return true;
         }

@@ -2,7 +2,11 @@
 #include "common/paper/page_range.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
 
 namespace {
 
@@ -11,71 +15,6 @@ DWORD g_maxTotal = 9999;
 
 // Characters of one formatted range: two 10-digit numbers, the dash and the terminator.
 constexpr int kRangeTextChars = 24;
-
-// A GlobalAlloc'd block freed when it goes out of scope, unless released to the caller.
-template <class T>
-class GlobalBlock {
-public:
-    GlobalBlock() = default;
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    ~GlobalBlock() { Reset(); }
-
-    // A zeroed block of n elements; false when memory runs out (the old block is kept).
-    bool Allocate(SIZE_T n)
-    {
-        if (n > SIZE_T(-1) / sizeof(T)) {
-            return false;
-        }
-        T* p = static_cast<T*>(GlobalAlloc(GPTR, n ? n * sizeof(T) : 1));
-        if (!p) {
-            return false;
-        }
-        Reset();
-        p_ = p;
-        return true;
-    }
-    // Grows to n elements, keeping the first `used`; the new elements are zero.
-    bool Grow(SIZE_T n, SIZE_T used)
-    {
-        if (n > SIZE_T(-1) / sizeof(T)) {
-            return false;
-        }
-        T* p = static_cast<T*>(GlobalAlloc(GPTR, n * sizeof(T)));
-        if (!p) {
-            return false;
-        }
-        if (p_ && used) {
-            std::memcpy(static_cast<void*>(p), p_, used * sizeof(T));
-        }
-        Reset();
-        p_ = p;
-        return true;
-    }
-    void Reset()
-    {
-        if (p_) {
-            GlobalFree(p_);
-            p_ = nullptr;
-        }
-    }
-    void Adopt(T* p)
-    {
-        Reset();
-        p_ = p;
-    }
-    T* Release()
-    {
-        T* p = p_;
-        p_ = nullptr;
-        return p;
-    }
-    T* Get() const { return p_; }
-    T& operator[](SIZE_T i) const { return p_[i]; }
-
-private:
-    T* p_ = nullptr;
-};
 
 // A growing array of ranges.
 struct RangeList {
@@ -98,15 +37,6 @@ struct RangeList {
 };
 
 bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
-
-SIZE_T TextLength(LPCWSTR s)
-{
-    SIZE_T n = 0;
-    while (s[n]) {
-        ++n;
-    }
-    return n;
-}
 
 // CheckPageNumberText over `n` characters that need not be terminated.
 int CheckNumber(const WCHAR* s, SIZE_T n)
@@ -244,12 +174,7 @@ void SetPageRangeMaxPage(DWORD maxPage) { g_maxPage = maxPage; }
 
 void SetPageRangeMaxTotal(DWORD maxTotal) { g_maxTotal = maxTotal; }
 
-void FreePageRangeMem(void* p)
-{
-    if (p) {
-        GlobalFree(p);
-    }
-}
+void FreePageRangeMem(void* p) { FreeGlobalBlock(p); }
 
 int CheckPageRangeChars(LPCWSTR text, LPCWSTR allowed)
 {
@@ -276,7 +201,7 @@ int CheckPageNumberText(LPCWSTR text)
     if (!text) {
         return PGR_BADARG;
     }
-    return CheckNumber(text, TextLength(text));
+    return CheckNumber(text, TextLengthW(text, SIZE_MAX));
 }
 
 int ParsePageRangeText(LPCWSTR text, LONG attrA, LONG attrB, PAGERANGE** ranges, DWORD* count)
@@ -463,11 +388,7 @@ int NormalizePageRangeText(LPWSTR buf, DWORD cch, LONG attrA, LONG attrB, LPWSTR
         return PGR_BADARG;
     }
     // The text must end inside its buffer.
-    DWORD len = 0;
-    while (len < cch && buf[len]) {
-        ++len;
-    }
-    if (len == cch) {
+    if (TextLengthW(buf, cch) == cch) {
         return PGR_BADARG;
     }
     GlobalBlock<PAGERANGE> ranges;
@@ -487,7 +408,7 @@ int NormalizePageRangeText(LPWSTR buf, DWORD cch, LONG attrA, LONG attrB, LPWSTR
     if (rc != PGR_OK) {
         return rc;
     }
-    SIZE_T textLen = TextLength(text.Get());
+    SIZE_T textLen = TextLengthW(text.Get(), SIZE_MAX);
     if (textLen >= cch) {
         return PGR_FORMAT;
     }
@@ -549,14 +470,14 @@ int NormalizePageRangeLists(ISPERPAGE* rows, DWORD rowCount, LPWSTR* overlapText
         if (rc != PGR_OK) {
             return rc;
         }
-        if (TextLength(text.Get()) >= SIZE_T(kPerPageNumberChars)) {
+        if (TextLengthW(text.Get(), SIZE_MAX) >= SIZE_T(kPerPageNumberChars)) {
             return PGR_FORMAT;
         }
         texts[i] = text.Release();
     }
     for (DWORD i = 0; i < rowCount; ++i) {
         WCHAR field[kPerPageNumberChars] = {};
-        std::memcpy(field, texts[i], (TextLength(texts[i]) + 1) * sizeof(WCHAR));
+        std::memcpy(field, texts[i], (TextLengthW(texts[i], SIZE_MAX) + 1) * sizeof(WCHAR));
         std::memcpy(rows[i].szPageNumber, field, sizeof(field));
     }
     return PGR_OK;

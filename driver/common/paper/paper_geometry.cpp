@@ -207,7 +207,7 @@ int GetPosterTilesPerSide(const OEMDEV* oem)
 LONG GetAutoTrayId()
 {
     for (const ALLINTRAYROW* row = AllInTrayTable(); row->szKey[0] != '\0'; ++row) {
-        if (SameKey(row->szKey, "InTrayAuto")) {
+        if (SameKeyNoCase(row->szKey, "InTrayAuto")) {
             return row->nTrayId;
         }
     }
@@ -289,7 +289,7 @@ LONG FindMappedPaperSize(const MODELINFO* mi, LONG code)
     const DWORD n = CountPaperRows(mi);
     for (DWORD i = 0; i < n; ++i) {
         const PAPERSIZEROW& row = mi->pPaperSize[i];
-        if (row.bMapped && SameKeyField(row.szMappedKey, sizeof row.szMappedKey, paper->hd.szKey)) {
+        if (row.bMapped && SameKeyFieldNoCase(row.szMappedKey, sizeof row.szMappedKey, paper->hd.szKey)) {
             return row.hd.nId;
         }
     }
@@ -379,9 +379,7 @@ BOOL GetOutPaperLayoutInfo(const MODELINFO* mi, LONG code, BOOL output, const OE
             std::memcpy(layout->aMargin, row->aMargin, sizeof layout->aMargin);
         }
         if (text) {
-            for (size_t i = 0; i + 1 < 128 && i < std::size(row->szText) && row->szText[i] != 0; ++i) {
-                text[i] = row->szText[i];
-            }
+            CopyWideTextCut(text, 128, row->szText, std::size(row->szText));
         }
         return TRUE;
     }

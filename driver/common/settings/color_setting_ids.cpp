@@ -19,7 +19,7 @@ LPCSTR ColorSettingKeyForId(LONG id)
 LONG ColorSettingIdForKey(LPCSTR key)
 {
     for (LONG i = 0; i < kColorSettingCount; ++i) {
-        if (SameKey(kColorSettingKeys[i], key)) {
+        if (SameKeyNoCase(kColorSettingKeys[i], key)) {
             return i;
         }
     }

@@ -1,7 +1,7 @@
 #include "common/settings/settings_accept.h"
 
 #include "common/settings/settings_template.h"
-#include "common/settings/settings_text.h"
+#include "common/system/field_text.h"
 
 BOOL IsAcceptedSettingsBlock(const OEMDEV* block)
 {

@@ -2,23 +2,24 @@
 
 #include <cstring>
 
+#include "common/system/heap_block.h"
+
 namespace {
 
-// A spooler record through the size protocol, in a LocalAlloc'd block (null when it cannot be had).
+// A spooler record through the size protocol, into `rec`: false when it cannot be had.
 template <class Call>
-BYTE* FetchRecord(Call call)
+bool FetchRecord(Call call, LocalBlock<BYTE>& rec)
 {
     DWORD needed = 0;
     call(nullptr, 0, &needed);
-    if (needed == 0) {
-        return nullptr;
+    if (needed == 0 || !rec.Allocate(needed)) {
+        return false;
     }
-    auto* buf = static_cast<BYTE*>(LocalAlloc(LPTR, needed));
-    if (buf && !call(buf, needed, &needed)) {
-        LocalFree(buf);
-        buf = nullptr;
+    if (!call(rec.Get(), needed, &needed)) {
+        rec.Reset();
+        return false;
     }
-    return buf;
+    return true;
 }
 
 BOOL CopyName(LPCWSTR name, LPWSTR out, DWORD cch)
@@ -32,6 +33,17 @@ BOOL CopyName(LPCWSTR name, LPWSTR out, DWORD cch)
     }
     lstrcpynW(out, name, static_cast<int>(cch));
     return TRUE;
+}
+
+// The name member `name` of the record of type Info that `call` fetches, into `out`.
+template <class Info, class Call>
+BOOL FetchName(Call call, LPWSTR Info::*name, LPWSTR out, DWORD cch)
+{
+    LocalBlock<BYTE> rec;
+    if (!FetchRecord(call, rec)) {
+        return FALSE;
+    }
+    return CopyName(reinterpret_cast<const Info*>(rec.Get())->*name, out, cch);
 }
 
 // Appends `part` to `out` (room for `cch` characters): false when it does not fit.
@@ -69,13 +81,8 @@ BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR out, DWORD cch)
     if (!printer) {
         return FALSE;
     }
-    BYTE* rec = FetchRecord([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 1, b, n, need); });
-    if (!rec) {
-        return FALSE;
-    }
-    const BOOL ok = CopyName(reinterpret_cast<PRINTER_INFO_1W*>(rec)->pName, out, cch);
-    LocalFree(rec);
-    return ok;
+    return FetchName([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 1, b, n, need); },
+                     &PRINTER_INFO_1W::pName, out, cch);
 }
 
 BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR out, DWORD cch)
@@ -86,14 +93,8 @@ BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR out, DWORD cch)
     if (!printer) {
         return FALSE;
     }
-    BYTE* rec = FetchRecord(
-        [&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverW(printer, nullptr, 1, b, n, need); });
-    if (!rec) {
-        return FALSE;
-    }
-    const BOOL ok = CopyName(reinterpret_cast<DRIVER_INFO_1W*>(rec)->pName, out, cch);
-    LocalFree(rec);
-    return ok;
+    return FetchName([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterDriverW(printer, nullptr, 1, b, n, need); },
+                     &DRIVER_INFO_1W::pName, out, cch);
 }
 
 BOOL GetPrinterDriverName2(HANDLE printer, LPCWSTR printerName, LPWSTR out, DWORD cch)
@@ -113,12 +114,8 @@ BOOL GetPrinterDriverName2(HANDLE printer, LPCWSTR printerName, LPWSTR out, DWOR
         }
         printer = opened;
     }
-    BOOL ok = FALSE;
-    BYTE* rec = FetchRecord([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
-    if (rec) {
-        ok = CopyName(reinterpret_cast<PRINTER_INFO_2W*>(rec)->pDriverName, out, cch);
-        LocalFree(rec);
-    }
+    const BOOL ok = FetchName([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); },
+                              &PRINTER_INFO_2W::pDriverName, out, cch);
     if (opened) {
         ClosePrinter(opened);
     }
@@ -131,12 +128,11 @@ BOOL GetPrinterAttributes(HANDLE printer, DWORD* attributes)
     if (!printer) {
         return FALSE;
     }
-    BYTE* rec = FetchRecord([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); });
-    if (!rec) {
+    LocalBlock<BYTE> rec;
+    if (!FetchRecord([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); }, rec)) {
         return FALSE;
     }
-    *attributes = reinterpret_cast<PRINTER_INFO_2W*>(rec)->Attributes;
-    LocalFree(rec);
+    *attributes = reinterpret_cast<PRINTER_INFO_2W*>(rec.Get())->Attributes;
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/system/byte_order.h"
 #include "common/system/module_path.h"
 
 namespace {
@@ -29,8 +30,7 @@ void LoadCstFile(HMODULE module)
         return;
     }
     Vpd_Read(vf, g_header, sizeof g_header, 0);
-    LONG count = 0;
-    std::memcpy(&count, g_header, sizeof count);
+    const LONG count = RecordLong(g_header, 0);
     // The records lie in the file: a count the file cannot hold is cut to what it can.
     const LONG most = static_cast<LONG>(vf->dwSize / kCstRuleBytes);
     g_ruleCount = count < 0 ? 0 : (count > most ? most : count);

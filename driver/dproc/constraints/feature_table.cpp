@@ -1,5 +1,7 @@
 #include "dproc/constraints/feature_table.h"
 
+#include "common/system/heap_block.h"
+
 namespace {
 
 LONG g_shortcuts[kFeatureShortcuts];
@@ -22,12 +24,7 @@ void BuildFeatureItemTbl() {}
 
 void InitBindingEdgeKey(const MODELINFO*, const OEMDEV*) {}
 
-void FreeGlobalMem(HGLOBAL h)
-{
-    if (h) {
-        GlobalFree(h);
-    }
-}
+void FreeGlobalMem(HGLOBAL h) { FreeGlobalBlock(h); }
 
 void FreeFeatureItemTbl()
 {

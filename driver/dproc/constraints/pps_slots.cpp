@@ -1,5 +1,7 @@
 #include "dproc/constraints/pps_slots.h"
 
+#include "common/system/heap_block.h"
+
 namespace {
 
 PPSCSTSLOT g_slots[kPpsLists][kPpsRows] = {};
@@ -26,7 +28,7 @@ void AllocPpsCstSlots(LONG ruleCount)
             slot.bCorrected = 0;
             slot.nMsgCount = 0;
             if (!slot.hRow) {
-                slot.hRow = GlobalAlloc(GHND, kPpsRowBytes);
+                slot.hRow = GlobalAlloc(GHND, kPpsRowBytes);  // the slot's until FreePpsCstSlots
             }
             if (!slot.pMsgNumbers) {
                 slot.pMsgNumbers = static_cast<LONG*>(LocalAlloc(LPTR, entries * sizeof(LONG)));
@@ -39,12 +41,8 @@ void FreePpsCstSlots()
 {
     for (auto& list : g_slots) {
         for (PPSCSTSLOT& slot : list) {
-            if (slot.hRow) {
-                GlobalFree(slot.hRow);
-            }
-            if (slot.pMsgNumbers) {
-                LocalFree(slot.pMsgNumbers);
-            }
+            FreeGlobalBlock(slot.hRow);
+            FreeLocalBlock(slot.pMsgNumbers);
             slot = PPSCSTSLOT{};
         }
     }

@@ -6,7 +6,7 @@
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 #include "common/paper/paper_geometry.h"
-#include "common/settings/settings_text.h"
+#include "common/system/field_text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/exports.h"
+#include "common/system/heap_block.h"
 #include "common/system/host_info.h"
 #include "dproc/startup/model_loader.h"
 #include "common/model/model_read.h"
@@ -24,8 +25,6 @@ typedef BOOL (*PFN_DDProc_DeviceCapabilities)(const MODELINFO* mi, const DEVOPTI
                                               const DEVOPTION* devOption, WORD capability, void* output,
                                               DWORD* result);
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 template <class T>
 void Put(void* output, DWORD index, T value)
 {
@@ -35,12 +34,8 @@ void Put(void* output, DWORD index, T value)
 // A text into slot `index` of `cchSlot` characters, cut to cchSlot - 1 and terminated.
 void PutSlot(void* output, DWORD index, DWORD cchSlot, const WCHAR* text)
 {
-    WCHAR slot[kNameSlotChars] = {};
-    for (DWORD n = 0; n + 1 < cchSlot && text[n] != 0; ++n) {
-        slot[n] = text[n];
-    }
-    std::memcpy(static_cast<BYTE*>(output) + static_cast<size_t>(index) * cchSlot * sizeof(WCHAR), slot,
-                cchSlot * sizeof(WCHAR));
+    SetFieldTextW(static_cast<BYTE*>(output) + static_cast<size_t>(index) * cchSlot * sizeof(WCHAR),
+                  cchSlot * sizeof(WCHAR), text, TextCut::Units);
 }
 
 // The paper-list queries: the count, and with `output` that many entries.
@@ -76,10 +71,11 @@ DWORD PaperQuery(WORD capability, const OEMDEV* oem, const DEVDMODE* devDMode, v
 DWORD EnumResolutions(const MODELINFO* mi, void* output)
 {
     const DWORD rows = GetResolutionCount(mi);
-    auto* h = static_cast<LONG*>(LocalAlloc(LPTR, rows * sizeof(LONG)));
-    auto* v = static_cast<LONG*>(LocalAlloc(LPTR, rows * sizeof(LONG)));
+    LocalBlock<LONG> h;
+    LocalBlock<LONG> v;
+    const bool allocated = h.Allocate(rows) && v.Allocate(rows);
     DWORD kept = 0;
-    if (h && v) {
+    if (allocated) {
         for (DWORD r = 0; r < rows; ++r) {
             const LONG x = mi->pResolution[r].nResoH;
             const LONG y = mi->pResolution[r].nResoV;
@@ -98,13 +94,7 @@ DWORD EnumResolutions(const MODELINFO* mi, void* output)
             Put<LONG>(output, 2 * k + 1, v[k]);
         }
     }
-    if (h) {
-        LocalFree(h);
-    }
-    if (v) {
-        LocalFree(v);
-    }
-    return (h && v) ? kept : 0;
+    return allocated ? kept : 0;
 }
 
 // The machine row that the installed "OpMachine" option names, walked entry by entry: `take` is
@@ -138,11 +128,7 @@ void WalkMachineEntries(const MODELINFO* mi, const DEVOPTION* devOption, Take ta
         char name[sizeof row.szName + 1] = {};
         CopyTextCut(name, sizeof name, row.szName, sizeof row.szName);
         const size_t n = std::min(std::strlen(name), machineLen);
-        bool same = true;
-        for (size_t c = 0; c < n && same; ++c) {
-            same = FoldAscii(name[c]) == FoldAscii(machine[c]);
-        }
-        if (!same) {
+        if (!SameTextNoCase(name, n, machine, n)) {
             continue;
         }
         bool counted = false;
@@ -168,18 +154,18 @@ void PrintRate(const MODELINFO* mi, const DEVOPTION* devOption, LONG* rate, LONG
     const BYTE u = mi ? mi->byPrintRateUnit : 0;
     *unit = (u == kPrintRateCPS || u == kPrintRateLPM || u == kPrintRateIPM) ? u : kPrintRateOther;
     WalkMachineEntries(mi, devOption, [&](LPCSTR key, LPCSTR value, bool* counted) {
-        if (SameKey(key, "PrintRate")) {
+        if (SameKeyNoCase(key, "PrintRate")) {
             *rate = AtoiSigned(value);
             *counted = true;
-        } else if (SameKey(key, "PrintRateUnit")) {
+        } else if (SameKeyNoCase(key, "PrintRateUnit")) {
             *counted = true;
-            if (SameKey(value, "CPS")) {
+            if (SameKeyNoCase(value, "CPS")) {
                 *unit = kPrintRateCPS;
-            } else if (SameKey(value, "LPM")) {
+            } else if (SameKeyNoCase(value, "LPM")) {
                 *unit = kPrintRateLPM;
-            } else if (SameKey(value, "IPM")) {
+            } else if (SameKeyNoCase(value, "IPM")) {
                 *unit = kPrintRateIPM;
-            } else if (SameKey(value, "PPM")) {
+            } else if (SameKeyNoCase(value, "PPM")) {
                 *unit = kPrintRateOther;
             }
         }
@@ -191,7 +177,7 @@ LONG PagesPerMinute(const MODELINFO* mi, const DEVOPTION* devOption)
 {
     LONG ppm = mi ? mi->nPrintRatePPM : 0;
     WalkMachineEntries(mi, devOption, [&](LPCSTR key, LPCSTR value, bool* counted) {
-        if (SameKey(key, "PrintRatePPM")) {
+        if (SameKeyNoCase(key, "PrintRatePPM")) {
             ppm = AtoiSigned(value);
             *counted = true;
             return true;

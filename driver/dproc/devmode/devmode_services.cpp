@@ -7,6 +7,7 @@
 #include "common/settings/devmode_records.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/exports.h"
+#include "common/system/heap_block.h"
 #include "common/system/host_info.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
@@ -60,20 +61,19 @@ void TakeEasySetFirstOEMDev(OEMDEV* oem, LPCWSTR printerName)
     if (!printer.get()) {
         return;
     }
-    auto* stored = static_cast<OEMDEV*>(LocalAlloc(LPTR, sizeof(OEMDEV)));
-    if (!stored) {
+    LocalBlock<OEMDEV> stored;
+    if (!stored.Allocate(1)) {
         return;
     }
     DWORD type = 0;
     DWORD needed = 0;
     const DWORD rc = GetPrinterDataW(printer.get(), const_cast<LPWSTR>(kEasySetFirstOEMDev), &type,
-                                     reinterpret_cast<BYTE*>(stored), sizeof(OEMDEV), &needed);
-    if (rc == ERROR_SUCCESS && needed == sizeof(OEMDEV) && IsAcceptedSettingsBlock(stored)) {
+                                     reinterpret_cast<BYTE*>(stored.Get()), sizeof(OEMDEV), &needed);
+    if (rc == ERROR_SUCCESS && needed == sizeof(OEMDEV) && IsAcceptedSettingsBlock(stored.Get())) {
         const HANDLE session = GetSettingsPrinter(oem);
-        TakeSettingsBlockFromOutside(oem, stored);
+        TakeSettingsBlockFromOutside(oem, stored.Get());
         SetSettingsPrinter(oem, session);
     }
-    LocalFree(stored);
 }
 
 // dmDuplex by the Excel rule: from the settings template and its own orientation.
@@ -301,8 +301,8 @@ LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const D
         return 0;
     }
     const MODELINFO* mi = GetModelInfo();
-    auto* local = static_cast<DEVDMODE*>(LocalAlloc(LPTR, sizeof(DEVDMODE)));
-    if (!local) {
+    LocalBlock<DEVDMODE> local;
+    if (!local.Allocate(1)) {
         return 0;
     }
     std::memcpy(&local->DevOption, devOption, sizeof(DEVOPTION));
@@ -361,9 +361,7 @@ LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const D
     FixNupStyleDM(oem);
     FixBookletBindingDM(oem);
     // 9. The public part.
-    const LONG result = Prc_UpdateCmnDModeArea(dm, oem, local, context, printerName);
-    LocalFree(local);
-    return result;
+    return Prc_UpdateCmnDModeArea(dm, oem, local.Get(), context, printerName);
 }
 
 void WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, ULONG_PTR, LPCWSTR) {}

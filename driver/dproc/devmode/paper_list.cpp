@@ -4,7 +4,8 @@
 #include <iterator>
 
 #include "common/paper/paper_geometry.h"
-#include "common/settings/settings_text.h"
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
 
 namespace {
 
@@ -30,28 +31,15 @@ bool EnumerateForms(HANDLE printer, BYTE** buffer, DWORD* count)
     if (needed == 0) {
         return false;
     }
-    auto* buf = static_cast<BYTE*>(LocalAlloc(LPTR, needed));
-    if (!buf) {
-        return false;
-    }
-    if (!EnumFormsW(printer, 1, buf, needed, &needed, &returned)) {
-        LocalFree(buf);
+    LocalBlock<BYTE> buf;
+    if (!buf.Allocate(needed) || !EnumFormsW(printer, 1, buf.Get(), needed, &needed, &returned)) {
         return false;
     }
     // Never more records than the buffer holds.
     const DWORD fit = needed / sizeof(FORM_INFO_1W);
-    *buffer = buf;
+    *buffer = buf.Release();
     *count = returned < fit ? returned : fit;
     return true;
-}
-
-void CopyWide(const WCHAR* from, size_t cchFrom, LPWSTR out, DWORD cchOut)
-{
-    DWORD n = 0;
-    for (; n + 1 < cchOut && n < cchFrom && from[n] != 0; ++n) {
-        out[n] = from[n];
-    }
-    out[n] = 0;
 }
 
 // The index of the first row of a model list with option id `id`, -1 when none has it.
@@ -89,6 +77,7 @@ void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, con
     if (useServerForm == 0 || !EnumerateForms(printer, &list->formBuffer, &list->formCount)) {
         return;
     }
+    // The list owns its positions until FreePaperList.
     list->accepted = static_cast<DWORD*>(LocalAlloc(LPTR, (list->formCount + 1) * sizeof(DWORD)));
     if (!list->accepted) {
         return;
@@ -102,12 +91,8 @@ void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, con
 
 void FreePaperList(PAPERLIST* list)
 {
-    if (list->formBuffer) {
-        LocalFree(list->formBuffer);
-    }
-    if (list->accepted) {
-        LocalFree(list->accepted);
-    }
+    FreeLocalBlock(list->formBuffer);
+    FreeLocalBlock(list->accepted);
     *list = PAPERLIST{};
 }
 
@@ -164,7 +149,7 @@ BOOL PaperListName(const PAPERLIST* list, DWORD i, LPWSTR out, DWORD cchOut)
     out[0] = 0;
     if (i < list->modelRows) {
         const PAPERSIZEROW& row = list->mi->pPaperSize[i];
-        CopyWide(row.szText, std::size(row.szText), out, cchOut);
+        CopyWideTextCut(out, cchOut, row.szText, std::size(row.szText));
         return TRUE;
     }
     i -= list->modelRows;

@@ -10,7 +10,8 @@
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_template.h"
-#include "common/settings/settings_text.h"
+#include "common/system/byte_order.h"
+#include "common/system/field_text.h"
 #include "dproc/texts/vpd_items.h"
 #include "dproc/texts/watermark_lists.h"
 #include "common/model/xl_font_list.h"
@@ -34,15 +35,6 @@ constexpr LANGID kLangJapanese = 17;
 constexpr DWORD kRecordBytes = 620;
 constexpr size_t kNameBytes = kVpdMaxText + 1;
 
-LONG At32(const BYTE* rec, DWORD offset)
-{
-    LONG v = 0;
-    std::memcpy(&v, rec + offset, sizeof v);
-    return v;
-}
-
-SHORT At16(const BYTE* rec, DWORD offset) { return static_cast<SHORT>(At32(rec, offset)); }
-
 // Fields of the packed sub-records are written through their bytes.
 template <class T>
 void PutAt(void* record, size_t offset, T value)
@@ -62,7 +54,7 @@ bool DefaultRecordId(VPDFILE* vf, LPCSTR section, DWORD size, DWORD idOffset, LO
     if (!ReadSectionDefaultRecord(vf, section, rec, size)) {
         return false;
     }
-    *id = At32(rec, idOffset);
+    *id = RecordLong(rec, idOffset);
     return true;
 }
 
@@ -98,27 +90,18 @@ void LoadPaperDefault(VPDFILE* vf, LPCSTR localePaperKey, OEMDEV& t)
         return;
     }
     if (localePaperKey && localePaperKey[0] != '\0') {
-        for (DWORD i = 0; i < s.table.dwCount && !found; ++i) {
-            const DWORD at = SectionEntry(vf, s, i);
-            std::memset(rec, 0, kSize);
-            if (at == 0 || Vpd_Read(vf, rec, kSize, at) <= 0) {
-                continue;
-            }
-            char name[kNameBytes];
-            ReadRecordName(vf, rec, name, sizeof name);
-            found = SameKey(name, localePaperKey);
-        }
+        found = FindNamedRecord(vf, s, localePaperKey, rec, kSize, nullptr);
     }
     if (!found && !ReadSectionDefaultRecord(vf, "PaperSize", rec, kSize)) {
         return;
     }
-    t.nPaperSize = At16(rec, 16);
-    t.sizPaper.cx = At16(rec, 24);
-    t.sizPaper.cy = At16(rec, 28);
-    t.rcMargin.left = At16(rec, 136);
-    t.rcMargin.top = At16(rec, 140);
-    t.rcMargin.right = At16(rec, 144);
-    t.rcMargin.bottom = At16(rec, 148);
+    t.nPaperSize = RecordShort(rec, 16);
+    t.sizPaper.cx = RecordShort(rec, 24);
+    t.sizPaper.cy = RecordShort(rec, 28);
+    t.rcMargin.left = RecordShort(rec, 136);
+    t.rcMargin.top = RecordShort(rec, 140);
+    t.rcMargin.right = RecordShort(rec, 144);
+    t.rcMargin.bottom = RecordShort(rec, 148);
 }
 
 void LoadOutPaperDefault(VPDFILE* vf, OEMDEV& t)
@@ -127,13 +110,13 @@ void LoadOutPaperDefault(VPDFILE* vf, OEMDEV& t)
     if (!ReadSectionDefaultRecord(vf, "OutPaperSize", rec, 320)) {
         return;
     }
-    const LONG id = At32(rec, 16);
+    const LONG id = RecordLong(rec, 16);
     t.nOutPaperSize = static_cast<SHORT>(id);
     if (id == kOutPaperSameAsPaper2) {
         t.sizOutPaper = t.sizPaper;
     } else {
-        t.sizOutPaper.cx = At16(rec, 24);
-        t.sizOutPaper.cy = At16(rec, 28);
+        t.sizOutPaper.cx = RecordShort(rec, 24);
+        t.sizOutPaper.cy = RecordShort(rec, 28);
     }
 }
 
@@ -225,19 +208,11 @@ bool FindDefaultNamedRecord(VPDFILE* vf, LPCSTR section, DWORD size, BYTE* rec, 
     }
     char defaultName[kNameBytes];
     ReadRecordName(vf, rec, defaultName, sizeof defaultName);
-    for (DWORD i = 0; i < s.table.dwCount; ++i) {
-        std::memset(rec, 0, size);
-        const DWORD at = SectionEntry(vf, s, i);
-        if (at == 0 || Vpd_Read(vf, rec, size, at) <= 0) {
-            continue;
-        }
-        ReadRecordName(vf, rec, name, sizeof name);
-        if (SameKey(name, defaultName)) {
-            *index = i;
-            return true;
-        }
+    if (!FindNamedRecord(vf, s, defaultName, rec, size, index)) {
+        return false;
     }
-    return false;
+    ReadRecordName(vf, rec, name, sizeof name);
+    return true;
 }
 
 void LoadWatermarkDefault(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
@@ -249,23 +224,23 @@ void LoadWatermarkDefault(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
         return;
     }
     t.wWmkListPos = static_cast<WORD>(index);
-    if (SameKey(name, "WM_None")) {
+    if (SameKeyNoCase(name, "WM_None")) {
         return;
     }
     WMINFO& w = t.WmkInfo;
     WCHAR text[kVpdMaxText + 1];
-    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 20)), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, 20), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szWmkTitle), sizeof w.szWmkTitle, text);
-    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 32)), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, 32), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szWmkStr), sizeof w.szWmkStr, text);
-    ReadWideTextCut(vf, static_cast<DWORD>(At32(rec, 44)), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, 44), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szFontName), sizeof w.szFontName, text);
-    w.nStyle = At16(rec, 48);
-    w.wSize = static_cast<WORD>(At32(rec, 52));
-    w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(At32(rec, 56)) : kMonoWatermarkColor;
-    w.nAngle = At16(rec, 60);
+    w.nStyle = RecordShort(rec, 48);
+    w.wSize = static_cast<WORD>(RecordLong(rec, 52));
+    w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(RecordLong(rec, 56)) : kMonoWatermarkColor;
+    w.nAngle = RecordShort(rec, 60);
     std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMINFO, ptWmkPos), rec + 64, sizeof(POINT));
-    w.wFrame = static_cast<WORD>(At32(rec, 72));
+    w.wFrame = static_cast<WORD>(RecordLong(rec, 72));
 }
 
 // The option id of the built-in row of `list` whose key is the section's default item name, as the
@@ -276,7 +251,7 @@ const OPTIONROW* BuiltinRowOfDefault(VPDFILE* vf, LPCSTR section, ColorListId li
         return nullptr;
     }
     for (const OPTIONROW* row = GetColorList(list); row && row->hd.szKey[0] != '\0'; ++row) {
-        if (SameKey(row->hd.szKey, name)) {
+        if (SameKeyNoCase(row->hd.szKey, name)) {
             return row;
         }
     }
@@ -297,7 +272,7 @@ void TakeNamedSwitch(VPDFILE* vf, LPCSTR section, LPCSTR oneName, BYTE& field)
 {
     char name[128];
     if (Vpd_GetDefaultItemName(vf, section, name, sizeof name)) {
-        field = SameKey(name, oneName) ? 1 : 0;
+        field = SameKeyNoCase(name, oneName) ? 1 : 0;
     }
 }
 
@@ -325,9 +300,9 @@ void LoadResolutionDefault(VPDFILE* vf, OEMDEV& t)
         return;
     }
     t.byResolution = static_cast<BYTE>(index);
-    t.nResoH = At16(rec, 20);
-    t.nResoV = At16(rec, 24);
-    t.nResoHV = At16(rec, 28);
+    t.nResoH = RecordShort(rec, 20);
+    t.nResoV = RecordShort(rec, 24);
+    t.nResoHV = RecordShort(rec, 28);
     t.nResoBit = static_cast<SHORT>(std::strlen(name) > 5 ? NumberInName(name + 5) : 0);
 }
 
@@ -540,11 +515,11 @@ BOOL LoadLocationDefault(VPDFILE* vf, LPCSTR section, const OUTTRAYROW* rows, OE
         return FALSE;
     }
     for (const OUTTRAYROW* row = rows; row && row->hd.szKey[0] != '\0'; ++row) {
-        if (!SameKey(row->hd.szKey, name)) {
+        if (!SameKeyNoCase(row->hd.szKey, name)) {
             continue;
         }
         const DWORD id = static_cast<DWORD>(row->hd.nId);
-        if (SameKey(section, "OvlForm_Location")) {
+        if (SameKeyNoCase(section, "OvlForm_Location")) {
             tmpl->dwOvlSrcType = static_cast<LONG>(id);
         } else {
             for (size_t profile : {offsetof(OEMDEV, CharRGBSc), offsetof(OEMDEV, ImageRGBSc),
@@ -577,7 +552,7 @@ void SetLocalePaperDefaults(const MODELINFO* mi, BYTE* unitOut)
     GetLocaleDefaultPaperKey(mi, key);
     for (const PAPERSIZEROW* row = mi ? mi->pPaperSize : nullptr; key[0] != '\0' && row && row->hd.szKey[0] != '\0';
          ++row) {
-        if (std::strncmp(row->hd.szKey, key, sizeof key) == 0) {
+        if (FieldTextEqualsA(row->hd.szKey, sizeof row->hd.szKey, key)) {
             t.nPaperSize = static_cast<SHORT>(row->hd.nId);
             t.sizPaper.cx = static_cast<SHORT>(row->nWidth);
             t.sizPaper.cy = static_cast<SHORT>(row->nLength);

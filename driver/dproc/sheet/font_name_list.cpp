@@ -31,7 +31,7 @@ bool SameFace(const WCHAR* a, const WCHAR* b)
 
 FONTNAMELIST* FontNameList_Create()
 {
-    auto* list = static_cast<FONTNAMELIST*>(LocalAlloc(LPTR, sizeof(FONTNAMELIST)));
+    auto* list = static_cast<FONTNAMELIST*>(LocalAlloc(LPTR, sizeof(FONTNAMELIST)));  // the caller's
     FontNameList_Init(list);
     return list;
 }
@@ -57,7 +57,7 @@ void FontNameList_Add(FONTNAMELIST* list, LPCWSTR face, const LOGFONTW* lf)
             return;
         }
     }
-    auto* node = static_cast<FONTNAMENODE*>(LocalAlloc(LPTR, sizeof(FONTNAMENODE)));
+    auto* node = static_cast<FONTNAMENODE*>(LocalAlloc(LPTR, sizeof(FONTNAMENODE)));  // the list's, linked below
     if (!node) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/system/byte_order.h"
 #include "common/system/module_path.h"
 #include "dproc/texts/vpd_items.h"
 
@@ -33,7 +34,7 @@ void ReadVersionValue(VPDFILE* vf, DWORD offset, WCHAR (&out)[kVersionChars])
         if (at + 2 > 0xFFFFFFFFull || Vpd_Read(vf, unit, 2, static_cast<DWORD>(at)) != 2) {
             break;
         }
-        const WCHAR c = static_cast<WCHAR>(unit[0] | (unit[1] << 8));
+        const WCHAR c = LoadLe16(unit);
         if (c == 0) {
             break;
         }
@@ -59,7 +60,7 @@ void ReadVersionItems(VPDFILE* vf, DWORD first, DWORD count, const WANTED* wante
         char name[kVersionNameChars + 1] = {};
         ReadTextCut(vf, item.dwName, name, sizeof name);
         for (size_t w = 0; w < nWanted; ++w) {
-            if (name[0] != '\0' && SameKey(name, wanted[w].name)) {
+            if (name[0] != '\0' && SameKeyNoCase(name, wanted[w].name)) {
                 ReadVersionValue(vf, item.dwWideValue, g_versions[wanted[w].slot]);
             }
         }
@@ -97,7 +98,7 @@ DWORD FindShortSection(VPDFILE* vf, LPCSTR name)
         if (Vpd_Read(vf, &h, sizeof h, at) != static_cast<int>(sizeof h)) {
             return 0;
         }
-        if (SameKeyField(h.szName, sizeof h.szName, name)) {
+        if (SameKeyFieldNoCase(h.szName, sizeof h.szName, name)) {
             return at;
         }
         if (h.dwNextSection <= at) {
@@ -126,7 +127,7 @@ void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, char (&value)[kSet
         if (head[1] == 0 || at > 0xFFFFFFFFull || Vpd_Read(vf, row, sizeof row, static_cast<DWORD>(at)) <= 0) {
             break;
         }
-        if (SameKeyField(row, 32, key)) {
+        if (SameKeyFieldNoCase(row, 32, key)) {
             CopyTextCut(value, sizeof value, row + 32, 256);
             *found = true;
         }
@@ -195,7 +196,7 @@ void ReadCstVersion(const BYTE* header240)
         return;
     }
     const char* key = reinterpret_cast<const char*>(header240 + 48);
-    if (!SameKeyField(key, 64, "Ver_Cst")) {
+    if (!SameKeyFieldNoCase(key, 64, "Ver_Cst")) {
         return;
     }
     char text[129] = {};

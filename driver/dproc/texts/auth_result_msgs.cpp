@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/system/heap_block.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {
@@ -80,6 +81,7 @@ BOOL LoadAuthResultMsgs(VPDFILE* vf)
                 continue;
             }
             if (!row.text) {
+                // The row's until FreeAuthResultMsgs.
                 row.text = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, kAuthMsgChars * sizeof(WCHAR));
                 if (!row.text) {
                     failed = true;
@@ -103,10 +105,8 @@ BOOL LoadAuthResultMsgs(VPDFILE* vf)
 void FreeAuthResultMsgs()
 {
     for (AUTHRESULTROW& row : g_rows) {
-        if (row.text) {
-            GlobalFree(row.text);
-            row.text = nullptr;
-        }
+        FreeGlobalBlock(row.text);
+        row.text = nullptr;
     }
 }
 
@@ -116,7 +116,7 @@ LPCWSTR FindAuthResultMsg(int code, LPCSTR detail)
         if ((row.flags & kMatchCode) && row.code != code) {
             continue;
         }
-        if ((row.flags & kMatchText) && (!detail || !SameKey(row.detail, detail))) {
+        if ((row.flags & kMatchText) && (!detail || !SameKeyNoCase(row.detail, detail))) {
             continue;
         }
         LPCWSTR text = TextOf(row);

@@ -125,7 +125,7 @@ LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
         }
         char key[32];
         KindKey(kind, k->name, key);
-        if (SameKey(key, itemName)) {
+        if (SameKeyNoCase(key, itemName)) {
             return k->id;
         }
     }
@@ -264,7 +264,7 @@ BOOL LoadColorDestTable(VPDFILE* vf, int kind)
         char name[kItemNameChars + 1] = {};
         ReadTextCut(vf, item.dwName, name, sizeof name);
         for (const OPTIONROW& c : copy) {
-            if (c.hd.szKey[0] != '\0' && name[0] != '\0' && SameKeyField(c.hd.szKey, sizeof c.hd.szKey, name)) {
+            if (c.hd.szKey[0] != '\0' && name[0] != '\0' && SameKeyFieldNoCase(c.hd.szKey, sizeof c.hd.szKey, name)) {
                 OPTIONROW& row = g_lists[id][i];
                 row = c;
                 row.hd.cbRow = sizeof(OPTIONROW);

@@ -13,7 +13,7 @@ BOOL LoadDispStrings(VPDFILE* vf, LPCSTR section, DISPSTRING* table)
             return;
         }
         for (DISPSTRING* row = table; !IsDispTableEnd(*row) && row->szKey[0] != '\0'; ++row) {
-            if (SameKey(row->szKey, name)) {
+            if (SameKeyNoCase(row->szKey, name)) {
                 ReadWideTextKeep(vf, item.dwWideValue, row->szText, kDispTextChars);
                 return;
             }
@@ -43,7 +43,7 @@ BOOL WINAPI SetDispStringSingle(HMODULE module, LPCSTR section, LPCSTR key, LPWS
     }
     BOOL found = FALSE;
     ForEachChainItem(vf, section, [&](const VPDITEM& item, LPCSTR name) {
-        if (!found && name[0] != '\0' && SameKey(name, key)) {
+        if (!found && name[0] != '\0' && SameKeyNoCase(name, key)) {
             found = TRUE;
             WCHAR text[kDispSingleChars] = {};
             if (ReadWideTextKeep(vf, item.dwWideValue, text, kDispSingleChars)) {

@@ -1,5 +1,7 @@
 #include "dproc/texts/hint_list.h"
 
+#include "common/system/heap_block.h"
+
 namespace {
 
 HINTLIST g_hints[] = {
@@ -26,7 +28,7 @@ void AllocHintBlocks()
 {
     for (HINTLIST* row = g_hints; row->nDialogId != 0; ++row) {
         if (!row->hNumbers) {
-            row->hNumbers = GlobalAlloc(GHND, kHintNumberBytes);
+            row->hNumbers = GlobalAlloc(GHND, kHintNumberBytes);  // the row's until FreeHintBlocks
         }
         if (!row->hLayout) {
             row->hLayout = GlobalAlloc(GHND, kHintLayoutBytes);
@@ -37,12 +39,8 @@ void AllocHintBlocks()
 void FreeHintBlocks()
 {
     for (HINTLIST* row = g_hints; row->nDialogId != 0; ++row) {
-        if (row->hNumbers) {
-            GlobalFree(row->hNumbers);
-        }
-        if (row->hLayout) {
-            GlobalFree(row->hLayout);
-        }
+        FreeGlobalBlock(row->hNumbers);
+        FreeGlobalBlock(row->hLayout);
         row->hNumbers = nullptr;
         row->hLayout = nullptr;
         row->bHasHints = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/system/heap_block.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {
@@ -30,7 +31,7 @@ void AllocMsgTables()
 {
     for (HGLOBAL& block : g_blocks) {
         if (!block) {
-            block = GlobalAlloc(GHND, kMsgTableBytes);
+            block = GlobalAlloc(GHND, kMsgTableBytes);  // the table's until FreeMsgTables
         }
     }
 }
@@ -38,10 +39,8 @@ void AllocMsgTables()
 void FreeMsgTables()
 {
     for (HGLOBAL& block : g_blocks) {
-        if (block) {
-            GlobalFree(block);
-            block = nullptr;
-        }
+        FreeGlobalBlock(block);
+        block = nullptr;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/system/heap_block.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {
@@ -26,14 +27,14 @@ void LoadSprinstErrMsg(VPDFILE* vf)
 {
     ForEachChainItem(vf, "DDZEB_ErrMsg", [&](const VPDITEM& item, LPCSTR name) {
         for (ERRMSGROW& row : g_rows) {
-            if (row.text || !SameKey(row.key, name)) {
+            if (row.text || !SameKeyNoCase(row.key, name)) {
                 continue;
             }
             char value[kSprinstErrMsgBytes] = {};
             if (item.dwAnsiValue == 0 || !Vpd_ReadString(vf, item.dwAnsiValue, value, sizeof value)) {
                 continue;  // missing, or 290 characters or more
             }
-            row.text = static_cast<LPSTR>(LocalAlloc(LPTR, kSprinstErrMsgBytes));
+            row.text = static_cast<LPSTR>(LocalAlloc(LPTR, kSprinstErrMsgBytes));  // the row's until FreeSprinstErrMsg
             if (row.text) {
                 lstrcpynA(row.text, value, kSprinstErrMsgBytes);
             }
@@ -44,10 +45,8 @@ void LoadSprinstErrMsg(VPDFILE* vf)
 void FreeSprinstErrMsg()
 {
     for (ERRMSGROW& row : g_rows) {
-        if (row.text) {
-            LocalFree(row.text);
-            row.text = nullptr;
-        }
+        FreeLocalBlock(row.text);
+        row.text = nullptr;
     }
 }
 

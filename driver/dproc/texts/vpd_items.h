@@ -53,9 +53,3 @@ bool ForEachArrayEntry(VPDFILE* vf, LPCSTR section, F&& fn)
 // FALSE, and `dst` untouched, when the text is empty or cannot be read: a text the model lacks
 // never overwrites one already there.
 BOOL ReadWideTextKeep(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst);
-
-// Whole 8-bit keys equal, with regard to case ("Enable" matches neither "enable" nor "Enabled").
-bool SameKeyExact(LPCSTR a, LPCSTR b);
-
-// Copies a UTF-16 text into a field of cchDst characters, cut to fit and terminated.
-void CopyWideCut(LPWSTR dst, DWORD cchDst, LPCWSTR src);

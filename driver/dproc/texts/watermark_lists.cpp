@@ -78,9 +78,7 @@ bool IsColorModel(const MODELINFO* mi) { return mi && mi->bColorDevice; }
 // The text fields of the packed record need not be aligned: texts go in through a copy.
 void SetWideAt(WMINFO& w, size_t offset, size_t cch, LPCWSTR text)
 {
-    WCHAR work[kVpdMaxText + 1];
-    CopyWideCut(work, static_cast<DWORD>(cch), text);
-    std::memcpy(reinterpret_cast<BYTE*>(&w) + offset, work, cch * sizeof(WCHAR));
+    SetFieldTextW(reinterpret_cast<BYTE*>(&w) + offset, cch * sizeof(WCHAR), text, TextCut::Units);
 }
 
 void ReadWideAt(VPDFILE* vf, DWORD at, WMINFO& w, size_t offset, size_t cch)
@@ -119,7 +117,7 @@ void LoadWatermarkFonts(VPDFILE* vf)
         ReadWideTextCut(vf, item.dwWideValue, g_faces[i], kWmFontChars);
         char name[kItemNameChars + 1] = {};
         ReadTextCut(vf, item.dwName, name, sizeof name);
-        if (defaultName[0] != '\0' && SameKey(name, defaultName)) {
+        if (defaultName[0] != '\0' && SameKeyNoCase(name, defaultName)) {
             SetWideAt(g_template, WM_TEXT(szFontName), g_faces[i]);
         }
     }
@@ -139,7 +137,7 @@ void LoadDefaultWatermarks(VPDFILE* vf, const MODELINFO* mi)
             }
             char name[32] = {};
             ReadTextCut(vf, rec.dwName, name, sizeof name);
-            if (SameKey(name, "WM_None")) {
+            if (SameKeyNoCase(name, "WM_None")) {
                 ReadWideTextKeep(vf, rec.dwTitle, g_noWatermark, kNoneTextChars);
                 continue;
             }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/system/heap_block.h"
+
 namespace {
 
 // Characters of the file name "vp%06x.tmp" and its terminator.
@@ -9,14 +11,6 @@ constexpr DWORD kTempNameChars = 14;
 // How many numbers a collision may skip before creation gives up.
 constexpr DWORD kTempNameTries = 4096;
 constexpr DWORD kMaxBlocks = 0xFFFF;
-
-void* ZeroAlloc(size_t bytes) { return GlobalAlloc(GPTR, bytes); }
-void Free(void* p)
-{
-    if (p) {
-        GlobalFree(p);
-    }
-}
 
 // The first byte past offset + length, or FALSE when it lies beyond 32-bit offsets.
 bool EndOf(DWORD offset, DWORD length, DWORD* end)
@@ -40,9 +34,9 @@ void FreeBlocks(SPOOLSTORE* store)
 {
     if (store->ppBlocks) {
         for (DWORD i = 0; i < store->wBlockCount; ++i) {
-            Free(store->ppBlocks[i]);
+            FreeGlobalBlock(store->ppBlocks[i]);
         }
-        Free(store->ppBlocks);
+        FreeGlobalBlock(store->ppBlocks);
     }
     store->ppBlocks = nullptr;
     store->wBlockCount = 0;
@@ -124,25 +118,23 @@ BOOL Spool_MakeTempName(DWORD jobNumber, LPWSTR path, DWORD capacity)
 
 SPOOLSTORE* Spool_Create(DWORD jobNumber, SHORT kind)
 {
-    auto* store = static_cast<SPOOLSTORE*>(ZeroAlloc(sizeof(SPOOLSTORE)));
-    if (!store) {
+    GlobalBlock<SPOOLSTORE> store;
+    if (!store.Allocate(1)) {
         return nullptr;
     }
     if (kind == kSpoolFile) {
         store->nKind = kSpoolFile;
-        if (!CreateTempFile(store, jobNumber)) {
-            Free(store);
+        if (!CreateTempFile(store.Get(), jobNumber)) {
             return nullptr;
         }
-        return store;
+        return store.Release();
     }
     store->nKind = kSpoolMemory;
-    if (!Spool_Grow(store, 1)) {
-        FreeBlocks(store);
-        Free(store);
+    if (!Spool_Grow(store.Get(), 1)) {
+        FreeBlocks(store.Get());
         return nullptr;
     }
-    return store;
+    return store.Release();
 }
 
 void Spool_Reset(SPOOLSTORE* store, BOOL keep)
@@ -170,7 +162,7 @@ void Spool_Delete(SPOOLSTORE* store)
         return;
     }
     Spool_Reset(store, FALSE);
-    Free(store);
+    GlobalFree(store);
 }
 
 BOOL Spool_Grow(SPOOLSTORE* store, DWORD size)
@@ -187,19 +179,20 @@ BOOL Spool_Grow(SPOOLSTORE* store, DWORD size)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    auto** table = static_cast<BYTE**>(ZeroAlloc(need * sizeof(BYTE*)));
+    // The store owns its block table and its blocks.
+    auto** table = static_cast<BYTE**>(GlobalAlloc(GPTR, need * sizeof(BYTE*)));
     if (!table) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     if (store->ppBlocks) {
         std::memcpy(table, store->ppBlocks, store->wBlockCount * sizeof(BYTE*));
-        Free(store->ppBlocks);
+        FreeGlobalBlock(store->ppBlocks);
     }
     store->ppBlocks = table;
     // Blocks are counted as they come, so a failure part-way keeps every block it got.
     while (store->wBlockCount < need) {
-        BYTE* block = static_cast<BYTE*>(ZeroAlloc(kSpoolBlockSize));
+        BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, kSpoolBlockSize));
         if (!block) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
@@ -315,8 +308,8 @@ BOOL Spool_Copy(SPOOLSTORE* source, DWORD sourceOffset, SPOOLSTORE* target, DWOR
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
-    BYTE* buffer = static_cast<BYTE*>(ZeroAlloc(kSpoolBlockSize));
-    if (!buffer) {
+    GlobalBlock<BYTE> buffer;
+    if (!buffer.Allocate(kSpoolBlockSize)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
@@ -325,11 +318,10 @@ BOOL Spool_Copy(SPOOLSTORE* source, DWORD sourceOffset, SPOOLSTORE* target, DWOR
     while (ok && done < length) {
         DWORD step = length - done < kSpoolBlockSize ? length - done : kSpoolBlockSize;
         DWORD got = 0;
-        ok = Spool_ReadAt(source, sourceOffset + done, buffer, step, &got) && got == step &&
-             Spool_WriteAt(target, targetOffset + done, buffer, step);
+        ok = Spool_ReadAt(source, sourceOffset + done, buffer.Get(), step, &got) && got == step &&
+             Spool_WriteAt(target, targetOffset + done, buffer.Get(), step);
         done += step;
     }
-    Free(buffer);
     return ok;
 }
 
@@ -381,15 +373,11 @@ PAGEREC* PageRec_Clone(const PAGEREC* record, SPOOLSTORE* copyInto)
     if (!record) {
         return nullptr;
     }
-    auto* clone = static_cast<PAGEREC*>(ZeroAlloc(sizeof(PAGEREC)));
-    if (!clone) {
+    GlobalBlock<PAGEREC> clone;
+    if (!clone.Allocate(1) || !PlaceRecord(record, copyInto, clone.Get())) {
         return nullptr;
     }
-    if (!PlaceRecord(record, copyInto, clone)) {
-        Free(clone);
-        return nullptr;
-    }
-    return clone;
+    return clone.Release();
 }
 
 PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SPOOLSTORE* copyInto)
@@ -399,22 +387,18 @@ PAGEREC* PageRec_Append(PAGEREC* records, DWORD count, const PAGEREC* record, SP
     }
     if (!records || count == 0) {
         PAGEREC* clone = PageRec_Clone(record, copyInto);
-        if (clone && records) {
-            Free(records);
+        if (clone) {
+            FreeGlobalBlock(records);
         }
         return clone;
     }
-    auto* grown = static_cast<PAGEREC*>(ZeroAlloc((static_cast<size_t>(count) + 1) * sizeof(PAGEREC)));
-    if (!grown) {
+    GlobalBlock<PAGEREC> grown;
+    if (!grown.Allocate(static_cast<size_t>(count) + 1) || !PlaceRecord(record, copyInto, &grown[count])) {
         return nullptr;
     }
-    if (!PlaceRecord(record, copyInto, &grown[count])) {
-        Free(grown);
-        return nullptr;
-    }
-    std::memcpy(grown, records, count * sizeof(PAGEREC));
-    Free(records);
-    return grown;
+    std::memcpy(grown.Get(), records, count * sizeof(PAGEREC));
+    GlobalFree(records);
+    return grown.Release();
 }
 
 BOOL Spool_CommitJobRecord(PDEV* pdev, LONG id)

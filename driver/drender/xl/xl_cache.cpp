@@ -3,20 +3,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/system/heap_block.h"
+
 #include "drender/xl/xl_cache.h"
 #include "drender/xl/xl_encoder.h"
 #include "drender/xl/xl_tables.h"
 
 namespace {
 
-void Free(void* p)
-{
-    if (p) {
-        GlobalFree(p);
-    }
-}
-
-// A zero-filled copy from the global heap; nullptr for no data or a failed allocation.
+// A zero-filled copy from the global heap, the caller's to free; nullptr for no data or a failed
+// allocation.
 template <typename T>
 T* CopyOf(const T* data, DWORD count)
 {
@@ -61,11 +57,11 @@ void FreePathBuffers(XLSTATE& xl)
 {
     if (xl.pPathBufTable) {
         for (DWORD i = 0; i < xl.nPathBufCount; ++i) {
-            Free(xl.pPathBufTable[i]);
+            FreeGlobalBlock(xl.pPathBufTable[i]);
         }
-        Free(xl.pPathBufTable);
+        FreeGlobalBlock(xl.pPathBufTable);
     }
-    Free(xl.pPathBufCompanion);
+    FreeGlobalBlock(xl.pPathBufCompanion);
     xl.pPathBufTable = nullptr;
     xl.pPathBufCompanion = nullptr;
     xl.nPathBufCount = 0;
@@ -75,7 +71,7 @@ void FreeFontCacheBlock(XLSTATE& xl)
 {
     if (xl.pFontCacheBlock) {
         std::memset(xl.pFontCacheBlock, 0, kXlFontCacheBlockSize);
-        Free(xl.pFontCacheBlock);
+        FreeGlobalBlock(xl.pFontCacheBlock);
         xl.pFontCacheBlock = nullptr;
     }
 }
@@ -132,7 +128,7 @@ void ResetAllFields(PDEV* pdev, const OEMDEV& s)
     pdev->pJpegLibSlot = nullptr;
 
     FreeFontCacheBlock(xl);
-    xl.pFontCacheBlock = static_cast<BYTE*>(GlobalAlloc(GPTR, kXlFontCacheBlockSize));
+    xl.pFontCacheBlock = static_cast<BYTE*>(GlobalAlloc(GPTR, kXlFontCacheBlockSize));  // the state's until reset
 }
 
 }  // namespace
@@ -247,7 +243,7 @@ BOOL XlCachePenSource(PDEV* pdev, BYTE kind, const BYTE* data, DWORD length)
 void XL_ForgetBrushSource(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    Free(xl.pBrushData);
+    FreeGlobalBlock(xl.pBrushData);
     xl.pBrushData = nullptr;
     xl.wBrushLen = 0;
     xl.byBrushKind = kXlKindNone;
@@ -257,7 +253,7 @@ void XL_ForgetBrushSource(PDEV* pdev)
 void XL_ForgetPenSource(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    Free(xl.pPenData);
+    FreeGlobalBlock(xl.pPenData);
     xl.pPenData = nullptr;
     xl.wPenLen = 0;
     xl.byPenKind = kXlKindNone;
@@ -267,7 +263,7 @@ void XL_ForgetPenSource(PDEV* pdev)
 void XL_ForgetColorSpace(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    Free(xl.pPaletteData);
+    FreeGlobalBlock(xl.pPaletteData);
     xl.pPaletteData = nullptr;
     xl.wPaletteLen = 0;
     xl.byColorSpaceKind = kXlKindNone;
@@ -278,7 +274,7 @@ void XL_ForgetColorSpace(PDEV* pdev)
 void XL_ForgetLineDash(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    Free(xl.pDashData);
+    FreeGlobalBlock(xl.pDashData);
     xl.pDashData = nullptr;
     xl.wDashLen = 0;
     xl.byDashKind = kXlKindNone;
@@ -287,7 +283,7 @@ void XL_ForgetLineDash(PDEV* pdev)
 void XL_ForgetPatternIds(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    Free(xl.pWhitePatternIds);
+    FreeGlobalBlock(xl.pWhitePatternIds);
     xl.pWhitePatternIds = nullptr;
     xl.wWhitePatternCount = 0;
 }
@@ -311,7 +307,7 @@ BOOL XL_TrackPatternId(PDEV* pdev, SHORT id, BOOL add)
     const DWORD count = add ? xl.wWhitePatternCount + 1u : xl.wWhitePatternCount - 1u;
     SHORT* list = nullptr;
     if (count > 0) {
-        list = static_cast<SHORT*>(GlobalAlloc(GPTR, count * sizeof(SHORT)));
+        list = static_cast<SHORT*>(GlobalAlloc(GPTR, count * sizeof(SHORT)));  // becomes the state's list
         if (!list) {
             return FALSE;
         }
@@ -325,7 +321,7 @@ BOOL XL_TrackPatternId(PDEV* pdev, SHORT id, BOOL add)
             list[n] = id;
         }
     }
-    Free(xl.pWhitePatternIds);
+    FreeGlobalBlock(xl.pWhitePatternIds);
     xl.pWhitePatternIds = list;
     xl.wWhitePatternCount = static_cast<WORD>(count);
     return TRUE;

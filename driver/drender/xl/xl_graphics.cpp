@@ -2,6 +2,7 @@
 // sources. The cached ones write nothing when the device already has the value.
 #include <cstring>
 
+#include "common/system/byte_order.h"
 #include "drender/xl/xl_cache.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
@@ -227,7 +228,8 @@ BOOL XL_SetBrushPattern(PDEV* pdev, SHORT patternId)
     if (!IsValidPdev(pdev)) {
         return FALSE;
     }
-    const BYTE id[2] = {static_cast<BYTE>(patternId), static_cast<BYTE>(static_cast<WORD>(patternId) >> 8)};
+    BYTE id[2];
+    StoreLe16(id, static_cast<WORD>(patternId));
     const XLSTATE& xl = pdev->xl;
     if (xl.byBrushKind == kXlBrushPattern && xl.wBrushLen == 2 && SameBytes(xl.pBrushData, id, 2)) {
         return TRUE;

@@ -1,4 +1,5 @@
 // Writers of raster patterns and images with their embedded data.
+#include "common/system/byte_order.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -51,7 +52,8 @@ void BlockHead(XLBUF* b, WORD startLine, WORD blockHeight, BYTE compressMode, Xl
 
 void MarkPatternBeingDefined(PDEV* pdev, SHORT patternId)
 {
-    const BYTE id[2] = {static_cast<BYTE>(patternId), static_cast<BYTE>(static_cast<WORD>(patternId) >> 8)};
+    BYTE id[2];
+    StoreLe16(id, static_cast<WORD>(patternId));
     XL_CacheBrushSource(pdev, kXlBrushDefining, id, 2);
 }
 
@@ -110,7 +112,8 @@ BOOL XL_EndRastPatternSelect(PDEV* pdev)
     XlOperator(&b, kOpEndRastPattern);
     XlSInt16(&b, xl.nPatternId, kAttrPatternSelectID);
     XlOperator(&b, kOpSetBrushSource);
-    const BYTE id[2] = {static_cast<BYTE>(xl.nPatternId), static_cast<BYTE>(static_cast<WORD>(xl.nPatternId) >> 8)};
+    BYTE id[2];
+    StoreLe16(id, static_cast<WORD>(xl.nPatternId));
     XL_CacheBrushSource(pdev, kXlBrushPattern, id, 2);
     xl.bPatternPending = 0;
     return XlEnd(&b);

@@ -1,6 +1,7 @@
 // VendorUnique operators spelled out in model-file texts, and the model file's digit strings.
 #include <cstring>
 
+#include "common/system/field_text.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -81,10 +82,7 @@ LONG DecimalStrToInt(const char* text)
     if (!text) {
         return 0;
     }
-    size_t length = 0;
-    while (length < kMaxDigits && text[length]) {
-        ++length;
-    }
+    const size_t length = TextLengthA(text, kMaxDigits);
     DWORD value = 0;
     DWORD place = 1;
     for (size_t i = length; i-- > 0;) {

@@ -1,0 +1,23 @@
+// Comparing 8-bit keys: the names of model-file sections, items and records, option keys, machine
+// names and the keys of key-value rows. Each name says whether case matters: "NoCase" folds the
+// ASCII letters A-Z onto a-z and compares every other byte as it is (no code page or locale:
+// "É" and "é" stay different), "Exact" compares the bytes. Whole keys are compared: "Enable"
+// matches "ENABLE" without regard to case, never "Enabled". A null key compares as an empty one.
+#pragma once
+
+#include <cstddef>
+
+#include "winplat/windows.h"
+
+// `c` with an ASCII capital letter made small; every other byte as it is.
+char FoldAscii(char c);
+
+// Two texts of the given lengths (they need not be terminated) equal without regard to case.
+bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB);
+
+bool SameKeyNoCase(LPCSTR a, LPCSTR b);
+bool SameKeyExact(LPCSTR a, LPCSTR b);
+
+// The same for a key field of `cchField` bytes that need not be terminated: its text ends at its
+// first NUL or at the end of the field.
+bool SameKeyFieldNoCase(const char* field, size_t cchField, LPCSTR text);
