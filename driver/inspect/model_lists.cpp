@@ -9,6 +9,7 @@
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
 #include "common/settings/settings_template.h"
+#include "common/system/key_compare.h"
 #include "common/model/xl_font_list.h"
 #include "inspect/inspect.h"
 #include "inspect/inspect_internal.h"
@@ -269,18 +270,18 @@ ListsResult ShowModelLists(ModelFile* file, const std::string& list, LPCWSTR fon
         }
         ShowDeviceOptions(defs, out);
         ShowFontSubstitutions(vf, fontModulePath, out);
-    } else if (SameKey(list.c_str(), "DeviceOption")) {
+    } else if (SameKeyNoCase(list.c_str(), "DeviceOption")) {
         ShowDeviceOptions(defs, out);
-    } else if (SameKey(list.c_str(), "MediaListSet")) {
+    } else if (SameKeyNoCase(list.c_str(), "MediaListSet")) {
         if (set) {
             ShowMediaListSet(set, out);
         }
-    } else if (SameKey(list.c_str(), "XLFontSubList")) {
+    } else if (SameKeyNoCase(list.c_str(), "XLFontSubList")) {
         ShowFontSubstitutions(vf, fontModulePath, out);
     } else {
         const ListView* view = nullptr;
         for (const ListView& v : kLists) {
-            if (SameKey(v.section, list.c_str())) {
+            if (SameKeyNoCase(v.section, list.c_str())) {
                 view = &v;
             }
         }
