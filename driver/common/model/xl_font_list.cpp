@@ -1,4 +1,5 @@
 // The resident font substitution list of the settings template, checked against ZUNTAR_F's fonts.
+#include "common/system/module_path.h"
 #include "common/model/xl_font_list.h"
 
 #include <cstring>
@@ -6,26 +7,6 @@
 #include "common/model/model_read.h"
 
 namespace {
-
-// This module's directory (with its trailing separator) followed by `fileName`.
-bool BuildLibraryPath(HMODULE self, LPCWSTR fileName, WCHAR (&path)[MAX_PATH])
-{
-    path[0] = 0;
-    const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH || !fileName) {
-        return false;
-    }
-    DWORD dir = n;
-    while (dir > 0 && path[dir - 1] != u'\\' && path[dir - 1] != u'/') {
-        --dir;
-    }
-    const size_t nameLen = static_cast<size_t>(lstrlenW(fileName));
-    if (dir == 0 || dir + nameLen >= MAX_PATH) {
-        return false;
-    }
-    std::memcpy(path + dir, fileName, (nameLen + 1) * sizeof(WCHAR));
-    return true;
-}
 
 void ClearSubstitutions(OEMDEV* t)
 {
@@ -74,7 +55,7 @@ bool FindResidentFont(PFN_GetXLFontData getData, WORD fontCount, const char* res
 void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* tmpl)
 {
     WCHAR path[MAX_PATH];
-    if (!tmpl || !BuildLibraryPath(self, fontLibName, path)) {
+    if (!tmpl || !fontLibName || !BuildModuleDirPath(self, fontLibName, path, MAX_PATH)) {
         return;
     }
     HMODULE lib = LoadLibraryW(path);
