@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/exports.h"
 #include "dproc/startup/ui_startup.h"
@@ -188,8 +189,8 @@ HIMAGELIST CreateEditEasyImageList()
         return nullptr;
     }
     HINSTANCE res = GetImgResInst();
-    HBITMAP images = res ? LoadBitmapW(res, MAKEINTRESOURCEW(10034)) : nullptr;
-    HBITMAP masks = res ? LoadBitmapW(res, MAKEINTRESOURCEW(10035)) : nullptr;
+    HBITMAP images = res ? LoadBitmapW(res, MAKEINTRESOURCEW(IDB_EDIT_EASYSET_LIST)) : nullptr;
+    HBITMAP masks = res ? LoadBitmapW(res, MAKEINTRESOURCEW(IDB_EDIT_EASYSET_LIST_MASK)) : nullptr;
     BitmapBits img;
     BitmapBits msk;
     if (ReadBitmapBits(images, img) && ReadBitmapBits(masks, msk)) {

@@ -71,6 +71,7 @@ int GetNumTextLimit(LONG a, LONG b);
 ULONGLONG GetBitmapSize(HBITMAP bitmap);
 
 // The 15 x 15 masked image list of the EasySet edit list: the top, middle and bottom thirds of
-// bitmaps 10034 (images) and 10035 (masks) of ZUNTAR_R as images 0, 1 and 2. A bitmap that cannot
-// be read leaves the list with fewer images; null only when the list cannot be created.
+// bitmaps IDB_EDIT_EASYSET_LIST (images) and IDB_EDIT_EASYSET_LIST_MASK (masks) of ZUNTAR_R
+// (dialogs/presets/edit_easyset_ids.h) as images 0, 1 and 2. A bitmap that cannot be read leaves
+// the list with fewer images; null only when the list cannot be created.
 HIMAGELIST CreateEditEasyImageList();

@@ -35,18 +35,18 @@ using HookFn = void (*)(VPDFILE*);
 
 struct LOADSTEP {
     Step kind;
-    int id;            // DispTableId or OptionTableId
-    HookFn hook;       // Step::Hook
-    LPCSTR section;    // Step::ModelList
-    size_t listOffset; // Step::ModelList: the list pointer's offset in MODELINFO
-    DWORD rowSize;     // Step::ModelList
-    int listKind;      // Step::ModelList
+    int id;              // DispTableId or OptionTableId
+    HookFn hook;         // Step::Hook
+    LPCSTR section;      // Step::ModelList
+    size_t listOffset;   // Step::ModelList: the list pointer's offset in MODELINFO
+    DWORD rowSize;       // Step::ModelList
+    OptionKind listKind; // Step::ModelList
 };
 
-constexpr LOADSTEP D(DispTableId id) { return {Step::Disp, id, nullptr, nullptr, 0, 0, 0}; }
-constexpr LOADSTEP O(OptionTableId id) { return {Step::Option, id, nullptr, nullptr, 0, 0, 0}; }
-constexpr LOADSTEP H(HookFn fn) { return {Step::Hook, 0, fn, nullptr, 0, 0, 0}; }
-constexpr LOADSTEP M(LPCSTR section, size_t offset, DWORD rowSize, int kind)
+constexpr LOADSTEP D(DispTableId id) { return {Step::Disp, id, nullptr, nullptr, 0, 0, OptionKind{}}; }
+constexpr LOADSTEP O(OptionTableId id) { return {Step::Option, id, nullptr, nullptr, 0, 0, OptionKind{}}; }
+constexpr LOADSTEP H(HookFn fn) { return {Step::Hook, 0, fn, nullptr, 0, 0, OptionKind{}}; }
+constexpr LOADSTEP M(LPCSTR section, size_t offset, DWORD rowSize, OptionKind kind)
 {
     return {Step::ModelList, 0, nullptr, section, offset, rowSize, kind};
 }
@@ -80,10 +80,11 @@ const LOADSTEP kLoadOrder[] = {
     O(OT_BookletBinding_Port), O(OT_BookletBinding_Land), H(LoadBindShiftRanges), H(LoadImgShiftRanges),
     D(DT_Dlg_SetBindShift), D(DT_Dlg_SetImgShiftMFP), D(DT_Dlg_PrintPosition), D(DT_Property_12),
     // Finishing page.
-    D(DT_Property_3), M("HolePunch", offsetof(MODELINFO, pHolePunch), sizeof(FINISHROW), 25),
-    M("Folding", offsetof(MODELINFO, pFolding), sizeof(MEDIAROW), 26),
-    M("Combination", offsetof(MODELINFO, pCombination), sizeof(MEDIAROW), 27),
-    M("OutputOrder", offsetof(MODELINFO, pOutputOrder), sizeof(MEDIAROW), 28), H(LoadDivideFinishRange),
+    D(DT_Property_3), M("HolePunch", offsetof(MODELINFO, pHolePunch), sizeof(FINISHROW), OptionKind::HolePunch),
+    M("Folding", offsetof(MODELINFO, pFolding), sizeof(MEDIAROW), OptionKind::Folding),
+    M("Combination", offsetof(MODELINFO, pCombination), sizeof(MEDIAROW), OptionKind::Combination),
+    M("OutputOrder", offsetof(MODELINFO, pOutputOrder), sizeof(MEDIAROW), OptionKind::OutputOrder),
+    H(LoadDivideFinishRange),
     O(OT_FrontCover), O(OT_FrontCover2), O(OT_BackCover), O(OT_BackCover2), O(OT_SeparatePage),
     // Per-page settings.
     D(DT_Dlg_PerPageSetting), O(OT_PerPageSetting), H(PerPageColumns), O(OT_PerPageListStapleEnd),

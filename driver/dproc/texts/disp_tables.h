@@ -1,84 +1,97 @@
 // The built-in display-string tables of the pages and dialogs, and the texts that some of them
 // hand on to captions, column headers and labels.
 //
-// Every page or dialog has one table here (DispTableId), with the rows that name its controls;
-// a page's code adds its rows to its table in disp_tables.cpp and applies the table when the page
-// opens. The model loader fills the texts of every table from the section of the same name.
+// Every page or dialog has one table here (DispTableId), with the rows that name its controls. The
+// rows live with their page or dialog (pages/<page>/, dialogs/<family>/, sheet/ for the common
+// table), which defines them together with what the table hands on (DispTableDef, below); the list
+// here names each table once and points at its rows. The model loader fills the texts of every
+// table from the section of the same name.
 #pragma once
+
+#include <span>
 
 #include "dproc/texts/disp_strings.h"
 #include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
+// The tables, one line each, in the order the model loader fills them (the model file's order).
+// ROWS(name, section): a table whose page or dialog defines its rows, as
+// `const DispTableDef kDispTable_<name>` in its own folder; NO_ROWS(name, section): a table without
+// rows yet (only its end row). `section` gives the texts; null for a table the model does not fill.
+#define ZUNTAR_DISP_TABLES(ROWS, NO_ROWS)                                                                      \
+    ROWS(Property_0, "Property_0") /* the common table of every page */                                       \
+    NO_ROWS(Dlg_SaveEasySet, "Dlg_SaveEasySet")                                                                \
+    NO_ROWS(Dlg_EditEasySet, "Dlg_EditEasySet")                                                                \
+    NO_ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                  \
+    NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                            \
+    NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                            \
+    NO_ROWS(Property_1, "Property_1")                                                                          \
+    NO_ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                    \
+    NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                            \
+    NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                    \
+    NO_ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                \
+    NO_ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                            \
+    NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                        \
+    NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                        \
+    NO_ROWS(Property_2, "Property_2")                                                                          \
+    NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                \
+    NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                        \
+    NO_ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                              \
+    NO_ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                          \
+    NO_ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                            \
+    NO_ROWS(Property_12, "Property_12")                                                                        \
+    NO_ROWS(Property_3, "Property_3")                                                                          \
+    ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                             \
+    NO_ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                \
+    NO_ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                              \
+    NO_ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                            \
+    ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                         \
+    NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                          \
+    NO_ROWS(Property_4, "Property_4")                                                                          \
+    NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                              \
+    NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */     \
+    NO_ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                      \
+    NO_ROWS(Dlg_CopyProtect, "Dlg_CopyProtect")                                                                \
+    NO_ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                        \
+    ROWS(Dlg_CreateOvlForm, "Dlg_CreateOvlForm")                                                               \
+    ROWS(Dlg_ImportOvlForm, "Dlg_ImportOvlForm")                                                               \
+    ROWS(Dlg_ManageOvlForm, "Dlg_ManageOvlForm")                                                               \
+    ROWS(Dlg_OverlayInfo, "Dlg_OverlayInfo")                                                                   \
+    ROWS(Dlg_Watermark, "Dlg_Watermark")                                                                       \
+    NO_ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                          \
+    NO_ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                      \
+    NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                \
+    NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                \
+    NO_ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                \
+    NO_ROWS(Property_6, "Property_6")                                                                          \
+    ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */          \
+    ROWS(Dlg_ColorAdjust_Matching, "Dlg_ColorAdjust")                                                          \
+    ROWS(Dlg_ColorAdjust_Balance, "Dlg_ColorAdjust")                                                           \
+    ROWS(Dlg_ColorAdjust_Other, "Dlg_ColorAdjust")                                                             \
+    ROWS(Dlg_ColorAdjust_Figure, "Dlg_ColorAdjust")                                                            \
+    ROWS(Dlg_ColorAdjust_IccProf, "Dlg_ColorAdjust")                                                           \
+    NO_ROWS(Dlg_ICM, "Dlg_ICM")                                                                                \
+    NO_ROWS(Dlg_ColorSetting, "Dlg_ColorSetting")                                                              \
+    ROWS(Dlg_ManageProfile, "Dlg_ManageProfile")                                                               \
+    ROWS(Dlg_FontSetting, "Dlg_FontSetting")                                                                   \
+    ROWS(Property_Other, "Property_Other")                                                                     \
+    ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                   \
+    NO_ROWS(Property_13, "Property_13")                                                                        \
+    NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                    \
+    NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                \
+    NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                \
+    NO_ROWS(Property_10, "Property_10")                                                                        \
+    ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                             \
+    NO_ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                  \
+    NO_ROWS(Property_11, "Property_11")                                                                        \
+    NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                \
+    NO_ROWS(Dlg_Consumables, nullptr) /* not filled from the model: its texts stay empty */                    \
+    NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
+
 enum DispTableId {
-    DT_Property_0,  // the common table of every page
-    DT_Dlg_SaveEasySet,
-    DT_Dlg_EditEasySet,
-    DT_Dlg_EasySetOpt,
-    DT_Dlg_ImportEasySet,
-    DT_Dlg_ExportEasySet,
-    DT_Property_1,
-    DT_Dlg_UserPaper,
-    DT_Dlg_MediaTypeAuto,
-    DT_Dlg_MediaType,
-    DT_Dlg_UserSetting,
-    DT_Dlg_AuthenticationSetting,
-    DT_Dlg_AuthenticationSVSetting,
-    DT_Dlg_InterimAuthenticSetting,
-    DT_Property_2,
-    DT_Dlg_SetNupStyle,
-    DT_Dlg_SetBookletStyle,
-    DT_Dlg_SetBindShift,
-    DT_Dlg_SetImgShiftMFP,
-    DT_Dlg_PrintPosition,
-    DT_Property_12,
-    DT_Property_3,
-    DT_Dlg_PerPageSetting,
-    DT_Dlg_PerPageEditListName,
-    DT_Dlg_PerPagePunch,
-    DT_Dlg_PerPageStaple,
-    DT_Dlg_TabPaperSettings,
-    DT_Dlg_TabTextDetails,
-    DT_Property_4,
-    DT_Dlg_HeaderFooter,
-    DT_Dlg_HeaderFooterDevice,  // the second table of section Dlg_HeaderFooter
-    DT_Dlg_HeaderFooterEdit,
-    DT_Dlg_CopyProtect,
-    DT_Dlg_CopyProtectEdit,
-    DT_Dlg_CreateOvlForm,
-    DT_Dlg_ImportOvlForm,
-    DT_Dlg_ManageOvlForm,
-    DT_Dlg_OverlayInfo,
-    DT_Dlg_Watermark,
-    DT_Dlg_DateTimeFormat,
-    DT_Dlg_DateTimePageEdit,
-    DT_Dlg_CPE_CP_ColorSetting,
-    DT_Dlg_CPE_SS_ColorSetting,
-    DT_Dlg_DistributionNumEdit,
-    DT_Property_6,
-    DT_Dlg_ColorAdjust,  // the dialog; the five tables after it are its pages (same section)
-    DT_Dlg_ColorAdjust_Matching,
-    DT_Dlg_ColorAdjust_Balance,
-    DT_Dlg_ColorAdjust_Other,
-    DT_Dlg_ColorAdjust_Figure,
-    DT_Dlg_ColorAdjust_IccProf,
-    DT_Dlg_ICM,
-    DT_Dlg_ColorSetting,
-    DT_Dlg_ManageProfile,
-    DT_Dlg_FontSetting,
-    DT_Property_Other,
-    DT_Dlg_VersionInfo,
-    DT_Property_13,
-    DT_Dlg_UserAuthenticationSetting,
-    DT_Dlg_AccountTrackSetting,
-    DT_Dlg_EmailAddressSetting,
-    DT_Property_10,
-    DT_Dlg_PaperSourceTraySetting,
-    DT_Dlg_AcquisitionSetting,
-    DT_Property_11,
-    DT_Dlg_CustomPaper,
-    DT_Dlg_Consumables,  // not filled from the model: its texts stay empty
-    DT_Prop_Version,     // not filled from the model
+#define ZUNTAR_DISP_TABLE_ID(name, section) DT_##name,
+    ZUNTAR_DISP_TABLES(ZUNTAR_DISP_TABLE_ID, ZUNTAR_DISP_TABLE_ID)
+#undef ZUNTAR_DISP_TABLE_ID
     DT_Count
 };
 
@@ -145,3 +158,52 @@ void HandOnDispTexts(DispTableId id);
 
 // Puts every display table, single text and caption table back to its built-in texts.
 void ResetDispTables();
+
+// ---------------------------------------------------------------- what a page or dialog defines
+
+// Which rows of a loaded table hand their texts on: every row with a text, or only the text-only
+// rows (first control id kDispTextOnly) with a text.
+enum class HandOnRows { AllWithText, TextOnly };
+
+// A single text that a table hands on: the row key that gives it, its built-in text and its
+// capacity with the terminator (at most 64).
+struct UiTextDef {
+    UiText id;
+    LPCSTR key;
+    LPCWSTR builtin;
+    DWORD cch;
+};
+
+// A caption table that a table hands on: the keys of its rows and their built-in texts (at most 15
+// rows).
+struct CaptionDef {
+    LPCSTR key;
+    LPCWSTR builtin;
+};
+struct CaptionTableDef {
+    CaptionTableId id;
+    std::span<const CaptionDef> rows;
+};
+
+// What a table hands on once loaded: the single texts whose key (with regard to case) a handed-on
+// row has, the first caption row of the same key in each caption table, and every handed-on row to
+// `onText` when set.
+struct DispHandOn {
+    HandOnRows rows;
+    std::span<const UiTextDef> uiTexts;
+    std::span<const CaptionTableDef> captions;
+    void (*onText)(LPCSTR key, LPCWSTR text);
+};
+
+// A display table as its page or dialog defines it: its rows, ended by an empty row (the texts
+// empty; the loader fills them), and what it hands on (null: nothing).
+struct DispTableDef {
+    DISPSTRING* rows;
+    const DispHandOn* handOn;
+};
+
+#define ZUNTAR_DISP_TABLE_ROWS(name, section) extern const DispTableDef kDispTable_##name;
+#define ZUNTAR_DISP_TABLE_NONE(name, section)
+ZUNTAR_DISP_TABLES(ZUNTAR_DISP_TABLE_ROWS, ZUNTAR_DISP_TABLE_NONE)
+#undef ZUNTAR_DISP_TABLE_ROWS
+#undef ZUNTAR_DISP_TABLE_NONE

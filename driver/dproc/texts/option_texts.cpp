@@ -7,320 +7,35 @@
 
 namespace {
 
-// ---------------------------------------------------------------- building rows
-
-constexpr DWORD kIcon = kOptionIconId;
-
-template <class Row>
-constexpr Row MakeRow(const char* key, LONG id)
-{
-    Row r{};
-    r.hd.cbRow = sizeof(Row);
-    for (int i = 0; key[i] != '\0' && i < kOptionKeyBytes - 1; ++i) {
-        r.hd.szKey[i] = key[i];
-    }
-    r.hd.nId = id;
-    r.hd.dwIconId = kIcon;
-    return r;
-}
-
-template <class Row>
-constexpr Row EndRow()
-{
-    Row r{};
-    r.hd.cbRow = sizeof(Row);
-    return r;
-}
-
-#define ROW(key, id) MakeRow<RowType>(key, id)
-#define END EndRow<RowType>()
-
-// ---------------------------------------------------------------- the built-in tables
-//
-// A page's code adds the rows of its lists here (key, option id); the texts come from the model.
-
-using RowType = OPTIONROW;
-
-OPTIONROW146 MakeNup(const char* key, LONG id) { return MakeRow<OPTIONROW146>(key, id); }
-
-#define NUP_ROWS_5 MakeNup("2up", 1), MakeNup("4up", 2), MakeNup("6up", 3), MakeNup("9up", 4), MakeNup("16up", 5)
-#define NUP_ROWS_POSTER MakeNup("2x2", 7), MakeNup("3x3", 8), MakeNup("4x4", 9)
-
-const OPTIONROW146 kNup[] = {NUP_ROWS_5, NUP_ROWS_POSTER, EndRow<OPTIONROW146>()};
-const OPTIONROW146 kNupNoPoster[] = {NUP_ROWS_5, EndRow<OPTIONROW146>()};
-OPTIONROW146 g_Nup[std::size(kNup)];
-OPTIONROW146 g_NupHosted[std::size(kNup)];
-OPTIONROW146 g_NupNoPoster[std::size(kNupNoPoster)];
-OPTIONROW146 g_NupNoPosterHosted[std::size(kNupNoPoster)];
-
-const OPTIONROW kNupStyle[] = {
-    ROW("LeftToRight", 0), ROW("RightToLeft", 1), ROW("TopToBottom", 2), ROW("BottomToTop", 3),
-    ROW("UpperLeft_Rows", 4), ROW("UpperLeft_Colum", 5), ROW("UpperRight_Rows", 6), ROW("UpperRight_Colum", 7),
-    END,
-};
-const OPTIONROW kNupStyleHorz[] = {ROW("LeftToRight", 0), ROW("RightToLeft", 1), END};
-const OPTIONROW kNupStyleVert[] = {ROW("TopToBottom", 2), ROW("BottomToTop", 3), END};
-const OPTIONROW kNupStyleCorner[] = {
-    ROW("UpperLeft_Rows", 4), ROW("UpperLeft_Colum", 5), ROW("UpperRight_Rows", 6), ROW("UpperRight_Colum", 7), END,
-};
-const OPTIONROW kDoubleSides[] = {ROW("Simplex", 1), ROW("Duplex", 2), ROW("Booklet", 3), END};
-const OPTIONROW kPerPageTabPosition[] = {ROW("TabContinue", 0), END};
-const OPTIONROW kPerPageListName[] = {
-    ROW("PerPageList1", 0), ROW("PerPageList2", 1), ROW("PerPageList3", 2), ROW("PerPageList4", 3),
-    ROW("PerPageList5", 4), ROW("PerPageList6", 5), ROW("PerPageList7", 6), ROW("PerPageList8", 7),
-    ROW("PerPageList9", 8), ROW("PerPageList10", 9), END,
-};
-const OPTIONROW kOvlPages[] = {
-    ROW("Ovl_AllPage", 2), ROW("Ovl_FirstPage", 3), ROW("Ovl_EvenPage", 4), ROW("Ovl_OddPage", 5), END,
-};
-const OPTIONROW kOvlPlacement[] = {ROW("Ovl_Back", 0), ROW("Ovl_Front", 1), END};
-const OPTIONROW kColAdjScreen[] = {
-    ROW("OT_ScreenAuto", 0), ROW("OT_ScreenGrad", 1), ROW("OT_ScreenReso", 2), ROW("OT_ScreenHiReso", 3), END,
-};
-const OPTIONROW kSelectColor[] = {ROW("FullColor", 0), ROW("Grayscale", 1), ROW("2Color", 2), END};
-const OPTIONROW kTwoColors[] = {
-    ROW("BlackRed", 0), ROW("BlackGreen", 1), ROW("BlackBlue", 2), ROW("BlackCyan", 3), ROW("BlackMagenta", 4),
-    ROW("BlackYellow", 5), END,
-};
-const OPTIONROW kImageCompression[] = {ROW("Comp_DeltaRow", 3), ROW("Comp_JPEG", 4), END};
-const OPTIONROW kFontDownload[] = {
-    ROW("FontDownloadAuto", 0), ROW("OutlineDownload", 1), ROW("BitmapDownload", 2), ROW("NativeTTDownload", 3), END,
-};
-const OPTIONROW kEmpty[] = {END};
-
-#undef ROW
-#undef END
-
-OPTIONROW145 MakeHfe(int n)
-{
-    char key[32] = "HFE_DevSetting00";
-    key[14] = static_cast<char>('0' + n / 10);
-    key[15] = static_cast<char>('0' + n % 10);
-    return MakeRow<OPTIONROW145>(key, n);
-}
-const OPTIONROW145 kHfeSelectDevSetting[] = {
-    MakeHfe(1),  MakeHfe(2),  MakeHfe(3),  MakeHfe(4),  MakeHfe(5),  MakeHfe(6),  MakeHfe(7),
-    MakeHfe(8),  MakeHfe(9),  MakeHfe(10), MakeHfe(11), MakeHfe(12), MakeHfe(13), MakeHfe(14),
-    MakeHfe(15), MakeHfe(16), MakeHfe(17), MakeHfe(18), MakeHfe(19), MakeHfe(20), EndRow<OPTIONROW145>(),
-};
-const OPTIONROW145 kEmpty145[] = {EndRow<OPTIONROW145>()};
-const OPTIONROW146 kEmpty146[] = {EndRow<OPTIONROW146>()};
-const PROFOPTIONROW kEmptyProf[] = {EndRow<PROFOPTIONROW>()};
-
-const PERPAGECOLROW kPerPageColumns[] = {
-    MakeRow<PERPAGECOLROW>("PerPageListPrintType", 1), MakeRow<PERPAGECOLROW>("PerPageListTabPaper", 6),
-    MakeRow<PERPAGECOLROW>("PerPageListPaperSrc", 2),  MakeRow<PERPAGECOLROW>("PerPageListStaple", 3),
-    MakeRow<PERPAGECOLROW>("PerPageListStapleEnd", 4), MakeRow<PERPAGECOLROW>("PerPageListHolePunch", 5),
-    MakeRow<PERPAGECOLROW>("PerPageListCaption", 8),   EndRow<PERPAGECOLROW>(),
-};
-
 // ---------------------------------------------------------------- the registry
 //
 // Each table: its built-in rows (constant) and its working copy (what the pages read), which
-// ResetOptionTables rebuilds from the built-in rows and the loader gives its texts.
+// ResetOptionTables rebuilds from the built-in rows and the loader gives its texts. The pages and
+// dialogs define the rows of their tables; a table without rows yet has an end row here.
 
-struct TABLEDEF {
+#define NO_ROWS_DEF(name, section, kind, Row)                    \
+    const Row kNoRowsBuiltin_##name[] = {OptionEndRow<Row>()};   \
+    Row g_noRowsWork_##name[1];                                  \
+    const OptionTableRows kNoRows_##name = TableRows(kNoRowsBuiltin_##name, g_noRowsWork_##name);
+#define SKIP(...)
+ZUNTAR_OPTION_TABLES(SKIP, NO_ROWS_DEF)
+#undef NO_ROWS_DEF
+
+struct OptionTableEntry {
     LPCSTR name;
     LPCSTR section;
-    const void* builtin;
-    void* work;
-    DWORD rowSize;
-    DWORD rows;  // rows of both, the end row included
-    int kind;
+    const OptionTableRows* rows;
+    OptionKind kind;
 };
 
-#define WORK(Type, name, builtin) Type g_##name[std::size(builtin)]
-#define DEF(name, section, builtin, kind) {#name, section, builtin, g_##name, sizeof(g_##name[0]), \
-                                           static_cast<DWORD>(std::size(builtin)), kind}
-
-WORK(OPTIONROW145, ServerSetting, kEmpty145);
-WORK(OPTIONROW, NupStyle, kNupStyle);
-WORK(OPTIONROW, NupStyleHorz, kNupStyleHorz);
-WORK(OPTIONROW, NupStyleVert, kNupStyleVert);
-WORK(OPTIONROW, NupStyleCorner, kNupStyleCorner);
-WORK(OPTIONROW, DoubleSides, kDoubleSides);
-WORK(OPTIONROW, BindingEdge_PRN_Portrait, kEmpty);
-WORK(OPTIONROW, BindingEdge_PRN_Landscape, kEmpty);
-WORK(OPTIONROW, BindingEdge_MFP, kEmpty);
-WORK(OPTIONROW, BindingEdge_PS, kEmpty);
-WORK(OPTIONROW, BorderLine, kEmpty);
-WORK(OPTIONROW, BookletBinding_Port, kEmpty);
-WORK(OPTIONROW, BookletBinding_Land, kEmpty);
-WORK(OPTIONROW, FrontCover, kEmpty);
-WORK(OPTIONROW, FrontCover2, kEmpty);
-WORK(OPTIONROW, BackCover, kEmpty);
-WORK(OPTIONROW, BackCover2, kEmpty);
-WORK(OPTIONROW, SeparatePage, kEmpty);
-WORK(OPTIONROW, PerPageSetting, kEmpty);
-WORK(OPTIONROW, PerPageListName, kPerPageListName);
-WORK(OPTIONROW, PerPageListStapleEnd, kEmpty);
-WORK(OPTIONROW, PerPageListHolePunch, kEmpty);
-WORK(OPTIONROW, PerPageListTabPaper, kEmpty);
-WORK(OPTIONROW, TabPaperNumofTab, kEmpty);
-WORK(OPTIONROW, PerPageTabPosition, kPerPageTabPosition);
-WORK(OPTIONROW, TabTextOrientation, kEmpty);
-WORK(OPTIONROW, TabTextPositionV, kEmpty);
-WORK(OPTIONROW, TabTextPositionH, kEmpty);
-WORK(OPTIONROW, TabTextFontStyle, kEmpty);
-WORK(OPTIONROW145, HFE_SelectDevSetting, kHfeSelectDevSetting);
-WORK(OPTIONROW, HFE_PagetoPrint, kEmpty);
-WORK(OPTIONROW, HFE_TextColor, kEmpty);
-WORK(OPTIONROW, Ovl_Pages, kOvlPages);
-WORK(OPTIONROW, Ovl_Placement, kOvlPlacement);
-WORK(OPTIONROW, WM_Style, kEmpty);
-WORK(OPTIONROW, WM_Color, kEmpty);
-WORK(OPTIONROW, WM_Box, kEmpty);
-WORK(OPTIONROW, HF_Type, kEmpty);
-WORK(OPTIONROW, HF_PagetoPrint, kEmpty);
-WORK(OPTIONROW, HF_Color, kEmpty);
-WORK(OPTIONROW, HF_DatePagetoPrint, kEmpty);
-WORK(OPTIONROW, HF_PrintPage, kEmpty);
-WORK(OPTIONROW, CP_FixedStamp, kEmpty);
-WORK(OPTIONROW, CP_RecordStamp, kEmpty);
-WORK(OPTIONROW, CP_Date, kEmpty);
-WORK(OPTIONROW, CP_Time, kEmpty);
-WORK(OPTIONROW, CP_Color, kEmpty);
-WORK(OPTIONROW, CP_Pattern, kEmpty);
-WORK(OPTIONROW, CP_PatternSize, kEmpty);
-WORK(OPTIONROW, CP_PatternOverWrite, kEmpty);
-WORK(OPTIONROW, CP_Angle, kEmpty);
-WORK(OPTIONROW, DateFormat, kEmpty);
-WORK(OPTIONROW, TimeFormat, kEmpty);
-WORK(OPTIONROW, DPE_DateTimePagetoPrint, kEmpty);
-WORK(OPTIONROW, DPE_DateTimeColor, kEmpty);
-WORK(OPTIONROW, DPE_DateTimePosition, kEmpty);
-WORK(OPTIONROW, DPE_PageNumPrintCover, kEmpty);
-WORK(OPTIONROW, DPE_PageNumColor, kEmpty);
-WORK(OPTIONROW, DPE_PageNumPosition, kEmpty);
-WORK(OPTIONROW, CPE_CP_Color, kEmpty);
-WORK(OPTIONROW, CPE_SS_Color, kEmpty);
-WORK(OPTIONROW146, CPE_String, kEmpty146);
-WORK(OPTIONROW, CPE_TextSize, kEmpty);
-WORK(OPTIONROW, CPE_TextAngle, kEmpty);
-WORK(OPTIONROW, CPE_CP_Effect, kEmpty);
-WORK(OPTIONROW, CPE_CP_Placement, kEmpty);
-WORK(OPTIONROW146, CPE_CP_Pattern, kEmpty146);
-WORK(OPTIONROW, CPE_CP_Color2, kEmpty);
-WORK(OPTIONROW, CPE_SS_Placement, kEmpty);
-WORK(OPTIONROW, CPE_SS_Color2, kEmpty);
-WORK(PROFOPTIONROW, ColAdj_RGBProf, kEmptyProf);
-WORK(PROFOPTIONROW, ColAdj_DestinationProf, kEmptyProf);
-WORK(PROFOPTIONROW, ColAdj_SimulationProf, kEmptyProf);
-WORK(OPTIONROW, ColAdj_Simu_CMYKGray, kEmpty);
-WORK(OPTIONROW, ColAdj_EachObject, kEmpty);
-WORK(OPTIONROW, ColAdj_ColorMatchType, kEmpty);
-WORK(OPTIONROW, ColAdj_PureBlack, kEmpty);
-WORK(OPTIONROW, ColAdj_Screen, kColAdjScreen);
-WORK(OPTIONROW, ColAdj_Smoothing, kEmpty);
-WORK(OPTIONROW, ColAdj_MatchBalance, kEmpty);
-WORK(OPTIONROW, ColAdj_ScreenSmooth, kEmpty);
-WORK(OPTIONROW, SelectColor, kSelectColor);
-WORK(OPTIONROW, TwoColors, kTwoColors);
-WORK(OPTIONROW, Pattern, kEmpty);
-WORK(OPTIONROW, ImageCompression, kImageCompression);
-WORK(OPTIONROW, FontDownload, kFontDownload);
-WORK(OPTIONROW, Marvisto, kEmpty);
-WORK(PERPAGECOLROW, PerPageColumns, kPerPageColumns);
-
-// In OptionTableId order; the kind codes are the loader's names for the table kinds.
-const TABLEDEF kTables[] = {
-    DEF(ServerSetting, "ServerSetting", kEmpty145, 53),
-    DEF(Nup, "Nup", kNup, 1),
-    DEF(NupHosted, nullptr, kNup, 1),
-    DEF(NupNoPoster, nullptr, kNupNoPoster, 1),
-    DEF(NupNoPosterHosted, nullptr, kNupNoPoster, 1),
-    DEF(NupStyle, "NupStyle", kNupStyle, 2),
-    DEF(NupStyleHorz, nullptr, kNupStyleHorz, 2),
-    DEF(NupStyleVert, nullptr, kNupStyleVert, 2),
-    DEF(NupStyleCorner, nullptr, kNupStyleCorner, 2),
-    DEF(DoubleSides, "DoubleSides", kDoubleSides, 3),
-    DEF(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", kEmpty, 4),
-    DEF(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", kEmpty, 4),
-    DEF(BindingEdge_MFP, "BindingEdge_MFP", kEmpty, 4),
-    DEF(BindingEdge_PS, "BindingEdge_PS", kEmpty, 4),
-    DEF(BorderLine, "BorderLine", kEmpty, 20),
-    DEF(BookletBinding_Port, "BookletBinding_Port", kEmpty, 20),
-    DEF(BookletBinding_Land, "BookletBinding_Land", kEmpty, 20),
-    DEF(FrontCover, "FrontCover", kEmpty, 20),
-    DEF(FrontCover2, "FrontCover", kEmpty, 20),
-    DEF(BackCover, "BackCover", kEmpty, 20),
-    DEF(BackCover2, "BackCover", kEmpty, 20),
-    DEF(SeparatePage, "SeparatePage", kEmpty, 5),
-    DEF(PerPageSetting, "PerPageSetting", kEmpty, 21),
-    DEF(PerPageListName, nullptr, kPerPageListName, 21),
-    DEF(PerPageListStapleEnd, "PerPageListStapleEnd", kEmpty, 23),
-    DEF(PerPageListHolePunch, "PerPageListHolePunch", kEmpty, 23),
-    DEF(PerPageListTabPaper, "PerPageListTabPaper", kEmpty, 23),
-    DEF(TabPaperNumofTab, "TabPaperNumofTab", kEmpty, 23),
-    DEF(PerPageTabPosition, "PerPageTabPosition", kPerPageTabPosition, 23),
-    DEF(TabTextOrientation, "TabTextOrientation", kEmpty, 23),
-    DEF(TabTextPositionV, "TabTextPositionV", kEmpty, 23),
-    DEF(TabTextPositionH, "TabTextPositionH", kEmpty, 23),
-    DEF(TabTextFontStyle, "TabTextFontStyle", kEmpty, 23),
-    DEF(HFE_SelectDevSetting, "HFE_SelectDevSetting", kHfeSelectDevSetting, 54),
-    DEF(HFE_PagetoPrint, "HFE_PagetoPrint", kEmpty, 20),
-    DEF(HFE_TextColor, "HFE_TextColor", kEmpty, 20),
-    DEF(Ovl_Pages, "Ovl_Pages", kOvlPages, 7),
-    DEF(Ovl_Placement, "Ovl_Placement", kOvlPlacement, 7),
-    DEF(WM_Style, "WM_Style", kEmpty, 8),
-    DEF(WM_Color, "WM_Color", kEmpty, 9),
-    DEF(WM_Box, "WM_Box", kEmpty, 10),
-    DEF(HF_Type, "HF_Type", kEmpty, 15),
-    DEF(HF_PagetoPrint, "HF_PagetoPrint", kEmpty, 16),
-    DEF(HF_Color, "HF_Color", kEmpty, 17),
-    DEF(HF_DatePagetoPrint, "HF_DatePagetoPrint", kEmpty, 18),
-    DEF(HF_PrintPage, "HF_PrintPage", kEmpty, 19),
-    DEF(CP_FixedStamp, "CP_FixedStamp", kEmpty, 39),
-    DEF(CP_RecordStamp, "CP_RecordStamp", kEmpty, 39),
-    DEF(CP_Date, "CP_Date", kEmpty, 41),
-    DEF(CP_Time, "CP_Time", kEmpty, 41),
-    DEF(CP_Color, "CP_Color", kEmpty, 42),
-    DEF(CP_Pattern, "CP_Pattern", kEmpty, 43),
-    DEF(CP_PatternSize, "CP_PatternSize", kEmpty, 44),
-    DEF(CP_PatternOverWrite, "CP_PatternOverWrite", kEmpty, 45),
-    DEF(CP_Angle, "CP_Angle", kEmpty, 46),
-    DEF(DateFormat, "DateFormat", kEmpty, 20),
-    DEF(TimeFormat, "TimeFormat", kEmpty, 20),
-    DEF(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", kEmpty, 20),
-    DEF(DPE_DateTimeColor, "DPE_DateTimeColor", kEmpty, 20),
-    DEF(DPE_DateTimePosition, "DPE_DateTimePosition", kEmpty, 20),
-    DEF(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", kEmpty, 20),
-    DEF(DPE_PageNumColor, "DPE_PageNumColor", kEmpty, 20),
-    DEF(DPE_PageNumPosition, "DPE_PageNumPosition", kEmpty, 20),
-    DEF(CPE_CP_Color, "CPE_CP_Color", kEmpty, 20),
-    DEF(CPE_SS_Color, "CPE_SS_Color", kEmpty, 20),
-    DEF(CPE_String, "CPE_String", kEmpty146, 51),
-    DEF(CPE_TextSize, "CPE_TextSize", kEmpty, 20),
-    DEF(CPE_TextAngle, "CPE_TextAngle", kEmpty, 20),
-    DEF(CPE_CP_Effect, "CPE_CP_Effect", kEmpty, 20),
-    DEF(CPE_CP_Placement, "CPE_CP_Placement", kEmpty, 20),
-    DEF(CPE_CP_Pattern, "CPE_CP_Pattern", kEmpty146, 52),
-    DEF(CPE_CP_Color2, "CPE_CP_Color", kEmpty, 20),
-    DEF(CPE_SS_Placement, "CPE_SS_Placement", kEmpty, 20),
-    DEF(CPE_SS_Color2, "CPE_SS_Color", kEmpty, 20),
-    DEF(ColAdj_RGBProf, "ColAdj_RGBProf", kEmptyProf, 55),
-    DEF(ColAdj_DestinationProf, "ColAdj_DestinationProf", kEmptyProf, 55),
-    DEF(ColAdj_SimulationProf, "ColAdj_SimulationProf", kEmptyProf, 55),
-    DEF(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", kEmpty, 20),
-    DEF(ColAdj_EachObject, "ColAdj_EachObject", kEmpty, 34),
-    DEF(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", kEmpty, 35),
-    DEF(ColAdj_PureBlack, "ColAdj_PureBlack", kEmpty, 36),
-    DEF(ColAdj_Screen, "ColAdj_Screen", kColAdjScreen, 37),
-    DEF(ColAdj_Smoothing, "ColAdj_Smoothing", kEmpty, 38),
-    DEF(ColAdj_MatchBalance, "ColAdj_MatchBalance", kEmpty, 48),
-    DEF(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", kEmpty, 49),
-    DEF(SelectColor, "SelectColor", kSelectColor, 30),
-    DEF(TwoColors, "TwoColors", kTwoColors, 31),
-    DEF(Pattern, "Pattern", kEmpty, 33),
-    DEF(ImageCompression, "ImageCompression", kImageCompression, 11),
-    DEF(FontDownload, "FontDownload", kFontDownload, 12),
-    DEF(Marvisto, "Marvisto", kEmpty, 47),
-    DEF(PerPageColumns, nullptr, kPerPageColumns, 21),
-};
+#define ROWS_ENTRY(name, section, kind) {#name, section, &kOptionTable_##name, OptionKind::kind},
+#define NO_ROWS_ENTRY(name, section, kind, Row) {#name, section, &kNoRows_##name, OptionKind::kind},
+// In OptionTableId order: both come from the one list.
+const OptionTableEntry kTables[] = {ZUNTAR_OPTION_TABLES(ROWS_ENTRY, NO_ROWS_ENTRY)};
 static_assert(std::size(kTables) == OT_Count);
-
-#undef WORK
-#undef DEF
+#undef ROWS_ENTRY
+#undef NO_ROWS_ENTRY
+#undef SKIP
 
 bool Valid(OptionTableId id) { return id >= 0 && id < OT_Count; }
 
@@ -379,7 +94,7 @@ DWORD OptionTextChars(DWORD rowSize)
     return (rowSize == sizeof(MEDIAROW) || rowSize == sizeof(FINISHROW)) ? 32 : 48;
 }
 
-BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize, int /*kind*/)
+BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize, OptionKind /*kind*/)
 {
     const DWORD cch = OptionTextChars(rowSize);
     if (rowSize < sizeof(OPTIONHEAD) + cch * sizeof(WCHAR)) {
@@ -409,16 +124,16 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id)
 {
     static OPTIONTABLEINFO infos[OT_Count];
-    static const OPTIONTABLEINFO none = {"", nullptr, nullptr, 0, 0};
+    static const OPTIONTABLEINFO none = {"", nullptr, nullptr, 0, OptionKind{}};
     if (!Valid(id)) {
         return none;
     }
-    const TABLEDEF& t = kTables[id];
-    infos[id] = {t.name, t.section, t.work, t.rowSize, t.kind};
+    const OptionTableEntry& t = kTables[id];
+    infos[id] = {t.name, t.section, t.rows->work, t.rows->rowSize, t.kind};
     return infos[id];
 }
 
-void* GetOptionTable(OptionTableId id) { return Valid(id) ? kTables[id].work : nullptr; }
+void* GetOptionTable(OptionTableId id) { return Valid(id) ? kTables[id].rows->work : nullptr; }
 
 LPCSTR OptionRowKeyAt(const void* row) { return static_cast<const char*>(row) + kKeyAt; }
 
@@ -455,10 +170,10 @@ void SetOptionRowTextAt(void* row, DWORD cchText, LPCWSTR text)
 
 void* OptionTableRow(OptionTableId id, DWORD index)
 {
-    if (!Valid(id) || index >= kTables[id].rows) {
+    if (!Valid(id) || index >= kTables[id].rows->rows) {
         return nullptr;
     }
-    return RowAt(kTables[id].work, kTables[id].rowSize, index);
+    return RowAt(kTables[id].rows->work, kTables[id].rows->rowSize, index);
 }
 
 DWORD OptionTableRowCount(OptionTableId id)
@@ -492,7 +207,7 @@ std::u16string OptionTableText(OptionTableId id, DWORD index)
         return {};
     }
     WCHAR text[48];
-    GetOptionRowTextAt(row, OptionTextChars(kTables[id].rowSize), text, 48);
+    GetOptionRowTextAt(row, OptionTextChars(kTables[id].rows->rowSize), text, 48);
     return text;
 }
 
@@ -501,17 +216,17 @@ BOOL LoadOptionTable(VPDFILE* vf, OptionTableId id)
     if (!Valid(id) || !kTables[id].section) {
         return FALSE;
     }
-    const TABLEDEF& t = kTables[id];
-    return LoadOptionTexts(vf, t.section, t.work, t.rowSize, t.kind);
+    const OptionTableEntry& t = kTables[id];
+    return LoadOptionTexts(vf, t.section, t.rows->work, t.rows->rowSize, t.kind);
 }
 
 void CopyNupRows()
 {
     // The rows' head and text; each table's own tail (the host's string id) stays.
     constexpr size_t kCopied = kTextAt + 48 * sizeof(WCHAR);
-    BYTE* full = reinterpret_cast<BYTE*>(g_Nup);
-    for (OPTIONROW146* table : {g_NupHosted, g_NupNoPoster, g_NupNoPosterHosted}) {
-        BYTE* target = reinterpret_cast<BYTE*>(table);
+    void* full = GetOptionRows<OPTIONROW146>(OT_Nup);
+    for (OptionTableId id : {OT_NupHosted, OT_NupNoPoster, OT_NupNoPosterHosted}) {
+        void* target = GetOptionRows<OPTIONROW146>(id);
         for (DWORD i = 0; OptionRowKeyAt(RowAt(full, sizeof(OPTIONROW146), i))[0] != '\0' &&
                           OptionRowKeyAt(RowAt(target, sizeof(OPTIONROW146), i))[0] != '\0';
              ++i) {
@@ -522,9 +237,9 @@ void CopyNupRows()
 
 void CopyNupStyleTexts()
 {
-    for (const OPTIONROW* style = g_NupStyle; style->hd.szKey[0] != '\0'; ++style) {
-        for (OPTIONROW* list : {g_NupStyleHorz, g_NupStyleVert, g_NupStyleCorner}) {
-            for (OPTIONROW* r = list; r->hd.szKey[0] != '\0'; ++r) {
+    for (const OPTIONROW* style = GetOptionRows<OPTIONROW>(OT_NupStyle); style->hd.szKey[0] != '\0'; ++style) {
+        for (OptionTableId id : {OT_NupStyleHorz, OT_NupStyleVert, OT_NupStyleCorner}) {
+            for (OPTIONROW* r = GetOptionRows<OPTIONROW>(id); r->hd.szKey[0] != '\0'; ++r) {
                 if (SameKeyExact(r->hd.szKey, style->hd.szKey)) {
                     std::memcpy(r->szText, style->szText, sizeof r->szText);
                 }
@@ -535,15 +250,15 @@ void CopyNupStyleTexts()
 
 void SetPerPageColumnLists(const MODELINFO* mi)
 {
-    for (PERPAGECOLROW* c = g_PerPageColumns; c->hd.szKey[0] != '\0'; ++c) {
+    for (PERPAGECOLROW* c = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns); c->hd.szKey[0] != '\0'; ++c) {
         switch (c->hd.nId) {
-        case 1:
+        case PPC_PrintType:
             c->pList = mi ? mi->pPerPagePrintType : nullptr;
             break;
-        case 2:
+        case PPC_PaperSource:
             c->pList = mi ? mi->pPerPagePaperSrc : nullptr;
             break;
-        case 3:
+        case PPC_Staple:
             c->pList = mi ? mi->pPerPageStaple : nullptr;
             break;
         default:
@@ -554,7 +269,7 @@ void SetPerPageColumnLists(const MODELINFO* mi)
 
 void SetPerPageColumnText(LPCSTR key, LPCWSTR text)
 {
-    for (PERPAGECOLROW* c = g_PerPageColumns; c->hd.szKey[0] != '\0'; ++c) {
+    for (PERPAGECOLROW* c = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns); c->hd.szKey[0] != '\0'; ++c) {
         if (SameKeyExact(c->hd.szKey, key)) {
             CopyWideCut(c->szText, 48, text);
             return;
@@ -573,20 +288,20 @@ BOOL LoadStaplePunchPictures(MODELINFO* mi)
 
 void ResetOptionTables()
 {
-    for (const TABLEDEF& t : kTables) {
-        std::memcpy(t.work, t.builtin, static_cast<size_t>(t.rowSize) * t.rows);
+    for (const OptionTableEntry& t : kTables) {
+        std::memcpy(t.rows->work, t.rows->builtin, static_cast<size_t>(t.rows->rowSize) * t.rows->rows);
     }
     // The columns whose cells choose from a built-in list.
-    for (PERPAGECOLROW* c = g_PerPageColumns; c->hd.szKey[0] != '\0'; ++c) {
+    for (PERPAGECOLROW* c = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns); c->hd.szKey[0] != '\0'; ++c) {
         switch (c->hd.nId) {
-        case 4:
-            c->pList = g_PerPageListStapleEnd;
+        case PPC_StapleEnd:
+            c->pList = GetOptionTable(OT_PerPageListStapleEnd);
             break;
-        case 5:
-            c->pList = g_PerPageListHolePunch;
+        case PPC_HolePunch:
+            c->pList = GetOptionTable(OT_PerPageListHolePunch);
             break;
-        case 6:
-            c->pList = g_PerPageListTabPaper;
+        case PPC_TabPaper:
+            c->pList = GetOptionTable(OT_PerPageListTabPaper);
             break;
         default:
             break;

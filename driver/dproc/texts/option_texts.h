@@ -1,9 +1,9 @@
 // The built-in option tables of the pages and dialogs, and how they get their texts.
 //
 // An option table is an array of rows of one size that begin with OPTIONHEAD and the display text,
-// ended by a row with an empty key; its keys and ids are fixed here and only the texts come from
-// the model file, by key (LoadOptionTexts). A page's code adds the rows of its lists to their
-// tables in option_texts.cpp.
+// ended by a row with an empty key; its keys and ids are built in and only the texts come from the
+// model file, by key (LoadOptionTexts). The page or dialog that owns a table defines its rows in its
+// own folder (OptionTableRows, below); the list here names each table once.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,17 @@ struct PERPAGECOLROW {
     const void* pList;
 };
 
+// The columns of the per-page list: the option ids of its PERPAGECOLROW rows.
+enum PerPageColumn : LONG {
+    PPC_PrintType = 1,
+    PPC_PaperSource = 2,
+    PPC_Staple = 3,
+    PPC_StapleEnd = 4,
+    PPC_HolePunch = 5,
+    PPC_TabPaper = 6,
+    PPC_Caption = 8,
+};
+
 static_assert(sizeof(OPTIONHEADP) == sizeof(OPTIONHEAD) && alignof(OPTIONHEADP) == 1);
 static_assert(sizeof(OPTIONROW145) == 145 && offsetof(OPTIONROW145, bByDevice) == 144);
 static_assert(sizeof(OPTIONROW146) == 146 && offsetof(OPTIONROW146, wData) == 144);
@@ -79,107 +90,167 @@ void SetOptionRowTextAt(void* row, DWORD cchText, LPCWSTR text);
 // the model's finishing lists, 48 in every other kind.
 DWORD OptionTextChars(DWORD rowSize);
 
+// The kind of an option table: which of the pages' lists it is. The model loader names it with
+// each table it fills; it changes nothing in how the table gets its texts.
+enum class OptionKind {
+    Nup = 1,                          // N-up choices
+    NupStyle = 2,                     // N-up page orders
+    DoubleSides = 3,                  // print types
+    BindingEdge = 4,                  // binding edges
+    SeparatePage = 5,                 // separator pages
+    Overlay = 7,                      // overlay pages and placement
+    WatermarkStyle = 8,
+    WatermarkColor = 9,
+    WatermarkFrame = 10,
+    ImageCompression = 11,
+    FontDownload = 12,
+    HeaderFooterType = 15,
+    HeaderFooterPages = 16,
+    HeaderFooterColor = 17,
+    HeaderFooterDatePages = 18,
+    HeaderFooterPrintPage = 19,
+    Plain = 20,                       // a list of choices with nothing of its own
+    PerPageSetting = 21,              // per-page settings, list names and columns
+    PerPageList = 23,                 // the choices of the per-page, tab paper and tab text dialogs
+    HolePunch = 25,                   // the model's own finishing lists
+    Folding = 26,
+    Combination = 27,
+    OutputOrder = 28,
+    SelectColor = 30,
+    TwoColors = 31,
+    Pattern = 33,
+    ColorAdjustObject = 34,           // the colour adjustment lists
+    ColorMatchType = 35,
+    PureBlack = 36,
+    Screen = 37,
+    Smoothing = 38,
+    CopyProtectStamp = 39,            // the copy protect lists
+    CopyProtectDateTime = 41,
+    CopyProtectColor = 42,
+    CopyProtectPattern = 43,
+    CopyProtectPatternSize = 44,
+    CopyProtectPatternOverwrite = 45,
+    CopyProtectAngle = 46,
+    Marvisto = 47,
+    MatchBalance = 48,
+    ScreenSmooth = 49,
+    CopyProtectText = 51,             // the copy protect edit dialog's texts and patterns
+    CopyProtectEditPattern = 52,
+    ServerSetting = 53,               // authentication servers
+    HeaderFooterDevice = 54,          // the device's header and footer settings
+    Profile = 55,                     // colour profiles
+};
+
 // Gives the rows of one table their texts from `section`: for each string item along the
 // section's chain, the first row (walking in steps of rowSize up to the first empty key) whose key
 // equals the item's name without regard to case takes the item's UTF-16 value, cut to the row's
 // text field. Items no row names, and empty values, change nothing. `kind` names the table kind
 // and changes nothing here. 0 when the section is absent, else 1.
-BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize, int kind);
+BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize, OptionKind kind);
 
-// The built-in option tables. Each has its row size, its section and its kind code.
+// The built-in option tables, one line each, in the order the model loader fills them (the
+// per-page columns, filled by hand-on, last). ROWS(name, section, kind): a table whose page or
+// dialog defines its rows, as `const OptionTableRows kOptionTable_<name>` in its own folder;
+// NO_ROWS(name, section, kind, Row): a table of Row without rows yet (only its end row). `section`
+// gives the texts (null: none); `kind` is its OptionKind.
+#define ZUNTAR_OPTION_TABLES(ROWS, NO_ROWS)                                                                    \
+    NO_ROWS(ServerSetting, "ServerSetting", ServerSetting, OPTIONROW145)                                       \
+    ROWS(Nup, "Nup", Nup)                       /* the full N-up table: N-up and poster rows */                \
+    ROWS(NupHosted, nullptr, Nup)               /* the same rows, for hosted sheets on NT 4 */                 \
+    ROWS(NupNoPoster, nullptr, Nup)             /* without the poster rows */                                  \
+    ROWS(NupNoPosterHosted, nullptr, Nup)                                                                      \
+    ROWS(NupStyle, "NupStyle", NupStyle)                                                                       \
+    ROWS(NupStyleHorz, nullptr, NupStyle)       /* the horizontal page orders */                               \
+    ROWS(NupStyleVert, nullptr, NupStyle)       /* the vertical page orders */                                 \
+    ROWS(NupStyleCorner, nullptr, NupStyle)     /* the corner page orders */                                   \
+    ROWS(DoubleSides, "DoubleSides", DoubleSides)                                                              \
+    NO_ROWS(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", BindingEdge, OPTIONROW)                      \
+    NO_ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge, OPTIONROW)                    \
+    NO_ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge, OPTIONROW)                                        \
+    NO_ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge, OPTIONROW)                                          \
+    NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                        \
+    NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                      \
+    NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                      \
+    NO_ROWS(FrontCover, "FrontCover", Plain, OPTIONROW)                                                        \
+    NO_ROWS(FrontCover2, "FrontCover", Plain, OPTIONROW)                                                       \
+    NO_ROWS(BackCover, "BackCover", Plain, OPTIONROW)                                                          \
+    NO_ROWS(BackCover2, "BackCover", Plain, OPTIONROW)                                                         \
+    NO_ROWS(SeparatePage, "SeparatePage", SeparatePage, OPTIONROW)                                             \
+    NO_ROWS(PerPageSetting, "PerPageSetting", PerPageSetting, OPTIONROW)                                       \
+    ROWS(PerPageListName, nullptr, PerPageSetting) /* the ten per-page list names */                           \
+    NO_ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList, OPTIONROW)                              \
+    NO_ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList, OPTIONROW)                              \
+    NO_ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList, OPTIONROW)                                \
+    NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                      \
+    ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                \
+    NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                  \
+    NO_ROWS(TabTextPositionV, "TabTextPositionV", PerPageList, OPTIONROW)                                      \
+    NO_ROWS(TabTextPositionH, "TabTextPositionH", PerPageList, OPTIONROW)                                      \
+    NO_ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList, OPTIONROW)                                      \
+    ROWS(HFE_SelectDevSetting, "HFE_SelectDevSetting", HeaderFooterDevice)                                     \
+    NO_ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain, OPTIONROW)                                              \
+    NO_ROWS(HFE_TextColor, "HFE_TextColor", Plain, OPTIONROW)                                                  \
+    ROWS(Ovl_Pages, "Ovl_Pages", Overlay)                                                                      \
+    ROWS(Ovl_Placement, "Ovl_Placement", Overlay)                                                              \
+    NO_ROWS(WM_Style, "WM_Style", WatermarkStyle, OPTIONROW)                                                   \
+    NO_ROWS(WM_Color, "WM_Color", WatermarkColor, OPTIONROW)                                                   \
+    NO_ROWS(WM_Box, "WM_Box", WatermarkFrame, OPTIONROW)                                                       \
+    NO_ROWS(HF_Type, "HF_Type", HeaderFooterType, OPTIONROW)                                                   \
+    NO_ROWS(HF_PagetoPrint, "HF_PagetoPrint", HeaderFooterPages, OPTIONROW)                                    \
+    NO_ROWS(HF_Color, "HF_Color", HeaderFooterColor, OPTIONROW)                                                \
+    NO_ROWS(HF_DatePagetoPrint, "HF_DatePagetoPrint", HeaderFooterDatePages, OPTIONROW)                        \
+    NO_ROWS(HF_PrintPage, "HF_PrintPage", HeaderFooterPrintPage, OPTIONROW)                                    \
+    NO_ROWS(CP_FixedStamp, "CP_FixedStamp", CopyProtectStamp, OPTIONROW)                                       \
+    NO_ROWS(CP_RecordStamp, "CP_RecordStamp", CopyProtectStamp, OPTIONROW)                                     \
+    NO_ROWS(CP_Date, "CP_Date", CopyProtectDateTime, OPTIONROW)                                                \
+    NO_ROWS(CP_Time, "CP_Time", CopyProtectDateTime, OPTIONROW)                                                \
+    NO_ROWS(CP_Color, "CP_Color", CopyProtectColor, OPTIONROW)                                                 \
+    NO_ROWS(CP_Pattern, "CP_Pattern", CopyProtectPattern, OPTIONROW)                                           \
+    NO_ROWS(CP_PatternSize, "CP_PatternSize", CopyProtectPatternSize, OPTIONROW)                               \
+    NO_ROWS(CP_PatternOverWrite, "CP_PatternOverWrite", CopyProtectPatternOverwrite, OPTIONROW)                \
+    NO_ROWS(CP_Angle, "CP_Angle", CopyProtectAngle, OPTIONROW)                                                 \
+    NO_ROWS(DateFormat, "DateFormat", Plain, OPTIONROW)                                                        \
+    NO_ROWS(TimeFormat, "TimeFormat", Plain, OPTIONROW)                                                        \
+    NO_ROWS(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", Plain, OPTIONROW)                              \
+    NO_ROWS(DPE_DateTimeColor, "DPE_DateTimeColor", Plain, OPTIONROW)                                          \
+    NO_ROWS(DPE_DateTimePosition, "DPE_DateTimePosition", Plain, OPTIONROW)                                    \
+    NO_ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain, OPTIONROW)                                  \
+    NO_ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain, OPTIONROW)                                            \
+    NO_ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain, OPTIONROW)                                      \
+    NO_ROWS(CPE_CP_Color, "CPE_CP_Color", Plain, OPTIONROW)                                                    \
+    NO_ROWS(CPE_SS_Color, "CPE_SS_Color", Plain, OPTIONROW)                                                    \
+    NO_ROWS(CPE_String, "CPE_String", CopyProtectText, OPTIONROW146)                                           \
+    NO_ROWS(CPE_TextSize, "CPE_TextSize", Plain, OPTIONROW)                                                    \
+    NO_ROWS(CPE_TextAngle, "CPE_TextAngle", Plain, OPTIONROW)                                                  \
+    NO_ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain, OPTIONROW)                                                  \
+    NO_ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain, OPTIONROW)                                            \
+    NO_ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern, OPTIONROW146)                            \
+    NO_ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain, OPTIONROW)                                                   \
+    NO_ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain, OPTIONROW)                                            \
+    NO_ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain, OPTIONROW)                                                   \
+    NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                          \
+    NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                          \
+    NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                            \
+    NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                    \
+    NO_ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject, OPTIONROW)                              \
+    NO_ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType, OPTIONROW)                         \
+    NO_ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack, OPTIONROW)                                        \
+    ROWS(ColAdj_Screen, "ColAdj_Screen", Screen)                                                               \
+    NO_ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing, OPTIONROW)                                        \
+    NO_ROWS(ColAdj_MatchBalance, "ColAdj_MatchBalance", MatchBalance, OPTIONROW)                               \
+    NO_ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth, OPTIONROW)                               \
+    ROWS(SelectColor, "SelectColor", SelectColor)                                                              \
+    ROWS(TwoColors, "TwoColors", TwoColors)                                                                    \
+    NO_ROWS(Pattern, "Pattern", Pattern, OPTIONROW)                                                            \
+    ROWS(ImageCompression, "ImageCompression", ImageCompression)                                               \
+    ROWS(FontDownload, "FontDownload", FontDownload)                                                           \
+    NO_ROWS(Marvisto, "Marvisto", Marvisto, OPTIONROW)                                                         \
+    ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */
+
 enum OptionTableId {
-    OT_ServerSetting,
-    OT_Nup,            // the full N-up table: N-up and poster rows
-    OT_NupHosted,      // the same rows, for hosted sheets on NT 4
-    OT_NupNoPoster,    // without the poster rows
-    OT_NupNoPosterHosted,
-    OT_NupStyle,
-    OT_NupStyleHorz,   // the horizontal page orders
-    OT_NupStyleVert,   // the vertical page orders
-    OT_NupStyleCorner, // the corner page orders
-    OT_DoubleSides,
-    OT_BindingEdge_PRN_Portrait,
-    OT_BindingEdge_PRN_Landscape,
-    OT_BindingEdge_MFP,
-    OT_BindingEdge_PS,
-    OT_BorderLine,
-    OT_BookletBinding_Port,
-    OT_BookletBinding_Land,
-    OT_FrontCover,
-    OT_FrontCover2,
-    OT_BackCover,
-    OT_BackCover2,
-    OT_SeparatePage,
-    OT_PerPageSetting,
-    OT_PerPageListName,  // the ten per-page list names
-    OT_PerPageListStapleEnd,
-    OT_PerPageListHolePunch,
-    OT_PerPageListTabPaper,
-    OT_TabPaperNumofTab,
-    OT_PerPageTabPosition,
-    OT_TabTextOrientation,
-    OT_TabTextPositionV,
-    OT_TabTextPositionH,
-    OT_TabTextFontStyle,
-    OT_HFE_SelectDevSetting,
-    OT_HFE_PagetoPrint,
-    OT_HFE_TextColor,
-    OT_Ovl_Pages,
-    OT_Ovl_Placement,
-    OT_WM_Style,
-    OT_WM_Color,
-    OT_WM_Box,
-    OT_HF_Type,
-    OT_HF_PagetoPrint,
-    OT_HF_Color,
-    OT_HF_DatePagetoPrint,
-    OT_HF_PrintPage,
-    OT_CP_FixedStamp,
-    OT_CP_RecordStamp,
-    OT_CP_Date,
-    OT_CP_Time,
-    OT_CP_Color,
-    OT_CP_Pattern,
-    OT_CP_PatternSize,
-    OT_CP_PatternOverWrite,
-    OT_CP_Angle,
-    OT_DateFormat,
-    OT_TimeFormat,
-    OT_DPE_DateTimePagetoPrint,
-    OT_DPE_DateTimeColor,
-    OT_DPE_DateTimePosition,
-    OT_DPE_PageNumPrintCover,
-    OT_DPE_PageNumColor,
-    OT_DPE_PageNumPosition,
-    OT_CPE_CP_Color,
-    OT_CPE_SS_Color,
-    OT_CPE_String,
-    OT_CPE_TextSize,
-    OT_CPE_TextAngle,
-    OT_CPE_CP_Effect,
-    OT_CPE_CP_Placement,
-    OT_CPE_CP_Pattern,
-    OT_CPE_CP_Color2,
-    OT_CPE_SS_Placement,
-    OT_CPE_SS_Color2,
-    OT_ColAdj_RGBProf,
-    OT_ColAdj_DestinationProf,
-    OT_ColAdj_SimulationProf,
-    OT_ColAdj_Simu_CMYKGray,
-    OT_ColAdj_EachObject,
-    OT_ColAdj_ColorMatchType,
-    OT_ColAdj_PureBlack,
-    OT_ColAdj_Screen,
-    OT_ColAdj_Smoothing,
-    OT_ColAdj_MatchBalance,
-    OT_ColAdj_ScreenSmooth,
-    OT_SelectColor,
-    OT_TwoColors,
-    OT_Pattern,
-    OT_ImageCompression,
-    OT_FontDownload,
-    OT_Marvisto,
-    OT_PerPageColumns,  // the per-page list columns (152-byte rows; texts handed on, lists set at load)
+#define ZUNTAR_OPTION_TABLE_ID(name, ...) OT_##name,
+    ZUNTAR_OPTION_TABLES(ZUNTAR_OPTION_TABLE_ID, ZUNTAR_OPTION_TABLE_ID)
+#undef ZUNTAR_OPTION_TABLE_ID
     OT_Count
 };
 
@@ -188,7 +259,7 @@ struct OPTIONTABLEINFO {
     LPCSTR section;  // the section that gives its texts (null: none)
     void* rows;
     DWORD rowSize;
-    int kind;
+    OptionKind kind;
 };
 
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id);
@@ -227,3 +298,49 @@ BOOL LoadStaplePunchPictures(MODELINFO* mi);
 
 // Puts every option table back to its built-in rows (texts empty, per-page lists unset).
 void ResetOptionTables();
+
+// ---------------------------------------------------------------- what a page or dialog defines
+
+// The built-in rows of one option table and its working copy (what the pages read, rebuilt from
+// the built-in rows by ResetOptionTables), of the same number of rows with the end row.
+struct OptionTableRows {
+    const void* builtin;
+    void* work;
+    DWORD rowSize;
+    DWORD rows;
+};
+
+template <class Row, size_t N>
+constexpr OptionTableRows TableRows(const Row (&builtin)[N], Row (&work)[N])
+{
+    return {builtin, work, sizeof(Row), static_cast<DWORD>(N)};
+}
+
+// A built-in row: its key and option id, the list icon, an empty text.
+template <class Row = OPTIONROW>
+constexpr Row OptionRow(const char* key, LONG id)
+{
+    Row r{};
+    r.hd.cbRow = sizeof(Row);
+    for (int i = 0; key[i] != '\0' && i < kOptionKeyBytes - 1; ++i) {
+        r.hd.szKey[i] = key[i];
+    }
+    r.hd.nId = id;
+    r.hd.dwIconId = kOptionIconId;
+    return r;
+}
+
+// The row that ends a table: only its row size.
+template <class Row = OPTIONROW>
+constexpr Row OptionEndRow()
+{
+    Row r{};
+    r.hd.cbRow = sizeof(Row);
+    return r;
+}
+
+#define ZUNTAR_OPTION_TABLE_ROWS(name, ...) extern const OptionTableRows kOptionTable_##name;
+#define ZUNTAR_OPTION_TABLE_NONE(name, ...)
+ZUNTAR_OPTION_TABLES(ZUNTAR_OPTION_TABLE_ROWS, ZUNTAR_OPTION_TABLE_NONE)
+#undef ZUNTAR_OPTION_TABLE_ROWS
+#undef ZUNTAR_OPTION_TABLE_NONE

@@ -2,6 +2,7 @@
 // resource texts of ZUNTAR_R.
 #include <string>
 
+#include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/startup/ui_startup.h"
@@ -45,8 +46,8 @@ TEST_F(LimitsTest, DuplexTextsWithoutPictureLibrary)
     EXPECT_EQ(LoadDuplexHorizontalText(nullptr, nullptr, 32), 0);
 }
 
-// The EasySet edit list holds the top, middle and bottom thirds of ZUNTAR_R's bitmaps 10034 and
-// 10035 as images 0, 1 and 2: each image drawn over white shows its band of the image bitmap where
+// The EasySet edit list holds the top, middle and bottom thirds of ZUNTAR_R's list bitmap and its
+// mask as images 0, 1 and 2: each image drawn over white shows its band of the image bitmap where
 // the mask bitmap is 0, and white where it is 1.
 TEST_F(LimitsTest, EditEasyImageListCutsThreeBands)
 {
@@ -62,8 +63,8 @@ TEST_F(LimitsTest, EditEasyImageListCutsThreeBands)
     EXPECT_EQ(cx, 15);
     EXPECT_EQ(cy, 15);
 
-    HBITMAP images = LoadBitmapW(res, MAKEINTRESOURCEW(10034));
-    HBITMAP masks = LoadBitmapW(res, MAKEINTRESOURCEW(10035));
+    HBITMAP images = LoadBitmapW(res, MAKEINTRESOURCEW(IDB_EDIT_EASYSET_LIST));
+    HBITMAP masks = LoadBitmapW(res, MAKEINTRESOURCEW(IDB_EDIT_EASYSET_LIST_MASK));
     ASSERT_EQ(GetBitmapSize(images), (45ull << 32) | 15ull);
     HDC src = CreateCompatibleDC(nullptr);
     HDC msk = CreateCompatibleDC(nullptr);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dproc/sheet/common_ids.h"
+#include "dproc/tests/disp_test_rows.h"
 #include "dproc/texts/disp_strings.h"
 #include "dproc/exports.h"
 #include "testkit/testkit.h"
@@ -10,27 +12,12 @@
 
 namespace {
 
+using dproctest::Row;
 using testkit::ExpectedMsg;
 using testkit::MessageLog;
 using testkit::U8;
 
 constexpr LONG T = kDispTextOnly;
-
-DISPSTRING Row(std::initializer_list<LONG> ids, const char16_t* text, const char* key)
-{
-    DISPSTRING r{};
-    int i = 0;
-    for (LONG id : ids) {
-        r.anCtrlId[i++] = id;
-    }
-    for (int c = 0; text[c] && c < kDispTextChars - 1; ++c) {
-        r.szText[c] = text[c];
-    }
-    for (int c = 0; key[c] && c < 31; ++c) {
-        r.szKey[c] = key[c];
-    }
-    return r;
-}
 
 class DispApplyWindowsTest : public testkit::PlatformTest {
 protected:
@@ -41,7 +28,7 @@ protected:
         dialog_ = CreateWindowExW(0, u"Static", u"Template caption", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
                                   nullptr, nullptr);
         ASSERT_NE(dialog_, nullptr);
-        for (int id : {1010, 1011, 1020, 1030, 1130, 1201, 2000}) {
+        for (int id : {1010, 1011, 1020, 1030, IDC_PAGE_VIEW, IDC_PAGE_DEVICE_WEB_PAGE, 2000}) {
             HWND c = CreateWindowExW(0, u"Static", u"template", WS_CHILD, 0, 0, 50, 10, dialog_,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
             ASSERT_NE(c, nullptr);
@@ -108,20 +95,14 @@ TEST_F(DispApplyWindowsTest, DialogTable)
 // touch the caption; extra arguments are ignored.
 TEST_F(DispApplyWindowsTest, CommonTable)
 {
-    const DISPSTRING common[] = {
-        Row({1130}, u"Printer View", "ViewPrinter"),     Row({1130}, u"Paper View", "ViewPaper"),
-        Row({1130}, u"Cover View", "ViewCover"),         Row({1130}, u"Overlay View", "ViewOverlay"),
-        Row({1130}, u"Watermark View", "ViewWatermark"), Row({1130}, u"Quality View", "ViewQuality"),
-        Row({1201}, u"Printer Information", "PrinterInfoBT"), Row({T}, u"Factory Defaults", "EasySetDefaults"),
-        {},
-    };
+    const std::vector<DISPSTRING> common = dproctest::CommonTableWithTexts();
     MessageLog log(dialog_, true);
-    EXPECT_TRUE(ReplaceDlgDispStringCmnItem(dialog_, common, 100, nullptr));
-    EXPECT_EQ(Targets(log), (std::vector<int>{1130, 1201}));
-    EXPECT_EQ(Text(1130), "Printer View");
+    EXPECT_TRUE(ReplaceDlgDispStringCmnItem(dialog_, common.data(), 100, nullptr));
+    EXPECT_EQ(Targets(log), (std::vector<int>{IDC_PAGE_VIEW, IDC_PAGE_DEVICE_WEB_PAGE}));
+    EXPECT_EQ(Text(IDC_PAGE_VIEW), "Printer View");
     EXPECT_EQ(Caption(), "Template caption");
     EXPECT_TRUE(ReplaceDlgDispString(dialog_, nullptr));
-    EXPECT_TRUE(ReplaceDlgDispStringCmnItem(nullptr, common));
+    EXPECT_TRUE(ReplaceDlgDispStringCmnItem(nullptr, common.data()));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dproc/sheet/common_ids.h"
 #include "dproc/texts/disp_tables.h"
+#include "dproc/tests/disp_test_rows.h"
 #include "dproc/tests/dproc_fixture.h"
 #include "dproc/exports.h"
 #include "dproc/tests/model_text_fixture.h"
@@ -12,6 +14,7 @@
 namespace {
 
 using dproctest::ModelTextTest;
+using dproctest::Row;
 using testkit::U8;
 
 constexpr LONG T = kDispTextOnly;
@@ -62,20 +65,6 @@ std::vector<Assignment> Apply(const DISPSTRING* table, DispApply form)
     return out;
 }
 
-DISPSTRING Row(std::initializer_list<LONG> ids, const char16_t* text, const char* key)
-{
-    DISPSTRING r{};
-    int i = 0;
-    for (LONG id : ids) {
-        r.anCtrlId[i++] = id;
-    }
-    for (int c = 0; text[c] && c < 47; ++c) {
-        r.szText[c] = text[c];
-    }
-    std::strncpy(r.szKey, key, 31);
-    return r;
-}
-
 // A dialog table: row 0 is the window's caption (twice when it names two controls); rows with
 // id -1 and rows without a text set nothing; a 0 id ends a row's ids and a 0 first id the table.
 // The common table: rows 1 to 5 are never applied and row 0 labels its control.
@@ -96,15 +85,10 @@ TEST(DispApplyTest, DialogAndCommonForms)
     };
     EXPECT_EQ(Apply(dialog, DispApply::Dialog), dialogWant);
 
-    const DISPSTRING common[] = {
-        Row({1130}, u"Printer View", "ViewPrinter"), Row({1130}, u"Paper View", "ViewPaper"),
-        Row({1130}, u"Cover View", "ViewCover"),     Row({1130}, u"Overlay View", "ViewOverlay"),
-        Row({1130}, u"Watermark View", "ViewWatermark"), Row({1130}, u"Quality View", "ViewQuality"),
-        Row({1201}, u"Printer Information", "PrinterInfoBT"), Row({T}, u"Factory Defaults", "EasySetDefaults"),
-        {},
-    };
-    const std::vector<Assignment> commonWant = {{1130, "Printer View", false}, {1201, "Printer Information", false}};
-    EXPECT_EQ(Apply(common, DispApply::Common), commonWant);
+    const std::vector<DISPSTRING> common = dproctest::CommonTableWithTexts();
+    const std::vector<Assignment> commonWant = {{IDC_PAGE_VIEW, "Printer View", false},
+                                                {IDC_PAGE_DEVICE_WEB_PAGE, "Printer Information", false}};
+    EXPECT_EQ(Apply(common.data(), DispApply::Common), commonWant);
     EXPECT_TRUE(Apply(nullptr, DispApply::Dialog).empty());
 }
 

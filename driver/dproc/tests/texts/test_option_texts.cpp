@@ -37,7 +37,7 @@ TEST_F(OptionTextsTest, TextsByKeyCutToTheField)
     std::strcpy(rows[0].szInfo, "LEFT2");
     rows[1].hd.cbRow = sizeof(FINISHROW);
     VPDFILE* punch = Model(dproctest::Strings("HolePunch", "    TwoHolesLeft \"" + std::string(40, 'p') + "\"\n"));
-    EXPECT_TRUE(LoadOptionTexts(punch, "HolePunch", rows, sizeof(FINISHROW), 25));
+    EXPECT_TRUE(LoadOptionTexts(punch, "HolePunch", rows, sizeof(FINISHROW), OptionKind::HolePunch));
     EXPECT_EQ(U8(rows[0].szText), std::string(31, 'p'));
     EXPECT_STREQ(rows[0].szInfo, "LEFT2");
 }
@@ -108,11 +108,11 @@ TEST_F(OptionTextsTest, PerPageColumns)
     SetPerPageColumnText("PerPageListPrintType", u"Print Type");
     auto* cols = GetOptionRows<PERPAGECOLROW>(OT_PerPageColumns);
     ASSERT_NE(cols, nullptr);
-    EXPECT_EQ(cols[0].hd.nId, 1);
+    EXPECT_EQ(cols[0].hd.nId, PPC_PrintType);
     EXPECT_EQ(cols[0].pList, +mi->pPerPagePrintType);
     EXPECT_EQ(U8(cols[0].szText), "Print Type");
     EXPECT_EQ(cols[2].pList, nullptr);  // the model has no per-page paper sources
-    EXPECT_EQ(cols[1].hd.nId, 6);
+    EXPECT_EQ(cols[1].hd.nId, PPC_TabPaper);
     EXPECT_EQ(cols[1].pList, GetOptionTable(OT_PerPageListTabPaper));
     ResetOptionTables();
     EXPECT_EQ(cols[0].pList, nullptr);

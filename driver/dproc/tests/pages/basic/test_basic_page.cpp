@@ -1,13 +1,19 @@
 // The Basic page's template of the template library, made headless, driven by the script like a
 // user and painted into a picture; and the version dialog as a modal dialog the script answers.
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "dproc/dialogs/version/version_ids.h"
+#include "dproc/pages/basic/basic_ids.h"
+#include "dproc/sheet/common_ids.h"
 #include "testkit/pictures.h"
-#include "user/tests/ui_fixture.h"
+#include "testkit/testkit.h"
+#include "testkit/ui.h"
 
 namespace {
 
-using namespace uitest;
+using testkit::MessageLog;
 using testkit::Picture;
 
 struct PageModules {
@@ -55,7 +61,7 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
     switch (m) {
     case WM_INITDIALOG:
         SetWindowLongPtrW(h, DWLP_USER, l);
-        for (int id : {1000, 1040}) {
+        for (int id : {IDC_BASIC_PAPER_SIZE, IDC_BASIC_OUTPUT_SIZE}) {
             for (const Paper& p : kPapers) {
                 LRESULT i = SendDlgItemMessageW(h, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
                 SendDlgItemMessageW(h, id, CB_SETITEMDATA, static_cast<WPARAM>(i), p.code);
@@ -63,39 +69,41 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
             SendDlgItemMessageW(h, id, CB_SETCURSEL, 0, 0);
         }
         for (const char16_t* s : {u"Auto Select", u"Tray 1", u"Tray 2", u"Bypass Tray"}) {
-            SendDlgItemMessageW(h, 1006, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            SendDlgItemMessageW(h, IDC_BASIC_PAPER_SOURCE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         }
-        SendDlgItemMessageW(h, 1006, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(h, IDC_BASIC_PAPER_SOURCE, CB_SETCURSEL, 0, 0);
         for (const char16_t* s : {u"Plain", u"Recycled", u"Thick"}) {
-            SendDlgItemMessageW(h, 1003, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            SendDlgItemMessageW(h, IDC_BASIC_MEDIA_TYPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         }
-        SendDlgItemMessageW(h, 1003, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(h, IDC_BASIC_MEDIA_TYPE, CB_SETCURSEL, 0, 0);
         for (int method : {1, 3, 7}) {
-            LRESULT i = SendDlgItemMessageW(h, 1138, CB_ADDSTRING, 0,
+            LRESULT i = SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_ADDSTRING, 0,
                                             reinterpret_cast<LPARAM>(method == 1 ? u"Print" : method == 3
                                                                                                  ? u"Secure Print"
                                                                                                  : u"Store in Box"));
-            SendDlgItemMessageW(h, 1138, CB_SETITEMDATA, static_cast<WPARAM>(i), method);
+            SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_SETITEMDATA, static_cast<WPARAM>(i), method);
         }
-        SendDlgItemMessageW(h, 1138, CB_SETCURSEL, 0, 0);
-        SendDlgItemMessageW(h, 1131, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Untitled"));
-        SendDlgItemMessageW(h, 1131, CB_SETCURSEL, 0, 0);
-        SendDlgItemMessageW(h, 1033, EM_LIMITTEXT, 3, 0);
-        SendDlgItemMessageW(h, 1011, EM_LIMITTEXT, 4, 0);
-        SendDlgItemMessageW(h, 1206, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(h, 1033)), 0);
-        SendDlgItemMessageW(h, 1206, UDM_SETRANGE32, 25, 400);
-        SendDlgItemMessageW(h, 1012, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(h, 1011)), 0);
-        SendDlgItemMessageW(h, 1012, UDM_SETRANGE32, 1, 9999);
-        SetDlgItemInt(h, 1033, 100, FALSE);
-        SetDlgItemInt(h, 1011, 1, FALSE);
-        CheckRadioButton(h, 1227, 1228, 1227);
-        CheckRadioButton(h, 1020, 1023, 1020);
-        EnableWindow(GetDlgItem(h, 1033), FALSE);
-        SetDlgItemTextW(h, 1016, u"Hint: settings the printer cannot do together are marked.");
+        SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(h, IDC_PRESET_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Untitled"));
+        SendDlgItemMessageW(h, IDC_PRESET_LIST, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(h, IDC_BASIC_ZOOM, EM_LIMITTEXT, 3, 0);
+        SendDlgItemMessageW(h, IDC_BASIC_COPIES, EM_LIMITTEXT, 4, 0);
+        SendDlgItemMessageW(h, IDC_BASIC_ZOOM_UPDOWN, UDM_SETBUDDY,
+                            reinterpret_cast<WPARAM>(GetDlgItem(h, IDC_BASIC_ZOOM)), 0);
+        SendDlgItemMessageW(h, IDC_BASIC_ZOOM_UPDOWN, UDM_SETRANGE32, 25, 400);
+        SendDlgItemMessageW(h, IDC_BASIC_COPIES_UPDOWN, UDM_SETBUDDY,
+                            reinterpret_cast<WPARAM>(GetDlgItem(h, IDC_BASIC_COPIES)), 0);
+        SendDlgItemMessageW(h, IDC_BASIC_COPIES_UPDOWN, UDM_SETRANGE32, 1, 9999);
+        SetDlgItemInt(h, IDC_BASIC_ZOOM, 100, FALSE);
+        SetDlgItemInt(h, IDC_BASIC_COPIES, 1, FALSE);
+        CheckRadioButton(h, IDC_BASIC_ZOOM_AUTO, IDC_BASIC_ZOOM_MANUAL, IDC_BASIC_ZOOM_AUTO);
+        CheckRadioButton(h, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE, IDC_BASIC_PORTRAIT);
+        EnableWindow(GetDlgItem(h, IDC_BASIC_ZOOM), FALSE);
+        SetDlgItemTextW(h, IDC_PAGE_HINT_TEXT, u"Hint: settings the printer cannot do together are marked.");
         return FALSE;
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
-        mis->itemHeight = mis->CtlID == 1138 ? 32 : 16;
+        mis->itemHeight = mis->CtlID == IDC_BASIC_OUTPUT_METHOD ? 32 : 16;
         return TRUE;
     }
     case WM_DRAWITEM: {
@@ -111,13 +119,19 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
             FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
             RECT text = dis->rcItem;
             text.left += 20;
-            if (dis->CtlID == 1138) {
+            if (dis->CtlID == IDC_BASIC_OUTPUT_METHOD) {
                 const int method = static_cast<int>(dis->itemData);
                 DRAWITEMSTRUCT icon = *dis;
                 icon.rcItem.right = icon.rcItem.left + 36;
-                DrawPair(icon, method == 3 ? 769 : method == 7 ? 771 : 767, method == 3 ? 770 : method == 7 ? 772 : 768);
+                DrawPair(icon,
+                         method == 3   ? IDB_BASIC_OUTPUT_SECURE_PRINT
+                         : method == 7 ? IDB_BASIC_OUTPUT_BOX
+                                       : IDB_BASIC_OUTPUT_PRINT,
+                         method == 3   ? IDB_BASIC_OUTPUT_SECURE_PRINT_MASK
+                         : method == 7 ? IDB_BASIC_OUTPUT_BOX_MASK
+                                       : IDB_BASIC_OUTPUT_PRINT_MASK);
                 text.left += 20;
-            } else if (dis->CtlID == 1000 || dis->CtlID == 1040) {
+            } else if (dis->CtlID == IDC_BASIC_PAPER_SIZE || dis->CtlID == IDC_BASIC_OUTPUT_SIZE) {
                 for (const Paper& p : kPapers) {
                     if (p.code == static_cast<int>(dis->itemData) && p.restricted) {
                         DrawIconEx(dis->hDC, dis->rcItem.left + 2, dis->rcItem.top, LoadIconW(nullptr, IDI_WARNING),
@@ -136,9 +150,9 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
             return TRUE;
         }
         switch (dis->CtlID) {
-        case 1235: {  // the preview: a sheet of paper in the orientation chosen
+        case IDC_PAGE_PREVIEW: {  // the preview: a sheet of paper in the orientation chosen
             FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(COLOR_APPWORKSPACE));
-            const bool landscape = IsDlgButtonChecked(h, 1023) == BST_CHECKED;
+            const bool landscape = IsDlgButtonChecked(h, IDC_BASIC_LANDSCAPE) == BST_CHECKED;
             const int cx = (dis->rcItem.left + dis->rcItem.right) / 2, cy = (dis->rcItem.top + dis->rcItem.bottom) / 2;
             const int hw = landscape ? 70 : 50, hh = landscape ? 50 : 70;
             RECT sheet{cx - hw, cy - hh, cx + hw, cy + hh};
@@ -146,46 +160,50 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
             FrameRect(dis->hDC, &sheet, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             return TRUE;
         }
-        case 1123:
+        case IDC_PAGE_FUNCTION_ICONS:
             FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(COLOR_3DLIGHT));
             return TRUE;
-        case 1211:
-            if (IsDlgButtonChecked(h, 1023) == BST_CHECKED) {
-                DrawPair(*dis, 408, 409);
+        case IDC_BASIC_ORIENTATION_PICTURE:
+            if (IsDlgButtonChecked(h, IDC_BASIC_LANDSCAPE) == BST_CHECKED) {
+                DrawPair(*dis, IDB_BASIC_LANDSCAPE, IDB_BASIC_LANDSCAPE_MASK);
             } else {
-                DrawPair(*dis, 192, 193);
+                DrawPair(*dis, IDB_BASIC_PORTRAIT, IDB_BASIC_PORTRAIT_MASK);
             }
             return TRUE;
-        case 1203:
-            DrawPair(*dis, IsDlgButtonChecked(h, 1014) ? 194 : 196, IsDlgButtonChecked(h, 1014) ? 195 : 197);
+        case IDC_BASIC_COLLATE_PICTURE:
+            DrawPair(*dis, IsDlgButtonChecked(h, IDC_BASIC_COLLATE) ? IDB_BASIC_COLLATE_ON : IDB_BASIC_COLLATE_OFF,
+                     IsDlgButtonChecked(h, IDC_BASIC_COLLATE) ? IDB_BASIC_COLLATE_ON_MASK : IDB_BASIC_COLLATE_OFF_MASK);
             return TRUE;
-        case 1141:
-            DrawPair(*dis, 431, 432);
+        case IDC_BASIC_OUTPUT_SIZE_PICTURE:
+            DrawPair(*dis, IDB_BASIC_OUTPUT_SIZE, IDB_BASIC_OUTPUT_SIZE_MASK);
             return TRUE;
-        case 1145:
-            DrawPair(*dis, IsDlgButtonChecked(h, 1018) ? 6073 : 6075, IsDlgButtonChecked(h, 1018) ? 6074 : 6076);
+        case IDC_BASIC_JOB_OFFSET_PICTURE:
+            DrawPair(*dis,
+                     IsDlgButtonChecked(h, IDC_BASIC_JOB_OFFSET) ? IDB_BASIC_JOB_OFFSET_ON : IDB_BASIC_JOB_OFFSET_OFF,
+                     IsDlgButtonChecked(h, IDC_BASIC_JOB_OFFSET) ? IDB_BASIC_JOB_OFFSET_ON_MASK
+                                                                 : IDB_BASIC_JOB_OFFSET_OFF_MASK);
             return TRUE;
-        case 1015:
-            DrawPair(*dis, 410, 411);
+        case IDC_PAGE_HINT_ICON:
+            DrawPair(*dis, IDB_HINT_ICON, IDB_HINT_ICON_MASK);
             return TRUE;
-        case 1108:
-        case 1110:
-        case 1111:
-        case 1115:
-        case 1140:
-        case 1195:
-        case 1196:
-        case 2242:
-        case 2260:
-            DrawPair(*dis, 198, 199);
+        case IDC_BASIC_TRAY_MEDIA_MARK:
+        case IDC_BASIC_PAPER_SOURCE_STOP:
+        case IDC_BASIC_COLLATE_STOP:
+        case IDC_BASIC_ZOOM_STOP:
+        case IDC_BASIC_OUTPUT_METHOD_STOP:
+        case IDC_BASIC_PAPER_OPTION1_STOP:
+        case IDC_BASIC_PAPER_OPTION2_STOP:
+        case IDC_BASIC_JOB_OFFSET_STOP:
+        case IDC_BASIC_COPIES_STOP:
+            DrawPair(*dis, IDB_STOP_ICON, IDB_STOP_ICON_MASK);
             return TRUE;
         default:
             return FALSE;
         }
     }
     case WM_COMMAND:
-        if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == 1227 || LOWORD(w) == 1228)) {
-            EnableWindow(GetDlgItem(h, 1033), IsDlgButtonChecked(h, 1228) == BST_CHECKED);
+        if (HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDC_BASIC_ZOOM_AUTO || LOWORD(w) == IDC_BASIC_ZOOM_MANUAL)) {
+            EnableWindow(GetDlgItem(h, IDC_BASIC_ZOOM), IsDlgButtonChecked(h, IDC_BASIC_ZOOM_MANUAL) == BST_CHECKED);
             return TRUE;
         }
         if (HIWORD(w) == BN_CLICKED || HIWORD(w) == CBN_SELENDOK) {
@@ -198,11 +216,12 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
     }
 }
 
-class BasicPageTest : public UiTest {
+class BasicPageTest : public testkit::PlatformTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
+        PlatformTest::SetUp();
+        script_ = std::make_unique<testkit::UiScript>();
         g_mods.templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
         g_mods.pictures = testkit::LoadDriverModule(u"ZUNTAR_R.DLL");
         ASSERT_NE(g_mods.templates, nullptr);
@@ -210,7 +229,8 @@ protected:
     }
     void TearDown() override
     {
-        UiTest::TearDown();
+        fns_.clear();
+        PlatformTest::TearDown();
         FreeLibrary(g_mods.templates);
         FreeLibrary(g_mods.pictures);
         g_mods = PageModules{};
@@ -220,7 +240,7 @@ protected:
     // a child of the sheet's window.
     HWND MakePage(HWND sheet, LPARAM context)
     {
-        HRSRC r = FindResourceW(g_mods.templates, MAKEINTRESOURCEW(100), RT_DIALOG);
+        HRSRC r = FindResourceW(g_mods.templates, MAKEINTRESOURCEW(IDD_BASIC_PAGE), RT_DIALOG);
         EXPECT_NE(r, nullptr);
         const DWORD size = SizeofResource(g_mods.templates, r);
         copy_.assign(size / 4 + 1, 0);
@@ -232,8 +252,31 @@ protected:
         return CreateDialogIndirectParamW(g_mods.templates, reinterpret_cast<LPCDLGTEMPLATEW>(copy_.data()), sheet,
                                           SamplePageProc, context);
     }
+
+    // A plain popup window, to own a modal dialog.
+    HWND Popup(int x, int y, int w, int h)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"BasicPageTestOwner";
+        RegisterClassW(&wc);  // once per process; later calls fail harmlessly
+        return CreateWindowExW(0, wc.lpszClassName, u"popup", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
+
+    testkit::UiScript& ui() { return *script_; }
+
     std::vector<uint32_t> copy_;
+    std::unique_ptr<testkit::UiScript> script_;
+    std::vector<std::unique_ptr<testkit::FnDialog>> fns_;
 };
+
+std::u16string TextOf(HWND h)
+{
+    WCHAR buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return buf;
+}
 
 TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
 {
@@ -250,43 +293,43 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     EXPECT_EQ(pr.bottom, 488);
 
     // The owner-drawn lists have the heights the page gave; the up-downs have their buddies.
-    EXPECT_EQ(SendDlgItemMessageW(page, 1000, CB_GETITEMHEIGHT, 0, 0), 16);
-    EXPECT_EQ(SendDlgItemMessageW(page, 1138, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 32);
-    EXPECT_EQ(reinterpret_cast<HWND>(SendDlgItemMessageW(page, 1012, UDM_GETBUDDY, 0, 0)), GetDlgItem(page, 1011));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1898)));
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_PAPER_SIZE, CB_GETITEMHEIGHT, 0, 0), 16);
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_OUTPUT_METHOD, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 32);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_GETBUDDY, 0, 0)),
+              GetDlgItem(page, IDC_BASIC_COPIES));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_BASIC_MEDIA_DETAIL)));
 
     // The user: a paper size from the list, three copies, landscape, collate, manual zoom 150.
     MessageLog log(page);
-    ASSERT_TRUE(ui().Choose(page, 1000, 2));
-    EXPECT_EQ(log.CommandCodes(1000), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK,
-                                                         CBN_CLOSEUP}));
-    EXPECT_EQ(SendDlgItemMessageW(page, 1000, CB_GETITEMDATA,
-                                  static_cast<WPARAM>(SendDlgItemMessageW(page, 1000, CB_GETCURSEL, 0, 0)), 0),
-              8);
-    ASSERT_TRUE(ui().Type(page, 1011, u"3"));
+    ASSERT_TRUE(ui().Choose(page, IDC_BASIC_PAPER_SIZE, 2));
+    EXPECT_EQ(log.CommandCodes(IDC_BASIC_PAPER_SIZE),
+              (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    const LRESULT chosen = SendDlgItemMessageW(page, IDC_BASIC_PAPER_SIZE, CB_GETCURSEL, 0, 0);
+    EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_PAPER_SIZE, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0), 8);
+    ASSERT_TRUE(ui().Type(page, IDC_BASIC_COPIES, u"3"));
     BOOL ok = FALSE;
-    EXPECT_EQ(GetDlgItemInt(page, 1011, &ok, FALSE), 3u);
-    EXPECT_EQ(log.CommandCodes(1011), (std::vector<WORD>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE}));
-    ASSERT_TRUE(ui().Click(page, 1023));
-    EXPECT_EQ(IsDlgButtonChecked(page, 1020), 0u);
-    EXPECT_EQ(IsDlgButtonChecked(page, 1023), 1u);
-    ASSERT_TRUE(ui().Click(page, 1014));
-    EXPECT_EQ(IsDlgButtonChecked(page, 1014), 1u);
-    EXPECT_FALSE(ui().Click(page, 1033)) << "the zoom edit is disabled while the zoom is automatic";
-    ASSERT_TRUE(ui().Click(page, 1228));
-    ASSERT_TRUE(ui().Type(page, 1033, u"150"));
-    EXPECT_EQ(GetDlgItemInt(page, 1033, &ok, FALSE), 150u);
-    EXPECT_EQ(log.CommandCodes(1011).back(), EN_KILLFOCUS) << "the copies edit lost the focus on the way";
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_COPIES, &ok, FALSE), 3u);
+    EXPECT_EQ(log.CommandCodes(IDC_BASIC_COPIES), (std::vector<WORD>{EN_SETFOCUS, EN_UPDATE, EN_CHANGE}));
+    ASSERT_TRUE(ui().Click(page, IDC_BASIC_LANDSCAPE));
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_BASIC_LANDSCAPE), 1u);
+    ASSERT_TRUE(ui().Click(page, IDC_BASIC_COLLATE));
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_BASIC_COLLATE), 1u);
+    EXPECT_FALSE(ui().Click(page, IDC_BASIC_ZOOM)) << "the zoom edit is disabled while the zoom is automatic";
+    ASSERT_TRUE(ui().Click(page, IDC_BASIC_ZOOM_MANUAL));
+    ASSERT_TRUE(ui().Type(page, IDC_BASIC_ZOOM, u"150"));
+    EXPECT_EQ(GetDlgItemInt(page, IDC_BASIC_ZOOM, &ok, FALSE), 150u);
+    EXPECT_EQ(log.CommandCodes(IDC_BASIC_COPIES).back(), EN_KILLFOCUS) << "the copies edit lost the focus on the way";
 
     // The picture a person can look at.
-    const std::string path = testkit::SaveWindowPicture(sheet, "user", "basic_page");
+    const std::string path = testkit::SaveWindowPicture(sheet, "pages", "basic_page");
     ASSERT_FALSE(path.empty());
     Picture p = testkit::LoadPicture(path);
     ASSERT_EQ(p.width, 462);
     ASSERT_EQ(p.height, 520);
-    // The preview (owner-drawn static 1235) shows a white sheet on the workspace colour.
+    // The preview (owner-drawn static) shows a white sheet on the workspace colour.
     RECT preview;
-    GetWindowRect(GetDlgItem(page, 1235), &preview);
+    GetWindowRect(GetDlgItem(page, IDC_PAGE_PREVIEW), &preview);
     POINT at{preview.left + 3, preview.top + 3};
     ScreenToClient(sheet, &at);
     RECT sw;
@@ -298,9 +341,9 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     POINT mid{(preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2};
     ScreenToClient(sheet, &mid);
     EXPECT_EQ(p.At(mid.x + nx, mid.y + ny), RGB(255, 255, 255));
-    // The orientation picture 1211 is the landscape pair (408, plate colour 2E9E6B).
+    // The orientation picture is the landscape pair (plate colour 2E9E6B).
     RECT pic;
-    GetWindowRect(GetDlgItem(page, 1211), &pic);
+    GetWindowRect(GetDlgItem(page, IDC_BASIC_ORIENTATION_PICTURE), &pic);
     POINT pc{(pic.left + pic.right) / 2 - 18, (pic.top + pic.bottom) / 2 - 14};
     ScreenToClient(sheet, &pc);
     EXPECT_EQ(p.At(pc.x + nx, pc.y + ny), RGB(0x2E, 0x9E, 0x6B));
@@ -310,13 +353,13 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
 TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
 {
     testkit::DialogTemplate t(WS_POPUP | WS_VISIBLE, 100, 80);
-    t.ImageControl(0x82, 192, 1211, WS_VISIBLE | SS_BITMAP, 5, 5, 10, 10);
-    t.ImageControl(0x82, 32515, 1015, WS_VISIBLE | SS_ICON, 50, 5, 10, 10);
-    fns_.push_back(std::make_unique<testkit::FnDialog>(Nothing));
+    t.ImageControl(0x82, IDB_BASIC_PORTRAIT, IDC_BASIC_ORIENTATION_PICTURE, WS_VISIBLE | SS_BITMAP, 5, 5, 10, 10);
+    t.ImageControl(0x82, 32515, IDC_PAGE_HINT_ICON, WS_VISIBLE | SS_ICON, 50, 5, 10, 10);
+    fns_.push_back(std::make_unique<testkit::FnDialog>([](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }));
     HWND dlg = CreateDialogIndirectParamW(g_mods.pictures, t.Get(), nullptr, testkit::FnDialog::Proc, 0);
     ASSERT_NE(dlg, nullptr);
-    HWND bitmap = GetDlgItem(dlg, 1211);
-    HWND icon = GetDlgItem(dlg, 1015);
+    HWND bitmap = GetDlgItem(dlg, IDC_BASIC_ORIENTATION_PICTURE);
+    HWND icon = GetDlgItem(dlg, IDC_PAGE_HINT_ICON);
     EXPECT_NE(SendMessageW(bitmap, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     EXPECT_EQ(SendMessageW(icon, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(LoadIconW(nullptr, IDI_WARNING)))
         << "an icon id the module lacks: the system icon";
@@ -334,12 +377,12 @@ TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
 INT_PTR CALLBACK VersionProc(HWND h, UINT m, WPARAM w, LPARAM)
 {
     if (m == WM_INITDIALOG) {
-        SetDlgItemTextW(h, 1225, u"VORANTHEX QLM720 PCL XL");
-        SetDlgItemTextW(h, 1170, u"Version 1.2.6");
-        SetDlgItemTextW(h, 2227, u"Core\t: 2.02.05-0.11c\r\nSub\t: 1.0.0");
+        SetDlgItemTextW(h, IDC_VERSION_DRIVER_NAME, u"VORANTHEX QLM720 PCL XL");
+        SetDlgItemTextW(h, IDC_VERSION_DRIVER_VERSION, u"Version 1.2.6");
+        SetDlgItemTextW(h, IDC_VERSION_PARTS, u"Core\t: 2.02.05-0.11c\r\nSub\t: 1.0.0");
         return TRUE;
     }
-    if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == 2265)) {
+    if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDC_VERSION_CLOSE)) {
         EndDialog(h, IDOK);
         return TRUE;
     }
@@ -354,18 +397,18 @@ TEST_F(BasicPageTest, VersionDialogIsAModalDialogTheScriptAnswers)
 {
     HWND owner = Popup(0, 0, 400, 300);
     std::string path;
-    ui().AnswerDialog(186, [&](HWND dlg) {
-        EXPECT_EQ(TextOf(GetDlgItem(dlg, 1225)), u"VORANTHEX QLM720 PCL XL");
-        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 2265)) << "the first tab stop";
-        path = testkit::SaveWindowPicture(dlg, "user", "version_dialog");
+    ui().AnswerDialog(IDD_VERSION_INFO, [&](HWND dlg) {
+        EXPECT_EQ(TextOf(GetDlgItem(dlg, IDC_VERSION_DRIVER_NAME)), u"VORANTHEX QLM720 PCL XL");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_VERSION_CLOSE)) << "the first tab stop";
+        path = testkit::SaveWindowPicture(dlg, "pages", "version_dialog");
         ui().Press(VK_RETURN);  // the default button: Close
     });
-    EXPECT_EQ(DialogBoxParamW(g_mods.templates, MAKEINTRESOURCEW(186), owner, VersionProc, 0), IDOK);
+    EXPECT_EQ(DialogBoxParamW(g_mods.templates, MAKEINTRESOURCEW(IDD_VERSION_INFO), owner, VersionProc, 0), IDOK);
     EXPECT_FALSE(path.empty());
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_TRUE(ui().Dialogs()[0].answered);
-    EXPECT_EQ(ui().Dialogs()[0].templateId, 186u);
-    EXPECT_EQ(DialogBoxParamW(g_mods.templates, MAKEINTRESOURCEW(186), owner, VersionProc, 0), IDCANCEL)
+    EXPECT_EQ(ui().Dialogs()[0].templateId, UINT{IDD_VERSION_INFO});
+    EXPECT_EQ(DialogBoxParamW(g_mods.templates, MAKEINTRESOURCEW(IDD_VERSION_INFO), owner, VersionProc, 0), IDCANCEL)
         << "unanswered: Esc";
 }
 

@@ -1,0 +1,48 @@
+/* Ids of the colour adjustment dialog (opened from the Quality page): its template (146 in
+   ZUNTAR_S), the templates of its five pages and the controls their display rows relabel. Only
+   #define lines: the resource compiler's preprocessor reads this file too. */
+#ifndef ZUNTAR_DPROC_DIALOGS_COLOUR_COLOR_ADJUST_IDS_H
+#define ZUNTAR_DPROC_DIALOGS_COLOUR_COLOR_ADJUST_IDS_H
+
+#define IDD_COLOR_ADJUST 146
+#define IDD_COLOR_ADJUST_MATCHING 147
+#define IDD_COLOR_ADJUST_BALANCE 148
+#define IDD_COLOR_ADJUST_OTHER 149
+#define IDD_COLOR_ADJUST_FIGURE 162
+#define IDD_COLOR_ADJUST_ICC_PROFILE 189
+
+/* The dialog */
+#define IDC_COLADJ_ALL_OBJECTS 1740
+#define IDC_COLADJ_EACH_OBJECT 1741
+#define IDC_COLADJ_MANAGE_PROFILE 1528
+#define IDC_COLADJ_PROFILE_DOWNLOAD 1393
+
+/* Colour matching page */
+#define IDC_COLADJ_MATCH_TYPE_LABEL 1742
+#define IDC_COLADJ_BRIGHTNESS_LABEL 1452
+#define IDC_COLADJ_CONTRAST_LABEL 1458
+#define IDC_COLADJ_SATURATION_LABEL 1470
+
+/* Colour balance page */
+#define IDC_COLADJ_CYAN_LABEL 1754
+#define IDC_COLADJ_MAGENTA_LABEL 1759
+#define IDC_COLADJ_YELLOW_LABEL 1766
+#define IDC_COLADJ_BLACK_LABEL 1481
+
+/* Other settings page */
+#define IDC_COLADJ_PURE_BLACK_LABEL 1776
+#define IDC_COLADJ_SCREEN_LABEL 1746
+#define IDC_COLADJ_SMOOTHING_LABEL 1750
+
+/* Figure object page */
+#define IDC_COLADJ_MATCH_BALANCE_LABEL 1883
+#define IDC_COLADJ_SCREEN_SMOOTH_LABEL 1885
+
+/* ICC profile page */
+#define IDC_COLADJ_RGB_PROFILE_LABEL 2267
+#define IDC_COLADJ_DESTINATION_PROFILE_LABEL 2269
+#define IDC_COLADJ_SIMULATION_PROFILE_LABEL 2272
+#define IDC_COLADJ_MATCH_PAPER_COLOR 2274
+#define IDC_COLADJ_SIMULATION_CMYK_GRAY_LABEL 2275
+
+#endif

@@ -1,0 +1,45 @@
+/* Ids of the watermark edit dialog (opened from the Watermarks/Forms page): its template (111 in
+   ZUNTAR_S) and the controls its display rows relabel. Only #define lines: the resource compiler's
+   preprocessor reads this file too. */
+#ifndef ZUNTAR_DPROC_DIALOGS_WATERMARK_WATERMARK_IDS_H
+#define ZUNTAR_DPROC_DIALOGS_WATERMARK_WATERMARK_IDS_H
+
+#define IDD_WATERMARK 111
+
+/* The watermark list and its buttons */
+#define IDC_WATERMARK_CURRENT_LABEL 1450
+#define IDC_WATERMARK_ADD 1602
+#define IDC_WATERMARK_DELETE 1684
+#define IDC_WATERMARK_UP 1679
+#define IDC_WATERMARK_DOWN 1680
+#define IDC_WATERMARK_SHARING 1581
+
+/* Name and text */
+#define IDC_WATERMARK_NAME_LABEL 1682
+#define IDC_WATERMARK_TEXT_LABEL 1683
+
+/* Position and angle */
+#define IDC_WATERMARK_POSITION_GROUP 1441
+#define IDC_WATERMARK_POS_X_LABEL 1442
+#define IDC_WATERMARK_POS_Y_LABEL 1446
+#define IDC_WATERMARK_CENTER 1342
+#define IDC_WATERMARK_ANGLE_LABEL 1383
+#define IDC_WATERMARK_ANGLE_UNIT 1384
+
+/* Font, style, colour, size, frame, density */
+#define IDC_WATERMARK_FONT_LABEL 1685
+#define IDC_WATERMARK_STYLE_LABEL 1686
+#define IDC_WATERMARK_COLOR_LABEL 1687
+#define IDC_WATERMARK_SIZE_LABEL 1688
+#define IDC_WATERMARK_SIZE_RANGE 1690
+#define IDC_WATERMARK_FRAME_LABEL 1691
+#define IDC_WATERMARK_DENSITY_LABEL 1385
+#define IDC_WATERMARK_DENSITY_LIGHT 1694
+#define IDC_WATERMARK_DENSITY_DARK 1695
+
+/* Printing */
+#define IDC_WATERMARK_TRANSPARENT 1056
+#define IDC_WATERMARK_FIRST_PAGE 1054
+#define IDC_WATERMARK_REPEAT 1234
+
+#endif

@@ -1,0 +1,8 @@
+/* Ids of the Cover Page page: its template in ZUNTAR_S.
+   Only #define lines: the resource compiler's preprocessor reads this file too. */
+#ifndef ZUNTAR_DPROC_PAGES_COVER_PAGE_COVER_PAGE_IDS_H
+#define ZUNTAR_DPROC_PAGES_COVER_PAGE_COVER_PAGE_IDS_H
+
+#define IDD_COVER_PAGE 113
+
+#endif

@@ -1,0 +1,36 @@
+// The option tables of the Layout page: the N-up choices (with and without the poster rows, each
+// also for hosted sheets) and the print types.
+#include <iterator>
+
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+constexpr OPTIONROW146 Nup(const char* key, LONG id) { return OptionRow<OPTIONROW146>(key, id); }
+
+#define NUP_ROWS Nup("2up", 1), Nup("4up", 2), Nup("6up", 3), Nup("9up", 4), Nup("16up", 5)
+#define POSTER_ROWS Nup("2x2", 7), Nup("3x3", 8), Nup("4x4", 9)
+
+const OPTIONROW146 kNup[] = {NUP_ROWS, POSTER_ROWS, OptionEndRow<OPTIONROW146>()};
+const OPTIONROW146 kNupNoPoster[] = {NUP_ROWS, OptionEndRow<OPTIONROW146>()};
+
+#undef NUP_ROWS
+#undef POSTER_ROWS
+
+OPTIONROW146 g_nup[std::size(kNup)];
+OPTIONROW146 g_nupHosted[std::size(kNup)];
+OPTIONROW146 g_nupNoPoster[std::size(kNupNoPoster)];
+OPTIONROW146 g_nupNoPosterHosted[std::size(kNupNoPoster)];
+
+const OPTIONROW kDoubleSides[] = {
+    OptionRow("Simplex", 1), OptionRow("Duplex", 2), OptionRow("Booklet", 3), OptionEndRow(),
+};
+OPTIONROW g_doubleSides[std::size(kDoubleSides)];
+
+}  // namespace
+
+const OptionTableRows kOptionTable_Nup = TableRows(kNup, g_nup);
+const OptionTableRows kOptionTable_NupHosted = TableRows(kNup, g_nupHosted);
+const OptionTableRows kOptionTable_NupNoPoster = TableRows(kNupNoPoster, g_nupNoPoster);
+const OptionTableRows kOptionTable_NupNoPosterHosted = TableRows(kNupNoPoster, g_nupNoPosterHosted);
+const OptionTableRows kOptionTable_DoubleSides = TableRows(kDoubleSides, g_doubleSides);

@@ -1,0 +1,28 @@
+// The option tables of the Quality page: the colour choices, the two-colour pairs and the image
+// compression methods.
+#include <iterator>
+
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+const OPTIONROW kSelectColor[] = {
+    OptionRow("FullColor", 0), OptionRow("Grayscale", 1), OptionRow("2Color", 2), OptionEndRow(),
+};
+OPTIONROW g_selectColor[std::size(kSelectColor)];
+
+const OPTIONROW kTwoColors[] = {
+    OptionRow("BlackRed", 0),  OptionRow("BlackGreen", 1),   OptionRow("BlackBlue", 2),
+    OptionRow("BlackCyan", 3), OptionRow("BlackMagenta", 4), OptionRow("BlackYellow", 5),
+    OptionEndRow(),
+};
+OPTIONROW g_twoColors[std::size(kTwoColors)];
+
+const OPTIONROW kImageCompression[] = {OptionRow("Comp_DeltaRow", 3), OptionRow("Comp_JPEG", 4), OptionEndRow()};
+OPTIONROW g_imageCompression[std::size(kImageCompression)];
+
+}  // namespace
+
+const OptionTableRows kOptionTable_SelectColor = TableRows(kSelectColor, g_selectColor);
+const OptionTableRows kOptionTable_TwoColors = TableRows(kTwoColors, g_twoColors);
+const OptionTableRows kOptionTable_ImageCompression = TableRows(kImageCompression, g_imageCompression);

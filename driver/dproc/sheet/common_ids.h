@@ -1,0 +1,35 @@
+/* Control and picture ids that every page template has: the preset area, the preview with its
+   view and device web-page buttons, the hint line and the Default button. Shared by the page
+   framework, the page templates of ZUNTAR_S (outside/dlgres) and the tests; only #define lines,
+   the resource compiler's preprocessor reads this file too. */
+#ifndef ZUNTAR_DPROC_SHEET_COMMON_IDS_H
+#define ZUNTAR_DPROC_SHEET_COMMON_IDS_H
+
+/* Preset area */
+#define IDC_PRESET_LABEL 1199
+#define IDC_PRESET_LIST 1131
+#define IDC_PRESET_SAVE 1132
+#define IDC_PRESET_EDIT 1133
+#define IDC_PRESET_SUMMARY 1134
+#define IDC_PRESET_SEPARATOR 1135
+
+/* Preview: the sheet picture, the function-icon panel, the view toggle (its captions are rows 0 to 5
+   of "Property_0") and the device web-page button */
+#define IDC_PAGE_PREVIEW 1235
+#define IDC_PAGE_FUNCTION_ICONS 1123
+#define IDC_PAGE_VIEW 1130
+#define IDC_PAGE_DEVICE_WEB_PAGE 1201
+
+/* Hint line, the line the logo sits on, the Default button */
+#define IDC_PAGE_HINT_ICON 1015
+#define IDC_PAGE_HINT_TEXT 1016
+#define IDC_PAGE_LOGO_LINE 1074
+#define IDC_PAGE_DEFAULT 1032
+
+/* Pictures of ZUNTAR_R (image, mask): the stop icon and the hint icon */
+#define IDB_STOP_ICON 198
+#define IDB_STOP_ICON_MASK 199
+#define IDB_HINT_ICON 410
+#define IDB_HINT_ICON_MASK 411
+
+#endif
