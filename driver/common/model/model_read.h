@@ -10,14 +10,6 @@
 #include "common/system/key_compare.h"
 #include "winplat/windows.h"
 
-// SameKeyNoCase and SameKeyFieldNoCase (key_compare.h) under the names the command line's model
-// views and the option text tables call them by.
-inline bool SameKey(LPCSTR a, LPCSTR b) { return SameKeyNoCase(a, b); }
-inline bool SameKeyField(const char* field, size_t cchField, LPCSTR text)
-{
-    return SameKeyFieldNoCase(field, cchField, text);
-}
-
 // The 8-bit text at `offset` into `dst`, cut to the field (cbDst - 1 bytes); empty when the offset is
 // 0 or the text cannot be read.
 void ReadTextCut(VPDFILE* vf, DWORD offset, LPSTR dst, size_t cbDst);

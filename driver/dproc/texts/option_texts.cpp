@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/system/key_compare.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {
@@ -110,7 +111,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
             if (key[0] == '\0') {
                 break;
             }
-            if (SameKeyField(key, kOptionKeyBytes, name)) {
+            if (SameKeyFieldNoCase(key, kOptionKeyBytes, name)) {
                 WCHAR text[48] = {};
                 if (ReadWideTextKeep(vf, item.dwWideValue, text, cch)) {
                     SetOptionRowTextAt(row, cch, text);
