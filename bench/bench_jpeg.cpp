@@ -88,7 +88,8 @@ const Picture& PictureFor(int megapixels, int channels)
 
 void SetCounters(benchmark::State& state, const Picture& p, size_t bytes)
 {
-    state.counters["MP/s"] = benchmark::Counter(double(p.width) * p.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MP/s"] =
+        benchmark::Counter(double(p.width) * p.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["bytes"] = double(bytes);
 }
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/settings/settings_template.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
-#include "common/settings/settings_template.h"
 #include "drender/out/spool_store.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -68,10 +68,7 @@ struct BenchPdev {
             Spool_Reset(pdev->pPageStore, TRUE);
         }
     }
-    unsigned long long Written() const
-    {
-        return pdev->pPageStore ? pdev->pPageStore->dwDataSize : g_spooled;
-    }
+    unsigned long long Written() const { return pdev->pPageStore ? pdev->pPageStore->dwDataSize : g_spooled; }
 };
 
 // One small-operator step: a cursor move, a one-point line, a stroke (8 + 8 + 1 bytes) and a text

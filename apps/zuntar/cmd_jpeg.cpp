@@ -58,8 +58,8 @@ std::string ParseNetpbm(const std::string& data, Netpbm* pic)
     pic->channels = data[1] == '5' ? 1 : 3;
     size_t pos = 2;
     uint64_t w = 0, h = 0, maxval = 0;
-    if (!ReadNumber(data, pos, w) || !ReadNumber(data, pos, h) || !ReadNumber(data, pos, maxval) || pos >= data.size() ||
-        !std::isspace(static_cast<unsigned char>(data[pos]))) {
+    if (!ReadNumber(data, pos, w) || !ReadNumber(data, pos, h) || !ReadNumber(data, pos, maxval) ||
+        pos >= data.size() || !std::isspace(static_cast<unsigned char>(data[pos]))) {
         return "bad header";
     }
     ++pos;  // the single white-space character before the samples
@@ -128,8 +128,8 @@ int RunJpeg(const Args& args)
     int quality = kDefaultQuality;
     if (args.size() == 3) {
         const std::string& q = args[2];
-        if (q.empty() || q.size() > 3 || q.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(q) < 1 || std::stoi(q) > 100) {
+        if (q.empty() || q.size() > 3 || q.find_first_not_of("0123456789") != std::string::npos || std::stoi(q) < 1 ||
+            std::stoi(q) > 100) {
             return Fail("quality must be a number from 1 to 100: " + q);
         }
         quality = std::stoi(q);

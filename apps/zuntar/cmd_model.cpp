@@ -29,9 +29,12 @@ struct ShapeName {
 };
 
 const ShapeName kShapeNames[] = {
-    {"items", SectionShape::Items},         {"range", SectionShape::Range},
-    {"table64", SectionShape::Table64},     {"table288", SectionShape::Table288},
-    {"commands", SectionShape::ColorCommands}, {"templates", SectionShape::Templates},
+    {"items", SectionShape::Items},
+    {"range", SectionShape::Range},
+    {"table64", SectionShape::Table64},
+    {"table288", SectionShape::Table288},
+    {"commands", SectionShape::ColorCommands},
+    {"templates", SectionShape::Templates},
     {"table8", SectionShape::ShortTable},
 };
 
@@ -63,11 +66,14 @@ int ShowLists(inspect::ModelFile* file, const std::string& list)
     const std::u16string fontModule = WindowsPath(DriverDir() + "/ZUNTAR_F.DLL");
     std::string report;
     switch (inspect::ShowModelLists(file, list, fontModule.c_str(), report)) {
-    case inspect::ListsResult::NoModelRecord: return Fail("the model record cannot be built");
+    case inspect::ListsResult::NoModelRecord:
+        return Fail("the model record cannot be built");
     case inspect::ListsResult::NoSuchList:
-        return Fail("no list " + list + " (a list section such as PaperSize, or DeviceOption, MediaListSet, "
+        return Fail("no list " + list +
+                    " (a list section such as PaperSize, or DeviceOption, MediaListSet, "
                     "XLFontSubList)");
-    case inspect::ListsResult::Shown: break;
+    case inspect::ListsResult::Shown:
+        break;
     }
     Print(report);
     return 0;
@@ -132,9 +138,14 @@ int RunShow(const Args& args)
         inspect::ShowModelFile(model, kind, base, report);
     } else {
         switch (inspect::ShowSection(model, kind, section, shape, report)) {
-        case inspect::SectionResult::NoSections: status = Fail(base + " has no sections"); break;
-        case inspect::SectionResult::NoSuchSection: status = Fail("no section " + section + " in " + base); break;
-        case inspect::SectionResult::Shown: break;
+        case inspect::SectionResult::NoSections:
+            status = Fail(base + " has no sections");
+            break;
+        case inspect::SectionResult::NoSuchSection:
+            status = Fail("no section " + section + " in " + base);
+            break;
+        case inspect::SectionResult::Shown:
+            break;
         }
     }
     Print(report);

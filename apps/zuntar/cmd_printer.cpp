@@ -153,13 +153,20 @@ std::string Text(LPCWSTR s) { return s ? Utf8(s) : std::string(); }
 const char* TypeName(DWORD type)
 {
     switch (type) {
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    case REG_QWORD: return "REG_QWORD";
-    default: return "REG_NONE";
+    case REG_SZ:
+        return "REG_SZ";
+    case REG_EXPAND_SZ:
+        return "REG_EXPAND_SZ";
+    case REG_BINARY:
+        return "REG_BINARY";
+    case REG_DWORD:
+        return "REG_DWORD";
+    case REG_MULTI_SZ:
+        return "REG_MULTI_SZ";
+    case REG_QWORD:
+        return "REG_QWORD";
+    default:
+        return "REG_NONE";
     }
 }
 
@@ -287,8 +294,8 @@ int List()
         return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, b, n, need, &count);
     });
     DWORD needed = 0, count = 0;
-    if (buf.empty() || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()),
-                                      &needed, &count)) {
+    if (buf.empty() ||
+        !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed, &count)) {
         return PrinterFail("cannot list the printers", GetLastError());
     }
     auto* p = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
@@ -444,8 +451,8 @@ int DataList(const Args& args)
         }
         std::string bytes = data.substr(0, db);
         std::string preview = type == REG_DWORD && db == 4 ? std::to_string(*reinterpret_cast<DWORD*>(bytes.data()))
-                              : type == REG_SZ ? "\"" + Utf8(WideOf(bytes).c_str()) + "\""
-                                               : Hex(bytes, 16);
+                              : type == REG_SZ             ? "\"" + Utf8(WideOf(bytes).c_str()) + "\""
+                                                           : Hex(bytes, 16);
         std::printf("%-24s %-13s %7u  %s\n", Utf8(name.data()).c_str(), TypeName(type), db, preview.c_str());
     }
 }
@@ -482,7 +489,8 @@ int DataGet(const Args& args)
 
 int DataSet(const Args& args)
 {
-    const char* usage = "usage: zuntar printer data set NAME VALUE (--dword N | --string TEXT | --hex HEX | --file PATH)";
+    const char* usage =
+        "usage: zuntar printer data set NAME VALUE (--dword N | --string TEXT | --hex HEX | --file PATH)";
     if (args.size() != 4) {
         return Fail(usage);
     }

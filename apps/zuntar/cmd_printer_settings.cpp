@@ -68,7 +68,7 @@ std::string Quoted(const WCHAR* text, size_t cch)
 struct PublicField {
     const char* name;
     size_t offset;
-    int width;  // 2 or 4 (-2, -4: shown in hexadecimal); 0: a 32-character text
+    int width;                   // 2 or 4 (-2, -4: shown in hexadecimal); 0: a 32-character text
     const char* const* meaning;  // texts of values 0, 1, 2, ... (null-ended), or null
 };
 
@@ -169,23 +169,40 @@ struct CapabilityRow {
 };
 
 const CapabilityRow kCapabilities[] = {
-    {DC_FIELDS, "DC_FIELDS", Entries::None},           {DC_PAPERS, "DC_PAPERS", Entries::Words},
-    {DC_PAPERSIZE, "DC_PAPERSIZE", Entries::Points},      {DC_MINEXTENT, "DC_MINEXTENT", Entries::Extent},
-    {DC_MAXEXTENT, "DC_MAXEXTENT", Entries::Extent},      {DC_BINS, "DC_BINS", Entries::Words},
-    {DC_DUPLEX, "DC_DUPLEX", Entries::None},           {DC_SIZE, "DC_SIZE", Entries::None},
-    {DC_EXTRA, "DC_EXTRA", Entries::None},            {DC_VERSION, "DC_VERSION", Entries::None},
-    {DC_DRIVER, "DC_DRIVER", Entries::None},          {DC_BINNAMES, "DC_BINNAMES", Entries::Names},
-    {DC_ENUMRESOLUTIONS, "DC_ENUMRESOLUTIONS", Entries::Pairs}, {DC_FILEDEPENDENCIES, "DC_FILEDEPENDENCIES", Entries::None},
-    {DC_TRUETYPE, "DC_TRUETYPE", Entries::None},        {DC_PAPERNAMES, "DC_PAPERNAMES", Entries::Names},
-    {DC_ORIENTATION, "DC_ORIENTATION", Entries::None},     {DC_COPIES, "DC_COPIES", Entries::None},
-    {DC_BINADJUST, "DC_BINADJUST", Entries::None},       {DC_EMF_COMPLIANT, "DC_EMF_COMPLIANT", Entries::None},
-    {DC_DATATYPE_PRODUCED, "DC_DATATYPE_PRODUCED", Entries::None}, {DC_COLLATE, "DC_COLLATE", Entries::None},
-    {DC_MANUFACTURER, "DC_MANUFACTURER", Entries::None},    {DC_MODEL, "DC_MODEL", Entries::None},
-    {DC_PERSONALITY, "DC_PERSONALITY", Entries::None},     {DC_PRINTRATE, "DC_PRINTRATE", Entries::None},
-    {DC_PRINTRATEUNIT, "DC_PRINTRATEUNIT", Entries::None},   {DC_PRINTERMEM, "DC_PRINTERMEM", Entries::None},
-    {DC_MEDIAREADY, "DC_MEDIAREADY", Entries::Names},     {DC_STAPLE, "DC_STAPLE", Entries::None},
-    {DC_PRINTRATEPPM, "DC_PRINTRATEPPM", Entries::None},    {DC_COLORDEVICE, "DC_COLORDEVICE", Entries::None},
-    {DC_NUP, "DC_NUP", Entries::None},             {DC_MEDIATYPENAMES, "DC_MEDIATYPENAMES", Entries::Names},
+    {DC_FIELDS, "DC_FIELDS", Entries::None},
+    {DC_PAPERS, "DC_PAPERS", Entries::Words},
+    {DC_PAPERSIZE, "DC_PAPERSIZE", Entries::Points},
+    {DC_MINEXTENT, "DC_MINEXTENT", Entries::Extent},
+    {DC_MAXEXTENT, "DC_MAXEXTENT", Entries::Extent},
+    {DC_BINS, "DC_BINS", Entries::Words},
+    {DC_DUPLEX, "DC_DUPLEX", Entries::None},
+    {DC_SIZE, "DC_SIZE", Entries::None},
+    {DC_EXTRA, "DC_EXTRA", Entries::None},
+    {DC_VERSION, "DC_VERSION", Entries::None},
+    {DC_DRIVER, "DC_DRIVER", Entries::None},
+    {DC_BINNAMES, "DC_BINNAMES", Entries::Names},
+    {DC_ENUMRESOLUTIONS, "DC_ENUMRESOLUTIONS", Entries::Pairs},
+    {DC_FILEDEPENDENCIES, "DC_FILEDEPENDENCIES", Entries::None},
+    {DC_TRUETYPE, "DC_TRUETYPE", Entries::None},
+    {DC_PAPERNAMES, "DC_PAPERNAMES", Entries::Names},
+    {DC_ORIENTATION, "DC_ORIENTATION", Entries::None},
+    {DC_COPIES, "DC_COPIES", Entries::None},
+    {DC_BINADJUST, "DC_BINADJUST", Entries::None},
+    {DC_EMF_COMPLIANT, "DC_EMF_COMPLIANT", Entries::None},
+    {DC_DATATYPE_PRODUCED, "DC_DATATYPE_PRODUCED", Entries::None},
+    {DC_COLLATE, "DC_COLLATE", Entries::None},
+    {DC_MANUFACTURER, "DC_MANUFACTURER", Entries::None},
+    {DC_MODEL, "DC_MODEL", Entries::None},
+    {DC_PERSONALITY, "DC_PERSONALITY", Entries::None},
+    {DC_PRINTRATE, "DC_PRINTRATE", Entries::None},
+    {DC_PRINTRATEUNIT, "DC_PRINTRATEUNIT", Entries::None},
+    {DC_PRINTERMEM, "DC_PRINTERMEM", Entries::None},
+    {DC_MEDIAREADY, "DC_MEDIAREADY", Entries::Names},
+    {DC_STAPLE, "DC_STAPLE", Entries::None},
+    {DC_PRINTRATEPPM, "DC_PRINTRATEPPM", Entries::None},
+    {DC_COLORDEVICE, "DC_COLORDEVICE", Entries::None},
+    {DC_NUP, "DC_NUP", Entries::None},
+    {DC_MEDIATYPENAMES, "DC_MEDIATYPENAMES", Entries::Names},
     {DC_MEDIATYPES, "DC_MEDIATYPES", Entries::Dwords},
 };
 
@@ -193,12 +210,17 @@ const CapabilityRow kCapabilities[] = {
 size_t EntryBytes(const CapabilityRow& c)
 {
     switch (c.entries) {
-    case Entries::Words: return 2;
+    case Entries::Words:
+        return 2;
     case Entries::Points:
-    case Entries::Pairs: return 8;
-    case Entries::Dwords: return 4;
-    case Entries::Names: return (c.index == DC_BINNAMES ? 24 : 64) * sizeof(WCHAR);
-    default: return 0;
+    case Entries::Pairs:
+        return 8;
+    case Entries::Dwords:
+        return 4;
+    case Entries::Names:
+        return (c.index == DC_BINNAMES ? 24 : 64) * sizeof(WCHAR);
+    default:
+        return 0;
     }
 }
 

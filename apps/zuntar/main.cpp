@@ -10,7 +10,7 @@ int RunModel(const Args& args);
 int RunPrinter(const Args& args);
 int RunUser(const Args& args);
 int RunJpeg(const Args& args);
-}
+}  // namespace zuntar
 
 namespace {
 
@@ -30,8 +30,10 @@ const Command kCommands[] = {
      zuntar::RunPrinter},
     {"printer", "printer add NAME [--file PATH|--ip ADDR]", "add a printer on the sample model", zuntar::RunPrinter},
     {"printer", "printer remove NAME", "remove a printer and its printer data", zuntar::RunPrinter},
-    {"printer", "printer data list|get|set|delete", "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
-     "--string T|--hex H|--file F", zuntar::RunPrinter},
+    {"printer", "printer data list|get|set|delete",
+     "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
+     "--string T|--hex H|--file F",
+     zuntar::RunPrinter},
     {"printer", "printer defaults [NAME] [--all]", "the printer's default DEVMODE (--all: every private field)",
      zuntar::RunPrinter},
     {"printer", "printer caps [NAME]", "the printer's answers to the DC_* capability queries", zuntar::RunPrinter},

@@ -1,7 +1,4 @@
 // Entry point of ZUNTAR_D.DLL.
 #include "ddproc/exports.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
-{
-    return TRUE;
-}
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

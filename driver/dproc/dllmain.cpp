@@ -2,7 +2,4 @@
 #include "dproc/exports.h"
 #include "dproc/startup/ui_startup.h"
 
-BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved)
-{
-    return UiProcDllMain(hinst, reason, reserved);
-}
+BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) { return UiProcDllMain(hinst, reason, reserved); }

@@ -16,6 +16,7 @@ namespace {
 constexpr DWORD kPublicFields = 0x02003F0F;
 
 // The private settings shown without `all`.
+// clang-format off
 const char* const kMainPrivateFields[] = {
     "szModelCode", "szPDLName", "nOrientation", "nPaperSize", "sizPaper.cx", "sizPaper.cy", "rcMargin.left",
     "rcMargin.top", "rcMargin.right", "rcMargin.bottom", "nOutPaperSize", "sizInUserDefPaperMM.cx",
@@ -25,6 +26,7 @@ const char* const kMainPrivateFields[] = {
     "byResolution", "nResoH", "nResoV", "nResoBit", "nCharRGBColor", "CharRGBSc.szProfileName", "nTTFont",
     "nFontDownLoad", "SubFontEntryNum",
 };
+// clang-format on
 
 std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
 {
@@ -34,12 +36,18 @@ std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
         return std::to_string(v);
     };
     switch (f.type) {
-    case SettingsFieldType::U8: return number(BYTE{});
-    case SettingsFieldType::I8: return number(int8_t{});
-    case SettingsFieldType::U16: return number(WORD{});
-    case SettingsFieldType::I16: return number(SHORT{});
-    case SettingsFieldType::I32: return number(LONG{});
-    case SettingsFieldType::U32: return number(DWORD{});
+    case SettingsFieldType::U8:
+        return number(BYTE{});
+    case SettingsFieldType::I8:
+        return number(int8_t{});
+    case SettingsFieldType::U16:
+        return number(WORD{});
+    case SettingsFieldType::I16:
+        return number(SHORT{});
+    case SettingsFieldType::I32:
+        return number(LONG{});
+    case SettingsFieldType::U32:
+        return number(DWORD{});
     case SettingsFieldType::Text8: {
         CHAR text[512];
         GetFieldTextA(at, f.width, text, sizeof text);

@@ -77,10 +77,7 @@ std::string Text16(VPDFILE* vf, DWORD at)
     return at && Vpd_ReadWString(vf, at, buf, kVpdMaxText + 1) ? Printable(Utf8(buf)) : std::string();
 }
 
-std::string Field(const char* field, size_t size)
-{
-    return Printable(std::string(field, strnlen(field, size)));
-}
+std::string Field(const char* field, size_t size) { return Printable(std::string(field, strnlen(field, size))); }
 
 bool SameNoCase(const std::string& a, const char* b)
 {
@@ -169,7 +166,7 @@ void ListSections(VPDFILE* vf, const std::string& file, bool shortHeaders, std::
 {
     auto sections = Sections(vf, shortHeaders);
     Appendf(out, "%s: %u bytes, %zu sections (%s headers)\n", file.c_str(), vf->dwSize, sections.size(),
-                 shortHeaders ? "short" : "long");
+            shortHeaders ? "short" : "long");
     Appendf(out, "  %-8s  %-31s  %7s%s\n", "offset", "section", "entries", shortHeaders ? "" : "  default");
     for (const auto& s : sections) {
         std::string def = s.defaultItem ? "  " + ItemName(vf, s.defaultItem) : std::string();
@@ -192,7 +189,7 @@ void ShowItems(VPDFILE* vf, const SectionRef& s, std::string& out)
         std::string wide = Text16(vf, item.dwWideValue);
         std::string ansi = Text8(vf, item.dwAnsiValue);
         Appendf(out, "  0x%06X  %-24s %s%s\n", at, name.c_str(), wide.empty() ? "" : ("\"" + wide + "\"").c_str(),
-                     at == s.defaultItem ? "  (default)" : "");
+                at == s.defaultItem ? "  (default)" : "");
         if (!ansi.empty() && ansi != wide) {
             Appendf(out, "  %8s  %-24s 8-bit \"%s\"\n", "", "", ansi.c_str());
         }
@@ -277,13 +274,27 @@ void ShowEntries(VPDFILE* vf, const SectionRef& s, Shape shape, std::string& out
     }
     Appendf(out, "\n");
     switch (shape) {
-    case Shape::Items: ShowItems(vf, s, out); break;
-    case Shape::Range: ShowRange(vf, s, out); break;
-    case Shape::Table64: ShowTable(vf, EntryAt(vf, s, 0), 64, out); break;
-    case Shape::Table288: ShowTable(vf, EntryAt(vf, s, 0), 288, out); break;
-    case Shape::ShortTable: ShowTable(vf, EntryAt(vf, s, 0), 64, out); break;
-    case Shape::ColorCommands: ShowCommands(vf, s, false, out); break;
-    case Shape::Templates: ShowCommands(vf, s, true, out); break;
+    case Shape::Items:
+        ShowItems(vf, s, out);
+        break;
+    case Shape::Range:
+        ShowRange(vf, s, out);
+        break;
+    case Shape::Table64:
+        ShowTable(vf, EntryAt(vf, s, 0), 64, out);
+        break;
+    case Shape::Table288:
+        ShowTable(vf, EntryAt(vf, s, 0), 288, out);
+        break;
+    case Shape::ShortTable:
+        ShowTable(vf, EntryAt(vf, s, 0), 64, out);
+        break;
+    case Shape::ColorCommands:
+        ShowCommands(vf, s, false, out);
+        break;
+    case Shape::Templates:
+        ShowCommands(vf, s, true, out);
+        break;
     }
 }
 
@@ -310,13 +321,13 @@ void ShowConstraintHeader(VPDFILE* vf, const std::string& file, std::string& out
     static_assert(sizeof h == 240);
     int got = Vpd_Read(vf, &h, sizeof h, 0);
     Appendf(out, "%s: %u bytes, constraint rule file%s\n", file.c_str(), vf->dwSize,
-                 got < static_cast<int>(sizeof h) ? " (header cut short)" : "");
+            got < static_cast<int>(sizeof h) ? " (header cut short)" : "");
     Appendf(out, "  rules       %6d at 0x%06X\n", h.rules, h.ruleOffset);
     Appendf(out, "  conditions  %6d at 0x%06X\n", h.conditions, h.conditionOffset);
     Appendf(out, "  tokens      %6d at 0x%06X\n", h.tokens, h.tokenOffset);
     Appendf(out, "  actions     %6d at 0x%06X\n", h.actions, h.actionOffset);
     Appendf(out, "  version     %s = %s\n", Field(h.versionKey, sizeof h.versionKey).c_str(),
-                 Field(h.versionText, sizeof h.versionText).c_str());
+            Field(h.versionText, sizeof h.versionText).c_str());
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "common/model/dev_options.h"
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
+#include "common/model/xl_font_list.h"
 #include "common/settings/settings_template.h"
 #include "common/system/key_compare.h"
-#include "common/model/xl_font_list.h"
 #include "inspect/inspect.h"
 #include "inspect/inspect_internal.h"
 
@@ -26,7 +26,11 @@ struct ListView {
     int textChars;
 };
 
-#define LIST(section, member, row, chars) {section, offsetof(MODELINFO, member), sizeof(row), chars}
+#define LIST(section, member, row, chars)                                                                              \
+    {                                                                                                                  \
+        section, offsetof(MODELINFO, member), sizeof(row), chars                                                       \
+    }
+// clang-format off
 const ListView kLists[] = {
     LIST("PaperSize", pPaperSize, PAPERSIZEROW, 48),
     LIST("OutPaperSize", pOutPaperSize, OUTPAPERROW, 48),
@@ -60,6 +64,7 @@ const ListView kLists[] = {
     LIST("OHP_Interleave", pOHPInterleave, OUTTRAYROW, 48),
     LIST("PaperArrangement", pPaperArrangement, OUTTRAYROW, 48),
 };
+// clang-format on
 #undef LIST
 
 const BYTE* ListRows(const MODELINFO* mi, const ListView& v)
@@ -144,6 +149,7 @@ void ShowRecord(const MODELINFO* mi, std::string& out)
 {
     const MODELINFO& m = *mi;
     Appendf(out, "Model record\n  features:");
+    // clang-format off
     static const char* const kNames[MF_Count] = {
         "SeparatePagePrint", "OHP_Interleave", "ColorAdjustment", "ColorSeparation", "TonerSave", "Point4Character",
         "DiminBarcode", "ImageCompression", "QualityOption", "ColorProfileSource", "ColorAdjustIccProf", "ColorSetting",
@@ -159,6 +165,7 @@ void ShowRecord(const MODELINFO* mi, std::string& out)
         "ImageShiftPrint", "FCoverPrint", "BCoverPrint", "OHPPrint", "UserAuthentication(2)", "AccountTrackSetting",
         "MultiDepartmentMng", "EmailNotify", "TreeDomainName", "ExpenseCode", "ExpenseCodePassword", "Dlg_MediaType",
         "InterimAuthenticSetting"};
+    // clang-format on
     int column = 12;
     for (int f = 0; f < MF_Count; ++f) {
         const LONG value = m.aFeature[f];
@@ -179,14 +186,14 @@ void ShowRecord(const MODELINFO* mi, std::string& out)
     const LONG rate = m.nPrintRate;
     const LONG ppm = m.nPrintRatePPM;
     Appendf(out, "\n  copies %d to %d; custom paper %d-%d x %d-%d (0.1 mm)\n", m.nCopiesMin, m.nCopiesMax,
-                 static_cast<int>(m.nCustomWidthMin), static_cast<int>(m.nCustomWidthMax),
-                 static_cast<int>(m.nCustomLengthMin), static_cast<int>(m.nCustomLengthMax));
+            static_cast<int>(m.nCustomWidthMin), static_cast<int>(m.nCustomWidthMax),
+            static_cast<int>(m.nCustomLengthMin), static_cast<int>(m.nCustomLengthMax));
     Appendf(out, "  print rate %d (%d a minute), unit %d; colour %s; staple %s; PDL %d.%d; encryption %s\n",
-                 static_cast<int>(rate), static_cast<int>(ppm), m.byPrintRateUnit, m.bColorDevice ? "yes" : "no",
-                 m.bStaple ? "yes" : "no", m.nPdlMajor, m.nPdlMinor,
-                 m.byMachineEncryption == kMachineEncryptionAES ? "AES" : (m.byMachineEncryption ? "other" : "-"));
+            static_cast<int>(rate), static_cast<int>(ppm), m.byPrintRateUnit, m.bColorDevice ? "yes" : "no",
+            m.bStaple ? "yes" : "no", m.nPdlMajor, m.nPdlMinor,
+            m.byMachineEncryption == kMachineEncryptionAES ? "AES" : (m.byMachineEncryption ? "other" : "-"));
     Appendf(out, "  paper figure %d; user-interface language 0x%04X\n", static_cast<int>(m.nPaperFigure),
-                 static_cast<unsigned>(m.nUILanguage));
+            static_cast<unsigned>(m.nUILanguage));
     const MACHINEROW* machines = m.pMachineInfo;
     const LONG machineRows = m.nMachineRows;
     for (LONG i = 0; machines && i + 1 < machineRows; ++i) {
@@ -216,10 +223,12 @@ void ShowDeviceOptions(const DEVOPTIONDEF* defs, std::string& out)
 
 void ShowMediaListSet(const MEDIALISTSET* set, std::string& out)
 {
+    // clang-format off
     const std::pair<const char*, const OPTIONROW*> lists[] = {
         {"sizes", set->pSizes},     {"orientations", set->pOrientations}, {"media types", set->pTypes},
         {"weights", set->pWeights}, {"colours", set->pColors},            {"pre-punched", set->pPrePunched},
     };
+    // clang-format on
     for (const auto& [name, rows] : lists) {
         Appendf(out, "Media list set, %s\n", name);
         ShowRows(reinterpret_cast<const BYTE*>(rows), sizeof(OPTIONROW), 48, nullptr, out);
@@ -239,7 +248,7 @@ void ShowFontSubstitutions(VPDFILE* vf, LPCWSTR fontModulePath, std::string& out
     Appendf(out, "Font substitutions: %u\n", static_cast<unsigned>(tmpl.SubFontEntryNum));
     for (int k = 0; k < tmpl.SubFontEntryNum && k < kFontSubstitutionSlots; ++k) {
         Appendf(out, "  %-31s -> %-31s (resident font %u)\n", tmpl.SubTTFontName[k], tmpl.SubPrnFontName[k],
-                     static_cast<unsigned>(tmpl.bySubPrnFontIndex[k]));
+                static_cast<unsigned>(tmpl.bySubPrnFontIndex[k]));
     }
 }
 

@@ -7,13 +7,13 @@
 // by entry.
 #include <string>
 
-#include "dproc/texts/color_lists.h"
-#include "dproc/texts/disp_tables.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/startup/ui_startup.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
-#include "dproc/startup/ui_startup.h"
 #include "inspect/inspect.h"
 #include "inspect/inspect_internal.h"
 
@@ -53,13 +53,13 @@ void ShowVersions(std::string& out)
     Appendf(out, "versions\n");
     Appendf(out, "  driver        %s\n", Line(GetVersionText(VT_Driver)).c_str());
     Appendf(out, "  model data    %s  (basic %s, UI set-up %s, localisation %s, command %s, constraints %s)\n",
-                 Line(data).c_str(), Line(GetVersionText(VT_Basic)).c_str(), Line(GetVersionText(VT_UISetup)).c_str(),
-                 Line(GetVersionText(VT_Localize)).c_str(), Line(GetVersionText(VT_Command)).c_str(),
-                 Line(GetVersionText(VT_Cst)).c_str());
+            Line(data).c_str(), Line(GetVersionText(VT_Basic)).c_str(), Line(GetVersionText(VT_UISetup)).c_str(),
+            Line(GetVersionText(VT_Localize)).c_str(), Line(GetVersionText(VT_Command)).c_str(),
+            Line(GetVersionText(VT_Cst)).c_str());
     Appendf(out, "settings\n");
     Appendf(out, "  vendor        %s\n", Line(GetCompanyName()).c_str());
     Appendf(out, "  order page    %s (button %s)\n", *GetConsumablesUrl() ? GetConsumablesUrl() : "(none)",
-                 GetOrderButtonShown() ? "shown" : "hidden");
+            GetOrderButtonShown() ? "shown" : "hidden");
     Appendf(out, "  download mgr  %s\n", *GetDLManagerFileName() ? GetDLManagerFileName() : "(none)");
 }
 
@@ -121,7 +121,7 @@ bool ShowOptionTable(const std::string& name, std::string& out)
         Appendf(out, "option table %s (%u-byte rows)\n", name.c_str(), OptionTableInfo(id).rowSize);
         for (DWORD r = 0; r < OptionTableRowCount(id); ++r) {
             Appendf(out, "  %6d  %-32s %s\n", OptionTableRowId(id, r), OptionTableKey(id, r),
-                         Line(OptionTableText(id, r)).c_str());
+                    Line(OptionTableText(id, r)).c_str());
         }
         return true;
     }

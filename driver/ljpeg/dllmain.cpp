@@ -1,7 +1,4 @@
 // Entry point of ZUNTAR_J.DLL.
 #include "ljpeg/exports.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
-{
-    return TRUE;
-}
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -16,10 +16,10 @@ struct JPEGENCDESC {
     DWORD nWidth;
     DWORD nHeight;
     LONG lStride;
-    WORD wBitCount;       // 8 (gray), 16 (5-5-5), 24 or 32
-    BYTE byQuality;       // 1..100
-    BYTE bySampling;      // chroma sampling: 0 = 2 x 2, 1 = 2 x 1, 2 = 1 x 1
-    BYTE byBlueFirst;     // 1: B, G, R bytes (16 bits: red in bits 10-14); other: R, G, B (red in bits 0-4)
+    WORD wBitCount;    // 8 (gray), 16 (5-5-5), 24 or 32
+    BYTE byQuality;    // 1..100
+    BYTE bySampling;   // chroma sampling: 0 = 2 x 2, 1 = 2 x 1, 2 = 1 x 1
+    BYTE byBlueFirst;  // 1: B, G, R bytes (16 bits: red in bits 10-14); other: R, G, B (red in bits 0-4)
 };
 static_assert(sizeof(JPEGENCDESC) == 48, "JPEGENCDESC layout");
 static_assert(offsetof(JPEGENCDESC, cbPixels) == 8 && offsetof(JPEGENCDESC, pOutput) == 16 &&
@@ -44,7 +44,7 @@ static_assert(offsetof(JPEGENCDESC, cbPixels) == 8 && offsetof(JPEGENCDESC, pOut
 #define JPEG_ERR_APP0 0x90
 #define JPEG_ERR_DHT 0x40
 #define JPEG_ERR_DQT 0x50
-#define JPEG_ERR_SOF0 0x70   // also: width or height above 65535, which a JPEG frame cannot carry
+#define JPEG_ERR_SOF0 0x70  // also: width or height above 65535, which a JPEG frame cannot carry
 #define JPEG_ERR_SCAN 0x80
 
 // Compresses one image to a baseline JFIF file. Mode 0 measures (cbOutput := size), mode 1

@@ -47,13 +47,13 @@ struct JpegMcu {
 
 // What the row fetcher reads: the pixel block and the image geometry.
 struct JpegSource {
-    JpegStream* input;    // memory stream over the pixel block
+    JpegStream* input;  // memory stream over the pixel block
     uint64_t width;
     uint64_t height;
-    uint64_t rowBytes;    // row length in the pixel block
-    uint64_t rowsInBlock; // how many whole rows the pixel block holds (capacity / rowBytes)
-    uint32_t mcuWidth;    // 8 or 16
-    uint32_t mcuHeight;   // 8 or 16
+    uint64_t rowBytes;     // row length in the pixel block
+    uint64_t rowsInBlock;  // how many whole rows the pixel block holds (capacity / rowBytes)
+    uint32_t mcuWidth;     // 8 or 16
+    uint32_t mcuHeight;    // 8 or 16
     bool blueFirst;
 };
 
@@ -64,23 +64,23 @@ typedef bool (*JpegFetchFn)(const JpegSource* src, uint64_t mcuX, uint64_t mcuY,
 // Per component of the frame.
 struct JpegComponent {
     uint8_t id;
-    uint8_t h, v;                 // sampling factors
-    uint8_t quantId;              // 0 luminance, 1 chrominance
+    uint8_t h, v;     // sampling factors
+    uint8_t quantId;  // 0 luminance, 1 chrominance
     int16_t dcPredictor;
     const JpegHuffCodes* dc;
     const JpegHuffCodes* ac;
     // Division by the divisor q = 8 x table value, rounding half away from zero, done as
     // ((|c| + q / 2) >> 3) x reciprocal >> 20, which is exact for every coefficient the DCT gives.
-    uint16_t half[64];            // q / 2, row order
-    uint32_t reciprocal[64];      // ceil(2^20 / table value)
+    uint16_t half[64];        // q / 2, row order
+    uint32_t reciprocal[64];  // ceil(2^20 / table value)
 };
 
 // Entropy coder state of a scan: a 64-bit bit buffer and the coded bytes not yet handed to the
 // output (drained whenever they pass kJpegDrainLevel; one MCU never codes more than 3,000 bytes).
 struct JpegScanWriter {
-    uint64_t bits;                // pending bits, in the low end
-    int freeBits;                 // room left in `bits`
-    int used;                     // bytes in `buffer`
+    uint64_t bits;  // pending bits, in the low end
+    int freeBits;   // room left in `bits`
+    int used;       // bytes in `buffer`
     alignas(16) uint8_t buffer[8192];
 };
 
@@ -90,12 +90,12 @@ constexpr int kJpegDrainLevel = 4096;
 typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
 struct JpegEncodeParams {
-    uint16_t version;             // 1
-    uint16_t reserved;            // 0
-    uint8_t quality;              // 1..100
-    uint8_t sampling;             // 0 (2 x 2), 1 (2 x 1), 2 (1 x 1)
-    uint16_t restartInterval;     // 0: no restart markers
-    uint8_t pass;                 // kJpegPassMeasure or kJpegPassWrite
+    uint16_t version;          // 1
+    uint16_t reserved;         // 0
+    uint8_t quality;           // 1..100
+    uint8_t sampling;          // 0 (2 x 2), 1 (2 x 1), 2 (1 x 1)
+    uint16_t restartInterval;  // 0: no restart markers
+    uint8_t pass;              // kJpegPassMeasure or kJpegPassWrite
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
 };
@@ -118,7 +118,6 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
-
 // Quantised value of coefficient i of a block.
 inline int32_t JpegQuantise(const JpegComponent* c, int i, int32_t coef)
 {
@@ -130,5 +129,5 @@ inline int32_t JpegQuantise(const JpegComponent* c, int i, int32_t coef)
 
 // Runs the whole coding over one pass. Returns the measured size (measuring pass) or the bytes
 // written (writing pass); 0 when the pass failed, with the failing steps' bits added to *status.
-uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* params, JpegStream* input,
-                         JpegStream* output, uint16_t* status);
+uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* params, JpegStream* input, JpegStream* output,
+                         uint16_t* status);

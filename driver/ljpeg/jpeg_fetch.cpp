@@ -40,8 +40,7 @@ struct RgbBytes {
 
 // Where the pixels of one MCU line start, and how many lie inside the image; false when the
 // pixels read would pass the end of the pixel block.
-bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint32_t count,
-                const uint8_t** line)
+bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint32_t count, const uint8_t** line)
 {
     // The pixel block is bottom-up: image row r is (height - 1 - r) rows from its start.
     const uint64_t rowsUp = s->height - 1 - row;

@@ -14,7 +14,7 @@ constexpr uint64_t kMaxDimension = 0xFFFF;
 struct Frame {
     int componentCount;
     JpegComponent comp[3];
-    uint8_t quant[2][64];          // table values, row order
+    uint8_t quant[2][64];  // table values, row order
     uint32_t mcuWidth, mcuHeight;
 };
 

@@ -114,8 +114,8 @@ bool CountWriteBits(JpegStream* s, int count, uint32_t value)
 }
 
 const JpegStreamOps kCountingOps = {
-    IgnoreOrder,   IgnoreOrder,    Tell,         CountSeek,      CountRead,     CountReadByte, CountRead16,
-    CountRead,     CountWriteBit,  CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, CountWriteBits,
+    IgnoreOrder, IgnoreOrder,   Tell,           CountSeek,    CountRead,    CountReadByte,  CountRead16,
+    CountRead,   CountWriteBit, CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, CountWriteBits,
 };
 
 // ---- memory stream ---------------------------------------------------------------------------
@@ -276,7 +276,7 @@ bool MemWriteBits(JpegStream* s, int count, uint32_t value)
 }
 
 const JpegStreamOps kMemoryOps = {
-    SetReadOrder, SetWriteOrder, Tell,        MemSeek,   MemReadBit,   MemReadByte,  MemRead16,
+    SetReadOrder, SetWriteOrder, Tell,         MemSeek,    MemReadBit, MemReadByte,  MemRead16,
     MemRead32,    MemWriteBit,   MemWriteByte, MemWrite16, MemWrite32, MemFlushBits, MemWriteBits,
 };
 

@@ -26,17 +26,17 @@ struct JpegStreamOps {
 
 struct JpegStream {
     const JpegStreamOps* ops;
-    uint8_t* data;        // memory stream: the buffer (null for the counting stream)
-    uint64_t capacity;    // memory stream: the buffer's size; counting stream: the largest size it reports
+    uint8_t* data;      // memory stream: the buffer (null for the counting stream)
+    uint64_t capacity;  // memory stream: the buffer's size; counting stream: the largest size it reports
     uint64_t position;
-    uint64_t highWater;   // counting stream: the largest position reached, the measured size
-    uint32_t bitByte;     // pending bits of a partial byte, in the low bits
-    int bitCount;         // how many bits are pending (0..7)
-    uint32_t readBitByte; // memory stream: the byte being read bit by bit
-    int readBitCount;     // how many of its bits are left
+    uint64_t highWater;    // counting stream: the largest position reached, the measured size
+    uint32_t bitByte;      // pending bits of a partial byte, in the low bits
+    int bitCount;          // how many bits are pending (0..7)
+    uint32_t readBitByte;  // memory stream: the byte being read bit by bit
+    int readBitCount;      // how many of its bits are left
     bool readLittleEndian;
     bool writeLittleEndian;
-    uint16_t* status;     // the call's status word: failures add JPEG_ERR_STREAM to it
+    uint16_t* status;  // the call's status word: failures add JPEG_ERR_STREAM to it
 };
 
 // The largest file the encoder reports: cbOutput is 32 bits wide.

@@ -18,7 +18,7 @@ extern const uint8_t kJpegBaseQuant[2][64];
 struct JpegHuffTable {
     uint8_t tableClass;  // 0 DC, 1 AC
     uint8_t id;
-    uint8_t bits[16];    // number of codes of each length 1..16
+    uint8_t bits[16];  // number of codes of each length 1..16
     const uint8_t* values;
     int valueCount;
 };

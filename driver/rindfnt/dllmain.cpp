@@ -1,7 +1,7 @@
 // Entry point and exports of ZUNTAR_F.DLL.
+#include "common/model/xl_font_list.h"
 #include "rindfnt/exports.h"
 #include "rindfnt/xl_font_data.h"
-#include "common/model/xl_font_list.h"
 
 #include <type_traits>
 

@@ -182,7 +182,8 @@ BOOL XLFont_Init(int mode)
         const DWORD size = SizeofResource(g_module, found);
         XLFONTITEM item{};
         char ansi[33] = {};
-        const bool read = res && (mode == 0 ? ReadMetricsFace(res, size, &item, ansi) : ReadPfmFace(res, size, &item, ansi));
+        const bool read =
+            res && (mode == 0 ? ReadMetricsFace(res, size, &item, ansi) : ReadPfmFace(res, size, &item, ansi));
         if (!read) {
             return FALSE;
         }

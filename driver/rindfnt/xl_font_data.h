@@ -31,7 +31,7 @@ constexpr DWORD kPfmFaceOffset = 39;             // u32 dfFace
 
 // One listed family (68 bytes).
 struct XLFONTITEM {
-    WORD wNumber;   // family number, counted from 1 in resource order
+    WORD wNumber;     // family number, counted from 1 in resource order
     BYTE abName[64];  // UTF-16 (mode 0) or 8-bit (other modes) family name, zero-padded
     WORD wCharset;
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/testkit.h"
 #include "common/model/vpd_reader.h"
+#include "testkit/testkit.h"
 #include "vpdc/vpdc.h"
 
 namespace vpdtest {

@@ -60,8 +60,9 @@ inline void Entry(VPDFILE* vf, DWORD at, Digest& d)
     Texts(vf, item.dwAnsiValue, d);
     Texts(vf, item.dwWideValue, d);
     BYTE rec[620] = {};
-    BOOL (*const reads[])(VPDFILE*, DWORD, LPVOID) = {Vpd_ReadRec28,  Vpd_ReadRec32,  Vpd_ReadRec148,
-                                                      Vpd_ReadRec156, Vpd_ReadRec320, Vpd_ReadRec620};
+    BOOL(*const reads[])
+    (VPDFILE*, DWORD, LPVOID) = {Vpd_ReadRec28,  Vpd_ReadRec32,  Vpd_ReadRec148,
+                                 Vpd_ReadRec156, Vpd_ReadRec320, Vpd_ReadRec620};
     for (auto read : reads) {
         std::memset(rec, 0, sizeof rec);
         d.Value(read(vf, at, rec));

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/testkit.h"
 #include "common/model/vpd_reader.h"
+#include "testkit/testkit.h"
 
 namespace {
 
@@ -214,8 +214,8 @@ TEST_F(SampleModelTest, ConstraintFileHeader)
 TEST_F(SampleModelTest, ZuntarModelShow)
 {
     auto run = [](const std::string& args) {
-        std::string cmd = std::string(ZUNTAR_PROGRAM) + " --driver-dir '" + testkit::DriverDir() + "' model show " + args +
-                          " 2>&1";
+        std::string cmd =
+            std::string(ZUNTAR_PROGRAM) + " --driver-dir '" + testkit::DriverDir() + "' model show " + args + " 2>&1";
         std::string out;
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[512];

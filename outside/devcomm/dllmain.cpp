@@ -1,7 +1,4 @@
 // Entry point of ZUNTAR_B.DLL.
 #include "devcomm/exports.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
-{
-    return TRUE;
-}
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -4,9 +4,9 @@
 // ColorHLSToRGB), which are also the system library "shlwapi.dll".
 #include <algorithm>
 
+#include "comctl/comctl_internal.h"
 #include "kernel/internal.h"
 #include "user/dlg_template.h"
-#include "comctl/comctl_internal.h"
 #include "winplat/commdlg.h"
 
 namespace zplat::comctl {
@@ -40,8 +40,8 @@ int HueToRgb(int n1, int n2, int hue)
 
 constexpr int kCell = 18;
 constexpr int kColumns = 8;
-constexpr UINT kGetColor = WM_USER + 1;  // grid: the selected cell's colour
-constexpr UINT kSetColors = WM_USER + 2; // grid: wParam count, lParam COLORREF array
+constexpr UINT kGetColor = WM_USER + 1;   // grid: the selected cell's colour
+constexpr UINT kSetColors = WM_USER + 2;  // grid: wParam count, lParam COLORREF array
 
 struct GridState : ControlState {
     std::vector<COLORREF> colors;
@@ -114,7 +114,8 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, ControlFont::Ignored);
     }
 }
 
@@ -343,8 +344,8 @@ WINBASEAPI COLORREF ColorHLSToRGB(WORD wHue, WORD wLuminance, WORD wSaturation)
         const int v = (l * kRgbMax) / kHlsMax;
         return RGB(v, v, v);
     }
-    const int m2 = l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax
-                                    : l + s - (l * s + kHlsMax / 2) / kHlsMax;
+    const int m2 =
+        l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax : l + s - (l * s + kHlsMax / 2) / kHlsMax;
     const int m1 = 2 * l - m2;
     auto channel = [&](int hue) {
         return std::clamp((HueToRgb(m1, m2, hue) * kRgbMax + kHlsMax / 2) / kHlsMax, 0, kRgbMax);

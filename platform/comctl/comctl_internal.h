@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platctl/comctl_control.h"
 #include "user/control_messages.h"
 #include "user/dlg_template.h"
 #include "user/draw_helpers.h"
 #include "user/user_internal.h"
 #include "winplat/commctrl.h"
-#include "platctl/comctl_control.h"
 #include "winplat/prsht.h"
 
 namespace zplat::comctl {
@@ -39,10 +39,7 @@ LRESULT NotifyPlain(const Window& ctl, UINT code);
 // Width of a text in a font, in pixels.
 int TextWidth(HFONT font, const std::u16string& text);
 // The text of a caller's pointer (null and resource ids give "").
-inline std::u16string Text(LPCWSTR s, size_t max = 4096)
-{
-    return TextOf(s, max);
-}
+inline std::u16string Text(LPCWSTR s, size_t max = 4096) { return TextOf(s, max); }
 // Copies a text into a caller's buffer of `cap` characters (terminated; nothing when cap is 0);
 // the number of characters copied.
 int CopyOut(LPWSTR buffer, int cap, const std::u16string& text);
@@ -55,10 +52,7 @@ DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD styl
 
 // `v` kept within a range whose two ends may come in either order (up-down and progress ranges
 // may run downward).
-inline int ClampBetween(int v, int a, int b)
-{
-    return std::clamp(v, std::min(a, b), std::max(a, b));
-}
+inline int ClampBetween(int v, int a, int b) { return std::clamp(v, std::min(a, b), std::max(a, b)); }
 
 // A number a control's get and set messages copy by mask bit between its own record and the
 // caller's structure (header items, list-view columns): one row of the control's table. Values

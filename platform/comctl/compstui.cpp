@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "kernel/internal.h"
 #include "comctl/comctl_internal.h"
+#include "kernel/internal.h"
 #include "winplat/compstui.h"
 
 namespace zplat::comctl {
@@ -34,11 +34,8 @@ struct OwnString {
     const char16_t* text;
 };
 const OwnString kOwnStrings[] = {
-    {64713, u"Properties"},
-    {64714, u"Default Document"},
-    {64715, u"Document"},
-    {64716, u"Advanced Document"},
-    {64717, u"Printer"},
+    {64713, u"Properties"},        {64714, u"Default Document"}, {64715, u"Document"},
+    {64716, u"Advanced Document"}, {64717, u"Printer"},
 };
 
 std::vector<Session*>& Sessions()
@@ -332,8 +329,7 @@ LONG WINAPI CommonPropertySheetUI(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI,
 }  // namespace
 }  // namespace zplat::comctl
 
-WINBASEAPI LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
-                                       LPDWORD pResult)
+WINBASEAPI LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult)
 {
     ZUSER_LOCK;
     return zplat::comctl::CommonPropertySheetUI(hWndOwner, pfnPropSheetUI, lParam, pResult);

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <map>
 
-#include "user/item_list.h"
 #include "comctl/comctl_internal.h"
+#include "user/item_list.h"
 
 namespace zplat::comctl {
 namespace {
@@ -62,25 +62,16 @@ struct ListViewState : ControlState {
 
 constexpr int kTextMargin = 4;
 
-ListViewState* StateOfList(const Window& w)
-{
-    return StateOf<ListViewState>(w);
-}
+ListViewState* StateOfList(const Window& w) { return StateOf<ListViewState>(w); }
 
-bool Report(const Window& w)
-{
-    return (w.style & LVS_TYPEMASK) == LVS_REPORT;
-}
+bool Report(const Window& w) { return (w.style & LVS_TYPEMASK) == LVS_REPORT; }
 
 bool HasHeaderRow(const Window& w, const ListViewState& s)
 {
     return Report(w) && s.header && !(w.style & LVS_NOCOLUMNHEADER);
 }
 
-int HeaderHeight(const Window& w, const ListViewState& s)
-{
-    return HasHeaderRow(w, s) ? LineHeight(FontOf(w)) + 7 : 0;
-}
+int HeaderHeight(const Window& w, const ListViewState& s) { return HasHeaderRow(w, s) ? LineHeight(FontOf(w)) + 7 : 0; }
 
 int SmallIconWidth(const ListViewState& s)
 {
@@ -187,10 +178,7 @@ int IndexOfKey(const ListViewState& s, uint64_t key)
     return -1;
 }
 
-bool Valid(const ListViewState& s, LONG_PTR i)
-{
-    return i >= 0 && i < static_cast<LONG_PTR>(s.items.size());
-}
+bool Valid(const ListViewState& s, LONG_PTR i) { return i >= 0 && i < static_cast<LONG_PTR>(s.items.size()); }
 
 const std::u16string& SubText(const Item& it, int sub)
 {
@@ -202,8 +190,7 @@ const std::u16string& SubText(const Item& it, int sub)
     return f == it.sub.end() ? empty : f->second;
 }
 
-LRESULT NotifyItem(const Window& w, UINT code, int index, const Item* it, UINT newState, UINT oldState,
-                   UINT changed)
+LRESULT NotifyItem(const Window& w, UINT code, int index, const Item* it, UINT newState, UINT oldState, UINT changed)
 {
     NMLISTVIEW nm{};
     nm.iItem = index;
@@ -458,10 +445,8 @@ int AutoWidth(const Window& w, const ListViewState& s, int col, bool useHeader)
 
 // What LVM_SETCOLUMNW and LVM_GETCOLUMNW copy besides the text.
 constexpr MaskedNumber<Column, LVCOLUMNW> kColumnNumbers[] = {
-    {LVCF_WIDTH, &Column::width, &LVCOLUMNW::cx, 0},
-    {LVCF_FMT, &Column::fmt, &LVCOLUMNW::fmt},
-    {LVCF_SUBITEM, &Column::subItem, &LVCOLUMNW::iSubItem},
-    {LVCF_IMAGE, &Column::image, &LVCOLUMNW::iImage},
+    {LVCF_WIDTH, &Column::width, &LVCOLUMNW::cx, 0},        {LVCF_FMT, &Column::fmt, &LVCOLUMNW::fmt},
+    {LVCF_SUBITEM, &Column::subItem, &LVCOLUMNW::iSubItem}, {LVCF_IMAGE, &Column::image, &LVCOLUMNW::iImage},
     {LVCF_ORDER, &Column::order, &LVCOLUMNW::iOrder},
 };
 
@@ -581,10 +566,7 @@ void DeleteAll(const WindowPtr& w, ListViewState& s, bool destroying)
     s.mark = -1;
 }
 
-COLORREF Resolve(COLORREF c, int sys)
-{
-    return c == CLR_DEFAULT || c == CLR_NONE ? SysColor(sys) : c;
-}
+COLORREF Resolve(COLORREF c, int sys) { return c == CLR_DEFAULT || c == CLR_NONE ? SysColor(sys) : c; }
 
 void DrawRow(const WindowPtr& w, ListViewState& s, HDC dc, int i, bool enabled)
 {

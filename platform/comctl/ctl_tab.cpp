@@ -31,9 +31,9 @@ struct TabState : ControlState {
     bool clickPending = false;
 };
 
-constexpr int kTabPad = 6;   // left and right of a tab's text
-constexpr int kFirstX = 2;   // where the first tab starts
-constexpr int kRaise = 2;    // the selected tab stands out by this much
+constexpr int kTabPad = 6;  // left and right of a tab's text
+constexpr int kFirstX = 2;  // where the first tab starts
+constexpr int kRaise = 2;   // the selected tab stands out by this much
 
 int RowHeight(const Window& w, const TabState& s)
 {
@@ -74,10 +74,7 @@ RECT ItemRect(const Window& w, const TabState& s, int index)
 }
 
 // The top of the display area's frame.
-int FrameTop(const Window& w, const TabState& s)
-{
-    return kRaise + RowHeight(w, s);
-}
+int FrameTop(const Window& w, const TabState& s) { return kRaise + RowHeight(w, s); }
 
 int ItemAt(const Window& w, const TabState& s, POINT pt)
 {

@@ -95,10 +95,7 @@ void Fill(const Tool& t, TTTOOLINFOW& ti)
     }
 }
 
-HFONT TipFont(const Window& w)
-{
-    return FontOf(w);
-}
+HFONT TipFont(const Window& w) { return FontOf(w); }
 
 // Sizes and places the window for the tracked tool's text and shows it.
 void ShowTracked(const WindowPtr& w, ToolTipState& s)
@@ -379,8 +376,8 @@ LRESULT CALLBACK ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); },
-                              ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

@@ -21,18 +21,15 @@ struct TrackState : ControlState {
     int freq = 1;
     std::vector<int> tics;
     bool focused = false;
-    bool onThumb = false;   // a press on the thumb, to be released
-    bool pressed = false;   // any press, to be released
+    bool onThumb = false;  // a press on the thumb, to be released
+    bool pressed = false;  // any press, to be released
 };
 
 constexpr int kThumbLong = 11;   // along the channel
 constexpr int kThumbShort = 20;  // across it
 constexpr int kMargin = 8;
 
-bool Vertical(const Window& w)
-{
-    return (w.style & TBS_VERT) != 0;
-}
+bool Vertical(const Window& w) { return (w.style & TBS_VERT) != 0; }
 
 RECT Channel(const Window& w)
 {
@@ -349,7 +346,8 @@ LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 
@@ -427,7 +425,8 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return old;
     }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

@@ -36,10 +36,7 @@ std::unordered_map<HWND, Subclass>& Subclasses()
     return *m;
 }
 
-bool InRange(const UpDownState& s, int v)
-{
-    return ClampBetween(v, s.lower, s.upper) == v;
-}
+bool InRange(const UpDownState& s, int v) { return ClampBetween(v, s.lower, s.upper) == v; }
 
 bool IsEdit(HWND h)
 {
@@ -452,8 +449,8 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); },
-                              ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

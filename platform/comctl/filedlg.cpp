@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "comctl/comctl_internal.h"
 #include "kernel/internal.h"
 #include "user/dlg_template.h"
-#include "comctl/comctl_internal.h"
 #include "winplat/commdlg.h"
 
 namespace zplat::comctl {
@@ -84,10 +84,7 @@ bool MatchesAny(const std::u16string& name, const std::u16string& patterns)
     return false;
 }
 
-DWORD Attributes(const std::u16string& path)
-{
-    return GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str()));
-}
+DWORD Attributes(const std::u16string& path) { return GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str())); }
 
 bool IsDir(const std::u16string& path)
 {
@@ -201,8 +198,8 @@ void End(FileDialog& d, INT_PTR result, DWORD error)
 void Message(FileDialog& d, const std::u16string& text, UINT type, int& answer)
 {
     std::u16string title = d.ofn->lpstrTitle ? Text(d.ofn->lpstrTitle) : d.save ? u"Save As" : u"Open";
-    answer = MessageBoxW(d.hwnd, reinterpret_cast<LPCWSTR>(text.c_str()), reinterpret_cast<LPCWSTR>(title.c_str()),
-                         type);
+    answer =
+        MessageBoxW(d.hwnd, reinterpret_cast<LPCWSTR>(text.c_str()), reinterpret_cast<LPCWSTR>(title.c_str()), type);
 }
 
 // Fills the caller's structure for `path`; false (with the dialog ended) when it does not fit.
@@ -264,8 +261,7 @@ void Confirm(FileDialog& d)
             return;
         }
         if (!d.save && (o.Flags & OFN_FILEMUSTEXIST) && !IsFile(path)) {
-            Message(d, path + u"\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING,
-                    answer);
+            Message(d, path + u"\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING, answer);
             return;
         }
         if (d.save && (o.Flags & OFN_OVERWRITEPROMPT) && IsFile(path)) {
@@ -377,7 +373,9 @@ DlgTemplate FileTemplate(const FileDialog& d)
 {
     const OPENFILENAMEW& o = *d.ofn;
     DlgTemplate t = CodeTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, kStdW, kStdH,
-                                 o.lpstrTitle ? Text(o.lpstrTitle) : d.save ? u"Save As" : u"Open");
+                                 o.lpstrTitle ? Text(o.lpstrTitle)
+                                 : d.save     ? u"Save As"
+                                              : u"Open");
     const DWORD vis = WS_VISIBLE;
     const DWORD tab = WS_VISIBLE | WS_TABSTOP;
     const DWORD readOnly = ((o.Flags & OFN_HIDEREADONLY) || d.save ? 0 : vis) | WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -514,8 +512,8 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save)
         child.x = 0;
         child.y = kStdH;
         auto hook = reinterpret_cast<DLGPROC>(ofn->lpfnHook);
-        d.child = CreateDialogFromTemplate((ofn->Flags & OFN_ENABLETEMPLATE) ? ofn->hInstance : nullptr, child,
-                                           hwnd, (ofn->Flags & OFN_ENABLEHOOK) ? hook : nullptr,
+        d.child = CreateDialogFromTemplate((ofn->Flags & OFN_ENABLETEMPLATE) ? ofn->hInstance : nullptr, child, hwnd,
+                                           (ofn->Flags & OFN_ENABLEHOOK) ? hook : nullptr,
                                            reinterpret_cast<LPARAM>(ofn), false, childId);
         if (!d.child || !dlg->alive) {
             if (dlg->alive) {
@@ -546,24 +544,15 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save)
 
 }  // namespace
 
-void SetCommDlgError(DWORD code)
-{
-    g_error = code;
-}
+void SetCommDlgError(DWORD code) { g_error = code; }
 
 }  // namespace zplat::comctl
 
 using namespace zplat::comctl;
 
-WINBASEAPI BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn)
-{
-    return Run(lpofn, false);
-}
+WINBASEAPI BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn) { return Run(lpofn, false); }
 
-WINBASEAPI BOOL GetSaveFileNameW(LPOPENFILENAMEW lpofn)
-{
-    return Run(lpofn, true);
-}
+WINBASEAPI BOOL GetSaveFileNameW(LPOPENFILENAMEW lpofn) { return Run(lpofn, true); }
 
 WINBASEAPI DWORD CommDlgExtendedError()
 {

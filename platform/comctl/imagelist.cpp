@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "user/icons.h"
 #include "comctl/comctl_internal.h"
+#include "user/icons.h"
 
 struct _IMAGELIST {
     int cx = 0;
@@ -39,10 +39,7 @@ _IMAGELIST* Get(HIMAGELIST h)
     return nullptr;
 }
 
-bool HasMask(const _IMAGELIST& l)
-{
-    return (l.flags & ILC_MASK) != 0;
-}
+bool HasMask(const _IMAGELIST& l) { return (l.flags & ILC_MASK) != 0; }
 
 // The pixels of a bitmap (0x00RRGGBB, top-down); false when it is no bitmap.
 bool ReadBitmap(HBITMAP bm, int& width, int& height, std::vector<uint32_t>& out)
@@ -200,10 +197,7 @@ bool ImageListAlive(HIMAGELIST himl)
     return false;
 }
 
-void ResetImageLists()
-{
-    Lists().clear();
-}
+void ResetImageLists() { Lists().clear(); }
 
 }  // namespace zplat::comctl
 
@@ -271,8 +265,7 @@ WINBASEAPI int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask)
     std::vector<uint32_t> mk;
     int mw = 0, mh = 0;
     const bool withMask = hbmMask && ReadBitmap(hbmMask, mw, mh, mk) && mw == width && mh == height;
-    return AddImages(*l, px, width, height,
-                     [&](size_t k, uint32_t) { return withMask && (mk[k] & 0x00FFFFFF) != 0; });
+    return AddImages(*l, px, width, height, [&](size_t k, uint32_t) { return withMask && (mk[k] & 0x00FFFFFF) != 0; });
 }
 
 WINBASEAPI int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)

@@ -83,8 +83,7 @@ DlgTemplate CodeTemplate(DWORD style, short cx, short cy, const std::u16string& 
     return t;
 }
 
-DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx,
-                 short cy)
+DlgItem CodeItem(const char16_t* cls, const char16_t* text, DWORD id, DWORD style, short x, short y, short cx, short cy)
 {
     DlgItem it;
     it.cls.present = true;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "user/dlg_template.h"
 #include "comctl/comctl_internal.h"
+#include "user/dlg_template.h"
 #include "winplat/prsht.h"
 
 struct _PSP {
@@ -114,10 +114,7 @@ std::vector<std::unique_ptr<Sheet>>& Modeless()
     return *v;
 }
 
-bool Alive(const Sheet* s)
-{
-    return std::find(Sheets().begin(), Sheets().end(), s) != Sheets().end();
-}
+bool Alive(const Sheet* s) { return std::find(Sheets().begin(), Sheets().end(), s) != Sheets().end(); }
 
 LRESULT NotifyPage(const Sheet& s, HWND page, UINT code, LPARAM param)
 {
@@ -129,10 +126,7 @@ LRESULT NotifyPage(const Sheet& s, HWND page, UINT code, LPARAM param)
     return SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
 }
 
-HWND Button(const Sheet& s, int id)
-{
-    return GetDlgItem(s.hwnd, id);
-}
+HWND Button(const Sheet& s, int id) { return GetDlgItem(s.hwnd, id); }
 
 void UpdateApply(const Sheet& s)
 {
@@ -339,8 +333,7 @@ void Layout(Sheet& s)
     AdjustWindowRectEx(&client, style, FALSE, ex);
     const int w = client.right - client.left;
     const int h = client.bottom - client.top;
-    MoveWindow(s.hwnd, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
-               FALSE);
+    MoveWindow(s.hwnd, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
 }
 
 LRESULT Answer(HWND h, LRESULT value)
@@ -601,10 +594,7 @@ void ResetSheets()
 
 }  // namespace
 
-bool PropertySheetPageAlive(HPROPSHEETPAGE page)
-{
-    return page && Page(page) != nullptr;
-}
+bool PropertySheetPageAlive(HPROPSHEETPAGE page) { return page && Page(page) != nullptr; }
 
 }  // namespace zplat::comctl
 
@@ -654,8 +644,8 @@ WINBASEAPI BOOL DestroyPropertySheetPage(HPROPSHEETPAGE hPage)
 WINBASEAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph)
 {
     ZUSER_LOCK;
-    if (!lppsph || lppsph->dwSize < PROPSHEETHEADERW_V1_SIZE || lppsph->nPages == 0 ||
-        lppsph->nPages > kMaxPages || (lppsph->dwFlags & (PSH_WIZARD | PSH_WIZARD97))) {
+    if (!lppsph || lppsph->dwSize < PROPSHEETHEADERW_V1_SIZE || lppsph->nPages == 0 || lppsph->nPages > kMaxPages ||
+        (lppsph->dwFlags & (PSH_WIZARD | PSH_WIZARD97))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }

@@ -7,15 +7,9 @@
 
 namespace zplat::ddi {
 
-BrushRec::BrushRec()
-{
-    RegisterObj(&bo, kObjKind, this);
-}
+BrushRec::BrushRec() { RegisterObj(&bo, kObjKind, this); }
 
-BrushRec::~BrushRec()
-{
-    UnregisterObj(&bo);
-}
+BrushRec::~BrushRec() { UnregisterObj(&bo); }
 
 gdi::RealBrush EngineBrush(BRUSHOBJ* pbo, const Surface& target, const POINTL* org)
 {
@@ -50,15 +44,9 @@ gdi::RealBrush EngineBrush(BRUSHOBJ* pbo, const Surface& target, const POINTL* o
     return b;
 }
 
-XformRec::XformRec(const gdi::Xform& mm) : m(mm)
-{
-    RegisterObj(&xo, kObjKind, this);
-}
+XformRec::XformRec(const gdi::Xform& mm) : m(mm) { RegisterObj(&xo, kObjKind, this); }
 
-XformRec::~XformRec()
-{
-    UnregisterObj(&xo);
-}
+XformRec::~XformRec() { UnregisterObj(&xo); }
 
 }  // namespace zplat::ddi
 

@@ -55,10 +55,7 @@ ClipObj::ClipObj(const Region& clip, const RECT& opBounds, ULONG uniq) : full(cl
     RegisterObj(&co, kObjKind, this);
 }
 
-ClipObj::~ClipObj()
-{
-    UnregisterObj(&co);
-}
+ClipObj::~ClipObj() { UnregisterObj(&co); }
 
 Region ClipRegionOf(CLIPOBJ* pco, const RECT& bounds)
 {
@@ -132,8 +129,7 @@ WINBASEAPI PATHOBJ* CLIPOBJ_ppoGetPath(CLIPOBJ* pco)
     // encloses the region under either fill mode.
     gdi::Path path;
     for (const RECTL& r : Ordered(c->visible, CD_RIGHTDOWN)) {
-        const int32_t l = r.left * gdi::kFix, t = r.top * gdi::kFix, rr = r.right * gdi::kFix,
-                      b = r.bottom * gdi::kFix;
+        const int32_t l = r.left * gdi::kFix, t = r.top * gdi::kFix, rr = r.right * gdi::kFix, b = r.bottom * gdi::kFix;
         path.MoveTo({l, t});
         path.LineTo({rr, t});
         path.LineTo({rr, b});

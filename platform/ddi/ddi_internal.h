@@ -106,8 +106,8 @@ struct EngSurf : EngHandleObj, Registered<ObjKind::Surface> {
     EngSurf() : EngHandleObj(kKind) {}
     ~EngSurf() override;
     SURFOBJ so{};
-    std::shared_ptr<Surface> px;       // the pixels; null for a surface the driver manages
-    std::shared_ptr<EngPalette> pal;   // the palette of the associated device
+    std::shared_ptr<Surface> px;      // the pixels; null for a surface the driver manages
+    std::shared_ptr<EngPalette> pal;  // the palette of the associated device
     FLONG hooks = 0;
     bool banding = false;
     int locks = 0;
@@ -157,15 +157,15 @@ struct PathObj : Registered<ObjKind::Path> {
     PathObj(const gdi::Path& path, bool flattenBeziers);
     ~PathObj();
     PATHOBJ po{};
-    gdi::Path path;                 // what the engine draws
-    std::vector<POINTFIX> points;   // the records' points
+    gdi::Path path;                // what the engine draws
+    std::vector<POINTFIX> points;  // the records' points
     struct Record {
         FLONG flags;
         size_t start, count;
     };
     std::vector<Record> records;
     size_t next = 0;
-    bool ownedByDriver = false;     // made by CLIPOBJ_ppoGetPath: EngDeletePath frees it
+    bool ownedByDriver = false;  // made by CLIPOBJ_ppoGetPath: EngDeletePath frees it
 };
 
 // ---------------------------------------------------------------- clips
@@ -176,8 +176,8 @@ struct ClipObj : Registered<ObjKind::Clip> {
     ClipObj(const Region& clip, const RECT& opBounds, ULONG uniq);
     ~ClipObj();
     CLIPOBJ co{};
-    Region full;      // the whole clip region
-    Region visible;   // the part within the output's bounds
+    Region full;     // the whole clip region
+    Region visible;  // the part within the output's bounds
     std::vector<RECTL> rects;
     size_t next = 0;
     bool Empty() const { return visible.Empty(); }
@@ -193,9 +193,9 @@ struct BrushRec : Registered<ObjKind::Brush> {
     BrushRec();
     ~BrushRec();
     BRUSHOBJ bo{};
-    COLORREF rgb = 0xFFFFFFFF;     // a solid brush's colour
-    Surface format;                // the pixel format of `engine` and iSolidColor
-    gdi::RealBrush engine;         // the brush for the engine's own drawing
+    COLORREF rgb = 0xFFFFFFFF;  // a solid brush's colour
+    Surface format;             // the pixel format of `engine` and iSolidColor
+    gdi::RealBrush engine;      // the brush for the engine's own drawing
     // Asks the driver to realise the brush (DrvRealizeBrush); null for solid brushes.
     std::function<bool(BrushRec&)> realize;
     std::shared_ptr<std::vector<uint64_t>> alloc;  // BRUSHOBJ_pvAllocRbrush during the realisation
@@ -238,10 +238,10 @@ struct FontRec : Registered<ObjKind::Font> {
     FontRec(const gdi::RealFont& font, const gdi::FaceData* face, int dpiX, int dpiY);
     ~FontRec();
     FONTOBJ fo{};
-    gdi::RealFont font;              // size, transform and simulations
-    const gdi::FaceData* face;       // null: the box font of the fixed-metrics mode
-    std::unique_ptr<XformRec> xform; // font units to device pixels
-    std::vector<uint64_t> ifi;       // IFIMETRICS and its names
+    gdi::RealFont font;               // size, transform and simulations
+    const gdi::FaceData* face;        // null: the box font of the fixed-metrics mode
+    std::unique_ptr<XformRec> xform;  // font units to device pixels
+    std::vector<uint64_t> ifi;        // IFIMETRICS and its names
     std::shared_ptr<const std::string> file;
     struct Glyph {
         GLYPHDATA gd{};

@@ -30,15 +30,9 @@ COLORADJUSTMENT DefaultColorAdjustment()
     return ca;
 }
 
-RECTL ToRectl(const RECT& r)
-{
-    return RECTL{r.left, r.top, r.right, r.bottom};
-}
+RECTL ToRectl(const RECT& r) { return RECTL{r.left, r.top, r.right, r.bottom}; }
 
-bool EmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Union(const RECT& a, const RECT& b)
 {
@@ -52,10 +46,7 @@ RECT Union(const RECT& a, const RECT& b)
                 std::max(a.bottom, b.bottom)};
 }
 
-LONG FixToPixel(int32_t v)
-{
-    return static_cast<LONG>((int64_t(v) + 8) >> 4);
-}
+LONG FixToPixel(int32_t v) { return static_cast<LONG>((int64_t(v) + 8) >> 4); }
 
 // The line attributes of the DC's pen, as GDI hands them to a driver.
 void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out, FLOAT_LONG (&styles)[8])
@@ -134,15 +125,9 @@ bool PrinterDc::Ready() const
     return true;
 }
 
-FLONG PrinterDc::Hooks() const
-{
-    return surface_ ? surface_->hooks : 0;
-}
+FLONG PrinterDc::Hooks() const { return surface_ ? surface_->hooks : 0; }
 
-Surface PrinterDc::DeviceFormat() const
-{
-    return surface_->Format();
-}
+Surface PrinterDc::DeviceFormat() const { return surface_->Format(); }
 
 ULONG PrinterDc::ClipUniq(const Region& clip)
 {
@@ -216,9 +201,9 @@ std::unique_ptr<BrushRec> PrinterDc::Brush(const gdi::DcObj& dc, const gdi::Brus
             return false;
         }
         if (r.alloc) {
-            brushes_.erase(std::remove_if(brushes_.begin(), brushes_.end(),
-                                          [](const BrushEntry& e) { return e.brush.expired(); }),
-                           brushes_.end());
+            brushes_.erase(
+                std::remove_if(brushes_.begin(), brushes_.end(), [](const BrushEntry& e) { return e.brush.expired(); }),
+                brushes_.end());
             brushes_.push_back(BrushEntry{owner, text, bk, r.alloc});
         }
         return true;
@@ -261,7 +246,7 @@ bool PrinterDc::FillPathRun(gdi::DcObj& dc, const gdi::Path& path, COLORREF colo
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     if (Hooks() & HOOK_FILLPATH) {
         return Fn<PFN_DrvFillPath>(INDEX_DrvFillPath)(&surface_->so, &po.po, &clip.co, &brush->bo, &org, mix,
-                                                       FP_WINDINGMODE);
+                                                      FP_WINDINGMODE);
     }
     return EngFillPath(&surface_->so, &po.po, &clip.co, &brush->bo, &org, mix, FP_WINDINGMODE);
 }
@@ -300,8 +285,8 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
         (hooks & HOOK_LINETO)) {
         RECTL rb = ToRectl(gdi::BoundsOf(path.pts));
         return Fn<PFN_DrvLineTo>(INDEX_DrvLineTo)(so, &clip.co, &penBrush->bo, FixToPixel(path.pts[0].x),
-                                                   FixToPixel(path.pts[0].y), FixToPixel(path.pts[1].x),
-                                                   FixToPixel(path.pts[1].y), &rb, mix);
+                                                  FixToPixel(path.pts[0].y), FixToPixel(path.pts[1].x),
+                                                  FixToPixel(path.pts[1].y), &rb, mix);
     }
     PathObj po(path, !(pdev_->info.flGraphicsCaps & GCAPS_BEZIERS));
     XformRec xo(gdi::DcTransform(dc.s));
@@ -311,7 +296,7 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
     const FLONG fillMode = dc.s.fillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
     if (doFill && doStroke && (hooks & HOOK_STROKEANDFILLPATH)) {
         return Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath)(so, &po.po, &clip.co, &xo.xo, &penBrush->bo,
-                                                                       &lattr, &fillBrush->bo, &org, mix, fillMode);
+                                                                        &lattr, &fillBrush->bo, &org, mix, fillMode);
     }
     bool ok = true;
     if (doFill) {
@@ -321,7 +306,7 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
     }
     if (ok && doStroke) {
         ok = (hooks & HOOK_STROKEPATH) ? Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath)(so, &po.po, &clip.co, &xo.xo,
-                                                                                   &penBrush->bo, &org, &lattr, mix)
+                                                                                    &penBrush->bo, &org, &lattr, mix)
                                        : EngStrokePath(so, &po.po, &clip.co, &xo.xo, &penBrush->bo, &org, &lattr, mix);
     }
     return ok;
@@ -370,10 +355,10 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
     const FLONG hooks = Hooks();
     RECTL trg = ToRectl(dst);
     if (!a.src) {
-        return (hooks & HOOK_BITBLT) ? Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(so, nullptr, nullptr, &clip.co, nullptr, &trg,
-                                                                          nullptr, nullptr, pbo, &org, rop4)
-                                     : EngBitBlt(so, nullptr, nullptr, &clip.co, nullptr, &trg, nullptr, nullptr, pbo,
-                                                 &org, rop4);
+        return (hooks & HOOK_BITBLT)
+                   ? Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(so, nullptr, nullptr, &clip.co, nullptr, &trg, nullptr, nullptr,
+                                                        pbo, &org, rop4)
+                   : EngBitBlt(so, nullptr, nullptr, &clip.co, nullptr, &trg, nullptr, nullptr, pbo, &org, rop4);
     }
     // The source as a surface of its own format, sharing the application's pixels for the call.
     std::shared_ptr<Surface> pixels(std::shared_ptr<Surface>(), const_cast<Surface*>(a.src));
@@ -388,9 +373,9 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
             return Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(so, source.so(), nullptr, &clip.co, &xl.xo, &trg, &from, nullptr,
                                                       pbo, &org, rop4);
         }
-        return rop3 == 0xCC ? EngCopyBits(so, source.so(), &clip.co, &xl.xo, &trg, &from)
-                            : EngBitBlt(so, source.so(), nullptr, &clip.co, &xl.xo, &trg, &from, nullptr, pbo, &org,
-                                        rop4);
+        return rop3 == 0xCC
+                   ? EngCopyBits(so, source.so(), &clip.co, &xl.xo, &trg, &from)
+                   : EngBitBlt(so, source.so(), nullptr, &clip.co, &xl.xo, &trg, &from, nullptr, pbo, &org, rop4);
     }
     if (a.mirrorX) {
         std::swap(trg.left, trg.right);
@@ -410,8 +395,7 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
         return Fn<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP)(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht,
                                                                 &trg, &srl, nullptr, mode, pbo, rop4);
     }
-    return EngStretchBltROP(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht, &trg, &srl, nullptr, mode, pbo,
-                            rop4);
+    return EngStretchBltROP(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht, &trg, &srl, nullptr, mode, pbo, rop4);
 }
 
 bool PrinterDc::Paint(gdi::DcObj& dc, const Region& area, const std::shared_ptr<gdi::BrushObj>& brushObj,
@@ -442,8 +426,8 @@ bool PrinterDc::Gradient(gdi::DcObj& dc, const std::vector<gdi::GradVertex>& v, 
         auto px = [](double d) { return static_cast<LONG>(std::lround(std::clamp(d, -1e9, 1e9))); };
         TRIVERTEX t{px(g.x), px(g.y), g.r, g.g, g.b, 0};
         tv.push_back(t);
-        ext = RECT{std::min(ext.left, t.x), std::min(ext.top, t.y), std::max(ext.right, t.x),
-                   std::max(ext.bottom, t.y)};
+        ext =
+            RECT{std::min(ext.left, t.x), std::min(ext.top, t.y), std::max(ext.right, t.x), std::max(ext.bottom, t.y)};
     }
     const Region clipRgn = gdi::EffectiveClip(dc);
     ClipObj clip(clipRgn, ext, ClipUniq(clipRgn));
@@ -552,7 +536,9 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         str.codePage = CodePageOfCharset(font->Ifi()->jWinCharSet);
         str.so.cGlyphs = static_cast<ULONG>(str.pos.size());
         str.so.flAccel = (run.defaultPlacement ? SO_FLAG_DEFAULT_PLACEMENT : 0) |
-                         (run.dirY == 0 ? SO_HORIZONTAL : run.dirX == 0 ? SO_VERTICAL : 0) |
+                         (run.dirY == 0   ? SO_HORIZONTAL
+                          : run.dirX == 0 ? SO_VERTICAL
+                                          : 0) |
                          ((run.dirY == 0 && run.dirX < 0) || (run.dirX == 0 && run.dirY < 0) ? SO_REVERSED : 0);
         str.so.rclBkGround = ToRectl(run.box);
         str.so.pgp = str.pos.data();
@@ -563,11 +549,11 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         }
         RECTL* prclOpaque = k == 0 && passOpaque ? &opaqueL : nullptr;
         RECTL* prclExtra = k + 1 == pieces.size() && !extras.empty() ? extras.data() : nullptr;
-        const bool ok = (hooks & HOOK_TEXTOUT)
-                            ? Fn<PFN_DrvTextOut>(INDEX_DrvTextOut)(so, &str.so, &font->fo, &clip.co, prclExtra,
-                                                                   prclOpaque, &fore->bo, &back->bo, &org, mix)
-                            : EngTextOut(so, &str.so, &font->fo, &clip.co, prclExtra, prclOpaque, &fore->bo,
-                                         &back->bo, &org, mix);
+        const bool ok =
+            (hooks & HOOK_TEXTOUT)
+                ? Fn<PFN_DrvTextOut>(INDEX_DrvTextOut)(so, &str.so, &font->fo, &clip.co, prclExtra, prclOpaque,
+                                                       &fore->bo, &back->bo, &org, mix)
+                : EngTextOut(so, &str.so, &font->fo, &clip.co, prclExtra, prclOpaque, &fore->bo, &back->bo, &org, mix);
         if (!ok) {
             return false;
         }

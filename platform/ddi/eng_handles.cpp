@@ -101,20 +101,11 @@ WINBASEAPI PVOID EngAllocMem(ULONG Flags, ULONG cjMemSize, ULONG)
     return p;
 }
 
-WINBASEAPI void EngFreeMem(PVOID pv)
-{
-    std::free(pv);
-}
+WINBASEAPI void EngFreeMem(PVOID pv) { std::free(pv); }
 
-WINBASEAPI void EngSetLastError(ULONG iError)
-{
-    SetLastError(iError);
-}
+WINBASEAPI void EngSetLastError(ULONG iError) { SetLastError(iError); }
 
-WINBASEAPI ULONG EngGetLastError()
-{
-    return GetLastError();
-}
+WINBASEAPI ULONG EngGetLastError() { return GetLastError(); }
 
 // ---------------------------------------------------------------- modules mapped for their resources
 

@@ -9,10 +9,7 @@
 
 namespace zplat::ddi {
 
-uint8_t MixToRop3(MIX mix)
-{
-    return gdi::Rop2ToRop3(static_cast<int>(mix & 0xFF));
-}
+uint8_t MixToRop3(MIX mix) { return gdi::Rop2ToRop3(static_cast<int>(mix & 0xFF)); }
 
 const std::vector<LONG>& CosmeticStyleSteps(int penStyle)
 {
@@ -64,10 +61,7 @@ struct Canvas {
     RECT Shift(RECT r) const { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 };
 
-RECT SurfaceRect(const SURFOBJ& so)
-{
-    return RECT{0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy};
-}
+RECT SurfaceRect(const SURFOBJ& so) { return RECT{0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy}; }
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
@@ -75,10 +69,7 @@ RECT Intersect(const RECT& a, const RECT& b)
                 std::min(a.bottom, b.bottom)};
 }
 
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 PFN_DrvCopyBits DeviceCopyBits(const EngSurf& s)
 {
@@ -308,7 +299,6 @@ RECT PathBounds(const PathObj& p, double grow)
     return RECT{b.left - g, b.top - g, b.right + g, b.bottom + g};
 }
 
-
 gdi::LineAttrs EngineLine(const LINEATTRS* pla, XFORMOBJ* pxo)
 {
     gdi::LineAttrs la;
@@ -336,9 +326,8 @@ gdi::LineAttrs EngineLine(const LINEATTRS* pla, XFORMOBJ* pxo)
     } else if ((pla->fl & LA_STYLED) && pla->pstyle && pla->cstyle) {
         for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
             const std::vector<LONG>& steps = CosmeticStyleSteps(style);
-            if (steps.size() == pla->cstyle &&
-                std::equal(steps.begin(), steps.end(), pla->pstyle,
-                           [](LONG a, const FLOAT_LONG& b) { return a == b.l; })) {
+            if (steps.size() == pla->cstyle && std::equal(steps.begin(), steps.end(), pla->pstyle,
+                                                          [](LONG a, const FLOAT_LONG& b) { return a == b.l; })) {
                 la.style = style;
             }
         }
@@ -358,15 +347,14 @@ BOOL FillPathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* o
         gdi::RealBrush brush = EngineBrush(pbo, *c.px, org);
         brush.org = POINT{brush.org.x + c.dx, brush.org.y + c.dy};
         Region shifted = c.Shift(clip);
-        Region area = gdi::Rasterize(Contours(p.path, c, true), (fl & FP_WINDINGMODE) ? WINDING : ALTERNATE,
-                                     shifted.Bounds())
-                          .Intersect(shifted);
+        Region area =
+            gdi::Rasterize(Contours(p.path, c, true), (fl & FP_WINDINGMODE) ? WINDING : ALTERNATE, shifted.Bounds())
+                .Intersect(shifted);
         gdi::FillRegion(*c.px, area, brush, MixToRop3(mix));
     });
 }
 
-BOOL StrokePathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, const gdi::LineAttrs& la, BRUSHOBJ* pbo, POINTL* org,
-                  MIX mix)
+BOOL StrokePathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, const gdi::LineAttrs& la, BRUSHOBJ* pbo, POINTL* org, MIX mix)
 {
     EngSurf* s = SurfOf(pso);
     if (!s) {
@@ -440,9 +428,9 @@ WINBASEAPI BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLA
     return EngBitBlt(psoDest, psoSrc, nullptr, pco, pxlo, prclDest, pptlSrc, nullptr, nullptr, nullptr, 0xCCCC);
 }
 
-WINBASEAPI BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                 XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc,
-                                 POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
+WINBASEAPI BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                 COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                                 ULONG iMode, BRUSHOBJ* pbo, DWORD rop4)
 {
     ZGDI_LOCK;
     return Blt(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, pbo, nullptr, rop4,
@@ -516,8 +504,8 @@ WINBASEAPI BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LO
     return StrokePathOn(pso, p, pco, gdi::LineAttrs(), pbo, nullptr, mix);
 }
 
-WINBASEAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
-                           RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix)
+WINBASEAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                           BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix)
 {
     ZGDI_LOCK;
     EngSurf* s = SurfOf(pso);

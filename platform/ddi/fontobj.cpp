@@ -14,17 +14,14 @@
 #include <map>
 #include <sstream>
 
+#include "ddi/ddi_internal.h"
 #include "gdi/fonts.h"
 #include "kernel/internal.h"
-#include "ddi/ddi_internal.h"
 
 namespace zplat::ddi {
 namespace {
 
-FWORD Fw(double v)
-{
-    return static_cast<FWORD>(std::clamp(std::lround(v), -32768L, 32767L));
-}
+FWORD Fw(double v) { return static_cast<FWORD>(std::clamp(std::lround(v), -32768L, 32767L)); }
 
 // The bytes of a font file, read once and shared while some font uses them.
 std::shared_ptr<const std::string> FileBytes(const std::string& path)
@@ -150,8 +147,8 @@ void BoxIfi(const gdi::RealFont& f, IFIMETRICS& m, Names& n)
     m.jWinCharSet = f.charset;
     m.jWinPitchAndFamily = FIXED_PITCH | FF_MODERN;
     m.usWinWeight = static_cast<USHORT>(f.weight);
-    m.flInfo = FM_INFO_TECH_BITMAP | FM_INFO_1BPP | FM_INFO_RETURNS_BITMAPS | FM_INFO_INTEGER_WIDTH |
-               FM_INFO_RIGHT_HANDED;
+    m.flInfo =
+        FM_INFO_TECH_BITMAP | FM_INFO_1BPP | FM_INFO_RETURNS_BITMAPS | FM_INFO_INTEGER_WIDTH | FM_INFO_RIGHT_HANDED;
     m.fsSelection = FM_SEL_REGULAR;
     m.fwdUnitsPerEm = Fw(upem);
     m.fwdWinAscender = m.fwdMacAscender = m.fwdTypoAscender = Fw(f.ascent);
@@ -171,10 +168,21 @@ void BoxIfi(const gdi::RealFont& f, IFIMETRICS& m, Names& n)
 
 DWORD CodePageOfCharset(BYTE charset)
 {
-    static const std::pair<BYTE, DWORD> kTable[] = {
-        {ANSI_CHARSET, 1252}, {SHIFTJIS_CHARSET, 932}, {HANGEUL_CHARSET, 949}, {GB2312_CHARSET, 936},
-        {CHINESEBIG5_CHARSET, 950}, {SYMBOL_CHARSET, 42}, {238, 1250}, {204, 1251}, {161, 1253}, {162, 1254},
-        {177, 1255}, {178, 1256}, {186, 1257}, {163, 1258}, {222, 874}};
+    static const std::pair<BYTE, DWORD> kTable[] = {{ANSI_CHARSET, 1252},
+                                                    {SHIFTJIS_CHARSET, 932},
+                                                    {HANGEUL_CHARSET, 949},
+                                                    {GB2312_CHARSET, 936},
+                                                    {CHINESEBIG5_CHARSET, 950},
+                                                    {SYMBOL_CHARSET, 42},
+                                                    {238, 1250},
+                                                    {204, 1251},
+                                                    {161, 1253},
+                                                    {162, 1254},
+                                                    {177, 1255},
+                                                    {178, 1256},
+                                                    {186, 1257},
+                                                    {163, 1258},
+                                                    {222, 874}};
     for (const auto& row : kTable) {
         if (row.first == charset) {
             return row.second;
@@ -223,8 +231,7 @@ FontRec::FontRec(const gdi::RealFont& f, const gdi::FaceData* fc, int dpiX, int 
     fo.cxMax = static_cast<ULONG>(std::max(font.maxWidth, 0));
     fo.flFontType = (ft ? FO_TYPE_TRUETYPE : FO_TYPE_RASTER) | (font.simBold ? FO_SIM_BOLD : 0) |
                     (font.simItalic ? FO_SIM_ITALIC : 0) | (charset == SHIFTJIS_CHARSET ? FO_DBCS_FONT : 0) |
-                    (!family.empty() && family[0] == u'@' ? FO_VERT_FACE : 0) |
-                    (font.antialias ? 0 : FO_NOGRAY16);
+                    (!family.empty() && family[0] == u'@' ? FO_VERT_FACE : 0) | (font.antialias ? 0 : FO_NOGRAY16);
     if (ft) {
         const std::string& path = gdi::FacePath(face);
         fo.iTTUniq = std::hash<std::string>()(path) | 1;
@@ -235,10 +242,7 @@ FontRec::FontRec(const gdi::RealFont& f, const gdi::FaceData* fc, int dpiX, int 
     RegisterObj(&fo, kObjKind, this);
 }
 
-FontRec::~FontRec()
-{
-    UnregisterObj(&fo);
-}
+FontRec::~FontRec() { UnregisterObj(&fo); }
 
 bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
 {
@@ -314,15 +318,9 @@ const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
     return out;
 }
 
-StrRec::StrRec()
-{
-    RegisterObj(&so, kObjKind, this);
-}
+StrRec::StrRec() { RegisterObj(&so, kObjKind, this); }
 
-StrRec::~StrRec()
-{
-    UnregisterObj(&so);
-}
+StrRec::~StrRec() { UnregisterObj(&so); }
 
 }  // namespace zplat::ddi
 

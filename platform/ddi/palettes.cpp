@@ -10,7 +10,7 @@ struct FormatRow {
     ULONG bmf;
     int bpp;
 };
-const FormatRow kFormats[] = {{BMF_1BPP, 1},  {BMF_4BPP, 4},  {BMF_8BPP, 8},
+const FormatRow kFormats[] = {{BMF_1BPP, 1},   {BMF_4BPP, 4},   {BMF_8BPP, 8},
                               {BMF_16BPP, 16}, {BMF_24BPP, 24}, {BMF_32BPP, 32}};
 
 void SetMasks(Surface& f, uint32_t r, uint32_t g, uint32_t b)
@@ -120,10 +120,7 @@ XlateRec::XlateRec(const Surface& s, const Surface& d, COLORREF m0, COLORREF m1)
     RegisterObj(&xo, kObjKind, this);
 }
 
-XlateRec::~XlateRec()
-{
-    UnregisterObj(&xo);
-}
+XlateRec::~XlateRec() { UnregisterObj(&xo); }
 
 ULONG XlateRec::Map(ULONG c) const
 {
@@ -192,10 +189,7 @@ WINBASEAPI BOOL EngDeletePalette(HPALETTE hpal)
     return TRUE;
 }
 
-WINBASEAPI ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor)
-{
-    return Xlate(pxlo, iColor);
-}
+WINBASEAPI ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) { return Xlate(pxlo, iColor); }
 
 WINBASEAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal)
 {

@@ -34,8 +34,7 @@ gdi::Path FlatPath(const gdi::Path& path)
 
 }  // namespace
 
-PathObj::PathObj(const gdi::Path& source, bool flattenBeziers)
-    : path(flattenBeziers ? FlatPath(source) : source)
+PathObj::PathObj(const gdi::Path& source, bool flattenBeziers) : path(flattenBeziers ? FlatPath(source) : source)
 {
     const auto& pts = path.pts;
     const auto& types = path.types;
@@ -91,10 +90,7 @@ PathObj::PathObj(const gdi::Path& source, bool flattenBeziers)
     RegisterObj(&po, kObjKind, this);
 }
 
-PathObj::~PathObj()
-{
-    UnregisterObj(&po);
-}
+PathObj::~PathObj() { UnregisterObj(&po); }
 
 }  // namespace zplat::ddi
 

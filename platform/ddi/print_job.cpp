@@ -12,8 +12,8 @@
 //   ExtEscape  ESCAPE, DrvEscape
 #include <algorithm>
 
-#include "kernel/internal.h"
 #include "ddi/printer_dc.h"
+#include "kernel/internal.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 
@@ -246,9 +246,8 @@ int PrinterDc::Escape(gdi::DcObj&, int code, int cjIn, const void* in, int cjOut
     if (!esc) {
         return 0;
     }
-    return static_cast<int>(
-        esc(Surfobj(), static_cast<ULONG>(code), static_cast<ULONG>(cjIn), const_cast<void*>(in),
-            static_cast<ULONG>(cjOut), out));
+    return static_cast<int>(esc(Surfobj(), static_cast<ULONG>(code), static_cast<ULONG>(cjIn), const_cast<void*>(in),
+                                static_cast<ULONG>(cjOut), out));
 }
 
 }  // namespace zplat::ddi

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/internal.h"
 #include "ddi/printer_dc.h"
+#include "kernel/internal.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 
@@ -28,10 +28,7 @@ std::vector<uint8_t> CopyDevmode(const DEVMODEW* dm)
     return std::vector<uint8_t>(p, p + size);
 }
 
-bool GoodDevmode(const DEVMODEW* dm)
-{
-    return !dm || dm->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
-}
+bool GoodDevmode(const DEVMODEW* dm) { return !dm || dm->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD); }
 
 template <typename Get>
 std::vector<uint8_t> Query(Get&& get)
@@ -84,9 +81,8 @@ HDC PrinterDc::Create(LPCWSTR, LPCWSTR device, const DEVMODEW* dm, bool infoOnly
         p->printer_ = nullptr;
         return nullptr;
     }
-    auto driver = Query([&](LPBYTE b, DWORD n, LPDWORD need) {
-        return GetPrinterDriverW(p->printer_, nullptr, 2, b, n, need);
-    });
+    auto driver =
+        Query([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterDriverW(p->printer_, nullptr, 2, b, n, need); });
     auto printer = Query([&](LPBYTE b, DWORD n, LPDWORD need) { return GetPrinterW(p->printer_, 2, b, n, need); });
     if (driver.empty() || printer.empty()) {
         return nullptr;
@@ -137,9 +133,7 @@ HDC PrinterDc::Create(LPCWSTR, LPCWSTR device, const DEVMODEW* dm, bool infoOnly
         SetLastError(ERROR_CANCELLED);
         return nullptr;
     }
-    auto post = [&](HDC hdc) {
-        p->Event(hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof chosen, &chosen, 0, nullptr);
-    };
+    auto post = [&](HDC hdc) { p->Event(hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof chosen, &chosen, 0, nullptr); };
     const DEVMODEW* use = chosen ? chosen : dm ? dm : pi->pDevMode;
     if (!GoodDevmode(use)) {
         post(nullptr);
@@ -218,8 +212,8 @@ std::shared_ptr<EngDevice> PrinterDc::EnablePdev(const std::vector<uint8_t>& dev
     std::vector<uint8_t> dm = devmode;  // the driver may write to its copy
     SetLastError(ERROR_SUCCESS);
     DHPDEV d = dev->Fn<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV)(
-        dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), port_.data(), HS_DDI_MAX, patterns,
-        sizeof gi, reinterpret_cast<ULONG*>(&gi), sizeof di, &di, hdev, printerName_.data(), printer_);
+        dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), port_.data(), HS_DDI_MAX, patterns, sizeof gi,
+        reinterpret_cast<ULONG*>(&gi), sizeof di, &di, hdev, printerName_.data(), printer_);
     if (!d) {
         RemoveEngHandle(hdev);
         if (GetLastError() == ERROR_SUCCESS) {
@@ -311,8 +305,8 @@ FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
         fonts_.erase(fonts_.begin());
     }
     const GDIINFO& g = pdev_->gdi;
-    fonts_.push_back(std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX),
-                                               static_cast<int>(g.ulLogPixelsY)));
+    fonts_.push_back(
+        std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX), static_cast<int>(g.ulLogPixelsY)));
     FontRec* fr = fonts_.back().get();
     if (auto mode = Fn<PFN_DrvGetGlyphMode>(INDEX_DrvGetGlyphMode)) {
         mode(pdev_->dhpdev, &fr->fo);
@@ -399,8 +393,8 @@ int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
     case CLIPCAPS:
         return CP_RECTANGLE;
     case RASTERCAPS:
-        return static_cast<int>(g.flRaster) | RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP |
-               RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        return static_cast<int>(g.flRaster) | RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
+               RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
         return static_cast<int>(g.ulAspectX);
     case ASPECTY:

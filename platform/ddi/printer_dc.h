@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gdi/fonts.h"
 #include "ddi/ddi_internal.h"
+#include "gdi/fonts.h"
 
 namespace zplat::ddi {
 
@@ -86,7 +86,7 @@ private:
     PFN fns_[INDEX_LAST]{};
     std::shared_ptr<EngDevice> pdev_;
     std::shared_ptr<EngSurf> surface_;
-    TempSurface pdevOnly_;      // the SURFOBJ of calls made before the surface exists
+    TempSurface pdevOnly_;  // the SURFOBJ of calls made before the surface exists
     bool doc_ = false, page_ = false;
     DWORD job_ = 0;
     std::u16string docName_;

@@ -65,10 +65,7 @@ std::shared_ptr<EngSurf> Bitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl
 
 }  // namespace
 
-EngSurf::~EngSurf()
-{
-    UnregisterObj(&so);
-}
+EngSurf::~EngSurf() { UnregisterObj(&so); }
 
 Surface EngSurf::Format() const
 {
@@ -118,10 +115,7 @@ std::shared_ptr<EngSurf> MakeBitmap(int width, int height, ULONG iFormat, std::s
     return s;
 }
 
-EngSurf* SurfOf(const SURFOBJ* pso)
-{
-    return Find<EngSurf>(pso);
-}
+EngSurf* SurfOf(const SURFOBJ* pso) { return Find<EngSurf>(pso); }
 
 }  // namespace zplat::ddi
 

@@ -53,10 +53,7 @@ void CopyRows(Surface& dst, const Surface& src, int dstTop)
 }
 
 // Rows [first, first + count) of a DIB of `height` rows as rows of a top-down bitmap.
-int DibRowToTop(bool topDown, int height, int scan)
-{
-    return topDown ? scan : height - 1 - scan;
-}
+int DibRowToTop(bool topDown, int height, int scan) { return topDown ? scan : height - 1 - scan; }
 
 }  // namespace
 }  // namespace zplat::gdi
@@ -67,8 +64,7 @@ WINBASEAPI HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBit
 {
     ZGDI_LOCK;
     if (nWidth < 0 || nHeight < 0 || nPlanes != 1 ||
-        (nBitCount != 1 && nBitCount != 4 && nBitCount != 8 && nBitCount != 16 && nBitCount != 24 &&
-         nBitCount != 32)) {
+        (nBitCount != 1 && nBitCount != 4 && nBitCount != 8 && nBitCount != 16 && nBitCount != 24 && nBitCount != 32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -117,8 +113,7 @@ WINBASEAPI HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return h;
 }
 
-WINBASEAPI HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
-                                    DWORD)
+WINBASEAPI HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD)
 {
     ZGDI_LOCK;
     if (ppvBits) {
@@ -225,8 +220,7 @@ WINBASEAPI int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const vo
     }
     std::shared_ptr<DcObj> dc = hdc ? LookupDc(hdc) : nullptr;
     DibInfo info;
-    if (!lpBits || !lpbmi ||
-        !ParseDibHeader(lpbmi, SIZE_MAX, ColorUse, dc ? dc->s.palette.get() : nullptr, info)) {
+    if (!lpBits || !lpbmi || !ParseDibHeader(lpbmi, SIZE_MAX, ColorUse, dc ? dc->s.palette.get() : nullptr, info)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -241,15 +235,15 @@ WINBASEAPI int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const vo
     DibInfo part = info;
     part.height = static_cast<int>(lines);
     auto src = DibSurface(part, lpBits);
-    int topRow = info.topDown ? static_cast<int>(start) : DibRowToTop(false, info.height, static_cast<int>(start + lines - 1));
+    int topRow =
+        info.topDown ? static_cast<int>(start) : DibRowToTop(false, info.height, static_cast<int>(start + lines - 1));
     // A bitmap taller or shorter than the DIB takes the DIB's rows from its own top.
     int dstTop = topRow - (info.height - bm->surf->height) * (info.topDown ? 0 : 1);
     CopyRows(*bm->surf, *src, dstTop);
     return static_cast<int>(lines);
 }
 
-WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
-                         UINT usage)
+WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage)
 {
     ZGDI_LOCK;
     auto dc = LookupDc(hdc);

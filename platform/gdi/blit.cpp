@@ -6,10 +6,7 @@
 namespace zplat::gdi {
 namespace {
 
-uint8_t RopOf(DWORD rop)
-{
-    return static_cast<uint8_t>((rop >> 16) & 0xFF);
-}
+uint8_t RopOf(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
 
 // Device rectangle of a logical rectangle given by origin and size, with whether it is mirrored
 // along each axis (a negative size or a flipping transform).
@@ -193,8 +190,10 @@ WINBASEAPI int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int D
     RECT dst = DeviceRect(*dc, xDest, yDest, DestWidth, DestHeight, fx, fy);
     // Source rows of a bottom-up DIB count from its bottom.
     auto c32 = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    const int64_t sx0 = std::min<int64_t>(xSrc, int64_t(xSrc) + SrcWidth), sx1 = std::max<int64_t>(xSrc, int64_t(xSrc) + SrcWidth);
-    const int64_t sy0 = std::min<int64_t>(ySrc, int64_t(ySrc) + SrcHeight), sy1 = std::max<int64_t>(ySrc, int64_t(ySrc) + SrcHeight);
+    const int64_t sx0 = std::min<int64_t>(xSrc, int64_t(xSrc) + SrcWidth),
+                  sx1 = std::max<int64_t>(xSrc, int64_t(xSrc) + SrcWidth);
+    const int64_t sy0 = std::min<int64_t>(ySrc, int64_t(ySrc) + SrcHeight),
+                  sy1 = std::max<int64_t>(ySrc, int64_t(ySrc) + SrcHeight);
     RECT srcRect = info.topDown ? RECT{c32(sx0), c32(sy0), c32(sx1), c32(sy1)}
                                 : RECT{c32(sx0), c32(info.height - sy1), c32(sx1), c32(info.height - sy0)};
     bool mx = fx != (SrcWidth < 0), my = fy != (SrcHeight < 0);

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/internal.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/hatch.h"
+#include "kernel/internal.h"
 
 namespace zplat::gdi {
 namespace {
@@ -337,15 +337,9 @@ WINBASEAPI BOOL DeleteDC(HDC hdc)
     return TRUE;
 }
 
-WINBASEAPI HDC GetDC(HWND hWnd)
-{
-    return MakeWindowDc(hWnd, false);
-}
+WINBASEAPI HDC GetDC(HWND hWnd) { return MakeWindowDc(hWnd, false); }
 
-WINBASEAPI HDC GetWindowDC(HWND hWnd)
-{
-    return MakeWindowDc(hWnd, true);
-}
+WINBASEAPI HDC GetWindowDC(HWND hWnd) { return MakeWindowDc(hWnd, true); }
 
 WINBASEAPI int ReleaseDC(HWND, HDC hDC)
 {
@@ -426,8 +420,8 @@ WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
         case NUMCOLORS:
             return -1;
         case CURVECAPS:
-            return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED |
-                   CC_INTERIORS | CC_ROUNDRECT;
+            return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
+                   CC_ROUNDRECT;
         case LINECAPS:
             return LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
         case POLYGONALCAPS:
@@ -465,23 +459,23 @@ WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
 
 // ---------------------------------------------------------------- attributes
 
-#define ZGDI_SETTER(Name, Type, field, failValue, valid)                            \
-    WINBASEAPI Type Name(HDC hdc, Type value)                                       \
-    {                                                                               \
-        return WithDc(hdc, static_cast<Type>(failValue), [value](DcObj& dc) {       \
-            if (!(valid)) {                                                         \
-                SetLastError(ERROR_INVALID_PARAMETER);                              \
-                return static_cast<Type>(failValue);                                \
-            }                                                                       \
-            Type old = static_cast<Type>(dc.s.field);                               \
-            dc.s.field = value;                                                     \
-            return old;                                                             \
-        });                                                                         \
+#define ZGDI_SETTER(Name, Type, field, failValue, valid)                                                               \
+    WINBASEAPI Type Name(HDC hdc, Type value)                                                                          \
+    {                                                                                                                  \
+        return WithDc(hdc, static_cast<Type>(failValue), [value](DcObj& dc) {                                          \
+            if (!(valid)) {                                                                                            \
+                SetLastError(ERROR_INVALID_PARAMETER);                                                                 \
+                return static_cast<Type>(failValue);                                                                   \
+            }                                                                                                          \
+            Type old = static_cast<Type>(dc.s.field);                                                                  \
+            dc.s.field = value;                                                                                        \
+            return old;                                                                                                \
+        });                                                                                                            \
     }
-#define ZGDI_GETTER(Name, Type, field, failValue)                                                  \
-    WINBASEAPI Type Name(HDC hdc)                                                                  \
-    {                                                                                              \
-        return WithDc(hdc, static_cast<Type>(failValue), [](DcObj& dc) { return static_cast<Type>(dc.s.field); }); \
+#define ZGDI_GETTER(Name, Type, field, failValue)                                                                      \
+    WINBASEAPI Type Name(HDC hdc)                                                                                      \
+    {                                                                                                                  \
+        return WithDc(hdc, static_cast<Type>(failValue), [](DcObj& dc) { return static_cast<Type>(dc.s.field); });     \
     }
 
 ZGDI_SETTER(SetBkColor, COLORREF, bk, CLR_INVALID, true)

@@ -15,8 +15,8 @@ class Translator {
 public:
     Translator(const Surface& src, const Surface& dst, const Translate& x) : src_(src), dst_(dst), x_(x)
     {
-        identity_ = (src.mono && dst.mono) || (src.bpp == 1 && dst.bpp == 1 && src.mono == dst.mono &&
-                                               src.colors == dst.colors) ||
+        identity_ = (src.mono && dst.mono) ||
+                    (src.bpp == 1 && dst.bpp == 1 && src.mono == dst.mono && src.colors == dst.colors) ||
                     (!src.mono && !dst.mono && src.SameFormat(dst));
         if (!identity_ && src.bpp <= 8) {
             table_.resize(size_t(1) << src.bpp);
@@ -203,8 +203,10 @@ void StretchBlt(const BltArgs& a)
         int64_t fx, lx, fy, ly;
         MapAxis(int64_t(x) - a.dstRect.left, dw, a.srcRect.left, sw, a.mirrorX, fx, lx);
         MapAxis(int64_t(y) - a.dstRect.top, dh, a.srcRect.top, sh, a.mirrorY, fy, ly);
-        int sx0 = static_cast<int>(std::max<int64_t>(fx, 0)), sx1 = static_cast<int>(std::min<int64_t>(lx, src.width - 1));
-        int sy0 = static_cast<int>(std::max<int64_t>(fy, 0)), sy1 = static_cast<int>(std::min<int64_t>(ly, src.height - 1));
+        int sx0 = static_cast<int>(std::max<int64_t>(fx, 0)),
+            sx1 = static_cast<int>(std::min<int64_t>(lx, src.width - 1));
+        int sy0 = static_cast<int>(std::max<int64_t>(fy, 0)),
+            sy1 = static_cast<int>(std::min<int64_t>(ly, src.height - 1));
         if (fx > lx || fy > ly || sx0 > sx1 || sy0 > sy1 || lx < 0 || ly < 0) {
             return;  // outside the source bitmap
         }
@@ -257,8 +259,7 @@ void GradientRect(Surface& dst, const GradVertex& ul, const GradVertex& lr, bool
     });
 }
 
-void GradientTriangle(Surface& dst, const GradVertex& a, const GradVertex& b, const GradVertex& c,
-                      const Region& clip)
+void GradientTriangle(Surface& dst, const GradVertex& a, const GradVertex& b, const GradVertex& c, const Region& clip)
 {
     Contour tri;
     tri.closed = true;

@@ -8,20 +8,14 @@
 namespace zplat::gdi {
 namespace {
 
-int64_t CeilDiv(int64_t a, int64_t b)
-{
-    return a / b + ((a % b) > 0 ? 1 : 0);
-}
+int64_t CeilDiv(int64_t a, int64_t b) { return a / b + ((a % b) > 0 ? 1 : 0); }
 
 struct Edge {
     int32_t x0, y0, x1, y1;
     int dir;
 };
 
-double Dist(FixPt a, FixPt b)
-{
-    return std::hypot(double(a.x - b.x), double(a.y - b.y)) / kFix;
-}
+double Dist(FixPt a, FixPt b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)) / kFix; }
 
 // Merges possibly overlapping spans (pairs) into a sorted disjoint list.
 void Normalise(std::vector<std::pair<int32_t, int32_t>>& spans, std::vector<int32_t>& out)
@@ -245,15 +239,9 @@ uint8_t Rop2ToRop3(int rop2)
     return r;
 }
 
-bool RopUsesSource(uint8_t rop3)
-{
-    return (((rop3 >> 2) ^ rop3) & 0x33) != 0;
-}
+bool RopUsesSource(uint8_t rop3) { return (((rop3 >> 2) ^ rop3) & 0x33) != 0; }
 
-bool RopUsesPattern(uint8_t rop3)
-{
-    return (((rop3 >> 4) ^ rop3) & 0x0F) != 0;
-}
+bool RopUsesPattern(uint8_t rop3) { return (((rop3 >> 4) ^ rop3) & 0x0F) != 0; }
 
 bool RealBrush::At(int x, int y, uint32_t& value) const
 {

@@ -112,10 +112,7 @@ bool Region::Contains(int x, int y) const
     return false;
 }
 
-bool Region::Intersects(const RECT& r) const
-{
-    return !Combine(*this, Region(r), RGN_AND).Empty();
-}
+bool Region::Intersects(const RECT& r) const { return !Combine(*this, Region(r), RGN_AND).Empty(); }
 
 void Region::Offset(int dx, int dy)
 {

@@ -60,10 +60,7 @@ const std::vector<int>& DashPattern(int style)
     }
 }
 
-int32_t Round(int32_t fix)
-{
-    return static_cast<int32_t>(std::floor((fix + kFix / 2) / double(kFix)));
-}
+int32_t Round(int32_t fix) { return static_cast<int32_t>(std::floor((fix + kFix / 2) / double(kFix))); }
 
 // One-pixel line from a to b, the end pixel excluded: step i along the major axis puts the minor
 // coordinate at the nearest pixel (halves rounded up). Only the steps that can reach the limit
@@ -238,8 +235,7 @@ void WidePolygon(const Contour& poly, const LineAttrs& la, std::vector<Contour>&
 
 }  // namespace
 
-StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit,
-                             bool lastPixel)
+StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit, bool lastPixel)
 {
     StrokeRegions out;
     if (la.cosmetic || la.width <= 1.0) {

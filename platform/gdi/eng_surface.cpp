@@ -8,29 +8,25 @@
 namespace zplat::gdi {
 namespace {
 
-constexpr COLORREF Rgb(int r, int g, int b)
-{
-    return static_cast<COLORREF>(r | (g << 8) | (b << 16));
-}
+constexpr COLORREF Rgb(int r, int g, int b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
 
 std::vector<COLORREF> MakeVga()
 {
-    return {Rgb(0, 0, 0),       Rgb(0x80, 0, 0),    Rgb(0, 0x80, 0),    Rgb(0x80, 0x80, 0),
-            Rgb(0, 0, 0x80),    Rgb(0x80, 0, 0x80), Rgb(0, 0x80, 0x80), Rgb(0xC0, 0xC0, 0xC0),
-            Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0, 0), Rgb(0, 0xFF, 0),    Rgb(0xFF, 0xFF, 0),
-            Rgb(0, 0, 0xFF),    Rgb(0xFF, 0, 0xFF), Rgb(0, 0xFF, 0xFF), Rgb(0xFF, 0xFF, 0xFF)};
+    return {Rgb(0, 0, 0),          Rgb(0x80, 0, 0),    Rgb(0, 0x80, 0),    Rgb(0x80, 0x80, 0),
+            Rgb(0, 0, 0x80),       Rgb(0x80, 0, 0x80), Rgb(0, 0x80, 0x80), Rgb(0xC0, 0xC0, 0xC0),
+            Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0, 0),    Rgb(0, 0xFF, 0),    Rgb(0xFF, 0xFF, 0),
+            Rgb(0, 0, 0xFF),       Rgb(0xFF, 0, 0xFF), Rgb(0, 0xFF, 0xFF), Rgb(0xFF, 0xFF, 0xFF)};
 }
 
 std::vector<COLORREF> Make256()
 {
     std::vector<COLORREF> t;
-    const COLORREF first[10] = {Rgb(0, 0, 0),       Rgb(0x80, 0, 0),    Rgb(0, 0x80, 0),    Rgb(0x80, 0x80, 0),
-                                Rgb(0, 0, 0x80),    Rgb(0x80, 0, 0x80), Rgb(0, 0x80, 0x80), Rgb(0xC0, 0xC0, 0xC0),
+    const COLORREF first[10] = {Rgb(0, 0, 0),          Rgb(0x80, 0, 0),      Rgb(0, 0x80, 0),    Rgb(0x80, 0x80, 0),
+                                Rgb(0, 0, 0x80),       Rgb(0x80, 0, 0x80),   Rgb(0, 0x80, 0x80), Rgb(0xC0, 0xC0, 0xC0),
                                 Rgb(0xC0, 0xDC, 0xC0), Rgb(0xA6, 0xCA, 0xF0)};
-    const COLORREF last[10] = {Rgb(0xFF, 0xFB, 0xF0), Rgb(0xA0, 0xA0, 0xA4), Rgb(0x80, 0x80, 0x80),
-                               Rgb(0xFF, 0, 0),       Rgb(0, 0xFF, 0),       Rgb(0xFF, 0xFF, 0),
-                               Rgb(0, 0, 0xFF),       Rgb(0xFF, 0, 0xFF),    Rgb(0, 0xFF, 0xFF),
-                               Rgb(0xFF, 0xFF, 0xFF)};
+    const COLORREF last[10] = {Rgb(0xFF, 0xFB, 0xF0), Rgb(0xA0, 0xA0, 0xA4), Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0, 0),
+                               Rgb(0, 0xFF, 0),       Rgb(0xFF, 0xFF, 0),    Rgb(0, 0, 0xFF),       Rgb(0xFF, 0, 0xFF),
+                               Rgb(0, 0xFF, 0xFF),    Rgb(0xFF, 0xFF, 0xFF)};
     t.assign(first, first + 10);
     for (int r = 0; r < 6; ++r) {
         for (int g = 0; g < 6; ++g) {
@@ -57,10 +53,7 @@ int MaskShift(uint32_t m)
     return s;
 }
 
-uint32_t MaskMax(uint32_t m)
-{
-    return m >> MaskShift(m);
-}
+uint32_t MaskMax(uint32_t m) { return m >> MaskShift(m); }
 
 }  // namespace
 
@@ -146,10 +139,7 @@ std::shared_ptr<Surface> Surface::View(const std::shared_ptr<Surface>& parent, c
     return v;
 }
 
-uint32_t Surface::RawMask() const
-{
-    return bpp >= 24 ? 0x00FFFFFFu : (bpp == 16 ? 0xFFFFu : (1u << bpp) - 1);
-}
+uint32_t Surface::RawMask() const { return bpp >= 24 ? 0x00FFFFFFu : (bpp == 16 ? 0xFFFFu : (1u << bpp) - 1); }
 
 uint32_t Surface::Get(int x, int y) const
 {

@@ -22,12 +22,12 @@ struct Surface {
     int width = 0;
     int height = 0;
     int bpp = 32;
-    uint8_t* scan0 = nullptr;        // the top row
-    ptrdiff_t delta = 0;             // bytes from a row to the one below it (negative: stored bottom-up)
-    std::vector<COLORREF> colors;    // colour table for bpp <= 8
-    uint32_t masks[3] = {0, 0, 0};   // 16 and 32 bits: red, green and blue masks; 24 bits: none
-                                     // (blue, green, red bytes) or masks of whole bytes
-    bool mono = false;               // a monochrome device bitmap: converted with text/background colours
+    uint8_t* scan0 = nullptr;            // the top row
+    ptrdiff_t delta = 0;                 // bytes from a row to the one below it (negative: stored bottom-up)
+    std::vector<COLORREF> colors;        // colour table for bpp <= 8
+    uint32_t masks[3] = {0, 0, 0};       // 16 and 32 bits: red, green and blue masks; 24 bits: none
+                                         // (blue, green, red bytes) or masks of whole bytes
+    bool mono = false;                   // a monochrome device bitmap: converted with text/background colours
     std::shared_ptr<uint8_t[]> storage;  // the memory, when the surface owns or shares it
 
     // Allocates zeroed storage (rows aligned to `align` bytes, top-down). False when too big.
@@ -150,9 +150,9 @@ struct RealBrush {
 
 // Line attributes in device pixels.
 struct LineAttrs {
-    double width = 0;              // 0 or 1: a cosmetic one-pixel line
+    double width = 0;  // 0 or 1: a cosmetic one-pixel line
     bool cosmetic = true;
-    int style = PS_SOLID;          // PS_SOLID .. PS_DASHDOTDOT, PS_ALTERNATE
+    int style = PS_SOLID;  // PS_SOLID .. PS_DASHDOTDOT, PS_ALTERNATE
     DWORD endCap = PS_ENDCAP_ROUND;
     DWORD join = PS_JOIN_ROUND;
     double miterLimit = 10.0;
@@ -163,8 +163,7 @@ struct StrokeRegions {
     Region pen;
     Region gaps;
 };
-StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit,
-                             bool lastPixel);
+StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit, bool lastPixel);
 
 // ---------------------------------------------------------------- raster operations
 
@@ -181,18 +180,18 @@ void FillRegion(Surface& dst, const Region& area, const RealBrush& brush, uint8_
 
 // Colour translation from a source surface to a destination surface.
 struct Translate {
-    COLORREF dstText = 0;           // a monochrome source's 0 bits
-    COLORREF dstBk = 0xFFFFFF;      // a monochrome source's 1 bits
-    COLORREF srcBk = 0xFFFFFF;      // colour source pixels that become 1 in a monochrome destination
+    COLORREF dstText = 0;       // a monochrome source's 0 bits
+    COLORREF dstBk = 0xFFFFFF;  // a monochrome source's 1 bits
+    COLORREF srcBk = 0xFFFFFF;  // colour source pixels that become 1 in a monochrome destination
 };
 
 struct BltArgs {
     Surface* dst = nullptr;
-    RECT dstRect{};                 // normalised, surface pixels
-    const Surface* src = nullptr;   // null for pattern-only operations
-    RECT srcRect{};                 // normalised, source pixels (may reach outside the source)
+    RECT dstRect{};                // normalised, surface pixels
+    const Surface* src = nullptr;  // null for pattern-only operations
+    RECT srcRect{};                // normalised, source pixels (may reach outside the source)
     bool mirrorX = false, mirrorY = false;
-    const Region* clip = nullptr;   // in surface pixels; null: the whole surface
+    const Region* clip = nullptr;  // in surface pixels; null: the whole surface
     const RealBrush* brush = nullptr;
     uint8_t rop3 = 0xCC;
     int stretchMode = BLACKONWHITE;
@@ -207,8 +206,7 @@ struct GradVertex {
     COLOR16 r, g, b;
 };
 void GradientRect(Surface& dst, const GradVertex& ul, const GradVertex& lr, bool vertical, const Region& clip);
-void GradientTriangle(Surface& dst, const GradVertex& a, const GradVertex& b, const GradVertex& c,
-                      const Region& clip);
+void GradientTriangle(Surface& dst, const GradVertex& a, const GradVertex& b, const GradVertex& c, const Region& clip);
 
 // Blends a coverage mask (0..255 per pixel, `pitch` bytes a row) onto the surface at (x, y).
 // Without anti-aliasing, coverage of half or more paints the colour.

@@ -18,8 +18,8 @@
 #include <map>
 #include <memory>
 
-#include "kernel/internal.h"
 #include "gdi/fonts.h"
+#include "kernel/internal.h"
 
 namespace zplat::gdi {
 
@@ -49,10 +49,10 @@ struct FontTable {
     bool fixedMetrics = false;
 };
 
-const char16_t kGothic[] = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";                  // MS Gothic
-const char16_t kPGothic[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";           // MS PGothic
-const char16_t kMincho[] = u"\uFF2D\uFF33 \u660E\u671D";                              // MS Mincho
-const char16_t kPMincho[] = u"\uFF2D\uFF33 \uFF30\u660E\u671D";                       // MS PMincho
+const char16_t kGothic[] = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";         // MS Gothic
+const char16_t kPGothic[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";  // MS PGothic
+const char16_t kMincho[] = u"\uFF2D\uFF33 \u660E\u671D";                     // MS Mincho
+const char16_t kPMincho[] = u"\uFF2D\uFF33 \uFF30\u660E\u671D";              // MS PMincho
 
 std::vector<StyleFile> Four(const char* base)
 {
@@ -72,7 +72,9 @@ void BuiltIn(FontTable& t)
     t.families.push_back({u"Times New Roman", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, Four("LiberationSerif")});
     t.families.push_back({u"Courier New", ANSI_CHARSET, FIXED_PITCH | FF_MODERN, Four("LiberationMono")});
     t.families.push_back({u"Microsoft Sans Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
-    t.families.push_back({u"Tahoma", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS,
+    t.families.push_back({u"Tahoma",
+                          ANSI_CHARSET,
+                          VARIABLE_PITCH | FF_SWISS,
                           {{"DejaVuSans.ttf", FW_NORMAL, false}, {"DejaVuSans-Bold.ttf", FW_BOLD, false}}});
     struct Jp {
         const char16_t* name;
@@ -158,7 +160,8 @@ std::string ResolveFile(const std::string& file)
 
 const FaceData* LoadFace(const std::string& file)
 {
-    static std::map<std::string, std::unique_ptr<FaceData>>* cache = new std::map<std::string, std::unique_ptr<FaceData>>;
+    static std::map<std::string, std::unique_ptr<FaceData>>* cache =
+        new std::map<std::string, std::unique_ptr<FaceData>>;
     std::string path = ResolveFile(file);
     if (path.empty() || !Library()) {
         return nullptr;
@@ -183,10 +186,7 @@ const FaceData* LoadFace(const std::string& file)
     return out;
 }
 
-char16_t Upper(char16_t c)
-{
-    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
 bool SameName(const std::u16string& a, const std::u16string& b)
 {
@@ -261,10 +261,7 @@ std::vector<const FaceData*> LinkedFaces()
 constexpr double kMaxEmDev = 100000;
 constexpr double kMaxAdvance = 1000000;
 
-int ClampAdvance(double v)
-{
-    return static_cast<int>(std::lround(std::clamp(v, -kMaxAdvance, kMaxAdvance)));
-}
+int ClampAdvance(double v) { return static_cast<int>(std::lround(std::clamp(v, -kMaxAdvance, kMaxAdvance))); }
 
 bool WideChar(char16_t c)
 {
@@ -399,7 +396,8 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
     m.yx = static_cast<FT_Fixed>(std::lround(-dyx * 65536));
     m.yy = static_cast<FT_Fixed>(std::lround(-dyy * 65536));
     double fx = std::floor(ox), fy = std::floor(oy);
-    FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - fx) * 64)), static_cast<FT_Pos>(std::lround(-(oy - fy) * 64))};
+    FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - fx) * 64)),
+                    static_cast<FT_Pos>(std::lround(-(oy - fy) * 64))};
     FT_Set_Transform(face, &m, &delta);
     FT_Error err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     FT_Set_Transform(face, nullptr, nullptr);
@@ -421,8 +419,7 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
     for (int y = 0; y < out.height; ++y) {
         const uint8_t* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < out.width; ++x) {
-            uint8_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0)
-                                                             : row[x];
+            uint8_t c = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
             out.coverage[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] = c;
         }
     }
@@ -550,8 +547,8 @@ void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm)
     tm.tmItalic = f.lf.lfItalic ? 0xFF : 0;
     tm.tmUnderlined = f.lf.lfUnderline ? 0xFF : 0;
     tm.tmStruckOut = f.lf.lfStrikeOut ? 0xFF : 0;
-    tm.tmPitchAndFamily = static_cast<BYTE>((f.pitchFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-                                            (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    tm.tmPitchAndFamily =
+        static_cast<BYTE>((f.pitchFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR | (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = f.charset;
 }
 
@@ -559,8 +556,8 @@ UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXT
 {
     OUTLINETEXTMETRICW o{};
     FillTextMetrics(dc, f, o.otmTextMetrics);
-    std::u16string style = f.weight >= FW_SEMIBOLD ? (f.lf.lfItalic ? u"Bold Italic" : u"Bold")
-                                                   : (f.lf.lfItalic ? u"Italic" : u"Regular");
+    std::u16string style =
+        f.weight >= FW_SEMIBOLD ? (f.lf.lfItalic ? u"Bold Italic" : u"Bold") : (f.lf.lfItalic ? u"Italic" : u"Regular");
     std::u16string full = style == u"Regular" ? f.family : f.family + u" " + style;
     const double s = f.em / (f.box ? f.em : double(f.face->face->units_per_EM));
     auto lv = [&](double units) { return static_cast<int>(std::lround(units * s)); };
@@ -675,8 +672,8 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 lf.lfOutPrecision = OUT_STROKE_PRECIS;
                 lf.lfClipPrecision = CLIP_STROKE_PRECIS;
                 lf.lfQuality = DRAFT_QUALITY;
-                lf.lfPitchAndFamily = static_cast<BYTE>((fam.pitchFamily & 0xF0) |
-                                                        ((fam.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
+                lf.lfPitchAndFamily = static_cast<BYTE>(
+                    (fam.pitchFamily & 0xF0) | ((fam.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
                 const char16_t* style = st.weight >= FW_SEMIBOLD ? (st.italic ? u"Bold Italic" : u"Bold")
                                                                  : (st.italic ? u"Italic" : u"Regular");
                 std::u16string full = std::u16string(style) == u"Regular" ? fam.name : fam.name + u" " + style;
@@ -692,7 +689,8 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 }
                 FT_Face ft = rf.face ? rf.face->face : nullptr;
                 e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
-                e.ntm.ntmTm.ntmCellHeight = ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
+                e.ntm.ntmTm.ntmCellHeight =
+                    ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
                 const auto* os2 = ft ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
                 e.ntm.ntmTm.ntmAvgWidth = os2 ? static_cast<UINT>(std::max<FT_Short>(os2->xAvgCharWidth, 0)) : 0;
                 e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u : 1u;
@@ -713,20 +711,11 @@ void ResetFontSettings()
     Table().fixedMetrics = false;
 }
 
-std::string FontFileOf(const RealFont& f)
-{
-    return f.box || !f.face ? std::string() : f.face->path;
-}
+std::string FontFileOf(const RealFont& f) { return f.box || !f.face ? std::string() : f.face->path; }
 
-const std::string& FacePath(const FaceData* face)
-{
-    return face->path;
-}
+const std::string& FacePath(const FaceData* face) { return face->path; }
 
-FT_FaceRec_* FaceHandle(const FaceData* face)
-{
-    return face->face;
-}
+FT_FaceRec_* FaceHandle(const FaceData* face) { return face->face; }
 
 void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYTE& pitchFamily)
 {

@@ -24,7 +24,7 @@ struct RealFont {
     bool box = false;                // the fixed-metrics box font
     const FaceData* face = nullptr;  // the chosen style file
     bool simBold = false, simItalic = false;
-    std::u16string family;           // the family the face belongs to
+    std::u16string family;  // the family the face belongs to
     BYTE charset = ANSI_CHARSET;
     BYTE pitchFamily = 0;
 

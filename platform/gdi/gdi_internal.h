@@ -27,10 +27,10 @@ struct GdiObject {
 struct BitmapObj : GdiObject {
     BitmapObj() : GdiObject(OBJ_BITMAP) {}
     std::shared_ptr<Surface> surf;
-    bool dib = false;             // a DIB section
-    BITMAPINFOHEADER bih{};       // DIB sections: the header they were made from
+    bool dib = false;        // a DIB section
+    BITMAPINFOHEADER bih{};  // DIB sections: the header they were made from
     DWORD bitfields[3]{};
-    int selected = 0;             // DCs it is selected into
+    int selected = 0;  // DCs it is selected into
 };
 
 struct PenObj : GdiObject {
@@ -38,7 +38,7 @@ struct PenObj : GdiObject {
     UINT style = PS_SOLID;  // with end cap, join and type bits
     int width = 0;          // logical units
     COLORREF color = 0;
-    bool dcPen = false;     // the DC_PEN stock object: colour from the DC
+    bool dcPen = false;  // the DC_PEN stock object: colour from the DC
 };
 
 struct BrushObj : GdiObject {
@@ -138,15 +138,15 @@ struct TextRun {
     const RealFont* font = nullptr;
     const WCHAR* text = nullptr;
     UINT count = 0;
-    std::vector<double> x, y;    // each glyph's origin on the baseline, device pixels
-    double dirX = 1, dirY = 0;   // the baseline's direction
+    std::vector<double> x, y;      // each glyph's origin on the baseline, device pixels
+    double dirX = 1, dirY = 0;     // the baseline's direction
     bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
-    RECT box{};                  // the bounds of the text's background box
-    bool opaqueBox = false;      // OPAQUE mode: the box is painted with the background colour
-    bool opaqueRect = false;     // ETO_OPAQUE: `rect` is painted with the background colour
-    RECT rect{};                 // the ETO_OPAQUE or ETO_CLIPPED rectangle, device pixels
-    Region clip;                 // where the text may draw (ETO_CLIPPED applied)
-    std::vector<Contour> lines;  // underline and strike-out, filled with the text colour
+    RECT box{};                    // the bounds of the text's background box
+    bool opaqueBox = false;        // OPAQUE mode: the box is painted with the background colour
+    bool opaqueRect = false;       // ETO_OPAQUE: `rect` is painted with the background colour
+    RECT rect{};                   // the ETO_OPAQUE or ETO_CLIPPED rectangle, device pixels
+    Region clip;                   // where the text may draw (ETO_CLIPPED applied)
+    std::vector<Contour> lines;    // underline and strike-out, filled with the text colour
 };
 
 // A DC whose drawing goes to a device instead of the raster engine (the printer DCs of the
@@ -165,8 +165,7 @@ public:
     virtual bool Paint(DcObj& dc, const Region& area, const std::shared_ptr<BrushObj>& brush, COLORREF color,
                        uint8_t rop3) = 0;
     // Gradient fills with vertices in device pixels.
-    virtual bool Gradient(DcObj& dc, const std::vector<GradVertex>& v, const ULONG* mesh, ULONG nMesh,
-                          ULONG mode) = 0;
+    virtual bool Gradient(DcObj& dc, const std::vector<GradVertex>& v, const ULONG* mesh, ULONG nMesh, ULONG mode) = 0;
     virtual bool Text(DcObj& dc, const TextRun& run) = 0;
     virtual int DeviceCaps(const DcObj& dc, int index) = 0;
     // DeleteDC: the device ends its work before the DC goes away.
@@ -274,8 +273,8 @@ struct DibInfo {
     std::vector<COLORREF> colors;  // resolved colour table
     size_t headerSize = 0;         // header plus colour table bytes
     size_t stride = 0;
-    size_t imageSize = 0;          // stride x height
-    bool core = false;             // a BITMAPCOREHEADER
+    size_t imageSize = 0;  // stride x height
+    bool core = false;     // a BITMAPCOREHEADER
 };
 // Parses the header and colour table of `size` bytes at `bmi` (size SIZE_MAX: trusted caller
 // memory). DIB_PAL_COLORS entries are resolved through the palette (or the default one). False

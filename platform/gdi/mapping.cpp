@@ -44,10 +44,7 @@ void FixIsotropic(DcState& s)
     }
 }
 
-double RoundHalf(double v)
-{
-    return std::floor(v + 0.5);
-}
+double RoundHalf(double v) { return std::floor(v + 0.5); }
 
 XFORM Multiply(const XFORM& a, const XFORM& b)
 {
@@ -61,15 +58,9 @@ XFORM Multiply(const XFORM& a, const XFORM& b)
     return r;
 }
 
-bool Singular(const XFORM& x)
-{
-    return std::fabs(double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21) < 1e-12;
-}
+bool Singular(const XFORM& x) { return std::fabs(double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21) < 1e-12; }
 
-LONG Clamp32(double v)
-{
-    return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
+LONG Clamp32(double v) { return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0)); }
 
 }  // namespace
 
@@ -103,10 +94,7 @@ Xform DcTransform(const DcState& s)
     return x;
 }
 
-void LpToDevice(const DcObj& dc, double x, double y, double& ox, double& oy)
-{
-    DcTransform(dc.s).Apply(x, y, ox, oy);
-}
+void LpToDevice(const DcObj& dc, double x, double y, double& ox, double& oy) { DcTransform(dc.s).Apply(x, y, ox, oy); }
 
 FixPt LpToFix(const DcObj& dc, double x, double y)
 {
@@ -243,18 +231,12 @@ WINBASEAPI BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
     return SetPoint(hdc, &DcState::wOrg, x, y, lppt, false);
 }
-WINBASEAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt)
-{
-    return GetPoint(hdc, &DcState::wOrg, lppt);
-}
+WINBASEAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt) { return GetPoint(hdc, &DcState::wOrg, lppt); }
 WINBASEAPI BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
     return SetPoint(hdc, &DcState::vOrg, x, y, lppt, false);
 }
-WINBASEAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt)
-{
-    return GetPoint(hdc, &DcState::vOrg, lppt);
-}
+WINBASEAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt) { return GetPoint(hdc, &DcState::vOrg, lppt); }
 WINBASEAPI BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
     return SetPoint(hdc, &DcState::vOrg, x, y, lppt, true);
@@ -267,18 +249,12 @@ WINBASEAPI BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
     return SetExtent(hdc, &DcState::wExt, x, y, lpsz);
 }
-WINBASEAPI BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsz)
-{
-    return GetExtent(hdc, &DcState::wExt, lpsz);
-}
+WINBASEAPI BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsz) { return GetExtent(hdc, &DcState::wExt, lpsz); }
 WINBASEAPI BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
     return SetExtent(hdc, &DcState::vExt, x, y, lpsz);
 }
-WINBASEAPI BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsz)
-{
-    return GetExtent(hdc, &DcState::vExt, lpsz);
-}
+WINBASEAPI BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsz) { return GetExtent(hdc, &DcState::vExt, lpsz); }
 
 WINBASEAPI BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 {

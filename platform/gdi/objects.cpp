@@ -3,8 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "kernel/internal.h"
 #include "gdi/gdi_internal.h"
+#include "kernel/internal.h"
 
 namespace zplat::gdi {
 namespace {
@@ -250,7 +250,8 @@ WINBASEAPI int GetObjectW(HANDLE h, int c, LPVOID pv)
     }
     case OBJ_BRUSH: {
         auto b = std::static_pointer_cast<BrushObj>(o);
-        LOGBRUSH lb{b->style, b->color, b->style == BS_HATCHED ? b->hatch : reinterpret_cast<ULONG_PTR>(b->patternHandle)};
+        LOGBRUSH lb{b->style, b->color,
+                    b->style == BS_HATCHED ? b->hatch : reinterpret_cast<ULONG_PTR>(b->patternHandle)};
         return CopyOut(&lb, sizeof lb, c, pv);
     }
     case OBJ_FONT: {
@@ -390,7 +391,4 @@ WINBASEAPI HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     }
 }
 
-WINBASEAPI BOOL GdiFlush()
-{
-    return TRUE;
-}
+WINBASEAPI BOOL GdiFlush() { return TRUE; }

@@ -73,20 +73,11 @@ WINBASEAPI BOOL CloseFigure(HDC hdc)
     });
 }
 
-WINBASEAPI BOOL StrokePath(HDC hdc)
-{
-    return Finish(hdc, false, true, "StrokePath");
-}
+WINBASEAPI BOOL StrokePath(HDC hdc) { return Finish(hdc, false, true, "StrokePath"); }
 
-WINBASEAPI BOOL FillPath(HDC hdc)
-{
-    return Finish(hdc, true, false, "FillPath");
-}
+WINBASEAPI BOOL FillPath(HDC hdc) { return Finish(hdc, true, false, "FillPath"); }
 
-WINBASEAPI BOOL StrokeAndFillPath(HDC hdc)
-{
-    return Finish(hdc, true, true, "StrokeAndFillPath");
-}
+WINBASEAPI BOOL StrokeAndFillPath(HDC hdc) { return Finish(hdc, true, true, "StrokeAndFillPath"); }
 
 WINBASEAPI BOOL SelectClipPath(HDC hdc, int mode)
 {

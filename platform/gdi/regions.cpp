@@ -33,7 +33,8 @@ std::vector<Contour> EllipsePolygon(const RECT& r, double cw, double ch)
     int n = std::clamp(static_cast<int>(std::ceil((rx + ry) * M_PI / 4)), 4, 512);
     struct Corner {
         double cx, cy, a0;
-    } corners[4] = {{rr - rx, t + ry, 0}, {l + rx, t + ry, M_PI / 2}, {l + rx, b - ry, M_PI}, {rr - rx, b - ry, 1.5 * M_PI}};
+    } corners[4] = {
+        {rr - rx, t + ry, 0}, {l + rx, t + ry, M_PI / 2}, {l + rx, b - ry, M_PI}, {rr - rx, b - ry, 1.5 * M_PI}};
     for (const Corner& c : corners) {
         for (int i = 0; i <= n; ++i) {
             double a = c.a0 + M_PI / 2 * i / n;
@@ -66,10 +67,7 @@ int SetClip(DcObj& dc, const Region* rgn, int mode)
 
 using namespace zplat::gdi;
 
-WINBASEAPI HRGN CreateRectRgn(int x1, int y1, int x2, int y2)
-{
-    return NewRegion(Region(Normalised(x1, y1, x2, y2)));
-}
+WINBASEAPI HRGN CreateRectRgn(int x1, int y1, int x2, int y2) { return NewRegion(Region(Normalised(x1, y1, x2, y2))); }
 
 WINBASEAPI HRGN CreateRectRgnIndirect(const RECT* lprect)
 {
@@ -225,10 +223,7 @@ BOOL PaintRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, bool useDcBrush, DWORD rop3, co
 
 }  // namespace
 
-WINBASEAPI BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr)
-{
-    return PaintRegion(hdc, hrgn, hbr, false, 0xF0, "FillRgn");
-}
+WINBASEAPI BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) { return PaintRegion(hdc, hrgn, hbr, false, 0xF0, "FillRgn"); }
 
 WINBASEAPI BOOL PaintRgn(HDC hdc, HRGN hrgn)
 {
@@ -240,10 +235,7 @@ WINBASEAPI BOOL PaintRgn(HDC hdc, HRGN hrgn)
     return PaintRegion(hdc, hrgn, nullptr, true, Rop2ToRop3(dc->s.rop2), "PaintRgn");
 }
 
-WINBASEAPI BOOL InvertRgn(HDC hdc, HRGN hrgn)
-{
-    return PaintRegion(hdc, hrgn, nullptr, true, 0x55, "InvertRgn");
-}
+WINBASEAPI BOOL InvertRgn(HDC hdc, HRGN hrgn) { return PaintRegion(hdc, hrgn, nullptr, true, 0x55, "InvertRgn"); }
 
 WINBASEAPI BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
 {
@@ -272,10 +264,7 @@ WINBASEAPI BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h)
 
 // ---------------------------------------------------------------- clipping
 
-WINBASEAPI int SelectClipRgn(HDC hdc, HRGN hrgn)
-{
-    return ExtSelectClipRgn(hdc, hrgn, RGN_COPY);
-}
+WINBASEAPI int SelectClipRgn(HDC hdc, HRGN hrgn) { return ExtSelectClipRgn(hdc, hrgn, RGN_COPY); }
 
 WINBASEAPI int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
 {

@@ -110,8 +110,7 @@ bool BadDc(std::shared_ptr<DcObj>& dc, HDC hdc)
 }
 
 // Arc angles in figure space from the radial points (logical).
-void ArcAngles(const DcObj& dc, const Box& b, const Figure& fig, int xs, int ys, int xe, int ye, double& a0,
-               double& a1)
+void ArcAngles(const DcObj& dc, const Box& b, const Figure& fig, int xs, int ys, int xe, int ye, double& a0, double& a1)
 {
     double cx = (b.l + b.r) / 2, cy = (b.t + b.b) / 2;
     double rx = std::max((b.r - b.l) / 2, 1e-9), ry = std::max((b.b - b.t) / 2, 1e-9);
@@ -188,10 +187,7 @@ BOOL ArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int xs, int ys,
 }
 
 // Appends a line or curve run that starts at the current position.
-void PathFromCurrent(DcObj& dc, Path& path)
-{
-    path.MoveTo(LpToFix(dc, dc.s.cur.x, dc.s.cur.y));
-}
+void PathFromCurrent(DcObj& dc, Path& path) { path.MoveTo(LpToFix(dc, dc.s.cur.x, dc.s.cur.y)); }
 
 }  // namespace
 
@@ -350,8 +346,8 @@ WINBASEAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         Figure fig;
         Box b = ShapeBox(dc, left, top, right, bottom, fig);
         return Draw(dc, "Rectangle",
-                    ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}), true, true,
-                    2);
+                    ClosedPath({fig.Map(b.l, b.t), fig.Map(b.r, b.t), fig.Map(b.r, b.b), fig.Map(b.l, b.b)}), true,
+                    true, 2);
     });
 }
 
@@ -366,7 +362,9 @@ WINBASEAPI BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int
         std::vector<FixPt> pts;
         struct Corner {
             double cx, cy, a0;
-        } corners[4] = {{b.r - rx, b.t + ry, 0}, {b.l + rx, b.t + ry, M_PI / 2}, {b.l + rx, b.b - ry, M_PI},
+        } corners[4] = {{b.r - rx, b.t + ry, 0},
+                        {b.l + rx, b.t + ry, M_PI / 2},
+                        {b.l + rx, b.b - ry, M_PI},
                         {b.r - rx, b.b - ry, 3 * M_PI / 2}};
         for (const Corner& c : corners) {
             Box cb{c.cx - rx, c.cy - ry, c.cx + rx, c.cy + ry};
@@ -471,10 +469,7 @@ WINBASEAPI COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     });
 }
 
-WINBASEAPI BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color)
-{
-    return SetPixel(hdc, x, y, color) != CLR_INVALID;
-}
+WINBASEAPI BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
 
 WINBASEAPI COLORREF GetPixel(HDC hdc, int x, int y)
 {

@@ -52,8 +52,8 @@ void FillPolys(Surface& surf, const std::vector<Contour>& polys, const Region& c
 }
 
 // Draws text with its reference point at logical (x, y) and the given alignment.
-BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT options, const RECT* rect,
-                const WCHAR* s, UINT n, const INT* dx)
+BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT options, const RECT* rect, const WCHAR* s,
+                UINT n, const INT* dx)
 {
     RealFont f;
     RealiseFont(dc, f);
@@ -185,15 +185,9 @@ void Measure(const DcObj& dc, const WCHAR* s, int n, Measured& m)
     }
 }
 
-LONG ToLogicalX(const RealFont& f, double dev)
-{
-    return static_cast<LONG>(std::lround(dev / f.alongLen));
-}
+LONG ToLogicalX(const RealFont& f, double dev) { return static_cast<LONG>(std::lround(dev / f.alongLen)); }
 
-LONG LogicalHeight(const RealFont& f)
-{
-    return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen));
-}
+LONG LogicalHeight(const RealFont& f) { return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen)); }
 
 int TextWidth(const DcObj& dc, const std::u16string& s)
 {
@@ -518,7 +512,8 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        std::u16string all = cchText == -1 ? std::u16string(lpchText) : std::u16string(lpchText, static_cast<size_t>(cchText));
+        std::u16string all =
+            cchText == -1 ? std::u16string(lpchText) : std::u16string(lpchText, static_cast<size_t>(cchText));
         RealFont f;
         RealiseFont(dc, f);
         TEXTMETRICW tm;
@@ -583,8 +578,9 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
             }
             y = c32(y + lineH);
         }
-        return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? c32(int64_t(firstY) - lprc->top + textH)
-                                                                                : textH;
+        return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE)
+                   ? c32(int64_t(firstY) - lprc->top + textH)
+                   : textH;
     });
 }
 

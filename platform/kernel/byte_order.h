@@ -21,9 +21,6 @@ inline uint32_t LoadLe24(const void* at)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
 }
 
-inline uint32_t LoadLe32(const void* at)
-{
-    return LoadLe24(at) | (uint32_t(static_cast<const uint8_t*>(at)[3]) << 24);
-}
+inline uint32_t LoadLe32(const void* at) { return LoadLe24(at) | (uint32_t(static_cast<const uint8_t*>(at)[3]) << 24); }
 
 }  // namespace zplat

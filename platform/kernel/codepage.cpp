@@ -22,11 +22,16 @@ Page ResolvePage(UINT codePage)
     switch (codePage) {
     case CP_ACP:
     case CP_OEMCP:
-    case CP_THREAD_ACP: return zplat::AnsiCodePage() == 932 ? Page::Cp932 : Page::Cp1252;
-    case 1252: return Page::Cp1252;
-    case 932: return Page::Cp932;
-    case CP_UTF8: return Page::Utf8;
-    default: return Page::Unknown;
+    case CP_THREAD_ACP:
+        return zplat::AnsiCodePage() == 932 ? Page::Cp932 : Page::Cp1252;
+    case 1252:
+        return Page::Cp1252;
+    case 932:
+        return Page::Cp932;
+    case CP_UTF8:
+        return Page::Utf8;
+    default:
+        return Page::Unknown;
     }
 }
 
@@ -233,9 +238,12 @@ Decoded Decode932(const uint8_t* s, size_t n)
 Decoded DecodeOne(Page page, const uint8_t* s, size_t n)
 {
     switch (page) {
-    case Page::Utf8: return DecodeUtf8(s, n);
-    case Page::Cp932: return Decode932(s, n);
-    default: return {{Decode1252(s[0]), 0}, 1, 1, true};
+    case Page::Utf8:
+        return DecodeUtf8(s, n);
+    case Page::Cp932:
+        return Decode932(s, n);
+    default:
+        return {{Decode1252(s[0]), 0}, 1, 1, true};
     }
 }
 
@@ -333,9 +341,13 @@ UINT GetOEMCP() { return zplat::AnsiCodePage() == 932 ? 932 : 437; }
 BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
 {
     switch (ResolvePage(CodePage)) {
-    case Page::Cp932: return Is932Lead(TestChar) ? TRUE : FALSE;
-    case Page::Unknown: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
-    default: return FALSE;
+    case Page::Cp932:
+        return Is932Lead(TestChar) ? TRUE : FALSE;
+    case Page::Unknown:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    default:
+        return FALSE;
     }
 }
 

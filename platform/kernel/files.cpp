@@ -92,8 +92,8 @@ void Register(const std::shared_ptr<FileObject>& f)
 
 FILETIME ToFileTime(const struct timespec& ts)
 {
-    uint64_t v = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
-                 static_cast<uint64_t>(ts.tv_nsec) / 100;
+    uint64_t v =
+        (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(ts.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
 }
 
@@ -120,7 +120,7 @@ DWORD OpenError(int err, const std::string& path)
     if (err == ENOENT) {
         auto slash = path.find_last_of('/');
         if (slash != std::string::npos && slash > 0) {
-            struct stat st{};
+            struct stat st {};
             if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 return ERROR_PATH_NOT_FOUND;
             }
@@ -199,8 +199,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     }
     bool read = dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
     bool write = dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA);
-    bool appendOnly = (dwDesiredAccess & FILE_APPEND_DATA) &&
-                      !(dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA));
+    bool appendOnly =
+        (dwDesiredAccess & FILE_APPEND_DATA) && !(dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA));
     bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
     bool del = (dwDesiredAccess & (DELETE | GENERIC_ALL)) || deleteOnClose;
 
@@ -209,10 +209,17 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     bool mayCreate = false;
     bool exclusive = false;
     switch (dwCreationDisposition) {
-    case CREATE_NEW: mayCreate = exclusive = true; break;
-    case CREATE_ALWAYS: mayCreate = truncate = true; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: mayCreate = true; break;
+    case CREATE_NEW:
+        mayCreate = exclusive = true;
+        break;
+    case CREATE_ALWAYS:
+        mayCreate = truncate = true;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        mayCreate = true;
+        break;
     case TRUNCATE_EXISTING:
         if (!write) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -220,9 +227,11 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         }
         truncate = true;
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
-    struct stat st{};
+    struct stat st {};
     if (stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -385,16 +394,16 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     return TRUE;
 }
 
-BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                      DWORD dwMoveMethod)
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod)
 {
     auto f = FileFromHandle(hFile);
     if (!f) {
         return FALSE;
     }
-    int whence = dwMoveMethod == FILE_BEGIN ? SEEK_SET : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
-                                                     : dwMoveMethod == FILE_END     ? SEEK_END
-                                                                                    : -1;
+    int whence = dwMoveMethod == FILE_BEGIN     ? SEEK_SET
+                 : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                 : dwMoveMethod == FILE_END     ? SEEK_END
+                                                : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -403,7 +412,7 @@ BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEG
     if (whence == SEEK_CUR) {
         base = lseek(f->fd, 0, SEEK_CUR);
     } else if (whence == SEEK_END) {
-        struct stat st{};
+        struct stat st {};
         fstat(f->fd, &st);
         base = st.st_size;
     }
@@ -427,8 +436,9 @@ DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveH
 {
     LARGE_INTEGER dist;
     if (lpDistanceToMoveHigh) {
-        dist.QuadPart = static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                                              static_cast<uint32_t>(lDistanceToMove));
+        dist.QuadPart =
+            static_cast<LONGLONG>((static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
+                                  static_cast<uint32_t>(lDistanceToMove));
     } else {
         dist.QuadPart = lDistanceToMove;
     }
@@ -452,7 +462,7 @@ BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize)
     if (!f) {
         return FALSE;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(f->fd, &st) != 0) {
         SetLastError(ErrnoToWin(errno));
         return FALSE;
@@ -525,7 +535,7 @@ BOOL DeleteFileW(LPCWSTR lpFileName)
         }
         return FALSE;
     }
-    struct stat st{};
+    struct stat st {};
     if (lstat(path->c_str(), &st) != 0) {
         SetLastError(OpenError(errno, *path));
         return FALSE;
@@ -534,7 +544,8 @@ BOOL DeleteFileW(LPCWSTR lpFileName)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (IsShareViolation(st.st_dev, st.st_ino, false, false, true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+    if (IsShareViolation(st.st_dev, st.st_ino, false, false, true,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
@@ -556,12 +567,12 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
     if (!from || !to) {
         return FALSE;
     }
-    struct stat st{};
+    struct stat st {};
     if (lstat(from->c_str(), &st) != 0) {
         SetLastError(OpenError(errno, *from));
         return FALSE;
     }
-    struct stat dst{};
+    struct stat dst {};
     if (lstat(to->c_str(), &dst) == 0) {
         if (!(dwFlags & MOVEFILE_REPLACE_EXISTING)) {
             SetLastError(ERROR_ALREADY_EXISTS);
@@ -625,7 +636,7 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName)
         }
         return INVALID_FILE_ATTRIBUTES;
     }
-    struct stat st{};
+    struct stat st {};
     if (stat(path->c_str(), &st) != 0) {
         SetLastError(OpenError(errno, *path));
         return INVALID_FILE_ATTRIBUTES;
@@ -669,7 +680,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
             continue;
         }
         std::string full = *dir + (dir->back() == '/' ? "" : "/") + e->d_name;
-        struct stat st{};
+        struct stat st {};
         if (stat(full.c_str(), &st) != 0) {
             continue;
         }

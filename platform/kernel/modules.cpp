@@ -23,7 +23,7 @@ namespace zplat {
 namespace {
 
 struct Module {
-    std::string posixPath;      // canonical path of the file
+    std::string posixPath;       // canonical path of the file
     std::u16string windowsPath;  // as GetModuleFileNameW reports it
     std::u16string baseNameUpper;
     void* dl = nullptr;  // null for a data-file module and for the host program
@@ -135,7 +135,7 @@ SystemModule* FindSystem(const std::u16string& name)
 
 bool IsFile(const std::string& p)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -400,8 +400,8 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName)
         if (m->dataFile) {
             continue;
         }
-        if (withPath ? UpperAscii(m->windowsPath) == UpperAscii(ToWindows(ToPosix(name).value_or(""))) :
-                       m->baseNameUpper == upper) {
+        if (withPath ? UpperAscii(m->windowsPath) == UpperAscii(ToWindows(ToPosix(name).value_or("")))
+                     : m->baseNameUpper == upper) {
             return reinterpret_cast<HMODULE>(m);
         }
     }

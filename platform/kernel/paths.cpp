@@ -115,7 +115,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 
 bool Exists(const std::string& p)
 {
-    struct stat st{};
+    struct stat st {};
     return lstat(p.c_str(), &st) == 0;
 }
 

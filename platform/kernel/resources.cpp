@@ -1,8 +1,8 @@
 // Resources: each module carries its compiled resource scripts (the standard .res format) in
 // an ELF section named ".rsrc"; these functions find and hand out the entries.
 #include <cstring>
-#include <elf.h>
 #include <fstream>
+#include <elf.h>
 
 #include "kernel/byte_order.h"
 #include "kernel/internal.h"
@@ -233,7 +233,7 @@ HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
     }
     const ResEntry* e = PickLanguage(cands, lang);
     if (!e) {
-        SetLastError(!typeFound       ? ERROR_RESOURCE_TYPE_NOT_FOUND
+        SetLastError(!typeFound      ? ERROR_RESOURCE_TYPE_NOT_FOUND
                      : cands.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
                                      : ERROR_RESOURCE_LANG_NOT_FOUND);
         return nullptr;

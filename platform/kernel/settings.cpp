@@ -75,7 +75,7 @@ bool MakeDirs(const std::string& path)
     if (path.empty()) {
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
         return S_ISDIR(st.st_mode);
     }

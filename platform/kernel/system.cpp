@@ -1,9 +1,9 @@
 // System information, locales, arithmetic, the clock, GUIDs and critical sections.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <cerrno>
 #include <thread>
 
 #include <strings.h>
@@ -18,14 +18,14 @@ namespace {
 
 struct LocaleRow {
     LCID lcid;
-    const char* name;         // "en-US"
-    int country;              // LOCALE_ICOUNTRY
-    int measure;              // LOCALE_IMEASURE: 0 metric, 1 U.S.
-    int paper;                // LOCALE_IPAPERSIZE: 1 letter, 9 A4
-    int ansiCodePage;         // LOCALE_IDEFAULTANSICODEPAGE
+    const char* name;          // "en-US"
+    int country;               // LOCALE_ICOUNTRY
+    int measure;               // LOCALE_IMEASURE: 0 metric, 1 U.S.
+    int paper;                 // LOCALE_IPAPERSIZE: 1 letter, 9 A4
+    int ansiCodePage;          // LOCALE_IDEFAULTANSICODEPAGE
     const char16_t* language;  // LOCALE_SLANGUAGE
     const char16_t* englishLanguage;
-    const char16_t* abbrev;    // LOCALE_SABBREVLANGNAME
+    const char16_t* abbrev;  // LOCALE_SABBREVLANGNAME
     const char16_t* countryName;
     const char16_t* englishCountry;
     const char16_t* iso639;
@@ -33,17 +33,24 @@ struct LocaleRow {
 };
 
 const LocaleRow kLocales[] = {
-    {0x0409, "en-US", 1, 1, 1, 1252, u"English (United States)", u"English", u"ENU", u"United States", u"United States", u"en", u"US"},
-    {0x0809, "en-GB", 44, 0, 9, 1252, u"English (United Kingdom)", u"English", u"ENG", u"United Kingdom", u"United Kingdom", u"en", u"GB"},
+    {0x0409, "en-US", 1, 1, 1, 1252, u"English (United States)", u"English", u"ENU", u"United States", u"United States",
+     u"en", u"US"},
+    {0x0809, "en-GB", 44, 0, 9, 1252, u"English (United Kingdom)", u"English", u"ENG", u"United Kingdom",
+     u"United Kingdom", u"en", u"GB"},
     {0x1009, "en-CA", 2, 0, 1, 1252, u"English (Canada)", u"English", u"ENC", u"Canada", u"Canada", u"en", u"CA"},
-    {0x0C09, "en-AU", 61, 0, 9, 1252, u"English (Australia)", u"English", u"ENA", u"Australia", u"Australia", u"en", u"AU"},
+    {0x0C09, "en-AU", 61, 0, 9, 1252, u"English (Australia)", u"English", u"ENA", u"Australia", u"Australia", u"en",
+     u"AU"},
     {0x0C0C, "fr-CA", 2, 0, 1, 1252, u"Fran\u00e7ais (Canada)", u"French", u"FRC", u"Canada", u"Canada", u"fr", u"CA"},
     {0x040C, "fr-FR", 33, 0, 9, 1252, u"Fran\u00e7ais (France)", u"French", u"FRA", u"France", u"France", u"fr", u"FR"},
-    {0x0407, "de-DE", 49, 0, 9, 1252, u"Deutsch (Deutschland)", u"German", u"DEU", u"Deutschland", u"Germany", u"de", u"DE"},
+    {0x0407, "de-DE", 49, 0, 9, 1252, u"Deutsch (Deutschland)", u"German", u"DEU", u"Deutschland", u"Germany", u"de",
+     u"DE"},
     {0x0410, "it-IT", 39, 0, 9, 1252, u"Italiano (Italia)", u"Italian", u"ITA", u"Italia", u"Italy", u"it", u"IT"},
-    {0x0C0A, "es-ES", 34, 0, 9, 1252, u"Espa\u00f1ol (Espa\u00f1a)", u"Spanish", u"ESN", u"Espa\u00f1a", u"Spain", u"es", u"ES"},
-    {0x080A, "es-MX", 52, 0, 1, 1252, u"Espa\u00f1ol (M\u00e9xico)", u"Spanish", u"ESM", u"M\u00e9xico", u"Mexico", u"es", u"MX"},
-    {0x0411, "ja-JP", 81, 0, 9, 932, u"\u65e5\u672c\u8a9e (\u65e5\u672c)", u"Japanese", u"JPN", u"\u65e5\u672c", u"Japan", u"ja", u"JP"},
+    {0x0C0A, "es-ES", 34, 0, 9, 1252, u"Espa\u00f1ol (Espa\u00f1a)", u"Spanish", u"ESN", u"Espa\u00f1a", u"Spain",
+     u"es", u"ES"},
+    {0x080A, "es-MX", 52, 0, 1, 1252, u"Espa\u00f1ol (M\u00e9xico)", u"Spanish", u"ESM", u"M\u00e9xico", u"Mexico",
+     u"es", u"MX"},
+    {0x0411, "ja-JP", 81, 0, 9, 932, u"\u65e5\u672c\u8a9e (\u65e5\u672c)", u"Japanese", u"JPN", u"\u65e5\u672c",
+     u"Japan", u"ja", u"JP"},
 };
 
 const LocaleRow* FindLocaleRow(LCID lcid)
@@ -192,22 +199,52 @@ int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData)
         text.assign(hex, 4);
         number = static_cast<long>(r->lcid);
         break;
-    case LOCALE_SLANGUAGE: text = r->language; break;
-    case LOCALE_SENGLANGUAGE: text = r->englishLanguage; break;
-    case LOCALE_SABBREVLANGNAME: text = r->abbrev; break;
+    case LOCALE_SLANGUAGE:
+        text = r->language;
+        break;
+    case LOCALE_SENGLANGUAGE:
+        text = r->englishLanguage;
+        break;
+    case LOCALE_SABBREVLANGNAME:
+        text = r->abbrev;
+        break;
     case LOCALE_ICOUNTRY:
-    case LOCALE_IDEFAULTCOUNTRY: number = r->country; break;
-    case LOCALE_SCOUNTRY: text = r->countryName; break;
-    case LOCALE_SENGCOUNTRY: text = r->englishCountry; break;
-    case LOCALE_IMEASURE: number = r->measure; break;
-    case LOCALE_IPAPERSIZE: number = r->paper; break;
-    case LOCALE_IDEFAULTANSICODEPAGE: number = r->ansiCodePage; break;
-    case LOCALE_IDEFAULTCODEPAGE: number = r->ansiCodePage == 932 ? 932 : 437; break;
-    case LOCALE_SISO639LANGNAME: text = r->iso639; break;
-    case LOCALE_SISO3166CTRYNAME: text = r->iso3166; break;
-    case LOCALE_SDECIMAL: text = r->measure == 1 || r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"." : u","; break;
-    case LOCALE_STHOUSAND: text = r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"," : u"."; break;
-    default: SetLastError(ERROR_INVALID_FLAGS); return 0;
+    case LOCALE_IDEFAULTCOUNTRY:
+        number = r->country;
+        break;
+    case LOCALE_SCOUNTRY:
+        text = r->countryName;
+        break;
+    case LOCALE_SENGCOUNTRY:
+        text = r->englishCountry;
+        break;
+    case LOCALE_IMEASURE:
+        number = r->measure;
+        break;
+    case LOCALE_IPAPERSIZE:
+        number = r->paper;
+        break;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+        number = r->ansiCodePage;
+        break;
+    case LOCALE_IDEFAULTCODEPAGE:
+        number = r->ansiCodePage == 932 ? 932 : 437;
+        break;
+    case LOCALE_SISO639LANGNAME:
+        text = r->iso639;
+        break;
+    case LOCALE_SISO3166CTRYNAME:
+        text = r->iso3166;
+        break;
+    case LOCALE_SDECIMAL:
+        text = r->measure == 1 || r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"." : u",";
+        break;
+    case LOCALE_STHOUSAND:
+        text = r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"," : u".";
+        break;
+    default:
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
     }
     if (asNumber) {
         if (number < 0) {
@@ -303,7 +340,7 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime)
         ms += static_cast<int64_t>(offset) * 60000;
     } else {
         time_t secs = static_cast<time_t>(ms / 1000);
-        struct tm tmv{};
+        struct tm tmv {};
         localtime_r(&secs, &tmv);
         ms += static_cast<int64_t>(tmv.tm_gmtoff) * 1000;
     }
@@ -349,8 +386,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME ft)
         return FALSE;
     }
     int64_t days = DaysFromCivil(st->wYear, st->wMonth, st->wDay);
-    int64_t ms = days * 86400000 + st->wHour * 3600000ll + st->wMinute * 60000ll + st->wSecond * 1000ll +
-                 st->wMilliseconds;
+    int64_t ms =
+        days * 86400000 + st->wHour * 3600000ll + st->wMinute * 60000ll + st->wSecond * 1000ll + st->wMilliseconds;
     uint64_t v = static_cast<uint64_t>(ms + kFileTimeUnixDiffMillis) * 10000ull;
     ft->dwLowDateTime = static_cast<DWORD>(v);
     ft->dwHighDateTime = static_cast<DWORD>(v >> 32);
@@ -506,12 +543,6 @@ void LeaveCriticalSection(LPCRITICAL_SECTION cs)
     }
 }
 
-LONG InterlockedIncrement(LONG volatile* p)
-{
-    return __atomic_add_fetch(const_cast<LONG*>(p), 1, __ATOMIC_SEQ_CST);
-}
+LONG InterlockedIncrement(LONG volatile* p) { return __atomic_add_fetch(const_cast<LONG*>(p), 1, __ATOMIC_SEQ_CST); }
 
-LONG InterlockedDecrement(LONG volatile* p)
-{
-    return __atomic_sub_fetch(const_cast<LONG*>(p), 1, __ATOMIC_SEQ_CST);
-}
+LONG InterlockedDecrement(LONG volatile* p) { return __atomic_sub_fetch(const_cast<LONG*>(p), 1, __ATOMIC_SEQ_CST); }

@@ -206,10 +206,7 @@ LPWSTR lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength)
 {
     return CopyN(lpString1, lpString2, iMaxLength);
 }
-LPSTR lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength)
-{
-    return CopyN(lpString1, lpString2, iMaxLength);
-}
+LPSTR lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) { return CopyN(lpString1, lpString2, iMaxLength); }
 
 LPWSTR lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) { return Append(lpString1, lpString2); }
 LPSTR lstrcatA(LPSTR lpString1, LPCSTR lpString2) { return Append(lpString1, lpString2); }

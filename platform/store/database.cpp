@@ -93,19 +93,28 @@ DWORD MapSqlite(int rc)
 {
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return ERROR_BUSY;
-    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_LOCKED:
+        return ERROR_BUSY;
+    case SQLITE_FULL:
+        return ERROR_DISK_FULL;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_NOTADB:
+        return ERROR_BADDB;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_CANTOPEN: return ERROR_ACCESS_DENIED;
-    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case SQLITE_IOERR: return ERROR_WRITE_FAULT;
-    case SQLITE_TOOBIG: return ERROR_INVALID_PARAMETER;
-    case SQLITE_CONSTRAINT: return ERROR_ALREADY_EXISTS;
-    default: return ERROR_GEN_FAILURE;
+    case SQLITE_CANTOPEN:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_NOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_IOERR:
+        return ERROR_WRITE_FAULT;
+    case SQLITE_TOOBIG:
+        return ERROR_INVALID_PARAMETER;
+    case SQLITE_CONSTRAINT:
+        return ERROR_ALREADY_EXISTS;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -174,8 +183,7 @@ int64_t QueryInt(sqlite3* db, const char* sql)
     sqlite3_finalize(s);
     if (rc != SQLITE_OK) {
         if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
-            Broken(ERROR_BADDB, "the database " + C().path + " is damaged or is not a database: " +
-                                    sqlite3_errstr(rc));
+            Broken(ERROR_BADDB, "the database " + C().path + " is damaged or is not a database: " + sqlite3_errstr(rc));
         }
         Fail(MapSqlite(rc));
     }
@@ -241,7 +249,7 @@ void OpenDatabase()
         c.stateDir.clear();
         Fail(code);
     }
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         Broken(ERROR_BADDB, path + " is not a regular file; it was left untouched");
     }
@@ -466,8 +474,7 @@ bool Stmt::Row()
 
 void Stmt::Run()
 {
-    while (Row()) {
-    }
+    while (Row()) {}
 }
 
 int64_t Stmt::Int(int column) { return sqlite3_column_int64(s_, column); }

@@ -104,7 +104,8 @@ void PutDriver(const DriverRow& d)
     s.Bind(1, Fold(d.name)).Bind(2, d.name).Bind(3, d.version).Bind(4, d.driverPath).Bind(5, d.dataFile);
     s.Bind(6, d.configFile).Bind(7, d.helpFile).Bind(8, Joined(d.dependentFiles)).Bind(9, d.monitor);
     s.Bind(10, d.defaultDatatype).Run();
-    Stmt m("INSERT INTO meta(key, value) VALUES('driver_dir', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Stmt m(
+        "INSERT INTO meta(key, value) VALUES('driver_dir', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     m.Bind(1, Folder(d.driverPath)).Run();
 }
 

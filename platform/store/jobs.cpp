@@ -459,9 +459,15 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
         if (Level == 0 || Command != 0) {
             DWORD status = j.status;
             switch (Command) {
-            case JOB_CONTROL_PAUSE: status |= JOB_STATUS_PAUSED; break;
-            case JOB_CONTROL_RESUME: status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED); break;
-            case JOB_CONTROL_RESTART: status |= JOB_STATUS_RESTART; break;
+            case JOB_CONTROL_PAUSE:
+                status |= JOB_STATUS_PAUSED;
+                break;
+            case JOB_CONTROL_RESUME:
+                status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED);
+                break;
+            case JOB_CONTROL_RESTART:
+                status |= JOB_STATUS_RESTART;
+                break;
             case JOB_CONTROL_CANCEL:
             case JOB_CONTROL_DELETE:
                 status = (status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_DELETED;
@@ -470,8 +476,10 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
                 }
                 break;
             case JOB_CONTROL_SENT_TO_PRINTER:
-            case JOB_CONTROL_LAST_PAGE_EJECTED: break;
-            default: Fail(ERROR_INVALID_PARAMETER);
+            case JOB_CONTROL_LAST_PAGE_EJECTED:
+                break;
+            default:
+                Fail(ERROR_INVALID_PARAMETER);
             }
             Stmt s("UPDATE jobs SET status = ? WHERE id = ?");
             s.Bind(1, status).Bind(2, j.id).Run();

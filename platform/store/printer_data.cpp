@@ -34,8 +34,7 @@ int64_t WritableDataKey(HANDLE h)
 
 using namespace zstore;
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                      LPDWORD pcbNeeded)
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded)
 {
     if (!pcbNeeded || (!pData && nSize)) {
         return ERROR_INVALID_PARAMETER;

@@ -65,8 +65,7 @@ PrinterRow ReadPrinterRow(Stmt& s)
 
 bool IsKnownDatatype(const std::u16string& d)
 {
-    static const char16_t* const kTypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"TEXT",
-                                             u"NT EMF 1.008"};
+    static const char16_t* const kTypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"TEXT", u"NT EMF 1.008"};
     return std::any_of(std::begin(kTypes), std::end(kTypes), [&](const char16_t* t) { return Fold(d) == Fold(t); });
 }
 
@@ -114,14 +113,22 @@ std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& si
 size_t RecordSize(DWORD level)
 {
     switch (level) {
-    case 1: return sizeof(PRINTER_INFO_1W);
-    case 2: return sizeof(PRINTER_INFO_2W);
-    case 4: return sizeof(PRINTER_INFO_4W);
-    case 5: return sizeof(PRINTER_INFO_5W);
-    case 7: return sizeof(PRINTER_INFO_7W);
-    case 8: return sizeof(PRINTER_INFO_8W);
-    case 9: return sizeof(PRINTER_INFO_9W);
-    default: return 0;
+    case 1:
+        return sizeof(PRINTER_INFO_1W);
+    case 2:
+        return sizeof(PRINTER_INFO_2W);
+    case 4:
+        return sizeof(PRINTER_INFO_4W);
+    case 5:
+        return sizeof(PRINTER_INFO_5W);
+    case 7:
+        return sizeof(PRINTER_INFO_7W);
+    case 8:
+        return sizeof(PRINTER_INFO_8W);
+    case 9:
+        return sizeof(PRINTER_INFO_9W);
+    default:
+        return 0;
     }
 }
 
@@ -207,7 +214,8 @@ void FillRecord(Packer& k, BYTE* rec, DWORD level, const PrinterView& v)
         reinterpret_cast<PRINTER_INFO_9W*>(rec)->pDevMode =
             v.userDevMode ? static_cast<LPDEVMODEW>(k.Bytes(*v.userDevMode)) : nullptr;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -235,7 +243,7 @@ void CheckPrinterFields(const PRINTER_INFO_2W& info)
 DWORD StoredAttributes(DWORD a)
 {
     return a & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_DEFAULT | PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_LOCAL |
-                                    PRINTER_ATTRIBUTE_PUBLISHED);
+                                   PRINTER_ATTRIBUTE_PUBLISHED);
 }
 
 ACCESS_MASK MapPrinterGeneric(ACCESS_MASK a, bool admin)
@@ -601,8 +609,7 @@ BOOL ClosePrinter(HANDLE hPrinter)
     }
     try {
         AbortActiveJob(HandleOf(hPrinter));
-    } catch (const Failure&) {
-    }
+    } catch (const Failure&) {}
     if (!RemovePrinterHandle(hPrinter)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -627,8 +634,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         SetLastError(err);
         return FALSE;
     }
-    return PackInto(pPrinter, cbBuf, pcbNeeded, fixed,
-                    [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
+    return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
 }
 
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
@@ -643,7 +649,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             Fail(ERROR_INVALID_PARAMETER);
         }
         switch (Level) {
-        case 0: break;
+        case 0:
+            break;
         case 2: {
             const auto& info = *reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
             CheckPrinterFields(info);
@@ -719,7 +726,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             }
             break;
         }
-        default: Fail(ERROR_INVALID_LEVEL);
+        default:
+            Fail(ERROR_INVALID_LEVEL);
         }
         if (Command != 0 || Level == 0) {
             if (Level == 9) {
@@ -727,8 +735,12 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             }
             DWORD status = p.status;
             switch (Command) {
-            case PRINTER_CONTROL_PAUSE: status |= PRINTER_STATUS_PAUSED; break;
-            case PRINTER_CONTROL_RESUME: status &= ~static_cast<DWORD>(PRINTER_STATUS_PAUSED); break;
+            case PRINTER_CONTROL_PAUSE:
+                status |= PRINTER_STATUS_PAUSED;
+                break;
+            case PRINTER_CONTROL_RESUME:
+                status &= ~static_cast<DWORD>(PRINTER_STATUS_PAUSED);
+                break;
             case PRINTER_CONTROL_PURGE: {
                 Stmt s("UPDATE jobs SET status = ? WHERE printer = ? AND (status & ?) != 0");
                 s.Bind(1, JOB_STATUS_DELETED).Bind(2, p.id).Bind(3, JOB_STATUS_SPOOLING).Run();
@@ -740,7 +752,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
                 }
                 std::memcpy(&status, pPrinter, sizeof status);
                 break;
-            default: Fail(ERROR_INVALID_PRINTER_COMMAND);
+            default:
+                Fail(ERROR_INVALID_PRINTER_COMMAND);
             }
             Stmt s("UPDATE printers SET status = ? WHERE id = ?");
             s.Bind(1, status).Bind(2, p.id).Run();

@@ -102,8 +102,8 @@ Rights RightsOn(int64_t id, const User& u)
 
 REGSAM MapGeneric(REGSAM sam)
 {
-    REGSAM out = sam & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | KEY_WOW64_32KEY |
-                         KEY_WOW64_64KEY);
+    REGSAM out =
+        sam & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | KEY_WOW64_32KEY | KEY_WOW64_64KEY);
     if (sam & (GENERIC_READ | GENERIC_EXECUTE)) {
         out |= KEY_READ;
     }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "kernel/internal.h"
+#include "platctl/store_control.h"
 #include "winplat/registry.h"
 #include "winplat/security.h"
 #include "winplat/spooler.h"
-#include "platctl/store_control.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

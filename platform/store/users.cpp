@@ -6,8 +6,8 @@
 // a token; its rights and its user name are then that user's.
 #include <atomic>
 
-#include <pwd.h>
 #include <random>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "store/store.h"
@@ -123,9 +123,9 @@ std::string SidBytes(const std::u16string& text)
         uint64_t v = 0;
         if (part.size() > 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
             for (size_t k = 2; k < part.size(); ++k) {
-                int d = isdigit(static_cast<unsigned char>(part[k])) ? part[k] - '0'
+                int d = isdigit(static_cast<unsigned char>(part[k]))    ? part[k] - '0'
                         : isxdigit(static_cast<unsigned char>(part[k])) ? (tolower(part[k]) - 'a' + 10)
-                                                                       : -1;
+                                                                        : -1;
                 if (d < 0) {
                     return {};
                 }
@@ -405,10 +405,7 @@ BOOL ImpersonatePrinterClient(HANDLE hToken)
 
 BOOL IsValidSid(PSID pSid) { return SidLooksValid(pSid) ? TRUE : FALSE; }
 
-DWORD GetLengthSid(PSID pSid)
-{
-    return SidLooksValid(pSid) ? 8u + 4u * static_cast<const BYTE*>(pSid)[1] : 0u;
-}
+DWORD GetLengthSid(PSID pSid) { return SidLooksValid(pSid) ? 8u + 4u * static_cast<const BYTE*>(pSid)[1] : 0u; }
 
 BOOL EqualSid(PSID pSid1, PSID pSid2)
 {

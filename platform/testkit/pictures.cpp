@@ -11,8 +11,8 @@ namespace testkit {
 const std::map<char, COLORREF>& DefaultLegend()
 {
     static const std::map<char, COLORREF> legend{
-        {'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)},       {'r', RGB(255, 0, 0)},     {'g', RGB(0, 255, 0)},
-        {'b', RGB(0, 0, 255)},     {'y', RGB(255, 255, 0)},   {'c', RGB(0, 255, 255)},   {'m', RGB(255, 0, 255)},
+        {'.', RGB(255, 255, 255)}, {'#', RGB(0, 0, 0)},      {'r', RGB(255, 0, 0)},   {'g', RGB(0, 255, 0)},
+        {'b', RGB(0, 0, 255)},     {'y', RGB(255, 255, 0)},  {'c', RGB(0, 255, 255)}, {'m', RGB(255, 0, 255)},
         {'-', RGB(128, 128, 128)}, {':', RGB(192, 192, 192)}};
     return legend;
 }

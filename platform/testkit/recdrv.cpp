@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "testkit/testkit.h"
 #include "platctl/store_control.h"
+#include "testkit/testkit.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +19,7 @@ F Export(HMODULE m, const char* name)
 
 }  // namespace
 
-std::string TestDriverDir()
-{
-    return ZUNTAR_TESTDRV_DIR;
-}
+std::string TestDriverDir() { return ZUNTAR_TESTDRV_DIR; }
 
 std::u16string TestDriverFileW(const std::u16string& fileName)
 {

@@ -48,6 +48,7 @@ struct NameRow {
     const char* name;
 };
 
+// clang-format off
 const NameRow kNames[] = {
     {WM_CREATE, "WM_CREATE"},
     {WM_DESTROY, "WM_DESTROY"},
@@ -119,6 +120,7 @@ const NameRow kNames[] = {
     {LB_GETCURSEL, "LB_GETCURSEL"},
     {DM_GETDEFID, "DM_GETDEFID"},
 };
+// clang-format on
 
 struct CodeRow {
     int code;
@@ -127,6 +129,7 @@ struct CodeRow {
 
 // Notification codes by the kind of control that sends them (the class is not known from a
 // WM_COMMAND alone, so every name that fits is shown).
+// clang-format off
 const CodeRow kCommandCodes[] = {
     {BN_CLICKED, "BN_CLICKED/STN_CLICKED"},
     {CBN_SELCHANGE, "CBN_SELCHANGE/LBN_SELCHANGE"},
@@ -145,7 +148,9 @@ const CodeRow kCommandCodes[] = {
     {EN_UPDATE, "EN_UPDATE"},
     {EN_MAXTEXT, "EN_MAXTEXT"},
 };
+// clang-format on
 
+// clang-format off
 const CodeRow kNotifyCodes[] = {
     {static_cast<int>(NM_CLICK), "NM_CLICK"},
     {static_cast<int>(NM_DBLCLK), "NM_DBLCLK"},
@@ -179,6 +184,7 @@ const CodeRow kNotifyCodes[] = {
     {static_cast<int>(CDN_FILEOK), "CDN_FILEOK"},
     {static_cast<int>(CDN_TYPECHANGE), "CDN_TYPECHANGE"},
 };
+// clang-format on
 
 bool FromListView(const NMHDR* h)
 {
@@ -312,10 +318,7 @@ ExpectedMsg NotifyItem(int id, UINT code, int item, unsigned flags)
     return e;
 }
 
-ExpectedMsg AnyOf(UINT message, unsigned flags)
-{
-    return ExpectedMsg{message, 0, 0, flags | kAnyWParam | kAnyLParam};
-}
+ExpectedMsg AnyOf(UINT message, unsigned flags) { return ExpectedMsg{message, 0, 0, flags | kAnyWParam | kAnyLParam}; }
 
 std::string MessageName(UINT message)
 {
@@ -370,6 +373,7 @@ std::string Describe(const MsgRecord& m)
 
 const std::set<UINT>& NoiseMessages()
 {
+    // clang-format off
     static const std::set<UINT> noise = {
         WM_PAINT,          WM_ERASEBKGND,        WM_NCPAINT,          WM_CTLCOLORMSGBOX,   WM_CTLCOLOREDIT,
         WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN,      WM_CTLCOLORDLG,      WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC,
@@ -379,6 +383,7 @@ const std::set<UINT>& NoiseMessages()
         WM_MOUSEMOVE,      WM_LBUTTONDOWN,       WM_LBUTTONUP,        WM_LBUTTONDBLCLK,    WM_RBUTTONDOWN,
         WM_RBUTTONUP,      WM_KEYDOWN,           WM_KEYUP,            WM_CHAR,             WM_CAPTURECHANGED,
     };
+    // clang-format on
     return noise;
 }
 
@@ -422,15 +427,9 @@ MessageLog::MessageLog(HWND window, bool withChildren)
     AttachLog(this);
 }
 
-MessageLog::~MessageLog()
-{
-    DetachLog(this);
-}
+MessageLog::~MessageLog() { DetachLog(this); }
 
-void MessageLog::Watch(HWND window, bool withChildren)
-{
-    watched_.push_back(Watched{window, withChildren});
-}
+void MessageLog::Watch(HWND window, bool withChildren) { watched_.push_back(Watched{window, withChildren}); }
 
 bool MessageLog::Wants(HWND h) const
 {
@@ -508,20 +507,14 @@ std::vector<WORD> MessageLog::CommandCodes(int id) const
 
 namespace {
 
-bool Reached(HWND got, HWND window)
-{
-    return got && (got == window || IsChild(window, got));
-}
+bool Reached(HWND got, HWND window) { return got && (got == window || IsChild(window, got)); }
 
 bool Contains(const std::u16string& hay, const std::u16string& needle)
 {
     return needle.empty() || hay.find(needle) != std::u16string::npos;
 }
 
-std::u16string Text(const WCHAR* s)
-{
-    return std::u16string(s);
-}
+std::u16string Text(const WCHAR* s) { return std::u16string(s); }
 
 }  // namespace
 
@@ -649,7 +642,8 @@ bool UiScript::Choose(HWND dialog, int id, int index)
 
 bool UiScript::ChooseText(HWND combo, const std::u16string& text)
 {
-    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT i =
+        SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
     return i != CB_ERR && Choose(combo, static_cast<int>(i));
 }
 
@@ -708,15 +702,9 @@ void UiScript::Press(UINT vk)
     ZPlat_UserKey(vk, FALSE);
 }
 
-void UiScript::KeyDown(UINT vk)
-{
-    ZPlat_UserKey(vk, TRUE);
-}
+void UiScript::KeyDown(UINT vk) { ZPlat_UserKey(vk, TRUE); }
 
-void UiScript::KeyUp(UINT vk)
-{
-    ZPlat_UserKey(vk, FALSE);
-}
+void UiScript::KeyUp(UINT vk) { ZPlat_UserKey(vk, FALSE); }
 
 void UiScript::PressWith(UINT vk, std::initializer_list<UINT> held)
 {
@@ -729,20 +717,14 @@ void UiScript::PressWith(UINT vk, std::initializer_list<UINT> held)
     }
 }
 
-void UiScript::AnswerMessageBox(const std::u16string& match, int button)
-{
-    boxes_.push_back(BoxAnswer{match, button});
-}
+void UiScript::AnswerMessageBox(const std::u16string& match, int button) { boxes_.push_back(BoxAnswer{match, button}); }
 
 void UiScript::AnswerDialog(UINT templateId, DialogDriver drive)
 {
     dialogs_.push_back(DialogAnswer{templateId, std::move(drive)});
 }
 
-void UiScript::AnswerPropertySheet(DialogDriver drive)
-{
-    AnswerDialog(ZPLAT_MODAL_PROPSHEET, std::move(drive));
-}
+void UiScript::AnswerPropertySheet(DialogDriver drive) { AnswerDialog(ZPLAT_MODAL_PROPSHEET, std::move(drive)); }
 
 void UiScript::AnswerFileDialog(DialogDriver drive)
 {
@@ -799,25 +781,16 @@ bool UiScript::PickTab(HWND sheet, int index)
     return ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-HWND UiScript::SheetTab(HWND sheet)
-{
-    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-}
+HWND UiScript::SheetTab(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)); }
 
 HWND UiScript::SheetPage(HWND sheet)
 {
     return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-void UiScript::Pump()
-{
-    ZPlat_UserPump();
-}
+void UiScript::Pump() { ZPlat_UserPump(); }
 
-void UiScript::AdvanceClock(DWORD millis)
-{
-    ZPlat_UserAdvanceClock(millis);
-}
+void UiScript::AdvanceClock(DWORD millis) { ZPlat_UserAdvanceClock(millis); }
 
 std::vector<ZPLAT_UI_RECORD> UiScript::Records(int kind) const
 {
@@ -870,10 +843,7 @@ std::vector<DialogRecord> UiScript::Dialogs() const
     return out;
 }
 
-void UiScript::Forget()
-{
-    ZPlat_UserClearRecords();
-}
+void UiScript::Forget() { ZPlat_UserClearRecords(); }
 
 // ---------------------------------------------------------------- pictures of windows
 
@@ -1029,10 +999,7 @@ FnRegistry& Fns()
 
 }  // namespace
 
-FnDialog::FnDialog(DialogFn fn) : fn_(std::move(fn))
-{
-    Fns().next = &fn_;
-}
+FnDialog::FnDialog(DialogFn fn) : fn_(std::move(fn)) { Fns().next = &fn_; }
 
 FnDialog::~FnDialog()
 {

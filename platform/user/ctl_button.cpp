@@ -9,32 +9,20 @@ namespace {
 
 struct ButtonState : ControlState {
     UINT check = BST_UNCHECKED;
-    bool pushed = false;   // pressed by the mouse or the space bar, not yet released
+    bool pushed = false;  // pressed by the mouse or the space bar, not yet released
     bool focused = false;
     bool tracking = false;  // a mouse press is in progress
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
 };
 
-DWORD TypeOf(const Window& w)
-{
-    return w.style & BS_TYPEMASK;
-}
+DWORD TypeOf(const Window& w) { return w.style & BS_TYPEMASK; }
 
-bool IsCheck(DWORD t)
-{
-    return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
-}
+bool IsCheck(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
 
-bool IsRadio(DWORD t)
-{
-    return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
-}
+bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
 
-bool IsPush(DWORD t)
-{
-    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON || t == BS_PUSHBOX;
-}
+bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON || t == BS_PUSHBOX; }
 
 LRESULT DlgCode(const Window& w)
 {
@@ -110,8 +98,8 @@ void DrawImage(HDC dc, const ButtonState& s, const RECT& r)
         return;
     }
     if (s.imageType == IMAGE_ICON) {
-        DrawIconImpl(dc, (r.left + r.right - 32) / 2, (r.top + r.bottom - 32) / 2, static_cast<HICON>(s.image), 0,
-                     0, nullptr, DI_NORMAL);
+        DrawIconImpl(dc, (r.left + r.right - 32) / 2, (r.top + r.bottom - 32) / 2, static_cast<HICON>(s.image), 0, 0,
+                     nullptr, DI_NORMAL);
         return;
     }
     BITMAP bm{};
@@ -120,8 +108,8 @@ void DrawImage(HDC dc, const ButtonState& s, const RECT& r)
     }
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, s.image);
-    BitBlt(dc, (r.left + r.right - bm.bmWidth) / 2, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight,
-           mem, 0, 0, SRCCOPY);
+    BitBlt(dc, (r.left + r.right - bm.bmWidth) / 2, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem,
+           0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
 }

@@ -42,30 +42,18 @@ struct ComboListState : ControlState {
     HWND combo = nullptr;
 };
 
-DWORD Kind(const Window& w)
-{
-    return w.style & 3;
-}
+DWORD Kind(const Window& w) { return w.style & 3; }
 
-bool OwnerDraw(const Window& w)
-{
-    return (w.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
-}
+bool OwnerDraw(const Window& w) { return (w.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 
-bool Variable(const Window& w)
-{
-    return (w.style & CBS_OWNERDRAWVARIABLE) != 0;
-}
+bool Variable(const Window& w) { return (w.style & CBS_OWNERDRAWVARIABLE) != 0; }
 
-bool Editable(const Window& w)
-{
-    return Kind(w) == CBS_DROPDOWN || Kind(w) == CBS_SIMPLE;
-}
+bool Editable(const Window& w) { return Kind(w) == CBS_DROPDOWN || Kind(w) == CBS_SIMPLE; }
 
 int HeightOf(const Window& w, const ComboState& s, int i)
 {
     return Variable(w) && s.list.Valid(static_cast<WPARAM>(i)) ? s.list.At(static_cast<WPARAM>(i)).height
-                                                                 : s.itemHeight;
+                                                               : s.itemHeight;
 }
 
 int Measure(const WindowPtr& w, int itemId, ULONG_PTR data, int fallback)
@@ -151,8 +139,8 @@ void Drop(const WindowPtr& w, ComboState& s)
     s.dropped = true;
     RECT r = DroppedRect(w, s);
     HWND lw = CreateWindowInternal(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, u"ComboLBox", nullptr,
-                                   WS_POPUP | WS_BORDER, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                   w->handle, nullptr, w->instance, w->handle, false);
+                                   WS_POPUP | WS_BORDER, r.left, r.top, r.right - r.left, r.bottom - r.top, w->handle,
+                                   nullptr, w->instance, w->handle, false);
     s.listWnd = lw;
     if (lw) {
         ShowWindow(lw, SW_SHOWNA);
@@ -316,8 +304,8 @@ void Paint(const WindowPtr& w, ComboState& s, HDC dc)
         }
         RECT tr = field;
         tr.left += 2;
-        DrawLabel(dc, FontOf(*w), Editable(*w) ? s.edit : SelectedText(s), tr,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, textColor);
+        DrawLabel(dc, FontOf(*w), Editable(*w) ? s.edit : SelectedText(s), tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+                  textColor);
         if (hot) {
             DrawFocusRect(dc, &field);
         }
@@ -618,9 +606,8 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPA
             }
             return 0;
         }
-        if (Kind(*w) != CBS_SIMPLE &&
-            ((wp == VK_F4 && !s.extendedUI) || (alt && (wp == VK_UP || wp == VK_DOWN)) ||
-             (s.extendedUI && wp == VK_DOWN))) {
+        if (Kind(*w) != CBS_SIMPLE && ((wp == VK_F4 && !s.extendedUI) || (alt && (wp == VK_UP || wp == VK_DOWN)) ||
+                                       (s.extendedUI && wp == VK_DOWN))) {
             Drop(w, s);
             return 0;
         }

@@ -27,10 +27,7 @@ struct EditState : ControlState {
     int notifyDepth = 0;
 };
 
-bool Multi(const Window& w)
-{
-    return (w.style & ES_MULTILINE) != 0;
-}
+bool Multi(const Window& w) { return (w.style & ES_MULTILINE) != 0; }
 
 void Notify(const WindowPtr& w, EditState& s)
 {

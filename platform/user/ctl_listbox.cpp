@@ -19,20 +19,14 @@ struct ListBoxState : ControlState {
     std::vector<int> tabs;
 };
 
-bool OwnerDraw(const Window& w)
-{
-    return (w.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
-}
+bool OwnerDraw(const Window& w) { return (w.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 
-bool Variable(const Window& w)
-{
-    return (w.style & LBS_OWNERDRAWVARIABLE) != 0;
-}
+bool Variable(const Window& w) { return (w.style & LBS_OWNERDRAWVARIABLE) != 0; }
 
 int HeightOf(const Window& w, const ListBoxState& s, int i)
 {
     return Variable(w) && s.list.Valid(static_cast<WPARAM>(i)) ? s.list.At(static_cast<WPARAM>(i)).height
-                                                                 : s.itemHeight;
+                                                               : s.itemHeight;
 }
 
 // The item's rectangle in client coordinates (items above the top index lie above 0).
@@ -445,7 +439,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         char16_t c = static_cast<char16_t>(wp);
-        int i = s->list.Find(static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(std::u16string(1, c).c_str()), false);
+        int i =
+            s->list.Find(static_cast<WPARAM>(s->cur), reinterpret_cast<LPARAM>(std::u16string(1, c).c_str()), false);
         if (i >= 0) {
             Select(w, *s, i, true);
         }

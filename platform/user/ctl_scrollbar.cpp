@@ -84,7 +84,8 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, ControlFont::Ignored);
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, ControlFont::Ignored);
     }
 }
 

@@ -12,10 +12,7 @@ struct StaticState : ControlState {
     UINT imageType = IMAGE_BITMAP;
 };
 
-DWORD TypeOf(const Window& w)
-{
-    return w.style & SS_TYPEMASK;
-}
+DWORD TypeOf(const Window& w) { return w.style & SS_TYPEMASK; }
 
 void PaintImage(HDC dc, const Window& w, const StaticState& s, const RECT& r)
 {

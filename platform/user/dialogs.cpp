@@ -60,10 +60,7 @@ void Walk(const WindowPtr& parent, std::vector<WindowPtr>& out)
 }
 
 // A control the keyboard can reach: its own styles decide (the dialog may not be shown yet).
-bool Navigable(const Window& w)
-{
-    return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED);
-}
+bool Navigable(const Window& w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED); }
 
 // Moves the focus to a control as the dialog manager does: an edit gets its text selected.
 void DlgSetFocus(const WindowPtr& ctl)
@@ -221,15 +218,9 @@ HFONT MakeDialogFont(const DlgTemplate& t, bool& owns)
     return f;
 }
 
-int DluX(int v)
-{
-    return MulDiv(v, kBaseUnitX, 4);
-}
+int DluX(int v) { return MulDiv(v, kBaseUnitX, 4); }
 
-int DluY(int v)
-{
-    return MulDiv(v, kBaseUnitY, 8);
-}
+int DluY(int v) { return MulDiv(v, kBaseUnitY, 8); }
 
 HWND CreateFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND parentOrOwner, DLGPROC proc,
                         LPARAM param, bool modal, UINT templateId)
@@ -260,18 +251,11 @@ HWND CreateFromResource(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
 
 }  // namespace
 
-int DialogUnitsToPixelsX(int v)
-{
-    return DluX(v);
-}
+int DialogUnitsToPixelsX(int v) { return DluX(v); }
 
-int DialogUnitsToPixelsY(int v)
-{
-    return DluY(v);
-}
+int DialogUnitsToPixelsY(int v) { return DluY(v); }
 
-bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out,
-                        UINT& templateId)
+bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out, UINT& templateId)
 {
     if (name) {
         templateId = IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
@@ -299,8 +283,8 @@ bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory
     return true;
 }
 
-HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc,
-                              LPARAM param, bool modal, UINT templateId)
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc, LPARAM param,
+                              bool modal, UINT templateId)
 {
     WindowPtr given;
     if (parentOrOwner) {
@@ -342,7 +326,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
     bool ownsFont = false;
     HFONT font = MakeDialogFont(t, ownsFont);
     std::u16string clsName = t.cls.present && !t.cls.isOrdinal ? t.cls.text : std::u16string();
-    LPCWSTR cls = !t.cls.present ? WC_DIALOG
+    LPCWSTR cls = !t.cls.present    ? WC_DIALOG
                   : t.cls.isOrdinal ? MAKEINTATOM(t.cls.ordinal)
                                     : reinterpret_cast<LPCWSTR>(clsName.c_str());
     HWND hdlg = CreateWindowInternal(exStyle, cls, reinterpret_cast<LPCWSTR>(t.title.text.c_str()),
@@ -462,10 +446,7 @@ INT_PTR Modal(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW tmpl, HWND paren
 
 }  // namespace
 
-LRESULT CALLBACK DialogWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return DefDlgProcW(h, msg, wp, lp);
-}
+LRESULT CALLBACK DialogWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefDlgProcW(h, msg, wp, lp); }
 
 WindowPtr DialogRootOf(const WindowPtr& w)
 {
@@ -616,8 +597,8 @@ WINBASEAPI LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam
     return DefDlgDefault(w, Msg, wParam, lParam);
 }
 
-WINBASEAPI HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                   DLGPROC lpDialogFunc, LPARAM dwInitParam)
+WINBASEAPI HWND CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                                   LPARAM dwInitParam)
 {
     ZUSER_LOCK;
     UINT id = 0;
@@ -633,8 +614,8 @@ WINBASEAPI HWND CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW 
     return CreateFromTemplate(hInstance, lpTemplate, size, hWndParent, lpDialogFunc, dwInitParam, false, id);
 }
 
-WINBASEAPI INT_PTR DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
-                                   DLGPROC lpDialogFunc, LPARAM dwInitParam)
+WINBASEAPI INT_PTR DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
+                                   LPARAM dwInitParam)
 {
     ZUSER_LOCK;
     if (!lpTemplateName) {
@@ -745,8 +726,8 @@ WINBASEAPI UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int c
     int len = GetWindowTextLengthW(c);
     std::u16string wide(static_cast<size_t>(len) + 1, u'\0');
     int got = GetWindowTextW(c, reinterpret_cast<LPWSTR>(wide.data()), len + 1);
-    int bytes = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()), got, nullptr, 0, nullptr,
-                                    nullptr);
+    int bytes =
+        WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()), got, nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(std::max(bytes, 0)), '\0');
     if (bytes > 0) {
         WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()), got, narrow.data(), bytes, nullptr,

@@ -23,15 +23,9 @@ InputState& In()
 
 }  // namespace
 
-HWND FocusWindow()
-{
-    return In().focus;
-}
+HWND FocusWindow() { return In().focus; }
 
-HWND ActiveWindow()
-{
-    return In().active;
-}
+HWND ActiveWindow() { return In().active; }
 
 void SetFocusTo(const WindowPtr& w)
 {
@@ -120,10 +114,7 @@ void SetKeyDown(UINT vk, bool down)
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
 }
 
-bool KeyDown(UINT vk)
-{
-    return (In().keys[vk & 0xFF] & 0x80) != 0;
-}
+bool KeyDown(UINT vk) { return (In().keys[vk & 0xFF] & 0x80) != 0; }
 
 void ResetInputState()
 {
@@ -170,10 +161,7 @@ WINBASEAPI HWND GetActiveWindow()
     return Peek(In().active) ? In().active : nullptr;
 }
 
-WINBASEAPI HWND GetForegroundWindow()
-{
-    return GetActiveWindow();
-}
+WINBASEAPI HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 WINBASEAPI HWND SetActiveWindow(HWND hWnd)
 {

@@ -411,10 +411,7 @@ WINBASEAPI BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBotto
     return TRUE;
 }
 
-WINBASEAPI BOOL SetRectEmpty(LPRECT lprc)
-{
-    return SetRect(lprc, 0, 0, 0, 0);
-}
+WINBASEAPI BOOL SetRectEmpty(LPRECT lprc) { return SetRect(lprc, 0, 0, 0, 0); }
 
 WINBASEAPI BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc)
 {

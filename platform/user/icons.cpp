@@ -213,9 +213,9 @@ HICON SystemIcon(WORD id)
 
 HICON ModuleIcon(HINSTANCE instance, LPCWSTR name)
 {
-    std::u16string key = IS_INTRESOURCE(name) ? u"#" + std::u16string(1, static_cast<char16_t>(
-                                                             reinterpret_cast<ULONG_PTR>(name)))
-                                              : TextOf(name, 256);
+    std::u16string key = IS_INTRESOURCE(name)
+                             ? u"#" + std::u16string(1, static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name)))
+                             : TextOf(name, 256);
     IconTable& t = Icons();
     auto it = t.modules.find({instance, key});
     if (it != t.modules.end()) {
@@ -241,8 +241,8 @@ HICON ModuleIcon(HINSTANCE instance, LPCWSTR name)
 
 HCURSOR SystemCursor(WORD id)
 {
-    static const WORD known[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644,
-                                 32645, 32646, 32648, 32649, 32650, 32651};
+    static const WORD known[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                                 32644, 32645, 32646, 32648, 32649, 32650, 32651};
     if (std::find(std::begin(known), std::end(known), id) == std::end(known)) {
         return nullptr;
     }

@@ -31,10 +31,7 @@ WCHAR CharOfKey(UINT vk)
     }
 }
 
-LPARAM KeyData(bool down)
-{
-    return down ? 1 : static_cast<LPARAM>(0xC0000001u);
-}
+LPARAM KeyData(bool down) { return down ? 1 : static_cast<LPARAM>(0xC0000001u); }
 
 // The dialog manager's handling of a key press; true when it took the key.
 bool DialogKey(const WindowPtr& focus, UINT vk)

@@ -21,7 +21,10 @@ public:
     bool sorted = false;
 
     int Count() const { return static_cast<int>(items_.size()); }
-    bool Valid(WPARAM index) const { return static_cast<LONG_PTR>(index) >= 0 && static_cast<LONG_PTR>(index) < Count(); }
+    bool Valid(WPARAM index) const
+    {
+        return static_cast<LONG_PTR>(index) >= 0 && static_cast<LONG_PTR>(index) < Count();
+    }
     ListItem& At(WPARAM index) { return items_[static_cast<size_t>(index)]; }
     const ListItem& At(WPARAM index) const { return items_[static_cast<size_t>(index)]; }
 

@@ -102,10 +102,7 @@ LRESULT Send(const WindowPtr& w, UINT msg, WPARAM wp, LPARAM lp, UINT source)
     return r;
 }
 
-LRESULT SendH(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-{
-    return Send(Peek(h), msg, wp, lp);
-}
+LRESULT SendH(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return Send(Peek(h), msg, wp, lp); }
 
 LRESULT NotifyCommand(const Window& ctl, WORD code)
 {

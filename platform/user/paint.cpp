@@ -166,10 +166,7 @@ void InstallDcHook()
     }
 }
 
-HFONT FontOf(const Window& w)
-{
-    return w.font ? w.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT FontOf(const Window& w) { return w.font ? w.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 void Invalidate(const WindowPtr& w, const RECT* rc, bool erase, int children)
 {

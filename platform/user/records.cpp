@@ -38,10 +38,7 @@ std::vector<int> Buttons(UINT type)
     }
 }
 
-void ClearRecords()
-{
-    Records().clear();
-}
+void ClearRecords() { Records().clear(); }
 
 std::vector<void (*)()>& ResetHooks()
 {
@@ -57,15 +54,9 @@ Hooks& TheHooks()
     return *h;
 }
 
-void AddRecord(const ZPLAT_UI_RECORD& r)
-{
-    Records().push_back(r);
-}
+void AddRecord(const ZPLAT_UI_RECORD& r) { Records().push_back(r); }
 
-void AddResetHook(void (*reset)())
-{
-    ResetHooks().push_back(reset);
-}
+void AddResetHook(void (*reset)()) { ResetHooks().push_back(reset); }
 
 }  // namespace zplat::user
 

@@ -100,10 +100,7 @@ int Metric(int index)
 
 }  // namespace
 
-COLORREF SysColor(int index)
-{
-    return index >= 0 && index < 31 ? kSysColors[index] : 0;
-}
+COLORREF SysColor(int index) { return index >= 0 && index < 31 ? kSysColors[index] : 0; }
 
 HBRUSH SysBrush(int index)
 {
@@ -126,10 +123,7 @@ HBRUSH SysBrush(int index)
 
 using namespace zplat::user;
 
-WINBASEAPI DWORD GetSysColor(int nIndex)
-{
-    return SysColor(nIndex);
-}
+WINBASEAPI DWORD GetSysColor(int nIndex) { return SysColor(nIndex); }
 
 WINBASEAPI HBRUSH GetSysColorBrush(int nIndex)
 {
@@ -137,15 +131,9 @@ WINBASEAPI HBRUSH GetSysColorBrush(int nIndex)
     return SysBrush(nIndex);
 }
 
-WINBASEAPI int GetSystemMetrics(int nIndex)
-{
-    return Metric(nIndex);
-}
+WINBASEAPI int GetSystemMetrics(int nIndex) { return Metric(nIndex); }
 
-WINBASEAPI LONG GetDialogBaseUnits()
-{
-    return MAKELONG(8, 16);
-}
+WINBASEAPI LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
 
 // ---------------------------------------------------------------- icons
 

@@ -75,14 +75,14 @@ struct ControlState {
 
 // State the dialog manager keeps with a dialog window.
 struct DialogState {
-    HFONT font = nullptr;     // the template's font
-    bool ownsFont = false;    // made from the template: deleted with the dialog
+    HFONT font = nullptr;   // the template's font
+    bool ownsFont = false;  // made from the template: deleted with the dialog
     bool modal = false;
     bool ended = false;
     INT_PTR result = 0;
     HWND savedFocus = nullptr;  // the control that gets the focus back when the dialog is activated
     UINT templateId = 0;
-    WORD defId = 0;             // set by DM_SETDEFID
+    WORD defId = 0;  // set by DM_SETDEFID
     bool hasDefId = false;
 };
 
@@ -108,7 +108,7 @@ struct Window {
     bool needsPaint = false;
     RECT update{};  // client coordinates
     bool erase = false;
-    bool redraw = true;  // WM_SETREDRAW
+    bool redraw = true;                     // WM_SETREDRAW
     std::shared_ptr<gdi::Surface> surface;  // the window's pixels, window-sized
 
     // Life
@@ -222,12 +222,11 @@ INT_PTR RunModal(const WindowPtr& dlg, HWND owner, UINT templateId);
 // Reads the template of CreateDialogParamW (`name` in `instance`) or of CreateDialogIndirectParamW
 // (`memory`); templateId is the resource id (0 for memory that is no module's dialog resource).
 // False (last error set) when it cannot be found or read.
-bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out,
-                        UINT& templateId);
+bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out, UINT& templateId);
 // Makes a dialog from a template already read (and possibly changed, as property sheets change
 // their pages' styles); as CreateDialogIndirectParamW with `modal` false.
-HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc,
-                              LPARAM param, bool modal, UINT templateId);
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc, LPARAM param,
+                              bool modal, UINT templateId);
 // The dialog-unit conversions of every dialog (the fixed base units).
 int DialogUnitsToPixelsX(int v);
 int DialogUnitsToPixelsY(int v);

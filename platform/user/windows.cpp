@@ -136,10 +136,7 @@ WindowPtr Lookup(HWND h)
     return w;
 }
 
-WindowPtr ParentOf(const Window& w)
-{
-    return w.parent.lock();
-}
+WindowPtr ParentOf(const Window& w) { return w.parent.lock(); }
 
 WindowPtr TopLevelOf(const WindowPtr& w)
 {
@@ -397,13 +394,13 @@ using namespace zplat::user;
 
 // ---------------------------------------------------------------- creation and destruction
 
-WINBASEAPI HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
-                                int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+WINBASEAPI HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                                int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                                 LPVOID lpParam)
 {
     ZUSER_LOCK;
-    return CreateWindowInternal(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent,
-                                hMenu, hInstance, lpParam, false);
+    return CreateWindowInternal(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu,
+                                hInstance, lpParam, false);
 }
 
 WINBASEAPI BOOL DestroyWindow(HWND hWnd)

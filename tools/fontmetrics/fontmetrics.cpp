@@ -27,11 +27,16 @@ enum class Kind { Roman, Swiss, Modern, Script, Decorative };
 const char* KindName(Kind k)
 {
     switch (k) {
-    case Kind::Roman: return "roman";
-    case Kind::Swiss: return "swiss";
-    case Kind::Modern: return "modern";
-    case Kind::Script: return "script";
-    case Kind::Decorative: return "decorative";
+    case Kind::Roman:
+        return "roman";
+    case Kind::Swiss:
+        return "swiss";
+    case Kind::Modern:
+        return "modern";
+    case Kind::Script:
+        return "script";
+    case Kind::Decorative:
+        return "decorative";
     }
     return "dontcare";
 }
@@ -48,10 +53,20 @@ struct Family {
     const char* standIn[4];
 };
 
-#define SAME4(x) {x, x, x, x}
-#define EMUL_BI {"", " B", "  I", " BI"}
-#define NOEMUL {"", "", "", ""}
+#define SAME4(x)                                                                                                       \
+    {                                                                                                                  \
+        x, x, x, x                                                                                                     \
+    }
+#define EMUL_BI                                                                                                        \
+    {                                                                                                                  \
+        "", " B", "  I", " BI"                                                                                         \
+    }
+#define NOEMUL                                                                                                         \
+    {                                                                                                                  \
+        "", "", "", ""                                                                                                 \
+    }
 
+// clang-format off
 const Family kFamilies[] = {
     {"ITC AvantGarde Book", 0, false, Kind::Swiss,
      {"ITCAvantGard  Bk", "ITCAvantGard  Db", "ITCAvantGardBkOb", "ITCAvantGardDbOb"}, NOEMUL,
@@ -129,14 +144,17 @@ const Family kFamilies[] = {
     {"HGMincho-Light", 128, true, Kind::Roman, SAME4("HGMinchoL       "), EMUL_BI, SAME4("ipam.ttf")},
     {"HGPMincho-Light", 128, false, Kind::Roman, SAME4("HGPMinchoL      "), EMUL_BI, SAME4("ipamp.ttf")},
 };
+// clang-format on
 
 const char* const kStyleNames[4] = {"Regular", "Bold", "Italic", "Bold Italic"};
 
 // Code page 1252, 0x80-0x9F (0: no character).
+// clang-format off
 const unsigned kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
+// clang-format on
 
 // The Unicode character of single-byte code `c` in the face's charset (0: none). Symbol faces use
 // their own code in the 0xF000 range.
@@ -262,7 +280,8 @@ bool MeasureFace(FILE* out, FT_Library lib, const std::vector<std::string>& dirs
         maxWidth = std::max(maxWidth, w);
         sum += w;
     }
-    long average = os2 && os2->xAvgCharWidth > 0 ? Scale(os2->xAvgCharWidth, upem) : sum / static_cast<long>(widths.size());
+    long average =
+        os2 && os2->xAvgCharWidth > 0 ? Scale(os2->xAvgCharWidth, upem) : sum / static_cast<long>(widths.size());
     if (fam.fixedPitch) {
         average = Scale(spaceWidth, upem);
         maxWidth = fam.charset == 128 ? 2 * average : average;
@@ -289,9 +308,9 @@ bool MeasureFace(FILE* out, FT_Library lib, const std::vector<std::string>& dirs
     long winAscent = os2 ? Scale(os2->usWinAscent, upem) : Scale(face->ascender, upem);
     long winDescent = os2 ? Scale(os2->usWinDescent, upem) : Scale(-face->descender, upem);
     long capHeight = os2 && os2->version >= 2 && os2->sCapHeight > 0 ? Scale(os2->sCapHeight, upem)
-                                                                      : Scale(GlyphTop(face, 'H'), upem);
-    long xHeight = os2 && os2->version >= 2 && os2->sxHeight > 0 ? Scale(os2->sxHeight, upem)
-                                                                  : Scale(GlyphTop(face, 'x'), upem);
+                                                                     : Scale(GlyphTop(face, 'H'), upem);
+    long xHeight =
+        os2 && os2->version >= 2 && os2->sxHeight > 0 ? Scale(os2->sxHeight, upem) : Scale(GlyphTop(face, 'x'), upem);
     long selection = (bold ? 0x20 : 0) | (italic ? 0x01 : 0);
     if (!bold && !italic) {
         selection = 0x40;

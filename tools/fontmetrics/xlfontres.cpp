@@ -172,20 +172,20 @@ constexpr size_t cjThis = 0, cjIfiExtra = 4, dpwszFamilyName = 8, dpwszStyleName
                  fsSelection = 52, fsType = 54, fwdUnitsPerEm = 56, fwdLowestPPEm = 58, fwdWinAscender = 60,
                  fwdWinDescender = 62, fwdMacAscender = 64, fwdMacDescender = 66, fwdMacLineGap = 68,
                  fwdTypoAscender = 70, fwdTypoDescender = 72, fwdTypoLineGap = 74, fwdAveCharWidth = 76,
-                 fwdMaxCharInc = 78, fwdCapHeight = 80, fwdXHeight = 82, fwdSubscriptXSize = 84,
-                 fwdSubscriptYSize = 86, fwdSubscriptXOffset = 88, fwdSubscriptYOffset = 90,
-                 fwdSuperscriptXSize = 92, fwdSuperscriptYSize = 94, fwdSuperscriptXOffset = 96,
-                 fwdSuperscriptYOffset = 98, fwdUnderscoreSize = 100, fwdUnderscorePosition = 102,
-                 fwdStrikeoutSize = 104, fwdStrikeoutPosition = 106, chFirstChar = 108, chLastChar = 109,
-                 chDefaultChar = 110, chBreakChar = 111, wcFirstChar = 112, wcLastChar = 114, wcDefaultChar = 116,
-                 wcBreakChar = 118, ptlBaseline = 120, ptlAspect = 128, ptlCaret = 136, rclFontBox = 144,
-                 achVendId = 160, cKerningPairs = 164, ulPanoseCulture = 168, panose = 172, size = 192;
+                 fwdMaxCharInc = 78, fwdCapHeight = 80, fwdXHeight = 82, fwdSubscriptXSize = 84, fwdSubscriptYSize = 86,
+                 fwdSubscriptXOffset = 88, fwdSubscriptYOffset = 90, fwdSuperscriptXSize = 92, fwdSuperscriptYSize = 94,
+                 fwdSuperscriptXOffset = 96, fwdSuperscriptYOffset = 98, fwdUnderscoreSize = 100,
+                 fwdUnderscorePosition = 102, fwdStrikeoutSize = 104, fwdStrikeoutPosition = 106, chFirstChar = 108,
+                 chLastChar = 109, chDefaultChar = 110, chBreakChar = 111, wcFirstChar = 112, wcLastChar = 114,
+                 wcDefaultChar = 116, wcBreakChar = 118, ptlBaseline = 120, ptlAspect = 128, ptlCaret = 136,
+                 rclFontBox = 144, achVendId = 160, cKerningPairs = 164, ulPanoseCulture = 168, panose = 172,
+                 size = 192;
 }  // namespace ifi
 
 // Font information flags (the rendering core sets its own; these describe the resident faces).
 constexpr long kInfoOutlineNotTrueType = 0x00000008, kInfoArbXforms = 0x00000010, kInfoIntegerWidth = 0x00000800,
-               kInfoConstantWidth = 0x00001000, kInfoRightHanded = 0x00080000,
-               kInfoOpticallyFixedPitch = 0x00400000, kInfoDbcsFixedPitch = 0x10000000;
+               kInfoConstantWidth = 0x00001000, kInfoRightHanded = 0x00080000, kInfoOpticallyFixedPitch = 0x00400000,
+               kInfoDbcsFixedPitch = 0x10000000;
 
 long PitchAndFamily(const Face& f, bool pfm)
 {
@@ -251,6 +251,7 @@ std::vector<uint8_t> MakeFaceResource(const Face& f)
     r.U16(m + ifi::usWinWeight, f.V("weight"));
     r.U32(m + ifi::flInfo, info);
     r.U16(m + ifi::fsSelection, f.V("selection"));
+    // clang-format off
     const std::pair<size_t, const char*> words[] = {
         {ifi::fwdUnitsPerEm, "units_per_em"},
         {ifi::fwdLowestPPEm, "lowest_ppem"},
@@ -283,6 +284,7 @@ std::vector<uint8_t> MakeFaceResource(const Face& f)
         {ifi::wcDefaultChar, "wc_default_char"},
         {ifi::wcBreakChar, "wc_break_char"},
     };
+    // clang-format on
     for (const auto& [offset, key] : words) {
         r.U16(m + offset, f.V(key));
     }
@@ -365,7 +367,7 @@ std::vector<uint8_t> MakePfmResource(const Face& f)
     r.U16(17, f.V("weight"));
     r.U8(19, f.V("charset"));
     r.U16(20, fixed ? f.V("ave_char_width") : 0);  // dfPixWidth
-    r.U16(22, 1000);                                // dfPixHeight
+    r.U16(22, 1000);                               // dfPixHeight
     r.U8(24, PitchAndFamily(f, true));
     r.U16(25, f.V("ave_char_width"));
     r.U16(27, f.V("max_char_inc"));
@@ -382,11 +384,32 @@ std::vector<uint8_t> MakePfmResource(const Face& f)
     r.U32(kExtension + 2, kExtMetrics);
     r.U32(kExtension + 6, fixed ? 0 : static_cast<long>(kExtents));
     // Extended text metrics (26 shorts).
-    const long etm[26] = {52, 720, 0, 1000, 3, 1000, 1000, f.V("cap_height"), f.V("x_height"), f.V("typo_ascender"),
-                          -f.V("typo_descender"), f.V("italic_angle"), -f.V("superscript_y_offset"),
-                          f.V("subscript_y_offset"), f.V("superscript_y_size"), f.V("subscript_y_size"),
-                          -f.V("underscore_position"), f.V("underscore_size"), 0, 0, 0, 0,
-                          f.V("strikeout_position"), f.V("strikeout_size"), 0, 0};
+    const long etm[26] = {52,
+                          720,
+                          0,
+                          1000,
+                          3,
+                          1000,
+                          1000,
+                          f.V("cap_height"),
+                          f.V("x_height"),
+                          f.V("typo_ascender"),
+                          -f.V("typo_descender"),
+                          f.V("italic_angle"),
+                          -f.V("superscript_y_offset"),
+                          f.V("subscript_y_offset"),
+                          f.V("superscript_y_size"),
+                          f.V("subscript_y_size"),
+                          -f.V("underscore_position"),
+                          f.V("underscore_size"),
+                          0,
+                          0,
+                          0,
+                          0,
+                          f.V("strikeout_position"),
+                          f.V("strikeout_size"),
+                          0,
+                          0};
     for (int i = 0; i < 26; ++i) {
         r.U16(kExtMetrics + 2 * i, etm[i]);
     }

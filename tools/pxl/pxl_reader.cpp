@@ -46,11 +46,15 @@ bool TagShape(uint8_t tag, int& base, int& count)
 double ReadElement(const unsigned char* p, int base)
 {
     switch (base) {
-    case 0: return p[0];
-    case 1: return static_cast<double>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-    case 2: return static_cast<double>(static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
-                                       (static_cast<uint32_t>(p[3]) << 24));
-    case 3: return static_cast<double>(static_cast<int16_t>(p[0] | (p[1] << 8)));
+    case 0:
+        return p[0];
+    case 1:
+        return static_cast<double>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    case 2:
+        return static_cast<double>(static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+                                   (static_cast<uint32_t>(p[3]) << 24));
+    case 3:
+        return static_cast<double>(static_cast<int16_t>(p[0] | (p[1] << 8)));
     case 4:
         return static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
                                                         (static_cast<uint32_t>(p[3]) << 24)));
@@ -189,8 +193,8 @@ private:
             if (b_.size() - p - 1 < lenSize) {
                 return Fail(pos, "truncated array length");
             }
-            count = static_cast<int>(ReadElement(reinterpret_cast<const unsigned char*>(b_.data() + p + 1),
-                                                 lenTag == kUByte ? 0 : 1));
+            count = static_cast<int>(
+                ReadElement(reinterpret_cast<const unsigned char*>(b_.data() + p + 1), lenTag == kUByte ? 0 : 1));
             p += 1 + lenSize;
         }
         size_t need = ElementSize(base) * static_cast<size_t>(count);
@@ -329,8 +333,9 @@ Result ParseStreamAt(std::string_view bytes, size_t start, Stream& stream, size_
     }
     char binding = bytes[start];
     if (binding != ')') {
-        return Result{false, "offset " + Hex(start) + ": stream does not begin with the binary low-byte-first "
-                                                      "binding ')'"};
+        return Result{false, "offset " + Hex(start) +
+                                 ": stream does not begin with the binary low-byte-first "
+                                 "binding ')'"};
     }
     size_t nl = bytes.find('\n', start);
     if (nl == std::string_view::npos) {

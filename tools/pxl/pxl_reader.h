@@ -83,7 +83,7 @@ struct Stream {
 };
 
 struct Job {
-    std::string pjlHeader;   // everything before the PCL XL stream (UEL and PJL lines)
+    std::string pjlHeader;  // everything before the PCL XL stream (UEL and PJL lines)
     Stream stream;
     std::string pjlTrailer;  // everything after it
 };

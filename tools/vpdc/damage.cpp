@@ -31,10 +31,7 @@ void Truncate(Bytes& b, uint32_t size)
     }
 }
 
-void PointPastEnd(Bytes& b, uint32_t at, uint32_t beyond)
-{
-    PutU32(b, at, static_cast<uint32_t>(b.size()) + beyond);
-}
+void PointPastEnd(Bytes& b, uint32_t at, uint32_t beyond) { PutU32(b, at, static_cast<uint32_t>(b.size()) + beyond); }
 
 void LinkSection(Bytes& b, const SectionLayout& from, const SectionLayout& to)
 {

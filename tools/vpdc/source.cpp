@@ -41,8 +41,7 @@ class Parser {
 public:
     Parser(Model& model, std::vector<Diagnostic>& errors, std::vector<std::string>& inputs)
         : model_(model), errors_(errors), inputs_(inputs)
-    {
-    }
+    {}
 
     void File(const std::string& path, const Where* from);
     void Text(const std::string& text, const std::string& name, const std::string& dir);
@@ -70,10 +69,7 @@ private:
     SectionDef* section_ = nullptr;
 };
 
-bool IsWordChar(char c)
-{
-    return c != ' ' && c != '\t' && c != '=' && c != '"' && c != '\'' && c != '#' && c != '\r';
-}
+bool IsWordChar(char c) { return c != ' ' && c != '\t' && c != '=' && c != '"' && c != '\'' && c != '#' && c != '\r'; }
 
 std::string DirOf(const std::string& path)
 {
@@ -193,11 +189,21 @@ bool Parser::Tokenize(const std::string& raw, const Where& w, Line& line)
                 }
                 char e = raw[i++];
                 switch (e) {
-                case '\\': text += '\\'; break;
-                case '"': text += '"'; break;
-                case 'n': text += '\n'; break;
-                case 'r': text += '\r'; break;
-                case 't': text += '\t'; break;
+                case '\\':
+                    text += '\\';
+                    break;
+                case '"':
+                    text += '"';
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
                 case 'u': {
                     long long cp = 0;
                     if (i + 4 > raw.size() || !ParseNumber("0x" + raw.substr(i, 4), &cp) || cp == 0 ||
@@ -209,7 +215,9 @@ bool Parser::Tokenize(const std::string& raw, const Where& w, Line& line)
                     i += 4;
                     break;
                 }
-                default: Error(w, std::string("unknown escape \\") + e + " in quoted text"); return false;
+                default:
+                    Error(w, std::string("unknown escape \\") + e + " in quoted text");
+                    return false;
                 }
             }
             if (!closed) {
@@ -269,10 +277,18 @@ void Parser::Text(const std::string& text, const std::string& name, const std::s
             continue;
         }
         switch (block_) {
-        case Block::Kind: KindField(line, w); break;
-        case Block::Section: SectionEntry(line, w); break;
-        case Block::Raw: RawLine(line, w, dir); break;
-        case Block::None: Error(w, "indented line outside a kind, a section or a raw container"); break;
+        case Block::Kind:
+            KindField(line, w);
+            break;
+        case Block::Section:
+            SectionEntry(line, w);
+            break;
+        case Block::Raw:
+            RawLine(line, w, dir);
+            break;
+        case Block::None:
+            Error(w, "indented line outside a kind, a section or a raw container");
+            break;
         }
     }
 }
@@ -458,8 +474,8 @@ void Parser::KindField(const Line& line, const Where& w)
     }
     for (const auto& other : kind_->fields) {
         if (f.offset < other.offset + other.width && other.offset < f.offset + f.width) {
-            Error(w, "field " + f.name + " overlaps field " + other.name + " (line " + std::to_string(other.where.line) +
-                         ")");
+            Error(w, "field " + f.name + " overlaps field " + other.name + " (line " +
+                         std::to_string(other.where.line) + ")");
             return;
         }
     }
@@ -495,7 +511,8 @@ void Parser::SectionEntry(const Line& line, const Where& w)
     e.where = w;
     ParseValue(t[i], w, e.attrs["name"]);
     ++i;
-    if (i < t.size() && t[i].kind == Token::Kind::String && !(i + 1 < t.size() && t[i + 1].kind == Token::Kind::Equals)) {
+    if (i < t.size() && t[i].kind == Token::Kind::String &&
+        !(i + 1 < t.size() && t[i + 1].kind == Token::Kind::Equals)) {
         ParseValue(t[i], w, e.attrs["text"]);
         ++i;
     }
@@ -569,8 +586,8 @@ void Parser::RawLine(const Line& line, const Where& w, const std::string& dir)
         model_.raw.push_back(r);
         return;
     }
-    if (!ParseFieldType(op, &type, &width) || !(IsNumberType(type) || type == FieldType::Char ||
-                                                  type == FieldType::WChar || type == FieldType::Bytes)) {
+    if (!ParseFieldType(op, &type, &width) ||
+        !(IsNumberType(type) || type == FieldType::Char || type == FieldType::WChar || type == FieldType::Bytes)) {
         Error(w, "unknown raw line " + op + " (i8..u32, char[N], wchar[N], bytes[N], pad, align, label, insert)");
         return;
     }
@@ -593,8 +610,9 @@ void Parser::RawLine(const Line& line, const Where& w, const std::string& dir)
             return;
         }
     } else {
-        r.op = type == FieldType::Char ? RawItem::Op::Char : type == FieldType::WChar ? RawItem::Op::WChar
-                                                                                      : RawItem::Op::Bytes;
+        r.op = type == FieldType::Char    ? RawItem::Op::Char
+               : type == FieldType::WChar ? RawItem::Op::WChar
+                                          : RawItem::Op::Bytes;
         ParseValue(t[1], w, r.value);
     }
     model_.raw.push_back(r);
@@ -723,8 +741,7 @@ bool NumberFits(FieldType type, long long value)
     return value >= lo && value <= hi;
 }
 
-void ParseFile(const std::string& path, Model& model, std::vector<Diagnostic>& errors,
-               std::vector<std::string>& inputs)
+void ParseFile(const std::string& path, Model& model, std::vector<Diagnostic>& errors, std::vector<std::string>& inputs)
 {
     Parser p(model, errors, inputs);
     p.File(path, nullptr);

@@ -71,11 +71,11 @@ enum class Container { None, Long, Short, Raw };
 struct RawItem {
     enum class Op { Number, Char, WChar, Bytes, Pad, Align, Label, Insert } op = Op::Number;
     FieldType type = FieldType::U32;  // Number
-    uint32_t width = 0;  // Number, Char, WChar (bytes), Pad, Align
-    Value value;  // Number (or a label reference), Char, WChar text
-    std::string labelRef;  // Number: "@label" given
-    std::vector<uint8_t> bytes;  // Bytes, Insert (file contents)
-    std::string label;  // Label
+    uint32_t width = 0;               // Number, Char, WChar (bytes), Pad, Align
+    Value value;                      // Number (or a label reference), Char, WChar text
+    std::string labelRef;             // Number: "@label" given
+    std::vector<uint8_t> bytes;       // Bytes, Insert (file contents)
+    std::string label;                // Label
     Where where;
 };
 
@@ -101,7 +101,7 @@ const KindDef& StringItemKind();
 bool ParseFieldType(const std::string& word, FieldType* type, uint32_t* width);
 const char* FieldTypeName(FieldType type);
 bool IsNumberType(FieldType type);
-bool IsTextValueType(FieldType type);  // takes a text value from the entry
+bool IsTextValueType(FieldType type);   // takes a text value from the entry
 bool IsStructuralType(FieldType type);  // Next, Count, Children: no value in the source
 // Range a number of this integer type accepts: the signed minimum to the unsigned maximum.
 bool NumberFits(FieldType type, long long value);

@@ -11,6 +11,7 @@
 namespace vpdc {
 
 // How a field of a record kind is written.
+// clang-format off
 enum class FieldType {
     I8, U8, I16, U16, I32, U32,  // a number
     Char,  // inline 8-bit text of `width` bytes, NUL-padded
@@ -23,6 +24,7 @@ enum class FieldType {
     Count,  // u32 number of child entries
     Children,  // u32 offset of the first child entry (0 when there are none)
 };
+// clang-format on
 
 // One problem in the source: where and why.
 struct Diagnostic {
@@ -59,10 +61,10 @@ struct EntryLayout {
 struct SectionLayout {
     std::string name;
     bool shortHeader = false;
-    uint32_t offset = 0;  // section header
+    uint32_t offset = 0;       // section header
     uint32_t tableOffset = 0;  // item table (long) or entry block (short)
     uint32_t arrayOffset = 0;  // array of entry offsets (0 when the section is empty)
-    uint32_t end = 0;  // first byte after the section's texts
+    uint32_t end = 0;          // first byte after the section's texts
     std::vector<EntryLayout> entries;
 
     uint32_t NextSectionField() const { return offset + (shortHeader ? 36 : 48); }

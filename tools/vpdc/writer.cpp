@@ -43,8 +43,7 @@ public:
     Writer(const Model& model, const Options& options, std::vector<uint8_t>& out, Layout& layout,
            std::vector<Diagnostic>& errors)
         : model_(model), options_(options), out_(out), layout_(layout), errors_(errors)
-    {
-    }
+    {}
 
     void Sections();
     void Raw();
@@ -156,8 +155,8 @@ bool Writer::FitsReaders(const Value& v, size_t chars)
     if (chars <= kMaxText || options_.allowLongTexts) {
         return true;
     }
-    Error(v.where, "text of " + std::to_string(chars) + " characters; the driver reads at most " +
-                       std::to_string(kMaxText));
+    Error(v.where,
+          "text of " + std::to_string(chars) + " characters; the driver reads at most " + std::to_string(kMaxText));
     return false;
 }
 
@@ -191,9 +190,10 @@ bool Writer::Hex(const Value& v, uint32_t width, std::vector<uint8_t>* out)
         }
     }
     auto nibble = [](char c) {
-        return (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                              : (c >= 'A' && c <= 'F')   ? c - 'A' + 10
-                                                                         : -1;
+        return (c >= '0' && c <= '9')   ? c - '0'
+               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                        : -1;
     };
     if (digits.size() % 2 || digits.size() / 2 > width) {
         Error(v.where, "bytes are pairs of hexadecimal digits, at most " + std::to_string(width) + " bytes");
@@ -230,7 +230,7 @@ void Writer::WriteEntry(const Placed& p, const std::vector<Placed>& siblings, si
         if (takesValue) {
             continue;
         }
-        Error(value.where, attr == "text"          ? "entries of kind " + kind.name + " take no text"
+        Error(value.where, attr == "text"        ? "entries of kind " + kind.name + " take no text"
                            : kind.HasField(attr) ? "field " + attr + " of kind " + kind.name + " is set by the compiler"
                                                  : "kind " + kind.name + " has no field " + attr);
     }
@@ -251,8 +251,8 @@ void Writer::WriteEntry(const Placed& p, const std::vector<Placed>& siblings, si
         const Value* v = valueOf(f);
         if (v && IsNumberType(f.type)) {
             if (!v->isNumber || !NumberFits(f.type, v->number)) {
-                Error(v->where, "field " + f.name + " takes a number that fits " + FieldTypeName(f.type) + ", not " +
-                                    v->text);
+                Error(v->where,
+                      "field " + f.name + " takes a number that fits " + FieldTypeName(f.type) + ", not " + v->text);
             } else {
                 Put(spot.at, static_cast<uint64_t>(v->number), f.width);
             }
@@ -330,7 +330,8 @@ void Writer::Sections()
         for (size_t k = 0; k < si; ++k) {
             if (SameNameNoCase(model_.sections[k].name, s.name)) {
                 Error(s.where, "section " + s.name + " is already defined (line " +
-                                   std::to_string(model_.sections[k].where.line) + "); names are compared without "
+                                   std::to_string(model_.sections[k].where.line) +
+                                   "); names are compared without "
                                    "regard to case");
             }
         }
@@ -441,9 +442,15 @@ void Writer::Raw()
         case RawItem::Op::Char:
         case RawItem::Op::WChar:
         case RawItem::Op::Bytes:
-        case RawItem::Op::Pad: pos += r.width; break;
-        case RawItem::Op::Align: pos = (pos + r.width - 1) / r.width * r.width; break;
-        case RawItem::Op::Insert: pos += r.bytes.size(); break;
+        case RawItem::Op::Pad:
+            pos += r.width;
+            break;
+        case RawItem::Op::Align:
+            pos = (pos + r.width - 1) / r.width * r.width;
+            break;
+        case RawItem::Op::Insert:
+            pos += r.bytes.size();
+            break;
         case RawItem::Op::Label:
             for (const auto& l : labels) {
                 if (l.first == r.label) {
@@ -466,7 +473,8 @@ void Writer::Raw()
         case RawItem::Op::Number: {
             uint64_t v = static_cast<uint64_t>(r.value.number);
             if (!r.labelRef.empty()) {
-                auto it = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == r.labelRef; });
+                auto it =
+                    std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == r.labelRef; });
                 if (it == labels.end()) {
                     Error(r.where, "unknown label " + r.labelRef);
                 } else {
@@ -511,13 +519,18 @@ void Writer::Raw()
             at += r.width;
             break;
         }
-        case RawItem::Op::Pad: at += r.width; break;
-        case RawItem::Op::Align: at = (at + r.width - 1) / r.width * r.width; break;
+        case RawItem::Op::Pad:
+            at += r.width;
+            break;
+        case RawItem::Op::Align:
+            at = (at + r.width - 1) / r.width * r.width;
+            break;
         case RawItem::Op::Insert:
             std::copy(r.bytes.begin(), r.bytes.end(), out_.begin() + at);
             at += static_cast<uint32_t>(r.bytes.size());
             break;
-        case RawItem::Op::Label: break;
+        case RawItem::Op::Label:
+            break;
         }
     }
 }

@@ -164,12 +164,13 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     data[2 + 64] = 0x00;
     data[2 + 65] = 0x02;
     testkit::WriteFileBytes(root_ + "/custom", data);
-    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "CustomPaperData", "--file", root_ + "/custom"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "CustomPaperData", "--file", root_ + "/custom"}).status,
+        0);
     r = Run({"printer", "caps"});
     EXPECT_NE(r.out.find("DC_PAPERS             13: 9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256, 512\n"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\"Custom Size\", \"Poster\"\n"), std::string::npos);
     EXPECT_NE(r.out.find(", 2000x3000\n"), std::string::npos);
 

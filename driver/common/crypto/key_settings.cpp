@@ -390,9 +390,9 @@ DWORD LoadKeySettingsText(const char* text, DWORD len)
 
 DWORD LoadKeySettingsFile(LPCWSTR path)
 {
-    HANDLE file = path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr)
-                       : INVALID_HANDLE_VALUE;
+    HANDLE file =
+        path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+             : INVALID_HANDLE_VALUE;
     if (file == INVALID_HANDLE_VALUE) {
         DWORD err = path ? GetLastError() : ERROR_INVALID_PARAMETER;
         return Commit(nullptr, err != ERROR_SUCCESS ? err : ERROR_FILE_NOT_FOUND);

@@ -22,9 +22,7 @@ constexpr DWORD kMaxSettingRows = 1024;
 
 void TakeMode(UIENCRYPTION& s, const char* value)
 {
-    s.nMode = SameKeyNoCase(value, "AES")   ? kPasswordAes
-              : SameKeyNoCase(value, "DES") ? kPasswordDes
-                                            : kPasswordPlain;
+    s.nMode = SameKeyNoCase(value, "AES") ? kPasswordAes : SameKeyNoCase(value, "DES") ? kPasswordDes : kPasswordPlain;
 }
 void TakeKeyId(UIENCRYPTION& s, const char* value) { s.nKeyId = AtoiSigned(value); }
 void TakeModelId(UIENCRYPTION& s, const char* value) { s.nModelId = AtoiSigned(value); }
@@ -300,8 +298,8 @@ void LoadUIEncryptionSettings(VPDFILE* modelFile)
         for (DWORD i = 0; i < rows && first; ++i) {
             ULONGLONG offset = first + ULONGLONG(i) * kKeyValueRowBytes;
             char row[kKeyValueRowBytes] = {};
-            if (offset > 0xffffffffull || Vpd_Read(modelFile, row, kKeyValueRowBytes, DWORD(offset)) !=
-                                              int(kKeyValueRowBytes)) {
+            if (offset > 0xffffffffull ||
+                Vpd_Read(modelFile, row, kKeyValueRowBytes, DWORD(offset)) != int(kKeyValueRowBytes)) {
                 break;
             }
             char key[kKeyValueTextBytes + 1] = {};

@@ -58,7 +58,7 @@ BOOL GetPrinterKeyMaterial(HANDLE printer, char material[kKeyTextChars + 1])
     DWORD size = 0;
     DWORD status = GetPrinterDataW(printer, name, &type, nullptr, 0, &size);
     if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-        status = size < kMinMaterialBytes ? ERROR_FILE_NOT_FOUND
+        status = size < kMinMaterialBytes   ? ERROR_FILE_NOT_FOUND
                  : size > kMaxMaterialBytes ? ERROR_INVALID_DATA
                                             : ERROR_SUCCESS;
     }

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "testsupport/vpd_walk.h"
 #include "fuzz/fuzz_input_file.h"
 #include "platctl/control.h"
+#include "testsupport/vpd_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,10 +6,10 @@
 // model without any device options.
 #pragma once
 
-#include "common/settings/devmode_records.h"
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/model/vpd_reader.h"
+#include "common/settings/devmode_records.h"
 #include "winplat/windows.h"
 
 // The option key whose middle-server value is offered only when the model enables

@@ -89,8 +89,7 @@ MEDIALISTSET* BuildMediaListSet(VPDFILE* vf, const MODELINFO* mi)
     set->pWeights = BuildList(vf, weights, CountOptionRows(weights), "MediaTypeList_Weight", &kUnknownWeight, 1);
     set->pColors = BuildList(vf, colors, CountOptionRows(colors), "MediaTypeList_Color", &kUnknownColor, 1);
     set->pPrePunched = BuildList(vf, holes, CountOptionRows(holes), "MediaTypeList_Hole", &kUnknownHole, 1);
-    if (!set->pSizes || !set->pOrientations || !set->pTypes || !set->pWeights || !set->pColors ||
-        !set->pPrePunched) {
+    if (!set->pSizes || !set->pOrientations || !set->pTypes || !set->pWeights || !set->pColors || !set->pPrePunched) {
         FreeMediaListSet(set);
         return nullptr;
     }

@@ -243,7 +243,8 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         const DWORD pairsAt = RecordDword(entry, 20);
         const DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, 16), kMachinePairSize);
 
-        auto* pairs = static_cast<MACHINEPAIR*>(AllocZeroed((static_cast<size_t>(pairCount) + 1) * sizeof(MACHINEPAIR)));
+        auto* pairs =
+            static_cast<MACHINEPAIR*>(AllocZeroed((static_cast<size_t>(pairCount) + 1) * sizeof(MACHINEPAIR)));
         if (!pairs) {
             FreeMachineRows(rows, i);
             return;
@@ -344,12 +345,13 @@ void FreeModelInfo(MODELINFO* mi)
         return;
     }
     void* lists[] = {
-        mi->pPaperSize, mi->pOutPaperSize, mi->pMediaType, mi->pInTray, mi->pOutputTray, mi->pMediaWeight,
-        mi->pMediaColor, mi->pResolution, mi->pCombination, mi->pFolding, mi->pHolePunch, mi->pOutputOrder,
-        mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple, mi->pPerPageStaple, mi->pOutputMethod,
-        mi->pOvlFormLocation, mi->pProfLocation, mi->pFCoverTray, mi->pBCoverTray, mi->pSeparatePageTray,
-        mi->pOHPIntTray, mi->pPIFrontCover, mi->pPIBackCover, mi->pPerPagePaperSrc, mi->pTabPaperSize,
-        mi->pCollate, mi->pOHPInterleave, mi->pPaperArrangement, mi->pMediaPerTray,
+        mi->pPaperSize,       mi->pOutPaperSize,     mi->pMediaType,        mi->pInTray,          mi->pOutputTray,
+        mi->pMediaWeight,     mi->pMediaColor,       mi->pResolution,       mi->pCombination,     mi->pFolding,
+        mi->pHolePunch,       mi->pOutputOrder,      mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple,
+        mi->pPerPageStaple,   mi->pOutputMethod,     mi->pOvlFormLocation,  mi->pProfLocation,    mi->pFCoverTray,
+        mi->pBCoverTray,      mi->pSeparatePageTray, mi->pOHPIntTray,       mi->pPIFrontCover,    mi->pPIBackCover,
+        mi->pPerPagePaperSrc, mi->pTabPaperSize,     mi->pCollate,          mi->pOHPInterleave,   mi->pPaperArrangement,
+        mi->pMediaPerTray,
     };
     for (void* list : lists) {
         FreeLocalBlock(list);

@@ -15,6 +15,7 @@
 // Feature flags of section "FeatureSetting", in record order. Each is 1 when the key holds the
 // value that enables it; MF_ColorSetting and MF_Dlg_MediaType hold numbers ("TYPE2" gives 2).
 // The key "UserAuthentication" fills both MF_UserAuthentication and MF_UserAuthentication2.
+// clang-format off
 enum ModelFeature {
     MF_SeparatePagePrint, MF_OHP_Interleave, MF_ColorAdjustment, MF_ColorSeparation, MF_TonerSave,
     MF_Point4Character, MF_DiminBarcode, MF_ImageCompression, MF_QualityOption, MF_ColorProfileSource,
@@ -34,8 +35,8 @@ enum ModelFeature {
     MF_InterimAuthenticSetting,
     MF_Count
 };
-static_assert(MF_UserAuthentication == 60 && MF_UserAuthentication2 == 76 && MF_Dlg_MediaType == 83 &&
-              MF_Count == 85);
+// clang-format on
+static_assert(MF_UserAuthentication == 60 && MF_UserAuthentication2 == 76 && MF_Dlg_MediaType == 83 && MF_Count == 85);
 
 // Print-rate units of the device facts.
 constexpr BYTE kPrintRateOther = 1;  // pages a minute and anything the driver does not know
@@ -64,12 +65,12 @@ struct MODELINFO {
     // Device facts: DevInfo.
     LONG nPrintRatePPM;
     LONG nPrintRate;
-    BYTE byPrintRateUnit;       // kPrintRate*, 0 when the key is absent
+    BYTE byPrintRateUnit;  // kPrintRate*, 0 when the key is absent
     LONG bStaple;
     LONG bColorDevice;
     SHORT nPdlMajor;
     SHORT nPdlMinor;
-    BYTE byMachineEncryption;   // kMachineEncryption*, 0 when the key is absent
+    BYTE byMachineEncryption;  // kMachineEncryption*, 0 when the key is absent
 
     // Machine variants: MachineInfo, rows including the zero row.
     LONG nMachineRows;
@@ -95,9 +96,9 @@ struct MODELINFO {
     MEDIAROW* pMediaWeight;
     MEDIAROW* pMediaColor;
     RESOLUTIONROW* pResolution;
-    LONG nReserved;       // always 0
-    LONG nUILanguage;     // Windows language identifier from section Country
-    LONG nExcelJobCtrl;   // the default loader's Excel job-control default
+    LONG nReserved;      // always 0
+    LONG nUILanguage;    // Windows language identifier from section Country
+    LONG nExcelJobCtrl;  // the default loader's Excel job-control default
     MEDIAROW* pCombination;
     MEDIAROW* pFolding;
     FINISHROW* pHolePunch;

@@ -137,7 +137,4 @@ bool ReadKeyValueRow(VPDFILE* vf, DWORD firstRow, DWORD index, char (&key)[32], 
     return true;
 }
 
-void* AllocZeroed(size_t bytes)
-{
-    return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr;
-}
+void* AllocZeroed(size_t bytes) { return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr; }

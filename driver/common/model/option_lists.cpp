@@ -48,12 +48,13 @@ constexpr FieldCopy kCollate156[] = {
 
 template <size_t N>
 constexpr RecordListLayout Layout(LPCSTR section, DWORD recordSize, DWORD rowSize, const FieldCopy (&fields)[N],
-                              DWORD iconId = kOptionIconId, DWORD idOffset = 12, DWORD shownOffset = 0)
+                                  DWORD iconId = kOptionIconId, DWORD idOffset = 12, DWORD shownOffset = 0)
 {
     return RecordListLayout{section, recordSize, rowSize, idOffset, iconId, shownOffset, fields, N};
 }
 
-constexpr RecordListLayout kOutPaperSize = Layout("OutPaperSize", 320, sizeof(OUTPAPERROW), kOutPaper320, kOptionIconId, 16);
+constexpr RecordListLayout kOutPaperSize =
+    Layout("OutPaperSize", 320, sizeof(OUTPAPERROW), kOutPaper320, kOptionIconId, 16);
 constexpr RecordListLayout kMediaType = Layout("MediaType", 156, sizeof(MEDIAROW), kMedia156);
 constexpr RecordListLayout kInTray = Layout("InTray", 156, sizeof(INTRAYROW), kMedia156, kOptionIconId, 12, 24);
 constexpr RecordListLayout kOutputTray = Layout("OutputTray", 148, sizeof(OUTTRAYROW), kOut148);
@@ -121,10 +122,7 @@ void BuildOvlFormLocationList(VPDFILE* vf, MODELINFO* mi)
 void BuildProfLocationList(VPDFILE* vf, MODELINFO* mi) { mi->pProfLocation = Build<OUTTRAYROW>(vf, kProfLocation); }
 void BuildTabPaperSizeList(VPDFILE* vf, MODELINFO* mi) { mi->pTabPaperSize = Build<TABPAPERROW>(vf, kTabPaperSize); }
 void BuildCollateList(VPDFILE* vf, MODELINFO* mi) { mi->pCollate = Build<COLLATEROW>(vf, kCollate); }
-void BuildOHPInterleaveList(VPDFILE* vf, MODELINFO* mi)
-{
-    mi->pOHPInterleave = Build<OUTTRAYROW>(vf, kOHPInterleave);
-}
+void BuildOHPInterleaveList(VPDFILE* vf, MODELINFO* mi) { mi->pOHPInterleave = Build<OUTTRAYROW>(vf, kOHPInterleave); }
 void BuildPaperArrangementList(VPDFILE* vf, MODELINFO* mi)
 {
     mi->pPaperArrangement = Build<OUTTRAYROW>(vf, kPaperArrangement);

@@ -20,10 +20,10 @@ constexpr int kOptionKeyBytes = 32;
 
 // The head every row begins with (48 bytes).
 struct OPTIONHEAD {
-    DWORD cbRow;       // size of the row in bytes, also in the terminating row
-    CHAR szKey[32];    // option key, 8-bit, compared without regard to case; empty ends the list
-    LONG nId;          // option id: the value stored in the settings when the option is chosen
-    LONG nFlag;        // greyed by a constraint
+    DWORD cbRow;     // size of the row in bytes, also in the terminating row
+    CHAR szKey[32];  // option key, 8-bit, compared without regard to case; empty ends the list
+    LONG nId;        // option id: the value stored in the settings when the option is chosen
+    LONG nFlag;      // greyed by a constraint
     DWORD dwIconId;
 };
 
@@ -82,8 +82,8 @@ struct TABPAPERROW {
 // Collate (180 bytes): no display text.
 struct COLLATEROW {
     OPTIONHEAD hd;
-    LONG nValue;      // record offset 24
-    CHAR szInfo[64];  // record offset 28
+    LONG nValue;       // record offset 24
+    CHAR szInfo[64];   // record offset 28
     CHAR szInfo2[64];  // record offset 92
 };
 
@@ -135,20 +135,20 @@ struct PAPERSIZEROW {
     CHAR szInfo[128];
     LONG nWidth;
     LONG nLength;
-    LONG bPixelSize;       // the pixel-size table was copied
+    LONG bPixelSize;  // the pixel-size table was copied
     PAPERPIXELS aPixels[6];
-    LONG bFlag124;         // the next two values were copied
+    LONG bFlag124;  // the next two values were copied
     LONG nValue128;
     LONG nValue132;
-    LONG aMargin[4];       // printable-area margins left, top, right, bottom (when bMargins)
+    LONG aMargin[4];               // printable-area margins left, top, right, bottom (when bMargins)
     PAPERRESMARGIN aResMargin[6];  // per-resolution margins (when bResMargins)
-    LONG aExtra[4];        // record 272-287 (when bExtra)
+    LONG aExtra[4];                // record 272-287 (when bExtra)
     LONG bMargins;
     LONG bResMargins;
     LONG bExtra;
     LONG bRotatedFeed;
     LONG nValue444;
-    LONG bMapped;          // the mapped paper below is complete
+    LONG bMapped;  // the mapped paper below is complete
     CHAR szMappedKey[32];
     LONG nMappedId;
     LONG nMappedWidth;
@@ -158,7 +158,7 @@ struct PAPERSIZEROW {
 
 // One installable device option (152 bytes): the option's head and text, and its value list.
 struct DEVOPTIONDEF {
-    OPTIONHEAD hd;     // key: the option key, also the name of its value section; id: its index
+    OPTIONHEAD hd;  // key: the option key, also the name of its value section; id: its index
     WCHAR szText[48];
     OPTIONROW* pValues;  // the option's values, ended by a row with an empty key
 };
@@ -200,7 +200,8 @@ static_assert(sizeof(OUTTRAYROW) == 272 && offsetof(OUTTRAYROW, szInfo) == 144);
 static_assert(sizeof(TABPAPERROW) == 156 && offsetof(TABPAPERROW, aValue) == 144);
 static_assert(sizeof(COLLATEROW) == 180 && offsetof(COLLATEROW, szInfo) == 52 && offsetof(COLLATEROW, szInfo2) == 116);
 static_assert(sizeof(RESOLUTIONROW) == 120 && offsetof(RESOLUTIONROW, nResoH) == 112);
-static_assert(sizeof(OUTPAPERROW) == 440 && offsetof(OUTPAPERROW, szSubText) == 240 && offsetof(OUTPAPERROW, nValue312) == 432);
+static_assert(sizeof(OUTPAPERROW) == 440 && offsetof(OUTPAPERROW, szSubText) == 240 &&
+              offsetof(OUTPAPERROW, nValue312) == 432);
 static_assert(sizeof(PAPERSIZEROW) == 1004);
 static_assert(offsetof(PAPERSIZEROW, szSubText) == 240 && offsetof(PAPERSIZEROW, szInfo) == 432);
 static_assert(offsetof(PAPERSIZEROW, nWidth) == 560 && offsetof(PAPERSIZEROW, bPixelSize) == 568);

@@ -11,10 +11,10 @@
 
 // How one field of a row is filled from its record.
 enum class FieldFill : BYTE {
-    WideValue,   // the record's UTF-16 value (dwWideValue at record offset 8), `length` characters
-    WideAt,      // the UTF-16 text whose offset stands at `from`, `length` characters
-    Text8,       // the 8-bit text stored inline at `from`, `length` bytes
-    Int32,       // the i32 at `from`
+    WideValue,  // the record's UTF-16 value (dwWideValue at record offset 8), `length` characters
+    WideAt,     // the UTF-16 text whose offset stands at `from`, `length` characters
+    Text8,      // the 8-bit text stored inline at `from`, `length` bytes
+    Int32,      // the i32 at `from`
 };
 
 struct FieldCopy {
@@ -28,10 +28,10 @@ struct RecordListLayout {
     LPCSTR section;
     DWORD recordSize;
     DWORD rowSize;
-    DWORD idOffset;      // record offset of the option id
-    DWORD iconId;        // icon id of the rows
-    DWORD shownOffset;   // record offset of a "shown" i32 (0: always shown); a record that is not
-                         // shown gets no key, id, icon or UTF-16 text
+    DWORD idOffset;     // record offset of the option id
+    DWORD iconId;       // icon id of the rows
+    DWORD shownOffset;  // record offset of a "shown" i32 (0: always shown); a record that is not
+                        // shown gets no key, id, icon or UTF-16 text
     const FieldCopy* fields;
     size_t fieldCount;
 };

@@ -32,7 +32,10 @@ static_assert(std::size(kTrayListColumns) == std::size(ALLINTRAYROW{}.aszListKey
 // The built-in table: key, id, text (filled from the model), then the key of the tray in each list.
 constexpr ALLINTRAYROW kBuiltinAllInTray[kAllInTrayRows + 1] = {
     {"InTrayAuto", 7, "", {"", "", "", "", "", "", ""}},
-    {"SAMEASBODY", kTrayIdSameAsBody, "", {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody"}},
+    {"SAMEASBODY",
+     kTrayIdSameAsBody,
+     "",
+     {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody"}},
     {"InTray1", 257, "", {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1"}},
     {"InTray2", 258, "", {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2"}},
     {"InTray3", 259, "", {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3"}},
@@ -47,8 +50,8 @@ constexpr ALLINTRAYROW kBuiltinAllInTray[kAllInTrayRows + 1] = {
 
 // The process's copy, with the model's ids and texts.
 ALLINTRAYROW g_allInTray[kAllInTrayRows + 1] = {
-    kBuiltinAllInTray[0], kBuiltinAllInTray[1], kBuiltinAllInTray[2], kBuiltinAllInTray[3],
-    kBuiltinAllInTray[4], kBuiltinAllInTray[5], kBuiltinAllInTray[6], kBuiltinAllInTray[7],
+    kBuiltinAllInTray[0], kBuiltinAllInTray[1], kBuiltinAllInTray[2],  kBuiltinAllInTray[3],
+    kBuiltinAllInTray[4], kBuiltinAllInTray[5], kBuiltinAllInTray[6],  kBuiltinAllInTray[7],
     kBuiltinAllInTray[8], kBuiltinAllInTray[9], kBuiltinAllInTray[10], kBuiltinAllInTray[11],
 };
 
@@ -95,8 +98,8 @@ void LoadAllInTray(VPDFILE* vf)
         for (int r = 0; r < kAllInTrayRows; ++r) {
             if (SameKeyNoCase(g_allInTray[r].szKey, name)) {
                 g_allInTray[r].nTrayId = RecordShort(rec, 12);
-                CopyTextCut(g_allInTray[r].szText, sizeof g_allInTray[r].szText, reinterpret_cast<const char*>(rec + 28),
-                            128);
+                CopyTextCut(g_allInTray[r].szText, sizeof g_allInTray[r].szText,
+                            reinterpret_cast<const char*>(rec + 28), 128);
                 break;
             }
         }

@@ -220,15 +220,9 @@ BOOL Vpd_ReadItem(VPDFILE* vf, DWORD offset, VPDITEM* out)
     return ReadRecord(vf, offset, out, sizeof(VPDITEM));
 }
 
-BOOL Vpd_ReadBytes(VPDFILE* vf, DWORD offset, DWORD count, LPVOID dst)
-{
-    return Vpd_Read(vf, dst, count, offset) >= 0;
-}
+BOOL Vpd_ReadBytes(VPDFILE* vf, DWORD offset, DWORD count, LPVOID dst) { return Vpd_Read(vf, dst, count, offset) >= 0; }
 
-BOOL Vpd_ReadDword(VPDFILE* vf, DWORD offset, DWORD* out)
-{
-    return Vpd_Read(vf, out, sizeof(DWORD), offset) >= 0;
-}
+BOOL Vpd_ReadDword(VPDFILE* vf, DWORD offset, DWORD* out) { return Vpd_Read(vf, out, sizeof(DWORD), offset) >= 0; }
 
 // Texts are read in one piece of at most 291 characters; the result is what reading them one
 // character at a time up to the first NUL would give.

@@ -26,7 +26,7 @@ typedef struct _VPDHEADER {
 
 // Long section header (ZUNTAR_D.VPD, ZUNTAR__.VPD).
 typedef struct _VPDSECTION {
-    char szName[32];  // NUL-terminated within the field, compared without regard to case
+    char szName[32];    // NUL-terminated within the field, compared without regard to case
     DWORD dwFirstItem;  // first VPDITEM of the section's item chain
     BYTE abReserved[12];
     DWORD dwNextSection;
@@ -36,12 +36,12 @@ typedef struct _VPDSECTION {
 typedef struct _VPDITEMTABLE {
     DWORD dwCount;
     DWORD dwDefaultItem;  // the item or record a list selects by default
-    DWORD dwItemArray;  // dwCount u32 offsets of the items or records, in list order
+    DWORD dwItemArray;    // dwCount u32 offsets of the items or records, in list order
 } VPDITEMTABLE;
 
 // String item.
 typedef struct _VPDITEM {
-    DWORD dwName;  // 8-bit key
+    DWORD dwName;       // 8-bit key
     DWORD dwAnsiValue;  // 8-bit value (system code page)
     DWORD dwWideValue;  // UTF-16LE value: the text shown to users
     DWORD dwNextItem;
@@ -76,7 +76,7 @@ static_assert(sizeof(VPDENTRYBLOCK) == 8);
 
 // Offsets inside a section and a range record.
 constexpr DWORD kVpdItemTableOffset = 52;  // item table: section + 52
-constexpr DWORD kVpdRangeOffset = 64;  // range record: section + 64, behind the item table
+constexpr DWORD kVpdRangeOffset = 64;      // range record: section + 64, behind the item table
 constexpr DWORD kVpdRangeSize = 48;
 constexpr DWORD kVpdRangeMinOffset = 36;  // i32 minimum, maximum, default at 36, 40, 44
 
@@ -93,8 +93,8 @@ typedef struct _VPDFILE {
         char szPath[MAX_PATH];
     };
     BOOL bWidePath;  // 1: wszPath holds the path, 0: szPath
-    BYTE* pBuffer;  // the whole file, or null in positioned mode
-    DWORD dwSize;  // file size in bytes (0 when it could not be had)
+    BYTE* pBuffer;   // the whole file, or null in positioned mode
+    DWORD dwSize;    // file size in bytes (0 when it could not be had)
 } VPDFILE;
 
 // Opens a model file for reading, with read sharing. `path` is a UTF-16 path when `bWidePath` is 1,

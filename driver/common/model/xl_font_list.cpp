@@ -1,6 +1,6 @@
 // The resident font substitution list of the settings template, checked against ZUNTAR_F's fonts.
-#include "common/system/module_path.h"
 #include "common/model/xl_font_list.h"
+#include "common/system/module_path.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // resident font, with that font's number.
 #pragma once
 
-#include "common/settings/oemdev.h"
 #include "common/model/vpd_reader.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 // Exports of the resident-font library, bound by name.

@@ -378,7 +378,6 @@ int FormatPageRanges(const PAGERANGE* ranges, DWORD count, LPWSTR* text)
     return rc;
 }
 
-
 int NormalizePageRangeText(LPWSTR buf, DWORD cch, LONG attrA, LONG attrB, LPWSTR* overlapText)
 {
     if (overlapText) {

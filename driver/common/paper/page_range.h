@@ -21,17 +21,17 @@ static_assert(sizeof(PAGERANGE) == 16);
 // Result codes.
 enum : int {
     PGR_OK = 0,
-    PGR_BADARG = 2,        // bad argument, or nothing to check (no ranges)
-    PGR_FORMAT = 3,        // a range could not be formatted
-    PGR_NOMEMORY = 4,      // out of memory
-    PGR_OVERLAP = 5,       // pages claimed twice; the overlapping pages are returned as text
-    PGR_ABOVEMAX = 6,      // a page number above the highest page
-    PGR_ZERO = 7,          // page 0, or a number written with a leading zero
-    PGR_EMPTYNUMBER = 8,   // an empty number
-    PGR_BADCHAR = 9,       // a character other than digits, "-" and ","
-    PGR_EMPTYITEM = 10,    // an empty item (a comma at the start or two commas in a row)
-    PGR_SECONDDASH = 11,   // a second "-" in one item
-    PGR_TOTAL = 12,        // the total number of pages exceeds the limit
+    PGR_BADARG = 2,       // bad argument, or nothing to check (no ranges)
+    PGR_FORMAT = 3,       // a range could not be formatted
+    PGR_NOMEMORY = 4,     // out of memory
+    PGR_OVERLAP = 5,      // pages claimed twice; the overlapping pages are returned as text
+    PGR_ABOVEMAX = 6,     // a page number above the highest page
+    PGR_ZERO = 7,         // page 0, or a number written with a leading zero
+    PGR_EMPTYNUMBER = 8,  // an empty number
+    PGR_BADCHAR = 9,      // a character other than digits, "-" and ","
+    PGR_EMPTYITEM = 10,   // an empty item (a comma at the start or two commas in a row)
+    PGR_SECONDDASH = 11,  // a second "-" in one item
+    PGR_TOTAL = 12,       // the total number of pages exceeds the limit
 };
 
 // The paper sources that count as one class when pages claimed twice are looked for.

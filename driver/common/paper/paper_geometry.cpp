@@ -195,10 +195,14 @@ int ClassifyNupLayout(const OEMDEV* oem)
 int GetPosterTilesPerSide(const OEMDEV* oem)
 {
     switch (oem->nNup) {
-    case 7: return 2;
-    case 8: return 3;
-    case 9: return 4;
-    default: return 1;
+    case 7:
+        return 2;
+    case 8:
+        return 3;
+    case 9:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -414,9 +418,8 @@ BOOL GetMappedOutPaperInfo(const MODELINFO* mi, const OEMDEV* oem, CHAR key[32],
         return FALSE;
     }
     const LONG out = oem->nOutPaperSize;
-    const BOOL output = (out == kOutPaperSameAsPaper || out == kOutPaperSameAsPaper2 || out == kOutPaperSpread)
-                            ? FALSE
-                            : TRUE;
+    const BOOL output =
+        (out == kOutPaperSameAsPaper || out == kOutPaperSameAsPaper2 || out == kOutPaperSpread) ? FALSE : TRUE;
     return GetOutPaperLayoutInfo(mi, GetOutPaperSizeOfOEMDev(mi, oem), output, oem, key, id, layout, text);
 }
 
@@ -470,10 +473,10 @@ LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem)
     }
 
     // 3. The smaller ratio of the printable areas; MulDiv gives -1 for a zero divisor.
-    const int byWidth = MulDiv(Printable(out[0], outMargins[2], outMargins[0]), 100,
-                               Printable(doc[0], docMargins[2], docMargins[0]));
-    const int byLength = MulDiv(Printable(out[1], outMargins[3], outMargins[1]), 100,
-                                Printable(doc[1], docMargins[3], docMargins[1]));
+    const int byWidth =
+        MulDiv(Printable(out[0], outMargins[2], outMargins[0]), 100, Printable(doc[0], docMargins[2], docMargins[0]));
+    const int byLength =
+        MulDiv(Printable(out[1], outMargins[3], outMargins[1]), 100, Printable(doc[1], docMargins[3], docMargins[1]));
     const LONG zoom = std::min(byWidth, byLength);
 
     // 4. Outside the zoom range: no zoom.

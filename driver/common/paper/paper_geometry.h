@@ -16,8 +16,8 @@
 #pragma once
 
 #include "common/model/model_info.h"
-#include "common/settings/oemdev.h"
 #include "common/model/option_rows.h"
+#include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 constexpr LONG kPaperUserDefined = 256;

@@ -11,10 +11,7 @@ const char* const kColorSettingKeys[kColorSettingCount] = {
 
 }  // namespace
 
-LPCSTR ColorSettingKeyForId(LONG id)
-{
-    return (id >= 0 && id < kColorSettingCount) ? kColorSettingKeys[id] : nullptr;
-}
+LPCSTR ColorSettingKeyForId(LONG id) { return (id >= 0 && id < kColorSettingCount) ? kColorSettingKeys[id] : nullptr; }
 
 LONG ColorSettingIdForKey(LPCSTR key)
 {

@@ -61,8 +61,8 @@ struct DEVHTINFO {
 // Tray media of one input tray of the device (48 bytes). PaperSize .. PaperPrePunched are option ids
 // of the media lists; the settings file names them so, with the tray number 1-10 appended.
 struct SOURCETRAY {
-    CHAR szKey[32];   // tray key of the model's tray list
-    LONG nTrayId;     // option id of that tray
+    CHAR szKey[32];  // tray key of the model's tray list
+    LONG nTrayId;    // option id of that tray
     SHORT PaperSize;
     SHORT PaperDir;
     SHORT PaperType;
@@ -75,20 +75,20 @@ struct SOURCETRAY {
 // Per-printer settings of the device sheet (968 bytes).
 struct DEVOPTION {
     SOURCETRAY SourceTray[kSourceTrayRows];
-    SHORT EncryptionKey;                 // 1 when the stored passphrase is enciphered, else 0
-    BYTE szDevPassphrase[73];            // device passphrase, plain or enciphered (EncryptionKey)
+    SHORT EncryptionKey;       // 1 when the stored passphrase is enciphered, else 0
+    BYTE szDevPassphrase[73];  // device passphrase, plain or enciphered (EncryptionKey)
     BYTE byReserved555;
-    WORD wDevPassphraseLen;              // its length in bytes
-    BYTE Marvisto;                       // web-utility choice
+    WORD wDevPassphraseLen;  // its length in bytes
+    BYTE Marvisto;           // web-utility choice
     BYTE byReserved559;
-    SHORT AutoAcquisition;               // acquire installed options from the device
-    BYTE CustomAcquisition;              // device address kind: 0 from the printer's port, 2 IPAddress
+    SHORT AutoAcquisition;   // acquire installed options from the device
+    BYTE CustomAcquisition;  // device address kind: 0 from the printer's port, 2 IPAddress
     BYTE byReserved563;
-    WCHAR IPAddress[63];                 // stored device address
+    WCHAR IPAddress[63];  // stored device address
     BYTE byReserved690[2];
-    DWORD OptionCount;                   // installable options in use
+    DWORD OptionCount;                    // installable options in use
     DWORD OptionValue[kDevOptionValues];  // per installable option of the model: index of its value
-    SHORT EMFSpool;                      // the seven printer-setting switches: 0 off, nonzero on
+    SHORT EMFSpool;                       // the seven printer-setting switches: 0 off, nonzero on
     SHORT DisplayConstMsg;
     SHORT UseServerForm;
     SHORT FirstSheetAll;
@@ -100,11 +100,11 @@ struct DEVOPTION {
 
 // The user record of the device DMode, edited on the Printer Settings page (156 bytes).
 struct DEVUSERINFO {
-    CHAR szDevUserName[81];   // user name, ANSI code page
-    WCHAR szHostName[17];     // host name sent in the job header; starts at an odd offset
-    CHAR szUserCode[5];       // four-digit code, plain text
+    CHAR szDevUserName[81];  // user name, ANSI code page
+    WCHAR szHostName[17];    // host name sent in the job header; starts at an odd offset
+    CHAR szUserCode[5];      // four-digit code, plain text
     BYTE byReserved120[28];
-    ULONG_PTR Context;        // the context value that ends SELFDMODE: carried, never interpreted
+    ULONG_PTR Context;  // the context value that ends SELFDMODE: carried, never interpreted
 };
 
 #pragma pack(pop)
@@ -120,7 +120,7 @@ struct DEVDMODE {
 struct DOCDMODE {
     DEVMODEW dmPublic;
     OEMDEV oemDev;
-    DWORD dwDModeSignature;   // DMODE_SIGNATURE
+    DWORD dwDModeSignature;  // DMODE_SIGNATURE
 };
 
 // The DEVMODE bundle of one property sheet or one job.

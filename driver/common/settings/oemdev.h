@@ -24,8 +24,8 @@
 
 #include <cstddef>
 
-#include "winplat/windows.h"
 #include "common/settings/wminfo.h"
+#include "winplat/windows.h"
 
 // Size of the block; `dwSize` and `dwOEMDevSize` hold it.
 constexpr DWORD kOemDevSize = 7808;
@@ -48,23 +48,23 @@ constexpr int kInterimControlSize = 174;
 
 // The media chosen for one input tray (43 bytes).
 struct PTINFO {
-    CHAR szKey[32];          // tray key of the model's input-tray list ("InTray1")
-    LONG nValue;             // tray option id
-    SHORT nPaperType2;       // media type option id
-    SHORT nPaperWeight;      // media weight option id
-    SHORT nPaperColor;       // media colour option id
-    BYTE nPaperPrePunched;   // pre-punched option id
+    CHAR szKey[32];         // tray key of the model's input-tray list ("InTray1")
+    LONG nValue;            // tray option id
+    SHORT nPaperType2;      // media type option id
+    SHORT nPaperWeight;     // media weight option id
+    SHORT nPaperColor;      // media colour option id
+    BYTE nPaperPrePunched;  // pre-punched option id
 };
 
 // Image shift of one side of the sheet (18 bytes).
 struct IMGSHIFT {
-    BYTE byHShift;   // horizontal shift setting
-    BYTE byVShift;   // vertical shift setting
-    SHORT nX;        // metric forms
+    BYTE byHShift;  // horizontal shift setting
+    BYTE byVShift;  // vertical shift setting
+    SHORT nX;       // metric forms
     SHORT nY;
     SHORT nInterval;
     SHORT nOffset;
-    SHORT nX_Inch;   // inch forms
+    SHORT nX_Inch;  // inch forms
     SHORT nY_Inch;
     SHORT nInterval_Inch;
     SHORT nOffset_Inch;
@@ -72,9 +72,9 @@ struct IMGSHIFT {
 
 // One colour-profile choice (168 bytes).
 struct PROFREF {
-    WCHAR szProfileName[41];    // profile name as shown
-    WCHAR szDownloadName[41];   // name of the profile on the device
-    DWORD dwSrcType;            // option id of a row of the model's Prof_Location list
+    WCHAR szProfileName[41];   // profile name as shown
+    WCHAR szDownloadName[41];  // name of the profile on the device
+    DWORD dwSrcType;           // option id of a row of the model's Prof_Location list
 };
 
 // The dotted groups of the block.
@@ -182,10 +182,10 @@ struct OBJCOLORSET {
 
 struct OEMDEV {
     // Header.
-    DWORD dwSize;              // 7808
-    BYTE dwSignature[4];       // "SPLX", no terminator
-    DWORD dwVersion;           // 1
-    DWORD dwOEMDevSize;        // 7808: the value the acceptance test checks
+    DWORD dwSize;         // 7808
+    BYTE dwSignature[4];  // "SPLX", no terminator
+    DWORD dwVersion;      // 1
+    DWORD dwOEMDevSize;   // 7808: the value the acceptance test checks
     CHAR szModelCode[16];
     CHAR szPDLName[16];
     LONG bPassthruOff;
@@ -229,7 +229,7 @@ struct OEMDEV {
     BYTE nPrintPosition;
     BYTE nOutputMethod;
     CHAR szSecurePrintID[17];
-    BYTE szSecurePrintKey[73];   // secure-print password, stored form
+    BYTE szSecurePrintKey[73];  // secure-print password, stored form
     WORD wSecurePrintKeyLen;
     CHAR szBoxFileName[31];
     CHAR szBoxNum[17];
@@ -238,15 +238,15 @@ struct OEMDEV {
     BYTE bUserAuth;
     BYTE nBoxHoldType;
     CHAR szVXUserName[193];
-    CHAR szVXUserKey[73];        // user password, stored form (carried by settings files as text)
+    CHAR szVXUserKey[73];  // user password, stored form (carried by settings files as text)
     BYTE bAccountTrack;
     CHAR szVXSectionName[9];
-    CHAR szVXSectionKey[17];     // account password, stored form (carried by settings files as text)
+    CHAR szVXSectionKey[17];  // account password, stored form (carried by settings files as text)
     BYTE byPad1041[1];
     SHORT nServerSetting;
     CHAR szTreeDomainName[81];
     CHAR szExpenseCode[9];
-    BYTE szExpenseCodeKey[73];   // expense-code password, stored form
+    BYTE szExpenseCodeKey[73];  // expense-code password, stored form
     BYTE byPad1207[1];
     WORD wExpenseCodeKeyLen;
 
@@ -449,12 +449,12 @@ struct OEMDEV {
     // Fonts.
     BYTE nTTFont;
     BYTE nFontDownLoad;
-    CHAR SubTTFontName[kFontSubstitutionSlots][32];     // TrueType names (8-bit, ANSI or code page 932)
-    BYTE bySubPrnFontIndex[kFontSubstitutionSlots];     // resident font numbers
-    CHAR SubPrnFontName[kFontSubstitutionSlots][32];    // resident font names
+    CHAR SubTTFontName[kFontSubstitutionSlots][32];   // TrueType names (8-bit, ANSI or code page 932)
+    BYTE bySubPrnFontIndex[kFontSubstitutionSlots];   // resident font numbers
+    CHAR SubPrnFontName[kFontSubstitutionSlots][32];  // resident font names
     BYTE byPad5297[1];
-    WORD SubFontEntryNum;                               // entries in use
-    LONG SubTTFontNameNumber[kFontSubstitutionSlots];   // sum of the 32 bytes of SubTTFontName[i]
+    WORD SubFontEntryNum;                              // entries in use
+    LONG SubTTFontNameNumber[kFontSubstitutionSlots];  // sum of the 32 bytes of SubTTFontName[i]
 
     // Application switch.
     LONG bPPTRmvWhiteBkg;
@@ -467,20 +467,20 @@ struct OEMDEV {
     BYTE byUserType;
     BYTE byPad5545[1];
     WCHAR szUserName[81];
-    BYTE szUserPass[81];          // user password, stored form
+    BYTE szUserPass[81];  // user password, stored form
     BYTE byPad5789[1];
     WORD wUserPassLen;
     CHAR szDepartmentName[9];
-    BYTE szDepartmentPass[73];    // account password, stored form
+    BYTE szDepartmentPass[73];  // account password, stored form
     WORD wDepartmentPassLen;
-    CHAR szDepartmentCode[5];     // four-digit account code typed on the Initialize page: plain text
+    CHAR szDepartmentCode[5];  // four-digit account code typed on the Initialize page: plain text
     BYTE byPad5881[3];
 
     // Interim (middle-server) authentication, written by the device-authentication dialogs.
     LONG nInterimAuthValue;
     CHAR szInterimAuthText[32];
     SHORT nInterimCtrlCount;
-    BYTE InterimCtrl[kInterimControls][kInterimControlSize];   // control records, values in stored form
+    BYTE InterimCtrl[kInterimControls][kInterimControlSize];  // control records, values in stored form
     CHAR szInterimScreenID[32];
     BYTE byReserved7694[2];
 

@@ -44,7 +44,7 @@ struct ISPERPAGE {
 // The tab-paper settings of a list (36 bytes, nine i32).
 struct TABPAPER {
     LONG nPaperSize;
-    LONG sizPaper_cx;   // "sizPaper.cx" of the settings file
+    LONG sizPaper_cx;  // "sizPaper.cx" of the settings file
     LONG sizPaper_cy;
     LONG ofsHorzTab;
     LONG nNumberOfTab;

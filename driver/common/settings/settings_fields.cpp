@@ -52,17 +52,17 @@ struct FieldTypeOf<BYTE[N]> {
 
 // How a source row expands into table rows.
 enum class Shape : BYTE {
-    Single,        // one row
-    Array,         // one row per element: "name[i]"
-    Record,        // one row per member: "name.member"
-    RecordArray,   // element after element, member after member: "name[i].member"
+    Single,       // one row
+    Array,        // one row per element: "name[i]"
+    Record,       // one row per member: "name.member"
+    RecordArray,  // element after element, member after member: "name[i].member"
 };
 
 // A row of the source table below: a field of OEMDEV (or of a sub-record) described by its member.
 struct SourceField {
     const char* name;
     size_t offset;
-    size_t width;   // of one element
+    size_t width;  // of one element
     SettingsFieldType type;
     Shape shape = Shape::Single;
     size_t count = 1;
@@ -71,23 +71,34 @@ struct SourceField {
 };
 
 #define SF_TYPE(Rec, m) decltype(std::declval<Rec&>().m)
-#define SF_MEMBER(Rec, m) \
-    SourceField{#m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), FieldTypeOf<SF_TYPE(Rec, m)>::value}
+#define SF_MEMBER(Rec, m)                                                                                              \
+    SourceField { #m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), FieldTypeOf < SF_TYPE(Rec, m)> ::value }
 #define SF_FIELD(m) SF_MEMBER(OEMDEV, m)
-#define SF_BYTES(m) SourceField{#m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Bytes}
-#define SF_HANDLE(m) SourceField{#m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Handle}
-#define SF_PAD(m) SourceField{"", offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Reserved}
-#define SF_ARRAY(m)                                                                                        \
-    SourceField{#m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t<SF_TYPE(OEMDEV, m)>),                 \
-                FieldTypeOf<std::remove_extent_t<SF_TYPE(OEMDEV, m)>>::value, Shape::Array,                \
-                std::extent_v<SF_TYPE(OEMDEV, m)>}
-#define SF_RECORD(m, members)                                                                              \
-    SourceField{#m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Reserved,          \
-                Shape::Record, 1, members, std::size(members)}
-#define SF_RECORDS(m, members)                                                                             \
-    SourceField{#m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t<SF_TYPE(OEMDEV, m)>),                 \
-                SettingsFieldType::Reserved, Shape::RecordArray, std::extent_v<SF_TYPE(OEMDEV, m)>,        \
-                members, std::size(members)}
+#define SF_BYTES(m)                                                                                                    \
+    SourceField { #m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Bytes }
+#define SF_HANDLE(m)                                                                                                   \
+    SourceField { #m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Handle }
+#define SF_PAD(m)                                                                                                      \
+    SourceField { "", offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Reserved }
+#define SF_ARRAY(m)                                                                                                    \
+    SourceField                                                                                                        \
+    {                                                                                                                  \
+#m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t <SF_TYPE(OEMDEV, m)>),                                    \
+            FieldTypeOf < std::remove_extent_t < SF_TYPE(OEMDEV, m)>> ::value, Shape::Array,                           \
+            std::extent_v < SF_TYPE(OEMDEV, m)>                                                                        \
+    }
+#define SF_RECORD(m, members)                                                                                          \
+    SourceField                                                                                                        \
+    {                                                                                                                  \
+#m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Reserved, Shape::Record, 1, members,   \
+            std::size(members)                                                                                         \
+    }
+#define SF_RECORDS(m, members)                                                                                         \
+    SourceField                                                                                                        \
+    {                                                                                                                  \
+#m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t <SF_TYPE(OEMDEV, m)>), SettingsFieldType::Reserved,       \
+            Shape::RecordArray, std::extent_v < SF_TYPE(OEMDEV, m)>, members, std::size(members)                       \
+    }
 
 constexpr SourceField kPtInfoMembers[] = {
     SF_MEMBER(PTINFO, szKey),        SF_MEMBER(PTINFO, nValue),      SF_MEMBER(PTINFO, nPaperType2),
@@ -95,9 +106,9 @@ constexpr SourceField kPtInfoMembers[] = {
 };
 
 constexpr SourceField kImgShiftMembers[] = {
-    SF_MEMBER(IMGSHIFT, byHShift),       SF_MEMBER(IMGSHIFT, byVShift),       SF_MEMBER(IMGSHIFT, nX),
-    SF_MEMBER(IMGSHIFT, nY),             SF_MEMBER(IMGSHIFT, nInterval),      SF_MEMBER(IMGSHIFT, nOffset),
-    SF_MEMBER(IMGSHIFT, nX_Inch),        SF_MEMBER(IMGSHIFT, nY_Inch),        SF_MEMBER(IMGSHIFT, nInterval_Inch),
+    SF_MEMBER(IMGSHIFT, byHShift),     SF_MEMBER(IMGSHIFT, byVShift),  SF_MEMBER(IMGSHIFT, nX),
+    SF_MEMBER(IMGSHIFT, nY),           SF_MEMBER(IMGSHIFT, nInterval), SF_MEMBER(IMGSHIFT, nOffset),
+    SF_MEMBER(IMGSHIFT, nX_Inch),      SF_MEMBER(IMGSHIFT, nY_Inch),   SF_MEMBER(IMGSHIFT, nInterval_Inch),
     SF_MEMBER(IMGSHIFT, nOffset_Inch),
 };
 
@@ -108,11 +119,11 @@ constexpr SourceField kProfRefMembers[] = {
 };
 
 constexpr SourceField kWmInfoMembers[] = {
-    SF_MEMBER(WMINFO, szKey),      SF_MEMBER(WMINFO, szWmkTitle),  SF_MEMBER(WMINFO, szWmkStr),
-    SF_MEMBER(WMINFO, szFontName), SF_MEMBER(WMINFO, nStyle),      SF_MEMBER(WMINFO, wSize),
-    SF_MEMBER(WMINFO, crColor),    SF_MEMBER(WMINFO, nAngle),      SF_MEMBER(WMINFO, ptWmkPos.x),
-    SF_MEMBER(WMINFO, ptWmkPos.y), SF_MEMBER(WMINFO, ptStrPOS.x),  SF_MEMBER(WMINFO, ptStrPOS.y),
-    SF_MEMBER(WMINFO, wFrame),     SF_MEMBER(WMINFO, bBkGrnd),     SF_MEMBER(WMINFO, bFstPg),
+    SF_MEMBER(WMINFO, szKey),       SF_MEMBER(WMINFO, szWmkTitle), SF_MEMBER(WMINFO, szWmkStr),
+    SF_MEMBER(WMINFO, szFontName),  SF_MEMBER(WMINFO, nStyle),     SF_MEMBER(WMINFO, wSize),
+    SF_MEMBER(WMINFO, crColor),     SF_MEMBER(WMINFO, nAngle),     SF_MEMBER(WMINFO, ptWmkPos.x),
+    SF_MEMBER(WMINFO, ptWmkPos.y),  SF_MEMBER(WMINFO, ptStrPOS.x), SF_MEMBER(WMINFO, ptStrPOS.y),
+    SF_MEMBER(WMINFO, wFrame),      SF_MEMBER(WMINFO, bBkGrnd),    SF_MEMBER(WMINFO, bFstPg),
     SF_MEMBER(WMINFO, bMultiStamp),
 };
 
@@ -522,9 +533,8 @@ constexpr bool CarriedBySettingsFile(size_t offset, SettingsFieldType type)
     if (type == SettingsFieldType::Reserved || type == SettingsFieldType::Handle) {
         return false;
     }
-    const bool inRange =
-        (offset >= offsetof(OEMDEV, bPassthruOff) && offset <= offsetof(OEMDEV, bPPTRmvWhiteBkg)) ||
-        (offset >= offsetof(OEMDEV, bDraftPrint) && offset <= offsetof(OEMDEV, sizServerPaper.cy));
+    const bool inRange = (offset >= offsetof(OEMDEV, bPassthruOff) && offset <= offsetof(OEMDEV, bPPTRmvWhiteBkg)) ||
+                         (offset >= offsetof(OEMDEV, bDraftPrint) && offset <= offsetof(OEMDEV, sizServerPaper.cy));
     const bool excluded =
         (offset >= offsetof(OEMDEV, nOutputMethod) && offset <= offsetof(OEMDEV, szBoxNum)) ||
         (offset >= offsetof(OEMDEV, nServerSetting) && offset <= offsetof(OEMDEV, wExpenseCodeKeyLen));
@@ -536,10 +546,18 @@ constexpr size_t RowCount()
     size_t n = 0;
     for (const SourceField& f : kSourceFields) {
         switch (f.shape) {
-        case Shape::Single: n += 1; break;
-        case Shape::Array: n += f.count; break;
-        case Shape::Record: n += f.memberCount; break;
-        case Shape::RecordArray: n += f.count * f.memberCount; break;
+        case Shape::Single:
+            n += 1;
+            break;
+        case Shape::Array:
+            n += f.count;
+            break;
+        case Shape::Record:
+            n += f.memberCount;
+            break;
+        case Shape::RecordArray:
+            n += f.count * f.memberCount;
+            break;
         }
     }
     return n;
@@ -662,10 +680,7 @@ static_assert(CarriedCount() == 340 + 60 + 4 * kFontSubstitutionSlots);
 
 }  // namespace
 
-std::span<const SettingsField> SettingsFieldTable()
-{
-    return kTable.rows;
-}
+std::span<const SettingsField> SettingsFieldTable() { return kTable.rows; }
 
 const SettingsField* FindSettingsField(const char* name)
 {
@@ -683,8 +698,11 @@ const SettingsField* FindSettingsField(const char* name)
 size_t SettingsFieldChars(const SettingsField& field)
 {
     switch (field.type) {
-    case SettingsFieldType::Text8: return field.width;
-    case SettingsFieldType::Text16: return field.width / sizeof(WCHAR);
-    default: return 0;
+    case SettingsFieldType::Text8:
+        return field.width;
+    case SettingsFieldType::Text16:
+        return field.width / sizeof(WCHAR);
+    default:
+        return 0;
     }
 }

@@ -19,21 +19,21 @@ enum class SettingsFieldType : BYTE {
     I16,
     I32,
     U32,
-    Text8,      // CHAR[width], NUL-terminated within the field when well formed
-    Text16,     // WCHAR[width / 2], likewise
-    Bytes,      // raw bytes: a password in stored form, the signature, interim control records
-    Handle,     // the printer handle slot (never stored, never carried)
-    Reserved,   // padding and reserved bytes: zero in the template, carried unchanged
+    Text8,     // CHAR[width], NUL-terminated within the field when well formed
+    Text16,    // WCHAR[width / 2], likewise
+    Bytes,     // raw bytes: a password in stored form, the signature, interim control records
+    Handle,    // the printer handle slot (never stored, never carried)
+    Reserved,  // padding and reserved bytes: zero in the template, carried unchanged
 };
 
 constexpr size_t kSettingsFieldNameMax = 48;
 
 struct SettingsField {
-    char name[kSettingsFieldNameMax];   // empty for padding and reserved bytes
-    WORD offset;                        // from the start of the block
-    WORD width;                         // in bytes
+    char name[kSettingsFieldNameMax];  // empty for padding and reserved bytes
+    WORD offset;                       // from the start of the block
+    WORD width;                        // in bytes
     SettingsFieldType type;
-    bool inSettingsFile;                // the settings file carries it under `name`
+    bool inSettingsFile;  // the settings file carries it under `name`
 };
 
 // Every row of the table.

@@ -18,10 +18,10 @@ constexpr FontSubstitution kFontSubstitutions[] = {
     {"Times New Roman", "Times New Roman", 23},
     {"Symbol", "Symbol", 20},
     {"Wingdings", "Wingdings", 26},
-    {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", "HGGothic-Bold", 29},                // MS Gothic
-    {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "HGPGothic-Bold", 30},       // MS PGothic
-    {"\x82\x6c\x82\x72 \x96\xbe\x92\xa9", "HGMincho-Light", 31},                               // MS Mincho
-    {"\x82\x6c\x82\x72 \x82\x6f\x96\xbe\x92\xa9", "HGPMincho-Light", 32},                      // MS PMincho
+    {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", "HGGothic-Bold", 29},           // MS Gothic
+    {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "HGPGothic-Bold", 30},  // MS PGothic
+    {"\x82\x6c\x82\x72 \x96\xbe\x92\xa9", "HGMincho-Light", 31},                          // MS Mincho
+    {"\x82\x6c\x82\x72 \x82\x6f\x96\xbe\x92\xa9", "HGPMincho-Light", 32},                 // MS PMincho
 };
 static_assert(std::size(kFontSubstitutions) <= kFontSubstitutionSlots);
 
@@ -218,11 +218,8 @@ constexpr OEMDEV MakeBuiltinTemplate()
 
 constexpr OEMDEV kBuiltinTemplate = MakeBuiltinTemplate();
 
-static_assert(kBuiltinTemplate.SubTTFontNameNumber[0] == 489);   // "Arial"
+static_assert(kBuiltinTemplate.SubTTFontNameNumber[0] == 489);  // "Arial"
 
 }  // namespace
 
-const OEMDEV& BuiltinSettingsTemplate()
-{
-    return kBuiltinTemplate;
-}
+const OEMDEV& BuiltinSettingsTemplate() { return kBuiltinTemplate; }

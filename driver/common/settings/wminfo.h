@@ -12,20 +12,20 @@
 // field; a record read from outside may still hold an unterminated text (read it with the bounded
 // accessors of settings_text.h).
 struct WMINFO {
-    CHAR szKey[32];         // key of a built-in watermark ("WM_001"), empty for one made by a user
-    WCHAR szWmkTitle[32];   // name shown in lists
-    WCHAR szWmkStr[129];    // text printed
-    WCHAR szFontName[32];   // font face
-    SHORT nStyle;           // 1 regular, 2 italic, 3 bold, 4 bold italic
-    WORD wSize;             // text height in points
-    COLORREF crColor;       // 0x00BBGGRR; bits 24-31 are 0xFF for a colour picked in the colour chooser
-    SHORT nAngle;           // degrees, counter-clockwise
-    POINT ptWmkPos;         // text centre, percent of half the page from its centre (y upward)
-    POINT ptStrPOS;         // carried and stored, never interpreted
-    WORD wFrame;            // 1 none, 2 ellipse, 3 rectangle
-    BYTE bBkGrnd;           // 1 transparent
-    BYTE bFstPg;            // 1 first page only
-    BYTE bMultiStamp;       // 1 repeated over the page
+    CHAR szKey[32];        // key of a built-in watermark ("WM_001"), empty for one made by a user
+    WCHAR szWmkTitle[32];  // name shown in lists
+    WCHAR szWmkStr[129];   // text printed
+    WCHAR szFontName[32];  // font face
+    SHORT nStyle;          // 1 regular, 2 italic, 3 bold, 4 bold italic
+    WORD wSize;            // text height in points
+    COLORREF crColor;      // 0x00BBGGRR; bits 24-31 are 0xFF for a colour picked in the colour chooser
+    SHORT nAngle;          // degrees, counter-clockwise
+    POINT ptWmkPos;        // text centre, percent of half the page from its centre (y upward)
+    POINT ptStrPOS;        // carried and stored, never interpreted
+    WORD wFrame;           // 1 none, 2 ellipse, 3 rectangle
+    BYTE bBkGrnd;          // 1 transparent
+    BYTE bFstPg;           // 1 first page only
+    BYTE bMultiStamp;      // 1 repeated over the page
 };
 
 #pragma pack(pop)

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool IsHighSurrogate(WCHAR c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
+bool IsHighSurrogate(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 WCHAR UnitAt(const void* field, size_t index)
 {

@@ -33,8 +33,7 @@ size_t FieldTextLengthW(const void* field, size_t fieldBytes);
 // Copies the field's text into `out` (room for `cchOut` characters, terminator included), cut to
 // fit; `out` is always terminated when `cchOut` is not 0, and nothing behind the terminator is
 // written. Returns the characters copied.
-size_t GetFieldTextA(const void* field, size_t fieldBytes, CHAR* out, size_t cchOut,
-                     TextCut cut = TextCut::Characters);
+size_t GetFieldTextA(const void* field, size_t fieldBytes, CHAR* out, size_t cchOut, TextCut cut = TextCut::Characters);
 size_t GetFieldTextW(const void* field, size_t fieldBytes, WCHAR* out, size_t cchOut,
                      TextCut cut = TextCut::Characters);
 

@@ -31,10 +31,14 @@ int GetOSVersionClass()
     }
     if (info.dwMajorVersion == 5) {
         switch (info.dwMinorVersion) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2: return 3;
-        default: return 4;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return 4;
         }
     }
     return info.dwMajorVersion > 5 ? 4 : -1;

@@ -4,10 +4,7 @@
 
 #include "common/system/field_text.h"
 
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB)
 {
@@ -29,10 +26,7 @@ bool SameKeyNoCase(LPCSTR a, LPCSTR b)
     return SameTextNoCase(x, std::strlen(x), y, std::strlen(y));
 }
 
-bool SameKeyExact(LPCSTR a, LPCSTR b)
-{
-    return std::strcmp(a ? a : "", b ? b : "") == 0;
-}
+bool SameKeyExact(LPCSTR a, LPCSTR b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
 bool SameKeyFieldNoCase(const char* field, size_t cchField, LPCSTR text)
 {

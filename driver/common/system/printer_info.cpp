@@ -150,9 +150,8 @@ BOOL BuildUserPrinterKeyPath(HANDLE printer, LPCWSTR vendor, LPWSTR out, DWORD c
     }
     DWORD used = 0;
     out[0] = 0;
-    return Append(out, cch, used, u"Software\\") && Append(out, cch, used, vendor) &&
-           Append(out, cch, used, u"\\") && Append(out, cch, used, driverName) && Append(out, cch, used, u"\\") &&
-           Append(out, cch, used, bare);
+    return Append(out, cch, used, u"Software\\") && Append(out, cch, used, vendor) && Append(out, cch, used, u"\\") &&
+           Append(out, cch, used, driverName) && Append(out, cch, used, u"\\") && Append(out, cch, used, bare);
 }
 
 BOOL ReadExcelJobCtrl(HANDLE printer, DWORD* value, LPCWSTR vendor, DWORD modelDefault)

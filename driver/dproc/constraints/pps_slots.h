@@ -13,8 +13,8 @@ constexpr SIZE_T kPpsRowBytes = 572;  // one ISPERPAGE row
 
 struct PPSCSTSLOT {
     LONG bCorrected;
-    HGLOBAL hRow;        // the corrected row (572 bytes)
-    LONG* pMsgNumbers;   // one entry per constraint rule
+    HGLOBAL hRow;       // the corrected row (572 bytes)
+    LONG* pMsgNumbers;  // one entry per constraint rule
     LONG nMsgCount;
 };
 

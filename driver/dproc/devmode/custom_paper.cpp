@@ -3,10 +3,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "dproc/sheet/edit_limits.h"
-#include "dproc/startup/model_loader.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/model_loader.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ BOOL SetCustomPaperData(HANDLE printer, const CUSTOMPAPERDATA* data)
         return FALSE;
     }
     return SetPrinterDataW(printer, const_cast<LPWSTR>(kValueName), REG_BINARY,
-                           reinterpret_cast<BYTE*>(const_cast<CUSTOMPAPERDATA*>(data)),
-                           sizeof *data) == ERROR_SUCCESS;
+                           reinterpret_cast<BYTE*>(const_cast<CUSTOMPAPERDATA*>(data)), sizeof *data) == ERROR_SUCCESS;
 }
 
 int CustomPaperCount(const CUSTOMPAPERDATA* data)

@@ -17,12 +17,12 @@ struct CUSTOMPAPER {
     WCHAR szName[kCustomPaperNameChars];  // at most 19 characters
     LONG nWidth;
     LONG nLength;
-    LONG nImageLeft;     // imageable rectangle: left and top margins, width and length less the
-    LONG nImageTop;      // right and bottom margins
+    LONG nImageLeft;  // imageable rectangle: left and top margins, width and length less the
+    LONG nImageTop;   // right and bottom margins
     LONG nImageRight;
     LONG nImageBottom;
-    SHORT nPaperCode;    // 512-522, kept for life
-    SHORT nUnit;         // shown in 0 millimetres, 1 inches
+    SHORT nPaperCode;  // 512-522, kept for life
+    SHORT nUnit;       // shown in 0 millimetres, 1 inches
 };
 
 // The stored value (682 bytes): the count and ten records, of which the first nPaperCount count.

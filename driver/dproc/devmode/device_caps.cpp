@@ -4,26 +4,24 @@
 #include <cstring>
 
 #include "common/model/dev_options.h"
+#include "common/model/model_read.h"
 #include "common/settings/devmode_records.h"
-#include "dproc/startup/devproc_binding.h"
-#include "dproc/sheet/edit_limits.h"
-#include "dproc/exports.h"
 #include "common/system/heap_block.h"
 #include "common/system/host_info.h"
-#include "dproc/startup/model_loader.h"
-#include "common/model/model_read.h"
 #include "dproc/devmode/paper_list.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_loader.h"
 
 namespace {
 
 constexpr DWORD kUnsupported = 0xFFFFFFFF;
 constexpr DWORD kNameSlotChars = 64;  // DC_PAPERNAMES, DC_MEDIAREADY, DC_MEDIATYPENAMES
 
-
 // ZUNTAR_D's answer for the capabilities that follow the installed options (slot 13).
 typedef BOOL (*PFN_DDProc_DeviceCapabilities)(const MODELINFO* mi, const DEVOPTIONDEF* options, const OEMDEV* oem,
-                                              const DEVOPTION* devOption, WORD capability, void* output,
-                                              DWORD* result);
+                                              const DEVOPTION* devOption, WORD capability, void* output, DWORD* result);
 
 template <class T>
 void Put(void* output, DWORD index, T value)
@@ -205,7 +203,8 @@ DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMod
     }
     const bool win2000 = GetOSVersionClass() >= 1;
     switch (capability) {
-    case DC_FIELDS: return dm->dmFields;
+    case DC_FIELDS:
+        return dm->dmFields;
     case DC_PAPERS:
     case DC_PAPERSIZE:
     case DC_PAPERNAMES:
@@ -221,16 +220,26 @@ DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMod
         }
         return static_cast<DWORD>(w) | (static_cast<DWORD>(l) << 16);
     }
-    case DC_DUPLEX: return 1;
-    case DC_SIZE: return dm->dmSize;
-    case DC_EXTRA: return dm->dmDriverExtra;
-    case DC_VERSION: return dm->dmSpecVersion;
-    case DC_DRIVER: return dm->dmDriverVersion;
-    case DC_ENUMRESOLUTIONS: return EnumResolutions(mi, output);
-    case DC_TRUETYPE: return oem->nTTFont == 0 ? 4 : oem->nTTFont == 1 ? 2 : 0;
-    case DC_ORIENTATION: return oem->bLandscape270 ? 270 : 90;
-    case DC_COPIES: return static_cast<DWORD>(GetCopiesMax(nullptr));
-    case DC_COLLATE: return 0;
+    case DC_DUPLEX:
+        return 1;
+    case DC_SIZE:
+        return dm->dmSize;
+    case DC_EXTRA:
+        return dm->dmDriverExtra;
+    case DC_VERSION:
+        return dm->dmSpecVersion;
+    case DC_DRIVER:
+        return dm->dmDriverVersion;
+    case DC_ENUMRESOLUTIONS:
+        return EnumResolutions(mi, output);
+    case DC_TRUETYPE:
+        return oem->nTTFont == 0 ? 4 : oem->nTTFont == 1 ? 2 : 0;
+    case DC_ORIENTATION:
+        return oem->bLandscape270 ? 270 : 90;
+    case DC_COPIES:
+        return static_cast<DWORD>(GetCopiesMax(nullptr));
+    case DC_COLLATE:
+        return 0;
     case DC_PRINTRATE:
     case DC_PRINTRATEUNIT: {
         if (!win2000) {
@@ -243,8 +252,10 @@ DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMod
     }
     case DC_PRINTRATEPPM:
         return win2000 ? static_cast<DWORD>(PagesPerMinute(mi, devOption)) : kUnsupported;
-    case DC_STAPLE: return (win2000 && mi && mi->bStaple) ? 1 : 0;
-    case DC_COLORDEVICE: return (win2000 && mi && mi->bColorDevice) ? 1 : 0;
+    case DC_STAPLE:
+        return (win2000 && mi && mi->bStaple) ? 1 : 0;
+    case DC_COLORDEVICE:
+        return (win2000 && mi && mi->bColorDevice) ? 1 : 0;
     case DC_MEDIATYPENAMES:
     case DC_MEDIATYPES: {
         const DWORD count = GetMediaTypeCount(mi);

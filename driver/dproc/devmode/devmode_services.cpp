@@ -4,21 +4,21 @@
 #include <cstring>
 
 #include "common/model/dev_options.h"
-#include "common/settings/devmode_records.h"
-#include "dproc/sheet/edit_limits.h"
-#include "dproc/exports.h"
-#include "common/system/heap_block.h"
-#include "common/system/host_info.h"
-#include "dproc/startup/model_loader.h"
-#include "dproc/startup/model_settings.h"
 #include "common/paper/paper_geometry.h"
-#include "dproc/devmode/paper_list.h"
-#include "common/system/printer_info.h"
+#include "common/settings/devmode_records.h"
 #include "common/settings/settings_accept.h"
-#include "dproc/devmode/settings_defaults.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_template.h"
 #include "common/settings/settings_text.h"
+#include "common/system/heap_block.h"
+#include "common/system/host_info.h"
+#include "common/system/printer_info.h"
+#include "dproc/devmode/paper_list.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
 
 namespace {
 

@@ -211,10 +211,7 @@ void PaperListMargins(const PAPERLIST* list, DWORD i, LONG margins[4])
 
 LONG FindTrayIndex(const MODELINFO* mi, LONG trayId) { return IndexOfId(mi ? mi->pInTray : nullptr, trayId); }
 
-LONG FindMediaTypeIndex(const MODELINFO* mi, LONG mediaId)
-{
-    return IndexOfId(mi ? mi->pMediaType : nullptr, mediaId);
-}
+LONG FindMediaTypeIndex(const MODELINFO* mi, LONG mediaId) { return IndexOfId(mi ? mi->pMediaType : nullptr, mediaId); }
 
 DWORD GetMediaTypeCount(const MODELINFO* mi) { return CountOptionRows(mi ? mi->pMediaType : nullptr); }
 

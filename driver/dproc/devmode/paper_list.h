@@ -13,10 +13,10 @@
 // that a count and the entries written after it always agree.
 #pragma once
 
-#include "dproc/devmode/custom_paper.h"
-#include "common/settings/devmode_records.h"
 #include "common/model/model_info.h"
+#include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
+#include "dproc/devmode/custom_paper.h"
 #include "winplat/windows.h"
 
 struct PAPERLIST {
@@ -25,9 +25,9 @@ struct PAPERLIST {
     DWORD modelRows;
     CUSTOMPAPERDATA custom;
     int customCount;
-    BYTE* formBuffer;     // the FORM_INFO_1W records of the enumeration (LocalAlloc), or null
-    DWORD formCount;      // forms in the enumeration
-    DWORD* accepted;      // positions of the accepted forms (LocalAlloc), or null
+    BYTE* formBuffer;  // the FORM_INFO_1W records of the enumeration (LocalAlloc), or null
+    DWORD formCount;   // forms in the enumeration
+    DWORD* accepted;   // positions of the accepted forms (LocalAlloc), or null
     DWORD acceptedCount;
 };
 

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <iterator>
 
-#include "dproc/texts/color_lists.h"
 #include "common/model/model_read.h"
 #include "common/model/option_lists.h"
-#include "dproc/texts/option_texts.h"
+#include "common/model/xl_font_list.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_template.h"
 #include "common/system/byte_order.h"
 #include "common/system/field_text.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/option_texts.h"
 #include "dproc/texts/vpd_items.h"
 #include "dproc/texts/watermark_lists.h"
-#include "common/model/xl_font_list.h"
 
 namespace {
 
@@ -199,8 +199,7 @@ void LoadTrayDefault(VPDFILE* vf, LPCSTR list, OEMDEV& t, size_t offset)
 // The first record of a section, in item-array order, whose name is the name of the section's
 // default record: its index, its bytes (`size` of them) and its name. False when the section, its
 // default or such a record is missing.
-bool FindDefaultNamedRecord(VPDFILE* vf, LPCSTR section, DWORD size, BYTE* rec, DWORD* index,
-                            char (&name)[kNameBytes])
+bool FindDefaultNamedRecord(VPDFILE* vf, LPCSTR section, DWORD size, BYTE* rec, DWORD* index, char (&name)[kNameBytes])
 {
     VPDSECTIONREF s;
     if (!ReadSectionDefaultRecord(vf, section, rec, size) || !OpenSection(vf, section, &s)) {
@@ -522,9 +521,9 @@ BOOL LoadLocationDefault(VPDFILE* vf, LPCSTR section, const OUTTRAYROW* rows, OE
         if (SameKeyNoCase(section, "OvlForm_Location")) {
             tmpl->dwOvlSrcType = static_cast<LONG>(id);
         } else {
-            for (size_t profile : {offsetof(OEMDEV, CharRGBSc), offsetof(OEMDEV, ImageRGBSc),
-                                   offsetof(OEMDEV, GraphRGBSc), offsetof(OEMDEV, SimProfile),
-                                   offsetof(OEMDEV, DestProfile)}) {
+            for (size_t profile :
+                 {offsetof(OEMDEV, CharRGBSc), offsetof(OEMDEV, ImageRGBSc), offsetof(OEMDEV, GraphRGBSc),
+                  offsetof(OEMDEV, SimProfile), offsetof(OEMDEV, DestProfile)}) {
                 PutAt(tmpl, profile + offsetof(PROFREF, dwSrcType), id);
             }
         }

@@ -8,9 +8,9 @@
 #pragma once
 
 #include "common/model/model_info.h"
+#include "common/model/vpd_reader.h"
 #include "common/settings/oemdev.h"
 #include "common/settings/per_page_list.h"
-#include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
 OEMDEV* GetSettingsTemplate();

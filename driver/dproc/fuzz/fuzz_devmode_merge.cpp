@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/settings_accept.h"
+#include "common/settings/settings_text.h"
 #include "dproc/exports.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/msg_tables.h"
-#include "common/settings/settings_accept.h"
-#include "common/settings/settings_text.h"
 #include "platctl/control.h"
 
 namespace {
@@ -131,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TakeSettingsBlockFromOutside(&own->docDMode.oemDev, &block);
             Check(GetSettingsPrinter(&own->docDMode.oemDev) == nullptr);
             Prc_UpdateCmnDModeArea(&own->docDMode.dmPublic, &own->docDMode.oemDev, &own->devDMode, 0, nullptr);
-            Prc_MergeDMode(&own->docDMode.dmPublic, &own->docDMode.oemDev, 0, src, nullptr,
-                           &own->devDMode.DevOption);
+            Prc_MergeDMode(&own->docDMode.dmPublic, &own->docDMode.oemDev, 0, src, nullptr, &own->devDMode.DevOption);
             Check(FieldTextLengthW(own->docDMode.dmPublic.dmFormName, 64) < CCHFORMNAME);
             AskEveryCapability(*own);
         }

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
-#include "dproc/startup/model_loader.h"
 #include "dproc/exports.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/startup/ui_startup.h"
 
 namespace {
@@ -22,12 +22,9 @@ struct RANGELIMIT {
 enum RangeId { R_BindFront, R_BindBack, R_DivideFinish, R_FrontH, R_FrontV, R_BackH, R_BackV, R_Count };
 
 RANGELIMIT g_ranges[] = {
-    {"BindShift_Front", 0, 50, 1, 0, 50},
-    {"BindShift_Back", 0, 50, 1, 0, 50},
-    {"DivideFinish", 1, 9999, 1, 1, 9999},
-    {"ImgShiftMFP_FrontH", 0, 2500, 10, 0, 2500},
-    {"ImgShiftMFP_FrontV", 0, 2500, 10, 0, 2500},
-    {"ImgShiftMFP_BackH", 0, 2500, 10, 0, 2500},
+    {"BindShift_Front", 0, 50, 1, 0, 50},         {"BindShift_Back", 0, 50, 1, 0, 50},
+    {"DivideFinish", 1, 9999, 1, 1, 9999},        {"ImgShiftMFP_FrontH", 0, 2500, 10, 0, 2500},
+    {"ImgShiftMFP_FrontV", 0, 2500, 10, 0, 2500}, {"ImgShiftMFP_BackH", 0, 2500, 10, 0, 2500},
     {"ImgShiftMFP_BackV", 0, 2500, 10, 0, 2500},
 };
 static_assert(std::size(g_ranges) == R_Count);
@@ -35,7 +32,9 @@ static_assert(std::size(g_ranges) == R_Count);
 LONG Scaled(LONG v, LONG scale)
 {
     const long long x = static_cast<long long>(v) * scale;
-    return x > 0x7FFFFFFFll ? 0x7FFFFFFF : x < -0x7FFFFFFFll - 1 ? static_cast<LONG>(-0x7FFFFFFFll - 1) : static_cast<LONG>(x);
+    return x > 0x7FFFFFFFll        ? 0x7FFFFFFF
+           : x < -0x7FFFFFFFll - 1 ? static_cast<LONG>(-0x7FFFFFFFll - 1)
+                                   : static_cast<LONG>(x);
 }
 
 void LoadRange(VPDFILE* vf, RangeId id)
@@ -147,7 +146,8 @@ int GetNumTextLimit(LONG a, LONG b)
 ULONGLONG GetBitmapSize(HBITMAP bitmap)
 {
     BITMAP bm{};
-    if (!bitmap || GetObjectType(bitmap) != OBJ_BITMAP || GetObjectW(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) {
+    if (!bitmap || GetObjectType(bitmap) != OBJ_BITMAP ||
+        GetObjectW(bitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) {
         return 0;
     }
     return (static_cast<ULONGLONG>(static_cast<DWORD>(bm.bmHeight)) << 32) | static_cast<DWORD>(bm.bmWidth);

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/crypto/password_protect.h"
+#include "common/system/module_path.h"
+#include "dproc/constraints/feature_table.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/page_services.h"
+#include "dproc/startup/model_settings.h"
 #include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/color_lists.h"
 #include "dproc/texts/disp_tables.h"
-#include "dproc/sheet/edit_limits.h"
-#include "dproc/constraints/feature_table.h"
-#include "dproc/startup/model_settings.h"
-#include "common/system/module_path.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
-#include "dproc/sheet/page_services.h"
-#include "common/crypto/password_protect.h"
-#include "dproc/devmode/settings_defaults.h"
 #include "dproc/texts/sprinst_errmsg.h"
 #include "dproc/texts/watermark_lists.h"
 
@@ -35,12 +35,12 @@ using HookFn = void (*)(VPDFILE*);
 
 struct LOADSTEP {
     Step kind;
-    int id;              // DispTableId or OptionTableId
-    HookFn hook;         // Step::Hook
-    LPCSTR section;      // Step::ModelList
-    size_t listOffset;   // Step::ModelList: the list pointer's offset in MODELINFO
-    DWORD rowSize;       // Step::ModelList
-    OptionKind listKind; // Step::ModelList
+    int id;               // DispTableId or OptionTableId
+    HookFn hook;          // Step::Hook
+    LPCSTR section;       // Step::ModelList
+    size_t listOffset;    // Step::ModelList: the list pointer's offset in MODELINFO
+    DWORD rowSize;        // Step::ModelList
+    OptionKind listKind;  // Step::ModelList
 };
 
 constexpr LOADSTEP D(DispTableId id) { return {Step::Disp, id, nullptr, nullptr, 0, 0, OptionKind{}}; }
@@ -65,6 +65,7 @@ void ColorAndWatermarkLists(VPDFILE* vf)
 }
 void DeviceOptions(VPDFILE* vf) { g_devOptions = BuildDevOptionDefs(vf, g_model); }
 
+// clang-format off
 const LOADSTEP kLoadOrder[] = {
     // Common table and presets.
     D(DT_Property_0), D(DT_Dlg_SaveEasySet), D(DT_Dlg_EditEasySet), D(DT_Dlg_EasySetOpt), D(DT_Dlg_ImportEasySet),
@@ -121,6 +122,7 @@ const LOADSTEP kLoadOrder[] = {
     D(DT_Property_10), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_AcquisitionSetting),
     H(DeviceOptions), O(OT_Marvisto), D(DT_Property_11), D(DT_Dlg_CustomPaper),
 };
+// clang-format on
 
 void RunStep(VPDFILE* vf, const LOADSTEP& s)
 {

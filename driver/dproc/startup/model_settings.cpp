@@ -154,7 +154,8 @@ int FormatDataVersion(LPWSTR out, int cchOut)
 
 void ReadModelVersions(VPDFILE* vf)
 {
-    static const WANTED wanted[] = {{"Ver_Basic", VT_Basic}, {"Ver_UISetup", VT_UISetup}, {"Ver_Localize", VT_Localize}};
+    static const WANTED wanted[] = {
+        {"Ver_Basic", VT_Basic}, {"Ver_UISetup", VT_UISetup}, {"Ver_Localize", VT_Localize}};
     ReadLongVersions(vf, wanted, std::size(wanted));
 }
 

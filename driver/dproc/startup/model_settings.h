@@ -19,12 +19,12 @@ BYTE GetOrderButtonShown();
 LPCSTR GetDLManagerFileName();
 
 enum VersionText {
-    VT_Basic,      // ZUNTAR_D.VPD Ver_Basic ("6")
-    VT_UISetup,    // ZUNTAR_D.VPD Ver_UISetup ("6")
-    VT_Localize,   // ZUNTAR_D.VPD Ver_Localize ("6")
-    VT_Command,    // ZUNTAR_M.VPD Ver_Command ("6")
-    VT_Cst,        // ZUNTAR_C.VPD header Ver_Cst ("5")
-    VT_Driver,     // ZUNTAR__.VPD Ver_driver ("1.2.6")
+    VT_Basic,     // ZUNTAR_D.VPD Ver_Basic ("6")
+    VT_UISetup,   // ZUNTAR_D.VPD Ver_UISetup ("6")
+    VT_Localize,  // ZUNTAR_D.VPD Ver_Localize ("6")
+    VT_Command,   // ZUNTAR_M.VPD Ver_Command ("6")
+    VT_Cst,       // ZUNTAR_C.VPD header Ver_Cst ("5")
+    VT_Driver,    // ZUNTAR__.VPD Ver_driver ("1.2.6")
     VT_Count
 };
 LPCWSTR GetVersionText(VersionText v);

@@ -3,7 +3,8 @@
 // some exports (DDSTUB_PARTIAL) for the test of missing exports.
 #include "winplat/windows.h"
 
-#define STUB(name, n) DLLEXPORT int name() { return n; }
+#define STUB(name, n)                                                                                                  \
+    DLLEXPORT int name() { return n; }
 
 STUB(DrawPrinterView, 1)
 STUB(MIB_IsAccessOK, 2)

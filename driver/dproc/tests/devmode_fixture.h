@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
-#include "dproc/tests/dproc_fixture.h"
 #include "dproc/exports.h"
+#include "dproc/tests/dproc_fixture.h"
 #include "vpdc/vpdc.h"
 
 namespace dproctest {

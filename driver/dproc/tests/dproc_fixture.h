@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "testkit/testkit.h"
 #include "dproc/startup/ui_startup.h"
 #include "platctl/control.h"
+#include "testkit/testkit.h"
 
 namespace dproctest {
 

@@ -13,25 +13,39 @@ namespace {
 // A profile or option that exists for every object kind under its kind's prefix.
 struct KINDKEY {
     LONG id;
-    LPCSTR name;         // without the prefix
-    BYTE kinds;          // bit 0 text, bit 1 image, bit 2 graphics: the kinds that have it
+    LPCSTR name;  // without the prefix
+    BYTE kinds;   // bit 0 text, bit 1 image, bit 2 graphics: the kinds that have it
 };
 constexpr BYTE kAllKinds = 7;
 
 const KINDKEY kRGBProfKeys[] = {
-    {0, "DeviceRGB", kAllKinds},       {1, "sRGB", kAllKinds},          {128, "AdobeRGB1998", kAllKinds},
-    {129, "AppleRGB", kAllKinds},      {130, "CIERGB", kAllKinds},      {131, "ColorMatchRGB", kAllKinds},
-    {132, "NTSC1953", kAllKinds},      {133, "PAL", kAllKinds},         {134, "SMPTE_C", kAllKinds},
-    {135, "sRGB_MS", kAllKinds},       {136, "WideGamutRGB", kAllKinds}, {137, "SMPTE_240M", kAllKinds},
-    {138, "EFIRGB", kAllKinds},        {139, "sRGB_Standard", kAllKinds}, {140, "ProPhotoRGB", kAllKinds},
-    {141, "BlueAdjust", kAllKinds},    {-1, nullptr, 0},
+    {0, "DeviceRGB", kAllKinds},
+    {1, "sRGB", kAllKinds},
+    {128, "AdobeRGB1998", kAllKinds},
+    {129, "AppleRGB", kAllKinds},
+    {130, "CIERGB", kAllKinds},
+    {131, "ColorMatchRGB", kAllKinds},
+    {132, "NTSC1953", kAllKinds},
+    {133, "PAL", kAllKinds},
+    {134, "SMPTE_C", kAllKinds},
+    {135, "sRGB_MS", kAllKinds},
+    {136, "WideGamutRGB", kAllKinds},
+    {137, "SMPTE_240M", kAllKinds},
+    {138, "EFIRGB", kAllKinds},
+    {139, "sRGB_Standard", kAllKinds},
+    {140, "ProPhotoRGB", kAllKinds},
+    {141, "BlueAdjust", kAllKinds},
+    {-1, nullptr, 0},
 };
 const KINDKEY kColorMatchKeys[] = {
     {0, "Vivid", kAllKinds}, {1, "Photographic", kAllKinds}, {2, "Proof", kAllKinds}, {3, "Match", kAllKinds},
     {-1, nullptr, 0},
 };
 const KINDKEY kGrayKeys[] = {
-    {0, "4Color", kAllKinds}, {1, "BandG", kAllKinds}, {2, "BlackOnly", kAllKinds}, {-1, nullptr, 0},
+    {0, "4Color", kAllKinds},
+    {1, "BandG", kAllKinds},
+    {2, "BlackOnly", kAllKinds},
+    {-1, nullptr, 0},
 };
 // The graphics column also names the two halftones that follow the text or the image.
 const KINDKEY kHalftoneKeys[] = {
@@ -45,27 +59,28 @@ enum class Ids { ColorSetting, Position, Kind };
 
 struct LISTDEF {
     LPCSTR name;
-    LPCSTR section;   // the section that rebuilds it (null: a colour destination)
-    DWORD capacity;   // rows, the end row included
+    LPCSTR section;  // the section that rebuilds it (null: a colour destination)
+    DWORD capacity;  // rows, the end row included
     Ids ids;
-    const KINDKEY* keys;  // for Ids::Kind
-    int kind;             // 0 text, 1 image, 2 graphics (for Ids::Kind and the built-in keys)
+    const KINDKEY* keys;         // for Ids::Kind
+    int kind;                    // 0 text, 1 image, 2 graphics (for Ids::Kind and the built-in keys)
     const char* const* builtin;  // built-in keys (null-ended); ids: the list's own rule
 };
 
 const char* const kBuiltinColorSetting[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen", "Color_DTP",
-                                            "Color_Web", "Color_CAD", "Color_ICM", "Color_Custom", nullptr};
+                                            "Color_Web",  "Color_CAD", "Color_ICM",   "Color_Custom", nullptr};
 const char* const kBuiltinRGBShort[] = {"DeviceRGB", "sRGB", nullptr};
-const char* const kBuiltinRGBFull[] = {"DeviceRGB", "sRGB", "AdobeRGB1998", "AppleRGB", "CIERGB", "ColorMatchRGB",
-                                       "NTSC1953", "PAL", "SMPTE_C", "sRGB_MS", "WideGamutRGB", "SMPTE_240M",
-                                       "EFIRGB", "sRGB_Standard", "ProPhotoRGB", "BlueAdjust", nullptr};
+const char* const kBuiltinRGBFull[] = {"DeviceRGB",     "sRGB",       "AdobeRGB1998", "AppleRGB",      "CIERGB",
+                                       "ColorMatchRGB", "NTSC1953",   "PAL",          "SMPTE_C",       "sRGB_MS",
+                                       "WideGamutRGB",  "SMPTE_240M", "EFIRGB",       "sRGB_Standard", "ProPhotoRGB",
+                                       "BlueAdjust",    nullptr};
 const char* const kBuiltinColorMatch[] = {"Vivid", "Photographic", "Proof", "Match", nullptr};
 const char* const kBuiltinGray[] = {"4Color", "BandG", "BlackOnly", nullptr};
 const char* const kBuiltinHalftone[] = {"UltraDetail", "Detail", "Smooth", nullptr};
-const char* const kBuiltinGraphHalftone[] = {"HalftoneText", "HalftoneImage", "UltraDetail", "Detail", "Smooth",
-                                             nullptr};
+const char* const kBuiltinGraphHalftone[] = {"HalftoneText", "HalftoneImage", "UltraDetail",
+                                             "Detail",       "Smooth",        nullptr};
 const char* const kBuiltinSimulation[] = {"Simu_None", "Simu_SWOP", "Simu_Euroscale", "Simu_CommercialPress",
-                                          "Simu_TOYO", "Simu_DIC", nullptr};
+                                          "Simu_TOYO", "Simu_DIC",  nullptr};
 const char* const kBuiltinDestination[] = {"Dest_Auto", nullptr};
 const char* const kBuiltinSimuGray[] = {"Simu_4Color", "Simu_BandG", "Simu_BlackOnly", nullptr};
 const char* const kBuiltinDestAuto[] = {"DestAuto", nullptr};

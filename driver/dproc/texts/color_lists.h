@@ -15,7 +15,7 @@ enum ColorListId {
     CL_Text_RGBProfShort,  // 3: the first two items of Text_RGBProf
     CL_Img_RGBProfShort,
     CL_Graph_RGBProfShort,
-    CL_Text_RGBProf,       // 17: all RGB source profiles of the kind
+    CL_Text_RGBProf,  // 17: all RGB source profiles of the kind
     CL_Img_RGBProf,
     CL_Graph_RGBProf,
     CL_Text_RGBColorMatch,  // 5
@@ -26,8 +26,8 @@ enum ColorListId {
     CL_Graph_RGBGray,
     CL_Text_Halftone,  // 4
     CL_Img_Halftone,
-    CL_Graph_Halftone,  // 6
-    CL_SimulationProf,  // 7, by position
+    CL_Graph_Halftone,   // 6
+    CL_SimulationProf,   // 7, by position
     CL_DestinationProf,  // 2, by position
     CL_Simu_CMYKGray,    // 4, by position
     CL_Text_DestAuto,    // 2: the colour destination of each kind

@@ -1,6 +1,6 @@
 // Applying a display-string table to a page or dialog.
-#include "dproc/texts/disp_strings.h"
 #include "dproc/exports.h"
+#include "dproc/texts/disp_strings.h"
 
 BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 {
@@ -16,8 +16,7 @@ BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 
 BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING* table, ...)
 {
-    ForEachDispAssignment(table, DispApply::Common, [&](LONG id, LPCWSTR text, bool) {
-        SetDlgItemTextW(window, static_cast<int>(id), text);
-    });
+    ForEachDispAssignment(table, DispApply::Common,
+                          [&](LONG id, LPCWSTR text, bool) { SetDlgItemTextW(window, static_cast<int>(id), text); });
     return TRUE;
 }

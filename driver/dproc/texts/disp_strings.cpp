@@ -2,23 +2,26 @@
 
 #include <cstring>
 
-#include "dproc/exports.h"
 #include "common/system/module_path.h"
+#include "dproc/exports.h"
 #include "dproc/texts/vpd_items.h"
 
 BOOL LoadDispStrings(VPDFILE* vf, LPCSTR section, DISPSTRING* table)
 {
-    return ForEachChainItem(vf, section, [&](const VPDITEM& item, LPCSTR name) {
-        if (!table || name[0] == '\0') {
-            return;
-        }
-        for (DISPSTRING* row = table; !IsDispTableEnd(*row) && row->szKey[0] != '\0'; ++row) {
-            if (SameKeyNoCase(row->szKey, name)) {
-                ReadWideTextKeep(vf, item.dwWideValue, row->szText, kDispTextChars);
-                return;
-            }
-        }
-    }) ? TRUE : FALSE;
+    return ForEachChainItem(vf, section,
+                            [&](const VPDITEM& item, LPCSTR name) {
+                                if (!table || name[0] == '\0') {
+                                    return;
+                                }
+                                for (DISPSTRING* row = table; !IsDispTableEnd(*row) && row->szKey[0] != '\0'; ++row) {
+                                    if (SameKeyNoCase(row->szKey, name)) {
+                                        ReadWideTextKeep(vf, item.dwWideValue, row->szText, kDispTextChars);
+                                        return;
+                                    }
+                                }
+                            })
+               ? TRUE
+               : FALSE;
 }
 
 void ClearDispTexts(DISPSTRING* table)

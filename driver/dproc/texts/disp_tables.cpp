@@ -10,8 +10,8 @@ namespace {
 // ---------------------------------------------------------------- the tables
 
 // The tables without rows yet: an end row each.
-#define NO_ROWS_DEF(name, section)   \
-    DISPSTRING g_noRows_##name[] = {{}}; \
+#define NO_ROWS_DEF(name, section)                                                                                     \
+    DISPSTRING g_noRows_##name[] = {{}};                                                                               \
     const DispTableDef kNoRows_##name = {g_noRows_##name, nullptr};
 #define SKIP(name, section)
 ZUNTAR_DISP_TABLES(SKIP, NO_ROWS_DEF)

@@ -10,89 +10,89 @@
 
 #include <span>
 
-#include "dproc/texts/disp_strings.h"
 #include "common/model/vpd_reader.h"
+#include "dproc/texts/disp_strings.h"
 #include "winplat/windows.h"
 
 // The tables, one line each, in the order the model loader fills them (the model file's order).
 // ROWS(name, section): a table whose page or dialog defines its rows, as
 // `const DispTableDef kDispTable_<name>` in its own folder; NO_ROWS(name, section): a table without
 // rows yet (only its end row). `section` gives the texts; null for a table the model does not fill.
-#define ZUNTAR_DISP_TABLES(ROWS, NO_ROWS)                                                                      \
-    ROWS(Property_0, "Property_0") /* the common table of every page */                                       \
-    NO_ROWS(Dlg_SaveEasySet, "Dlg_SaveEasySet")                                                                \
-    NO_ROWS(Dlg_EditEasySet, "Dlg_EditEasySet")                                                                \
-    NO_ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                  \
-    NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                            \
-    NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                            \
-    NO_ROWS(Property_1, "Property_1")                                                                          \
-    NO_ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                    \
-    NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                            \
-    NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                    \
-    NO_ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                \
-    NO_ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                            \
-    NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                        \
-    NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                        \
-    NO_ROWS(Property_2, "Property_2")                                                                          \
-    NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                \
-    NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                        \
-    NO_ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                              \
-    NO_ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                          \
-    NO_ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                            \
-    NO_ROWS(Property_12, "Property_12")                                                                        \
-    NO_ROWS(Property_3, "Property_3")                                                                          \
-    ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                             \
-    NO_ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                \
-    NO_ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                              \
-    NO_ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                            \
-    ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                         \
-    NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                          \
-    NO_ROWS(Property_4, "Property_4")                                                                          \
-    NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                              \
-    NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */     \
-    NO_ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                      \
-    NO_ROWS(Dlg_CopyProtect, "Dlg_CopyProtect")                                                                \
-    NO_ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                        \
-    ROWS(Dlg_CreateOvlForm, "Dlg_CreateOvlForm")                                                               \
-    ROWS(Dlg_ImportOvlForm, "Dlg_ImportOvlForm")                                                               \
-    ROWS(Dlg_ManageOvlForm, "Dlg_ManageOvlForm")                                                               \
-    ROWS(Dlg_OverlayInfo, "Dlg_OverlayInfo")                                                                   \
-    ROWS(Dlg_Watermark, "Dlg_Watermark")                                                                       \
-    NO_ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                          \
-    NO_ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                      \
-    NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                \
-    NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                \
-    NO_ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                \
-    NO_ROWS(Property_6, "Property_6")                                                                          \
-    ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */          \
-    ROWS(Dlg_ColorAdjust_Matching, "Dlg_ColorAdjust")                                                          \
-    ROWS(Dlg_ColorAdjust_Balance, "Dlg_ColorAdjust")                                                           \
-    ROWS(Dlg_ColorAdjust_Other, "Dlg_ColorAdjust")                                                             \
-    ROWS(Dlg_ColorAdjust_Figure, "Dlg_ColorAdjust")                                                            \
-    ROWS(Dlg_ColorAdjust_IccProf, "Dlg_ColorAdjust")                                                           \
-    NO_ROWS(Dlg_ICM, "Dlg_ICM")                                                                                \
-    NO_ROWS(Dlg_ColorSetting, "Dlg_ColorSetting")                                                              \
-    ROWS(Dlg_ManageProfile, "Dlg_ManageProfile")                                                               \
-    ROWS(Dlg_FontSetting, "Dlg_FontSetting")                                                                   \
-    ROWS(Property_Other, "Property_Other")                                                                     \
-    ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                   \
-    NO_ROWS(Property_13, "Property_13")                                                                        \
-    NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                    \
-    NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                \
-    NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                \
-    NO_ROWS(Property_10, "Property_10")                                                                        \
-    ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                             \
-    NO_ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                  \
-    NO_ROWS(Property_11, "Property_11")                                                                        \
-    NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                \
-    NO_ROWS(Dlg_Consumables, nullptr) /* not filled from the model: its texts stay empty */                    \
+#define ZUNTAR_DISP_TABLES(ROWS, NO_ROWS)                                                                              \
+    ROWS(Property_0, "Property_0") /* the common table of every page */                                                \
+    NO_ROWS(Dlg_SaveEasySet, "Dlg_SaveEasySet")                                                                        \
+    NO_ROWS(Dlg_EditEasySet, "Dlg_EditEasySet")                                                                        \
+    NO_ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                          \
+    NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                                    \
+    NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                    \
+    NO_ROWS(Property_1, "Property_1")                                                                                  \
+    NO_ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                            \
+    NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                    \
+    NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                            \
+    NO_ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                        \
+    NO_ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                    \
+    NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                \
+    NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
+    NO_ROWS(Property_2, "Property_2")                                                                                  \
+    NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                        \
+    NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                \
+    NO_ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                                      \
+    NO_ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                                  \
+    NO_ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                                    \
+    NO_ROWS(Property_12, "Property_12")                                                                                \
+    NO_ROWS(Property_3, "Property_3")                                                                                  \
+    ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                                     \
+    NO_ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                        \
+    NO_ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                                      \
+    NO_ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                                    \
+    ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                                 \
+    NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                  \
+    NO_ROWS(Property_4, "Property_4")                                                                                  \
+    NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                                      \
+    NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \
+    NO_ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                              \
+    NO_ROWS(Dlg_CopyProtect, "Dlg_CopyProtect")                                                                        \
+    NO_ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                                \
+    ROWS(Dlg_CreateOvlForm, "Dlg_CreateOvlForm")                                                                       \
+    ROWS(Dlg_ImportOvlForm, "Dlg_ImportOvlForm")                                                                       \
+    ROWS(Dlg_ManageOvlForm, "Dlg_ManageOvlForm")                                                                       \
+    ROWS(Dlg_OverlayInfo, "Dlg_OverlayInfo")                                                                           \
+    ROWS(Dlg_Watermark, "Dlg_Watermark")                                                                               \
+    NO_ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                                  \
+    NO_ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                              \
+    NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                        \
+    NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                        \
+    NO_ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                        \
+    NO_ROWS(Property_6, "Property_6")                                                                                  \
+    ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */                  \
+    ROWS(Dlg_ColorAdjust_Matching, "Dlg_ColorAdjust")                                                                  \
+    ROWS(Dlg_ColorAdjust_Balance, "Dlg_ColorAdjust")                                                                   \
+    ROWS(Dlg_ColorAdjust_Other, "Dlg_ColorAdjust")                                                                     \
+    ROWS(Dlg_ColorAdjust_Figure, "Dlg_ColorAdjust")                                                                    \
+    ROWS(Dlg_ColorAdjust_IccProf, "Dlg_ColorAdjust")                                                                   \
+    NO_ROWS(Dlg_ICM, "Dlg_ICM")                                                                                        \
+    NO_ROWS(Dlg_ColorSetting, "Dlg_ColorSetting")                                                                      \
+    ROWS(Dlg_ManageProfile, "Dlg_ManageProfile")                                                                       \
+    ROWS(Dlg_FontSetting, "Dlg_FontSetting")                                                                           \
+    ROWS(Property_Other, "Property_Other")                                                                             \
+    ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                           \
+    NO_ROWS(Property_13, "Property_13")                                                                                \
+    NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                            \
+    NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                        \
+    NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                        \
+    NO_ROWS(Property_10, "Property_10")                                                                                \
+    ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
+    NO_ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                          \
+    NO_ROWS(Property_11, "Property_11")                                                                                \
+    NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                        \
+    NO_ROWS(Dlg_Consumables, nullptr) /* not filled from the model: its texts stay empty */                            \
     NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
 
 enum DispTableId {
 #define ZUNTAR_DISP_TABLE_ID(name, section) DT_##name,
     ZUNTAR_DISP_TABLES(ZUNTAR_DISP_TABLE_ID, ZUNTAR_DISP_TABLE_ID)
 #undef ZUNTAR_DISP_TABLE_ID
-    DT_Count
+        DT_Count
 };
 
 struct DISPTABLEINFO {
@@ -113,18 +113,18 @@ LPCWSTR FindDispText(const DISPSTRING* table, LPCSTR key);
 
 // Single texts that display tables hand on (built-in value in brackets).
 enum UiText {
-    UT_EasySetDefaults,      // name of the built-in default preset, 31 characters ("Default")
-    UT_EasySetUntitled,      // name of an unnamed preset, 31 characters ("Untitled")
+    UT_EasySetDefaults,  // name of the built-in default preset, 31 characters ("Default")
+    UT_EasySetUntitled,  // name of an unnamed preset, 31 characters ("Untitled")
     UT_PPList_PrintTypeStart,
     UT_PPList_PrintTypeEnd,
     UT_PPView_PrintType,
     UT_PPView_TabPosition,
     UT_PPView_PageNumber,
     UT_PPView_TabPositionNUM,
-    UT_CreateOvlFormTitle,   // title of the file dialog that creates an overlay form file
-    UT_ImportOvlFormTitle,   // title of the overlay import file dialog
-    UT_PrinterFontNotUse,    // shown for no printer font ("<Not use>")
-    UT_VersionDriver,        // the word before the driver version ("Version")
+    UT_CreateOvlFormTitle,  // title of the file dialog that creates an overlay form file
+    UT_ImportOvlFormTitle,  // title of the overlay import file dialog
+    UT_PrinterFontNotUse,   // shown for no printer font ("<Not use>")
+    UT_VersionDriver,       // the word before the driver version ("Version")
     UT_Copyright1,
     UT_Copyright2,
     UT_Copyright3,

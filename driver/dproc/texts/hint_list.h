@@ -11,9 +11,9 @@ constexpr SIZE_T kHintNumberBytes = kHintNumbers * sizeof(DWORD);  // 400
 constexpr SIZE_T kHintLayoutBytes = 36;
 
 struct HINTLIST {
-    LONG nDialogId;   // 0 ends the table
+    LONG nDialogId;  // 0 ends the table
     LONG bHasHints;
-    HGLOBAL hNumbers; // up to 100 DWORD HintStr numbers, 0 ends them early
+    HGLOBAL hNumbers;  // up to 100 DWORD HintStr numbers, 0 ends them early
     LONG nCount;
     HGLOBAL hLayout;  // where the hint controls go in the dialog (36 bytes)
 };

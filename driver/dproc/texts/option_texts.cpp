@@ -14,9 +14,9 @@ namespace {
 // ResetOptionTables rebuilds from the built-in rows and the loader gives its texts. The pages and
 // dialogs define the rows of their tables; a table without rows yet has an end row here.
 
-#define NO_ROWS_DEF(name, section, kind, Row)                    \
-    const Row kNoRowsBuiltin_##name[] = {OptionEndRow<Row>()};   \
-    Row g_noRowsWork_##name[1];                                  \
+#define NO_ROWS_DEF(name, section, kind, Row)                                                                          \
+    const Row kNoRowsBuiltin_##name[] = {OptionEndRow<Row>()};                                                         \
+    Row g_noRowsWork_##name[1];                                                                                        \
     const OptionTableRows kNoRows_##name = TableRows(kNoRowsBuiltin_##name, g_noRowsWork_##name);
 #define SKIP(...)
 ZUNTAR_OPTION_TABLES(SKIP, NO_ROWS_DEF)
@@ -90,10 +90,7 @@ void CopyPictures(const PREVIEWPICTURE* table, FINISHROW* rows)
 
 }  // namespace
 
-DWORD OptionTextChars(DWORD rowSize)
-{
-    return (rowSize == sizeof(MEDIAROW) || rowSize == sizeof(FINISHROW)) ? 32 : 48;
-}
+DWORD OptionTextChars(DWORD rowSize) { return (rowSize == sizeof(MEDIAROW) || rowSize == sizeof(FINISHROW)) ? 32 : 48; }
 
 BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize, OptionKind /*kind*/)
 {
@@ -101,25 +98,28 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     if (rowSize < sizeof(OPTIONHEAD) + cch * sizeof(WCHAR)) {
         return FALSE;
     }
-    return ForEachChainItem(vf, section, [&](const VPDITEM& item, LPCSTR name) {
-        if (!firstRow || name[0] == '\0') {
-            return;
-        }
-        for (DWORD i = 0;; ++i) {
-            BYTE* row = RowAt(firstRow, rowSize, i);
-            const char* key = reinterpret_cast<const char*>(row + kKeyAt);
-            if (key[0] == '\0') {
-                break;
-            }
-            if (SameKeyFieldNoCase(key, kOptionKeyBytes, name)) {
-                WCHAR text[48] = {};
-                if (ReadWideTextKeep(vf, item.dwWideValue, text, cch)) {
-                    SetOptionRowTextAt(row, cch, text);
-                }
-                break;
-            }
-        }
-    }) ? TRUE : FALSE;
+    return ForEachChainItem(vf, section,
+                            [&](const VPDITEM& item, LPCSTR name) {
+                                if (!firstRow || name[0] == '\0') {
+                                    return;
+                                }
+                                for (DWORD i = 0;; ++i) {
+                                    BYTE* row = RowAt(firstRow, rowSize, i);
+                                    const char* key = reinterpret_cast<const char*>(row + kKeyAt);
+                                    if (key[0] == '\0') {
+                                        break;
+                                    }
+                                    if (SameKeyFieldNoCase(key, kOptionKeyBytes, name)) {
+                                        WCHAR text[48] = {};
+                                        if (ReadWideTextKeep(vf, item.dwWideValue, text, cch)) {
+                                            SetOptionRowTextAt(row, cch, text);
+                                        }
+                                        break;
+                                    }
+                                }
+                            })
+               ? TRUE
+               : FALSE;
 }
 
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id)

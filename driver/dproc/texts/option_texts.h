@@ -93,12 +93,12 @@ DWORD OptionTextChars(DWORD rowSize);
 // The kind of an option table: which of the pages' lists it is. The model loader names it with
 // each table it fills; it changes nothing in how the table gets its texts.
 enum class OptionKind {
-    Nup = 1,                          // N-up choices
-    NupStyle = 2,                     // N-up page orders
-    DoubleSides = 3,                  // print types
-    BindingEdge = 4,                  // binding edges
-    SeparatePage = 5,                 // separator pages
-    Overlay = 7,                      // overlay pages and placement
+    Nup = 1,           // N-up choices
+    NupStyle = 2,      // N-up page orders
+    DoubleSides = 3,   // print types
+    BindingEdge = 4,   // binding edges
+    SeparatePage = 5,  // separator pages
+    Overlay = 7,       // overlay pages and placement
     WatermarkStyle = 8,
     WatermarkColor = 9,
     WatermarkFrame = 10,
@@ -109,22 +109,22 @@ enum class OptionKind {
     HeaderFooterColor = 17,
     HeaderFooterDatePages = 18,
     HeaderFooterPrintPage = 19,
-    Plain = 20,                       // a list of choices with nothing of its own
-    PerPageSetting = 21,              // per-page settings, list names and columns
-    PerPageList = 23,                 // the choices of the per-page, tab paper and tab text dialogs
-    HolePunch = 25,                   // the model's own finishing lists
+    Plain = 20,           // a list of choices with nothing of its own
+    PerPageSetting = 21,  // per-page settings, list names and columns
+    PerPageList = 23,     // the choices of the per-page, tab paper and tab text dialogs
+    HolePunch = 25,       // the model's own finishing lists
     Folding = 26,
     Combination = 27,
     OutputOrder = 28,
     SelectColor = 30,
     TwoColors = 31,
     Pattern = 33,
-    ColorAdjustObject = 34,           // the colour adjustment lists
+    ColorAdjustObject = 34,  // the colour adjustment lists
     ColorMatchType = 35,
     PureBlack = 36,
     Screen = 37,
     Smoothing = 38,
-    CopyProtectStamp = 39,            // the copy protect lists
+    CopyProtectStamp = 39,  // the copy protect lists
     CopyProtectDateTime = 41,
     CopyProtectColor = 42,
     CopyProtectPattern = 43,
@@ -134,11 +134,11 @@ enum class OptionKind {
     Marvisto = 47,
     MatchBalance = 48,
     ScreenSmooth = 49,
-    CopyProtectText = 51,             // the copy protect edit dialog's texts and patterns
+    CopyProtectText = 51,  // the copy protect edit dialog's texts and patterns
     CopyProtectEditPattern = 52,
-    ServerSetting = 53,               // authentication servers
-    HeaderFooterDevice = 54,          // the device's header and footer settings
-    Profile = 55,                     // colour profiles
+    ServerSetting = 53,       // authentication servers
+    HeaderFooterDevice = 54,  // the device's header and footer settings
+    Profile = 55,             // colour profiles
 };
 
 // Gives the rows of one table their texts from `section`: for each string item along the
@@ -153,105 +153,105 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
 // dialog defines its rows, as `const OptionTableRows kOptionTable_<name>` in its own folder;
 // NO_ROWS(name, section, kind, Row): a table of Row without rows yet (only its end row). `section`
 // gives the texts (null: none); `kind` is its OptionKind.
-#define ZUNTAR_OPTION_TABLES(ROWS, NO_ROWS)                                                                    \
-    NO_ROWS(ServerSetting, "ServerSetting", ServerSetting, OPTIONROW145)                                       \
-    ROWS(Nup, "Nup", Nup)                       /* the full N-up table: N-up and poster rows */                \
-    ROWS(NupHosted, nullptr, Nup)               /* the same rows, for hosted sheets on NT 4 */                 \
-    ROWS(NupNoPoster, nullptr, Nup)             /* without the poster rows */                                  \
-    ROWS(NupNoPosterHosted, nullptr, Nup)                                                                      \
-    ROWS(NupStyle, "NupStyle", NupStyle)                                                                       \
-    ROWS(NupStyleHorz, nullptr, NupStyle)       /* the horizontal page orders */                               \
-    ROWS(NupStyleVert, nullptr, NupStyle)       /* the vertical page orders */                                 \
-    ROWS(NupStyleCorner, nullptr, NupStyle)     /* the corner page orders */                                   \
-    ROWS(DoubleSides, "DoubleSides", DoubleSides)                                                              \
-    NO_ROWS(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", BindingEdge, OPTIONROW)                      \
-    NO_ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge, OPTIONROW)                    \
-    NO_ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge, OPTIONROW)                                        \
-    NO_ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge, OPTIONROW)                                          \
-    NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                        \
-    NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                      \
-    NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                      \
-    NO_ROWS(FrontCover, "FrontCover", Plain, OPTIONROW)                                                        \
-    NO_ROWS(FrontCover2, "FrontCover", Plain, OPTIONROW)                                                       \
-    NO_ROWS(BackCover, "BackCover", Plain, OPTIONROW)                                                          \
-    NO_ROWS(BackCover2, "BackCover", Plain, OPTIONROW)                                                         \
-    NO_ROWS(SeparatePage, "SeparatePage", SeparatePage, OPTIONROW)                                             \
-    NO_ROWS(PerPageSetting, "PerPageSetting", PerPageSetting, OPTIONROW)                                       \
-    ROWS(PerPageListName, nullptr, PerPageSetting) /* the ten per-page list names */                           \
-    NO_ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList, OPTIONROW)                              \
-    NO_ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList, OPTIONROW)                              \
-    NO_ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList, OPTIONROW)                                \
-    NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                      \
-    ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                \
-    NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                  \
-    NO_ROWS(TabTextPositionV, "TabTextPositionV", PerPageList, OPTIONROW)                                      \
-    NO_ROWS(TabTextPositionH, "TabTextPositionH", PerPageList, OPTIONROW)                                      \
-    NO_ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList, OPTIONROW)                                      \
-    ROWS(HFE_SelectDevSetting, "HFE_SelectDevSetting", HeaderFooterDevice)                                     \
-    NO_ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain, OPTIONROW)                                              \
-    NO_ROWS(HFE_TextColor, "HFE_TextColor", Plain, OPTIONROW)                                                  \
-    ROWS(Ovl_Pages, "Ovl_Pages", Overlay)                                                                      \
-    ROWS(Ovl_Placement, "Ovl_Placement", Overlay)                                                              \
-    NO_ROWS(WM_Style, "WM_Style", WatermarkStyle, OPTIONROW)                                                   \
-    NO_ROWS(WM_Color, "WM_Color", WatermarkColor, OPTIONROW)                                                   \
-    NO_ROWS(WM_Box, "WM_Box", WatermarkFrame, OPTIONROW)                                                       \
-    NO_ROWS(HF_Type, "HF_Type", HeaderFooterType, OPTIONROW)                                                   \
-    NO_ROWS(HF_PagetoPrint, "HF_PagetoPrint", HeaderFooterPages, OPTIONROW)                                    \
-    NO_ROWS(HF_Color, "HF_Color", HeaderFooterColor, OPTIONROW)                                                \
-    NO_ROWS(HF_DatePagetoPrint, "HF_DatePagetoPrint", HeaderFooterDatePages, OPTIONROW)                        \
-    NO_ROWS(HF_PrintPage, "HF_PrintPage", HeaderFooterPrintPage, OPTIONROW)                                    \
-    NO_ROWS(CP_FixedStamp, "CP_FixedStamp", CopyProtectStamp, OPTIONROW)                                       \
-    NO_ROWS(CP_RecordStamp, "CP_RecordStamp", CopyProtectStamp, OPTIONROW)                                     \
-    NO_ROWS(CP_Date, "CP_Date", CopyProtectDateTime, OPTIONROW)                                                \
-    NO_ROWS(CP_Time, "CP_Time", CopyProtectDateTime, OPTIONROW)                                                \
-    NO_ROWS(CP_Color, "CP_Color", CopyProtectColor, OPTIONROW)                                                 \
-    NO_ROWS(CP_Pattern, "CP_Pattern", CopyProtectPattern, OPTIONROW)                                           \
-    NO_ROWS(CP_PatternSize, "CP_PatternSize", CopyProtectPatternSize, OPTIONROW)                               \
-    NO_ROWS(CP_PatternOverWrite, "CP_PatternOverWrite", CopyProtectPatternOverwrite, OPTIONROW)                \
-    NO_ROWS(CP_Angle, "CP_Angle", CopyProtectAngle, OPTIONROW)                                                 \
-    NO_ROWS(DateFormat, "DateFormat", Plain, OPTIONROW)                                                        \
-    NO_ROWS(TimeFormat, "TimeFormat", Plain, OPTIONROW)                                                        \
-    NO_ROWS(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", Plain, OPTIONROW)                              \
-    NO_ROWS(DPE_DateTimeColor, "DPE_DateTimeColor", Plain, OPTIONROW)                                          \
-    NO_ROWS(DPE_DateTimePosition, "DPE_DateTimePosition", Plain, OPTIONROW)                                    \
-    NO_ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain, OPTIONROW)                                  \
-    NO_ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain, OPTIONROW)                                            \
-    NO_ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain, OPTIONROW)                                      \
-    NO_ROWS(CPE_CP_Color, "CPE_CP_Color", Plain, OPTIONROW)                                                    \
-    NO_ROWS(CPE_SS_Color, "CPE_SS_Color", Plain, OPTIONROW)                                                    \
-    NO_ROWS(CPE_String, "CPE_String", CopyProtectText, OPTIONROW146)                                           \
-    NO_ROWS(CPE_TextSize, "CPE_TextSize", Plain, OPTIONROW)                                                    \
-    NO_ROWS(CPE_TextAngle, "CPE_TextAngle", Plain, OPTIONROW)                                                  \
-    NO_ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain, OPTIONROW)                                                  \
-    NO_ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain, OPTIONROW)                                            \
-    NO_ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern, OPTIONROW146)                            \
-    NO_ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain, OPTIONROW)                                                   \
-    NO_ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain, OPTIONROW)                                            \
-    NO_ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain, OPTIONROW)                                                   \
-    NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                          \
-    NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                          \
-    NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                            \
-    NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                    \
-    NO_ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject, OPTIONROW)                              \
-    NO_ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType, OPTIONROW)                         \
-    NO_ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack, OPTIONROW)                                        \
-    ROWS(ColAdj_Screen, "ColAdj_Screen", Screen)                                                               \
-    NO_ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing, OPTIONROW)                                        \
-    NO_ROWS(ColAdj_MatchBalance, "ColAdj_MatchBalance", MatchBalance, OPTIONROW)                               \
-    NO_ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth, OPTIONROW)                               \
-    ROWS(SelectColor, "SelectColor", SelectColor)                                                              \
-    ROWS(TwoColors, "TwoColors", TwoColors)                                                                    \
-    NO_ROWS(Pattern, "Pattern", Pattern, OPTIONROW)                                                            \
-    ROWS(ImageCompression, "ImageCompression", ImageCompression)                                               \
-    ROWS(FontDownload, "FontDownload", FontDownload)                                                           \
-    NO_ROWS(Marvisto, "Marvisto", Marvisto, OPTIONROW)                                                         \
+#define ZUNTAR_OPTION_TABLES(ROWS, NO_ROWS)                                                                            \
+    NO_ROWS(ServerSetting, "ServerSetting", ServerSetting, OPTIONROW145)                                               \
+    ROWS(Nup, "Nup", Nup)           /* the full N-up table: N-up and poster rows */                                    \
+    ROWS(NupHosted, nullptr, Nup)   /* the same rows, for hosted sheets on NT 4 */                                     \
+    ROWS(NupNoPoster, nullptr, Nup) /* without the poster rows */                                                      \
+    ROWS(NupNoPosterHosted, nullptr, Nup)                                                                              \
+    ROWS(NupStyle, "NupStyle", NupStyle)                                                                               \
+    ROWS(NupStyleHorz, nullptr, NupStyle)   /* the horizontal page orders */                                           \
+    ROWS(NupStyleVert, nullptr, NupStyle)   /* the vertical page orders */                                             \
+    ROWS(NupStyleCorner, nullptr, NupStyle) /* the corner page orders */                                               \
+    ROWS(DoubleSides, "DoubleSides", DoubleSides)                                                                      \
+    NO_ROWS(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", BindingEdge, OPTIONROW)                              \
+    NO_ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge, OPTIONROW)                            \
+    NO_ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge, OPTIONROW)                                                \
+    NO_ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge, OPTIONROW)                                                  \
+    NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                                \
+    NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                              \
+    NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                              \
+    NO_ROWS(FrontCover, "FrontCover", Plain, OPTIONROW)                                                                \
+    NO_ROWS(FrontCover2, "FrontCover", Plain, OPTIONROW)                                                               \
+    NO_ROWS(BackCover, "BackCover", Plain, OPTIONROW)                                                                  \
+    NO_ROWS(BackCover2, "BackCover", Plain, OPTIONROW)                                                                 \
+    NO_ROWS(SeparatePage, "SeparatePage", SeparatePage, OPTIONROW)                                                     \
+    NO_ROWS(PerPageSetting, "PerPageSetting", PerPageSetting, OPTIONROW)                                               \
+    ROWS(PerPageListName, nullptr, PerPageSetting) /* the ten per-page list names */                                   \
+    NO_ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList, OPTIONROW)                                      \
+    NO_ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList, OPTIONROW)                                      \
+    NO_ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList, OPTIONROW)                                        \
+    NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                              \
+    ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                        \
+    NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                          \
+    NO_ROWS(TabTextPositionV, "TabTextPositionV", PerPageList, OPTIONROW)                                              \
+    NO_ROWS(TabTextPositionH, "TabTextPositionH", PerPageList, OPTIONROW)                                              \
+    NO_ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList, OPTIONROW)                                              \
+    ROWS(HFE_SelectDevSetting, "HFE_SelectDevSetting", HeaderFooterDevice)                                             \
+    NO_ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain, OPTIONROW)                                                      \
+    NO_ROWS(HFE_TextColor, "HFE_TextColor", Plain, OPTIONROW)                                                          \
+    ROWS(Ovl_Pages, "Ovl_Pages", Overlay)                                                                              \
+    ROWS(Ovl_Placement, "Ovl_Placement", Overlay)                                                                      \
+    NO_ROWS(WM_Style, "WM_Style", WatermarkStyle, OPTIONROW)                                                           \
+    NO_ROWS(WM_Color, "WM_Color", WatermarkColor, OPTIONROW)                                                           \
+    NO_ROWS(WM_Box, "WM_Box", WatermarkFrame, OPTIONROW)                                                               \
+    NO_ROWS(HF_Type, "HF_Type", HeaderFooterType, OPTIONROW)                                                           \
+    NO_ROWS(HF_PagetoPrint, "HF_PagetoPrint", HeaderFooterPages, OPTIONROW)                                            \
+    NO_ROWS(HF_Color, "HF_Color", HeaderFooterColor, OPTIONROW)                                                        \
+    NO_ROWS(HF_DatePagetoPrint, "HF_DatePagetoPrint", HeaderFooterDatePages, OPTIONROW)                                \
+    NO_ROWS(HF_PrintPage, "HF_PrintPage", HeaderFooterPrintPage, OPTIONROW)                                            \
+    NO_ROWS(CP_FixedStamp, "CP_FixedStamp", CopyProtectStamp, OPTIONROW)                                               \
+    NO_ROWS(CP_RecordStamp, "CP_RecordStamp", CopyProtectStamp, OPTIONROW)                                             \
+    NO_ROWS(CP_Date, "CP_Date", CopyProtectDateTime, OPTIONROW)                                                        \
+    NO_ROWS(CP_Time, "CP_Time", CopyProtectDateTime, OPTIONROW)                                                        \
+    NO_ROWS(CP_Color, "CP_Color", CopyProtectColor, OPTIONROW)                                                         \
+    NO_ROWS(CP_Pattern, "CP_Pattern", CopyProtectPattern, OPTIONROW)                                                   \
+    NO_ROWS(CP_PatternSize, "CP_PatternSize", CopyProtectPatternSize, OPTIONROW)                                       \
+    NO_ROWS(CP_PatternOverWrite, "CP_PatternOverWrite", CopyProtectPatternOverwrite, OPTIONROW)                        \
+    NO_ROWS(CP_Angle, "CP_Angle", CopyProtectAngle, OPTIONROW)                                                         \
+    NO_ROWS(DateFormat, "DateFormat", Plain, OPTIONROW)                                                                \
+    NO_ROWS(TimeFormat, "TimeFormat", Plain, OPTIONROW)                                                                \
+    NO_ROWS(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", Plain, OPTIONROW)                                      \
+    NO_ROWS(DPE_DateTimeColor, "DPE_DateTimeColor", Plain, OPTIONROW)                                                  \
+    NO_ROWS(DPE_DateTimePosition, "DPE_DateTimePosition", Plain, OPTIONROW)                                            \
+    NO_ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain, OPTIONROW)                                          \
+    NO_ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain, OPTIONROW)                                                    \
+    NO_ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain, OPTIONROW)                                              \
+    NO_ROWS(CPE_CP_Color, "CPE_CP_Color", Plain, OPTIONROW)                                                            \
+    NO_ROWS(CPE_SS_Color, "CPE_SS_Color", Plain, OPTIONROW)                                                            \
+    NO_ROWS(CPE_String, "CPE_String", CopyProtectText, OPTIONROW146)                                                   \
+    NO_ROWS(CPE_TextSize, "CPE_TextSize", Plain, OPTIONROW)                                                            \
+    NO_ROWS(CPE_TextAngle, "CPE_TextAngle", Plain, OPTIONROW)                                                          \
+    NO_ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain, OPTIONROW)                                                          \
+    NO_ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain, OPTIONROW)                                                    \
+    NO_ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern, OPTIONROW146)                                    \
+    NO_ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain, OPTIONROW)                                                           \
+    NO_ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain, OPTIONROW)                                                    \
+    NO_ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain, OPTIONROW)                                                           \
+    NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                                  \
+    NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                                  \
+    NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                                    \
+    NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                            \
+    NO_ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject, OPTIONROW)                                      \
+    NO_ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType, OPTIONROW)                                 \
+    NO_ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack, OPTIONROW)                                                \
+    ROWS(ColAdj_Screen, "ColAdj_Screen", Screen)                                                                       \
+    NO_ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing, OPTIONROW)                                                \
+    NO_ROWS(ColAdj_MatchBalance, "ColAdj_MatchBalance", MatchBalance, OPTIONROW)                                       \
+    NO_ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth, OPTIONROW)                                       \
+    ROWS(SelectColor, "SelectColor", SelectColor)                                                                      \
+    ROWS(TwoColors, "TwoColors", TwoColors)                                                                            \
+    NO_ROWS(Pattern, "Pattern", Pattern, OPTIONROW)                                                                    \
+    ROWS(ImageCompression, "ImageCompression", ImageCompression)                                                       \
+    ROWS(FontDownload, "FontDownload", FontDownload)                                                                   \
+    NO_ROWS(Marvisto, "Marvisto", Marvisto, OPTIONROW)                                                                 \
     ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */
 
 enum OptionTableId {
 #define ZUNTAR_OPTION_TABLE_ID(name, ...) OT_##name,
     ZUNTAR_OPTION_TABLES(ZUNTAR_OPTION_TABLE_ID, ZUNTAR_OPTION_TABLE_ID)
 #undef ZUNTAR_OPTION_TABLE_ID
-    OT_Count
+        OT_Count
 };
 
 struct OPTIONTABLEINFO {

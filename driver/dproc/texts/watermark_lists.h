@@ -4,11 +4,11 @@
 
 #include "common/model/model_info.h"
 #include "common/model/vpd_reader.h"
-#include "winplat/windows.h"
 #include "common/settings/wminfo.h"
+#include "winplat/windows.h"
 
 constexpr int kWmFontSlots = 32;
-constexpr int kWmFontChars = 32;       // 31 characters and the terminator
+constexpr int kWmFontChars = 32;  // 31 characters and the terminator
 constexpr int kDefaultWatermarks = 20;
 constexpr int kNoneTextChars = 48;
 

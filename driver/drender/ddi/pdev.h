@@ -8,8 +8,8 @@
 
 #include "common/settings/devmode_records.h"
 #include "drender/job/page_attr.h"
-#include "winplat/windows.h"
 #include "drender/xl/xl_state.h"
+#include "winplat/windows.h"
 
 struct SPOOLSTORE;
 struct PAGEREC;
@@ -21,7 +21,7 @@ constexpr DWORD kPdevSize = 25024;
 constexpr DWORD kJobStarted = 0x1;
 constexpr DWORD kJobPageOpen = 0x2;
 constexpr DWORD kJobOutputWritten = 0x4;
-constexpr DWORD kJobWriteFailed = 0x8;   // a write failed or the document was aborted: no further output
+constexpr DWORD kJobWriteFailed = 0x8;  // a write failed or the document was aborted: no further output
 constexpr DWORD kJobPageEnded = 0x10;
 
 // Output slot of the printer output buffer; its bytes start kOutBufLead bytes into the slot.
@@ -49,11 +49,11 @@ static_assert(sizeof(PAGEGEOM) == 40);
 
 struct PDEV {
     // Header and settings.
-    WORD wSignature;                     // kPdevSignature
+    WORD wSignature;  // kPdevSignature
     BYTE byReserved2[2];
-    DWORD dwPdevSize;                    // kPdevSize
-    SELFDMODE selfDMode;                 // the job's settings: DOCDMODE then DEVDMODE
-    SELFDMODE* pSelfDMode;               // points at selfDMode
+    DWORD dwPdevSize;       // kPdevSize
+    SELFDMODE selfDMode;    // the job's settings: DOCDMODE then DEVDMODE
+    SELFDMODE* pSelfDMode;  // points at selfDMode
 
     // Device capability block.
     LONG nCapOrientation;
@@ -92,9 +92,9 @@ struct PDEV {
     PAGEGEOM devGeom;
     BYTE byGeomReserved[16];
     DWORD bandLayout[6];
-    BYTE lfDefaultFont[92];              // LOGFONTW
-    BYTE lfAnsiVarFont[92];              // LOGFONTW
-    BYTE lfAnsiFixFont[92];              // LOGFONTW
+    BYTE lfDefaultFont[92];  // LOGFONTW
+    BYTE lfAnsiVarFont[92];  // LOGFONTW
+    BYTE lfAnsiFixFont[92];  // LOGFONTW
     DWORD cDevFonts;
     DWORD dwDevFontFlags;
     DWORD dwBlockSize;
@@ -132,7 +132,7 @@ struct PDEV {
     LONG nWorkCopies;
     DWORD dwReserved20252;
     void* pSlotBlock;
-    BYTE* slot[kOutputSlots];            // slot 10: the output buffer
+    BYTE* slot[kOutputSlots];  // slot 10: the output buffer
     DWORD slotSize[kOutputSlots];
     DWORD dwOutBufCapacity;
     DWORD dwOutBufFill;
@@ -155,21 +155,21 @@ struct PDEV {
     BYTE byReserved22740[12];
 
     // Writer, page and job state.
-    XLSTATE xl;                          // the PCL XL writer's state cache
+    XLSTATE xl;  // the PCL XL writer's state cache
     BYTE byXlReserved[kXlCacheArea - sizeof(XLSTATE)];
     PAGEATTR curPageAttr;
-    DWORD dwObjectMask;                  // visible marks of the current page (kXlMark*)
-    DWORD nFontTableCount;               // downloaded-font table of the text output
+    DWORD dwObjectMask;     // visible marks of the current page (kXlMark*)
+    DWORD nFontTableCount;  // downloaded-font table of the text output
     void* pFontTable;
     void* pFontTableAux;
-    LONG bWmarkDraw;                     // the printer interface is drawing the watermark
+    LONG bWmarkDraw;  // the printer interface is drawing the watermark
     LONG bTabDraw;
     LONG bPageHasDrawing;
     BYTE byReserved23644[4];
     WORD wPageNumber;
     BYTE byReserved23650[2];
     LONG bSheetOpen;
-    BYTE nupState[168];                  // N-up cell table, cell size, scale, centring, cell order
+    BYTE nupState[168];  // N-up cell table, cell size, scale, centring, cell order
     LONG nImageCompression;
     LONG nJpegSampling;
     LONG nJpegRatio;
@@ -195,7 +195,7 @@ struct PDEV {
     BYTE sheetState[2];
     BYTE bySessionStarted;
     BYTE bHasHeaderRecord;
-    BYTE sheetLayout[20];                // sheet orientation, rotate-180, binding, binding and image-shift copies
+    BYTE sheetLayout[20];  // sheet orientation, rotate-180, binding, binding and image-shift copies
     LONG bNewSheet;
     DWORD dwJobNumber;
     WORD wLastPageOrientation;
@@ -212,13 +212,13 @@ struct PDEV {
     CHAR szJobId[27];
     BYTE byReserved24029[3];
     LONG nReplayOverlayState;
-    LONG bCancel;                        // output is dropped while set
+    LONG bCancel;  // output is dropped while set
     SHORT nInterimItem;
     SHORT nWriterState;
     BYTE byReserved24044[4];
-    BYTE devFontTable[64];               // device-font table of the text output
+    BYTE devFontTable[64];  // device-font table of the text output
     BYTE byReserved24112[904];
-    WORD wSignature2;                    // kPdevSignature
+    WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
 

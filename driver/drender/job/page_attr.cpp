@@ -14,9 +14,8 @@ struct PageAttrField {
     size_t size;
 };
 
-#define PAGE_FIELD(settingsField, attrField)                                                         \
-    PageAttrField{offsetof(OEMDEV, settingsField), offsetof(PAGEATTR, attrField),                   \
-                  sizeof(PAGEATTR::attrField)}
+#define PAGE_FIELD(settingsField, attrField)                                                                           \
+    PageAttrField { offsetof(OEMDEV, settingsField), offsetof(PAGEATTR, attrField), sizeof(PAGEATTR::attrField) }
 
 const PageAttrField kPageAttrFields[] = {
     PAGE_FIELD(nPaperSize, nPaperSize),

@@ -52,8 +52,8 @@ struct PAGEATTR {
     SHORT nPageStampStartPage;
     WORD nPageStampStartNum;
     BYTE byReserved[10];
-    BYTE bySessionStarted;   // the PDEV's session-started flag when the record was filled
-    BYTE byTab;              // kPageTabNone, kPageTabExecStream or kPageTabSeparatePage
+    BYTE bySessionStarted;  // the PDEV's session-started flag when the record was filled
+    BYTE byTab;             // kPageTabNone, kPageTabExecStream or kPageTabSeparatePage
 };
 
 // The tab byte: no tab action; run the tab stream on this page; print a separate tab page after it.

@@ -33,8 +33,7 @@ void WriteThrough(PDEV* pdev, const BYTE* data, DWORD length)
 BYTE* OutBuf(PDEV* pdev)
 {
     BYTE* slot = pdev->slot[kOutBufSlot];
-    if (!slot || pdev->dwOutBufCapacity == 0 ||
-        pdev->slotSize[kOutBufSlot] < kOutBufLead + pdev->dwOutBufCapacity) {
+    if (!slot || pdev->dwOutBufCapacity == 0 || pdev->slotSize[kOutBufSlot] < kOutBufLead + pdev->dwOutBufCapacity) {
         return nullptr;
     }
     return slot + kOutBufLead;
@@ -107,7 +106,7 @@ DWORD MicroToReal32Bits(LONG millionths)
     DWORD fraction = static_cast<DWORD>(magnitude % 1000000);
 
     // Binary fraction digits; with no whole part the leading zeros only move the exponent.
-    DWORD kept = 0;         // digits kept, the first of them the leading 1 when whole is 0
+    DWORD kept = 0;  // digits kept, the first of them the leading 1 when whole is 0
     DWORD leadingZeros = 0;
     unsigned long long bits = 0;
     for (int step = 0; step < 32; ++step) {

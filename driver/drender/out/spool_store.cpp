@@ -173,8 +173,8 @@ BOOL Spool_Grow(SPOOLSTORE* store, DWORD size)
     if (size <= store->dwCapacity) {
         return TRUE;
     }
-    const DWORD need = static_cast<DWORD>((static_cast<unsigned long long>(size) + kSpoolBlockSize - 1) /
-                                          kSpoolBlockSize);
+    const DWORD need =
+        static_cast<DWORD>((static_cast<unsigned long long>(size) + kSpoolBlockSize - 1) / kSpoolBlockSize);
     if (need > kMaxBlocks) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
@@ -444,8 +444,7 @@ BOOL Spool_CommitPageData(PDEV* pdev)
     DWORD newLength = 0;
     const DWORD at = job ? job->dwDataSize : 0;
     if (!job || last.pStore != job || !EndOf(last.dwOffset, last.dwLength, &lastEnd) || lastEnd != at ||
-        !EndOf(last.dwLength, page->dwDataSize, &newLength) ||
-        !Spool_Copy(page, 0, job, at, page->dwDataSize)) {
+        !EndOf(last.dwLength, page->dwDataSize, &newLength) || !Spool_Copy(page, 0, job, at, page->dwDataSize)) {
         if (job) {
             job->dwDataSize = at;
         }

@@ -2,8 +2,8 @@
 // job (in a private temporary file), and the records that say where each page's bytes lie.
 #pragma once
 
-#include "drender/job/page_attr.h"
 #include "drender/ddi/pdev.h"
+#include "drender/job/page_attr.h"
 #include "winplat/windows.h"
 
 constexpr SHORT kSpoolMemory = 1;
@@ -13,13 +13,13 @@ constexpr DWORD kSpoolBlockSize = 65536;
 // One growable byte store, allocated zero-filled from the global heap. Offsets and sizes are 32-bit:
 // a store holds less than 4 GB, and a write beyond that fails.
 struct SPOOLSTORE {
-    SHORT nKind;               // kSpoolMemory or kSpoolFile
-    WCHAR szPath[MAX_PATH];    // the temporary file's full path
+    SHORT nKind;             // kSpoolMemory or kSpoolFile
+    WCHAR szPath[MAX_PATH];  // the temporary file's full path
     HANDLE hFile;
-    BYTE** ppBlocks;           // kSpoolBlockSize-byte blocks (memory kind)
+    BYTE** ppBlocks;  // kSpoolBlockSize-byte blocks (memory kind)
     WORD wBlockCount;
-    DWORD dwCapacity;          // wBlockCount * kSpoolBlockSize
-    DWORD dwDataSize;          // one past the highest byte written since the last reset
+    DWORD dwCapacity;  // wBlockCount * kSpoolBlockSize
+    DWORD dwDataSize;  // one past the highest byte written since the last reset
 };
 
 // Record ids of the job header and trailer records.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "drender/out/prn_out.h"
 #include "common/settings/settings_template.h"
+#include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"
 #include "drender/xl/xl_encoder.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "drender/ddi/pdev.h"
-#include "winplat/windows.h"
 #include "drender/xl/xl_tables.h"
+#include "winplat/windows.h"
 
 struct XLBUF {
     PDEV* pdev;
-    BOOL ok;        // FALSE once the sink refused bytes
+    BOOL ok;  // FALSE once the sink refused bytes
     DWORD len;
     BYTE bytes[512];
 };

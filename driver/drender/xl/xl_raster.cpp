@@ -129,8 +129,8 @@ BOOL XL_DefineRastPattern(PDEV* pdev, SHORT patternId, WORD width, WORD height, 
     if (padded * height >= kDefinedPatternLimit) {
         return FALSE;
     }
-    const WORD dest = PdevSettings(pdev).nColorPattern ? kDefinedPatternSize * kColorPatternFactor
-                                                      : kDefinedPatternSize;
+    const WORD dest =
+        PdevSettings(pdev).nColorPattern ? kDefinedPatternSize * kColorPatternFactor : kDefinedPatternSize;
     XLBUF b;
     XlBegin(&b, pdev);
     PatternHead(&b, kXlIndexedPixel, kXlDepth1Bit, width, height, dest, dest, patternId);

@@ -16,8 +16,13 @@
 namespace jpegtest {
 
 const PixelFormat kFormats[7] = {
-    {"gray8", 8, 0},          {"rgb16-blue-first", 16, 1}, {"rgb16-red-first", 16, 0}, {"rgb24-blue-first", 24, 1},
-    {"rgb24-red-first", 24, 0}, {"rgb32-blue-first", 32, 1}, {"rgb32-red-first", 32, 0},
+    {"gray8", 8, 0},
+    {"rgb16-blue-first", 16, 1},
+    {"rgb16-red-first", 16, 0},
+    {"rgb24-blue-first", 24, 1},
+    {"rgb24-red-first", 24, 0},
+    {"rgb32-blue-first", 32, 1},
+    {"rgb32-red-first", 32, 0},
 };
 
 Picture MakePhoto(uint32_t width, uint32_t height, int channels, uint32_t seed)

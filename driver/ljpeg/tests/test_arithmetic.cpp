@@ -38,8 +38,8 @@ TEST(ColourConversion, EqualsDefiningFormulasForAllInputs)
                 if (mcu.y[b] != want.y || mcu.cb[b] != want.cb || mcu.cr[b] != want.cr) {
                     if (++mismatches < 5) {
                         ADD_FAILURE() << "R " << r << " G " << g << " B " << b << ": got " << int(mcu.y[b]) << ","
-                                      << int(mcu.cb[b]) << "," << int(mcu.cr[b]) << " want " << want.y << ","
-                                      << want.cb << "," << want.cr;
+                                      << int(mcu.cb[b]) << "," << int(mcu.cr[b]) << " want " << want.y << "," << want.cb
+                                      << "," << want.cr;
                     }
                 }
             }

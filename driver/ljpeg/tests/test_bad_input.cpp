@@ -93,7 +93,7 @@ TEST_F(BadInput, PixelBlockThatDoesNotHoldTheImage)
             const uint64_t exact = rowBytes * row.height;
             const uint64_t unpadded = exact - rowBytes + uint64_t(row.width) * (fmt.bitCount / 8);
             // Huge pictures get a small real block: the encoder must notice before reading.
-            const size_t size = exact > 4096           ? 4096
+            const size_t size = exact > 4096             ? 4096
                                 : row.block == kShort    ? size_t(unpadded - 1)
                                 : row.block == kUnpadded ? size_t(unpadded)
                                                          : size_t(exact);
@@ -153,7 +153,7 @@ TEST_F(BadInput, EveryTooSmallOutputBuffer)
         };
         std::vector<Limit> limits;
         size_t pos = 2;
-        limits.push_back({pos, 0x2005});  // SOI
+        limits.push_back({pos, 0x2005});                    // SOI
         const WORD kStepBits[] = {0x90, 0x40, 0x50, 0x70};  // APP0, DHT, DQT, SOF0
         for (int i = 0; i < 4; ++i) {
             pos += 4 + segs[1 + i].payload.size();

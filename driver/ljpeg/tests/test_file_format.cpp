@@ -70,7 +70,8 @@ TEST_F(FileFormat, ColourSegmentsBySampling)
         ASSERT_EQ(Markers(segs), (std::vector<uint8_t>{0xD8, 0xE0, 0xC4, 0xDB, 0xC0, 0xDA, 0xD9}));
         EXPECT_EQ(segs[2].payload.size() + 2, 418u);
         EXPECT_EQ(segs[3].payload.size() + 2, 132u);
-        EXPECT_EQ(segs[4].payload, (Bytes{8, 0, 2, 0x01, 0x2C, 3, 1, kLumaFactors[sampling], 0, 2, 0x11, 1, 3, 0x11, 1}));
+        EXPECT_EQ(segs[4].payload,
+                  (Bytes{8, 0, 2, 0x01, 0x2C, 3, 1, kLumaFactors[sampling], 0, 2, 0x11, 1, 3, 0x11, 1}));
         EXPECT_EQ(segs[5].payload, (Bytes{3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0}));
         const Bytes& dht = segs[2].payload;
         EXPECT_EQ(dht[0], 0x00);
@@ -145,9 +146,9 @@ TEST_F(FileFormat, ColourConversionOfEachFormat)
     const Row kRows[] = {
         {16, 1, {0xFF, 0x7F}, 248, 128, 128},  // 5-5-5 white is 248, not 255
         {16, 0, {0xFF, 0x7F}, 248, 128, 128},
-        {16, 1, {0x00, 0x7C}, 75, 86, 252},    // bits 10-14: red when blue-first
-        {16, 0, {0x00, 0x7C}, 28, 252, 108},   // ... blue when red-first
-        {16, 1, {0xE0, 0x03}, 145, 46, 24},    // bits 5-9: green in both orders
+        {16, 1, {0x00, 0x7C}, 75, 86, 252},         // bits 10-14: red when blue-first
+        {16, 0, {0x00, 0x7C}, 28, 252, 108},        // ... blue when red-first
+        {16, 1, {0xE0, 0x03}, 145, 46, 24},         // bits 5-9: green in both orders
         {24, 1, {0x00, 0x00, 0xFF}, 77, 85, 255},   // B, G, R
         {24, 0, {0x00, 0x00, 0xFF}, 29, 255, 107},  // R, G, B
         {24, 0, {0x00, 0x00, 0x00}, 0, 128, 128},
@@ -194,14 +195,14 @@ std::vector<std::vector<JCOEF>> ReadCoefficients(const Bytes& jpeg, int ci, int*
     jpeg_component_info* comp = &cinfo.comp_info[ci];
     std::vector<std::vector<JCOEF>> blocks;
     // Whole MCUs, with the blocks that lie past the image's edge.
-    const JDIMENSION across = (comp->width_in_blocks + comp->h_samp_factor - 1) / comp->h_samp_factor *
-                              comp->h_samp_factor;
-    const JDIMENSION down = (comp->height_in_blocks + comp->v_samp_factor - 1) / comp->v_samp_factor *
-                            comp->v_samp_factor;
+    const JDIMENSION across =
+        (comp->width_in_blocks + comp->h_samp_factor - 1) / comp->h_samp_factor * comp->h_samp_factor;
+    const JDIMENSION down =
+        (comp->height_in_blocks + comp->v_samp_factor - 1) / comp->v_samp_factor * comp->v_samp_factor;
     *blocksAcross = static_cast<int>(across);
     for (JDIMENSION by = 0; by < down; ++by) {
-        JBLOCKARRAY rows = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], by,
-                                                             1, FALSE);
+        JBLOCKARRAY rows =
+            (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci], by, 1, FALSE);
         for (JDIMENSION bx = 0; bx < across; ++bx) {
             blocks.emplace_back(rows[0][bx], rows[0][bx] + 64);
         }
@@ -231,8 +232,8 @@ TEST_F(FileFormat, RightColumnAndBottomRowAreRepeated)
                 for (int v = 0; v < 8; ++v) {
                     for (int u = 0; u < 8; ++u) {
                         if ((bx >= edge && u > 0) || (by >= edge && v > 0)) {
-                            EXPECT_EQ(b[v * 8 + u], 0) << "block " << bx << "," << by << " coefficient " << u << ","
-                                                       << v;
+                            EXPECT_EQ(b[v * 8 + u], 0)
+                                << "block " << bx << "," << by << " coefficient " << u << "," << v;
                         }
                     }
                 }

@@ -27,10 +27,10 @@ TEST(JpegStreams, BitsArePackedMostSignificantFirstWithStuffing)
     MemoryStream m(16);
     JpegStream* s = &m.s;
     ASSERT_TRUE(s->ops->writeBits(s, 4, 0xF));
-    ASSERT_TRUE(s->ops->writeBits(s, 8, 0xFF));   // completes 0xFF: a 0x00 follows
-    ASSERT_TRUE(s->ops->writeBits(s, 5, 0x15));   // 1111 10101
+    ASSERT_TRUE(s->ops->writeBits(s, 8, 0xFF));  // completes 0xFF: a 0x00 follows
+    ASSERT_TRUE(s->ops->writeBits(s, 5, 0x15));  // 1111 10101
     ASSERT_TRUE(s->ops->writeBit(s, 1));
-    ASSERT_TRUE(s->ops->flushBits(s));           // 11 padded with one-bits: 0xFF, stuffed
+    ASSERT_TRUE(s->ops->flushBits(s));  // 11 padded with one-bits: 0xFF, stuffed
     EXPECT_EQ(m.Written(), (Bytes{0xFF, 0x00, 0xFA, 0xFF, 0x00}));
     EXPECT_EQ(m.status, JPEG_STATUS_BASE);
 
@@ -70,7 +70,7 @@ TEST(JpegStreams, ByteOrderOfWordsAndReads)
     EXPECT_EQ(s->ops->tell(s), 4);
     EXPECT_TRUE(s->ops->seek(s, 0, 2));
     EXPECT_EQ(s->ops->tell(s), 12);
-    EXPECT_FALSE(s->ops->seek(s, 1, 2));   // outside the buffer
+    EXPECT_FALSE(s->ops->seek(s, 1, 2));  // outside the buffer
     EXPECT_FALSE(s->ops->seek(s, -13, 1));
     EXPECT_EQ(s->ops->tell(s), 12);
 }
@@ -108,7 +108,12 @@ TEST(JpegStreams, FullBufferFailures)
         {"stuffed bits", [](JpegStream* s) { return s->ops->writeBits(s, 9, 0x1FF); }, JPEG_STATUS_BASE},
         {"flush", [](JpegStream* s) { return s->ops->writeBit(s, 1) && s->ops->flushBits(s); },
          JPEG_STATUS_BASE + JPEG_ERR_STREAM},
-        {"read", [](JpegStream* s) { uint8_t b; return s->ops->readByte(s, &b); }, JPEG_STATUS_BASE + JPEG_ERR_STREAM},
+        {"read",
+         [](JpegStream* s) {
+             uint8_t b;
+             return s->ops->readByte(s, &b);
+         },
+         JPEG_STATUS_BASE + JPEG_ERR_STREAM},
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.what);
@@ -140,12 +145,24 @@ TEST(JpegStreams, CountingAgreesWithMemory)
             const uint32_t kind = next() % 6, v = next();
             for (JpegStream* s : {&m.s, &c}) {
                 switch (kind) {
-                case 0: s->ops->writeBit(s, v & 1); break;
-                case 1: s->ops->writeBits(s, static_cast<int>(v % 17), v & 0xFFFF); break;
-                case 2: s->ops->writeBits(s, 16, 0xFFFF); break;
-                case 3: s->ops->writeByte(s, static_cast<uint8_t>(v)); break;
-                case 4: s->ops->write16(s, static_cast<uint16_t>(v)); break;
-                default: s->ops->flushBits(s); break;
+                case 0:
+                    s->ops->writeBit(s, v & 1);
+                    break;
+                case 1:
+                    s->ops->writeBits(s, static_cast<int>(v % 17), v & 0xFFFF);
+                    break;
+                case 2:
+                    s->ops->writeBits(s, 16, 0xFFFF);
+                    break;
+                case 3:
+                    s->ops->writeByte(s, static_cast<uint8_t>(v));
+                    break;
+                case 4:
+                    s->ops->write16(s, static_cast<uint16_t>(v));
+                    break;
+                default:
+                    s->ops->flushBits(s);
+                    break;
                 }
             }
         }

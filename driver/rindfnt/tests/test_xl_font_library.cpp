@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/model/xl_font_list.h"
 #include "testkit/testkit.h"
 #include "vpdc/vpdc.h"
-#include "common/model/xl_font_list.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ protected:
     bool LoadCopy(const std::string& model)
     {
         tempDir_ = testkit::MakeTempDir("xlfont");
-        testkit::WriteFileBytes(tempDir_ + "/ZUNTAR_F.DLL", testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_F.DLL"));
+        testkit::WriteFileBytes(tempDir_ + "/ZUNTAR_F.DLL",
+                                testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_F.DLL"));
         if (!model.empty()) {
             auto r = vpdc::CompileText(model, "test.vpds", testkit::SourceDir() + "/models");
             EXPECT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0].Text());

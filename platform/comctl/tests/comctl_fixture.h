@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "platctl/comctl_control.h"
 #include "testkit/pictures.h"
 #include "user/tests/ui_fixture.h"
-#include "platctl/comctl_control.h"
 
 namespace comctltest {
 

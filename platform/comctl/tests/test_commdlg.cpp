@@ -56,15 +56,14 @@ TEST_F(CommDlgTest, AnsweredWithAPathCancelOrATooLongPath)
         std::u16string file;  // the buffer afterwards (relative to the folder when it starts with '\')
     };
     const std::vector<Case> cases = {
-        {"a full path", false, OFN_FILEMUSTEXIST, 260,
-         [this]() { ui().AnswerFileDialog(winDir_ + u"\\form.vfo"); }, TRUE, 0, u"\\form.vfo"},
+        {"a full path", false, OFN_FILEMUSTEXIST, 260, [this]() { ui().AnswerFileDialog(winDir_ + u"\\form.vfo"); },
+         TRUE, 0, u"\\form.vfo"},
         {"a name in the folder shown, the extension added", true, OFN_OVERWRITEPROMPT, 260,
          [this]() { ui().AnswerFileDialog(u"newform"); }, TRUE, 0, u"\\newform.VFO"},
         {"Cancel", false, 0, 260, [this]() { ui().CancelFileDialog(); }, FALSE, 0, u"start"},
         {"nobody answers", false, 0, 260, []() {}, FALSE, 0, u"start"},
-        {"a path too long for the buffer", false, 0, 8,
-         [this]() { ui().AnswerFileDialog(winDir_ + u"\\form.vfo"); }, FALSE, FNERR_BUFFERTOOSMALL,
-         u""},
+        {"a path too long for the buffer", false, 0, 8, [this]() { ui().AnswerFileDialog(winDir_ + u"\\form.vfo"); },
+         FALSE, FNERR_BUFFERTOOSMALL, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,9 +242,9 @@ TEST(ShellColors, ConversionsAndTheirLibrary)
         WORD h, l, s;
     };
     const Row rows[] = {
-        {RGB(255, 0, 0), 0, 120, 240},   {RGB(0, 255, 0), 80, 120, 240},     {RGB(0, 0, 255), 160, 120, 240},
-        {RGB(255, 255, 255), 160, 240, 0}, {RGB(0, 0, 0), 160, 0, 0},        {RGB(128, 128, 128), 160, 120, 0},
-        {RGB(255, 255, 0), 40, 120, 240}, {RGB(255, 128, 128), 0, 180, 240},
+        {RGB(255, 0, 0), 0, 120, 240},     {RGB(0, 255, 0), 80, 120, 240},    {RGB(0, 0, 255), 160, 120, 240},
+        {RGB(255, 255, 255), 160, 240, 0}, {RGB(0, 0, 0), 160, 0, 0},         {RGB(128, 128, 128), 160, 120, 0},
+        {RGB(255, 255, 0), 40, 120, 240},  {RGB(255, 128, 128), 0, 180, 240},
     };
     for (const Row& r : rows) {
         WORD h = 0, l = 0, s = 0;

@@ -12,7 +12,7 @@ struct Caller {
     std::vector<std::string> heard;
     std::vector<LRESULT> results;  // SETRESULT_INFO.Result of each SET_RESULT
     std::vector<HPROPSHEETPAGE> pages;
-    std::vector<LONG_PTR> added;   // what CPSFUNC_ADD_HPROPSHEETPAGE answered
+    std::vector<LONG_PTR> added;  // what CPSFUNC_ADD_HPROPSHEETPAGE answered
     LONG initAnswer = 1;
     bool addPages = true;
     ULONG_PTR resultToReport = 0;  // put into Result at SET_RESULT (plus the result)
@@ -67,8 +67,8 @@ DialogTemplate& PageTemplate(int i)
                       WS_VISIBLE | (i == 0 ? BS_AUTORADIOBUTTON : BS_AUTOCHECKBOX | WS_TABSTOP), 15, 34, 80, 10);
         t[i]->Control(0x82, u"Copies:", 63, WS_VISIBLE | SS_LEFT, 7, 66, 40, 8);
         t[i]->Control(0x81, u"1", 64, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, 64, 40, 12);
-        t[i]->Control(UPDOWN_CLASSW, u"", 65, WS_VISIBLE | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT, 0, 0,
-                      10, 12);
+        t[i]->Control(UPDOWN_CLASSW, u"", 65, WS_VISIBLE | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT, 0, 0, 10,
+                      12);
     }
     return *t[i];
 }
@@ -186,7 +186,8 @@ TEST_F(CompstuiTest, ResultsOfEachEnding)
              SendMessageW(s, PSM_RESTARTWINDOWS, 0, 0);
              ui().PressSheetButton(s, PSBTN_OK);
          },
-         CPSUI_RESTARTWINDOWS, {"Basic"}},
+         CPSUI_RESTARTWINDOWS,
+         {"Basic"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,9 +236,8 @@ LONG CALLBACK NestedUi(PROPSHEETUI_INFO* info, LPARAM)
         p.pResource = PageTemplate(1).Get();
         p.pfnDlgProc = ApplyPage;
         p.lParam = reinterpret_cast<LPARAM>(c);
-        EXPECT_NE(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW,
-                                        reinterpret_cast<LPARAM>(&p), 0),
-                  0);
+        EXPECT_NE(
+            info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&p), 0), 0);
         EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_SET_RESULT,
                                         reinterpret_cast<LPARAM>(info->hComPropSheet), 42),
                   1);

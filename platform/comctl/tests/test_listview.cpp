@@ -37,8 +37,7 @@ protected:
             col.mask = LVCF_TEXT | LVCF_WIDTH;
             col.pszText = const_cast<LPWSTR>(heads[c]);
             col.cx = 80;
-            EXPECT_EQ(SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)),
-                      c);
+            EXPECT_EQ(SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col)), c);
         }
         for (int i = 0; i < rows; ++i) {
             AddRow(list, i);
@@ -84,15 +83,9 @@ protected:
     int refuseItem_ = -1;
 };
 
-ExpectedMsg Changing(int item)
-{
-    return NotifyItem(kList, LVN_ITEMCHANGING, item);
-}
+ExpectedMsg Changing(int item) { return NotifyItem(kList, LVN_ITEMCHANGING, item); }
 
-ExpectedMsg Changed(int item)
-{
-    return NotifyItem(kList, LVN_ITEMCHANGED, item);
-}
+ExpectedMsg Changed(int item) { return NotifyItem(kList, LVN_ITEMCHANGED, item); }
 
 struct Case {
     const char* name;
@@ -110,6 +103,7 @@ TEST_F(ListViewTest, NotificationSequences)
         POINT p = RowPoint(list, i);
         EXPECT_TRUE(u.ClickAt(list, p.x, p.y));
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"selecting from code in a single-selection list", LVS_SINGLESEL, -1,
          [&](HWND, HWND list, UiScript&) { EXPECT_TRUE(SetState(list, 1, SF, SF)); },
@@ -225,6 +219,7 @@ TEST_F(ListViewTest, NotificationSequences)
           NotifyItem(kList, LVN_DELETEITEM, 0)},
          nullptr},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         refuseItem_ = -1;

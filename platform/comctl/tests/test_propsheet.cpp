@@ -83,10 +83,10 @@ protected:
         for (int i = 0; i < 3; ++i) {
             roles_[i].name = names[i];
             roles_[i].events = &events_;
-            templates_[i] = std::make_unique<DialogTemplate>(WS_CHILD | DS_CONTROL, 200, 120 + 10 * i,
-                                                             testkit::W(names[i]));
-            templates_[i]->Control(0x82, testkit::W(std::string("Settings of ") + names[i]), 50,
-                                   WS_VISIBLE | SS_LEFT, 7, 7, 180, 8);
+            templates_[i] =
+                std::make_unique<DialogTemplate>(WS_CHILD | DS_CONTROL, 200, 120 + 10 * i, testkit::W(names[i]));
+            templates_[i]->Control(0x82, testkit::W(std::string("Settings of ") + names[i]), 50, WS_VISIBLE | SS_LEFT,
+                                   7, 7, 180, 8);
             templates_[i]->Control(0x81, u"", kEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 7, 20, 80, 12);
             templates_[i]->Control(0x80, u"&Collate", 101, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 40, 80, 10);
         }
@@ -145,6 +145,7 @@ TEST_F(PropSheetTest, WhatThePagesHearForEachAction)
         Events expected;  // after the sheet came up
         INT_PTR result;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"picking another tab, then OK", nullptr,
          [](HWND sheet, UiScript& u) {
@@ -219,6 +220,7 @@ TEST_F(PropSheetTest, WhatThePagesHearForEachAction)
         {"nobody answers: the platform presses Esc", nullptr, [](HWND, UiScript&) {},
          {"Basic PSN_QUERYCANCEL", "Basic PSN_RESET 0"}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (PageRole& s : roles_) {

@@ -50,6 +50,7 @@ TEST_F(TabTest, NotificationSequences)
         std::vector<ExpectedMsg> expected;
         int selection;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a click on another tab", false,
          [](HWND, HWND tab, UiScript& u) {
@@ -78,6 +79,7 @@ TEST_F(TabTest, NotificationSequences)
         {"TCM_SETCURSEL from code notifies nothing", false,
          [](HWND, HWND tab, UiScript&) { EXPECT_EQ(SendMessageW(tab, TCM_SETCURSEL, 2, 0), 0); }, {}, 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         refuse_ = c.refuse;
@@ -170,6 +172,7 @@ TEST_F(TrackBarTest, ScrollMessagesOfTheUsersMoves)
         std::function<std::vector<ExpectedMsg>(HWND tb)> expected;
         int pos;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"the Right key",
          [](HWND tb, UiScript& u) {
@@ -216,6 +219,7 @@ TEST_F(TrackBarTest, ScrollMessagesOfTheUsersMoves)
         {"TBM_SETPOS from code", [](HWND tb, UiScript&) { SendMessageW(tb, TBM_SETPOS, TRUE, 33); },
          [](HWND) { return std::vector<ExpectedMsg>{}; }, 33},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND dlg = BarsDialog();

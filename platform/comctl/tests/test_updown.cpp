@@ -56,7 +56,7 @@ ExpectedMsg Scroll(WORD code, int pos)
 
 TEST_F(UpDownTest, NotificationsOfTheUsersSteps)
 {
-    using Action = void (*)(HWND dlg, HWND spin, UiScript& u);
+    using Action = void (*)(HWND dlg, HWND spin, UiScript & u);
     const Action clickUp = [](HWND, HWND spin, UiScript& u) {
         POINT p = UpArrow(spin);
         EXPECT_TRUE(u.ClickAt(spin, p.x, p.y));
@@ -91,6 +91,7 @@ TEST_F(UpDownTest, NotificationsOfTheUsersSteps)
         int pos;                            // the position afterwards
         std::u16string buddy;               // the buddy's text afterwards
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"click on the up arrow", UDS_SETBUDDYINT, false, clickUp,
          {Command(kEdit, EN_SETFOCUS), NotifyItem(kSpin, UDN_DELTAPOS, 5), Command(kEdit, EN_UPDATE),
@@ -130,6 +131,7 @@ TEST_F(UpDownTest, NotificationsOfTheUsersSteps)
           Scroll(SB_ENDSCROLL, 6)},
          6, u""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         refuse_ = c.refuse;
@@ -216,8 +218,7 @@ TEST_F(UpDownTest, AutoBuddyAlignedRight)
 {
     DialogTemplate t(WS_POPUP | WS_VISIBLE, 120, 40);
     t.Control(0x81, u"7", kEdit, WS_VISIBLE | WS_BORDER, 10, 10, 40, 12);
-    t.Control(UPDOWN_CLASSW, u"", kSpin, WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 10,
-              12);
+    t.Control(UPDOWN_CLASSW, u"", kSpin, WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 10, 12);
     HWND dlg = Dialog(t, Nothing);
     HWND spin = GetDlgItem(dlg, kSpin);
     HWND edit = GetDlgItem(dlg, kEdit);
@@ -241,8 +242,8 @@ TEST_F(UpDownTest, InitCommonControls)
     EXPECT_FALSE(InitCommonControlsEx(&icc));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(InitCommonControlsEx(nullptr));
-    for (const char16_t* cls : {UPDOWN_CLASSW, TOOLTIPS_CLASSW, WC_LISTVIEWW, WC_HEADERW, WC_TABCONTROLW,
-                                TRACKBAR_CLASSW, PROGRESS_CLASSW}) {
+    for (const char16_t* cls :
+         {UPDOWN_CLASSW, TOOLTIPS_CLASSW, WC_LISTVIEWW, WC_HEADERW, WC_TABCONTROLW, TRACKBAR_CLASSW, PROGRESS_CLASSW}) {
         WNDCLASSW wc{};
         EXPECT_TRUE(GetClassInfoW(nullptr, cls, &wc)) << testkit::U8(cls);
     }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platctl/gdi_control.h"
 #include "testkit/recdrv.h"
 #include "testkit/testkit.h"
-#include "platctl/gdi_control.h"
 #include "winplat/winddi.h"
 
 namespace ddi_test {
@@ -64,10 +64,9 @@ protected:
     // The drawing calls of the log (the lines of Drv* calls that draw).
     std::vector<std::string> DrawingCalls() const
     {
-        static const char* const kDrawing[] = {"DrvStrokePath ", "DrvFillPath ",  "DrvStrokeAndFillPath ",
-                                               "DrvLineTo ",     "DrvPaint ",     "DrvBitBlt ",
-                                               "DrvCopyBits ",   "DrvStretchBlt ", "DrvStretchBltROP ",
-                                               "DrvGradientFill ", "DrvTextOut "};
+        static const char* const kDrawing[] = {
+            "DrvStrokePath ", "DrvFillPath ",   "DrvStrokeAndFillPath ", "DrvLineTo ",       "DrvPaint ",  "DrvBitBlt ",
+            "DrvCopyBits ",   "DrvStretchBlt ", "DrvStretchBltROP ",     "DrvGradientFill ", "DrvTextOut "};
         std::vector<std::string> out;
         for (const std::string& l : driver.Log()) {
             for (const char* d : kDrawing) {

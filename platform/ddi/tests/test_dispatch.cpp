@@ -10,10 +10,10 @@ using Lines = std::vector<std::string>;
 
 struct DispatchCase {
     const char* name;
-    FLONG unhook;            // hooks the driver leaves out
+    FLONG unhook;  // hooks the driver leaves out
     void (*draw)(HDC dc);
-    Lines calls;             // the drawing calls the driver sees
-    ULONG rop4;              // the ROP4 or MIX of the first call, 0: not checked
+    Lines calls;  // the drawing calls the driver sees
+    ULONG rop4;   // the ROP4 or MIX of the first call, 0: not checked
 };
 
 HBITMAP g_bitmap;  // an 8 x 8 bitmap selected into g_mem during a case

@@ -124,8 +124,8 @@ TEST_F(EngineRenderTest, UnhookedCallsAreRasterisedIntoTheSurface)
             uniqAtStart = c.pso->iUniq;
         } else if (c.index == INDEX_DrvSendPage) {
             uniqAtEnd = c.pso->iUniq;
-            for (POINT p : {POINT{15, 15}, POINT{10, 10}, POINT{28, 28}, POINT{29, 29}, POINT{55, 15},
-                            POINT{70, 100}, POINT{5, 60}}) {
+            for (POINT p : {POINT{15, 15}, POINT{10, 10}, POINT{28, 28}, POINT{29, 29}, POINT{55, 15}, POINT{70, 100},
+                            POINT{5, 60}}) {
                 pixels.push_back(Bytes24(c.pso, p.x, p.y));
             }
         }
@@ -134,13 +134,13 @@ TEST_F(EngineRenderTest, UnhookedCallsAreRasterisedIntoTheSurface)
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     SelectObject(dc, red);
     SelectObject(dc, GetStockObject(NULL_PEN));
-    EXPECT_TRUE(Rectangle(dc, 10, 10, 30, 30));             // EngFillPath
-    EXPECT_TRUE(PatBlt(dc, 50, 10, 10, 10, WHITENESS));      // EngBitBlt
+    EXPECT_TRUE(Rectangle(dc, 10, 10, 30, 30));          // EngFillPath
+    EXPECT_TRUE(PatBlt(dc, 50, 10, 10, 10, WHITENESS));  // EngBitBlt
     SelectObject(dc, GetStockObject(BLACK_PEN));
     HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
     SelectObject(dc, blue);
     MoveToEx(dc, 60, 100, nullptr);
-    EXPECT_TRUE(LineTo(dc, 90, 100));                         // EngStrokePath
+    EXPECT_TRUE(LineTo(dc, 90, 100));  // EngStrokePath
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     const uint8_t green[4] = {0x00, 0xFF, 0x00, 0};
@@ -202,8 +202,7 @@ TEST_F(EngineRenderTest, SurfaceTheDriverManagesIsDrawnThroughItsCopyBits)
         if (c.index == INDEX_DrvCopyBits && c.pso->iType == STYPE_DEVICE) {
             where = *c.prclDst;
             const int dx = 20 - where.left, dy = 20 - where.top;
-            written = {Bytes24(c.psoSrc, dx - 1, dy - 1), Bytes24(c.psoSrc, dx, dy),
-                       Bytes24(c.psoSrc, dx + 9, dy + 9)};
+            written = {Bytes24(c.psoSrc, dx - 1, dy - 1), Bytes24(c.psoSrc, dx, dy), Bytes24(c.psoSrc, dx + 9, dy + 9)};
         }
     });
     OnPage([](HDC dc) {

@@ -61,10 +61,7 @@ bool operator==(const RECTL& a, const RECTL& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-constexpr FIX F(int v)
-{
-    return v * 16;
-}
+constexpr FIX F(int v) { return v * 16; }
 
 class ObjectsTest : public PrinterTest {};
 
@@ -199,11 +196,10 @@ TEST_F(ObjectsTest, ComplexClipIsEnumeratedAsRectangles)
     EXPECT_TRUE(seen[0].up[0] == bottom && seen[0].up[1] == top);
     EXPECT_EQ(seen[0].oneByOne.size(), 2u);
     EXPECT_EQ(seen[0].overLimit, 0xFFFFFFFFu);
-    const std::vector<Record> outline = {
-        {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE,
-         {{F(10), F(10)}, {F(50), F(10)}, {F(50), F(30)}, {F(10), F(30)}}},
-        {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE,
-         {{F(10), F(30)}, {F(30), F(30)}, {F(30), F(60)}, {F(10), F(60)}}}};
+    const std::vector<Record> outline = {{PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE,
+                                          {{F(10), F(10)}, {F(50), F(10)}, {F(50), F(30)}, {F(10), F(30)}}},
+                                         {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE,
+                                          {{F(10), F(30)}, {F(30), F(30)}, {F(30), F(60)}, {F(10), F(60)}}}};
     EXPECT_EQ(seen[0].outline, outline);
     // The same clip keeps its identity; another clip gets another.
     EXPECT_NE(seen[0].uniq, 0u);
@@ -292,8 +288,8 @@ TEST_F(ObjectsTest, PatternBrushIsRealisedOnceAndReused)
             u.after = BRUSHOBJ_pvGetRbrush(c.pbo);
             uses.push_back(u);
         } else if (c.index == INDEX_DrvRealizeBrush) {
-            Realised r{c.flOptions, c.psoSrc->sizlBitmap, c.psoSrc->iBitmapFormat, c.pxlo->flXlate,
-                       c.pxlo->cEntries, {XLATEOBJ_iXlate(c.pxlo, 0), XLATEOBJ_iXlate(c.pxlo, 1)}};
+            Realised r{c.flOptions,     c.psoSrc->sizlBitmap, c.psoSrc->iBitmapFormat,
+                       c.pxlo->flXlate, c.pxlo->cEntries,     {XLATEOBJ_iXlate(c.pxlo, 0), XLATEOBJ_iXlate(c.pxlo, 1)}};
             realised.push_back(r);
         }
     });
@@ -455,8 +451,8 @@ TEST_F(ObjectsTest, PensBecomeLineAttributesAndTransforms)
     std::vector<std::vector<LONG>> lines;
     driver.SetHook([&](RECDRV_CALL& c) {
         if (c.index == INDEX_DrvStrokePath) {
-            Seen s{c.pla->fl, c.pla->elWidth.e, c.pla->elWidth.l, c.pla->iJoin, c.pla->iEndCap, {}, 0, {}, {}, {},
-                   c.pbo->iSolidColor};
+            Seen s{c.pla->fl, c.pla->elWidth.e,  c.pla->elWidth.l, c.pla->iJoin, c.pla->iEndCap, {}, 0, {}, {},
+                   {},        c.pbo->iSolidColor};
             for (ULONG i = 0; i < c.pla->cstyle; ++i) {
                 s.style.push_back(c.pla->pstyle[i].l);
             }

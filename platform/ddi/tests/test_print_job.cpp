@@ -10,10 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string S(int v)
-{
-    return std::to_string(v);
-}
+std::string S(int v) { return std::to_string(v); }
 
 class PrintJobTest : public PrinterTest {};
 
@@ -26,9 +23,9 @@ TEST_F(PrintJobTest, SmallDocumentReachesTheDriverAsItsCalls)
     ASSERT_GT(job, 0);
     ASSERT_GT(StartPage(dc), 0);
     SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    EXPECT_TRUE(Rectangle(dc, 10, 10, 60, 40));           // pen and brush
+    EXPECT_TRUE(Rectangle(dc, 10, 10, 60, 40));  // pen and brush
     MoveToEx(dc, 5, 100, nullptr);
-    EXPECT_TRUE(LineTo(dc, 150, 100));                     // one cosmetic segment
+    EXPECT_TRUE(LineTo(dc, 150, 100));  // one cosmetic segment
     RECT r{100, 10, 150, 30};
     EXPECT_TRUE(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))));
     HDC mem = CreateCompatibleDC(dc);
@@ -44,15 +41,13 @@ TEST_F(PrintJobTest, SmallDocumentReachesTheDriverAsItsCalls)
     ASSERT_TRUE(DeleteDC(dc));
 
     const Lines expected = {
-        "Event QUERYFILTER", "Event CREATEDCPRE", "DrvEnablePDEV 1 320 312", "DrvCompletePDEV 1",
-        "Event CREATEDCPOST",
-        "Event STARTDOCPRE", "DrvEnableSurface 1", "DrvStartDoc 1 Small " + S(job), "Event STARTDOCPOST",
-        "Event STARTPAGE", "DrvStartPage 1",
-        "DrvStrokeAndFillPath 1", "DrvLineTo 1", "DrvBitBlt 1", "DrvCopyBits 1",
-        "DrvGetGlyphMode 1", "DrvTextOut 1",
-        "Event ENDPAGE", "DrvSendPage 1",
-        "Event ENDDOCPRE", "DrvEndDoc 1 0", "Event ENDDOCPOST",
-        "Event DELETEDC", "DrvDestroyFont", "DrvDisableSurface 1", "DrvDisablePDEV 1"};
+        "Event QUERYFILTER",   "Event CREATEDCPRE", "DrvEnablePDEV 1 320 312", "DrvCompletePDEV 1",
+        "Event CREATEDCPOST",  "Event STARTDOCPRE", "DrvEnableSurface 1",      "DrvStartDoc 1 Small " + S(job),
+        "Event STARTDOCPOST",  "Event STARTPAGE",   "DrvStartPage 1",          "DrvStrokeAndFillPath 1",
+        "DrvLineTo 1",         "DrvBitBlt 1",       "DrvCopyBits 1",           "DrvGetGlyphMode 1",
+        "DrvTextOut 1",        "Event ENDPAGE",     "DrvSendPage 1",           "Event ENDDOCPRE",
+        "DrvEndDoc 1 0",       "Event ENDDOCPOST",  "Event DELETEDC",          "DrvDestroyFont",
+        "DrvDisableSurface 1", "DrvDisablePDEV 1"};
     EXPECT_EQ(driver.Log(), expected);
     ExpectNoLeftovers();
 }
@@ -87,17 +82,23 @@ TEST_F(PrintJobTest, TwoPagesWithResetDcBetweenThem)
     ASSERT_GT(EndDoc(dc), 0);
     ASSERT_TRUE(DeleteDC(dc));
 
-    const Lines expected = {
-        "Event QUERYFILTER", "Event CREATEDCPRE", "DrvEnablePDEV 1 320 312", "DrvCompletePDEV 1",
-        "Event CREATEDCPOST",
-        "Event STARTDOCPRE", "DrvEnableSurface 1", "DrvStartDoc 1 Report " + S(job), "Event STARTDOCPOST",
-        "Event STARTPAGE", "DrvStartPage 1", "DrvFillPath 1", "Event ENDPAGE", "DrvSendPage 1",
-        "Event RESETDCPRE", "DrvEnablePDEV 2 320 312", "DrvCompletePDEV 2", "DrvResetPDEV 1 2",
-        "DrvDisableSurface 1", "DrvDisablePDEV 1", "DrvEnableSurface 2", "DrvStartDoc 2 Report " + S(job),
-        "Event RESETDCPOST",
-        "Event STARTPAGE", "DrvStartPage 2", "DrvBitBlt 2", "Event ENDPAGE", "DrvSendPage 2",
-        "Event ENDDOCPRE", "DrvEndDoc 2 0", "Event ENDDOCPOST",
-        "Event DELETEDC", "DrvDisableSurface 2", "DrvDisablePDEV 2"};
+    const Lines expected = {"Event QUERYFILTER",       "Event CREATEDCPRE",
+                            "DrvEnablePDEV 1 320 312", "DrvCompletePDEV 1",
+                            "Event CREATEDCPOST",      "Event STARTDOCPRE",
+                            "DrvEnableSurface 1",      "DrvStartDoc 1 Report " + S(job),
+                            "Event STARTDOCPOST",      "Event STARTPAGE",
+                            "DrvStartPage 1",          "DrvFillPath 1",
+                            "Event ENDPAGE",           "DrvSendPage 1",
+                            "Event RESETDCPRE",        "DrvEnablePDEV 2 320 312",
+                            "DrvCompletePDEV 2",       "DrvResetPDEV 1 2",
+                            "DrvDisableSurface 1",     "DrvDisablePDEV 1",
+                            "DrvEnableSurface 2",      "DrvStartDoc 2 Report " + S(job),
+                            "Event RESETDCPOST",       "Event STARTPAGE",
+                            "DrvStartPage 2",          "DrvBitBlt 2",
+                            "Event ENDPAGE",           "DrvSendPage 2",
+                            "Event ENDDOCPRE",         "DrvEndDoc 2 0",
+                            "Event ENDDOCPOST",        "Event DELETEDC",
+                            "DrvDisableSurface 2",     "DrvDisablePDEV 2"};
     EXPECT_EQ(driver.Log(), expected);
     EXPECT_EQ(orientations, (std::vector<int>{DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}));
     ExpectNoLeftovers();
@@ -110,7 +111,7 @@ TEST_F(PrintJobTest, ResetDcOutsideADocumentLeavesTheSurfaceForTheNextOne)
     dm.dmSize = sizeof dm;
     ASSERT_EQ(ResetDCW(dc, &dm), dc);
     EXPECT_EQ(driver.Log("Drv"), (Lines{"DrvEnablePDEV 1 320 312", "DrvCompletePDEV 1", "DrvEnablePDEV 2 320 312",
-                                         "DrvCompletePDEV 2", "DrvResetPDEV 1 2", "DrvDisablePDEV 1"}));
+                                        "DrvCompletePDEV 2", "DrvResetPDEV 1 2", "DrvDisablePDEV 1"}));
     DeleteDC(dc);
     ExpectNoLeftovers();
 }
@@ -233,9 +234,9 @@ TEST_F(PrintJobTest, DeviceCapabilitiesComeFromTheDriversGdiInfo)
     HDC dc = Open();
     struct Row {
         int index, value;
-    } rows[] = {{TECHNOLOGY, DT_RASPRINTER}, {HORZRES, 200},      {VERTRES, 150},        {LOGPIXELSX, 100},
-                {LOGPIXELSY, 100},           {BITSPIXEL, 24},     {PHYSICALWIDTH, 220},  {PHYSICALHEIGHT, 170},
-                {PHYSICALOFFSETX, 10},       {PHYSICALOFFSETY, 10}, {HORZSIZE, 50},     {DRIVERVERSION, 0x4000}};
+    } rows[] = {{TECHNOLOGY, DT_RASPRINTER}, {HORZRES, 200},        {VERTRES, 150},       {LOGPIXELSX, 100},
+                {LOGPIXELSY, 100},           {BITSPIXEL, 24},       {PHYSICALWIDTH, 220}, {PHYSICALHEIGHT, 170},
+                {PHYSICALOFFSETX, 10},       {PHYSICALOFFSETY, 10}, {HORZSIZE, 50},       {DRIVERVERSION, 0x4000}};
     for (const Row& r : rows) {
         EXPECT_EQ(GetDeviceCaps(dc, r.index), r.value) << r.index;
     }
@@ -323,8 +324,8 @@ struct FailureCase {
     const char* name;
     ULONG failIndex;
     int failEvent;
-    bool dcFails;       // CreateDCW fails
-    bool startFails;    // StartDocW fails
+    bool dcFails;             // CreateDCW fails
+    bool startFails;          // StartDocW fails
     const char* drawingCall;  // the call that fails when drawing, if any
 };
 
@@ -366,7 +367,7 @@ TEST_P(DriverFailureTest, FailsCleanly)
     ASSERT_GT(job, 0);
     ASSERT_GT(StartPage(dc), 0);
     SelectObject(dc, GetStockObject(NULL_PEN));
-    EXPECT_FALSE(Rectangle(dc, 0, 0, 10, 10));      // the failing fill
+    EXPECT_FALSE(Rectangle(dc, 0, 0, 10, 10));         // the failing fill
     EXPECT_TRUE(PatBlt(dc, 0, 0, 10, 10, WHITENESS));  // other calls still go through
     EXPECT_GT(EndPage(dc), 0);
     EXPECT_GT(EndDoc(dc), 0);

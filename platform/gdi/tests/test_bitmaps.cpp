@@ -2,9 +2,9 @@
 // of DIB sections, and PNG files written and read back.
 #include <cstring>
 
+#include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
-#include "platctl/gdi_control.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ TEST_F(BitmapTest, DibSectionLayoutOfEveryDepth)
         std::vector<BYTE> bottomRow;  // bytes of a red pixel at x = 0 on the bottom row
     } cases[] = {
         {1, {0x80}},
-        {4, {0x90}},                 // entry 9 of the VGA colours is red
-        {8, {249}},                  // the last ten of the default colours: red is the fourth
-        {16, {0x00, 0x7C}},          // 5-5-5: red 0x7C00
-        {24, {0x00, 0x00, 0xFF}},    // blue, green, red
+        {4, {0x90}},               // entry 9 of the VGA colours is red
+        {8, {249}},                // the last ten of the default colours: red is the fourth
+        {16, {0x00, 0x7C}},        // 5-5-5: red 0x7C00
+        {24, {0x00, 0x00, 0xFF}},  // blue, green, red
         {32, {0x00, 0x00, 0xFF, 0x00}},
     };
     for (const Case& k : cases) {
@@ -103,9 +103,9 @@ TEST_F(BitmapTest, DibRoundTripThroughABitmap)
                 in[y * stride + 4 * x + 3] = 0;  // the fourth byte is not colour
             }
         }
-        HBITMAP bm = bpp <= 8 ? CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, nullptr,
-                                                 nullptr, 0)
-                              : CreateCompatibleBitmap(screen, 5, 4);
+        HBITMAP bm =
+            bpp <= 8 ? CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, nullptr, nullptr, 0)
+                     : CreateCompatibleBitmap(screen, 5, 4);
         ASSERT_EQ(SetDIBits(screen, bm, 0, 4, in.data(), reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS), 4);
         std::vector<BYTE> out(in.size());
         Dib back = Header(5, 4, bpp);
@@ -147,9 +147,9 @@ TEST_F(BitmapTest, StretchDIBitsCountsSourceRowsFromTheBottom)
     BYTE bits[3][8] = {{255, 0, 0, 255, 0, 0, 0, 0}, {0, 255, 0, 0, 255, 0, 0, 0}, {0, 0, 255, 0, 0, 255, 0, 0}};
     Canvas c(2, 3);
     // Source rectangle y = 0, height 1 is the bottom row (blue); drawn at the top.
-    EXPECT_EQ(StretchDIBits(c.dc(), 0, 0, 2, 1, 0, 0, 2, 1, bits, reinterpret_cast<BITMAPINFO*>(&d),
-                            DIB_RGB_COLORS, SRCCOPY),
-              1);
+    EXPECT_EQ(
+        StretchDIBits(c.dc(), 0, 0, 2, 1, 0, 0, 2, 1, bits, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, SRCCOPY),
+        1);
     EXPECT_EQ(GetPixel(c.dc(), 0, 0), RGB(0, 0, 255));
     // The whole picture, upright.
     StretchDIBits(c.dc(), 0, 0, 2, 3, 0, 0, 2, 3, bits, reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS, SRCCOPY);
@@ -157,9 +157,9 @@ TEST_F(BitmapTest, StretchDIBitsCountsSourceRowsFromTheBottom)
     EXPECT_EQ(GetPixel(c.dc(), 1, 2), RGB(0, 0, 255));
     // SetDIBitsToDevice of the middle scan line only.
     Canvas e(2, 3);
-    EXPECT_EQ(SetDIBitsToDevice(e.dc(), 0, 0, 2, 3, 0, 0, 1, 1, bits[1], reinterpret_cast<BITMAPINFO*>(&d),
-                                DIB_RGB_COLORS),
-              1);
+    EXPECT_EQ(
+        SetDIBitsToDevice(e.dc(), 0, 0, 2, 3, 0, 0, 1, 1, bits[1], reinterpret_cast<BITMAPINFO*>(&d), DIB_RGB_COLORS),
+        1);
     EXPECT_EQ(GetPixel(e.dc(), 0, 1), RGB(0, 255, 0));
     EXPECT_EQ(GetPixel(e.dc(), 0, 0), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(e.dc(), 0, 2), RGB(255, 255, 255));

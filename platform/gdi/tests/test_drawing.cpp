@@ -19,15 +19,9 @@ struct Drawing {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const Drawing& d, std::ostream* os)
-{
-    *os << d.name;
-}
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.name; }
 
-HBRUSH Brush(COLORREF c)
-{
-    return CreateSolidBrush(c);
-}
+HBRUSH Brush(COLORREF c) { return CreateSolidBrush(c); }
 
 void Fill(HDC dc, int l, int t, int r, int b, COLORREF c)
 {
@@ -62,12 +56,7 @@ const Drawing kDrawings[] = {
          SelectObject(dc, old);
          DeleteObject(br);
      },
-     {"........",
-      ".#####..",
-      ".#rrr#..",
-      ".#rrr#..",
-      ".#####..",
-      "........"}},
+     {"........", ".#####..", ".#rrr#..", ".#rrr#..", ".#####..", "........"}},
     {"rectangle without a pen is a pixel smaller",
      [](HDC dc) {
          HBRUSH br = Brush(RGB(255, 0, 0));
@@ -77,12 +66,7 @@ const Drawing kDrawings[] = {
          SelectObject(dc, GetStockObject(WHITE_BRUSH));
          DeleteObject(br);
      },
-     {"........",
-      ".rrrr...",
-      ".rrrr...",
-      ".rrrr...",
-      "........",
-      "........"}},
+     {"........", ".rrrr...", ".rrrr...", ".rrrr...", "........", "........"}},
     {"inside-frame pen of width 2",
      [](HDC dc) {
          HPEN pen = CreatePen(PS_INSIDEFRAME, 2, RGB(0, 0, 0));
@@ -92,14 +76,7 @@ const Drawing kDrawings[] = {
          SelectObject(dc, GetStockObject(BLACK_PEN));
          DeleteObject(pen);
      },
-     {"........",
-      ".######.",
-      ".######.",
-      ".##..##.",
-      ".##..##.",
-      ".######.",
-      ".######.",
-      "........"}},
+     {"........", ".######.", ".######.", ".##..##.", ".##..##.", ".######.", ".######.", "........"}},
     {"lines leave out their last pixel",
      [](HDC dc) {
          MoveToEx(dc, 1, 1, nullptr);
@@ -109,25 +86,13 @@ const Drawing kDrawings[] = {
          MoveToEx(dc, 1, 3, nullptr);
          LineTo(dc, 5, 7);
      },
-     {"........",
-      ".#####.#",
-      ".......#",
-      ".#.....#",
-      "..#....#",
-      "...#...#",
-      "....#...",
-      "........"}},
+     {"........", ".#####.#", ".......#", ".#.....#", "..#....#", "...#...#", "....#...", "........"}},
     {"polyline keeps its corners",
      [](HDC dc) {
          POINT pts[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
          Polyline(dc, pts, 4);
      },
-     {"........",
-      ".#####..",
-      ".....#..",
-      ".....#..",
-      "..####..",
-      "........"}},
+     {"........", ".#####..", ".....#..", ".....#..", "..####..", "........"}},
     {"nested squares alternate",
      [](HDC dc) {
          POINT pts[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {2, 2}, {6, 2}, {6, 6}, {2, 6}};
@@ -136,14 +101,7 @@ const Drawing kDrawings[] = {
          SelectObject(dc, GetStockObject(BLACK_BRUSH));
          PolyPolygon(dc, pts, counts, 2);
      },
-     {"########.",
-      "########.",
-      "##....##.",
-      "##....##.",
-      "##....##.",
-      "##....##.",
-      "########.",
-      "########.",
+     {"########.", "########.", "##....##.", "##....##.", "##....##.", "##....##.", "########.", "########.",
       "........."}},
     {"nested squares winding",
      [](HDC dc) {
@@ -154,14 +112,7 @@ const Drawing kDrawings[] = {
          SetPolyFillMode(dc, WINDING);
          PolyPolygon(dc, pts, counts, 2);
      },
-     {"########.",
-      "########.",
-      "########.",
-      "########.",
-      "########.",
-      "########.",
-      "########.",
-      "########.",
+     {"########.", "########.", "########.", "########.", "########.", "########.", "########.", "########.",
       "........."}},
     {"triangle fill excludes right and bottom edges",
      [](HDC dc) {
@@ -170,13 +121,7 @@ const Drawing kDrawings[] = {
          SelectObject(dc, GetStockObject(BLACK_BRUSH));
          Polygon(dc, pts, 3);
      },
-     {"######.",
-      "#####..",
-      "####...",
-      "###....",
-      "##.....",
-      "#......",
-      "......."}},
+     {"######.", "#####..", "####...", "###....", "##.....", "#......", "......."}},
     {"fill, frame and invert",
      [](HDC dc) {
          Fill(dc, 1, 1, 4, 3, RGB(0, 0, 255));
@@ -185,26 +130,14 @@ const Drawing kDrawings[] = {
          RECT inv{0, 4, 8, 5};
          InvertRect(dc, &inv);
      },
-     {"........",
-      ".bbb.###",
-      ".bbb.#.#",
-      ".....#.#",
-      "#####...",
-      "........"}},
+     {"........", ".bbb.###", ".bbb.#.#", ".....#.#", "#####...", "........"}},
     {"clip rectangle with a hole",
      [](HDC dc) {
          IntersectClipRect(dc, 1, 1, 7, 7);
          ExcludeClipRect(dc, 3, 3, 5, 5);
          Fill(dc, 0, 0, 8, 8, RGB(0, 0, 0));
      },
-     {"........",
-      ".######.",
-      ".######.",
-      ".##..##.",
-      ".##..##.",
-      ".######.",
-      ".######.",
-      "........"}},
+     {"........", ".######.", ".######.", ".##..##.", ".##..##.", ".######.", ".######.", "........"}},
     {"clip region from CombineRgn",
      [](HDC dc) {
          HRGN a = CreateRectRgn(0, 0, 4, 4);
@@ -215,12 +148,7 @@ const Drawing kDrawings[] = {
          DeleteObject(a);
          DeleteObject(b);
      },
-     {"####..",
-      "####..",
-      "##..##",
-      "##..##",
-      "..####",
-      "..####"}},
+     {"####..", "####..", "##..##", "##..##", "..####", "..####"}},
     {"dotted pen with transparent gaps",
      [](HDC dc) {
          HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
@@ -253,16 +181,8 @@ const Drawing kDrawings[] = {
          SelectObject(dc, GetStockObject(WHITE_BRUSH));
          DeleteObject(hatch);
      },
-     {"##########",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "#rrrrrrr#r",
-      "##########",
-      "#rrrrrrr#r"}},
+     {"##########", "#rrrrrrr#r", "#rrrrrrr#r", "#rrrrrrr#r", "#rrrrrrr#r", "#rrrrrrr#r", "#rrrrrrr#r", "#rrrrrrr#r",
+      "##########", "#rrrrrrr#r"}},
     {"1-bit pattern brush takes text and background colours",
      [](HDC dc) {
          HBITMAP bm = MonoBitmap({"10", "01"});
@@ -309,12 +229,7 @@ const Drawing kDrawings[] = {
          DeleteObject(mask);
          DeleteObject(image);
      },
-     {"------",
-      "------",
-      "--rr--",
-      "--rr--",
-      "------",
-      "------"}},
+     {"------", "------", "--rr--", "--rr--", "------", "------"}},
     {"stretch doubles pixels and mirrors",
      [](HDC dc) {
          HBITMAP bm = CreateCompatibleBitmap(dc, 2, 1);
@@ -364,15 +279,16 @@ TEST_P(DrawingTest, MatchesPictureByHand)
     EXPECT_TRUE(SamePicture(canvas.Pixels(), expected)) << d.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DrawingTest, ::testing::ValuesIn(kDrawings), [](const ::testing::TestParamInfo<Drawing>& p) {
-    std::string n = p.param.name;
-    for (char& c : n) {
-        if (!isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, DrawingTest, ::testing::ValuesIn(kDrawings),
+                         [](const ::testing::TestParamInfo<Drawing>& p) {
+                             std::string n = p.param.name;
+                             for (char& c : n) {
+                                 if (!isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return n;
+                         });
 
 class ShapeTest : public testkit::PlatformTest {};
 

@@ -2,9 +2,9 @@
 // states, regions, palettes, device capabilities and the call recorder.
 #include <cstring>
 
+#include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
-#include "platctl/gdi_control.h"
 
 namespace {
 

@@ -10,8 +10,7 @@ namespace {
 
 class SamplePictureTest : public testkit::PlatformTest {};
 
-HFONT Font(const char16_t* face, int height, int escapement = 0, int weight = FW_NORMAL,
-           BYTE charset = DEFAULT_CHARSET)
+HFONT Font(const char16_t* face, int height, int escapement = 0, int weight = FW_NORMAL, BYTE charset = DEFAULT_CHARSET)
 {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -120,9 +119,10 @@ void DrawRotatedText(HDC dc)
         const char16_t* face;
         BYTE charset;
         const char16_t* text;
-    } lines[] = {{u"Times New Roman", ANSI_CHARSET, u"Times New Roman"},
-                 {u"Courier New", ANSI_CHARSET, u"Courier New"},
-                 {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", SHIFTJIS_CHARSET, u"\u65E5\u672C\u8A9E\u306E\u6587\u5B57"}};
+    } lines[] = {
+        {u"Times New Roman", ANSI_CHARSET, u"Times New Roman"},
+        {u"Courier New", ANSI_CHARSET, u"Courier New"},
+        {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", SHIFTJIS_CHARSET, u"\u65E5\u672C\u8A9E\u306E\u6587\u5B57"}};
     int y = 30;
     for (const auto& l : lines) {
         HFONT f = Font(l.face, -20, 0, FW_BOLD, l.charset);

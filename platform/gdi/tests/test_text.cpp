@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
-#include "platctl/gdi_control.h"
 
 namespace {
 
@@ -89,13 +89,7 @@ TEST_F(FixedTextTest, MetricsAndExtents)
 
 // "a b" in a 5-pixel box font: every glyph 3 pixels wide, 4 above and 1 below the baseline.
 const std::vector<std::string> kAB = {
-    "...........",
-    ".###...###.",
-    ".###...###.",
-    ".###...###.",
-    ".###...###.",
-    ".###...###.",
-    "...........",
+    "...........", ".###...###.", ".###...###.", ".###...###.", ".###...###.", ".###...###.", "...........",
 };
 
 TEST_F(FixedTextTest, AlignmentsPlaceTheSameBox)
@@ -166,9 +160,9 @@ TEST_F(FixedTextTest, RotatedTextBoxes)
         RECT ink;
     } cases[] = {
         {0, {20, 22, 35, 32}},
-        {900, {12, 15, 22, 30}},    // upwards, the glyph tops to the left
-        {1800, {5, 28, 20, 38}},    // upside down
-        {2700, {18, 30, 28, 45}},   // downwards
+        {900, {12, 15, 22, 30}},   // upwards, the glyph tops to the left
+        {1800, {5, 28, 20, 38}},   // upside down
+        {2700, {18, 30, 28, 45}},  // downwards
     };
     for (const Case& k : cases) {
         Canvas c(50, 50);
@@ -219,8 +213,8 @@ TEST_F(FixedTextTest, PrefixUnderlinesItsCharacter)
     RECT r{0, 0, 10, 8};
     DrawTextW(c.dc(), u"a&b", -1, &r, DT_LEFT | DT_TOP);
     // Glyph boxes at rows 0..4; the underline of "b" one row below the baseline (row 4 + 1).
-    EXPECT_TRUE(SamePicture(c.Pixels(), FromArt({"######....", "######....", "######....", "######....",
-                                                 "######....", "...###....", "..........", ".........."})));
+    EXPECT_TRUE(SamePicture(c.Pixels(), FromArt({"######....", "######....", "######....", "######....", "######....",
+                                                 "...###....", "..........", ".........."})));
 }
 
 class RealFontTest : public testkit::PlatformTest {

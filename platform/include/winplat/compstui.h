@@ -99,8 +99,7 @@ typedef struct _SETRESULT_INFO {
 // CPSUI_OK (also after a successful Apply and Cancel), CPSUI_CANCEL, CPSUI_RESTARTWINDOWS or
 // CPSUI_REBOOTSYSTEM; ERR_CPSUI_GETLASTERROR when the function's INIT failed or the sheet could
 // not be made, ERR_CPSUI_NO_PROPSHEETPAGE when it added no page.
-WINBASEAPI LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam,
-                                       LPDWORD pResult);
+WINBASEAPI LONG CommonPropertySheetUIW(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI, LPARAM lParam, LPDWORD pResult);
 
 static_assert(sizeof(PROPSHEETUI_INFO) == 48 && offsetof(PROPSHEETUI_INFO, hComPropSheet) == 8 &&
               offsetof(PROPSHEETUI_INFO, lParamInit) == 24 && offsetof(PROPSHEETUI_INFO, Result) == 40);

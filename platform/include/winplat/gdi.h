@@ -792,8 +792,7 @@ WINBASEAPI HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage,
                                     DWORD offset);
 WINBASEAPI HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
                                   const BITMAPINFO* pbmi, UINT iUsage);
-WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
-                         UINT usage);
+WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage);
 WINBASEAPI int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi,
                          UINT ColorUse);
 WINBASEAPI LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
@@ -922,8 +921,7 @@ WINBASEAPI UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRIC
 WINBASEAPI BOOL GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 WINBASEAPI BOOL GetCharWidthW(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
-WINBASEAPI int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam,
-                                   DWORD dwFlags);
+WINBASEAPI int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
 WINBASEAPI int EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
 
 // ---------------------------------------------------------------- printing
@@ -940,7 +938,7 @@ typedef BOOL(CALLBACK* ABORTPROC)(HDC, int);
 typedef struct _DOCINFOW {
     int cbSize;
     LPCWSTR lpszDocName;
-    LPCWSTR lpszOutput;    // a file for the job's bytes, or NULL
+    LPCWSTR lpszOutput;  // a file for the job's bytes, or NULL
     LPCWSTR lpszDatatype;
     DWORD fwType;
 } DOCINFOW, *LPDOCINFOW;

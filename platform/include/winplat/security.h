@@ -55,7 +55,8 @@ typedef enum _SID_NAME_USE {
     SidTypeUnknown,
     SidTypeComputer,
     SidTypeLabel,
-} SID_NAME_USE, *PSID_NAME_USE;
+} SID_NAME_USE,
+    *PSID_NAME_USE;
 
 typedef struct _SID_AND_ATTRIBUTES {
     PSID Sid;
@@ -94,7 +95,8 @@ typedef enum _TOKEN_INFORMATION_CLASS {
     TokenType,
     TokenImpersonationLevel,
     TokenStatistics,
-} TOKEN_INFORMATION_CLASS, *PTOKEN_INFORMATION_CLASS;
+} TOKEN_INFORMATION_CLASS,
+    *PTOKEN_INFORMATION_CLASS;
 
 // Pseudo-handles of the calling process and thread (not closed).
 WINBASEAPI HANDLE GetCurrentProcess();
@@ -131,8 +133,7 @@ WINBASEAPI BOOL ConvertStringSidToSidW(LPCWSTR StringSid, PSID* Sid);
 // with ERROR_INSUFFICIENT_BUFFER and the sizes needed (the domain count includes the
 // terminator).
 WINBASEAPI BOOL LookupAccountNameW(LPCWSTR lpSystemName, LPCWSTR lpAccountName, PSID Sid, LPDWORD cbSid,
-                                   LPWSTR ReferencedDomainName, LPDWORD cchReferencedDomainName,
-                                   PSID_NAME_USE peUse);
+                                   LPWSTR ReferencedDomainName, LPDWORD cchReferencedDomainName, PSID_NAME_USE peUse);
 
 // The calling thread's user name; *pcbBuffer is in characters and includes the terminator, on
 // input and on output. Too small: FALSE, ERROR_INSUFFICIENT_BUFFER, *pcbBuffer = needed.

@@ -209,8 +209,8 @@ WINBASEAPI BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo)
 // Fails with ERROR_PRINTER_DRIVER_IN_USE while a printer uses the driver.
 WINBASEAPI BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName);
 // Levels 1, 2 and 3 of the printer's driver. pEnvironment: NULL or ZPLAT_PRINT_ENVIRONMENT.
-WINBASEAPI BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                  DWORD cbBuf, LPDWORD pcbNeeded);
+WINBASEAPI BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                                  LPDWORD pcbNeeded);
 // Level 1: the folder of the installed drivers' files (the folder of the driver added last).
 WINBASEAPI BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
                                            DWORD cbBuf, LPDWORD pcbNeeded);
@@ -246,8 +246,7 @@ static_assert(sizeof(FORM_INFO_1W) == 40);
 // The server's forms: the built-in ones, then the forms users added, in the order added.
 WINBASEAPI BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                            LPDWORD pcReturned);
-WINBASEAPI BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                         LPDWORD pcbNeeded);
+WINBASEAPI BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded);
 // A user form (Flags FORM_USER); a name in use gives ERROR_FILE_EXISTS.
 WINBASEAPI BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 // Built-in forms cannot be deleted (ERROR_INVALID_PARAMETER).

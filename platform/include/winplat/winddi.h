@@ -25,12 +25,12 @@ ZPLAT_DECLARE_HANDLE(HDEV);
 
 typedef ULONG FLONG;
 typedef ULONG HGLYPH;
-typedef LONG FIX;        // 28.4 fixed point
-typedef LONG PTRDIFF;    // byte offsets inside engine records
-typedef LONG LDECI4;     // fixed point with four decimals
-typedef SHORT FWORD;     // font design units
-typedef ULONG MIX;       // foreground R2_* in the low byte, background R2_* in the second byte
-typedef ULONG ROP4;      // foreground ROP3 in the low byte, background ROP3 in the second byte
+typedef LONG FIX;      // 28.4 fixed point
+typedef LONG PTRDIFF;  // byte offsets inside engine records
+typedef LONG LDECI4;   // fixed point with four decimals
+typedef SHORT FWORD;   // font design units
+typedef ULONG MIX;     // foreground R2_* in the low byte, background R2_* in the second byte
+typedef ULONG ROP4;    // foreground ROP3 in the low byte, background ROP3 in the second byte
 typedef FLOAT FLOATL;
 typedef FLOAT FLOATOBJ;
 
@@ -208,7 +208,7 @@ typedef struct _GDIINFO {
     ULONG ulTechnology;
     ULONG ulHorzSize;  // millimetres (negative: micrometres)
     ULONG ulVertSize;
-    ULONG ulHorzRes;   // drawable pixels
+    ULONG ulHorzRes;  // drawable pixels
     ULONG ulVertRes;
     ULONG cBitsPixel;
     ULONG cPlanes;
@@ -448,10 +448,10 @@ typedef struct _LINEATTRS {
     FLONG fl;
     ULONG iJoin;
     ULONG iEndCap;
-    FLOAT_LONG elWidth;    // geometric lines: world units (e); cosmetic lines: pixels (l)
+    FLOAT_LONG elWidth;  // geometric lines: world units (e); cosmetic lines: pixels (l)
     FLOATL eMiterLimit;
     ULONG cstyle;
-    PFLOAT_LONG pstyle;    // dash and gap lengths: world units, or style steps for cosmetic lines
+    PFLOAT_LONG pstyle;  // dash and gap lengths: world units, or style steps for cosmetic lines
     FLOAT_LONG elStyleState;
 } LINEATTRS, *PLINEATTRS;
 
@@ -595,11 +595,11 @@ typedef struct _IFIMETRICS {
 #define FM_PANOSE_CULTURE_LATIN 0x0
 
 typedef struct _FONTOBJ {
-    ULONG iUniq;       // one value per realisation of a font
+    ULONG iUniq;  // one value per realisation of a font
     ULONG iFace;
-    ULONG cxMax;       // widest glyph, device pixels
+    ULONG cxMax;  // widest glyph, device pixels
     FLONG flFontType;
-    ULONG_PTR iTTUniq; // one value per TrueType face
+    ULONG_PTR iTTUniq;  // one value per TrueType face
     ULONG_PTR iFile;
     SIZE sizLogResPpi;
     ULONG ulStyleSize;
@@ -634,7 +634,7 @@ typedef struct _FONTOBJ {
 typedef struct _GLYPHBITS {
     POINTL ptlOrigin;  // upper left corner of the bitmap from the glyph's origin (y down)
     SIZEL sizlBitmap;
-    BYTE aj[1];        // rows of (cx + 7) / 8 bytes, most significant bit leftmost
+    BYTE aj[1];  // rows of (cx + 7) / 8 bytes, most significant bit leftmost
 } GLYPHBITS;
 
 typedef union _GLYPHDEF {
@@ -651,7 +651,7 @@ typedef struct _GLYPHPOS {
 typedef struct _GLYPHDATA {
     GLYPHDEF gdf;
     HGLYPH hg;
-    FIX fxD;   // advance along the baseline, 28.4
+    FIX fxD;  // advance along the baseline, 28.4
     FIX fxA;
     FIX fxAB;
     FIX fxInkTop;
@@ -715,8 +715,8 @@ typedef struct _STROBJ {
     FLONG flAccel;
     ULONG ulCharInc;
     RECTL rclBkGround;
-    GLYPHPOS* pgp;     // every glyph's position, or null: then STROBJ_bEnum hands them out
-    LPWSTR pwszOrg;    // the string's UTF-16 codes (glyph indices for glyph-index text)
+    GLYPHPOS* pgp;   // every glyph's position, or null: then STROBJ_bEnum hands them out
+    LPWSTR pwszOrg;  // the string's UTF-16 codes (glyph indices for glyph-index text)
 } STROBJ, *PSTROBJ;
 
 #define SO_FLAG_DEFAULT_PLACEMENT 0x00000001
@@ -765,11 +765,11 @@ typedef BOOL (*PFN_DrvRealizeBrush)(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* 
                                     XLATEOBJ* pxlo, ULONG iHatch);
 typedef BOOL (*PFN_DrvStrokePath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                                   POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
-typedef BOOL (*PFN_DrvFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-                                MIX mix, FLONG flOptions);
-typedef BOOL (*PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
-                                         BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
-                                         POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+typedef BOOL (*PFN_DrvFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                                FLONG flOptions);
+typedef BOOL (*PFN_DrvStrokeAndFillPath)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                         LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                         FLONG flOptions);
 typedef BOOL (*PFN_DrvLineTo)(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
                               RECTL* prclBounds, MIX mix);
 typedef BOOL (*PFN_DrvPaint)(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix);
@@ -778,15 +778,14 @@ typedef BOOL (*PFN_DrvBitBlt)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask
                               ROP4 rop4);
 typedef BOOL (*PFN_DrvCopyBits)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                 POINTL* pptlSrc);
-typedef BOOL (*PFN_DrvStretchBlt)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                  XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                  RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
-typedef BOOL (*PFN_DrvStretchBltROP)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                     XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                     RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
-typedef BOOL (*PFN_DrvGradientFill)(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex,
-                                    ULONG nVertex, PVOID pMesh, ULONG nMesh, RECTL* prclExtents,
-                                    POINTL* pptlDitherOrg, ULONG ulMode);
+typedef BOOL (*PFN_DrvStretchBlt)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                  COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                  POINTL* pptlMask, ULONG iMode);
+typedef BOOL (*PFN_DrvStretchBltROP)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                     COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                     POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+typedef BOOL (*PFN_DrvGradientFill)(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex, ULONG nVertex,
+                                    PVOID pMesh, ULONG nMesh, RECTL* prclExtents, POINTL* pptlDitherOrg, ULONG ulMode);
 typedef BOOL (*PFN_DrvTextOut)(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                                RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 typedef ULONG (*PFN_DrvGetGlyphMode)(DHPDEV dhpdev, FONTOBJ* pfo);
@@ -876,9 +875,9 @@ WINBASEAPI BOOL EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLA
 WINBASEAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
                               POINTL* pptlMask, ULONG iMode);
-WINBASEAPI BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                 XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                 RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+WINBASEAPI BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                 COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                 POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 WINBASEAPI BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                               POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
 WINBASEAPI BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
@@ -887,8 +886,8 @@ WINBASEAPI BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, X
                                      LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
                                      FLONG flOptions);
 WINBASEAPI BOOL EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix);
-WINBASEAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
-                           RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+WINBASEAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                           BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 WINBASEAPI BOOL EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex, ULONG nVertex,
                                 PVOID pMesh, ULONG nMesh, RECTL* prclExtents, POINTL* pptlDitherOrg, ULONG ulMode);
 WINBASEAPI BOOL EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
@@ -907,17 +906,17 @@ typedef int (*PFN_DrvDocumentEvent)(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cb
 #define DOCUMENTEVENT_RESETDCPRE 3    // pvIn: DEVMODEW** of ResetDC; pvOut: DEVMODEW** for a DEVMODE to use
 #define DOCUMENTEVENT_RESETDCPOST 4   // pvIn: the DEVMODEW** of RESETDCPRE
 #define DOCUMENTEVENT_STARTDOC 5
-#define DOCUMENTEVENT_STARTDOCPRE 5   // pvIn: DOCINFOW**
+#define DOCUMENTEVENT_STARTDOCPRE 5  // pvIn: DOCINFOW**
 #define DOCUMENTEVENT_STARTPAGE 6
 #define DOCUMENTEVENT_ENDPAGE 7
 #define DOCUMENTEVENT_ENDDOC 8
 #define DOCUMENTEVENT_ENDDOCPRE 8
 #define DOCUMENTEVENT_ABORTDOC 9
 #define DOCUMENTEVENT_DELETEDC 10
-#define DOCUMENTEVENT_ESCAPE 11       // pvIn: DOCEVENT_ESCAPE
+#define DOCUMENTEVENT_ESCAPE 11  // pvIn: DOCEVENT_ESCAPE
 #define DOCUMENTEVENT_ENDDOCPOST 12
-#define DOCUMENTEVENT_STARTDOCPOST 13 // pvIn: DWORD* the job id
-#define DOCUMENTEVENT_QUERYFILTER 14  // pvOut: DOCEVENT_FILTER
+#define DOCUMENTEVENT_STARTDOCPOST 13  // pvIn: DWORD* the job id
+#define DOCUMENTEVENT_QUERYFILTER 14   // pvOut: DOCEVENT_FILTER
 #define DOCUMENTEVENT_LAST 15
 
 #define DOCUMENTEVENT_SUCCESS 1

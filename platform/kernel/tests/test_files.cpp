@@ -21,8 +21,7 @@ protected:
     }
     HANDLE Open(const std::string& rel, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0)
     {
-        return CreateFileW(P(rel).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        return CreateFileW(P(rel).c_str(), access, share, nullptr, disposition, flags | FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     bool Write(HANDLE h, const std::string& s)
     {
@@ -119,7 +118,7 @@ TEST_F(FileTest, ShareModesBetweenHandles)
     const DWORD R = GENERIC_READ, Wr = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE;
     const Case cases[] = {
         {R, SR, R, SR, true},
-        {R, SR, Wr, SR, false},      // first does not share writing
+        {R, SR, Wr, SR, false},       // first does not share writing
         {R, SR | SW, Wr, SR, true},   // first shares writing, second shares the first's reading
         {R, SR | SW, Wr, SW, false},  // second does not share the first's reading
         {R, SR | SW, Wr, SR | SW, true},
@@ -168,8 +167,8 @@ TEST_F(FileTest, DeleteAndMove)
     CloseHandle(b);
     EXPECT_FALSE(MoveFileExW(P("from.txt").c_str(), P("to.txt").c_str(), 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_TRUE(MoveFileExW(P("from.txt").c_str(), P("to.txt").c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(
+        MoveFileExW(P("from.txt").c_str(), P("to.txt").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/to.txt"), "new");
     EXPECT_EQ(GetFileAttributesW(P("from.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -186,8 +185,8 @@ TEST_F(FileTest, PathFormsAndCase)
     CloseHandle(h);
 
     // Forward slashes, lower case, "." and ".." all reach the same file.
-    std::u16string forms[] = {P("Models\\ZUNTAR_D.VPD"), P("models/zuntar_d.vpd"),
-                              P("Models\\.\\x\\..\\ZUNTAR_D.VPD"), W(StateDir() + "/Models/ZUNTAR_D.VPD")};
+    std::u16string forms[] = {P("Models\\ZUNTAR_D.VPD"), P("models/zuntar_d.vpd"), P("Models\\.\\x\\..\\ZUNTAR_D.VPD"),
+                              W(StateDir() + "/Models/ZUNTAR_D.VPD")};
     for (const auto& f : forms) {
         EXPECT_EQ(GetFileAttributesW(f.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) << U8(f);
     }
@@ -256,7 +255,7 @@ TEST_F(FileTest, TempPathIsAPrivateFolder)
     GetTempPathW(MAX_PATH, buf);
     char posix[512];
     ASSERT_GT(ZPlat_ToPosixPath(buf, posix, sizeof posix), 0u);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(posix, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

@@ -58,8 +58,7 @@ TEST_F(ModuleTest, AttachLoadsSiblingAndDetachFreesItInOrder)
     EXPECT_EQ(GetModuleHandleW(u"ztest__b.dll"), sibling()) << "found by base name, without regard to case";
 
     EXPECT_TRUE(FreeLibrary(a));
-    EXPECT_EQ(Events(),
-              (std::vector<std::string>{"A attach", "B attach", "A loaded B", "A detach", "B detach"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"A attach", "B attach", "A loaded B", "A detach", "B detach"}));
     EXPECT_EQ(GetModuleHandleW(u"ZTEST__B.DLL"), nullptr);
     EXPECT_EQ(GetModuleHandleW(u"ZTEST__A.DLL"), nullptr);
 }

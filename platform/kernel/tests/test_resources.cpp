@@ -114,14 +114,14 @@ TEST_F(ResourceTest, DialogTemplateReadsBackByteForByte)
 {
     // DLGTEMPLATEEX of the script's dialog 200, written out from the format's definition.
     ByteWriter e;
-    e.W16(1).W16(0xFFFF);               // dlgVer, signature
-    e.W32(0).W32(0).W32(0x40000040);    // helpID, exStyle, style (WS_CHILD | DS_SETFONT)
-    e.W16(1);                           // cDlgItems
-    e.W16(0).W16(0).W16(120).W16(60);   // x, y, cx, cy
-    e.W16(0).W16(0).W16(0);             // no menu, default class, empty title
-    e.W16(8).W16(400);                  // point size, weight
-    e.b += '\0';                        // italic
-    e.b += '\x01';                      // charset
+    e.W16(1).W16(0xFFFF);              // dlgVer, signature
+    e.W32(0).W32(0).W32(0x40000040);   // helpID, exStyle, style (WS_CHILD | DS_SETFONT)
+    e.W16(1);                          // cDlgItems
+    e.W16(0).W16(0).W16(120).W16(60);  // x, y, cx, cy
+    e.W16(0).W16(0).W16(0);            // no menu, default class, empty title
+    e.W16(8).W16(400);                 // point size, weight
+    e.b += '\0';                       // italic
+    e.b += '\x01';                     // charset
     e.Text(u"MS Shell Dlg");
     e.Align4();
     e.W32(0).W32(0).W32(0x50010000);    // item: helpID, exStyle, style
@@ -205,8 +205,8 @@ TEST_F(ResourceTest, VersionInformationOfADeliverable)
     ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904B0\\OriginalFilename",
                                reinterpret_cast<LPVOID*>(&text), &len));
     EXPECT_EQ(U8(text), "ZUNTAR_J.DLL");
-    EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\Nothing",
-                                reinterpret_cast<LPVOID*>(&text), &len));
+    EXPECT_FALSE(
+        VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\Nothing", reinterpret_cast<LPVOID*>(&text), &len));
     EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\no\\such\\file.dll", nullptr), 0u);
 }
 

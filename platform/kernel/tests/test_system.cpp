@@ -27,7 +27,7 @@ TEST_F(SystemTest, MulDivRoundsHalvesAwayFromZero)
         {8, 1, 3, 3},      // 2.67 -> 3
         {-7, 1, 3, -2},
         {0, 5, 7, 0},
-        {600, 2100, 254, 4961},  // 4960.63
+        {600, 2100, 254, 4961},                // 4960.63
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},  // the product needs 64 bits
         {INT_MAX, 2, 1, -1},                   // result overflows
         {INT_MIN, 1, 1, INT_MIN},
@@ -85,8 +85,7 @@ TEST_F(SystemTest, LocaleInformation)
     EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x7777, buf, 4), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
     DWORD number = 0;
-    EXPECT_EQ(GetLocaleInfoW(0x0809, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2),
-              2);
+    EXPECT_EQ(GetLocaleInfoW(0x0809, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2), 2);
     EXPECT_EQ(number, 44u);
     EXPECT_EQ(ZPlat_LocaleFromName("ja-JP"), 0x0411u);
 }

@@ -52,8 +52,8 @@ int main(int argc, char** argv)
     std::string cmd = argv[2];
     if (cmd == "reg-set" && argc >= 6) {
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr);
+        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
         if (rc != ERROR_SUCCESS) {
             return Fail("RegCreateKeyExW", rc);
         }
@@ -91,8 +91,8 @@ int main(int argc, char** argv)
     }
     if (cmd == "reg-loop" && argc >= 6) {
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr);
+        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
         if (rc != ERROR_SUCCESS) {
             return Fail("RegCreateKeyExW", rc);
         }

@@ -133,13 +133,12 @@ TEST_F(DatabaseTest, WritersAtOnceLoseNothing)
     }
     // This process writes too, in the same key.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Busy", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Busy", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     for (DWORD i = 0; i < kEach; ++i) {
         std::u16string name = u"p" + W(std::to_string(i));
-        ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4), ERROR_SUCCESS);
     }
     for (Child& c : children) {
         auto [rc, out] = Finish(c);
@@ -177,7 +176,7 @@ TEST_F(DatabaseTest, AWriteReportedDoneSurvivesAKill)
 TEST_F(DatabaseTest, TheStateIsOwnerOnly)
 {
     ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(DbPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(StateDir().c_str(), &st), 0);
@@ -214,9 +213,9 @@ TEST_F(DatabaseTest, FilesThatAreNotOursAreLeftAlone)
         EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_BADDB)) << c.what;
         EXPECT_NE(std::string(message).find("zuntar.db"), std::string::npos) << message;
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
-                  ERROR_BADDB)
+        EXPECT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_BADDB)
             << c.what;
         // No current user, so no private temporary folder either.
         WCHAR temp[MAX_PATH];

@@ -57,8 +57,9 @@ TEST_F(RegistryTest, QueryFollowsTheSizeProtocol)
     for (const Case& c : cases) {
         std::string buf(64, '\x5A');
         DWORD size = c.bufferSize, type = 0;
-        LONG rc = RegQueryValueExW(key, c.name, nullptr, &type, c.withData ? reinterpret_cast<BYTE*>(buf.data()) : nullptr,
-                                   c.withSize ? &size : nullptr);
+        LONG rc =
+            RegQueryValueExW(key, c.name, nullptr, &type, c.withData ? reinterpret_cast<BYTE*>(buf.data()) : nullptr,
+                             c.withSize ? &size : nullptr);
         EXPECT_EQ(rc, c.result) << c.what;
         if (c.withSize) {
             EXPECT_EQ(size, c.sizeAfter) << c.what;
@@ -219,13 +220,16 @@ TEST_F(RegistryTest, EachUserHasAHiveOfHisOwn)
     std::u16string bob = testkit::CurrentUserSid();
     EXPECT_NE(alice, bob);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX\\Printer", 0, KEY_READ, &key),
-              ERROR_FILE_NOT_FOUND) << "alice's keys are not bob's HKEY_CURRENT_USER";
+              ERROR_FILE_NOT_FOUND)
+        << "alice's keys are not bob's HKEY_CURRENT_USER";
     EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, (alice + u"\\Software\\VORANTHEX\\Printer").c_str(), 0, KEY_READ, &key),
-              ERROR_ACCESS_DENIED) << "nor can bob read them";
+              ERROR_ACCESS_DENIED)
+        << "nor can bob read them";
     EXPECT_EQ(RegOpenKeyExW(HKEY_USERS, (bob + u"\\Software").c_str(), 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegCreateKeyExW(HKEY_USERS, u"S-1-5-21-1-2-3-4444", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_ACCESS_DENIED) << "hives are not made by hand";
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_USERS, u"S-1-5-21-1-2-3-4444", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_ACCESS_DENIED)
+        << "hives are not made by hand";
 
     // An administrator reaches every hive; HKEY_CURRENT_USER is the current user's.
     ASSERT_TRUE(testkit::SwitchUser("root-admin", true));

@@ -170,8 +170,8 @@ TEST_F(SpoolerTest, PrinterDataFollowsTheSizeProtocol)
         WCHAR name[64];
         std::string data(dataBytes, '\0');
         DWORD nb = 0, db = 0, type = 0;
-        DWORD rc = EnumPrinterDataW(h, i, name, nameBytes, &nb, &type, reinterpret_cast<BYTE*>(data.data()),
-                                    dataBytes, &db);
+        DWORD rc =
+            EnumPrinterDataW(h, i, name, nameBytes, &nb, &type, reinterpret_cast<BYTE*>(data.data()), dataBytes, &db);
         if (rc == ERROR_NO_MORE_ITEMS) {
             break;
         }
@@ -255,9 +255,9 @@ TEST_F(SpoolerTest, PrinterRecordsAtEveryLevel)
     h = testkit::OpenTestPrinter(u"renamed qlm");
     ASSERT_NE(h, nullptr);
     DWORD v = 0;
-    EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), nullptr, reinterpret_cast<BYTE*>(&v), 4,
-                              &needed),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        GetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), nullptr, reinterpret_cast<BYTE*>(&v), 4, &needed),
+        ERROR_SUCCESS);
     EXPECT_EQ(v, 1u);
     ClosePrinter(h);
 }
@@ -318,9 +318,8 @@ TEST_F(SpoolerTest, FormsBuiltInAndAdded)
     FORM_INFO_1W badSize{FORM_USER, name.data(), {0, 297000}, {0, 0, 0, 297000}};
     EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&badSize)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FORM_SIZE));
-    auto got = Fetch([&](BYTE* b, DWORD n, DWORD* need) {
-        return GetFormW(h, const_cast<LPWSTR>(u"TAB A4+"), 1, b, n, need);
-    });
+    auto got = Fetch(
+        [&](BYTE* b, DWORD n, DWORD* need) { return GetFormW(h, const_cast<LPWSTR>(u"TAB A4+"), 1, b, n, need); });
     EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(got.data())->Size.cx, 225000);
     EXPECT_EQ(std::u16string(reinterpret_cast<FORM_INFO_1W*>(got.data())->pName), name);
     ASSERT_TRUE(EnumFormsW(h, 1, nullptr, 0, &needed, &count) || GetLastError() == ERROR_INSUFFICIENT_BUFFER);
@@ -420,7 +419,7 @@ TEST_F(JobTest, WrittenBytesArriveInThePortFile)
 
     ASSERT_TRUE(EndDocPrinter(h));
     EXPECT_EQ(testkit::ReadFileBytes(portFile_), bytes);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(portFile_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     auto after = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, id, 1, b, n, need); });
@@ -563,7 +562,8 @@ TEST_F(SpoolerTest, PrintersComeAndGo)
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office", 0,
                             KEY_READ, &key),
-              ERROR_FILE_NOT_FOUND) << "the printer's data went with it";
+              ERROR_FILE_NOT_FOUND)
+        << "the printer's data went with it";
     EXPECT_TRUE(ZPlat_DeletePort(port.c_str()));
 }
 

@@ -86,7 +86,8 @@ TEST_F(UserTest, AnImpersonatingThreadReachesTheClientsHive)
     RegCloseKey(key);
     EXPECT_EQ(RegCreateKeyExW(HKEY_USERS, (alice + u"\\Software\\VORANTHEX").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
-              ERROR_ACCESS_DENIED) << "bob's rights, not the process user's";
+              ERROR_ACCESS_DENIED)
+        << "bob's rights, not the process user's";
 
     // The spooler's pair: step out of the impersonation and back in.
     HANDLE saved = RevertToPrinterSelf();

@@ -2,7 +2,4 @@
 // recording test driver that have none.
 #include "winplat/windows.h"
 
-DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
-{
-    return TRUE;
-}
+DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -59,15 +59,9 @@ void Log(const std::string& line)
     S().log.push_back(line);
 }
 
-ULONG Serial(DHPDEV d)
-{
-    return d ? reinterpret_cast<Pdev*>(d)->serial : 0;
-}
+ULONG Serial(DHPDEV d) { return d ? reinterpret_cast<Pdev*>(d)->serial : 0; }
 
-ULONG SerialOf(SURFOBJ* pso)
-{
-    return pso ? Serial(pso->dhpdev) : 0;
-}
+ULONG SerialOf(SURFOBJ* pso) { return pso ? Serial(pso->dhpdev) : 0; }
 
 std::string Narrow(LPCWSTR s)
 {
@@ -106,10 +100,7 @@ void WriteJob(Pdev* p, const std::string& text)
     WritePrinter(p->printer, const_cast<char*>(text.data()), static_cast<DWORD>(text.size()), &written);
 }
 
-Pdev* PdevOf(SURFOBJ* pso)
-{
-    return pso ? reinterpret_cast<Pdev*>(pso->dhpdev) : nullptr;
-}
+Pdev* PdevOf(SURFOBJ* pso) { return pso ? reinterpret_cast<Pdev*>(pso->dhpdev) : nullptr; }
 
 // ---------------------------------------------------------------- the PDEV and the surface
 
@@ -398,8 +389,8 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
     return Drawing("DrvFillPath", c);
 }
 
-BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
-                          LINEATTRS* pla, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions)
+BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke, LINEATTRS* pla,
+                          BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions)
 {
     RECDRV_CALL c{};
     c.index = INDEX_DrvStrokeAndFillPath;
@@ -483,8 +474,8 @@ BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
     return Drawing("DrvCopyBits", c);
 }
 
-BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                   COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode)
+BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*,
+                   POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode)
 {
     RECDRV_CALL c{};
     c.index = INDEX_DrvStretchBlt;
@@ -553,29 +544,29 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     return Drawing("DrvTextOut", c);
 }
 
-#define ROW(name) {INDEX_##name, reinterpret_cast<PFN>(name)}
+#define ROW(name)                                                                                                      \
+    {                                                                                                                  \
+        INDEX_##name, reinterpret_cast<PFN>(name)                                                                      \
+    }
 const DRVFN kTable[] = {
-    ROW(DrvEnablePDEV),      ROW(DrvCompletePDEV),   ROW(DrvDisablePDEV),     ROW(DrvResetPDEV),
-    ROW(DrvEnableSurface),   ROW(DrvDisableSurface), ROW(DrvStartDoc),        ROW(DrvStartPage),
-    ROW(DrvSendPage),        ROW(DrvEndDoc),         ROW(DrvEscape),          ROW(DrvRealizeBrush),
-    ROW(DrvGetGlyphMode),    ROW(DrvDestroyFont),    ROW(DrvStrokePath),      ROW(DrvFillPath),
-    ROW(DrvStrokeAndFillPath), ROW(DrvLineTo),       ROW(DrvPaint),           ROW(DrvBitBlt),
-    ROW(DrvCopyBits),        ROW(DrvStretchBlt),     ROW(DrvStretchBltROP),   ROW(DrvGradientFill),
+    ROW(DrvEnablePDEV),        ROW(DrvCompletePDEV),   ROW(DrvDisablePDEV),   ROW(DrvResetPDEV),
+    ROW(DrvEnableSurface),     ROW(DrvDisableSurface), ROW(DrvStartDoc),      ROW(DrvStartPage),
+    ROW(DrvSendPage),          ROW(DrvEndDoc),         ROW(DrvEscape),        ROW(DrvRealizeBrush),
+    ROW(DrvGetGlyphMode),      ROW(DrvDestroyFont),    ROW(DrvStrokePath),    ROW(DrvFillPath),
+    ROW(DrvStrokeAndFillPath), ROW(DrvLineTo),         ROW(DrvPaint),         ROW(DrvBitBlt),
+    ROW(DrvCopyBits),          ROW(DrvStretchBlt),     ROW(DrvStretchBltROP), ROW(DrvGradientFill),
     ROW(DrvTextOut),
 };
 #undef ROW
 constexpr ULONG kRows = sizeof kTable / sizeof kTable[0];
 
-const char* const kEventNames[] = {"",         "CREATEDCPRE",  "CREATEDCPOST", "RESETDCPRE",  "RESETDCPOST",
-                                   "STARTDOCPRE", "STARTPAGE", "ENDPAGE",      "ENDDOCPRE",   "ABORTDOC",
-                                   "DELETEDC", "ESCAPE",       "ENDDOCPOST",   "STARTDOCPOST", "QUERYFILTER"};
+const char* const kEventNames[] = {
+    "",          "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST", "STARTDOCPRE",  "STARTPAGE",  "ENDPAGE",
+    "ENDDOCPRE", "ABORTDOC",    "DELETEDC",     "ESCAPE",     "ENDDOCPOST",  "STARTDOCPOST", "QUERYFILTER"};
 
 }  // namespace
 
-DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
-{
-    return TRUE;
-}
+DLLEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 DLLEXPORT ULONG QueryFunctionTblPtr(DRVFN* table, ULONG count)
 {
@@ -653,7 +644,4 @@ DLLEXPORT const char* RecDrv_LogLine(ULONG index)
     return index < S().log.size() ? S().log[index].c_str() : nullptr;
 }
 
-DLLEXPORT LONG RecDrv_LivePdevs()
-{
-    return S().live;
-}
+DLLEXPORT LONG RecDrv_LivePdevs() { return S().live; }

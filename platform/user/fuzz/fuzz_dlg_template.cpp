@@ -4,17 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platctl/user_control.h"
 #include "user/dlg_template.h"
 #include "user/icons.h"
-#include "platctl/user_control.h"
 #include "winplat/windows.h"
 
 namespace {
 
-INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM)
-{
-    return msg == WM_INITDIALOG ? TRUE : FALSE;
-}
+INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
 
 }  // namespace
 

@@ -20,8 +20,7 @@ protected:
         t.Control(0x80, u"R1", 12, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 5, 22, 30, 10);
         t.Control(0x80, u"R2", 13, WS_VISIBLE | BS_AUTORADIOBUTTON, 40, 22, 30, 10);
         t.Control(0x80, u"R3", 14, WS_VISIBLE | BS_AUTORADIOBUTTON, 75, 22, 30, 10);
-        t.Control(0x80, u"Notify", 15, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 110, 5, 40,
-                  14);
+        t.Control(0x80, u"Notify", 15, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 110, 5, 40, 14);
         t.Control(0x80, u"Off", 16, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 155, 5, 40, 14);
         t.Control(0x81, u"", 20, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 5, 40, 60, 12);
         t.Control(0x81, u"", 21, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, 70, 40, 60, 12);
@@ -68,6 +67,7 @@ struct SequenceCase {
 TEST_F(ControlTest, NotificationSequencesOfUserActions)
 {
     auto item = [](HWND d, int id) { return GetDlgItem(d, id); };
+    // clang-format off
     const std::vector<SequenceCase> cases = {
         {"push button click", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, 10)); },
          {Command(10, BN_CLICKED)}, nullptr},
@@ -177,6 +177,7 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
          },
          {Command(IDCANCEL, BN_CLICKED)}, nullptr},
     };
+    // clang-format on
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
         HWND dlg = ControlsDialog();
@@ -198,8 +199,8 @@ protected:
     HWND OwnerDrawDialog()
     {
         DialogTemplate t(WS_POPUP | WS_VISIBLE, 200, 150);
-        t.Control(0x85, u"", 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 5,
-                  5, 90, 100);
+        t.Control(0x85, u"", 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 5, 5,
+                  90, 100);
         t.Control(u"ComboBox", u"", 61, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE, 100, 5, 90,
                   100);
         t.Control(0x83, u"", 70, WS_VISIBLE | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 5, 60, 90, 60);
@@ -415,7 +416,8 @@ TEST_F(ControlTest, ComboAndListMessagesGiveWindowsResults)
         const UINT add = combo ? CB_ADDSTRING : LB_ADDSTRING, ins = combo ? CB_INSERTSTRING : LB_INSERTSTRING,
                    del = combo ? CB_DELETESTRING : LB_DELETESTRING, count = combo ? CB_GETCOUNT : LB_GETCOUNT,
                    text = combo ? CB_GETLBTEXT : LB_GETTEXT, len = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN,
-                   find = combo ? CB_FINDSTRING : LB_FINDSTRING, exact = combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                   find = combo ? CB_FINDSTRING : LB_FINDSTRING,
+                   exact = combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
                    setSel = combo ? CB_SETCURSEL : LB_SETCURSEL, getSel = combo ? CB_GETCURSEL : LB_GETCURSEL,
                    setData = combo ? CB_SETITEMDATA : LB_SETITEMDATA, getData = combo ? CB_GETITEMDATA : LB_GETITEMDATA;
         SCOPED_TRACE(combo ? "combo box" : "list box");

@@ -35,8 +35,8 @@ DialogTemplate Form()
     DialogTemplate t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 100, u"Form");
     t.Control(0x82, u"&Name:", 50, SS_LEFT | WS_VISIBLE, 5, 5, 40, 8);
     t.Control(0x81, u"text", 100, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 50, 5, 60, 12);
-    t.Control(0x85, u"", 101, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 50,
-              20, 60, 80);
+    t.Control(0x85, u"", 101, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 50, 20,
+              60, 80);
     t.Control(u"Button", u"&Check", 102, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 50, 40, 60, 10);
     t.Control(u"Button", u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 80, 50, 14);
     t.Control(u"Button", u"Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 145, 80, 50, 14);
@@ -49,15 +49,18 @@ TEST_F(DialogTest, InitDialogComesAfterTheControlsWithTheParameterAndTheFirstTab
     MessageLog log;
     HWND seenFocus = nullptr;
     LPARAM seenParam = 0;
-    HWND dlg = Dialog(t, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
-        if (m == WM_INITDIALOG) {
-            seenFocus = reinterpret_cast<HWND>(w);
-            seenParam = l;
-            EXPECT_NE(GetDlgItem(h, IDCANCEL), nullptr) << "every control exists already";
-            return TRUE;
-        }
-        return FALSE;
-    }, nullptr, 0x5A5A);
+    HWND dlg = Dialog(
+        t,
+        [&](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {
+            if (m == WM_INITDIALOG) {
+                seenFocus = reinterpret_cast<HWND>(w);
+                seenParam = l;
+                EXPECT_NE(GetDlgItem(h, IDCANCEL), nullptr) << "every control exists already";
+                return TRUE;
+            }
+            return FALSE;
+        },
+        nullptr, 0x5A5A);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(seenParam, 0x5A5A);
     EXPECT_EQ(seenFocus, GetDlgItem(dlg, 100));
@@ -70,12 +73,9 @@ TEST_F(DialogTest, InitDialogComesAfterTheControlsWithTheParameterAndTheFirstTab
     // What the dialog itself received, in order: the font, the owner-drawn combo box's measure
     // requests (before WM_INITDIALOG), WM_INITDIALOG.
     std::vector<ExpectedMsg> expected = {
-        testkit::AnyOf(WM_NCCREATE),
-        testkit::AnyOf(WM_CREATE),
-        testkit::AnyOf(WM_SETFONT),
-        testkit::AnyOf(WM_MEASUREITEM),
-        testkit::AnyOf(WM_MEASUREITEM),
-        {WM_INITDIALOG, reinterpret_cast<WPARAM>(seenFocus), 0x5A5A, testkit::kExact},
+        testkit::AnyOf(WM_NCCREATE),    testkit::AnyOf(WM_CREATE),
+        testkit::AnyOf(WM_SETFONT),     testkit::AnyOf(WM_MEASUREITEM),
+        testkit::AnyOf(WM_MEASUREITEM), {WM_INITDIALOG, reinterpret_cast<WPARAM>(seenFocus), 0x5A5A, testkit::kExact},
     };
     std::vector<testkit::MsgRecord> toDialog;
     for (const auto& m : log.All()) {
@@ -136,8 +136,9 @@ INT_PTR CALLBACK ModuleDialogProc(HWND h, UINT m, WPARAM w, LPARAM l)
     if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
         switch (LOWORD(w)) {
         case 10:
-            g_innerResult = DialogBoxParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, DWLP_USER)),
-                                            MAKEINTRESOURCEW(301), h, ModuleDialogProc, GetWindowLongPtrW(h, DWLP_USER));
+            g_innerResult =
+                DialogBoxParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(h, DWLP_USER)), MAKEINTRESOURCEW(301), h,
+                                ModuleDialogProc, GetWindowLongPtrW(h, DWLP_USER));
             return TRUE;
         case IDOK:
             EndDialog(h, IsDlgButtonChecked(h, 20) ? 7 : IDOK);
@@ -311,8 +312,8 @@ TEST_F(DialogTest, KeyboardNavigationAndDefaultButtons)
     ui().Press(VK_ESCAPE);
     SetFocus(GetDlgItem(dlg, IDCANCEL));
     ui().Press(VK_RETURN);  // a focused push button is the one Enter presses
-    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{30, BN_CLICKED}, {IDCANCEL, BN_CLICKED},
-                                                          {IDCANCEL, BN_CLICKED}}));
+    EXPECT_EQ(commands,
+              (std::vector<std::pair<int, int>>{{30, BN_CLICKED}, {IDCANCEL, BN_CLICKED}, {IDCANCEL, BN_CLICKED}}));
     EXPECT_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), MAKELONG(30, DC_HASDEFID));
     SendMessageW(dlg, DM_SETDEFID, IDCANCEL, 0);
     EXPECT_EQ(SendMessageW(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDCANCEL, DC_HASDEFID));
@@ -439,8 +440,8 @@ TEST_F(DialogTest, MessageBoxesAreRecordedAnsweredAndTakeTheFocusWhileUp)
     // Each box took the focus from the edit and gave it back.
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));
     ASSERT_GE(editFocus.size(), 4u);
-    const std::vector<std::pair<int, int>> focus = {{100, EN_KILLFOCUS}, {100, EN_SETFOCUS}, {100, EN_KILLFOCUS},
-                                                    {100, EN_SETFOCUS}};
+    const std::vector<std::pair<int, int>> focus = {
+        {100, EN_KILLFOCUS}, {100, EN_SETFOCUS}, {100, EN_KILLFOCUS}, {100, EN_SETFOCUS}};
     const std::vector<std::pair<int, int>> firstFour(editFocus.begin(), editFocus.begin() + 4);
     EXPECT_EQ(firstFour, focus);
 }

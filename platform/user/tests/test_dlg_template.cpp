@@ -2,8 +2,8 @@
 // and cut templates, and the templates the resource compiler writes.
 #include <cstring>
 
-#include "user/dlg_template.h"
 #include "testkit/testkit.h"
+#include "user/dlg_template.h"
 
 namespace {
 
@@ -149,9 +149,9 @@ TEST(DlgTemplateTest, CutAndDamagedTemplatesAreRefused)
 
 TEST(DlgTemplateTest, PredefinedClassOrdinals)
 {
-    const std::vector<std::pair<WORD, const char16_t*>> table = {
-        {0x80, u"Button"}, {0x81, u"Edit"}, {0x82, u"Static"}, {0x83, u"ListBox"}, {0x84, u"ScrollBar"},
-        {0x85, u"ComboBox"}};
+    const std::vector<std::pair<WORD, const char16_t*>> table = {{0x80, u"Button"},    {0x81, u"Edit"},
+                                                                 {0x82, u"Static"},    {0x83, u"ListBox"},
+                                                                 {0x84, u"ScrollBar"}, {0x85, u"ComboBox"}};
     for (const auto& [ordinal, name] : table) {
         EXPECT_EQ(std::u16string(zplat::user::DlgOrdinalClass(ordinal)), name);
     }
@@ -178,10 +178,10 @@ TEST_F(CompiledTemplateTest, BasicPageTemplateOfTheTemplateLibrary)
     for (const auto& it : t.items) {
         byId[it.id] = &it;
     }
-    for (DWORD id : {1000u, 1003u, 1005u, 1006u, 1008u, 1011u, 1012u, 1014u, 1018u, 1020u, 1023u, 1032u, 1033u,
-                     1206u, 1227u, 1228u, 1040u, 1138u, 1193u, 1194u, 1285u, 1287u, 1898u, 2170u, 1108u, 1110u,
-                     1111u, 1115u, 1140u, 2260u, 2242u, 1195u, 1196u, 1015u, 1016u, 1123u, 1235u, 1130u, 1201u,
-                     1126u, 1141u, 1145u, 1203u, 1211u}) {
+    for (DWORD id :
+         {1000u, 1003u, 1005u, 1006u, 1008u, 1011u, 1012u, 1014u, 1018u, 1020u, 1023u, 1032u, 1033u, 1206u, 1227u,
+          1228u, 1040u, 1138u, 1193u, 1194u, 1285u, 1287u, 1898u, 2170u, 1108u, 1110u, 1111u, 1115u, 1140u, 2260u,
+          2242u, 1195u, 1196u, 1015u, 1016u, 1123u, 1235u, 1130u, 1201u, 1126u, 1141u, 1145u, 1203u, 1211u}) {
         EXPECT_TRUE(byId.count(id)) << id;
     }
     EXPECT_TRUE(byId[1000]->cls.isOrdinal);

@@ -117,8 +117,8 @@ TEST_F(PaintTest, PictureOfAWindowLaysItsVisibleChildrenOverIt)
     HWND blue = Child(top, 1, 5, 5, 10, 10);
     HWND inner = Child(blue, 2, 6, 6, 10, 10);  // reaches out of its parent: clipped
     HWND hidden = Child(top, 3, 20, 5, 10, 10, WS_CHILD);
-    std::map<HWND, COLORREF> colours = {{top, RGB(255, 255, 255)}, {blue, RGB(0, 0, 255)},
-                                        {inner, RGB(0, 255, 0)},   {hidden, RGB(255, 0, 0)}};
+    std::map<HWND, COLORREF> colours = {
+        {top, RGB(255, 255, 255)}, {blue, RGB(0, 0, 255)}, {inner, RGB(0, 255, 0)}, {hidden, RGB(255, 0, 0)}};
     OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM, bool& handled) -> LRESULT {
         if (m == WM_PAINT) {
             handled = true;

@@ -119,9 +119,8 @@ TEST_F(ReentrancyTest, AModalDialogOpenedFromCbnSelendok)
     ASSERT_TRUE(ui().Choose(dlg, 30, 2));
     EXPECT_EQ(subResult, IDOK);
     EXPECT_EQ(typed, u"297");
-    EXPECT_EQ(log.CommandCodes(30),
-              (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_KILLFOCUS, CBN_SETFOCUS,
-                                 CBN_CLOSEUP}));
+    EXPECT_EQ(log.CommandCodes(30), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK,
+                                                       CBN_KILLFOCUS, CBN_SETFOCUS, CBN_CLOSEUP}));
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 30));
     EXPECT_FALSE(SendDlgItemMessageW(dlg, 30, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(FindWindowW(u"ComboLBox", nullptr), nullptr);

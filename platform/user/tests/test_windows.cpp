@@ -29,7 +29,7 @@ TEST_F(WindowTest, CreationAndDestructionReachEveryWindowInWindowsOrder)
     HWND a1 = Child(a, 11, 0, 0, 10, 10);
     HWND b = Child(top, 2, 60, 0, 50, 50);
     ASSERT_TRUE(top && a && a1 && b);
-    const std::vector<std::pair<HWND, UINT>> created = {{top, WM_NCCREATE}, {top, WM_CREATE}, {a, WM_NCCREATE},
+    const std::vector<std::pair<HWND, UINT>> created = {{top, WM_NCCREATE}, {top, WM_CREATE},  {a, WM_NCCREATE},
                                                         {a, WM_CREATE},     {a1, WM_NCCREATE}, {a1, WM_CREATE},
                                                         {b, WM_NCCREATE},   {b, WM_CREATE}};
     ASSERT_EQ(events.size(), created.size());
@@ -41,9 +41,9 @@ TEST_F(WindowTest, CreationAndDestructionReachEveryWindowInWindowsOrder)
     events.clear();
     EXPECT_TRUE(DestroyWindow(top));
     // WM_DESTROY from the parent down, WM_NCDESTROY from the children up.
-    const std::vector<std::pair<HWND, UINT>> destroyed = {{top, WM_DESTROY},   {a, WM_DESTROY},    {a1, WM_DESTROY},
-                                                          {b, WM_DESTROY},     {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
-                                                          {b, WM_NCDESTROY},   {top, WM_NCDESTROY}};
+    const std::vector<std::pair<HWND, UINT>> destroyed = {{top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},
+                                                          {b, WM_DESTROY},   {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
+                                                          {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     ASSERT_EQ(events.size(), destroyed.size());
     for (size_t i = 0; i < destroyed.size(); ++i) {
         EXPECT_EQ(events[i].hwnd, destroyed[i].first) << i;

@@ -88,10 +88,7 @@ protected:
 };
 
 // A dialog function that handles nothing.
-inline INT_PTR Nothing(HWND, UINT, WPARAM, LPARAM)
-{
-    return FALSE;
-}
+inline INT_PTR Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 inline std::u16string TextOf(HWND h)
 {

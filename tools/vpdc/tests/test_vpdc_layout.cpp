@@ -174,8 +174,8 @@ container raw
     i8       -1
 )");
     // 25 bytes of values, aligned to 28, 2 bytes of padding: the label lies at 30.
-    const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 30, 0, 0, 0, 0xEF, 0xBE, 7, 'A', 'b', 'c', 0, 0,
-                'H', 0, 'i', 0, 0, 0, 0x0a, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF};
+    const Bytes expected = {0xFE, 0xFF, 0xFF, 0xFF, 30, 0, 0,    0,    0xEF, 0xBE, 7, 'A', 'b', 'c', 0,   0,
+                            'H',  0,    'i',  0,    0,  0, 0x0a, 0xFF, 0,    0,    0, 0,   0,   0,   0xFF};
     EXPECT_EQ(Hex(r.bytes), Hex(expected));
     EXPECT_EQ(r.layout.Label("tail"), 30u);
 }

@@ -82,8 +82,8 @@ TEST_F(OpensslCrossCheck, Aes256CbcWithKeyText)
     auto last = Digest(std::vector<BYTE>(keyText + 10, keyText + 20));
     ASSERT_EQ(ToHex(key, sizeof(key)), ToHex(first));
     ASSERT_EQ(ToHex(iv, sizeof(iv)), ToHex(last).substr(0, 2 * kAesBlockBytes));
-    const std::string args = "enc -aes-256-cbc -nopad -K " + ToHex(first) + " -iv " + ToHex(iv, sizeof(iv)) +
-                             " -in IN -out OUT";
+    const std::string args =
+        "enc -aes-256-cbc -nopad -K " + ToHex(first) + " -iv " + ToHex(iv, sizeof(iv)) + " -in IN -out OUT";
 
     for (int len = 0; len <= kLongestText; ++len) {
         SCOPED_TRACE(len);

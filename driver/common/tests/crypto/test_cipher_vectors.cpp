@@ -38,8 +38,7 @@ TEST_F(CipherTest, Sha256PublishedVectors)
     EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
-              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 // ---------------------------------------------------------------- AES
@@ -162,8 +161,8 @@ TEST_F(CipherTest, AesRefusesWhatDoesNotFit)
         int unpadded;
     };
     // Padding that does not fit the capacity, a partial block without padding, bad lengths.
-    const Case cases[] = {{16, 31, FALSE}, {0, 15, FALSE}, {15, 15, FALSE}, {20, 32, TRUE}, {-1, 32, FALSE},
-                          {17, 16, TRUE}};
+    const Case cases[] = {{16, 31, FALSE}, {0, 15, FALSE},  {15, 15, FALSE},
+                          {20, 32, TRUE},  {-1, 32, FALSE}, {17, 16, TRUE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.len << "/" << c.cap);
         auto buf = text;

@@ -10,6 +10,7 @@
 namespace {
 
 // A small, well-formed key setting; the tests below change one line of it at a time.
+// clang-format off
 const char* const kSmallKeys[] = {
     "# a comment line",
     "ZUNTAR-KEYS 1",
@@ -25,6 +26,7 @@ const char* const kSmallKeys[] = {
     "DEFAULT-KEY 98765432109876543210",
     "END",
 };
+// clang-format on
 constexpr size_t kSmallKeyLines = sizeof(kSmallKeys) / sizeof(kSmallKeys[0]);
 
 std::string JoinLines(const std::vector<std::string>& lines, const char* eol = "\n")
@@ -66,6 +68,7 @@ TEST_F(KeySettingsTest, SelectKeyRowFollowsKeyIdThenModelId)
         LONG keyId, modelId;
         int row;
     };
+    // clang-format off
     const Case cases[] = {
         {1, 0, 0},
         {2, 0, 1},
@@ -79,6 +82,7 @@ TEST_F(KeySettingsTest, SelectKeyRowFollowsKeyIdThenModelId)
         {42, 0, fallback},
         {kFallbackKeyId, 0, fallback},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(SelectKeyRow(rows, int(std::size(rows)), c.keyId, c.modelId), c.row) << c.keyId << "/" << c.modelId;
     }
@@ -100,12 +104,14 @@ TEST_F(KeySettingsTest, RowsComeOutArrangedByTheOrders)
         LONG keyId, modelId;
         BYTE key[8];
     };
+    // clang-format off
     const Des des[] = {
         {1, 0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}},
         {2, 5, {0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22}},
         {2, 4, {0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10}},  // fallback
         {9, 0, {0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10}},
     };
+    // clang-format on
     const BYTE reversed[16] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     for (const Des& d : des) {
         DESKEYROW row{};
@@ -131,11 +137,13 @@ TEST_F(KeySettingsTest, RowsComeOutArrangedByTheOrders)
         LONG keyId, modelId;
         const char* text;
     };
+    // clang-format off
     const Aes aes[] = {
         {1, 0, "TSRQPONMLKJIHGFEDCBA"},
         {3, 7, "98765432109876543210"},  // key id 3 has no row for model id 7: fallback, reversed
         {2, 0, "98765432109876543210"},
     };
+    // clang-format on
     for (const Aes& a : aes) {
         char text[kKeyTextChars];
         ASSERT_TRUE(SelectAesKeyText(a.keyId, a.modelId, text));
@@ -153,6 +161,7 @@ TEST_F(KeySettingsTest, DamagedTextIsRefusedWholeAndDropsEarlierKeys)
         int line;          // the line of kSmallKeys that changes
         const char* text;  // its replacement; null removes the line
     };
+    // clang-format off
     const Case cases[] = {
         {"no header", 1, nullptr},
         {"a row before the header", 0, "DES 50 0 0123456789ABCDEF"},
@@ -181,6 +190,7 @@ TEST_F(KeySettingsTest, DamagedTextIsRefusedWholeAndDropsEarlierKeys)
         {"unknown statement", 12, "RSA 1 0 00"},
         {"extra token", 12, "END now"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ASSERT_EQ(LoadText(JoinLines(SmallLines())), DWORD(ERROR_SUCCESS));
         std::vector<std::string> lines = SmallLines();
@@ -208,10 +218,12 @@ TEST_F(KeySettingsTest, DamagedTextIsRefusedWholeAndDropsEarlierKeys)
     for (int i = 0; i < kMaxKeyRows; ++i) {
         tooMany.insert(tooMany.begin() + 3, "DES " + std::to_string(100 + i) + " 0 0123456789ABCDEF");
     }
+    // clang-format off
     const std::string texts[] = {
         JoinLines(after), withNul, JoinLines(longLine), JoinLines(tooMany), "", "\n\n# nothing\n",
         JoinLines(SmallLines()) + std::string(kMaxKeySettingsBytes, '#'),
     };
+    // clang-format on
     for (size_t i = 0; i < std::size(texts); ++i) {
         ASSERT_EQ(LoadText(JoinLines(SmallLines())), DWORD(ERROR_SUCCESS));
         EXPECT_EQ(LoadText(texts[i]), DWORD(ERROR_INVALID_DATA)) << "text " << i;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
-#include "common/crypto/password_protect.h"
 #include "testkit/testkit.h"
 #include "vpdc/vpdc.h"
 
@@ -31,8 +31,7 @@ bool AllZero(const char* p, size_t n)
 // Whether `text` (3 characters or more) appears anywhere in the stored bytes.
 bool Contains(const BYTE* field, size_t n, const std::string& text)
 {
-    return text.size() >= 3 &&
-           std::string(reinterpret_cast<const char*>(field), n).find(text) != std::string::npos;
+    return text.size() >= 3 && std::string(reinterpret_cast<const char*>(field), n).find(text) != std::string::npos;
 }
 
 // The DES key the cipher gets for (keyId, modelId), arranged as the key schedule takes it.
@@ -167,8 +166,8 @@ TEST_F(UIEncryptionModelTest, ModeKeyIdAndModelIdFromTheSection)
         {"    Encryption \"None\"\n    EncKeyID \" 12abc\"\n", kPasswordPlain, 12, 0},
         {"    Encryption \"\"\n", kPasswordPlain, 0, 0},
         {"    Encryption \"DES\"\n    Encryption \"AES\"\n", kPasswordAes, 0, 0},  // the last row wins
-        {"    EncKeyIDs \"4\"\n    Other \"DES\"\n", kPasswordPlain, 0, 0},      // whole keys only
-        {"", kPasswordPlain, 0, 0},                                               // no section
+        {"    EncKeyIDs \"4\"\n    Other \"DES\"\n", kPasswordPlain, 0, 0},        // whole keys only
+        {"", kPasswordPlain, 0, 0},                                                // no section
     };
     for (const Case& c : cases) {
         UIENCRYPTION s = Load(c.rows);
@@ -207,7 +206,7 @@ TEST_F(PasswordTest, KeyMaterialFromCraftedInitDataBackup)
 
     struct Case {
         const char* name;
-        size_t size;  // bytes of the crafted value written; 0 deletes the value
+        size_t size;           // bytes of the crafted value written; 0 deletes the value
         const char* expected;  // null: no material
     };
     const Case cases[] = {
@@ -423,8 +422,8 @@ TEST_F(PasswordTest, AesPaddingLengthsAndKeyChoice)
         size_t len;
         int stored;  // 0: does not fit the 81-byte buffer
     };
-    const Case cases[] = {{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48},
-                          {63, 64}, {64, 80}, {79, 80}, {80, 0}};
+    const Case cases[] = {{0, 16},  {1, 16},  {15, 16}, {16, 32}, {17, 32}, {31, 32},
+                          {32, 48}, {63, 64}, {64, 80}, {79, 80}, {80, 0}};
     for (const Case& c : cases) {
         char buf[81] = {};
         std::memset(buf, 'k', c.len);
@@ -576,7 +575,7 @@ TEST_F(PasswordTest, SettingsFieldsRoundTripInEveryMode)
                 bool fits = m.mode == kPasswordPlain ? len < f.size
                             : m.mode == kPasswordDes ? true
                                                      : 16 * (len / 16 + 1) <= f.size;
-                int expected = !fits ? 0
+                int expected = !fits                      ? 0
                                : m.mode == kPasswordPlain ? int(len)
                                : m.mode == kPasswordDes   ? 72
                                                           : int(16 * (len / 16 + 1));

@@ -1,9 +1,9 @@
 // Installable device options and the default image of the device option block.
 #include <string>
 
-#include "vpdc/damage.h"
 #include "common/model/dev_options.h"
 #include "testsupport/model_test_files.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ std::string Options(int count)
     }
     for (int i = 0; i < count; ++i) {
         const std::string key = "Op" + std::to_string(i);
-        s += "section " + key + " strings default=" + key + "On\n    " + key + "Off \"Off\"\n    " + key + "On \"On\"\n";
+        s +=
+            "section " + key + " strings default=" + key + "On\n    " + key + "Off \"Off\"\n    " + key + "On \"On\"\n";
     }
     return s;
 }
@@ -89,14 +90,13 @@ TEST_F(DevOptionsTest, SeventyOptions)
 // follows that numbering.
 TEST_F(DevOptionsTest, InterimAuthenticationValue)
 {
-    const std::string body =
-        "section DeviceOption records Option28\n    DevAccountTrack \"Account\"\n"
-        "    DevUserAuthentication \"User Authentication\"\n"
-        "section DevAccountTrack strings default=DevUserAuthentic_InterSV\n"
-        "    DevAccountTrack_Off \"Off\"\n    DevUserAuthentic_InterSV \"kept: another option\"\n"
-        "section DevUserAuthentication strings default=DevUserAuthentic_Server\n"
-        "    DevUserAuthentic_Off \"Off\"\n    devuserauthentic_intersv \"Middle Server\"\n"
-        "    DevUserAuthentic_Device \"Device\"\n    DevUserAuthentic_Server \"Server\"\n";
+    const std::string body = "section DeviceOption records Option28\n    DevAccountTrack \"Account\"\n"
+                             "    DevUserAuthentication \"User Authentication\"\n"
+                             "section DevAccountTrack strings default=DevUserAuthentic_InterSV\n"
+                             "    DevAccountTrack_Off \"Off\"\n    DevUserAuthentic_InterSV \"kept: another option\"\n"
+                             "section DevUserAuthentication strings default=DevUserAuthentic_Server\n"
+                             "    DevUserAuthentic_Off \"Off\"\n    devuserauthentic_intersv \"Middle Server\"\n"
+                             "    DevUserAuthentic_Device \"Device\"\n    DevUserAuthentic_Server \"Server\"\n";
     struct Case {
         const char* feature;  // InterimAuthenticSetting value, null for none
         size_t values;
@@ -157,7 +157,8 @@ TEST_F(DevOptionsTest, MissingValueSectionDisablesTheOptions)
     auto r = CompileModel("section DeviceOption records Option28\n    OpA \"A\"\n"
                           "section OpA strings default=OpAOn\n    OpAOff \"Off\"\n    OpAOn \"On\"\n"
                           "section Nothing strings\n    Nothing \"x\"\n");
-    vpdc::damage::PutU32(r.bytes, r.layout.Section("OpA")->tableOffset + 4, r.layout.Section("Nothing")->Entry("Nothing")->offset);
+    vpdc::damage::PutU32(r.bytes, r.layout.Section("OpA")->tableOffset + 4,
+                         r.layout.Section("Nothing")->Entry("Nothing")->offset);
     FreeDevOptionDefs(defs_);
     defs_ = BuildDevOptionDefs(OpenBytes(r.bytes), nullptr);
     ASSERT_NE(defs_, nullptr);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "vpdc/damage.h"
-#include "testsupport/model_test_files.h"
 #include "common/model/option_lists.h"
+#include "testsupport/model_test_files.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -36,19 +36,23 @@ TEST_F(ModelInfoTest, FeatureFlags)
         {"Enable in lower case", {{"Staple", "enable"}}, {{MF_Staple, 1}}},
         {"Enabled is another value", {{"Staple", "Enabled"}}, {}},
         {"key in another case", {{"HOLEPUNCH", "Enable"}}, {{MF_HolePunch, 1}}},
-        {"named value other than Enable", {{"BookletPrint", "Driver"}, {"BindingEdge", "4bind"}, {"Overlay", "Enable"}},
+        {"named value other than Enable",
+         {{"BookletPrint", "Driver"}, {"BindingEdge", "4bind"}, {"Overlay", "Enable"}},
          {{MF_BookletPrint, 1}, {MF_BindingEdge, 1}}},
         {"TYPE2", {{"ColorSetting", "TYPE2"}}, {{MF_ColorSetting, 2}}},
         {"type3 in lower case", {{"ColorSetting", "type3"}}, {{MF_ColorSetting, 3}}},
         {"TYPE0", {{"ColorSetting", "TYPE0"}}, {{MF_ColorSetting, 1}}},
         {"a word", {{"ColorSetting", "Colour"}}, {{MF_ColorSetting, 1}}},
-        {"TYPE255 and TYPE256", {{"ColorSetting", "TYPE255"}, {"Dlg_MediaType", "TYPE256"}},
+        {"TYPE255 and TYPE256",
+         {{"ColorSetting", "TYPE255"}, {"Dlg_MediaType", "TYPE256"}},
          {{MF_ColorSetting, 255}, {MF_Dlg_MediaType, 1}}},
         {"TYPE02 is not TYPE2", {{"Dlg_MediaType", "TYPE02"}}, {{MF_Dlg_MediaType, 1}}},
-        {"UserAuthentication fills two flags", {{"UserAuthentication", "Enable"}},
+        {"UserAuthentication fills two flags",
+         {{"UserAuthentication", "Enable"}},
          {{MF_UserAuthentication, 1}, {MF_UserAuthentication2, 1}}},
         {"AccountTrackSetting alone", {{"AccountTrackSetting", "Enable"}}, {{MF_AccountTrackSetting, 1}}},
-        {"last row wins", {{"Staple", "Enable"}, {"Staple", "Disable"}, {"Folding", "Disable"}, {"Folding", "Enable"}},
+        {"last row wins",
+         {{"Staple", "Enable"}, {"Staple", "Disable"}, {"Folding", "Disable"}, {"Folding", "Enable"}},
          {{MF_Folding, 1}}},
         {"unknown key", {{"StapleMode", "Enable"}}, {}},
     };
@@ -108,11 +112,13 @@ TEST_F(ModelInfoTest, DeviceFacts)
         BYTE encryption;
     };
     const Case cases[] = {
-        {"sample values", "PrintRatePPM \"45\"\n PrintRate \"  -12x\"\n PrintRateUnit \"ppm\"\n Staple \"true\"\n"
-                          " ColorDevice \"TRUE\"\n PDLType \"2.1\"\n MachineEncryption \"aes\"\n",
+        {"sample values",
+         "PrintRatePPM \"45\"\n PrintRate \"  -12x\"\n PrintRateUnit \"ppm\"\n Staple \"true\"\n"
+         " ColorDevice \"TRUE\"\n PDLType \"2.1\"\n MachineEncryption \"aes\"\n",
          45, -12, kPrintRateOther, 1, 1, 2, 1, kMachineEncryptionAES},
-        {"other units and values", "PrintRateUnit \"lpm\"\n Staple \"YES\"\n PDLType \"v3\"\n MachineEncryption \"DES\"\n",
-         0, 0, kPrintRateLPM, 0, 0, 3, 0, kMachineEncryptionOther},
+        {"other units and values",
+         "PrintRateUnit \"lpm\"\n Staple \"YES\"\n PDLType \"v3\"\n MachineEncryption \"DES\"\n", 0, 0, kPrintRateLPM,
+         0, 0, 3, 0, kMachineEncryptionOther},
         {"CPS, no numbers", "PrintRateUnit \"CPS\"\n PDLType \"none\"\n", 0, 0, kPrintRateCPS, 0, 0, 0, 0, 0},
         {"IPM", "PrintRateUnit \"IPM\"\n", 0, 0, kPrintRateIPM, 0, 0, 0, 0, 0},
         {"keys absent", "Other \"1\"\n", 0, 0, 0, 0, 0, 0, 0, 0},
@@ -134,12 +140,11 @@ TEST_F(ModelInfoTest, DeviceFacts)
 
 TEST_F(ModelInfoTest, RangesFigureAndCountry)
 {
-    MODELINFO* mi = Build(
-        "section Copies records Range\n    Copies min=1 max=999 default=1\n"
-        "section UserPaper_Width records Range\n    W min=900 max=3200 default=2100\n"
-        "section UserPaper_Length records Range\n    L min=1480 max=12000 default=2970\n"
-        "section PaperSizeFigure table KeyValueTable64\n    FigureType \"mfp\"\n"
-        "section Country records Country8\n    Country language=0x0411\n");
+    MODELINFO* mi = Build("section Copies records Range\n    Copies min=1 max=999 default=1\n"
+                          "section UserPaper_Width records Range\n    W min=900 max=3200 default=2100\n"
+                          "section UserPaper_Length records Range\n    L min=1480 max=12000 default=2970\n"
+                          "section PaperSizeFigure table KeyValueTable64\n    FigureType \"mfp\"\n"
+                          "section Country records Country8\n    Country language=0x0411\n");
     ASSERT_NE(mi, nullptr);
     EXPECT_EQ(+mi->nCopiesMax, 999);
     EXPECT_EQ(+mi->nCopiesMin, 1);
@@ -157,11 +162,10 @@ TEST_F(ModelInfoTest, RangesFigureAndCountry)
 
 TEST_F(ModelInfoTest, MachineVariants)
 {
-    auto r = CompileModel(
-        "section MachineInfo records MachineInfo24\n"
-        "    Model45\n        + PrintRate \"45\"\n        + PrintRateUnit \"PPM\"\n"
-        "    ModelWithLongNm\n        + ALongerKeyThanF \"0123456789abcde\"\n"
-        "    NoPairs\n");
+    auto r = CompileModel("section MachineInfo records MachineInfo24\n"
+                          "    Model45\n        + PrintRate \"45\"\n        + PrintRateUnit \"PPM\"\n"
+                          "    ModelWithLongNm\n        + ALongerKeyThanF \"0123456789abcde\"\n"
+                          "    NoPairs\n");
     // Texts that fill their 16-byte fields without a terminator are cut to 15 characters.
     const vpdc::EntryLayout* longName = r.layout.Section("MachineInfo")->Entry("ModelWithLongNm");
     ASSERT_NE(longName, nullptr);
@@ -216,12 +220,13 @@ TEST_F(ModelInfoTest, RecordWithoutListSections)
         EXPECT_EQ(+mi->aFeature[f], 0) << f;
     }
     const void* lists[] = {
-        mi->pPaperSize, mi->pOutPaperSize, mi->pMediaType, mi->pInTray, mi->pOutputTray, mi->pMediaWeight,
-        mi->pMediaColor, mi->pResolution, mi->pCombination, mi->pFolding, mi->pHolePunch, mi->pOutputOrder,
-        mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple, mi->pPerPageStaple, mi->pOutputMethod,
-        mi->pOvlFormLocation, mi->pProfLocation, mi->pFCoverTray, mi->pBCoverTray, mi->pSeparatePageTray,
-        mi->pOHPIntTray, mi->pPIFrontCover, mi->pPIBackCover, mi->pPerPagePaperSrc, mi->pTabPaperSize,
-        mi->pCollate, mi->pOHPInterleave, mi->pPaperArrangement, mi->pMediaPerTray, mi->pMachineInfo,
+        mi->pPaperSize,       mi->pOutPaperSize,     mi->pMediaType,        mi->pInTray,          mi->pOutputTray,
+        mi->pMediaWeight,     mi->pMediaColor,       mi->pResolution,       mi->pCombination,     mi->pFolding,
+        mi->pHolePunch,       mi->pOutputOrder,      mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple,
+        mi->pPerPageStaple,   mi->pOutputMethod,     mi->pOvlFormLocation,  mi->pProfLocation,    mi->pFCoverTray,
+        mi->pBCoverTray,      mi->pSeparatePageTray, mi->pOHPIntTray,       mi->pPIFrontCover,    mi->pPIBackCover,
+        mi->pPerPagePaperSrc, mi->pTabPaperSize,     mi->pCollate,          mi->pOHPInterleave,   mi->pPaperArrangement,
+        mi->pMediaPerTray,    mi->pMachineInfo,
     };
     for (size_t i = 0; i < std::size(lists); ++i) {
         EXPECT_EQ(lists[i], nullptr) << i;

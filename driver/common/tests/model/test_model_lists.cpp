@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "vpdc/damage.h"
-#include "testsupport/model_test_files.h"
 #include "common/model/option_lists.h"
+#include "testsupport/model_test_files.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ TEST_F(ModelListsTest, PaperSizeRowsAndTerminator)
 
 TEST_F(ModelListsTest, UserPaperRowSetsTheCustomLimits)
 {
-    MODELINFO* mi = Build(
-        "section PaperSize records PaperSize620\n"
-        "    userpaper \"Custom\" id=256 width=900 length=1480 max_width=3200 max_length=12000 margins_on=1 "
-        "margin_left=41 margin_bottom=44 res_margins_on=1 rm1_res=600 rm1_left=100 rm6_bottom=9 extra_on=1 "
-        "extra1=5 extra4=8\n");
+    MODELINFO* mi =
+        Build("section PaperSize records PaperSize620\n"
+              "    userpaper \"Custom\" id=256 width=900 length=1480 max_width=3200 max_length=12000 margins_on=1 "
+              "margin_left=41 margin_bottom=44 res_margins_on=1 rm1_res=600 rm1_left=100 rm6_bottom=9 extra_on=1 "
+              "extra1=5 extra4=8\n");
     ASSERT_NE(mi, nullptr);
     EXPECT_EQ(+mi->nCustomWidthMin, 900);
     EXPECT_EQ(+mi->nCustomWidthMax, 3200);
@@ -99,10 +99,14 @@ TEST_F(ModelListsTest, UserPaperRowSetsTheCustomLimits)
 TEST_F(ModelListsTest, TextsAreCutToTheirFields)
 {
     const std::string longKey = "KeyOfFortyCharactersXXXXXXXXXXXXXXXXXXXX";
-    MODELINFO* mi = Build("section MediaType records Tray156\n    " + longKey + " \"" + kLong60 +
-                          "\" id=256 info=\"" + std::string(127, 'i') + "\"\n"
-                          "section OutputTray records Option148\n    Out \"" + kLong60 + "\" id=1\n"
-                          "section FCoverTray strings\n    FCover_Tray1 \"" + kLong60 + "\"\n");
+    MODELINFO* mi = Build("section MediaType records Tray156\n    " + longKey + " \"" + kLong60 + "\" id=256 info=\"" +
+                          std::string(127, 'i') +
+                          "\"\n"
+                          "section OutputTray records Option148\n    Out \"" +
+                          kLong60 +
+                          "\" id=1\n"
+                          "section FCoverTray strings\n    FCover_Tray1 \"" +
+                          kLong60 + "\"\n");
     ASSERT_NE(mi, nullptr);
     EXPECT_EQ(std::string(mi->pMediaType[0].hd.szKey), longKey.substr(0, 31));
     EXPECT_EQ(U8(mi->pMediaType[0].szText), kLong60.substr(0, 31));
@@ -115,10 +119,9 @@ TEST_F(ModelListsTest, TextsAreCutToTheirFields)
 // every reader; its 8-bit text is still copied.
 TEST_F(ModelListsTest, HiddenInputTrayEndsTheList)
 {
-    MODELINFO* mi = Build(
-        "section InTray records Tray156\n"
-        "    InTray1 \"Tray 1\" id=257 shown=0 info=\"hidden\"\n"
-        "    InTray2 \"Tray 2\" id=258 info=\"second\"\n");
+    MODELINFO* mi = Build("section InTray records Tray156\n"
+                          "    InTray1 \"Tray 1\" id=257 shown=0 info=\"hidden\"\n"
+                          "    InTray2 \"Tray 2\" id=258 info=\"second\"\n");
     ASSERT_NE(mi, nullptr);
     const INTRAYROW* rows = mi->pInTray;
     ASSERT_NE(rows, nullptr);
@@ -137,13 +140,12 @@ TEST_F(ModelListsTest, HiddenInputTrayEndsTheList)
 
 TEST_F(ModelListsTest, MediaPerTray)
 {
-    MODELINFO* mi = Build(
-        "section InTray records Tray156\n"
-        "    InTrayAuto \"Auto\" id=7\n    InTray1 \"Tray 1\" id=257\n    InTray2 \"Tray 2\" id=258\n"
-        "section MediaTypeList_Tray strings\n"
-        "    InTray1 \"exactly the key\"\n"
-        "    MediaTypeList_intray1 \"Tray 1 Media\"\n"
-        "    MediaTypeList_Bypass \"no such tray\"\n");
+    MODELINFO* mi = Build("section InTray records Tray156\n"
+                          "    InTrayAuto \"Auto\" id=7\n    InTray1 \"Tray 1\" id=257\n    InTray2 \"Tray 2\" id=258\n"
+                          "section MediaTypeList_Tray strings\n"
+                          "    InTray1 \"exactly the key\"\n"
+                          "    MediaTypeList_intray1 \"Tray 1 Media\"\n"
+                          "    MediaTypeList_Bypass \"no such tray\"\n");
     ASSERT_NE(mi, nullptr);
     const MEDIATRAYROW* rows = mi->pMediaPerTray;
     ASSERT_NE(rows, nullptr);
@@ -166,14 +168,14 @@ TEST_F(ModelListsTest, MediaPerTray)
 // ALL_InTray records update; a key in no column gets 0.
 TEST_F(ModelListsTest, TrayOptionListsAndTheAllTrayTable)
 {
-    MODELINFO* mi = Build(
-        "section ALL_InTray records Tray156\n"
-        "    InTray2 \"Tray 2\" id=302 info=\"TRAY2\"\n"
-        "    NotABuiltInTray \"x\" id=9\n"
-        "section FCoverTray strings\n"
-        "    FCover_Auto \"Same as Body\"\n    fcover_tray2 \"Tray 2\"\n    FCover_Tray7 \"no such tray\"\n"
-        "section PerPageListPaperSrc strings\n    PPSLCT \"LCT\"\n    PPSPITray2 \"Inserter\"\n"
-        "section PIBackCover strings\n    PIBTray1 \"Inserter\"\n");
+    MODELINFO* mi =
+        Build("section ALL_InTray records Tray156\n"
+              "    InTray2 \"Tray 2\" id=302 info=\"TRAY2\"\n"
+              "    NotABuiltInTray \"x\" id=9\n"
+              "section FCoverTray strings\n"
+              "    FCover_Auto \"Same as Body\"\n    fcover_tray2 \"Tray 2\"\n    FCover_Tray7 \"no such tray\"\n"
+              "section PerPageListPaperSrc strings\n    PPSLCT \"LCT\"\n    PPSPITray2 \"Inserter\"\n"
+              "section PIBackCover strings\n    PIBTray1 \"Inserter\"\n");
     ASSERT_NE(mi, nullptr);
     const OPTIONROW* front = mi->pFCoverTray;
     ASSERT_EQ(CountOptionRows(front), 3u);
@@ -205,11 +207,10 @@ TEST_F(ModelListsTest, TrayOptionListsAndTheAllTrayTable)
 
 TEST_F(ModelListsTest, ResolutionRows)
 {
-    MODELINFO* mi = Build(
-        "section Resolution records Resolution32\n"
-        "    600dpi_4bit \"600 dpi\" id=50 horizontal=600 vertical=600 third=4\n"
-        "    1200dpi_1bit \"1200 dpi\" id=60 horizontal=1200 vertical=1200 third=1\n"
-        "    fast \"Fast\" id=70 horizontal=300 vertical=300\n");
+    MODELINFO* mi = Build("section Resolution records Resolution32\n"
+                          "    600dpi_4bit \"600 dpi\" id=50 horizontal=600 vertical=600 third=4\n"
+                          "    1200dpi_1bit \"1200 dpi\" id=60 horizontal=1200 vertical=1200 third=1\n"
+                          "    fast \"Fast\" id=70 horizontal=300 vertical=300\n");
     ASSERT_NE(mi, nullptr);
     const RESOLUTIONROW* rows = mi->pResolution;
     ASSERT_EQ(CountOptionRows(rows), 3u);

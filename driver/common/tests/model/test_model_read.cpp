@@ -26,10 +26,8 @@ TEST_F(ModelReadTest, FindsTheFirstRecordOfAName)
         LONG id;
     };
     const Case cases[] = {
-        {"LETTER", true, 1, 1},  // the first of the two that match
-        {"a4", true, 0, 9},
-        {"Legal", true, 2, 5},
-        {"Lette", false, 0, 0},  // whole names only
+        {"LETTER", true, 1, 1},                                                 // the first of the two that match
+        {"a4", true, 0, 9},     {"Legal", true, 2, 5}, {"Lette", false, 0, 0},  // whole names only
         {"", false, 0, 0},
     };
     auto check = [&](VPDFILE* vf, const Case& c) {

@@ -4,9 +4,9 @@
 
 #include "common/model/dev_options.h"
 #include "common/model/option_lists.h"
+#include "common/model/xl_font_list.h"
 #include "common/settings/settings_template.h"
 #include "testkit/testkit.h"
-#include "common/model/xl_font_list.h"
 
 namespace {
 

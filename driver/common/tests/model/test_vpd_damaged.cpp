@@ -3,9 +3,9 @@
 // file or its destinations.
 #include <cstring>
 
+#include "testsupport/vpd_test_files.h"
 #include "testsupport/vpd_walk.h"
 #include "vpdc/damage.h"
-#include "testsupport/vpd_test_files.h"
 
 namespace {
 
@@ -186,8 +186,8 @@ TEST_P(VpdDamagedTest, TextsWithoutATerminator)
     EXPECT_STREQ(a, "TheLastText");
 
     // A text that runs on past 290 characters reads as nothing, 8-bit or UTF-16.
-    auto r = vpdtest::Compile(std::string(kModel) + "section Filler strings\n    f \"" + std::string(700, 'f') +
-                              "\"\n");
+    auto r =
+        vpdtest::Compile(std::string(kModel) + "section Filler strings\n    f \"" + std::string(700, 'f') + "\"\n");
     const auto* item = r.layout.Section("Version")->Entry("Ver_Basic");
     const auto& ansi = *item->Field("text", vpdc::FieldType::AText);
     const auto& wide = *item->Field("text", vpdc::FieldType::WText);

@@ -1,8 +1,8 @@
 // Numbers in model-file texts.
 #include <climits>
 
-#include "testkit/testkit.h"
 #include "common/model/vpd_reader.h"
+#include "testkit/testkit.h"
 
 namespace {
 
@@ -13,9 +13,19 @@ TEST(VpdNumbers, AtoiSigned)
         int value;
     };
     const Case cases[] = {
-        {"  -12x", -12}, {"+7", 7},       {"42", 42},   {"", 0},       {"abc", 0},
-        {"- 5", 0},      {"\t5", 0},      {"007", 7},   {"--3", 0},    {"2147483647", INT_MAX},
-        {"99999999999", INT_MAX},         {"-2147483648", INT_MIN},    {"-99999999999", INT_MIN},
+        {"  -12x", -12},
+        {"+7", 7},
+        {"42", 42},
+        {"", 0},
+        {"abc", 0},
+        {"- 5", 0},
+        {"\t5", 0},
+        {"007", 7},
+        {"--3", 0},
+        {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999", INT_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AtoiSigned(c.text), c.value) << '"' << c.text << '"';
@@ -47,8 +57,8 @@ TEST(VpdNumbers, ParseTwoNumbers)
         SHORT second;
     };
     const Case cases[] = {
-        {"2.1", 2, 2, 1},    {"PCL XL 3.0", 2, 3, 0}, {"12.34", 2, 12, 34}, {"v7", 1, 7, 0},
-        {"none", 0, 0, 0},   {"", 0, 0, 0},           {"1.2.3", 2, 1, 2},   {"99999.1", 2, SHRT_MAX, 1},
+        {"2.1", 2, 2, 1},  {"PCL XL 3.0", 2, 3, 0}, {"12.34", 2, 12, 34}, {"v7", 1, 7, 0},
+        {"none", 0, 0, 0}, {"", 0, 0, 0},           {"1.2.3", 2, 1, 2},   {"99999.1", 2, SHRT_MAX, 1},
     };
     for (const auto& c : cases) {
         SHORT a = -1;

@@ -35,8 +35,8 @@ TEST_P(VpdReaderTest, OpensByWideOrEightBitPathAndKeepsThePath)
     const std::u16string wide = vf->wszPath;
 
     // Opened with read sharing: other readers are welcome, a writer is not.
-    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
@@ -133,9 +133,10 @@ section MessageStr strings
     Msg2 "Later wins"
 )");
     VPDFILE* vf = Open(r.bytes);
-    const std::vector<std::pair<std::string, std::u16string>> expected = {
-        {"Msg2", u"Second"}, {"Msg0", u"VORANTHEX QLM720 Series"}, {"Msg1", u"Caf\u00e9 \u20ac"},
-        {"Msg2", u"Later wins"}};
+    const std::vector<std::pair<std::string, std::u16string>> expected = {{"Msg2", u"Second"},
+                                                                          {"Msg0", u"VORANTHEX QLM720 Series"},
+                                                                          {"Msg1", u"Caf\u00e9 \u20ac"},
+                                                                          {"Msg2", u"Later wins"}};
     EXPECT_EQ(vpdtest::ReadItems(vf, "MessageStr", false), expected);
     EXPECT_EQ(vpdtest::ReadItems(vf, "MessageStr", true), expected);
     // The 8-bit value is in code page 1252.

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/model_test_files.h"
-#include "common/settings/settings_template.h"
 #include "common/model/xl_font_list.h"
+#include "common/settings/settings_template.h"
+#include "testsupport/model_test_files.h"
 
 namespace {
 
@@ -97,8 +97,10 @@ TEST_F(XLFontSubListTest, KeepsAtMost27Entries)
 // names compare without regard to case; the family number becomes the index.
 TEST_F(XLFontSubListTest, UnknownFontsDroppedWithoutGaps)
 {
-    Run(Section({{"Arial", "arial"}, {"Marigold", "Marigold"}, {"Fancy", "No Such Font"}, {"Times New Roman",
-                                                                                          "Times New Roman"}}));
+    Run(Section({{"Arial", "arial"},
+                 {"Marigold", "Marigold"},
+                 {"Fancy", "No Such Font"},
+                 {"Times New Roman", "Times New Roman"}}));
     ASSERT_EQ(+tmpl_.SubFontEntryNum, 2);
     EXPECT_STREQ(tmpl_.SubTTFontName[0], "Arial");
     EXPECT_STREQ(tmpl_.SubPrnFontName[0], "arial");  // the model's text, as it stands

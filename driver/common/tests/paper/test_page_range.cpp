@@ -87,7 +87,7 @@ TEST_F(PageRangeTest, NumberAndCharacterChecks)
         const char* text;
         int rc;
     };
-    const Case numbers[] = {{"12", PGR_OK},         {"", PGR_EMPTYNUMBER}, {"0", PGR_ZERO},       {"012", PGR_ZERO},
+    const Case numbers[] = {{"12", PGR_OK},         {"", PGR_EMPTYNUMBER},   {"0", PGR_ZERO},     {"012", PGR_ZERO},
                             {"1,2", PGR_EMPTYITEM}, {"1-2", PGR_SECONDDASH}, {"1a", PGR_BADCHAR}, {"a1", PGR_BADCHAR}};
     for (const auto& c : numbers) {
         EXPECT_EQ(CheckPageNumberText(W(c.text).c_str()), c.rc) << c.text;
@@ -100,8 +100,8 @@ TEST_F(PageRangeTest, NumberAndCharacterChecks)
         int rc;
     };
     const CharCase chars[] = {
-        {"1-3,4", "0123456789-,", PGR_OK},        {"1-3", "0123456789", PGR_SECONDDASH},
-        {"12,3", "0123456789", PGR_EMPTYITEM},    {"1;3", "0123456789,", PGR_BADCHAR},
+        {"1-3,4", "0123456789-,", PGR_OK},     {"1-3", "0123456789", PGR_SECONDDASH},
+        {"12,3", "0123456789", PGR_EMPTYITEM}, {"1;3", "0123456789,", PGR_BADCHAR},
         {"", "0123456789", PGR_EMPTYNUMBER},
     };
     for (const auto& c : chars) {
@@ -269,12 +269,9 @@ TEST_F(PageRangeTest, PerPageRowsOverlapByClass)
     // Rows "1-5" and "3-7": pages 3-5 are claimed twice when both rows fall in one class of
     // print type (zero or not) and one class of paper source (trays 1 and 2, or the others).
     const Case cases[] = {
-        {1, ordinary, 2, other, PGR_OVERLAP, "3-5"},
-        {1, tray1, 1, ordinary, PGR_OK, ""},
-        {1, tray1, 2, tray2, PGR_OVERLAP, "3-5"},
-        {1, ordinary, 1, 0x7FFF, PGR_OVERLAP, "3-5"},
-        {0, ordinary, 1, ordinary, PGR_OK, ""},
-        {0, tray2, 0, tray2, PGR_OVERLAP, "3-5"},
+        {1, ordinary, 2, other, PGR_OVERLAP, "3-5"}, {1, tray1, 1, ordinary, PGR_OK, ""},
+        {1, tray1, 2, tray2, PGR_OVERLAP, "3-5"},    {1, ordinary, 1, 0x7FFF, PGR_OVERLAP, "3-5"},
+        {0, ordinary, 1, ordinary, PGR_OK, ""},      {0, tray2, 0, tray2, PGR_OVERLAP, "3-5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typeA << "/" << c.sourceA << " " << c.typeB << "/" << c.sourceB);

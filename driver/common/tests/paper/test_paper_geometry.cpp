@@ -2,9 +2,9 @@
 // the sizes, output papers and zoom of a settings block.
 #include <cstring>
 
-#include "testsupport/model_test_files.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_template.h"
+#include "testsupport/model_test_files.h"
 
 namespace {
 
@@ -62,9 +62,8 @@ TEST_F(PaperGeometryTest, PhysicalOrientation)
         BYTE bNup, nNup, duplex;
         BYTE sheet;  // for a portrait page
     } cases[] = {
-        {0, 1, 1, kPortrait},  {1, 1, 1, kLandscape}, {1, 2, 1, kPortrait},  {1, 3, 1, kLandscape},
-        {1, 4, 1, kPortrait},  {1, 5, 1, kPortrait},  {1, 7, 1, kPortrait},  {1, 9, 1, kPortrait},
-        {0, 1, 3, kLandscape}, {1, 1, 3, kLandscape},
+        {0, 1, 1, kPortrait}, {1, 1, 1, kLandscape}, {1, 2, 1, kPortrait}, {1, 3, 1, kLandscape}, {1, 4, 1, kPortrait},
+        {1, 5, 1, kPortrait}, {1, 7, 1, kPortrait},  {1, 9, 1, kPortrait}, {0, 1, 3, kLandscape}, {1, 1, 3, kLandscape},
     };
     for (const Case& c : cases) {
         oem_.bNup = c.bNup;
@@ -116,8 +115,8 @@ TEST_F(PaperGeometryTest, BindingEdgeAndLongEdge)
         BYTE binding, orientation;
         BOOL longEdge;
     } cases[] = {
-        {0, kPortrait, TRUE},   {3, kLandscape, TRUE},  {10, kPortrait, TRUE},  {12, kPortrait, TRUE},
-        {4, kPortrait, FALSE},  {11, kPortrait, FALSE}, {15, kPortrait, TRUE},  {16, kPortrait, TRUE},
+        {0, kPortrait, TRUE},    {3, kLandscape, TRUE},  {10, kPortrait, TRUE},  {12, kPortrait, TRUE},
+        {4, kPortrait, FALSE},   {11, kPortrait, FALSE}, {15, kPortrait, TRUE},  {16, kPortrait, TRUE},
         {15, kLandscape, FALSE}, {17, kLandscape, TRUE}, {17, kPortrait, FALSE},
     };
     for (const Case& c : cases) {

@@ -20,14 +20,14 @@ constexpr Builtin A(const char* s) { return {0, s, nullptr}; }
 constexpr Builtin W(const char16_t* s) { return {0, nullptr, s}; }
 
 struct Row {
-    const char* name;      // "%d" stands for the element index of an array
-    int offset;            // of element 0
+    const char* name;  // "%d" stands for the element index of an array
+    int offset;        // of element 0
     SettingsFieldType type;
-    int size;              // n of char[n], wchar[n], bytes[n] and of padding; 0 for numbers
+    int size;  // n of char[n], wchar[n], bytes[n] and of padding; 0 for numbers
     bool inSettingsFile;
     Builtin builtin;
-    int count = 1;         // elements of an array
-    int stride = 0;        // bytes from one element to the next
+    int count = 1;   // elements of an array
+    int stride = 0;  // bytes from one element to the next
 };
 
 using enum SettingsFieldType;

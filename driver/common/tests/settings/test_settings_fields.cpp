@@ -22,13 +22,18 @@ int WidthOf(const layout::Row& row)
 {
     switch (row.type) {
     case SettingsFieldType::U8:
-    case SettingsFieldType::I8: return 1;
+    case SettingsFieldType::I8:
+        return 1;
     case SettingsFieldType::U16:
-    case SettingsFieldType::I16: return 2;
+    case SettingsFieldType::I16:
+        return 2;
     case SettingsFieldType::I32:
-    case SettingsFieldType::U32: return 4;
-    case SettingsFieldType::Text16: return 2 * row.size;
-    default: return row.size;
+    case SettingsFieldType::U32:
+        return 4;
+    case SettingsFieldType::Text16:
+        return 2 * row.size;
+    default:
+        return row.size;
     }
 }
 
@@ -102,7 +107,7 @@ TEST(SettingsFieldTable, FindsFieldsByExactName)
 {
     struct Case {
         const char* name;
-        int offset;   // -1: not found
+        int offset;  // -1: not found
         size_t chars;
     };
     const Case cases[] = {

@@ -2,10 +2,10 @@
 // printer facts the defaults follow.
 #include <cstring>
 
-#include "testsupport/model_test_files.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_template.h"
+#include "testsupport/model_test_files.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ TEST_F(FixupTest, BookletBindingAcrossOrientationChanges)
     struct Case {
         BYTE orientation, order, fixed;
     } cases[] = {
-        {kPortrait, 1, 1},  {kPortrait, 2, 2},  {kPortrait, 3, 1},  {kPortrait, 4, 2},  {kPortrait, 0, 1},
-        {kPortrait, 9, 1},  {kLandscape, 1, 3}, {kLandscape, 2, 4}, {kLandscape, 3, 3}, {kLandscape, 4, 4},
-        {kLandscape, 0, 3}, {kLandscape, 5, 3},
+        {kPortrait, 1, 1},  {kPortrait, 2, 2},  {kPortrait, 3, 1},  {kPortrait, 4, 2},
+        {kPortrait, 0, 1},  {kPortrait, 9, 1},  {kLandscape, 1, 3}, {kLandscape, 2, 4},
+        {kLandscape, 3, 3}, {kLandscape, 4, 4}, {kLandscape, 0, 3}, {kLandscape, 5, 3},
     };
     for (const Case& c : cases) {
         oem_.nOrientation = c.orientation;
@@ -148,9 +148,9 @@ TEST_F(FixupTest, StapleAndPunchFollowTheBindingPosition)
     MODELINFO* mi = Build(kFinishing);
     ASSERT_NE(mi, nullptr);
     ASSERT_TRUE(mi->pStaple != nullptr && mi->pHolePunch != nullptr);
-    SetPositions(mi->pStaple[1], 1, 1, 2);  // 1 staple left-top at a right binding: right-top
-    SetPositions(mi->pStaple[1], 2, 0, 5);  // at a top binding: no substitution
-    SetPositions(mi->pStaple[2], 0, 1, 1);  // 1 staple right-top at a left binding: left-top
+    SetPositions(mi->pStaple[1], 1, 1, 2);     // 1 staple left-top at a right binding: right-top
+    SetPositions(mi->pStaple[1], 2, 0, 5);     // at a top binding: no substitution
+    SetPositions(mi->pStaple[2], 0, 1, 1);     // 1 staple right-top at a left binding: left-top
     SetPositions(mi->pHolePunch[1], 2, 1, 2);  // 2 holes left at a top binding: top
 
     oem_.nOrientation = kPortrait;
@@ -193,7 +193,7 @@ TEST_F(FixupTest, LocaleDefaultPaperAndMeasure)
         LONG country, paper;
         BOOL usMeasure;
     } cases[] = {
-        {"en-US", 1, 1, TRUE},   {"en-CA", 2, 1, FALSE},  {"fr-CA", 2, 1, FALSE}, {"en-GB", 44, 9, FALSE},
+        {"en-US", 1, 1, TRUE},   {"en-CA", 2, 1, FALSE},  {"fr-CA", 2, 1, FALSE},  {"en-GB", 44, 9, FALSE},
         {"de-DE", 49, 9, FALSE}, {"es-MX", 52, 9, FALSE}, {"ja-JP", 81, 9, FALSE},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/settings_fields.h"
-#include "common/tests/settings/settings_layout_cases.h"
 #include "common/settings/settings_template.h"
+#include "common/tests/settings/settings_layout_cases.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -23,10 +23,13 @@ int NumberWidth(SettingsFieldType type)
 {
     switch (type) {
     case SettingsFieldType::U8:
-    case SettingsFieldType::I8: return 1;
+    case SettingsFieldType::I8:
+        return 1;
     case SettingsFieldType::U16:
-    case SettingsFieldType::I16: return 2;
-    default: return 4;
+    case SettingsFieldType::I16:
+        return 2;
+    default:
+        return 4;
     }
 }
 
@@ -100,7 +103,7 @@ TEST_F(SettingsTemplateTest, HoldsTheBuiltinValueOfEveryFieldAndZeroElsewhere)
 TEST_F(SettingsTemplateTest, FontSubstitutionEntriesCarryTheByteSumOfTheirTrueTypeName)
 {
     const OEMDEV& t = BuiltinSettingsTemplate();
-    EXPECT_EQ(t.SubTTFontNameNumber[0], 489);   // "Arial"
+    EXPECT_EQ(t.SubTTFontNameNumber[0], 489);  // "Arial"
     ASSERT_EQ(t.SubFontEntryNum, 9);
     for (int i = 0; i < kFontSubstitutionSlots; ++i) {
         LONG sum = 0;
@@ -118,13 +121,13 @@ TEST_F(SettingsTemplateTest, FontSubstitutionEntriesCarryTheByteSumOfTheirTrueTy
 TEST(DevHtInfo, FixedValuesInFieldOrder)
 {
     const LONG expected[] = {
-        2,    7,    0,                               // flags, pattern size, device dpi
-        6810, 3050, 0,     2260, 6550, 0,            // red, green
-        1810, 500,  0,     2000, 2450, 65534,        // blue, cyan
-        5210, 2100, 0,     4750, 5100, 0,            // magenta, yellow
-        3324, 3474, 10000,                           // alignment white
-        10000, 10000, 10000,                         // gammas
-        1422, 952,  787,   495,  324,  248,          // dyes
+        2,     7,     0,                         // flags, pattern size, device dpi
+        6810,  3050,  0,     2260, 6550, 0,      // red, green
+        1810,  500,   0,     2000, 2450, 65534,  // blue, cyan
+        5210,  2100,  0,     4750, 5100, 0,      // magenta, yellow
+        3324,  3474,  10000,                     // alignment white
+        10000, 10000, 10000,                     // gammas
+        1422,  952,   787,   495,  324,  248,    // dyes
     };
     static_assert(sizeof(expected) == sizeof(DEVHTINFO));
     EXPECT_EQ(std::memcmp(&kFixedDevHtInfo, expected, sizeof(expected)), 0);

@@ -43,15 +43,13 @@ TEST_F(SettingsTextTest, ReadsEightBitTextsNeverPastTheField)
     struct Case {
         std::string field;
         size_t cchOut;
-        size_t length;          // FieldTextLengthA
-        std::string expected;   // what GetFieldTextA copies
+        size_t length;         // FieldTextLengthA
+        std::string expected;  // what GetFieldTextA copies
     };
     const Case cases[] = {
-        {"ABCD", 16, 4, "ABCD"},          // no terminator: the whole field
-        {"AB\0D"s, 16, 2, "AB"},
-        {"ABCD", 3, 4, "AB"},             // cut to the buffer
-        {"ABCD", 1, 4, ""},
-        {"\0\0\0\0"s, 8, 0, ""},
+        {"ABCD", 16, 4, "ABCD"},                        // no terminator: the whole field
+        {"AB\0D"s, 16, 2, "AB"}, {"ABCD", 3, 4, "AB"},  // cut to the buffer
+        {"ABCD", 1, 4, ""},      {"\0\0\0\0"s, 8, 0, ""},
     };
     for (const Case& c : cases) {
         HeapField field(c.field.data(), c.field.size());
@@ -100,14 +98,11 @@ TEST_F(SettingsTextTest, StoresTextsCutToTheFieldAndZeroFilled)
         const char* text;
         size_t fieldBytes;
         bool fits;
-        std::string stored;   // the whole field afterwards
+        std::string stored;  // the whole field afterwards
     };
     const Case cases[] = {
-        {"AB", 6, true, "AB\0\0\0\0"s},
-        {"ABCDE", 6, true, "ABCDE\0"s},
-        {"ABCDEF", 6, false, "ABCDE\0"s},
-        {nullptr, 4, true, "\0\0\0\0"s},
-        {"", 4, true, "\0\0\0\0"s},
+        {"AB", 6, true, "AB\0\0\0\0"s},  {"ABCDE", 6, true, "ABCDE\0"s}, {"ABCDEF", 6, false, "ABCDE\0"s},
+        {nullptr, 4, true, "\0\0\0\0"s}, {"", 4, true, "\0\0\0\0"s},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> field(c.fieldBytes, 0xEE);
@@ -139,7 +134,7 @@ TEST_F(SettingsTextTest, StoresTextsCutToTheFieldAndZeroFilled)
 TEST_F(SettingsTextTest, CutsDoubleByteTextsOnCharacterBoundaries)
 {
     ASSERT_TRUE(ZPlat_SetAnsiCodePage(932));
-    const std::string ms = "\x82\x6c\x82\x72";   // two double-byte characters
+    const std::string ms = "\x82\x6c\x82\x72";  // two double-byte characters
 
     std::vector<BYTE> field(4, 0xEE);
     EXPECT_FALSE(SetFieldTextA(field.data(), field.size(), ms.c_str()));
@@ -172,11 +167,9 @@ TEST_F(SettingsTextTest, ComparesTextsExactly)
         bool equal;
     };
     const Case cases[] = {
-        {"PCLXL\0\0\0"s, "PCLXL", true},
-        {"PCLXL\0ab"s, "PCLXL", true},
-        {"PCLXLab\0"s, "PCLXL", false},
-        {"PCL\0\0\0\0\0"s, "PCLXL", false},
-        {"PCLXLPCL"s, "PCLXLPCL", false},   // no room for the terminator
+        {"PCLXL\0\0\0"s, "PCLXL", true},  {"PCLXL\0ab"s, "PCLXL", true},
+        {"PCLXLab\0"s, "PCLXL", false},   {"PCL\0\0\0\0\0"s, "PCLXL", false},
+        {"PCLXLPCL"s, "PCLXLPCL", false},  // no room for the terminator
         {"\0\0\0\0"s, "", true},
     };
     for (const Case& c : cases) {

@@ -26,12 +26,9 @@ DISPSTRING g_matching[] = {
     {},
 };
 DISPSTRING g_balance[] = {
-    {{IDD_COLOR_ADJUST_BALANCE}, {}, "ColAdj_ColBalance"},
-    {{IDC_COLADJ_CYAN_LABEL}, {}, "ColAdj_Cyan"},
-    {{IDC_COLADJ_MAGENTA_LABEL}, {}, "ColAdj_Magenta"},
-    {{IDC_COLADJ_YELLOW_LABEL}, {}, "ColAdj_Yellow"},
-    {{IDC_COLADJ_BLACK_LABEL}, {}, "ColAdj_Black"},
-    {},
+    {{IDD_COLOR_ADJUST_BALANCE}, {}, "ColAdj_ColBalance"}, {{IDC_COLADJ_CYAN_LABEL}, {}, "ColAdj_Cyan"},
+    {{IDC_COLADJ_MAGENTA_LABEL}, {}, "ColAdj_Magenta"},    {{IDC_COLADJ_YELLOW_LABEL}, {}, "ColAdj_Yellow"},
+    {{IDC_COLADJ_BLACK_LABEL}, {}, "ColAdj_Black"},        {},
 };
 DISPSTRING g_other[] = {
     {{IDD_COLOR_ADJUST_OTHER}, {}, "ColAdj_ColOther"},
@@ -57,8 +54,11 @@ DISPSTRING g_iccProfile[] = {
 };
 
 const OPTIONROW kScreen[] = {
-    OptionRow("OT_ScreenAuto", 0), OptionRow("OT_ScreenGrad", 1), OptionRow("OT_ScreenReso", 2),
-    OptionRow("OT_ScreenHiReso", 3), OptionEndRow(),
+    OptionRow("OT_ScreenAuto", 0),
+    OptionRow("OT_ScreenGrad", 1),
+    OptionRow("OT_ScreenReso", 2),
+    OptionRow("OT_ScreenHiReso", 3),
+    OptionEndRow(),
 };
 OPTIONROW g_screen[std::size(kScreen)];
 

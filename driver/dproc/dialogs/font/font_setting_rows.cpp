@@ -21,8 +21,11 @@ const UiTextDef kUiTexts[] = {
 const DispHandOn kHandOn = {HandOnRows::AllWithText, kUiTexts, {}, nullptr};
 
 const OPTIONROW kDownload[] = {
-    OptionRow("FontDownloadAuto", 0), OptionRow("OutlineDownload", 1), OptionRow("BitmapDownload", 2),
-    OptionRow("NativeTTDownload", 3), OptionEndRow(),
+    OptionRow("FontDownloadAuto", 0),
+    OptionRow("OutlineDownload", 1),
+    OptionRow("BitmapDownload", 2),
+    OptionRow("NativeTTDownload", 3),
+    OptionEndRow(),
 };
 OPTIONROW g_download[std::size(kDownload)];
 

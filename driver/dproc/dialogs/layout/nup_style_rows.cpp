@@ -7,15 +7,18 @@
 namespace {
 
 const OPTIONROW kNupStyle[] = {
-    OptionRow("LeftToRight", 0),     OptionRow("RightToLeft", 1),     OptionRow("TopToBottom", 2),
-    OptionRow("BottomToTop", 3),     OptionRow("UpperLeft_Rows", 4),  OptionRow("UpperLeft_Colum", 5),
+    OptionRow("LeftToRight", 0),     OptionRow("RightToLeft", 1),      OptionRow("TopToBottom", 2),
+    OptionRow("BottomToTop", 3),     OptionRow("UpperLeft_Rows", 4),   OptionRow("UpperLeft_Colum", 5),
     OptionRow("UpperRight_Rows", 6), OptionRow("UpperRight_Colum", 7), OptionEndRow(),
 };
 const OPTIONROW kNupStyleHorz[] = {OptionRow("LeftToRight", 0), OptionRow("RightToLeft", 1), OptionEndRow()};
 const OPTIONROW kNupStyleVert[] = {OptionRow("TopToBottom", 2), OptionRow("BottomToTop", 3), OptionEndRow()};
 const OPTIONROW kNupStyleCorner[] = {
-    OptionRow("UpperLeft_Rows", 4),  OptionRow("UpperLeft_Colum", 5),  OptionRow("UpperRight_Rows", 6),
-    OptionRow("UpperRight_Colum", 7), OptionEndRow(),
+    OptionRow("UpperLeft_Rows", 4),
+    OptionRow("UpperLeft_Colum", 5),
+    OptionRow("UpperRight_Rows", 6),
+    OptionRow("UpperRight_Colum", 7),
+    OptionEndRow(),
 };
 
 OPTIONROW g_nupStyle[std::size(kNupStyle)];

@@ -10,20 +10,15 @@ namespace {
 constexpr LONG T = kDispTextOnly;
 
 DISPSTRING g_rows[] = {
-    {{T}, {}, "OvlInfo_FormName"},
-    {{T}, {}, "OvlInfo_FileName"},
-    {{T}, {}, "OvlInfo_Folder"},
-    {{T}, {}, "OvlInfo_Paper"},
-    {{T}, {}, "OvlInfo_Orientation"},
-    {{T}, {}, "OvlInfo_Color"},
-    {{T}, {}, "OvlInfo_Resolution"},
-    {},
+    {{T}, {}, "OvlInfo_FormName"},    {{T}, {}, "OvlInfo_FileName"},
+    {{T}, {}, "OvlInfo_Folder"},      {{T}, {}, "OvlInfo_Paper"},
+    {{T}, {}, "OvlInfo_Orientation"}, {{T}, {}, "OvlInfo_Color"},
+    {{T}, {}, "OvlInfo_Resolution"},  {},
 };
 
 const CaptionDef kInfoLabels[] = {
-    {"OvlInfo_FormName", u"Overlay Name:"},   {"OvlInfo_FileName", u"File Name:"},
-    {"OvlInfo_Folder", u"Folder:"},           {"OvlInfo_Paper", u"Paper Size:"},
-    {"OvlInfo_Orientation", u"Orientation:"}, {"OvlInfo_Color", u"Color:"},
+    {"OvlInfo_FormName", u"Overlay Name:"}, {"OvlInfo_FileName", u"File Name:"},      {"OvlInfo_Folder", u"Folder:"},
+    {"OvlInfo_Paper", u"Paper Size:"},      {"OvlInfo_Orientation", u"Orientation:"}, {"OvlInfo_Color", u"Color:"},
     {"OvlInfo_Resolution", u"Resolution:"},
 };
 const CaptionTableDef kCaptions[] = {{CT_OvlInfo, kInfoLabels}};
@@ -31,8 +26,11 @@ const CaptionTableDef kCaptions[] = {{CT_OvlInfo, kInfoLabels}};
 const DispHandOn kHandOn = {HandOnRows::AllWithText, {}, kCaptions, nullptr};
 
 const OPTIONROW kPages[] = {
-    OptionRow("Ovl_AllPage", 2), OptionRow("Ovl_FirstPage", 3), OptionRow("Ovl_EvenPage", 4),
-    OptionRow("Ovl_OddPage", 5), OptionEndRow(),
+    OptionRow("Ovl_AllPage", 2),
+    OptionRow("Ovl_FirstPage", 3),
+    OptionRow("Ovl_EvenPage", 4),
+    OptionRow("Ovl_OddPage", 5),
+    OptionEndRow(),
 };
 OPTIONROW g_pages[std::size(kPages)];
 

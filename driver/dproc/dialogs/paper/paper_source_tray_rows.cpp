@@ -7,19 +7,15 @@ namespace {
 constexpr LONG T = kDispTextOnly;
 
 DISPSTRING g_rows[] = {
-    {{T}, {}, "MediaTypeList_Tray"},
-    {{T}, {}, "MediaTypeList_Size"},
-    {{T}, {}, "MediaTypeList_Orient"},
-    {{T}, {}, "MediaTypeList_Type"},
-    {{T}, {}, "MediaTypeList_Weight"},
-    {{T}, {}, "MediaTypeList_Color"},
-    {{T}, {}, "MediaTypeList_Hole"},
-    {},
+    {{T}, {}, "MediaTypeList_Tray"},   {{T}, {}, "MediaTypeList_Size"},
+    {{T}, {}, "MediaTypeList_Orient"}, {{T}, {}, "MediaTypeList_Type"},
+    {{T}, {}, "MediaTypeList_Weight"}, {{T}, {}, "MediaTypeList_Color"},
+    {{T}, {}, "MediaTypeList_Hole"},   {},
 };
 
 const CaptionDef kListHeaders[] = {
-    {"MediaTypeList_Tray", u""},   {"MediaTypeList_Size", u""},   {"MediaTypeList_Orient", u""},
-    {"MediaTypeList_Type", u""},   {"MediaTypeList_Weight", u""}, {"MediaTypeList_Color", u""},
+    {"MediaTypeList_Tray", u""}, {"MediaTypeList_Size", u""},   {"MediaTypeList_Orient", u""},
+    {"MediaTypeList_Type", u""}, {"MediaTypeList_Weight", u""}, {"MediaTypeList_Color", u""},
     {"MediaTypeList_Hole", u""},
 };
 const CaptionTableDef kCaptions[] = {{CT_TrayMediaList, kListHeaders}};

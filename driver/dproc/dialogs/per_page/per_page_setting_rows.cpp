@@ -48,10 +48,17 @@ const CaptionTableDef kCaptions[] = {{CT_PerPageListHeaders, kListHeaders}};
 const DispHandOn kHandOn = {HandOnRows::TextOnly, kUiTexts, kCaptions, SetPerPageColumnText};
 
 const OPTIONROW kListNames[] = {
-    OptionRow("PerPageList1", 0), OptionRow("PerPageList2", 1), OptionRow("PerPageList3", 2),
-    OptionRow("PerPageList4", 3), OptionRow("PerPageList5", 4), OptionRow("PerPageList6", 5),
-    OptionRow("PerPageList7", 6), OptionRow("PerPageList8", 7), OptionRow("PerPageList9", 8),
-    OptionRow("PerPageList10", 9), OptionEndRow(),
+    OptionRow("PerPageList1", 0),
+    OptionRow("PerPageList2", 1),
+    OptionRow("PerPageList3", 2),
+    OptionRow("PerPageList4", 3),
+    OptionRow("PerPageList5", 4),
+    OptionRow("PerPageList6", 5),
+    OptionRow("PerPageList7", 6),
+    OptionRow("PerPageList8", 7),
+    OptionRow("PerPageList9", 8),
+    OptionRow("PerPageList10", 9),
+    OptionEndRow(),
 };
 OPTIONROW g_listNames[std::size(kListNames)];
 
@@ -61,10 +68,10 @@ OPTIONROW g_tabPositions[std::size(kTabPositions)];
 constexpr PERPAGECOLROW Column(const char* key, PerPageColumn id) { return OptionRow<PERPAGECOLROW>(key, id); }
 
 const PERPAGECOLROW kColumns[] = {
-    Column("PerPageListPrintType", PPC_PrintType), Column("PerPageListTabPaper", PPC_TabPaper),
+    Column("PerPageListPrintType", PPC_PrintType),  Column("PerPageListTabPaper", PPC_TabPaper),
     Column("PerPageListPaperSrc", PPC_PaperSource), Column("PerPageListStaple", PPC_Staple),
-    Column("PerPageListStapleEnd", PPC_StapleEnd), Column("PerPageListHolePunch", PPC_HolePunch),
-    Column("PerPageListCaption", PPC_Caption),     OptionEndRow<PERPAGECOLROW>(),
+    Column("PerPageListStapleEnd", PPC_StapleEnd),  Column("PerPageListHolePunch", PPC_HolePunch),
+    Column("PerPageListCaption", PPC_Caption),      OptionEndRow<PERPAGECOLROW>(),
 };
 PERPAGECOLROW g_columns[std::size(kColumns)];
 

@@ -7,12 +7,8 @@ namespace {
 constexpr LONG T = kDispTextOnly;
 
 DISPSTRING g_rows[] = {
-    {{T}, {}, "TabPaperViewTopSpace"},
-    {{T}, {}, "TabPaperViewBtmSpace"},
-    {{T}, {}, "TabPaperViewGap"},
-    {{T}, {}, "TabPaperViewTextPos"},
-    {{T}, {}, "PPView_TabPositionNUM"},
-    {},
+    {{T}, {}, "TabPaperViewTopSpace"}, {{T}, {}, "TabPaperViewBtmSpace"},  {{T}, {}, "TabPaperViewGap"},
+    {{T}, {}, "TabPaperViewTextPos"},  {{T}, {}, "PPView_TabPositionNUM"}, {},
 };
 
 const UiTextDef kUiTexts[] = {
@@ -20,7 +16,9 @@ const UiTextDef kUiTexts[] = {
 };
 
 const CaptionDef kViewLabels[] = {
-    {"TabPaperViewTopSpace", u""}, {"TabPaperViewBtmSpace", u""}, {"TabPaperViewGap", u""},
+    {"TabPaperViewTopSpace", u""},
+    {"TabPaperViewBtmSpace", u""},
+    {"TabPaperViewGap", u""},
     {"TabPaperViewTextPos", u""},
 };
 const CaptionTableDef kCaptions[] = {{CT_TabPaperView, kViewLabels}};

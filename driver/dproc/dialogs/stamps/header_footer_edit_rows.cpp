@@ -15,9 +15,12 @@ constexpr OPTIONROW145 DevSetting(int n)
 }
 
 const OPTIONROW145 kDevSettings[] = {
-    DevSetting(1),  DevSetting(2),  DevSetting(3),  DevSetting(4),  DevSetting(5),  DevSetting(6),
-    DevSetting(7),  DevSetting(8),  DevSetting(9),  DevSetting(10), DevSetting(11), DevSetting(12),
-    DevSetting(13), DevSetting(14), DevSetting(15), DevSetting(16), DevSetting(17), DevSetting(18),
+    DevSetting(1),  DevSetting(2),  DevSetting(3),
+    DevSetting(4),  DevSetting(5),  DevSetting(6),
+    DevSetting(7),  DevSetting(8),  DevSetting(9),
+    DevSetting(10), DevSetting(11), DevSetting(12),
+    DevSetting(13), DevSetting(14), DevSetting(15),
+    DevSetting(16), DevSetting(17), DevSetting(18),
     DevSetting(19), DevSetting(20), OptionEndRow<OPTIONROW145>(),
 };
 OPTIONROW145 g_devSettings[std::size(kDevSettings)];

@@ -23,7 +23,10 @@ OPTIONROW146 g_nupNoPoster[std::size(kNupNoPoster)];
 OPTIONROW146 g_nupNoPosterHosted[std::size(kNupNoPoster)];
 
 const OPTIONROW kDoubleSides[] = {
-    OptionRow("Simplex", 1), OptionRow("Duplex", 2), OptionRow("Booklet", 3), OptionEndRow(),
+    OptionRow("Simplex", 1),
+    OptionRow("Duplex", 2),
+    OptionRow("Booklet", 3),
+    OptionEndRow(),
 };
 OPTIONROW g_doubleSides[std::size(kDoubleSides)];
 

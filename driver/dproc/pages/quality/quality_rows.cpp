@@ -7,13 +7,20 @@
 namespace {
 
 const OPTIONROW kSelectColor[] = {
-    OptionRow("FullColor", 0), OptionRow("Grayscale", 1), OptionRow("2Color", 2), OptionEndRow(),
+    OptionRow("FullColor", 0),
+    OptionRow("Grayscale", 1),
+    OptionRow("2Color", 2),
+    OptionEndRow(),
 };
 OPTIONROW g_selectColor[std::size(kSelectColor)];
 
 const OPTIONROW kTwoColors[] = {
-    OptionRow("BlackRed", 0),  OptionRow("BlackGreen", 1),   OptionRow("BlackBlue", 2),
-    OptionRow("BlackCyan", 3), OptionRow("BlackMagenta", 4), OptionRow("BlackYellow", 5),
+    OptionRow("BlackRed", 0),
+    OptionRow("BlackGreen", 1),
+    OptionRow("BlackBlue", 2),
+    OptionRow("BlackCyan", 3),
+    OptionRow("BlackMagenta", 4),
+    OptionRow("BlackYellow", 5),
     OptionEndRow(),
 };
 OPTIONROW g_twoColors[std::size(kTwoColors)];

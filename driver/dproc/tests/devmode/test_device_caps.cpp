@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/settings/settings_text.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/tests/devmode_fixture.h"
-#include "common/settings/settings_text.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ using dproctest::DevModeTest;
 using testkit::U8;
 
 constexpr DWORD kNone = 0xFFFFFFFF;
-
 
 // The sample model's paper codes, in list order.
 const std::vector<WORD> kModelPapers = {9, 8, 11, 70, 12, 13, 1, 5, 3, 7, 6, 256};

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "dproc/devmode/custom_paper.h"
-#include "dproc/startup/model_loader.h"
 #include "common/model/dev_options.h"
-#include "dproc/tests/devmode_fixture.h"
 #include "common/paper/paper_geometry.h"
-#include "common/system/printer_info.h"
 #include "common/settings/settings_accept.h"
-#include "dproc/devmode/settings_defaults.h"
 #include "common/settings/settings_template.h"
 #include "common/settings/settings_text.h"
+#include "common/system/printer_info.h"
+#include "dproc/devmode/custom_paper.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/tests/devmode_fixture.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST_F(MonoDriverTest, MonoDriverAndEasySetFirstOEMDev)
     OEMDEV stored = *GetSettingsTemplate();
     stored.nColorMode = 0;
     stored.nCopies = 42;
-    SetSettingsPrinter(&stored, reinterpret_cast<HANDLE>(0x1234));  // a stale handle from storage
+    SetSettingsPrinter(&stored, reinterpret_cast<HANDLE>(0x1234));        // a stale handle from storage
     std::memset(stored.szEasySetName, 'x', sizeof stored.szEasySetName);  // an unterminated text
 
     // Another model's block is not taken, however well-formed.
@@ -184,9 +184,9 @@ TEST_F(DevModeTest, MergePaperBySize)
         SHORT width, length;
         SHORT paper, cx, cy;
     } cases[] = {
-        {2100, 2970, 9, 2100, 2970},  {2097, 2973, 9, 2100, 2970},  {2103, 2967, 9, 2100, 2970},
+        {2100, 2970, 9, 2100, 2970},   {2097, 2973, 9, 2100, 2970},   {2103, 2967, 9, 2100, 2970},
         {2104, 2970, 256, 2104, 2970}, {2100, 2974, 256, 2100, 2974}, {2162, 2791, 1, 2159, 2794},
-        {5000, 100, 256, 3200, 1480}, {10, 20000, 256, 900, 12000},  {0, 0, 256, 900, 1480},
+        {5000, 100, 256, 3200, 1480},  {10, 20000, 256, 900, 12000},  {0, 0, 256, 900, 1480},
     };
     for (const Case& c : cases) {
         auto b = NewBundle();
@@ -614,9 +614,8 @@ namespace {
 // named like no model paper (case-sensitively) and no custom paper.
 TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
 {
-    AttachModel({{"    UserPaper   \"Custom Size\"",
-                  "    Banner      \"Banner\"        id=400 width=3300 length=9000\n"
-                  "    UserPaper   \"Custom Size\""}});
+    AttachModel({{"    UserPaper   \"Custom Size\"", "    Banner      \"Banner\"        id=400 width=3300 length=9000\n"
+                                                     "    UserPaper   \"Custom Size\""}});
     CUSTOMPAPERDATA data{};
     data.nPaperCount = 1;
     SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
@@ -626,16 +625,11 @@ TEST_F(DevModeTest, ServerFormsOfferedAsPapers)
         LONG width, length;
         BOOL withData, withoutData;
     } cases[] = {
-        {u"At the limits", 90000, 148000, TRUE, TRUE},
-        {u"At the maxima", 320000, 1200000, TRUE, TRUE},
-        {u"Too wide", 320001, 200000, FALSE, FALSE},
-        {u"Too short", 200000, 147999, FALSE, FALSE},
-        {u"Banner size", 330000, 900000, TRUE, TRUE},
-        {u"Landscape A3", 420000, 297000, FALSE, FALSE},
-        {u"A4", 210000, 297000, FALSE, FALSE},
-        {u"a4", 210000, 297000, TRUE, TRUE},
-        {u"Flyer", 150000, 200000, FALSE, TRUE},
-        {u"Flyer2", 150000, 200000, TRUE, TRUE},
+        {u"At the limits", 90000, 148000, TRUE, TRUE}, {u"At the maxima", 320000, 1200000, TRUE, TRUE},
+        {u"Too wide", 320001, 200000, FALSE, FALSE},   {u"Too short", 200000, 147999, FALSE, FALSE},
+        {u"Banner size", 330000, 900000, TRUE, TRUE},  {u"Landscape A3", 420000, 297000, FALSE, FALSE},
+        {u"A4", 210000, 297000, FALSE, FALSE},         {u"a4", 210000, 297000, TRUE, TRUE},
+        {u"Flyer", 150000, 200000, FALSE, TRUE},       {u"Flyer2", 150000, 200000, TRUE, TRUE},
     };
     for (const Case& c : cases) {
         std::u16string name = c.name;

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "dproc/tests/model_text_fixture.h"
-#include "dproc/texts/option_texts.h"
 #include "common/paper/paper_geometry.h"
-#include "dproc/devmode/settings_defaults.h"
 #include "common/settings/settings_template.h"
 #include "common/settings/settings_text.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/option_texts.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {
@@ -23,7 +23,7 @@ std::string Wide(const void* field, size_t bytes)
     return U8(text);
 }
 
-#define WIDE(record, field) \
+#define WIDE(record, field)                                                                                            \
     Wide(reinterpret_cast<const BYTE*>(&(record)) + offsetof(decltype(record), field), sizeof((record).field))
 
 template <class T>

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "dproc/constraints/cst_file.h"
-#include "vpdc/damage.h"
-#include "dproc/tests/dproc_fixture.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/tests/dproc_fixture.h"
 #include "dproc/tests/model_text_fixture.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -53,12 +53,15 @@ TEST_F(VersionFilesTest, DriverAndCommandVersions)
 
     Write("ZUNTAR__.VPD", CompileSource("section Version strings\n"
                                         "    VER_DRIVER \"2.0.1\"\n"
-                                        "    Ver_driver \"2.0.2\"\n").bytes);
+                                        "    Ver_driver \"2.0.2\"\n")
+                              .bytes);
     Write("ZUNTAR_M.VPD", CompileSource("section PJL_EndCommand strings\n"
                                         "    Trailer \"x\"\n"
                                         "section version strings\n"
-                                        "    Ver_Command \"" + std::string(40, '9') + "\"\n",
-                                        "short").bytes);
+                                        "    Ver_Command \"" +
+                                            std::string(40, '9') + "\"\n",
+                                        "short")
+                              .bytes);
     ReadDriverVersion(anchor_);
     ReadCommandVersion(anchor_);
     EXPECT_EQ(Version(VT_Driver), "2.0.2");
@@ -92,7 +95,9 @@ TEST_F(ModelSettingsTest, KeyValueSettingsAndOrderButton)
 {
     const std::string vendor(255, 'V');
     ReadModelSettings(Model("section RegistryKeySetting table KeyValueTable288\n"
-                            "    vendorname \"" + vendor + "\"\n"
+                            "    vendorname \"" +
+                            vendor +
+                            "\"\n"
                             "section ConsumSetting table KeyValueTable288\n"
                             "    URL \"https://first.example\"\n"
                             "    url \"https://second.example\"\n"

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "dproc/texts/color_lists.h"
-#include "dproc/constraints/cst_file.h"
-#include "dproc/startup/devproc_binding.h"
-#include "dproc/texts/disp_tables.h"
-#include "dproc/tests/dproc_fixture.h"
-#include "dproc/exports.h"
-#include "dproc/texts/hint_list.h"
 #include "common/crypto/key_settings.h"
-#include "dproc/startup/model_loader.h"
-#include "dproc/startup/model_settings.h"
-#include "dproc/texts/msg_tables.h"
+#include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
+#include "dproc/exports.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/texts/hint_list.h"
+#include "dproc/texts/msg_tables.h"
 
 namespace {
 
@@ -163,10 +163,10 @@ TEST_F(StartupTest, SecondBindKeepsTheTable)
 
 struct MissingCase {
     const char* file;
-    bool imgRes;     // ZUNTAR_R loaded
-    bool dlgRes;     // ZUNTAR_S loaded
-    bool devProc;    // ZUNTAR_D bound
-    bool model;      // model record built, tables filled
+    bool imgRes;   // ZUNTAR_R loaded
+    bool dlgRes;   // ZUNTAR_S loaded
+    bool devProc;  // ZUNTAR_D bound
+    bool model;    // model record built, tables filled
     const char* dataVersion;
     const char* driverVersion;
 };
@@ -258,7 +258,8 @@ TEST_F(StartupTest, DamagedFilesAndLibraries)
         {"ZUNTAR_D.VPD", garbage},
         {"ZUNTAR_M.VPD", garbage},
         {"ZUNTAR__.VPD", garbage},
-        {"ZUNTAR_C.VPD", std::string("\xFF\xFF\xFF\x7F", 4) + std::string(236, '\0')},  // a rule count the file cannot hold
+        {"ZUNTAR_C.VPD",
+         std::string("\xFF\xFF\xFF\x7F", 4) + std::string(236, '\0')},  // a rule count the file cannot hold
         {"ZUNTAR_R.DLL", garbage},
         {"ZUNTAR_D.DLL", garbage},
         {"ZUNTAR_S.DLL", ""},
@@ -305,8 +306,8 @@ TEST_F(StartupTest, FailedAllocationsAndDetach)
     Populate();
     struct LimitCase {
         SIZE_T limit;
-        bool msgTables;  // 579,420 bytes each
-        bool ppsRows;    // 572 bytes
+        bool msgTables;    // 579,420 bytes each
+        bool ppsRows;      // 572 bytes
         bool hintNumbers;  // 400 bytes
     };
     const LimitCase cases[] = {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dproc/texts/color_lists.h"
 #include "common/settings/color_setting_ids.h"
 #include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/color_lists.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {
@@ -61,8 +61,8 @@ TEST_F(ColorListsTest, ColorSettingIds)
 // for every reader of the number (the PJL header writes ColorSettingKeyForId of it).
 TEST_F(ColorListsTest, ColorSettingRoundTrip)
 {
-    const std::vector<std::string> all = {"Color_Disable", "Color_Custom", "Color_ICM", "Color_CAD", "Color_Web",
-                                          "Color_DTP", "Color_Presen", "Color_Photo", "Color_Doc"};
+    const std::vector<std::string> all = {"Color_Disable", "Color_Custom", "Color_ICM",   "Color_CAD", "Color_Web",
+                                          "Color_DTP",     "Color_Presen", "Color_Photo", "Color_Doc"};
     RebuildColorLists(Model(dproctest::Strings("ColorSetting", Items(all))));
     const auto rows = Rows(CL_ColorSetting);
     ASSERT_EQ(rows.size(), all.size());
@@ -92,8 +92,8 @@ TEST_F(ColorListsTest, SectionsLargerThanTheirList)
     for (int i = 0; i < 9; ++i) {
         sims.push_back("Simu_" + std::to_string(i));
     }
-    RebuildColorLists(Model(dproctest::Strings("ColorSetting", Items(many)) +
-                            dproctest::Strings("SimulationProf", Items(sims))));
+    RebuildColorLists(
+        Model(dproctest::Strings("ColorSetting", Items(many)) + dproctest::Strings("SimulationProf", Items(sims))));
     const auto colors = Rows(CL_ColorSetting);
     ASSERT_EQ(colors.size(), 9u);
     EXPECT_EQ(colors[8].key, "Color_Item8");
@@ -109,8 +109,8 @@ TEST_F(ColorListsTest, SectionsLargerThanTheirList)
 // their built-in rows.
 TEST_F(ColorListsTest, RgbSourceLists)
 {
-    RebuildColorLists(Model(dproctest::Strings("Text_RGBProf", Items({"Text_sRGB", "Text_DeviceRGB", "Text_BlueAdjust",
-                                                                       "Img_AppleRGB", "Text_AppleRGB"}))));
+    RebuildColorLists(Model(dproctest::Strings(
+        "Text_RGBProf", Items({"Text_sRGB", "Text_DeviceRGB", "Text_BlueAdjust", "Img_AppleRGB", "Text_AppleRGB"}))));
     const std::vector<Row> full = {{"Text_sRGB", 1, "Text_sRGB text"},
                                    {"Text_DeviceRGB", 0, "Text_DeviceRGB text"},
                                    {"Text_BlueAdjust", 141, "Text_BlueAdjust text"},
@@ -227,8 +227,8 @@ TEST_F(ColorListsTest, FontFacesAndOverlayText)
 {
     std::string fonts = "section WM_Font strings default=Face7\n";
     for (int i = 0; i < 40; ++i) {
-        fonts += "    Face" + std::to_string(i) + " \"" + (i == 7 ? std::string(40, 'F') : "Face " + std::to_string(i)) +
-                 "\"\n";
+        fonts += "    Face" + std::to_string(i) + " \"" +
+                 (i == 7 ? std::string(40, 'F') : "Face " + std::to_string(i)) + "\"\n";
     }
     VPDFILE* vf = Model(fonts + "section Overlay strings\n    A \"(none)\"\n    B \"(no form)\"\n    C \"\"\n");
     LoadWatermarkFonts(vf);

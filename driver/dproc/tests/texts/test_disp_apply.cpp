@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/tests/disp_test_rows.h"
 #include "dproc/texts/disp_strings.h"
-#include "dproc/exports.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
-#include "dproc/texts/disp_tables.h"
 #include "dproc/tests/disp_test_rows.h"
 #include "dproc/tests/dproc_fixture.h"
-#include "dproc/exports.h"
 #include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/disp_tables.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST_F(DispStringsTest, LoadByKey)
                                                        "    LABEL \"Paper:\"\n"
                                                        "    Unknown \"nobody reads this\"\n"
                                                        "    Kept \"\"\n"
-                                                       "    Long \"" + std::string(60, 'w') + "\"\n"));
+                                                       "    Long \"" +
+                                                           std::string(60, 'w') + "\"\n"));
     EXPECT_TRUE(LoadDispStrings(vf, "dlg_test", table));
     EXPECT_EQ(Text(table[0]), "Printing Options");
     EXPECT_EQ(Text(table[1]), "Paper:");
@@ -80,8 +81,8 @@ TEST(DispApplyTest, DialogAndCommonForms)
         {},
     };
     const std::vector<Assignment> dialogWant = {
-        {100, "Layout", true}, {101, "Layout", true}, {1010, "Copies:", false}, {1011, "Copies:", false},
-        {1030, "Zoom:", false},
+        {100, "Layout", true},    {101, "Layout", true},  {1010, "Copies:", false},
+        {1011, "Copies:", false}, {1030, "Zoom:", false},
     };
     EXPECT_EQ(Apply(dialog, DispApply::Dialog), dialogWant);
 
@@ -104,7 +105,8 @@ TEST_F(DispStringsTest, TextsHandedOn)
     const struct {
         DispTableId table;
         const char* section;
-    } loads[] = {{DT_Property_0, "Property_0"}, {DT_Dlg_PerPageSetting, "Dlg_PerPageSetting"},
+    } loads[] = {{DT_Property_0, "Property_0"},
+                 {DT_Dlg_PerPageSetting, "Dlg_PerPageSetting"},
                  {DT_Dlg_VersionInfo, "Dlg_VersionInfo"}};
     for (const auto& l : loads) {
         LoadDispStrings(vf, l.section, GetDispTable(l.table));
@@ -132,7 +134,8 @@ TEST_F(DispSingleTest, FetchesOneTextFromTheFileBesideTheModule)
                                      "section Property_1 strings\n"
                                      "    Prop_Basic \"Basic\"\n"
                                      "    Prop_Empty \"\"\n"
-                                     "    Prop_Long \"" + std::string(70, 'L') + "\"\n",
+                                     "    Prop_Long \"" +
+                                         std::string(70, 'L') + "\"\n",
                                      "t.vpds", testkit::SourceDir() + "/models", options);
     ASSERT_TRUE(r.ok());
     Write("ZUNTAR_D.VPD", r.bytes);
@@ -140,7 +143,10 @@ TEST_F(DispSingleTest, FetchesOneTextFromTheFileBesideTheModule)
     ASSERT_NE(module, nullptr);
 
     WCHAR dest[kDispSingleChars];
-    auto reset = [&] { std::u16string(u"kept").copy(dest, 5); dest[4] = 0; };
+    auto reset = [&] {
+        std::u16string(u"kept").copy(dest, 5);
+        dest[4] = 0;
+    };
     struct Case {
         const char* section;
         const char* key;
@@ -148,12 +154,9 @@ TEST_F(DispSingleTest, FetchesOneTextFromTheFileBesideTheModule)
         std::string text;
     };
     const Case cases[] = {
-        {"Property_1", "PROP_BASIC", TRUE, "Basic"},
-        {"property_1", "Prop_Basic", TRUE, "Basic"},
-        {"Property_1", "Prop_Empty", TRUE, "kept"},
-        {"Property_1", "Prop_Long", TRUE, std::string(47, 'L')},
-        {"Property_1", "Prop_Missing", FALSE, "kept"},
-        {"Property_9", "Prop_Basic", FALSE, "kept"},
+        {"Property_1", "PROP_BASIC", TRUE, "Basic"},   {"property_1", "Prop_Basic", TRUE, "Basic"},
+        {"Property_1", "Prop_Empty", TRUE, "kept"},    {"Property_1", "Prop_Long", TRUE, std::string(47, 'L')},
+        {"Property_1", "Prop_Missing", FALSE, "kept"}, {"Property_9", "Prop_Basic", FALSE, "kept"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);

@@ -2,8 +2,8 @@
 // mapping kept inside the table.
 #include <string>
 
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/sprinst_errmsg.h"
 
 namespace {
@@ -34,9 +34,12 @@ TEST_F(MsgTablesTest, EntriesByNumber)
                                                          "    Msg998 \"last\"\n"
                                                          "    Msg999 \"dropped\"\n"
                                                          "    Msg4294967296 \"dropped too\"\n"
-                                                         "    Msg7 \"" + longText + "\"\n"
-                                                         "    Msg12 \"\"\n"
-                                                         "    Msg6 \"" + std::string(291, 'y') + "\"\n"));
+                                                         "    Msg7 \"" +
+                                                             longText +
+                                                             "\"\n"
+                                                             "    Msg12 \"\"\n"
+                                                             "    Msg6 \"" +
+                                                             std::string(291, 'y') + "\"\n"));
     LoadMsgTable(vf, MSGT_MessageStr);
     EXPECT_EQ(Entry(MSGT_MessageStr, 5), "second");
     EXPECT_EQ(Entry(MSGT_MessageStr, 0), "Printer");
@@ -130,9 +133,13 @@ TEST_F(MsgTablesTest, SettingsExportTexts)
 {
     VPDFILE* vf = Model(dproctest::Strings("DDZEB_ErrMsg", "    ERMSG_01 \"Cannot open the printer.\"\n"
                                                            "    ermsg_01 \"second\"\n"
-                                                           "    ERMSG_02 \"" + std::string(290, 'z') + "\"\n"
-                                                           "    ERMSG_03 \"" + std::string(289, 'y') + "\"\n"
-                                                           "    ERMSG_XX \"Failed.\"\n"));
+                                                           "    ERMSG_02 \"" +
+                                                               std::string(290, 'z') +
+                                                               "\"\n"
+                                                               "    ERMSG_03 \"" +
+                                                               std::string(289, 'y') +
+                                                               "\"\n"
+                                                               "    ERMSG_XX \"Failed.\"\n"));
     LoadSprinstErrMsg(vf);
     EXPECT_STREQ(GetSprinstErrMsgText(1), "Cannot open the printer.");
     EXPECT_STREQ(GetSprinstErrMsgText(2), "Failed.");

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "vpdc/damage.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/tests/model_text_fixture.h"
 #include "dproc/texts/option_texts.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ TEST_F(OptionTextsTest, TextsByKeyCutToTheField)
 {
     VPDFILE* vf = Model(dproctest::Strings("DoubleSides", "    simplex \"One side\"\n"
                                                           "    Triplex \"nothing\"\n"
-                                                          "    Booklet \"" + std::string(60, 'b') + "\"\n"));
+                                                          "    Booklet \"" +
+                                                              std::string(60, 'b') + "\"\n"));
     EXPECT_TRUE(LoadOptionTable(vf, OT_DoubleSides));
     EXPECT_EQ(TableText(OT_DoubleSides, 0), "One side");
     EXPECT_EQ(TableText(OT_DoubleSides, 1), "");

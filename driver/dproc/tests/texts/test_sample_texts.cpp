@@ -2,16 +2,16 @@
 // the sample's settings and lists arrive.
 #include <string>
 
-#include "dproc/texts/color_lists.h"
-#include "dproc/texts/disp_tables.h"
-#include "dproc/tests/dproc_fixture.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/tests/dproc_fixture.h"
+#include "dproc/texts/auth_result_msgs.h"
+#include "dproc/texts/color_lists.h"
+#include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
 #include "dproc/texts/sprinst_errmsg.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "drender/job/page_attr.h"
-#include "drender/ddi/pdev.h"
 #include "common/settings/settings_template.h"
+#include "drender/ddi/pdev.h"
+#include "drender/job/page_attr.h"
 #include "drender/tests/xl_test_kit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"
-#include "drender/xl/xl_encoder.h"
 #include "drender/tests/xl_test_kit.h"
+#include "drender/xl/xl_encoder.h"
 
 namespace {
 
@@ -181,8 +181,8 @@ TEST(MicroToReal32Bits, PublishedExamples)
 
 TEST(MicroToReal32Bits, WithinOneUnitOfTheNearestSingle)
 {
-    const LONG samples[] = {1,       7,         999999,    1000001,   3141593,  -2718282,  123456789,
-                            -999999, 65536000,  -65536001, 12345678,  33333333, 2147483647, -2147483647 - 1};
+    const LONG samples[] = {1,       7,        999999,    1000001,  3141593,  -2718282,   123456789,
+                            -999999, 65536000, -65536001, 12345678, 33333333, 2147483647, -2147483647 - 1};
     for (LONG v : samples) {
         const float nearest = static_cast<float>(static_cast<double>(v) / 1e6);
         DWORD expected;

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "pxl/pxl_reader.h"
+#include "drender/tests/xl_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 #include "drender/xl/xl_tables.h"
-#include "drender/tests/xl_test_kit.h"
+#include "pxl/pxl_reader.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ TEST_F(XlCache, CachedWritersWriteNothingForTheValueTheDeviceHas)
     XL_SetCharBoldValue(pdev, 50000);
     XL_SetCharAngle(pdev, 90);
     XL_SetCharAngle(pdev, 90);
-    EXPECT_EQ(Ops(), (Names{"SetFillMode", "SetClipMode", "SetPenWidth", "SetPenWidth", "SetCharScale",
-                            "SetCharShear", "SetCharBoldValue", "SetCharAngle"}));
+    EXPECT_EQ(Ops(), (Names{"SetFillMode", "SetClipMode", "SetPenWidth", "SetPenWidth", "SetCharScale", "SetCharShear",
+                            "SetCharBoldValue", "SetCharAngle"}));
 
     // A fresh PDEV's device already has fill and clip mode 0, and no char attributes sent.
     XL_ResetWriterState(pdev, nullptr, kXlPhaseEnableSurface);
@@ -68,12 +68,12 @@ TEST_F(XlCache, ContentCachesCompareKindLengthAndBytes)
     const BYTE palette2[] = {0, 0, 1, 0xFF, 0xFF, 0xFF};
     const WORD dashes[] = {20, 10};
     XL_SetColorSpace(pdev, 2, nullptr, 0);
-    XL_SetColorSpace(pdev, 2, nullptr, 0);                     // same: nothing
-    XL_SetColorSpace(pdev, 2, palette1, 6);                    // palette now
-    XL_SetColorSpace(pdev, 2, palette1, 6);                    // same: nothing
-    XL_SetColorSpace(pdev, 2, palette2, 6);                    // one byte differs
-    XL_SetColorSpace(pdev, 2, palette2, 3);                    // shorter
-    XL_SetColorSpace(pdev, 1, palette2, 3);                    // other space
+    XL_SetColorSpace(pdev, 2, nullptr, 0);   // same: nothing
+    XL_SetColorSpace(pdev, 2, palette1, 6);  // palette now
+    XL_SetColorSpace(pdev, 2, palette1, 6);  // same: nothing
+    XL_SetColorSpace(pdev, 2, palette2, 6);  // one byte differs
+    XL_SetColorSpace(pdev, 2, palette2, 3);  // shorter
+    XL_SetColorSpace(pdev, 1, palette2, 3);  // other space
     EXPECT_EQ(Ops(), Names(5, "SetColorSpace"));
 
     XL_SetLineDash(pdev, nullptr, 0);
@@ -103,8 +103,8 @@ TEST_F(XlCache, PageResetForgetsRopPenAndSourcesButNotFillMode)
     XL_SetPenWidth(pdev, 10);
     XL_SetPenSource(pdev, FALSE, 0, 1, 2, 3);
     XL_SetColorSpace(pdev, 2, nullptr, 0);
-    EXPECT_EQ(Ops(), (Names{"SetFillMode", "SetPaintTxMode", "SetSourceTxMode", "SetROP", "SetPenWidth",
-                            "SetPenSource", "SetColorSpace"}));
+    EXPECT_EQ(Ops(), (Names{"SetFillMode", "SetPaintTxMode", "SetSourceTxMode", "SetROP", "SetPenWidth", "SetPenSource",
+                            "SetColorSpace"}));
 
     XL_ResetPageCache(pdev);
     XL_SetFillMode(pdev, 1);
@@ -112,15 +112,15 @@ TEST_F(XlCache, PageResetForgetsRopPenAndSourcesButNotFillMode)
     XL_SetPenWidth(pdev, 10);
     XL_SetPenSource(pdev, FALSE, 0, 1, 2, 3);
     XL_SetColorSpace(pdev, 2, nullptr, 0);
-    EXPECT_EQ(Ops(), (Names{"SetPaintTxMode", "SetSourceTxMode", "SetROP", "SetPenWidth", "SetPenSource",
-                            "SetColorSpace"}));
+    EXPECT_EQ(Ops(),
+              (Names{"SetPaintTxMode", "SetSourceTxMode", "SetROP", "SetPenWidth", "SetPenSource", "SetColorSpace"}));
     EXPECT_EQ(pdev->xl.nPatternId, 1);
     EXPECT_EQ(pdev->xl.bPatternPending, 1);
 }
 
 TEST_F(XlCache, PageResetWithNupMakesTheNextTextSendItsCharAttributes)
 {
-    XL_SetCharScale(pdev, 0, 0);   // 0.0 counts as already sent after a plain reset
+    XL_SetCharScale(pdev, 0, 0);  // 0.0 counts as already sent after a plain reset
     XL_SetCharAngle(pdev, 0);
     EXPECT_EQ(Ops(), Names{});
 
@@ -196,8 +196,7 @@ TEST_F(XlCache, EmbeddedDataLengthForms)
          false},
         {"63 16-bit bezier points", [&] { return XL_BezierRelPath(pdev, kXlPointSInt16, points.data(), 63); }, 252,
          true},
-        {"stream data is always long", [&] { return XL_ReadStream(pdev, 3) && XL_WriteRaw(pdev, "abc", 3); }, 3,
-         false},
+        {"stream data is always long", [&] { return XL_ReadStream(pdev, 3) && XL_WriteRaw(pdev, "abc", 3); }, 3, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.write()) << c.what;
@@ -321,8 +320,8 @@ TEST_F(XlCache, PhasesSetTheCacheFromTheSettings)
         LONG choice, jpegSampling, jpegRatio;
     };
     const Case cases[] = {
-        {0, 0, 80, 0, 0, 0},   {2, 0, 80, 1, 0, 0},  {3, 0, 80, 3, 0, 0},  {4, 0, 80, 2, 2, 80},
-        {4, 1, 75, 2, 1, 75},  {4, 2, 75, 2, 0, 75}, {1, 0, 80, -1, 0, 0}, {9, 1, 80, -1, 0, 0},
+        {0, 0, 80, 0, 0, 0},  {2, 0, 80, 1, 0, 0},  {3, 0, 80, 3, 0, 0},  {4, 0, 80, 2, 2, 80},
+        {4, 1, 75, 2, 1, 75}, {4, 2, 75, 2, 0, 75}, {1, 0, 80, -1, 0, 0}, {9, 1, 80, -1, 0, 0},
     };
     for (const auto& c : cases) {
         settings->nCompressMode = c.compressMode;
@@ -392,7 +391,7 @@ TEST_F(XlCache, BlankPageMarks)
     const BYTE whiteRgb[] = {0xFF, 0xFF, 0xFF};
     struct Case {
         const char* what;
-        BYTE brushKind;     // 0: no brush cached
+        BYTE brushKind;  // 0: no brush cached
         const BYTE* brush;
         DWORD brushLength;
         int pen;            // 0 none, 1 null, 2 white grey, 3 red
@@ -441,8 +440,7 @@ TEST_F(XlCache, BlankPageMarks)
     XL_LinePath(pdev, pts, 2);
     XL_BezierRelPath(pdev, kXlPointSInt16, pts, 2);
     XL_RecordPathMark(pdev, kXlMarkRectanglePath);
-    EXPECT_EQ(pdev->dwObjectMask,
-              kXlMarkClosedSubPath | kXlMarkLinePath | kXlMarkBezierPath | kXlMarkRectanglePath);
+    EXPECT_EQ(pdev->dwObjectMask, kXlMarkClosedSubPath | kXlMarkLinePath | kXlMarkBezierPath | kXlMarkRectanglePath);
     pdev->dwObjectMask = 0;
     pdev->bWmarkDraw = 1;
     XL_PaintPath(pdev);

@@ -8,11 +8,11 @@
 
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
-#include "pxl/pxl_reader.h"
 #include "drender/out/spool_store.h"
+#include "drender/tests/xl_test_kit.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
-#include "drender/tests/xl_test_kit.h"
+#include "pxl/pxl_reader.h"
 
 namespace {
 
@@ -127,9 +127,9 @@ protected:
 };
 
 const std::vector<std::string> kOperators = {
-    "BeginSession", "OpenDataSource", "BeginPage",      "SetPaintTxMode", "SetSourceTxMode",
-    "SetROP",       "SetColorSpace",  "SetPenSource",   "SetBrushSource", "NewPath",
-    "RectanglePath", "PaintPath",     "EndPage",        "CloseDataSource", "EndSession",
+    "BeginSession",  "OpenDataSource", "BeginPage",    "SetPaintTxMode",  "SetSourceTxMode",
+    "SetROP",        "SetColorSpace",  "SetPenSource", "SetBrushSource",  "NewPath",
+    "RectanglePath", "PaintPath",      "EndPage",      "CloseDataSource", "EndSession",
 };
 
 TEST_F(XlJobDump, DirectAndSpooledJobsAreTheSameAndPxldumpListsThem)

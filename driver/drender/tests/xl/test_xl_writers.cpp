@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "pxl/pxl_reader.h"
+#include "drender/tests/xl_test_kit.h"
 #include "drender/xl/xl_encoder.h"
 #include "drender/xl/xl_tables.h"
-#include "drender/tests/xl_test_kit.h"
+#include "pxl/pxl_reader.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ std::string Repeat(int byte, size_t n) { return std::string(n, static_cast<char>
 TEST_F(XlWriters, SessionDataSourceAndStreams)
 {
     const char payload[] = {1, 2, 3, 4, 5};
+    // clang-format off
     Check({
         {"BeginSession at 600 dpi", XL_BeginSession,
          B({0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F, 0x41}),
@@ -65,10 +66,12 @@ TEST_F(XlWriters, SessionDataSourceAndStreams)
             0x5F}),
          {"EndStream", "ExecStream", "RemoveStream"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, PageSetUp)
 {
+    // clang-format off
     Check({
         {"SetPageOrigin from the PDEV's pair",
          [](PDEV* p) {
@@ -87,11 +90,13 @@ TEST_F(XlWriters, PageSetUp)
          [](PDEV* p) { return XL_SetPageDefaultCTM(p) && XL_PushGS(p) && XL_PopGS(p) && XL_SetClipToPage(p); },
          B({0x74, 0x61, 0x60, 0x69}), {"SetPageDefaultCTM", "PushGS", "PopGS", "SetClipToPage"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, GraphicsState)
 {
     const BYTE palette[] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+    // clang-format off
     Check({
         {"SetROP after a reset sends both transfer modes first", [](PDEV* p) { return XL_SetROP(p, 0xCC); },
          B({0xC0, 0x00, 0xF8, 0x2D, 0x78, 0xC0, 0x00, 0xF8, 0x2D, 0x7C, 0xC0, 0xCC, 0xF8, 0x2C, 0x7B}),
@@ -133,6 +138,7 @@ TEST_F(XlWriters, GraphicsState)
         {"SetBrushSource by pattern", [](PDEV* p) { return XL_SetBrushPattern(p, 5); },
          B({0xC3, 0x05, 0x00, 0xF8, 0x08, 0x63}), {"SetBrushSource"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, RasterPatternsAndImages)
@@ -141,6 +147,7 @@ TEST_F(XlWriters, RasterPatternsAndImages)
     const std::string big = Repeat(0x5A, 256);
     const BYTE pattern[] = {0xAA, 0x55};
     const RECTL dest = {10, 20, 26, 24};
+    // clang-format off
     Check({
         {"BeginImage 24 bits per pixel", [&](PDEV* p) { return XL_BeginImage(p, 0, 8, 2, 24, &dest); },
          B({0xC0, 0x00, 0xF8, 0x64, 0xC0, 0x02, 0xF8, 0x62, 0xC1, 0x08, 0x00, 0xF8, 0x6C, 0xC1, 0x02, 0x00, 0xF8, 0x6B,
@@ -185,6 +192,7 @@ TEST_F(XlWriters, RasterPatternsAndImages)
             0xFB, 0x04, 0xAA, 0x00, 0x00, 0x00, 0xB5}),
          {"BeginRastPattern", "ReadRastPattern", "EndRastPattern"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, CursorAndPaths)
@@ -192,6 +200,7 @@ TEST_F(XlWriters, CursorAndPaths)
     const POINTS one[] = {{5, 6}};
     const POINTS two[] = {{1, -1}, {300, 2}};
     const signed char rel[] = {1, 2, -3, 4, 5, -6};
+    // clang-format off
     Check({
         {"SetCursor", [](PDEV* p) { return XL_SetCursor(p, 100, 200); },
          B({0xD3, 0x64, 0x00, 0xC8, 0x00, 0xF8, 0x4C, 0x6B}), {"SetCursor"}},
@@ -212,6 +221,7 @@ TEST_F(XlWriters, CursorAndPaths)
             0xFA}),
          {"BezierRelPath"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, FontsAndText)
@@ -220,6 +230,7 @@ TEST_F(XlWriters, FontsAndText)
     const BYTE header[] = {9, 8, 7};
     const SHORT dx[] = {10, 0};
     const WCHAR wide[] = {u'A', 0x3042};
+    // clang-format off
     Check({
         {"RemoveFont", [&](PDEV* p) { return XL_RemoveFont(p, name, 2); },
          B({0xC8, 0xC1, 0x02, 0x00, 0x46, 0x31, 0xF8, 0xA8, 0x55}), {"RemoveFont"}},
@@ -240,16 +251,19 @@ TEST_F(XlWriters, FontsAndText)
         {"Text, wide, no advances", [&](PDEV* p) { return XL_Text(p, wide, 2, nullptr, nullptr, kXlTextWide); },
          B({0xC9, 0xC1, 0x02, 0x00, 0x41, 0x00, 0x42, 0x30, 0xF8, 0xAB, 0xA8}), {"Text"}},
     });
+    // clang-format on
 }
 
 TEST_F(XlWriters, VendorUniqueFromModelText)
 {
+    // clang-format off
     Check({
         {"number, identifier, text, identifier; other codes skipped",
          [](PDEV* p) { return XL_VendorUniqueFromTemplate(p, "VDU/194_7/248_145/195_9/200_AB/248_147/"); },
          B({0xC2, 0x07, 0x00, 0x00, 0x00, 0xF8, 0x91, 0xC8, 0xC1, 0x02, 0x00, 0x41, 0x42, 0xF8, 0x93, 0x46}),
          {"VendorUnique"}},
     });
+    // clang-format on
 
     // The writer spells what the model file says, even an identifier without its value; the reader
     // then finds the fault.
@@ -264,6 +278,7 @@ TEST_F(XlWriters, VendorUniqueFromModelText)
 
 TEST_F(XlWriters, VendorUniqueRefusesTextsOfAnotherForm)
 {
+    // clang-format off
     const char* const refused[] = {
         "",
         "VDX/248_145/",
@@ -271,6 +286,7 @@ TEST_F(XlWriters, VendorUniqueRefusesTextsOfAnotherForm)
         "VDU/194_12345678901/",                     // number of 11 digits
         "VDU/200_ABCDEFGHIJKLMNOPQRSTUVWXYZ012345/",  // text of 32 characters
     };
+    // clang-format on
     for (const char* text : refused) {
         EXPECT_FALSE(XL_VendorUniqueFromTemplate(pdev, text)) << text;
         EXPECT_EQ(TakePrinted(), "") << text;
@@ -284,12 +300,14 @@ TEST_F(XlWriters, DecimalStrings)
         const char* text;
         LONG value;
     };
+    // clang-format off
     const Case cases[] = {
         {nullptr, 0},   {"", 0},       {"0", 0},           {"145", 145},          {"4294967295", -1},
         {"1:3", 103},  // ':' has low bits 10: no value, but it takes its place
         {"1a3", 113},  // 'a' has low bits 1
         {"123456789012", 1234567890},  // only ten characters are read
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(DecimalStrToInt(c.text), c.value) << (c.text ? c.text : "(null)");
     }

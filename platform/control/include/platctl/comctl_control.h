@@ -54,14 +54,14 @@
 // What a tool-tip window holds, for tests (tool tips are never shown by the mouse here: there
 // are no mouse moves; a tracking tool is shown while TTM_TRACKACTIVATE has it active).
 typedef struct ZPLAT_TOOLTIP_STATE {
-    BOOL active;          // TTM_ACTIVATE (TRUE at creation)
+    BOOL active;  // TTM_ACTIVATE (TRUE at creation)
     int toolCount;
-    int maxTipWidth;      // TTM_SETMAXTIPWIDTH, -1 when not set
-    int delayInitial;     // TTM_SETDELAYTIME, milliseconds
+    int maxTipWidth;   // TTM_SETMAXTIPWIDTH, -1 when not set
+    int delayInitial;  // TTM_SETDELAYTIME, milliseconds
     int delayAutoPop;
     int delayReshow;
-    BOOL tracking;        // a tracking tool is active (TTM_TRACKACTIVATE TRUE)
-    HWND trackedOwner;    // that tool
+    BOOL tracking;      // a tracking tool is active (TTM_TRACKACTIVATE TRUE)
+    HWND trackedOwner;  // that tool
     UINT_PTR trackedId;
     POINT trackPosition;  // TTM_TRACKPOSITION (screen coordinates)
     BOOL shown;           // the tip window is visible

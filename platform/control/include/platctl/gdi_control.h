@@ -32,18 +32,18 @@ WINBASEAPI void ZPlat_GdiResetSettings();
 
 // One drawing call of a DC, as the recorder keeps it.
 typedef struct ZPLAT_GDI_RECORD {
-    char call[24];      // the function: "Rectangle", "BitBlt", "ExtTextOutW", ...
-    RECT bounds;        // device pixels the call may touch, before clipping
-    DWORD rop;          // blits: the ROP code given; pens and fills: the DC's R2_* mode; text: 0
-    HGDIOBJ pen;        // the objects selected in the DC at the time
+    char call[24];  // the function: "Rectangle", "BitBlt", "ExtTextOutW", ...
+    RECT bounds;    // device pixels the call may touch, before clipping
+    DWORD rop;      // blits: the ROP code given; pens and fills: the DC's R2_* mode; text: 0
+    HGDIOBJ pen;    // the objects selected in the DC at the time
     HGDIOBJ brush;
     HGDIOBJ font;
-    HGDIOBJ source;     // blits from a DC: the bitmap selected in the source DC
+    HGDIOBJ source;  // blits from a DC: the bitmap selected in the source DC
     COLORREF textColor;
     COLORREF bkColor;
     int bkMode;
-    int count;          // points, characters or vertices given
-    WCHAR text[64];     // text calls: the text, cut to 63 characters
+    int count;       // points, characters or vertices given
+    WCHAR text[64];  // text calls: the text, cut to 63 characters
 } ZPLAT_GDI_RECORD;
 
 // Switches recording on (clearing earlier records) or off for one DC.

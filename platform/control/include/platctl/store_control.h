@@ -27,8 +27,7 @@ WINBASEAPI BOOL ZPlat_AddUser(LPCWSTR userName, BOOL administrator);
 // that user from its next store call on).
 WINBASEAPI BOOL ZPlat_SetCurrentUser(LPCWSTR userName);
 // The current user: name, string SID and administrator flag (any out pointer may be NULL).
-WINBASEAPI BOOL ZPlat_GetCurrentUser(LPWSTR userName, DWORD cchUserName, LPWSTR sid, DWORD cchSid,
-                                     BOOL* administrator);
+WINBASEAPI BOOL ZPlat_GetCurrentUser(LPWSTR userName, DWORD cchUserName, LPWSTR sid, DWORD cchSid, BOOL* administrator);
 // A token of an existing user, for ImpersonateLoggedOnUser; close it with CloseHandle.
 WINBASEAPI HANDLE ZPlat_OpenUserToken(LPCWSTR userName);
 

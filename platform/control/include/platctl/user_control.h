@@ -11,10 +11,10 @@
 
 // Flags of ZPlat_UserClick.
 #define ZPLAT_CLICK_LEFT 0x0000
-#define ZPLAT_CLICK_RIGHT 0x0001   // right button: WM_RBUTTONDOWN/UP, then WM_CONTEXTMENU
-#define ZPLAT_CLICK_DOUBLE 0x0002  // a second press follows as a double click
-#define ZPLAT_CLICK_SHIFT 0x0004   // with the shift key held
-#define ZPLAT_CLICK_CONTROL 0x0008 // with the control key held
+#define ZPLAT_CLICK_RIGHT 0x0001    // right button: WM_RBUTTONDOWN/UP, then WM_CONTEXTMENU
+#define ZPLAT_CLICK_DOUBLE 0x0002   // a second press follows as a double click
+#define ZPLAT_CLICK_SHIFT 0x0004    // with the shift key held
+#define ZPLAT_CLICK_CONTROL 0x0008  // with the control key held
 
 // A mouse click at (x, y) in the client coordinates of the window; CW_USEDEFAULT for x or y
 // means the middle of the client area. The click reaches the window that a real click there
@@ -60,6 +60,7 @@ WINBASEAPI void ZPlat_UserSetMessageBoxHandler(ZPLAT_USER_MSGBOX handler, void* 
 
 // ---------------------------------------------------------------- records
 
+// clang-format off
 #define ZPLAT_UI_MESSAGEBOX 1    // window = owner, type = MB_* type, result = the answer
 #define ZPLAT_UI_DIALOG 2        // a modal dialog: window = owner, type = template id, result,
                                  // caption = the dialog's title
@@ -69,6 +70,7 @@ WINBASEAPI void ZPlat_UserSetMessageBoxHandler(ZPLAT_USER_MSGBOX handler, void* 
 #define ZPLAT_UI_SHELLEXECUTE 4  // window, type = show command, caption = verb, text = file,
                                  // parameters, directory
 #define ZPLAT_UI_BEEP 5          // type = the MessageBeep type
+// clang-format on
 
 typedef struct ZPLAT_UI_RECORD {
     int kind;

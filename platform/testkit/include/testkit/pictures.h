@@ -18,7 +18,10 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<COLORREF> px;
-    COLORREF At(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    COLORREF At(int x, int y) const
+    {
+        return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
     bool operator==(const Picture& o) const { return width == o.width && height == o.height && px == o.px; }
 };
 

@@ -44,7 +44,7 @@ typedef struct RECDRV_OPTIONS {
 
 // One call, as the hook sees it. Unused members are null or 0.
 typedef struct RECDRV_CALL {
-    ULONG index;          // INDEX_Drv*, or RECDRV_EVENT
+    ULONG index;  // INDEX_Drv*, or RECDRV_EVENT
     SURFOBJ* pso;
     SURFOBJ* psoSrc;
     SURFOBJ* psoMask;
@@ -52,8 +52,8 @@ typedef struct RECDRV_CALL {
     CLIPOBJ* pco;
     XLATEOBJ* pxlo;
     XFORMOBJ* pxo;
-    BRUSHOBJ* pbo;        // the brush; the stroke brush of DrvStrokeAndFillPath; the text's brush
-    BRUSHOBJ* pbo2;       // the fill brush of DrvStrokeAndFillPath; the opaque brush of DrvTextOut
+    BRUSHOBJ* pbo;   // the brush; the stroke brush of DrvStrokeAndFillPath; the text's brush
+    BRUSHOBJ* pbo2;  // the fill brush of DrvStrokeAndFillPath; the opaque brush of DrvTextOut
     LINEATTRS* pla;
     STROBJ* pstro;
     FONTOBJ* pfo;
@@ -70,13 +70,13 @@ typedef struct RECDRV_CALL {
     ULONG nVertex;
     PVOID pMesh;
     ULONG nMesh;
-    int iEsc;             // the event or escape code
+    int iEsc;  // the event or escape code
     ULONG cjIn;
-    PVOID pvIn;           // DrvEnablePDEV: the DEVMODE (pvOut: the spooler handle)
+    PVOID pvIn;  // DrvEnablePDEV: the DEVMODE (pvOut: the spooler handle)
     ULONG cjOut;
     PVOID pvOut;
     HDC hdc;
-    LONG_PTR result;      // the driver's answer; the hook may change it
+    LONG_PTR result;  // the driver's answer; the hook may change it
 } RECDRV_CALL;
 
 typedef void (*RECDRV_HOOK)(void* context, RECDRV_CALL* call);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/pictures.h"
 #include "platctl/comctl_control.h"
+#include "testkit/pictures.h"
 #include "winplat/windows.h"
 
 namespace testkit {
@@ -59,10 +59,10 @@ enum MsgFlag : unsigned {
     kExact = 0,
     kAnyWParam = 1u << 0,
     kAnyLParam = 1u << 1,
-    kOptional = 1u << 2,   // the row may be missing
-    kNotifyCode = 1u << 3, // WM_NOTIFY: lParam holds the expected NMHDR code
-    kPosted = 1u << 4,     // the message must have come from the queue
-    kNotifyItem = 1u << 5, // WM_NOTIFY: `item` must equal the notification's item (NotifyDetail)
+    kOptional = 1u << 2,    // the row may be missing
+    kNotifyCode = 1u << 3,  // WM_NOTIFY: lParam holds the expected NMHDR code
+    kPosted = 1u << 4,      // the message must have come from the queue
+    kNotifyItem = 1u << 5,  // WM_NOTIFY: `item` must equal the notification's item (NotifyDetail)
 };
 
 struct ExpectedMsg {

@@ -78,9 +78,9 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
         SendDlgItemMessageW(h, IDC_BASIC_MEDIA_TYPE, CB_SETCURSEL, 0, 0);
         for (int method : {1, 3, 7}) {
             LRESULT i = SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_ADDSTRING, 0,
-                                            reinterpret_cast<LPARAM>(method == 1 ? u"Print" : method == 3
-                                                                                                 ? u"Secure Print"
-                                                                                                 : u"Store in Box"));
+                                            reinterpret_cast<LPARAM>(method == 1   ? u"Print"
+                                                                     : method == 3 ? u"Secure Print"
+                                                                                   : u"Store in Box"));
             SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_SETITEMDATA, static_cast<WPARAM>(i), method);
         }
         SendDlgItemMessageW(h, IDC_BASIC_OUTPUT_METHOD, CB_SETCURSEL, 0, 0);
@@ -134,8 +134,8 @@ INT_PTR CALLBACK SamplePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
             } else if (dis->CtlID == IDC_BASIC_PAPER_SIZE || dis->CtlID == IDC_BASIC_OUTPUT_SIZE) {
                 for (const Paper& p : kPapers) {
                     if (p.code == static_cast<int>(dis->itemData) && p.restricted) {
-                        DrawIconEx(dis->hDC, dis->rcItem.left + 2, dis->rcItem.top, LoadIconW(nullptr, IDI_WARNING),
-                                   16, 16, 0, nullptr, DI_NORMAL);
+                        DrawIconEx(dis->hDC, dis->rcItem.left + 2, dis->rcItem.top, LoadIconW(nullptr, IDI_WARNING), 16,
+                                   16, 0, nullptr, DI_NORMAL);
                     }
                 }
             }
