@@ -95,22 +95,43 @@ inline uint32_t InvMixColumn(uint32_t w)
            kT.td[3][kSbox[w & 0xff]];
 }
 
-// One column of a middle round: the four state words give the bytes that ShiftRows (or
-// InvShiftRows) brings into the column.
-inline uint32_t EncColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+// One column of a middle round through the lookup tables `t` (te or td): the four state words give
+// the bytes that ShiftRows (or InvShiftRows) brings into the column.
+inline uint32_t RoundColumn(const uint32_t (&t)[4][256], uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    return kT.te[0][a >> 24] ^ kT.te[1][(b >> 16) & 0xff] ^ kT.te[2][(c >> 8) & 0xff] ^ kT.te[3][d & 0xff];
-}
-
-inline uint32_t DecColumn(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
-{
-    return kT.td[0][a >> 24] ^ kT.td[1][(b >> 16) & 0xff] ^ kT.td[2][(c >> 8) & 0xff] ^ kT.td[3][d & 0xff];
+    return t[0][a >> 24] ^ t[1][(b >> 16) & 0xff] ^ t[2][(c >> 8) & 0xff] ^ t[3][d & 0xff];
 }
 
 // One column of the last round, through a substitution box.
 inline uint32_t LastColumn(const BYTE* box, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return Word(box[a >> 24], box[(b >> 16) & 0xff], box[(c >> 8) & 0xff], box[d & 0xff]);
+}
+
+// One block through the round keys `rk`: the first key, kRounds - 1 middle rounds through the
+// lookup tables `t` and a last round through `box`. Row r of column c comes from state word
+// c + r * Step: Step 1 is ShiftRows (encryption), Step 3 InvShiftRows (decryption). `in` and `out`
+// may be the same block.
+template <int Step>
+void CipherBlock(const uint32_t* rk, const uint32_t (&t)[4][256], const BYTE* box, const BYTE* in, BYTE* out)
+{
+    uint32_t s[4];
+    for (int c = 0; c < 4; ++c) {
+        s[c] = LoadBe32(in + 4 * c) ^ rk[c];
+    }
+    const auto at = [&s](int c, int r) { return s[(c + r * Step) & 3]; };
+    for (int r = 1; r < kRounds; ++r) {
+        rk += 4;
+        uint32_t next[4];
+        for (int c = 0; c < 4; ++c) {
+            next[c] = RoundColumn(t, at(c, 0), at(c, 1), at(c, 2), at(c, 3)) ^ rk[c];
+        }
+        std::memcpy(s, next, sizeof s);
+    }
+    rk += 4;
+    for (int c = 0; c < 4; ++c) {
+        StoreBe32(out + 4 * c, LastColumn(box, at(c, 0), at(c, 1), at(c, 2), at(c, 3)) ^ rk[c]);
+    }
 }
 
 inline void XorBlock(BYTE* dst, const BYTE* src)
@@ -150,54 +171,12 @@ void AesSetKey256(const BYTE key[kAes256KeyBytes], AESKEY256* ks)
 
 void AesEncryptBlock(const AESKEY256* ks, const BYTE in[kAesBlockBytes], BYTE out[kAesBlockBytes])
 {
-    const uint32_t* rk = ks->enc;
-    uint32_t s0 = LoadBe32(in) ^ rk[0];
-    uint32_t s1 = LoadBe32(in + 4) ^ rk[1];
-    uint32_t s2 = LoadBe32(in + 8) ^ rk[2];
-    uint32_t s3 = LoadBe32(in + 12) ^ rk[3];
-    for (int r = 1; r < kRounds; ++r) {
-        rk += 4;
-        uint32_t t0 = EncColumn(s0, s1, s2, s3) ^ rk[0];
-        uint32_t t1 = EncColumn(s1, s2, s3, s0) ^ rk[1];
-        uint32_t t2 = EncColumn(s2, s3, s0, s1) ^ rk[2];
-        uint32_t t3 = EncColumn(s3, s0, s1, s2) ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    // Last round: SubBytes and ShiftRows without MixColumns.
-    StoreBe32(out, LastColumn(kSbox, s0, s1, s2, s3) ^ rk[0]);
-    StoreBe32(out + 4, LastColumn(kSbox, s1, s2, s3, s0) ^ rk[1]);
-    StoreBe32(out + 8, LastColumn(kSbox, s2, s3, s0, s1) ^ rk[2]);
-    StoreBe32(out + 12, LastColumn(kSbox, s3, s0, s1, s2) ^ rk[3]);
+    CipherBlock<1>(ks->enc, kT.te, kSbox, in, out);
 }
 
 void AesDecryptBlock(const AESKEY256* ks, const BYTE in[kAesBlockBytes], BYTE out[kAesBlockBytes])
 {
-    const uint32_t* rk = ks->dec;
-    uint32_t s0 = LoadBe32(in) ^ rk[0];
-    uint32_t s1 = LoadBe32(in + 4) ^ rk[1];
-    uint32_t s2 = LoadBe32(in + 8) ^ rk[2];
-    uint32_t s3 = LoadBe32(in + 12) ^ rk[3];
-    for (int r = 1; r < kRounds; ++r) {
-        rk += 4;
-        uint32_t t0 = DecColumn(s0, s3, s2, s1) ^ rk[0];
-        uint32_t t1 = DecColumn(s1, s0, s3, s2) ^ rk[1];
-        uint32_t t2 = DecColumn(s2, s1, s0, s3) ^ rk[2];
-        uint32_t t3 = DecColumn(s3, s2, s1, s0) ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    // Last round: InvShiftRows and InvSubBytes without InvMixColumns.
-    StoreBe32(out, LastColumn(kT.invSbox, s0, s3, s2, s1) ^ rk[0]);
-    StoreBe32(out + 4, LastColumn(kT.invSbox, s1, s0, s3, s2) ^ rk[1]);
-    StoreBe32(out + 8, LastColumn(kT.invSbox, s2, s1, s0, s3) ^ rk[2]);
-    StoreBe32(out + 12, LastColumn(kT.invSbox, s3, s2, s1, s0) ^ rk[3]);
+    CipherBlock<3>(ks->dec, kT.td, kT.invSbox, in, out);
 }
 
 BOOL AesCbcEncrypt(const AESKEY256* ks, BYTE iv[kAesBlockBytes], BYTE* data, SIZE_T len)
