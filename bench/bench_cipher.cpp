@@ -32,71 +32,61 @@ void Sizes(benchmark::internal::Benchmark* b)
     }
 }
 
-void Ours_Sha256(benchmark::State& state)
+// Runs `pass(buffer)` once per iteration over a buffer of range(0) bytes and reports the bytes
+// processed.
+template <typename Pass>
+void Throughput(benchmark::State& state, Pass pass)
 {
     auto buf = Buffer(size_t(state.range(0)));
-    BYTE digest[32];
     for (auto _ : state) {
-        Sha256(buf.data(), buf.size(), digest);
-        benchmark::DoNotOptimize(digest);
+        pass(buf);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
-void Openssl_Sha256(benchmark::State& state)
+// One-shot SHA-256 (ours or OpenSSL's) over the buffer.
+template <typename Digest>
+void Sha256Throughput(benchmark::State& state, Digest digest)
 {
-    auto buf = Buffer(size_t(state.range(0)));
-    BYTE digest[32];
-    for (auto _ : state) {
-        SHA256(buf.data(), buf.size(), digest);
-        benchmark::DoNotOptimize(digest);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    BYTE out[32];
+    Throughput(state, [&](const std::vector<BYTE>& buf) {
+        digest(buf.data(), buf.size(), out);
+        benchmark::DoNotOptimize(out);
+    });
 }
 
-void Ours_Aes256CbcEncrypt(benchmark::State& state)
+void Ours_Sha256(benchmark::State& state) { Sha256Throughput(state, Sha256); }
+void Openssl_Sha256(benchmark::State& state) { Sha256Throughput(state, SHA256); }
+
+// Ours with the key set up once and the IV reset for each pass.
+void OursCbc(benchmark::State& state, BOOL (*cbc)(const AESKEY256*, BYTE*, BYTE*, SIZE_T))
 {
-    auto buf = Buffer(size_t(state.range(0)));
     AESKEY256 ks;
     AesSetKey256(kKey, &ks);
-    for (auto _ : state) {
+    Throughput(state, [&](std::vector<BYTE>& buf) {
         BYTE iv[16];
         std::memcpy(iv, kIv, 16);
-        AesCbcEncrypt(&ks, iv, buf.data(), buf.size());
+        cbc(&ks, iv, buf.data(), buf.size());
         benchmark::DoNotOptimize(buf.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    });
 }
 
-void Ours_Aes256CbcDecrypt(benchmark::State& state)
-{
-    auto buf = Buffer(size_t(state.range(0)));
-    AESKEY256 ks;
-    AesSetKey256(kKey, &ks);
-    for (auto _ : state) {
-        BYTE iv[16];
-        std::memcpy(iv, kIv, 16);
-        AesCbcDecrypt(&ks, iv, buf.data(), buf.size());
-        benchmark::DoNotOptimize(buf.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
+void Ours_Aes256CbcEncrypt(benchmark::State& state) { OursCbc(state, AesCbcEncrypt); }
+void Ours_Aes256CbcDecrypt(benchmark::State& state) { OursCbc(state, AesCbcDecrypt); }
 
 // OpenSSL with the key set up once and the IV reset for each pass, as ours.
 void OpensslCbc(benchmark::State& state, bool encrypt)
 {
-    auto buf = Buffer(size_t(state.range(0)));
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, kKey, kIv, encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     int outLen = 0;
-    for (auto _ : state) {
+    Throughput(state, [&](std::vector<BYTE>& buf) {
         EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, kIv, -1);
         EVP_CipherUpdate(ctx, buf.data(), &outLen, buf.data(), int(buf.size()));
         benchmark::DoNotOptimize(buf.data());
-    }
+    });
     EVP_CIPHER_CTX_free(ctx);
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
 void Openssl_Aes256CbcEncrypt(benchmark::State& state) { OpensslCbc(state, true); }
