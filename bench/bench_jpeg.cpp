@@ -74,14 +74,15 @@ std::vector<uint8_t> PackBottomUp(const Picture& p, uint64_t* rowBytes)
     return out;
 }
 
-const Picture& PictureFor(int megapixels, int channels)
+// The picture of a run: range(0) megapixels (1 or 16), range(1) channels.
+const Picture& PictureFor(const benchmark::State& state)
 {
     static std::map<std::pair<int, int>, Picture> cache;
-    auto key = std::make_pair(megapixels, channels);
+    auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     auto it = cache.find(key);
     if (it == cache.end()) {
-        const uint32_t side = megapixels == 16 ? 4096 : 1024;
-        it = cache.emplace(key, MakePicture(side, side, channels)).first;
+        const uint32_t side = key.first == 16 ? 4096 : 1024;
+        it = cache.emplace(key, MakePicture(side, side, key.second)).first;
     }
     return it->second;
 }
@@ -93,33 +94,50 @@ void SetCounters(benchmark::State& state, const Picture& p, size_t bytes)
     state.counters["bytes"] = double(bytes);
 }
 
+// The descriptor the renderer hands over for the picture at the driver's defaults, over its pixel
+// block (packed into `pixels`).
+JPEGENCDESC DescFor(const Picture& p, std::vector<uint8_t>* pixels)
+{
+    uint64_t rowBytes = 0;
+    *pixels = PackBottomUp(p, &rowBytes);
+    JPEGENCDESC d{};
+    d.pPixels = pixels->data();
+    d.cbPixels = static_cast<DWORD>(pixels->size());
+    d.nWidth = p.width;
+    d.nHeight = p.height;
+    d.lStride = -static_cast<LONG>(rowBytes);
+    d.wBitCount = p.channels == 1 ? 8 : 24;
+    d.byQuality = kQuality;
+    d.bySampling = kSampling;
+    d.byBlueFirst = 1;
+    return d;
+}
+
+// One call of the encoder; false, with the run stopped on an error, when it fails.
+bool Encode(benchmark::State& state, JPEGENCDESC* d, WORD mode)
+{
+    if (Jpeg_EncodeStart(d, mode) != 0) {
+        state.SkipWithError(mode == JPEG_MODE_MEASURE ? "measuring call failed" : "encoding call failed");
+        return false;
+    }
+    return true;
+}
+
 // The renderer's use: a measuring call, a buffer of that size, an encoding call.
 void BM_Zuntar(benchmark::State& state)
 {
-    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    uint64_t rowBytes = 0;
-    std::vector<uint8_t> pixels = PackBottomUp(p, &rowBytes);
-    JPEGENCDESC base{};
-    base.pPixels = pixels.data();
-    base.cbPixels = static_cast<DWORD>(pixels.size());
-    base.nWidth = p.width;
-    base.nHeight = p.height;
-    base.lStride = -static_cast<LONG>(rowBytes);
-    base.wBitCount = p.channels == 1 ? 8 : 24;
-    base.byQuality = kQuality;
-    base.bySampling = kSampling;
-    base.byBlueFirst = 1;
+    const Picture& p = PictureFor(state);
+    std::vector<uint8_t> pixels;
+    const JPEGENCDESC base = DescFor(p, &pixels);
     size_t size = 0;
     for (auto _ : state) {
         JPEGENCDESC d = base;
-        if (Jpeg_EncodeStart(&d, JPEG_MODE_MEASURE) != 0) {
-            state.SkipWithError("measuring call failed");
+        if (!Encode(state, &d, JPEG_MODE_MEASURE)) {
             break;
         }
         std::vector<uint8_t> out(d.cbOutput);
         d.pOutput = out.data();
-        if (Jpeg_EncodeStart(&d, JPEG_MODE_ENCODE) != 0) {
-            state.SkipWithError("encoding call failed");
+        if (!Encode(state, &d, JPEG_MODE_ENCODE)) {
             break;
         }
         size = d.cbOutput;
@@ -131,26 +149,16 @@ void BM_Zuntar(benchmark::State& state)
 // One call alone (the encoding pass into a buffer known to be large enough).
 void BM_ZuntarOneCall(benchmark::State& state)
 {
-    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    uint64_t rowBytes = 0;
-    std::vector<uint8_t> pixels = PackBottomUp(p, &rowBytes);
-    JPEGENCDESC base{};
-    base.pPixels = pixels.data();
-    base.cbPixels = static_cast<DWORD>(pixels.size());
-    base.nWidth = p.width;
-    base.nHeight = p.height;
-    base.wBitCount = p.channels == 1 ? 8 : 24;
-    base.byQuality = kQuality;
-    base.bySampling = kSampling;
-    base.byBlueFirst = 1;
+    const Picture& p = PictureFor(state);
+    std::vector<uint8_t> pixels;
+    const JPEGENCDESC base = DescFor(p, &pixels);
     std::vector<uint8_t> out(pixels.size() * 2 + 4096);
     size_t size = 0;
     for (auto _ : state) {
         JPEGENCDESC d = base;
         d.pOutput = out.data();
         d.cbOutput = static_cast<DWORD>(out.size());
-        if (Jpeg_EncodeStart(&d, JPEG_MODE_ENCODE) != 0) {
-            state.SkipWithError("encoding call failed");
+        if (!Encode(state, &d, JPEG_MODE_ENCODE)) {
             break;
         }
         size = d.cbOutput;
@@ -162,7 +170,7 @@ void BM_ZuntarOneCall(benchmark::State& state)
 // libjpeg-turbo: baseline, integer DCT, standard Huffman tables, same quality and sampling.
 void BM_Libjpeg(benchmark::State& state)
 {
-    const Picture& p = PictureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Picture& p = PictureFor(state);
     std::vector<uint8_t> out(p.samples.size() * 2 + 4096);
     size_t size = 0;
     for (auto _ : state) {
