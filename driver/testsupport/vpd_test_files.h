@@ -7,6 +7,7 @@
 
 #include "common/model/vpd_reader.h"
 #include "testkit/testkit.h"
+#include "vpdc/hand_file.h"
 #include "vpdc/vpdc.h"
 
 namespace vpdtest {
@@ -33,33 +34,7 @@ inline vpdc::CompileResult Compile(const std::string& source)
     return r;
 }
 
-// Hand assembly: a zeroed file and pokes at fixed offsets.
-struct Hand {
-    explicit Hand(size_t size) : b(size, 0) {}
-    Hand& U32(uint32_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            b.at(at + static_cast<uint32_t>(i)) = static_cast<uint8_t>(v >> (8 * i));
-        }
-        return *this;
-    }
-    Hand& Text(uint32_t at, const std::string& s)
-    {
-        for (size_t i = 0; i < s.size(); ++i) {
-            b.at(at + i) = static_cast<uint8_t>(s[i]);
-        }
-        return *this;
-    }
-    Hand& Wide(uint32_t at, const std::u16string& s)
-    {
-        for (size_t i = 0; i < s.size(); ++i) {
-            b.at(at + 2 * i) = static_cast<uint8_t>(s[i]);
-            b.at(at + 2 * i + 1) = static_cast<uint8_t>(s[i] >> 8);
-        }
-        return *this;
-    }
-    Bytes b;
-};
+using vpdc::Hand;
 
 // A fixture that writes model files to a temporary folder and closes what it opens.
 class VpdFiles : public testkit::PlatformTest {

@@ -6,38 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "vpdc/hand_file.h"
 #include "vpdc/vpdc.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Hand assembly: a zeroed file of the given size and pokes at fixed offsets.
-struct Hand {
-    explicit Hand(size_t size) : b(size, 0) {}
-    Hand& U32(uint32_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            b.at(at + static_cast<uint32_t>(i)) = static_cast<uint8_t>(v >> (8 * i));
-        }
-        return *this;
-    }
-    Hand& Text(uint32_t at, const std::string& s)  // with its NUL (already zero)
-    {
-        for (size_t i = 0; i < s.size(); ++i) {
-            b.at(at + i) = static_cast<uint8_t>(s[i]);
-        }
-        return *this;
-    }
-    Hand& Wide(uint32_t at, const std::string& ascii)
-    {
-        for (size_t i = 0; i < ascii.size(); ++i) {
-            b.at(at + 2 * i) = static_cast<uint8_t>(ascii[i]);
-        }
-        return *this;
-    }
-    Bytes b;
-};
+using vpdc::Hand;
 
 std::string Hex(const Bytes& b)
 {
@@ -88,8 +64,8 @@ section Copies records Range
     h.U32(88, 138).U32(92, 142).U32(96, 150).U32(100, 0);
     // Item array, then the texts (UTF-16 at even offsets).
     h.U32(104, 72).U32(108, 88);
-    h.Text(112, "2up").Text(116, "2 in 1").Wide(124, "2 in 1");
-    h.Text(138, "4up").Text(142, "4 in 1").Wide(150, "4 in 1");
+    h.Text(112, "2up").Text(116, "2 in 1").Wide(124, u"2 in 1");
+    h.Text(138, "4up").Text(142, "4 in 1").Wide(150, u"4 in 1");
     // Copies at 164 (4-byte aligned); its range record right behind the item table, at +64.
     h.Text(164, "Copies").U32(196, 228).U32(212, 288);
     h.U32(216, 1).U32(220, 0).U32(224, 276);
@@ -143,7 +119,7 @@ section PJL_EndCommand records Cmd
     h.U32(48, 1).U32(52, 72);
     h.U32(56, 76).U32(60, 88).U32(64, 90).U32(68, 0);
     h.U32(72, 56);
-    h.Text(76, "Ver_Command").Text(88, "3").Wide(90, "3");
+    h.Text(76, "Ver_Command").Text(88, "3").Wide(90, u"3");
     // PJL_EndCommand at 96: its command right behind the entry block (144), the command's two
     // items after it (184, 228), chained and counting their texts' bytes with the NUL, then the
     // entry array (272) and the texts.
