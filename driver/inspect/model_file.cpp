@@ -229,32 +229,23 @@ void ShowTable(VPDFILE* vf, DWORD head, DWORD rowSize, std::string& out)
 void ShowCommands(VPDFILE* vf, const SectionRef& s, bool templates, std::string& out)
 {
     for (DWORD i = 0; i < s.count && i < kMaxListed; ++i) {
-        struct {
-            char name[32];
-            DWORD count;
-            DWORD first;
-        } cmd{};
+        VPDCOMMAND cmd{};
         DWORD at = EntryAt(vf, s, i);
         if (Vpd_Read(vf, &cmd, sizeof cmd, at) != static_cast<int>(sizeof cmd)) {
             Appendf(out, "  0x%06X  (cannot be read)\n", at);
             continue;
         }
-        Appendf(out, "  %s\n", Field(cmd.name, sizeof cmd.name).c_str());
-        DWORD child = cmd.first;
-        for (DWORD j = 0; j < cmd.count && j < kMaxListed; ++j) {
+        Appendf(out, "  %s\n", Field(cmd.szName, sizeof cmd.szName).c_str());
+        DWORD child = cmd.dwFirst;
+        for (DWORD j = 0; j < cmd.dwCount && j < kMaxListed; ++j) {
             if (templates) {
-                struct {
-                    char key[32];
-                    DWORD length;
-                    DWORD text;
-                    DWORD next;
-                } item{};
+                VPDTEMPLATEITEM item{};
                 if (Vpd_Read(vf, &item, sizeof item, child) != static_cast<int>(sizeof item)) {
                     break;
                 }
-                Appendf(out, "      %-24s %s\n", Field(item.key, sizeof item.key).c_str(),
-                        Text8(vf, item.text).c_str());
-                child = item.next;
+                Appendf(out, "      %-24s %s\n", Field(item.szKey, sizeof item.szKey).c_str(),
+                        Text8(vf, item.dwText).c_str());
+                child = item.dwNextItem;
             } else {
                 char pair[64] = {};
                 if (Vpd_Read(vf, pair, sizeof pair, child + 64 * j) != static_cast<int>(sizeof pair)) {

@@ -162,25 +162,15 @@ TEST_F(SampleModelTest, CommandTemplates)
             version = value;
         }
         if (names.back() == "PJL_EndCommand") {
-            // Command {name[32], item count, first item}; item {key[32], length, text, next}.
-            struct {
-                char name[32];
-                DWORD count;
-                DWORD first;
-            } cmd{};
-            struct {
-                char key[32];
-                DWORD length;
-                DWORD text;
-                DWORD next;
-            } item{};
+            VPDCOMMAND cmd{};
+            VPDTEMPLATEITEM item{};
             ASSERT_EQ(Vpd_Read(vf_, &cmd, sizeof cmd, first), 40);
-            ASSERT_EQ(Vpd_Read(vf_, &item, sizeof item, cmd.first), 44);
+            ASSERT_EQ(Vpd_Read(vf_, &item, sizeof item, cmd.dwFirst), 44);
             char text[kVpdMaxText + 1] = {};
-            ASSERT_TRUE(Vpd_ReadString(vf_, item.text, text, sizeof text));
-            EXPECT_STREQ(cmd.name, "Trailer");
-            EXPECT_STREQ(item.key, "EndJob");
-            EXPECT_EQ(item.length, std::strlen(text) + 1);
+            ASSERT_TRUE(Vpd_ReadString(vf_, item.dwText, text, sizeof text));
+            EXPECT_STREQ(cmd.szName, "Trailer");
+            EXPECT_STREQ(item.szKey, "EndJob");
+            EXPECT_EQ(item.dwLength, std::strlen(text) + 1);
             command = text;
         }
         ASSERT_GT(sec.dwNextSection, at);

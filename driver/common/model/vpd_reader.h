@@ -59,6 +59,23 @@ typedef struct _VPDENTRYBLOCK {
     DWORD dwEntryArray;  // dwCount u32 offsets of the entries
 } VPDENTRYBLOCK;
 
+// Command entry of a short section (ZUNTAR_M.VPD): `dwCount` children from `dwFirst`, back to back
+// (the 64-byte pairs of a colour-setting command) or chained through their dwNextItem (the items of
+// a PJL template).
+typedef struct _VPDCOMMAND {
+    char szName[32];
+    DWORD dwCount;
+    DWORD dwFirst;
+} VPDCOMMAND;
+
+// Item of a PJL template command.
+typedef struct _VPDTEMPLATEITEM {
+    char szKey[32];
+    DWORD dwLength;  // of the text, its NUL included
+    DWORD dwText;    // 8-bit text
+    DWORD dwNextItem;
+} VPDTEMPLATEITEM;
+
 // What Vpd_ReadRange gives: the range record's last three fields, in this order.
 typedef struct _VPDRANGE {
     LONG lMax;
@@ -73,6 +90,9 @@ static_assert(sizeof(VPDITEMTABLE) == 12 && offsetof(VPDITEMTABLE, dwItemArray) 
 static_assert(sizeof(VPDITEM) == 16 && offsetof(VPDITEM, dwWideValue) == 8 && offsetof(VPDITEM, dwNextItem) == 12);
 static_assert(sizeof(VPDSHORTSECTION) == 40 && offsetof(VPDSHORTSECTION, dwNextSection) == 36);
 static_assert(sizeof(VPDENTRYBLOCK) == 8);
+static_assert(sizeof(VPDCOMMAND) == 40 && offsetof(VPDCOMMAND, dwCount) == 32 && offsetof(VPDCOMMAND, dwFirst) == 36);
+static_assert(sizeof(VPDTEMPLATEITEM) == 44 && offsetof(VPDTEMPLATEITEM, dwLength) == 32 &&
+              offsetof(VPDTEMPLATEITEM, dwText) == 36 && offsetof(VPDTEMPLATEITEM, dwNextItem) == 40);
 
 // Offsets inside a section and a range record.
 constexpr DWORD kVpdItemTableOffset = 52;  // item table: section + 52
