@@ -339,21 +339,25 @@ MODELINFO* BuildModelInfo(VPDFILE* vf)
     return mi;
 }
 
+std::array<void*, kModelInfoListCount> ModelInfoLists(const MODELINFO& mi)
+{
+    return {
+        mi.pPaperSize,       mi.pOutPaperSize,     mi.pMediaType,        mi.pInTray,          mi.pOutputTray,
+        mi.pMediaWeight,     mi.pMediaColor,       mi.pResolution,       mi.pCombination,     mi.pFolding,
+        mi.pHolePunch,       mi.pOutputOrder,      mi.pPerPagePrintType, mi.pMediaPrePunched, mi.pStaple,
+        mi.pPerPageStaple,   mi.pOutputMethod,     mi.pOvlFormLocation,  mi.pProfLocation,    mi.pFCoverTray,
+        mi.pBCoverTray,      mi.pSeparatePageTray, mi.pOHPIntTray,       mi.pPIFrontCover,    mi.pPIBackCover,
+        mi.pPerPagePaperSrc, mi.pTabPaperSize,     mi.pCollate,          mi.pOHPInterleave,   mi.pPaperArrangement,
+        mi.pMediaPerTray,
+    };
+}
+
 void FreeModelInfo(MODELINFO* mi)
 {
     if (!mi) {
         return;
     }
-    void* lists[] = {
-        mi->pPaperSize,       mi->pOutPaperSize,     mi->pMediaType,        mi->pInTray,          mi->pOutputTray,
-        mi->pMediaWeight,     mi->pMediaColor,       mi->pResolution,       mi->pCombination,     mi->pFolding,
-        mi->pHolePunch,       mi->pOutputOrder,      mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple,
-        mi->pPerPageStaple,   mi->pOutputMethod,     mi->pOvlFormLocation,  mi->pProfLocation,    mi->pFCoverTray,
-        mi->pBCoverTray,      mi->pSeparatePageTray, mi->pOHPIntTray,       mi->pPIFrontCover,    mi->pPIBackCover,
-        mi->pPerPagePaperSrc, mi->pTabPaperSize,     mi->pCollate,          mi->pOHPInterleave,   mi->pPaperArrangement,
-        mi->pMediaPerTray,
-    };
-    for (void* list : lists) {
+    for (void* list : ModelInfoLists(*mi)) {
         FreeLocalBlock(list);
     }
     if (mi->pMachineInfo) {

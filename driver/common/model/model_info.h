@@ -6,6 +6,7 @@
 // pointer before use. The record owns its lists; FreeModelInfo frees them all.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "common/model/option_rows.h"
@@ -143,6 +144,10 @@ static_assert(offsetof(MODELINFO, pCombination) == 634 && offsetof(MODELINFO, pM
 MODELINFO* BuildModelInfo(VPDFILE* vf);
 // Frees every list, the machine variants and the record; null is ignored.
 void FreeModelInfo(MODELINFO* mi);
+
+// The record's row lists (every list pointer but the machine variants), in record order.
+constexpr size_t kModelInfoListCount = 31;
+std::array<void*, kModelInfoListCount> ModelInfoLists(const MODELINFO& mi);
 
 // Section readers, in the order BuildModelInfo runs them (the option lists: option_lists.h).
 void LoadFeatureSettings(VPDFILE* vf, MODELINFO* mi);

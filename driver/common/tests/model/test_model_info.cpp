@@ -219,18 +219,12 @@ TEST_F(ModelInfoTest, RecordWithoutListSections)
     for (int f = 0; f < MF_Count; ++f) {
         EXPECT_EQ(+mi->aFeature[f], 0) << f;
     }
-    const void* lists[] = {
-        mi->pPaperSize,       mi->pOutPaperSize,     mi->pMediaType,        mi->pInTray,          mi->pOutputTray,
-        mi->pMediaWeight,     mi->pMediaColor,       mi->pResolution,       mi->pCombination,     mi->pFolding,
-        mi->pHolePunch,       mi->pOutputOrder,      mi->pPerPagePrintType, mi->pMediaPrePunched, mi->pStaple,
-        mi->pPerPageStaple,   mi->pOutputMethod,     mi->pOvlFormLocation,  mi->pProfLocation,    mi->pFCoverTray,
-        mi->pBCoverTray,      mi->pSeparatePageTray, mi->pOHPIntTray,       mi->pPIFrontCover,    mi->pPIBackCover,
-        mi->pPerPagePaperSrc, mi->pTabPaperSize,     mi->pCollate,          mi->pOHPInterleave,   mi->pPaperArrangement,
-        mi->pMediaPerTray,    mi->pMachineInfo,
-    };
-    for (size_t i = 0; i < std::size(lists); ++i) {
+    const auto lists = ModelInfoLists(*mi);
+    for (size_t i = 0; i < lists.size(); ++i) {
         EXPECT_EQ(lists[i], nullptr) << i;
     }
+    const void* machineInfo = mi->pMachineInfo;
+    EXPECT_EQ(machineInfo, nullptr);
     EXPECT_EQ(+mi->nCustomWidthMax, 0);
     EXPECT_EQ(BuildModelInfo(nullptr), nullptr);
     FreeModelInfo(nullptr);
