@@ -10,45 +10,32 @@
 
 namespace {
 
-// Type of a field from its declared member type.
+// Type of a field from its declared member type; a member of any other type does not compile.
 template <typename T>
-struct FieldTypeOf;
-template <>
-struct FieldTypeOf<BYTE> {
-    static constexpr SettingsFieldType value = SettingsFieldType::U8;
-};
-template <>
-struct FieldTypeOf<int8_t> {
-    static constexpr SettingsFieldType value = SettingsFieldType::I8;
-};
-template <>
-struct FieldTypeOf<WORD> {
-    static constexpr SettingsFieldType value = SettingsFieldType::U16;
-};
-template <>
-struct FieldTypeOf<SHORT> {
-    static constexpr SettingsFieldType value = SettingsFieldType::I16;
-};
-template <>
-struct FieldTypeOf<LONG> {
-    static constexpr SettingsFieldType value = SettingsFieldType::I32;
-};
-template <>
-struct FieldTypeOf<DWORD> {
-    static constexpr SettingsFieldType value = SettingsFieldType::U32;
-};
-template <size_t N>
-struct FieldTypeOf<CHAR[N]> {
-    static constexpr SettingsFieldType value = SettingsFieldType::Text8;
-};
-template <size_t N>
-struct FieldTypeOf<WCHAR[N]> {
-    static constexpr SettingsFieldType value = SettingsFieldType::Text16;
-};
-template <size_t N>
-struct FieldTypeOf<BYTE[N]> {
-    static constexpr SettingsFieldType value = SettingsFieldType::Bytes;
-};
+constexpr SettingsFieldType FieldTypeOf()
+{
+    using Element = std::remove_extent_t<T>;
+    if constexpr (std::is_array_v<T> && std::is_same_v<Element, CHAR>) {
+        return SettingsFieldType::Text8;
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, WCHAR>) {
+        return SettingsFieldType::Text16;
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<Element, BYTE>) {
+        return SettingsFieldType::Bytes;
+    } else if constexpr (std::is_same_v<T, BYTE>) {
+        return SettingsFieldType::U8;
+    } else if constexpr (std::is_same_v<T, int8_t>) {
+        return SettingsFieldType::I8;
+    } else if constexpr (std::is_same_v<T, WORD>) {
+        return SettingsFieldType::U16;
+    } else if constexpr (std::is_same_v<T, SHORT>) {
+        return SettingsFieldType::I16;
+    } else if constexpr (std::is_same_v<T, LONG>) {
+        return SettingsFieldType::I32;
+    } else {
+        static_assert(std::is_same_v<T, DWORD>, "a settings field of a type the table does not know");
+        return SettingsFieldType::U32;
+    }
+}
 
 // How a source row expands into table rows.
 enum class Shape : BYTE {
@@ -72,7 +59,7 @@ struct SourceField {
 
 #define SF_TYPE(Rec, m) decltype(std::declval<Rec&>().m)
 #define SF_MEMBER(Rec, m)                                                                                              \
-    SourceField { #m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), FieldTypeOf < SF_TYPE(Rec, m)> ::value }
+    SourceField { #m, offsetof(Rec, m), sizeof(SF_TYPE(Rec, m)), FieldTypeOf < SF_TYPE(Rec, m)>() }
 #define SF_FIELD(m) SF_MEMBER(OEMDEV, m)
 #define SF_BYTES(m)                                                                                                    \
     SourceField { #m, offsetof(OEMDEV, m), sizeof(SF_TYPE(OEMDEV, m)), SettingsFieldType::Bytes }
@@ -84,7 +71,7 @@ struct SourceField {
     SourceField                                                                                                        \
     {                                                                                                                  \
 #m, offsetof(OEMDEV, m), sizeof(std::remove_extent_t <SF_TYPE(OEMDEV, m)>),                                    \
-            FieldTypeOf < std::remove_extent_t < SF_TYPE(OEMDEV, m)>> ::value, Shape::Array,                           \
+            FieldTypeOf < std::remove_extent_t < SF_TYPE(OEMDEV, m)>>(), Shape::Array,                                 \
             std::extent_v < SF_TYPE(OEMDEV, m)>                                                                        \
     }
 #define SF_RECORD(m, members)                                                                                          \
