@@ -32,6 +32,26 @@ struct Row {
 
 using enum SettingsFieldType;
 
+// Bytes of one element of a row.
+constexpr int ElementWidth(const Row& row)
+{
+    switch (row.type) {
+    case U8:
+    case I8:
+        return 1;
+    case U16:
+    case I16:
+        return 2;
+    case I32:
+    case U32:
+        return 4;
+    case Text16:
+        return 2 * row.size;
+    default:
+        return row.size;
+    }
+}
+
 inline constexpr Row kRows[] = {
     {"dwSize", 0, U32, 0, false, N(7808)},
     {"dwSignature", 4, Bytes, 4, false, A("SPLX")},

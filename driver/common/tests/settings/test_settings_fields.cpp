@@ -18,25 +18,6 @@ struct Expected {
     bool inSettingsFile;
 };
 
-int WidthOf(const layout::Row& row)
-{
-    switch (row.type) {
-    case SettingsFieldType::U8:
-    case SettingsFieldType::I8:
-        return 1;
-    case SettingsFieldType::U16:
-    case SettingsFieldType::I16:
-        return 2;
-    case SettingsFieldType::I32:
-    case SettingsFieldType::U32:
-        return 4;
-    case SettingsFieldType::Text16:
-        return 2 * row.size;
-    default:
-        return row.size;
-    }
-}
-
 // The layout table with its arrays written out element by element, in byte order.
 std::vector<Expected> ExpandedLayout()
 {
@@ -45,7 +26,7 @@ std::vector<Expected> ExpandedLayout()
         for (int i = 0; i < row.count; ++i) {
             char name[64];
             std::snprintf(name, sizeof(name), row.name, i);
-            out.push_back({name, row.offset + i * row.stride, WidthOf(row), row.type, row.inSettingsFile});
+            out.push_back({name, row.offset + i * row.stride, layout::ElementWidth(row), row.type, row.inSettingsFile});
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const Expected& a, const Expected& b) { return a.offset < b.offset; });

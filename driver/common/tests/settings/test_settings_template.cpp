@@ -19,20 +19,6 @@ void PutNumber(std::vector<BYTE>& image, int offset, int width, long long value)
     }
 }
 
-int NumberWidth(SettingsFieldType type)
-{
-    switch (type) {
-    case SettingsFieldType::U8:
-    case SettingsFieldType::I8:
-        return 1;
-    case SettingsFieldType::U16:
-    case SettingsFieldType::I16:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 std::string Cp932(const char16_t* text)
 {
     char out[64] = {};
@@ -55,7 +41,7 @@ std::vector<BYTE> ExpectedTemplate()
                     PutNumber(image, offset + 2 * k, 2, row.builtin.wide[k]);
                 }
             } else if (row.builtin.number != 0) {
-                PutNumber(image, offset, NumberWidth(row.type), row.builtin.number);
+                PutNumber(image, offset, layout::ElementWidth(row), row.builtin.number);
             }
         }
     }
