@@ -122,13 +122,14 @@ bool ParseDesKey(const Token& t, BYTE key[kDesKeyBytes])
     return true;
 }
 
-bool ParseMaterial(const Token& t, char out[kKeyTextChars])
+// A text of exactly kKeyTextChars characters, each from `first` to `last`.
+bool ParseKeyText(const Token& t, char first, char last, char out[kKeyTextChars])
 {
     if (t.n != size_t(kKeyTextChars)) {
         return false;
     }
     for (size_t i = 0; i < t.n; ++i) {
-        if (t.p[i] < '!' || t.p[i] > '~') {
+        if (t.p[i] < first || t.p[i] > last) {
             return false;
         }
     }
@@ -136,19 +137,9 @@ bool ParseMaterial(const Token& t, char out[kKeyTextChars])
     return true;
 }
 
-bool ParseDigitText(const Token& t, char out[kKeyTextChars])
-{
-    if (t.n != size_t(kKeyTextChars)) {
-        return false;
-    }
-    for (size_t i = 0; i < t.n; ++i) {
-        if (t.p[i] < '0' || t.p[i] > '9') {
-            return false;
-        }
-    }
-    std::memcpy(out, t.p, t.n);
-    return true;
-}
+// Key material: printable ASCII without the space.
+bool ParseMaterial(const Token& t, char out[kKeyTextChars]) { return ParseKeyText(t, '!', '~', out); }
+bool ParseDigitText(const Token& t, char out[kKeyTextChars]) { return ParseKeyText(t, '0', '9', out); }
 
 // `count` tokens that name each of 0 .. count - 1 once.
 bool ParseOrder(const Token* t, int count, BYTE* order)
