@@ -21,68 +21,43 @@ void Finish(const Model& model, const Options& options, CompileResult& r)
     }
 }
 
+// The first element that `match` accepts; null when none does.
+template <typename T, typename Match>
+const T* FindFirst(const std::vector<T>& items, Match match)
+{
+    for (const T& item : items) {
+        if (match(item)) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+// The first element named `name`; null when none is.
+template <typename T>
+const T* FindNamed(const std::vector<T>& items, const std::string& name)
+{
+    return FindFirst(items, [&](const T& item) { return item.name == name; });
+}
+
 }  // namespace
 
 std::string Diagnostic::Text() const { return file + ":" + std::to_string(line) + ": " + reason; }
 
 const FieldSpot* EntryLayout::Field(const std::string& fieldName, FieldType type) const
 {
-    for (const auto& f : fields) {
-        if (f.name == fieldName && f.type == type) {
-            return &f;
-        }
-    }
-    return nullptr;
+    return FindFirst(fields, [&](const FieldSpot& f) { return f.name == fieldName && f.type == type; });
 }
 
-const FieldSpot* EntryLayout::Field(const std::string& fieldName) const
-{
-    for (const auto& f : fields) {
-        if (f.name == fieldName) {
-            return &f;
-        }
-    }
-    return nullptr;
-}
-
-const EntryLayout* EntryLayout::Child(const std::string& childName) const
-{
-    for (const auto& c : children) {
-        if (c.name == childName) {
-            return &c;
-        }
-    }
-    return nullptr;
-}
-
-const EntryLayout* SectionLayout::Entry(const std::string& entryName) const
-{
-    for (const auto& e : entries) {
-        if (e.name == entryName) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
-const SectionLayout* Layout::Section(const std::string& sectionName) const
-{
-    for (const auto& s : sections) {
-        if (s.name == sectionName) {
-            return &s;
-        }
-    }
-    return nullptr;
-}
+const FieldSpot* EntryLayout::Field(const std::string& fieldName) const { return FindNamed(fields, fieldName); }
+const EntryLayout* EntryLayout::Child(const std::string& childName) const { return FindNamed(children, childName); }
+const EntryLayout* SectionLayout::Entry(const std::string& entryName) const { return FindNamed(entries, entryName); }
+const SectionLayout* Layout::Section(const std::string& sectionName) const { return FindNamed(sections, sectionName); }
 
 uint32_t Layout::Label(const std::string& labelName) const
 {
-    for (const auto& l : labels) {
-        if (l.first == labelName) {
-            return l.second;
-        }
-    }
-    return 0;
+    const auto* label = FindFirst(labels, [&](const auto& l) { return l.first == labelName; });
+    return label ? label->second : 0;
 }
 
 CompileResult CompileFile(const std::string& path, const Options& options)
