@@ -26,6 +26,29 @@ T* CopyOf(const T* data, DWORD count)
     return copy;
 }
 
+// Keeps a copy of `count` elements in a cache slot (its data and length); false, with the slot
+// left as it was, when the data is missing or the copy cannot be made.
+template <typename T>
+bool KeepCopy(const T* data, DWORD count, T*& slot, WORD& slotLength)
+{
+    T* copy = CopyOf(data, count);
+    if (count > 0 && !copy) {
+        return false;
+    }
+    slot = copy;
+    slotLength = static_cast<WORD>(count);
+    return true;
+}
+
+// Frees a cache slot's data and empties it.
+template <typename T>
+void EmptySlot(T*& slot, WORD& slotLength)
+{
+    FreeGlobalBlock(slot);
+    slot = nullptr;
+    slotLength = 0;
+}
+
 bool IsWhiteColor(BYTE kind, const BYTE* data, DWORD length)
 {
     return (kind == kXlBrushGray && length == 1 && data[0] == 0xFF) ||
@@ -168,18 +191,12 @@ BOOL XL_CacheBrushSource(PDEV* pdev, BYTE kind, const BYTE* data, DWORD length)
         return FALSE;
     }
     XL_ForgetBrushSource(pdev);
-    if (length > 0xFFFF) {
-        return FALSE;
-    }
-    BYTE* copy = CopyOf(data, length);
-    if (length > 0 && !copy) {
-        return FALSE;
-    }
     XLSTATE& xl = pdev->xl;
+    if (length > 0xFFFF || !KeepCopy(data, length, xl.pBrushData, xl.wBrushLen)) {
+        return FALSE;
+    }
     xl.byBrushKind = kind;
-    xl.pBrushData = copy;
-    xl.wBrushLen = static_cast<WORD>(length);
-    xl.byBrushWhite = IsWhiteColor(kind, copy, length) ? 1 : 0;
+    xl.byBrushWhite = IsWhiteColor(kind, xl.pBrushData, length) ? 1 : 0;
     return TRUE;
 }
 
@@ -189,19 +206,13 @@ BOOL XL_CacheColorSpace(PDEV* pdev, BYTE kind, BYTE colorSpace, const BYTE* pale
         return FALSE;
     }
     XL_ForgetColorSpace(pdev);
-    if (length > 0xFFFF) {
-        return FALSE;
-    }
-    BYTE* copy = CopyOf(palette, length);
-    if (length > 0 && !copy) {
-        return FALSE;
-    }
     XLSTATE& xl = pdev->xl;
+    if (length > 0xFFFF || !KeepCopy(palette, length, xl.pPaletteData, xl.wPaletteLen)) {
+        return FALSE;
+    }
     xl.byColorSpaceKind = kind;
     xl.byColorSpace = colorSpace;
-    xl.pPaletteData = copy;
-    xl.wPaletteLen = static_cast<WORD>(length);
-    xl.byPaletteInk = XL_PaletteHasInk(colorSpace, copy, length) ? 1 : 0;
+    xl.byPaletteInk = XL_PaletteHasInk(colorSpace, xl.pPaletteData, length) ? 1 : 0;
     return TRUE;
 }
 
@@ -211,41 +222,30 @@ BOOL XL_CacheLineDash(PDEV* pdev, BYTE kind, const WORD* dashes, DWORD count)
         return FALSE;
     }
     XL_ForgetLineDash(pdev);
-    if (count > 0xFFFF) {
-        return FALSE;
-    }
-    WORD* copy = CopyOf(dashes, count);
-    if (count > 0 && !copy) {
-        return FALSE;
-    }
     XLSTATE& xl = pdev->xl;
+    if (count > 0xFFFF || !KeepCopy(dashes, count, xl.pDashData, xl.wDashLen)) {
+        return FALSE;
+    }
     xl.byDashKind = kind;
-    xl.pDashData = copy;
-    xl.wDashLen = static_cast<WORD>(count);
     return TRUE;
 }
 
 BOOL XlCachePenSource(PDEV* pdev, BYTE kind, const BYTE* data, DWORD length)
 {
     XL_ForgetPenSource(pdev);
-    BYTE* copy = CopyOf(data, length);
-    if (length > 0 && !copy) {
+    XLSTATE& xl = pdev->xl;
+    if (!KeepCopy(data, length, xl.pPenData, xl.wPenLen)) {
         return FALSE;
     }
-    XLSTATE& xl = pdev->xl;
     xl.byPenKind = kind;
-    xl.pPenData = copy;
-    xl.wPenLen = static_cast<WORD>(length);
-    xl.byPenWhite = IsWhiteColor(kind, copy, length) ? 1 : 0;
+    xl.byPenWhite = IsWhiteColor(kind, xl.pPenData, length) ? 1 : 0;
     return TRUE;
 }
 
 void XL_ForgetBrushSource(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    FreeGlobalBlock(xl.pBrushData);
-    xl.pBrushData = nullptr;
-    xl.wBrushLen = 0;
+    EmptySlot(xl.pBrushData, xl.wBrushLen);
     xl.byBrushKind = kXlKindNone;
     xl.byBrushWhite = 0;
 }
@@ -253,9 +253,7 @@ void XL_ForgetBrushSource(PDEV* pdev)
 void XL_ForgetPenSource(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    FreeGlobalBlock(xl.pPenData);
-    xl.pPenData = nullptr;
-    xl.wPenLen = 0;
+    EmptySlot(xl.pPenData, xl.wPenLen);
     xl.byPenKind = kXlKindNone;
     xl.byPenWhite = 0;
 }
@@ -263,9 +261,7 @@ void XL_ForgetPenSource(PDEV* pdev)
 void XL_ForgetColorSpace(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    FreeGlobalBlock(xl.pPaletteData);
-    xl.pPaletteData = nullptr;
-    xl.wPaletteLen = 0;
+    EmptySlot(xl.pPaletteData, xl.wPaletteLen);
     xl.byColorSpaceKind = kXlKindNone;
     xl.byColorSpace = 0xFF;
     xl.byPaletteInk = 0;
@@ -274,18 +270,14 @@ void XL_ForgetColorSpace(PDEV* pdev)
 void XL_ForgetLineDash(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    FreeGlobalBlock(xl.pDashData);
-    xl.pDashData = nullptr;
-    xl.wDashLen = 0;
+    EmptySlot(xl.pDashData, xl.wDashLen);
     xl.byDashKind = kXlKindNone;
 }
 
 void XL_ForgetPatternIds(PDEV* pdev)
 {
     XLSTATE& xl = pdev->xl;
-    FreeGlobalBlock(xl.pWhitePatternIds);
-    xl.pWhitePatternIds = nullptr;
-    xl.wWhitePatternCount = 0;
+    EmptySlot(xl.pWhitePatternIds, xl.wWhitePatternCount);
 }
 
 BOOL XL_TrackPatternId(PDEV* pdev, SHORT id, BOOL add)
