@@ -77,83 +77,44 @@ void XlAttrId(XLBUF* b, BYTE id)
     XlPutByte(b, id);
 }
 
-void XlUByte(XLBUF* b, BYTE v, XlAttr id)
+namespace {
+
+void PutValue(XLBUF* b, BYTE v) { XlPutByte(b, v); }
+void PutValue(XLBUF* b, WORD v) { XlPutU16(b, v); }
+void PutValue(XLBUF* b, DWORD v) { XlPutU32(b, v); }
+
+// An attribute value: its tag, each value as a T (low byte first), then the attribute identifier.
+template <typename T, typename... Values>
+void PutAttribute(XLBUF* b, XlTag tag, XlAttr id, Values... values)
 {
-    XlPutTag(b, kXlUByte);
-    XlPutByte(b, v);
+    XlPutTag(b, tag);
+    (PutValue(b, static_cast<T>(values)), ...);
     XlAttrId(b, id);
 }
 
-void XlUInt16(XLBUF* b, WORD v, XlAttr id)
-{
-    XlPutTag(b, kXlUInt16);
-    XlPutU16(b, v);
-    XlAttrId(b, id);
-}
+}  // namespace
 
-void XlUInt32(XLBUF* b, DWORD v, XlAttr id)
-{
-    XlPutTag(b, kXlUInt32);
-    XlPutU32(b, v);
-    XlAttrId(b, id);
-}
-
-void XlSInt16(XLBUF* b, SHORT v, XlAttr id)
-{
-    XlPutTag(b, kXlSInt16);
-    XlPutU16(b, static_cast<WORD>(v));
-    XlAttrId(b, id);
-}
-
-void XlReal32(XLBUF* b, DWORD bits, XlAttr id)
-{
-    XlPutTag(b, kXlReal32);
-    XlPutU32(b, bits);
-    XlAttrId(b, id);
-}
-
-void XlUInt16XY(XLBUF* b, WORD x, WORD y, XlAttr id)
-{
-    XlPutTag(b, kXlUInt16XY);
-    XlPutU16(b, x);
-    XlPutU16(b, y);
-    XlAttrId(b, id);
-}
-
-void XlSInt16XY(XLBUF* b, SHORT x, SHORT y, XlAttr id)
-{
-    XlPutTag(b, kXlSInt16XY);
-    XlPutU16(b, static_cast<WORD>(x));
-    XlPutU16(b, static_cast<WORD>(y));
-    XlAttrId(b, id);
-}
+void XlUByte(XLBUF* b, BYTE v, XlAttr id) { PutAttribute<BYTE>(b, kXlUByte, id, v); }
+void XlUInt16(XLBUF* b, WORD v, XlAttr id) { PutAttribute<WORD>(b, kXlUInt16, id, v); }
+void XlUInt32(XLBUF* b, DWORD v, XlAttr id) { PutAttribute<DWORD>(b, kXlUInt32, id, v); }
+void XlSInt16(XLBUF* b, SHORT v, XlAttr id) { PutAttribute<WORD>(b, kXlSInt16, id, v); }
+void XlReal32(XLBUF* b, DWORD bits, XlAttr id) { PutAttribute<DWORD>(b, kXlReal32, id, bits); }
+void XlUInt16XY(XLBUF* b, WORD x, WORD y, XlAttr id) { PutAttribute<WORD>(b, kXlUInt16XY, id, x, y); }
+void XlSInt16XY(XLBUF* b, SHORT x, SHORT y, XlAttr id) { PutAttribute<WORD>(b, kXlSInt16XY, id, x, y); }
 
 void XlReal32XY(XLBUF* b, DWORD xBits, DWORD yBits, XlAttr id)
 {
-    XlPutTag(b, kXlReal32XY);
-    XlPutU32(b, xBits);
-    XlPutU32(b, yBits);
-    XlAttrId(b, id);
+    PutAttribute<DWORD>(b, kXlReal32XY, id, xBits, yBits);
 }
 
 void XlUInt16Box(XLBUF* b, WORD x1, WORD y1, WORD x2, WORD y2, XlAttr id)
 {
-    XlPutTag(b, kXlUInt16Box);
-    XlPutU16(b, x1);
-    XlPutU16(b, y1);
-    XlPutU16(b, x2);
-    XlPutU16(b, y2);
-    XlAttrId(b, id);
+    PutAttribute<WORD>(b, kXlUInt16Box, id, x1, y1, x2, y2);
 }
 
 void XlSInt16Box(XLBUF* b, SHORT x1, SHORT y1, SHORT x2, SHORT y2, XlAttr id)
 {
-    XlPutTag(b, kXlSInt16Box);
-    XlPutU16(b, static_cast<WORD>(x1));
-    XlPutU16(b, static_cast<WORD>(y1));
-    XlPutU16(b, static_cast<WORD>(x2));
-    XlPutU16(b, static_cast<WORD>(y2));
-    XlAttrId(b, id);
+    PutAttribute<WORD>(b, kXlSInt16Box, id, x1, y1, x2, y2);
 }
 
 namespace {
@@ -166,6 +127,17 @@ void ArrayHead(XLBUF* b, XlTag tag, WORD count)
     XlPutU16(b, count);
 }
 
+// An array of 16-bit elements (low byte first) and its attribute identifier.
+template <typename T>
+void PutWordArray(XLBUF* b, XlTag tag, const T* v, WORD count, XlAttr id)
+{
+    ArrayHead(b, tag, count);
+    for (WORD i = 0; i < count; ++i) {
+        XlPutU16(b, static_cast<WORD>(v[i]));
+    }
+    XlAttrId(b, id);
+}
+
 }  // namespace
 
 void XlUByteArray(XLBUF* b, const BYTE* v, WORD count, XlAttr id)
@@ -175,23 +147,8 @@ void XlUByteArray(XLBUF* b, const BYTE* v, WORD count, XlAttr id)
     XlAttrId(b, id);
 }
 
-void XlUInt16Array(XLBUF* b, const WORD* v, WORD count, XlAttr id)
-{
-    ArrayHead(b, kXlUInt16Array, count);
-    for (WORD i = 0; i < count; ++i) {
-        XlPutU16(b, v[i]);
-    }
-    XlAttrId(b, id);
-}
-
-void XlSInt16Array(XLBUF* b, const SHORT* v, WORD count, XlAttr id)
-{
-    ArrayHead(b, kXlSInt16Array, count);
-    for (WORD i = 0; i < count; ++i) {
-        XlPutU16(b, static_cast<WORD>(v[i]));
-    }
-    XlAttrId(b, id);
-}
+void XlUInt16Array(XLBUF* b, const WORD* v, WORD count, XlAttr id) { PutWordArray(b, kXlUInt16Array, v, count, id); }
+void XlSInt16Array(XLBUF* b, const SHORT* v, WORD count, XlAttr id) { PutWordArray(b, kXlSInt16Array, v, count, id); }
 
 void XlOperator(XLBUF* b, XlOp op) { XlPutByte(b, op); }
 
