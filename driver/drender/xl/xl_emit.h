@@ -47,3 +47,47 @@ void XlOperator(XLBUF* b, XlOp op);
 void XlDataLength(XLBUF* b, DWORD length, bool byteFormAllowed);
 // Embedded data; large blocks go to the sink without a copy.
 void XlData(XLBUF* b, const void* bytes, DWORD length);
+
+// One operator in a buffer of its own, handed to the sink: `attributes(b)` writes what precedes the
+// operator byte, `after(b)` what follows it (embedded data) and anything the writer does before the
+// buffer is handed over. FALSE for an invalid PDEV or when the sink refused bytes.
+template <typename Attributes, typename After>
+BOOL XlWriteOperator(PDEV* pdev, XlOp op, Attributes&& attributes, After&& after)
+{
+    if (!IsValidPdev(pdev)) {
+        return FALSE;
+    }
+    XLBUF b;
+    XlBegin(&b, pdev);
+    attributes(&b);
+    XlOperator(&b, op);
+    after(&b);
+    return XlEnd(&b);
+}
+
+template <typename Attributes>
+BOOL XlWriteOperator(PDEV* pdev, XlOp op, Attributes&& attributes)
+{
+    return XlWriteOperator(pdev, op, attributes, [](XLBUF*) {});
+}
+
+// An operator without attributes.
+inline BOOL XlWriteBareOperator(PDEV* pdev, XlOp op)
+{
+    return XlWriteOperator(pdev, op, [](XLBUF*) {});
+}
+
+// A cached setting: the operator (XlWriteOperator) only when `value` differs from the state's
+// `field`, which then takes it; TRUE without a write when they are equal.
+template <typename Field, typename Value, typename Attributes>
+BOOL XlWriteChangedOperator(PDEV* pdev, Field XLSTATE::*field, Value value, XlOp op, Attributes&& attributes)
+{
+    if (!IsValidPdev(pdev)) {
+        return FALSE;
+    }
+    if (pdev->xl.*field == value) {
+        return TRUE;
+    }
+    pdev->xl.*field = value;
+    return XlWriteOperator(pdev, op, attributes);
+}

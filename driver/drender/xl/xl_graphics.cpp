@@ -9,15 +9,6 @@
 
 namespace {
 
-BOOL OneUByte(PDEV* pdev, BYTE value, XlAttr id, XlOp op)
-{
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUByte(&b, value, id);
-    XlOperator(&b, op);
-    return XlEnd(&b);
-}
-
 bool SameBytes(const void* a, const void* b, size_t n) { return n == 0 || (a && b && std::memcmp(a, b, n) == 0); }
 
 // Preset dash arrays by style.
@@ -36,40 +27,24 @@ const DashPreset kDashPresets[] = {{1, kDash1, 2}, {2, kDash2, 2}, {3, kDash3, 4
 
 BOOL XL_SetClipMode(PDEV* pdev, BYTE mode)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    if (pdev->xl.byClipMode == mode) {
-        return TRUE;
-    }
-    pdev->xl.byClipMode = mode;
-    return OneUByte(pdev, mode, kAttrClipMode, kOpSetClipMode);
+    return XlWriteChangedOperator(pdev, &XLSTATE::byClipMode, mode, kOpSetClipMode,
+                                  [&](XLBUF* b) { XlUByte(b, mode, kAttrClipMode); });
 }
 
 BOOL XL_SetClipRectangleS16(PDEV* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom, BYTE region)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlSInt16Box(&b, left, top, right, bottom, kAttrBoundingBox);
-    XlUByte(&b, region, kAttrClipRegion);
-    XlOperator(&b, kOpSetClipRectangle);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, kOpSetClipRectangle, [&](XLBUF* b) {
+        XlSInt16Box(b, left, top, right, bottom, kAttrBoundingBox);
+        XlUByte(b, region, kAttrClipRegion);
+    });
 }
 
 BOOL XL_SetClipRectangleU16(PDEV* pdev, WORD left, WORD top, WORD right, WORD bottom, BYTE region)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUInt16Box(&b, left, top, right, bottom, kAttrBoundingBox);
-    XlUByte(&b, region, kAttrClipRegion);
-    XlOperator(&b, kOpSetClipRectangle);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, kOpSetClipRectangle, [&](XLBUF* b) {
+        XlUInt16Box(b, left, top, right, bottom, kAttrBoundingBox);
+        XlUByte(b, region, kAttrClipRegion);
+    });
 }
 
 BOOL XL_SetROP(PDEV* pdev, BYTE rop3)
@@ -100,30 +75,14 @@ BOOL XL_SetROP(PDEV* pdev, BYTE rop3)
 
 BOOL XL_SetPenWidth(PDEV* pdev, WORD width)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    if (pdev->xl.nPenWidth == width) {
-        return TRUE;
-    }
-    pdev->xl.nPenWidth = width;
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUInt16(&b, width, kAttrPenWidth);
-    XlOperator(&b, kOpSetPenWidth);
-    return XlEnd(&b);
+    return XlWriteChangedOperator(pdev, &XLSTATE::nPenWidth, width, kOpSetPenWidth,
+                                  [&](XLBUF* b) { XlUInt16(b, width, kAttrPenWidth); });
 }
 
 BOOL XL_SetFillMode(PDEV* pdev, BYTE mode)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    if (pdev->xl.byFillMode == mode) {
-        return TRUE;
-    }
-    pdev->xl.byFillMode = mode;
-    return OneUByte(pdev, mode, kAttrFillMode, kOpSetFillMode);
+    return XlWriteChangedOperator(pdev, &XLSTATE::byFillMode, mode, kOpSetFillMode,
+                                  [&](XLBUF* b) { XlUByte(b, mode, kAttrFillMode); });
 }
 
 BOOL XL_SetLineDash(PDEV* pdev, const WORD* dashes, WORD count)

@@ -9,14 +9,6 @@ constexpr LONG kS16Max = 32767;
 
 LONG Clamp16(long long v) { return static_cast<LONG>(v < kS16Min ? kS16Min : (v > kS16Max ? kS16Max : v)); }
 
-BOOL Bare(PDEV* pdev, XlOp op)
-{
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlOperator(&b, op);
-    return XlEnd(&b);
-}
-
 }  // namespace
 
 BOOL XL_SetCursor(PDEV* pdev, LONG x, LONG y)
@@ -64,7 +56,7 @@ BOOL XL_CloseSubPath(PDEV* pdev)
         return FALSE;
     }
     XL_RecordPathMark(pdev, kXlMarkClosedSubPath);
-    return Bare(pdev, kOpCloseSubPath);
+    return XlWriteBareOperator(pdev, kOpCloseSubPath);
 }
 
 BOOL XL_PaintPath(PDEV* pdev)
@@ -73,7 +65,7 @@ BOOL XL_PaintPath(PDEV* pdev)
         return FALSE;
     }
     XL_RecordPathMark(pdev, kXlMarkPaintedPath);
-    return Bare(pdev, kOpPaintPath);
+    return XlWriteBareOperator(pdev, kOpPaintPath);
 }
 
 BOOL XL_LinePath(PDEV* pdev, const POINTS* points, WORD count)

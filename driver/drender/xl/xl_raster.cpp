@@ -50,6 +50,20 @@ void BlockHead(XLBUF* b, WORD startLine, WORD blockHeight, BYTE compressMode, Xl
     XlOperator(b, op);
 }
 
+// A block of rows with its embedded data (ReadRastPattern, ReadImage).
+BOOL ReadBlock(PDEV* pdev, WORD startLine, WORD blockHeight, BYTE compressMode, XlOp op, const void* data, DWORD length)
+{
+    if (!IsValidPdev(pdev) || (!data && length)) {
+        return FALSE;
+    }
+    XLBUF b;
+    XlBegin(&b, pdev);
+    BlockHead(&b, startLine, blockHeight, compressMode, op);
+    XlDataLength(&b, length, true);
+    XlData(&b, data, length);
+    return XlEnd(&b);
+}
+
 void MarkPatternBeingDefined(PDEV* pdev, SHORT patternId)
 {
     BYTE id[2];
@@ -90,15 +104,7 @@ BOOL XL_BeginRastPatternCur(PDEV* pdev, BYTE colorMapping, int bitsPerPixel, WOR
 
 BOOL XL_ReadRastPattern(PDEV* pdev, WORD startLine, WORD blockHeight, const BYTE* data, WORD length)
 {
-    if (!IsValidPdev(pdev) || (!data && length)) {
-        return FALSE;
-    }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    BlockHead(&b, startLine, blockHeight, kXlDeltaRowCompression, kOpReadRastPattern);
-    XlDataLength(&b, length, true);
-    XlData(&b, data, length);
-    return XlEnd(&b);
+    return ReadBlock(pdev, startLine, blockHeight, kXlDeltaRowCompression, kOpReadRastPattern, data, length);
 }
 
 BOOL XL_EndRastPatternSelect(PDEV* pdev)
@@ -159,26 +165,16 @@ BOOL XL_BeginImage(PDEV* pdev, BYTE colorMapping, WORD sourceWidth, WORD sourceH
     if (destWidth < 0 || destWidth > 0xFFFF || destHeight < 0 || destHeight > 0xFFFF) {
         return FALSE;
     }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUByte(&b, colorMapping, kAttrColorMapping);
-    XlUByte(&b, depth, kAttrColorDepth);
-    XlUInt16(&b, sourceWidth, kAttrSourceWidth);
-    XlUInt16(&b, sourceHeight, kAttrSourceHeight);
-    XlUInt16XY(&b, static_cast<WORD>(destWidth), static_cast<WORD>(destHeight), kAttrDestinationSize);
-    XlOperator(&b, kOpBeginImage);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, kOpBeginImage, [&](XLBUF* b) {
+        XlUByte(b, colorMapping, kAttrColorMapping);
+        XlUByte(b, depth, kAttrColorDepth);
+        XlUInt16(b, sourceWidth, kAttrSourceWidth);
+        XlUInt16(b, sourceHeight, kAttrSourceHeight);
+        XlUInt16XY(b, static_cast<WORD>(destWidth), static_cast<WORD>(destHeight), kAttrDestinationSize);
+    });
 }
 
 BOOL XL_ReadImage(PDEV* pdev, WORD startLine, WORD blockHeight, BYTE compressMode, const void* data, DWORD length)
 {
-    if (!IsValidPdev(pdev) || (!data && length)) {
-        return FALSE;
-    }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    BlockHead(&b, startLine, blockHeight, compressMode, kOpReadImage);
-    XlDataLength(&b, length, true);
-    XlData(&b, data, length);
-    return XlEnd(&b);
+    return ReadBlock(pdev, startLine, blockHeight, compressMode, kOpReadImage, data, length);
 }

@@ -25,11 +25,7 @@ BOOL RealPair(PDEV* pdev, LONG x, LONG y, float* cachedX, float* cachedY, XlAttr
     }
     *cachedX = RealOf(bx);
     *cachedY = RealOf(by);
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlReal32XY(&b, bx, by, id);
-    XlOperator(&b, op);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, op, [&](XLBUF* b) { XlReal32XY(b, bx, by, id); });
 }
 
 bool AnyNonZero(const SHORT* v, WORD count)
@@ -69,28 +65,23 @@ bool TextHasInk(const void* text, WORD count, DWORD flags)
 
 BOOL XL_RemoveFont(PDEV* pdev, const BYTE* name, WORD length)
 {
-    if (!IsValidPdev(pdev) || (!name && length)) {
+    if (!name && length) {
         return FALSE;
     }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUByteArray(&b, name, length, kAttrFontName);
-    XlOperator(&b, kOpRemoveFont);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, kOpRemoveFont, [&](XLBUF* b) { XlUByteArray(b, name, length, kAttrFontName); });
 }
 
 BOOL XL_ReadFontHeader(PDEV* pdev, const BYTE* header, WORD length)
 {
-    if (!IsValidPdev(pdev) || (!header && length)) {
+    if (!header && length) {
         return FALSE;
     }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUInt16(&b, length, kAttrFontHeaderLength);
-    XlOperator(&b, kOpReadFontHeader);
-    XlDataLength(&b, length, false);
-    XlData(&b, header, length);
-    return XlEnd(&b);
+    return XlWriteOperator(
+        pdev, kOpReadFontHeader, [&](XLBUF* b) { XlUInt16(b, length, kAttrFontHeaderLength); },
+        [&](XLBUF* b) {
+            XlDataLength(b, length, false);
+            XlData(b, header, length);
+        });
 }
 
 BOOL XL_SetCharScale(PDEV* pdev, LONG scaleX, LONG scaleY)
@@ -128,27 +119,13 @@ BOOL XL_SetCharBoldValue(PDEV* pdev, LONG bold)
         return TRUE;
     }
     pdev->xl.rCharBold = RealOf(bits);
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlReal32(&b, bits, kAttrCharBoldValue);
-    XlOperator(&b, kOpSetCharBoldValue);
-    return XlEnd(&b);
+    return XlWriteOperator(pdev, kOpSetCharBoldValue, [&](XLBUF* b) { XlReal32(b, bits, kAttrCharBoldValue); });
 }
 
 BOOL XL_SetCharAngle(PDEV* pdev, SHORT angle)
 {
-    if (!IsValidPdev(pdev)) {
-        return FALSE;
-    }
-    if (pdev->xl.nCharAngle == angle) {
-        return TRUE;
-    }
-    pdev->xl.nCharAngle = angle;
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlSInt16(&b, angle, kAttrCharAngle);
-    XlOperator(&b, kOpSetCharAngle);
-    return XlEnd(&b);
+    return XlWriteChangedOperator(pdev, &XLSTATE::nCharAngle, angle, kOpSetCharAngle,
+                                  [&](XLBUF* b) { XlSInt16(b, angle, kAttrCharAngle); });
 }
 
 BOOL XL_Text(PDEV* pdev, const void* text, WORD count, const SHORT* dx, const SHORT* dy, DWORD flags)
