@@ -14,3 +14,17 @@ function(zuntar_compile_vpd output source)
     COMMENT "Compiling model file ${name}"
     VERBATIM)
 endfunction()
+
+# zuntar_vpd_seeds(<target> <dir> <source>...)
+#   Compiles each model source into <dir>/<source name>.VPD (zuntar_compile_vpd) and adds <target>,
+#   which builds them all: the seed files of a fuzz target.
+function(zuntar_vpd_seeds target dir)
+  file(MAKE_DIRECTORY ${dir})
+  set(seeds "")
+  foreach(src ${ARGN})
+    get_filename_component(name ${src} NAME_WE)
+    zuntar_compile_vpd(${dir}/${name}.VPD ${src})
+    list(APPEND seeds ${dir}/${name}.VPD)
+  endforeach()
+  add_custom_target(${target} DEPENDS ${seeds})
+endfunction()

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/fuzz/vpd_both_modes.h"
 #include "common/model/dev_options.h"
 #include "common/model/option_lists.h"
-#include "fuzz/fuzz_input_file.h"
-#include "platctl/control.h"
 
 namespace {
 
@@ -117,25 +116,18 @@ std::vector<uint8_t> BuildAll(VPDFILE* vf)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::u16string& path = fuzzinput::WriteInputFile(data, size);
-
-    VPDFILE* buffered = Vpd_Open(path.c_str());
-    VPDFILE* positioned = Vpd_Open(path.c_str());
-    if (!buffered || !positioned) {
-        std::abort();
-    }
-    VpdTest_UseFileReads(positioned);
-    const auto a = BuildAll(buffered);
-    const auto b = BuildAll(positioned);
-    if (a != b) {
-        size_t i = 0;
-        while (i < a.size() && i < b.size() && a[i] == b[i]) {
-            ++i;
+    vpdfuzz::WithBothModes(data, size, [](VPDFILE* buffered, VPDFILE* positioned) {
+        const auto a = BuildAll(buffered);
+        const auto b = BuildAll(positioned);
+        if (a != b) {
+            size_t i = 0;
+            while (i < a.size() && i < b.size() && a[i] == b[i]) {
+                ++i;
+            }
+            std::fprintf(stderr, "buffered and positioned builds differ at byte %zu of %zu/%zu\n", i, a.size(),
+                         b.size());
+            std::abort();
         }
-        std::fprintf(stderr, "buffered and positioned builds differ at byte %zu of %zu/%zu\n", i, a.size(), b.size());
-        std::abort();
-    }
-    Vpd_Close(buffered);
-    Vpd_Close(positioned);
+    });
     return 0;
 }
