@@ -40,6 +40,20 @@ bool KeepCopy(const T* data, DWORD count, T*& slot, WORD& slotLength)
     return true;
 }
 
+// Replaces a cached source: `forget` empties its slots, then the slot (data and length) keeps a copy
+// of `count` elements. False for an invalid PDEV, more elements than a slot counts (65,535) or a
+// copy that cannot be made.
+template <typename T>
+bool Recache(PDEV* pdev, void (*forget)(PDEV*), const T* data, DWORD count, T* XLSTATE::*slot,
+             WORD XLSTATE::*slotLength)
+{
+    if (!IsValidPdev(pdev)) {
+        return false;
+    }
+    forget(pdev);
+    return count <= 0xFFFF && KeepCopy(data, count, pdev->xl.*slot, pdev->xl.*slotLength);
+}
+
 // Frees a cache slot's data and empties it.
 template <typename T>
 void EmptySlot(T*& slot, WORD& slotLength)
@@ -187,14 +201,10 @@ void XL_RecordPathMark(PDEV* pdev, DWORD mark)
 
 BOOL XL_CacheBrushSource(PDEV* pdev, BYTE kind, const BYTE* data, DWORD length)
 {
-    if (!IsValidPdev(pdev)) {
+    if (!Recache(pdev, XL_ForgetBrushSource, data, length, &XLSTATE::pBrushData, &XLSTATE::wBrushLen)) {
         return FALSE;
     }
-    XL_ForgetBrushSource(pdev);
     XLSTATE& xl = pdev->xl;
-    if (length > 0xFFFF || !KeepCopy(data, length, xl.pBrushData, xl.wBrushLen)) {
-        return FALSE;
-    }
     xl.byBrushKind = kind;
     xl.byBrushWhite = IsWhiteColor(kind, xl.pBrushData, length) ? 1 : 0;
     return TRUE;
@@ -202,14 +212,10 @@ BOOL XL_CacheBrushSource(PDEV* pdev, BYTE kind, const BYTE* data, DWORD length)
 
 BOOL XL_CacheColorSpace(PDEV* pdev, BYTE kind, BYTE colorSpace, const BYTE* palette, DWORD length)
 {
-    if (!IsValidPdev(pdev)) {
+    if (!Recache(pdev, XL_ForgetColorSpace, palette, length, &XLSTATE::pPaletteData, &XLSTATE::wPaletteLen)) {
         return FALSE;
     }
-    XL_ForgetColorSpace(pdev);
     XLSTATE& xl = pdev->xl;
-    if (length > 0xFFFF || !KeepCopy(palette, length, xl.pPaletteData, xl.wPaletteLen)) {
-        return FALSE;
-    }
     xl.byColorSpaceKind = kind;
     xl.byColorSpace = colorSpace;
     xl.byPaletteInk = XL_PaletteHasInk(colorSpace, xl.pPaletteData, length) ? 1 : 0;
@@ -218,15 +224,10 @@ BOOL XL_CacheColorSpace(PDEV* pdev, BYTE kind, BYTE colorSpace, const BYTE* pale
 
 BOOL XL_CacheLineDash(PDEV* pdev, BYTE kind, const WORD* dashes, DWORD count)
 {
-    if (!IsValidPdev(pdev)) {
+    if (!Recache(pdev, XL_ForgetLineDash, dashes, count, &XLSTATE::pDashData, &XLSTATE::wDashLen)) {
         return FALSE;
     }
-    XL_ForgetLineDash(pdev);
-    XLSTATE& xl = pdev->xl;
-    if (count > 0xFFFF || !KeepCopy(dashes, count, xl.pDashData, xl.wDashLen)) {
-        return FALSE;
-    }
-    xl.byDashKind = kind;
+    pdev->xl.byDashKind = kind;
     return TRUE;
 }
 
