@@ -209,6 +209,43 @@ BOOL AesCbcDecrypt(const AESKEY256* ks, BYTE iv[kAesBlockBytes], BYTE* data, SIZ
     return TRUE;
 }
 
+namespace {
+
+// CBC (AesCbcEncrypt or AesCbcDecrypt) over `len` bytes with the schedule of `key`, chained from a
+// copy of `iv`; the schedule is wiped after.
+void CbcWithKey(BOOL (*cbc)(const AESKEY256*, BYTE*, BYTE*, SIZE_T), const BYTE* key, const BYTE* iv, BYTE* data,
+                SIZE_T len)
+{
+    AESKEY256 ks;
+    AesSetKey256(key, &ks);
+    BYTE chain[kAesBlockBytes];
+    std::memcpy(chain, iv, kAesBlockBytes);
+    cbc(&ks, chain, data, len);
+    WipeSecret(&ks, sizeof(ks));
+}
+
+// `run(key, iv)` with the key and IV made from a key text (AesKeyFromText), wiped after; FALSE
+// without a key text. `*outLen` is cleared first.
+template <typename Run>
+BOOL WithTextKey(const char* keyText, int* outLen, Run run)
+{
+    if (outLen) {
+        *outLen = 0;
+    }
+    if (!keyText) {
+        return FALSE;
+    }
+    BYTE key[kAes256KeyBytes];
+    BYTE iv[kAesBlockBytes];
+    AesKeyFromText(keyText, key, iv);
+    BOOL ok = run(key, iv);
+    WipeSecret(key, sizeof(key));
+    WipeSecret(iv, sizeof(iv));
+    return ok;
+}
+
+}  // namespace
+
 BOOL AesEncryptWithKey(BYTE* data, int len, int cap, int unpadded, const BYTE key[kAes256KeyBytes],
                        const BYTE iv[kAesBlockBytes], int* outLen)
 {
@@ -231,12 +268,7 @@ BOOL AesEncryptWithKey(BYTE* data, int len, int cap, int unpadded, const BYTE ke
         std::memset(data + len, n - 1, size_t(n));
         total = len + n;
     }
-    AESKEY256 ks;
-    AesSetKey256(key, &ks);
-    BYTE chain[kAesBlockBytes];
-    std::memcpy(chain, iv, kAesBlockBytes);
-    AesCbcEncrypt(&ks, chain, data, SIZE_T(total));
-    WipeSecret(&ks, sizeof(ks));
+    CbcWithKey(AesCbcEncrypt, key, iv, data, SIZE_T(total));
     *outLen = total;
     return TRUE;
 }
@@ -252,12 +284,7 @@ BOOL AesDecryptWithKey(BYTE* data, int len, const BYTE key[kAes256KeyBytes], con
     if (len == 0) {
         return TRUE;
     }
-    AESKEY256 ks;
-    AesSetKey256(key, &ks);
-    BYTE chain[kAesBlockBytes];
-    std::memcpy(chain, iv, kAesBlockBytes);
-    AesCbcDecrypt(&ks, chain, data, SIZE_T(len));
-    WipeSecret(&ks, sizeof(ks));
+    CbcWithKey(AesCbcDecrypt, key, iv, data, SIZE_T(len));
     int pad = int(data[len - 1]) + 1;
     if (pad > len) {
         WipeSecret(data, SIZE_T(len));
@@ -285,34 +312,13 @@ void AesKeyFromText(const char* keyText, BYTE key[kAes256KeyBytes], BYTE iv[kAes
 
 BOOL AesEncryptText(BYTE* data, int len, int cap, int unpadded, const char* keyText, int* outLen)
 {
-    if (outLen) {
-        *outLen = 0;
-    }
-    if (!keyText) {
-        return FALSE;
-    }
-    BYTE key[kAes256KeyBytes];
-    BYTE iv[kAesBlockBytes];
-    AesKeyFromText(keyText, key, iv);
-    BOOL ok = AesEncryptWithKey(data, len, cap, unpadded, key, iv, outLen);
-    WipeSecret(key, sizeof(key));
-    WipeSecret(iv, sizeof(iv));
-    return ok;
+    return WithTextKey(keyText, outLen, [&](const BYTE* key, const BYTE* iv) {
+        return AesEncryptWithKey(data, len, cap, unpadded, key, iv, outLen);
+    });
 }
 
 BOOL AesDecryptText(BYTE* data, int len, const char* keyText, int* outLen)
 {
-    if (outLen) {
-        *outLen = 0;
-    }
-    if (!keyText) {
-        return FALSE;
-    }
-    BYTE key[kAes256KeyBytes];
-    BYTE iv[kAesBlockBytes];
-    AesKeyFromText(keyText, key, iv);
-    BOOL ok = AesDecryptWithKey(data, len, key, iv, outLen);
-    WipeSecret(key, sizeof(key));
-    WipeSecret(iv, sizeof(iv));
-    return ok;
+    return WithTextKey(keyText, outLen,
+                       [&](const BYTE* key, const BYTE* iv) { return AesDecryptWithKey(data, len, key, iv, outLen); });
 }
