@@ -103,7 +103,7 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
         ReadTextCut(vf, item.dwName, defaultName, sizeof defaultName);
     }
     const DWORD count = s.table.dwCount;
-    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(OPTIONROW)));
+    auto* rows = AllocRows<OPTIONROW>(count);
     if (!rows) {
         return nullptr;
     }
@@ -148,14 +148,11 @@ DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
 {
     ClearOptionDefaults();
     VPDSECTIONREF s;
-    if (!OpenSection(vf, "DeviceOption", &s)) {
-        return nullptr;
-    }
-    const DWORD count = s.table.dwCount;
-    auto* defs = static_cast<DEVOPTIONDEF*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(DEVOPTIONDEF)));
+    auto* defs = OpenSectionRows<DEVOPTIONDEF>(vf, "DeviceOption", &s);
     if (!defs) {
         return nullptr;
     }
+    const DWORD count = s.table.dwCount;
     for (DWORD i = 0; i < count; ++i) {
         BYTE rec[28];
         ReadSectionRecord(vf, s, i, rec, sizeof rec);

@@ -40,7 +40,7 @@ template <class Row>
 OPTIONROW* BuildList(VPDFILE* vf, const Row* model, DWORD modelRows, LPCSTR section, const ExtraRow* extras,
                      size_t extraCount)
 {
-    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((modelRows + extraCount + 1) * sizeof(OPTIONROW)));
+    auto* rows = AllocRows<OPTIONROW>(modelRows + extraCount);
     if (!rows) {
         return nullptr;
     }

@@ -226,14 +226,11 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
     mi->nMachineRows = 0;
     mi->pMachineInfo = nullptr;
     VPDSECTIONREF s;
-    if (!OpenSection(vf, "MachineInfo", &s)) {
-        return;
-    }
-    const DWORD count = s.table.dwCount;
-    auto* rows = static_cast<MACHINEROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(MACHINEROW)));
+    auto* rows = OpenSectionRows<MACHINEROW>(vf, "MachineInfo", &s);
     if (!rows) {
         return;
     }
+    const DWORD count = s.table.dwCount;
     for (DWORD i = 0; i < count; ++i) {
         BYTE entry[kMachineEntrySize] = {};
         const DWORD at = SectionEntry(vf, s, i);
@@ -243,8 +240,7 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         const DWORD pairsAt = RecordDword(entry, 20);
         const DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, 16), kMachinePairSize);
 
-        auto* pairs =
-            static_cast<MACHINEPAIR*>(AllocZeroed((static_cast<size_t>(pairCount) + 1) * sizeof(MACHINEPAIR)));
+        auto* pairs = AllocRows<MACHINEPAIR>(pairCount);
         if (!pairs) {
             FreeMachineRows(rows, i);
             return;

@@ -80,3 +80,19 @@ bool ForEachKeyValue(VPDFILE* vf, LPCSTR section, F&& row)
 // the caller, who frees it with FreeLocalBlock): LocalAlloc(LPTR); null when `bytes` is 0 or the
 // allocation fails.
 void* AllocZeroed(size_t bytes);
+
+// A zero-filled list of `count` rows and the empty row that ends it (AllocZeroed); null when it
+// cannot be allocated.
+template <class Row>
+Row* AllocRows(size_t count)
+{
+    return static_cast<Row*>(AllocZeroed((count + 1) * sizeof(Row)));
+}
+
+// Opens `section` (OpenSection) and allocates a list with a row for each of its entries
+// (AllocRows); null when the section is absent or the list cannot be allocated.
+template <class Row>
+Row* OpenSectionRows(VPDFILE* vf, LPCSTR section, VPDSECTIONREF* s)
+{
+    return OpenSection(vf, section, s) ? AllocRows<Row>(s->table.dwCount) : nullptr;
+}

@@ -104,14 +104,11 @@ void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi)
 {
     mi->pPaperSize = nullptr;
     VPDSECTIONREF s;
-    if (!OpenSection(vf, "PaperSize", &s)) {
-        return;
-    }
-    const DWORD count = s.table.dwCount;
-    auto* rows = static_cast<PAPERSIZEROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(PAPERSIZEROW)));
+    auto* rows = OpenSectionRows<PAPERSIZEROW>(vf, "PaperSize", &s);
     if (!rows) {
         return;
     }
+    const DWORD count = s.table.dwCount;
     BYTE rec[kPaperRecordSize];
     for (DWORD i = 0; i < count; ++i) {
         ReadSectionRecord(vf, s, i, rec, sizeof rec);

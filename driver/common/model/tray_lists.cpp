@@ -134,14 +134,11 @@ void BuildTrayOptionList(VPDFILE* vf, MODELINFO* mi, LPCSTR section, DWORD listB
     }
     SetListPointer(mi, column->field, nullptr);
     VPDSECTIONREF s;
-    if (!OpenSection(vf, section, &s)) {
-        return;
-    }
-    const DWORD count = s.table.dwCount;
-    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(OPTIONROW)));
+    auto* rows = OpenSectionRows<OPTIONROW>(vf, section, &s);
     if (!rows) {
         return;
     }
+    const DWORD count = s.table.dwCount;
     for (DWORD i = 0; i < count; ++i) {
         OPTIONROW& row = rows[i];
         VPDITEM item;
@@ -165,7 +162,7 @@ void BuildMediaTypeTrayList(VPDFILE* vf, MODELINFO* mi)
         return;
     }
     const DWORD trays = CountOptionRows(mi->pInTray);
-    auto* rows = static_cast<MEDIATRAYROW*>(AllocZeroed((static_cast<size_t>(trays) + 1) * sizeof(MEDIATRAYROW)));
+    auto* rows = AllocRows<MEDIATRAYROW>(trays);
     if (!rows) {
         return;
     }
