@@ -299,28 +299,12 @@ MODELINFO* BuildModelInfo(VPDFILE* vf)
     LoadMachineInfo(vf, mi);
     LoadPaperSizeFigure(vf, mi);
     BuildPaperSizeList(vf, mi);
-    BuildOutPaperSizeList(vf, mi);
-    BuildMediaTypeList(vf, mi);
-    BuildInTrayList(vf, mi);
+    BuildRecordLists(vf, mi);
     LoadAllInTray(vf);
     BuildMediaTypeTrayList(vf, mi);
-    BuildOutputTrayList(vf, mi);
-    BuildMediaWeightList(vf, mi);
-    BuildMediaColorList(vf, mi);
     BuildResolutionList(vf, mi);
     LoadCountry(vf, mi);
-    BuildCombinationList(vf, mi);
-    BuildFoldingList(vf, mi);
-    BuildHolePunchList(vf, mi);
-    BuildOutputOrderList(vf, mi);
-    BuildPerPagePrintTypeList(vf, mi);
-    BuildMediaPrePunchedList(vf, mi);
-    BuildStapleList(vf, mi);
-    BuildPerPageStapleList(vf, mi);
     mi->nReserved = 0;
-    BuildOutputMethodList(vf, mi);
-    BuildOvlFormLocationList(vf, mi);
-    BuildProfLocationList(vf, mi);
     BuildTrayOptionList(vf, mi, "FCoverTray", kTrayListFCover);
     BuildTrayOptionList(vf, mi, "BCoverTray", kTrayListBCover);
     BuildTrayOptionList(vf, mi, "SeparatePageTray", kTrayListSeparatePage);
@@ -328,10 +312,6 @@ MODELINFO* BuildModelInfo(VPDFILE* vf)
     BuildTrayOptionList(vf, mi, "PIFrontCover", kTrayListPIFront);
     BuildTrayOptionList(vf, mi, "PIBackCover", kTrayListPIBack);
     BuildTrayOptionList(vf, mi, "PerPageListPaperSrc", kTrayListPerPageSource);
-    BuildTabPaperSizeList(vf, mi);
-    BuildCollateList(vf, mi);
-    BuildOHPInterleaveList(vf, mi);
-    BuildPaperArrangementList(vf, mi);
     return mi;
 }
 

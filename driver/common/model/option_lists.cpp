@@ -46,39 +46,12 @@ constexpr FieldCopy kCollate156[] = {
     {FieldFill::Text8, 92, offsetof(COLLATEROW, szInfo2), 64},
 };
 
-template <size_t N>
-constexpr RecordListLayout Layout(LPCSTR section, DWORD recordSize, DWORD rowSize, const FieldCopy (&fields)[N],
-                                  DWORD iconId = kOptionIconId, DWORD idOffset = 12, DWORD shownOffset = 0)
+// The typed-record list of `section` (records of `recordSize` bytes) in rows of type Row.
+template <class Row, size_t N>
+Row* BuildList(VPDFILE* vf, LPCSTR section, DWORD recordSize, const FieldCopy (&fields)[N],
+               DWORD iconId = kOptionIconId, DWORD idOffset = 12, DWORD shownOffset = 0)
 {
-    return RecordListLayout{section, recordSize, rowSize, idOffset, iconId, shownOffset, fields, N};
-}
-
-constexpr RecordListLayout kOutPaperSize =
-    Layout("OutPaperSize", 320, sizeof(OUTPAPERROW), kOutPaper320, kOptionIconId, 16);
-constexpr RecordListLayout kMediaType = Layout("MediaType", 156, sizeof(MEDIAROW), kMedia156);
-constexpr RecordListLayout kInTray = Layout("InTray", 156, sizeof(INTRAYROW), kMedia156, kOptionIconId, 12, 24);
-constexpr RecordListLayout kOutputTray = Layout("OutputTray", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListLayout kMediaWeight = Layout("MediaWeight", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kMediaColor = Layout("MediaColor", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kCombination = Layout("Combination", 148, sizeof(MEDIAROW), kMedia148, 0);
-constexpr RecordListLayout kFolding = Layout("Folding", 148, sizeof(MEDIAROW), kMedia148, 0);
-constexpr RecordListLayout kHolePunch = Layout("HolePunch", 148, sizeof(FINISHROW), kMedia148);
-constexpr RecordListLayout kOutputOrder = Layout("OutputOrder", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kPerPagePrintType = Layout("PerPageListPrintType", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kMediaPrePunched = Layout("MediaPrePunched", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kStaple = Layout("Staple", 148, sizeof(FINISHROW), kMedia148);
-constexpr RecordListLayout kPerPageStaple = Layout("PerPageListStaple", 148, sizeof(MEDIAROW), kMedia148);
-constexpr RecordListLayout kOutputMethod = Layout("OutputMethod", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListLayout kOvlFormLocation = Layout("OvlForm_Location", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListLayout kProfLocation = Layout("Prof_Location", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListLayout kTabPaperSize = Layout("TabPaperPaperSize", 28, sizeof(TABPAPERROW), kTabPaper28);
-constexpr RecordListLayout kCollate = Layout("Collate", 156, sizeof(COLLATEROW), kCollate156);
-constexpr RecordListLayout kOHPInterleave = Layout("OHP_Interleave", 148, sizeof(OUTTRAYROW), kOut148);
-constexpr RecordListLayout kPaperArrangement = Layout("PaperArrangement", 148, sizeof(OUTTRAYROW), kOut148);
-
-template <class Row>
-Row* Build(VPDFILE* vf, const RecordListLayout& layout)
-{
+    const RecordListLayout layout{section, recordSize, sizeof(Row), idOffset, iconId, shownOffset, fields, N};
     return static_cast<Row*>(BuildRecordList(vf, layout));
 }
 
@@ -94,52 +67,40 @@ SHORT BitsInKey(const char* key)
 
 }  // namespace
 
-void BuildOutPaperSizeList(VPDFILE* vf, MODELINFO* mi) { mi->pOutPaperSize = Build<OUTPAPERROW>(vf, kOutPaperSize); }
-void BuildMediaTypeList(VPDFILE* vf, MODELINFO* mi) { mi->pMediaType = Build<MEDIAROW>(vf, kMediaType); }
-void BuildInTrayList(VPDFILE* vf, MODELINFO* mi) { mi->pInTray = Build<INTRAYROW>(vf, kInTray); }
-void BuildOutputTrayList(VPDFILE* vf, MODELINFO* mi) { mi->pOutputTray = Build<OUTTRAYROW>(vf, kOutputTray); }
-void BuildMediaWeightList(VPDFILE* vf, MODELINFO* mi) { mi->pMediaWeight = Build<MEDIAROW>(vf, kMediaWeight); }
-void BuildMediaColorList(VPDFILE* vf, MODELINFO* mi) { mi->pMediaColor = Build<MEDIAROW>(vf, kMediaColor); }
-void BuildCombinationList(VPDFILE* vf, MODELINFO* mi) { mi->pCombination = Build<MEDIAROW>(vf, kCombination); }
-void BuildFoldingList(VPDFILE* vf, MODELINFO* mi) { mi->pFolding = Build<MEDIAROW>(vf, kFolding); }
-void BuildHolePunchList(VPDFILE* vf, MODELINFO* mi) { mi->pHolePunch = Build<FINISHROW>(vf, kHolePunch); }
-void BuildOutputOrderList(VPDFILE* vf, MODELINFO* mi) { mi->pOutputOrder = Build<MEDIAROW>(vf, kOutputOrder); }
-void BuildPerPagePrintTypeList(VPDFILE* vf, MODELINFO* mi)
+void BuildRecordLists(VPDFILE* vf, MODELINFO* mi)
 {
-    mi->pPerPagePrintType = Build<MEDIAROW>(vf, kPerPagePrintType);
-}
-void BuildMediaPrePunchedList(VPDFILE* vf, MODELINFO* mi)
-{
-    mi->pMediaPrePunched = Build<MEDIAROW>(vf, kMediaPrePunched);
-}
-void BuildStapleList(VPDFILE* vf, MODELINFO* mi) { mi->pStaple = Build<FINISHROW>(vf, kStaple); }
-void BuildPerPageStapleList(VPDFILE* vf, MODELINFO* mi) { mi->pPerPageStaple = Build<MEDIAROW>(vf, kPerPageStaple); }
-void BuildOutputMethodList(VPDFILE* vf, MODELINFO* mi) { mi->pOutputMethod = Build<OUTTRAYROW>(vf, kOutputMethod); }
-void BuildOvlFormLocationList(VPDFILE* vf, MODELINFO* mi)
-{
-    mi->pOvlFormLocation = Build<OUTTRAYROW>(vf, kOvlFormLocation);
-}
-void BuildProfLocationList(VPDFILE* vf, MODELINFO* mi) { mi->pProfLocation = Build<OUTTRAYROW>(vf, kProfLocation); }
-void BuildTabPaperSizeList(VPDFILE* vf, MODELINFO* mi) { mi->pTabPaperSize = Build<TABPAPERROW>(vf, kTabPaperSize); }
-void BuildCollateList(VPDFILE* vf, MODELINFO* mi) { mi->pCollate = Build<COLLATEROW>(vf, kCollate); }
-void BuildOHPInterleaveList(VPDFILE* vf, MODELINFO* mi) { mi->pOHPInterleave = Build<OUTTRAYROW>(vf, kOHPInterleave); }
-void BuildPaperArrangementList(VPDFILE* vf, MODELINFO* mi)
-{
-    mi->pPaperArrangement = Build<OUTTRAYROW>(vf, kPaperArrangement);
+    mi->pOutPaperSize = BuildList<OUTPAPERROW>(vf, "OutPaperSize", 320, kOutPaper320, kOptionIconId, 16);
+    mi->pMediaType = BuildList<MEDIAROW>(vf, "MediaType", 156, kMedia156);
+    mi->pInTray = BuildList<INTRAYROW>(vf, "InTray", 156, kMedia156, kOptionIconId, 12, 24);
+    mi->pOutputTray = BuildList<OUTTRAYROW>(vf, "OutputTray", 148, kOut148);
+    mi->pMediaWeight = BuildList<MEDIAROW>(vf, "MediaWeight", 148, kMedia148);
+    mi->pMediaColor = BuildList<MEDIAROW>(vf, "MediaColor", 148, kMedia148);
+    mi->pCombination = BuildList<MEDIAROW>(vf, "Combination", 148, kMedia148, 0);
+    mi->pFolding = BuildList<MEDIAROW>(vf, "Folding", 148, kMedia148, 0);
+    mi->pHolePunch = BuildList<FINISHROW>(vf, "HolePunch", 148, kMedia148);
+    mi->pOutputOrder = BuildList<MEDIAROW>(vf, "OutputOrder", 148, kMedia148);
+    mi->pPerPagePrintType = BuildList<MEDIAROW>(vf, "PerPageListPrintType", 148, kMedia148);
+    mi->pMediaPrePunched = BuildList<MEDIAROW>(vf, "MediaPrePunched", 148, kMedia148);
+    mi->pStaple = BuildList<FINISHROW>(vf, "Staple", 148, kMedia148);
+    mi->pPerPageStaple = BuildList<MEDIAROW>(vf, "PerPageListStaple", 148, kMedia148);
+    mi->pOutputMethod = BuildList<OUTTRAYROW>(vf, "OutputMethod", 148, kOut148);
+    mi->pOvlFormLocation = BuildList<OUTTRAYROW>(vf, "OvlForm_Location", 148, kOut148);
+    mi->pProfLocation = BuildList<OUTTRAYROW>(vf, "Prof_Location", 148, kOut148);
+    mi->pTabPaperSize = BuildList<TABPAPERROW>(vf, "TabPaperPaperSize", 28, kTabPaper28);
+    mi->pCollate = BuildList<COLLATEROW>(vf, "Collate", 156, kCollate156);
+    mi->pOHPInterleave = BuildList<OUTTRAYROW>(vf, "OHP_Interleave", 148, kOut148);
+    mi->pPaperArrangement = BuildList<OUTTRAYROW>(vf, "PaperArrangement", 148, kOut148);
 }
 
 void BuildResolutionList(VPDFILE* vf, MODELINFO* mi)
 {
     mi->pResolution = nullptr;
     VPDSECTIONREF s;
-    if (!OpenSection(vf, "Resolution", &s)) {
-        return;
-    }
-    const DWORD count = s.table.dwCount;
-    auto* rows = static_cast<RESOLUTIONROW*>(AllocZeroed((static_cast<size_t>(count) + 1) * sizeof(RESOLUTIONROW)));
+    auto* rows = OpenSectionRows<RESOLUTIONROW>(vf, "Resolution", &s);
     if (!rows) {
         return;
     }
+    const DWORD count = s.table.dwCount;
     BYTE rec[32];
     for (DWORD i = 0; i < count; ++i) {
         RESOLUTIONROW& row = rows[i];

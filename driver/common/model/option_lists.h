@@ -14,30 +14,15 @@
 
 // ---------------------------------------------------------------- lists of the model record
 
-void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi);         // "PaperSize"; also the custom paper limits
-void BuildOutPaperSizeList(VPDFILE* vf, MODELINFO* mi);      // "OutPaperSize"
-void BuildMediaTypeList(VPDFILE* vf, MODELINFO* mi);         // "MediaType"
-void BuildInTrayList(VPDFILE* vf, MODELINFO* mi);            // "InTray"
-void BuildMediaTypeTrayList(VPDFILE* vf, MODELINFO* mi);     // "MediaTypeList_Tray", over the input trays
-void BuildOutputTrayList(VPDFILE* vf, MODELINFO* mi);        // "OutputTray"
-void BuildMediaWeightList(VPDFILE* vf, MODELINFO* mi);       // "MediaWeight"
-void BuildMediaColorList(VPDFILE* vf, MODELINFO* mi);        // "MediaColor"
-void BuildResolutionList(VPDFILE* vf, MODELINFO* mi);        // "Resolution"
-void BuildCombinationList(VPDFILE* vf, MODELINFO* mi);       // "Combination"
-void BuildFoldingList(VPDFILE* vf, MODELINFO* mi);           // "Folding"
-void BuildHolePunchList(VPDFILE* vf, MODELINFO* mi);         // "HolePunch"
-void BuildOutputOrderList(VPDFILE* vf, MODELINFO* mi);       // "OutputOrder"
-void BuildPerPagePrintTypeList(VPDFILE* vf, MODELINFO* mi);  // "PerPageListPrintType"
-void BuildMediaPrePunchedList(VPDFILE* vf, MODELINFO* mi);   // "MediaPrePunched"
-void BuildStapleList(VPDFILE* vf, MODELINFO* mi);            // "Staple"
-void BuildPerPageStapleList(VPDFILE* vf, MODELINFO* mi);     // "PerPageListStaple"
-void BuildOutputMethodList(VPDFILE* vf, MODELINFO* mi);      // "OutputMethod"
-void BuildOvlFormLocationList(VPDFILE* vf, MODELINFO* mi);   // "OvlForm_Location"
-void BuildProfLocationList(VPDFILE* vf, MODELINFO* mi);      // "Prof_Location"
-void BuildTabPaperSizeList(VPDFILE* vf, MODELINFO* mi);      // "TabPaperPaperSize"
-void BuildCollateList(VPDFILE* vf, MODELINFO* mi);           // "Collate"
-void BuildOHPInterleaveList(VPDFILE* vf, MODELINFO* mi);     // "OHP_Interleave"
-void BuildPaperArrangementList(VPDFILE* vf, MODELINFO* mi);  // "PaperArrangement"
+void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi);      // "PaperSize"; also the custom paper limits
+void BuildMediaTypeTrayList(VPDFILE* vf, MODELINFO* mi);  // "MediaTypeList_Tray", over the input trays
+void BuildResolutionList(VPDFILE* vf, MODELINFO* mi);     // "Resolution"
+// The lists of typed records, each from its section: "OutPaperSize", "MediaType", "InTray",
+// "OutputTray", "MediaWeight", "MediaColor", "Combination", "Folding", "HolePunch", "OutputOrder",
+// "PerPageListPrintType", "MediaPrePunched", "Staple", "PerPageListStaple", "OutputMethod",
+// "OvlForm_Location", "Prof_Location", "TabPaperPaperSize", "Collate", "OHP_Interleave" and
+// "PaperArrangement".
+void BuildRecordLists(VPDFILE* vf, MODELINFO* mi);
 
 // Cover and insert tray lists (string items; each row's id is the tray id of the all-tray table).
 // `listBit` selects the model-record field.
