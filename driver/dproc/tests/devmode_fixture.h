@@ -71,6 +71,13 @@ protected:
         Prc_ResetDevDMode(&b->devDMode);
         return b;
     }
+    // Attaches the library on the sample model with `edits` (AttachModel) and makes a bundle
+    // (NewBundle): the start of most DEVMODE service tests.
+    std::unique_ptr<SELFDMODE> AttachedBundle(const Edits& edits = {})
+    {
+        AttachModel(edits);
+        return NewBundle();
+    }
     static DEVMODEW* Dm(SELFDMODE& b) { return &b.docDMode.dmPublic; }
     static OEMDEV* Oem(SELFDMODE& b) { return &b.docDMode.oemDev; }
 

@@ -33,8 +33,7 @@ TEST_F(DevModeTest, DriverVersion) { EXPECT_EQ(Prc_GetDriverVersion(), 0x0100); 
 // A reset gives the template (with the U.S. locale's Letter) and the public fields from it.
 TEST_F(DevModeTest, ResetDocDModeFillsThePublicFields)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     const DEVMODEW* dm = Dm(*b);
     const OEMDEV* oem = Oem(*b);
     EXPECT_TRUE(IsAcceptedSettingsBlock(oem));
@@ -208,8 +207,7 @@ TEST_F(DevModeTest, MergePaperBySize)
 
 TEST_F(DevModeTest, MergePaperWithoutAUserRowLeavesThePaper)
 {
-    AttachModel(kNoUserPaper);
-    auto b = NewBundle();
+    auto b = AttachedBundle(kNoUserPaper);
     DEVMODEW src = Source(DM_PAPERSIZE);
     src.dmPaperWidth = 1234;
     src.dmPaperLength = 2345;
@@ -225,8 +223,7 @@ TEST_F(DevModeTest, MergePaperWithoutAUserRowLeavesThePaper)
 // a code in no list leaves the paper.
 TEST_F(DevModeTest, MergePaperByCode)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     OEMDEV* oem = Oem(*b);
     oem->sizPaper = {1, 2};
     DEVMODEW src = Source(DM_PAPERSIZE);
@@ -261,8 +258,7 @@ TEST_F(DevModeTest, MergePaperByCode)
 // With the automatic scale, the zoom follows the new paper onto the output paper.
 TEST_F(DevModeTest, MergePaperRecomputesTheAutomaticZoom)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     OEMDEV* oem = Oem(*b);
     oem->nOutPaperSize = 9;  // print on A4
     oem->bScaleAuto = 1;
@@ -281,8 +277,7 @@ TEST_F(DevModeTest, MergePaperRecomputesTheAutomaticZoom)
 // read for code 256 (and the printed page too); another code leaves the user size alone.
 TEST_F(DevModeTest, MergeUserSizeBecomesTheUserPaper)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     OEMDEV* oem = Oem(*b);
     oem->nOutPaperSize = 9;  // print on A4
     oem->bScaleAuto = 1;
@@ -366,8 +361,7 @@ TEST_F(DevModeTest, MergeResolutionPair)
 
 TEST_F(DevModeTest, MergeOrientationMediaAndTray)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     DEVMODEW src = Source(DM_ORIENTATION | DM_MEDIATYPE | DM_DEFAULTSOURCE);
     src.dmOrientation = 2;
     src.dmMediaType = 265;
@@ -392,8 +386,7 @@ TEST_F(DevModeTest, MergeOrientationMediaAndTray)
 // not have are ignored (the buffer below is exactly dmSize bytes, so reading past it is caught).
 TEST_F(DevModeTest, MergeReadsNoFieldBeyondDmSize)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     DEVMODEW full = Source(DM_ORIENTATION | DM_COPIES | DM_DUPLEX | DM_YRESOLUTION | DM_MEDIATYPE);
     full.dmOrientation = 2;
     full.dmCopies = 3;
@@ -419,8 +412,7 @@ TEST_F(DevModeTest, MergeReadsNoFieldBeyondDmSize)
 // the binding position.
 TEST_F(DevModeTest, MergeDuplex)
 {
-    AttachModel(kTwoEdgeModel);
-    auto b = NewBundle();
+    auto b = AttachedBundle(kTwoEdgeModel);
     OEMDEV* oem = Oem(*b);
     oem->nDuplex = 3;
     oem->nBinding = 17;
@@ -469,8 +461,7 @@ TEST_F(DevModeTest, MergeDuplex)
 // fix-ups bring it in line with the sheet.
 TEST_F(DevModeTest, MergeDuplexOnAVariantModel)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     OEMDEV* oem = Oem(*b);
     EXPECT_EQ(+oem->nBinding, 0);
     DEVMODEW src = Source(DM_DUPLEX | DM_ORIENTATION);
@@ -494,8 +485,7 @@ TEST_F(DevModeTest, MergeDuplexOnAVariantModel)
 // The merge's fix-ups: N-up page order and booklet order follow a new orientation.
 TEST_F(DevModeTest, MergeFixesNupAndBookletOrders)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     OEMDEV* oem = Oem(*b);
     oem->bNup = 1;
     oem->nNup = 1;
@@ -514,8 +504,7 @@ TEST_F(DevModeTest, MergeFixesNupAndBookletOrders)
 
 TEST_F(DevModeTest, NullRecordsAreRefused)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     DEVMODEW src = Source(DM_COPIES);
     EXPECT_EQ(Prc_MergeDMode(nullptr, Oem(*b), 0, &src, kPrinter, &b->devDMode.DevOption), 0);
     EXPECT_EQ(Prc_MergeDMode(Dm(*b), Oem(*b), 0, nullptr, kPrinter, &b->devDMode.DevOption), 0);
@@ -571,8 +560,7 @@ TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
 // In Excel with the user's "ExcelJobCtrl" on, dmDuplex reflects the default settings.
 TEST_F(DevModeTest, ExcelDuplexFromTheDefaults)
 {
-    AttachModel();
-    auto b = NewBundle();
+    auto b = AttachedBundle();
     Oem(*b)->nDuplex = 2;
     Prc_UpdateCmnDModeArea(Dm(*b), Oem(*b), nullptr, 0, kPrinter);
     EXPECT_EQ(+Dm(*b)->dmDuplex, 2);
