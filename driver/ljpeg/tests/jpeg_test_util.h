@@ -1,5 +1,6 @@
-// Helpers for the encoder's tests: test pictures in every pixel format, the module's export,
-// decoding and encoding with libjpeg-turbo, PSNR and a walk over a JPEG file's segments.
+// Helpers for the encoder's tests: test pictures in every pixel format, the module's export and a
+// fixture that loads it, decoding and encoding with libjpeg-turbo, PSNR and a walk over a JPEG
+// file's segments.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ljpeg/exports.h"
+#include "testkit/testkit.h"
 
 namespace jpegtest {
 
@@ -46,6 +48,18 @@ JPEGENCDESC MakeDesc(const std::vector<uint8_t>& pixels, uint32_t width, uint32_
 
 // Jpeg_EncodeStart from the ZUNTAR_J.DLL of the driver folder (the module stays loaded).
 PFN_JPEG_ENCODESTART LoadEncoder();
+
+// A test with the encoder of the driver folder (LoadEncoder) in `encode_`.
+class EncoderTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        encode_ = LoadEncoder();
+        ASSERT_NE(encode_, nullptr) << "Jpeg_EncodeStart not found in ZUNTAR_J.DLL";
+    }
+    PFN_JPEG_ENCODESTART encode_ = nullptr;
+};
 
 // Measures, allocates exactly and encodes. Fails the current test when either call fails or the
 // two sizes differ.

@@ -10,16 +10,7 @@ namespace {
 using namespace jpegtest;
 using Bytes = std::vector<uint8_t>;
 
-class BadInput : public testkit::PlatformTest {
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        encode_ = LoadEncoder();
-        ASSERT_NE(encode_, nullptr);
-    }
-    PFN_JPEG_ENCODESTART encode_ = nullptr;
-};
+class BadInput : public EncoderTest {};
 
 constexpr DWORD kUntouched = 0xC0FFEE;
 

@@ -15,16 +15,7 @@ using namespace jpegtest;
 constexpr int kDefaultQuality = 95;
 constexpr int kDefaultSampling = 0;
 
-class EncodePictures : public testkit::PlatformTest {
-protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        encode_ = LoadEncoder();
-        ASSERT_NE(encode_, nullptr) << "Jpeg_EncodeStart not found in ZUNTAR_J.DLL";
-    }
-    PFN_JPEG_ENCODESTART encode_ = nullptr;
-};
+class EncodePictures : public EncoderTest {};
 
 struct Size {
     uint32_t width, height;

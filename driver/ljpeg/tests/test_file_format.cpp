@@ -16,20 +16,13 @@ namespace {
 using namespace jpegtest;
 using Bytes = std::vector<uint8_t>;
 
-class FileFormat : public testkit::PlatformTest {
+class FileFormat : public EncoderTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        encode_ = LoadEncoder();
-        ASSERT_NE(encode_, nullptr);
-    }
     Bytes Encode(const Picture& pic, const PixelFormat& fmt, int quality, int sampling)
     {
         Bytes pixels = PackPixels(pic, fmt);
         return EncodeTwice(encode_, MakeDesc(pixels, pic.width, pic.height, fmt, quality, sampling));
     }
-    PFN_JPEG_ENCODESTART encode_ = nullptr;
 };
 
 const PixelFormat& kGray = kFormats[0];
