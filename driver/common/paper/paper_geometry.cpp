@@ -423,6 +423,27 @@ BOOL GetMappedOutPaperInfo(const MODELINFO* mi, const OEMDEV* oem, CHAR key[32],
     return GetOutPaperLayoutInfo(mi, GetOutPaperSizeOfOEMDev(mi, oem), output, oem, key, id, layout, text);
 }
 
+namespace {
+
+// Size and margins of paper `code` for the zoom: a custom or server paper has `serverSize` and the
+// user-defined paper `userSize`, both with the default margins; any other is the model's paper
+// (`output`: from the output paper list). False when the model has no such paper.
+bool ZoomPaperSize(const MODELINFO* mi, const OEMDEV* oem, LONG code, BOOL output, const OEMSIZE16& serverSize,
+                   const OEMSIZE16& userSize, const LONG (&defaults)[4], LONG size[2], LONG margins[4])
+{
+    if (IsCustomOrServerPaper(code)) {
+        SizeOf(serverSize, size);
+    } else if (code == kPaperUserDefined) {
+        SizeOf(userSize, size);
+    } else {
+        return GetPaperSizeInfo(mi, oem, code, output, size, margins);
+    }
+    std::memcpy(margins, defaults, sizeof defaults);
+    return true;
+}
+
+}  // namespace
+
 LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem)
 {
     constexpr LONG kNoZoom = 100;
@@ -432,14 +453,8 @@ LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem)
     // 1. The document paper.
     LONG doc[2];
     LONG docMargins[4];
-    const LONG paper = oem->nPaperSize;
-    if (IsCustomOrServerPaper(paper)) {
-        SizeOf(oem->sizServerPaper, doc);
-        std::memcpy(docMargins, defaults, sizeof docMargins);
-    } else if (paper == kPaperUserDefined) {
-        SizeOf(oem->sizInUserDefPaperMM, doc);
-        std::memcpy(docMargins, defaults, sizeof docMargins);
-    } else if (!GetPaperSizeInfo(mi, oem, paper, FALSE, doc, docMargins)) {
+    if (!ZoomPaperSize(mi, oem, oem->nPaperSize, FALSE, oem->sizServerPaper, oem->sizInUserDefPaperMM, defaults, doc,
+                       docMargins)) {
         return kNoZoom;
     }
 
@@ -451,24 +466,14 @@ LONG CalcOutputZoomPercent(const MODELINFO* mi, const OEMDEV* oem)
     if (outCode == kOutPaperSpread) {
         return kNoZoom;
     }
-    if (outCode == kOutPaperSameAsPaper || outCode == kOutPaperSameAsPaper2) {
-        if (!GetMappedOutPaperInfo(mi, oem, nullptr, nullptr, &layout, nullptr)) {
-            return kNoZoom;
-        }
+    // A mapped output paper wins; "same as the paper" has no other.
+    if (GetMappedOutPaperInfo(mi, oem, nullptr, nullptr, &layout, nullptr)) {
         out[0] = layout.nWidth;
         out[1] = layout.nLength;
         std::memcpy(outMargins, layout.aMargin, sizeof outMargins);
-    } else if (GetMappedOutPaperInfo(mi, oem, nullptr, nullptr, &layout, nullptr)) {
-        out[0] = layout.nWidth;
-        out[1] = layout.nLength;
-        std::memcpy(outMargins, layout.aMargin, sizeof outMargins);
-    } else if (IsCustomOrServerPaper(outCode)) {
-        SizeOf(oem->sizOutPaper, out);
-        std::memcpy(outMargins, defaults, sizeof outMargins);
-    } else if (outCode == kPaperUserDefined) {
-        SizeOf(oem->sizOutUserDefPaperMM, out);
-        std::memcpy(outMargins, defaults, sizeof outMargins);
-    } else if (!GetPaperSizeInfo(mi, oem, outCode, TRUE, out, outMargins)) {
+    } else if (outCode == kOutPaperSameAsPaper || outCode == kOutPaperSameAsPaper2 ||
+               !ZoomPaperSize(mi, oem, outCode, TRUE, oem->sizOutPaper, oem->sizOutUserDefPaperMM, defaults, out,
+                              outMargins)) {
         return kNoZoom;
     }
 
