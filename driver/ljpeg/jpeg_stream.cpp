@@ -23,6 +23,18 @@ bool IgnoreOrder(JpegStream*, int) { return true; }
 
 int64_t Tell(JpegStream* s) { return static_cast<int64_t>(s->position); }
 
+// `count` bits of `value`, the most significant first, through a stream's one-bit writer.
+template <bool (*WriteBit)(JpegStream*, uint32_t)>
+bool WriteBits(JpegStream* s, int count, uint32_t value)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        if (!WriteBit(s, value >> i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SeekTo(JpegStream* s, int64_t offset, int origin, uint64_t limit)
 {
     int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(s->position) : static_cast<int64_t>(limit);
@@ -103,19 +115,9 @@ bool CountFlushBits(JpegStream* s)
     return CountBytes(s, byte == 0xFF ? 2 : 1);
 }
 
-bool CountWriteBits(JpegStream* s, int count, uint32_t value)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        if (!CountWriteBit(s, value >> i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const JpegStreamOps kCountingOps = {
     IgnoreOrder, IgnoreOrder,   Tell,           CountSeek,    CountRead,    CountReadByte,  CountRead16,
-    CountRead,   CountWriteBit, CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, CountWriteBits,
+    CountRead,   CountWriteBit, CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, WriteBits<CountWriteBit>,
 };
 
 // ---- memory stream ---------------------------------------------------------------------------
@@ -265,19 +267,9 @@ bool MemFlushBits(JpegStream* s)
     return true;
 }
 
-bool MemWriteBits(JpegStream* s, int count, uint32_t value)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        if (!MemWriteBit(s, value >> i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const JpegStreamOps kMemoryOps = {
     SetReadOrder, SetWriteOrder, Tell,         MemSeek,    MemReadBit, MemReadByte,  MemRead16,
-    MemRead32,    MemWriteBit,   MemWriteByte, MemWrite16, MemWrite32, MemFlushBits, MemWriteBits,
+    MemRead32,    MemWriteBit,   MemWriteByte, MemWrite16, MemWrite32, MemFlushBits, WriteBits<MemWriteBit>,
 };
 
 }  // namespace
