@@ -135,6 +135,16 @@ int OpenNamed(const std::string& name, bool admin, Printer& p)
     return 0;
 }
 
+// The printer named by a command's only, optional argument (the default printer without one),
+// opened for reading; `usage` when there are more arguments.
+int OpenOptionalName(const Args& names, const char* usage, Printer& p)
+{
+    if (names.size() > 1) {
+        return Fail(usage);
+    }
+    return OpenNamed(names.empty() ? "" : names[0], false, p);
+}
+
 // A spooler record through the size protocol.
 template <class F>
 std::vector<BYTE> Fetch(F call)
@@ -358,11 +368,8 @@ int Add(const Args& args)
 
 int Show(const Args& args)
 {
-    if (args.size() > 1) {
-        return Fail("usage: zuntar printer show [NAME]");
-    }
     Printer p;
-    if (int rc = OpenNamed(args.empty() ? "" : args[0], false, p); rc != 0) {
+    if (int rc = OpenOptionalName(args, "usage: zuntar printer show [NAME]", p); rc != 0) {
         return rc;
     }
     auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(p.h, 2, b, n, need); });
@@ -421,11 +428,8 @@ int Remove(const Args& args)
 
 int DataList(const Args& args)
 {
-    if (args.size() > 1) {
-        return Fail("usage: zuntar printer data list [NAME]");
-    }
     Printer p;
-    if (int rc = OpenNamed(args.empty() ? "" : args[0], false, p); rc != 0) {
+    if (int rc = OpenOptionalName(args, "usage: zuntar printer data list [NAME]", p); rc != 0) {
         return rc;
     }
     DWORD nameBytes = 0, dataBytes = 0;
@@ -569,11 +573,9 @@ int Settings(const Args& args, bool caps)
             names.push_back(a);
         }
     }
-    if (names.size() > 1) {
-        return Fail(caps ? "usage: zuntar printer caps [NAME]" : "usage: zuntar printer defaults [NAME] [--all]");
-    }
     Printer p;
-    if (int rc = OpenNamed(names.empty() ? "" : names[0], false, p); rc != 0) {
+    const char* usage = caps ? "usage: zuntar printer caps [NAME]" : "usage: zuntar printer defaults [NAME] [--all]";
+    if (int rc = OpenOptionalName(names, usage, p); rc != 0) {
         return rc;
     }
     return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
