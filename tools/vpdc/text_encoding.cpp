@@ -64,9 +64,10 @@ bool DecodeUtf8(const std::string& s, std::vector<uint32_t>* cps, std::string* r
     return true;
 }
 
-}  // namespace
-
-bool Utf8ToUtf16(const std::string& utf8, std::u16string* out, std::string* reason)
+// Decodes `utf8` and hands each code point to `put`, which appends its form to `out` (cleared first)
+// or gives false, with `reason`, for one that has no form there.
+template <typename Text, typename Put>
+bool EachCodePoint(const std::string& utf8, Text* out, std::string* reason, Put put)
 {
     std::vector<uint32_t> cps;
     if (!DecodeUtf8(utf8, &cps, reason)) {
@@ -74,6 +75,18 @@ bool Utf8ToUtf16(const std::string& utf8, std::u16string* out, std::string* reas
     }
     out->clear();
     for (uint32_t cp : cps) {
+        if (!put(cp)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Utf8ToUtf16(const std::string& utf8, std::u16string* out, std::string* reason)
+{
+    return EachCodePoint(utf8, out, reason, [&](uint32_t cp) {
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -81,18 +94,13 @@ bool Utf8ToUtf16(const std::string& utf8, std::u16string* out, std::string* reas
         } else {
             out->push_back(static_cast<char16_t>(cp));
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool Utf8ToCp1252(const std::string& utf8, std::string* out, std::string* reason)
 {
-    std::vector<uint32_t> cps;
-    if (!DecodeUtf8(utf8, &cps, reason)) {
-        return false;
-    }
-    out->clear();
-    for (uint32_t cp : cps) {
+    return EachCodePoint(utf8, out, reason, [&](uint32_t cp) {
         int byte = -1;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             byte = static_cast<int>(cp);
@@ -110,8 +118,8 @@ bool Utf8ToCp1252(const std::string& utf8, std::string* out, std::string* reason
             return false;
         }
         out->push_back(static_cast<char>(byte));
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace vpdc

@@ -62,8 +62,20 @@ private:
     const KindDef* KindOf(const std::string& name, const Where& w);
     void Place(const std::vector<Entry>& entries, const KindDef& kind, uint32_t& pos, std::vector<Placed>& out);
     void WriteEntry(const Placed& p, const std::vector<Placed>& siblings, size_t index, EntryLayout& lay);
-    bool Encode8(const Value& v, std::string* out);
-    bool Encode16(const Value& v, std::u16string* out);
+    // The value's text in an encoding (Utf8ToCp1252, Utf8ToUtf16); false, with an error at the value,
+    // when the text has no form there.
+    template <typename Text>
+    bool Encode(const Value& v, Text* out, bool (*convert)(const std::string&, Text*, std::string*))
+    {
+        std::string reason;
+        if (!convert(v.text, out, &reason)) {
+            Error(v.where, reason);
+            return false;
+        }
+        return true;
+    }
+    bool Encode8(const Value& v, std::string* out) { return Encode(v, out, Utf8ToCp1252); }
+    bool Encode16(const Value& v, std::u16string* out) { return Encode(v, out, Utf8ToUtf16); }
     uint32_t PoolText8(const std::string& text);
     uint32_t PoolText16(const std::u16string& text);
     bool Hex(const Value& v, uint32_t width, std::vector<uint8_t>* out);
@@ -128,26 +140,6 @@ void Writer::Place(const std::vector<Entry>& entries, const KindDef& kind, uint3
             Place(entries[i].children, *ck, pos, out[i].children);
         }
     }
-}
-
-bool Writer::Encode8(const Value& v, std::string* out)
-{
-    std::string reason;
-    if (!Utf8ToCp1252(v.text, out, &reason)) {
-        Error(v.where, reason);
-        return false;
-    }
-    return true;
-}
-
-bool Writer::Encode16(const Value& v, std::u16string* out)
-{
-    std::string reason;
-    if (!Utf8ToUtf16(v.text, out, &reason)) {
-        Error(v.where, reason);
-        return false;
-    }
-    return true;
 }
 
 bool Writer::FitsReaders(const Value& v, size_t chars)
