@@ -181,6 +181,19 @@ bool TakeRowIds(const Token* args, KEYROWID* ids, int count, KEYROWID* out)
     return true;
 }
 
+// A key row {key id, model id, value} added behind the `count` rows of a table: its ids
+// (TakeRowIds), then its value, which `parseValue(token, row)` reads into the table's row `row`.
+template <typename ParseValue>
+bool TakeKeyRow(const Token* args, KEYROWID* ids, int& count, ParseValue parseValue)
+{
+    KEYROWID row{};
+    if (!TakeRowIds(args, ids, count, &row) || !parseValue(args[2], count)) {
+        return false;
+    }
+    ids[count++] = row;
+    return true;
+}
+
 bool TakeHeader(PARSESTATE&, const Token* args) { return args[0].Is("1"); }
 
 bool TakeDesOrder(PARSESTATE& s, const Token* args) { return ParseOrder(args, kDesKeyNibbles, s.tables.desOrder); }
@@ -188,12 +201,8 @@ bool TakeDesOrder(PARSESTATE& s, const Token* args) { return ParseOrder(args, kD
 bool TakeDesRow(PARSESTATE& s, const Token* args)
 {
     KEYTABLES& t = s.tables;
-    KEYROWID ids{};
-    if (!TakeRowIds(args, t.desIds, t.desCount, &ids) || !ParseDesKey(args[2], t.desKeys[t.desCount])) {
-        return false;
-    }
-    t.desIds[t.desCount++] = ids;
-    return true;
+    return TakeKeyRow(args, t.desIds, t.desCount,
+                      [&](const Token& value, int row) { return ParseDesKey(value, t.desKeys[row]); });
 }
 
 bool TakeDesFallback(PARSESTATE& s, const Token* args) { return ParseDesKey(args[0], s.desFallback); }
@@ -203,12 +212,8 @@ bool TakeAesOrder(PARSESTATE& s, const Token* args) { return ParseOrder(args, kK
 bool TakeAesRow(PARSESTATE& s, const Token* args)
 {
     KEYTABLES& t = s.tables;
-    KEYROWID ids{};
-    if (!TakeRowIds(args, t.aesIds, t.aesCount, &ids) || !ParseMaterial(args[2], t.aesMaterial[t.aesCount])) {
-        return false;
-    }
-    t.aesIds[t.aesCount++] = ids;
-    return true;
+    return TakeKeyRow(args, t.aesIds, t.aesCount,
+                      [&](const Token& value, int row) { return ParseMaterial(value, t.aesMaterial[row]); });
 }
 
 bool TakeAesFallback(PARSESTATE& s, const Token* args) { return ParseMaterial(args[0], s.aesFallback); }
