@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/system/byte_order.h"
 
 namespace {
@@ -69,9 +70,9 @@ LONG DefaultPaperId(VPDFILE* vf, LPCSTR localePaperKey)
     BYTE rec[620];
     const bool named = localePaperKey && localePaperKey[0] != '\0';
     if (named && FindNamedRecord(vf, s, localePaperKey, rec, sizeof rec, nullptr)) {
-        return RecordLong(rec, 16);
+        return RecordLong(rec, paper_record::kId);
     }
-    return DefaultId(vf, "PaperSize", 620, 16);
+    return DefaultId(vf, "PaperSize", paper_record::kPaperSizeBytes, paper_record::kId);
 }
 
 // The i16 option id of the default 28-byte record of a section, when the section exists.
@@ -81,7 +82,7 @@ bool DefaultShortId(VPDFILE* vf, LPCSTR section, SHORT* out)
     if (!ReadDefaultRecord(vf, section, rec, sizeof rec)) {
         return false;
     }
-    *out = RecordShort(rec, 12);
+    *out = RecordShort(rec, list_record::kShortId);
     return true;
 }
 
@@ -160,7 +161,7 @@ DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
         def.hd.cbRow = sizeof(DEVOPTIONDEF);
         ReadRecordName(vf, rec, def.hd.szKey, sizeof def.hd.szKey);
         def.hd.nId = static_cast<LONG>(i);
-        ReadWideTextCut(vf, RecordDword(rec, 8), def.szText, std::size(def.szText));
+        ReadWideTextCut(vf, RecordDword(rec, list_record::kText), def.szText, std::size(def.szText));
         // Only the first 64 options have a value slot in the block.
         const bool hasSlot = i < static_cast<DWORD>(kDevOptionValues);
         DWORD defaultIndex = 0;
@@ -184,10 +185,10 @@ DEVOPTIONDEF* BuildDevOptionDefs(VPDFILE* vf, const MODELINFO* mi)
 void LoadDevOptionDefaults(VPDFILE* vf, LPCSTR localePaperKey)
 {
     const LONG paper = DefaultPaperId(vf, localePaperKey);
-    const LONG type = DefaultId(vf, "MediaType", 156, 12);
-    const LONG weight = DefaultId(vf, "MediaWeight", 148, 12);
-    const LONG color = DefaultId(vf, "MediaColor", 148, 12);
-    const LONG prePunched = DefaultId(vf, "MediaPrePunched", 148, 12) & 0xFF;
+    const LONG type = DefaultId(vf, "MediaType", 156, list_record::kShortId);
+    const LONG weight = DefaultId(vf, "MediaWeight", 148, list_record::kShortId);
+    const LONG color = DefaultId(vf, "MediaColor", 148, list_record::kShortId);
+    const LONG prePunched = DefaultId(vf, "MediaPrePunched", 148, list_record::kShortId) & 0xFF;
     for (SOURCETRAY& tray : g_defaultImage.SourceTray) {
         if (paper != 0) {
             tray.PaperSize = static_cast<SHORT>(paper);

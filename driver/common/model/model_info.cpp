@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/model/option_lists.h"
 #include "common/system/byte_order.h"
 
@@ -237,8 +238,9 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         if (at != 0) {
             Vpd_ReadBytes(vf, at, sizeof entry, entry);
         }
-        const DWORD pairsAt = RecordDword(entry, 20);
-        const DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, 16), kMachinePairSize);
+        const DWORD pairsAt = RecordDword(entry, machine_record::kPairs);
+        const DWORD pairCount =
+            CapToFile(vf, pairsAt, RecordDword(entry, machine_record::kPairCount), kMachinePairSize);
 
         auto* pairs = AllocRows<MACHINEPAIR>(pairCount);
         if (!pairs) {

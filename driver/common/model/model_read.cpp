@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/model/model_records.h"
 #include "common/system/byte_order.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool ReadSectionDefaultRecord(VPDFILE* vf, LPCSTR section, BYTE* rec, DWORD size
 
 void ReadRecordName(VPDFILE* vf, const BYTE* rec, LPSTR dst, size_t cbDst)
 {
-    ReadTextCut(vf, RecordDword(rec, 0), dst, cbDst);
+    ReadTextCut(vf, RecordDword(rec, list_record::kName), dst, cbDst);
 }
 
 bool ReadSectionRangeDefault(VPDFILE* vf, LPCSTR section, LONG* value)

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/model/record_lists.h"
 
 namespace {
@@ -106,10 +107,10 @@ void BuildResolutionList(VPDFILE* vf, MODELINFO* mi)
         RESOLUTIONROW& row = rows[i];
         ReadSectionRecord(vf, s, i, rec, sizeof rec);
         FillRowHead(vf, rec, reinterpret_cast<BYTE*>(&row), sizeof row, static_cast<LONG>(i), kOptionIconId);
-        ReadWideTextCut(vf, RecordDword(rec, 8), row.szText, std::size(row.szText));
-        row.nResoH = RecordShort(rec, 20);
-        row.nResoV = RecordShort(rec, 24);
-        row.nResoHV = RecordShort(rec, 28);
+        ReadWideTextCut(vf, RecordDword(rec, list_record::kText), row.szText, std::size(row.szText));
+        row.nResoH = RecordShort(rec, resolution_record::kHorizontal);
+        row.nResoV = RecordShort(rec, resolution_record::kVertical);
+        row.nResoHV = RecordShort(rec, resolution_record::kCombined);
         row.nResoBit = BitsInKey(row.hd.szKey);
     }
     rows[count].hd.cbRow = sizeof(RESOLUTIONROW);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/model/option_lists.h"
 #include "common/model/record_lists.h"
 
@@ -39,7 +40,7 @@ constexpr DWORD kPaperRecordSize = 620;
 void FillPaperRow(VPDFILE* vf, const BYTE* rec, PAPERSIZEROW& row)
 {
     FillRowHead(vf, rec, reinterpret_cast<BYTE*>(&row), sizeof row, RecordLong(rec, kRecId), kOptionIconId);
-    ReadWideTextCut(vf, RecordDword(rec, 8), row.szText, std::size(row.szText));
+    ReadWideTextCut(vf, RecordDword(rec, list_record::kText), row.szText, std::size(row.szText));
     std::memcpy(row.szText2, row.szText, sizeof row.szText);
     ReadWideTextCut(vf, RecordDword(rec, kRecSubText), row.szSubText, std::size(row.szSubText));
     std::memcpy(row.szSubText2, row.szSubText, sizeof row.szSubText);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/model/option_lists.h"
 #include "common/system/byte_order.h"
 
@@ -97,7 +98,7 @@ void LoadAllInTray(VPDFILE* vf)
         ReadRecordName(vf, rec, name, sizeof name);
         for (int r = 0; r < kAllInTrayRows; ++r) {
             if (SameKeyNoCase(g_allInTray[r].szKey, name)) {
-                g_allInTray[r].nTrayId = RecordShort(rec, 12);
+                g_allInTray[r].nTrayId = RecordShort(rec, list_record::kShortId);
                 CopyTextCut(g_allInTray[r].szText, sizeof g_allInTray[r].szText,
                             reinterpret_cast<const char*>(rec + 28), 128);
                 break;

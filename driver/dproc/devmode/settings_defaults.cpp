@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/model/model_read.h"
+#include "common/model/model_records.h"
 #include "common/model/option_lists.h"
 #include "common/model/xl_font_list.h"
 #include "common/paper/paper_geometry.h"
@@ -32,7 +33,7 @@ constexpr WCHAR kJapaneseTabFace[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30
 constexpr LANGID kLangJapanese = 17;
 
 // Longest record and name the loader reads.
-constexpr DWORD kRecordBytes = 620;
+constexpr DWORD kRecordBytes = paper_record::kPaperSizeBytes;
 constexpr size_t kNameBytes = kVpdMaxText + 1;
 
 // Fields of the packed sub-records are written through their bytes.
@@ -82,7 +83,7 @@ void TakeDefaultIdAt(VPDFILE* vf, LPCSTR section, DWORD size, void* record, size
 // Paper: the record of the locale's paper key when the section has one, else the default record.
 void LoadPaperDefault(VPDFILE* vf, LPCSTR localePaperKey, OEMDEV& t)
 {
-    constexpr DWORD kSize = 620;
+    constexpr DWORD kSize = paper_record::kPaperSizeBytes;
     BYTE rec[kRecordBytes] = {};
     bool found = false;
     VPDSECTIONREF s;
@@ -95,28 +96,28 @@ void LoadPaperDefault(VPDFILE* vf, LPCSTR localePaperKey, OEMDEV& t)
     if (!found && !ReadSectionDefaultRecord(vf, "PaperSize", rec, kSize)) {
         return;
     }
-    t.nPaperSize = RecordShort(rec, 16);
-    t.sizPaper.cx = RecordShort(rec, 24);
-    t.sizPaper.cy = RecordShort(rec, 28);
-    t.rcMargin.left = RecordShort(rec, 136);
-    t.rcMargin.top = RecordShort(rec, 140);
-    t.rcMargin.right = RecordShort(rec, 144);
-    t.rcMargin.bottom = RecordShort(rec, 148);
+    t.nPaperSize = RecordShort(rec, paper_record::kId);
+    t.sizPaper.cx = RecordShort(rec, paper_record::kWidth);
+    t.sizPaper.cy = RecordShort(rec, paper_record::kLength);
+    t.rcMargin.left = RecordShort(rec, paper_record::kMarginLeft);
+    t.rcMargin.top = RecordShort(rec, paper_record::kMarginTop);
+    t.rcMargin.right = RecordShort(rec, paper_record::kMarginRight);
+    t.rcMargin.bottom = RecordShort(rec, paper_record::kMarginBottom);
 }
 
 void LoadOutPaperDefault(VPDFILE* vf, OEMDEV& t)
 {
     BYTE rec[kRecordBytes];
-    if (!ReadSectionDefaultRecord(vf, "OutPaperSize", rec, 320)) {
+    if (!ReadSectionDefaultRecord(vf, "OutPaperSize", rec, paper_record::kOutPaperSizeBytes)) {
         return;
     }
-    const LONG id = RecordLong(rec, 16);
+    const LONG id = RecordLong(rec, paper_record::kId);
     t.nOutPaperSize = static_cast<SHORT>(id);
     if (id == kOutPaperSameAsPaper2) {
         t.sizOutPaper = t.sizPaper;
     } else {
-        t.sizOutPaper.cx = RecordShort(rec, 24);
-        t.sizOutPaper.cy = RecordShort(rec, 28);
+        t.sizOutPaper.cx = RecordShort(rec, paper_record::kWidth);
+        t.sizOutPaper.cy = RecordShort(rec, paper_record::kLength);
     }
 }
 
@@ -228,18 +229,20 @@ void LoadWatermarkDefault(VPDFILE* vf, const MODELINFO* mi, OEMDEV& t)
     }
     WMINFO& w = t.WmkInfo;
     WCHAR text[kVpdMaxText + 1];
-    ReadWideTextCut(vf, RecordDword(rec, 20), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, watermark_record::kTitle), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szWmkTitle), sizeof w.szWmkTitle, text);
-    ReadWideTextCut(vf, RecordDword(rec, 32), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, watermark_record::kString), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szWmkStr), sizeof w.szWmkStr, text);
-    ReadWideTextCut(vf, RecordDword(rec, 44), text, std::size(text));
+    ReadWideTextCut(vf, RecordDword(rec, watermark_record::kFontName), text, std::size(text));
     PutWideAt(&w, offsetof(WMINFO, szFontName), sizeof w.szFontName, text);
-    w.nStyle = RecordShort(rec, 48);
-    w.wSize = static_cast<WORD>(RecordLong(rec, 52));
-    w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(RecordLong(rec, 56)) : kMonoWatermarkColor;
-    w.nAngle = RecordShort(rec, 60);
-    std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMINFO, ptWmkPos), rec + 64, sizeof(POINT));
-    w.wFrame = static_cast<WORD>(RecordLong(rec, 72));
+    w.nStyle = RecordShort(rec, watermark_record::kStyle);
+    w.wSize = static_cast<WORD>(RecordLong(rec, watermark_record::kSize));
+    w.crColor = (mi && mi->bColorDevice == 1) ? static_cast<COLORREF>(RecordLong(rec, watermark_record::kColor))
+                                              : kMonoWatermarkColor;
+    w.nAngle = RecordShort(rec, watermark_record::kAngle);
+    std::memcpy(reinterpret_cast<BYTE*>(&w) + offsetof(WMINFO, ptWmkPos), rec + watermark_record::kPosition,
+                sizeof(POINT));
+    w.wFrame = static_cast<WORD>(RecordLong(rec, watermark_record::kFrame));
 }
 
 // The option id of the built-in row of `list` whose key is the section's default item name, as the
@@ -299,9 +302,9 @@ void LoadResolutionDefault(VPDFILE* vf, OEMDEV& t)
         return;
     }
     t.byResolution = static_cast<BYTE>(index);
-    t.nResoH = RecordShort(rec, 20);
-    t.nResoV = RecordShort(rec, 24);
-    t.nResoHV = RecordShort(rec, 28);
+    t.nResoH = RecordShort(rec, resolution_record::kHorizontal);
+    t.nResoV = RecordShort(rec, resolution_record::kVertical);
+    t.nResoHV = RecordShort(rec, resolution_record::kCombined);
     t.nResoBit = static_cast<SHORT>(std::strlen(name) > 5 ? NumberInName(name + 5) : 0);
 }
 
