@@ -137,6 +137,7 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     r = Run({"printer", "defaults", "VORANTHEX QLM720_2ND", "--all"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("SubTTFontName[0]                 \"Arial\""), std::string::npos);
+    EXPECT_NE(r.out.find("SubTTFontNameNumber[0]           489\n"), std::string::npos) << "the byte sum of Arial";
     EXPECT_NE(r.out.find("WmkInfo.szFontName"), std::string::npos);
 
     setenv("ZUNTAR_LOCALE", "en-GB", 1);
@@ -184,6 +185,42 @@ TEST_F(CliTest, DefaultsAndCapabilities)
         EXPECT_NE(r.status, 0) << args.back();
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
+}
+
+// Stored passwords are shown as set or empty, never as text or bytes, whatever their field type.
+TEST_F(CliTest, DefaultsHidePasswords)
+{
+    Result r = Run({"printer", "defaults", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* field :
+         {"szSecurePrintKey", "szVXUserKey", "szVXSectionKey", "szExpenseCodeKey", "szUserPass", "szDepartmentPass"}) {
+        std::string line = std::string(field) + std::string(33 - std::strlen(field), ' ') + "(empty)\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << field << "\n" << r.out;
+    }
+
+    // A stored first-use block of this driver whose user and account passwords are set.
+    std::string block(7808, '\0');
+    const uint32_t size = 7808;
+    std::memcpy(&block[0], &size, 4);
+    std::memcpy(&block[4], "SPLX", 4);
+    block[8] = 1;
+    std::memcpy(&block[12], &size, 4);
+    std::memcpy(&block[16], "QLM720_2ND", 10);
+    std::memcpy(&block[32], "PCLXL", 5);
+    std::memcpy(&block[941], "SecretUser", 10);   // szVXUserKey
+    std::memcpy(&block[1024], "SecretAcct", 10);  // szVXSectionKey
+    block[5708] = '\x7F';                         // szUserPass
+    testkit::WriteFileBytes(root_ + "/first", block);
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "EasySetFirstOEMDev", "--file", root_ + "/first"})
+                  .status,
+              0);
+    r = Run({"printer", "defaults", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Secret"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("szVXUserKey                      (set)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("szVXSectionKey                   (set)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("szUserPass                       (set)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("szSecurePrintKey                 (empty)\n"), std::string::npos);
 }
 
 TEST_F(CliTest, APlainUserIsRefused)
