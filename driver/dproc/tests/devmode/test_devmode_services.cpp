@@ -557,6 +557,61 @@ TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
     EXPECT_EQ(+oem->rcMargin.top, 42);
 }
 
+// A custom paper or a server form merged from an application becomes the block's server-paper
+// size, which the zoom and the output size read: 120 x 180 mm fitted to A4 zooms to 168 % (the
+// smaller of 2016/1116 and 2886/1716 of the printable areas), and printed on itself it is
+// 120 x 180 mm. The server form "B6 (JIS)", 15th of the enumeration, 128 x 182 mm, zooms to 166 %.
+TEST_F(DevModeTest, MergeCustomPaperAndServerFormSetTheServerPaperSize)
+{
+    AttachModel();
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    CUSTOMPAPERDATA data{};
+    data.nPaperCount = 1;
+    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
+                  u"Postcard Plus");
+    data.Papers[0].nWidth = 120000;
+    data.Papers[0].nLength = 180000;
+    data.Papers[0].nPaperCode = 512;
+    ASSERT_TRUE(SetCustomPaperData(admin, &data));
+    ClosePrinter(admin);
+
+    auto b = NewBundle();
+    b->devDMode.DevOption.UseServerForm = 1;
+    OEMDEV* oem = Oem(*b);
+    oem->bScaleAuto = 1;
+    oem->nOutPaperSize = 9;  // fit to A4
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 512;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1200);
+    EXPECT_EQ(+oem->sizServerPaper.cy, 1800);
+    EXPECT_EQ(+oem->nScale, 168);
+    EXPECT_EQ(CalcOutputZoomPercent(GetModelInfo(), oem), 168);
+
+    oem->nOutPaperSize = 357;  // print on the document's paper
+    LONG size[2] = {};
+    ASSERT_TRUE(GetOutPaperDimensions(GetModelInfo(), oem, size));
+    EXPECT_EQ(size[0], 1200);
+    EXPECT_EQ(size[1], 1800);
+
+    oem->nOutPaperSize = 9;
+    src.dmPaperSize = 0x100F;
+    Merge(*b, src);
+    ASSERT_EQ(+oem->nPaperSize, 0x100F);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
+    EXPECT_EQ(+oem->sizServerPaper.cy, 1820);
+    EXPECT_EQ(+oem->nScale, 166);
+    oem->nOutPaperSize = 357;
+    ASSERT_TRUE(GetOutPaperDimensions(GetModelInfo(), oem, size));
+    EXPECT_EQ(size[0], 1280);
+    EXPECT_EQ(size[1], 1820);
+
+    src.dmPaperSize = 8;  // a model paper leaves the server-paper size alone
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
+}
+
 // In Excel with the user's "ExcelJobCtrl" on, dmDuplex reflects the default settings.
 TEST_F(DevModeTest, ExcelDuplexFromTheDefaults)
 {
