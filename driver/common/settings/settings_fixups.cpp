@@ -14,22 +14,24 @@ BOOL Store(BYTE& field, BYTE value)
     return TRUE;
 }
 
-// The substitute of `value` at binding position `b` in a staple or hole-punch list.
+// The replacement of `value` at binding edge `b` in a staple or hole-punch list: the row's
+// replacement option for that edge when its fix flag for the edge is set.
 BOOL SubstituteForPosition(const FINISHROW* rows, BYTE b, BYTE& value)
 {
     if (b < kBindingLeft || b > kBindingTop) {
         return FALSE;
     }
-    const int position = b - kBindingLeft;
+    const LONG* edge = nullptr;
     for (const FINISHROW* row = rows; row && row->hd.szKey[0] != '\0'; ++row) {
         if (row->hd.nId == value) {
-            if (row->aPicture[4 * position] == 0) {
-                return FALSE;
-            }
-            return Store(value, static_cast<BYTE>(row->aPicture[4 * position + 1]));
+            edge = row->aEdge + kEdgeValues * (b - kBindingLeft);
+            break;
         }
     }
-    return FALSE;
+    if (!edge || edge[kEdgeFixFlag] == 0) {
+        return FALSE;
+    }
+    return Store(value, static_cast<BYTE>(edge[kEdgeReplacement]));
 }
 
 LONG ReadLocaleNumber(LCTYPE type)

@@ -32,11 +32,15 @@ protected:
         variant_.aFeature[MF_BindingEdge] = 1;
     }
     void SetLocale(const char* name) { ASSERT_TRUE(ZPlat_SetUserLocale(ZPlat_LocaleFromName(name))); }
-    // The per-position data of a finishing row: for left, right and top, a flag and a substitute.
+    // The per-edge block of a finishing row for edge 0 (left), 1 (right) or 2 (top): its fix flag
+    // and replacement, with message numbers beside them that must not be taken for either.
     static void SetPositions(FINISHROW& row, int position, LONG flag, LONG substitute)
     {
-        row.aPicture[4 * position] = flag;
-        row.aPicture[4 * position + 1] = substitute;
+        LONG* edge = row.aEdge + kEdgeValues * position;
+        edge[kEdgeFixFlag] = flag;
+        edge[kEdgeWarning] = 99;
+        edge[kEdgeReplacement] = substitute;
+        edge[kEdgeQuestion] = 98;
     }
     OEMDEV oem_;
     MODELINFO twoEdge_{};
