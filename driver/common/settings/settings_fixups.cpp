@@ -116,6 +116,35 @@ BOOL FixBookletBindingDM(OEMDEV* oem)
     return Store(oem->nBookletOrder, portrait ? 1 : 3);
 }
 
+BOOL FixPosterNupDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host)
+{
+    const bool poster = GetPosterTilesPerSide(oem) > 1;  // nNup 7-9
+    const bool refused = host.rawOnly || host.hostRefuses || !(mi && mi->aFeature[MF_Poster]);
+    return poster && refused ? Store(oem->nNup, tmpl.nNup) : FALSE;
+}
+
+BOOL FixBookletPrintTypeDM(OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host)
+{
+    const bool refused = host.rawOnly || host.hostRefuses;
+    return oem->nDuplex == kPrintBooklet && refused ? Store(oem->nDuplex, tmpl.nDuplex) : FALSE;
+}
+
+BOOL FixDModeAllDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts* host)
+{
+    BOOL changed = FALSE;
+    if (host) {
+        changed |= FixPosterNupDM(mi, oem, tmpl, *host);
+        changed |= FixBookletPrintTypeDM(oem, tmpl, *host);
+    }
+    if (mi && mi->aFeature[MF_BindingEdge]) {
+        changed |= FixBindingEdgeDM(mi, oem);
+    }
+    changed |= FixNupStyleDM(oem);
+    changed |= FixStapleOpDM(mi, oem);
+    changed |= FixBookletBindingDM(oem);
+    return changed ? TRUE : FALSE;
+}
+
 // ---------------------------------------------------------------- locale
 
 LONG GetUserCountryCode() { return ReadLocaleNumber(LOCALE_ICOUNTRY); }

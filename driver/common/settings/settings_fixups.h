@@ -30,6 +30,25 @@ BOOL FixHolePunchOpDM(const MODELINFO* mi, OEMDEV* oem);
 // landscape page (1 <-> 3, 2 <-> 4); any other value becomes 1 or 3.
 BOOL FixBookletBindingDM(OEMDEV* oem);
 
+// What the fix-ups of a sheet hosted by another program know of the host and the printer: the
+// printer spools RAW only (IsPrinterRawOnly), and the host's option item that rules out posters
+// and booklets selects 1 (Windows 2000 and later).
+struct HostedSheetFacts {
+    BOOL rawOnly;
+    BOOL hostRefuses;
+};
+// A poster layout (nNup 7-9) becomes the template's nNup when the printer spools RAW only, the
+// model lacks the poster feature or the host refuses it.
+BOOL FixPosterNupDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host);
+// A booklet (nDuplex 3) becomes the template's nDuplex when the printer spools RAW only or the host
+// refuses it.
+BOOL FixBookletPrintTypeDM(OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host);
+// The fix-ups applied to a whole settings block (a preset or a settings file being applied), in
+// this order: for a hosted sheet (`host` given) FixPosterNupDM and FixBookletPrintTypeDM; then
+// FixBindingEdgeDM on models with the binding-edge variant flag, FixNupStyleDM, FixStapleOpDM and
+// FixBookletBindingDM. The hole punch is not among them. 1 when any of them changed the block.
+BOOL FixDModeAllDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts* host);
+
 // ---------------------------------------------------------------- locale
 
 // The user default locale's country code (LOCALE_ICOUNTRY as a number; 0 when it cannot be read).
