@@ -612,6 +612,58 @@ TEST_F(DevModeTest, MergeCustomPaperAndServerFormSetTheServerPaperSize)
     EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
 }
 
+// "CustomPaperData" read into a zeroed buffer: 1 only when the read succeeds. No buffer, no printer,
+// no value or a value longer than 682 bytes give 0 and a zeroed buffer; a shorter value reads
+// with the rest zero.
+TEST_F(DevModeTest, CustomPaperDataReadFailures)
+{
+    AttachModel();
+    CUSTOMPAPERDATA data;
+    auto scribble = [&] { std::memset(&data, 0xA5, sizeof data); };
+    auto zeroed = [&] {
+        const CUSTOMPAPERDATA zero{};
+        return std::memcmp(&data, &zero, sizeof data) == 0;
+    };
+    EXPECT_FALSE(GetCustomPaperData(printer_, nullptr));
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(nullptr, &data));
+    EXPECT_TRUE(zeroed());
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(printer_, &data)) << "no value";
+    EXPECT_TRUE(zeroed());
+
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    std::vector<BYTE> tooLong(700, 0x01);
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY, tooLong.data(),
+                              static_cast<DWORD>(tooLong.size())),
+              ERROR_SUCCESS);
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(printer_, &data)) << "700 bytes";
+    EXPECT_TRUE(zeroed());
+
+    std::vector<BYTE> shorter(72, 0);
+    shorter[0] = 1;  // one paper, its name "A"
+    shorter[2] = 'A';
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY, shorter.data(),
+                              static_cast<DWORD>(shorter.size())),
+              ERROR_SUCCESS);
+    ClosePrinter(admin);
+    scribble();
+    EXPECT_TRUE(GetCustomPaperData(printer_, &data)) << "72 bytes";
+    EXPECT_EQ(CustomPaperCount(&data), 1);
+    EXPECT_EQ(data.Papers[0].szName[0], u'A');
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&data);
+    EXPECT_TRUE(std::all_of(bytes + 72, bytes + sizeof data, [](BYTE b) { return b == 0; }));
+
+    ClosePrinter(printer_);
+    HANDLE closed = printer_;
+    printer_ = nullptr;
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(closed, &data)) << "a closed handle";
+    EXPECT_TRUE(zeroed());
+}
+
 // In Excel with the user's "ExcelJobCtrl" on, dmDuplex reflects the default settings.
 TEST_F(DevModeTest, ExcelDuplexFromTheDefaults)
 {
