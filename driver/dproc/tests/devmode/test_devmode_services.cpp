@@ -518,17 +518,7 @@ TEST_F(DevModeTest, NullRecordsAreRefused)
 TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
 {
     AttachModel();
-    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-    ASSERT_NE(admin, nullptr);
-    CUSTOMPAPERDATA data{};
-    data.nPaperCount = 1;
-    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
-                  u"Postcard Plus");
-    data.Papers[0].nWidth = 120000;
-    data.Papers[0].nLength = 180000;
-    data.Papers[0].nPaperCode = 512;
-    ASSERT_TRUE(SetCustomPaperData(admin, &data));
-    ClosePrinter(admin);
+    StoreCustomPapers({{u"Postcard Plus", 120000, 180000, 0, 0, 0, 0, 512, 0}});
 
     auto b = NewBundle();
     OEMDEV* oem = Oem(*b);
@@ -564,17 +554,7 @@ TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
 TEST_F(DevModeTest, MergeCustomPaperAndServerFormSetTheServerPaperSize)
 {
     AttachModel();
-    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-    ASSERT_NE(admin, nullptr);
-    CUSTOMPAPERDATA data{};
-    data.nPaperCount = 1;
-    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
-                  u"Postcard Plus");
-    data.Papers[0].nWidth = 120000;
-    data.Papers[0].nLength = 180000;
-    data.Papers[0].nPaperCode = 512;
-    ASSERT_TRUE(SetCustomPaperData(admin, &data));
-    ClosePrinter(admin);
+    StoreCustomPapers({{u"Postcard Plus", 120000, 180000, 0, 0, 0, 0, 512, 0}});
 
     auto b = NewBundle();
     b->devDMode.DevOption.UseServerForm = 1;

@@ -12,27 +12,6 @@ namespace {
 using dproctest::DevModeTest;
 using testkit::U8;
 
-struct Paper {
-    const char16_t* name;
-    LONG width, length, left, top, right, bottom;  // thousandths of a millimetre, image rectangle
-    SHORT code, unit;
-};
-
-CUSTOMPAPER MakePaper(const Paper& p)
-{
-    CUSTOMPAPER c{};
-    SetFieldTextW(reinterpret_cast<BYTE*>(&c) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName), p.name);
-    c.nWidth = p.width;
-    c.nLength = p.length;
-    c.nImageLeft = p.left;
-    c.nImageTop = p.top;
-    c.nImageRight = p.right;
-    c.nImageBottom = p.bottom;
-    c.nPaperCode = p.code;
-    c.nUnit = p.unit;
-    return c;
-}
-
 // A row as its fields read, for comparing with a line of expected values.
 struct Row {
     std::string key, text;
@@ -98,17 +77,6 @@ protected:
     {
         FreePaperOptLists(&lists_);
         DevModeTest::TearDown();
-    }
-    void StoreCustomPapers(std::initializer_list<Paper> papers)
-    {
-        CUSTOMPAPERDATA data{};
-        for (const Paper& p : papers) {
-            data.Papers[data.nPaperCount++] = MakePaper(p);
-        }
-        HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-        ASSERT_NE(admin, nullptr);
-        ASSERT_TRUE(SetCustomPaperData(admin, &data));
-        ClosePrinter(admin);
     }
     PaperOptSheet Sheet(BOOL uiCore, BOOL hostFlag, SHORT useServerForm)
     {
