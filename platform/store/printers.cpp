@@ -1,7 +1,6 @@
 // Printers: handles, access rights, the printer records and the default printer.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -18,8 +17,7 @@ constexpr ACCESS_MASK kAdminRights =
 
 struct HandleTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, std::unique_ptr<PrinterHandle>> handles;
-    uintptr_t next = kPrinterHandleBase;
+    zplat::HandleMap<HANDLE, std::unique_ptr<PrinterHandle>> handles{kPrinterHandleBase};
 };
 
 HandleTable& Handles()
@@ -288,28 +286,25 @@ PrinterHandle& HandleOf(HANDLE h)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.handles.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.handles.end()) {
+    std::unique_ptr<PrinterHandle>* handle = t.handles.Find(h);
+    if (!handle) {
         Fail(ERROR_INVALID_HANDLE);
     }
-    return *it->second;
+    return **handle;
 }
 
 HANDLE NewPrinterHandle(std::unique_ptr<PrinterHandle> handle)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.handles.emplace(v, std::move(handle));
-    return reinterpret_cast<HANDLE>(v);
+    return t.handles.Add(std::move(handle));
 }
 
 bool RemovePrinterHandle(HANDLE h)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.handles.erase(reinterpret_cast<uintptr_t>(h)) != 0;
+    return t.handles.Erase(h);
 }
 
 PrinterHandle* HandleOfJob(DWORD jobId)
@@ -333,7 +328,7 @@ void ForgetPrinterHandles()
             AbortActiveJob(*h);
         }
     }
-    t.handles.clear();
+    t.handles.Clear();
 }
 
 // ---- rows

@@ -6,7 +6,6 @@
 // checks for the spooler, which acts as the system; the Reg* calls check the caller's rights.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 
 #include "store/store.h"
 
@@ -25,8 +24,7 @@ struct KeyHandle {
 
 struct KeyTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, KeyHandle> keys;
-    uintptr_t next = kKeyHandleBase;
+    zplat::HandleMap<HKEY, KeyHandle> keys{kKeyHandleBase};
 };
 
 KeyTable& Keys()
@@ -39,10 +37,7 @@ HKEY NewKeyHandle(int64_t id, REGSAM access)
 {
     KeyTable& t = Keys();
     std::lock_guard<std::mutex> g(t.lock);
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.keys.emplace(v, KeyHandle{id, access});
-    return reinterpret_cast<HKEY>(v);
+    return t.keys.Add(KeyHandle{id, access});
 }
 
 struct Resolved {
@@ -66,11 +61,11 @@ Resolved Resolve(HKEY h)
     {
         KeyTable& t = Keys();
         std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.keys.find(reinterpret_cast<uintptr_t>(h));
-        if (it == t.keys.end()) {
+        KeyHandle* found = t.keys.Find(h);
+        if (!found) {
             Fail(ERROR_INVALID_HANDLE);
         }
-        k = it->second;
+        k = *found;
     }
     if (!KeyExists(k.id)) {
         Fail(ERROR_KEY_DELETED);
@@ -352,7 +347,7 @@ void ForgetHandles()
     {
         KeyTable& t = Keys();
         std::lock_guard<std::mutex> g(t.lock);
-        t.keys.clear();
+        t.keys.Clear();
     }
     ForgetPrinterHandles();
     ResetImpersonation();
@@ -447,7 +442,7 @@ LONG RegCloseKey(HKEY hKey)
     }
     KeyTable& t = Keys();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return t.keys.Erase(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,

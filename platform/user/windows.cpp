@@ -9,10 +9,7 @@ namespace zplat::user {
 namespace {
 
 struct WindowTable {
-    std::unordered_map<uintptr_t, WindowPtr> windows;
-    // Window handles live in their own range and are never reused, so a stale handle can never
-    // name a newer window.
-    uintptr_t next = 0x60000000;
+    HandleMap<HWND, WindowPtr> windows{0x60000000};  // window handles live in their own range
     WindowPtr desktop;
 };
 
@@ -20,14 +17,6 @@ WindowTable& Table()
 {
     static WindowTable* t = new WindowTable;  // lives until process exit
     return *t;
-}
-
-HWND NewHandle()
-{
-    WindowTable& t = Table();
-    uintptr_t v = t.next;
-    t.next += 4;
-    return reinterpret_cast<HWND>(v);
 }
 
 void Unlink(const WindowPtr& w)
@@ -84,7 +73,7 @@ void Finish(const WindowPtr& w)
         --w->cls->windows;
     }
     Unlink(w);
-    Table().windows.erase(reinterpret_cast<uintptr_t>(w->handle));
+    Table().windows.Erase(w->handle);
     // The control's state stays with the window object: a control procedure that is still running
     // (its parent destroyed it from a notification) may touch it until it returns.
     w->surface.reset();
@@ -105,14 +94,14 @@ WindowPtr Desktop()
     WindowTable& t = Table();
     if (!t.desktop) {
         auto d = std::make_shared<Window>();
-        d->handle = NewHandle();
+        d->handle = t.windows.NewValue();
         d->style = WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
         int w = 1280, h = 1024, dpi = 96;
         gdi::DisplaySize(w, h, dpi);
         d->rect = RECT{0, 0, w, h};
         d->text = u"";
         t.desktop = d;
-        t.windows.emplace(reinterpret_cast<uintptr_t>(d->handle), d);
+        t.windows.Put(d->handle, d);
     }
     return t.desktop;
 }
@@ -120,11 +109,8 @@ WindowPtr Desktop()
 WindowPtr Peek(HWND h)
 {
     WindowTable& t = Table();
-    auto it = t.windows.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.windows.end() || !it->second->alive) {
-        return nullptr;
-    }
-    return it->second;
+    WindowPtr* w = t.windows.Find(h);
+    return w && (*w)->alive ? *w : nullptr;
 }
 
 WindowPtr Lookup(HWND h)
@@ -288,7 +274,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
     cy = std::max(cy, 0);
 
     auto w = std::make_shared<Window>();
-    w->handle = NewHandle();
+    w->handle = Table().windows.NewValue();
     w->cls = cls;
     w->proc = cls->proc;
     const bool showAfter = (style & WS_VISIBLE) != 0;
@@ -312,7 +298,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
     } else {
         parent->children.insert(parent->children.begin(), w);
     }
-    Table().windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
+    Table().windows.Put(w->handle, w);
     ++cls->windows;
 
     CREATESTRUCTW cs{};
