@@ -75,15 +75,10 @@ std::optional<DriverRow> FindDriver(const std::u16string& name)
         return std::nullopt;
     }
     DriverRow d;
-    d.name = s.Text(0);
-    d.version = static_cast<DWORD>(s.Int(1));
-    d.driverPath = s.Text(2);
-    d.dataFile = s.Text(3);
-    d.configFile = s.Text(4);
-    d.helpFile = s.Text(5);
-    d.dependentFiles = Split(s.Text(6));
-    d.monitor = s.Text(7);
-    d.defaultDatatype = s.Text(8);
+    std::u16string dependentFiles;
+    s.Columns(d.name, d.version, d.driverPath, d.dataFile, d.configFile, d.helpFile, dependentFiles, d.monitor,
+              d.defaultDatatype);
+    d.dependentFiles = Split(dependentFiles);
     return d;
 }
 

@@ -34,30 +34,9 @@ const char* const kPrinterColumns =
 PrinterRow ReadPrinterRow(Stmt& s)
 {
     PrinterRow p;
-    p.id = s.Int(0);
-    p.name = s.Text(1);
-    p.share = s.Text(2);
-    p.port = s.Text(3);
-    p.driver = s.Text(4);
-    p.comment = s.Text(5);
-    p.location = s.Text(6);
-    p.sepFile = s.Text(7);
-    p.printProcessor = s.Text(8);
-    p.datatype = s.Text(9);
-    p.parameters = s.Text(10);
-    p.attributes = static_cast<DWORD>(s.Int(11));
-    p.priority = static_cast<DWORD>(s.Int(12));
-    p.defaultPriority = static_cast<DWORD>(s.Int(13));
-    p.startTime = static_cast<DWORD>(s.Int(14));
-    p.untilTime = static_cast<DWORD>(s.Int(15));
-    p.status = static_cast<DWORD>(s.Int(16));
-    if (!s.IsNull(17)) {
-        p.devmode = s.Blob(17);
-    }
-    if (!s.IsNull(18)) {
-        p.guid = s.Text(18);
-    }
-    p.key = s.Int(19);
+    s.Columns(p.id, p.name, p.share, p.port, p.driver, p.comment, p.location, p.sepFile, p.printProcessor, p.datatype,
+              p.parameters, p.attributes, p.priority, p.defaultPriority, p.startTime, p.untilTime, p.status, p.devmode,
+              p.guid, p.key);
     return p;
 }
 
@@ -108,26 +87,22 @@ std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& si
     return s.Row() ? std::optional<std::string>(s.Blob(0)) : std::nullopt;
 }
 
+// The record size of a level; 0 for a level there is none of.
 size_t RecordSize(DWORD level)
 {
-    switch (level) {
-    case 1:
-        return sizeof(PRINTER_INFO_1W);
-    case 2:
-        return sizeof(PRINTER_INFO_2W);
-    case 4:
-        return sizeof(PRINTER_INFO_4W);
-    case 5:
-        return sizeof(PRINTER_INFO_5W);
-    case 7:
-        return sizeof(PRINTER_INFO_7W);
-    case 8:
-        return sizeof(PRINTER_INFO_8W);
-    case 9:
-        return sizeof(PRINTER_INFO_9W);
-    default:
-        return 0;
+    // clang-format off
+    static constexpr std::pair<DWORD, size_t> kSizes[] = {
+        {1, sizeof(PRINTER_INFO_1W)}, {2, sizeof(PRINTER_INFO_2W)}, {4, sizeof(PRINTER_INFO_4W)},
+        {5, sizeof(PRINTER_INFO_5W)}, {7, sizeof(PRINTER_INFO_7W)}, {8, sizeof(PRINTER_INFO_8W)},
+        {9, sizeof(PRINTER_INFO_9W)},
+    };
+    // clang-format on
+    for (const auto& [l, size] : kSizes) {
+        if (l == level) {
+            return size;
+        }
     }
+    return 0;
 }
 
 // Everything one record of a level needs, read inside the transaction.
@@ -624,9 +599,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
         return FALSE;
     }
     PrinterView view;
-    DWORD err = Run(false, [&] { view = ViewOf(PrinterOf(hPrinter)); });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter)); })) {
         return FALSE;
     }
     return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
@@ -634,7 +607,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
 
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle* h = nullptr;
         PrinterRow p = PrinterOf(hPrinter, &h);
         if (Level != 9) {
@@ -728,37 +701,26 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             if (Level == 9) {
                 Fail(ERROR_INVALID_PARAMETER);
             }
+            static constexpr StatusCommand kCommands[] = {
+                {PRINTER_CONTROL_PAUSE, PRINTER_STATUS_PAUSED, 0},
+                {PRINTER_CONTROL_RESUME, 0, PRINTER_STATUS_PAUSED},
+            };
             DWORD status = p.status;
-            switch (Command) {
-            case PRINTER_CONTROL_PAUSE:
-                status |= PRINTER_STATUS_PAUSED;
-                break;
-            case PRINTER_CONTROL_RESUME:
-                status &= ~static_cast<DWORD>(PRINTER_STATUS_PAUSED);
-                break;
-            case PRINTER_CONTROL_PURGE: {
+            if (Command == PRINTER_CONTROL_PURGE) {
                 Stmt s("UPDATE jobs SET status = ? WHERE printer = ? AND (status & ?) != 0");
                 s.Bind(1, JOB_STATUS_DELETED).Bind(2, p.id).Bind(3, JOB_STATUS_SPOOLING).Run();
-                break;
-            }
-            case PRINTER_CONTROL_SET_STATUS:
+            } else if (Command == PRINTER_CONTROL_SET_STATUS) {
                 if (!pPrinter) {
                     Fail(ERROR_INVALID_PARAMETER);
                 }
                 std::memcpy(&status, pPrinter, sizeof status);
-                break;
-            default:
+            } else if (!ApplyStatusCommand(kCommands, Command, status)) {
                 Fail(ERROR_INVALID_PRINTER_COMMAND);
             }
             Stmt s("UPDATE printers SET status = ? WHERE id = ?");
             s.Bind(1, status).Bind(2, p.id).Run();
         }
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
@@ -795,7 +757,7 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
 
 BOOL DeletePrinter(HANDLE hPrinter)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle* h = nullptr;
         PrinterRow p = PrinterOf(hPrinter, &h);
         if (!(h->access & (PRINTER_ACCESS_ADMINISTER | DELETE))) {
@@ -812,11 +774,6 @@ BOOL DeletePrinter(HANDLE hPrinter)
             SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);
         }
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
@@ -847,16 +804,8 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
         SetLastError(err);
         return FALSE;
     }
-    size_t rec = RecordSize(Level);
-    BOOL ok = PackInto(pPrinterEnum, cbBuf, pcbNeeded, rec * views.size(), [&](Packer& k, BYTE* base) {
-        for (size_t i = 0; i < views.size(); ++i) {
-            FillRecord(k, base ? base + i * rec : nullptr, Level, views[i]);
-        }
-    });
-    if (ok) {
-        *pcReturned = static_cast<DWORD>(views.size());
-    }
-    return ok;
+    return PackArray(pPrinterEnum, cbBuf, pcbNeeded, pcReturned, views.size(), RecordSize(Level),
+                     [&](Packer& k, BYTE* rec, size_t i) { FillRecord(k, rec, Level, views[i]); });
 }
 
 BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer)
@@ -878,28 +827,16 @@ BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer)
         SetLastError(err);
         return FALSE;
     }
-    if (!pszBuffer || *pcchBuffer < name.size() + 1) {
-        *pcchBuffer = static_cast<DWORD>(name.size() + 1);
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    std::memcpy(pszBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-    *pcchBuffer = static_cast<DWORD>(name.size() + 1);
-    return TRUE;
+    return CopyToCaller(name, pszBuffer, pcchBuffer);
 }
 
 BOOL SetDefaultPrinterW(LPCWSTR pszPrinter)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         auto p = FindPrinter(WideArg(pszPrinter, 1024));
         if (!p) {
             Fail(ERROR_INVALID_PRINTER_NAME);
         }
         SetDefaultPrinterId(p->id);
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
