@@ -23,19 +23,7 @@ Display& TheDisplay()
 WindowDcHook g_windowHook = nullptr;
 PrinterDcHook g_printerHook = nullptr;
 
-bool EqualsNoCase(const WCHAR* a, const char16_t* b)
-{
-    if (!a) {
-        return false;
-    }
-    for (; *a && *b; ++a, ++b) {
-        WCHAR x = *a >= u'a' && *a <= u'z' ? WCHAR(*a - 32) : *a;
-        if (x != *b) {
-            return false;
-        }
-    }
-    return *a == 0 && *b == 0;
-}
+bool EqualsNoCase(const WCHAR* a, const char16_t* b) { return a && SameAsciiNoCase(a, b); }
 
 void InitState(DcState& s)
 {

@@ -47,6 +47,15 @@ bool IsKnownLocale(LCID lcid);
 std::string Utf16ToUtf8(std::u16string_view s);
 std::u16string Utf8ToUtf16(std::string_view s);
 std::u16string WideFromPtr(LPCWSTR s, size_t maxChars = SIZE_MAX);
+// An ANSI name argument of an ...A call in UTF-16 (ANSI code page, up to MAX_PATH * 4 units);
+// none, with ERROR_INVALID_PARAMETER for a missing name or tooLong for one that does not convert.
+std::optional<std::u16string> AnsiNameArg(LPCSTR name, DWORD tooLong);
+// A character with ASCII letters in upper case (others as they are).
+char16_t UpperAscii(char16_t c);
+// Whether two texts are the same once each of their characters is folded by fold.
+bool SameFolded(std::u16string_view a, std::u16string_view b, char16_t (*fold)(char16_t));
+// Whether two texts are the same but for the case of ASCII letters (file, face and device names).
+inline bool SameAsciiNoCase(std::u16string_view a, std::u16string_view b) { return SameFolded(a, b, UpperAscii); }
 
 // ---- paths (paths.cpp)
 // Windows form ("C:\dir\file", "C:/dir/file", "\dir\file", "/dir/file", "dir\file") to a POSIX

@@ -207,18 +207,7 @@ char16_t FoldCase(char16_t c)
 }
 }  // namespace
 
-bool SameNoCase(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+bool SameNoCase(const std::u16string& a, const std::u16string& b) { return SameFolded(a, b, FoldCase); }
 
 void CopyText(WCHAR* dst, size_t cap, const std::u16string& s)
 {
