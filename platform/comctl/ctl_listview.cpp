@@ -91,15 +91,7 @@ void UpdateItemHeight(const WindowPtr& w, ListViewState& s, bool measure)
         h = std::max(h, cy + 1);
     }
     if (measure && (w->style & LVS_OWNERDRAWFIXED) && Report(*w)) {
-        MEASUREITEMSTRUCT mis{};
-        mis.CtlType = ODT_LISTVIEW;
-        mis.CtlID = static_cast<UINT>(w->id);
-        mis.itemHeight = static_cast<UINT>(h);
-        WindowPtr p = w->parent.lock();
-        if (p && p != Desktop()) {
-            Send(p, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis));
-        }
-        h = static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255));
+        h = SendMeasureItem(*w, ODT_LISTVIEW, 0, 0, 0, h);
     }
     s.itemHeight = h;
 }
@@ -575,17 +567,9 @@ void DrawRow(const WindowPtr& w, ListViewState& s, HDC dc, int i, bool enabled)
     const bool selected = (it.state & LVIS_SELECTED) != 0;
     const bool focusedItem = (it.state & LVIS_FOCUSED) && s.focused;
     if ((w->style & LVS_OWNERDRAWFIXED) && Report(*w)) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = static_cast<UINT>(i);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = row;
-        dis.itemData = static_cast<ULONG_PTR>(it.param);
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_LISTVIEW, static_cast<UINT>(i), ODA_DRAWENTIRE,
+                     (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc,
+                     row, static_cast<ULONG_PTR>(it.param));
         return;
     }
     const bool showSel = selected && (s.focused || (w->style & LVS_SHOWSELALWAYS));

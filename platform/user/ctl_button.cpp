@@ -121,16 +121,8 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
     SIZE cs = ClientSize(*w);
     RECT r{0, 0, cs.cx, cs.cy};
     if (t == BS_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = 0;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_BUTTON, 0, ODA_DRAWENTIRE,
+                     (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc, r);
         return;
     }
     const bool pushLike = IsPush(t) || ((IsCheck(t) || IsRadio(t)) && (w->style & BS_PUSHLIKE));

@@ -46,15 +46,7 @@ void Paint(const WindowPtr& w, StaticState& s, HDC dc)
     SIZE cs = ClientSize(*w);
     RECT r{0, 0, cs.cx, cs.cy};
     if (t == SS_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_STATIC;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = enabled ? 0 : ODS_DISABLED;
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_STATIC, 0, ODA_DRAWENTIRE, enabled ? 0 : ODS_DISABLED, dc, r);
         return;
     }
     switch (t) {

@@ -197,7 +197,6 @@ std::u16string TextOf(LPCWSTR s, size_t max)
     return out;
 }
 
-namespace {
 char16_t FoldCase(char16_t c)
 {
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
@@ -205,7 +204,6 @@ char16_t FoldCase(char16_t c)
     }
     return c;
 }
-}  // namespace
 
 bool SameNoCase(const std::u16string& a, const std::u16string& b) { return SameFolded(a, b, FoldCase); }
 
@@ -532,6 +530,25 @@ WINBASEAPI int GetDlgCtrlID(HWND hWnd)
 
 // ---------------------------------------------------------------- window data
 
+namespace {
+// The window's extra bytes at index read as a T, and with newValue that value written there;
+// 0, with ERROR_INVALID_INDEX, when the bytes lie outside the window's extra bytes.
+template <class T>
+T ExtraValue(const WindowPtr& w, int index, const T* newValue = nullptr)
+{
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    T old;
+    std::memcpy(&old, w->extra.data() + index, sizeof old);
+    if (newValue) {
+        std::memcpy(w->extra.data() + index, newValue, sizeof(T));
+    }
+    return old;
+}
+}  // namespace
+
 WINBASEAPI LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 {
     ZUSER_LOCK;
@@ -559,13 +576,7 @@ WINBASEAPI LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG_PTR) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG_PTR v;
-    std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
-    return v;
+    return ExtraValue<LONG_PTR>(w, nIndex);
 }
 
 namespace {
@@ -631,13 +642,7 @@ WINBASEAPI LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG_PTR) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-    std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
-    return old;
+    return ExtraValue<LONG_PTR>(w, nIndex, &dwNewLong);
 }
 
 WINBASEAPI LONG GetWindowLongW(HWND hWnd, int nIndex)
@@ -656,13 +661,7 @@ WINBASEAPI LONG GetWindowLongW(HWND hWnd, int nIndex)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG v;
-    std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
-    return v;
+    return ExtraValue<LONG>(w, nIndex);
 }
 
 WINBASEAPI LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
@@ -682,14 +681,7 @@ WINBASEAPI LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG old;
-    std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-    std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
-    return old;
+    return ExtraValue<LONG>(w, nIndex, &dwNewLong);
 }
 
 // ---------------------------------------------------------------- texts
