@@ -115,7 +115,7 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
 }
 

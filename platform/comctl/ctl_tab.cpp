@@ -434,11 +434,9 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         s->focused = false;
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
 }
 

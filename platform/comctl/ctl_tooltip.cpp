@@ -377,7 +377,7 @@ LRESULT CALLBACK ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return HTTRANSPARENT;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
 }
 

@@ -342,12 +342,9 @@ LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         s->focused = msg == WM_SETFOCUS;
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable, ControlFont::Ignored);
     }
 }
 
@@ -426,7 +423,7 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
 }
 

@@ -445,12 +445,9 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Scroll(w, SB_ENDSCROLL, s->pos);
         }
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable, ControlFont::Ignored);
     }
 }
 

@@ -10,17 +10,37 @@ namespace zplat::user {
 // messages to DefWindowProcW.
 enum class ControlFont { Kept, Ignored };
 
+// Messages after which a control paints itself again (flags).
+enum ControlRepaint : unsigned {
+    kRepaintNever = 0,
+    kRepaintOnEnable = 1,  // WM_ENABLE, answered 0
+    kRepaintOnText = 2,    // WM_SETTEXT, once DefWindowProcW has taken the text
+};
+
 // A control's answer to a message its own switch does not take: WM_SETFONT keeps the font and
 // redraws when lParam asks, WM_GETFONT gives it back, WM_ERASEBKGND leaves the background to
-// WM_PAINT, which draws with `paint(dc)` between BeginPaint and EndPaint; anything else goes to
-// DefWindowProcW.
+// WM_PAINT, which draws with `paint(dc)` between BeginPaint and EndPaint, and the messages of
+// `repaint` paint the control again; anything else goes to DefWindowProcW.
 template <typename PaintFn>
 LRESULT ControlDefault(const WindowPtr& w, UINT msg, WPARAM wp, LPARAM lp, PaintFn&& paint,
-                       ControlFont font = ControlFont::Kept)
+                       unsigned repaint = kRepaintNever, ControlFont font = ControlFont::Kept)
 {
     HWND h = w->handle;
     const bool keepsFont = font == ControlFont::Kept;
     switch (msg) {
+    case WM_ENABLE:
+        if (!(repaint & kRepaintOnEnable)) {
+            break;
+        }
+        Invalidate(w, nullptr, true, 0);
+        return 0;
+    case WM_SETTEXT:
+        if (repaint & kRepaintOnText) {
+            LRESULT r = DefWindowProcW(h, msg, wp, lp);
+            Invalidate(w, nullptr, true, 0);
+            return r;
+        }
+        break;
     case WM_SETFONT:
         if (!keepsFont) {
             break;

@@ -92,28 +92,6 @@ void Clicked(const WindowPtr& w, ButtonState& s)
     }
 }
 
-void DrawImage(HDC dc, const ButtonState& s, const RECT& r)
-{
-    if (!s.image) {
-        return;
-    }
-    if (s.imageType == IMAGE_ICON) {
-        DrawIconImpl(dc, (r.left + r.right - 32) / 2, (r.top + r.bottom - 32) / 2, static_cast<HICON>(s.image), 0, 0,
-                     nullptr, DI_NORMAL);
-        return;
-    }
-    BITMAP bm{};
-    if (GetObjectW(s.image, sizeof bm, &bm) != sizeof bm) {
-        return;
-    }
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, s.image);
-    BitBlt(dc, (r.left + r.right - bm.bmWidth) / 2, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem,
-           0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-}
-
 void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
 {
     const DWORD t = TypeOf(*w);
@@ -141,7 +119,7 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
         const bool down = s.pushed || (!IsPush(t) && s.check);
         DrawEdge3D(dc, face, down ? Edge::Sunken : Edge::Raised);
         if (w->style & (BS_ICON | BS_BITMAP)) {
-            DrawImage(dc, s, face);
+            DrawPicture(dc, s.imageType, s.image, face, true);
         } else {
             RECT tr = face;
             if (down) {
@@ -312,16 +290,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             NotifyCommand(*w, BN_KILLFOCUS);
         }
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(h, msg, wp, lp);
-        Invalidate(w, nullptr, true, 0);
-        return r;
-    }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable | kRepaintOnText);
     }
 }
 

@@ -733,7 +733,7 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 SIZE cs = ClientSize(*w);
                 PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
             },
-            ControlFont::Ignored);
+            kRepaintNever, ControlFont::Ignored);
     }
 }
 

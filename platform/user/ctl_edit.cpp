@@ -394,11 +394,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         NotifyCommand(*w, EN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
 }
 

@@ -378,9 +378,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         NotifyCommand(*w, LBN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wp);
         if (!OwnerDraw(*w)) {
@@ -398,7 +395,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return r;
     }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
 }
 

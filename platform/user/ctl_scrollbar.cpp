@@ -85,7 +85,7 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
 }
 
