@@ -62,8 +62,6 @@ struct ListViewState : ControlState {
 
 constexpr int kTextMargin = 4;
 
-ListViewState* StateOfList(const Window& w) { return StateOf<ListViewState>(w); }
-
 bool Report(const Window& w) { return (w.style & LVS_TYPEMASK) == LVS_REPORT; }
 
 bool HasHeaderRow(const Window& w, const ListViewState& s)
@@ -817,21 +815,11 @@ int FindItem(const ListViewState& s, int start, const LVFINDINFOW& fi)
 
 }  // namespace
 
-LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ListViewState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    ListViewState* s = StateOfList(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE: {
         const DWORD hs = WS_CHILD | (w->style & LVS_NOSORTHEADER ? 0 : HDS_BUTTONS);
@@ -1223,6 +1211,13 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ListViewState>(h, msg, wp, lp, ListViewMessage);
 }
 
 }  // namespace zplat::comctl

@@ -172,22 +172,11 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ButtonState>();
-        w->paintsUnder = (w->style & BS_TYPEMASK) == BS_GROUPBOX;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ButtonState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     const DWORD t = TypeOf(*w);
     switch (msg) {
     case WM_GETDLGCODE:
@@ -294,6 +283,15 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return ControlDefault(
             w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable | kRepaintOnText);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ButtonState>(h, msg, wp, lp, ButtonMessage, [](const WindowPtr& w, ButtonState&, LPARAM) {
+        w->paintsUnder = (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+    });
 }
 
 }  // namespace zplat::user

@@ -297,8 +297,9 @@ void EditNotify(const WindowPtr& w)
     }
 }
 
-LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp, LPARAM lp)
 {
+    ComboState& s = *state;
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -642,52 +643,24 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPA
     }
 }
 
-// The open list's window asks its combo box for everything.
-WindowPtr ComboOf(const Window& list)
-{
-    auto* ls = StateOf<ComboListState>(list);
-    return ls ? Peek(ls->combo) : nullptr;
-}
-
 int ListItemAt(const Window& combo, const ComboState& s, POINT pt) { return s.ItemAtY(pt.y, Variable(combo)); }
 
 }  // namespace
 
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ComboState>();
-        st->Configure(OwnerDraw(*w), (w->style & CBS_HASSTRINGS) != 0, (w->style & CBS_SORT) != 0);
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ComboState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    return ComboMessage(w, *s, msg, wp, lp);
+    return ControlProc<ComboState>(h, msg, wp, lp, ComboMessage, [](const WindowPtr& w, ComboState& s, LPARAM) {
+        s.Configure(OwnerDraw(*w), (w->style & CBS_HASSTRINGS) != 0, (w->style & CBS_SORT) != 0);
+    });
 }
 
-LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+// The open list's window asks its combo box for everything.
+LRESULT ComboListMessage(const WindowPtr& w, ComboListState* ls, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ComboListState>();
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
-        st->combo = cs ? static_cast<HWND>(cs->lpCreateParams) : nullptr;
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    WindowPtr combo = ComboOf(*w);
+    HWND h = w->handle;
+    WindowPtr combo = Peek(ls->combo);
     auto* s = combo ? StateOf<ComboState>(*combo) : nullptr;
     if (!s) {
         return DefWindowProcW(h, msg, wp, lp);
@@ -735,6 +708,17 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             },
             kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ComboListState>(h, msg, wp, lp, ComboListMessage,
+                                       [](const WindowPtr&, ComboListState& s, LPARAM create) {
+                                           auto* cs = reinterpret_cast<const CREATESTRUCTW*>(create);
+                                           s.combo = cs ? static_cast<HWND>(cs->lpCreateParams) : nullptr;
+                                       });
 }
 
 }  // namespace zplat::user

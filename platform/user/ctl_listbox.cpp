@@ -130,23 +130,11 @@ LRESULT AddOrInsert(const WindowPtr& w, ListBoxState& s, bool insert, WPARAM wp,
 
 }  // namespace
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ListBoxMessage(const WindowPtr& w, ListBoxState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ListBoxState>();
-        st->Configure(OwnerDraw(*w), (w->style & LBS_HASSTRINGS) != 0, (w->style & LBS_SORT) != 0);
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ListBoxState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE:
         s->itemHeight = LineHeight(FontOf(*w));
@@ -398,6 +386,15 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return ControlDefault(
             w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ListBoxState>(h, msg, wp, lp, ListBoxMessage, [](const WindowPtr& w, ListBoxState& s, LPARAM) {
+        s.Configure(OwnerDraw(*w), (w->style & LBS_HASSTRINGS) != 0, (w->style & LBS_SORT) != 0);
+    });
 }
 
 }  // namespace zplat::user

@@ -150,25 +150,11 @@ HANDLE SetImage(const WindowPtr& w, StaticState& s, UINT type, HANDLE image)
 
 }  // namespace
 
-LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT StaticMessage(const WindowPtr& w, StaticState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<StaticState>();
-        if (w->style & SS_SUNKEN) {
-            w->exStyle |= WS_EX_STATICEDGE;
-        }
-        LoadImageOf(w, *StateOf<StaticState>(*w), reinterpret_cast<const CREATESTRUCTW*>(lp));
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<StaticState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE:
         FitToImage(w, *s);
@@ -208,6 +194,19 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return ControlDefault(
             w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnText);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<StaticState>(h, msg, wp, lp, StaticMessage,
+                                    [](const WindowPtr& w, StaticState& s, LPARAM create) {
+                                        if (w->style & SS_SUNKEN) {
+                                            w->exStyle |= WS_EX_STATICEDGE;
+                                        }
+                                        LoadImageOf(w, s, reinterpret_cast<const CREATESTRUCTW*>(create));
+                                    });
 }
 
 }  // namespace zplat::user
