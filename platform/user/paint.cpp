@@ -385,11 +385,8 @@ WINBASEAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
 WINBASEAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpPaint) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, lpPaint);
+    if (!w) {
         return nullptr;
     }
     std::memset(lpPaint, 0, sizeof *lpPaint);

@@ -128,6 +128,9 @@ using WindowPtr = std::shared_ptr<Window>;
 
 // The window of a handle, or null (last error ERROR_INVALID_WINDOW_HANDLE).
 WindowPtr Lookup(HWND h);
+// Lookup for a call that writes through an out pointer: also null, with ERROR_INVALID_PARAMETER,
+// when the pointer is missing.
+WindowPtr LookupWithOut(HWND h, const void* out);
 // The same without touching the last error.
 WindowPtr Peek(HWND h);
 WindowPtr Desktop();

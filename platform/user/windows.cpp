@@ -122,6 +122,16 @@ WindowPtr Lookup(HWND h)
     return w;
 }
 
+WindowPtr LookupWithOut(HWND h, const void* out)
+{
+    WindowPtr w = Lookup(h);
+    if (w && !out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return w;
+}
+
 WindowPtr ParentOf(const Window& w) { return w.parent.lock(); }
 
 WindowPtr TopLevelOf(const WindowPtr& w)
@@ -645,43 +655,35 @@ WINBASEAPI LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
     return ExtraValue<LONG_PTR>(w, nIndex, &dwNewLong);
 }
 
+namespace {
+// The window's own fields that GetWindowLongW and SetWindowLongW reach through their LONG_PTR forms.
+bool IsLongField(int index)
+{
+    return index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID || index == GWL_USERDATA;
+}
+}  // namespace
+
 WINBASEAPI LONG GetWindowLongW(HWND hWnd, int nIndex)
 {
+    if (IsLongField(nIndex)) {
+        return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+    }
     ZUSER_LOCK;
     WindowPtr w = Lookup(hWnd);
-    if (!w) {
-        return 0;
-    }
-    switch (nIndex) {
-    case GWL_STYLE:
-    case GWL_EXSTYLE:
-    case GWL_ID:
-    case GWL_USERDATA:
-        return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
-    default:
-        break;
-    }
-    return ExtraValue<LONG>(w, nIndex);
+    return w ? ExtraValue<LONG>(w, nIndex) : 0;
 }
 
 WINBASEAPI LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
 {
+    if (IsLongField(nIndex)) {
+        // Styles are bit sets: they are not sign-extended.
+        const bool style = nIndex == GWL_STYLE || nIndex == GWL_EXSTYLE;
+        return static_cast<LONG>(
+            SetWindowLongPtrW(hWnd, nIndex, style ? static_cast<LONG_PTR>(static_cast<DWORD>(dwNewLong)) : dwNewLong));
+    }
     ZUSER_LOCK;
     WindowPtr w = Lookup(hWnd);
-    if (!w) {
-        return 0;
-    }
-    switch (nIndex) {
-    case GWL_STYLE:
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, static_cast<LONG_PTR>(static_cast<DWORD>(dwNewLong))));
-    case GWL_ID:
-    case GWL_USERDATA:
-        return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
-    default:
-        break;
-    }
-    return ExtraValue<LONG>(w, nIndex, &dwNewLong);
+    return w ? ExtraValue<LONG>(w, nIndex, &dwNewLong) : 0;
 }
 
 // ---------------------------------------------------------------- texts
@@ -699,11 +701,8 @@ WINBASEAPI BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 WINBASEAPI int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpString || nMaxCount <= 0) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, nMaxCount > 0 ? lpString : nullptr);
+    if (!w) {
         return 0;
     }
     lpString[0] = 0;
