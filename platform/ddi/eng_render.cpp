@@ -11,22 +11,7 @@ namespace zplat::ddi {
 
 uint8_t MixToRop3(MIX mix) { return gdi::Rop2ToRop3(static_cast<int>(mix & 0xFF)); }
 
-const std::vector<LONG>& CosmeticStyleSteps(int penStyle)
-{
-    static const std::vector<LONG> none, dash{6, 2}, dot{1, 1}, dashDot{3, 2, 1, 2}, dashDotDot{3, 1, 1, 1, 1, 1};
-    switch (penStyle) {
-    case PS_DASH:
-        return dash;
-    case PS_DOT:
-        return dot;
-    case PS_DASHDOT:
-        return dashDot;
-    case PS_DASHDOTDOT:
-        return dashDotDot;
-    default:
-        return none;
-    }
-}
+const std::vector<LONG>& CosmeticStyleSteps(int penStyle) { return gdi::DashSteps(penStyle); }
 
 MIX Rop3ToMix(uint8_t rop3)
 {

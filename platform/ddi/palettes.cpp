@@ -51,11 +51,7 @@ Surface PixelFormat(int bpp, const EngPalette* pal)
         f.colors.resize(size_t(1) << bpp, 0);
         return f;
     }
-    if (bpp == 16) {
-        SetMasks(f, 0x7C00, 0x03E0, 0x001F);
-    } else if (bpp == 32) {
-        SetMasks(f, 0xFF0000, 0x00FF00, 0x0000FF);
-    }
+    gdi::SetDefaultMasks(bpp, f.masks);
     if (!pal) {
         return f;
     }

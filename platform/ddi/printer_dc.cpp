@@ -358,6 +358,9 @@ int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
         const LONG s = static_cast<LONG>(v);
         return s < 0 ? -s / 1000 : s;  // negative: micrometres
     };
+    if (int value = 0; gdi::EngineDeviceCaps(index, value)) {
+        return value;
+    }
     switch (index) {
     case DRIVERVERSION:
         return static_cast<int>(g.ulVersion);
@@ -375,26 +378,12 @@ int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
         return static_cast<int>(g.cBitsPixel);
     case PLANES:
         return static_cast<int>(g.cPlanes);
-    case NUMBRUSHES:
-    case NUMPENS:
-        return -1;
     case NUMCOLORS:
         return static_cast<int>(g.ulNumColors);
-    case CURVECAPS:
-        return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
-               CC_ROUNDRECT;
-    case LINECAPS:
-        return LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
-    case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_WIDESTYLED |
-               PC_INTERIORS;
     case TEXTCAPS:
         return static_cast<int>(g.flTextCaps);
-    case CLIPCAPS:
-        return CP_RECTANGLE;
     case RASTERCAPS:
-        return static_cast<int>(g.flRaster) | RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
-               RC_STRETCHBLT | RC_STRETCHDIB;
+        return static_cast<int>(g.flRaster) | gdi::kEngineRasterCaps;
     case ASPECTX:
         return static_cast<int>(g.ulAspectX);
     case ASPECTY:

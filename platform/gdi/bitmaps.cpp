@@ -298,14 +298,8 @@ WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID l
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-    } else if (bpp == 16) {
-        out.masks[0] = 0x7C00;
-        out.masks[1] = 0x03E0;
-        out.masks[2] = 0x001F;
-    } else if (bpp == 32) {
-        out.masks[0] = 0xFF0000;
-        out.masks[1] = 0x00FF00;
-        out.masks[2] = 0x0000FF;
+    } else {
+        SetDefaultMasks(bpp, out.masks);
     }
     size_t stride = RowBytes(s.width, bpp, 4);
     h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(s.height));

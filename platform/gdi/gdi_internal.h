@@ -172,6 +172,14 @@ public:
     virtual void Release(DcObj& dc) = 0;
 };
 
+// GetDeviceCaps's answers that are the same for every DC, display or device, because the GDI
+// engine draws for all of them: NUMBRUSHES, NUMPENS, CURVECAPS, LINECAPS, POLYGONALCAPS and
+// CLIPCAPS. False for other indexes.
+bool EngineDeviceCaps(int index, int& value);
+// The RASTERCAPS bits that the engine adds to every DC's.
+constexpr int kEngineRasterCaps =
+    RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+
 // CreateDCW and CreateICW with anything but the display: the printer DCs register here.
 using PrinterDcHook = HDC (*)(LPCWSTR driver, LPCWSTR device, const DEVMODEW* dm, bool infoOnly);
 void SetPrinterDcHook(PrinterDcHook hook);
