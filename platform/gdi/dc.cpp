@@ -511,38 +511,12 @@ ZGDI_GETTER(GetTextCharacterExtra, int, charExtra, 0x80000000)
 
 WINBASEAPI BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (lppt) {
-            *lppt = dc.s.brushOrg;
-        }
-        dc.s.brushOrg = POINT{x, y};
-        return TRUE;
-    });
+    return SetDcPoint(hdc, &DcState::brushOrg, x, y, lppt, false);
 }
 
-WINBASEAPI BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!lppt) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lppt = dc.s.brushOrg;
-        return TRUE;
-    });
-}
+WINBASEAPI BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::brushOrg, lppt); }
 
-WINBASEAPI BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!lppt) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lppt = dc.s.cur;
-        return TRUE;
-    });
-}
+WINBASEAPI BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::cur, lppt); }
 
 // ---------------------------------------------------------------- settings
 

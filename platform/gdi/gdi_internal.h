@@ -215,6 +215,33 @@ T WithDc(HDC hdc, T fail, F&& f)
     }
     return f(*dc);
 }
+// A Set...Ex or Offset...Ex call that sets (or with offset, moves) one point of the DC's state,
+// giving the old point back when asked.
+inline BOOL SetDcPoint(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool offset)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        POINT& p = dc.s.*field;
+        if (old) {
+            *old = p;
+        }
+        p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
+        return TRUE;
+    });
+}
+// A Get...Ex call that copies one field of the DC's state (a point or a size) out; FALSE with
+// ERROR_INVALID_PARAMETER when out is missing.
+template <typename T>
+BOOL GetDcField(HDC hdc, T DcState::*field, T* out)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (!out) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *out = dc.s.*field;
+        return TRUE;
+    });
+}
 
 // Stock objects (objects.cpp).
 HGDIOBJ StockObject(int index);
