@@ -189,9 +189,8 @@ WINBASEAPI ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) { return Xlate(px
 
 WINBASEAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal)
 {
-    XlateRec* x = Find<XlateRec>(pxlo);
+    XlateRec* x = FindArg<XlateRec>(pxlo);
     if (!x) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::vector<ULONG> entries;
