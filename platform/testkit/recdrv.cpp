@@ -116,8 +116,9 @@ LONG RecordingDriver::LivePdevs() const
 
 std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
 {
-    const char* state = ZPlat_GetStateDir();
-    if (!state || !*state) {
+    std::u16string port;
+    std::string file = TestPrinterFile(name, &port);
+    if (file.empty()) {
         return {};
     }
     std::u16string dll = TestDriverFileW(RECDRV_FILE);
@@ -136,15 +137,10 @@ std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
     if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) {
         return {};
     }
-    std::string outDir = std::string(state) + "/output";
-    fs::create_directories(outDir);
-    std::string file = outDir + "/" + U8(name) + ".prn";
-    WCHAR winFile[1024];
-    DWORD n = ZPlat_ToWindowsPath(file.c_str(), winFile, 1024);
-    if (n == 0 || !ZPlat_AddPort(winFile, ZPLAT_MONITOR_LOCAL, nullptr)) {
+    if (port.empty() || !ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_LOCAL, nullptr)) {
         return {};
     }
-    std::u16string printer = name, port(winFile, n);
+    std::u16string printer = name;
     PRINTER_INFO_2W pi{};
     pi.pPrinterName = printer.data();
     pi.pPortName = port.data();
