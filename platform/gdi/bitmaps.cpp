@@ -56,6 +56,28 @@ void CopyRows(Surface& dst, const Surface& src, int dstTop)
 int DibRowToTop(bool topDown, int height, int scan) { return topDown ? scan : height - 1 - scan; }
 
 }  // namespace
+
+BITMAPINFO TopDownInfo32(int width, int height)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+HBITMAP CreateDib32(int width, int height, uint32_t** bits)
+{
+    BITMAPINFO bi = TopDownInfo32(width, height);
+    void* p = nullptr;
+    HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    *bits = static_cast<uint32_t*>(p);
+    return bm && p ? bm : nullptr;
+}
+
 }  // namespace zplat::gdi
 
 using namespace zplat::gdi;

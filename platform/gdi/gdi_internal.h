@@ -243,6 +243,11 @@ BOOL GetDcField(HDC hdc, T DcState::*field, T* out)
     });
 }
 
+// The header of a 32-bit top-down DIB (bitmaps.cpp), and such a DIB section: its pixels
+// (0x00RRGGBB) in *bits; null when it cannot be made.
+BITMAPINFO TopDownInfo32(int width, int height);
+HBITMAP CreateDib32(int width, int height, uint32_t** bits);
+
 // Stock objects (objects.cpp).
 HGDIOBJ StockObject(int index);
 HGDIOBJ DefaultBitmap();

@@ -53,14 +53,8 @@ struct Painter {
     Painter(int w, int h)
     {
         mask = CreateBitmap(w, h, 1, 1, nullptr);
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        color = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        uint32_t* bits = nullptr;
+        color = gdi::CreateDib32(w, h, &bits);
         maskDc = CreateCompatibleDC(nullptr);
         colorDc = CreateCompatibleDC(nullptr);
         oldMask = SelectObject(maskDc, mask);
