@@ -116,19 +116,26 @@ LONG RecordingDriver::LivePdevs() const
 
 std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
 {
+    std::u16string dll = TestDriverFileW(RECDRV_FILE);
+    std::u16string ui = withEvents ? dll : TestDriverFileW(RECDRV_PLAIN_UI_FILE);
+    return MakeTestDriverPrinter(name, withEvents ? u"Recording Test Driver" : u"Recording Test Driver (no events)",
+                                 dll, ui);
+}
+
+std::string MakeTestDriverPrinter(const std::u16string& name, const std::u16string& driverName,
+                                  const std::u16string& graphicsDll, const std::u16string& configDll)
+{
     std::u16string port;
     std::string file = TestPrinterFile(name, &port);
     if (file.empty()) {
         return {};
     }
-    std::u16string dll = TestDriverFileW(RECDRV_FILE);
-    std::u16string ui = withEvents ? dll : TestDriverFileW(RECDRV_PLAIN_UI_FILE);
-    std::u16string driverName = withEvents ? u"Recording Test Driver" : u"Recording Test Driver (no events)";
+    std::u16string driver = driverName, dll = graphicsDll, ui = configDll;
     std::u16string environment = ZPLAT_PRINT_ENVIRONMENT;
     std::u16string datatype = u"RAW";
     DRIVER_INFO_3W info{};
     info.cVersion = 3;
-    info.pName = driverName.data();
+    info.pName = driver.data();
     info.pEnvironment = environment.data();
     info.pDriverPath = dll.data();
     info.pDataFile = dll.data();
@@ -144,7 +151,7 @@ std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
     PRINTER_INFO_2W pi{};
     pi.pPrinterName = printer.data();
     pi.pPortName = port.data();
-    pi.pDriverName = driverName.data();
+    pi.pDriverName = driver.data();
     pi.pDatatype = datatype.data();
     pi.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gdi/tests/test_font.h"
 #include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
@@ -13,22 +14,7 @@ using testkit::Canvas;
 using testkit::FromArt;
 using testkit::SamePicture;
 
-HFONT Font(const char16_t* face, int height, int weight = FW_NORMAL, int escapement = 0, BYTE charset = DEFAULT_CHARSET,
-           BYTE pitch = DEFAULT_PITCH, BYTE italic = 0)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfEscapement = escapement;
-    lf.lfOrientation = escapement;
-    lf.lfCharSet = charset;
-    lf.lfPitchAndFamily = pitch;
-    lf.lfItalic = italic;
-    for (int i = 0; face[i]; ++i) {
-        lf.lfFaceName[i] = face[i];
-    }
-    return CreateFontIndirectW(&lf);
-}
+using gdi_test::Font;
 
 // Selects a font into a DC and deletes it at scope exit.
 class UseFont {
