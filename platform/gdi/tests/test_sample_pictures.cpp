@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "gdi/tests/test_font.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 class SamplePictureTest : public testkit::PlatformTest {};
 
-using gdi_test::Font;
+using testkit::Font;
 
 void DrawShapes(HDC dc)
 {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gdi/tests/test_font.h"
 #include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
@@ -14,23 +13,8 @@ using testkit::Canvas;
 using testkit::FromArt;
 using testkit::SamePicture;
 
-using gdi_test::Font;
-
-// Selects a font into a DC and deletes it at scope exit.
-class UseFont {
-public:
-    UseFont(HDC dc, HFONT f) : dc_(dc), font_(f), old_(SelectObject(dc, f)) {}
-    ~UseFont()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(font_);
-    }
-
-private:
-    HDC dc_;
-    HFONT font_;
-    HGDIOBJ old_;
-};
+using testkit::Font;
+using testkit::UseFont;
 
 class FixedTextTest : public testkit::PlatformTest {
 protected:
