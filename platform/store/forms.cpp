@@ -128,13 +128,11 @@ using namespace zstore;
 
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
-    if (!pcbNeeded || !pcReturned || (!pForm && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidBufferArgs(pForm, cbBuf, pcbNeeded, pcReturned != nullptr)) {
         return FALSE;
     }
     *pcReturned = 0;
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!KnownLevel(Level == 1)) {
         return FALSE;
     }
     std::vector<FormRow> forms;
@@ -155,12 +153,7 @@ BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD
 
 BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pForm && cbBuf) || !pFormName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pForm, cbBuf, pcbNeeded, pFormName != nullptr) || !KnownLevel(Level == 1)) {
         return FALSE;
     }
     std::optional<FormRow> form;
@@ -180,12 +173,7 @@ BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWOR
 
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
 {
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
-    if (!pForm) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 1) || !ValidArgs(pForm != nullptr)) {
         return FALSE;
     }
     const auto& info = *reinterpret_cast<const FORM_INFO_1W*>(pForm);

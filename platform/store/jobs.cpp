@@ -167,12 +167,7 @@ using namespace zstore;
 
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
 {
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return 0;
-    }
-    if (!pDocInfo) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 1) || !ValidArgs(pDocInfo != nullptr)) {
         return 0;
     }
     const auto& doc = *reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
@@ -348,12 +343,7 @@ BOOL AbortPrinter(HANDLE hPrinter)
 
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pJob && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (Level != 1 && Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pJob, cbBuf, pcbNeeded) || !KnownLevel(Level == 1 || Level == 2)) {
         return FALSE;
     }
     JobRow j;

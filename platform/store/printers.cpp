@@ -589,13 +589,8 @@ BOOL ClosePrinter(HANDLE hPrinter)
 
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pPrinter && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     size_t fixed = RecordSize(Level);
-    if (!fixed) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pPrinter, cbBuf, pcbNeeded) || !KnownLevel(fixed != 0)) {
         return FALSE;
     }
     PrinterView view;
@@ -725,12 +720,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 
 HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
 {
-    if (Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return nullptr;
-    }
-    if (!pPrinter) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 2) || !ValidArgs(pPrinter != nullptr)) {
         return nullptr;
     }
     HANDLE out = nullptr;
@@ -779,13 +769,11 @@ BOOL DeletePrinter(HANDLE hPrinter)
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                    LPDWORD pcReturned)
 {
-    if (!pcbNeeded || !pcReturned || (!pPrinterEnum && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidBufferArgs(pPrinterEnum, cbBuf, pcbNeeded, pcReturned != nullptr)) {
         return FALSE;
     }
     *pcReturned = 0;
-    if (Level != 1 && Level != 2 && Level != 4) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!KnownLevel(Level == 1 || Level == 2 || Level == 4)) {
         return FALSE;
     }
     std::vector<PrinterView> views;

@@ -240,6 +240,31 @@ BOOL PackInto(LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, size_t fixed, F&& fill
     return TRUE;
 }
 
+// False, with ERROR_INVALID_PARAMETER, when a call's arguments are not valid.
+inline bool ValidArgs(bool valid)
+{
+    if (!valid) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return valid;
+}
+
+// ValidArgs for a call that fills a caller's buffer: pcbNeeded present, a buffer for any size, and
+// `others` (the call's other arguments) valid.
+inline bool ValidBufferArgs(LPCVOID buf, DWORD cbBuf, LPDWORD pcbNeeded, bool others = true)
+{
+    return ValidArgs(pcbNeeded && (buf || !cbBuf) && others);
+}
+
+// False, with ERROR_INVALID_LEVEL, for a level a call has no records of.
+inline bool KnownLevel(bool known)
+{
+    if (!known) {
+        SetLastError(ERROR_INVALID_LEVEL);
+    }
+    return known;
+}
+
 // PackInto for an enumeration: count records of recordSize bytes, fill(Packer&, BYTE* record,
 // index) writing each; *pcReturned is count when they fit.
 template <class F>
