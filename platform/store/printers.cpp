@@ -306,6 +306,22 @@ void ForgetPrinterHandles()
     t.handles.Clear();
 }
 
+namespace {
+// Runs make, which gives the record of a new printer handle, inside a transaction; the new handle,
+// or null with the failure's code as the last error.
+template <class F>
+HANDLE RunNewHandle(bool write, F&& make)
+{
+    HANDLE out = nullptr;
+    DWORD err = Run(write, [&] { out = NewPrinterHandle(make()); });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return nullptr;
+    }
+    return out;
+}
+}  // namespace
+
 // ---- rows
 
 std::optional<PrinterRow> LoadPrinter(int64_t id)
@@ -500,8 +516,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
         return FALSE;
     }
     *phPrinter = nullptr;
-    HANDLE out = nullptr;
-    DWORD err = Run(false, [&] {
+    HANDLE out = RunNewHandle(false, [&] {
         auto h = std::make_unique<PrinterHandle>();
         User user = EffectiveUser();
         ACCESS_MASK asked = pDefault ? pDefault->DesiredAccess : 0;
@@ -554,10 +569,9 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 h->devmode = *DevModeArg(pDefault->pDevMode);
             }
         }
-        out = NewPrinterHandle(std::move(h));
+        return h;
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!out) {
         return FALSE;
     }
     *phPrinter = out;
@@ -723,8 +737,7 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     if (!KnownLevel(Level == 2) || !ValidArgs(pPrinter != nullptr)) {
         return nullptr;
     }
-    HANDLE out = nullptr;
-    DWORD err = Run(true, [&] {
+    return RunNewHandle(true, [&] {
         std::u16string server = StripServer(WideArg(pName, 256) + (pName && *pName ? u"\\" : u""));
         if (!server.empty()) {
             Fail(ERROR_INVALID_NAME);
@@ -736,13 +749,8 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
         h->kind = HandleKind::Printer;
         h->printer = InsertPrinter(*reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter));
         h->access = PRINTER_ALL_ACCESS;
-        out = NewPrinterHandle(std::move(h));
+        return h;
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return nullptr;
-    }
-    return out;
 }
 
 BOOL DeletePrinter(HANDLE hPrinter)
