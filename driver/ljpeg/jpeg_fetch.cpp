@@ -118,23 +118,139 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCo
     return true;
 }
 
-// One pixel format's conversion of a run of pixels, in 16-bit lanes. For Cb and Cr the defining
-// ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every
-// step stays within 0..32768 (checked for all 2^24 inputs by the tests).
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words16 __attribute__((vector_size(32)));
+
+// Sixteen pixels split into their R, G, B bytes. The generic form goes pixel by pixel; the byte
+// formats pick their channels with shuffles.
+template <typename Format>
+inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    uint8_t rr[16], gg[16], bb[16];
+    for (int i = 0; i < 16; ++i) {
+        Format::Split(p + i * Format::kBytes, &rr[i], &gg[i], &bb[i]);
+    }
+    std::memcpy(&r, rr, 16);
+    std::memcpy(&g, gg, 16);
+    std::memcpy(&b, bb, 16);
+}
+
+// Bytes First, First + 3, ... First + 45 of the 48 in v.
+template <int First>
+inline void PickEveryThird(const Bytes16 v[3], Bytes16& out)
+{
+    // The first eleven candidates lie in v[0] and v[1], the rest in v[1] and v[2].
+    Bytes16 low, high;
+    if (First == 0) {
+        low = __builtin_shufflevector(v[0], v[1], 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 20, 23, 26, 29);
+    } else if (First == 1) {
+        low = __builtin_shufflevector(v[0], v[1], 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 21, 24, 27, 30);
+    } else {
+        low = __builtin_shufflevector(v[0], v[1], 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 22, 25, 28, 31);
+    }
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, First == 2 ? 26 : 10, 27, 28, 29, 30, 31);
+}
+
+template <>
+inline void SplitSixteen<RgbBytes<true, 3>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    Bytes16 v[3];
+    std::memcpy(v, p, sizeof v);
+    PickEveryThird<0>(v, b);
+    PickEveryThird<1>(v, g);
+    PickEveryThird<2>(v, r);
+}
+
+template <>
+inline void SplitSixteen<RgbBytes<false, 3>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    Bytes16 v[3];
+    std::memcpy(v, p, sizeof v);
+    PickEveryThird<0>(v, r);
+    PickEveryThird<1>(v, g);
+    PickEveryThird<2>(v, b);
+}
+
+// Bytes C, C + 4, ... C + 60 of the 64 in v.
+template <int C>
+inline void PickEveryFourth(const Bytes16 v[4], Bytes16& out)
+{
+    const Bytes16 low = __builtin_shufflevector(v[0], v[1], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
+                                                0, 0, 0, 0, 0, 0, 0);
+    const Bytes16 high = __builtin_shufflevector(v[2], v[3], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
+                                                 0, 0, 0, 0, 0, 0, 0);
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+
+template <>
+inline void SplitSixteen<RgbBytes<true, 4>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    Bytes16 v[4];
+    std::memcpy(v, p, sizeof v);
+    PickEveryFourth<0>(v, b);
+    PickEveryFourth<1>(v, g);
+    PickEveryFourth<2>(v, r);
+}
+
+template <>
+inline void SplitSixteen<RgbBytes<false, 4>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    Bytes16 v[4];
+    std::memcpy(v, p, sizeof v);
+    PickEveryFourth<0>(v, r);
+    PickEveryFourth<1>(v, g);
+    PickEveryFourth<2>(v, b);
+}
+
+// Y, Cb, Cr of sixteen pixels in 16-bit lanes. For Cb and Cr the defining
+// ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every step
+// stays within 0..32768 (checked for all 2^24 inputs by the tests); its largest result is 256,
+// which v - (v >> 8) limits to 255.
+inline void ConvertSixteen(const Bytes16& r8, const Bytes16& g8, const Bytes16& b8, uint8_t* y, uint8_t* cb,
+                           uint8_t* cr)
+{
+    const Words16 R = __builtin_convertvector(r8, Words16);
+    const Words16 G = __builtin_convertvector(g8, Words16);
+    const Words16 B = __builtin_convertvector(b8, Words16);
+    const Words16 vy = (R * 77 + G * 150 + B * 29 + 128) >> 8;
+    const Words16 sb = 32896 - R * 43 - G * 85;
+    Words16 vb = ((sb >> 1) + B * 64) >> 7;
+    vb -= vb >> 8;
+    const Words16 sr = 32896 - G * 107 - B * 21;
+    Words16 vr = ((sr >> 1) + R * 64) >> 7;
+    vr -= vr >> 8;
+    const Bytes16 oy = __builtin_convertvector(vy, Bytes16);
+    const Bytes16 ob = __builtin_convertvector(vb, Bytes16);
+    const Bytes16 orr = __builtin_convertvector(vr, Bytes16);
+    std::memcpy(y, &oy, 16);
+    std::memcpy(cb, &ob, 16);
+    std::memcpy(cr, &orr, 16);
+}
+
+// One pixel format's conversion of a run of pixels, sixteen at a time; the last few (fewer than
+// sixteen) are read one by one into a zero-filled group, so nothing past the run is read.
 template <typename Format>
 JPEG_VECTOR_CLONES void ConvertPixels(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        uint8_t r8, g8, b8;
-        Format::Split(pixels + i * Format::kBytes, &r8, &g8, &b8);
-        const uint16_t R = r8, G = g8, B = b8;
-        y[i] = static_cast<uint8_t>(static_cast<uint16_t>(77 * R + 150 * G + 29 * B + 128) >> 8);
-        const uint16_t sb = static_cast<uint16_t>(32896 - 43 * R - 85 * G);
-        const uint16_t vb = static_cast<uint16_t>(((sb >> 1) + 64 * B) >> 7);
-        cb[i] = static_cast<uint8_t>(vb > 255 ? 255 : vb);
-        const uint16_t sr = static_cast<uint16_t>(32896 - 107 * G - 21 * B);
-        const uint16_t vr = static_cast<uint16_t>(((sr >> 1) + 64 * R) >> 7);
-        cr[i] = static_cast<uint8_t>(vr > 255 ? 255 : vr);
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Bytes16 r, g, b;
+        SplitSixteen<Format>(pixels + i * Format::kBytes, r, g, b);
+        ConvertSixteen(r, g, b, y + i, cb + i, cr + i);
+    }
+    if (i < count) {
+        uint8_t last[16 * Format::kBytes] = {};
+        std::memcpy(last, pixels + i * Format::kBytes, (count - i) * Format::kBytes);
+        Bytes16 r, g, b;
+        SplitSixteen<Format>(last, r, g, b);
+        uint8_t oy[16], ob[16], orr[16];
+        ConvertSixteen(r, g, b, oy, ob, orr);
+        std::memcpy(y + i, oy, count - i);
+        std::memcpy(cb + i, ob, count - i);
+        std::memcpy(cr + i, orr, count - i);
     }
 }
 
