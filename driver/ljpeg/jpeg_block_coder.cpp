@@ -146,8 +146,8 @@ inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t
     const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
     const int size = mag ? std::bit_width(mag) : 0;
     const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
-    const int symbol = (run << 4) | size;
-    PutBits(w, (static_cast<uint32_t>(t->code[symbol]) << size) | extra, t->length[symbol] + size);
+    const uint32_t entry = t->codeAndLength[(run << 4) | size];
+    PutBits(w, ((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
 }
 
 // The zig-zag reordering with every index a constant, so that it compiles to plain moves.
