@@ -12,6 +12,7 @@ namespace {
 template <bool BlueFirst>
 struct Rgb16 {
     static constexpr int kBytes = 2;
+    static constexpr bool kByteChannels = false;
     static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         // 5-5-5 little-endian; each field multiplied by 8.
@@ -27,6 +28,8 @@ struct Rgb16 {
 template <bool BlueFirst, int Bytes>
 struct RgbBytes {
     static constexpr int kBytes = Bytes;
+    static constexpr bool kByteChannels = true;
+    static constexpr bool kBlueFirst = BlueFirst;
     static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         *r = BlueFirst ? p[2] : p[0];
@@ -121,20 +124,6 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCo
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint16_t Words16 __attribute__((vector_size(32)));
 
-// Sixteen pixels split into their R, G, B bytes. The generic form goes pixel by pixel; the byte
-// formats pick their channels with shuffles.
-template <typename Format>
-inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
-{
-    uint8_t rr[16], gg[16], bb[16];
-    for (int i = 0; i < 16; ++i) {
-        Format::Split(p + i * Format::kBytes, &rr[i], &gg[i], &bb[i]);
-    }
-    std::memcpy(&r, rr, 16);
-    std::memcpy(&g, gg, 16);
-    std::memcpy(&b, bb, 16);
-}
-
 // Bytes First, First + 3, ... First + 45 of the 48 in v.
 template <int First>
 inline void PickEveryThird(const Bytes16 v[3], Bytes16& out)
@@ -154,26 +143,6 @@ inline void PickEveryThird(const Bytes16 v[3], Bytes16& out)
     out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, First == 2 ? 26 : 10, 27, 28, 29, 30, 31);
 }
 
-template <>
-inline void SplitSixteen<RgbBytes<true, 3>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
-{
-    Bytes16 v[3];
-    std::memcpy(v, p, sizeof v);
-    PickEveryThird<0>(v, b);
-    PickEveryThird<1>(v, g);
-    PickEveryThird<2>(v, r);
-}
-
-template <>
-inline void SplitSixteen<RgbBytes<false, 3>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
-{
-    Bytes16 v[3];
-    std::memcpy(v, p, sizeof v);
-    PickEveryThird<0>(v, r);
-    PickEveryThird<1>(v, g);
-    PickEveryThird<2>(v, b);
-}
-
 // Bytes C, C + 4, ... C + 60 of the 64 in v.
 template <int C>
 inline void PickEveryFourth(const Bytes16 v[4], Bytes16& out)
@@ -185,24 +154,36 @@ inline void PickEveryFourth(const Bytes16 v[4], Bytes16& out)
     out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
 }
 
-template <>
-inline void SplitSixteen<RgbBytes<true, 4>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+// Sixteen pixels split into their R, G, B bytes: the byte formats pick each channel with
+// shuffles, 5-5-5 pixels are split one by one.
+template <typename Format>
+inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
 {
-    Bytes16 v[4];
-    std::memcpy(v, p, sizeof v);
-    PickEveryFourth<0>(v, b);
-    PickEveryFourth<1>(v, g);
-    PickEveryFourth<2>(v, r);
-}
-
-template <>
-inline void SplitSixteen<RgbBytes<false, 4>>(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
-{
-    Bytes16 v[4];
-    std::memcpy(v, p, sizeof v);
-    PickEveryFourth<0>(v, r);
-    PickEveryFourth<1>(v, g);
-    PickEveryFourth<2>(v, b);
+    if constexpr (Format::kByteChannels) {
+        Bytes16 v[Format::kBytes];
+        std::memcpy(v, p, sizeof v);
+        Bytes16 first, second, third;  // bytes 0, 1 and 2 of each pixel
+        if constexpr (Format::kBytes == 3) {
+            PickEveryThird<0>(v, first);
+            PickEveryThird<1>(v, second);
+            PickEveryThird<2>(v, third);
+        } else {
+            PickEveryFourth<0>(v, first);
+            PickEveryFourth<1>(v, second);
+            PickEveryFourth<2>(v, third);
+        }
+        r = Format::kBlueFirst ? third : first;
+        g = second;
+        b = Format::kBlueFirst ? first : third;
+    } else {
+        uint8_t rr[16], gg[16], bb[16];
+        for (int i = 0; i < 16; ++i) {
+            Format::Split(p + i * Format::kBytes, &rr[i], &gg[i], &bb[i]);
+        }
+        std::memcpy(&r, rr, 16);
+        std::memcpy(&g, gg, 16);
+        std::memcpy(&b, bb, 16);
+    }
 }
 
 // Y, Cb, Cr of sixteen pixels in 16-bit lanes. For Cb and Cr the defining

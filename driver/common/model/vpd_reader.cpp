@@ -1,7 +1,6 @@
 // Model description file reader: open, bounded reads, section lookup and typed reads.
 #include "common/model/vpd_reader.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/system/field_text.h"
@@ -12,78 +11,13 @@ namespace {
 
 constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at open
 
-// The section index of a buffered file lies in the same block, behind the file's bytes (from the
-// next multiple of 4): a count, then the offsets of the sections that the section walk reaches,
-// each name once (its first section), sorted by name without regard to case. Its room is what the
-// most sections the file can hold would need.
-DWORD IndexStart(DWORD size) { return (size + 3u) & ~3u; }
-size_t IndexRoom(DWORD size) { return 4u + 4u * (size / sizeof(VPDSECTION) + 1u); }
-
-// A section name (up to its NUL within the field) against a key, without regard to case: < 0, 0, > 0.
-int CompareName(const char* a, size_t lenA, const char* b, size_t lenB)
-{
-    const size_t n = lenA < lenB ? lenA : lenB;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(FoldAscii(a[i]));
-        const unsigned char y = static_cast<unsigned char>(FoldAscii(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
-}
-
-const char* SectionName(const BYTE* file, DWORD offset, size_t* len)
-{
-    const char* name = reinterpret_cast<const char*>(file + offset);
-    *len = TextLengthA(name, sizeof(VPDSECTION::szName));
-    return name;
-}
-
-// Walks the section chain of a buffered file as Vpd_FindSection does and writes its index.
-void BuildSectionIndex(BYTE* file, DWORD size)
-{
-    DWORD* index = reinterpret_cast<DWORD*>(file + IndexStart(size));
-    DWORD* offsets = index + 1;
-    DWORD count = 0;
-    VPDHEADER header{};
-    std::memcpy(&header, file, size < sizeof header ? size : sizeof header);
-    for (DWORD offset = sizeof(VPDHEADER); offset <= size && size - offset >= sizeof(VPDSECTION);) {
-        VPDSECTION sec;
-        std::memcpy(&sec, file + offset, sizeof sec);
-        if (TextLengthA(sec.szName, sizeof sec.szName) < sizeof sec.szName) {
-            offsets[count++] = offset;
-        }
-        if (sec.dwNextSection <= offset || sec.dwNextSection >= header.dwSectionEnd) {
-            break;
-        }
-        offset = sec.dwNextSection;
-    }
-    // Sorted by name, the chain order kept among equal names; then the first of each name.
-    std::stable_sort(offsets, offsets + count, [file](DWORD a, DWORD b) {
-        size_t la = 0, lb = 0;
-        const char* na = SectionName(file, a, &la);
-        const char* nb = SectionName(file, b, &lb);
-        return CompareName(na, la, nb, lb) < 0;
-    });
-    DWORD kept = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        size_t la = 0, lb = 0;
-        if (kept == 0 ||
-            CompareName(SectionName(file, offsets[kept - 1], &la), la, SectionName(file, offsets[i], &lb), lb) != 0) {
-            offsets[kept++] = offsets[i];
-        }
-    }
-    index[0] = kept;
-}
-
-// Reads the whole file into a fresh buffer, with the section index behind it; null when the buffer
-// cannot be had or a read fails. `size` becomes the number of bytes actually read (the file may
-// have shrunk since its size was asked).
+// Reads the whole file into a fresh buffer; null when the buffer cannot be had or a read fails.
+// `size` becomes the number of bytes actually read (the file may have shrunk since its size was
+// asked).
 BYTE* LoadWholeFile(HANDLE h, DWORD* size)
 {
     LocalBlock<BYTE> buf;
-    if (!buf.Allocate(size_t(IndexStart(*size)) + IndexRoom(*size))) {
+    if (!buf.Allocate(*size)) {
         return nullptr;
     }
     DWORD total = 0;
@@ -102,7 +36,6 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
         total += got;
     }
     *size = total;
-    BuildSectionIndex(buf.Get(), total);
     return buf.Release();
 }
 
@@ -238,22 +171,6 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
     VPDHEADER header{};
     Vpd_Read(vf, &header, sizeof header, 0);
     const DWORD bound = header.dwSectionEnd;
-    if (vf->pBuffer) {
-        // Buffered: the index built at open gives what the walk below would.
-        const DWORD* index = reinterpret_cast<const DWORD*>(vf->pBuffer + IndexStart(vf->dwSize));
-        const DWORD* first = index + 1;
-        const DWORD* last = first + index[0];
-        const DWORD* at = std::lower_bound(first, last, 0u, [&](DWORD offset, DWORD) {
-            size_t len = 0;
-            const char* sectionName = SectionName(vf->pBuffer, offset, &len);
-            return CompareName(sectionName, len, name, wantLen) < 0;
-        });
-        size_t len = 0;
-        if (at == last || CompareName(SectionName(vf->pBuffer, *at, &len), len, name, wantLen) != 0) {
-            return 0;
-        }
-        return *at < bound ? *at : 0;
-    }
 
     DWORD offset = sizeof(VPDHEADER);
     for (;;) {

@@ -17,7 +17,8 @@ using Bytes = std::vector<uint8_t>;
 
 class ResultCache : public EncoderTest {
 protected:
-    // The picture coded by an encoding call alone (no measuring call before it keeps anything).
+    // An encoding call into a roomy buffer: after an encoding call, or any call for another
+    // picture, the picture coded by the call itself.
     Bytes Fresh(JPEGENCDESC d)
     {
         Bytes out(size_t(d.cbPixels) * 4 + 4096);
@@ -34,16 +35,6 @@ protected:
         d.cbOutput = 0;
         EXPECT_EQ(encode_(&d, JPEG_MODE_MEASURE), 0);
         return d.cbOutput;
-    }
-    // An encoding call into a roomy buffer.
-    Bytes Encode(JPEGENCDESC d)
-    {
-        Bytes out(size_t(d.cbPixels) * 4 + 4096);
-        d.pOutput = out.data();
-        d.cbOutput = static_cast<DWORD>(out.size());
-        EXPECT_EQ(encode_(&d, JPEG_MODE_ENCODE), 0);
-        out.resize(d.cbOutput);
-        return out;
     }
 };
 
@@ -114,7 +105,7 @@ TEST_F(ResultCache, NeverHandedOutForAnotherPicture)
         ASSERT_NE(Fresh(d), expected);
         ASSERT_GT(Measure(d), 0u);  // keeps the result of the first picture
         c.change(buffer, other, d);
-        EXPECT_EQ(Encode(d), expected);
+        EXPECT_EQ(Fresh(d), expected);
     }
 }
 
@@ -132,7 +123,7 @@ TEST_F(ResultCache, HandedOutOnceAndDroppedByAFailedMeasure)
     buffer = b;
     const Bytes ofB = Fresh(d);
     ASSERT_NE(ofA, ofB);
-    EXPECT_EQ(Encode(d), ofB);
+    EXPECT_EQ(Fresh(d), ofB);
 
     buffer = a;
     ASSERT_GT(Measure(d), 0u);  // keeps A
@@ -141,7 +132,7 @@ TEST_F(ResultCache, HandedOutOnceAndDroppedByAFailedMeasure)
     bad.cbOutput = 0;
     EXPECT_EQ(encode_(&bad, JPEG_MODE_MEASURE), 0x2085);
     buffer = b;
-    EXPECT_EQ(Encode(d), ofB);
+    EXPECT_EQ(Fresh(d), ofB);
 }
 
 // An encoding call whose buffer is too small for the kept result fails exactly as coding into it
