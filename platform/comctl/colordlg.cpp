@@ -78,21 +78,10 @@ void PaintGrid(const Window& w, const GridState& s, HDC dc)
     }
 }
 
-LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT GridMessage(const WindowPtr& w, GridState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<GridState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<GridState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
     switch (msg) {
     case kSetColors: {
         const auto* c = reinterpret_cast<const COLORREF*>(lp);
@@ -115,8 +104,15 @@ LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { PaintGrid(*w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<GridState>(h, msg, wp, lp, GridMessage);
 }
 
 constexpr const char16_t* kGridClass = u"ZPlatColorGrid";

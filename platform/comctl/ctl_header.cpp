@@ -100,21 +100,10 @@ void Paint(const WindowPtr& w, const HeaderState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT HeaderMessage(const WindowPtr& w, HeaderState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<HeaderState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<HeaderState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
     const int count = static_cast<int>(s->items.size());
     switch (msg) {
     case HDM_GETITEMCOUNT:
@@ -191,6 +180,13 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<HeaderState>(h, msg, wp, lp, HeaderMessage);
 }
 
 }  // namespace zplat::comctl

@@ -62,8 +62,6 @@ struct ListViewState : ControlState {
 
 constexpr int kTextMargin = 4;
 
-ListViewState* StateOfList(const Window& w) { return StateOf<ListViewState>(w); }
-
 bool Report(const Window& w) { return (w.style & LVS_TYPEMASK) == LVS_REPORT; }
 
 bool HasHeaderRow(const Window& w, const ListViewState& s)
@@ -91,15 +89,7 @@ void UpdateItemHeight(const WindowPtr& w, ListViewState& s, bool measure)
         h = std::max(h, cy + 1);
     }
     if (measure && (w->style & LVS_OWNERDRAWFIXED) && Report(*w)) {
-        MEASUREITEMSTRUCT mis{};
-        mis.CtlType = ODT_LISTVIEW;
-        mis.CtlID = static_cast<UINT>(w->id);
-        mis.itemHeight = static_cast<UINT>(h);
-        WindowPtr p = w->parent.lock();
-        if (p && p != Desktop()) {
-            Send(p, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis));
-        }
-        h = static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255));
+        h = SendMeasureItem(*w, ODT_LISTVIEW, 0, 0, 0, h);
     }
     s.itemHeight = h;
 }
@@ -575,17 +565,9 @@ void DrawRow(const WindowPtr& w, ListViewState& s, HDC dc, int i, bool enabled)
     const bool selected = (it.state & LVIS_SELECTED) != 0;
     const bool focusedItem = (it.state & LVIS_FOCUSED) && s.focused;
     if ((w->style & LVS_OWNERDRAWFIXED) && Report(*w)) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = static_cast<UINT>(i);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = row;
-        dis.itemData = static_cast<ULONG_PTR>(it.param);
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_LISTVIEW, static_cast<UINT>(i), ODA_DRAWENTIRE,
+                     (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc,
+                     row, static_cast<ULONG_PTR>(it.param));
         return;
     }
     const bool showSel = selected && (s.focused || (w->style & LVS_SHOWSELALWAYS));
@@ -833,21 +815,11 @@ int FindItem(const ListViewState& s, int start, const LVFINDINFOW& fi)
 
 }  // namespace
 
-LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ListViewMessage(const WindowPtr& w, ListViewState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ListViewState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    ListViewState* s = StateOfList(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE: {
         const DWORD hs = WS_CHILD | (w->style & LVS_NOSORTHEADER ? 0 : HDS_BUTTONS);
@@ -1239,6 +1211,13 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     default:
         return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ListViewState>(h, msg, wp, lp, ListViewMessage);
 }
 
 }  // namespace zplat::comctl

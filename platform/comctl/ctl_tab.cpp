@@ -205,24 +205,11 @@ void Paint(const WindowPtr& w, const TabState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT TabMessage(const WindowPtr& w, TabState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<TabState>();
-        // The windows shown in the display area (property pages) lie on the control: pictures
-        // draw it below its siblings, and the mouse passes through it except on the tabs.
-        w->paintsUnder = true;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<TabState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     const int count = static_cast<int>(s->items.size());
     switch (msg) {
     case WM_CREATE:
@@ -434,12 +421,21 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         s->focused = false;
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<TabState>(h, msg, wp, lp, TabMessage, [](const WindowPtr& w, TabState&, LPARAM) {
+        // The windows shown in the display area (property pages) lie on the control: pictures
+        // draw it below its siblings, and the mouse passes through it except on the tabs.
+        w->paintsUnder = true;
+    });
 }
 
 }  // namespace zplat::comctl

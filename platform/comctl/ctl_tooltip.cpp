@@ -157,22 +157,11 @@ void Paint(const WindowPtr& w, const ToolTipState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ToolTipMessage(const WindowPtr& w, ToolTipState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ToolTipState>();
-        w->exStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ToolTipState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case TTM_ADDTOOLW: {
         if (!ValidInfo(lp)) {
@@ -377,8 +366,17 @@ LRESULT CALLBACK ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return HTTRANSPARENT;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ToolTipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ToolTipState>(h, msg, wp, lp, ToolTipMessage, [](const WindowPtr& w, ToolTipState&, LPARAM) {
+        w->exStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    });
 }
 
 HWND CreateToolTipFor(HWND owner)

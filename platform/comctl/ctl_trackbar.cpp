@@ -175,21 +175,10 @@ void PaintProgress(const WindowPtr& w, const ProgressState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT TrackBarMessage(const WindowPtr& w, TrackState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<TrackState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<TrackState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
     switch (msg) {
     case TBM_GETPOS:
         return s->pos;
@@ -342,30 +331,23 @@ LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         s->focused = msg == WM_SETFOCUS;
         Invalidate(w, nullptr, true, 0);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable, ControlFont::Ignored);
     }
 }
 
-LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+}  // namespace
+
+LRESULT CALLBACK TrackBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ProgressState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ProgressState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    return ControlProc<TrackState>(h, msg, wp, lp, TrackBarMessage);
+}
+
+namespace {
+
+LRESULT ProgressMessage(const WindowPtr& w, ProgressState* s, UINT msg, WPARAM wp, LPARAM lp)
+{
     auto moveTo = [&](int to) {
         const int old = s->pos;
         s->pos = ClampBetween(to, s->min, s->max);
@@ -426,8 +408,15 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { PaintProgress(w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ProgressState>(h, msg, wp, lp, ProgressMessage);
 }
 
 }  // namespace zplat::comctl

@@ -330,21 +330,11 @@ int HitButton(const Window& w, POINT pt)
 
 }  // namespace
 
-LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT UpDownMessage(const WindowPtr& w, UpDownState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<UpDownState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<UpDownState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE:
         if (w->style & UDS_AUTOBUDDY) {
@@ -445,13 +435,17 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             Scroll(w, SB_ENDSCROLL, s->pos);
         }
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<UpDownState>(h, msg, wp, lp, UpDownMessage);
 }
 
 }  // namespace zplat::comctl

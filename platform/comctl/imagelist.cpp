@@ -2,6 +2,7 @@
 // the platform's GDI (the mask with SRCAND, then the image with SRCPAINT).
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "comctl/comctl_internal.h"
 #include "user/icons.h"
@@ -28,44 +29,60 @@ std::vector<std::unique_ptr<_IMAGELIST>>& Lists()
     return *v;
 }
 
+// The entry of a live image list; Lists().end() when the handle names none.
+auto FindList(HIMAGELIST h)
+{
+    auto& v = Lists();
+    return std::find_if(v.begin(), v.end(), [h](const auto& l) { return l.get() == h; });
+}
+
 _IMAGELIST* Get(HIMAGELIST h)
 {
-    for (const auto& l : Lists()) {
-        if (l.get() == h) {
-            return l.get();
-        }
+    auto it = FindList(h);
+    if (it == Lists().end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
     }
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+    return it->get();
+}
+
+// Runs f on the image list under the user lock; `fail` (and ERROR_INVALID_HANDLE) when the handle
+// names none.
+template <typename T, typename F>
+T WithList(HIMAGELIST himl, T fail, F&& f)
+{
+    ZUSER_LOCK;
+    _IMAGELIST* l = Get(himl);
+    return l ? f(*l) : fail;
 }
 
 bool HasMask(const _IMAGELIST& l) { return (l.flags & ILC_MASK) != 0; }
 
-// The pixels of a bitmap (0x00RRGGBB, top-down); false when it is no bitmap.
-bool ReadBitmap(HBITMAP bm, int& width, int& height, std::vector<uint32_t>& out)
+// The pixels of a bitmap (0x00RRGGBB, top-down).
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> px;
+};
+
+// Reads a bitmap's pixels; false when it is no bitmap.
+bool ReadBitmap(HBITMAP bm, Pixels& out)
 {
     BITMAP info{};
     if (!bm || GetObjectW(bm, sizeof info, &info) != sizeof info || info.bmWidth <= 0 || info.bmHeight <= 0 ||
         info.bmWidth > 65536 || info.bmHeight > kMaxSide) {
         return false;
     }
-    width = info.bmWidth;
-    height = info.bmHeight;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    out.width = info.bmWidth;
+    out.height = info.bmHeight;
+    BITMAPINFO bi = gdi::TopDownInfo32(out.width, out.height);
+    out.px.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
     HDC dc = CreateCompatibleDC(nullptr);
-    const int lines = GetDIBits(dc, bm, 0, static_cast<UINT>(height), out.data(), &bi, DIB_RGB_COLORS);
+    const int lines = GetDIBits(dc, bm, 0, static_cast<UINT>(out.height), out.px.data(), &bi, DIB_RGB_COLORS);
     DeleteDC(dc);
-    if (lines != height) {
+    if (lines != out.height) {
         return false;
     }
-    for (uint32_t& p : out) {
+    for (uint32_t& p : out.px) {
         p &= 0x00FFFFFF;  // BGRA in memory is 0x00RRGGBB as a number
     }
     return true;
@@ -78,8 +95,10 @@ uint32_t FromColorRef(COLORREF c)
 
 // Adds the images of a bitmap; `maskOf` tells for each pixel whether it is transparent.
 template <typename MaskOf>
-int AddImages(_IMAGELIST& l, const std::vector<uint32_t>& px, int width, int height, MaskOf maskOf)
+int AddImages(_IMAGELIST& l, const Pixels& bitmap, MaskOf maskOf)
 {
+    const std::vector<uint32_t>& px = bitmap.px;
+    const int width = bitmap.width, height = bitmap.height;
     const int count = width / l.cx;
     if (count <= 0 || l.pixels.size() + static_cast<size_t>(count) > kMaxImages) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -105,21 +124,6 @@ int AddImages(_IMAGELIST& l, const std::vector<uint32_t>& px, int width, int hei
     return first;
 }
 
-HBITMAP MakeDib(int width, int height, uint32_t** bits)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    *bits = static_cast<uint32_t*>(p);
-    return bm && p ? bm : nullptr;
-}
-
 BOOL DrawImage(_IMAGELIST& l, int i, HDC dst, int x, int y, int dx, int dy, COLORREF bk, UINT style)
 {
     if (i < 0 || static_cast<size_t>(i) >= l.pixels.size() || !dst) {
@@ -132,8 +136,8 @@ BOOL DrawImage(_IMAGELIST& l, int i, HDC dst, int x, int y, int dx, int dy, COLO
     const auto& mask = l.transparent[static_cast<size_t>(i)];
     uint32_t* imgBits = nullptr;
     uint32_t* maskBits = nullptr;
-    HBITMAP img = MakeDib(l.cx, l.cy, &imgBits);
-    HBITMAP msk = MakeDib(l.cx, l.cy, &maskBits);
+    HBITMAP img = gdi::CreateDib32(l.cx, l.cy, &imgBits);
+    HBITMAP msk = gdi::CreateDib32(l.cx, l.cy, &maskBits);
     if (!img || !msk) {
         DeleteObject(img);
         DeleteObject(msk);
@@ -187,15 +191,7 @@ BOOL DrawImage(_IMAGELIST& l, int i, HDC dst, int x, int y, int dx, int dy, COLO
 
 }  // namespace
 
-bool ImageListAlive(HIMAGELIST himl)
-{
-    for (const auto& l : Lists()) {
-        if (l.get() == himl) {
-            return true;
-        }
-    }
-    return false;
-}
+bool ImageListAlive(HIMAGELIST himl) { return FindList(himl) != Lists().end(); }
 
 void ResetImageLists() { Lists().clear(); }
 
@@ -222,63 +218,54 @@ WINBASEAPI HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial,
 WINBASEAPI BOOL ImageList_Destroy(HIMAGELIST himl)
 {
     ZUSER_LOCK;
-    auto& v = Lists();
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it->get() == himl) {
-            v.erase(it);
-            return TRUE;
-        }
+    if (!Get(himl)) {
+        return FALSE;
     }
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    Lists().erase(FindList(himl));
+    return TRUE;
 }
 
 WINBASEAPI int ImageList_GetImageCount(HIMAGELIST himl)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    return l ? static_cast<int>(l->pixels.size()) : 0;
+    return WithList(himl, 0, [](_IMAGELIST& l) { return static_cast<int>(l.pixels.size()); });
 }
 
 WINBASEAPI BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    if (!l || uNewCount > kMaxImages) {
-        return FALSE;
-    }
-    const size_t n = static_cast<size_t>(l->cx) * static_cast<size_t>(l->cy);
-    l->pixels.resize(uNewCount, std::vector<uint32_t>(n, 0));
-    l->transparent.resize(uNewCount, std::vector<uint8_t>(n, HasMask(*l) ? 1 : 0));
-    return TRUE;
+    return WithList(himl, FALSE, [&](_IMAGELIST& l) {
+        if (uNewCount > kMaxImages) {
+            return FALSE;
+        }
+        const size_t n = static_cast<size_t>(l.cx) * static_cast<size_t>(l.cy);
+        l.pixels.resize(uNewCount, std::vector<uint32_t>(n, 0));
+        l.transparent.resize(uNewCount, std::vector<uint8_t>(n, HasMask(l) ? 1 : 0));
+        return TRUE;
+    });
 }
 
 WINBASEAPI int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    int width = 0, height = 0;
-    std::vector<uint32_t> px;
-    if (!l || !ReadBitmap(hbmImage, width, height, px)) {
-        return -1;
-    }
-    std::vector<uint32_t> mk;
-    int mw = 0, mh = 0;
-    const bool withMask = hbmMask && ReadBitmap(hbmMask, mw, mh, mk) && mw == width && mh == height;
-    return AddImages(*l, px, width, height, [&](size_t k, uint32_t) { return withMask && (mk[k] & 0x00FFFFFF) != 0; });
+    return WithList(himl, -1, [&](_IMAGELIST& l) {
+        Pixels image, mask;
+        if (!ReadBitmap(hbmImage, image)) {
+            return -1;
+        }
+        const bool withMask =
+            hbmMask && ReadBitmap(hbmMask, mask) && mask.width == image.width && mask.height == image.height;
+        return AddImages(l, image, [&](size_t k, uint32_t) { return withMask && (mask.px[k] & 0x00FFFFFF) != 0; });
+    });
 }
 
 WINBASEAPI int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    int width = 0, height = 0;
-    std::vector<uint32_t> px;
-    if (!l || !ReadBitmap(hbmImage, width, height, px)) {
-        return -1;
-    }
-    const uint32_t key = FromColorRef(crMask);
-    return AddImages(*l, px, width, height, [&](size_t, uint32_t p) { return p == key; });
+    return WithList(himl, -1, [&](_IMAGELIST& l) {
+        Pixels image;
+        if (!ReadBitmap(hbmImage, image)) {
+            return -1;
+        }
+        const uint32_t key = FromColorRef(crMask);
+        return AddImages(l, image, [&](size_t, uint32_t p) { return p == key; });
+    });
 }
 
 WINBASEAPI int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
@@ -292,8 +279,8 @@ WINBASEAPI int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
     // The icon drawn at the list's size on white and on black tells its colours and its mask.
     uint32_t* onWhite = nullptr;
     uint32_t* onBlack = nullptr;
-    HBITMAP w = MakeDib(l->cx, l->cy, &onWhite);
-    HBITMAP b = MakeDib(l->cx, l->cy, &onBlack);
+    HBITMAP w = zplat::gdi::CreateDib32(l->cx, l->cy, &onWhite);
+    HBITMAP b = zplat::gdi::CreateDib32(l->cx, l->cy, &onBlack);
     if (!w || !b) {
         DeleteObject(w);
         DeleteObject(b);
@@ -340,67 +327,53 @@ WINBASEAPI int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon)
 
 WINBASEAPI BOOL ImageList_Remove(HIMAGELIST himl, int i)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    if (!l) {
-        return FALSE;
-    }
-    if (i == -1) {
-        l->pixels.clear();
-        l->transparent.clear();
+    return WithList(himl, FALSE, [&](_IMAGELIST& l) {
+        if (i == -1) {
+            l.pixels.clear();
+            l.transparent.clear();
+            return TRUE;
+        }
+        if (i < 0 || static_cast<size_t>(i) >= l.pixels.size()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        l.pixels.erase(l.pixels.begin() + i);
+        l.transparent.erase(l.transparent.begin() + i);
         return TRUE;
-    }
-    if (i < 0 || static_cast<size_t>(i) >= l->pixels.size()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    l->pixels.erase(l->pixels.begin() + i);
-    l->transparent.erase(l->transparent.begin() + i);
-    return TRUE;
+    });
 }
 
 WINBASEAPI BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    return l ? DrawImage(*l, i, hdcDst, x, y, 0, 0, l->bk, fStyle) : FALSE;
+    return WithList(himl, FALSE, [&](_IMAGELIST& l) { return DrawImage(l, i, hdcDst, x, y, 0, 0, l.bk, fStyle); });
 }
 
 WINBASEAPI BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy, COLORREF rgbBk,
                                  COLORREF, UINT fStyle)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    return l ? DrawImage(*l, i, hdcDst, x, y, dx, dy, rgbBk == CLR_DEFAULT ? l->bk : rgbBk, fStyle) : FALSE;
+    return WithList(himl, FALSE, [&](_IMAGELIST& l) {
+        return DrawImage(l, i, hdcDst, x, y, dx, dy, rgbBk == CLR_DEFAULT ? l.bk : rgbBk, fStyle);
+    });
 }
 
 WINBASEAPI BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    if (!l || !cx || !cy) {
-        return FALSE;
-    }
-    *cx = l->cx;
-    *cy = l->cy;
-    return TRUE;
+    return WithList(himl, FALSE, [&](_IMAGELIST& l) {
+        if (!cx || !cy) {
+            return FALSE;
+        }
+        *cx = l.cx;
+        *cy = l.cy;
+        return TRUE;
+    });
 }
 
 WINBASEAPI COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    if (!l) {
-        return CLR_NONE;
-    }
-    const COLORREF old = l->bk;
-    l->bk = clrBk;
-    return old;
+    return WithList<COLORREF>(himl, CLR_NONE, [&](_IMAGELIST& l) { return std::exchange(l.bk, clrBk); });
 }
 
 WINBASEAPI COLORREF ImageList_GetBkColor(HIMAGELIST himl)
 {
-    ZUSER_LOCK;
-    _IMAGELIST* l = Get(himl);
-    return l ? l->bk : CLR_NONE;
+    return WithList<COLORREF>(himl, CLR_NONE, [](_IMAGELIST& l) { return l.bk; });
 }

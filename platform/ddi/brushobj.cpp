@@ -68,9 +68,8 @@ WINBASEAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj)
 WINBASEAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo)
 {
     ZGDI_LOCK;
-    BrushRec* b = Find<BrushRec>(pbo);
+    BrushRec* b = FindArg<BrushRec>(pbo);
     if (!b) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (b->bo.pvRbrush || !b->realize || b->tried) {
@@ -89,9 +88,8 @@ WINBASEAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo)
 WINBASEAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo)
 {
     ZGDI_LOCK;
-    BrushRec* b = Find<BrushRec>(pbo);
+    BrushRec* b = FindArg<BrushRec>(pbo);
     if (!b) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return 0xFFFFFFFF;
     }
     return b->bo.iSolidColor == 0xFFFFFFFF ? 0xFFFFFFFF : b->rgb;
@@ -102,9 +100,8 @@ WINBASEAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo)
 WINBASEAPI ULONG XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform)
 {
     ZGDI_LOCK;
-    XformRec* x = Find<XformRec>(pxo);
+    XformRec* x = FindArg<XformRec>(pxo);
     if (!x) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return DDI_ERROR;
     }
     const gdi::Xform& m = x->m;

@@ -89,6 +89,17 @@ T* Find(const void* pub)
 {
     return pub ? static_cast<T*>(FindObj(pub, T::kObjKind)) : nullptr;
 }
+// Find for an object a driver hands to a service: null, with ERROR_INVALID_PARAMETER, when it is
+// none of the engine's.
+template <typename T>
+T* FindArg(const void* pub)
+{
+    T* rec = Find<T>(pub);
+    if (!rec) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return rec;
+}
 
 // Base of the records: registered for their lifetime, neither copied nor moved.
 template <ObjKind K>

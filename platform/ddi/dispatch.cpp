@@ -69,28 +69,10 @@ void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out
     }
     out.fl = LA_GEOMETRIC;
     out.elWidth.e = static_cast<FLOATL>(pen ? pen->width : 1);
-    switch (la.join) {
-    case PS_JOIN_BEVEL:
-        out.iJoin = JOIN_BEVEL;
-        break;
-    case PS_JOIN_MITER:
-        out.iJoin = JOIN_MITER;
-        break;
-    default:
-        out.iJoin = JOIN_ROUND;
-        break;
-    }
-    switch (la.endCap) {
-    case PS_ENDCAP_SQUARE:
-        out.iEndCap = ENDCAP_SQUARE;
-        break;
-    case PS_ENDCAP_FLAT:
-        out.iEndCap = ENDCAP_BUTT;
-        break;
-    default:
-        out.iEndCap = ENDCAP_ROUND;
-        break;
-    }
+    out.iJoin = la.join == PS_JOIN_BEVEL ? JOIN_BEVEL : la.join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
+    out.iEndCap = la.endCap == PS_ENDCAP_SQUARE ? ENDCAP_SQUARE
+                  : la.endCap == PS_ENDCAP_FLAT ? ENDCAP_BUTT
+                                                : ENDCAP_ROUND;
     out.eMiterLimit = static_cast<FLOATL>(la.miterLimit);
 }
 

@@ -6,14 +6,14 @@
 #include <unordered_map>
 
 #include "ddi/ddi_internal.h"
+#include "kernel/internal.h"
 #include "platctl/gdi_control.h"
 
 namespace zplat::ddi {
 namespace {
 
 struct Tables {
-    std::unordered_map<uintptr_t, std::shared_ptr<EngHandleObj>> handles;
-    uintptr_t next = 0x60000000;  // apart from kernel and GDI handles; never reused
+    HandleMap<HANDLE, std::shared_ptr<EngHandleObj>> handles{0x60000000};  // apart from kernel and GDI handles
     std::unordered_map<const void*, std::pair<ObjKind, void*>> objects;
 };
 
@@ -35,27 +35,21 @@ ULONG NextUniq()
 HANDLE InsertEngHandle(const std::shared_ptr<EngHandleObj>& obj)
 {
     ZGDI_LOCK;
-    uintptr_t v = T().next;
-    T().next += 4;
-    T().handles.emplace(v, obj);
-    obj->handle = reinterpret_cast<HANDLE>(v);
+    obj->handle = T().handles.Add(obj);
     return obj->handle;
 }
 
 std::shared_ptr<EngHandleObj> LookupEngHandle(HANDLE h, EngHandleObj::Kind kind)
 {
     ZGDI_LOCK;
-    auto it = T().handles.find(reinterpret_cast<uintptr_t>(h));
-    if (it == T().handles.end() || it->second->kind != kind) {
-        return nullptr;
-    }
-    return it->second;
+    std::shared_ptr<EngHandleObj>* obj = T().handles.Find(h);
+    return obj && (*obj)->kind == kind ? *obj : nullptr;
 }
 
 void RemoveEngHandle(HANDLE h)
 {
     ZGDI_LOCK;
-    T().handles.erase(reinterpret_cast<uintptr_t>(h));
+    T().handles.Erase(h);
 }
 
 void RegisterObj(const void* pub, ObjKind kind, void* rec)
@@ -85,7 +79,7 @@ namespace gdi = zplat::gdi;
 WINBASEAPI ULONG ZPlat_DdiLiveObjects()
 {
     ZGDI_LOCK;
-    return static_cast<ULONG>(T().handles.size() + T().objects.size());
+    return static_cast<ULONG>(T().handles.Size() + T().objects.size());
 }
 
 // ---------------------------------------------------------------- memory and errors

@@ -11,22 +11,7 @@ namespace zplat::ddi {
 
 uint8_t MixToRop3(MIX mix) { return gdi::Rop2ToRop3(static_cast<int>(mix & 0xFF)); }
 
-const std::vector<LONG>& CosmeticStyleSteps(int penStyle)
-{
-    static const std::vector<LONG> none, dash{6, 2}, dot{1, 1}, dashDot{3, 2, 1, 2}, dashDotDot{3, 1, 1, 1, 1, 1};
-    switch (penStyle) {
-    case PS_DASH:
-        return dash;
-    case PS_DOT:
-        return dot;
-    case PS_DASHDOT:
-        return dashDot;
-    case PS_DASHDOTDOT:
-        return dashDotDot;
-    default:
-        return none;
-    }
-}
+const std::vector<LONG>& CosmeticStyleSteps(int penStyle) { return gdi::DashSteps(penStyle); }
 
 MIX Rop3ToMix(uint8_t rop3)
 {
@@ -81,9 +66,8 @@ PFN_DrvCopyBits DeviceCopyBits(const EngSurf& s)
 template <typename F>
 bool OnBits(SURFOBJ* pso, RECT area, F&& draw)
 {
-    EngSurf* s = SurfOf(pso);
+    EngSurf* s = FindArg<EngSurf>(pso);
     if (!s) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     area = Intersect(area, SurfaceRect(s->so));
@@ -128,9 +112,8 @@ bool OnBits(SURFOBJ* pso, RECT area, F&& draw)
 std::shared_ptr<Surface> SourcePixels(SURFOBJ* psoSrc, RECT srcRect, XLATEOBJ* pxlo, const Surface& dstFormat,
                                       POINT& origin)
 {
-    EngSurf* s = SurfOf(psoSrc);
+    EngSurf* s = FindArg<EngSurf>(psoSrc);
     if (!s) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     srcRect = Intersect(srcRect, SurfaceRect(s->so));
@@ -337,9 +320,8 @@ gdi::LineAttrs EngineLine(const LINEATTRS* pla, XFORMOBJ* pxo)
 
 BOOL FillPathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix, FLONG fl)
 {
-    EngSurf* s = SurfOf(pso);
+    EngSurf* s = FindArg<EngSurf>(pso);
     if (!s) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const Region clip = ClipRegionOf(pco, SurfaceRect(s->so));
@@ -356,9 +338,8 @@ BOOL FillPathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* o
 
 BOOL StrokePathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, const gdi::LineAttrs& la, BRUSHOBJ* pbo, POINTL* org, MIX mix)
 {
-    EngSurf* s = SurfOf(pso);
+    EngSurf* s = FindArg<EngSurf>(pso);
     if (!s) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const Region clip = ClipRegionOf(pco, SurfaceRect(s->so));
@@ -373,10 +354,8 @@ BOOL StrokePathOn(SURFOBJ* pso, PathObj& p, CLIPOBJ* pco, const gdi::LineAttrs& 
 
 PathObj* PathOf(PATHOBJ* ppo)
 {
-    PathObj* p = Find<PathObj>(ppo);
-    if (!p) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-    }
+    PathObj* p = FindArg<PathObj>(ppo);
+    if (!p) {}
     return p;
 }
 
@@ -448,9 +427,8 @@ WINBASEAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMas
 WINBASEAPI BOOL EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix)
 {
     ZGDI_LOCK;
-    EngSurf* s = SurfOf(pso);
+    EngSurf* s = FindArg<EngSurf>(pso);
     if (!s) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const Region area = ClipRegionOf(pco, SurfaceRect(s->so));

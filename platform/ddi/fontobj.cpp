@@ -330,9 +330,8 @@ namespace gdi = zplat::gdi;
 WINBASEAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo)
 {
     ZGDI_LOCK;
-    FontRec* f = Find<FontRec>(pfo);
+    FontRec* f = FindArg<FontRec>(pfo);
     if (!f) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return f->Ifi();
@@ -341,9 +340,8 @@ WINBASEAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo)
 WINBASEAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo)
 {
     ZGDI_LOCK;
-    FontRec* f = Find<FontRec>(pfo);
+    FontRec* f = FindArg<FontRec>(pfo);
     if (!f) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return &f->xform->xo;
@@ -355,9 +353,8 @@ WINBASEAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile)
     if (pcjFile) {
         *pcjFile = 0;
     }
-    FontRec* f = Find<FontRec>(pfo);
+    FontRec* f = FindArg<FontRec>(pfo);
     if (!f) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (!f->face) {

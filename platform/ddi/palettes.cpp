@@ -51,11 +51,7 @@ Surface PixelFormat(int bpp, const EngPalette* pal)
         f.colors.resize(size_t(1) << bpp, 0);
         return f;
     }
-    if (bpp == 16) {
-        SetMasks(f, 0x7C00, 0x03E0, 0x001F);
-    } else if (bpp == 32) {
-        SetMasks(f, 0xFF0000, 0x00FF00, 0x0000FF);
-    }
+    gdi::SetDefaultMasks(bpp, f.masks);
     if (!pal) {
         return f;
     }
@@ -193,9 +189,8 @@ WINBASEAPI ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) { return Xlate(px
 
 WINBASEAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal)
 {
-    XlateRec* x = Find<XlateRec>(pxlo);
+    XlateRec* x = FindArg<XlateRec>(pxlo);
     if (!x) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::vector<ULONG> entries;

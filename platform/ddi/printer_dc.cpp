@@ -358,55 +358,33 @@ int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
         const LONG s = static_cast<LONG>(v);
         return s < 0 ? -s / 1000 : s;  // negative: micrometres
     };
+    if (int value = 0; gdi::EngineDeviceCaps(index, value)) {
+        return value;
+    }
+    // clang-format off
+    static constexpr std::pair<int, ULONG GDIINFO::*> kFields[] = {
+        {DRIVERVERSION, &GDIINFO::ulVersion},    {TECHNOLOGY, &GDIINFO::ulTechnology},
+        {HORZRES,       &GDIINFO::ulHorzRes},    {VERTRES,    &GDIINFO::ulVertRes},
+        {BITSPIXEL,     &GDIINFO::cBitsPixel},   {PLANES,     &GDIINFO::cPlanes},
+        {NUMCOLORS,     &GDIINFO::ulNumColors},  {TEXTCAPS,   &GDIINFO::flTextCaps},
+        {ASPECTX,       &GDIINFO::ulAspectX},    {ASPECTY,    &GDIINFO::ulAspectY},
+        {ASPECTXY,      &GDIINFO::ulAspectXY},   {LOGPIXELSX, &GDIINFO::ulLogPixelsX},
+        {LOGPIXELSY,    &GDIINFO::ulLogPixelsY}, {SIZEPALETTE, &GDIINFO::ulNumPalReg},
+        {SHADEBLENDCAPS, &GDIINFO::flShadeBlend},
+    };
+    // clang-format on
+    for (const auto& [i, field] : kFields) {
+        if (i == index) {
+            return static_cast<int>(g.*field);
+        }
+    }
     switch (index) {
-    case DRIVERVERSION:
-        return static_cast<int>(g.ulVersion);
-    case TECHNOLOGY:
-        return static_cast<int>(g.ulTechnology);
     case HORZSIZE:
         return mm(g.ulHorzSize);
     case VERTSIZE:
         return mm(g.ulVertSize);
-    case HORZRES:
-        return static_cast<int>(g.ulHorzRes);
-    case VERTRES:
-        return static_cast<int>(g.ulVertRes);
-    case BITSPIXEL:
-        return static_cast<int>(g.cBitsPixel);
-    case PLANES:
-        return static_cast<int>(g.cPlanes);
-    case NUMBRUSHES:
-    case NUMPENS:
-        return -1;
-    case NUMCOLORS:
-        return static_cast<int>(g.ulNumColors);
-    case CURVECAPS:
-        return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
-               CC_ROUNDRECT;
-    case LINECAPS:
-        return LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
-    case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_WIDESTYLED |
-               PC_INTERIORS;
-    case TEXTCAPS:
-        return static_cast<int>(g.flTextCaps);
-    case CLIPCAPS:
-        return CP_RECTANGLE;
     case RASTERCAPS:
-        return static_cast<int>(g.flRaster) | RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
-               RC_STRETCHBLT | RC_STRETCHDIB;
-    case ASPECTX:
-        return static_cast<int>(g.ulAspectX);
-    case ASPECTY:
-        return static_cast<int>(g.ulAspectY);
-    case ASPECTXY:
-        return static_cast<int>(g.ulAspectXY);
-    case LOGPIXELSX:
-        return static_cast<int>(g.ulLogPixelsX);
-    case LOGPIXELSY:
-        return static_cast<int>(g.ulLogPixelsY);
-    case SIZEPALETTE:
-        return static_cast<int>(g.ulNumPalReg);
+        return static_cast<int>(g.flRaster) | gdi::kEngineRasterCaps;
     case COLORRES:
         return static_cast<int>(g.ulDACRed + g.ulDACGreen + g.ulDACBlue);
     case PHYSICALWIDTH:
@@ -417,8 +395,6 @@ int PrinterDc::DeviceCaps(const gdi::DcObj&, int index)
         return g.ptlPhysOffset.x;
     case PHYSICALOFFSETY:
         return g.ptlPhysOffset.y;
-    case SHADEBLENDCAPS:
-        return static_cast<int>(g.flShadeBlend);
     default:
         return 0;
     }

@@ -56,6 +56,28 @@ void CopyRows(Surface& dst, const Surface& src, int dstTop)
 int DibRowToTop(bool topDown, int height, int scan) { return topDown ? scan : height - 1 - scan; }
 
 }  // namespace
+
+BITMAPINFO TopDownInfo32(int width, int height)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+HBITMAP CreateDib32(int width, int height, uint32_t** bits)
+{
+    BITMAPINFO bi = TopDownInfo32(width, height);
+    void* p = nullptr;
+    HBITMAP bm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    *bits = static_cast<uint32_t*>(p);
+    return bm && p ? bm : nullptr;
+}
+
 }  // namespace zplat::gdi
 
 using namespace zplat::gdi;
@@ -298,14 +320,8 @@ WINBASEAPI int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID l
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-    } else if (bpp == 16) {
-        out.masks[0] = 0x7C00;
-        out.masks[1] = 0x03E0;
-        out.masks[2] = 0x001F;
-    } else if (bpp == 32) {
-        out.masks[0] = 0xFF0000;
-        out.masks[1] = 0x00FF00;
-        out.masks[2] = 0x0000FF;
+    } else {
+        SetDefaultMasks(bpp, out.masks);
     }
     size_t stride = RowBytes(s.width, bpp, 4);
     h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(s.height));

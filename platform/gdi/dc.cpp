@@ -23,19 +23,7 @@ Display& TheDisplay()
 WindowDcHook g_windowHook = nullptr;
 PrinterDcHook g_printerHook = nullptr;
 
-bool EqualsNoCase(const WCHAR* a, const char16_t* b)
-{
-    if (!a) {
-        return false;
-    }
-    for (; *a && *b; ++a, ++b) {
-        WCHAR x = *a >= u'a' && *a <= u'z' ? WCHAR(*a - 32) : *a;
-        if (x != *b) {
-            return false;
-        }
-    }
-    return *a == 0 && *b == 0;
-}
+bool EqualsNoCase(const WCHAR* a, const char16_t* b) { return a && SameAsciiNoCase(a, b); }
 
 void InitState(DcState& s)
 {
@@ -390,11 +378,44 @@ WINBASEAPI BOOL RestoreDC(HDC hdc, int nSavedDC)
 
 // ---------------------------------------------------------------- capabilities
 
+namespace zplat::gdi {
+
+bool EngineDeviceCaps(int index, int& value)
+{
+    switch (index) {
+    case NUMBRUSHES:
+    case NUMPENS:
+        value = -1;
+        return true;
+    case CURVECAPS:
+        value = CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
+                CC_ROUNDRECT;
+        return true;
+    case LINECAPS:
+        value = LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
+        return true;
+    case POLYGONALCAPS:
+        value = PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_WIDESTYLED |
+                PC_INTERIORS;
+        return true;
+    case CLIPCAPS:
+        value = CP_RECTANGLE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace zplat::gdi
+
 WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
 {
     return WithDc(hdc, 0, [index](DcObj& dc) {
         if (dc.device) {
             return dc.device->DeviceCaps(dc, index);
+        }
+        if (int value = 0; EngineDeviceCaps(index, value)) {
+            return value;
         }
         switch (index) {
         case DRIVERVERSION:
@@ -415,26 +436,13 @@ WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
             return dc.bitsPixel;
         case PLANES:
             return 1;
-        case NUMBRUSHES:
-        case NUMPENS:
         case NUMCOLORS:
             return -1;
-        case CURVECAPS:
-            return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
-                   CC_ROUNDRECT;
-        case LINECAPS:
-            return LC_POLYLINE | LC_MARKER | LC_POLYMARKER | LC_WIDE | LC_STYLED | LC_WIDESTYLED | LC_INTERIORS;
-        case POLYGONALCAPS:
-            return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_WIDESTYLED |
-                   PC_INTERIORS;
         case TEXTCAPS:
             return TC_OP_CHARACTER | TC_OP_STROKE | TC_CP_STROKE | TC_CR_ANY | TC_SA_DOUBLE | TC_SA_INTEGER |
                    TC_SA_CONTIN | TC_EA_DOUBLE | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE;
-        case CLIPCAPS:
-            return CP_RECTANGLE;
         case RASTERCAPS:
-            return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-                   RC_STRETCHDIB;
+            return kEngineRasterCaps;
         case ASPECTX:
         case ASPECTY:
             return 36;
@@ -503,38 +511,12 @@ ZGDI_GETTER(GetTextCharacterExtra, int, charExtra, 0x80000000)
 
 WINBASEAPI BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (lppt) {
-            *lppt = dc.s.brushOrg;
-        }
-        dc.s.brushOrg = POINT{x, y};
-        return TRUE;
-    });
+    return SetDcPoint(hdc, &DcState::brushOrg, x, y, lppt, false);
 }
 
-WINBASEAPI BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!lppt) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lppt = dc.s.brushOrg;
-        return TRUE;
-    });
-}
+WINBASEAPI BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::brushOrg, lppt); }
 
-WINBASEAPI BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!lppt) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *lppt = dc.s.cur;
-        return TRUE;
-    });
-}
+WINBASEAPI BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::cur, lppt); }
 
 // ---------------------------------------------------------------- settings
 

@@ -57,15 +57,7 @@ bool ParseDibHeader(const void* bmi, size_t size, UINT usage, const PaletteObj* 
     }
     out.imageSize = out.stride * static_cast<size_t>(out.height);
     size_t pos = hdr;
-    if (bpp == 16) {
-        out.masks[0] = 0x7C00;
-        out.masks[1] = 0x03E0;
-        out.masks[2] = 0x001F;
-    } else if (bpp == 32) {
-        out.masks[0] = 0xFF0000;
-        out.masks[1] = 0x00FF00;
-        out.masks[2] = 0x0000FF;
-    }
+    SetDefaultMasks(bpp, out.masks);
     if (out.compression == BI_BITFIELDS) {
         size_t at = hdr >= 52 ? 40 : hdr;
         if (size < at + 12) {

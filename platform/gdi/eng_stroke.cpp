@@ -1,6 +1,7 @@
 // Strokes: one-pixel (cosmetic) lines with their styles, and wide (geometric) lines made of
 // polygons for segments, joins and caps.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gdi/engine.h"
@@ -39,25 +40,23 @@ Region FromPixels(std::vector<std::pair<int32_t, int32_t>>& px, const RECT& limi
     return out;
 }
 
-// Dash patterns of one-pixel lines, in pixels: on, off, on, off ...
+// Dash patterns of one-pixel lines, in pixels: on, off, on, off ... (PS_ALTERNATE every other pixel).
 const std::vector<int>& DashPattern(int style)
 {
-    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
-        alternate{1, 1}, solid{};
-    switch (style) {
-    case PS_DASH:
-        return dash;
-    case PS_DOT:
-        return dot;
-    case PS_DASHDOT:
-        return dashDot;
-    case PS_DASHDOTDOT:
-        return dashDotDot;
-    case PS_ALTERNATE:
+    static const std::vector<int> alternate{1, 1};
+    static const auto kPixels = [] {
+        std::array<std::vector<int>, PS_DASHDOTDOT + 1> pixels;
+        for (int s = PS_SOLID; s <= PS_DASHDOTDOT; ++s) {
+            for (int step : DashSteps(s)) {
+                pixels[static_cast<size_t>(s)].push_back(3 * step);
+            }
+        }
+        return pixels;
+    }();
+    if (style == PS_ALTERNATE) {
         return alternate;
-    default:
-        return solid;
     }
+    return kPixels[style >= PS_SOLID && style <= PS_DASHDOTDOT ? static_cast<size_t>(style) : PS_SOLID];
 }
 
 int32_t Round(int32_t fix) { return static_cast<int32_t>(std::floor((fix + kFix / 2) / double(kFix))); }
@@ -268,6 +267,20 @@ StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs&
     }
     out.pen = Rasterize(parts, WINDING, limit);
     return out;
+}
+
+const std::vector<int>& DashSteps(int style)
+{
+    // clang-format off
+    static const std::vector<int> kSteps[] = {
+        {},                    // PS_SOLID
+        {6, 2},                // PS_DASH
+        {1, 1},                // PS_DOT
+        {3, 2, 1, 2},          // PS_DASHDOT
+        {3, 1, 1, 1, 1, 1},    // PS_DASHDOTDOT
+    };
+    // clang-format on
+    return kSteps[style >= PS_SOLID && style <= PS_DASHDOTDOT ? static_cast<size_t>(style) : PS_SOLID];
 }
 
 }  // namespace zplat::gdi

@@ -68,6 +68,19 @@ size_t RowBytes(int width, int bpp, int align)
     return bytes > 0x7FFFFFFF ? 0 : static_cast<size_t>(bytes);
 }
 
+void SetDefaultMasks(int bpp, uint32_t (&masks)[3])
+{
+    if (bpp == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    } else if (bpp == 32) {
+        masks[0] = 0xFF0000;
+        masks[1] = 0x00FF00;
+        masks[2] = 0x0000FF;
+    }
+}
+
 const std::vector<COLORREF>& DefaultColors(int bpp)
 {
     static const std::vector<COLORREF> mono{Rgb(0, 0, 0), Rgb(0xFF, 0xFF, 0xFF)};
@@ -97,15 +110,7 @@ bool Surface::Allocate(int w, int h, int bitsPerPixel, int align)
         colors = DefaultColors(bpp);
         colors.resize(size_t(1) << bpp, 0);
     }
-    if (bpp == 16) {
-        masks[0] = 0x7C00;
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
-    } else if (bpp == 32) {
-        masks[0] = 0xFF0000;
-        masks[1] = 0x00FF00;
-        masks[2] = 0x0000FF;
-    }
+    SetDefaultMasks(bpp, masks);
     return true;
 }
 

@@ -55,6 +55,9 @@ size_t RowBytes(int width, int bpp, int align);
 // The default colour tables: 2 entries black/white, the 16 VGA colours, and a 256-entry table
 // (the 20 static colours with a 6x6x6 cube and grays between them).
 const std::vector<COLORREF>& DefaultColors(int bpp);
+// The default red, green and blue masks: 5-5-5 for 16 bits, 8-8-8 for 32; other depths leave
+// the masks as they are.
+void SetDefaultMasks(int bpp, uint32_t (&masks)[3]);
 // Largest bitmap the engine allocates, in bytes.
 constexpr size_t kMaxBitmapBytes = size_t(1) << 30;
 
@@ -157,6 +160,11 @@ struct LineAttrs {
     DWORD join = PS_JOIN_ROUND;
     double miterLimit = 10.0;
 };
+
+// The dash and gap lengths of a pen style (PS_DASH .. PS_DASHDOTDOT) in style steps of three
+// pixels each: the pattern of one-pixel lines, and the style steps of a driver's cosmetic pens;
+// empty for a solid line (and any other style).
+const std::vector<int>& DashSteps(int style);
 
 // Pixels of a stroke: the pen's own pixels and, for styled cosmetic lines, the gaps.
 struct StrokeRegions {

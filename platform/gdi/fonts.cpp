@@ -186,25 +186,10 @@ const FaceData* LoadFace(const std::string& file)
     return out;
 }
 
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-
-bool SameName(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 const Family* FindFamily(const std::u16string& name)
 {
     for (const Family& f : Table().families) {
-        if (SameName(f.name, name)) {
+        if (SameAsciiNoCase(f.name, name)) {
             return &f;
         }
     }
@@ -219,7 +204,7 @@ const Family* ChooseFamily(const LOGFONTW& lf)
         return f;
     }
     for (const auto& a : Table().aliases) {
-        if (SameName(a.first, name)) {
+        if (SameAsciiNoCase(a.first, name)) {
             if (const Family* f = FindFamily(a.second)) {
                 return f;
             }
@@ -636,7 +621,7 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
         return out;
     }
     for (const Family& fam : Table().families) {
-        if (!face.empty() && !SameName(fam.name, face)) {
+        if (!face.empty() && !SameAsciiNoCase(fam.name, face)) {
             continue;
         }
         std::vector<BYTE> sets = fam.charset == SHIFTJIS_CHARSET ? std::vector<BYTE>{SHIFTJIS_CHARSET, ANSI_CHARSET}
@@ -773,7 +758,7 @@ WINBASEAPI BOOL ZPlat_GdiAddFont(LPCWSTR face, const char* posixFile, LONG weigh
         return FALSE;
     }
     for (Family& f : Table().families) {
-        if (SameName(f.name, name)) {
+        if (zplat::SameAsciiNoCase(f.name, name)) {
             f.styles.push_back({posixFile, weight, italic != FALSE});
             return TRUE;
         }

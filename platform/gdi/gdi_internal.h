@@ -172,6 +172,14 @@ public:
     virtual void Release(DcObj& dc) = 0;
 };
 
+// GetDeviceCaps's answers that are the same for every DC, display or device, because the GDI
+// engine draws for all of them: NUMBRUSHES, NUMPENS, CURVECAPS, LINECAPS, POLYGONALCAPS and
+// CLIPCAPS. False for other indexes.
+bool EngineDeviceCaps(int index, int& value);
+// The RASTERCAPS bits that the engine adds to every DC's.
+constexpr int kEngineRasterCaps =
+    RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+
 // CreateDCW and CreateICW with anything but the display: the printer DCs register here.
 using PrinterDcHook = HDC (*)(LPCWSTR driver, LPCWSTR device, const DEVMODEW* dm, bool infoOnly);
 void SetPrinterDcHook(PrinterDcHook hook);
@@ -207,6 +215,38 @@ T WithDc(HDC hdc, T fail, F&& f)
     }
     return f(*dc);
 }
+// A Set...Ex or Offset...Ex call that sets (or with offset, moves) one point of the DC's state,
+// giving the old point back when asked.
+inline BOOL SetDcPoint(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool offset)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        POINT& p = dc.s.*field;
+        if (old) {
+            *old = p;
+        }
+        p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
+        return TRUE;
+    });
+}
+// A Get...Ex call that copies one field of the DC's state (a point or a size) out; FALSE with
+// ERROR_INVALID_PARAMETER when out is missing.
+template <typename T>
+BOOL GetDcField(HDC hdc, T DcState::*field, T* out)
+{
+    return WithDc(hdc, FALSE, [&](DcObj& dc) {
+        if (!out) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        *out = dc.s.*field;
+        return TRUE;
+    });
+}
+
+// The header of a 32-bit top-down DIB (bitmaps.cpp), and such a DIB section: its pixels
+// (0x00RRGGBB) in *bits; null when it cannot be made.
+BITMAPINFO TopDownInfo32(int width, int height);
+HBITMAP CreateDib32(int width, int height, uint32_t** bits);
 
 // Stock objects (objects.cpp).
 HGDIOBJ StockObject(int index);

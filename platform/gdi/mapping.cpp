@@ -169,30 +169,6 @@ WINBASEAPI int GetMapMode(HDC hdc)
 
 namespace {
 
-BOOL SetPoint(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool offset)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        POINT& p = dc.s.*field;
-        if (old) {
-            *old = p;
-        }
-        p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
-        return TRUE;
-    });
-}
-
-BOOL GetPoint(HDC hdc, POINT DcState::*field, LPPOINT out)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!out) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *out = dc.s.*field;
-        return TRUE;
-    });
-}
-
 BOOL SetExtent(HDC hdc, SIZE DcState::*field, int x, int y, LPSIZE old)
 {
     return WithDc(hdc, FALSE, [&](DcObj& dc) {
@@ -213,48 +189,36 @@ BOOL SetExtent(HDC hdc, SIZE DcState::*field, int x, int y, LPSIZE old)
     });
 }
 
-BOOL GetExtent(HDC hdc, SIZE DcState::*field, LPSIZE out)
-{
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (!out) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        *out = dc.s.*field;
-        return TRUE;
-    });
-}
-
 }  // namespace
 
 WINBASEAPI BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return SetPoint(hdc, &DcState::wOrg, x, y, lppt, false);
+    return SetDcPoint(hdc, &DcState::wOrg, x, y, lppt, false);
 }
-WINBASEAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt) { return GetPoint(hdc, &DcState::wOrg, lppt); }
+WINBASEAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::wOrg, lppt); }
 WINBASEAPI BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return SetPoint(hdc, &DcState::vOrg, x, y, lppt, false);
+    return SetDcPoint(hdc, &DcState::vOrg, x, y, lppt, false);
 }
-WINBASEAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt) { return GetPoint(hdc, &DcState::vOrg, lppt); }
+WINBASEAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt) { return GetDcField(hdc, &DcState::vOrg, lppt); }
 WINBASEAPI BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return SetPoint(hdc, &DcState::vOrg, x, y, lppt, true);
+    return SetDcPoint(hdc, &DcState::vOrg, x, y, lppt, true);
 }
 WINBASEAPI BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    return SetPoint(hdc, &DcState::wOrg, x, y, lppt, true);
+    return SetDcPoint(hdc, &DcState::wOrg, x, y, lppt, true);
 }
 WINBASEAPI BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
     return SetExtent(hdc, &DcState::wExt, x, y, lpsz);
 }
-WINBASEAPI BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsz) { return GetExtent(hdc, &DcState::wExt, lpsz); }
+WINBASEAPI BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsz) { return GetDcField(hdc, &DcState::wExt, lpsz); }
 WINBASEAPI BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
 {
     return SetExtent(hdc, &DcState::vExt, x, y, lpsz);
 }
-WINBASEAPI BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsz) { return GetExtent(hdc, &DcState::vExt, lpsz); }
+WINBASEAPI BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsz) { return GetDcField(hdc, &DcState::vExt, lpsz); }
 
 WINBASEAPI BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 {

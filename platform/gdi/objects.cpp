@@ -1,7 +1,6 @@
 // The GDI handle table, stock objects, and the calls every object type shares.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "gdi/gdi_internal.h"
 #include "kernel/internal.h"
@@ -9,16 +8,12 @@
 namespace zplat::gdi {
 namespace {
 
-struct HandleTable {
-    std::unordered_map<uintptr_t, std::shared_ptr<GdiObject>> objects;
-    // GDI handles live in their own range, apart from kernel handles, and are never reused, so
-    // a deleted handle can never name a newer object.
-    uintptr_t next = 0x40000000;
-};
+using HandleTable = HandleMap<HGDIOBJ, std::shared_ptr<GdiObject>>;
 
 HandleTable& Table()
 {
-    static HandleTable* t = new HandleTable;  // lives until process exit
+    // GDI handles live in their own range, apart from kernel handles.
+    static HandleTable* t = new HandleTable(0x40000000);  // lives until process exit
     return *t;
 }
 
@@ -133,25 +128,20 @@ std::recursive_mutex& GdiLock()
 HGDIOBJ InsertObject(std::shared_ptr<GdiObject> obj)
 {
     ZGDI_LOCK;
-    HandleTable& t = Table();
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.objects.emplace(v, std::move(obj));
-    return reinterpret_cast<HGDIOBJ>(v);
+    return Table().Add(std::move(obj));
 }
 
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h)
 {
     ZGDI_LOCK;
-    HandleTable& t = Table();
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
-    return it == t.objects.end() ? nullptr : it->second;
+    std::shared_ptr<GdiObject>* obj = Table().Find(h);
+    return obj ? *obj : nullptr;
 }
 
 void RemoveObject(HGDIOBJ h)
 {
     ZGDI_LOCK;
-    Table().objects.erase(reinterpret_cast<uintptr_t>(h));
+    Table().Erase(h);
 }
 
 HGDIOBJ StockObject(int index)

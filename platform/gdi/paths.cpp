@@ -5,16 +5,32 @@ using namespace zplat::gdi;
 
 namespace {
 
+// The DC's path state: 0 no path, 1 a path being recorded (BeginPath), 2 a closed path (EndPath).
+// Whether it is `state`; false, with ERROR_CAN_NOT_COMPLETE, when not.
+bool PathIn(const DcObj& dc, int state)
+{
+    if (dc.s.pathState != state) {
+        SetLastError(ERROR_CAN_NOT_COMPLETE);
+        return false;
+    }
+    return true;
+}
+
+// Drops the DC's path and puts it in `state`.
+void ResetPath(DcObj& dc, int state)
+{
+    dc.s.path = Path();
+    dc.s.pathState = state;
+}
+
 BOOL Finish(HDC hdc, bool fill, bool stroke, const char* name)
 {
     return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (dc.s.pathState != 2) {
-            SetLastError(ERROR_CAN_NOT_COMPLETE);
+        if (!PathIn(dc, 2)) {
             return FALSE;
         }
         Path path = std::move(dc.s.path);
-        dc.s.path = Path();
-        dc.s.pathState = 0;
+        ResetPath(dc, 0);
         Record(dc, name, BoundsOf(path.pts), static_cast<DWORD>(dc.s.rop2), static_cast<int>(path.pts.size()));
         return RenderPath(dc, path, fill, stroke) ? TRUE : FALSE;
     });
@@ -34,8 +50,7 @@ Region PathRegion(const DcObj& dc)
 WINBASEAPI BOOL BeginPath(HDC hdc)
 {
     return WithDc(hdc, FALSE, [](DcObj& dc) {
-        dc.s.path = Path();
-        dc.s.pathState = 1;
+        ResetPath(dc, 1);
         return TRUE;
     });
 }
@@ -43,8 +58,7 @@ WINBASEAPI BOOL BeginPath(HDC hdc)
 WINBASEAPI BOOL EndPath(HDC hdc)
 {
     return WithDc(hdc, FALSE, [](DcObj& dc) {
-        if (dc.s.pathState != 1) {
-            SetLastError(ERROR_CAN_NOT_COMPLETE);
+        if (!PathIn(dc, 1)) {
             return FALSE;
         }
         dc.s.pathState = 2;
@@ -55,8 +69,7 @@ WINBASEAPI BOOL EndPath(HDC hdc)
 WINBASEAPI BOOL AbortPath(HDC hdc)
 {
     return WithDc(hdc, FALSE, [](DcObj& dc) {
-        dc.s.path = Path();
-        dc.s.pathState = 0;
+        ResetPath(dc, 0);
         return TRUE;
     });
 }
@@ -64,8 +77,7 @@ WINBASEAPI BOOL AbortPath(HDC hdc)
 WINBASEAPI BOOL CloseFigure(HDC hdc)
 {
     return WithDc(hdc, FALSE, [](DcObj& dc) {
-        if (dc.s.pathState != 1) {
-            SetLastError(ERROR_CAN_NOT_COMPLETE);
+        if (!PathIn(dc, 1)) {
             return FALSE;
         }
         dc.s.path.Close();
@@ -87,8 +99,7 @@ WINBASEAPI BOOL SelectClipPath(HDC hdc, int mode)
             return FALSE;
         }
         Region r = PathRegion(dc);
-        dc.s.path = Path();
-        dc.s.pathState = 0;
+        ResetPath(dc, 0);
         if (mode == RGN_COPY) {
             dc.s.clip = r;
         } else {
@@ -103,14 +114,12 @@ WINBASEAPI BOOL SelectClipPath(HDC hdc, int mode)
 WINBASEAPI HRGN PathToRegion(HDC hdc)
 {
     return WithDc(hdc, static_cast<HRGN>(nullptr), [](DcObj& dc) -> HRGN {
-        if (dc.s.pathState != 2) {
-            SetLastError(ERROR_CAN_NOT_COMPLETE);
+        if (!PathIn(dc, 2)) {
             return nullptr;
         }
         auto o = std::make_shared<RegionObj>();
         o->rgn = PathRegion(dc);
-        dc.s.path = Path();
-        dc.s.pathState = 0;
+        ResetPath(dc, 0);
         return static_cast<HRGN>(InsertObject(o));
     });
 }

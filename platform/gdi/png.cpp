@@ -97,18 +97,12 @@ WINBASEAPI HBITMAP ZPlat_GdiLoadPng(const char* posixPath)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = static_cast<LONG>(w);
-    bmi.bmiHeader.biHeight = -static_cast<LONG>(h);
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP hbm = CreateDib32(static_cast<int>(w), static_cast<int>(h), &bits);
     if (!hbm) {
         return nullptr;
     }
-    uint8_t* out = static_cast<uint8_t*>(bits);
+    uint8_t* out = reinterpret_cast<uint8_t*>(bits);
     for (size_t i = 0; i < w * h; ++i) {
         out[4 * i] = bgr[3 * i];
         out[4 * i + 1] = bgr[3 * i + 1];

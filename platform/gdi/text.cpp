@@ -270,23 +270,10 @@ WINBASEAPI BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lpr
 
 // ---------------------------------------------------------------- measurement
 
+// The extent of the whole text: GetTextExtentExPointW without the fit and the partial extents.
 WINBASEAPI BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl)
 {
-    return WithDc(hdc, FALSE, [&](DcObj& dc) {
-        if (c < 0 || !psizl || (c > 0 && !lpString)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        Measured m;
-        Measure(dc, lpString, c, m);
-        double w = 0;
-        for (int a : m.adv) {
-            w += a;
-        }
-        psizl->cx = ToLogicalX(m.font, w);
-        psizl->cy = LogicalHeight(m.font);
-        return TRUE;
-    });
+    return GetTextExtentExPointW(hdc, lpString, c, 0, nullptr, nullptr, psizl);
 }
 
 WINBASEAPI BOOL GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE lpsz)

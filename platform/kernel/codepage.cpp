@@ -17,6 +17,13 @@ namespace {
 
 enum class Page { Unknown, Cp1252, Cp932, Utf8 };
 
+// The buffers of a conversion: a source of -1 (up to its terminator) or more than 0 units, and a
+// destination of 0 (measure only) or more units.
+bool ValidBuffers(const void* src, int srcLen, const void* dst, int dstLen)
+{
+    return src && srcLen != 0 && srcLen >= -1 && dstLen >= 0 && (dstLen == 0 || dst);
+}
+
 Page ResolvePage(UINT codePage)
 {
     switch (codePage) {
@@ -357,12 +364,8 @@ BOOL IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); 
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
                         int cchWideChar)
 {
-    if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar > 0 && !lpWideCharStr)) {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
     const Page page = ResolvePage(CodePage);
-    if (page == Page::Unknown) {
+    if (page == Page::Unknown || !ValidBuffers(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     const DWORD allowed = page == Page::Utf8 ? DWORD(MB_ERR_INVALID_CHARS) : kAnsiMbFlags;
@@ -391,12 +394,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
                         int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar)
 {
-    if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte > 0 && !lpMultiByteStr)) {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
     const Page page = ResolvePage(CodePage);
-    if (page == Page::Unknown) {
+    if (page == Page::Unknown || !ValidBuffers(lpWideCharStr, cchWideChar, lpMultiByteStr, cbMultiByte)) {
         return Fail(ERROR_INVALID_PARAMETER);
     }
     if (page == Page::Utf8) {

@@ -155,8 +155,6 @@ mode_t NewFileMode(const std::string& path)
     return stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) == 0 ? 0600 : 0666;
 }
 
-char16_t Upper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
 // Windows wildcard match without regard to case: '*' any run, '?' one character.
 bool WildMatch(const std::u16string& pat, size_t pi, const std::u16string& name, size_t ni)
 {
@@ -179,7 +177,7 @@ bool WildMatch(const std::u16string& pat, size_t pi, const std::u16string& name,
         if (ni >= name.size()) {
             return false;
         }
-        if (p != u'?' && Upper(p) != Upper(name[ni])) {
+        if (p != u'?' && UpperAscii(p) != UpperAscii(name[ni])) {
             return false;
         }
         ++pi;
@@ -201,6 +199,74 @@ bool MatchesPattern(const std::u16string& pat, const std::u16string& name)
         return WildMatch(pat.substr(0, pat.size() - 2), 0, name, 0);
     }
     return false;
+}
+
+// ReadFile and WriteFile: moves size bytes between the buffer and the file (a read stops early at
+// the end of the file); *done is what was moved, also when it fails part of the way.
+BOOL Transfer(HANDLE h, char* buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped, bool writing)
+{
+    if (done) {
+        *done = 0;
+    }
+    auto f = FileFromHandle(h);
+    if (!f) {
+        return FALSE;
+    }
+    if (overlapped || (!buffer && size)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!(writing ? f->canWrite : f->canRead)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (writing && f->appendOnly) {
+        lseek(f->fd, 0, SEEK_END);
+    }
+    DWORD total = 0;
+    BOOL ok = TRUE;
+    while (total < size) {
+        ssize_t n = writing ? write(f->fd, buffer + total, size - total) : read(f->fd, buffer + total, size - total);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            SetLastError(ErrnoToWin(errno));
+            ok = FALSE;
+            break;
+        }
+        if (n == 0 && !writing) {
+            break;
+        }
+        total += static_cast<DWORD>(n);
+    }
+    if (done) {
+        *done = total;
+    }
+    return ok;
+}
+
+// The POSIX path of a file or folder name argument; none, with the last error set, for a missing
+// name or one the platform cannot map.
+std::optional<std::string> PathArg(LPCWSTR name)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    return ToPosix(WideFromPtr(name, 32767));
+}
+
+// PathArg of a file or folder that exists, with its status (stat, or lstat when not follow);
+// none, with the last error set, when it does not.
+std::optional<std::string> ExistingPath(LPCWSTR name, struct stat& st, bool follow)
+{
+    auto path = PathArg(name);
+    if (path && (follow ? stat(path->c_str(), &st) : lstat(path->c_str(), &st)) != 0) {
+        SetLastError(OpenError(errno, *path));
+        return std::nullopt;
+    }
+    return path;
 }
 
 }  // namespace
@@ -317,103 +383,26 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES sa,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
-    if (!lpFileName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    auto wide = AnsiNameArg(lpFileName, ERROR_FILENAME_EXCED_RANGE);
+    if (!wide) {
         return INVALID_HANDLE_VALUE;
     }
-    WCHAR wide[MAX_PATH * 4];
-    if (MultiByteToWideChar(CP_ACP, 0, lpFileName, -1, wide, MAX_PATH * 4) == 0) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return INVALID_HANDLE_VALUE;
-    }
-    return CreateFileW(wide, dwDesiredAccess, dwShareMode, sa, dwCreationDisposition, dwFlagsAndAttributes,
+    return CreateFileW(wide->c_str(), dwDesiredAccess, dwShareMode, sa, dwCreationDisposition, dwFlagsAndAttributes,
                        hTemplateFile);
 }
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesRead) {
-        *lpNumberOfBytesRead = 0;
-    }
-    auto f = FileFromHandle(hFile);
-    if (!f) {
-        return FALSE;
-    }
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!f->canRead) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    DWORD total = 0;
-    auto* p = static_cast<char*>(lpBuffer);
-    while (total < nNumberOfBytesToRead) {
-        ssize_t n = read(f->fd, p + total, nNumberOfBytesToRead - total);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            SetLastError(ErrnoToWin(errno));
-            if (lpNumberOfBytesRead) {
-                *lpNumberOfBytesRead = total;
-            }
-            return FALSE;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<DWORD>(n);
-    }
-    if (lpNumberOfBytesRead) {
-        *lpNumberOfBytesRead = total;
-    }
-    return TRUE;
+    return Transfer(hFile, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead, lpOverlapped,
+                    false);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesWritten) {
-        *lpNumberOfBytesWritten = 0;
-    }
-    auto f = FileFromHandle(hFile);
-    if (!f) {
-        return FALSE;
-    }
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!f->canWrite) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (f->appendOnly) {
-        lseek(f->fd, 0, SEEK_END);
-    }
-    DWORD total = 0;
-    auto* p = static_cast<const char*>(lpBuffer);
-    while (total < nNumberOfBytesToWrite) {
-        ssize_t n = write(f->fd, p + total, nNumberOfBytesToWrite - total);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            SetLastError(ErrnoToWin(errno));
-            if (lpNumberOfBytesWritten) {
-                *lpNumberOfBytesWritten = total;
-            }
-            return FALSE;
-        }
-        total += static_cast<DWORD>(n);
-    }
-    if (lpNumberOfBytesWritten) {
-        *lpNumberOfBytesWritten = total;
-    }
-    return TRUE;
+    return Transfer(hFile, static_cast<char*>(const_cast<LPVOID>(lpBuffer)), nNumberOfBytesToWrite,
+                    lpNumberOfBytesWritten, lpOverlapped, true);
 }
 
 BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod)
@@ -550,16 +539,9 @@ BOOL CloseHandle(HANDLE hObject)
 
 BOOL DeleteFileW(LPCWSTR lpFileName)
 {
-    auto path = lpFileName ? ToPosix(WideFromPtr(lpFileName, 32767)) : std::nullopt;
-    if (!path) {
-        if (!lpFileName) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
-        return FALSE;
-    }
     struct stat st {};
-    if (lstat(path->c_str(), &st) != 0) {
-        SetLastError(OpenError(errno, *path));
+    auto path = ExistingPath(lpFileName, st, false);
+    if (!path) {
         return FALSE;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -660,19 +642,8 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
 
 DWORD GetFileAttributesW(LPCWSTR lpFileName)
 {
-    auto path = lpFileName ? ToPosix(WideFromPtr(lpFileName, 32767)) : std::nullopt;
-    if (!path) {
-        if (!lpFileName) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
-        return INVALID_FILE_ATTRIBUTES;
-    }
     struct stat st {};
-    if (stat(path->c_str(), &st) != 0) {
-        SetLastError(OpenError(errno, *path));
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return AttributesOf(st);
+    return ExistingPath(lpFileName, st, true) ? AttributesOf(st) : INVALID_FILE_ATTRIBUTES;
 }
 
 HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
@@ -734,7 +705,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData)
     // Name order without regard to case, as the usual Windows file systems list entries.
     std::sort(find->entries.begin(), find->entries.end(), [](const WIN32_FIND_DATAW& a, const WIN32_FIND_DATAW& b) {
         for (size_t i = 0;; ++i) {
-            char16_t x = Upper(a.cFileName[i]), y = Upper(b.cFileName[i]);
+            char16_t x = UpperAscii(a.cFileName[i]), y = UpperAscii(b.cFileName[i]);
             if (x != y || !x) {
                 return x < y;
             }
@@ -767,11 +738,8 @@ BOOL FindClose(HANDLE hFindFile) { return RemoveHandle(hFindFile, KObject::Type:
 
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
 {
-    auto path = lpPathName ? ToPosix(WideFromPtr(lpPathName, 32767)) : std::nullopt;
+    auto path = PathArg(lpPathName);
     if (!path) {
-        if (!lpPathName) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
         return FALSE;
     }
     if (mkdir(path->c_str(), 0777) != 0) {

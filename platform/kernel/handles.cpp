@@ -1,5 +1,3 @@
-#include <unordered_map>
-
 #include "kernel/internal.h"
 
 namespace zplat {
@@ -7,10 +5,7 @@ namespace {
 
 struct HandleTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, std::shared_ptr<KObject>> objects;
-    // Handle values are multiples of 4 from 0x1000, never reused within a process, so a stale
-    // handle can never name a newer object.
-    uintptr_t next = 0x1000;
+    HandleMap<HANDLE, std::shared_ptr<KObject>> objects{0x1000};
 };
 
 HandleTable& Table()
@@ -19,41 +14,45 @@ HandleTable& Table()
     return *t;
 }
 
+// The object of a handle of the given type (the caller holds the table's lock); null, with
+// ERROR_INVALID_HANDLE, for any other value.
+std::shared_ptr<KObject>* Find(HandleTable& t, HANDLE h, KObject::Type type)
+{
+    std::shared_ptr<KObject>* obj = t.objects.Find(h);
+    if (!obj || (*obj)->type != type) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return obj;
+}
+
 }  // namespace
 
 HANDLE InsertHandle(std::shared_ptr<KObject> obj)
 {
     HandleTable& t = Table();
     std::lock_guard<std::mutex> g(t.lock);
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.objects.emplace(v, std::move(obj));
-    return reinterpret_cast<HANDLE>(v);
+    return t.objects.Add(std::move(obj));
 }
 
 std::shared_ptr<KObject> LookupHandle(HANDLE h, KObject::Type type)
 {
     HandleTable& t = Table();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.objects.end() || it->second->type != type) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return it->second;
+    std::shared_ptr<KObject>* obj = Find(t, h, type);
+    return obj ? *obj : nullptr;
 }
 
 std::shared_ptr<KObject> RemoveHandle(HANDLE h, KObject::Type type)
 {
     HandleTable& t = Table();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.objects.end() || it->second->type != type) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<KObject>* found = Find(t, h, type);
+    if (!found) {
         return nullptr;
     }
-    auto obj = std::move(it->second);
-    t.objects.erase(it);
+    auto obj = std::move(*found);
+    t.objects.Erase(h);
     return obj;
 }
 

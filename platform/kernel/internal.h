@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platctl/control.h"
@@ -46,6 +47,15 @@ bool IsKnownLocale(LCID lcid);
 std::string Utf16ToUtf8(std::u16string_view s);
 std::u16string Utf8ToUtf16(std::string_view s);
 std::u16string WideFromPtr(LPCWSTR s, size_t maxChars = SIZE_MAX);
+// An ANSI name argument of an ...A call in UTF-16 (ANSI code page, up to MAX_PATH * 4 units);
+// none, with ERROR_INVALID_PARAMETER for a missing name or tooLong for one that does not convert.
+std::optional<std::u16string> AnsiNameArg(LPCSTR name, DWORD tooLong);
+// A character with ASCII letters in upper case (others as they are).
+char16_t UpperAscii(char16_t c);
+// Whether two texts are the same once each of their characters is folded by fold.
+bool SameFolded(std::u16string_view a, std::u16string_view b, char16_t (*fold)(char16_t));
+// Whether two texts are the same but for the case of ASCII letters (file, face and device names).
+inline bool SameAsciiNoCase(std::u16string_view a, std::u16string_view b) { return SameFolded(a, b, UpperAscii); }
 
 // ---- paths (paths.cpp)
 // Windows form ("C:\dir\file", "C:/dir/file", "\dir\file", "/dir/file", "dir\file") to a POSIX
@@ -57,6 +67,46 @@ std::optional<std::string> ToPosix(std::u16string_view winPath, bool resolveCase
 std::u16string ToWindows(const std::string& posixPath);
 // Maps errno to a Windows error code.
 DWORD ErrnoToWin(int err);
+
+// ---- handle values
+// Objects of one kind named by handle values (H, a handle type): multiples of 4 from a first
+// value, never reused within a process, so that a stale handle can never name a newer object.
+// Callers guard it with their own lock.
+template <class H, class T>
+class HandleMap {
+public:
+    explicit HandleMap(uintptr_t first) : next_(first) {}
+    // A value no object had before (for an object that is added later with Put).
+    H NewValue()
+    {
+        uintptr_t v = next_;
+        next_ += 4;
+        return reinterpret_cast<H>(v);
+    }
+    H Add(T obj)
+    {
+        H h = NewValue();
+        Put(h, std::move(obj));
+        return h;
+    }
+    void Put(H h, T obj) { objects_.emplace(reinterpret_cast<uintptr_t>(h), std::move(obj)); }
+    // The object of a handle; null for a value that names none.
+    T* Find(H h)
+    {
+        auto it = objects_.find(reinterpret_cast<uintptr_t>(h));
+        return it == objects_.end() ? nullptr : &it->second;
+    }
+    // Forgets a handle; false when it named nothing.
+    bool Erase(H h) { return objects_.erase(reinterpret_cast<uintptr_t>(h)) != 0; }
+    void Clear() { objects_.clear(); }
+    size_t Size() const { return objects_.size(); }
+    auto begin() { return objects_.begin(); }
+    auto end() { return objects_.end(); }
+
+private:
+    std::unordered_map<uintptr_t, T> objects_;
+    uintptr_t next_;
+};
 
 // ---- kernel object handles (handles.cpp)
 // Every HANDLE the kernel gives out (files, find handles, heaps, module-less objects) names an

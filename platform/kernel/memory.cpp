@@ -35,14 +35,57 @@ GlobalState& G()
 
 bool IsMovableHandle(HGLOBAL h) { return (reinterpret_cast<uintptr_t>(h) & 0xF) == 0x4; }
 
+// A new block; null with ERROR_NOT_ENOUGH_MEMORY when there is no room.
 void* RawAlloc(size_t bytes, bool zero)
 {
     // Zero-byte requests still get a distinct block.
     void* p = zero ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    if (!p) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return p;
+}
+
+// Gives a block of old bytes (null: none yet) the new size, zeroing what it gains when asked;
+// null with ERROR_NOT_ENOUGH_MEMORY when there is no room (the block is then left as it was).
+void* RawResize(void* block, size_t old, size_t bytes, bool zero)
+{
+    void* p = std::realloc(block, bytes ? bytes : 1);
+    if (!p) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (zero && bytes > old) {
+        std::memset(static_cast<char*>(p) + old, 0, bytes - old);
+    }
     return p;
 }
 
 std::atomic<SIZE_T> g_allocLimit{0};
+
+// The block a handle names, looked up under g.lock: a movable block, or the size of a fixed one.
+// Neither, with ERROR_INVALID_HANDLE, for a handle that names no block.
+struct Block {
+    MovableBlock* movable = nullptr;
+    size_t* fixedSize = nullptr;
+    explicit operator bool() const { return movable || fixedSize; }
+};
+
+Block FindBlock(GlobalState& g, HGLOBAL h)
+{
+    Block b;
+    if (IsMovableHandle(h)) {
+        auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
+        b.movable = it == g.movable.end() ? nullptr : &it->second;
+    } else {
+        auto it = g.fixed.find(h);
+        b.fixedSize = it == g.fixed.end() ? nullptr : &it->second;
+    }
+    if (!b) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return b;
+}
 
 HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
 {
@@ -58,7 +101,6 @@ HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
         if (bytes) {
             b.data = RawAlloc(bytes, zero);
             if (!b.data) {
-                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return nullptr;
             }
             b.size = bytes;
@@ -71,7 +113,6 @@ HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
     }
     void* p = RawAlloc(bytes, zero);
     if (!p) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     std::lock_guard<std::mutex> l(g.lock);
@@ -83,53 +124,36 @@ LPVOID MemLock(HGLOBAL h)
 {
     GlobalState& g = G();
     std::lock_guard<std::mutex> l(g.lock);
-    if (IsMovableHandle(h)) {
-        auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
-        if (it == g.movable.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
-        if (!it->second.data) {
-            return nullptr;  // zero-size (discarded) block
-        }
-        if (it->second.lockCount < GMEM_LOCKCOUNT) {
-            it->second.lockCount++;
-        }
-        return it->second.data;
+    Block b = FindBlock(g, h);
+    if (!b.movable) {
+        return b ? h : nullptr;
     }
-    if (g.fixed.count(h) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
+    if (!b.movable->data) {
+        return nullptr;  // zero-size (discarded) block
     }
-    return h;
+    if (b.movable->lockCount < GMEM_LOCKCOUNT) {
+        b.movable->lockCount++;
+    }
+    return b.movable->data;
 }
 
 BOOL MemUnlock(HGLOBAL h)
 {
     GlobalState& g = G();
     std::lock_guard<std::mutex> l(g.lock);
-    if (IsMovableHandle(h)) {
-        auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
-        if (it == g.movable.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        if (it->second.lockCount == 0) {
+    Block b = FindBlock(g, h);
+    if (b.movable) {
+        if (b.movable->lockCount == 0) {
             SetLastError(ERROR_NOT_LOCKED);
             return FALSE;
         }
-        it->second.lockCount--;
-        if (it->second.lockCount == 0) {
-            SetLastError(NO_ERROR);
-            return FALSE;
+        if (--b.movable->lockCount != 0) {
+            return TRUE;
         }
-        return TRUE;
     }
-    if (g.fixed.count(h) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+    if (b) {
+        SetLastError(NO_ERROR);  // unlocked now, or a fixed block (never locked)
     }
-    SetLastError(NO_ERROR);
     return FALSE;
 }
 
@@ -142,22 +166,16 @@ HGLOBAL MemFree(HGLOBAL h)
     void* toFree = nullptr;
     {
         std::lock_guard<std::mutex> l(g.lock);
-        if (IsMovableHandle(h)) {
-            auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
-            if (it == g.movable.end()) {
-                SetLastError(ERROR_INVALID_HANDLE);
-                return h;
-            }
-            toFree = it->second.data;
-            g.movable.erase(it);
+        Block b = FindBlock(g, h);
+        if (!b) {
+            return h;
+        }
+        if (b.movable) {
+            toFree = b.movable->data;
+            g.movable.erase(reinterpret_cast<uintptr_t>(h));
         } else {
-            auto it = g.fixed.find(h);
-            if (it == g.fixed.end()) {
-                SetLastError(ERROR_INVALID_HANDLE);
-                return h;
-            }
             toFree = h;
-            g.fixed.erase(it);
+            g.fixed.erase(h);
         }
     }
     std::free(toFree);
@@ -168,65 +186,34 @@ SIZE_T MemSize(HGLOBAL h)
 {
     GlobalState& g = G();
     std::lock_guard<std::mutex> l(g.lock);
-    if (IsMovableHandle(h)) {
-        auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
-        if (it != g.movable.end()) {
-            return it->second.size;
-        }
-    } else {
-        auto it = g.fixed.find(h);
-        if (it != g.fixed.end()) {
-            return it->second;
-        }
-    }
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    Block b = FindBlock(g, h);
+    return b.movable ? b.movable->size : b.fixedSize ? *b.fixedSize : 0;
 }
 
 HGLOBAL MemReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags)
 {
     GlobalState& g = G();
-    bool zero = (flags & GMEM_ZEROINIT) != 0;
     std::lock_guard<std::mutex> l(g.lock);
-    if (IsMovableHandle(h)) {
-        auto it = g.movable.find(reinterpret_cast<uintptr_t>(h));
-        if (it == g.movable.end()) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return nullptr;
-        }
-        MovableBlock& b = it->second;
-        void* p = std::realloc(b.data, bytes ? bytes : 1);
-        if (!p) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        if (zero && bytes > b.size) {
-            std::memset(static_cast<char*>(p) + b.size, 0, bytes - b.size);
-        }
-        b.data = p;
-        b.size = bytes;
-        return h;
-    }
-    auto it = g.fixed.find(h);
-    if (it == g.fixed.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Block b = FindBlock(g, h);
+    if (!b) {
         return nullptr;
     }
-    size_t old = it->second;
-    if (bytes > old && !(flags & GMEM_MOVEABLE)) {
+    size_t old = b.movable ? b.movable->size : *b.fixedSize;
+    if (b.fixedSize && bytes > old && !(flags & GMEM_MOVEABLE)) {
         // A fixed block may only move when the caller allows it.
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    void* p = std::realloc(h, bytes ? bytes : 1);
+    void* p = RawResize(b.movable ? b.movable->data : h, old, bytes, (flags & GMEM_ZEROINIT) != 0);
     if (!p) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (zero && bytes > old) {
-        std::memset(static_cast<char*>(p) + old, 0, bytes - old);
+    if (b.movable) {
+        b.movable->data = p;
+        b.movable->size = bytes;
+        return h;
     }
-    g.fixed.erase(it);
+    g.fixed.erase(h);
     g.fixed.emplace(p, bytes);
     return p;
 }
@@ -240,6 +227,17 @@ struct HeapObject : KObject {
         for (auto& kv : blocks) {
             std::free(kv.first);
         }
+    }
+    // The size of a block of this heap, looked up under lock; null, with ERROR_INVALID_PARAMETER,
+    // for a pointer that is none.
+    size_t* Find(const void* p)
+    {
+        auto it = blocks.find(const_cast<void*>(p));
+        if (it == blocks.end()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return &it->second;
     }
     std::mutex lock;
     std::unordered_map<void*, size_t> blocks;
@@ -268,16 +266,11 @@ UINT GlobalFlags(HGLOBAL hMem)
 {
     GlobalState& g = G();
     std::lock_guard<std::mutex> l(g.lock);
-    if (IsMovableHandle(hMem)) {
-        auto it = g.movable.find(reinterpret_cast<uintptr_t>(hMem));
-        if (it != g.movable.end()) {
-            return it->second.lockCount | (it->second.data ? 0u : 0x4000u /* discarded */);
-        }
-    } else if (g.fixed.count(hMem)) {
-        return 0;
+    Block b = FindBlock(g, hMem);
+    if (b.movable) {
+        return b.movable->lockCount | (b.movable->data ? 0u : 0x4000u /* discarded */);
     }
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
+    return b ? 0 : GMEM_INVALID_HANDLE;
 }
 
 HGLOBAL GlobalHandle(LPCVOID pMem)
@@ -333,7 +326,6 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
     }
     void* p = RawAlloc(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
     if (!p) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     std::lock_guard<std::mutex> l(heap->lock);
@@ -348,25 +340,19 @@ LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes)
         return nullptr;
     }
     std::lock_guard<std::mutex> l(heap->lock);
-    auto it = heap->blocks.find(lpMem);
-    if (it == heap->blocks.end()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    size_t* old = heap->Find(lpMem);
+    if (!old) {
         return nullptr;
     }
-    size_t old = it->second;
-    if ((dwFlags & HEAP_REALLOC_IN_PLACE_ONLY) && dwBytes > old) {
+    if ((dwFlags & HEAP_REALLOC_IN_PLACE_ONLY) && dwBytes > *old) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    void* p = std::realloc(lpMem, dwBytes ? dwBytes : 1);
+    void* p = RawResize(lpMem, *old, dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
     if (!p) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old) {
-        std::memset(static_cast<char*>(p) + old, 0, dwBytes - old);
-    }
-    heap->blocks.erase(it);
+    heap->blocks.erase(lpMem);
     heap->blocks.emplace(p, dwBytes);
     return p;
 }
@@ -382,12 +368,10 @@ BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem)
     }
     {
         std::lock_guard<std::mutex> l(heap->lock);
-        auto it = heap->blocks.find(lpMem);
-        if (it == heap->blocks.end()) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+        if (!heap->Find(lpMem)) {
             return FALSE;
         }
-        heap->blocks.erase(it);
+        heap->blocks.erase(lpMem);
     }
     std::free(lpMem);
     return TRUE;
@@ -400,12 +384,8 @@ SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem)
         return static_cast<SIZE_T>(-1);
     }
     std::lock_guard<std::mutex> l(heap->lock);
-    auto it = heap->blocks.find(const_cast<void*>(lpMem));
-    if (it == heap->blocks.end()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return static_cast<SIZE_T>(-1);
-    }
-    return it->second;
+    size_t* size = heap->Find(lpMem);
+    return size ? *size : static_cast<SIZE_T>(-1);
 }
 
 HANDLE GetProcessHeap()

@@ -301,16 +301,8 @@ HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileNam
 
 HMODULE LoadLibraryA(LPCSTR lpLibFileName)
 {
-    if (!lpLibFileName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    WCHAR wide[MAX_PATH * 4];
-    if (MultiByteToWideChar(CP_ACP, 0, lpLibFileName, -1, wide, MAX_PATH * 4) == 0) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return LoadLibraryW(wide);
+    auto wide = AnsiNameArg(lpLibFileName, ERROR_MOD_NOT_FOUND);
+    return wide ? LoadLibraryW(wide->c_str()) : nullptr;
 }
 
 BOOL FreeLibrary(HMODULE hLibModule)

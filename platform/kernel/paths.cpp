@@ -95,23 +95,38 @@ std::u16string WideFromPtr(LPCWSTR s, size_t maxChars)
     return out;
 }
 
-namespace {
+char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
 
-char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b)
+bool SameFolded(std::u16string_view a, std::u16string_view b, char16_t (*fold)(char16_t))
 {
-    std::u16string wa = Utf8ToUtf16(a), wb = Utf8ToUtf16(b);
-    if (wa.size() != wb.size()) {
+    if (a.size() != b.size()) {
         return false;
     }
-    for (size_t i = 0; i < wa.size(); ++i) {
-        if (FoldAscii(wa[i]) != FoldAscii(wb[i])) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
             return false;
         }
     }
     return true;
 }
+
+std::optional<std::u16string> AnsiNameArg(LPCSTR name, DWORD tooLong)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    WCHAR wide[MAX_PATH * 4];
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH * 4) == 0) {
+        SetLastError(tooLong);
+        return std::nullopt;
+    }
+    return std::u16string(wide);
+}
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) { return SameAsciiNoCase(Utf8ToUtf16(a), Utf8ToUtf16(b)); }
 
 bool Exists(const std::string& p)
 {
@@ -199,7 +214,7 @@ std::optional<std::string> ToPosix(std::u16string_view win, bool resolveCase)
     }
     bool rooted = false;
     if (p.size() >= 2 && p[1] == u':') {
-        char16_t drive = FoldAscii(p[0]);
+        char16_t drive = UpperAscii(p[0]);
         if (drive != u'C') {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return std::nullopt;

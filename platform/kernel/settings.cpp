@@ -69,6 +69,18 @@ SettingsHolder& H()
     return *h;
 }
 
+// Sets one of the current settings when the value is valid; FALSE (nothing changed) when not.
+template <class T>
+BOOL SetWhenValid(bool valid, T PlatformSettings::*field, T value)
+{
+    if (!valid) {
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> g(H().lock);
+    H().current.*field = value;
+    return TRUE;
+}
+
 // mkdir -p with mode 0700 for the folders created.
 bool MakeDirs(const std::string& path)
 {
@@ -173,32 +185,14 @@ const char* ZPlat_GetStateDir()
 
 BOOL ZPlat_SetAnsiCodePage(UINT codePage)
 {
-    if (codePage != 1252 && codePage != 932) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> g(H().lock);
-    H().current.ansiCodePage = codePage;
-    return TRUE;
+    return SetWhenValid(codePage == 1252 || codePage == 932, &PlatformSettings::ansiCodePage, codePage);
 }
 
-BOOL ZPlat_SetUserLocale(LCID lcid)
-{
-    if (!IsKnownLocale(lcid)) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> g(H().lock);
-    H().current.userLocale = lcid;
-    return TRUE;
-}
+BOOL ZPlat_SetUserLocale(LCID lcid) { return SetWhenValid(IsKnownLocale(lcid), &PlatformSettings::userLocale, lcid); }
 
 BOOL ZPlat_SetSystemLocale(LCID lcid)
 {
-    if (!IsKnownLocale(lcid)) {
-        return FALSE;
-    }
-    std::lock_guard<std::mutex> g(H().lock);
-    H().current.systemLocale = lcid;
-    return TRUE;
+    return SetWhenValid(IsKnownLocale(lcid), &PlatformSettings::systemLocale, lcid);
 }
 
 void ZPlat_SetOsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include <strings.h>
 #include <sys/random.h>
@@ -64,6 +65,65 @@ const LocaleRow* FindLocaleRow(LCID lcid)
     return nullptr;
 }
 
+// GetLocaleInfoW's types answered straight from a field of the locale's row.
+// clang-format off
+constexpr std::pair<LCTYPE, const char16_t* LocaleRow::*> kTextFields[] = {
+    {LOCALE_SLANGUAGE,        &LocaleRow::language},
+    {LOCALE_SENGLANGUAGE,     &LocaleRow::englishLanguage},
+    {LOCALE_SABBREVLANGNAME,  &LocaleRow::abbrev},
+    {LOCALE_SCOUNTRY,         &LocaleRow::countryName},
+    {LOCALE_SENGCOUNTRY,      &LocaleRow::englishCountry},
+    {LOCALE_SISO639LANGNAME,  &LocaleRow::iso639},
+    {LOCALE_SISO3166CTRYNAME, &LocaleRow::iso3166},
+};
+constexpr std::pair<LCTYPE, int LocaleRow::*> kNumberFields[] = {
+    {LOCALE_ICOUNTRY,             &LocaleRow::country},
+    {LOCALE_IDEFAULTCOUNTRY,      &LocaleRow::country},
+    {LOCALE_IMEASURE,             &LocaleRow::measure},
+    {LOCALE_IPAPERSIZE,           &LocaleRow::paper},
+    {LOCALE_IDEFAULTANSICODEPAGE, &LocaleRow::ansiCodePage},
+};
+// clang-format on
+
+// The text, or the number (-1: none), that GetLocaleInfoW answers for a type of a locale; false
+// for a type it does not know.
+bool LocaleValue(const LocaleRow& r, LCTYPE type, std::u16string& text, long& number)
+{
+    for (const auto& [t, field] : kTextFields) {
+        if (t == type) {
+            text = r.*field;
+            return true;
+        }
+    }
+    for (const auto& [t, field] : kNumberFields) {
+        if (t == type) {
+            number = r.*field;
+            return true;
+        }
+    }
+    const bool pointDecimal = r.iso639[0] == u'e' || r.iso639[0] == u'j';
+    switch (type) {
+    case LOCALE_ILANGUAGE:
+        text.assign(4, u'0');
+        for (int i = 0; i < 4; ++i) {
+            text[i] = u"0123456789abcdef"[(r.lcid >> (12 - 4 * i)) & 0xF];
+        }
+        number = static_cast<long>(r.lcid);
+        return true;
+    case LOCALE_IDEFAULTCODEPAGE:
+        number = r.ansiCodePage == 932 ? 932 : 437;
+        return true;
+    case LOCALE_SDECIMAL:
+        text = r.measure == 1 || pointDecimal ? u"." : u",";
+        return true;
+    case LOCALE_STHOUSAND:
+        text = pointDecimal ? u"," : u".";
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- clock
 
 struct Clock {
@@ -80,19 +140,22 @@ Clock& C()
     return *c;
 }
 
-uint64_t NowUnixMillis()
+// Milliseconds of a clock: its value in Clock while the clock is set by hand, else RealClock's.
+template <class RealClock>
+uint64_t ClockMillis(uint64_t Clock::*manualValue)
 {
     Clock& c = C();
     {
         std::lock_guard<std::mutex> g(c.lock);
         if (c.manual) {
-            return c.manualMillis;
+            return c.*manualValue;
         }
     }
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(RealClock::now().time_since_epoch()).count());
 }
+
+uint64_t NowUnixMillis() { return ClockMillis<std::chrono::system_clock>(&Clock::manualMillis); }
 
 // Days since 1970-01-01 to a civil date (proleptic Gregorian).
 void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d)
@@ -190,59 +253,7 @@ int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData)
     LCTYPE type = LCType & ~(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER);
     std::u16string text;
     long number = -1;
-    char16_t hex[8];
-    switch (type) {
-    case LOCALE_ILANGUAGE:
-        for (int i = 0; i < 4; ++i) {
-            hex[i] = u"0123456789abcdef"[(r->lcid >> (12 - 4 * i)) & 0xF];
-        }
-        text.assign(hex, 4);
-        number = static_cast<long>(r->lcid);
-        break;
-    case LOCALE_SLANGUAGE:
-        text = r->language;
-        break;
-    case LOCALE_SENGLANGUAGE:
-        text = r->englishLanguage;
-        break;
-    case LOCALE_SABBREVLANGNAME:
-        text = r->abbrev;
-        break;
-    case LOCALE_ICOUNTRY:
-    case LOCALE_IDEFAULTCOUNTRY:
-        number = r->country;
-        break;
-    case LOCALE_SCOUNTRY:
-        text = r->countryName;
-        break;
-    case LOCALE_SENGCOUNTRY:
-        text = r->englishCountry;
-        break;
-    case LOCALE_IMEASURE:
-        number = r->measure;
-        break;
-    case LOCALE_IPAPERSIZE:
-        number = r->paper;
-        break;
-    case LOCALE_IDEFAULTANSICODEPAGE:
-        number = r->ansiCodePage;
-        break;
-    case LOCALE_IDEFAULTCODEPAGE:
-        number = r->ansiCodePage == 932 ? 932 : 437;
-        break;
-    case LOCALE_SISO639LANGNAME:
-        text = r->iso639;
-        break;
-    case LOCALE_SISO3166CTRYNAME:
-        text = r->iso3166;
-        break;
-    case LOCALE_SDECIMAL:
-        text = r->measure == 1 || r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"." : u",";
-        break;
-    case LOCALE_STHOUSAND:
-        text = r->iso639[0] == u'e' || r->iso639[0] == u'j' ? u"," : u".";
-        break;
-    default:
+    if (!LocaleValue(*r, type, text, number)) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
@@ -394,19 +405,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME ft)
     return TRUE;
 }
 
-ULONGLONG GetTickCount64()
-{
-    Clock& c = C();
-    {
-        std::lock_guard<std::mutex> g(c.lock);
-        if (c.manual) {
-            return c.manualTicks;
-        }
-    }
-    return static_cast<ULONGLONG>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
+ULONGLONG GetTickCount64() { return ClockMillis<std::chrono::steady_clock>(&Clock::manualTicks); }
 
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 

@@ -150,6 +150,16 @@ void CloseConnection(bool closeHandle)
     Fail(code);
 }
 
+// Fails with the Windows code of an SQLite result; a damaged database (the text says how) breaks
+// the connection first.
+[[noreturn]] void FailSqlite(int rc, const char* damaged = "is damaged")
+{
+    if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+        Broken(ERROR_BADDB, "the database " + C().path + " " + damaged + ": " + sqlite3_errstr(rc));
+    }
+    Fail(MapSqlite(rc));
+}
+
 void Exec(sqlite3* db, const char* sql)
 {
     char* err = nullptr;
@@ -159,10 +169,7 @@ void Exec(sqlite3* db, const char* sql)
         sqlite3_free(err);
     }
     if (rc != SQLITE_OK) {
-        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
-            Broken(ERROR_BADDB, "the database " + C().path + " is damaged: " + sqlite3_errstr(rc));
-        }
-        Fail(MapSqlite(rc));
+        FailSqlite(rc);
     }
 }
 
@@ -182,10 +189,7 @@ int64_t QueryInt(sqlite3* db, const char* sql)
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_OK) {
-        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
-            Broken(ERROR_BADDB, "the database " + C().path + " is damaged or is not a database: " + sqlite3_errstr(rc));
-        }
-        Fail(MapSqlite(rc));
+        FailSqlite(rc, "is damaged or is not a database");
     }
     return v;
 }
@@ -466,10 +470,7 @@ bool Stmt::Row()
         return false;
     }
     t_lastReason = sqlite3_errmsg(C().db);
-    if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
-        Broken(ERROR_BADDB, "the database " + C().path + " is damaged: " + sqlite3_errstr(rc));
-    }
-    Fail(MapSqlite(rc));
+    FailSqlite(rc);
 }
 
 void Stmt::Run()
@@ -526,6 +527,19 @@ bool IsValidUtf16(const std::u16string& s)
 }
 
 std::u16string WideArg(LPCWSTR s, size_t maxChars) { return s ? zplat::WideFromPtr(s, maxChars) : std::u16string(); }
+
+BOOL CopyToCaller(const std::u16string& text, LPWSTR buf, LPDWORD pcch)
+{
+    DWORD need = static_cast<DWORD>(text.size() + 1);
+    bool fits = buf && *pcch >= need;
+    *pcch = need;
+    if (!fits) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buf, text.c_str(), need * sizeof(WCHAR));
+    return TRUE;
+}
 
 int64_t NowFileTime()
 {

@@ -75,15 +75,10 @@ std::optional<DriverRow> FindDriver(const std::u16string& name)
         return std::nullopt;
     }
     DriverRow d;
-    d.name = s.Text(0);
-    d.version = static_cast<DWORD>(s.Int(1));
-    d.driverPath = s.Text(2);
-    d.dataFile = s.Text(3);
-    d.configFile = s.Text(4);
-    d.helpFile = s.Text(5);
-    d.dependentFiles = Split(s.Text(6));
-    d.monitor = s.Text(7);
-    d.defaultDatatype = s.Text(8);
+    std::u16string dependentFiles;
+    s.Columns(d.name, d.version, d.driverPath, d.dataFile, d.configFile, d.helpFile, dependentFiles, d.monitor,
+              d.defaultDatatype);
+    d.dependentFiles = Split(dependentFiles);
     return d;
 }
 
@@ -115,12 +110,7 @@ using namespace zstore;
 
 BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo)
 {
-    if (Level != 2 && Level != 3) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
-    if (!pDriverInfo) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 2 || Level == 3) || !ValidArgs(pDriverInfo != nullptr)) {
         return FALSE;
     }
     DWORD err = Run(true, [&] {
@@ -177,13 +167,8 @@ BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName)
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                        LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pDriverInfo && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     static const size_t kSizes[] = {0, sizeof(DRIVER_INFO_1W), sizeof(DRIVER_INFO_2W), sizeof(DRIVER_INFO_3W)};
-    if (Level < 1 || Level > 3) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pDriverInfo, cbBuf, pcbNeeded) || !KnownLevel(Level >= 1 && Level <= 3)) {
         return FALSE;
     }
     DriverRow d;
@@ -223,12 +208,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE
 BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory, DWORD cbBuf,
                                 LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pDriverDirectory && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pDriverDirectory, cbBuf, pcbNeeded) || !KnownLevel(Level == 1)) {
         return FALSE;
     }
     std::u16string dir;

@@ -73,14 +73,9 @@ struct FormRow {
 
 FormRow ReadForm(Stmt& s)
 {
-    return FormRow{s.Text(0),
-                   static_cast<DWORD>(s.Int(1)),
-                   static_cast<LONG>(s.Int(2)),
-                   static_cast<LONG>(s.Int(3)),
-                   static_cast<LONG>(s.Int(4)),
-                   static_cast<LONG>(s.Int(5)),
-                   static_cast<LONG>(s.Int(6)),
-                   static_cast<LONG>(s.Int(7))};
+    FormRow f;
+    s.Columns(f.name, f.flags, f.cx, f.cy, f.left, f.top, f.right, f.bottom);
+    return f;
 }
 
 std::optional<FormRow> FindForm(const std::u16string& name)
@@ -133,13 +128,11 @@ using namespace zstore;
 
 BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned)
 {
-    if (!pcbNeeded || !pcReturned || (!pForm && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidBufferArgs(pForm, cbBuf, pcbNeeded, pcReturned != nullptr)) {
         return FALSE;
     }
     *pcReturned = 0;
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!KnownLevel(Level == 1)) {
         return FALSE;
     }
     std::vector<FormRow> forms;
@@ -154,25 +147,13 @@ BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD
         SetLastError(err);
         return FALSE;
     }
-    BOOL ok = PackInto(pForm, cbBuf, pcbNeeded, forms.size() * sizeof(FORM_INFO_1W), [&](Packer& k, BYTE* base) {
-        for (size_t i = 0; i < forms.size(); ++i) {
-            Fill(k, base + i * sizeof(FORM_INFO_1W), forms[i]);
-        }
-    });
-    if (ok) {
-        *pcReturned = static_cast<DWORD>(forms.size());
-    }
-    return ok;
+    return PackArray(pForm, cbBuf, pcbNeeded, pcReturned, forms.size(), sizeof(FORM_INFO_1W),
+                     [&](Packer& k, BYTE* rec, size_t i) { Fill(k, rec, forms[i]); });
 }
 
 BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pForm && cbBuf) || !pFormName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pForm, cbBuf, pcbNeeded, pFormName != nullptr) || !KnownLevel(Level == 1)) {
         return FALSE;
     }
     std::optional<FormRow> form;
@@ -192,16 +173,11 @@ BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm, DWOR
 
 BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
 {
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
-    if (!pForm) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 1) || !ValidArgs(pForm != nullptr)) {
         return FALSE;
     }
     const auto& info = *reinterpret_cast<const FORM_INFO_1W*>(pForm);
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         CheckFormHandle(hPrinter);
         std::u16string name = WideArg(info.pName, kMaxFormName + 1);
         if (name.empty() || name.size() > kMaxFormName || !IsValidUtf16(name) || info.Flags != FORM_USER) {
@@ -217,11 +193,6 @@ BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm)
         }
         InsertForm(FormRow{name, FORM_USER, info.Size.cx, info.Size.cy, a.left, a.top, a.right, a.bottom});
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName)
@@ -230,7 +201,7 @@ BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         CheckFormHandle(hPrinter);
         auto form = FindForm(WideArg(pFormName, 1024));
         if (!form) {
@@ -242,9 +213,4 @@ BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName)
         Stmt d("DELETE FROM forms WHERE fold = ?");
         d.Bind(1, Fold(form->name)).Run();
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }

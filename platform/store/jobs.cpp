@@ -101,23 +101,8 @@ std::optional<JobRow> FindJob(DWORD id)
         return std::nullopt;
     }
     JobRow j;
-    j.id = static_cast<DWORD>(s.Int(0));
-    j.printer = s.Int(1);
-    j.printerName = s.Text(2);
-    j.document = s.Text(3);
-    j.user = s.Text(4);
-    j.userSid = s.Text(5);
-    j.machine = s.Text(6);
-    j.datatype = s.Text(7);
-    j.status = static_cast<DWORD>(s.Int(8));
-    j.priority = static_cast<DWORD>(s.Int(9));
-    j.submitted = s.Int(10);
-    j.size = static_cast<uint64_t>(s.Int(11));
-    j.pages = static_cast<DWORD>(s.Int(12));
-    j.file = s.Text(13);
-    if (!s.IsNull(14)) {
-        j.devmode = s.Blob(14);
-    }
+    s.Columns(j.id, j.printer, j.printerName, j.document, j.user, j.userSid, j.machine, j.datatype, j.status,
+              j.priority, j.submitted, j.size, j.pages, j.file, j.devmode);
     if (j.status & JOB_STATUS_SPOOLING) {
         Stmt p("SELECT count(*) FROM jobs WHERE printer = ? AND id <= ? AND (status & ?) != 0");
         p.Bind(1, j.printer).Bind(2, j.id).Bind(3, JOB_STATUS_SPOOLING);
@@ -182,12 +167,7 @@ using namespace zstore;
 
 DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
 {
-    if (Level != 1) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return 0;
-    }
-    if (!pDocInfo) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!KnownLevel(Level == 1) || !ValidArgs(pDocInfo != nullptr)) {
         return 0;
     }
     const auto& doc = *reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
@@ -353,27 +333,17 @@ BOOL EndDocPrinter(HANDLE hPrinter)
 
 BOOL AbortPrinter(HANDLE hPrinter)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle& h = HandleOf(hPrinter);
         ActiveJob& job = JobOf(h);
         FinishJobRow(job.id, JOB_STATUS_DELETED, job.bytes, job.pages, std::string());
         AbortActiveJob(h);
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pJob && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (Level != 1 && Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pJob, cbBuf, pcbNeeded) || !KnownLevel(Level == 1 || Level == 2)) {
         return FALSE;
     }
     JobRow j;
@@ -387,45 +357,38 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf
         return FALSE;
     }
     size_t fixed = Level == 1 ? sizeof(JOB_INFO_1W) : sizeof(JOB_INFO_2W);
-    return PackInto(pJob, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) {
-        if (Level == 1) {
-            auto* r = reinterpret_cast<JOB_INFO_1W*>(rec);
-            r->JobId = j.id;
-            r->pPrinterName = k.Str(j.printerName);
-            r->pMachineName = k.Str(j.machine);
-            r->pUserName = k.Str(j.user);
-            r->pDocument = k.Str(j.document);
-            r->pDatatype = k.Str(j.datatype);
-            r->pStatus = nullptr;
-            r->Status = j.status;
-            r->Priority = j.priority;
-            r->Position = j.position;
-            r->TotalPages = j.pages;
-            r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
-            r->Submitted = ToSystemTime(j.submitted);
-            return;
-        }
-        auto* r = reinterpret_cast<JOB_INFO_2W*>(rec);
-        r->pDevMode = j.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*j.devmode)) : nullptr;
+    // The fields both levels have (texts in the order they are packed).
+    auto fillCommon = [&](Packer& k, auto* r) {
         r->JobId = j.id;
         r->pPrinterName = k.Str(j.printerName);
         r->pMachineName = k.Str(j.machine);
         r->pUserName = k.Str(j.user);
         r->pDocument = k.Str(j.document);
+        r->pStatus = nullptr;
+        r->Status = j.status;
+        r->Priority = j.priority;
+        r->Position = j.position;
+        r->TotalPages = j.pages;
+        r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
+        r->Submitted = ToSystemTime(j.submitted);
+    };
+    return PackInto(pJob, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) {
+        if (Level == 1) {
+            auto* r = reinterpret_cast<JOB_INFO_1W*>(rec);
+            fillCommon(k, r);
+            r->pDatatype = k.Str(j.datatype);
+            return;
+        }
+        auto* r = reinterpret_cast<JOB_INFO_2W*>(rec);
+        r->pDevMode = j.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*j.devmode)) : nullptr;
+        fillCommon(k, r);
         r->pNotifyName = k.Str(j.user);
         r->pDatatype = k.Str(j.datatype);
         r->pPrintProcessor = k.Str(u"winprint");
         r->pParameters = k.Str(u"");
         r->pDriverName = k.Str(driver);
-        r->pStatus = nullptr;
         r->pSecurityDescriptor = nullptr;
-        r->Status = j.status;
-        r->Priority = j.priority;
-        r->Position = j.position;
-        r->TotalPages = j.pages;
         r->Size = static_cast<DWORD>(j.size > 0xFFFFFFFFu ? 0xFFFFFFFFu : j.size);
-        r->Submitted = ToSystemTime(j.submitted);
-        r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
     });
 }
 
@@ -435,7 +398,7 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
     }
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle* h = nullptr;
         JobRow j = JobOfPrinter(hPrinter, JobId, &h);
         if (j.userSid != EffectiveUser().sid && !(h->access & PRINTER_ACCESS_ADMINISTER)) {
@@ -457,37 +420,28 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
             s.Bind(3, j.id).Run();
         }
         if (Level == 0 || Command != 0) {
+            // clang-format off
+            static constexpr StatusCommand kCommands[] = {
+                {JOB_CONTROL_PAUSE,             JOB_STATUS_PAUSED,  0},
+                {JOB_CONTROL_RESUME,            0,                  JOB_STATUS_PAUSED},
+                {JOB_CONTROL_RESTART,           JOB_STATUS_RESTART, 0},
+                {JOB_CONTROL_CANCEL,            JOB_STATUS_DELETED, JOB_STATUS_SPOOLING},
+                {JOB_CONTROL_DELETE,            JOB_STATUS_DELETED, JOB_STATUS_SPOOLING},
+                {JOB_CONTROL_SENT_TO_PRINTER,   0,                  0},
+                {JOB_CONTROL_LAST_PAGE_EJECTED, 0,                  0},
+            };
+            // clang-format on
             DWORD status = j.status;
-            switch (Command) {
-            case JOB_CONTROL_PAUSE:
-                status |= JOB_STATUS_PAUSED;
-                break;
-            case JOB_CONTROL_RESUME:
-                status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED);
-                break;
-            case JOB_CONTROL_RESTART:
-                status |= JOB_STATUS_RESTART;
-                break;
-            case JOB_CONTROL_CANCEL:
-            case JOB_CONTROL_DELETE:
-                status = (status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_DELETED;
+            if (!ApplyStatusCommand(kCommands, Command, status)) {
+                Fail(ERROR_INVALID_PARAMETER);
+            }
+            if (Command == JOB_CONTROL_CANCEL || Command == JOB_CONTROL_DELETE) {
                 if (PrinterHandle* active = HandleOfJob(j.id)) {
                     active->job->cancelled = true;
                 }
-                break;
-            case JOB_CONTROL_SENT_TO_PRINTER:
-            case JOB_CONTROL_LAST_PAGE_EJECTED:
-                break;
-            default:
-                Fail(ERROR_INVALID_PARAMETER);
             }
             Stmt s("UPDATE jobs SET status = ? WHERE id = ?");
             s.Bind(1, status).Bind(2, j.id).Run();
         }
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }

@@ -1,7 +1,6 @@
 // Printers: handles, access rights, the printer records and the default printer.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 
 #include <sys/stat.h>
 
@@ -18,8 +17,7 @@ constexpr ACCESS_MASK kAdminRights =
 
 struct HandleTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, std::unique_ptr<PrinterHandle>> handles;
-    uintptr_t next = kPrinterHandleBase;
+    zplat::HandleMap<HANDLE, std::unique_ptr<PrinterHandle>> handles{kPrinterHandleBase};
 };
 
 HandleTable& Handles()
@@ -36,30 +34,9 @@ const char* const kPrinterColumns =
 PrinterRow ReadPrinterRow(Stmt& s)
 {
     PrinterRow p;
-    p.id = s.Int(0);
-    p.name = s.Text(1);
-    p.share = s.Text(2);
-    p.port = s.Text(3);
-    p.driver = s.Text(4);
-    p.comment = s.Text(5);
-    p.location = s.Text(6);
-    p.sepFile = s.Text(7);
-    p.printProcessor = s.Text(8);
-    p.datatype = s.Text(9);
-    p.parameters = s.Text(10);
-    p.attributes = static_cast<DWORD>(s.Int(11));
-    p.priority = static_cast<DWORD>(s.Int(12));
-    p.defaultPriority = static_cast<DWORD>(s.Int(13));
-    p.startTime = static_cast<DWORD>(s.Int(14));
-    p.untilTime = static_cast<DWORD>(s.Int(15));
-    p.status = static_cast<DWORD>(s.Int(16));
-    if (!s.IsNull(17)) {
-        p.devmode = s.Blob(17);
-    }
-    if (!s.IsNull(18)) {
-        p.guid = s.Text(18);
-    }
-    p.key = s.Int(19);
+    s.Columns(p.id, p.name, p.share, p.port, p.driver, p.comment, p.location, p.sepFile, p.printProcessor, p.datatype,
+              p.parameters, p.attributes, p.priority, p.defaultPriority, p.startTime, p.untilTime, p.status, p.devmode,
+              p.guid, p.key);
     return p;
 }
 
@@ -110,26 +87,22 @@ std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& si
     return s.Row() ? std::optional<std::string>(s.Blob(0)) : std::nullopt;
 }
 
+// The record size of a level; 0 for a level there is none of.
 size_t RecordSize(DWORD level)
 {
-    switch (level) {
-    case 1:
-        return sizeof(PRINTER_INFO_1W);
-    case 2:
-        return sizeof(PRINTER_INFO_2W);
-    case 4:
-        return sizeof(PRINTER_INFO_4W);
-    case 5:
-        return sizeof(PRINTER_INFO_5W);
-    case 7:
-        return sizeof(PRINTER_INFO_7W);
-    case 8:
-        return sizeof(PRINTER_INFO_8W);
-    case 9:
-        return sizeof(PRINTER_INFO_9W);
-    default:
-        return 0;
+    // clang-format off
+    static constexpr std::pair<DWORD, size_t> kSizes[] = {
+        {1, sizeof(PRINTER_INFO_1W)}, {2, sizeof(PRINTER_INFO_2W)}, {4, sizeof(PRINTER_INFO_4W)},
+        {5, sizeof(PRINTER_INFO_5W)}, {7, sizeof(PRINTER_INFO_7W)}, {8, sizeof(PRINTER_INFO_8W)},
+        {9, sizeof(PRINTER_INFO_9W)},
+    };
+    // clang-format on
+    for (const auto& [l, size] : kSizes) {
+        if (l == level) {
+            return size;
+        }
     }
+    return 0;
 }
 
 // Everything one record of a level needs, read inside the transaction.
@@ -288,28 +261,25 @@ PrinterHandle& HandleOf(HANDLE h)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    auto it = t.handles.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.handles.end()) {
+    std::unique_ptr<PrinterHandle>* handle = t.handles.Find(h);
+    if (!handle) {
         Fail(ERROR_INVALID_HANDLE);
     }
-    return *it->second;
+    return **handle;
 }
 
 HANDLE NewPrinterHandle(std::unique_ptr<PrinterHandle> handle)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.handles.emplace(v, std::move(handle));
-    return reinterpret_cast<HANDLE>(v);
+    return t.handles.Add(std::move(handle));
 }
 
 bool RemovePrinterHandle(HANDLE h)
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.handles.erase(reinterpret_cast<uintptr_t>(h)) != 0;
+    return t.handles.Erase(h);
 }
 
 PrinterHandle* HandleOfJob(DWORD jobId)
@@ -333,8 +303,24 @@ void ForgetPrinterHandles()
             AbortActiveJob(*h);
         }
     }
-    t.handles.clear();
+    t.handles.Clear();
 }
+
+namespace {
+// Runs make, which gives the record of a new printer handle, inside a transaction; the new handle,
+// or null with the failure's code as the last error.
+template <class F>
+HANDLE RunNewHandle(bool write, F&& make)
+{
+    HANDLE out = nullptr;
+    DWORD err = Run(write, [&] { out = NewPrinterHandle(make()); });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return nullptr;
+    }
+    return out;
+}
+}  // namespace
 
 // ---- rows
 
@@ -530,8 +516,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
         return FALSE;
     }
     *phPrinter = nullptr;
-    HANDLE out = nullptr;
-    DWORD err = Run(false, [&] {
+    HANDLE out = RunNewHandle(false, [&] {
         auto h = std::make_unique<PrinterHandle>();
         User user = EffectiveUser();
         ACCESS_MASK asked = pDefault ? pDefault->DesiredAccess : 0;
@@ -584,10 +569,9 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
                 h->devmode = *DevModeArg(pDefault->pDevMode);
             }
         }
-        out = NewPrinterHandle(std::move(h));
+        return h;
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!out) {
         return FALSE;
     }
     *phPrinter = out;
@@ -619,19 +603,12 @@ BOOL ClosePrinter(HANDLE hPrinter)
 
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (!pcbNeeded || (!pPrinter && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     size_t fixed = RecordSize(Level);
-    if (!fixed) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!ValidBufferArgs(pPrinter, cbBuf, pcbNeeded) || !KnownLevel(fixed != 0)) {
         return FALSE;
     }
     PrinterView view;
-    DWORD err = Run(false, [&] { view = ViewOf(PrinterOf(hPrinter)); });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { view = ViewOf(PrinterOf(hPrinter)); })) {
         return FALSE;
     }
     return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
@@ -639,7 +616,7 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
 
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle* h = nullptr;
         PrinterRow p = PrinterOf(hPrinter, &h);
         if (Level != 9) {
@@ -733,51 +710,34 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             if (Level == 9) {
                 Fail(ERROR_INVALID_PARAMETER);
             }
+            static constexpr StatusCommand kCommands[] = {
+                {PRINTER_CONTROL_PAUSE, PRINTER_STATUS_PAUSED, 0},
+                {PRINTER_CONTROL_RESUME, 0, PRINTER_STATUS_PAUSED},
+            };
             DWORD status = p.status;
-            switch (Command) {
-            case PRINTER_CONTROL_PAUSE:
-                status |= PRINTER_STATUS_PAUSED;
-                break;
-            case PRINTER_CONTROL_RESUME:
-                status &= ~static_cast<DWORD>(PRINTER_STATUS_PAUSED);
-                break;
-            case PRINTER_CONTROL_PURGE: {
+            if (Command == PRINTER_CONTROL_PURGE) {
                 Stmt s("UPDATE jobs SET status = ? WHERE printer = ? AND (status & ?) != 0");
                 s.Bind(1, JOB_STATUS_DELETED).Bind(2, p.id).Bind(3, JOB_STATUS_SPOOLING).Run();
-                break;
-            }
-            case PRINTER_CONTROL_SET_STATUS:
+            } else if (Command == PRINTER_CONTROL_SET_STATUS) {
                 if (!pPrinter) {
                     Fail(ERROR_INVALID_PARAMETER);
                 }
                 std::memcpy(&status, pPrinter, sizeof status);
-                break;
-            default:
+            } else if (!ApplyStatusCommand(kCommands, Command, status)) {
                 Fail(ERROR_INVALID_PRINTER_COMMAND);
             }
             Stmt s("UPDATE printers SET status = ? WHERE id = ?");
             s.Bind(1, status).Bind(2, p.id).Run();
         }
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
 {
-    if (Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!KnownLevel(Level == 2) || !ValidArgs(pPrinter != nullptr)) {
         return nullptr;
     }
-    if (!pPrinter) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    HANDLE out = nullptr;
-    DWORD err = Run(true, [&] {
+    return RunNewHandle(true, [&] {
         std::u16string server = StripServer(WideArg(pName, 256) + (pName && *pName ? u"\\" : u""));
         if (!server.empty()) {
             Fail(ERROR_INVALID_NAME);
@@ -789,18 +749,13 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
         h->kind = HandleKind::Printer;
         h->printer = InsertPrinter(*reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter));
         h->access = PRINTER_ALL_ACCESS;
-        out = NewPrinterHandle(std::move(h));
+        return h;
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return nullptr;
-    }
-    return out;
 }
 
 BOOL DeletePrinter(HANDLE hPrinter)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         PrinterHandle* h = nullptr;
         PrinterRow p = PrinterOf(hPrinter, &h);
         if (!(h->access & (PRINTER_ACCESS_ADMINISTER | DELETE))) {
@@ -817,23 +772,16 @@ BOOL DeletePrinter(HANDLE hPrinter)
             SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);
         }
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                    LPDWORD pcReturned)
 {
-    if (!pcbNeeded || !pcReturned || (!pPrinterEnum && cbBuf)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!ValidBufferArgs(pPrinterEnum, cbBuf, pcbNeeded, pcReturned != nullptr)) {
         return FALSE;
     }
     *pcReturned = 0;
-    if (Level != 1 && Level != 2 && Level != 4) {
-        SetLastError(ERROR_INVALID_LEVEL);
+    if (!KnownLevel(Level == 1 || Level == 2 || Level == 4)) {
         return FALSE;
     }
     std::vector<PrinterView> views;
@@ -852,16 +800,8 @@ BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, D
         SetLastError(err);
         return FALSE;
     }
-    size_t rec = RecordSize(Level);
-    BOOL ok = PackInto(pPrinterEnum, cbBuf, pcbNeeded, rec * views.size(), [&](Packer& k, BYTE* base) {
-        for (size_t i = 0; i < views.size(); ++i) {
-            FillRecord(k, base ? base + i * rec : nullptr, Level, views[i]);
-        }
-    });
-    if (ok) {
-        *pcReturned = static_cast<DWORD>(views.size());
-    }
-    return ok;
+    return PackArray(pPrinterEnum, cbBuf, pcbNeeded, pcReturned, views.size(), RecordSize(Level),
+                     [&](Packer& k, BYTE* rec, size_t i) { FillRecord(k, rec, Level, views[i]); });
 }
 
 BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer)
@@ -883,28 +823,16 @@ BOOL GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer)
         SetLastError(err);
         return FALSE;
     }
-    if (!pszBuffer || *pcchBuffer < name.size() + 1) {
-        *pcchBuffer = static_cast<DWORD>(name.size() + 1);
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    std::memcpy(pszBuffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-    *pcchBuffer = static_cast<DWORD>(name.size() + 1);
-    return TRUE;
+    return CopyToCaller(name, pszBuffer, pcchBuffer);
 }
 
 BOOL SetDefaultPrinterW(LPCWSTR pszPrinter)
 {
-    DWORD err = Run(true, [&] {
+    return RunBool(true, [&] {
         auto p = FindPrinter(WideArg(pszPrinter, 1024));
         if (!p) {
             Fail(ERROR_INVALID_PRINTER_NAME);
         }
         SetDefaultPrinterId(p->id);
     });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
-        return FALSE;
-    }
-    return TRUE;
 }

@@ -6,7 +6,6 @@
 // checks for the spooler, which acts as the system; the Reg* calls check the caller's rights.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 
 #include "store/store.h"
 
@@ -25,8 +24,7 @@ struct KeyHandle {
 
 struct KeyTable {
     std::mutex lock;
-    std::unordered_map<uintptr_t, KeyHandle> keys;
-    uintptr_t next = kKeyHandleBase;
+    zplat::HandleMap<HKEY, KeyHandle> keys{kKeyHandleBase};
 };
 
 KeyTable& Keys()
@@ -39,10 +37,7 @@ HKEY NewKeyHandle(int64_t id, REGSAM access)
 {
     KeyTable& t = Keys();
     std::lock_guard<std::mutex> g(t.lock);
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.keys.emplace(v, KeyHandle{id, access});
-    return reinterpret_cast<HKEY>(v);
+    return t.keys.Add(KeyHandle{id, access});
 }
 
 struct Resolved {
@@ -66,11 +61,11 @@ Resolved Resolve(HKEY h)
     {
         KeyTable& t = Keys();
         std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.keys.find(reinterpret_cast<uintptr_t>(h));
-        if (it == t.keys.end()) {
+        KeyHandle* found = t.keys.Find(h);
+        if (!found) {
             Fail(ERROR_INVALID_HANDLE);
         }
-        k = it->second;
+        k = *found;
     }
     if (!KeyExists(k.id)) {
         Fail(ERROR_KEY_DELETED);
@@ -170,6 +165,28 @@ std::u16string ValueName(LPCWSTR name)
 }
 
 LONG Result(DWORD err) { return static_cast<LONG>(err); }
+
+// For the Reg*Enum calls: steps s, which selects one of a key's subkeys or values by the key
+// (parameter 1) and the index (parameter 2), to that row; Fail(ERROR_NO_MORE_ITEMS) past the last.
+void StepToIndex(Stmt& s, int64_t key, DWORD index)
+{
+    s.Bind(1, key).Bind(2, index);
+    if (!s.Row()) {
+        Fail(ERROR_NO_MORE_ITEMS);
+    }
+}
+
+// Copies a name and its terminator into a caller's buffer of *pcch characters and sets *pcch to
+// the name's length; ERROR_MORE_DATA when it does not fit.
+LONG CopyName(const std::u16string& name, LPWSTR out, LPDWORD pcch)
+{
+    if (*pcch < name.size() + 1) {
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(out, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+    *pcch = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -352,7 +369,7 @@ void ForgetHandles()
     {
         KeyTable& t = Keys();
         std::lock_guard<std::mutex> g(t.lock);
-        t.keys.clear();
+        t.keys.Clear();
     }
     ForgetPrinterHandles();
     ResetImpersonation();
@@ -447,7 +464,7 @@ LONG RegCloseKey(HKEY hKey)
     }
     KeyTable& t = Keys();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return t.keys.Erase(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
@@ -550,21 +567,15 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, L
         Resolved r = Resolve(hKey);
         Need(r, KEY_ENUMERATE_SUB_KEYS);
         Stmt s("SELECT name, written FROM reg_keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
-        s.Bind(1, r.id).Bind(2, dwIndex);
-        if (!s.Row()) {
-            Fail(ERROR_NO_MORE_ITEMS);
-        }
-        name = s.Text(0);
-        written = s.Int(1);
+        StepToIndex(s, r.id, dwIndex);
+        s.Columns(name, written);
     });
     if (err != ERROR_SUCCESS) {
         return Result(err);
     }
-    if (*lpcchName < name.size() + 1) {
-        return ERROR_MORE_DATA;
+    if (LONG rc = CopyName(name, lpName, lpcchName); rc != ERROR_SUCCESS) {
+        return rc;
     }
-    std::memcpy(lpName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-    *lpcchName = static_cast<DWORD>(name.size());
     if (lpClass && lpcchClass && *lpcchClass) {
         lpClass[0] = 0;
     }
@@ -589,20 +600,15 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
         Resolved r = Resolve(hKey);
         Need(r, KEY_QUERY_VALUE);
         Stmt s("SELECT name, type, data FROM reg_values WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
-        s.Bind(1, r.id).Bind(2, dwIndex);
-        if (!s.Row()) {
-            Fail(ERROR_NO_MORE_ITEMS);
-        }
+        StepToIndex(s, r.id, dwIndex);
         v = RegValue{s.Text(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
     });
     if (err != ERROR_SUCCESS) {
         return Result(err);
     }
-    if (*lpcchValueName < v.name.size() + 1) {
-        return ERROR_MORE_DATA;
+    if (LONG rc = CopyName(v.name, lpValueName, lpcchValueName); rc != ERROR_SUCCESS) {
+        return rc;
     }
-    std::memcpy(lpValueName, v.name.c_str(), (v.name.size() + 1) * sizeof(WCHAR));
-    *lpcchValueName = static_cast<DWORD>(v.name.size());
     if (lpType) {
         *lpType = v.type;
     }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 
 #include "store/store.h"
 
@@ -85,6 +86,24 @@ void PutDriver(const DriverRow& d);
 std::string PosixPath(const std::u16string& windowsPath);
 // "<state>/<name>", created owner-only.
 std::string StateSubfolder(const char* name);
+
+// A control command (SetJobW, SetPrinterW) that sets and clears status bits.
+struct StatusCommand {
+    DWORD command;
+    DWORD set;
+    DWORD clear;
+};
+// Applies the table's row for command to status; false when the table has none.
+inline bool ApplyStatusCommand(std::span<const StatusCommand> table, DWORD command, DWORD& status)
+{
+    for (const StatusCommand& c : table) {
+        if (c.command == command) {
+            status = (status & ~c.clear) | c.set;
+            return true;
+        }
+    }
+    return false;
+}
 
 // Job rows.
 void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std::string& file);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kernel/internal.h"
@@ -62,6 +64,18 @@ DWORD Run(bool write, F&& f)
     }
 }
 
+// Run for a call that answers BOOL: TRUE, or FALSE with the failure's code as the last error.
+template <class F>
+BOOL RunBool(bool write, F&& f)
+{
+    DWORD err = Run(write, std::forward<F>(f));
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A prepared statement of the open transaction (cached per connection).
 class Stmt {
 public:
@@ -83,8 +97,31 @@ public:
     std::u16string Text(int column);
     std::string Blob(int column);
     bool IsNull(int column);
+    // Reads the row's columns, from the first on, into the fields given, each by its type: a
+    // whole number, a text, or an optional blob or text (empty for NULL).
+    template <class... T>
+    void Columns(T&... fields)
+    {
+        int column = 0;
+        (Column(column++, fields), ...);
+    }
 
 private:
+    template <class T>
+    void Column(int column, T& field)
+    {
+        if constexpr (std::is_same_v<T, std::u16string>) {
+            field = Text(column);
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            field = IsNull(column) ? std::nullopt : std::optional<std::string>(Blob(column));
+        } else if constexpr (std::is_same_v<T, std::optional<std::u16string>>) {
+            field = IsNull(column) ? std::nullopt : std::optional<std::u16string>(Text(column));
+        } else {
+            static_assert(std::is_integral_v<T>, "a column reads into a number, a text or an optional blob or text");
+            field = static_cast<T>(Int(column));
+        }
+    }
+
     sqlite3_stmt* s_ = nullptr;
     const char* sql_ = nullptr;  // the cache entry it came from; null: owned by this object
 };
@@ -101,6 +138,10 @@ void ForgetHandles();
 std::u16string Fold(const std::u16string& s);
 bool IsValidUtf16(const std::u16string& s);
 std::u16string WideArg(LPCWSTR s, size_t maxChars = 32767);
+// Copies text and its terminator into a caller's buffer of *pcch characters and sets *pcch to the
+// characters that takes; FALSE with ERROR_INSUFFICIENT_BUFFER (and *pcch set) when the buffer is
+// missing or too small.
+BOOL CopyToCaller(const std::u16string& text, LPWSTR buf, LPDWORD pcch);
 // FILETIME of now as one number.
 int64_t NowFileTime();
 
@@ -197,6 +238,48 @@ BOOL PackInto(LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, size_t fixed, F&& fill
     Packer real(buf, fixed);
     fill(real, buf);
     return TRUE;
+}
+
+// False, with ERROR_INVALID_PARAMETER, when a call's arguments are not valid.
+inline bool ValidArgs(bool valid)
+{
+    if (!valid) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return valid;
+}
+
+// ValidArgs for a call that fills a caller's buffer: pcbNeeded present, a buffer for any size, and
+// `others` (the call's other arguments) valid.
+inline bool ValidBufferArgs(LPCVOID buf, DWORD cbBuf, LPDWORD pcbNeeded, bool others = true)
+{
+    return ValidArgs(pcbNeeded && (buf || !cbBuf) && others);
+}
+
+// False, with ERROR_INVALID_LEVEL, for a level a call has no records of.
+inline bool KnownLevel(bool known)
+{
+    if (!known) {
+        SetLastError(ERROR_INVALID_LEVEL);
+    }
+    return known;
+}
+
+// PackInto for an enumeration: count records of recordSize bytes, fill(Packer&, BYTE* record,
+// index) writing each; *pcReturned is count when they fit.
+template <class F>
+BOOL PackArray(LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned, size_t count, size_t recordSize,
+               F&& fill)
+{
+    BOOL ok = PackInto(buf, cbBuf, pcbNeeded, count * recordSize, [&](Packer& k, BYTE* base) {
+        for (size_t i = 0; i < count; ++i) {
+            fill(k, base + i * recordSize, i);
+        }
+    });
+    if (ok) {
+        *pcReturned = static_cast<DWORD>(count);
+    }
+    return ok;
 }
 
 // The size of a DEVMODE (dmSize + dmDriverExtra); 0 when it is not a plausible one.

@@ -193,6 +193,21 @@ std::u16string SidText(PSID p)
 
 bool IsPseudo(HANDLE h, LONG_PTR value) { return h == reinterpret_cast<HANDLE>(value); }
 
+// The checks of OpenProcessToken and OpenThreadToken: an out pointer, and the pseudo handle of the
+// process or thread. False with the last error set when one fails.
+bool CanOpenToken(HANDLE h, LONG_PTR pseudo, PHANDLE out)
+{
+    if (!out) {
+        SetLastError(ERROR_NOACCESS);
+        return false;
+    }
+    if (!IsPseudo(h, pseudo)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return true;
+}
+
 // Copies text and its terminator into a caller's buffer of cch characters.
 bool CopyOut(const std::u16string& text, LPWSTR out, DWORD cch)
 {
@@ -301,18 +316,11 @@ HANDLE GetCurrentThread() { return reinterpret_cast<HANDLE>(static_cast<LONG_PTR
 
 BOOL OpenProcessToken(HANDLE ProcessHandle, DWORD, PHANDLE TokenHandle)
 {
-    if (!TokenHandle) {
-        SetLastError(ERROR_NOACCESS);
-        return FALSE;
-    }
-    if (!IsPseudo(ProcessHandle, -1)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!CanOpenToken(ProcessHandle, -1, TokenHandle)) {
         return FALSE;
     }
     std::u16string sid;
-    DWORD err = Run(false, [&] { sid = CurrentUser().sid; });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { sid = CurrentUser().sid; })) {
         return FALSE;
     }
     *TokenHandle = NewToken(sid);
@@ -321,12 +329,7 @@ BOOL OpenProcessToken(HANDLE ProcessHandle, DWORD, PHANDLE TokenHandle)
 
 BOOL OpenThreadToken(HANDLE ThreadHandle, DWORD, BOOL, PHANDLE TokenHandle)
 {
-    if (!TokenHandle) {
-        SetLastError(ERROR_NOACCESS);
-        return FALSE;
-    }
-    if (!IsPseudo(ThreadHandle, -2)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!CanOpenToken(ThreadHandle, -2, TokenHandle)) {
         return FALSE;
     }
     const Impersonation& imp = t_impersonation;
@@ -394,11 +397,9 @@ HANDLE RevertToPrinterSelf()
 
 BOOL ImpersonatePrinterClient(HANDLE hToken)
 {
-    auto token = TokenFromHandle(hToken);
-    if (!token) {
+    if (!ImpersonateLoggedOnUser(hToken)) {
         return FALSE;
     }
-    t_impersonation = Impersonation{token->sid, g_generation.load()};
     CloseHandle(hToken);
     return TRUE;
 }
@@ -486,9 +487,7 @@ BOOL LookupAccountNameW(LPCWSTR lpSystemName, LPCWSTR lpAccountName, PSID Sid, L
         return FALSE;
     }
     std::optional<User> user;
-    DWORD err = Run(false, [&] { user = FindUserByName(account); });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { user = FindUserByName(account); })) {
         return FALSE;
     }
     if (!user) {
@@ -520,19 +519,10 @@ BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer)
         return FALSE;
     }
     std::u16string name;
-    DWORD err = Run(false, [&] { name = EffectiveUser().name; });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { name = EffectiveUser().name; })) {
         return FALSE;
     }
-    if (!lpBuffer || *pcbBuffer < name.size() + 1) {
-        *pcbBuffer = static_cast<DWORD>(name.size() + 1);
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    CopyOut(name, lpBuffer, *pcbBuffer);
-    *pcbBuffer = static_cast<DWORD>(name.size() + 1);
-    return TRUE;
+    return CopyToCaller(name, lpBuffer, pcbBuffer);
 }
 
 BOOL ZPlat_AddUser(LPCWSTR userName, BOOL administrator)
@@ -564,9 +554,7 @@ BOOL ZPlat_SetCurrentUser(LPCWSTR userName)
 BOOL ZPlat_GetCurrentUser(LPWSTR userName, DWORD cchUserName, LPWSTR sid, DWORD cchSid, BOOL* administrator)
 {
     User u;
-    DWORD err = Run(false, [&] { u = CurrentUser(); });
-    if (err != ERROR_SUCCESS) {
-        SetLastError(err);
+    if (!RunBool(false, [&] { u = CurrentUser(); })) {
         return FALSE;
     }
     if (!CopyOut(u.name, userName, cchUserName) || !CopyOut(u.sid, sid, cchSid)) {

@@ -181,4 +181,22 @@ Canvas::~Canvas()
     DeleteDC(dc_);
 }
 
+HFONT Font(const char16_t* face, int height, int weight, int escapement, BYTE charset, BYTE pitch, BYTE italic,
+           BYTE underline)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = escapement;
+    lf.lfCharSet = charset;
+    lf.lfPitchAndFamily = pitch;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    for (int i = 0; face[i]; ++i) {
+        lf.lfFaceName[i] = face[i];
+    }
+    return CreateFontIndirectW(&lf);
+}
+
 }  // namespace testkit

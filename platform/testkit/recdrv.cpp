@@ -116,18 +116,26 @@ LONG RecordingDriver::LivePdevs() const
 
 std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
 {
-    const char* state = ZPlat_GetStateDir();
-    if (!state || !*state) {
-        return {};
-    }
     std::u16string dll = TestDriverFileW(RECDRV_FILE);
     std::u16string ui = withEvents ? dll : TestDriverFileW(RECDRV_PLAIN_UI_FILE);
-    std::u16string driverName = withEvents ? u"Recording Test Driver" : u"Recording Test Driver (no events)";
+    return MakeTestDriverPrinter(name, withEvents ? u"Recording Test Driver" : u"Recording Test Driver (no events)",
+                                 dll, ui);
+}
+
+std::string MakeTestDriverPrinter(const std::u16string& name, const std::u16string& driverName,
+                                  const std::u16string& graphicsDll, const std::u16string& configDll)
+{
+    std::u16string port;
+    std::string file = TestPrinterFile(name, &port);
+    if (file.empty()) {
+        return {};
+    }
+    std::u16string driver = driverName, dll = graphicsDll, ui = configDll;
     std::u16string environment = ZPLAT_PRINT_ENVIRONMENT;
     std::u16string datatype = u"RAW";
     DRIVER_INFO_3W info{};
     info.cVersion = 3;
-    info.pName = driverName.data();
+    info.pName = driver.data();
     info.pEnvironment = environment.data();
     info.pDriverPath = dll.data();
     info.pDataFile = dll.data();
@@ -136,19 +144,14 @@ std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents)
     if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) {
         return {};
     }
-    std::string outDir = std::string(state) + "/output";
-    fs::create_directories(outDir);
-    std::string file = outDir + "/" + U8(name) + ".prn";
-    WCHAR winFile[1024];
-    DWORD n = ZPlat_ToWindowsPath(file.c_str(), winFile, 1024);
-    if (n == 0 || !ZPlat_AddPort(winFile, ZPLAT_MONITOR_LOCAL, nullptr)) {
+    if (port.empty() || !ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_LOCAL, nullptr)) {
         return {};
     }
-    std::u16string printer = name, port(winFile, n);
+    std::u16string printer = name;
     PRINTER_INFO_2W pi{};
     pi.pPrinterName = printer.data();
     pi.pPortName = port.data();
-    pi.pDriverName = driverName.data();
+    pi.pDriverName = driver.data();
     pi.pDatatype = datatype.data();
     pi.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));

@@ -152,7 +152,7 @@ bool ImpersonateUser(const std::string& name)
     return ok;
 }
 
-std::string MakeSamplePrinter(const std::u16string& name)
+std::string TestPrinterFile(const std::u16string& name, std::u16string* windowsPath)
 {
     const char* state = ZPlat_GetStateDir();
     if (!state || !*state) {
@@ -163,7 +163,16 @@ std::string MakeSamplePrinter(const std::u16string& name)
     std::string file = outDir + "/" + U8(name) + ".prn";
     WCHAR winFile[1024];
     DWORD n = ZPlat_ToWindowsPath(file.c_str(), winFile, 1024);
-    if (n == 0 || !ZPlat_AddSamplePrinter(name.c_str(), DriverDirW().c_str(), winFile)) {
+    *windowsPath = std::u16string(winFile, n);
+    return file;
+}
+
+std::string MakeSamplePrinter(const std::u16string& name)
+{
+    std::u16string winFile;
+    std::string file = TestPrinterFile(name, &winFile);
+    if (file.empty() || winFile.empty() ||
+        !ZPlat_AddSamplePrinter(name.c_str(), DriverDirW().c_str(), winFile.c_str())) {
         return {};
     }
     return file;

@@ -19,6 +19,22 @@ ClassTable& Classes()
     return *t;
 }
 
+// Copies the fields WNDCLASSW and WNDCLASSEXW share, either way.
+template <class From, class To>
+void CopyClassFields(const From& from, To& to)
+{
+    to.style = from.style;
+    to.lpfnWndProc = from.lpfnWndProc;
+    to.cbClsExtra = from.cbClsExtra;
+    to.cbWndExtra = from.cbWndExtra;
+    to.hInstance = from.hInstance;
+    to.hIcon = from.hIcon;
+    to.hCursor = from.hCursor;
+    to.hbrBackground = from.hbrBackground;
+    to.lpszMenuName = from.lpszMenuName;
+    to.lpszClassName = from.lpszClassName;
+}
+
 ATOM NewAtom()
 {
     ClassTable& t = Classes();
@@ -187,16 +203,7 @@ WINBASEAPI ATOM RegisterClassW(const WNDCLASSW* lpWndClass)
     }
     WNDCLASSEXW ex{};
     ex.cbSize = sizeof ex;
-    ex.style = lpWndClass->style;
-    ex.lpfnWndProc = lpWndClass->lpfnWndProc;
-    ex.cbClsExtra = lpWndClass->cbClsExtra;
-    ex.cbWndExtra = lpWndClass->cbWndExtra;
-    ex.hInstance = lpWndClass->hInstance;
-    ex.hIcon = lpWndClass->hIcon;
-    ex.hCursor = lpWndClass->hCursor;
-    ex.hbrBackground = lpWndClass->hbrBackground;
-    ex.lpszMenuName = lpWndClass->lpszMenuName;
-    ex.lpszClassName = lpWndClass->lpszClassName;
+    CopyClassFields(*lpWndClass, ex);
     return Register(ex);
 }
 
@@ -265,16 +272,7 @@ WINBASEAPI BOOL GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, LPWNDCLA
     if (!r) {
         return FALSE;
     }
-    lpWndClass->style = ex.style;
-    lpWndClass->lpfnWndProc = ex.lpfnWndProc;
-    lpWndClass->cbClsExtra = ex.cbClsExtra;
-    lpWndClass->cbWndExtra = ex.cbWndExtra;
-    lpWndClass->hInstance = ex.hInstance;
-    lpWndClass->hIcon = ex.hIcon;
-    lpWndClass->hCursor = ex.hCursor;
-    lpWndClass->hbrBackground = ex.hbrBackground;
-    lpWndClass->lpszMenuName = nullptr;
-    lpWndClass->lpszClassName = ex.lpszClassName;
+    CopyClassFields(ex, *lpWndClass);  // the menu name is null: the platform keeps none
     return r;
 }
 

@@ -92,28 +92,6 @@ void Clicked(const WindowPtr& w, ButtonState& s)
     }
 }
 
-void DrawImage(HDC dc, const ButtonState& s, const RECT& r)
-{
-    if (!s.image) {
-        return;
-    }
-    if (s.imageType == IMAGE_ICON) {
-        DrawIconImpl(dc, (r.left + r.right - 32) / 2, (r.top + r.bottom - 32) / 2, static_cast<HICON>(s.image), 0, 0,
-                     nullptr, DI_NORMAL);
-        return;
-    }
-    BITMAP bm{};
-    if (GetObjectW(s.image, sizeof bm, &bm) != sizeof bm) {
-        return;
-    }
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, s.image);
-    BitBlt(dc, (r.left + r.right - bm.bmWidth) / 2, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem,
-           0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-}
-
 void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
 {
     const DWORD t = TypeOf(*w);
@@ -121,16 +99,8 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
     SIZE cs = ClientSize(*w);
     RECT r{0, 0, cs.cx, cs.cy};
     if (t == BS_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_BUTTON;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = 0;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_BUTTON, 0, ODA_DRAWENTIRE,
+                     (s.pushed ? ODS_SELECTED : 0) | (s.focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc, r);
         return;
     }
     const bool pushLike = IsPush(t) || ((IsCheck(t) || IsRadio(t)) && (w->style & BS_PUSHLIKE));
@@ -149,7 +119,7 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
         const bool down = s.pushed || (!IsPush(t) && s.check);
         DrawEdge3D(dc, face, down ? Edge::Sunken : Edge::Raised);
         if (w->style & (BS_ICON | BS_BITMAP)) {
-            DrawImage(dc, s, face);
+            DrawPicture(dc, s.imageType, s.image, face, true);
         } else {
             RECT tr = face;
             if (down) {
@@ -202,22 +172,11 @@ void Paint(const WindowPtr& w, ButtonState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ButtonState>();
-        w->paintsUnder = (w->style & BS_TYPEMASK) == BS_GROUPBOX;
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ButtonState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     const DWORD t = TypeOf(*w);
     switch (msg) {
     case WM_GETDLGCODE:
@@ -320,17 +279,19 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             NotifyCommand(*w, BN_KILLFOCUS);
         }
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(h, msg, wp, lp);
-        Invalidate(w, nullptr, true, 0);
-        return r;
-    }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable | kRepaintOnText);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ButtonState>(h, msg, wp, lp, ButtonMessage, [](const WindowPtr& w, ButtonState&, LPARAM) {
+        w->paintsUnder = (w->style & BS_TYPEMASK) == BS_GROUPBOX;
+    });
 }
 
 }  // namespace zplat::user

@@ -21,18 +21,13 @@ namespace {
 constexpr int kButtonWidth = 17;
 constexpr int kFrame = 3;  // edge (2) and padding (1) round the selection field
 
-struct ComboState : ControlState {
-    ItemList list;
-    int cur = -1;
-    int top = 0;
+struct ComboState : ListState {
     int fieldHeight = 16;  // of the selection field's item (itemID -1)
-    int itemHeight = 16;   // of the list's items (fixed lists)
     int droppedHeight = 100;
     int droppedWidth = 0;
     bool dropped = false;
     bool closing = false;
     bool extendedUI = false;
-    bool focused = false;
     HWND listWnd = nullptr;
     std::u16string edit;  // CBS_DROPDOWN and CBS_SIMPLE
     int limit = 0x7FFFFFFE;
@@ -50,26 +45,14 @@ bool Variable(const Window& w) { return (w.style & CBS_OWNERDRAWVARIABLE) != 0; 
 
 bool Editable(const Window& w) { return Kind(w) == CBS_DROPDOWN || Kind(w) == CBS_SIMPLE; }
 
-int HeightOf(const Window& w, const ComboState& s, int i)
-{
-    return Variable(w) && s.list.Valid(static_cast<WPARAM>(i)) ? s.list.At(static_cast<WPARAM>(i)).height
-                                                               : s.itemHeight;
-}
+int HeightOf(const Window& w, const ComboState& s, int i) { return s.HeightOf(i, Variable(w)); }
+
+// Items are measured as wide as the combo box.
+UINT MeasureWidth(const Window& w) { return static_cast<UINT>(std::max<LONG>(0, w.rect.right - w.rect.left)); }
 
 int Measure(const WindowPtr& w, int itemId, ULONG_PTR data, int fallback)
 {
-    MEASUREITEMSTRUCT mis{};
-    mis.CtlType = ODT_COMBOBOX;
-    mis.CtlID = static_cast<UINT>(w->id);
-    mis.itemID = static_cast<UINT>(itemId);
-    mis.itemWidth = static_cast<UINT>(std::max<LONG>(0, w->rect.right - w->rect.left));
-    mis.itemHeight = static_cast<UINT>(fallback);
-    mis.itemData = data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis));
-    }
-    return static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255));
+    return SendMeasureItem(*w, ODT_COMBOBOX, static_cast<UINT>(itemId), data, MeasureWidth(*w), fallback);
 }
 
 // The combo box's own height: the selection field and its frame (CBS_SIMPLE keeps its size).
@@ -225,17 +208,9 @@ void DrawListItem(const WindowPtr& w, ComboState& s, HDC dc, int index, const RE
 {
     const bool selected = index == s.cur;
     if (OwnerDraw(*w)) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_COMBOBOX;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = static_cast<UINT>(index);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (selected ? ODS_SELECTED | ODS_FOCUS : 0) | extraState;
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        dis.itemData = s.list.At(static_cast<WPARAM>(index)).data;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_COMBOBOX, static_cast<UINT>(index), ODA_DRAWENTIRE,
+                     (selected ? ODS_SELECTED | ODS_FOCUS : 0) | extraState, dc, r,
+                     s.list.At(static_cast<WPARAM>(index)).data);
         return;
     }
     COLORREF text = GetTextColor(dc);
@@ -286,17 +261,9 @@ void Paint(const WindowPtr& w, ComboState& s, HDC dc)
     RECT field = FieldRect(*w, s);
     const bool hot = s.focused && !s.dropped && !Editable(*w);
     if (OwnerDraw(*w)) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_COMBOBOX;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = static_cast<UINT>(s.cur);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = field;
-        dis.itemData = s.list.Valid(static_cast<WPARAM>(s.cur)) ? s.list.At(static_cast<WPARAM>(s.cur)).data : 0;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_COMBOBOX, static_cast<UINT>(s.cur), ODA_DRAWENTIRE,
+                     ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc, field,
+                     s.list.Valid(static_cast<WPARAM>(s.cur)) ? s.list.At(static_cast<WPARAM>(s.cur)).data : 0);
     } else {
         if (hot) {
             FillSolid(dc, field, SysColor(COLOR_HIGHLIGHT));
@@ -318,21 +285,8 @@ void Paint(const WindowPtr& w, ComboState& s, HDC dc)
 
 LRESULT AddOrInsert(const WindowPtr& w, ComboState& s, bool insert, WPARAM wp, LPARAM lp)
 {
-    int i = insert ? s.list.Insert(wp, lp) : s.list.Add(lp);
-    if (i < 0) {
-        return CB_ERR;
-    }
-    if (s.cur >= i) {
-        ++s.cur;
-    }
-    if (Variable(*w)) {
-        int h = Measure(w, i, s.list.At(static_cast<WPARAM>(i)).data, s.itemHeight);
-        if (w->alive && s.list.Valid(static_cast<WPARAM>(i))) {
-            s.list.At(static_cast<WPARAM>(i)).height = h;
-        }
-    }
-    Invalidate(w, nullptr, true, 0);
-    return i;
+    int i = AddOrInsertItem(w, s, ODT_COMBOBOX, Variable(*w), MeasureWidth(*w), insert, wp, lp);
+    return i < 0 ? CB_ERR : i;
 }
 
 void EditNotify(const WindowPtr& w)
@@ -343,8 +297,9 @@ void EditNotify(const WindowPtr& w)
     }
 }
 
-LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp, LPARAM lp)
 {
+    ComboState& s = *state;
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -688,64 +643,24 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState& s, UINT msg, WPARAM wp, LPA
     }
 }
 
-// The open list's window asks its combo box for everything.
-WindowPtr ComboOf(const Window& list)
-{
-    auto* ls = StateOf<ComboListState>(list);
-    return ls ? Peek(ls->combo) : nullptr;
-}
-
-int ListItemAt(const Window& combo, const ComboState& s, POINT pt)
-{
-    int y = 0;
-    for (int i = s.top; i < s.list.Count(); ++i) {
-        int h = HeightOf(combo, s, i);
-        if (pt.y >= y && pt.y < y + h) {
-            return i;
-        }
-        y += h;
-    }
-    return -1;
-}
+int ListItemAt(const Window& combo, const ComboState& s, POINT pt) { return s.ItemAtY(pt.y, Variable(combo)); }
 
 }  // namespace
 
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ComboState>();
-        st->list.hasStrings = !OwnerDraw(*w) || (w->style & CBS_HASSTRINGS);
-        st->list.sorted = (w->style & CBS_SORT) != 0;
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ComboState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    return ComboMessage(w, *s, msg, wp, lp);
+    return ControlProc<ComboState>(h, msg, wp, lp, ComboMessage, [](const WindowPtr& w, ComboState& s, LPARAM) {
+        s.Configure(OwnerDraw(*w), (w->style & CBS_HASSTRINGS) != 0, (w->style & CBS_SORT) != 0);
+    });
 }
 
-LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+// The open list's window asks its combo box for everything.
+LRESULT ComboListMessage(const WindowPtr& w, ComboListState* ls, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ComboListState>();
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
-        st->combo = cs ? static_cast<HWND>(cs->lpCreateParams) : nullptr;
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    WindowPtr combo = ComboOf(*w);
+    HWND h = w->handle;
+    WindowPtr combo = Peek(ls->combo);
     auto* s = combo ? StateOf<ComboState>(*combo) : nullptr;
     if (!s) {
         return DefWindowProcW(h, msg, wp, lp);
@@ -774,14 +689,8 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         if (!lp || !s->list.Valid(wp)) {
             return LB_ERR;
         }
-        int y = 0;
         const int index = static_cast<int>(wp);
-        for (int i = s->top; i < index; ++i) {
-            y += HeightOf(*combo, *s, i);
-        }
-        for (int i = index; i < s->top; ++i) {
-            y -= HeightOf(*combo, *s, i);
-        }
+        const int y = s->OffsetOf(index, Variable(*combo));
         *reinterpret_cast<RECT*>(lp) = RECT{0, y, ClientSize(*w).cx, y + HeightOf(*combo, *s, index)};
         return 1;
     }
@@ -797,8 +706,19 @@ LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
                 SIZE cs = ClientSize(*w);
                 PaintList(combo, *s, dc, RECT{0, 0, cs.cx, cs.cy});
             },
-            ControlFont::Ignored);
+            kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ComboListState>(h, msg, wp, lp, ComboListMessage,
+                                       [](const WindowPtr&, ComboListState& s, LPARAM create) {
+                                           auto* cs = reinterpret_cast<const CREATESTRUCTW*>(create);
+                                           s.combo = cs ? static_cast<HWND>(cs->lpCreateParams) : nullptr;
+                                       });
 }
 
 }  // namespace zplat::user

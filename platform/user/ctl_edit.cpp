@@ -239,25 +239,10 @@ void Key(const WindowPtr& w, EditState& s, WPARAM vk)
 
 }  // namespace
 
-LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT EditMessage(const WindowPtr& w, EditState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<EditState>();
-        if (w->style & ES_PASSWORD) {
-            st->password = u'*';
-        }
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<EditState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
     switch (msg) {
     case WM_SETTEXT:
         w->text = TextOf(reinterpret_cast<LPCWSTR>(lp));
@@ -394,12 +379,21 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         NotifyCommand(*w, EN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<EditState>(h, msg, wp, lp, EditMessage, [](const WindowPtr& w, EditState& s, LPARAM) {
+        if (w->style & ES_PASSWORD) {
+            s.password = u'*';
+        }
+    });
 }
 
 }  // namespace zplat::user

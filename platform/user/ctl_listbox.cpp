@@ -8,12 +8,7 @@
 namespace zplat::user {
 namespace {
 
-struct ListBoxState : ControlState {
-    ItemList list;
-    int cur = -1;
-    int top = 0;
-    int itemHeight = 16;
-    bool focused = false;
+struct ListBoxState : ListState {
     bool tracking = false;
     int pressedAt = -1;  // the selection when the mouse was pressed
     std::vector<int> tabs;
@@ -23,57 +18,15 @@ bool OwnerDraw(const Window& w) { return (w.style & (LBS_OWNERDRAWFIXED | LBS_OW
 
 bool Variable(const Window& w) { return (w.style & LBS_OWNERDRAWVARIABLE) != 0; }
 
-int HeightOf(const Window& w, const ListBoxState& s, int i)
-{
-    return Variable(w) && s.list.Valid(static_cast<WPARAM>(i)) ? s.list.At(static_cast<WPARAM>(i)).height
-                                                               : s.itemHeight;
-}
-
 // The item's rectangle in client coordinates (items above the top index lie above 0).
 RECT ItemRect(const Window& w, const ListBoxState& s, int index)
 {
     SIZE cs = ClientSize(w);
-    int y = 0;
-    if (index >= s.top) {
-        for (int i = s.top; i < index; ++i) {
-            y += HeightOf(w, s, i);
-        }
-    } else {
-        for (int i = index; i < s.top; ++i) {
-            y -= HeightOf(w, s, i);
-        }
-    }
-    return RECT{0, y, cs.cx, y + HeightOf(w, s, index)};
+    int y = s.OffsetOf(index, Variable(w));
+    return RECT{0, y, cs.cx, y + s.HeightOf(index, Variable(w))};
 }
 
-int ItemAt(const Window& w, const ListBoxState& s, POINT pt)
-{
-    int y = 0;
-    for (int i = s.top; i < s.list.Count(); ++i) {
-        int h = HeightOf(w, s, i);
-        if (pt.y >= y && pt.y < y + h) {
-            return i;
-        }
-        y += h;
-    }
-    return -1;
-}
-
-void Measure(const WindowPtr& w, ListBoxState& s, int itemId, ULONG_PTR data, int& height)
-{
-    MEASUREITEMSTRUCT mis{};
-    mis.CtlType = ODT_LISTBOX;
-    mis.CtlID = static_cast<UINT>(w->id);
-    mis.itemID = static_cast<UINT>(itemId);
-    mis.itemWidth = static_cast<UINT>(ClientSize(*w).cx);
-    mis.itemHeight = static_cast<UINT>(s.itemHeight);
-    mis.itemData = data;
-    WindowPtr p = w->parent.lock();
-    if (p && p != Desktop()) {
-        Send(p, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis));
-    }
-    height = static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255));
-}
+int ItemAt(const Window& w, const ListBoxState& s, POINT pt) { return s.ItemAtY(pt.y, Variable(w)); }
 
 void DeleteItemNotify(const WindowPtr& w, const ListBoxState& s, int index)
 {
@@ -117,17 +70,9 @@ void DrawItem(const WindowPtr& w, ListBoxState& s, HDC dc, int index, const RECT
     const bool selected = index == s.cur;
     const bool focusHere = s.focused && index == (s.cur >= 0 ? s.cur : 0);
     if (OwnerDraw(*w)) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTBOX;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemID = static_cast<UINT>(index);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (selected ? ODS_SELECTED : 0) | (focusHere ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        dis.itemData = s.list.At(static_cast<WPARAM>(index)).data;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_LISTBOX, static_cast<UINT>(index), ODA_DRAWENTIRE,
+                     (selected ? ODS_SELECTED : 0) | (focusHere ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc, r,
+                     s.list.At(static_cast<WPARAM>(index)).data);
         return;
     }
     COLORREF text = enabled ? GetTextColor(dc) : SysColor(COLOR_GRAYTEXT);
@@ -161,16 +106,7 @@ void Paint(const WindowPtr& w, ListBoxState& s, HDC dc)
         if (s.focused) {
             RECT r{0, 0, cs.cx, s.itemHeight};
             if (OwnerDraw(*w)) {
-                DRAWITEMSTRUCT dis{};
-                dis.CtlType = ODT_LISTBOX;
-                dis.CtlID = static_cast<UINT>(w->id);
-                dis.itemID = static_cast<UINT>(-1);
-                dis.itemAction = ODA_FOCUS;
-                dis.itemState = ODS_FOCUS;
-                dis.hwndItem = w->handle;
-                dis.hDC = dc;
-                dis.rcItem = r;
-                SendDrawItem(*w, dis);
+                SendDrawItem(*w, ODT_LISTBOX, static_cast<UINT>(-1), ODA_FOCUS, ODS_FOCUS, dc, r);
             } else {
                 DrawFocusRect(dc, &r);
             }
@@ -188,49 +124,22 @@ void Paint(const WindowPtr& w, ListBoxState& s, HDC dc)
 
 LRESULT AddOrInsert(const WindowPtr& w, ListBoxState& s, bool insert, WPARAM wp, LPARAM lp)
 {
-    int i = insert ? s.list.Insert(wp, lp) : s.list.Add(lp);
-    if (i < 0) {
-        return LB_ERR;
-    }
-    if (s.cur >= i) {
-        ++s.cur;
-    }
-    if (Variable(*w)) {
-        int h = s.itemHeight;
-        Measure(w, s, i, s.list.At(static_cast<WPARAM>(i)).data, h);
-        if (w->alive && s.list.Valid(static_cast<WPARAM>(i))) {
-            s.list.At(static_cast<WPARAM>(i)).height = h;
-        }
-    }
-    Invalidate(w, nullptr, true, 0);
-    return i;
+    int i = AddOrInsertItem(w, s, ODT_LISTBOX, Variable(*w), static_cast<UINT>(ClientSize(*w).cx), insert, wp, lp);
+    return i < 0 ? LB_ERR : i;
 }
 
 }  // namespace
 
-LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ListBoxMessage(const WindowPtr& w, ListBoxState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        auto st = std::make_unique<ListBoxState>();
-        st->list.hasStrings = !OwnerDraw(*w) || (w->style & LBS_HASSTRINGS);
-        st->list.sorted = (w->style & LBS_SORT) != 0;
-        w->control = std::move(st);
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ListBoxState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE:
         s->itemHeight = LineHeight(FontOf(*w));
         if (w->style & LBS_OWNERDRAWFIXED) {
-            Measure(w, *s, 0, 0, s->itemHeight);
+            s->itemHeight = SendMeasureItem(*w, ODT_LISTBOX, 0, 0, static_cast<UINT>(ClientSize(*w).cx), s->itemHeight);
         }
         return 0;
     case WM_DESTROY:
@@ -457,9 +366,6 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         Invalidate(w, nullptr, true, 0);
         NotifyCommand(*w, LBN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        Invalidate(w, nullptr, true, 0);
-        return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wp);
         if (!OwnerDraw(*w)) {
@@ -477,8 +383,18 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return r;
     }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnEnable);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ListBoxState>(h, msg, wp, lp, ListBoxMessage, [](const WindowPtr& w, ListBoxState& s, LPARAM) {
+        s.Configure(OwnerDraw(*w), (w->style & LBS_HASSTRINGS) != 0, (w->style & LBS_SORT) != 0);
+    });
 }
 
 }  // namespace zplat::user

@@ -31,21 +31,11 @@ void Paint(const Window& w, const ScrollState& s, HDC dc)
 
 }  // namespace
 
-LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT ScrollBarMessage(const WindowPtr& w, ScrollState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<ScrollState>();
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<ScrollState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     const bool vertical = (w->style & SBS_VERT) != 0;
     switch (msg) {
     case SBM_SETPOS: {
@@ -85,8 +75,15 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     }
     default:
         return ControlDefault(
-            w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, ControlFont::Ignored);
+            w, msg, wp, lp, [&](HDC dc) { Paint(*w, *s, dc); }, kRepaintNever, ControlFont::Ignored);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<ScrollState>(h, msg, wp, lp, ScrollBarMessage);
 }
 
 }  // namespace zplat::user

@@ -14,30 +14,22 @@ struct StaticState : ControlState {
 
 DWORD TypeOf(const Window& w) { return w.style & SS_TYPEMASK; }
 
-void PaintImage(HDC dc, const Window& w, const StaticState& s, const RECT& r)
-{
-    if (!s.image) {
-        return;
-    }
-    const bool centre = (w.style & SS_CENTERIMAGE) != 0;
-    if (s.imageType == IMAGE_ICON) {
-        int x = centre ? (r.right - 32) / 2 : 0;
-        int y = centre ? (r.bottom - 32) / 2 : 0;
-        DrawIconImpl(dc, x, y, static_cast<HICON>(s.image), 0, 0, nullptr, DI_NORMAL);
-        return;
-    }
-    BITMAP bm{};
-    if (GetObjectW(s.image, sizeof bm, &bm) != sizeof bm) {
-        return;
-    }
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, s.image);
-    int x = centre ? (r.right - bm.bmWidth) / 2 : 0;
-    int y = centre ? (r.bottom - bm.bmHeight) / 2 : 0;
-    BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-}
+// The statics that are a filled rectangle or a frame in one system colour.
+struct SolidStatic {
+    DWORD type;
+    bool frame;
+    int color;
+};
+// clang-format off
+constexpr SolidStatic kSolidStatics[] = {
+    {SS_BLACKRECT,  false, COLOR_WINDOWFRAME},
+    {SS_GRAYRECT,   false, COLOR_BACKGROUND},
+    {SS_WHITERECT,  false, COLOR_WINDOW},
+    {SS_BLACKFRAME, true,  COLOR_WINDOWFRAME},
+    {SS_GRAYFRAME,  true,  COLOR_BACKGROUND},
+    {SS_WHITEFRAME, true,  COLOR_WINDOW},
+};
+// clang-format on
 
 void Paint(const WindowPtr& w, StaticState& s, HDC dc)
 {
@@ -46,36 +38,16 @@ void Paint(const WindowPtr& w, StaticState& s, HDC dc)
     SIZE cs = ClientSize(*w);
     RECT r{0, 0, cs.cx, cs.cy};
     if (t == SS_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_STATIC;
-        dis.CtlID = static_cast<UINT>(w->id);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = enabled ? 0 : ODS_DISABLED;
-        dis.hwndItem = w->handle;
-        dis.hDC = dc;
-        dis.rcItem = r;
-        SendDrawItem(*w, dis);
+        SendDrawItem(*w, ODT_STATIC, 0, ODA_DRAWENTIRE, enabled ? 0 : ODS_DISABLED, dc, r);
         return;
     }
+    for (const SolidStatic& k : kSolidStatics) {
+        if (k.type == t) {
+            (k.frame ? FrameSolid : FillSolid)(dc, r, SysColor(k.color));
+            return;
+        }
+    }
     switch (t) {
-    case SS_BLACKRECT:
-        FillSolid(dc, r, SysColor(COLOR_WINDOWFRAME));
-        return;
-    case SS_GRAYRECT:
-        FillSolid(dc, r, SysColor(COLOR_BACKGROUND));
-        return;
-    case SS_WHITERECT:
-        FillSolid(dc, r, SysColor(COLOR_WINDOW));
-        return;
-    case SS_BLACKFRAME:
-        FrameSolid(dc, r, SysColor(COLOR_WINDOWFRAME));
-        return;
-    case SS_GRAYFRAME:
-        FrameSolid(dc, r, SysColor(COLOR_BACKGROUND));
-        return;
-    case SS_WHITEFRAME:
-        FrameSolid(dc, r, SysColor(COLOR_WINDOW));
-        return;
     case SS_ETCHEDHORZ: {
         RECT line{0, 0, cs.cx, 2};
         DrawEdge3D(dc, line, Edge::Etched);
@@ -96,7 +68,7 @@ void Paint(const WindowPtr& w, StaticState& s, HDC dc)
     COLORREF color = enabled ? GetTextColor(dc) : SysColor(COLOR_GRAYTEXT);
     FillRect(dc, &r, brush);
     if (t == SS_ICON || t == SS_BITMAP) {
-        PaintImage(dc, *w, s, r);
+        DrawPicture(dc, s.imageType, s.image, r, (w->style & SS_CENTERIMAGE) != 0);
         return;
     }
     UINT fmt = DT_EXPANDTABS;
@@ -178,25 +150,11 @@ HANDLE SetImage(const WindowPtr& w, StaticState& s, UINT type, HANDLE image)
 
 }  // namespace
 
-LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+namespace {
+
+LRESULT StaticMessage(const WindowPtr& w, StaticState* s, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(h);
-    if (!w) {
-        return 0;
-    }
-    if (msg == WM_NCCREATE) {
-        w->control = std::make_unique<StaticState>();
-        if (w->style & SS_SUNKEN) {
-            w->exStyle |= WS_EX_STATICEDGE;
-        }
-        LoadImageOf(w, *StateOf<StaticState>(*w), reinterpret_cast<const CREATESTRUCTW*>(lp));
-        return DefWindowProcW(h, msg, wp, lp);
-    }
-    auto* s = StateOf<StaticState>(*w);
-    if (!s) {
-        return DefWindowProcW(h, msg, wp, lp);
-    }
+    HWND h = w->handle;
     switch (msg) {
     case WM_CREATE:
         FitToImage(w, *s);
@@ -232,14 +190,23 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
         return reinterpret_cast<LRESULT>(SetImage(w, *s, static_cast<UINT>(wp), reinterpret_cast<HANDLE>(lp)));
     case STM_GETIMAGE:
         return s->imageType == wp ? reinterpret_cast<LRESULT>(s->image) : 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(h, msg, wp, lp);
-        Invalidate(w, nullptr, true, 0);
-        return r;
-    }
     default:
-        return ControlDefault(w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); });
+        return ControlDefault(
+            w, msg, wp, lp, [&](HDC dc) { Paint(w, *s, dc); }, kRepaintOnText);
     }
+}
+
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return ControlProc<StaticState>(h, msg, wp, lp, StaticMessage,
+                                    [](const WindowPtr& w, StaticState& s, LPARAM create) {
+                                        if (w->style & SS_SUNKEN) {
+                                            w->exStyle |= WS_EX_STATICEDGE;
+                                        }
+                                        LoadImageOf(w, s, reinterpret_cast<const CREATESTRUCTW*>(create));
+                                    });
 }
 
 }  // namespace zplat::user

@@ -482,16 +482,19 @@ HWND FindDialogControl(const WindowPtr& dlg, int id)
     return nullptr;
 }
 
-void CheckRadioInGroup(const WindowPtr& button)
+namespace {
+// The group of a control among its siblings: from the sibling with WS_GROUP at or before it up
+// to the next one; *at is the control's place in it. Empty when the control has no parent.
+std::vector<WindowPtr> GroupOf(const WindowPtr& ctl, size_t* at)
 {
-    WindowPtr parent = button->parent.lock();
+    WindowPtr parent = ctl->parent.lock();
     if (!parent) {
-        return;
+        return {};
     }
-    std::vector<WindowPtr> sib = parent->children;
-    auto it = std::find(sib.begin(), sib.end(), button);
+    const std::vector<WindowPtr>& sib = parent->children;
+    auto it = std::find(sib.begin(), sib.end(), ctl);
     if (it == sib.end()) {
-        return;
+        return {};
     }
     auto first = it;
     while (first != sib.begin() && !((*first)->style & WS_GROUP)) {
@@ -501,8 +504,15 @@ void CheckRadioInGroup(const WindowPtr& button)
     while (last != sib.end() && !((*last)->style & WS_GROUP)) {
         ++last;
     }
-    for (auto i = first; i != last; ++i) {
-        const WindowPtr& c = *i;
+    *at = static_cast<size_t>(it - first);
+    return std::vector<WindowPtr>(first, last);
+}
+}  // namespace
+
+void CheckRadioInGroup(const WindowPtr& button)
+{
+    size_t at = 0;
+    for (const WindowPtr& c : GroupOf(button, &at)) {
         if (c == button || !c->alive) {
             continue;
         }
@@ -902,26 +912,9 @@ WINBASEAPI HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
     if (!ctl) {
         return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
     }
-    WindowPtr parent = ctl->parent.lock();
-    if (!parent) {
-        return hCtl;
-    }
-    const std::vector<WindowPtr>& sib = parent->children;
-    auto it = std::find(sib.begin(), sib.end(), ctl);
-    if (it == sib.end()) {
-        return hCtl;
-    }
-    auto first = it;
-    while (first != sib.begin() && !((*first)->style & WS_GROUP)) {
-        --first;
-    }
-    auto last = it + 1;
-    while (last != sib.end() && !((*last)->style & WS_GROUP)) {
-        ++last;
-    }
-    std::vector<WindowPtr> group(first, last);
+    size_t at = 0;
+    const std::vector<WindowPtr> group = GroupOf(ctl, &at);
     const size_t n = group.size();
-    const size_t at = static_cast<size_t>(it - first);
     for (size_t k = 1; k < n; ++k) {
         size_t i = bPrevious ? (at + n - k) % n : (at + k) % n;
         if (Navigable(*group[i])) {

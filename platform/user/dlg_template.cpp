@@ -104,6 +104,16 @@ private:
 
 constexpr DWORD kSetFont = 0x40;  // DS_SETFONT
 
+// The position and size of a dialog or an item, in dialog units.
+template <class T>
+void ReadBox(Reader& r, T& out)
+{
+    out.x = r.Short();
+    out.y = r.Short();
+    out.cx = r.Short();
+    out.cy = r.Short();
+}
+
 }  // namespace
 
 const char16_t* DlgOrdinalClass(WORD ordinal)
@@ -146,10 +156,7 @@ bool ParseDlgTemplate(const void* data, size_t size, DlgTemplate& out)
         out.exStyle = r.Dword();
     }
     count = r.Word();
-    out.x = r.Short();
-    out.y = r.Short();
-    out.cx = r.Short();
-    out.cy = r.Short();
+    ReadBox(r, out);
     out.menu = r.Name();
     out.cls = r.Name();
     {
@@ -187,10 +194,7 @@ bool ParseDlgTemplate(const void* data, size_t size, DlgTemplate& out)
             it.style = r.Dword();
             it.exStyle = r.Dword();
         }
-        it.x = r.Short();
-        it.y = r.Short();
-        it.cx = r.Short();
-        it.cy = r.Short();
+        ReadBox(r, it);
         it.id = out.extended ? r.Dword() : r.Word();
         it.cls = r.Name();
         it.title = r.Name();

@@ -1,6 +1,8 @@
 // Plain drawing of window parts.
 #include "user/draw_helpers.h"
 
+#include "user/icons.h"
+
 namespace zplat::user {
 namespace {
 
@@ -142,6 +144,32 @@ int LineHeight(HFONT font)
     SelectObject(dc, of);
     DeleteDC(dc);
     return tm.tmHeight > 0 ? tm.tmHeight : 13;
+}
+
+void DrawPicture(HDC dc, UINT type, HANDLE image, const RECT& r, bool centre)
+{
+    if (!image) {
+        return;
+    }
+    SIZE size{32, 32};
+    BITMAP bm{};
+    if (type != IMAGE_ICON) {
+        if (GetObjectW(image, sizeof bm, &bm) != sizeof bm) {
+            return;
+        }
+        size = SIZE{bm.bmWidth, bm.bmHeight};
+    }
+    const int x = centre ? (r.left + r.right - size.cx) / 2 : r.left;
+    const int y = centre ? (r.top + r.bottom - size.cy) / 2 : r.top;
+    if (type == IMAGE_ICON) {
+        DrawIconImpl(dc, x, y, static_cast<HICON>(image), 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, image);
+    BitBlt(dc, x, y, size.cx, size.cy, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
 }
 
 }  // namespace zplat::user

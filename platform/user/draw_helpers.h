@@ -22,6 +22,10 @@ void DrawRadioButton(HDC dc, const RECT& box, bool checked, bool enabled);
 // A small filled triangle pointing down, centred in the rectangle.
 void DrawArrowDown(HDC dc, const RECT& r, COLORREF c);
 
+// The picture of a button or static (type IMAGE_ICON or IMAGE_BITMAP; none when image is null),
+// centred in r or at its top-left corner.
+void DrawPicture(HDC dc, UINT type, HANDLE image, const RECT& r, bool centre);
+
 // Text in the font, with a transparent background; returns the height drawn.
 int DrawLabel(HDC dc, HFONT font, const std::u16string& text, RECT r, UINT format, COLORREF color);
 // Height of a line of text in the font.

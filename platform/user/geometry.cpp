@@ -301,11 +301,8 @@ WINBASEAPI BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int 
 WINBASEAPI BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpRect) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, lpRect);
+    if (!w) {
         return FALSE;
     }
     RECT r = w->rect;
@@ -321,11 +318,8 @@ WINBASEAPI BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 WINBASEAPI BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpRect) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, lpRect);
+    if (!w) {
         return FALSE;
     }
     SIZE s = ClientSize(*w);
@@ -336,20 +330,17 @@ WINBASEAPI BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 WINBASEAPI int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
 {
     ZUSER_LOCK;
+    // The client origin of a window; (0, 0) for none (the screen). False when the window is gone.
+    auto originOf = [](HWND h, POINT& origin) {
+        WindowPtr w = h ? Lookup(h) : nullptr;
+        if (w) {
+            origin = ClientOrigin(*w);
+        }
+        return w || !h;
+    };
     POINT from{0, 0}, to{0, 0};
-    if (hWndFrom) {
-        WindowPtr w = Lookup(hWndFrom);
-        if (!w) {
-            return 0;
-        }
-        from = ClientOrigin(*w);
-    }
-    if (hWndTo) {
-        WindowPtr w = Lookup(hWndTo);
-        if (!w) {
-            return 0;
-        }
-        to = ClientOrigin(*w);
+    if (!originOf(hWndFrom, from) || !originOf(hWndTo, to)) {
+        return 0;
     }
     const LONG dx = from.x - to.x, dy = from.y - to.y;
     for (UINT i = 0; lpPoints && i < cPoints; ++i) {
@@ -360,7 +351,9 @@ WINBASEAPI int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UIN
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
-WINBASEAPI BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
+namespace {
+// Moves a point by the window's client origin: sign +1 from client to screen, -1 back.
+BOOL MoveByClientOrigin(HWND hWnd, LPPOINT lpPoint, int sign)
 {
     ZUSER_LOCK;
     WindowPtr w = Lookup(hWnd);
@@ -368,23 +361,15 @@ WINBASEAPI BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
         return FALSE;
     }
     POINT o = ClientOrigin(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
+    lpPoint->x += sign * o.x;
+    lpPoint->y += sign * o.y;
     return TRUE;
 }
+}  // namespace
 
-WINBASEAPI BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
-{
-    ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpPoint) {
-        return FALSE;
-    }
-    POINT o = ClientOrigin(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
-}
+WINBASEAPI BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) { return MoveByClientOrigin(hWnd, lpPoint, -1); }
+
+WINBASEAPI BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) { return MoveByClientOrigin(hWnd, lpPoint, 1); }
 
 WINBASEAPI BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle)
 {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
+#include "kernel/internal.h"
 #include "user/user_internal.h"
 
 namespace zplat::user {
@@ -23,8 +23,7 @@ struct IconObj {
 };
 
 struct IconTable {
-    std::unordered_map<uintptr_t, std::shared_ptr<IconObj>> icons;
-    uintptr_t next = 0x70000000;
+    HandleMap<HICON, std::shared_ptr<IconObj>> icons{0x70000000};
     std::map<WORD, HICON> system;
     std::map<WORD, HCURSOR> cursors;
     std::map<std::pair<HINSTANCE, std::u16string>, HICON> modules;
@@ -36,20 +35,12 @@ IconTable& Icons()
     return *t;
 }
 
-HICON Insert(std::shared_ptr<IconObj> o)
-{
-    IconTable& t = Icons();
-    uintptr_t v = t.next;
-    t.next += 4;
-    t.icons.emplace(v, std::move(o));
-    return reinterpret_cast<HICON>(v);
-}
+HICON Insert(std::shared_ptr<IconObj> o) { return Icons().icons.Add(std::move(o)); }
 
 std::shared_ptr<IconObj> Find(HICON h)
 {
-    auto& m = Icons().icons;
-    auto it = m.find(reinterpret_cast<uintptr_t>(h));
-    return it == m.end() ? nullptr : it->second;
+    std::shared_ptr<IconObj>* icon = Icons().icons.Find(h);
+    return icon ? *icon : nullptr;
 }
 
 // A pair of bitmaps made of two drawing passes: `shape` draws every part in black on the mask
@@ -62,14 +53,8 @@ struct Painter {
     Painter(int w, int h)
     {
         mask = CreateBitmap(w, h, 1, 1, nullptr);
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        color = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        uint32_t* bits = nullptr;
+        color = gdi::CreateDib32(w, h, &bits);
         maskDc = CreateCompatibleDC(nullptr);
         colorDc = CreateCompatibleDC(nullptr);
         oldMask = SelectObject(maskDc, mask);

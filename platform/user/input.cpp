@@ -33,6 +33,18 @@ WCHAR CharOfKey(UINT vk)
 
 LPARAM KeyData(bool down) { return down ? 1 : static_cast<LPARAM>(0xC0000001u); }
 
+// Enter or Escape on a dialog: a beep when the button is disabled, else BN_CLICKED of the id to the
+// dialog.
+void PressDialogButton(const WindowPtr& root, int id, HWND button)
+{
+    WindowPtr bw = Peek(button);
+    if (bw && (bw->style & WS_DISABLED)) {
+        MessageBeep(0);
+        return;
+    }
+    Send(root, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
 // The dialog manager's handling of a key press; true when it took the key.
 bool DialogKey(const WindowPtr& focus, UINT vk)
 {
@@ -91,24 +103,12 @@ bool DialogKey(const WindowPtr& focus, UINT vk)
             }
             button = FindDialogControl(root, id);
         }
-        WindowPtr bw = Peek(button);
-        if (bw && (bw->style & WS_DISABLED)) {
-            MessageBeep(0);
-            return true;
-        }
-        Send(root, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        PressDialogButton(root, id, button);
         return true;
     }
-    case VK_ESCAPE: {
-        HWND cancel = FindDialogControl(root, IDCANCEL);
-        WindowPtr cw = Peek(cancel);
-        if (cw && (cw->style & WS_DISABLED)) {
-            MessageBeep(0);
-            return true;
-        }
-        Send(root, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+    case VK_ESCAPE:
+        PressDialogButton(root, IDCANCEL, FindDialogControl(root, IDCANCEL));
         return true;
-    }
     default:
         return false;
     }

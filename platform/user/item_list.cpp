@@ -10,9 +10,7 @@ std::u16string FoldText(const std::u16string& s)
 {
     std::u16string out = s;
     for (char16_t& c : out) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-            c = static_cast<char16_t>(c - 32);
-        }
+        c = FoldCase(c);
     }
     return out;
 }
@@ -113,6 +111,57 @@ LRESULT ItemList::TextLength(WPARAM index) const
         return -1;
     }
     return hasStrings ? static_cast<LRESULT>(At(index).text.size()) : static_cast<LRESULT>(sizeof(ULONG_PTR));
+}
+
+int ListState::HeightOf(int index, bool variable) const
+{
+    return variable && list.Valid(static_cast<WPARAM>(index)) ? list.At(static_cast<WPARAM>(index)).height : itemHeight;
+}
+
+int ListState::OffsetOf(int index, bool variable) const
+{
+    int y = 0;
+    for (int i = top; i < index; ++i) {
+        y += HeightOf(i, variable);
+    }
+    for (int i = index; i < top; ++i) {
+        y -= HeightOf(i, variable);
+    }
+    return y;
+}
+
+int ListState::ItemAtY(int y, bool variable) const
+{
+    int itemTop = 0;
+    for (int i = top; i < list.Count(); ++i) {
+        int h = HeightOf(i, variable);
+        if (y >= itemTop && y < itemTop + h) {
+            return i;
+        }
+        itemTop += h;
+    }
+    return -1;
+}
+
+int AddOrInsertItem(const WindowPtr& w, ListState& s, UINT ctlType, bool variable, UINT measureWidth, bool insert,
+                    WPARAM wp, LPARAM lp)
+{
+    int i = insert ? s.list.Insert(wp, lp) : s.list.Add(lp);
+    if (i < 0) {
+        return -1;
+    }
+    if (s.cur >= i) {
+        ++s.cur;
+    }
+    if (variable) {
+        int h = SendMeasureItem(*w, ctlType, static_cast<UINT>(i), s.list.At(static_cast<WPARAM>(i)).data, measureWidth,
+                                s.itemHeight);
+        if (w->alive && s.list.Valid(static_cast<WPARAM>(i))) {
+            s.list.At(static_cast<WPARAM>(i)).height = h;
+        }
+    }
+    Invalidate(w, nullptr, true, 0);
+    return i;
 }
 
 void SendDeleteItem(const WindowPtr& ctl, const ItemList& list, int index, UINT ctlType, bool ownerDraw)

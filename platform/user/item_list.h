@@ -46,6 +46,35 @@ private:
     std::vector<ListItem> items_;
 };
 
+// What a list box and a combo box keep alike of their lists.
+struct ListState : ControlState {
+    ItemList list;
+    int cur = -1;         // the selected item; -1 none
+    int top = 0;          // the first item shown
+    int itemHeight = 16;  // of the items of fixed-height lists
+    bool focused = false;
+
+    // The list's settings from the control's style at its creation.
+    void Configure(bool ownerDraw, bool hasStringsStyle, bool sortStyle)
+    {
+        list.hasStrings = !ownerDraw || hasStringsStyle;
+        list.sorted = sortStyle;
+    }
+    // The height of an item: its own in a variable-height list, else itemHeight.
+    int HeightOf(int index, bool variable) const;
+    // The top of an item, from the top of the first item shown (negative above it).
+    int OffsetOf(int index, bool variable) const;
+    // The item shown at y (from the top of the first item shown); -1 when none.
+    int ItemAtY(int y, bool variable) const;
+};
+
+// LB_ADDSTRING/LB_INSERTSTRING and CB_ADDSTRING/CB_INSERTSTRING: adds the item, keeps the
+// selection on its item, asks the parent for the height of a variable-height list's new item
+// (WM_MEASUREITEM of ctlType, items measureWidth wide) and paints the control again. The item's
+// index, or -1 when it could not be added.
+int AddOrInsertItem(const WindowPtr& w, ListState& s, UINT ctlType, bool variable, UINT measureWidth, bool insert,
+                    WPARAM wp, LPARAM lp);
+
 // WM_DELETEITEM to the control's parent for an item about to go, when it has item data or the
 // control is owner-drawn; ctlType is ODT_LISTBOX or ODT_COMBOBOX.
 void SendDeleteItem(const WindowPtr& ctl, const ItemList& list, int index, UINT ctlType, bool ownerDraw);

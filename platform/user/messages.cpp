@@ -126,18 +126,45 @@ HBRUSH ControlColor(const Window& ctl, HDC dc, UINT msg)
     return reinterpret_cast<HBRUSH>(r);
 }
 
-bool SendDrawItem(const Window& ctl, DRAWITEMSTRUCT& dis)
+bool SendDrawItem(const Window& ctl, UINT ctlType, UINT itemId, UINT action, UINT state, HDC dc, const RECT& r,
+                  ULONG_PTR data)
 {
     WindowPtr p = ctl.parent.lock();
     if (!p || p == Desktop() || !ctl.alive) {
         return false;
     }
-    HGDIOBJ old = dis.hDC ? SelectObject(dis.hDC, FontOf(ctl)) : nullptr;
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = static_cast<UINT>(ctl.id);
+    dis.itemID = itemId;
+    dis.itemAction = action;
+    dis.itemState = state;
+    dis.hwndItem = ctl.handle;
+    dis.hDC = dc;
+    dis.rcItem = r;
+    dis.itemData = data;
+    HGDIOBJ old = dc ? SelectObject(dc, FontOf(ctl)) : nullptr;
     Send(p, WM_DRAWITEM, static_cast<WPARAM>(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
     if (old) {
-        SelectObject(dis.hDC, old);
+        SelectObject(dc, old);
     }
     return true;
+}
+
+int SendMeasureItem(const Window& ctl, UINT ctlType, UINT itemId, ULONG_PTR data, UINT width, int fallback)
+{
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ctlType;
+    mis.CtlID = static_cast<UINT>(ctl.id);
+    mis.itemID = itemId;
+    mis.itemWidth = width;
+    mis.itemHeight = static_cast<UINT>(fallback);
+    mis.itemData = data;
+    WindowPtr p = ctl.parent.lock();
+    if (p && p != Desktop()) {
+        Send(p, WM_MEASUREITEM, static_cast<WPARAM>(ctl.id), reinterpret_cast<LPARAM>(&mis));
+    }
+    return static_cast<int>(std::clamp<UINT>(mis.itemHeight, 1, 255));
 }
 
 LRESULT NotifyParent(const Window& ctl, NMHDR* hdr)

@@ -385,11 +385,8 @@ WINBASEAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
 WINBASEAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpPaint) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, lpPaint);
+    if (!w) {
         return nullptr;
     }
     std::memset(lpPaint, 0, sizeof *lpPaint);
@@ -436,18 +433,11 @@ WINBASEAPI HBITMAP ZPlat_UserSnapshot(HWND hwnd)
     }
     const int width = std::max<int>(1, w->rect.right - w->rect.left);
     const int height = std::max<int>(1, w->rect.bottom - w->rect.top);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bm || !bits) {
+    uint32_t* bits = nullptr;
+    HBITMAP bm = zplat::gdi::CreateDib32(width, height, &bits);
+    if (!bm) {
         return nullptr;
     }
-    Compose(*w, 0, 0, RECT{0, 0, width, height}, static_cast<uint32_t*>(bits), width, height);
+    Compose(*w, 0, 0, RECT{0, 0, width, height}, bits, width, height);
     return bm;
 }

@@ -98,6 +98,18 @@ int Metric(int index)
     }
 }
 
+// A system icon or cursor (load) by its ordinal name; null, with ERROR_RESOURCE_NAME_NOT_FOUND,
+// for a name that is none.
+template <class Handle>
+Handle SystemImage(LPCWSTR name, Handle (*load)(WORD))
+{
+    Handle h = IS_INTRESOURCE(name) ? load(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name))) : nullptr;
+    if (!h) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    }
+    return h;
+}
+
 }  // namespace
 
 COLORREF SysColor(int index) { return index >= 0 && index < 31 ? kSysColors[index] : 0; }
@@ -140,18 +152,7 @@ WINBASEAPI LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
 WINBASEAPI HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName)
 {
     ZUSER_LOCK;
-    if (!hInstance) {
-        if (!IS_INTRESOURCE(lpIconName)) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-            return nullptr;
-        }
-        HICON h = SystemIcon(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpIconName)));
-        if (!h) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        }
-        return h;
-    }
-    return ModuleIcon(hInstance, lpIconName);
+    return hInstance ? ModuleIcon(hInstance, lpIconName) : SystemImage(lpIconName, SystemIcon);
 }
 
 WINBASEAPI BOOL DestroyIcon(HICON hIcon)
@@ -178,15 +179,11 @@ WINBASEAPI BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon)
 WINBASEAPI HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName)
 {
     ZUSER_LOCK;
-    if (hInstance || !IS_INTRESOURCE(lpCursorName)) {
+    if (hInstance) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    HCURSOR h = SystemCursor(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(lpCursorName)));
-    if (!h) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    }
-    return h;
+    return SystemImage(lpCursorName, SystemCursor);
 }
 
 WINBASEAPI HCURSOR SetCursor(HCURSOR hCursor)

@@ -128,6 +128,9 @@ using WindowPtr = std::shared_ptr<Window>;
 
 // The window of a handle, or null (last error ERROR_INVALID_WINDOW_HANDLE).
 WindowPtr Lookup(HWND h);
+// Lookup for a call that writes through an out pointer: also null, with ERROR_INVALID_PARAMETER,
+// when the pointer is missing.
+WindowPtr LookupWithOut(HWND h, const void* out);
 // The same without touching the last error.
 WindowPtr Peek(HWND h);
 WindowPtr Desktop();
@@ -170,9 +173,13 @@ LRESULT NotifyCommand(const Window& ctl, WORD code);
 // The brush a control paints its background with: WM_CTLCOLOR* to its parent (which may also set
 // the DC's text and background colours), the default when the parent gives none.
 HBRUSH ControlColor(const Window& ctl, HDC dc, UINT msg);
-// WM_DRAWITEM to the control's parent, with the control's font selected into the DC; false when
-// it has none.
-bool SendDrawItem(const Window& ctl, DRAWITEMSTRUCT& dis);
+// WM_DRAWITEM to the control's parent for one of its items (itemId), with the control's font
+// selected into the DC; false when it has none.
+bool SendDrawItem(const Window& ctl, UINT ctlType, UINT itemId, UINT action, UINT state, HDC dc, const RECT& r,
+                  ULONG_PTR data = 0);
+// WM_MEASUREITEM to the control's parent for one of its items: the height the parent gives, kept
+// to 1..255 (fallback when the control has no parent).
+int SendMeasureItem(const Window& ctl, UINT ctlType, UINT itemId, ULONG_PTR data, UINT width, int fallback);
 // WM_NOTIFY to the control's parent, with hwndFrom and idFrom filled in.
 LRESULT NotifyParent(const Window& ctl, NMHDR* hdr);
 // Delivers posted messages; false when the cap on messages was reached.
@@ -253,6 +260,8 @@ void ResetInputState();
 
 // Text helpers.
 std::u16string TextOf(LPCWSTR s, size_t max = SIZE_MAX);
+// Upper case of ASCII and Latin-1 letters, for comparisons without regard to case.
+char16_t FoldCase(char16_t c);
 // Compares without regard to case (ASCII and Latin-1 letters).
 bool SameNoCase(const std::u16string& a, const std::u16string& b);
 

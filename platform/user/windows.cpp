@@ -9,10 +9,7 @@ namespace zplat::user {
 namespace {
 
 struct WindowTable {
-    std::unordered_map<uintptr_t, WindowPtr> windows;
-    // Window handles live in their own range and are never reused, so a stale handle can never
-    // name a newer window.
-    uintptr_t next = 0x60000000;
+    HandleMap<HWND, WindowPtr> windows{0x60000000};  // window handles live in their own range
     WindowPtr desktop;
 };
 
@@ -20,14 +17,6 @@ WindowTable& Table()
 {
     static WindowTable* t = new WindowTable;  // lives until process exit
     return *t;
-}
-
-HWND NewHandle()
-{
-    WindowTable& t = Table();
-    uintptr_t v = t.next;
-    t.next += 4;
-    return reinterpret_cast<HWND>(v);
 }
 
 void Unlink(const WindowPtr& w)
@@ -84,7 +73,7 @@ void Finish(const WindowPtr& w)
         --w->cls->windows;
     }
     Unlink(w);
-    Table().windows.erase(reinterpret_cast<uintptr_t>(w->handle));
+    Table().windows.Erase(w->handle);
     // The control's state stays with the window object: a control procedure that is still running
     // (its parent destroyed it from a notification) may touch it until it returns.
     w->surface.reset();
@@ -105,14 +94,14 @@ WindowPtr Desktop()
     WindowTable& t = Table();
     if (!t.desktop) {
         auto d = std::make_shared<Window>();
-        d->handle = NewHandle();
+        d->handle = t.windows.NewValue();
         d->style = WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
         int w = 1280, h = 1024, dpi = 96;
         gdi::DisplaySize(w, h, dpi);
         d->rect = RECT{0, 0, w, h};
         d->text = u"";
         t.desktop = d;
-        t.windows.emplace(reinterpret_cast<uintptr_t>(d->handle), d);
+        t.windows.Put(d->handle, d);
     }
     return t.desktop;
 }
@@ -120,11 +109,8 @@ WindowPtr Desktop()
 WindowPtr Peek(HWND h)
 {
     WindowTable& t = Table();
-    auto it = t.windows.find(reinterpret_cast<uintptr_t>(h));
-    if (it == t.windows.end() || !it->second->alive) {
-        return nullptr;
-    }
-    return it->second;
+    WindowPtr* w = t.windows.Find(h);
+    return w && (*w)->alive ? *w : nullptr;
 }
 
 WindowPtr Lookup(HWND h)
@@ -132,6 +118,16 @@ WindowPtr Lookup(HWND h)
     WindowPtr w = Peek(h);
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
+    return w;
+}
+
+WindowPtr LookupWithOut(HWND h, const void* out)
+{
+    WindowPtr w = Lookup(h);
+    if (w && !out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
     return w;
 }
@@ -211,7 +207,6 @@ std::u16string TextOf(LPCWSTR s, size_t max)
     return out;
 }
 
-namespace {
 char16_t FoldCase(char16_t c)
 {
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
@@ -219,20 +214,8 @@ char16_t FoldCase(char16_t c)
     }
     return c;
 }
-}  // namespace
 
-bool SameNoCase(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+bool SameNoCase(const std::u16string& a, const std::u16string& b) { return SameFolded(a, b, FoldCase); }
 
 void CopyText(WCHAR* dst, size_t cap, const std::u16string& s)
 {
@@ -288,7 +271,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
     cy = std::max(cy, 0);
 
     auto w = std::make_shared<Window>();
-    w->handle = NewHandle();
+    w->handle = Table().windows.NewValue();
     w->cls = cls;
     w->proc = cls->proc;
     const bool showAfter = (style & WS_VISIBLE) != 0;
@@ -312,7 +295,7 @@ HWND CreateWindowInternal(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, 
     } else {
         parent->children.insert(parent->children.begin(), w);
     }
-    Table().windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
+    Table().windows.Put(w->handle, w);
     ++cls->windows;
 
     CREATESTRUCTW cs{};
@@ -557,6 +540,25 @@ WINBASEAPI int GetDlgCtrlID(HWND hWnd)
 
 // ---------------------------------------------------------------- window data
 
+namespace {
+// The window's extra bytes at index read as a T, and with newValue that value written there;
+// 0, with ERROR_INVALID_INDEX, when the bytes lie outside the window's extra bytes.
+template <class T>
+T ExtraValue(const WindowPtr& w, int index, const T* newValue = nullptr)
+{
+    if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    T old;
+    std::memcpy(&old, w->extra.data() + index, sizeof old);
+    if (newValue) {
+        std::memcpy(w->extra.data() + index, newValue, sizeof(T));
+    }
+    return old;
+}
+}  // namespace
+
 WINBASEAPI LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 {
     ZUSER_LOCK;
@@ -584,13 +586,7 @@ WINBASEAPI LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG_PTR) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG_PTR v;
-    std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
-    return v;
+    return ExtraValue<LONG_PTR>(w, nIndex);
 }
 
 namespace {
@@ -656,65 +652,38 @@ WINBASEAPI LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
     default:
         break;
     }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG_PTR) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-    std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
-    return old;
+    return ExtraValue<LONG_PTR>(w, nIndex, &dwNewLong);
 }
+
+namespace {
+// The window's own fields that GetWindowLongW and SetWindowLongW reach through their LONG_PTR forms.
+bool IsLongField(int index)
+{
+    return index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_ID || index == GWL_USERDATA;
+}
+}  // namespace
 
 WINBASEAPI LONG GetWindowLongW(HWND hWnd, int nIndex)
 {
+    if (IsLongField(nIndex)) {
+        return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+    }
     ZUSER_LOCK;
     WindowPtr w = Lookup(hWnd);
-    if (!w) {
-        return 0;
-    }
-    switch (nIndex) {
-    case GWL_STYLE:
-    case GWL_EXSTYLE:
-    case GWL_ID:
-    case GWL_USERDATA:
-        return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
-    default:
-        break;
-    }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG v;
-    std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
-    return v;
+    return w ? ExtraValue<LONG>(w, nIndex) : 0;
 }
 
 WINBASEAPI LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
 {
+    if (IsLongField(nIndex)) {
+        // Styles are bit sets: they are not sign-extended.
+        const bool style = nIndex == GWL_STYLE || nIndex == GWL_EXSTYLE;
+        return static_cast<LONG>(
+            SetWindowLongPtrW(hWnd, nIndex, style ? static_cast<LONG_PTR>(static_cast<DWORD>(dwNewLong)) : dwNewLong));
+    }
     ZUSER_LOCK;
     WindowPtr w = Lookup(hWnd);
-    if (!w) {
-        return 0;
-    }
-    switch (nIndex) {
-    case GWL_STYLE:
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, static_cast<LONG_PTR>(static_cast<DWORD>(dwNewLong))));
-    case GWL_ID:
-    case GWL_USERDATA:
-        return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
-    default:
-        break;
-    }
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    LONG old;
-    std::memcpy(&old, w->extra.data() + nIndex, sizeof old);
-    std::memcpy(w->extra.data() + nIndex, &dwNewLong, sizeof dwNewLong);
-    return old;
+    return w ? ExtraValue<LONG>(w, nIndex, &dwNewLong) : 0;
 }
 
 // ---------------------------------------------------------------- texts
@@ -732,11 +701,8 @@ WINBASEAPI BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 WINBASEAPI int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
 {
     ZUSER_LOCK;
-    WindowPtr w = Lookup(hWnd);
-    if (!w || !lpString || nMaxCount <= 0) {
-        if (w) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-        }
+    WindowPtr w = LookupWithOut(hWnd, nMaxCount > 0 ? lpString : nullptr);
+    if (!w) {
         return 0;
     }
     lpString[0] = 0;

@@ -29,7 +29,9 @@ protected:
         driver.Reset();
         PlatformTest::TearDown();
     }
-    void SetOptions(void (*change)(RECDRV_OPTIONS&))
+    // Changes the driver's options: change(options) edits the current ones.
+    template <typename Change>
+    void SetOptions(Change&& change)
     {
         RECDRV_OPTIONS o = driver.Options();
         change(o);

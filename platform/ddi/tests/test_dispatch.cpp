@@ -73,9 +73,7 @@ class DispatchTest : public PrinterTest, public ::testing::WithParamInterface<Di
 TEST_P(DispatchTest, GdiCallBecomesItsDdiCall)
 {
     const DispatchCase& dc = GetParam();
-    RECDRV_OPTIONS o = driver.Options();
-    o.hooks &= ~dc.unhook;
-    driver.SetOptions(o);
+    SetOptions([&dc](RECDRV_OPTIONS& o) { o.hooks &= ~dc.unhook; });
     std::vector<ULONG> mixes;
     driver.SetHook([&](RECDRV_CALL& c) {
         if (c.index != RECDRV_EVENT && c.pso && c.mix) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ddi/tests/ddi_test.h"
+#include "testkit/pictures.h"
 
 using namespace ddi_test;
 
@@ -179,11 +180,8 @@ TEST_F(EngineRenderTest, UnhookedTextDrawsItsGlyphs)
         PatBlt(dc, 0, 0, 200, 150, WHITENESS);
         SetTextColor(dc, RGB(0, 0, 255));
         SetBkMode(dc, TRANSPARENT);
-        HFONT f = CreateFontW(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-        SelectObject(dc, f);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -24, FW_BOLD, 0, ANSI_CHARSET));
         EXPECT_TRUE(TextOutW(dc, 2, 2, u"IM", 2));
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(f);
     });
     EXPECT_GT(inked, 50);
     EXPECT_EQ(DrawingCalls(), std::vector<std::string>{"DrvBitBlt 1"});

@@ -245,9 +245,7 @@ TEST_F(ObjectsTest, SolidBrushColoursFollowTheDevicePalette)
 {
     for (ULONG palette : {static_cast<ULONG>(PAL_RGB), static_cast<ULONG>(PAL_BGR)}) {
         driver.Reset();
-        RECDRV_OPTIONS o = driver.Options();
-        o.palette = palette;
-        driver.SetOptions(o);
+        SetOptions([palette](RECDRV_OPTIONS& o) { o.palette = palette; });
         ULONG device = 0, rgb = 0;
         driver.SetHook([&](RECDRV_CALL& c) {
             if (c.index == INDEX_DrvBitBlt) {
@@ -341,9 +339,7 @@ TEST_F(ObjectsTest, ImageTranslationSwapsRedAndBlueForAnRgbDevice)
 {
     for (ULONG palette : {static_cast<ULONG>(PAL_RGB), static_cast<ULONG>(PAL_BGR)}) {
         driver.Reset();
-        RECDRV_OPTIONS o = driver.Options();
-        o.palette = palette;
-        driver.SetOptions(o);
+        SetOptions([palette](RECDRV_OPTIONS& o) { o.palette = palette; });
         struct Seen {
             FLONG flags = 0;
             USHORT src = 0, dst = 0;

@@ -293,27 +293,7 @@ TEST_F(PrintJobTest, GraphicsDllWithoutADdiTableGivesNoDc)
 {
     // A printer whose graphics DLL exports neither QueryFunctionTblPtr nor DrvEnableDriver.
     std::u16string plain = testkit::TestDriverFileW(RECDRV_PLAIN_UI_FILE);
-    std::u16string name = u"No Table", env = ZPLAT_PRINT_ENVIRONMENT;
-    DRIVER_INFO_3W info{};
-    info.cVersion = 3;
-    info.pName = name.data();
-    info.pEnvironment = env.data();
-    info.pDriverPath = plain.data();
-    info.pDataFile = plain.data();
-    info.pConfigFile = plain.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)));
-    const std::string file = StateDir() + "/output/notable.prn";
-    WCHAR port[1024];
-    DWORD n = ZPlat_ToWindowsPath(file.c_str(), port, 1024);
-    ASSERT_TRUE(ZPlat_AddPort(port, ZPLAT_MONITOR_LOCAL, nullptr));
-    std::u16string printer = u"Tableless", portName(port, n);
-    PRINTER_INFO_2W pi{};
-    pi.pPrinterName = printer.data();
-    pi.pPortName = portName.data();
-    pi.pDriverName = name.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_FALSE(testkit::MakeTestDriverPrinter(u"Tableless", u"No Table", plain, plain).empty());
     EXPECT_EQ(CreateDCW(nullptr, u"Tableless", nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
     ExpectNoLeftovers();

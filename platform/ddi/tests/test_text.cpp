@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ddi/tests/ddi_test.h"
+#include "testkit/pictures.h"
 
 using namespace ddi_test;
 using testkit::ReadFileBytes;
@@ -175,14 +176,11 @@ TEST_F(TextTest, GlyphsAdvancesAndFontFileMatchFreeType)
         GTEST_SKIP() << "no font file for Arial";
     }
     std::vector<TextCall> calls = Print([](HDC dc) {
-        HFONT f = CreateFontW(-kEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-        SelectObject(dc, f);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
         SetTextAlign(dc, TA_BASELINE);
         SetBkMode(dc, TRANSPARENT);
         EXPECT_TRUE(TextOutW(dc, 20, 80, u"Hg,", 3));
         EXPECT_TRUE(TextOutW(dc, 20, 120, u"H", 1));
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(f);
     });
     ASSERT_EQ(calls.size(), 2u);
     const TextCall& t = calls[0];
@@ -238,13 +236,10 @@ TEST_F(TextTest, OpaqueBackgroundAndUnderlineGoWithTheText)
         GTEST_SKIP() << "no font file for Arial";
     }
     std::vector<TextCall> calls = Print([](HDC dc) {
-        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, TRUE, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-        SelectObject(dc, f);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -20, FW_NORMAL, 0, ANSI_CHARSET, DEFAULT_PITCH, 0, TRUE));
         SetBkMode(dc, TRANSPARENT);
         RECT r{5, 5, 120, 40};
         EXPECT_TRUE(ExtTextOutW(dc, 10, 10, ETO_OPAQUE, &r, u"Lined", 5, nullptr));
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(f);
     });
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].opaque);
@@ -273,11 +268,8 @@ TEST_F(TextTest, CharactersTheFaceLacksComeInARunOfTheirOwnFace)
         GTEST_SKIP() << "the Latin or Japanese font files are missing";
     }
     std::vector<TextCall> calls = Print([](HDC dc) {
-        HFONT f = CreateFontW(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-        SelectObject(dc, f);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -24, FW_NORMAL, 0, ANSI_CHARSET));
         EXPECT_TRUE(TextOutW(dc, 10, 10, u"ab\u3042\u3044c", 5));
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(f);
     });
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].text, u"ab");
@@ -295,11 +287,8 @@ TEST_F(TextTest, FixedMetricsBoxFontIsNotTrueType)
 {
     ZPlat_GdiSetFixedMetrics(TRUE);
     std::vector<TextCall> calls = Print([](HDC dc) {
-        HFONT f = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
-        SelectObject(dc, f);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -20, FW_NORMAL, 0, ANSI_CHARSET));
         EXPECT_TRUE(TextOutW(dc, 0, 0, u"A ", 2));
-        SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DeleteObject(f);
     });
     ZPlat_GdiSetFixedMetrics(FALSE);
     ASSERT_EQ(calls.size(), 1u);

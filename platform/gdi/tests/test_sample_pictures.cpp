@@ -10,19 +10,7 @@ namespace {
 
 class SamplePictureTest : public testkit::PlatformTest {};
 
-HFONT Font(const char16_t* face, int height, int escapement = 0, int weight = FW_NORMAL, BYTE charset = DEFAULT_CHARSET)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfEscapement = escapement;
-    lf.lfOrientation = escapement;
-    lf.lfWeight = weight;
-    lf.lfCharSet = charset;
-    for (int i = 0; face[i]; ++i) {
-        lf.lfFaceName[i] = face[i];
-    }
-    return CreateFontIndirectW(&lf);
-}
+using testkit::Font;
 
 void DrawShapes(HDC dc)
 {
@@ -107,7 +95,7 @@ void DrawRotatedText(HDC dc)
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
     for (int angle = 0; angle < 3600; angle += 450) {
-        HFONT f = Font(u"Arial", -18, angle);
+        HFONT f = Font(u"Arial", -18, FW_NORMAL, angle);
         HGDIOBJ old = SelectObject(dc, f);
         SetTextColor(dc, RGB(angle / 15, 0, 255 - angle / 15));
         TextOutW(dc, 200, 200, u"  Rotated text", 14);
@@ -125,7 +113,7 @@ void DrawRotatedText(HDC dc)
         {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", SHIFTJIS_CHARSET, u"\u65E5\u672C\u8A9E\u306E\u6587\u5B57"}};
     int y = 30;
     for (const auto& l : lines) {
-        HFONT f = Font(l.face, -20, 0, FW_BOLD, l.charset);
+        HFONT f = Font(l.face, -20, FW_BOLD, 0, l.charset);
         HGDIOBJ old = SelectObject(dc, f);
         TextOutW(dc, 10, y, l.text, static_cast<int>(std::u16string(l.text).size()));
         SelectObject(dc, old);

@@ -13,38 +13,8 @@ using testkit::Canvas;
 using testkit::FromArt;
 using testkit::SamePicture;
 
-HFONT Font(const char16_t* face, int height, int weight = FW_NORMAL, int escapement = 0, BYTE charset = DEFAULT_CHARSET,
-           BYTE pitch = DEFAULT_PITCH, BYTE italic = 0)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfEscapement = escapement;
-    lf.lfOrientation = escapement;
-    lf.lfCharSet = charset;
-    lf.lfPitchAndFamily = pitch;
-    lf.lfItalic = italic;
-    for (int i = 0; face[i]; ++i) {
-        lf.lfFaceName[i] = face[i];
-    }
-    return CreateFontIndirectW(&lf);
-}
-
-// Selects a font into a DC and deletes it at scope exit.
-class UseFont {
-public:
-    UseFont(HDC dc, HFONT f) : dc_(dc), font_(f), old_(SelectObject(dc, f)) {}
-    ~UseFont()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(font_);
-    }
-
-private:
-    HDC dc_;
-    HFONT font_;
-    HGDIOBJ old_;
-};
+using testkit::Font;
+using testkit::UseFont;
 
 class FixedTextTest : public testkit::PlatformTest {
 protected:

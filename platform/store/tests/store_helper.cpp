@@ -33,6 +33,12 @@ int Fail(const char* what, long code)
     return 2;
 }
 
+// Creates (or opens) a key below HKEY_CURRENT_USER with all access.
+LONG CreateUserKey(const char* subkey, HKEY* key)
+{
+    return RegCreateKeyExW(HKEY_CURRENT_USER, W(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key, nullptr);
+}
+
 HANDLE OpenAdmin(const char* name)
 {
     std::u16string n = W(name);
@@ -52,8 +58,7 @@ int main(int argc, char** argv)
     std::string cmd = argv[2];
     if (cmd == "reg-set" && argc >= 6) {
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr);
+        LONG rc = CreateUserKey(argv[3], &key);
         if (rc != ERROR_SUCCESS) {
             return Fail("RegCreateKeyExW", rc);
         }
@@ -91,8 +96,7 @@ int main(int argc, char** argv)
     }
     if (cmd == "reg-loop" && argc >= 6) {
         HKEY key = nullptr;
-        LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, W(argv[3]).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr);
+        LONG rc = CreateUserKey(argv[3], &key);
         if (rc != ERROR_SUCCESS) {
             return Fail("RegCreateKeyExW", rc);
         }

@@ -91,6 +91,37 @@ BOOL Drawing(const char* name, RECDRV_CALL& c)
     return static_cast<BOOL>(Finish(c, TRUE));
 }
 
+// The record of a call that draws a path: what DrvStrokePath, DrvFillPath and DrvStrokeAndFillPath
+// have alike.
+RECDRV_CALL PathCall(ULONG index, SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* brushOrg, MIX mix)
+{
+    RECDRV_CALL c{};
+    c.index = index;
+    c.pso = pso;
+    c.ppo = ppo;
+    c.pco = pco;
+    c.pbo = pbo;
+    c.pptlBrush = brushOrg;
+    c.mix = mix;
+    return c;
+}
+
+// The record of a call that moves pixels from a surface to another: what DrvBitBlt, DrvCopyBits,
+// DrvStretchBlt and DrvStretchBltROP have alike.
+RECDRV_CALL BltCall(ULONG index, SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                    RECTL* dstRect)
+{
+    RECDRV_CALL c{};
+    c.index = index;
+    c.pso = dst;
+    c.psoSrc = src;
+    c.psoMask = mask;
+    c.pco = pco;
+    c.pxlo = pxlo;
+    c.prclDst = dstRect;
+    return c;
+}
+
 void WriteJob(Pdev* p, const std::string& text)
 {
     if (!S().options.writeJob || !p) {
@@ -361,30 +392,16 @@ void DrvDestroyFont(FONTOBJ* pfo)
 BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                    LINEATTRS* pla, MIX mix)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvStrokePath;
-    c.pso = pso;
-    c.ppo = ppo;
-    c.pco = pco;
+    RECDRV_CALL c = PathCall(INDEX_DrvStrokePath, pso, ppo, pco, pbo, pptlBrushOrg, mix);
     c.pxo = pxo;
-    c.pbo = pbo;
-    c.pptlBrush = pptlBrushOrg;
     c.pla = pla;
-    c.mix = mix;
     return Drawing("DrvStrokePath", c);
 }
 
 BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
                  FLONG flOptions)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvFillPath;
-    c.pso = pso;
-    c.ppo = ppo;
-    c.pco = pco;
-    c.pbo = pbo;
-    c.pptlBrush = pptlBrushOrg;
-    c.mix = mix;
+    RECDRV_CALL c = PathCall(INDEX_DrvFillPath, pso, ppo, pco, pbo, pptlBrushOrg, mix);
     c.flOptions = flOptions;
     return Drawing("DrvFillPath", c);
 }
@@ -392,17 +409,10 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
 BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke, LINEATTRS* pla,
                           BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvStrokeAndFillPath;
-    c.pso = pso;
-    c.ppo = ppo;
-    c.pco = pco;
+    RECDRV_CALL c = PathCall(INDEX_DrvStrokeAndFillPath, pso, ppo, pco, pboStroke, pptlBrushOrg, mixFill);
     c.pxo = pxo;
-    c.pbo = pboStroke;
     c.pla = pla;
     c.pbo2 = pboFill;
-    c.pptlBrush = pptlBrushOrg;
-    c.mix = mixFill;
     c.flOptions = flOptions;
     return Drawing("DrvStrokeAndFillPath", c);
 }
@@ -439,14 +449,7 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, M
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvBitBlt;
-    c.pso = psoTrg;
-    c.psoSrc = psoSrc;
-    c.psoMask = psoMask;
-    c.pco = pco;
-    c.pxlo = pxlo;
-    c.prclDst = prclTrg;
+    RECDRV_CALL c = BltCall(INDEX_DrvBitBlt, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg);
     c.pptlSrc = pptlSrc;
     (void)pptlMask;
     c.pbo = pbo;
@@ -457,13 +460,7 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
 
 BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvCopyBits;
-    c.pso = psoDest;
-    c.psoSrc = psoSrc;
-    c.pco = pco;
-    c.pxlo = pxlo;
-    c.prclDst = prclDest;
+    RECDRV_CALL c = BltCall(INDEX_DrvCopyBits, psoDest, psoSrc, nullptr, pco, pxlo, prclDest);
     c.pptlSrc = pptlSrc;
     // Reading from its own surface: the driver answers with white, as a printer would.
     if (psoSrc && psoSrc->iType == STYPE_DEVICE && psoDest && psoDest->iType == STYPE_BITMAP) {
@@ -477,14 +474,7 @@ BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
 BOOL DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*,
                    POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvStretchBlt;
-    c.pso = psoDest;
-    c.psoSrc = psoSrc;
-    c.psoMask = psoMask;
-    c.pco = pco;
-    c.pxlo = pxlo;
-    c.prclDst = prclDest;
+    RECDRV_CALL c = BltCall(INDEX_DrvStretchBlt, psoDest, psoSrc, psoMask, pco, pxlo, prclDest);
     c.prclSrc = prclSrc;
     c.flOptions = iMode;
     return Drawing("DrvStretchBlt", c);
@@ -494,14 +484,7 @@ BOOL DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG iMode, BRUSHOBJ* pbo,
                       DWORD rop4)
 {
-    RECDRV_CALL c{};
-    c.index = INDEX_DrvStretchBltROP;
-    c.pso = psoDest;
-    c.psoSrc = psoSrc;
-    c.psoMask = psoMask;
-    c.pco = pco;
-    c.pxlo = pxlo;
-    c.prclDst = prclDest;
+    RECDRV_CALL c = BltCall(INDEX_DrvStretchBltROP, psoDest, psoSrc, psoMask, pco, pxlo, prclDest);
     c.prclSrc = prclSrc;
     c.flOptions = iMode;
     c.pbo = pbo;

@@ -15,6 +15,16 @@ struct Event {
     UINT msg;
 };
 
+// The events came in exactly the expected order.
+void ExpectEvents(const std::vector<Event>& events, const std::vector<std::pair<HWND, UINT>>& expected)
+{
+    ASSERT_EQ(events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(events[i].hwnd, expected[i].first) << i;
+        EXPECT_EQ(events[i].msg, expected[i].second) << i;
+    }
+}
+
 TEST_F(WindowTest, CreationAndDestructionReachEveryWindowInWindowsOrder)
 {
     std::vector<Event> events;
@@ -32,11 +42,7 @@ TEST_F(WindowTest, CreationAndDestructionReachEveryWindowInWindowsOrder)
     const std::vector<std::pair<HWND, UINT>> created = {{top, WM_NCCREATE}, {top, WM_CREATE},  {a, WM_NCCREATE},
                                                         {a, WM_CREATE},     {a1, WM_NCCREATE}, {a1, WM_CREATE},
                                                         {b, WM_NCCREATE},   {b, WM_CREATE}};
-    ASSERT_EQ(events.size(), created.size());
-    for (size_t i = 0; i < created.size(); ++i) {
-        EXPECT_EQ(events[i].hwnd, created[i].first) << i;
-        EXPECT_EQ(events[i].msg, created[i].second) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEvents(events, created));
 
     events.clear();
     EXPECT_TRUE(DestroyWindow(top));
@@ -44,11 +50,7 @@ TEST_F(WindowTest, CreationAndDestructionReachEveryWindowInWindowsOrder)
     const std::vector<std::pair<HWND, UINT>> destroyed = {{top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},
                                                           {b, WM_DESTROY},   {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},
                                                           {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
-    ASSERT_EQ(events.size(), destroyed.size());
-    for (size_t i = 0; i < destroyed.size(); ++i) {
-        EXPECT_EQ(events[i].hwnd, destroyed[i].first) << i;
-        EXPECT_EQ(events[i].msg, destroyed[i].second) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEvents(events, destroyed));
     for (HWND h : {top, a, a1, b}) {
         EXPECT_FALSE(IsWindow(h));
     }

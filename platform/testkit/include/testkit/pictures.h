@@ -69,4 +69,27 @@ private:
     void* bits_ = nullptr;
 };
 
+// A font for drawing tests: the attributes they vary, the rest at their defaults.
+HFONT Font(const char16_t* face, int height, int weight = FW_NORMAL, int escapement = 0, BYTE charset = DEFAULT_CHARSET,
+           BYTE pitch = DEFAULT_PITCH, BYTE italic = 0, BYTE underline = 0);
+
+// Selects a font into a DC for a scope: the DC's font before is selected again and the font
+// deleted at the end.
+class UseFont {
+public:
+    UseFont(HDC dc, HFONT f) : dc_(dc), font_(f), old_(SelectObject(dc, f)) {}
+    ~UseFont()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(font_);
+    }
+    UseFont(const UseFont&) = delete;
+    UseFont& operator=(const UseFont&) = delete;
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ old_;
+};
+
 }  // namespace testkit

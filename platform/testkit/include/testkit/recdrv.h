@@ -125,5 +125,10 @@ private:
 // that file's POSIX path (empty on failure). withEvents false: its configuration DLL is
 // RECPLAIN.DLL, which has no DrvDocumentEvent.
 std::string MakeRecordingPrinter(const std::u16string& name, bool withEvents = true);
+// A printer on a driver made of test DLLs (full paths: its graphics DLL and its configuration DLL)
+// printing to "output/<name>.prn" of the state folder; returns that file's POSIX path (empty on
+// failure).
+std::string MakeTestDriverPrinter(const std::u16string& name, const std::u16string& driverName,
+                                  const std::u16string& graphicsDll, const std::u16string& configDll);
 
 }  // namespace testkit

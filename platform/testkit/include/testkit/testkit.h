@@ -58,6 +58,9 @@ std::u16string CurrentUserSid();
 // Makes the calling thread impersonate a user of the state (RevertToSelf ends it).
 bool ImpersonateUser(const std::string& name);
 
+// The file a test printer prints to, "output/<name>.prn" of the state folder (the folder made):
+// its POSIX path, and its Windows path in *windowsPath. Empty without a state folder.
+std::string TestPrinterFile(const std::u16string& name, std::u16string* windowsPath);
 // A printer on the sample model (the driver output folder's files) printing to a file of the
 // state folder, "output/<name>.prn"; returns that file's POSIX path (empty on failure).
 std::string MakeSamplePrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME);
