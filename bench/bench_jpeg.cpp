@@ -1,6 +1,8 @@
 // JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
-// (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures.
-// Reports megapixels per second and the output size, and at the end the ratios of the two.
+// (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures:
+// the renderer's measuring and encoding call (BM_Zuntar) and one encoding call alone
+// (BM_ZuntarOneCall). Reports megapixels per second and the output size, and at the end the
+// ratios of each zuntar run to the libjpeg-turbo run of the same picture and quality.
 // On a busy machine run it as
 //   bench_jpeg --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // so that both encoders see the same load; the ratios then use the medians.
@@ -19,8 +21,7 @@
 
 namespace {
 
-// The driver's defaults: quality 95, 2 x 2 chroma sampling.
-constexpr int kQuality = 95;
+// The driver's default chroma sampling: 2 x 2. The quality is an argument of each run (75 or 95).
 constexpr BYTE kSampling = 0;
 
 // A photograph-like picture (smooth shading, edges, fine texture), top-down R, G, B or gray.
@@ -94,9 +95,9 @@ void SetCounters(benchmark::State& state, const Picture& p, size_t bytes)
     state.counters["bytes"] = double(bytes);
 }
 
-// The descriptor the renderer hands over for the picture at the driver's defaults, over its pixel
-// block (packed into `pixels`).
-JPEGENCDESC DescFor(const Picture& p, std::vector<uint8_t>* pixels)
+// The descriptor the renderer hands over for the picture at a quality, over its pixel block (packed
+// into `pixels`).
+JPEGENCDESC DescFor(const Picture& p, int quality, std::vector<uint8_t>* pixels)
 {
     uint64_t rowBytes = 0;
     *pixels = PackBottomUp(p, &rowBytes);
@@ -107,7 +108,7 @@ JPEGENCDESC DescFor(const Picture& p, std::vector<uint8_t>* pixels)
     d.nHeight = p.height;
     d.lStride = -static_cast<LONG>(rowBytes);
     d.wBitCount = p.channels == 1 ? 8 : 24;
-    d.byQuality = kQuality;
+    d.byQuality = static_cast<BYTE>(quality);
     d.bySampling = kSampling;
     d.byBlueFirst = 1;
     return d;
@@ -128,7 +129,7 @@ void BM_Zuntar(benchmark::State& state)
 {
     const Picture& p = PictureFor(state);
     std::vector<uint8_t> pixels;
-    const JPEGENCDESC base = DescFor(p, &pixels);
+    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels);
     size_t size = 0;
     for (auto _ : state) {
         JPEGENCDESC d = base;
@@ -151,7 +152,7 @@ void BM_ZuntarOneCall(benchmark::State& state)
 {
     const Picture& p = PictureFor(state);
     std::vector<uint8_t> pixels;
-    const JPEGENCDESC base = DescFor(p, &pixels);
+    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels);
     std::vector<uint8_t> out(pixels.size() * 2 + 4096);
     size_t size = 0;
     for (auto _ : state) {
@@ -186,7 +187,7 @@ void BM_Libjpeg(benchmark::State& state)
         cinfo.input_components = p.channels;
         cinfo.in_color_space = p.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
         jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, kQuality, TRUE);
+        jpeg_set_quality(&cinfo, static_cast<int>(state.range(2)), TRUE);
         cinfo.dct_method = JDCT_ISLOW;
         cinfo.optimize_coding = FALSE;
         if (p.channels == 3) {
@@ -213,15 +214,17 @@ void BM_Libjpeg(benchmark::State& state)
     SetCounters(state, p, size);
 }
 
-// Arguments: megapixels (1 or 16), channels (1 gray, 3 colour).
+// Arguments: megapixels (1 or 16), channels (1 gray, 3 colour), quality (75 or 95).
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int mp : {1, 16}) {
         for (int ch : {1, 3}) {
-            b->Args({mp, ch});
+            for (int q : {75, 95}) {
+                b->Args({mp, ch, q});
+            }
         }
     }
-    b->ArgNames({"MP", "ch"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_Zuntar)->Apply(Sizes);

@@ -1,5 +1,6 @@
 // A printer's default DEVMODE bundle, built through a ZUNTAR_U.DLL's DEVMODE services, and the
 // fields of its private settings block by the field table.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,10 @@ const char* const kMainPrivateFields[] = {
 std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
 {
     const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f.offset;
+    if (IsPasswordSettingsField(f)) {
+        // A stored password, enciphered or not, is never shown: only whether one is there.
+        return std::all_of(at, at + f.width, [](BYTE b) { return b == 0; }) ? "(empty)" : "(set)";
+    }
     auto number = [&](auto v) {
         std::memcpy(&v, at, sizeof v);
         return std::to_string(v);

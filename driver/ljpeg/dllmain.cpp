@@ -1,4 +1,11 @@
-// Entry point of ZUNTAR_J.DLL.
+// Entry point of ZUNTAR_J.DLL: process detach drops the kept coded result.
 #include "ljpeg/exports.h"
+#include "ljpeg/jpeg_result_cache.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_DETACH) {
+        JpegCacheClear();
+    }
+    return TRUE;
+}

@@ -1,8 +1,10 @@
 // Jpeg_EncodeStart: checks the descriptor, picks the row fetcher and runs the pipeline once,
-// into a counting stream (measure) or into the caller's buffer (encode).
+// into a counting stream (measure) or into the caller's buffer (encode). The measuring call keeps
+// the bytes it counted; the encoding call for the same picture copies them instead of coding again.
 #include <atomic>
 
 #include "ljpeg/jpeg_encoder.h"
+#include "ljpeg/jpeg_result_cache.h"
 
 namespace {
 
@@ -49,15 +51,29 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
     params.fetch = fetch;
     params.coder = JpegCodeBlock;
 
+    if (mode == JPEG_MODE_ENCODE && JpegCacheHandOut(desc)) {
+        return Finish(JPEG_STATUS_OK);
+    }
     JpegStream input;
     JpegStream output;
     JpegInitMemoryStream(&input, desc->pPixels, desc->cbPixels, &status);
     if (mode == JPEG_MODE_MEASURE) {
-        JpegInitCountingStream(&output, &status);
+        JpegInitCapturingStream(&output, &status, kJpegCacheLimit);
     } else {
         JpegInitMemoryStream(&output, desc->pOutput, desc->cbOutput, &status);
     }
     const uint64_t result = JpegRunPipeline(desc, &params, &input, &output, &status);
     desc->cbOutput = static_cast<DWORD>(result);  // never above 0xFFFFFFFF: both streams stop there
+    if (mode == JPEG_MODE_MEASURE) {
+        uint64_t size = 0;
+        uint8_t* bytes = JpegTakeCapture(&output, &size);
+        uint64_t hash[2] = {};
+        if (result != 0 && bytes && size == result && JpegHashPixels(desc, hash)) {
+            JpegCacheStore(desc, hash, bytes, size);
+        } else {
+            JpegFreeCapture(bytes);
+            JpegCacheClear();
+        }
+    }
     return Finish(result != 0 ? JPEG_STATUS_OK : status);
 }

@@ -48,7 +48,9 @@ static_assert(offsetof(JPEGENCDESC, cbPixels) == 8 && offsetof(JPEGENCDESC, pOut
 #define JPEG_ERR_SCAN 0x80
 
 // Compresses one image to a baseline JFIF file. Mode 0 measures (cbOutput := size), mode 1
-// writes; both run the same coding and agree on the size. Returns 0 on success, else a status.
+// writes; both give the same bytes and agree on the size. The measuring call keeps what it coded,
+// and an encoding call for the same picture (pixel block, its rows, size and settings) that
+// follows it copies that instead of coding again. Returns 0 on success, else a status.
 DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode);
 typedef WORD(WINAPI* PFN_JPEG_ENCODESTART)(JPEGENCDESC* desc, BYTE mode);
 

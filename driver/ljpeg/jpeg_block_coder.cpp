@@ -11,39 +11,93 @@ namespace {
 constexpr int kConstBits = 13;
 constexpr int kPass1Bits = 2;
 
-// (x + 2^(n-1)) >> n, the shift arithmetic for negative x.
-constexpr int32_t Descale(int32_t x, int n) { return (x + (1 << (n - 1))) >> n; }
+// Eight 32-bit lanes: one value of each of eight rows or columns of a block.
+typedef int32_t Lanes __attribute__((vector_size(32)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 
-// One 8-point transform over eight values `step` apart; `Columns` selects the second pass's scaling.
+// (x + 2^(n-1)) >> n, the shift arithmetic for negative x. (A macro: a function returning
+// 32-byte vectors would have a different calling convention in the x86-64-v3 copy.)
+#define DESCALE(x, n) (((x) + (1 << ((n)-1))) >> (n))
+
+// The 8-point transform of eight rows (or columns) at once: d[k] holds input k of each of them
+// in its lanes and receives output k. `Columns` selects the second pass's scaling.
 template <bool Columns>
-inline void Transform8(int32_t* d, int step)
+inline void Transform8(Lanes d[8])
 {
-    const int32_t x0 = d[0 * step], x1 = d[1 * step], x2 = d[2 * step], x3 = d[3 * step];
-    const int32_t x4 = d[4 * step], x5 = d[5 * step], x6 = d[6 * step], x7 = d[7 * step];
-    const int32_t t0 = x0 + x7, t7 = x0 - x7, t1 = x1 + x6, t6 = x1 - x6;
-    const int32_t t2 = x2 + x5, t5 = x2 - x5, t3 = x3 + x4, t4 = x3 - x4;
+    const Lanes t0 = d[0] + d[7], t7 = d[0] - d[7], t1 = d[1] + d[6], t6 = d[1] - d[6];
+    const Lanes t2 = d[2] + d[5], t5 = d[2] - d[5], t3 = d[3] + d[4], t4 = d[3] - d[4];
 
-    const int32_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+    const Lanes t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
     constexpr int kShift = Columns ? kConstBits + kPass1Bits : kConstBits - kPass1Bits;
     if (Columns) {
-        d[0 * step] = Descale(t10 + t11, kPass1Bits);
-        d[4 * step] = Descale(t10 - t11, kPass1Bits);
+        d[0] = DESCALE(t10 + t11, kPass1Bits);
+        d[4] = DESCALE(t10 - t11, kPass1Bits);
     } else {
-        d[0 * step] = (t10 + t11) * (1 << kPass1Bits);
-        d[4 * step] = (t10 - t11) * (1 << kPass1Bits);
+        d[0] = (t10 + t11) * (1 << kPass1Bits);
+        d[4] = (t10 - t11) * (1 << kPass1Bits);
     }
-    const int32_t z1 = (t12 + t13) * 4433;
-    d[2 * step] = Descale(z1 + t13 * 6270, kShift);
-    d[6 * step] = Descale(z1 - t12 * 15137, kShift);
+    const Lanes z1 = (t12 + t13) * 4433;
+    d[2] = DESCALE(z1 + t13 * 6270, kShift);
+    d[6] = DESCALE(z1 - t12 * 15137, kShift);
 
-    const int32_t o1 = t4 + t7, o2 = t5 + t6, o3 = t4 + t6, o4 = t5 + t7;
-    const int32_t z5 = (o3 + o4) * 9633;
-    const int32_t m4 = t4 * 2446, m5 = t5 * 16819, m6 = t6 * 25172, m7 = t7 * 12299;
-    const int32_t n1 = o1 * -7373, n2 = o2 * -20995, n3 = o3 * -16069 + z5, n4 = o4 * -3196 + z5;
-    d[7 * step] = Descale(m4 + n1 + n3, kShift);
-    d[5 * step] = Descale(m5 + n2 + n4, kShift);
-    d[3 * step] = Descale(m6 + n2 + n3, kShift);
-    d[1 * step] = Descale(m7 + n1 + n4, kShift);
+    const Lanes o1 = t4 + t7, o2 = t5 + t6, o3 = t4 + t6, o4 = t5 + t7;
+    const Lanes z5 = (o3 + o4) * 9633;
+    const Lanes m4 = t4 * 2446, m5 = t5 * 16819, m6 = t6 * 25172, m7 = t7 * 12299;
+    const Lanes n1 = o1 * -7373, n2 = o2 * -20995, n3 = o3 * -16069 + z5, n4 = o4 * -3196 + z5;
+    d[7] = DESCALE(m4 + n1 + n3, kShift);
+    d[5] = DESCALE(m5 + n2 + n4, kShift);
+    d[3] = DESCALE(m6 + n2 + n3, kShift);
+    d[1] = DESCALE(m7 + n1 + n4, kShift);
+}
+
+// Rows become columns: lane c of r[k] moves to lane k of r[c].
+inline void Transpose(Lanes r[8])
+{
+    const Lanes t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Lanes t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Lanes u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Lanes u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Lanes u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    r[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+    r[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+    r[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+    r[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+    r[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+    r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+    r[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+    r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// Forward DCT of a block, level-shifted, rows first, then columns, and the quantisation of each
+// coefficient (rounding half away from zero): the quantised block in row order.
+inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t out[64])
+{
+    Lanes d[8];
+    for (int r = 0; r < 8; ++r) {
+        Bytes8 row;
+        std::memcpy(&row, samples + r * stride, 8);
+        d[r] = __builtin_convertvector(row, Lanes) - 128;
+    }
+    Transpose(d);  // d[k]: sample k of every row
+    Transform8<false>(d);
+    Transpose(d);  // d[r]: row r's coefficients
+    Transform8<true>(d);
+    for (int r = 0; r < 8; ++r) {
+        int32_t row[8];
+        std::memcpy(row, &d[r], sizeof row);
+        JpegQuantiseRow(c, r, row, out + 8 * r);
+    }
 }
 
 // Appends the bytes of a full 64-bit buffer, each 0xFF followed by 0x00.
@@ -92,8 +146,8 @@ inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t
     const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
     const int size = mag ? std::bit_width(mag) : 0;
     const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
-    const int symbol = (run << 4) | size;
-    PutBits(w, (static_cast<uint32_t>(t->code[symbol]) << size) | extra, t->length[symbol] + size);
+    const uint32_t entry = t->codeAndLength[(run << 4) | size];
+    PutBits(w, ((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
 }
 
 // The zig-zag reordering with every index a constant, so that it compiles to plain moves.
@@ -103,41 +157,21 @@ inline void ReorderZigZag(const int16_t* natural, int16_t* zz, std::index_sequen
     ((zz[K] = natural[kJpegZigZag[K]]), ...);
 }
 
-// Forward DCT of a level-shifted block: eight times the orthonormal DCT, row order.
-inline void ForwardDct(const uint8_t* samples, ptrdiff_t stride, int32_t out[64])
-{
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            out[r * 8 + c] = static_cast<int32_t>(samples[r * stride + c]) - 128;
-        }
-    }
-    for (int r = 0; r < 8; ++r) {
-        Transform8<false>(out + r * 8, 1);
-    }
-    for (int c = 0; c < 8; ++c) {
-        Transform8<true>(out + c, 8);
-    }
-}
-
 }  // namespace
 
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
 {
     for (int i = 0; i < 64; ++i) {
         const uint32_t t = table[i];
-        c->half[i] = static_cast<uint16_t>(4 * t);
+        c->half[i] = 4 * t;
         c->reciprocal[i] = static_cast<uint32_t>(((1u << 20) + t - 1) / t);
     }
 }
 
 JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
 {
-    alignas(32) int32_t coef[64];
-    ForwardDct(samples, stride, coef);
     alignas(32) int16_t q[64];
-    for (int i = 0; i < 64; ++i) {
-        q[i] = static_cast<int16_t>(JpegQuantise(c, i, coef[i]));
-    }
+    TransformAndQuantise(c, samples, stride, q);
     alignas(32) int16_t zz[64];
     ReorderZigZag(q, zz, std::make_index_sequence<64>{});
     // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ljpeg/exports.h"
 #include "ljpeg/jpeg_stream.h"
@@ -28,19 +29,17 @@
 constexpr uint8_t kJpegPassMeasure = 2;
 constexpr uint8_t kJpegPassWrite = 3;
 
-// One MCU of full-resolution samples (16 x 16 at most, lines 16 apart), the colour input split
-// into planes, and the down-sampled chroma blocks.
-struct JpegMcu {
-    alignas(32) uint8_t r[16 * 16];
-    alignas(32) uint8_t g[16 * 16];
-    alignas(32) uint8_t b[16 * 16];
-    alignas(32) uint8_t y[16 * 16];
-    alignas(32) uint8_t cb[16 * 16];
-    alignas(32) uint8_t cr[16 * 16];
-    alignas(32) uint8_t cbSub[8 * 8];
-    alignas(32) uint8_t crSub[8 * 8];
-    // Where the Y samples are: `y` (16 apart), or for gray MCUs that lie wholly inside the image
-    // the pixel block itself (its rows run bottom-up, so the stride is negative).
+// A strip of MCUs of one MCU row, at most kJpegStripMcus of them side by side, as planes of
+// samples kJpegStripWidth apart: the full-resolution Y, Cb and Cr and the down-sampled chroma.
+constexpr uint32_t kJpegStripWidth = 512;
+struct JpegStrip {
+    alignas(32) uint8_t y[16 * kJpegStripWidth];
+    alignas(32) uint8_t cb[16 * kJpegStripWidth];
+    alignas(32) uint8_t cr[16 * kJpegStripWidth];
+    alignas(32) uint8_t cbSub[8 * kJpegStripWidth / 2];  // down-sampled lines kJpegStripWidth / 2 apart
+    alignas(32) uint8_t crSub[8 * kJpegStripWidth / 2];
+    // Where the Y samples are: `y`, or for a gray strip that lies wholly inside the image the
+    // pixel block itself (its rows run bottom-up, so the stride is negative).
     const uint8_t* yPlane;
     ptrdiff_t yStride;
 };
@@ -57,9 +56,14 @@ struct JpegSource {
     bool blueFirst;
 };
 
-// Fills one MCU's full-resolution planes (Y only for gray) at MCU column mcuX, row mcuY, repeating
-// the image's right column and bottom row into the part of the MCU outside the image.
-typedef bool (*JpegFetchFn)(const JpegSource* src, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu);
+// Fills a strip's full-resolution planes (Y only for gray) with `mcuCount` MCUs of MCU row mcuY
+// from MCU column mcuX on, repeating the image's right column and bottom row into the part of the
+// strip outside the image. False when a line lies outside the pixel block (JPEG_ERR_STREAM is
+// added to the status word) or the strip holds no pixel of the image.
+typedef bool (*JpegFetchFn)(const JpegSource* src, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCount, JpegStrip* strip);
+
+// Converts `count` pixels of one pixel format to Y, Cb and Cr samples.
+typedef void (*JpegConvertFn)(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr);
 
 // Per component of the frame.
 struct JpegComponent {
@@ -71,7 +75,7 @@ struct JpegComponent {
     const JpegHuffCodes* ac;
     // Division by the divisor q = 8 x table value, rounding half away from zero, done as
     // ((|c| + q / 2) >> 3) x reciprocal >> 20, which is exact for every coefficient the DCT gives.
-    uint16_t half[64];        // q / 2, row order
+    uint32_t half[64];        // q / 2, row order
     uint32_t reciprocal[64];  // ceil(2^20 / table value)
 };
 
@@ -104,10 +108,14 @@ struct JpegEncodeParams {
 // other bit count.
 JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst);
 
-// Converts the first `lines` lines of the MCU's R, G, B planes: Y = (77 R + 150 G + 29 B + 128) >> 8,
-// Cb = ((128 B - 43 R - 85 G + 128) >> 8) + 128 and Cr = ((128 R - 107 G - 21 B + 128) >> 8) + 128,
-// both limited to 255.
-void JpegConvertMcu(JpegMcu* mcu, int lines);
+// The colour conversion of a colour pixel format (16, 24, 32 bits in either channel order; null
+// otherwise): Y = (77 R + 150 G + 29 B + 128) >> 8, Cb = ((128 B - 43 R - 85 G + 128) >> 8) + 128
+// and Cr = ((128 R - 107 G - 21 B + 128) >> 8) + 128, both limited to 255.
+JpegConvertFn JpegSelectConverter(int bitCount, bool blueFirst);
+
+// Down-samples the first `pixels` columns of a strip's Cb and Cr planes into cbSub and crSub:
+// sampling 0 averages 2 x 2 squares, 1 horizontal pairs, the fraction dropped.
+void JpegDownsampleStrip(JpegStrip* strip, uint32_t pixels, int sampling);
 
 // Row length of the pixel block.
 uint64_t JpegRowBytes(uint64_t width, int bitCount);
@@ -118,13 +126,22 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
-// Quantised value of coefficient i of a block.
-inline int32_t JpegQuantise(const JpegComponent* c, int i, int32_t coef)
+// Quantises row `row` (coefficients 8 row .. 8 row + 7) of a block, eight lanes at a time.
+inline void JpegQuantiseRow(const JpegComponent* c, int row, const int32_t coef[8], int16_t out[8])
 {
-    int32_t sign = coef >> 31;
-    uint32_t mag = static_cast<uint32_t>((coef ^ sign) - sign);
-    uint32_t q = (((mag + c->half[i]) >> 3) * c->reciprocal[i]) >> 20;
-    return (static_cast<int32_t>(q) ^ sign) - sign;
+    typedef int32_t Lanes __attribute__((vector_size(32)));
+    typedef uint32_t ULanes __attribute__((vector_size(32)));
+    typedef int16_t Lanes16 __attribute__((vector_size(16)));
+    Lanes v;
+    ULanes half, reciprocal;
+    std::memcpy(&v, coef, sizeof v);
+    std::memcpy(&half, c->half + 8 * row, sizeof half);
+    std::memcpy(&reciprocal, c->reciprocal + 8 * row, sizeof reciprocal);
+    const Lanes sign = v >> 31;
+    const ULanes mag = (ULanes)((v ^ sign) - sign);
+    const Lanes q = (Lanes)((((mag + half) >> 3) * reciprocal) >> 20);
+    const Lanes16 q16 = __builtin_convertvector((q ^ sign) - sign, Lanes16);
+    std::memcpy(out, &q16, sizeof q16);
 }
 
 // Runs the whole coding over one pass. Returns the measured size (measuring pass) or the bytes

@@ -1,5 +1,6 @@
-// Row fetchers: read one MCU of pixels from the bottom-up pixel block, convert them to Y, Cb, Cr
-// and repeat the image's right column and bottom row into the rest of the MCU.
+// Row fetchers: read a strip of MCUs from the bottom-up pixel block, convert it to Y, Cb, Cr and
+// repeat the image's right column and bottom row into the rest of the strip; the chroma
+// down-sampling of a strip.
 #include <cstring>
 
 #include "common/system/byte_order.h"
@@ -7,14 +8,11 @@
 
 namespace {
 
-// Pixel formats: bytes per pixel and how one pixel splits into R, G, B.
-struct Gray8 {
-    static constexpr int kBytes = 1;
-};
-
+// Colour pixel formats: bytes per pixel and how one pixel splits into R, G, B.
 template <bool BlueFirst>
 struct Rgb16 {
     static constexpr int kBytes = 2;
+    static constexpr bool kByteChannels = false;
     static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         // 5-5-5 little-endian; each field multiplied by 8.
@@ -30,6 +28,8 @@ struct Rgb16 {
 template <bool BlueFirst, int Bytes>
 struct RgbBytes {
     static constexpr int kBytes = Bytes;
+    static constexpr bool kByteChannels = true;
+    static constexpr bool kBlueFirst = BlueFirst;
     static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
     {
         *r = BlueFirst ? p[2] : p[0];
@@ -38,145 +38,264 @@ struct RgbBytes {
     }
 };
 
-// Where the pixels of one MCU line start, and how many lie inside the image; false when the
-// pixels read would pass the end of the pixel block.
-bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint32_t count, const uint8_t** line)
+// Where the pixels of one strip line start; false when the pixels read would pass the end of the
+// pixel block (JPEG_ERR_STREAM is added to the status word then).
+bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint64_t count, const uint8_t** line)
 {
     // The pixel block is bottom-up: image row r is (height - 1 - r) rows from its start.
     const uint64_t rowsUp = s->height - 1 - row;
     const uint64_t limit = s->input->capacity;
-    if (rowsUp > s->rowsInBlock) {
-        return false;  // starts past the block (and rowsUp * rowBytes might not fit 64 bits)
-    }
-    const uint64_t start = rowsUp * s->rowBytes;
     const uint64_t first = x0 * static_cast<uint64_t>(bytesPerPixel);  // x0 < width, no overflow
-    const uint64_t bytes = static_cast<uint64_t>(count) * static_cast<uint64_t>(bytesPerPixel);
+    const uint64_t bytes = count * static_cast<uint64_t>(bytesPerPixel);
+    // rowsUp above rowsInBlock starts past the block (and rowsUp * rowBytes might not fit 64 bits).
+    const uint64_t start = rowsUp <= s->rowsInBlock ? rowsUp * s->rowBytes : limit + 1;
     if (start > limit || first > limit - start || bytes > limit - start - first) {
+        *s->input->status = static_cast<uint16_t>(*s->input->status + JPEG_ERR_STREAM);
         return false;
     }
     *line = s->input->data + start + first;
     return true;
 }
 
-// Common frame of every fetcher: lines inside the image are converted by `convertLine`, the lines
-// below it repeat the line above.
-template <typename Format, typename ConvertLine>
-bool FetchLines(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, ConvertLine convertLine)
+// The columns of a strip: the first pixel, how many the strip spans and how many lie inside the
+// image. False when none does.
+struct StripColumns {
+    uint64_t x0;
+    uint32_t span;
+    uint32_t inside;
+};
+
+bool ColumnsOf(const JpegSource* s, uint64_t mcuX, uint32_t mcuCount, StripColumns* c)
 {
-    const uint64_t x0 = mcuX * s->mcuWidth;
-    const uint64_t y0 = mcuY * s->mcuHeight;
-    if (x0 >= s->width || y0 >= s->height) {
-        return false;  // an MCU with no pixel of the image
+    c->x0 = mcuX * s->mcuWidth;
+    if (c->x0 >= s->width) {
+        return false;
     }
-    const uint64_t across = s->width - x0;
-    const uint32_t count = across < s->mcuWidth ? static_cast<uint32_t>(across) : s->mcuWidth;
-    for (uint32_t ly = 0; ly < s->mcuHeight; ++ly) {
-        const uint64_t row = y0 + ly;
-        if (row >= s->height) {
-            convertLine(ly, nullptr, count);  // repeat the line above
-            continue;
-        }
-        const uint8_t* line = nullptr;
-        if (!LocateLine(s, row, x0, Format::kBytes, count, &line)) {
-            *s->input->status = static_cast<uint16_t>(*s->input->status + JPEG_ERR_STREAM);
+    c->span = mcuCount * s->mcuWidth;
+    const uint64_t across = s->width - c->x0;
+    c->inside = across < c->span ? static_cast<uint32_t>(across) : c->span;
+    return true;
+}
+
+// Repeats the last of `inside` samples of a line up to `span`.
+inline void RepeatRight(uint8_t* line, uint32_t inside, uint32_t span)
+{
+    if (inside < span) {
+        std::memset(line + inside, line[inside - 1], span - inside);
+    }
+}
+
+bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCount, JpegStrip* strip)
+{
+    StripColumns c;
+    const uint64_t y0 = mcuY * s->mcuHeight;
+    if (!ColumnsOf(s, mcuX, mcuCount, &c) || y0 >= s->height) {
+        return false;  // a strip with no pixel of the image
+    }
+    if (c.inside == c.span && y0 + s->mcuHeight <= s->height) {
+        // Wholly inside: the samples are read where they are. The strip's top line lies highest
+        // in the bottom-up block, so when it is inside the block all the others are too.
+        const uint8_t* top = nullptr;
+        if (!LocateLine(s, y0, c.x0, 1, c.span, &top)) {
             return false;
         }
-        convertLine(ly, line, count);
+        strip->yPlane = top;
+        strip->yStride = -static_cast<ptrdiff_t>(s->rowBytes);
+        return true;
+    }
+    strip->yPlane = strip->y;
+    strip->yStride = kJpegStripWidth;
+    for (uint32_t ly = 0; ly < s->mcuHeight; ++ly) {
+        uint8_t* y = strip->y + ly * kJpegStripWidth;
+        const uint8_t* line = nullptr;
+        if (y0 + ly >= s->height) {
+            std::memcpy(y, y - kJpegStripWidth, c.span);  // the last row repeated downwards
+            continue;
+        }
+        if (!LocateLine(s, y0 + ly, c.x0, 1, c.inside, &line)) {
+            return false;
+        }
+        std::memcpy(y, line, c.inside);
+        RepeatRight(y, c.inside, c.span);
     }
     return true;
 }
 
-inline void RepeatRight(uint8_t* line, uint32_t count, uint32_t width)
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words16 __attribute__((vector_size(32)));
+
+// Bytes First, First + 3, ... First + 45 of the 48 in v.
+template <int First>
+inline void PickEveryThird(const Bytes16 v[3], Bytes16& out)
 {
-    std::memset(line + count, line[count - 1], width - count);
+    // The first eleven candidates lie in v[0] and v[1], the rest in v[1] and v[2].
+    Bytes16 low, high;
+    if (First == 0) {
+        low = __builtin_shufflevector(v[0], v[1], 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 20, 23, 26, 29);
+    } else if (First == 1) {
+        low = __builtin_shufflevector(v[0], v[1], 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 21, 24, 27, 30);
+    } else {
+        low = __builtin_shufflevector(v[0], v[1], 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 22, 25, 28, 31);
+    }
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, First == 2 ? 26 : 10, 27, 28, 29, 30, 31);
 }
 
-bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
+// Bytes C, C + 4, ... C + 60 of the 64 in v.
+template <int C>
+inline void PickEveryFourth(const Bytes16 v[4], Bytes16& out)
 {
-    const uint32_t w = s->mcuWidth;
-    const uint64_t x0 = mcuX * w, y0 = mcuY * s->mcuHeight;
-    if (x0 + w <= s->width && y0 + s->mcuHeight <= s->height) {
-        // Wholly inside: the samples are read where they are. The MCU's top line lies highest in
-        // the bottom-up block, so when it is inside the block all the others are too.
-        const uint8_t* top = nullptr;
-        if (!LocateLine(s, y0, x0, 1, w, &top)) {
-            *s->input->status = static_cast<uint16_t>(*s->input->status + JPEG_ERR_STREAM);
-            return false;
+    const Bytes16 low = __builtin_shufflevector(v[0], v[1], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
+                                                0, 0, 0, 0, 0, 0, 0);
+    const Bytes16 high = __builtin_shufflevector(v[2], v[3], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
+                                                 0, 0, 0, 0, 0, 0, 0);
+    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+
+// Sixteen pixels split into their R, G, B bytes: the byte formats pick each channel with
+// shuffles, 5-5-5 pixels are split one by one.
+template <typename Format>
+inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
+{
+    if constexpr (Format::kByteChannels) {
+        Bytes16 v[Format::kBytes];
+        std::memcpy(v, p, sizeof v);
+        Bytes16 first, second, third;  // bytes 0, 1 and 2 of each pixel
+        if constexpr (Format::kBytes == 3) {
+            PickEveryThird<0>(v, first);
+            PickEveryThird<1>(v, second);
+            PickEveryThird<2>(v, third);
+        } else {
+            PickEveryFourth<0>(v, first);
+            PickEveryFourth<1>(v, second);
+            PickEveryFourth<2>(v, third);
         }
-        mcu->yPlane = top;
-        mcu->yStride = -static_cast<ptrdiff_t>(s->rowBytes);
-        return true;
+        r = Format::kBlueFirst ? third : first;
+        g = second;
+        b = Format::kBlueFirst ? first : third;
+    } else {
+        uint8_t rr[16], gg[16], bb[16];
+        for (int i = 0; i < 16; ++i) {
+            Format::Split(p + i * Format::kBytes, &rr[i], &gg[i], &bb[i]);
+        }
+        std::memcpy(&r, rr, 16);
+        std::memcpy(&g, gg, 16);
+        std::memcpy(&b, bb, 16);
     }
-    mcu->yPlane = mcu->y;
-    mcu->yStride = 16;
-    return FetchLines<Gray8>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
-        uint8_t* y = mcu->y + ly * 16;
-        if (!line) {
-            std::memcpy(y, y - 16, w);
-            return;
-        }
-        std::memcpy(y, line, count);
-        if (count < w) {
-            RepeatRight(y, count, w);
-        }
-    });
+}
+
+// Y, Cb, Cr of sixteen pixels in 16-bit lanes. For Cb and Cr the defining
+// ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every step
+// stays within 0..32768 (checked for all 2^24 inputs by the tests); its largest result is 256,
+// which v - (v >> 8) limits to 255.
+inline void ConvertSixteen(const Bytes16& r8, const Bytes16& g8, const Bytes16& b8, uint8_t* y, uint8_t* cb,
+                           uint8_t* cr)
+{
+    const Words16 R = __builtin_convertvector(r8, Words16);
+    const Words16 G = __builtin_convertvector(g8, Words16);
+    const Words16 B = __builtin_convertvector(b8, Words16);
+    const Words16 vy = (R * 77 + G * 150 + B * 29 + 128) >> 8;
+    const Words16 sb = 32896 - R * 43 - G * 85;
+    Words16 vb = ((sb >> 1) + B * 64) >> 7;
+    vb -= vb >> 8;
+    const Words16 sr = 32896 - G * 107 - B * 21;
+    Words16 vr = ((sr >> 1) + R * 64) >> 7;
+    vr -= vr >> 8;
+    const Bytes16 oy = __builtin_convertvector(vy, Bytes16);
+    const Bytes16 ob = __builtin_convertvector(vb, Bytes16);
+    const Bytes16 orr = __builtin_convertvector(vr, Bytes16);
+    std::memcpy(y, &oy, 16);
+    std::memcpy(cb, &ob, 16);
+    std::memcpy(cr, &orr, 16);
+}
+
+// One pixel format's conversion of a run of pixels, sixteen at a time; the last few (fewer than
+// sixteen) are read one by one into a zero-filled group, so nothing past the run is read.
+template <typename Format>
+JPEG_VECTOR_CLONES void ConvertPixels(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr)
+{
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Bytes16 r, g, b;
+        SplitSixteen<Format>(pixels + i * Format::kBytes, r, g, b);
+        ConvertSixteen(r, g, b, y + i, cb + i, cr + i);
+    }
+    if (i < count) {
+        uint8_t last[16 * Format::kBytes] = {};
+        std::memcpy(last, pixels + i * Format::kBytes, (count - i) * Format::kBytes);
+        Bytes16 r, g, b;
+        SplitSixteen<Format>(last, r, g, b);
+        uint8_t oy[16], ob[16], orr[16];
+        ConvertSixteen(r, g, b, oy, ob, orr);
+        std::memcpy(y + i, oy, count - i);
+        std::memcpy(cb + i, ob, count - i);
+        std::memcpy(cr + i, orr, count - i);
+    }
 }
 
 template <typename Format>
-JPEG_VECTOR_CLONES bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, JpegMcu* mcu)
+bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCount, JpegStrip* strip)
 {
-    mcu->yPlane = mcu->y;
-    mcu->yStride = 16;
-    // Split every pixel into the R, G, B planes first (repeating the last pixel of a line to the
-    // full sixteen, which repeats its Y, Cb, Cr), then convert the whole MCU in one go.
-    const bool ok = FetchLines<Format>(s, mcuX, mcuY, [&](uint32_t ly, const uint8_t* line, uint32_t count) {
-        uint8_t* r = mcu->r + ly * 16;
-        uint8_t* g = mcu->g + ly * 16;
-        uint8_t* b = mcu->b + ly * 16;
-        if (!line) {
-            std::memcpy(r, r - 16, 16);
-            std::memcpy(g, g - 16, 16);
-            std::memcpy(b, b - 16, 16);
-            return;
-        }
-        if (count == 16) {
-            for (uint32_t i = 0; i < 16; ++i) {  // the usual case: a fixed count the compiler unrolls
-                Format::Split(line + i * Format::kBytes, &r[i], &g[i], &b[i]);
-            }
-            return;
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            Format::Split(line + i * Format::kBytes, &r[i], &g[i], &b[i]);
-        }
-        for (uint32_t i = count; i < 16; ++i) {
-            r[i] = r[count - 1];
-            g[i] = g[count - 1];
-            b[i] = b[count - 1];
-        }
-    });
-    if (ok) {
-        JpegConvertMcu(mcu, static_cast<int>(s->mcuHeight));
+    StripColumns c;
+    const uint64_t y0 = mcuY * s->mcuHeight;
+    if (!ColumnsOf(s, mcuX, mcuCount, &c) || y0 >= s->height) {
+        return false;  // a strip with no pixel of the image
     }
-    return ok;
+    strip->yPlane = strip->y;
+    strip->yStride = kJpegStripWidth;
+    for (uint32_t ly = 0; ly < s->mcuHeight; ++ly) {
+        const size_t at = size_t(ly) * kJpegStripWidth;
+        uint8_t* planes[3] = {strip->y + at, strip->cb + at, strip->cr + at};
+        if (y0 + ly >= s->height) {
+            for (uint8_t* p : planes) {
+                std::memcpy(p, p - kJpegStripWidth, c.span);  // the last row repeated downwards
+            }
+            continue;
+        }
+        const uint8_t* line = nullptr;
+        if (!LocateLine(s, y0 + ly, c.x0, Format::kBytes, c.inside, &line)) {
+            return false;
+        }
+        ConvertPixels<Format>(line, c.inside, planes[0], planes[1], planes[2]);
+        for (uint8_t* p : planes) {
+            RepeatRight(p, c.inside, c.span);
+        }
+    }
+    return true;
 }
+
+template <bool BlueFirst>
+struct Formats {
+    using F16 = Rgb16<BlueFirst>;
+    using F24 = RgbBytes<BlueFirst, 3>;
+    using F32 = RgbBytes<BlueFirst, 4>;
+};
 
 }  // namespace
 
-JPEG_VECTOR_CLONES void JpegConvertMcu(JpegMcu* mcu, int lines)
+JPEG_VECTOR_CLONES void JpegDownsampleStrip(JpegStrip* strip, uint32_t pixels, int sampling)
 {
-    // Y = (77 R + 150 G + 29 B + 128) >> 8 fits 16 bits unsigned. For Cb and Cr the defining
-    // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every
-    // step stays within 0..32768 (checked for all 2^24 inputs), so the loop runs on 16-bit lanes.
-    const int count = lines * 16;
-    for (int i = 0; i < count; ++i) {
-        const uint16_t R = mcu->r[i], G = mcu->g[i], B = mcu->b[i];
-        mcu->y[i] = static_cast<uint8_t>(static_cast<uint16_t>(77 * R + 150 * G + 29 * B + 128) >> 8);
-        const uint16_t sb = static_cast<uint16_t>(32896 - 43 * R - 85 * G);
-        const uint16_t vb = static_cast<uint16_t>(((sb >> 1) + 64 * B) >> 7);
-        mcu->cb[i] = static_cast<uint8_t>(vb > 255 ? 255 : vb);
-        const uint16_t sr = static_cast<uint16_t>(32896 - 107 * G - 21 * B);
-        const uint16_t vr = static_cast<uint16_t>(((sr >> 1) + 64 * R) >> 7);
-        mcu->cr[i] = static_cast<uint8_t>(vr > 255 ? 255 : vr);
+    const uint32_t half = pixels / 2;  // strips span whole MCUs: `pixels` is even
+    for (int p = 0; p < 2; ++p) {
+        const uint8_t* full = p == 0 ? strip->cb : strip->cr;
+        uint8_t* sub = p == 0 ? strip->cbSub : strip->crSub;
+        for (uint32_t y = 0; y < 8; ++y) {
+            uint8_t* out = sub + y * (kJpegStripWidth / 2);
+            if (sampling == 0) {
+                const uint8_t* a = full + 2 * y * kJpegStripWidth;
+                const uint8_t* b = a + kJpegStripWidth;
+                for (uint32_t x = 0; x < half; ++x) {
+                    out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) >> 2);
+                }
+            } else {
+                const uint8_t* a = full + y * kJpegStripWidth;
+                for (uint32_t x = 0; x < half; ++x) {
+                    out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1]) >> 1);
+                }
+            }
+        }
     }
 }
 
@@ -186,11 +305,25 @@ JpegFetchFn JpegSelectFetcher(int bitCount, bool blueFirst)
     case 8:
         return FetchGray;
     case 16:
-        return blueFirst ? FetchColour<Rgb16<true>> : FetchColour<Rgb16<false>>;
+        return blueFirst ? FetchColour<Formats<true>::F16> : FetchColour<Formats<false>::F16>;
     case 24:
-        return blueFirst ? FetchColour<RgbBytes<true, 3>> : FetchColour<RgbBytes<false, 3>>;
+        return blueFirst ? FetchColour<Formats<true>::F24> : FetchColour<Formats<false>::F24>;
     case 32:
-        return blueFirst ? FetchColour<RgbBytes<true, 4>> : FetchColour<RgbBytes<false, 4>>;
+        return blueFirst ? FetchColour<Formats<true>::F32> : FetchColour<Formats<false>::F32>;
+    default:
+        return nullptr;
+    }
+}
+
+JpegConvertFn JpegSelectConverter(int bitCount, bool blueFirst)
+{
+    switch (bitCount) {
+    case 16:
+        return blueFirst ? ConvertPixels<Formats<true>::F16> : ConvertPixels<Formats<false>::F16>;
+    case 24:
+        return blueFirst ? ConvertPixels<Formats<true>::F24> : ConvertPixels<Formats<false>::F24>;
+    case 32:
+        return blueFirst ? ConvertPixels<Formats<true>::F32> : ConvertPixels<Formats<false>::F32>;
     default:
         return nullptr;
     }

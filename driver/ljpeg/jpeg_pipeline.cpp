@@ -119,8 +119,8 @@ bool WriteSosHeader(JpegStream* s, const Frame& f)
     return w.ok;
 }
 
-// Hands the bytes the coder has collected to the output: copied in the writing pass, counted in
-// the measuring pass. Fails when they do not fit.
+// Hands the bytes the coder has collected to the output: copied in the writing pass, counted (and
+// kept, when the stream keeps a copy) in the measuring pass. Fails when they do not fit.
 bool DrainScanBytes(JpegScanWriter* w, JpegStream* s, uint8_t pass)
 {
     const uint64_t n = static_cast<uint64_t>(w->used);
@@ -130,33 +130,14 @@ bool DrainScanBytes(JpegScanWriter* w, JpegStream* s, uint8_t pass)
     }
     if (pass == kJpegPassWrite) {
         std::memcpy(s->data + s->position, w->buffer, n);
+    } else {
+        JpegCaptureBytes(s, w->buffer, n);
     }
     s->position += n;
     if (s->position > s->highWater) {
         s->highWater = s->position;
     }
     return true;
-}
-
-// 2 x 2 or 2 x 1 averages of the full-resolution chroma, truncated.
-void Downsample(const uint8_t* full, uint8_t* sub, int sampling)
-{
-    if (sampling == 0) {
-        for (int y = 0; y < 8; ++y) {
-            const uint8_t* a = full + 2 * y * 16;
-            const uint8_t* b = a + 16;
-            for (int x = 0; x < 8; ++x) {
-                sub[y * 8 + x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1]) >> 2);
-            }
-        }
-    } else {
-        for (int y = 0; y < 8; ++y) {
-            const uint8_t* a = full + y * 16;
-            for (int x = 0; x < 8; ++x) {
-                sub[y * 8 + x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1]) >> 1);
-            }
-        }
-    }
 }
 
 bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncodeParams* p)
@@ -171,33 +152,39 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
     w.bits = 0;
     w.freeBits = 64;
     w.used = 0;
-    JpegMcu mcu;
+    JpegStrip strip;
     const uint64_t mcusAcross = (src->width + f->mcuWidth - 1) / f->mcuWidth;
     const uint64_t mcusDown = (src->height + f->mcuHeight - 1) / f->mcuHeight;
+    const uint32_t stripMcus = kJpegStripWidth / f->mcuWidth;
     JpegComponent* y = &f->comp[0];
     for (uint64_t my = 0; my < mcusDown; ++my) {
-        for (uint64_t mx = 0; mx < mcusAcross; ++mx) {
-            if (!p->fetch(src, mx, my, &mcu)) {
+        for (uint64_t mx = 0; mx < mcusAcross; mx += stripMcus) {
+            const uint32_t count = static_cast<uint32_t>(mcusAcross - mx < stripMcus ? mcusAcross - mx : stripMcus);
+            if (!p->fetch(src, mx, my, count, &strip)) {
                 return false;
             }
-            for (int by = 0; by < y->v; ++by) {
-                for (int bx = 0; bx < y->h; ++bx) {
-                    p->coder(&w, y, mcu.yPlane + by * 8 * mcu.yStride + bx * 8, mcu.yStride);
-                }
+            const bool colour = f->componentCount == 3;
+            const bool subsampled = colour && p->sampling != 2;
+            if (subsampled) {
+                JpegDownsampleStrip(&strip, count * f->mcuWidth, p->sampling);
             }
-            if (f->componentCount == 3) {
-                if (p->sampling == 2) {
-                    p->coder(&w, &f->comp[1], mcu.cb, 16);
-                    p->coder(&w, &f->comp[2], mcu.cr, 16);
-                } else {
-                    Downsample(mcu.cb, mcu.cbSub, p->sampling);
-                    Downsample(mcu.cr, mcu.crSub, p->sampling);
-                    p->coder(&w, &f->comp[1], mcu.cbSub, 8);
-                    p->coder(&w, &f->comp[2], mcu.crSub, 8);
+            for (uint32_t m = 0; m < count; ++m) {
+                const uint8_t* yMcu = strip.yPlane + m * f->mcuWidth;
+                for (int by = 0; by < y->v; ++by) {
+                    for (int bx = 0; bx < y->h; ++bx) {
+                        p->coder(&w, y, yMcu + by * 8 * strip.yStride + bx * 8, strip.yStride);
+                    }
                 }
-            }
-            if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
-                return false;
+                if (subsampled) {
+                    p->coder(&w, &f->comp[1], strip.cbSub + m * 8, kJpegStripWidth / 2);
+                    p->coder(&w, &f->comp[2], strip.crSub + m * 8, kJpegStripWidth / 2);
+                } else if (colour) {
+                    p->coder(&w, &f->comp[1], strip.cb + m * 8, kJpegStripWidth);
+                    p->coder(&w, &f->comp[2], strip.cr + m * 8, kJpegStripWidth);
+                }
+                if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
+                    return false;
+                }
             }
         }
     }

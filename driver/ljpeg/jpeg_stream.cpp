@@ -1,9 +1,15 @@
 // The counting stream and the memory stream.
 #include "ljpeg/jpeg_stream.h"
 
+#include <cstring>
+#include <new>
+
 #include "ljpeg/exports.h"
 
 namespace {
+
+// The first room of a capturing stream's copy; it doubles as the bytes come.
+constexpr uint64_t kFirstCapture = 64 * 1024;
 
 void AddStreamError(JpegStream* s) { *s->status = static_cast<uint16_t>(*s->status + JPEG_ERR_STREAM); }
 
@@ -51,9 +57,18 @@ bool SeekTo(JpegStream* s, int64_t offset, int origin, uint64_t limit)
 
 // ---- counting stream -------------------------------------------------------------------------
 
-// Counts n bytes at the position; past the largest reportable size the stream fails, adding the
-// stream error when `report` is set (bit writes fail without it).
-bool CountBytes(JpegStream* s, uint64_t n, bool report = true)
+void DropCapture(JpegStream* s)
+{
+    JpegFreeCapture(s->capture);
+    s->capture = nullptr;
+    s->captureSize = 0;
+    s->captureCapacity = 0;
+}
+
+// Counts the n bytes at the position (and copies them while the stream keeps a copy); past the
+// largest reportable size the stream fails, adding the stream error when `report` is set (bit
+// writes fail without it).
+bool CountBytes(JpegStream* s, const uint8_t* bytes, uint64_t n, bool report = true)
 {
     if (n > s->capacity - s->position) {
         if (report) {
@@ -61,6 +76,7 @@ bool CountBytes(JpegStream* s, uint64_t n, bool report = true)
         }
         return false;
     }
+    JpegCaptureBytes(s, bytes, n);
     s->position += n;
     if (s->position > s->highWater) {
         s->highWater = s->position;
@@ -70,6 +86,7 @@ bool CountBytes(JpegStream* s, uint64_t n, bool report = true)
 
 bool CountSeek(JpegStream* s, int64_t offset, int origin)
 {
+    DropCapture(s);  // the copy holds the bytes in the order they were counted
     return SeekTo(s, offset, origin, s->highWater < s->capacity ? s->capacity : s->highWater);
 }
 
@@ -83,9 +100,10 @@ bool CountClosePartial(JpegStream* s)
     if (s->bitCount == 0) {
         return true;
     }
+    const uint8_t byte = static_cast<uint8_t>(s->bitByte << (8 - s->bitCount));
     s->bitCount = 0;
     s->bitByte = 0;
-    return CountBytes(s, 1);
+    return CountBytes(s, &byte, 1);
 }
 
 bool CountWriteBit(JpegStream* s, uint32_t bit)
@@ -94,29 +112,40 @@ bool CountWriteBit(JpegStream* s, uint32_t bit)
     if (++s->bitCount < 8) {
         return true;
     }
-    uint32_t byte = s->bitByte & 0xFF;
+    const uint8_t bytes[2] = {static_cast<uint8_t>(s->bitByte), 0x00};
     s->bitByte = 0;
     s->bitCount = 0;
-    return CountBytes(s, byte == 0xFF ? 2 : 1, false);
+    return CountBytes(s, bytes, bytes[0] == 0xFF ? 2 : 1, false);
 }
 
-bool CountWriteByte(JpegStream* s, uint8_t) { return CountClosePartial(s) && CountBytes(s, 1); }
-bool CountWrite16(JpegStream* s, uint16_t) { return CountClosePartial(s) && CountBytes(s, 2); }
-bool CountWrite32(JpegStream* s, uint32_t) { return CountClosePartial(s) && CountBytes(s, 4); }
+template <int N>
+bool CountWriteN(JpegStream* s, uint32_t value)
+{
+    uint8_t bytes[N];
+    for (int i = 0; i < N; ++i) {
+        bytes[i] = static_cast<uint8_t>(value >> (s->writeLittleEndian ? 8 * i : 8 * (N - 1 - i)));
+    }
+    return CountClosePartial(s) && CountBytes(s, bytes, N);
+}
+
+bool CountWriteByte(JpegStream* s, uint8_t value) { return CountWriteN<1>(s, value); }
+bool CountWrite16(JpegStream* s, uint16_t value) { return CountWriteN<2>(s, value); }
+bool CountWrite32(JpegStream* s, uint32_t value) { return CountWriteN<4>(s, value); }
 
 bool CountFlushBits(JpegStream* s)
 {
     if (s->bitCount == 0) {
         return true;
     }
-    uint32_t byte = ((s->bitByte << (8 - s->bitCount)) | (0xFFu >> s->bitCount)) & 0xFF;
+    const uint8_t bytes[2] = {static_cast<uint8_t>((s->bitByte << (8 - s->bitCount)) | (0xFFu >> s->bitCount)), 0x00};
     s->bitByte = 0;
     s->bitCount = 0;
-    return CountBytes(s, byte == 0xFF ? 2 : 1);
+    return CountBytes(s, bytes, bytes[0] == 0xFF ? 2 : 1);
 }
 
+// The write order only shapes the copy of the bytes; the count is the same either way.
 const JpegStreamOps kCountingOps = {
-    IgnoreOrder, IgnoreOrder,   Tell,           CountSeek,    CountRead,    CountReadByte,  CountRead16,
+    IgnoreOrder, SetWriteOrder, Tell,           CountSeek,    CountRead,    CountReadByte,  CountRead16,
     CountRead,   CountWriteBit, CountWriteByte, CountWrite16, CountWrite32, CountFlushBits, WriteBits<CountWriteBit>,
 };
 
@@ -281,6 +310,56 @@ void JpegInitCountingStream(JpegStream* s, uint16_t* status)
     s->capacity = kJpegMaxOutput;
     s->status = status;
 }
+
+void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit)
+{
+    JpegInitCountingStream(s, status);
+    s->captureLimit = limit;
+    s->captureCapacity = limit < kFirstCapture ? limit : kFirstCapture;
+    s->capture = new (std::nothrow) uint8_t[s->captureCapacity];
+    if (!s->capture) {
+        s->captureCapacity = 0;
+    }
+}
+
+void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n)
+{
+    if (!s->capture) {
+        return;
+    }
+    if (n > s->captureCapacity - s->captureSize) {
+        // Double the copy's room (up to the limit), or give the copy up.
+        uint64_t room = s->captureCapacity;
+        while (room < s->captureLimit && n > room - s->captureSize) {
+            room = room > s->captureLimit / 2 ? s->captureLimit : room * 2;
+        }
+        uint8_t* grown = n <= room - s->captureSize ? new (std::nothrow) uint8_t[room] : nullptr;
+        if (!grown) {
+            DropCapture(s);
+            return;
+        }
+        std::memcpy(grown, s->capture, s->captureSize);
+        delete[] s->capture;
+        s->capture = grown;
+        s->captureCapacity = room;
+    }
+    std::memcpy(s->capture + s->captureSize, bytes, n);
+    s->captureSize += n;
+}
+
+uint8_t* JpegTakeCapture(JpegStream* s, uint64_t* size)
+{
+    uint8_t* bytes = nullptr;
+    if (s->capture && s->captureSize == s->highWater && s->position == s->highWater) {
+        bytes = s->capture;
+        *size = s->captureSize;
+        s->capture = nullptr;
+    }
+    DropCapture(s);
+    return bytes;
+}
+
+void JpegFreeCapture(uint8_t* bytes) { delete[] bytes; }
 
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status)
 {

@@ -37,12 +37,26 @@ struct JpegStream {
     bool readLittleEndian;
     bool writeLittleEndian;
     uint16_t* status;  // the call's status word: failures add JPEG_ERR_STREAM to it
+    // Counting stream: a copy of every byte counted, while it is kept (null when not asked for, or
+    // once it would pass captureLimit or memory ran out, or after a seek).
+    uint8_t* capture;
+    uint64_t captureSize;
+    uint64_t captureCapacity;
+    uint64_t captureLimit;
 };
 
 // The largest file the encoder reports: cbOutput is 32 bits wide.
 constexpr uint64_t kJpegMaxOutput = 0xFFFFFFFFu;
 
 void JpegInitCountingStream(JpegStream* s, uint16_t* status);
+// A counting stream that also keeps a copy of the bytes it counts, up to `limit` bytes.
+void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit);
+// Appends counted bytes to a counting stream's copy (the scan's coded bytes come this way).
+void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n);
+// Takes the copy out of the stream when it holds every byte counted: the caller owns it then (free
+// it with JpegFreeCapture). Null otherwise; the stream's copy is freed either way.
+uint8_t* JpegTakeCapture(JpegStream* s, uint64_t* size);
+void JpegFreeCapture(uint8_t* bytes);
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status);
 
 // The counting stream's measured size.

@@ -74,6 +74,7 @@ void JpegBuildHuffCodes(const JpegHuffTable& table, JpegHuffCodes* out)
             uint8_t symbol = table.values[k];
             out->code[symbol] = static_cast<uint16_t>(code);
             out->length[symbol] = static_cast<uint8_t>(len);
+            out->codeAndLength[symbol] = code << 8 | static_cast<uint32_t>(len);
             ++code;
         }
         code <<= 1;

@@ -25,10 +25,12 @@ struct JpegHuffTable {
 // DC 0, AC 0, DC 1, AC 1: the order of the DHT segment.
 extern const JpegHuffTable kJpegHuffTables[4];
 
-// Codes and lengths of every symbol (length 0: the symbol has no code).
+// Codes and lengths of every symbol (length 0: the symbol has no code), and both in one word for
+// the coder: code << 8 | length.
 struct JpegHuffCodes {
     uint16_t code[256];
     uint8_t length[256];
+    uint32_t codeAndLength[256];
 };
 
 // Quantisation table values (row order) for quality 1..100.

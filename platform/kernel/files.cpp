@@ -133,6 +133,28 @@ DWORD OpenError(int err, const std::string& path)
     return ErrnoToWin(err);
 }
 
+// A folder only its owner reaches: a real folder (not a link) owned by the calling user that no one
+// else may change (nor, with `ownerOnly`, enter: mode 0700).
+bool IsPrivateFolder(const std::string& path, bool ownerOnly)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+        return false;
+    }
+    return ownerOnly ? (st.st_mode & 0777) == 0700 : (st.st_mode & 022) == 0;
+}
+
+// The mode a new file is created with: owner-only in a folder that only its owner may enter (a
+// new file takes its folder's protection, as files on Windows inherit their folder's access
+// list), else readable as the umask allows.
+mode_t NewFileMode(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) == 0 ? 0600 : 0666;
+}
+
 // Windows wildcard match without regard to case: '*' any run, '?' one character.
 bool WildMatch(const std::u16string& pat, size_t pi, const std::u16string& name, size_t ni)
 {
@@ -310,7 +332,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     bool existed = true;
     int fd = -1;
     if (mayCreate) {
-        fd = open(path->c_str(), oflags | O_CREAT | O_EXCL, 0666);
+        fd = open(path->c_str(), oflags | O_CREAT | O_EXCL, NewFileMode(*path));
         if (fd >= 0) {
             existed = false;
         } else if (errno == EEXIST && !exclusive) {
@@ -583,20 +605,29 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlag
 
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer)
 {
-    // Each user's temporary files live in a private folder of the state folder.
+    // Each user's temporary files live in a private folder of the state folder, and nowhere else:
+    // without a state folder there is no temporary folder (a shared one would let other users read
+    // the files), and a folder that is not private is refused.
     std::string dir = StateDir();
     if (dir.empty()) {
-        const char* t = getenv("TMPDIR");
-        dir = t && *t ? t : "/tmp";
-    } else {
-        std::string user = CurrentUserFolderName();
-        if (user.empty()) {
-            return 0;
-        }
-        dir += "/temp";
-        mkdir(dir.c_str(), 0700);
-        dir += "/" + user;
-        mkdir(dir.c_str(), 0700);
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    std::string user = CurrentUserFolderName();
+    if (user.empty()) {
+        return 0;
+    }
+    dir += "/temp";
+    mkdir(dir.c_str(), 0700);
+    if (!IsPrivateFolder(dir, false)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    dir += "/" + user;
+    mkdir(dir.c_str(), 0700);
+    if (!IsPrivateFolder(dir, true)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
     }
     std::u16string w = ToWindows(dir);
     if (w.empty() || w.back() != u'\\') {

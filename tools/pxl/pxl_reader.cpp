@@ -260,6 +260,27 @@ std::string FormatValue(const Value& v)
     return s + ")";
 }
 
+// A text line as it can be shown: ESC as <ESC>, NUL as <NUL>, other control bytes as <0xNN>.
+std::string Shown(std::string_view line)
+{
+    std::string out;
+    for (char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0x1B) {
+            out += "<ESC>";
+        } else if (u == 0) {
+            out += "<NUL>";
+        } else if ((u < 0x20 && u != '\t') || u == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "<0x%02X>", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Finds the end of the "ENTER LANGUAGE=PCLXL" line; npos when there is none.
 size_t EnterLanguageEnd(std::string_view b)
 {
@@ -399,7 +420,7 @@ std::string Listing(const Stream& stream)
 {
     std::string out;
     if (!stream.header.empty()) {
-        out += "stream header: " + stream.header + "\n";
+        out += "stream header: " + Shown(stream.header) + "\n";
     }
     for (const auto& op : stream.ops) {
         char off[24];
@@ -424,11 +445,7 @@ std::string Listing(const Job& job)
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
-            std::string shown;
-            for (char c : line) {
-                shown += c == '\x1B' ? std::string("<ESC>") : std::string(1, c);
-            }
-            out += "  " + shown + "\n";
+            out += "  " + Shown(line) + "\n";
             if (nl == std::string::npos) {
                 break;
             }

@@ -15,16 +15,16 @@ const std::vector<uint8_t> kTSInt16 = {kSInt16};
 const std::vector<uint8_t> kTReal32 = {kReal32};
 const std::vector<uint8_t> kTUByteOrU16 = {kUByte, kUInt16};
 const std::vector<uint8_t> kTU16OrU32 = {kUInt16, kUInt32};
-const std::vector<uint8_t> kTU16OrS16 = {kUInt16, kSInt16};
+const std::vector<uint8_t> kTIntScalar = {kUByte, kUInt16, kSInt16};
 const std::vector<uint8_t> kTAngle = {kUInt16, kSInt16, kReal32};
 const std::vector<uint8_t> kTUByteOrReal = {kUByte, kReal32};
-const std::vector<uint8_t> kTSize = {kUInt16, kReal32};
+const std::vector<uint8_t> kTSize = {kUByte, kUInt16, kReal32};
 const std::vector<uint8_t> kTXY = {kUByteXY, kUInt16XY, kSInt16XY};
 const std::vector<uint8_t> kTXYReal = {kUByteXY, kUInt16XY, kSInt16XY, kReal32XY};
 const std::vector<uint8_t> kTU16XY = {kUInt16XY};
 const std::vector<uint8_t> kTS16XY = {kSInt16XY};
 const std::vector<uint8_t> kTScaleXY = {kUByteXY, kUInt16XY, kReal32XY};
-const std::vector<uint8_t> kTCharXY = {kReal32XY, kUInt16XY, kSInt16XY};
+const std::vector<uint8_t> kTCharShearXY = {kUByteXY, kUInt16XY, kSInt16XY, kReal32XY};
 const std::vector<uint8_t> kTMediaXY = {kUInt16XY, kReal32XY};
 const std::vector<uint8_t> kTBox = {kUByteBox, kUInt16Box, kSInt16Box};
 const std::vector<uint8_t> kTU16Box = {kUInt16Box};
@@ -61,7 +61,7 @@ const AttributeInfo kAttributes[] = {
     {32, "RasterObjects", &kTUByte},
     {33, "DeviceMatrix", &kTUByte},
     {34, "DitherMatrixDataType", &kTUByte},
-    {35, "DitherOrigin", &kTS16XY},
+    {35, "DitherOrigin", &kTXY},
     {36, "MediaDestination", &kTUByteOrArray},
     {37, "MediaSize", &kTUByteOrArray},
     {38, "MediaSource", &kTUByte},
@@ -82,7 +82,7 @@ const AttributeInfo kAttributes[] = {
     {54, "DuplexPageSide", &kTUByte},
     {65, "ArcDirection", &kTUByte},
     {66, "BoundingBox", &kTBox},
-    {67, "DashOffset", &kTU16OrS16},
+    {67, "DashOffset", &kTIntScalar},
     {68, "EllipseDimension", &kTXY},
     {69, "EndPoint", &kTXY},
     {70, "FillMode", &kTUByte},
@@ -122,7 +122,7 @@ const AttributeInfo kAttributes[] = {
     {137, "UnitsPerMeasure", &kTMediaXY},
     {139, "StreamName", &kTTextArray},
     {140, "StreamDataLength", &kTUInt32},
-    {141, "PCLSelectFont", &kTByteArray},
+    {141, "PCLSelectFont", &kTTextArray},
     {143, "ErrorReport", &kTUByte},
     {145, "VUExtension", &kTUInt32},
     {146, "VUDataLength", &kTUInt32},
@@ -135,8 +135,8 @@ const AttributeInfo kAttributes[] = {
     {161, "CharAngle", &kTAngle},
     {162, "CharCode", &kTUByteOrU16},
     {163, "CharDataSize", &kTU16OrU32},
-    {164, "CharScale", &kTCharXY},
-    {165, "CharShear", &kTCharXY},
+    {164, "CharScale", &kTScaleXY},
+    {165, "CharShear", &kTCharShearXY},
     {166, "CharSize", &kTSize},
     {167, "FontHeaderLength", &kTU16OrU32},
     {168, "FontName", &kTTextArray},

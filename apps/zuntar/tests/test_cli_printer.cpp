@@ -1,4 +1,5 @@
-// zuntar printer and zuntar user across runs of the program, and what model show --texts lists.
+// zuntar printer and zuntar user across runs of the program, what model show --texts lists, and
+// zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <jpeglib.h>
 
 #include "testkit/testkit.h"
 
@@ -137,6 +140,7 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     r = Run({"printer", "defaults", "VORANTHEX QLM720_2ND", "--all"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("SubTTFontName[0]                 \"Arial\""), std::string::npos);
+    EXPECT_NE(r.out.find("SubTTFontNameNumber[0]           489\n"), std::string::npos) << "the byte sum of Arial";
     EXPECT_NE(r.out.find("WmkInfo.szFontName"), std::string::npos);
 
     setenv("ZUNTAR_LOCALE", "en-GB", 1);
@@ -186,6 +190,42 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     }
 }
 
+// Stored passwords are shown as set or empty, never as text or bytes, whatever their field type.
+TEST_F(CliTest, DefaultsHidePasswords)
+{
+    Result r = Run({"printer", "defaults", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* field :
+         {"szSecurePrintKey", "szVXUserKey", "szVXSectionKey", "szExpenseCodeKey", "szUserPass", "szDepartmentPass"}) {
+        std::string line = std::string(field) + std::string(33 - std::strlen(field), ' ') + "(empty)\n";
+        EXPECT_NE(r.out.find(line), std::string::npos) << field << "\n" << r.out;
+    }
+
+    // A stored first-use block of this driver whose user and account passwords are set.
+    std::string block(7808, '\0');
+    const uint32_t size = 7808;
+    std::memcpy(&block[0], &size, 4);
+    std::memcpy(&block[4], "SPLX", 4);
+    block[8] = 1;
+    std::memcpy(&block[12], &size, 4);
+    std::memcpy(&block[16], "QLM720_2ND", 10);
+    std::memcpy(&block[32], "PCLXL", 5);
+    std::memcpy(&block[941], "SecretUser", 10);   // szVXUserKey
+    std::memcpy(&block[1024], "SecretAcct", 10);  // szVXSectionKey
+    block[5708] = '\x7F';                         // szUserPass
+    testkit::WriteFileBytes(root_ + "/first", block);
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "EasySetFirstOEMDev", "--file", root_ + "/first"})
+                  .status,
+              0);
+    r = Run({"printer", "defaults", "--all"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Secret"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("szVXUserKey                      (set)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("szVXSectionKey                   (set)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("szUserPass                       (set)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("szSecurePrintKey                 (empty)\n"), std::string::npos);
+}
+
 TEST_F(CliTest, APlainUserIsRefused)
 {
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "InitializeData", "--dword", "1"}).status, 0);
@@ -231,6 +271,167 @@ TEST_F(CliTest, ModelTexts)
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(Run({"model", "show", "--texts", "--file", "ZUNTAR_M.VPD"}).status, 0);
+}
+
+// ---------------------------------------------------------------- zuntar jpeg
+
+// A picture: top-down samples, 1 (gray) or 3 (R, G, B) per pixel.
+struct Pnm {
+    uint32_t width, height;
+    int channels;
+    std::vector<uint8_t> samples;
+};
+
+Pnm MakePicture(uint32_t width, uint32_t height, int channels)
+{
+    Pnm p{width, height, channels, {}};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                p.samples.push_back(
+                    static_cast<uint8_t>(x * 2 + y * 2 + c * 30 + (x * y) % 13));  // below 256 for 64 x 21
+            }
+        }
+    }
+    return p;
+}
+
+// The file of a picture with a maximum value: 255 keeps the samples, 65535 writes each as two
+// bytes (v x 257, big-endian), 1 writes 0 and 1 for samples below and from 128.
+std::string PnmFile(const Pnm& p, int maxval, const std::string& comment = "")
+{
+    std::string f = std::string(p.channels == 1 ? "P5" : "P6") + "\n" + comment + std::to_string(p.width) + " " +
+                    std::to_string(p.height) + "\n" + std::to_string(maxval) + "\n";
+    for (uint8_t v : p.samples) {
+        if (maxval == 65535) {
+            f += static_cast<char>(v);  // v x 257 has v in both bytes
+            f += static_cast<char>(v);
+        } else if (maxval == 1) {
+            f += static_cast<char>(v >= 128 ? 1 : 0);
+        } else {
+            f += static_cast<char>(v);
+        }
+    }
+    return f;
+}
+
+struct Decoded {
+    uint32_t width = 0, height = 0;
+    int channels = 0;
+    std::vector<uint8_t> samples;
+};
+
+Decoded DecodeJpeg(const std::string& bytes)
+{
+    Decoded d;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK) {
+        jpeg_start_decompress(&cinfo);
+        d.width = cinfo.output_width;
+        d.height = cinfo.output_height;
+        d.channels = cinfo.output_components;
+        d.samples.resize(size_t(d.width) * d.height * d.channels);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = d.samples.data() + size_t(cinfo.output_scanline) * d.width * d.channels;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return d;
+}
+
+// The same picture written with maximum values 255 and 65535, with and without a comment, codes to
+// the same file; a two-level picture reads alike with maximum value 1 and 255. Widths that pad the
+// pixel rows, and gray and colour, are all read into the right place: the decoded picture is the
+// one written, red where it was red.
+TEST_F(CliTest, JpegReadsEveryMaximumValueAlike)
+{
+    for (int channels : {1, 3}) {
+        for (uint32_t width : {13u, 64u}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, width " + std::to_string(width));
+            const Pnm pic = MakePicture(width, 21, channels);
+            const std::string in = root_ + "/in.pnm";
+            const std::string out = root_ + "/out.jpg";
+            std::vector<std::string> coded;
+            for (const auto& [maxval, comment] :
+                 std::vector<std::pair<int, std::string>>{{255, ""}, {65535, ""}, {255, "# a comment\n"}}) {
+                testkit::WriteFileBytes(in, PnmFile(pic, maxval, comment));
+                Result r = Run({"jpeg", in, out, "90"});
+                ASSERT_EQ(r.status, 0) << r.err;
+                coded.push_back(testkit::ReadFileBytes(out));
+            }
+            EXPECT_EQ(coded[1], coded[0]) << "maximum value 65535";
+            EXPECT_EQ(coded[2], coded[0]) << "comment";
+            const Decoded d = DecodeJpeg(coded[0]);
+            ASSERT_EQ(d.width, width);
+            ASSERT_EQ(d.height, 21u);
+            ASSERT_EQ(d.channels, channels);
+            double error = 0;
+            for (size_t i = 0; i < d.samples.size(); ++i) {
+                error += std::abs(int(d.samples[i]) - int(pic.samples[i]));
+            }
+            EXPECT_LT(error / double(d.samples.size()), channels == 1 ? 3.0 : 8.0);
+        }
+    }
+
+    // Two levels, and pure red against pure blue.
+    Pnm twoLevel{16, 16, 3, {}};
+    for (int i = 0; i < 256; ++i) {
+        const bool red = (i % 16) < 8;
+        twoLevel.samples.insert(twoLevel.samples.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255)});
+    }
+    const std::string in = root_ + "/in.ppm";
+    testkit::WriteFileBytes(in, PnmFile(twoLevel, 255));
+    ASSERT_EQ(Run({"jpeg", in, root_ + "/a.jpg"}).status, 0);
+    testkit::WriteFileBytes(in, PnmFile(twoLevel, 1));
+    ASSERT_EQ(Run({"jpeg", in, root_ + "/b.jpg"}).status, 0);
+    const std::string a = testkit::ReadFileBytes(root_ + "/a.jpg");
+    EXPECT_EQ(testkit::ReadFileBytes(root_ + "/b.jpg"), a);
+    const Decoded d = DecodeJpeg(a);
+    ASSERT_EQ(d.channels, 3);
+    const uint8_t* left = &d.samples[(8 * 16 + 2) * 3];
+    const uint8_t* right = &d.samples[(8 * 16 + 13) * 3];
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 60);
+    EXPECT_LT(right[0], 60);
+    EXPECT_GT(right[2], 200);
+}
+
+// A file shorter than its header says, or a header the reader cannot take, fails with one line
+// and leaves no output file.
+TEST_F(CliTest, JpegRefusesShortFilesAndBadHeaders)
+{
+    const std::string in = root_ + "/in.ppm";
+    const std::string out = root_ + "/out.jpg";
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* message;
+    };
+    const std::string full = PnmFile(MakePicture(10, 10, 3), 255);
+    const Case cases[] = {
+        {"one byte short", full.substr(0, full.size() - 1), "file shorter than its header says"},
+        {"large size, no samples", "P6\n20000 20000\n255\n", "file shorter than its header says"},
+        {"two-byte samples cut", "P5\n4 4\n1000\n" + std::string(31, '\x01'), "file shorter than its header says"},
+        {"no maximum value", "P6\n10 10\n", "bad header"},
+        {"maximum value 0", "P5\n1 1\n0\n\x01", "bad header (size or maximum value)"},
+        {"plain PPM", "P3\n1 1\n255\n1 2 3\n", "not a binary PGM (P5) or PPM (P6) file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::WriteFileBytes(in, c.file);
+        Result r = Run({"jpeg", in, out});
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        struct stat st {};
+        EXPECT_NE(stat(out.c_str(), &st), 0) << "an output file was left";
+    }
 }
 
 }  // namespace

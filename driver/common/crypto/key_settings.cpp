@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "common/system/module_path.h"
 
@@ -326,6 +327,106 @@ DWORD Commit(const KEYTABLES* tables, DWORD status)
     return status;
 }
 
+// ---------------------------------------------------------------- the file's rights
+
+constexpr WCHAR kEventSource[] = u"ZUNTAR";
+constexpr WCHAR kAdministratorsSid[] = u"S-1-5-32-544";
+constexpr WCHAR kSystemSid[] = u"S-1-5-18";
+// Rights that let their holder change a file or who may use it.
+constexpr ACCESS_MASK kChangeRights =
+    FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE | GENERIC_WRITE | GENERIC_ALL;
+
+bool IsWellKnown(PSID sid, LPCWSTR text)
+{
+    PSID known = nullptr;
+    if (!ConvertStringSidToSidW(text, &known)) {
+        return false;
+    }
+    const bool same = EqualSid(sid, known) != FALSE;
+    LocalFree(known);
+    return same;
+}
+
+// The process's user, an administrator or the system.
+bool IsTrusted(PSID sid, PSID self)
+{
+    return (self && EqualSid(sid, self)) || IsWellKnown(sid, kAdministratorsSid) || IsWellKnown(sid, kSystemSid);
+}
+
+std::u16string SidText(PSID sid)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) {
+        return u"?";
+    }
+    std::u16string out(text);
+    LocalFree(text);
+    return out;
+}
+
+// Why the key setting file cannot be trusted, in `why`: ERROR_SUCCESS when it belongs to the
+// process's user, an administrator or the system and no one else may change it; ERROR_INVALID_OWNER
+// when it belongs to someone else; ERROR_INVALID_ACL when someone else may change it; or the error
+// that kept its rights from being read.
+DWORD CheckKeyFileRights(LPCWSTR path, std::u16string* why)
+{
+    alignas(8) BYTE self[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    PSID selfSid = nullptr;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        DWORD got = 0;
+        if (GetTokenInformation(token, TokenUser, self, sizeof self, &got)) {
+            selfSid = reinterpret_cast<TOKEN_USER*>(self)->User.Sid;
+        }
+        CloseHandle(token);
+    }
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const DWORD err =
+        GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &sd);
+    if (err != ERROR_SUCCESS) {
+        return err;
+    }
+    DWORD status = ERROR_SUCCESS;
+    if (!IsTrusted(owner, selfSid)) {
+        *why = u"belongs to another user (" + SidText(owner) +
+               u"); it must belong to the user the driver runs as or to an administrator";
+        status = ERROR_INVALID_OWNER;
+    }
+    for (DWORD i = 0; status == ERROR_SUCCESS && dacl && i < dacl->AceCount; ++i) {
+        LPVOID entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) {
+            break;
+        }
+        const auto* ace = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        PSID who = const_cast<DWORD*>(&ace->SidStart);
+        if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (ace->Mask & kChangeRights) && !EqualSid(who, owner) &&
+            !IsTrusted(who, selfSid)) {
+            *why = u"may be changed by users other than its owner (" + SidText(who) +
+                   u"); it must be writable by its owner only, for example with mode 0644";
+            status = ERROR_INVALID_ACL;
+        }
+    }
+    LocalFree(sd);
+    return status;
+}
+
+// Tells the system log why the key setting file was refused.
+void ReportRefusedFile(LPCWSTR path, DWORD status, const std::u16string& why)
+{
+    HANDLE log = RegisterEventSourceW(nullptr, kEventSource);
+    if (!log) {
+        return;
+    }
+    const std::u16string text =
+        u"The key setting file " + std::u16string(path) + u" " + why + u". No keys are loaded from it.";
+    LPCWSTR strings[] = {text.c_str()};
+    ReportEventW(log, EVENTLOG_ERROR_TYPE, 0, status, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(log);
+}
+
 // Runs `use` on the held keys under the lock; FALSE with the status as last error without keys.
 template <typename Use>
 BOOL WithKeys(Use use)
@@ -386,6 +487,13 @@ DWORD LoadKeySettingsText(const char* text, DWORD len)
 
 DWORD LoadKeySettingsFile(LPCWSTR path)
 {
+    // Keys from a file that someone else may have written are not used.
+    std::u16string why;
+    const DWORD rights = path ? CheckKeyFileRights(path, &why) : ERROR_INVALID_PARAMETER;
+    if (rights == ERROR_INVALID_OWNER || rights == ERROR_INVALID_ACL) {
+        ReportRefusedFile(path, rights, why);
+        return Commit(nullptr, rights);
+    }
     HANDLE file =
         path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
              : INVALID_HANDLE_VALUE;
@@ -394,10 +502,11 @@ DWORD LoadKeySettingsFile(LPCWSTR path)
         return Commit(nullptr, err != ERROR_SUCCESS ? err : ERROR_FILE_NOT_FOUND);
     }
     LARGE_INTEGER size{};
-    DWORD status = ERROR_SUCCESS;
-    if (!GetFileSizeEx(file, &size)) {
+    // A file that opens although its rights could not be read is not trusted either.
+    DWORD status = rights;
+    if (status == ERROR_SUCCESS && !GetFileSizeEx(file, &size)) {
         status = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_READ_FAULT;
-    } else if (size.QuadPart > LONGLONG(kMaxKeySettingsBytes)) {
+    } else if (status == ERROR_SUCCESS && size.QuadPart > LONGLONG(kMaxKeySettingsBytes)) {
         status = ERROR_INVALID_DATA;
     }
     if (status != ERROR_SUCCESS) {

@@ -40,14 +40,25 @@ struct MEDIAROW {
     CHAR szInfo[128];  // the record's 8-bit text field
 };
 
-// Staple and hole punch (288 bytes): a media row and the 12 preview-picture values copied in later
-// (three groups of {shown flag, picture id, picture index, picture id}).
+// Staple and hole punch (288 bytes): a media row and its per-edge block, copied in later from the
+// built-in table of the option's key: for the binding edges left (15), right (16) and top (17), in
+// that order, four values each (kEdgeFixFlag .. kEdgeQuestion).
 struct FINISHROW {
     OPTIONHEAD hd;
     WCHAR szText[32];
     CHAR szInfo[128];
-    LONG aPicture[12];
+    LONG aEdge[12];
 };
+
+// The four values of one binding edge in FINISHROW::aEdge, at kEdgeValues * (edge - 15) + n:
+// the fix flag (the replacement applies at that edge), the warning message number (the option is
+// not allowed at that edge; 0: allowed), the replacement option id and the question message number
+// that explains the replacement.
+constexpr int kEdgeFixFlag = 0;
+constexpr int kEdgeWarning = 1;
+constexpr int kEdgeReplacement = 2;
+constexpr int kEdgeQuestion = 3;
+constexpr int kEdgeValues = 4;
 
 // Input trays (256 bytes). A record marked as not shown leaves the head and text empty (only the
 // 8-bit text is copied), which ends the list for every reader.
@@ -193,7 +204,7 @@ static_assert(sizeof(OPTIONHEAD) == 48 && offsetof(OPTIONHEAD, szKey) == 4 && of
 static_assert(offsetof(OPTIONHEAD, nFlag) == 40 && offsetof(OPTIONHEAD, dwIconId) == 44);
 static_assert(sizeof(OPTIONROW) == 144 && offsetof(OPTIONROW, szText) == 48);
 static_assert(sizeof(MEDIAROW) == 240 && offsetof(MEDIAROW, szInfo) == 112);
-static_assert(sizeof(FINISHROW) == 288 && offsetof(FINISHROW, aPicture) == 240);
+static_assert(sizeof(FINISHROW) == 288 && offsetof(FINISHROW, aEdge) == 240);
 static_assert(sizeof(INTRAYROW) == 256 && offsetof(INTRAYROW, abReserved) == 240);
 static_assert(sizeof(MEDIATRAYROW) == 112);
 static_assert(sizeof(OUTTRAYROW) == 272 && offsetof(OUTTRAYROW, szInfo) == 144);

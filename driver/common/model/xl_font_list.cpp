@@ -82,8 +82,10 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
             if (at == 0 || Vpd_Read(vf, entry, sizeof entry, at) <= 0) {
                 continue;
             }
-            char trueType[32];
-            char resident[32];
+            // Zero-filled: the names are stored whole, bytes after the terminator included, and the
+            // byte sums count every byte of the field.
+            char trueType[32] = {};
+            char resident[32] = {};
             CopyTextCut(trueType, sizeof trueType, entry, 32);
             CopyTextCut(resident, sizeof resident, entry + 32, 32);
             WORD number = 0;

@@ -693,3 +693,16 @@ size_t SettingsFieldChars(const SettingsField& field)
         return 0;
     }
 }
+
+bool IsPasswordSettingsField(const SettingsField& field)
+{
+    static constexpr const char* kPasswordFields[] = {
+        "szSecurePrintKey", "szVXUserKey", "szVXSectionKey", "szExpenseCodeKey", "szUserPass", "szDepartmentPass",
+    };
+    for (const char* name : kPasswordFields) {
+        if (std::strcmp(field.name, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}

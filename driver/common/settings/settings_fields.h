@@ -44,3 +44,8 @@ const SettingsField* FindSettingsField(const char* name);
 
 // Number of characters a text field holds, its terminator included (0 for other types).
 size_t SettingsFieldChars(const SettingsField& field);
+
+// True for the fields that hold a password in its stored form (the secure-print, user, account,
+// expense-code and interim credential passwords, whether their type is text or bytes): whatever
+// shows a settings block shows only whether they are set, never their bytes.
+bool IsPasswordSettingsField(const SettingsField& field);

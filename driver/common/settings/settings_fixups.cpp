@@ -14,22 +14,24 @@ BOOL Store(BYTE& field, BYTE value)
     return TRUE;
 }
 
-// The substitute of `value` at binding position `b` in a staple or hole-punch list.
+// The replacement of `value` at binding edge `b` in a staple or hole-punch list: the row's
+// replacement option for that edge when its fix flag for the edge is set.
 BOOL SubstituteForPosition(const FINISHROW* rows, BYTE b, BYTE& value)
 {
     if (b < kBindingLeft || b > kBindingTop) {
         return FALSE;
     }
-    const int position = b - kBindingLeft;
+    const LONG* edge = nullptr;
     for (const FINISHROW* row = rows; row && row->hd.szKey[0] != '\0'; ++row) {
         if (row->hd.nId == value) {
-            if (row->aPicture[4 * position] == 0) {
-                return FALSE;
-            }
-            return Store(value, static_cast<BYTE>(row->aPicture[4 * position + 1]));
+            edge = row->aEdge + kEdgeValues * (b - kBindingLeft);
+            break;
         }
     }
-    return FALSE;
+    if (!edge || edge[kEdgeFixFlag] == 0) {
+        return FALSE;
+    }
+    return Store(value, static_cast<BYTE>(edge[kEdgeReplacement]));
 }
 
 LONG ReadLocaleNumber(LCTYPE type)
@@ -112,6 +114,35 @@ BOOL FixBookletBindingDM(OEMDEV* oem)
         return portrait ? Store(oem->nBookletOrder, static_cast<BYTE>(o - 2)) : FALSE;
     }
     return Store(oem->nBookletOrder, portrait ? 1 : 3);
+}
+
+BOOL FixPosterNupDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host)
+{
+    const bool poster = GetPosterTilesPerSide(oem) > 1;  // nNup 7-9
+    const bool refused = host.rawOnly || host.hostRefuses || !(mi && mi->aFeature[MF_Poster]);
+    return poster && refused ? Store(oem->nNup, tmpl.nNup) : FALSE;
+}
+
+BOOL FixBookletPrintTypeDM(OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host)
+{
+    const bool refused = host.rawOnly || host.hostRefuses;
+    return oem->nDuplex == kPrintBooklet && refused ? Store(oem->nDuplex, tmpl.nDuplex) : FALSE;
+}
+
+BOOL FixDModeAllDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts* host)
+{
+    BOOL changed = FALSE;
+    if (host) {
+        changed |= FixPosterNupDM(mi, oem, tmpl, *host);
+        changed |= FixBookletPrintTypeDM(oem, tmpl, *host);
+    }
+    if (mi && mi->aFeature[MF_BindingEdge]) {
+        changed |= FixBindingEdgeDM(mi, oem);
+    }
+    changed |= FixNupStyleDM(oem);
+    changed |= FixStapleOpDM(mi, oem);
+    changed |= FixBookletBindingDM(oem);
+    return changed ? TRUE : FALSE;
 }
 
 // ---------------------------------------------------------------- locale

@@ -20,15 +20,34 @@ BOOL FixBindingEdgeDM(const MODELINFO* mi, OEMDEV* oem);
 // nPageLayout valid for the N-up class: 2-up on a portrait page keeps 0 and 1 (3 becomes 1, else
 // 0); 2-up on a landscape page keeps 2 and 3 (1 becomes 3, else 2); 4- to 16-up keeps 4-7 (else 4).
 BOOL FixNupStyleDM(OEMDEV* oem);
-// nStapleMode (nPunchNum) substituted for the binding position (left 15, right 16, top 17) when the
-// model's staple (hole-punch) row of that id has the position's flag set. A code the list lacks is
-// left alone. The per-position data are the row's twelve values: for position p (0 left, 1 right,
-// 2 top) the flag at 4p and the substitute id at 4p + 1.
+// nStapleMode (nPunchNum) substituted for the binding edge (left 15, right 16, top 17) when the
+// model's staple (hole-punch) row of that id has the edge's fix flag set: it becomes the row's
+// replacement option for that edge (the per-edge block of FINISHROW, option_rows.h). A code the
+// list lacks is left alone.
 BOOL FixStapleOpDM(const MODELINFO* mi, OEMDEV* oem);
 BOOL FixHolePunchOpDM(const MODELINFO* mi, OEMDEV* oem);
 // nBookletOrder in the pair of the page orientation: 1 and 2 on a portrait page, 3 and 4 on a
 // landscape page (1 <-> 3, 2 <-> 4); any other value becomes 1 or 3.
 BOOL FixBookletBindingDM(OEMDEV* oem);
+
+// What the fix-ups of a sheet hosted by another program know of the host and the printer: the
+// printer spools RAW only (IsPrinterRawOnly), and the host's option item that rules out posters
+// and booklets selects 1 (Windows 2000 and later).
+struct HostedSheetFacts {
+    BOOL rawOnly;
+    BOOL hostRefuses;
+};
+// A poster layout (nNup 7-9) becomes the template's nNup when the printer spools RAW only, the
+// model lacks the poster feature or the host refuses it.
+BOOL FixPosterNupDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host);
+// A booklet (nDuplex 3) becomes the template's nDuplex when the printer spools RAW only or the host
+// refuses it.
+BOOL FixBookletPrintTypeDM(OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host);
+// The fix-ups applied to a whole settings block (a preset or a settings file being applied), in
+// this order: for a hosted sheet (`host` given) FixPosterNupDM and FixBookletPrintTypeDM; then
+// FixBindingEdgeDM on models with the binding-edge variant flag, FixNupStyleDM, FixStapleOpDM and
+// FixBookletBindingDM. The hole punch is not among them. 1 when any of them changed the block.
+BOOL FixDModeAllDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts* host);
 
 // ---------------------------------------------------------------- locale
 

@@ -166,6 +166,11 @@ void MergePaper(const MODELINFO* mi, const PAPERLIST& list, const DEVMODEW& s, O
         oem->sizInUserDefPaperMM.cy = static_cast<SHORT>(l);
         oem->sizInUserDefPaperIN.cx = UserPaperInchUnits(mi, w);
         oem->sizInUserDefPaperIN.cy = UserPaperInchUnits(mi, l);
+    } else if (IsCustomOrServerPaper(oem->nPaperSize)) {
+        // Custom papers and server forms print at the block's server-paper size, which the zoom and
+        // the output size read: it becomes the paper's size, as the user size does for code 256.
+        oem->sizServerPaper.cx = static_cast<SHORT>(w);
+        oem->sizServerPaper.cy = static_cast<SHORT>(l);
     }
     LONG margins[4];
     PaperListMargins(&list, static_cast<DWORD>(i), margins);

@@ -14,9 +14,22 @@ const FORM_INFO_1W* FormAt(const PAPERLIST* list, DWORD position)
     return reinterpret_cast<const FORM_INFO_1W*>(list->formBuffer) + position;
 }
 
-// The forms of the printer (EnumFormsW level 1) into a LocalAlloc'd buffer; false when there are
-// none or they cannot be had.
-bool EnumerateForms(HANDLE printer, BYTE** buffer, DWORD* count)
+// The index of the first row of a model list with option id `id`, -1 when none has it.
+template <class Row>
+LONG IndexOfId(const Row* rows, LONG id)
+{
+    const DWORD n = CountOptionRows(rows);
+    for (DWORD i = 0; i < n; ++i) {
+        if (rows[i].hd.nId == id) {
+            return static_cast<LONG>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool EnumeratePrinterForms(HANDLE printer, BYTE** buffer, DWORD* count)
 {
     *buffer = nullptr;
     *count = 0;
@@ -42,21 +55,6 @@ bool EnumerateForms(HANDLE printer, BYTE** buffer, DWORD* count)
     return true;
 }
 
-// The index of the first row of a model list with option id `id`, -1 when none has it.
-template <class Row>
-LONG IndexOfId(const Row* rows, LONG id)
-{
-    const DWORD n = CountOptionRows(rows);
-    for (DWORD i = 0; i < n; ++i) {
-        if (rows[i].hd.nId == id) {
-            return static_cast<LONG>(i);
-        }
-    }
-    return -1;
-}
-
-}  // namespace
-
 void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, const DEVOPTION* devOption)
 {
     *list = PAPERLIST{};
@@ -74,7 +72,7 @@ void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, con
         std::memcpy(&useServerForm, reinterpret_cast<const BYTE*>(devOption) + offsetof(DEVOPTION, UseServerForm),
                     sizeof useServerForm);
     }
-    if (useServerForm == 0 || !EnumerateForms(printer, &list->formBuffer, &list->formCount)) {
+    if (useServerForm == 0 || !EnumeratePrinterForms(printer, &list->formBuffer, &list->formCount)) {
         return;
     }
     // The list owns its positions until FreePaperList.

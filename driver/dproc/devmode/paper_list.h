@@ -31,6 +31,11 @@ struct PAPERLIST {
     DWORD acceptedCount;
 };
 
+// The forms of the printer (EnumFormsW level 1) into a LocalAlloc'd buffer (free it with
+// FreeLocalBlock) and their number; false, with a null buffer, when there are none or they cannot
+// be had.
+bool EnumeratePrinterForms(HANDLE printer, BYTE** buffer, DWORD* count);
+
 // Takes the snapshot for the settings block `oem` (its printer handle) and the device option block
 // `devOption` (null: no server forms). Free it with FreePaperList.
 void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, const DEVOPTION* devOption);

@@ -2,12 +2,15 @@
 // sample driver, and DEVMODE bundles built the way the printer interface builds them.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/system/field_text.h"
+#include "dproc/devmode/custom_paper.h"
 #include "dproc/exports.h"
 #include "dproc/tests/dproc_fixture.h"
 #include "vpdc/vpdc.h"
@@ -93,6 +96,35 @@ protected:
         d.dmSize = sizeof(DEVMODEW);
         d.dmFields = fields;
         return d;
+    }
+
+    // One custom paper: name, size and image rectangle in thousandths of a millimetre, code, unit.
+    struct Paper {
+        const char16_t* name;
+        LONG width, length, left, top, right, bottom;
+        SHORT code, unit;
+    };
+    // Stores the papers as the printer's "CustomPaperData".
+    void StoreCustomPapers(std::initializer_list<Paper> papers)
+    {
+        CUSTOMPAPERDATA data{};
+        for (const Paper& p : papers) {
+            CUSTOMPAPER& c = data.Papers[data.nPaperCount++];
+            SetFieldTextW(reinterpret_cast<BYTE*>(&c) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
+                          p.name);
+            c.nWidth = p.width;
+            c.nLength = p.length;
+            c.nImageLeft = p.left;
+            c.nImageTop = p.top;
+            c.nImageRight = p.right;
+            c.nImageBottom = p.bottom;
+            c.nPaperCode = p.code;
+            c.nUnit = p.unit;
+        }
+        HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin, nullptr);
+        ASSERT_TRUE(SetCustomPaperData(admin, &data));
+        ClosePrinter(admin);
     }
 
     static constexpr const WCHAR* kPrinter = ZPLAT_SAMPLE_PRINTER_NAME;

@@ -46,15 +46,19 @@ constexpr size_t kKeyAt = offsetof(OPTIONHEAD, szKey);
 constexpr size_t kIdAt = offsetof(OPTIONHEAD, nId);
 constexpr size_t kTextAt = sizeof(OPTIONHEAD);
 
-// Staple and hole-punch preview pictures: {shown, picture id, picture index, picture id} for the
-// left, right and top marks of the page picture.
-struct PREVIEWPICTURE {
+// The per-edge blocks of the staple and hole-punch options (FINISHROW::aEdge): for the left, right
+// and top binding edges, {fix flag, warning message, replacement option, question message}. An
+// option that an edge does not allow is replaced by the option of the same kind at that edge. The
+// replacements are the option ids that model files give these keys: staples OneStapleLeftTop 3,
+// OneStapleRightTop 4, TwoStaplesLeft 5, TwoStaplesRight 6, TwoStaplesTop 7; holes TwoHolesLeft 4,
+// TwoHolesRight 5, TwoHolesTop 6, and so on to FourHolesTop 12.
+struct EdgeBlockRow {
     CHAR szKey[32];
     LONG aValue[12];
 };
-static_assert(sizeof(PREVIEWPICTURE) == 80);
+static_assert(sizeof(EdgeBlockRow) == 80);
 
-const PREVIEWPICTURE kStaplePictures[] = {
+const EdgeBlockRow kStapleEdges[] = {
     {"OneStapleLeftTop", {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
     {"OneStapleRightTop", {1, 111, 3, 111, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"TwoStaplesLeft", {0, 0, 0, 0, 1, 112, 6, 112, 1, 112, 7, 113}},
@@ -63,7 +67,7 @@ const PREVIEWPICTURE kStaplePictures[] = {
     {"TwoStaplesCenter", {}},
     {},
 };
-const PREVIEWPICTURE kPunchPictures[] = {
+const EdgeBlockRow kPunchEdges[] = {
     {"TwoHolesLeft", {0, 0, 0, 0, 1, 112, 5, 121, 1, 112, 6, 124}},
     {"TwoHolesRight", {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
     {"TwoHolesTop", {1, 114, 4, 118, 1, 114, 5, 121, 0, 0, 0, 0}},
@@ -76,12 +80,12 @@ const PREVIEWPICTURE kPunchPictures[] = {
     {},
 };
 
-void CopyPictures(const PREVIEWPICTURE* table, FINISHROW* rows)
+void CopyEdgeBlocks(const EdgeBlockRow* table, FINISHROW* rows)
 {
-    for (const PREVIEWPICTURE* p = table; p->szKey[0] != '\0'; ++p) {
+    for (const EdgeBlockRow* p = table; p->szKey[0] != '\0'; ++p) {
         for (FINISHROW* r = rows; r && r->hd.szKey[0] != '\0'; ++r) {
             if (SameKeyExact(r->hd.szKey, p->szKey)) {
-                std::memcpy(r->aPicture, p->aValue, sizeof r->aPicture);
+                std::memcpy(r->aEdge, p->aValue, sizeof r->aEdge);
                 break;
             }
         }
@@ -281,8 +285,8 @@ void SetPerPageColumnText(LPCSTR key, LPCWSTR text)
 BOOL LoadStaplePunchPictures(MODELINFO* mi)
 {
     if (mi) {
-        CopyPictures(kStaplePictures, mi->pStaple);
-        CopyPictures(kPunchPictures, mi->pHolePunch);
+        CopyEdgeBlocks(kStapleEdges, mi->pStaple);
+        CopyEdgeBlocks(kPunchEdges, mi->pHolePunch);
     }
     return TRUE;
 }

@@ -292,8 +292,9 @@ void SetPerPageColumnLists(const MODELINFO* mi);
 // per-page dialog's display table.
 void SetPerPageColumnText(LPCSTR key, LPCWSTR text);
 
-// Copies the built-in preview-picture values into the model's staple and hole-punch rows of the
-// same key (with regard to case). 1; nothing for a null record.
+// Copies the built-in per-edge blocks (fix flag, warning, replacement, question for the left, right
+// and top binding edges) into the model's staple and hole-punch rows of the same key (with regard
+// to case). 1; nothing for a null record.
 BOOL LoadStaplePunchPictures(MODELINFO* mi);
 
 // Puts every option table back to its built-in rows (texts empty, per-page lists unset).

@@ -5,6 +5,7 @@
 
 #include "common/system/heap_block.h"
 
+#include "drender/text/font_cache.h"
 #include "drender/xl/xl_cache.h"
 #include "drender/xl/xl_encoder.h"
 #include "drender/xl/xl_tables.h"
@@ -373,6 +374,10 @@ void XL_ResetPageCache(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
         return;
+    }
+    // Bitmap fonts live for one page: they leave the device first.
+    if (PdevSettings(pdev).nFontDownLoad == kFontDownloadBitmap) {
+        XL_RemoveDownloadedFonts(pdev);
     }
     XLSTATE& xl = pdev->xl;
     xl.byPaintTxPending = kXlTxModePending;

@@ -1,6 +1,7 @@
 // Random descriptors and buffers through Jpeg_EncodeStart: no read outside the pixel block, no
-// write outside the output buffer, and whenever both calls succeed they agree on the size and an
-// encoding into a buffer one byte short fails.
+// write outside the output buffer, and whenever both calls succeed they agree on the size, the
+// bytes handed out from the measuring call equal a fresh encoding, and an encoding into a buffer
+// one byte short fails.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Jpeg_EncodeStart(&enc, 1) != 0 || enc.cbOutput != sizeNeeded) {
             std::abort();
         }
+        // The bytes the measuring call kept and handed out are those that coding the picture in an
+        // encoding call of its own gives (the kept result went out with the call above).
+        uint8_t* fresh = static_cast<uint8_t*>(std::malloc(sizeNeeded));
+        JPEGENCDESC again = d;
+        again.pOutput = fresh;
+        again.cbOutput = sizeNeeded;
+        if (Jpeg_EncodeStart(&again, 1) != 0 || again.cbOutput != sizeNeeded ||
+            std::memcmp(fresh, out, sizeNeeded) != 0) {
+            std::abort();
+        }
+        std::free(fresh);
         // One byte short: must fail without writing past the buffer.
         enc = d;
         enc.pOutput = out;

@@ -22,24 +22,27 @@ Ycc Defining(int r, int g, int b)
 
 TEST(ColourConversion, EqualsDefiningFormulasForAllInputs)
 {
-    // All 2^24 inputs, an MCU (256 pixels) at a time.
-    JpegMcu mcu{};
+    // All 2^24 inputs, 256 pixels (R, G, B bytes) at a time.
+    const JpegConvertFn convert = JpegSelectConverter(24, false);
+    ASSERT_NE(convert, nullptr);
+    uint8_t pixels[3 * 256];
+    uint8_t y[256], cb[256], cr[256];
     long mismatches = 0;
     for (int r = 0; r < 256; ++r) {
         for (int g = 0; g < 256; ++g) {
             for (int b = 0; b < 256; ++b) {
-                mcu.r[b] = static_cast<uint8_t>(r);
-                mcu.g[b] = static_cast<uint8_t>(g);
-                mcu.b[b] = static_cast<uint8_t>(b);
+                pixels[3 * b] = static_cast<uint8_t>(r);
+                pixels[3 * b + 1] = static_cast<uint8_t>(g);
+                pixels[3 * b + 2] = static_cast<uint8_t>(b);
             }
-            JpegConvertMcu(&mcu, 16);
+            convert(pixels, 256, y, cb, cr);
             for (int b = 0; b < 256; ++b) {
                 const Ycc want = Defining(r, g, b);
-                if (mcu.y[b] != want.y || mcu.cb[b] != want.cb || mcu.cr[b] != want.cr) {
+                if (y[b] != want.y || cb[b] != want.cb || cr[b] != want.cr) {
                     if (++mismatches < 5) {
-                        ADD_FAILURE() << "R " << r << " G " << g << " B " << b << ": got " << int(mcu.y[b]) << ","
-                                      << int(mcu.cb[b]) << "," << int(mcu.cr[b]) << " want " << want.y << "," << want.cb
-                                      << "," << want.cr;
+                        ADD_FAILURE() << "R " << r << " G " << g << " B " << b << ": got " << int(y[b]) << ","
+                                      << int(cb[b]) << "," << int(cr[b]) << " want " << want.y << "," << want.cb << ","
+                                      << want.cr;
                     }
                 }
             }
@@ -62,12 +65,20 @@ TEST(Quantisation, ReciprocalEqualsDivision)
         JpegComponent comp{};
         JpegSetQuant(&comp, table);
         const int q = 8 * t;
-        for (int32_t c = -16383; c <= 16383; ++c) {
-            const int32_t mag = c < 0 ? -c : c;
-            const int32_t want = (mag + q / 2) / q * (c < 0 ? -1 : 1);
-            const int32_t got = JpegQuantise(&comp, t % 64, c);
-            if (got != want && ++mismatches < 5) {
-                ADD_FAILURE() << "t " << t << " c " << c << ": got " << got << " want " << want;
+        for (int32_t first = -16383; first <= 16383; first += 8) {
+            int32_t coef[8];
+            int16_t got[8];
+            for (int i = 0; i < 8; ++i) {
+                coef[i] = first + i > 16383 ? 16383 : first + i;
+            }
+            JpegQuantiseRow(&comp, t % 8, coef, got);
+            for (int i = 0; i < 8; ++i) {
+                const int32_t c = coef[i];
+                const int32_t mag = c < 0 ? -c : c;
+                const int32_t want = (mag + q / 2) / q * (c < 0 ? -1 : 1);
+                if (got[i] != want && ++mismatches < 5) {
+                    ADD_FAILURE() << "t " << t << " c " << c << ": got " << got[i] << " want " << want;
+                }
             }
         }
     }

@@ -496,3 +496,19 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 WINBASEAPI DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle);
 WINBASEAPI BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData);
 WINBASEAPI BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, PUINT puLen);
+
+// ---------------------------------------------------------------- event log
+
+// Reports that programs leave for the administrator. On this platform each report goes to the
+// system log (syslog, facility user, tagged with the source name) and is kept in the process's
+// event record, which tests read (platctl/control.h). The server name must be NULL.
+#define EVENTLOG_SUCCESS 0x0000
+#define EVENTLOG_ERROR_TYPE 0x0001
+#define EVENTLOG_WARNING_TYPE 0x0002
+#define EVENTLOG_INFORMATION_TYPE 0x0004
+
+WINBASEAPI HANDLE RegisterEventSourceW(LPCWSTR lpUNCServerName, LPCWSTR lpSourceName);
+WINBASEAPI BOOL DeregisterEventSource(HANDLE hEventLog);
+// The report's text is its strings joined by spaces; raw data is not kept.
+WINBASEAPI BOOL ReportEventW(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID, PVOID lpUserSid,
+                             WORD wNumStrings, DWORD dwDataSize, LPCWSTR* lpStrings, LPVOID lpRawData);

@@ -138,3 +138,63 @@ WINBASEAPI BOOL LookupAccountNameW(LPCWSTR lpSystemName, LPCWSTR lpAccountName, 
 // The calling thread's user name; *pcbBuffer is in characters and includes the terminator, on
 // input and on output. Too small: FALSE, ERROR_INSUFFICIENT_BUFFER, *pcbBuffer = needed.
 WINBASEAPI BOOL GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer);
+
+// ---------------------------------------------------------------- security of files
+
+// Who owns a file and who may do what with it, as a security descriptor. On this platform a
+// file's owner and access list come from its POSIX owner and mode: the owner is the state's
+// current user for a file of the process's own POSIX user, BUILTIN\Administrators (S-1-5-32-544)
+// for a file of root, and "S-1-22-1-<uid>" for any other POSIX user; the access list allows the
+// owner the rights of the owner bits (and WRITE_DAC, WRITE_OWNER, READ_CONTROL), the group
+// "S-1-22-2-<gid>" those of the group bits and Everyone (S-1-1-0) those of the other bits, each
+// only when it has any.
+typedef PVOID PSECURITY_DESCRIPTOR;
+typedef DWORD SECURITY_INFORMATION;
+#define OWNER_SECURITY_INFORMATION 0x00000001u
+#define GROUP_SECURITY_INFORMATION 0x00000002u
+#define DACL_SECURITY_INFORMATION 0x00000004u
+
+typedef enum _SE_OBJECT_TYPE {
+    SE_UNKNOWN_OBJECT_TYPE = 0,
+    SE_FILE_OBJECT = 1,
+} SE_OBJECT_TYPE;
+
+typedef struct _ACL {
+    BYTE AclRevision;
+    BYTE Sbz1;
+    WORD AclSize;
+    WORD AceCount;
+    WORD Sbz2;
+} ACL, *PACL;
+
+typedef struct _ACE_HEADER {
+    BYTE AceType;
+    BYTE AceFlags;
+    WORD AceSize;
+} ACE_HEADER, *PACE_HEADER;
+
+// An allow entry: the header, the rights, then the SID from SidStart on.
+typedef struct _ACCESS_ALLOWED_ACE {
+    ACE_HEADER Header;
+    ACCESS_MASK Mask;
+    DWORD SidStart;
+} ACCESS_ALLOWED_ACE, *PACCESS_ALLOWED_ACE;
+
+#define ACL_REVISION 2
+#define ACCESS_ALLOWED_ACE_TYPE 0x0
+
+// File rights as an access list grants them (with FILE_READ_DATA .. of winplat/kernel.h).
+#define FILE_GENERIC_READ 0x00120089u
+#define FILE_GENERIC_WRITE 0x00120116u
+#define FILE_GENERIC_EXECUTE 0x001200A0u
+
+static_assert(sizeof(ACL) == 8 && sizeof(ACE_HEADER) == 4 && sizeof(ACCESS_ALLOWED_ACE) == 12);
+
+// The owner, group and access list of a file (SE_FILE_OBJECT only), as asked by SecurityInfo.
+// The pointers given lead into one descriptor that *ppSecurityDescriptor receives; free it with
+// LocalFree. Returns ERROR_SUCCESS or the error (the file's, or ERROR_INVALID_PARAMETER).
+WINBASEAPI DWORD GetNamedSecurityInfoW(LPCWSTR pObjectName, SE_OBJECT_TYPE ObjectType,
+                                       SECURITY_INFORMATION SecurityInfo, PSID* ppsidOwner, PSID* ppsidGroup,
+                                       PACL* ppDacl, PACL* ppSacl, PSECURITY_DESCRIPTOR* ppSecurityDescriptor);
+// The entry at an index of an access list.
+WINBASEAPI BOOL GetAce(PACL pAcl, DWORD dwAceIndex, LPVOID* pAce);

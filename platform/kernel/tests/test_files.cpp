@@ -1,5 +1,9 @@
+#include <functional>
 #include <set>
+#include <string>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "testkit/testkit.h"
 
@@ -258,6 +262,78 @@ TEST_F(FileTest, TempPathIsAPrivateFolder)
     struct stat st {};
     ASSERT_EQ(stat(posix, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The temporary folder is the user's private folder or none: not a shared folder when there is no
+// state folder, and not a folder that someone else may read, change or own.
+TEST_F(FileTest, TempPathRefusesFoldersThatAreNotPrivate)
+{
+    WCHAR buf[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, buf), 0u);
+    char posix[512];
+    ASSERT_GT(ZPlat_ToPosixPath(buf, posix, sizeof posix), 0u);
+    std::string mine = posix;
+    if (mine.back() == '/') {
+        mine.pop_back();
+    }
+    const std::string temp = mine.substr(0, mine.find_last_of('/'));
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+    };
+    const Case cases[] = {
+        {"readable by others", [&] { chmod(mine.c_str(), 0755); }, [&] { chmod(mine.c_str(), 0700); }},
+        {"group may enter", [&] { chmod(mine.c_str(), 0710); }, [&] { chmod(mine.c_str(), 0700); }},
+        {"shared parent", [&] { chmod(temp.c_str(), 0777); }, [&] { chmod(temp.c_str(), 0700); }},
+        {"a link",
+         [&] {
+             rename(mine.c_str(), (mine + ".real").c_str());
+             symlink((mine + ".real").c_str(), mine.c_str());
+         },
+         [&] {
+             unlink(mine.c_str());
+             rename((mine + ".real").c_str(), mine.c_str());
+         }},
+        {"another owner", [&] { ASSERT_EQ(chown(mine.c_str(), 4242, 4242), 0) << "changing an owner needs root"; },
+         [&] { ASSERT_EQ(chown(mine.c_str(), geteuid(), getegid()), 0); }},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        SetLastError(0);
+        EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u) << c.what;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << c.what;
+        c.mend();
+        EXPECT_GT(GetTempPathW(MAX_PATH, buf), 0u) << c.what;
+    }
+
+    // Without a state folder there is no temporary folder at all.
+    const std::string state = StateDir();
+    ZPlat_SetStateDir("");
+    SetLastError(0);
+    EXPECT_EQ(GetTempPathW(MAX_PATH, buf), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    ZPlat_SetStateDir(state.c_str());
+}
+
+// A new file takes its folder's protection: owner-only in a folder that only its owner may enter.
+TEST_F(FileTest, NewFilesInPrivateFoldersAreOwnerOnly)
+{
+    const std::string shared = StateDir() + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0755), 0);
+    const mode_t mask = umask(022);
+    for (const char* rel : {"private.bin", "shared\\open.bin"}) {
+        HANDLE h = Open(rel, GENERIC_WRITE, 0, CREATE_NEW);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << rel;
+        CloseHandle(h);
+    }
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat((StateDir() + "/private.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "in the state folder (0700)";
+    ASSERT_EQ(stat((shared + "/open.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "in a folder others may enter";
 }
 
 }  // namespace

@@ -92,6 +92,48 @@ TEST(PxlReader, DecodesRealsArraysAndEmbeddedData)
     EXPECT_EQ(s.ops[3].offset, scale.size() + text.size() + image.size());
 }
 
+// Every data type the published reference allows for an attribute reads; a type it does not allow
+// is refused.
+TEST(PxlReader, AttributeTypesOfTheReference)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+    };
+    const std::string font = B({0xC8, 0xC0, 0x01, 0x46, 0xF8, 0xA8});  // FontName "F"
+    const std::string symbols = B({0xC1, 0x0E, 0x02, 0xF8, 0xAA});     // SymbolSet 526
+    const Case cases[] = {
+        {"CharSize ubyte", font + B({0xC0, 0x0C, 0xF8, 0xA6}) + symbols + B({0x6F}), true},
+        {"CharSize uint16", font + B({0xC1, 0x0C, 0x00, 0xF8, 0xA6}) + symbols + B({0x6F}), true},
+        {"CharSize real32", font + B({0xC5, 0x00, 0x00, 0x40, 0x41, 0xF8, 0xA6}) + symbols + B({0x6F}), true},
+        {"CharSize sint16", font + B({0xC3, 0x0C, 0x00, 0xF8, 0xA6}) + symbols + B({0x6F}), false},
+        {"CharScale ubyte_xy", B({0xD0, 0x01, 0x01, 0xF8, 0xA4, 0x65}), true},
+        {"CharScale sint16_xy", B({0xD3, 0x01, 0x00, 0x01, 0x00, 0xF8, 0xA4, 0x65}), false},
+        {"CharShear ubyte_xy", B({0xD0, 0x00, 0x00, 0xF8, 0xA5, 0x66}), true},
+        {"DashOffset ubyte", B({0xC9, 0xC0, 0x01, 0x05, 0x00, 0xF8, 0x4A, 0xC0, 0x02, 0xF8, 0x43, 0x70}), true},
+        {"DitherOrigin uint16_xy", B({0xD1, 0x01, 0x00, 0x01, 0x00, 0xF8, 0x23, 0x6D}), true},
+        {"PCLSelectFont uint16_array", B({0xC9, 0xC0, 0x01, 0x41, 0x00, 0xF8, 0x8D, 0x6F}), true},
+    };
+    for (const auto& c : cases) {
+        pxl::Stream s;
+        pxl::Result r = pxl::ParseOperators(c.bytes, s);
+        EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.error;
+    }
+}
+
+// A header line with control bytes (one producer ends it with a NUL) is listed with them shown.
+TEST(PxlReader, ListsControlBytesOfTheHeaderLine)
+{
+    pxl::Job job;
+    const std::string header = std::string(") HP-PCL XL;1;1;Comment x") + '\0' + "\n";
+    pxl::Result r = pxl::ParseJob(header + SessionBytes(), job);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string listing = pxl::Listing(job);
+    EXPECT_EQ(listing.find('\0'), std::string::npos);
+    EXPECT_NE(listing.find("stream header: ) HP-PCL XL;1;1;Comment x<NUL>\n"), std::string::npos) << listing;
+}
+
 TEST(PxlReader, RejectsDamagedStreamsWithAClearMessage)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // The ciphers against the openssl command on texts of 0 to 80 bytes, with the driver's padding
-// built by hand: openssl enciphers the padded text without padding of its own.
+// built by hand: openssl enciphers the padded text without padding of its own. scripts/deps
+// installs openssl (its legacy provider holds DES); without it the tests fail.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,9 +21,8 @@ protected:
     void SetUp() override
     {
         testkit::PlatformTest::SetUp();
-        if (std::system("openssl version >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "the openssl command is not installed (scripts/deps installs it); cross-checks skipped";
-        }
+        ASSERT_EQ(std::system("openssl version >/dev/null 2>&1"), 0)
+            << "the openssl command is not installed; scripts/deps installs it";
         dir_ = testkit::MakeTempDir("zuntar-openssl-");
     }
     void TearDown() override
@@ -116,9 +116,8 @@ TEST_F(OpensslCrossCheck, DesEcbPadded)
     const std::string args =
         "enc -des-ecb -nopad -K " + ToHex(key) + " -provider legacy -provider default -in IN -out OUT";
     std::vector<BYTE> probe;
-    if (!Openssl(args, std::vector<BYTE>(8, 0), &probe)) {
-        GTEST_SKIP() << "this openssl has no legacy provider for DES; DES cross-check skipped";
-    }
+    ASSERT_TRUE(Openssl(args, std::vector<BYTE>(8, 0), &probe))
+        << "this openssl has no legacy provider for DES; scripts/deps installs openssl with it";
 
     for (int len = 0; len <= kLongestText; ++len) {
         SCOPED_TRACE(len);

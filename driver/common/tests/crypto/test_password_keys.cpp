@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/crypto/key_settings.h"
 #include "testkit/testkit.h"
 
@@ -260,6 +263,7 @@ TEST_F(KeySettingsTest, MissingFileAndNoLoadFailClearly)
     // A file cut short, then the whole file.
     std::string whole = JoinLines(SmallLines());
     testkit::WriteFileBytes(dir + "/ZUNTAR_K.KEY", whole.substr(0, whole.size() / 2));
+    ASSERT_EQ(chmod((dir + "/ZUNTAR_K.KEY").c_str(), 0644), 0);  // whatever the umask
     EXPECT_EQ(LoadKeySettingsFile(missing.c_str()), DWORD(ERROR_INVALID_DATA));
     testkit::WriteFileBytes(dir + "/ZUNTAR_K.KEY", whole);
     EXPECT_EQ(LoadKeySettingsFile(missing.c_str()), DWORD(ERROR_SUCCESS));
@@ -271,6 +275,80 @@ TEST_F(KeySettingsTest, MissingFileAndNoLoadFailClearly)
     testkit::RemoveTree(dir);
 }
 
+// The last event of the process's event record, as text ("" when there is none).
+struct LastEvent {
+    std::u16string source, text;
+    WORD type = 0;
+    DWORD id = 0;
+};
+LastEvent ReadLastEvent()
+{
+    LastEvent e;
+    const DWORD n = ZPlat_EventCount();
+    WCHAR source[64];
+    WCHAR text[1024];
+    if (n && ZPlat_GetEvent(n - 1, source, 64, &e.type, &e.id, text, 1024)) {
+        e.source = source;
+        e.text = text;
+    }
+    return e;
+}
+
+TEST_F(KeySettingsTest, FileThatOthersMayChangeIsRefusedWithAnEvent)
+{
+    std::string dir = testkit::MakeTempDir("keys");
+    const std::string file = dir + "/ZUNTAR_K.KEY";
+    const std::u16string path = WindowsPath(file);
+    testkit::WriteFileBytes(file, JoinLines(SmallLines()));
+    struct Case {
+        mode_t mode;
+        DWORD status;
+        const char16_t* why;  // a part of the event's text; null: no event
+    };
+    const Case cases[] = {
+        {0644, ERROR_SUCCESS, nullptr},          {0600, ERROR_SUCCESS, nullptr},
+        {0444, ERROR_SUCCESS, nullptr},          {0664, ERROR_INVALID_ACL, u"S-1-22-2-"},  // the group may write it
+        {0646, ERROR_INVALID_ACL, u"S-1-1-0"},                                             // everyone may write it
+        {0666, ERROR_INVALID_ACL, u"S-1-22-2-"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        ZPlat_ClearEvents();
+        EXPECT_EQ(LoadKeySettingsFile(path.c_str()), c.status) << std::oct << c.mode;
+        EXPECT_EQ(GetKeySettingsStatus(), c.status) << std::oct << c.mode;
+        DESKEYROW row{};
+        EXPECT_EQ(SelectDesKey(1, 0, &row), c.status == ERROR_SUCCESS) << std::oct << c.mode;
+        if (!c.why) {
+            EXPECT_EQ(ZPlat_EventCount(), 0u) << std::oct << c.mode;
+            continue;
+        }
+        const LastEvent e = ReadLastEvent();
+        EXPECT_EQ(e.source, u"ZUNTAR");
+        EXPECT_EQ(e.type, WORD(EVENTLOG_ERROR_TYPE));
+        EXPECT_EQ(e.id, c.status);
+        EXPECT_NE(e.text.find(path), std::u16string::npos) << std::oct << c.mode;
+        EXPECT_NE(e.text.find(u"may be changed by users other than its owner"), std::u16string::npos);
+        EXPECT_NE(e.text.find(c.why), std::u16string::npos) << std::oct << c.mode;
+        EXPECT_NE(e.text.find(u"No keys are loaded"), std::u16string::npos);
+    }
+
+    // A file of another user (possible to make only as root): refused whatever its mode; a file of
+    // root (an administrator) is trusted.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        ASSERT_EQ(chown(file.c_str(), 4242, 4242), 0);
+        ZPlat_ClearEvents();
+        EXPECT_EQ(LoadKeySettingsFile(path.c_str()), DWORD(ERROR_INVALID_OWNER));
+        EXPECT_EQ(GetKeySettingsStatus(), DWORD(ERROR_INVALID_OWNER));
+        const LastEvent e = ReadLastEvent();
+        EXPECT_EQ(e.id, DWORD(ERROR_INVALID_OWNER));
+        EXPECT_NE(e.text.find(u"belongs to another user (S-1-22-1-4242)"), std::u16string::npos);
+        ASSERT_EQ(chown(file.c_str(), 0, 0), 0);
+        EXPECT_EQ(LoadKeySettingsFile(path.c_str()), DWORD(ERROR_SUCCESS));
+    }
+    testkit::RemoveTree(dir);
+}
+
 TEST_F(KeySettingsTest, InstalledFileIsFoundBesideTheModulesAndMarkedAsTestKeys)
 {
     // A module of the driver folder finds the file beside itself.
@@ -279,6 +357,10 @@ TEST_F(KeySettingsTest, InstalledFileIsFoundBesideTheModulesAndMarkedAsTestKeys)
 
     std::string text = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_K.KEY");
     EXPECT_NE(text.find("TEST KEYS OF THIS PROJECT"), std::string::npos);
+    // Installed readable by everyone and writable by its owner only, whatever the builder's umask.
+    struct stat st {};
+    ASSERT_EQ(stat((testkit::DriverDir() + "/ZUNTAR_K.KEY").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 
     // Its tables: 13 DES rows and 11 AES rows beside their fallback rows, every row reachable.
     auto count = [&](const std::string& prefix) {

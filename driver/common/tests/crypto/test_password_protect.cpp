@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
@@ -715,6 +717,7 @@ TEST_F(PasswordTest, MissingOrDamagedKeySettingFailsClearly)
     std::string damaged = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_K.KEY");
     damaged.resize(damaged.find("DEFAULT-KEY"));
     testkit::WriteFileBytes(dir + "/damaged.KEY", damaged);
+    ASSERT_EQ(chmod((dir + "/damaged.KEY").c_str(), 0644), 0);  // whatever the umask
     WCHAR path[1024];
 
     struct Setting {

@@ -267,7 +267,7 @@ TEST_F(ModelListsTest, RecordListLayouts)
     EXPECT_EQ(mi->pCombination[2].hd.cbRow, 240u);
     EXPECT_EQ(mi->pStaple[0].hd.cbRow, 288u);
     EXPECT_STREQ(mi->pStaple[0].szInfo, "LEFT2");
-    EXPECT_EQ(mi->pStaple[0].aPicture[0], 0);
+    EXPECT_EQ(mi->pStaple[0].aEdge[0], 0);
     EXPECT_EQ(mi->pOHPInterleave[0].hd.cbRow, 272u);
     EXPECT_STREQ(mi->pOHPInterleave[0].szInfo, "BLANK");
 }

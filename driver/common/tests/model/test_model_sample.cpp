@@ -119,7 +119,7 @@ TEST_F(SampleModelBuildTest, OptionLists)
 
     EXPECT_EQ(CountOptionRows(m.pStaple), 7u);
     EXPECT_STREQ(m.pStaple[6].hd.szKey, "TwoStaplesCenter");
-    EXPECT_EQ(CountOptionRows(m.pHolePunch), 5u);
+    EXPECT_EQ(CountOptionRows(m.pHolePunch), 10u);
     EXPECT_EQ(CountOptionRows(m.pFolding), 4u);
     EXPECT_EQ(m.pFolding[0].hd.dwIconId, 0u);
     EXPECT_EQ(CountOptionRows(m.pCombination), 3u);

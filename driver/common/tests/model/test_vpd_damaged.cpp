@@ -174,6 +174,27 @@ TEST_P(VpdDamagedTest, SectionChainsThatLoopEndTheWalk)
     }
 }
 
+// Two sections whose names differ only in case: the first in the chain is found by either
+// spelling. A name that fills its field without a NUL names no section, and the walk goes on past it.
+TEST_P(VpdDamagedTest, RepeatedNamesAndNamesWithoutTerminator)
+{
+    Bytes b = Fresh();
+    const DWORD copies = Section("Copies").offset;
+    const DWORD devInfo = Section("DevInfo").offset;
+    ASSERT_LT(8u, copies);
+    std::memset(&b[copies], 0, 32);
+    std::memcpy(&b[copies], "VERSION", 7);
+    std::memset(&b[devInfo], 'D', 32);
+    VPDFILE* vf = Open(b);
+    EXPECT_EQ(Vpd_FindSection(vf, "version"), 8u);
+    EXPECT_EQ(Vpd_FindSection(vf, "VERSION"), 8u);
+    EXPECT_EQ(Vpd_FindSection(vf, "Copies"), 0u);
+    EXPECT_EQ(Vpd_FindSection(vf, std::string(32, 'D').c_str()), 0u);
+    EXPECT_EQ(Vpd_FindSection(vf, "DevInfo"), 0u);
+    EXPECT_EQ(Vpd_FindSection(vf, "OutputTray"), Section("OutputTray").offset);
+    EXPECT_EQ(Vpd_FindSection(vf, "Last"), Section("Last").offset);
+}
+
 TEST_P(VpdDamagedTest, TextsWithoutATerminator)
 {
     // The file's last text, cut before its NUL, ends at the end of the file.

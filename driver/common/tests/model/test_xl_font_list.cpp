@@ -11,6 +11,28 @@ namespace {
 
 using modeltest::ModelFiles;
 
+// Fills a stretch of the stack below the caller with nonzero bytes, so that a buffer the next call
+// leaves uninitialised shows it.
+[[gnu::noinline]] void DirtyStack()
+{
+    volatile BYTE junk[16384];
+    for (size_t i = 0; i < sizeof junk; ++i) {
+        junk[i] = 0xA5;
+    }
+}
+
+// Every byte of a name field after its terminator is zero.
+void ExpectZeroAfterName(const CHAR (&field)[32], int k)
+{
+    size_t i = 0;
+    while (i < sizeof field && field[i] != '\0') {
+        ++i;
+    }
+    for (; i < sizeof field; ++i) {
+        EXPECT_EQ(field[i], '\0') << "entry " << k << ", byte " << i;
+    }
+}
+
 class XLFontSubListTest : public ModelFiles {
 protected:
     void SetUp() override
@@ -58,21 +80,14 @@ protected:
 
     void Run(const std::string& body, LPCWSTR library = u"ZUNTAR_F.DLL")
     {
-        BuildXLFontSubList(self_, OpenModel(body), library, &tmpl_);
+        VPDFILE* vf = OpenModel(body);
+        DirtyStack();
+        BuildXLFontSubList(self_, vf, library, &tmpl_);
     }
 
     HMODULE self_ = nullptr;
     OEMDEV tmpl_{};
 };
-
-LONG Sum(const CHAR (&name)[32])
-{
-    LONG sum = 0;
-    for (CHAR c : name) {
-        sum += static_cast<BYTE>(c);
-    }
-    return sum;
-}
 
 // 30 entries whose resident fonts all exist: the first 27 are kept.
 TEST_F(XLFontSubListTest, KeepsAtMost27Entries)
@@ -88,8 +103,13 @@ TEST_F(XLFontSubListTest, KeepsAtMost27Entries)
     for (int k = 0; k < kFontSubstitutionSlots; ++k) {
         EXPECT_EQ(std::string(tmpl_.SubTTFontName[k]), "TrueType " + std::to_string(k));
         EXPECT_EQ(std::string(tmpl_.SubPrnFontName[k]), families[k % families.size()]);
-        EXPECT_EQ(+tmpl_.SubTTFontNameNumber[k], Sum(tmpl_.SubTTFontName[k]));
+        ExpectZeroAfterName(tmpl_.SubTTFontName[k], k);
+        ExpectZeroAfterName(tmpl_.SubPrnFontName[k], k);
     }
+    // The byte sums of "TrueType 0", "TrueType 10" and "TrueType 26".
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[0], 914);
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[10], 963);
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[26], 970);
     EXPECT_EQ(tmpl_.bySubPrnFontIndex[0], 1);  // ITC AvantGarde Book is family 1
 }
 
@@ -107,7 +127,13 @@ TEST_F(XLFontSubListTest, UnknownFontsDroppedWithoutGaps)
     EXPECT_EQ(tmpl_.bySubPrnFontIndex[0], 5);
     EXPECT_STREQ(tmpl_.SubTTFontName[1], "Times New Roman");
     EXPECT_EQ(tmpl_.bySubPrnFontIndex[1], 23);
-    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[1], Sum(tmpl_.SubTTFontName[1]));
+    // The byte sums of "Arial" and "Times New Roman".
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[0], 489);
+    EXPECT_EQ(+tmpl_.SubTTFontNameNumber[1], 1385);
+    for (int k = 0; k < 2; ++k) {
+        ExpectZeroAfterName(tmpl_.SubTTFontName[k], k);
+        ExpectZeroAfterName(tmpl_.SubPrnFontName[k], k);
+    }
     for (int k = 2; k < kFontSubstitutionSlots; ++k) {
         EXPECT_EQ(tmpl_.SubTTFontName[k][0], '\0') << k;
         EXPECT_EQ(tmpl_.bySubPrnFontIndex[k], 0) << k;

@@ -117,4 +117,24 @@ TEST(SettingsFieldTable, FindsFieldsByExactName)
     EXPECT_EQ(FindSettingsField(nullptr), nullptr);
 }
 
+// The stored passwords, at their offsets: the byte fields named ...Key or ...Pass and the two
+// passwords that settings files carry as text. Tray and watermark keys are names, not passwords.
+TEST(SettingsFieldTable, PasswordFields)
+{
+    std::vector<std::pair<std::string, int>> found;
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (IsPasswordSettingsField(f)) {
+            found.emplace_back(f.name, f.offset);
+        }
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"szSecurePrintKey", 621},  {"szVXUserKey", 941}, {"szVXSectionKey", 1024},
+        {"szExpenseCodeKey", 1134}, {"szUserPass", 5708}, {"szDepartmentPass", 5801},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_FALSE(IsPasswordSettingsField(*FindSettingsField("WmkInfo.szKey")));
+    EXPECT_FALSE(IsPasswordSettingsField(*FindSettingsField("PTInfoEach[0].szKey")));
+    EXPECT_FALSE(IsPasswordSettingsField(*FindSettingsField("wSecurePrintKeyLen")));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Settings fix-ups across orientation, N-up and print-type changes, the locale's facts and the
 // printer facts the defaults follow.
 #include <cstring>
+#include <vector>
 
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
@@ -32,11 +33,15 @@ protected:
         variant_.aFeature[MF_BindingEdge] = 1;
     }
     void SetLocale(const char* name) { ASSERT_TRUE(ZPlat_SetUserLocale(ZPlat_LocaleFromName(name))); }
-    // The per-position data of a finishing row: for left, right and top, a flag and a substitute.
+    // The per-edge block of a finishing row for edge 0 (left), 1 (right) or 2 (top): its fix flag
+    // and replacement, with message numbers beside them that must not be taken for either.
     static void SetPositions(FINISHROW& row, int position, LONG flag, LONG substitute)
     {
-        row.aPicture[4 * position] = flag;
-        row.aPicture[4 * position + 1] = substitute;
+        LONG* edge = row.aEdge + kEdgeValues * position;
+        edge[kEdgeFixFlag] = flag;
+        edge[kEdgeWarning] = 99;
+        edge[kEdgeReplacement] = substitute;
+        edge[kEdgeQuestion] = 98;
     }
     OEMDEV oem_;
     MODELINFO twoEdge_{};
@@ -185,6 +190,101 @@ TEST_F(FixupTest, StapleAndPunchFollowTheBindingPosition)
     EXPECT_FALSE(FixHolePunchOpDM(nullptr, &oem_));
 }
 
+// Hosted sheets: a poster layout falls back to the template's N-up when the printer spools RAW
+// only, the model has no poster feature or the host refuses; a booklet to the template's print
+// type when the printer spools RAW only or the host refuses.
+TEST_F(FixupTest, HostedPosterAndBooklet)
+{
+    OEMDEV tmpl = oem_;
+    tmpl.nNup = 2;
+    tmpl.nDuplex = kPrintTwoSided;
+    MODELINFO poster{};
+    poster.aFeature[MF_Poster] = 1;
+    struct Case {
+        const MODELINFO* mi;
+        HostedSheetFacts host;
+        BYTE nNup, nupAfter;
+    } cases[] = {
+        {&poster, {FALSE, FALSE}, 7, 7},   {&poster, {TRUE, FALSE}, 7, 2},  {&poster, {FALSE, TRUE}, 9, 2},
+        {&twoEdge_, {FALSE, FALSE}, 8, 2}, {nullptr, {FALSE, FALSE}, 8, 2}, {&twoEdge_, {TRUE, TRUE}, 5, 5},
+        {&poster, {TRUE, TRUE}, 6, 6},
+    };
+    for (const Case& c : cases) {
+        oem_.nNup = c.nNup;
+        EXPECT_EQ(FixPosterNupDM(c.mi, &oem_, tmpl, c.host), c.nNup != c.nupAfter) << +c.nNup;
+        EXPECT_EQ(oem_.nNup, c.nupAfter) << +c.nNup;
+    }
+    struct Booklet {
+        HostedSheetFacts host;
+        BYTE duplex, after;
+    } booklets[] = {
+        {{FALSE, FALSE}, 3, 3},
+        {{TRUE, FALSE}, 3, 2},
+        {{FALSE, TRUE}, 3, 2},
+        {{TRUE, TRUE}, 1, 1},
+    };
+    for (const Booklet& c : booklets) {
+        oem_.nDuplex = c.duplex;
+        EXPECT_EQ(FixBookletPrintTypeDM(&oem_, tmpl, c.host), c.duplex != c.after);
+        EXPECT_EQ(oem_.nDuplex, c.after);
+    }
+}
+
+// The fix-ups of a whole block, as a preset applies it: N-up style, staple and booklet order follow
+// the page; the binding edge only on variant models; poster and booklet only in hosted sheets.
+TEST_F(FixupTest, WholeBlock)
+{
+    MODELINFO* mi = Build(kFinishing);
+    ASSERT_NE(mi, nullptr);
+    SetPositions(mi->pStaple[1], 1, 1, 2);  // 1 staple left-top at a right binding: right-top
+    OEMDEV tmpl = oem_;
+    tmpl.nNup = 2;
+    tmpl.nDuplex = kPrintOneSided;
+
+    OEMDEV block = oem_;
+    block.nOrientation = kLandscape;
+    block.nPaperSize = 9;
+    block.nOutPaperSize = 357;
+    block.bNup = 1;
+    block.nNup = 1;  // 2-up on a landscape page
+    block.nPageLayout = 0;
+    block.nDuplex = kPrintTwoSided;
+    block.nBinding = kBindingRight;
+    block.nStapleMode = 1;
+    block.nBookletOrder = 1;
+    OEMDEV fixed = block;
+    EXPECT_TRUE(FixDModeAllDM(mi, &fixed, tmpl, nullptr));
+    EXPECT_EQ(fixed.nPageLayout, 2);
+    EXPECT_EQ(fixed.nStapleMode, 2);
+    EXPECT_EQ(fixed.nBookletOrder, 3);
+    EXPECT_EQ(fixed.nBinding, kBindingRight);
+    EXPECT_FALSE(FixDModeAllDM(mi, &fixed, tmpl, nullptr)) << "a second pass changes nothing";
+
+    // A two-edge model keeps a variant binding code here (the pages fix it for variant models only).
+    fixed = block;
+    fixed.nBinding = 3;
+    FixDModeAllDM(mi, &fixed, tmpl, nullptr);
+    EXPECT_EQ(fixed.nBinding, 3);
+    mi->aFeature[MF_BindingEdge] = 1;
+    FixDModeAllDM(mi, &fixed, tmpl, nullptr);
+    EXPECT_EQ(fixed.nBinding, 1) << "2-up on a landscape page prints on a portrait sheet: 3 becomes 1";
+    mi->aFeature[MF_BindingEdge] = 0;
+
+    // A poster booklet: kept in the printer interface's own sheets, replaced in a hosted one whose
+    // printer spools RAW only.
+    fixed = block;
+    fixed.nNup = 8;
+    fixed.nDuplex = kPrintBooklet;
+    FixDModeAllDM(mi, &fixed, tmpl, nullptr);
+    EXPECT_EQ(fixed.nNup, 8);
+    EXPECT_EQ(fixed.nDuplex, kPrintBooklet);
+    const HostedSheetFacts rawOnly{TRUE, FALSE};
+    EXPECT_TRUE(FixDModeAllDM(mi, &fixed, tmpl, &rawOnly));
+    EXPECT_EQ(fixed.nNup, 2);
+    EXPECT_EQ(fixed.nDuplex, kPrintOneSided);
+    EXPECT_EQ(fixed.nPageLayout, 4) << "then the N-up style of 4-up";
+}
+
 // A user in Canada (country 2) gets paper code 1; in the United Kingdom (44) code 9.
 TEST_F(FixupTest, LocaleDefaultPaperAndMeasure)
 {
@@ -219,6 +319,23 @@ TEST_F(FixupTest, PrinterFacts)
     EXPECT_FALSE(IsPrinterRawOnly(printer));
     EXPECT_FALSE(IsPrinterRawOnly(nullptr));
     ClosePrinter(printer);
+
+    // The printer made RAW-only (PRINTER_ATTRIBUTE_RAW_ONLY, 0x1000) by its administrator.
+    HANDLE admin = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    DWORD needed = 0;
+    GetPrinterW(admin, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(admin, 2, buffer.data(), needed, &needed));
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    info->Attributes |= 0x1000;
+    info->pDevMode = nullptr;
+    ASSERT_TRUE(SetPrinterW(admin, 2, buffer.data(), 0));
+    EXPECT_TRUE(IsPrinterRawOnly(admin));
+    printer = testkit::OpenTestPrinter();
+    EXPECT_TRUE(IsPrinterRawOnly(printer));
+    ClosePrinter(printer);
+    ClosePrinter(admin);
 }
 
 }  // namespace

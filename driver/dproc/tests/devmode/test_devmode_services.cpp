@@ -518,17 +518,7 @@ TEST_F(DevModeTest, NullRecordsAreRefused)
 TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
 {
     AttachModel();
-    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-    ASSERT_NE(admin, nullptr);
-    CUSTOMPAPERDATA data{};
-    data.nPaperCount = 1;
-    SetFieldTextW(reinterpret_cast<BYTE*>(&data.Papers[0]) + offsetof(CUSTOMPAPER, szName), sizeof(CUSTOMPAPER::szName),
-                  u"Postcard Plus");
-    data.Papers[0].nWidth = 120000;
-    data.Papers[0].nLength = 180000;
-    data.Papers[0].nPaperCode = 512;
-    ASSERT_TRUE(SetCustomPaperData(admin, &data));
-    ClosePrinter(admin);
+    StoreCustomPapers({{u"Postcard Plus", 120000, 180000, 0, 0, 0, 0, 512, 0}});
 
     auto b = NewBundle();
     OEMDEV* oem = Oem(*b);
@@ -555,6 +545,103 @@ TEST_F(DevModeTest, FormNamesOfCustomPapersAndServerForms)
     EXPECT_EQ(+oem->sizPaper.cx, 1200);
     EXPECT_EQ(+oem->sizPaper.cy, 1800);
     EXPECT_EQ(+oem->rcMargin.top, 42);
+}
+
+// A custom paper or a server form merged from an application becomes the block's server-paper
+// size, which the zoom and the output size read: 120 x 180 mm fitted to A4 zooms to 168 % (the
+// smaller of 2016/1116 and 2886/1716 of the printable areas), and printed on itself it is
+// 120 x 180 mm. The server form "B6 (JIS)", 15th of the enumeration, 128 x 182 mm, zooms to 166 %.
+TEST_F(DevModeTest, MergeCustomPaperAndServerFormSetTheServerPaperSize)
+{
+    AttachModel();
+    StoreCustomPapers({{u"Postcard Plus", 120000, 180000, 0, 0, 0, 0, 512, 0}});
+
+    auto b = NewBundle();
+    b->devDMode.DevOption.UseServerForm = 1;
+    OEMDEV* oem = Oem(*b);
+    oem->bScaleAuto = 1;
+    oem->nOutPaperSize = 9;  // fit to A4
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    src.dmPaperSize = 512;
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1200);
+    EXPECT_EQ(+oem->sizServerPaper.cy, 1800);
+    EXPECT_EQ(+oem->nScale, 168);
+    EXPECT_EQ(CalcOutputZoomPercent(GetModelInfo(), oem), 168);
+
+    oem->nOutPaperSize = 357;  // print on the document's paper
+    LONG size[2] = {};
+    ASSERT_TRUE(GetOutPaperDimensions(GetModelInfo(), oem, size));
+    EXPECT_EQ(size[0], 1200);
+    EXPECT_EQ(size[1], 1800);
+
+    oem->nOutPaperSize = 9;
+    src.dmPaperSize = 0x100F;
+    Merge(*b, src);
+    ASSERT_EQ(+oem->nPaperSize, 0x100F);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
+    EXPECT_EQ(+oem->sizServerPaper.cy, 1820);
+    EXPECT_EQ(+oem->nScale, 166);
+    oem->nOutPaperSize = 357;
+    ASSERT_TRUE(GetOutPaperDimensions(GetModelInfo(), oem, size));
+    EXPECT_EQ(size[0], 1280);
+    EXPECT_EQ(size[1], 1820);
+
+    src.dmPaperSize = 8;  // a model paper leaves the server-paper size alone
+    Merge(*b, src);
+    EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
+}
+
+// "CustomPaperData" read into a zeroed buffer: 1 only when the read succeeds. No buffer, no printer,
+// no value or a value longer than 682 bytes give 0 and a zeroed buffer; a shorter value reads
+// with the rest zero.
+TEST_F(DevModeTest, CustomPaperDataReadFailures)
+{
+    AttachModel();
+    CUSTOMPAPERDATA data;
+    auto scribble = [&] { std::memset(&data, 0xA5, sizeof data); };
+    auto zeroed = [&] {
+        const CUSTOMPAPERDATA zero{};
+        return std::memcmp(&data, &zero, sizeof data) == 0;
+    };
+    EXPECT_FALSE(GetCustomPaperData(printer_, nullptr));
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(nullptr, &data));
+    EXPECT_TRUE(zeroed());
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(printer_, &data)) << "no value";
+    EXPECT_TRUE(zeroed());
+
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    std::vector<BYTE> tooLong(700, 0x01);
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY, tooLong.data(),
+                              static_cast<DWORD>(tooLong.size())),
+              ERROR_SUCCESS);
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(printer_, &data)) << "700 bytes";
+    EXPECT_TRUE(zeroed());
+
+    std::vector<BYTE> shorter(72, 0);
+    shorter[0] = 1;  // one paper, its name "A"
+    shorter[2] = 'A';
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY, shorter.data(),
+                              static_cast<DWORD>(shorter.size())),
+              ERROR_SUCCESS);
+    ClosePrinter(admin);
+    scribble();
+    EXPECT_TRUE(GetCustomPaperData(printer_, &data)) << "72 bytes";
+    EXPECT_EQ(CustomPaperCount(&data), 1);
+    EXPECT_EQ(data.Papers[0].szName[0], u'A');
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&data);
+    EXPECT_TRUE(std::all_of(bytes + 72, bytes + sizeof data, [](BYTE b) { return b == 0; }));
+
+    ClosePrinter(printer_);
+    HANDLE closed = printer_;
+    printer_ = nullptr;
+    scribble();
+    EXPECT_FALSE(GetCustomPaperData(closed, &data)) << "a closed handle";
+    EXPECT_TRUE(zeroed());
 }
 
 // In Excel with the user's "ExcelJobCtrl" on, dmDuplex reflects the default settings.

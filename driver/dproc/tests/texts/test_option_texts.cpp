@@ -78,7 +78,7 @@ TEST_F(OptionTextsTest, NupStyleTexts)
     EXPECT_EQ(TableText(OT_NupStyleVert, 0), "");
 }
 
-// The preview pictures go to the model's staple and hole-punch rows of the same key, compared with
+// The per-edge blocks go to the model's staple and hole-punch rows of the same key, compared with
 // regard to case.
 TEST_F(OptionTextsTest, StaplePunchPictures)
 {
@@ -93,9 +93,9 @@ TEST_F(OptionTextsTest, StaplePunchPictures)
     const LONG twoLeft[12] = {0, 0, 0, 0, 1, 112, 6, 112, 1, 112, 7, 113};
     const LONG fourTop[12] = {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0};
     const LONG none[12] = {};
-    EXPECT_EQ(std::memcmp(mi->pStaple[0].aPicture, twoLeft, sizeof twoLeft), 0);
-    EXPECT_EQ(std::memcmp(mi->pStaple[1].aPicture, none, sizeof none), 0);
-    EXPECT_EQ(std::memcmp(mi->pHolePunch[0].aPicture, fourTop, sizeof fourTop), 0);
+    EXPECT_EQ(std::memcmp(mi->pStaple[0].aEdge, twoLeft, sizeof twoLeft), 0);
+    EXPECT_EQ(std::memcmp(mi->pStaple[1].aEdge, none, sizeof none), 0);
+    EXPECT_EQ(std::memcmp(mi->pHolePunch[0].aEdge, fourTop, sizeof fourTop), 0);
     EXPECT_TRUE(LoadStaplePunchPictures(nullptr));
 }
 

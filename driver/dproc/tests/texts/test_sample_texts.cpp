@@ -2,6 +2,9 @@
 // the sample's settings and lists arrive.
 #include <string>
 
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_fixups.h"
+#include "dproc/devmode/settings_defaults.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
@@ -89,7 +92,8 @@ TEST_F(SampleTextsTest, SampleValues)
     EXPECT_EQ(U8(GetNoWatermarkText()), "<None>");
     EXPECT_STREQ(GetDefaultWatermarks()[3].szKey, "WM_004");
     EXPECT_EQ(+GetDefaultWatermarks()[3].nAngle, -45);
-    EXPECT_EQ(GetModelInfo()->pStaple[3].aPicture[5], 112);  // TwoStaplesLeft's right mark
+    // TwoStaplesLeft's warning at a right binding.
+    EXPECT_EQ(GetModelInfo()->pStaple[3].aEdge[kEdgeValues + kEdgeWarning], 112);
 }
 
 // The resource texts of ZUNTAR_R: cut to the buffer as Windows' string loading does.
@@ -102,6 +106,45 @@ TEST_F(SampleTextsTest, DuplexTexts)
     EXPECT_EQ(U8(buf), "2-Sided, Flip on Long Edge");
     EXPECT_EQ(LoadDuplexHorizontalText(nullptr, buf, 8), 7);
     EXPECT_EQ(U8(buf), "2-Sided");
+}
+
+// On the sample model a staple or punch position that the binding edge does not allow becomes
+// the same kind at that edge: the row's replacement (the third of its four values for the edge),
+// not its warning or question number.
+TEST_F(SampleTextsTest, StapleAndPunchFollowTheBindingEdge)
+{
+    const MODELINFO* mi = GetModelInfo();
+    OEMDEV oem = *GetSettingsTemplate();
+    oem.nOrientation = kPortrait;
+    oem.nPaperSize = 9;  // A4
+    oem.nOutPaperSize = 357;
+    oem.bNup = 0;
+    oem.nDuplex = 1;
+    struct Case {
+        BYTE binding, from, to;
+    };
+    // Staples: 3 one left top, 4 one right top, 5 two left, 6 two right, 7 two top, 8 saddle.
+    const Case staples[] = {
+        {kBindingRight, 5, 6}, {kBindingTop, 5, 7},  {kBindingLeft, 6, 5}, {kBindingTop, 6, 7}, {kBindingLeft, 7, 5},
+        {kBindingRight, 3, 4}, {kBindingLeft, 4, 3}, {kBindingLeft, 5, 5}, {kBindingTop, 8, 8}, {kBindingTop, 3, 3},
+    };
+    for (const Case& c : staples) {
+        oem.nBinding = c.binding;
+        oem.nStapleMode = c.from;
+        EXPECT_EQ(FixStapleOpDM(mi, &oem), c.from != c.to) << +c.binding << "/" << +c.from;
+        EXPECT_EQ(+oem.nStapleMode, c.to) << +c.binding << "/" << +c.from;
+    }
+    // Holes: 4-6 two, 7-9 three, 10-12 four (left, right, top each).
+    const Case holes[] = {
+        {kBindingTop, 4, 6},   {kBindingLeft, 6, 4}, {kBindingRight, 10, 11}, {kBindingRight, 7, 8},
+        {kBindingTop, 11, 12}, {kBindingLeft, 9, 7}, {kBindingLeft, 4, 4},    {kBindingTop, 0, 0},
+    };
+    for (const Case& c : holes) {
+        oem.nBinding = c.binding;
+        oem.nPunchNum = c.from;
+        EXPECT_EQ(FixHolePunchOpDM(mi, &oem), c.from != c.to) << +c.binding << "/" << +c.from;
+        EXPECT_EQ(+oem.nPunchNum, c.to) << +c.binding << "/" << +c.from;
+    }
 }
 
 }  // namespace

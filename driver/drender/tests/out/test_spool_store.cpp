@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
@@ -231,6 +232,9 @@ TEST_F(SpoolStore, TempFilesAreCreatedNewInThePrivateFolder)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Posix(s->szPath), dir + "vp000044.tmp");
     ASSERT_TRUE(Spool_Append(s, "mine", 4));
+    EXPECT_EQ(fs::status(dir + "vp000044.tmp", ec).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "a spooled job is the user's alone (0600)";
     EXPECT_EQ(testkit::ReadFileBytes(dir + "vp000042.tmp"), "someone else's job");
     EXPECT_FALSE(Exists(outside + "/target")) << "the link was not followed";
 
@@ -255,6 +259,33 @@ TEST_F(SpoolStore, TempFilesAreCreatedNewInThePrivateFolder)
     EXPECT_TRUE(Exists(dir + "vp000042.tmp"));
     EXPECT_TRUE(Exists(dir + "vp000043.tmp"));
     testkit::RemoveTree(outside);
+}
+
+// No spool file outside the user's private folder: when that folder is not private (here readable
+// by others) or there is no state folder, a file store is refused with the reason, and nothing is
+// created in a shared folder; memory stores still work.
+TEST_F(SpoolStore, FileStoresNeedThePrivateFolder)
+{
+    const std::string dir = TempDirPosix();
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    SetLastError(0);
+    EXPECT_EQ(Spool_Create(7, kSpoolFile), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(Exists(dir + "vp000007.tmp"));
+    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+
+    const std::string state = StateDir();
+    ZPlat_SetStateDir("");
+    SetLastError(0);
+    EXPECT_EQ(Spool_Create(7, kSpoolFile), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    SPOOLSTORE* m = Spool_Create(7, kSpoolMemory);
+    EXPECT_NE(m, nullptr);
+    Spool_Delete(m);
+    ZPlat_SetStateDir(state.c_str());
+    SPOOLSTORE* f = Spool_Create(7, kSpoolFile);
+    EXPECT_NE(f, nullptr);
+    Spool_Delete(f);
 }
 
 TEST_F(SpoolStore, WritesPastFourGigabytesFail)

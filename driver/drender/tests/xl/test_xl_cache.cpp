@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drender/tests/xl_test_kit.h"
+#include "drender/text/font_cache.h"
 #include "drender/xl/xl_encoder.h"
 #include "drender/xl/xl_tables.h"
 #include "pxl/pxl_reader.h"
@@ -487,6 +488,33 @@ TEST_F(XlCache, TextMarks)
         EXPECT_EQ(pdev->dwObjectMask, c.marked ? kXlMarkText : 0u) << c.what;
     }
     TakePrinted();
+}
+
+// Removing the downloaded fonts makes the next text send its character scale and angle again. No
+// font is downloaded yet, so it sends no RemoveFont; with bitmap download (nFontDownLoad 2) the
+// page reset removes them too.
+TEST_F(XlCache, RemovingDownloadedFontsResendsScaleAndAngle)
+{
+    XL_SetCharScale(pdev, 1000000, 1000000);
+    XL_SetCharAngle(pdev, 90);
+    XL_SetCharScale(pdev, 1000000, 1000000);
+    XL_SetCharAngle(pdev, 90);
+    EXPECT_EQ(Ops(), (Names{"SetCharScale", "SetCharAngle"}));
+    XL_RemoveDownloadedFonts(pdev);
+    EXPECT_EQ(Ops(), Names{});
+    XL_SetCharShear(pdev, 0, 0);  // the shear stays cached
+    XL_SetCharScale(pdev, 1000000, 1000000);
+    XL_SetCharAngle(pdev, 90);
+    XL_SetCharScale(pdev, 0, 0);
+    EXPECT_EQ(Ops(), (Names{"SetCharScale", "SetCharAngle", "SetCharScale"}));
+
+    settings->nFontDownLoad = kFontDownloadBitmap;
+    XL_ResetPageCache(pdev);
+    EXPECT_EQ(Ops(), Names{});
+    XL_SetCharScale(pdev, 0, 0);
+    XL_SetCharAngle(pdev, 0);
+    EXPECT_EQ(Ops(), Names{});
+    XL_RemoveDownloadedFonts(nullptr);
 }
 
 }  // namespace

@@ -55,3 +55,11 @@ WINBASEAPI void ZPlat_ResetSettings();
 // converted or does not fit.
 WINBASEAPI DWORD ZPlat_ToPosixPath(LPCWSTR windowsPath, char* out, DWORD outSize);
 WINBASEAPI DWORD ZPlat_ToWindowsPath(const char* posixPath, LPWSTR out, DWORD outChars);
+
+// The event record of the process: every ReportEventW since start-up or the last clear, oldest
+// first (at most the last 256). Entry `index` gives its source, type, event id and text (cut to
+// the buffers, terminated); FALSE beyond the record.
+WINBASEAPI DWORD ZPlat_EventCount();
+WINBASEAPI BOOL ZPlat_GetEvent(DWORD index, LPWSTR source, DWORD cchSource, WORD* type, DWORD* eventId, LPWSTR text,
+                               DWORD cchText);
+WINBASEAPI void ZPlat_ClearEvents();

@@ -1,0 +1,54 @@
+// Start-up of the settings core: loading ZUNTAR_U.DLL, whose process attach reads the key setting,
+// loads its neighbours and ZUNTAR_F, and reads the four model files into the model record and its
+// tables, then freeing it again (detach frees all of it). Reported in microseconds per load.
+// The state folder is a fresh temporary one; the driver folder is the build's.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platctl/control.h"
+#include "winplat/windows.h"
+
+namespace {
+
+std::u16string DriverFile(const char* name)
+{
+    WCHAR buf[1024];
+    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
+    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
+    return std::u16string(buf, n);
+}
+
+// One attach and model load of ZUNTAR_U, and its detach.
+void BM_AttachAndModelLoad(benchmark::State& state)
+{
+    const std::u16string path = DriverFile("ZUNTAR_U.DLL");
+    for (auto _ : state) {
+        HMODULE module = LoadLibraryW(path.c_str());
+        if (!module) {
+            state.SkipWithError("ZUNTAR_U.DLL did not load");
+            break;
+        }
+        FreeLibrary(module);
+    }
+}
+BENCHMARK(BM_AttachAndModelLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char dir[] = "/tmp/zuntar-bench-XXXXXX";
+    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const std::string remove = std::string("rm -rf ") + dir;
+    return std::system(remove.c_str()) == 0 ? 0 : 1;
+}

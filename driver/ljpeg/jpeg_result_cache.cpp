@@ -1,0 +1,175 @@
+// The kept result of the last measuring call, and the hash of the pixel rows that keys it.
+#include "ljpeg/jpeg_result_cache.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+#include "ljpeg/jpeg_encoder.h"
+
+namespace {
+
+// ---- the hash of the pixel rows ---------------------------------------------------------------
+
+constexpr int kLanes = 16;  // sixteen 64-bit lanes: 128 bytes a step
+constexpr uint64_t kLaneFactor = 0x9FB21C651E98DF25ull;
+
+inline uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A per-process starting value, so that nobody can prepare two pictures that hash alike.
+uint64_t ProcessSeed()
+{
+    static const uint64_t seed = [] {
+        uint64_t s = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        try {
+            std::random_device device;
+            s ^= (static_cast<uint64_t>(device()) << 32) | device();
+        } catch (...) {
+            // No random source: the clock alone.
+        }
+        return Mix(s);
+    }();
+    return seed;
+}
+
+// Each lane takes every sixteenth 64-bit word: lane := rotl(lane ^ word, 29) x odd constant. The
+// rotation brings the high bits back down, so that every bit of every word reaches the lane.
+JPEG_VECTOR_CLONES void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+{
+    uint64_t h[kLanes];
+    std::memcpy(h, lanes, sizeof h);
+    for (uint64_t s = 0; s < steps; ++s, p += 8 * kLanes) {
+        uint64_t d[kLanes];
+        std::memcpy(d, p, sizeof d);  // host order: the hash never leaves the process
+        for (int i = 0; i < kLanes; ++i) {
+            const uint64_t x = h[i] ^ d[i];
+            h[i] = ((x << 29) | (x >> 35)) * kLaneFactor;
+        }
+    }
+    std::memcpy(lanes, h, sizeof h);
+}
+
+void HashBytes(const uint8_t* p, uint64_t n, uint64_t out[2])
+{
+    const uint64_t seed = ProcessSeed();
+    uint64_t lanes[kLanes];
+    for (int i = 0; i < kLanes; ++i) {
+        lanes[i] = Mix(seed + static_cast<uint64_t>(i));
+    }
+    const uint64_t steps = n / (8 * kLanes);
+    HashLanes(p, steps, lanes);
+    uint8_t tail[8 * kLanes] = {};
+    std::memcpy(tail, p + steps * 8 * kLanes, n - steps * 8 * kLanes);
+    HashLanes(tail, 1, lanes);
+    // Two independent folds of the lanes and the length.
+    uint64_t a = Mix(n ^ seed), b = Mix(n + 0x632BE59BD9B4E019ull);
+    for (int i = 0; i < kLanes; ++i) {
+        a = Mix(a ^ lanes[i]);
+        b = Mix(b + Mix(lanes[i] ^ (0xD6E8FEB86659FD93ull * static_cast<uint64_t>(i + 1))));
+    }
+    out[0] = a;
+    out[1] = b;
+}
+
+// ---- the entry ----------------------------------------------------------------------------------
+
+struct CacheKey {
+    const BYTE* pixels;
+    DWORD cbPixels;
+    DWORD width, height;
+    WORD bitCount;
+    BYTE quality, sampling;
+    bool blueFirst;
+    uint64_t hash[2];
+};
+
+bool SameKey(const CacheKey& a, const CacheKey& b)
+{
+    return a.pixels == b.pixels && a.cbPixels == b.cbPixels && a.width == b.width && a.height == b.height &&
+           a.bitCount == b.bitCount && a.quality == b.quality && a.sampling == b.sampling &&
+           a.blueFirst == b.blueFirst && a.hash[0] == b.hash[0] && a.hash[1] == b.hash[1];
+}
+
+CacheKey KeyOf(const JPEGENCDESC* desc, const uint64_t hash[2])
+{
+    return CacheKey{desc->pPixels,   desc->cbPixels,   desc->nWidth,           desc->nHeight,     desc->wBitCount,
+                    desc->byQuality, desc->bySampling, desc->byBlueFirst == 1, {hash[0], hash[1]}};
+}
+
+struct Entry {
+    CacheKey key;
+    uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+};
+
+std::mutex g_lock;
+Entry g_entry;
+
+// Takes the entry out of the cache: the caller frees it.
+Entry TakeEntry()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    Entry e = g_entry;
+    g_entry = Entry{};
+    return e;
+}
+
+}  // namespace
+
+bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2])
+{
+    if (!desc->pPixels || desc->nWidth == 0 || desc->nHeight == 0) {
+        return false;
+    }
+    // Every row but the top one whole, then the top row's pixels.
+    const uint64_t rowBytes = JpegRowBytes(desc->nWidth, desc->wBitCount);
+    const uint64_t pixelBytes = (static_cast<uint64_t>(desc->nWidth) * desc->wBitCount + 7) / 8;
+    const uint64_t rowsBelow = desc->nHeight - 1u;
+    if (rowBytes == 0 || rowsBelow > desc->cbPixels / rowBytes || pixelBytes > desc->cbPixels - rowsBelow * rowBytes) {
+        return false;
+    }
+    HashBytes(desc->pPixels, rowsBelow * rowBytes + pixelBytes, hash);
+    return true;
+}
+
+void JpegCacheStore(const JPEGENCDESC* desc, const uint64_t hash[2], uint8_t* bytes, uint64_t size)
+{
+    Entry e;
+    e.key = KeyOf(desc, hash);
+    e.bytes = bytes;
+    e.size = size;
+    Entry old;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        old = g_entry;
+        g_entry = e;
+    }
+    JpegFreeCapture(old.bytes);
+}
+
+bool JpegCacheHandOut(JPEGENCDESC* desc)
+{
+    Entry e = TakeEntry();
+    if (!e.bytes) {
+        return false;
+    }
+    uint64_t hash[2] = {};
+    const bool match =
+        desc->pOutput && e.size <= desc->cbOutput && JpegHashPixels(desc, hash) && SameKey(e.key, KeyOf(desc, hash));
+    if (match) {
+        std::memcpy(desc->pOutput, e.bytes, e.size);
+        desc->cbOutput = static_cast<DWORD>(e.size);
+    }
+    JpegFreeCapture(e.bytes);
+    return match;
+}
+
+void JpegCacheClear() { JpegFreeCapture(TakeEntry().bytes); }
