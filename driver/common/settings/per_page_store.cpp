@@ -5,6 +5,7 @@
 
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
+#include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
 
 namespace {
@@ -20,24 +21,6 @@ std::u16string RowValueName(DWORD i)
     wsprintfW(name, u"ISPageListData%u", i);
     return name;
 }
-
-// Closes a registry key when it goes out of scope.
-class KeyHolder {
-public:
-    explicit KeyHolder(HKEY key) : key_(key) {}
-    ~KeyHolder()
-    {
-        if (key_) {
-            RegCloseKey(key_);
-        }
-    }
-    KeyHolder(const KeyHolder&) = delete;
-    KeyHolder& operator=(const KeyHolder&) = delete;
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_;
-};
 
 // A value that is exactly `size` bytes of type `type`, into `out`.
 bool ReadExact(HKEY key, LPCWSTR name, DWORD type, void* out, DWORD size)
@@ -140,7 +123,7 @@ INTERSHEETLIST* ReadInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vend
     if (!list.Allocate(1)) {
         return nullptr;
     }
-    KeyHolder key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
+    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
     if (!key.get()) {
         return list.Release();
     }
@@ -179,7 +162,7 @@ BOOL WriteInterSheetListEx(LPCWSTR user, LPCWSTR machine, LPCWSTR vendor, LPCWST
     if (!list) {
         return FALSE;
     }
-    KeyHolder key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
+    ScopedKey key(OpenInterSheetListKey(user, machine, vendor, printerName, driverName, number));
     if (!key.get()) {
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/printer_info.h"
+#include "common/system/scoped_handle.h"
 
 namespace {
 
@@ -72,43 +73,6 @@ bool ReadAddressValue(HKEY key, LPCWSTR name, WCHAR* text)
            (type == REG_SZ || type == REG_EXPAND_SZ);
 }
 
-// Closes a printer handle when it goes out of scope.
-class PrinterHolder {
-public:
-    PrinterHolder() = default;
-    ~PrinterHolder()
-    {
-        if (h_) {
-            ClosePrinter(h_);
-        }
-    }
-    PrinterHolder(const PrinterHolder&) = delete;
-    PrinterHolder& operator=(const PrinterHolder&) = delete;
-    HANDLE* put() { return &h_; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_ = nullptr;
-};
-
-// Frees a library when it goes out of scope.
-class LibraryHolder {
-public:
-    explicit LibraryHolder(HMODULE m) : m_(m) {}
-    ~LibraryHolder()
-    {
-        if (m_) {
-            FreeLibrary(m_);
-        }
-    }
-    LibraryHolder(const LibraryHolder&) = delete;
-    LibraryHolder& operator=(const LibraryHolder&) = delete;
-    HMODULE get() const { return m_; }
-
-private:
-    HMODULE m_;
-};
-
 HMODULE LoadSpoolerLibrary()
 {
     WCHAR path[MAX_PATH];
@@ -136,11 +100,11 @@ BOOL GetPortAddressByXcv(LPCWSTR xcvName, LPSTR out, DWORD cbOut, LPDWORD needed
     }
     std::u16string name = xcvName;
     PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-    PrinterHolder xcv;
+    ScopedPrinter xcv;
     if (!OpenPrinterW(name.data(), xcv.put(), &admin)) {
         return FALSE;
     }
-    LibraryHolder lib(LoadSpoolerLibrary());
+    ScopedLibrary lib(LoadSpoolerLibrary());
     auto xcvData = lib.get() ? reinterpret_cast<XcvDataFn>(GetProcAddress(lib.get(), "XcvDataW")) : nullptr;
     if (!xcvData) {
         return FALSE;
@@ -216,7 +180,7 @@ BOOL GetPrinterPortAddress(LPCWSTR printerName, LPSTR out, DWORD cbOut, LPDWORD 
         return FALSE;
     }
     std::u16string name = printerName;
-    PrinterHolder printer;
+    ScopedPrinter printer;
     if (!OpenPrinterW(name.data(), printer.put(), nullptr)) {
         return FALSE;
     }

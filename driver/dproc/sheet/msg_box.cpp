@@ -33,6 +33,18 @@ bool LoadBoxTexts(LocalBlock<MsgBoxTexts>& t, int captionEntry, int textEntry, i
     return true;
 }
 
+// The box of the caption and text entries, the text formatted with the two arguments.
+template <class A>
+int ShowFormattedBox(HWND owner, int captionEntry, int textEntry, int extraEntry, UINT type, A a1, A a2)
+{
+    LocalBlock<MsgBoxTexts> t;
+    if (!LoadBoxTexts(t, captionEntry, textEntry, extraEntry)) {
+        return IDCANCEL;
+    }
+    wsprintfW(t->shown, t->text, a1, a2);
+    return MessageBoxW(owner, t->shown, t->caption, type);
+}
+
 }  // namespace
 
 void TurnMsgLineBreaks(LPWSTR text)
@@ -61,22 +73,12 @@ void GetMessageStr(int index, LPWSTR buf, int count)
 
 int ShowMsgBoxNum(HWND owner, int captionEntry, int textEntry, int extraEntry, UINT type, LONG n1, LONG n2)
 {
-    LocalBlock<MsgBoxTexts> t;
-    if (!LoadBoxTexts(t, captionEntry, textEntry, extraEntry)) {
-        return IDCANCEL;
-    }
-    wsprintfW(t->shown, t->text, n1, n2);
-    return MessageBoxW(owner, t->shown, t->caption, type);
+    return ShowFormattedBox(owner, captionEntry, textEntry, extraEntry, type, n1, n2);
 }
 
 int ShowMsgBoxStr(HWND owner, int captionEntry, int textEntry, int extraEntry, UINT type, LPCWSTR s1, LPCWSTR s2)
 {
-    LocalBlock<MsgBoxTexts> t;
-    if (!LoadBoxTexts(t, captionEntry, textEntry, extraEntry)) {
-        return IDCANCEL;
-    }
-    wsprintfW(t->shown, t->text, s1, s2);
-    return MessageBoxW(owner, t->shown, t->caption, type);
+    return ShowFormattedBox(owner, captionEntry, textEntry, extraEntry, type, s1, s2);
 }
 
 BOOL MsgBoxFromMsgBlock(HWND owner, DWORD captionOffset, DWORD textOffset, UINT type)

@@ -40,6 +40,18 @@ SELFDMODE* Bundle(const SHEETINSTANCE* session) { return session ? session->pCur
 
 DWORD HostFlags(const HostedRecord* rec) { return rec && rec->pParam ? rec->pParam->dwFlags : 0; }
 
+// The own session's permission word, or, in a hosted one, the host's flag `noPermission` clear.
+BOOL ChangeAllowed(const UICONTEXT* ctx, DWORD noPermission)
+{
+    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+        return own->dwPermission != 0;
+    }
+    if (HostedRecord* rec = GetHostedRecord(ctx)) {
+        return (HostFlags(rec) & noPermission) == 0;
+    }
+    return TRUE;
+}
+
 // A printer data value that is exactly `size` bytes, into `out`.
 bool ReadPrinterBlock(HANDLE printer, LPCWSTR name, void* out, DWORD size)
 {
@@ -105,27 +117,9 @@ HANDLE GetSheetPrinter(const UICONTEXT* ctx)
     return INVALID_HANDLE_VALUE;
 }
 
-BOOL IsDocChangeAllowed(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->dwPermission != 0;
-    }
-    if (HostedRecord* rec = GetHostedRecord(ctx)) {
-        return (HostFlags(rec) & DM_NOPERMISSION) == 0;
-    }
-    return TRUE;
-}
+BOOL IsDocChangeAllowed(const UICONTEXT* ctx) { return ChangeAllowed(ctx, DM_NOPERMISSION); }
 
-BOOL IsDevChangeAllowed(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->dwPermission != 0;
-    }
-    if (HostedRecord* rec = GetHostedRecord(ctx)) {
-        return (HostFlags(rec) & DPS_NOPERMISSION) == 0;
-    }
-    return TRUE;
-}
+BOOL IsDevChangeAllowed(const UICONTEXT* ctx) { return ChangeAllowed(ctx, DPS_NOPERMISSION); }
 
 DEVMODEW* GetSheetDevMode(const UICONTEXT* ctx)
 {
@@ -329,9 +323,11 @@ BOOL IsDevOptionValueInList(const DEVOPTION* devOption, const DEVOPTIONDEF* opti
         if (i >= static_cast<DWORD>(kDevOptionValues)) {
             return FALSE;
         }
-        for (const OPTIONROW* v = options[i].pValues; v && v->hd.szKey[0]; ++v) {
-            if (SameKeyExact(v->hd.szKey, valueKey)) {
-                return static_cast<DWORD>(v->hd.nId) == devOption->OptionValue[i];
+        // The block holds the index of the option's value in its value list.
+        const OPTIONROW* values = options[i].pValues;
+        for (DWORD v = 0; values && values[v].hd.szKey[0]; ++v) {
+            if (SameKeyExact(values[v].hd.szKey, valueKey)) {
+                return v == devOption->OptionValue[i];
             }
         }
         return FALSE;

@@ -5,8 +5,11 @@
 
 #include "common/settings/settings_fixups.h"
 #include "common/system/field_text.h"
+#include "common/system/host_info.h"
+#include "dproc/devmode/settings_defaults.h"
 #include "dproc/sheet/font_face.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
 
 namespace {
@@ -50,6 +53,29 @@ bool HasName(const WMINFO& wm, const WMORDER& entry)
     return SameTextW<sizeof wm.szWmkTitle>(wm.szWmkTitle, entry.szName);
 }
 
+// The host's item that refuses posters and booklets when it selects 1.
+constexpr WORD kHostItemNoPosterBooklet = 419;
+// The first version class that has that item (Windows 2000).
+constexpr int kHostItemVersionClass = 1;
+
+// What the hosted fix-ups know of the sheet's host and printer; false for the printer interface's
+// own sessions.
+bool HostedFacts(const UICONTEXT* ctx, HostedSheetFacts* facts)
+{
+    HostedRecord* rec = GetHostedRecord(ctx);
+    if (!rec) {
+        return false;
+    }
+    facts->rawOnly = IsPrinterRawOnly(GetSheetPrinter(ctx));
+    facts->hostRefuses = FALSE;
+    if (rec->pParam && GetOSVersionClass() >= kHostItemVersionClass) {
+        const OPTITEM* item = FindHostItem(rec->pParam->pDrvOptItems, rec->pParam->cDrvOptItems,
+                                           MAKEINTRESOURCEW(kHostItemNoPosterBooklet));
+        facts->hostRefuses = item && item->Sel == 1;
+    }
+    return true;
+}
+
 BOOL ChangedFrom(const OEMDEV& before, const OEMDEV& after)
 {
     return before.wWmkListPos != after.wWmkListPos || std::memcmp(&before.WmkInfo, &after.WmkInfo, sizeof(WMINFO)) != 0;
@@ -80,6 +106,30 @@ BOOL FixBookletBinding(const UICONTEXT* ctx)
 {
     OEMDEV* oem = GetSheetOEMDev(ctx);
     return oem ? FixBookletBindingDM(oem) : FALSE;
+}
+
+BOOL FixPosterNup(const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    HostedSheetFacts facts{};
+    return oem && HostedFacts(ctx, &facts) ? FixPosterNupDM(GetModelInfo(), oem, *GetSettingsTemplate(), facts) : FALSE;
+}
+
+BOOL FixBookletPrintType(const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    HostedSheetFacts facts{};
+    return oem && HostedFacts(ctx, &facts) ? FixBookletPrintTypeDM(oem, *GetSettingsTemplate(), facts) : FALSE;
+}
+
+BOOL FixDModeAll(const UICONTEXT* ctx, OEMDEV* oem)
+{
+    if (!ctx || !ctx->lParam || !oem) {
+        return FALSE;
+    }
+    HostedSheetFacts facts{};
+    const bool hosted = HostedFacts(ctx, &facts);
+    return FixDModeAllDM(GetModelInfo(), oem, *GetSettingsTemplate(), hosted ? &facts : nullptr);
 }
 
 BOOL FixWMarkFontFace(WMINFO* wm)

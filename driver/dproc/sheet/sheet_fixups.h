@@ -17,6 +17,18 @@ BOOL FixNupStyle(const UICONTEXT* ctx);
 BOOL FixStapleOp(const UICONTEXT* ctx);
 BOOL FixBookletBinding(const UICONTEXT* ctx);
 
+// Sheets hosted by another program only (0 in the printer interface's own sheets): a poster layout
+// becomes the template's N-up when the printer spools RAW only, the model has no posters or, on
+// Windows 2000 and later, the host's item named by string id 419 selects 1 (FixPosterNupDM); a
+// booklet becomes the template's print type on the same terms but the model's (FixBookletPrintTypeDM).
+BOOL FixPosterNup(const UICONTEXT* ctx);
+BOOL FixBookletPrintType(const UICONTEXT* ctx);
+// The fix-ups of a whole settings block (a preset or a settings file being applied) as the page of
+// `ctx` would make them (FixDModeAllDM): the poster and booklet fix-ups in hosted sheets, then the
+// binding edge (variant models), N-up style, staple and booklet order. The hole punch is not among
+// them. `oem` may be the page's own settings. 0 without a context or a block.
+BOOL FixDModeAll(const UICONTEXT* ctx, OEMDEV* oem);
+
 // The watermark's font face becomes "Arial" when the display has no TrueType font of that face
 // (or no display DC can be had).
 BOOL FixWMarkFontFace(WMINFO* wm);

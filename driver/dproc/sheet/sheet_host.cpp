@@ -119,9 +119,11 @@ LPCSTR SelectedValueKey(const DEVOPTIONDEF* options, DWORD index, const DEVOPTIO
     if (index >= static_cast<DWORD>(kDevOptionValues)) {
         return nullptr;
     }
-    for (const OPTIONROW* v = options[index].pValues; v && v->hd.szKey[0]; ++v) {
-        if (static_cast<DWORD>(v->hd.nId) == devOption->OptionValue[index]) {
-            return v->hd.szKey;
+    // The block holds the index of the option's value in its value list.
+    const OPTIONROW* values = options[index].pValues;
+    for (DWORD v = 0; values && values[v].hd.szKey[0]; ++v) {
+        if (v == devOption->OptionValue[index]) {
+            return values[v].hd.szKey;
         }
     }
     return nullptr;

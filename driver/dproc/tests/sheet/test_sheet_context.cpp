@@ -468,14 +468,57 @@ TEST_F(SheetDefaultsTest, DevOptionValueByKeys)
     const size_t index = static_cast<size_t>(hdd - defs);
     const OPTIONROW* values = hdd->pValues;
     ASSERT_NE(values, nullptr);
-    opt.OptionValue[index] = static_cast<DWORD>(values[0].hd.nId);
+    opt.OptionValue[index] = 0;
     EXPECT_TRUE(IsDevOptionValue(&opt, "OpHardDisk", "DisOpHardDisk"));
     EXPECT_FALSE(IsDevOptionValue(&opt, "OpHardDisk", "HardDiskInstalled"));
     EXPECT_FALSE(IsDevOptionValue(&opt, "ophardDisk", "DisOpHardDisk"));
     EXPECT_FALSE(IsDevOptionValue(&opt, "OpHardDisk", "disophardDisk"));
-    opt.OptionValue[index] = static_cast<DWORD>(values[1].hd.nId);
+    opt.OptionValue[index] = 1;
     EXPECT_TRUE(IsDevOptionValue(&opt, "OpHardDisk", "HardDiskInstalled"));
     EXPECT_FALSE(IsDevOptionValue(nullptr, "OpHardDisk", "HardDiskInstalled"));
+}
+
+// The host's installable-option items follow the device option block: an item of level 2 whose
+// name begins with ZUNTAR_R's text for the option is set to 1 when the option's value key begins
+// with "Ena" (any case), else 0; items of another level or name are left alone.
+TEST_F(SheetDefaultsTest, HostOptionItemsFollowTheDeviceOptions)
+{
+    AttachModel({{"    OpHardDisk              \"Hard Disk\"", "    OpHDD \"Hard Disk\""},
+                 {"section OpHardDisk strings default=HardDiskInstalled\n"
+                  "    DisOpHardDisk           \"Not Installed\"\n"
+                  "    HardDiskInstalled       \"Installed\"",
+                  "section OpHDD strings default=enaHDD\n    DisHDD \"Not Installed\"\n    enaHDD \"Installed\""}});
+    const DEVOPTIONDEF* defs = GetDevOptionDefs();
+    const DEVOPTIONDEF* hdd = FindDevOption(defs, "OpHDD");
+    ASSERT_NE(hdd, nullptr);
+    const size_t index = static_cast<size_t>(hdd - defs);
+    FakeHost host(kHostPlugIn);
+    OPTITEM items[3]{};
+    items[0].Level = 2;
+    items[0].pName = const_cast<LPWSTR>(u"Hard Disk (optional)");
+    items[1].Level = 1;
+    items[1].pName = const_cast<LPWSTR>(u"Hard Disk");
+    items[1].Sel = 7;
+    items[2].Level = 2;
+    items[2].pName = const_cast<LPWSTR>(u"Hard");
+    items[2].Sel = 7;
+    host.param.pDrvOptItems = items;
+    host.param.cDrvOptItems = 3;
+    DEVOPTION opt = *DevOptionDefaultImage();
+    const OPTIONROW* values = hdd->pValues;
+    ASSERT_NE(values, nullptr);
+    for (DWORD v = 0; values[v].hd.szKey[0]; ++v) {
+        const bool enabled = std::string(values[v].hd.szKey) == "enaHDD";
+        opt.OptionValue[index] = v;
+        items[0].Sel = enabled ? 0 : 1;
+        host.ui.calls.clear();
+        SyncHostDevOptionItems(&host.ctx, &opt);
+        EXPECT_EQ(items[0].Sel, enabled ? 1 : 0) << values[v].hd.szKey;
+        ASSERT_EQ(host.ui.calls.size(), 1u);
+        EXPECT_EQ(host.ui.calls[0].mode, static_cast<DWORD>(OEMCUIP_PRNPROP));
+    }
+    EXPECT_EQ(items[1].Sel, 7);
+    EXPECT_EQ(items[2].Sel, 7);
 }
 
 // The free-memory item's value goes to the host's printer as "FreeMem".

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "common/system/field_text.h"
+#include "dproc/devmode/settings_defaults.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/tests/devmode_fixture.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -139,6 +143,84 @@ TEST_F(SheetFixupsTest, PageContextVariantsWorkOnTheSheetSettings)
     EXPECT_FALSE(FixNupStyle(nullptr));
     EXPECT_FALSE(FixStapleOp(nullptr));
     EXPECT_FALSE(FixBindingEdge(nullptr));
+}
+
+// The poster and booklet fix-ups act in hosted sheets only: when the host's item 419 selects 1 on
+// Windows 2000 and later (Windows NT 4 has no such item). The whole-block fix-up leaves the page's
+// own settings as they were.
+class HostedFixupsTest : public dproctest::DevModeTest {};
+
+TEST_F(HostedFixupsTest, PosterAndBookletFollowTheHost)
+{
+    AttachModel();
+    ASSERT_TRUE(GetModelInfo()->aFeature[MF_Poster]);
+    const OEMDEV tmpl = *GetSettingsTemplate();
+    ASSERT_NE(tmpl.nNup, 8);
+    ASSERT_NE(tmpl.nDuplex, 3);
+
+    OPTITEM item{};
+    item.pName = MAKEINTRESOURCEW(419);
+    OEMDEV hostOem = tmpl;
+    OEMCUIPPARAM param{};
+    param.hPrinter = printer_;
+    param.pOEMDM = &hostOem;
+    param.pDrvOptItems = &item;
+    param.cDrvOptItems = 1;
+    auto session = std::make_unique<HostedSheet>();
+    session->byForm = 1;
+    session->byKind = kHostPlugIn;
+    session->record.pParam = &param;
+    UICONTEXT ctx{};
+    ctx.lParam = reinterpret_cast<LPARAM>(session.get());
+
+    const struct {
+        DWORD major, minor;
+        LONG sel;
+        bool replaced;
+    } cases[] = {{5, 1, 1, true}, {10, 0, 1, true}, {5, 1, 0, false}, {4, 0, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + " sel " + std::to_string(c.sel));
+        ZPlat_SetOsVersion(c.major, c.minor, 1000, VER_PLATFORM_WIN32_NT);
+        item.Sel = c.sel;
+        hostOem.nNup = 8;
+        hostOem.nDuplex = 3;
+        EXPECT_EQ(FixPosterNup(&ctx), c.replaced ? TRUE : FALSE);
+        EXPECT_EQ(hostOem.nNup, c.replaced ? tmpl.nNup : 8);
+        EXPECT_EQ(FixBookletPrintType(&ctx), c.replaced ? TRUE : FALSE);
+        EXPECT_EQ(hostOem.nDuplex, c.replaced ? tmpl.nDuplex : 3);
+    }
+
+    ZPlat_SetOsVersion(5, 1, 2600, VER_PLATFORM_WIN32_NT);
+    item.Sel = 1;
+    hostOem = tmpl;
+    OEMDEV block = tmpl;
+    block.nNup = 8;
+    block.nDuplex = 3;
+    EXPECT_TRUE(FixDModeAll(&ctx, &block));
+    EXPECT_EQ(block.nNup, tmpl.nNup);
+    EXPECT_EQ(block.nDuplex, tmpl.nDuplex);
+    EXPECT_EQ(std::memcmp(&hostOem, &tmpl, sizeof tmpl), 0) << "the page's own settings as they were";
+    hostOem.nNup = 9;
+    EXPECT_TRUE(FixDModeAll(&ctx, &hostOem)) << "in place";
+    EXPECT_EQ(hostOem.nNup, tmpl.nNup);
+    EXPECT_FALSE(FixDModeAll(nullptr, &block));
+    EXPECT_FALSE(FixDModeAll(&ctx, nullptr));
+
+    // The printer interface's own sheet keeps posters and booklets.
+    auto own = std::make_unique<SHEETINSTANCE>();
+    auto bundle = NewBundle();
+    own->pCurBundle = bundle.get();
+    UICONTEXT ownCtx{};
+    ownCtx.lParam = reinterpret_cast<LPARAM>(own.get());
+    bundle->docDMode.oemDev.nNup = 8;
+    bundle->docDMode.oemDev.nDuplex = 3;
+    EXPECT_FALSE(FixPosterNup(&ownCtx));
+    EXPECT_FALSE(FixBookletPrintType(&ownCtx));
+    block.nNup = 8;
+    block.nDuplex = 3;
+    FixDModeAll(&ownCtx, &block);
+    EXPECT_EQ(block.nNup, 8);
+    EXPECT_EQ(block.nDuplex, 3);
 }
 
 }  // namespace
