@@ -104,6 +104,20 @@ TEST_F(FactsModelTest, HelpLanguageVendorAndLocations)
     EXPECT_EQ(U8(GetPrinterDriverName(nullptr)), "");
 }
 
+// The printer interface reaches the vendor word through ZUNTAR_U's export.
+TEST_F(FactsModelTest, CompanyNameThroughTheExport)
+{
+    Populate();
+    HMODULE u = LoadLibraryW(PathW("ZUNTAR_U.DLL").c_str());
+    ASSERT_NE(u, nullptr);
+    auto getCompanyName = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, DWORD)>(GetProcAddress(u, "GetCompanyName"));
+    ASSERT_NE(getCompanyName, nullptr);
+    WCHAR vendor[32] = u"junk";
+    EXPECT_TRUE(getCompanyName(vendor, 32));
+    EXPECT_EQ(U8(vendor), "VORANTHEX");
+    FreeLibrary(u);
+}
+
 TEST_F(FactsModelTest, LanguageTagsFromTheTable)
 {
     AttachModel({{"language=0x0409", "language=0x0804"}});
