@@ -16,6 +16,10 @@ DLLEXPORT HINSTANCE WINAPI GetImgResInst();
 // it was); 0 when the file, the section or the item is missing (`dest` untouched).
 DLLEXPORT BOOL WINAPI SetDispStringSingle(HMODULE module, LPCSTR section, LPCSTR key, LPWSTR dest);
 
+// The vendor word of the model description (VendorName) into the zeroed `buffer`, at most count - 1
+// characters. FALSE for a null buffer or count 0.
+DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
+
 struct DISPSTRING;
 
 // Relabels a page or dialog from its display-string table: row 0's text becomes the window's

@@ -57,7 +57,7 @@ void ShowVersions(std::string& out)
             Line(GetVersionText(VT_Localize)).c_str(), Line(GetVersionText(VT_Command)).c_str(),
             Line(GetVersionText(VT_Cst)).c_str());
     Appendf(out, "settings\n");
-    Appendf(out, "  vendor        %s\n", Line(GetCompanyName()).c_str());
+    Appendf(out, "  vendor        %s\n", Line(GetVendorName()).c_str());
     Appendf(out, "  order page    %s (button %s)\n", *GetConsumablesUrl() ? GetConsumablesUrl() : "(none)",
             GetOrderButtonShown() ? "shown" : "hidden");
     Appendf(out, "  download mgr  %s\n", *GetDLManagerFileName() ? GetDLManagerFileName() : "(none)");

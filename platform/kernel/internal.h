@@ -155,6 +155,9 @@ struct SystemExport {
     FARPROC proc;
 };
 void RegisterSystemModule(const char16_t* fileName, const std::vector<SystemExport>& exports);
+// Where the system libraries lie: GetSystemDirectoryW's answer, and the folder that LoadLibraryW
+// accepts before a system library's file name.
+constexpr char16_t kSystemDirectory[] = u"C:\\Windows\\System32";
 // Every system library and export present again (ZPlat_ResetSettings).
 void ResetSystemModules();
 

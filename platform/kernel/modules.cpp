@@ -7,7 +7,8 @@
 // other modules.
 //
 // System libraries that the platform provides itself (registered by the areas that implement
-// them) are found by their bare file name before any file; their exports are platform functions.
+// them) are found by their bare file name, or their name in the system directory, before any
+// file; their exports are platform functions.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -115,13 +116,23 @@ Module* FindLoaded(const std::string& posixPath, bool dataFile)
     return nullptr;
 }
 
-// The registered system library of a bare file name ("compstui", "COMPSTUI.DLL"), or null.
+// The registered system library of a bare file name ("compstui", "COMPSTUI.DLL") or of a file
+// name in the system directory ("C:\\Windows\\System32\\advapi32.dll"), or null.
 SystemModule* FindSystem(const std::u16string& name)
 {
-    if (name.find_first_of(u"\\/") != std::u16string::npos) {
-        return nullptr;
+    const size_t sep = name.find_last_of(u"\\/");
+    if (sep != std::u16string::npos) {
+        std::u16string dir = name.substr(0, sep);
+        for (auto& c : dir) {
+            if (c == u'/') {
+                c = u'\\';
+            }
+        }
+        if (UpperAscii(dir) != UpperAscii(kSystemDirectory)) {
+            return nullptr;
+        }
     }
-    std::u16string upper = UpperAscii(name);
+    std::u16string upper = UpperAscii(sep == std::u16string::npos ? name : name.substr(sep + 1));
     if (upper.find(u'.') == std::u16string::npos) {
         upper += u".DLL";
     }
@@ -242,7 +253,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
         }
         auto* m = new Module;
         m->posixPath = pseudo;
-        m->windowsPath = u"C:\\Windows\\System32\\" + sys->fileName;
+        m->windowsPath = std::u16string(kSystemDirectory) + u"\\" + sys->fileName;
         m->baseNameUpper = sys->baseNameUpper;
         m->dataFile = dataFile;
         m->system = sys;

@@ -328,3 +328,18 @@ DWORD ZPlat_ToWindowsPath(const char* posixPath, LPWSTR out, DWORD outChars)
     std::memcpy(out, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
     return static_cast<DWORD>(w.size());
 }
+
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer)
+{
+    std::vector<char> buf(4096);
+    if (!getcwd(buf.data(), buf.size())) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    const std::u16string w = ToWindows(buf.data());
+    if (!lpBuffer || nBufferLength <= w.size()) {
+        return static_cast<DWORD>(w.size() + 1);
+    }
+    std::memcpy(lpBuffer, w.c_str(), (w.size() + 1) * sizeof(WCHAR));
+    return static_cast<DWORD>(w.size());
+}

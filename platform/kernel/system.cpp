@@ -212,6 +212,16 @@ using namespace zplat;
 
 // ---------------------------------------------------------------- version and locale
 
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    constexpr UINT len = sizeof(kSystemDirectory) / sizeof(kSystemDirectory[0]) - 1;
+    if (!lpBuffer || uSize <= len) {
+        return len + 1;
+    }
+    std::memcpy(lpBuffer, kSystemDirectory, sizeof(kSystemDirectory));
+    return len;
+}
+
 BOOL GetVersionExW(LPOSVERSIONINFOW info)
 {
     if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&

@@ -1,5 +1,8 @@
 // Ports and their monitors: local ports write to a file, Standard TCP/IP ports have a device
-// address, which the monitor keeps in the registry and answers through XcvDataW.
+// address, which the monitor keeps in the registry and answers through XcvDataW, and LPR ports
+// name a server, which their monitor keeps in the registry.
+//
+// XcvDataW is also an export of the system library "winspool.drv".
 #include "store/spooler_core.h"
 
 namespace zstore {
@@ -11,10 +14,11 @@ constexpr DWORD kRawProtocol = 1;
 
 bool Is(const std::u16string& a, const char16_t* b) { return Fold(a) == Fold(b); }
 
-std::vector<std::u16string> MonitorPortKey(const std::u16string& port)
+// The key where `monitor` keeps the values of `port`: "...\Monitors\<monitor>\Ports\<port>".
+std::vector<std::u16string> MonitorPortKey(const char16_t* monitor, const std::u16string& port)
 {
     auto path = SplitKeyPath(kMonitorsKeyPath);
-    path.push_back(ZPLAT_MONITOR_TCPIP);
+    path.push_back(monitor);
     path.push_back(u"Ports");
     path.push_back(port);
     return path;
@@ -40,6 +44,26 @@ bool IsValidAddress(const std::u16string& a)
         }
     }
     return true;
+}
+
+// An address the TCP/IP monitor keeps as "IPAddress": IPv4 digits and dots, or IPv6 (a ':').
+bool IsNumericAddress(const std::u16string& a)
+{
+    if (a.find(u':') != std::u16string::npos) {
+        return true;
+    }
+    for (char16_t c : a) {
+        if (!(c >= u'0' && c <= u'9') && c != u'.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A port name the registry can hold as one key name.
+bool IsKeyName(const std::u16string& name)
+{
+    return name.find(u'\\') == std::u16string::npos && name.size() <= ZREG_MAX_KEY_NAME;
 }
 
 }  // namespace
@@ -68,14 +92,24 @@ void InsertPort(const std::u16string& name, const std::u16string& monitor, const
         }
     } else if (Is(monitor, ZPLAT_MONITOR_TCPIP)) {
         canonical = ZPLAT_MONITOR_TCPIP;
-        if (!IsValidAddress(address) || name.find(u'\\') != std::u16string::npos || name.size() > ZREG_MAX_KEY_NAME) {
+        if (!IsValidAddress(address) || !IsKeyName(name)) {
             Fail(ERROR_INVALID_PARAMETER);
         }
-        int64_t key = CreateKey(kMachineRoot, MonitorPortKey(name));
-        SetText(key, u"IPAddress", address);
-        SetText(key, u"HostName", u"");
+        const bool numeric = IsNumericAddress(address);
+        int64_t key = CreateKey(kMachineRoot, MonitorPortKey(ZPLAT_MONITOR_TCPIP, name));
+        SetText(key, u"IPAddress", numeric ? address : u"");
+        SetText(key, u"HostName", numeric ? u"" : address);
         SetDword(key, u"PortNumber", kRawPort);
         SetDword(key, u"Protocol", kRawProtocol);
+    } else if (Is(monitor, ZPLAT_MONITOR_LPR)) {
+        canonical = ZPLAT_MONITOR_LPR;
+        if (!IsValidAddress(address) || !IsKeyName(name)) {
+            Fail(ERROR_INVALID_PARAMETER);
+        }
+        const size_t colon = name.find(u':');
+        int64_t key = CreateKey(kMachineRoot, MonitorPortKey(ZPLAT_MONITOR_LPR, name));
+        SetText(key, u"Server Name", address);
+        SetText(key, u"Printer Name", colon == std::u16string::npos ? std::u16string() : name.substr(colon + 1));
     } else {
         Fail(ERROR_INVALID_PARAMETER);
     }
@@ -162,9 +196,11 @@ BOOL ZPlat_DeletePort(LPCWSTR portName)
         if (use.Row()) {
             Fail(ERROR_BUSY);
         }
-        if (Is(port->monitor, ZPLAT_MONITOR_TCPIP)) {
-            if (auto key = FindKey(kMachineRoot, MonitorPortKey(port->name))) {
-                DeleteKeyTree(*key);
+        for (const char16_t* monitor : {ZPLAT_MONITOR_TCPIP, ZPLAT_MONITOR_LPR}) {
+            if (Is(port->monitor, monitor)) {
+                if (auto key = FindKey(kMachineRoot, MonitorPortKey(monitor, port->name))) {
+                    DeleteKeyTree(*key);
+                }
             }
         }
         Stmt d("DELETE FROM ports WHERE fold = ?");
@@ -197,3 +233,13 @@ BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor, LPWSTR ad
     }
     return TRUE;
 }
+
+namespace {
+
+// The spooler library: what callers bind by name from WINSPOOL.DRV of the system directory.
+[[maybe_unused]] const bool g_winspool = [] {
+    zplat::RegisterSystemModule(u"winspool.drv", {{"XcvDataW", reinterpret_cast<FARPROC>(&XcvDataW)}});
+    return true;
+}();
+
+}  // namespace

@@ -4,6 +4,9 @@
 // ("S-1-5-21-<machine>-<rid>") and an administrator flag; one of them is the state's current
 // user, the user every process of the state runs as. A thread impersonates another user through
 // a token; its rights and its user name are then that user's.
+//
+// ConvertSidToStringSidW, ConvertStringSidToSidW and LookupAccountNameW are also exports of the
+// system library "advapi32.dll" (LoadLibraryW by name or from the system directory).
 #include <atomic>
 
 #include <random>
@@ -578,3 +581,16 @@ HANDLE ZPlat_OpenUserToken(LPCWSTR userName)
     }
     return NewToken(u->sid);
 }
+
+namespace {
+
+// The security library: what callers bind by name from ADVAPI32.DLL of the system directory.
+[[maybe_unused]] const bool g_advapi32 = [] {
+    zplat::RegisterSystemModule(u"advapi32.dll",
+                                {{"ConvertSidToStringSidW", reinterpret_cast<FARPROC>(&ConvertSidToStringSidW)},
+                                 {"ConvertStringSidToSidW", reinterpret_cast<FARPROC>(&ConvertStringSidToSidW)},
+                                 {"LookupAccountNameW", reinterpret_cast<FARPROC>(&LookupAccountNameW)}});
+    return true;
+}();
+
+}  // namespace

@@ -32,13 +32,57 @@ INTERSHEETLIST* CopyInterSheetList(const INTERSHEETLIST* list)
     return copy.Release();
 }
 
-void FreeInterSheetListCopy(INTERSHEETLIST* list)
+void FreeInterSheetList(INTERSHEETLIST* list)
 {
     if (!list) {
         return;
     }
-    ISPERPAGE* rows = nullptr;
-    std::memcpy(&rows, reinterpret_cast<const BYTE*>(list) + offsetof(INTERSHEETLIST, pPages), sizeof rows);
-    FreeGlobalBlock(rows);
+    FreeGlobalBlock(list->pPages);
     GlobalFree(list);
+}
+
+BOOL AddInterSheetPage(INTERSHEETLIST* list, const ISPERPAGE* row)
+{
+    if (!list || !row) {
+        return FALSE;
+    }
+    const DWORD count = list->dwCount;
+    GlobalBlock<ISPERPAGE> rows;
+    if (count == 0xFFFFFFFFu || !rows.Allocate(static_cast<size_t>(count) + 1)) {
+        return FALSE;
+    }
+    ISPERPAGE* old = list->pPages;
+    if (old && count) {
+        std::memcpy(rows.Get(), old, static_cast<size_t>(count) * sizeof(ISPERPAGE));
+    }
+    std::memcpy(&rows[count], row, sizeof(ISPERPAGE));
+    FreeGlobalBlock(old);
+    list->pPages = rows.Release();
+    list->dwCount = count + 1;
+    return TRUE;
+}
+
+void DeleteInterSheetPage(INTERSHEETLIST* list, DWORD index)
+{
+    if (!list || !list->pPages || index >= list->dwCount) {
+        return;
+    }
+    ISPERPAGE* rows = list->pPages;
+    const DWORD behind = list->dwCount - index - 1;
+    if (behind) {
+        std::memmove(&rows[index], &rows[index + 1], static_cast<size_t>(behind) * sizeof(ISPERPAGE));
+    }
+    list->dwCount -= 1;
+}
+
+void SwapInterSheetPages(INTERSHEETLIST* list, DWORD a, DWORD b)
+{
+    if (!list || !list->pPages || a == b || a >= list->dwCount || b >= list->dwCount) {
+        return;
+    }
+    ISPERPAGE* rows = list->pPages;
+    ISPERPAGE t;
+    std::memcpy(&t, &rows[a], sizeof t);
+    std::memcpy(&rows[a], &rows[b], sizeof t);
+    std::memcpy(&rows[b], &t, sizeof t);
 }

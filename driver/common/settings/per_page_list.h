@@ -37,8 +37,8 @@ struct ISPERPAGE {
     LONG fgUseTabPaper;
     TABTEXT TabText;
     LONG nIndex;
-    WORD wSkipMark;  // rows with a nonzero mark are left out by the compacting read
-    BYTE reserved[2];
+    SHORT nCorrected;  // 1 while the per-page rules have corrected this row (evaluation state)
+    SHORT nDeclined;   // 1 when the user declined that correction (evaluation state)
 };
 
 // The tab-paper settings of a list (36 bytes, nine i32).
@@ -69,10 +69,20 @@ struct INTERSHEETLIST {
 
 // A copy of a list: the header and its rows in new blocks, the copy's row pointer at the new rows
 // (null when the list has no rows). Null, with nothing allocated, when `list` is null or either
-// allocation fails. Free it with FreeInterSheetListCopy.
+// allocation fails. Free it with FreeInterSheetList.
 INTERSHEETLIST* CopyInterSheetList(const INTERSHEETLIST* list);
-// Frees the rows and the header; null is ignored.
-void FreeInterSheetListCopy(INTERSHEETLIST* list);
+// Frees the rows and the header of a list (GlobalAlloc'd); null is ignored.
+void FreeInterSheetList(INTERSHEETLIST* list);
+inline void FreeInterSheetListCopy(INTERSHEETLIST* list) { FreeInterSheetList(list); }
+
+// Appends a copy of `row`: the rows move into a new block one row longer (the old block is freed).
+// 1, or 0 (the list as it was) when memory runs out or an argument is null.
+BOOL AddInterSheetPage(INTERSHEETLIST* list, const ISPERPAGE* row);
+// Removes the row at `index` (from 0), moving the rows behind it up; an index that is not below the
+// count changes nothing.
+void DeleteInterSheetPage(INTERSHEETLIST* list, DWORD index);
+// Exchanges rows `a` and `b`; equal or out-of-range indexes change nothing.
+void SwapInterSheetPages(INTERSHEETLIST* list, DWORD a, DWORD b);
 
 static_assert(sizeof(TABPAPER) == 36);
 static_assert(sizeof(INTERSHEETLIST) == 82);
@@ -97,4 +107,4 @@ static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nStyle) == 552);
 static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, dwSize) == 556);
 static_assert(offsetof(ISPERPAGE, TabText) + offsetof(TABTEXT, nRealTabPos) == 560);
 static_assert(offsetof(ISPERPAGE, nIndex) == 564);
-static_assert(offsetof(ISPERPAGE, wSkipMark) == 568);
+static_assert(offsetof(ISPERPAGE, nCorrected) == 568 && offsetof(ISPERPAGE, nDeclined) == 570);

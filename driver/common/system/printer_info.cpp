@@ -136,6 +136,36 @@ BOOL GetPrinterAttributes(HANDLE printer, DWORD* attributes)
     return TRUE;
 }
 
+BOOL IsPrinterConnection(HANDLE printer)
+{
+    if (!printer) {
+        return FALSE;
+    }
+    WCHAR name[MAX_PATH];
+    if (!FetchName([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); },
+                   &PRINTER_INFO_2W::pPrinterName, name, MAX_PATH)) {
+        return FALSE;
+    }
+    for (WCHAR* p = name; *p; ++p) {
+        if (*p == u'\\') {
+            *p = u',';
+        }
+    }
+    WCHAR path[MAX_PATH + 64];
+    DWORD used = 0;
+    path[0] = 0;
+    if (!Append(path, MAX_PATH + 64, used, u"System\\CurrentControlSet\\Control\\Print\\Printers\\") ||
+        !Append(path, MAX_PATH + 64, used, name)) {
+        return FALSE;
+    }
+    HKEY key = nullptr;
+    const LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key);
+    if (rc == ERROR_SUCCESS) {
+        RegCloseKey(key);
+    }
+    return rc == ERROR_FILE_NOT_FOUND ? TRUE : FALSE;
+}
+
 BOOL BuildUserPrinterKeyPath(HANDLE printer, LPCWSTR vendor, LPWSTR out, DWORD cch)
 {
     WCHAR printerName[MAX_PATH];

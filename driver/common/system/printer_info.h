@@ -14,6 +14,11 @@ BOOL GetDriverNameByHandle(HANDLE printer, LPWSTR out, DWORD cch);
 BOOL GetPrinterDriverName2(HANDLE printer, LPCWSTR printerName, LPWSTR out, DWORD cch);
 // PRINTER_INFO_2 Attributes.
 BOOL GetPrinterAttributes(HANDLE printer, DWORD* attributes);
+// 1 when the printer is a connection to another machine's printer: it has no key under
+// HKEY_LOCAL_MACHINE "System\CurrentControlSet\Control\Print\Printers\<name>", the name of
+// PRINTER_INFO_2 (at most 259 characters) with every backslash turned into a comma. 0 when the key
+// exists, when it cannot be opened for another reason and when the name cannot be had.
+BOOL IsPrinterConnection(HANDLE printer);
 
 // The per-user printer key path "Software\<vendor>\<driver>\<printer>", the printer name without
 // its leading backslashes: 1, or 0 when a name cannot be had or the path does not fit `cch`.

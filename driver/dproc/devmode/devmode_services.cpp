@@ -280,7 +280,7 @@ LONG WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* de
     {
         NamedPrinter printer(printerName);
         if (printer.get()) {
-            excel = GetExcelJobCtrl(printer.get(), GetCompanyName(), excel);
+            excel = GetExcelJobCtrl(printer.get(), GetVendorName(), excel);
         }
     }
     dm->dmDuplex = (IsHostExcel() && excel != 0) ? TemplateDuplex(mi) : static_cast<SHORT>(oem->nDuplex);

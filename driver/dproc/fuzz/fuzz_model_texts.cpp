@@ -70,7 +70,7 @@ void CheckTables()
     for (int v = 0; v < VT_Count; ++v) {
         Check(Terminated(GetVersionText(static_cast<VersionText>(v)), kVersionChars));
     }
-    Check(Terminated(GetCompanyName(), kSettingChars));
+    Check(Terminated(GetVendorName(), kSettingChars));
     Check(strnlen(GetConsumablesUrl(), kSettingChars) < kSettingChars);
     Check(Terminated(GetNoWatermarkText(), kNoneTextChars) && Terminated(GetNoOverlayText(), kNoneTextChars));
 }

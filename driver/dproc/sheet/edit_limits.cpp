@@ -52,6 +52,8 @@ void LoadRange(VPDFILE* vf, RangeId id)
 
 const MODELINFO* Model() { return GetModelInfo(); }
 
+}  // namespace
+
 int LoadImgResString(UINT id, LPWSTR buf, int cch)
 {
     if (!buf || cch <= 0) {
@@ -69,8 +71,6 @@ int LoadImgResString(UINT id, LPWSTR buf, int cch)
     }
     return n;
 }
-
-}  // namespace
 
 LONG GetCopiesMax(const void*) { return Model() ? Model()->nCopiesMax : 0; }
 LONG GetUserPaperWidthMin() { return Model() ? Model()->nCustomWidthMin : 0; }

@@ -57,6 +57,10 @@ void ResetRangeLimits();
 
 // ---------------------------------------------------------------- texts and sizes
 
+// String `id` of ZUNTAR_R into `buf` (cut to cch - 1 characters, terminated): the length; 0 and
+// an empty text without ZUNTAR_R or the string.
+int LoadImgResString(UINT id, LPWSTR buf, int cch);
+
 // Strings 9015 (one-sided), 9016 (duplex, long edge) and 9017 (duplex, short edge) of ZUNTAR_R into
 // `buf` (cut to cch - 1 characters, terminated): the length; 0 and an empty text without ZUNTAR_R
 // or the string. The context is not used.

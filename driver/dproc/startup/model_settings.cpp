@@ -136,7 +136,7 @@ void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, char (&value)[kSet
 
 }  // namespace
 
-LPCWSTR GetCompanyName() { return g_vendor; }
+LPCWSTR GetVendorName() { return g_vendor; }
 LPCSTR GetConsumablesUrl() { return g_consumUrl; }
 BYTE GetOrderButtonShown() { return g_orderButton; }
 LPCSTR GetDLManagerFileName() { return g_dlManager; }

@@ -10,7 +10,7 @@ constexpr int kSettingChars = 256;
 
 // The vendor word of the per-user registry key "Software\<vendor>\<driver>\<printer>"
 // (RegistryKeySetting, VendorName; built-in "VORANTHEX").
-LPCWSTR GetCompanyName();
+LPCWSTR GetVendorName();
 // The consumables order page (ConsumSetting, URL; empty when the model gives none).
 LPCSTR GetConsumablesUrl();
 // Whether the consumables dialog shows its order button (Trovmart, byte 16 of its record; 1).

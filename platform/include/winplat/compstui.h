@@ -106,3 +106,90 @@ static_assert(sizeof(PROPSHEETUI_INFO) == 48 && offsetof(PROPSHEETUI_INFO, hComP
 static_assert(sizeof(PROPSHEETUI_INFO_HEADER) == 40 && offsetof(PROPSHEETUI_INFO_HEADER, pTitle) == 8 &&
               offsetof(PROPSHEETUI_INFO_HEADER, IconID) == 32);
 static_assert(sizeof(SETRESULT_INFO) == 24 && offsetof(SETRESULT_INFO, Result) == 16);
+
+// ---------------------------------------------------------------- option items
+//
+// The option items of a common-UI sheet whose pages the host builds itself (declared for printer
+// drivers that serve as plug-ins of such a host: they read and set the host's items; the
+// platform's host shows no option-item pages of its own).
+
+typedef struct _OPTPARAM {
+    WORD cbSize;
+    BYTE Flags;
+    BYTE Style;
+    LPWSTR pData;  // the parameter's text, or a string id below 0x10000
+    ULONG_PTR IconID;
+    LPARAM lParam;
+    ULONG_PTR dwReserved[2];
+} OPTPARAM, *POPTPARAM;
+
+typedef struct _OPTTYPE {
+    WORD cbSize;
+    BYTE Type;
+    BYTE Flags;
+    WORD Count;  // parameters in pOptParam
+    WORD BegCtrlID;
+    POPTPARAM pOptParam;
+    WORD Style;
+    WORD wReserved[3];
+    ULONG_PTR dwReserved[3];
+} OPTTYPE, *POPTTYPE;
+
+typedef struct _OPTITEM {
+    WORD cbSize;
+    BYTE Level;
+    BYTE DlgPageIdx;
+    DWORD Flags;  // OPTIF_*
+    ULONG_PTR UserData;
+    LPWSTR pName;  // the item's name, or a string id below 0x10000
+    union {
+        LONG Sel;
+        LPWSTR pSel;
+    };
+    union {
+        void* pExtChkBox;
+        void* pExtPush;
+    };
+    POPTTYPE pOptType;
+    DWORD HelpIndex;
+    BYTE DMPubID;  // DMPUB_*: the public DEVMODE field the item stands for, 0 for none
+    BYTE UserItemID;
+    WORD wReserved;
+    void* pOIExt;
+    ULONG_PTR dwReserved[3];
+} OPTITEM, *POPTITEM;
+
+#define OPTIF_COLLAPSE 0x00000001
+#define OPTIF_HIDE 0x00000002
+#define OPTIF_CALLBACK 0x00000004
+#define OPTIF_CHANGED 0x00000008
+#define OPTIF_CHANGEONCE 0x00000010
+#define OPTIF_DISABLED 0x00000020
+#define OPTIF_ECB_CHECKED 0x00000040
+
+// The parameter block of the host's callback.
+typedef struct _CPSUICBPARAM {
+    WORD cbSize;
+    WORD Reason;  // CPSUICB_REASON_*
+    HWND hDlg;
+    POPTITEM pOptItem;
+    WORD cOptItem;
+    WORD Flags;
+    POPTITEM pCurItem;
+    union {
+        LONG OldSel;
+        LPWSTR pOldSel;
+    };
+    ULONG_PTR UserData;
+    ULONG_PTR Result;
+} CPSUICBPARAM, *PCPSUICBPARAM;
+
+#define CPSUICB_REASON_SEL_CHANGED 0
+#define CPSUICB_REASON_APPLYNOW 6
+
+static_assert(sizeof(OPTPARAM) == 48 && offsetof(OPTPARAM, pData) == 8);
+static_assert(sizeof(OPTTYPE) == 48 && offsetof(OPTTYPE, Count) == 4 && offsetof(OPTTYPE, pOptParam) == 8);
+static_assert(sizeof(OPTITEM) == 88 && offsetof(OPTITEM, Flags) == 4 && offsetof(OPTITEM, pName) == 16);
+static_assert(offsetof(OPTITEM, Sel) == 24 && offsetof(OPTITEM, pOptType) == 40 && offsetof(OPTITEM, DMPubID) == 52);
+static_assert(sizeof(CPSUICBPARAM) == 64 && offsetof(CPSUICBPARAM, pOptItem) == 16 &&
+              offsetof(CPSUICBPARAM, cOptItem) == 24 && offsetof(CPSUICBPARAM, Result) == 56);

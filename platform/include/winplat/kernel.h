@@ -172,6 +172,9 @@ WINBASEAPI BOOL CloseHandle(HANDLE hObject);
 WINBASEAPI BOOL DeleteFileW(LPCWSTR lpFileName);
 WINBASEAPI BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 WINBASEAPI DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+// The process's current directory in Windows form: its length without the terminator, or, when the
+// buffer is too small, the size needed with the terminator (nothing written).
+WINBASEAPI DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 WINBASEAPI DWORD GetFileAttributesW(LPCWSTR lpFileName);
 WINBASEAPI HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
 WINBASEAPI BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
@@ -394,6 +397,9 @@ static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284);
 #define LOCALE_SISO3166CTRYNAME 0x0000005A
 
 WINBASEAPI BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
+// The system directory, "C:\\Windows\\System32": its length without the terminator, or, when uSize
+// is too small, the size needed with the terminator (nothing written).
+WINBASEAPI UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 WINBASEAPI int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 WINBASEAPI LCID GetUserDefaultLCID();
 WINBASEAPI LCID GetSystemDefaultLCID();

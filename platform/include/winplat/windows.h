@@ -8,6 +8,7 @@
 #include "winplat/errors.h"
 #include "winplat/gdi.h"
 #include "winplat/kernel.h"
+#include "winplat/printoem.h"
 #include "winplat/prsht.h"
 #include "winplat/rcdefs.h"
 #include "winplat/registry.h"
@@ -15,3 +16,4 @@
 #include "winplat/spooler.h"
 #include "winplat/types.h"
 #include "winplat/user.h"
+#include "winplat/winddiui.h"

@@ -369,6 +369,76 @@ TEST_F(SpoolerTest, PortAddressThroughXcv)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
 }
 
+// Where the port monitors keep a port's address, as Windows keeps it: the TCP/IP monitor in
+// "IPAddress" for a numeric address and in "HostName" for a host name (the other value empty), the
+// LPR monitor the server in "Server Name" and the queue in "Printer Name". Removing the port
+// removes its key. The spooler library WINSPOOL.DRV offers XcvDataW, which answers no command for
+// an LPR port.
+TEST_F(SpoolerTest, PortMonitorsKeepTheAddressInTheirKeys)
+{
+    const struct {
+        const char16_t* port;
+        const char16_t* monitor;
+        const char16_t* address;
+        const char16_t* value;
+        const char16_t* text;
+        const char16_t* other;
+        const char16_t* otherText;
+    } cases[] = {
+        {u"IP_192.0.2.7", ZPLAT_MONITOR_TCPIP, u"192.0.2.7", u"IPAddress", u"192.0.2.7", u"HostName", u""},
+        {u"IP_v6", ZPLAT_MONITOR_TCPIP, u"2001:db8::7", u"IPAddress", u"2001:db8::7", u"HostName", u""},
+        {u"IP_named", ZPLAT_MONITOR_TCPIP, u"printer7.example.test", u"HostName", u"printer7.example.test",
+         u"IPAddress", u""},
+        {u"lpd.example.test:queue1", ZPLAT_MONITOR_LPR, u"lpd.example.test", u"Server Name", u"lpd.example.test",
+         u"Printer Name", u"queue1"},
+    };
+    const std::u16string monitors = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\";
+    auto text = [](HKEY key, const char16_t* name) {
+        WCHAR buf[128] = {};
+        DWORD size = sizeof buf;
+        DWORD type = 0;
+        EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS)
+            << testkit::U8(name);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        return std::u16string(buf);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::U8(c.port));
+        ASSERT_TRUE(ZPlat_AddPort(c.port, c.monitor, c.address));
+        const std::u16string path = monitors + c.monitor + u"\\Ports\\" + c.port;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+        EXPECT_EQ(text(key, c.value), c.text);
+        EXPECT_EQ(text(key, c.other), c.otherText);
+        RegCloseKey(key);
+    }
+
+    using XcvDataFn = BOOL (*)(HANDLE, LPCWSTR, PBYTE, DWORD, PBYTE, DWORD, PDWORD, PDWORD);
+    HMODULE spooler = LoadLibraryW(u"C:\\Windows\\System32\\WINSPOOL.DRV");
+    ASSERT_NE(spooler, nullptr);
+    auto xcvData = reinterpret_cast<XcvDataFn>(GetProcAddress(spooler, "XcvDataW"));
+    ASSERT_EQ(xcvData, reinterpret_cast<XcvDataFn>(&XcvDataW));
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+    std::u16string xcvName = u",XcvPort lpd.example.test:queue1";
+    HANDLE xcv = nullptr;
+    ASSERT_TRUE(OpenPrinterW(xcvName.data(), &xcv, &admin));
+    DWORD needed = 1;
+    DWORD status = 0;
+    EXPECT_TRUE(xcvData(xcv, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(needed, 0u);
+    ClosePrinter(xcv);
+    FreeLibrary(spooler);
+
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ZPlat_DeletePort(c.port));
+        const std::u16string path = monitors + c.monitor + u"\\Ports\\" + c.port;
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_FALSE(ZPlat_AddPort(u"lpd:q", ZPLAT_MONITOR_LPR, nullptr)) << "an LPR port needs its server";
+}
+
 class JobTest : public SpoolerTest {
 protected:
     static DWORD Start(HANDLE h, const char16_t* doc)

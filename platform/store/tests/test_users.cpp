@@ -157,3 +157,37 @@ TEST_F(UserTest, AccountsAndSidTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// ConvertSidToStringSidW, ConvertStringSidToSidW and LookupAccountNameW are exports of the system
+// library ADVAPI32.DLL, loaded by name or from the system directory, and from nowhere else.
+TEST_F(UserTest, SecurityCallsAreExportsOfTheSystemLibrary)
+{
+    WCHAR dir[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+    EXPECT_EQ(std::u16string(dir), u"C:\\Windows\\System32");
+    EXPECT_EQ(n, 19u);
+    EXPECT_EQ(GetSystemDirectoryW(dir, 19), 20u) << "too small: the size with the terminator";
+
+    const std::u16string path = std::u16string(dir) + u"\\ADVAPI32.DLL";
+    HMODULE lib = LoadLibraryW(path.c_str());
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(GetProcAddress(lib, "ConvertSidToStringSidW"), reinterpret_cast<FARPROC>(&ConvertSidToStringSidW));
+    EXPECT_EQ(GetProcAddress(lib, "LookupAccountNameW"), reinterpret_cast<FARPROC>(&LookupAccountNameW));
+    HMODULE byName = LoadLibraryW(u"advapi32");
+    EXPECT_EQ(byName, lib);
+    HMODULE otherForm = LoadLibraryW(u"C:/windows/system32/advapi32.dll");
+    EXPECT_EQ(otherForm, lib) << "either separator, any case";
+    FreeLibrary(otherForm);
+    FreeLibrary(byName);
+    FreeLibrary(lib);
+    EXPECT_EQ(LoadLibraryW(u"C:\\Program Files\\ADVAPI32.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+
+    ASSERT_TRUE(ZPlat_SetSystemModuleAbsent(u"advapi32.dll", nullptr, TRUE));
+    EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+    ASSERT_TRUE(ZPlat_SetSystemModuleAbsent(u"advapi32.dll", nullptr, FALSE));
+}
+
+}  // namespace

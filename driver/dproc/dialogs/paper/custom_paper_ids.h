@@ -5,4 +5,6 @@
 
 #define IDD_CUSTOM_PAPER 115
 
+#define IDC_CUSTOM_PAPER_LIST 1547 /* the custom papers (list box; item data: a CUSTOMPAPER copy) */
+
 #endif

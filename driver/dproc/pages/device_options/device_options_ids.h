@@ -5,4 +5,6 @@
 
 #define IDD_DEVICE_OPTIONS_PAGE 156
 
+#define IDC_DEVOPT_OPTION_LIST 1078 /* the installable options (list box; item data: the option id) */
+
 #endif

@@ -103,7 +103,7 @@ TEST_F(ModelSettingsTest, KeyValueSettingsAndOrderButton)
                             "    url \"https://second.example\"\n"
                             "section Trovmart records Trovmart\n"
                             "    Trovmart show_order=0\n"));
-    EXPECT_EQ(U8(GetCompanyName()), vendor);
+    EXPECT_EQ(U8(GetVendorName()), vendor);
     EXPECT_STREQ(GetConsumablesUrl(), "https://second.example");
     EXPECT_STREQ(GetDLManagerFileName(), "");
     EXPECT_EQ(GetOrderButtonShown(), 0);
@@ -116,7 +116,7 @@ TEST_F(ModelSettingsTest, KeyValueSettingsAndOrderButton)
     vpdc::damage::PointPastEnd(r.bytes, s->arrayOffset, 4);
     ReadModelSettings(Open(r.bytes, vpdtest::Mode::Buffered));
     EXPECT_EQ(GetOrderButtonShown(), 0);
-    EXPECT_EQ(U8(GetCompanyName()), "VORANTHEX");
+    EXPECT_EQ(U8(GetVendorName()), "VORANTHEX");
 }
 
 TEST_F(ModelSettingsTest, VendorNameWithoutTerminator)
@@ -129,7 +129,7 @@ TEST_F(ModelSettingsTest, VendorNameWithoutTerminator)
     const uint32_t row = vpdc::damage::GetU32(r.bytes, table + 4);
     std::memset(&r.bytes[row + 32], 'W', 256);
     ReadModelSettings(Open(r.bytes, vpdtest::Mode::Buffered));
-    EXPECT_EQ(U8(GetCompanyName()), std::string(255, 'W'));
+    EXPECT_EQ(U8(GetVendorName()), std::string(255, 'W'));
 }
 
 }  // namespace

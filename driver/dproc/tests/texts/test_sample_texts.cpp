@@ -78,7 +78,7 @@ TEST_F(SampleTextsTest, SampleValues)
     EXPECT_NE(FindAuthResultMsg(0, nullptr), nullptr);
     EXPECT_STREQ(GetSprinstErrMsgText(12), "The operation failed.");
 
-    EXPECT_EQ(U8(GetCompanyName()), "VORANTHEX");
+    EXPECT_EQ(U8(GetVendorName()), "VORANTHEX");
     EXPECT_STREQ(GetDLManagerFileName(), "VxProfileManager.exe");
     EXPECT_EQ(GetOrderButtonShown(), 1);
     EXPECT_EQ(GetBindShiftFrontMax(), 30);

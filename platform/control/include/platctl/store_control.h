@@ -36,10 +36,18 @@ WINBASEAPI HANDLE ZPlat_OpenUserToken(LPCWSTR userName);
 // "Local Port": the port's name is the Windows path of the file a job is written to.
 #define ZPLAT_MONITOR_LOCAL u"Local Port"
 // "Standard TCP/IP Port": the port has a device address (the monitor's registry key and
-// XcvDataW "IPAddress" give it); jobs stay in files of the state folder.
+// XcvDataW "IPAddress" give it); jobs stay in files of the state folder. Its key
+// "Monitors\Standard TCP/IP Port\Ports\<port>" holds a numeric address (IPv4, or IPv6 with ':')
+// in "IPAddress" and a host name in "HostName", the other value empty.
 #define ZPLAT_MONITOR_TCPIP u"Standard TCP/IP Port"
+// "LPR Port": a port named "<server>:<queue>" of a line printer daemon; its key
+// "Monitors\LPR Port\Ports\<port>" holds the server (the address given) in "Server Name" and the
+// queue (the port name after its first ':', empty without one) in "Printer Name". Jobs stay in
+// files of the state folder; XcvDataW answers no command for it.
+#define ZPLAT_MONITOR_LPR u"LPR Port"
 
-// Administrators only. address: the device address for a TCP/IP port, NULL for a local port.
+// Administrators only. address: the device address for a TCP/IP port, the server for an LPR
+// port, NULL for a local port.
 WINBASEAPI BOOL ZPlat_AddPort(LPCWSTR portName, LPCWSTR monitor, LPCWSTR address);
 // Fails with ERROR_BUSY while a printer uses the port.
 WINBASEAPI BOOL ZPlat_DeletePort(LPCWSTR portName);

@@ -1,0 +1,187 @@
+// The property-sheet instance that the printer interface (ZUNTAR_C) builds for each of its sheets
+// and that the user-interface library (ZUNTAR_U) reads through its per-sheet accessors, and the
+// page context that leads to it.
+//
+// Every page procedure and sub-dialog receives the page context UICONTEXT, the sheet page's
+// PROPSHEETPAGEW (96 bytes as the printer interface fills it), whose lParam points to the
+// SHEETINSTANCE. The two modules agree on the byte offsets pinned below; everything else of the
+// instance is the printer interface's own.
+//
+// The instance is byte-packed: several of its words and blocks lie at offsets that are not aligned
+// for their type (the default settings copy and the backup at offsets 2 modulo 4, the flag words
+// and the acquired device information at odd or half-word offsets). Those blocks are byte arrays
+// here and are copied with memcpy; the typed members are read through the packed record.
+#pragma once
+
+#include <cstddef>
+
+#include "common/settings/devmode_records.h"
+#include "common/settings/wminfo.h"
+#include "winplat/windows.h"
+
+// The page context.
+typedef PROPSHEETPAGEW UICONTEXT;
+// The size of the page record the printer interface fills (dwSize).
+constexpr DWORD kUiContextSize = 96;
+static_assert(offsetof(UICONTEXT, lParam) == 48 && offsetof(UICONTEXT, hActCtx) + sizeof(HANDLE) == kUiContextSize);
+
+constexpr DWORD kSheetInstanceSize = 48328;
+constexpr int kSheetPageRows = 20;
+constexpr DWORD kSheetWorkSize = 2711;
+constexpr int kSheetDevAddressChars = 63;  // 62 characters and the terminator
+
+// Sheet kinds (SHEETINSTANCE nSheetKind).
+enum SheetKind : LONG {
+    SHEET_Document = 0,     // printing preferences
+    SHEET_Advanced = 1,     // the advanced document properties (DM_ADVANCED)
+    SHEET_UserDefault = 2,  // the per-user default settings (DM_USER_DEFAULT)
+    SHEET_Device = 3,       // printer properties
+};
+
+// One entry of the watermark order of a sheet (68 bytes): which of the sheet's two watermark lists
+// the watermark is in and its name (WMINFO szWmkTitle).
+struct WMORDER {
+    LONG bPublic;  // nonzero: the first (public) list; zero: the second (personal) list
+    WCHAR szName[32];
+};
+static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
+
+#pragma pack(push, 1)
+
+// The user-interface library's per-sheet work area (2,711 bytes), zeroed by the printer interface
+// when the sheet is made. The fields not named here are reserved for the pages and dialogs that
+// keep per-sheet state in it.
+struct SHEETWORK {
+    BYTE byReserved0[16];
+    DWORD dwPublicWMarkCount;  // the sheet's first watermark list
+    WMINFO* pPublicWMarks;
+    DWORD dwPrivateWMarkCount;  // the second list
+    WMINFO* pPrivateWMarks;
+    DWORD dwWMarkOrderCount;  // the order of the watermarks the pages offer
+    WMORDER* pWMarkOrder;
+    BYTE byReserved52[80];
+    CHAR szDevAddress[kSheetDevAddressChars];  // the device's network address, ANSI code page
+    BYTE byReserved195[806];
+    LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
+    BYTE byReserved1005[1706];
+};
+
+// The device information acquired when the sheet opened (744 bytes).
+struct ACQDEVINFO {
+    LONG bValid;
+    LONG nOptionCount;
+    DWORD adwOptionValue[kDevOptionValues];  // the installable options' value indexes
+    SOURCETRAY SourceTray[kSourceTrayRows];
+};
+
+// One row of the sheet's page table (128 bytes).
+struct SHEETPAGEROW {
+    DLGPROC pfnDlgProc;  // the page thunk
+    LONG nPageId;        // also the dialog template id
+    BYTE byReserved12[4];
+    HINSTANCE hTemplateLib;
+    WORD wIconId;
+    BYTE byReserved26[2];
+    LONG dwFlags;  // bit 0 help button, bit 1 icon id, bit 2 own template library
+    WCHAR szTitle[48];
+};
+
+// One page record (176 bytes): the handle the host returned for the page.
+struct SHEETPAGEREC {
+    HANDLE hPage;
+    BYTE byReserved8[168];
+};
+
+// The property-sheet instance (48,328 bytes).
+struct SHEETINSTANCE {
+    BYTE byForm;      // 0: the printer interface's own session; nonzero: a session of an outside host
+    BYTE byHostKind;  // own session: 1 for the device sheet, else 0
+    BYTE byReserved2[6];
+    SHEETINSTANCE* pSelf;  // validity check: the instance's own address
+    DWORD dwSize;          // validity check: kSheetInstanceSize
+    BYTE byReserved20[4];
+    LONG nPageCount;
+    BYTE byReserved28[4];
+    SHEETPAGEROW aPage[kSheetPageRows];
+    BYTE byReserved2592[32];
+    WCHAR szHelpFile[MAX_PATH];
+    DWORD dwFlagWord;
+    BYTE byReserved3148[4];
+    HANDLE hPrinter;
+    WCHAR szPrinterName[MAX_PATH];
+    BYTE byReserved3680[1560];
+    WCHAR szHelpPath[MAX_PATH];
+    DWORD dwPermission;  // nonzero: the user may change the settings
+    DWORD fMode;         // the document sheet's fMode, 0 for the device sheet
+    LONG nSheetKind;     // SheetKind
+    BYTE byReserved5772[4];
+    SELFDMODE* pCurBundle;   // the bundle the pages edit (abCurBundle)
+    SELFDMODE* pInitBundle;  // the bundle as the sheet opened (abInitBundle)
+    DWORD dwState;           // 256 once the instance is complete
+    BYTE byReserved5796[4];
+    HANDLE hHeap;
+    BYTE byReserved5808[8];
+    BYTE abInitBundle[kSelfDModeSize];
+    BYTE abCurBundle[kSelfDModeSize];
+    SHEETPAGEREC aPageRec[kSheetPageRows];
+    void* pfnComPropSheet;
+    HANDLE hComPropSheet;
+    BYTE byReserved27928[160];
+    WORD wReserved28088;
+    BYTE abDefaultOEMDev[sizeof(OEMDEV)];  // the default settings, filled on demand by ZUNTAR_U
+    BYTE abBackupOEMDev[sizeof(OEMDEV)];   // the sub-dialogs' settings backup
+    BYTE byReserved43706[8];
+    LONG nHostFlag;         // 0 in the printer interface's sessions
+    LONG nDefaultOrDevice;  // 1 for the per-user default and the device sheet
+    BYTE byReserved43722[4];
+    LONG nChanged;  // set by ZUNTAR_U when a page changed something
+    BYTE byReserved43730[162];
+    SHEETWORK Work;
+    ACQDEVINFO AcqDevInfo;
+    DEVOPTION DefaultDevOption;  // filled on demand by ZUNTAR_U
+    BYTE byReserved48315[5];
+    SHEETINSTANCE* pSelfEnd;  // validity check: the instance's own address
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(SHEETWORK) == kSheetWorkSize && alignof(SHEETWORK) == 1);
+static_assert(offsetof(SHEETWORK, dwPublicWMarkCount) == 16 && offsetof(SHEETWORK, pPublicWMarks) == 20);
+static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWORK, pPrivateWMarks) == 32);
+static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
+static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+
+static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
+static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);
+static_assert(offsetof(SHEETPAGEROW, hTemplateLib) == 16 && offsetof(SHEETPAGEROW, wIconId) == 24);
+static_assert(offsetof(SHEETPAGEROW, dwFlags) == 28 && offsetof(SHEETPAGEROW, szTitle) == 32);
+static_assert(sizeof(SHEETPAGEREC) == 176);
+
+static_assert(sizeof(SHEETINSTANCE) == kSheetInstanceSize);
+// What the user-interface library reads.
+static_assert(offsetof(SHEETINSTANCE, byForm) == 0 && offsetof(SHEETINSTANCE, byHostKind) == 1);
+static_assert(offsetof(SHEETINSTANCE, hPrinter) == 3152);
+static_assert(offsetof(SHEETINSTANCE, dwPermission) == 5760);
+static_assert(offsetof(SHEETINSTANCE, nSheetKind) == 5768);
+static_assert(offsetof(SHEETINSTANCE, pCurBundle) == 5776);
+static_assert(offsetof(SHEETINSTANCE, abDefaultOEMDev) == 28090);
+static_assert(offsetof(SHEETINSTANCE, abBackupOEMDev) == 35898);
+static_assert(offsetof(SHEETINSTANCE, nHostFlag) == 43714);
+static_assert(offsetof(SHEETINSTANCE, nChanged) == 43726);
+static_assert(offsetof(SHEETINSTANCE, Work) == 43892);
+static_assert(offsetof(SHEETINSTANCE, AcqDevInfo) == 46603);
+static_assert(offsetof(SHEETINSTANCE, DefaultDevOption) == 47347);
+// The rest of the printer interface's layout.
+static_assert(offsetof(SHEETINSTANCE, pSelf) == 8 && offsetof(SHEETINSTANCE, dwSize) == 16);
+static_assert(offsetof(SHEETINSTANCE, nPageCount) == 24 && offsetof(SHEETINSTANCE, aPage) == 32);
+static_assert(offsetof(SHEETINSTANCE, szHelpFile) == 2624 && offsetof(SHEETINSTANCE, dwFlagWord) == 3144);
+static_assert(offsetof(SHEETINSTANCE, szPrinterName) == 3160 && offsetof(SHEETINSTANCE, szHelpPath) == 5240);
+static_assert(offsetof(SHEETINSTANCE, fMode) == 5764 && offsetof(SHEETINSTANCE, pInitBundle) == 5784);
+static_assert(offsetof(SHEETINSTANCE, dwState) == 5792 && offsetof(SHEETINSTANCE, hHeap) == 5800);
+static_assert(offsetof(SHEETINSTANCE, abInitBundle) == 5816 && offsetof(SHEETINSTANCE, abCurBundle) == 15104);
+static_assert(offsetof(SHEETINSTANCE, aPageRec) == 24392 && offsetof(SHEETINSTANCE, pfnComPropSheet) == 27912);
+static_assert(offsetof(SHEETINSTANCE, hComPropSheet) == 27920 && offsetof(SHEETINSTANCE, wReserved28088) == 28088);
+static_assert(offsetof(SHEETINSTANCE, nDefaultOrDevice) == 43718 && offsetof(SHEETINSTANCE, pSelfEnd) == 48320);
+// The bundles are aligned for SELFDMODE when the instance is (heap blocks are).
+static_assert(offsetof(SHEETINSTANCE, abInitBundle) % alignof(SELFDMODE) == 0 &&
+              offsetof(SHEETINSTANCE, abCurBundle) % alignof(SELFDMODE) == 0);

@@ -1,0 +1,36 @@
+// The network address of a printer's device, found from the printer's port: the port's monitor is
+// asked through the spooler's XcvData interface ("IPAddress") and, failing that, the addresses that
+// well-known port monitors keep in the registry are read.
+//
+// Result convention of the lookups: TRUE when an address was found; then either it was converted
+// to the ANSI code page (terminator included) into `out` and *needed holds the bytes written, or
+// `out` was missing or smaller than that, nothing was written, *needed holds the bytes needed and
+// the last error is ERROR_INSUFFICIENT_BUFFER. FALSE when no address was found; an empty address,
+// and one that converts to no bytes at all, count as none. `needed` may be null.
+#pragma once
+
+#include "common/settings/devmode_records.h"
+#include "winplat/windows.h"
+
+// The address behind the port of printer `printerName` (opened with default access; its
+// PRINTER_INFO_2 pPortName as it stands).
+BOOL GetPrinterPortAddress(LPCWSTR printerName, LPSTR out, DWORD cbOut, LPDWORD needed);
+// The address of port `portName`: on Windows NT 5 or later through XcvData on ",XcvPort <port>",
+// else, or when that finds none, from the registry.
+BOOL GetPortAddress(LPCWSTR portName, LPSTR out, DWORD cbOut, LPDWORD needed);
+// XcvDataW "IPAddress" of WINSPOOL.DRV (loaded from the system directory for the call) on the
+// printer-configuration handle `xcvName` (opened with SERVER_ACCESS_ADMINISTER). An address counts
+// only when the monitor answers the data call with ERROR_SUCCESS.
+BOOL GetPortAddressByXcv(LPCWSTR xcvName, LPSTR out, DWORD cbOut, LPDWORD needed);
+// The first of the port monitors' registry values under HKEY_LOCAL_MACHINE
+// "System\CurrentControlSet\Control\Print\Monitors\<monitor>\Ports\<port>" that holds an address
+// (at most 512 bytes of REG_SZ): "IPAddress" of the standard TCP/IP monitor (its "HostName" when
+// the port was made with a host name), then the other monitors of kPortMonitorAddrKeys in order.
+BOOL GetPortAddressFromRegistry(LPCWSTR portName, LPSTR out, DWORD cbOut, LPDWORD needed);
+
+// The device address of the printer as its device option block says, into `out` (cbOut bytes,
+// ANSI code page, terminated): address kind (CustomAcquisition) 0 takes the address of the port of
+// the printer (PRINTER_INFO_1 name, at most 62 characters), emptying `out` when there is none or it
+// does not fit; kind 2 takes the stored address (IPAddress); any other kind leaves `out` alone.
+// TRUE when `out` holds an address afterwards.
+BOOL GetDevAddressForPrinter(HANDLE printer, const DEVOPTION* devOption, LPSTR out, DWORD cbOut);
