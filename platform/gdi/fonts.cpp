@@ -71,11 +71,20 @@ void BuiltIn(FontTable& t)
     t.families.push_back({u"Arial", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
     t.families.push_back({u"Times New Roman", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, Four("LiberationSerif")});
     t.families.push_back({u"Courier New", ANSI_CHARSET, FIXED_PITCH | FF_MODERN, Four("LiberationMono")});
-    t.families.push_back({u"Microsoft Sans Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
-    t.families.push_back({u"Tahoma",
+    // DejaVu Sans Condensed is about as wide and as high as Microsoft Sans Serif and Tahoma: at 8
+    // points it gives the dialog base units of both, 6 x 13.
+    t.families.push_back({u"Microsoft Sans Serif",
                           ANSI_CHARSET,
                           VARIABLE_PITCH | FF_SWISS,
-                          {{"DejaVuSans.ttf", FW_NORMAL, false}, {"DejaVuSans-Bold.ttf", FW_BOLD, false}}});
+                          {{"DejaVuSansCondensed.ttf", FW_NORMAL, false},
+                           {"DejaVuSansCondensed-Bold.ttf", FW_BOLD, false},
+                           {"DejaVuSansCondensed-Oblique.ttf", FW_NORMAL, true},
+                           {"DejaVuSansCondensed-BoldOblique.ttf", FW_BOLD, true}}});
+    t.families.push_back(
+        {u"Tahoma",
+         ANSI_CHARSET,
+         VARIABLE_PITCH | FF_SWISS,
+         {{"DejaVuSansCondensed.ttf", FW_NORMAL, false}, {"DejaVuSansCondensed-Bold.ttf", FW_BOLD, false}}});
     struct Jp {
         const char16_t* name;
         const char* file;
@@ -348,6 +357,8 @@ bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) co
     index = gi;
     return true;
 }
+
+unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : FT_Get_Char_Index(face->face, ch); }
 
 int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
 {

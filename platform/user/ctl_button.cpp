@@ -224,11 +224,7 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         }
         [[fallthrough]];
     case WM_LBUTTONDOWN:
-        if (t == BS_GROUPBOX) {
-            return 0;
-        }
-        SetFocusTo(w);
-        if (!w->alive) {
+        if (t == BS_GROUPBOX || !TakeFocusOnClick(w)) {
             return 0;
         }
         s->tracking = true;
