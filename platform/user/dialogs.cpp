@@ -451,8 +451,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
     }
     if (init && Peek(first)) {
         d.savedFocus = first;
+        // A dialog made hidden (a property sheet's page) leaves the focus where it is.
         WindowPtr top = TopLevelOf(dlg);
-        if (top && ActiveWindow() == top->handle) {
+        if (top && ActiveWindow() == top->handle && (t.style & WS_VISIBLE)) {
             DlgSetFocus(Peek(first));
         } else if (Send(Peek(first), WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
             SendH(first, EM_SETSEL, 0, -1);

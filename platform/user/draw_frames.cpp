@@ -72,29 +72,39 @@ WINBASEAPI BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
     }
     RECT r = *qrc;
     const UINT sides = grfFlags & BF_RECT;
-    const UINT outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER), inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
     const bool mono = grfFlags & BF_MONO, flat = (grfFlags & BF_FLAT) && !mono;
-    if (outer) {
-        if (mono) {
-            Border(hdc, r, sides, SysColor(COLOR_WINDOWFRAME), SysColor(COLOR_WINDOWFRAME));
-        } else if (flat) {
-            Border(hdc, r, sides, SysColor(COLOR_3DSHADOW), SysColor(COLOR_3DSHADOW));
-        } else if (outer & BDR_RAISEDOUTER) {
-            Border(hdc, r, sides, SysColor(COLOR_3DLIGHT), SysColor(COLOR_3DDKSHADOW));
-        } else {
-            Border(hdc, r, sides, SysColor(COLOR_3DSHADOW), SysColor(COLOR_3DHIGHLIGHT));
+    struct Layer {
+        UINT bits, raisedBit;
+        int raised[2], sunken[2];  // system colours of the top-left and the bottom-right lines
+        int mono, flat;
+    };
+    static const Layer kLayers[] = {
+        {BDR_RAISEDOUTER | BDR_SUNKENOUTER,
+         BDR_RAISEDOUTER,
+         {COLOR_3DLIGHT, COLOR_3DDKSHADOW},
+         {COLOR_3DSHADOW, COLOR_3DHIGHLIGHT},
+         COLOR_WINDOWFRAME,
+         COLOR_3DSHADOW},
+        {BDR_RAISEDINNER | BDR_SUNKENINNER,
+         BDR_RAISEDINNER,
+         {COLOR_3DHIGHLIGHT, COLOR_3DSHADOW},
+         {COLOR_3DDKSHADOW, COLOR_3DLIGHT},
+         COLOR_WINDOW,
+         COLOR_3DFACE},
+    };
+    for (const Layer& l : kLayers) {
+        const UINT bits = edge & l.bits;
+        if (!bits) {
+            continue;
         }
-    }
-    if (inner) {
-        if (mono) {
-            Border(hdc, r, sides, SysColor(COLOR_WINDOW), SysColor(COLOR_WINDOW));
-        } else if (flat) {
-            Border(hdc, r, sides, SysColor(COLOR_3DFACE), SysColor(COLOR_3DFACE));
-        } else if (inner & BDR_RAISEDINNER) {
-            Border(hdc, r, sides, SysColor(COLOR_3DHIGHLIGHT), SysColor(COLOR_3DSHADOW));
-        } else {
-            Border(hdc, r, sides, SysColor(COLOR_3DDKSHADOW), SysColor(COLOR_3DLIGHT));
-        }
+        const int* pair = (bits & l.raisedBit) ? l.raised : l.sunken;
+        Border(hdc, r, sides,
+               SysColor(mono   ? l.mono
+                        : flat ? l.flat
+                               : pair[0]),
+               SysColor(mono   ? l.mono
+                        : flat ? l.flat
+                               : pair[1]));
     }
     if ((grfFlags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) {
         FillSolid(hdc, r, SysColor(mono || flat ? COLOR_WINDOW : COLOR_3DFACE));

@@ -81,12 +81,9 @@ bool DialogKey(const WindowPtr& focus, UINT vk)
         }
         HWND next = GetNextDlgGroupItem(root->handle, focus->handle, vk == VK_LEFT || vk == VK_UP);
         WindowPtr nw = Peek(next);
+        // A radio button clicks itself as it gets the focus.
         if (nw && nw != focus) {
             Send(root, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-            const DWORD type = nw->style & BS_TYPEMASK;
-            if (nw->alive && (Send(nw, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && type == BS_AUTORADIOBUTTON) {
-                Send(nw, BM_CLICK, 0, 0);
-            }
         }
         return true;
     }

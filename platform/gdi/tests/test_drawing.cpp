@@ -321,16 +321,22 @@ TEST_F(ShapeTest, EllipseStaysInItsBoxAndIsSymmetric)
     EXPECT_EQ(p.At(2, 3), RGB(255, 255, 255));
 }
 
-TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
+// The line (5,6)-(15,6) drawn with a pen (deleted afterwards) on a white 20 x 12 picture.
+testkit::Picture LineWith(HPEN pen)
 {
     Canvas canvas(20, 12);
-    HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
     SelectObject(canvas.dc(), pen);
     MoveToEx(canvas.dc(), 5, 6, nullptr);
     LineTo(canvas.dc(), 15, 6);
     SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
     DeleteObject(pen);
-    auto p = canvas.Pixels();
+    return canvas.Pixels();
+}
+
+TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
+{
+    auto p = LineWith(CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
     // Round caps: rows 4..8 at the middle, the ends rounded beyond the end points.
     for (int y = 0; y < 12; ++y) {
         EXPECT_EQ(p.At(10, y) == RGB(0, 0, 0), y >= 4 && y <= 8) << y;
@@ -370,16 +376,9 @@ TEST_F(ShapeTest, PenCapsAndUserStylesAsWindowsDrawsThem)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Canvas canvas(20, 12);
         HPEN pen = c.pen();
         ASSERT_NE(pen, nullptr);
-        SetBkMode(canvas.dc(), TRANSPARENT);
-        SelectObject(canvas.dc(), pen);
-        MoveToEx(canvas.dc(), 5, 6, nullptr);
-        LineTo(canvas.dc(), 15, 6);
-        SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
-        DeleteObject(pen);
-        auto p = canvas.Pixels();
+        auto p = LineWith(pen);
         RECT ink = testkit::InkBox(p);
         EXPECT_EQ(ink.left, c.left);
         EXPECT_EQ(ink.right, c.right);

@@ -79,6 +79,25 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
              EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
              EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
          }},
+        {"BM_CLICK on a radio button clicks it once", [&](HWND d, UiScript&) { SendMessageW(item(d, 14), BM_CLICK, 0, 0); },
+         {Command(14, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 14), 1u); }},
+        // A radio button that gets the keyboard focus is clicked: arrows, Tab, SetFocus.
+        {"arrow key to the next radio button",
+         [&](HWND d, UiScript& u) {
+             SetFocus(item(d, 12));
+             u.Press(VK_RIGHT);
+         },
+         {Command(12, BN_CLICKED), AnyOf(WM_NEXTDLGCTL), Command(13, BN_CLICKED)},
+         [](HWND d) {
+             EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
+             EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
+         }},
+        {"Tab into the radio group",
+         [&](HWND d, UiScript& u) {
+             SetFocus(item(d, 11));
+             u.Press(VK_TAB);
+         },
+         {AnyOf(WM_NEXTDLGCTL), Command(12, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 12), 1u); }},
         {"space bar on a check box",
          [&](HWND d, UiScript& u) {
              SetFocus(item(d, 11));

@@ -386,7 +386,9 @@ TEST_F(BasicPageTest, LabelsAreNotCutOff)
             RECT client;
             GetClientRect(h, &client);
             const bool push = button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
-            const LONG room = client.right - (button ? (push ? 6 : 17) : 0);
+            // Push buttons draw inside their 3D edges (and the default one's frame), check boxes
+            // and radio buttons beside their 13-pixel marks.
+            const LONG room = client.right - (!button ? 0 : !push ? 17 : type == BS_DEFPUSHBUTTON ? 6 : 4);
             HDC dc = GetDC(h);
             HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
             RECT calc{0, 0, room, 0};
