@@ -261,8 +261,8 @@ TEST_F(PaintTest, DrawEdgeAndFrameControls)
     EXPECT_FALSE(DrawFrameControl(canvas.dc(), &r, DFC_CAPTION, 0));
 }
 
-// LoadImageW: icons of a module and of the system, bitmaps stretched to the size asked for;
-// files are not read.
+// LoadImageW: icons of a module and of the system, bitmaps as they are or stretched to the size
+// asked for; files are not read.
 TEST_F(PaintTest, LoadImageGivesResourcesImages)
 {
     WCHAR dir[1024];
@@ -273,6 +273,26 @@ TEST_F(PaintTest, LoadImageGivesResourcesImages)
     EXPECT_EQ(LoadImageW(mod, MAKEINTRESOURCEW(2), IMAGE_ICON, 0, 0, 0), nullptr);
     EXPECT_EQ(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, 0, 0, LR_SHARED), LoadIconW(nullptr, IDI_WARNING));
     EXPECT_EQ(LoadImageW(nullptr, IDC_ARROW, IMAGE_CURSOR, 0, 0, LR_SHARED), LoadCursorW(nullptr, IDC_ARROW));
+    FreeLibrary(mod);
+
+    // The 5 x 3 picture of another test module (fill 204080 in a red frame, a red diagonal from
+    // the top-left corner) as it is, and stretched to 10 x 6.
+    mod = LoadLibraryW((std::u16string(dir, n) + u"\\ZTEST__B.DLL").c_str());
+    ASSERT_NE(mod, nullptr);
+    auto bitmap = [&](int cx, int cy) {
+        auto bm = static_cast<HBITMAP>(LoadImageW(mod, MAKEINTRESOURCEW(300), IMAGE_BITMAP, cx, cy, 0));
+        Picture p = testkit::Capture(bm);
+        DeleteObject(bm);
+        return p;
+    };
+    const Picture plain = bitmap(0, 0), stretched = bitmap(10, 6);
+    EXPECT_EQ(plain.width, 5);
+    EXPECT_EQ(plain.height, 3);
+    ASSERT_EQ(stretched.width, 10);
+    ASSERT_EQ(stretched.height, 6);
+    EXPECT_EQ(stretched.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(stretched.At(5, 3), RGB(0x20, 0x40, 0x80));
+    EXPECT_EQ(stretched.At(9, 5), RGB(255, 0, 0));
     SetLastError(0);
     EXPECT_EQ(LoadImageW(nullptr, u"C:\\pic.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
