@@ -326,9 +326,7 @@ TEST_F(TextTest, FixedMetricsBoxFontIsNotTrueType)
 // bitmaps as the characters give.
 TEST_F(TextTest, GlyphIndexTextReachesTheDriverAsGlyphIndices)
 {
-    if (FontFile(u"Arial").empty()) {
-        GTEST_SKIP() << "no font file for Arial";
-    }
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
     static WORD indices[3];
     std::vector<TextCall> calls = Print([](HDC dc) {
         testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
@@ -353,9 +351,7 @@ TEST_F(TextTest, GlyphIndexTextReachesTheDriverAsGlyphIndices)
 // GetGlyphIndicesW: a character the face lacks is glyph 0, or 0xFFFF when asked to mark it.
 TEST_F(TextTest, GlyphIndicesOfMissingCharacters)
 {
-    if (FontFile(u"Arial").empty()) {
-        GTEST_SKIP() << "no font file for Arial";
-    }
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
     HDC mem = CreateCompatibleDC(nullptr);
     testkit::UseFont font(mem, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
     WORD gi[2] = {1, 1};
@@ -372,9 +368,7 @@ TEST_F(TextTest, GlyphIndicesOfMissingCharacters)
 // none for FO_PATHOBJ. A fixed-pitch font laid out with its own advances gets ulCharInc.
 TEST_F(TextTest, GlyphModeAndFixedPitchAccelerators)
 {
-    if (FontFile(u"Courier New").empty()) {
-        GTEST_SKIP() << "no font file for Courier New";
-    }
+    ASSERT_FALSE(FontFile(u"Courier New").empty()) << "scripts/deps installs the fonts";
     auto draw = [](HDC dc) {
         testkit::UseFont font(dc, testkit::Font(u"Courier New", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
         EXPECT_TRUE(TextOutW(dc, 20, 10, u"iW", 2));
