@@ -367,11 +367,8 @@ LRESULT TabMessage(const WindowPtr& w, TabState* s, UINT msg, WPARAM wp, LPARAM 
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        if (!(w->style & TCS_FOCUSNEVER)) {
-            SetFocusTo(w);
-            if (!w->alive) {
-                return 0;
-            }
+        if (!(w->style & TCS_FOCUSNEVER) && !TakeFocusOnClick(w)) {
+            return 0;
         }
         POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         s->clickPending = true;

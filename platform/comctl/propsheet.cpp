@@ -684,8 +684,9 @@ WINBASEAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW lppsph)
             DestroyPages(owned);
             return -1;
         }
-        sheet->pageSize.cx = std::max<LONG>(sheet->pageSize.cx, DialogUnitsToPixelsX(t.cx));
-        sheet->pageSize.cy = std::max<LONG>(sheet->pageSize.cy, DialogUnitsToPixelsY(t.cy));
+        const SIZE base = TemplateBaseUnits(t);
+        sheet->pageSize.cx = std::max<LONG>(sheet->pageSize.cx, MulDiv(t.cx, base.cx, 4));
+        sheet->pageSize.cy = std::max<LONG>(sheet->pageSize.cy, MulDiv(t.cy, base.cy, 8));
         sheet->pages.push_back(Sheet::Entry{p});
     }
     sheet->start = static_cast<int>(h.nStartPage < h.nPages ? h.nStartPage : 0);

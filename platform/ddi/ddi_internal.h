@@ -259,6 +259,7 @@ struct FontRec : Registered<ObjKind::Font> {
         std::vector<uint64_t> bits;  // GLYPHBITS
     };
     std::unordered_map<HGLYPH, std::unique_ptr<Glyph>> glyphs;
+    ULONG glyphMode = FO_GLYPHBITS;  // the driver's DrvGetGlyphMode answer
     IFIMETRICS* Ifi() { return reinterpret_cast<IFIMETRICS*>(ifi.data()); }
     const Glyph* GlyphOf(HGLYPH hg, bool bits);
     bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const;
@@ -269,7 +270,9 @@ struct StrRec : Registered<ObjKind::Str> {
     ~StrRec();
     STROBJ so{};
     std::vector<GLYPHPOS> pos;
-    std::u16string text;
+    std::u16string text;           // the characters, or with SO_GLYPHINDEX_TEXTOUT the glyph indices
+    FontRec* font = nullptr;       // the font whose glyphs STROBJ_bEnum hands out
+    std::vector<GLYPHPOS> handed;  // STROBJ_bEnum's copy, with the glyph data filled in
     DWORD codePage = 0;
     bool enumerated = false;
 };

@@ -48,32 +48,67 @@ RECT Union(const RECT& a, const RECT& b)
 
 LONG FixToPixel(int32_t v) { return static_cast<LONG>((int64_t(v) + 8) >> 4); }
 
-// The line attributes of the DC's pen, as GDI hands them to a driver.
-void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out, FLOAT_LONG (&styles)[8])
+// The line attributes of the DC's pen, as GDI hands them to a driver: cosmetic lines with their
+// style in style steps, geometric lines with width and style in world units.
+void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out, std::vector<FLOAT_LONG>& styles)
 {
     out = LINEATTRS{};
+    styles.clear();
     const gdi::PenObj* pen = dc.s.pen.get();
+    const bool user = la.style == PS_USERSTYLE && pen;
+    if (user) {
+        for (DWORD v : pen->userStyle) {
+            FLOAT_LONG e{};
+            if (la.cosmetic) {
+                e.l = static_cast<LONG>(v);
+            } else {
+                e.e = static_cast<FLOATL>(v);
+            }
+            styles.push_back(e);
+        }
+    }
     if (la.cosmetic) {
         out.elWidth.l = 1;
         if (la.style == PS_ALTERNATE) {
             out.fl |= LA_ALTERNATE;
-        } else if (const std::vector<LONG>& steps = CosmeticStyleSteps(la.style); !steps.empty()) {
-            for (size_t i = 0; i < steps.size(); ++i) {
-                styles[i].l = steps[i];
+        } else if (!user) {
+            for (LONG step : CosmeticStyleSteps(la.style)) {
+                FLOAT_LONG e{};
+                e.l = step;
+                styles.push_back(e);
             }
-            out.fl |= LA_STYLED;
-            out.cstyle = static_cast<ULONG>(steps.size());
-            out.pstyle = styles;
         }
-        return;
+    } else {
+        out.fl = LA_GEOMETRIC;
+        out.elWidth.e = static_cast<FLOATL>(pen ? pen->width : 1);
+        out.iJoin = la.join == PS_JOIN_BEVEL ? JOIN_BEVEL : la.join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
+        out.iEndCap = la.endCap == PS_ENDCAP_SQUARE ? ENDCAP_SQUARE
+                      : la.endCap == PS_ENDCAP_FLAT ? ENDCAP_BUTT
+                                                    : ENDCAP_ROUND;
+        out.eMiterLimit = static_cast<FLOATL>(la.miterLimit);
     }
-    out.fl = LA_GEOMETRIC;
-    out.elWidth.e = static_cast<FLOATL>(pen ? pen->width : 1);
-    out.iJoin = la.join == PS_JOIN_BEVEL ? JOIN_BEVEL : la.join == PS_JOIN_MITER ? JOIN_MITER : JOIN_ROUND;
-    out.iEndCap = la.endCap == PS_ENDCAP_SQUARE ? ENDCAP_SQUARE
-                  : la.endCap == PS_ENDCAP_FLAT ? ENDCAP_BUTT
-                                                : ENDCAP_ROUND;
-    out.eMiterLimit = static_cast<FLOATL>(la.miterLimit);
+    if (!styles.empty()) {
+        out.fl |= LA_STYLED;
+        out.cstyle = static_cast<ULONG>(styles.size());
+        out.pstyle = styles.data();
+    }
+}
+
+// A path of the stroke's outline (the engine widens the line for a driver that cannot).
+gdi::Path OutlinePath(const gdi::Path& path, const gdi::LineAttrs& la)
+{
+    gdi::Path out;
+    for (const gdi::Contour& c : gdi::WidenPolygons(gdi::Flatten(path), la)) {
+        for (size_t i = 0; i < c.pts.size(); ++i) {
+            if (i == 0) {
+                out.MoveTo(c.pts[i]);
+            } else {
+                out.LineTo(c.pts[i]);
+            }
+        }
+        out.Close();
+    }
+    return out;
 }
 
 // The 8 x 8 hatch cell as a 1-bit surface (line pixels are 1).
@@ -273,18 +308,30 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
     PathObj po(path, !(pdev_->info.flGraphicsCaps & GCAPS_BEZIERS));
     XformRec xo(gdi::DcTransform(dc.s));
     LINEATTRS lattr{};
-    FLOAT_LONG styles[8]{};
+    std::vector<FLOAT_LONG> styles;
     PenLineAttrs(dc, la, lattr, styles);
     const FLONG fillMode = dc.s.fillMode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    // A driver without GCAPS_GEOMETRICWIDE never sees a geometric line: the engine widens it and
+    // fills the outline.
+    const bool widen = doStroke && !la.cosmetic && !(pdev_->info.flGraphicsCaps & GCAPS_GEOMETRICWIDE);
+    auto fillPath = [&](PATHOBJ* ppo, BRUSHOBJ* pbo, FLONG mode) {
+        return (hooks & HOOK_FILLPATH) ? Fn<PFN_DrvFillPath>(INDEX_DrvFillPath)(so, ppo, &clip.co, pbo, &org, mix, mode)
+                                       : EngFillPath(so, ppo, &clip.co, pbo, &org, mix, mode);
+    };
+    if (widen) {
+        if (doFill && !fillPath(&po.po, &fillBrush->bo, fillMode)) {
+            return false;
+        }
+        PathObj outline(OutlinePath(path, la), false);
+        return fillPath(&outline.po, &penBrush->bo, FP_WINDINGMODE);
+    }
     if (doFill && doStroke && (hooks & HOOK_STROKEANDFILLPATH)) {
         return Fn<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath)(so, &po.po, &clip.co, &xo.xo, &penBrush->bo,
                                                                         &lattr, &fillBrush->bo, &org, mix, fillMode);
     }
     bool ok = true;
     if (doFill) {
-        ok = (hooks & HOOK_FILLPATH)
-                 ? Fn<PFN_DrvFillPath>(INDEX_DrvFillPath)(so, &po.po, &clip.co, &fillBrush->bo, &org, mix, fillMode)
-                 : EngFillPath(so, &po.po, &clip.co, &fillBrush->bo, &org, mix, fillMode);
+        ok = fillPath(&po.po, &fillBrush->bo, fillMode);
     }
     if (ok && doStroke) {
         ok = (hooks & HOOK_STROKEPATH) ? Fn<PFN_DrvStrokePath>(INDEX_DrvStrokePath)(so, &po.po, &clip.co, &xo.xo,
@@ -487,9 +534,10 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     std::vector<Piece> pieces;
     std::vector<HGLYPH> glyphs(run.count);
     for (size_t i = 0; i < run.count; ++i) {
-        const gdi::FaceData* face = nullptr;
+        const gdi::FaceData* face = f.box ? nullptr : f.face;
         unsigned index = run.text[i];
-        if (!f.box && !f.FindGlyph(run.text[i], face, index)) {
+        // Glyph indices are the chosen face's own; characters may come from a stand-in face.
+        if (!f.box && !run.glyphIndex && !f.FindGlyph(run.text[i], face, index)) {
             index = 0;
         }
         glyphs[i] = index;
@@ -515,13 +563,30 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
                                               static_cast<LONG>(std::lround(std::clamp(run.y[i], -1e9, 1e9)))}});
         }
         str.text.assign(run.text + piece.begin, run.text + piece.end);
+        str.font = font;
         str.codePage = CodePageOfCharset(font->Ifi()->jWinCharSet);
         str.so.cGlyphs = static_cast<ULONG>(str.pos.size());
         str.so.flAccel = (run.defaultPlacement ? SO_FLAG_DEFAULT_PLACEMENT : 0) |
                          (run.dirY == 0   ? SO_HORIZONTAL
                           : run.dirX == 0 ? SO_VERTICAL
                                           : 0) |
-                         ((run.dirY == 0 && run.dirX < 0) || (run.dirX == 0 && run.dirY < 0) ? SO_REVERSED : 0);
+                         ((run.dirY == 0 && run.dirX < 0) || (run.dirX == 0 && run.dirY < 0) ? SO_REVERSED : 0) |
+                         (run.glyphIndex ? SO_GLYPHINDEX_TEXTOUT : 0);
+        // The box font's glyph bitmaps are their cells (no bearings, the advance wide, the font's
+        // height from its ascent), but for the blanks, whose bitmaps are one blank pixel.
+        if (f.box &&
+            std::none_of(str.text.begin(), str.text.end(), [](char16_t c) { return c <= 0x20 || c == 0x3000; })) {
+            str.so.flAccel |= SO_ZERO_BEARINGS | SO_CHAR_INC_EQUAL_BM_BASE | SO_MAXEXT_EQUAL_BM_SIDE;
+        }
+        // A fixed-pitch font laid out with its own advances: the one advance, in whole pixels.
+        if ((f.box || f.fixedPitch) && run.defaultPlacement && (str.so.flAccel & (SO_HORIZONTAL | SO_VERTICAL))) {
+            LONG inc = -1;
+            for (const GLYPHPOS& gp : str.pos) {
+                const LONG a = static_cast<LONG>(font->GlyphOf(gp.hg, false)->gd.fxD >> 4);
+                inc = inc < 0 || inc == a ? a : 0;
+            }
+            str.so.ulCharInc = inc > 0 ? static_cast<ULONG>(inc) : 0;
+        }
         str.so.rclBkGround = ToRectl(run.box);
         str.so.pgp = str.pos.data();
         str.so.pwszOrg = str.text.data();

@@ -302,16 +302,32 @@ gdi::LineAttrs EngineLine(const LINEATTRS* pla, XFORMOBJ* pxo)
         if (pla->eMiterLimit > 0) {
             la.miterLimit = pla->eMiterLimit;
         }
+        // A style array in world units: dashes of the widened line.
+        if ((pla->fl & LA_STYLED) && pla->pstyle && pla->cstyle && pla->cstyle <= 64) {
+            for (int t = 0; t < (pla->cstyle % 2 ? 2 : 1); ++t) {
+                for (ULONG i = 0; i < pla->cstyle; ++i) {
+                    la.userStyle.push_back(std::clamp(double(pla->pstyle[i].e), 0.0, 1e6) * scale);
+                }
+            }
+            la.style = PS_USERSTYLE;
+        }
         return la;
     }
     if (pla->fl & LA_ALTERNATE) {
         la.style = PS_ALTERNATE;
-    } else if ((pla->fl & LA_STYLED) && pla->pstyle && pla->cstyle) {
+    } else if ((pla->fl & LA_STYLED) && pla->pstyle && pla->cstyle && pla->cstyle <= 64) {
+        la.style = PS_USERSTYLE;
         for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
             const std::vector<LONG>& steps = CosmeticStyleSteps(style);
             if (steps.size() == pla->cstyle && std::equal(steps.begin(), steps.end(), pla->pstyle,
                                                           [](LONG a, const FLOAT_LONG& b) { return a == b.l; })) {
                 la.style = style;
+            }
+        }
+        // Any other array: style steps of one pixel.
+        for (int t = 0; la.style == PS_USERSTYLE && t < (pla->cstyle % 2 ? 2 : 1); ++t) {
+            for (ULONG i = 0; i < pla->cstyle; ++i) {
+                la.userStyle.push_back(std::clamp(double(pla->pstyle[i].l), 0.0, 1e6));
             }
         }
     }

@@ -403,9 +403,15 @@ WINBASEAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // Every glyph in one batch.
-    *pc = s->enumerated ? 0 : static_cast<ULONG>(s->pos.size());
-    *ppgpos = s->enumerated ? nullptr : s->pos.data();
+    // Every glyph in one batch, with its bitmap when the driver caches glyph bits.
+    s->handed = s->pos;
+    if (s->font && s->font->glyphMode == FO_GLYPHBITS) {
+        for (GLYPHPOS& gp : s->handed) {
+            gp.pgdf = const_cast<GLYPHDEF*>(&s->font->GlyphOf(gp.hg, true)->gd.gdf);
+        }
+    }
+    *pc = s->enumerated ? 0 : static_cast<ULONG>(s->handed.size());
+    *ppgpos = s->enumerated ? nullptr : s->handed.data();
     s->enumerated = true;
     return FALSE;
 }

@@ -308,8 +308,9 @@ FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
     fonts_.push_back(
         std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX), static_cast<int>(g.ulLogPixelsY)));
     FontRec* fr = fonts_.back().get();
+    // What the driver wants cached for the font decides what STROBJ_bEnum hands out with the glyphs.
     if (auto mode = Fn<PFN_DrvGetGlyphMode>(INDEX_DrvGetGlyphMode)) {
-        mode(pdev_->dhpdev, &fr->fo);
+        fr->glyphMode = mode(pdev_->dhpdev, &fr->fo);
     }
     return fr;
 }

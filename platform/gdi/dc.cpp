@@ -235,13 +235,28 @@ LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null)
         return la;
     }
     color = ResolveColor(dc.s, pen->dcPen ? dc.s.dcPen : pen->color);
+    const bool geometric = pen->extended && (pen->style & PS_TYPE_MASK) == PS_GEOMETRIC;
     double w = pen->width * ScaleX(dc);
-    la.width = w;
-    la.cosmetic = w <= 1.0;
+    la.width = pen->extended && !geometric ? 1.0 : w;
+    la.cosmetic = pen->extended ? !geometric : w <= 1.0;
     int style = static_cast<int>(pen->style & PS_STYLE_MASK);
-    la.style = la.cosmetic && (style <= PS_DASHDOTDOT || style == PS_ALTERNATE) ? style : PS_SOLID;
-    la.endCap = pen->style & PS_ENDCAP_MASK;
-    la.join = pen->style & PS_JOIN_MASK;
+    if (style == PS_USERSTYLE) {
+        la.style = style;
+        // An odd count repeats with dashes and gaps swapped: written out twice it repeats as it is.
+        const int times = pen->userStyle.size() % 2 ? 2 : 1;
+        for (int t = 0; t < times; ++t) {
+            for (DWORD v : pen->userStyle) {
+                la.userStyle.push_back(la.cosmetic ? double(v) : v * ScaleX(dc));
+            }
+        }
+    } else {
+        la.style = la.cosmetic && (style <= PS_DASHDOTDOT || style == PS_ALTERNATE) ? style : PS_SOLID;
+    }
+    // Pens of CreatePen are round; ExtCreatePen's geometric pens take their caps and joins.
+    if (geometric) {
+        la.endCap = pen->style & PS_ENDCAP_MASK;
+        la.join = pen->style & PS_JOIN_MASK;
+    }
     return la;
 }
 

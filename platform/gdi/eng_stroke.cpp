@@ -232,14 +232,89 @@ void WidePolygon(const Contour& poly, const LineAttrs& la, std::vector<Contour>&
     }
 }
 
+// The dashes of a figure: the parts of its line that the on-lengths of `lengths` (on, off, on,
+// ... repeated along the whole path) cover, each an open figure.
+void Dash(const std::vector<Contour>& polys, const std::vector<double>& lengths, std::vector<Contour>& out)
+{
+    double total = 0;
+    for (double v : lengths) {
+        total += v;
+    }
+    if (total <= 0) {
+        out = polys;
+        return;
+    }
+    size_t k = 0;
+    double left = lengths[0];
+    for (const Contour& poly : polys) {
+        const size_t n = poly.pts.size();
+        const size_t segs = poly.closed ? n : (n > 0 ? n - 1 : 0);
+        Contour cur;
+        auto at = [](FixPt a, FixPt b, double t) {
+            return FixPt{static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * t)),
+                         static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * t))};
+        };
+        if (k % 2 == 0 && n > 0) {
+            cur.pts.push_back(poly.pts[0]);
+        }
+        for (size_t i = 0; i < segs && n > 1; ++i) {
+            const FixPt a = poly.pts[i], b = poly.pts[(i + 1) % n];
+            const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y) / kFix;
+            double done = 0;
+            while (len - done > left) {
+                done += left;
+                const FixPt p = at(a, b, len > 0 ? done / len : 0);
+                if (k % 2 == 0) {
+                    cur.pts.push_back(p);
+                    out.push_back(cur);
+                    cur = Contour();
+                } else {
+                    cur.pts = {p};
+                }
+                k = (k + 1) % lengths.size();
+                left = lengths[k];
+            }
+            left -= len - done;
+            if (k % 2 == 0) {
+                cur.pts.push_back(b);
+            }
+        }
+        if (k % 2 == 0 && cur.pts.size() > 1) {
+            out.push_back(cur);
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<Contour> WidenPolygons(const std::vector<Contour>& polys, const LineAttrs& la)
+{
+    std::vector<Contour> dashed;
+    if (la.style == PS_USERSTYLE && !la.userStyle.empty()) {
+        Dash(polys, la.userStyle, dashed);
+    }
+    std::vector<Contour> parts;
+    for (const Contour& poly : la.style == PS_USERSTYLE && !la.userStyle.empty() ? dashed : polys) {
+        if (!poly.pts.empty()) {
+            WidePolygon(poly, la, parts);
+        }
+    }
+    for (Contour& p : parts) {
+        Orient(p);
+    }
+    return parts;
+}
 
 StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit, bool lastPixel)
 {
     StrokeRegions out;
     if (la.cosmetic || la.width <= 1.0) {
         Pixels px;
-        const std::vector<int>& dash = DashPattern(la.style);
+        std::vector<int> user;
+        for (double v : la.userStyle) {
+            user.push_back(std::max(0, static_cast<int>(std::lround(v))));
+        }
+        const std::vector<int>& dash = la.style == PS_USERSTYLE ? user : DashPattern(la.style);
         int styleState = 0;
         for (const Contour& poly : polys) {
             size_t n = poly.pts.size();
@@ -256,16 +331,7 @@ StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs&
         out.gaps = Region::Combine(FromPixels(px.off, limit), out.pen, RGN_DIFF);
         return out;
     }
-    std::vector<Contour> parts;
-    for (const Contour& poly : polys) {
-        if (!poly.pts.empty()) {
-            WidePolygon(poly, la, parts);
-        }
-    }
-    for (Contour& p : parts) {
-        Orient(p);
-    }
-    out.pen = Rasterize(parts, WINDING, limit);
+    out.pen = Rasterize(WidenPolygons(polys, la), WINDING, limit);
     return out;
 }
 

@@ -155,10 +155,11 @@ struct RealBrush {
 struct LineAttrs {
     double width = 0;  // 0 or 1: a cosmetic one-pixel line
     bool cosmetic = true;
-    int style = PS_SOLID;  // PS_SOLID .. PS_DASHDOTDOT, PS_ALTERNATE
+    int style = PS_SOLID;  // PS_SOLID .. PS_DASHDOTDOT, PS_ALTERNATE, PS_USERSTYLE
     DWORD endCap = PS_ENDCAP_ROUND;
     DWORD join = PS_JOIN_ROUND;
     double miterLimit = 10.0;
+    std::vector<double> userStyle;  // PS_USERSTYLE: dash, gap, dash ... in device pixels
 };
 
 // The dash and gap lengths of a pen style (PS_DASH .. PS_DASHDOTDOT) in style steps of three
@@ -172,6 +173,9 @@ struct StrokeRegions {
     Region gaps;
 };
 StrokeRegions StrokePolygons(const std::vector<Contour>& polys, const LineAttrs& la, const RECT& limit, bool lastPixel);
+// The outline of a wide stroke: polygons of one orientation whose union (WINDING) is the
+// stroke, with caps, joins and the dashes of a user style.
+std::vector<Contour> WidenPolygons(const std::vector<Contour>& polys, const LineAttrs& la);
 
 // ---------------------------------------------------------------- raster operations
 

@@ -41,6 +41,7 @@ struct Family {
     BYTE charset;
     BYTE pitchFamily;
     std::vector<StyleFile> styles;
+    double narrow = 1.0;  // the files' glyphs drawn this much narrower, to the width of the face named
 };
 
 struct FontTable {
@@ -71,11 +72,24 @@ void BuiltIn(FontTable& t)
     t.families.push_back({u"Arial", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
     t.families.push_back({u"Times New Roman", ANSI_CHARSET, VARIABLE_PITCH | FF_ROMAN, Four("LiberationSerif")});
     t.families.push_back({u"Courier New", ANSI_CHARSET, FIXED_PITCH | FF_MODERN, Four("LiberationMono")});
-    t.families.push_back({u"Microsoft Sans Serif", ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, Four("LiberationSans")});
-    t.families.push_back({u"Tahoma",
+    // DejaVu Sans Condensed is as high as Microsoft Sans Serif and Tahoma and, drawn 8 % narrower,
+    // about as wide: at 8 points it gives the dialog base units of both, 6 x 13, and their labels
+    // about the widths they have on Windows.
+    constexpr double kDialogNarrow = 0.92;
+    t.families.push_back({u"Microsoft Sans Serif",
                           ANSI_CHARSET,
                           VARIABLE_PITCH | FF_SWISS,
-                          {{"DejaVuSans.ttf", FW_NORMAL, false}, {"DejaVuSans-Bold.ttf", FW_BOLD, false}}});
+                          {{"DejaVuSansCondensed.ttf", FW_NORMAL, false},
+                           {"DejaVuSansCondensed-Bold.ttf", FW_BOLD, false},
+                           {"DejaVuSansCondensed-Oblique.ttf", FW_NORMAL, true},
+                           {"DejaVuSansCondensed-BoldOblique.ttf", FW_BOLD, true}},
+                          kDialogNarrow});
+    t.families.push_back(
+        {u"Tahoma",
+         ANSI_CHARSET,
+         VARIABLE_PITCH | FF_SWISS,
+         {{"DejaVuSansCondensed.ttf", FW_NORMAL, false}, {"DejaVuSansCondensed-Bold.ttf", FW_BOLD, false}},
+         kDialogNarrow});
     struct Jp {
         const char16_t* name;
         const char* file;
@@ -349,6 +363,8 @@ bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) co
     return true;
 }
 
+unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : FT_Get_Char_Index(face->face, ch); }
+
 int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
 {
     FT_Fixed adv = 0;
@@ -464,6 +480,7 @@ void RealiseFont(const DcObj& dc, RealFont& f)
             f.family = fam->name;
             f.charset = fam->charset;
             f.pitchFamily = fam->pitchFamily;
+            f.hscale = fam->narrow;
         }
     }
     if (!f.face) {

@@ -50,6 +50,8 @@ struct RealFont {
     // The face and glyph index that draw a character: the chosen face, else the first linked
     // face that has it, else glyph 0 of the chosen face. False for the box font.
     bool FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const;
+    // The glyph index of a character in the chosen face itself; 0 when it lacks it.
+    unsigned OwnGlyph(char16_t ch) const;
     // Advance of a glyph of `face` in device pixels along the baseline.
     int GlyphAdvance(const FaceData* face, unsigned index) const;
     // Renders a glyph of `face` (this font's size, transform and simulations) with its origin at

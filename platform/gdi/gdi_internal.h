@@ -38,7 +38,9 @@ struct PenObj : GdiObject {
     UINT style = PS_SOLID;  // with end cap, join and type bits
     int width = 0;          // logical units
     COLORREF color = 0;
-    bool dcPen = false;  // the DC_PEN stock object: colour from the DC
+    bool dcPen = false;            // the DC_PEN stock object: colour from the DC
+    bool extended = false;         // made by ExtCreatePen: the type bit decides cosmetic or geometric
+    std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash, gap, dash ... (logical units; pixels when cosmetic)
 };
 
 struct BrushObj : GdiObject {
@@ -141,6 +143,7 @@ struct TextRun {
     std::vector<double> x, y;      // each glyph's origin on the baseline, device pixels
     double dirX = 1, dirY = 0;     // the baseline's direction
     bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
+    bool glyphIndex = false;       // ETO_GLYPH_INDEX: `text` holds glyph indices of the font's face
     RECT box{};                    // the bounds of the text's background box
     bool opaqueBox = false;        // OPAQUE mode: the box is painted with the background colour
     bool opaqueRect = false;       // ETO_OPAQUE: `rect` is painted with the background colour

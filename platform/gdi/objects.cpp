@@ -232,6 +232,20 @@ WINBASEAPI int GetObjectW(HANDLE h, int c, LPVOID pv)
     switch (o->type) {
     case OBJ_PEN: {
         auto p = std::static_pointer_cast<PenObj>(o);
+        if (p->extended) {
+            std::vector<uint8_t> buf(offsetof(EXTLOGPEN, elpStyleEntry) + p->userStyle.size() * sizeof(DWORD));
+            const UINT brushStyle = (p->style & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID;
+            EXTLOGPEN head{p->style,   static_cast<DWORD>(p->width),
+                           brushStyle, p->color,
+                           0,          static_cast<DWORD>(p->userStyle.size()),
+                           {0}};
+            std::memcpy(buf.data(), &head, offsetof(EXTLOGPEN, elpStyleEntry));
+            if (!p->userStyle.empty()) {
+                std::memcpy(buf.data() + offsetof(EXTLOGPEN, elpStyleEntry), p->userStyle.data(),
+                            p->userStyle.size() * sizeof(DWORD));
+            }
+            return CopyOut(buf.data(), static_cast<int>(buf.size()), c, pv);
+        }
         LOGPEN lp{p->style, POINT{p->width, 0}, p->color};
         if (p->dcPen) {
             lp.lopnStyle = PS_SOLID;

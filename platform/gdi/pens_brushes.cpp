@@ -6,6 +6,8 @@
 
 using namespace zplat::gdi;
 
+// A pen of style and width only: end cap and join bits are not taken (a wide pen has round caps
+// and joins).
 WINBASEAPI HPEN CreatePen(int iStyle, int cWidth, COLORREF color)
 {
     int style = iStyle & PS_STYLE_MASK;
@@ -14,9 +16,44 @@ WINBASEAPI HPEN CreatePen(int iStyle, int cWidth, COLORREF color)
         return nullptr;
     }
     auto p = std::make_shared<PenObj>();
-    p->style = static_cast<UINT>(iStyle);
+    p->style = static_cast<UINT>(style);
     p->width = cWidth == INT32_MIN ? INT32_MAX : std::abs(cWidth);
     p->color = color;
+    return static_cast<HPEN>(InsertObject(p));
+}
+
+// Cosmetic pens are one unit wide and solid-coloured, with PS_ALTERNATE or a user style in
+// pixels; geometric pens take end caps, joins and a user style in logical units.
+WINBASEAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle)
+{
+    const DWORD style = iPenStyle & PS_STYLE_MASK, type = iPenStyle & PS_TYPE_MASK;
+    const DWORD known = PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_TYPE_MASK;
+    const bool cosmetic = type == PS_COSMETIC;
+    bool ok = plbrush && (iPenStyle & ~known) == 0 && (cosmetic || type == PS_GEOMETRIC) && style <= PS_ALTERNATE;
+    ok = ok && (style == PS_USERSTYLE ? cStyle >= 1 && cStyle <= 16 && pstyle : cStyle == 0 && !pstyle);
+    ok = ok && (!cosmetic || (cWidth == 1 && plbrush->lbStyle == BS_SOLID));
+    ok = ok && (cosmetic || style != PS_ALTERNATE) && cWidth <= INT32_MAX;
+    ok = ok && plbrush && (plbrush->lbStyle == BS_SOLID || plbrush->lbStyle == BS_NULL);
+    if (ok && style == PS_USERSTYLE) {
+        DWORD total = 0;
+        for (DWORD i = 0; i < cStyle; ++i) {
+            ok = ok && pstyle[i] <= 0xFFFF;
+            total += pstyle[i];
+        }
+        ok = ok && total > 0;
+    }
+    if (!ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto p = std::make_shared<PenObj>();
+    p->extended = true;
+    p->style = plbrush->lbStyle == BS_NULL ? (iPenStyle & ~PS_STYLE_MASK) | PS_NULL : iPenStyle;
+    p->width = static_cast<int>(cWidth);
+    p->color = plbrush->lbColor;
+    if (style == PS_USERSTYLE) {
+        p->userStyle.assign(pstyle, pstyle + cStyle);
+    }
     return static_cast<HPEN>(InsertObject(p));
 }
 

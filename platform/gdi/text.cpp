@@ -13,7 +13,13 @@ struct Layout {
     double width = 0;                // advance of the whole text along the baseline, device pixels
 };
 
-Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* dx, bool pdy)
+// The advance of a character, or with glyphIndex of a glyph of the font's face.
+int AdvanceOf(const RealFont& f, WCHAR c, bool glyphIndex)
+{
+    return glyphIndex && !f.box ? f.GlyphAdvance(f.face, c) : f.Advance(c);
+}
+
+Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* dx, bool pdy, bool glyphIndex)
 {
     Layout l;
     double dirX, dirY, upX, upY;
@@ -29,7 +35,7 @@ Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const 
                 across -= dx[2 * i + 1] * f.upLen;
             }
         } else {
-            along += f.Advance(s[i]) + extra;
+            along += AdvanceOf(f, s[i], glyphIndex) + extra;
         }
     }
     l.width = along;
@@ -57,7 +63,8 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
 {
     RealFont f;
     RealiseFont(dc, f);
-    Layout l = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0);
+    const bool glyphIndex = (options & ETO_GLYPH_INDEX) != 0;
+    Layout l = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0, glyphIndex);
     double dirX, dirY, upX, upY;
     f.Directions(dirX, dirY, upX, upY);
     double rx, ry;
@@ -122,6 +129,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         run.dirX = dirX;
         run.dirY = dirY;
         run.defaultPlacement = !dx && dc.s.charExtra == 0;
+        run.glyphIndex = glyphIndex;
         run.box = BoundsOf(box.pts);
         run.opaqueBox = dc.s.bkMode == OPAQUE && n > 0;
         run.opaqueRect = rect && (options & ETO_OPAQUE);
@@ -158,7 +166,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
             continue;
         }
         GlyphImage g;
-        if (f.Render(s[i], gx, gy, g)) {
+        if (glyphIndex ? f.RenderGlyph(f.face, s[i], gx, gy, !f.antialias, g) : f.Render(s[i], gx, gy, g)) {
             BlendMask(*surf, g.coverage.data(), g.width, g.height, g.width, g.left, g.top, clip, fg, f.antialias);
         }
     }
@@ -359,6 +367,29 @@ WINBASEAPI BOOL GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer
 WINBASEAPI BOOL GetCharWidthW(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
 {
     return GetCharWidth32W(hdc, iFirst, iLast, lpBuffer);
+}
+
+// The glyph indices of characters in the selected font's own face (the faces that stand in for
+// missing characters are not asked): a missing one is glyph 0, or 0xFFFF with
+// GGI_MARK_NONEXISTING_GLYPHS. The box font of the fixed-metrics mode has a glyph per character.
+WINBASEAPI DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR lpstr, int c, LPWORD pgi, DWORD fl)
+{
+    return WithDc(hdc, static_cast<DWORD>(GDI_ERROR), [&](DcObj& dc) -> DWORD {
+        if (c < 0 || (c > 0 && (!lpstr || !pgi)) || (fl & ~static_cast<DWORD>(GGI_MARK_NONEXISTING_GLYPHS))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return GDI_ERROR;
+        }
+        RealFont f;
+        RealiseFont(dc, f);
+        for (int i = 0; i < c; ++i) {
+            unsigned index = f.box ? lpstr[i] : f.OwnGlyph(lpstr[i]);
+            if (index == 0 && (fl & GGI_MARK_NONEXISTING_GLYPHS)) {
+                index = 0xFFFF;
+            }
+            pgi[i] = static_cast<WORD>(index);
+        }
+        return static_cast<DWORD>(c);
+    });
 }
 
 WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName)

@@ -220,4 +220,6 @@ void ZPlat_ResetSettings()
         h.current.stateDir = keepState;
     }
     ResetSystemModules();  // outside the settings lock: the module table's lock is taken first elsewhere
+    ZPlat_SetProcessHandler(nullptr, nullptr);
+    ZPlat_ClearProcessCalls();
 }

@@ -12,6 +12,7 @@ struct ButtonState : ControlState {
     bool pushed = false;  // pressed by the mouse or the space bar, not yet released
     bool focused = false;
     bool tracking = false;  // a mouse press is in progress
+    bool clicking = false;  // BM_CLICK is pressing the button
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
 };
@@ -202,8 +203,10 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         return 0;
     case BM_CLICK:
         if (EnabledChain(*w)) {
+            s->clicking = true;
             Send(w, WM_LBUTTONDOWN, MK_LBUTTON, 0);
             Send(w, WM_LBUTTONUP, 0, 0);
+            s->clicking = false;
         }
         return 0;
     case BM_GETIMAGE:
@@ -224,11 +227,7 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         }
         [[fallthrough]];
     case WM_LBUTTONDOWN:
-        if (t == BS_GROUPBOX) {
-            return 0;
-        }
-        SetFocusTo(w);
-        if (!w->alive) {
+        if (t == BS_GROUPBOX || !TakeFocusOnClick(w)) {
             return 0;
         }
         s->tracking = true;
@@ -268,6 +267,11 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         Invalidate(w, nullptr, true, 0);
         if (w->style & BS_NOTIFY) {
             NotifyCommand(*w, BN_SETFOCUS);
+        }
+        // A radio button that gets the focus otherwise than by a mouse press (keys, SetFocus) is
+        // clicked: an automatic one checks itself, and the parent hears BN_CLICKED.
+        if (IsRadio(t) && w->alive && !s->clicking && !KeyDown(VK_LBUTTON)) {
+            Clicked(w, *s);
         }
         return 0;
     case WM_KILLFOCUS:

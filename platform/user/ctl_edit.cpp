@@ -3,6 +3,8 @@
 // EM_REPLACESEL), sends EN_UPDATE and then EN_CHANGE; EM_LIMITTEXT limits what the user types,
 // not what code sets. There is no clipboard: WM_COPY and WM_PASTE do nothing, WM_CUT deletes.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "user/controls.h"
 #include "user/draw_helpers.h"
@@ -12,9 +14,9 @@ namespace {
 
 constexpr int kDefaultLimit = 32767;
 constexpr int kNoLimit = 0x7FFFFFFE;
-// Handlers that set the text again from EN_CHANGE would recurse without end; past this depth the
-// control stops notifying.
-constexpr int kMaxNotifyDepth = 64;
+// A handler that sets the text again from every EN_CHANGE recurses without end and overflows the
+// stack on Windows; past this depth the process stops with a message saying so.
+constexpr int kMaxNotifyDepth = 256;
 
 struct EditState : ControlState {
     size_t selStart = 0;
@@ -32,7 +34,11 @@ bool Multi(const Window& w) { return (w.style & ES_MULTILINE) != 0; }
 void Notify(const WindowPtr& w, EditState& s)
 {
     if (s.notifyDepth >= kMaxNotifyDepth) {
-        return;
+        std::fprintf(stderr,
+                     "edit control %d: EN_CHANGE nested %d deep: a handler sets the text from every EN_CHANGE, "
+                     "which overflows the stack on Windows\n",
+                     static_cast<int>(w->id), kMaxNotifyDepth);
+        std::abort();
     }
     ++s.notifyDepth;
     NotifyCommand(*w, EN_UPDATE);

@@ -107,7 +107,8 @@ LRESULT DefDlgDefault(const WindowPtr& w, UINT msg, WPARAM wp, LPARAM lp)
             if (f && IsDescendant(w, f)) {
                 d.savedFocus = f->handle;
             }
-        } else {
+        } else if (WindowPtr pending = Peek(PendingFocus()); !pending || !IsDescendant(w, pending)) {
+            // Activated by SetFocus on one of its controls: that control takes the focus, no other first.
             RestoreFocus(w);
         }
         return 0;
@@ -198,6 +199,8 @@ UINT TemplateIdOf(HINSTANCE instance, const void* p, size_t& size)
     return 0;
 }
 
+// The template's font (DS_SETFONT): its face at its point size; with DS_SHELLFONT the face
+// "MS Shell Dlg" stands for "MS Shell Dlg 2", the shell's dialog font.
 HFONT MakeDialogFont(const DlgTemplate& t, bool& owns)
 {
     owns = false;
@@ -212,15 +215,36 @@ HFONT MakeDialogFont(const DlgTemplate& t, bool& owns)
     lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
     lf.lfItalic = t.italic ? 1 : 0;
     lf.lfCharSet = t.charset ? t.charset : DEFAULT_CHARSET;
-    CopyText(lf.lfFaceName, LF_FACESIZE, t.face);
+    const bool shell =
+        t.extended && (t.style & DS_SHELLFONT) == DS_SHELLFONT && SameAsciiNoCase(t.face, u"MS Shell Dlg");
+    CopyText(lf.lfFaceName, LF_FACESIZE, shell ? std::u16string(u"MS Shell Dlg 2") : t.face);
     HFONT f = CreateFontIndirectW(&lf);
     owns = f != nullptr;
     return f;
 }
 
-int DluX(int v) { return MulDiv(v, kBaseUnitX, 4); }
+SIZE BaseUnitsOfFont(HFONT font)
+{
+    if (!font) {
+        return SIZE{kBaseUnitX, kBaseUnitY};
+    }
+    static const char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE ext{};
+    TEXTMETRICW tm{};
+    const bool ok = GetTextExtentPoint32W(dc, kLetters, 52, &ext) && GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!ok || ext.cx <= 0 || tm.tmHeight <= 0) {
+        return SIZE{kBaseUnitX, kBaseUnitY};
+    }
+    return SIZE{(ext.cx / 26 + 1) / 2, tm.tmHeight};
+}
 
-int DluY(int v) { return MulDiv(v, kBaseUnitY, 8); }
+int DluX(int v, int base = kBaseUnitX) { return MulDiv(v, base, 4); }
+
+int DluY(int v, int base = kBaseUnitY) { return MulDiv(v, base, 8); }
 
 HWND CreateFromTemplate(HINSTANCE instance, const void* data, size_t size, HWND parentOrOwner, DLGPROC proc,
                         LPARAM param, bool modal, UINT templateId)
@@ -254,6 +278,17 @@ HWND CreateFromResource(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC p
 int DialogUnitsToPixelsX(int v) { return DluX(v); }
 
 int DialogUnitsToPixelsY(int v) { return DluY(v); }
+
+SIZE TemplateBaseUnits(const DlgTemplate& t)
+{
+    bool owns = false;
+    HFONT font = MakeDialogFont(t, owns);
+    const SIZE units = BaseUnitsOfFont(font);
+    if (owns) {
+        DeleteObject(font);
+    }
+    return units;
+}
 
 bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory, DlgTemplate& out, UINT& templateId)
 {
@@ -308,10 +343,15 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
         style &= ~static_cast<DWORD>(WS_CHILD);
         style |= WS_POPUP;
     }
-    RECT rc{0, 0, DluX(t.cx), DluY(t.cy)};
+    bool ownsFont = false;
+    HFONT font = MakeDialogFont(t, ownsFont);
+    const SIZE base = BaseUnitsOfFont(font);
+    auto ux = [&](int v) { return DluX(v, base.cx); };
+    auto uy = [&](int v) { return DluY(v, base.cy); };
+    RECT rc{0, 0, ux(t.cx), uy(t.cy)};
     AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    int x = DluX(t.x), y = DluY(t.y);
+    int x = ux(t.x), y = uy(t.y);
     if (!(style & WS_CHILD)) {
         int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
         if (style & DS_CENTER) {
@@ -323,8 +363,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
             y += o.y;
         }
     }
-    bool ownsFont = false;
-    HFONT font = MakeDialogFont(t, ownsFont);
     std::u16string clsName = t.cls.present && !t.cls.isOrdinal ? t.cls.text : std::u16string();
     LPCWSTR cls = !t.cls.present    ? WC_DIALOG
                   : t.cls.isOrdinal ? MAKEINTATOM(t.cls.ordinal)
@@ -342,6 +380,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
     DialogState& d = *dlg->dialog;
     d.modal = modal;
     d.templateId = templateId;
+    d.baseX = base.cx;
+    d.baseY = base.cy;
     SetSlot(*dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     if (font) {
         d.font = font;
@@ -370,10 +410,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
         HWND c = nullptr;
         if (!itemCls.empty()) {
             c = CreateWindowInternal(it.exStyle | WS_EX_NOPARENTNOTIFY, itemClsPtr,
-                                     reinterpret_cast<LPCWSTR>(title.c_str()), it.style | WS_CHILD, DluX(it.x),
-                                     DluY(it.y), DluX(it.cx), DluY(it.cy), hdlg,
-                                     reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(it.id)), instance,
-                                     it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data()), false);
+                                     reinterpret_cast<LPCWSTR>(title.c_str()), it.style | WS_CHILD, ux(it.x), uy(it.y),
+                                     ux(it.cx), uy(it.cy), hdlg, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(it.id)),
+                                     instance, it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data()), false);
         }
         if (!dlg->alive) {
             return nullptr;
@@ -399,12 +438,22 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND par
     if (!dlg->alive) {
         return nullptr;
     }
+    // An answer TRUE gives the focus to the control of wParam, or when the dialog procedure hid
+    // or disabled it, to the next tab stop that can take it: now (an edit with its text
+    // selected), or when the dialog is activated.
+    WindowPtr firstWnd = Peek(first);
+    if (init && firstWnd && !Navigable(*firstWnd)) {
+        first = GetNextDlgTabItem(hdlg, first, FALSE);
+        firstWnd = Peek(first);
+        if (firstWnd && !Navigable(*firstWnd)) {
+            first = nullptr;
+        }
+    }
     if (init && Peek(first)) {
-        // The first control gets the focus (an edit with its text selected) now, or when the
-        // dialog is activated.
         d.savedFocus = first;
+        // A dialog made hidden (a property sheet's page) leaves the focus where it is.
         WindowPtr top = TopLevelOf(dlg);
-        if (top && ActiveWindow() == top->handle) {
+        if (top && ActiveWindow() == top->handle && (t.style & WS_VISIBLE)) {
             DlgSetFocus(Peek(first));
         } else if (Send(Peek(first), WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
             SendH(first, EM_SETSEL, 0, -1);
@@ -934,9 +983,10 @@ WINBASEAPI BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
         }
         return FALSE;
     }
-    lpRect->left = DluX(lpRect->left);
-    lpRect->right = DluX(lpRect->right);
-    lpRect->top = DluY(lpRect->top);
-    lpRect->bottom = DluY(lpRect->bottom);
+    const DialogState& d = *w->dialog;
+    lpRect->left = DluX(lpRect->left, d.baseX);
+    lpRect->right = DluX(lpRect->right, d.baseX);
+    lpRect->top = DluY(lpRect->top, d.baseY);
+    lpRect->bottom = DluY(lpRect->bottom, d.baseY);
     return TRUE;
 }

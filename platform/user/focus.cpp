@@ -11,6 +11,7 @@ struct InputState {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
+    HWND pending = nullptr;  // the window SetFocus activates its top-level window for
     POINT cursor{0, 0};
     BYTE keys[256]{};
 };
@@ -27,6 +28,8 @@ HWND FocusWindow() { return In().focus; }
 
 HWND ActiveWindow() { return In().active; }
 
+HWND PendingFocus() { return In().pending; }
+
 void SetFocusTo(const WindowPtr& w)
 {
     InputState& s = In();
@@ -37,7 +40,10 @@ void SetFocusTo(const WindowPtr& w)
     if (w) {
         WindowPtr top = TopLevelOf(w);
         if (top && top->handle != s.active) {
+            const HWND outer = s.pending;
+            s.pending = target;
             Activate(top);
+            s.pending = outer;
             if (!w->alive || s.focus == target) {
                 return;
             }
@@ -119,7 +125,7 @@ bool KeyDown(UINT vk) { return (In().keys[vk & 0xFF] & 0x80) != 0; }
 void ResetInputState()
 {
     InputState& s = In();
-    s.focus = s.active = s.capture = nullptr;
+    s.focus = s.active = s.capture = s.pending = nullptr;
     s.cursor = POINT{0, 0};
     std::memset(s.keys, 0, sizeof s.keys);
 }

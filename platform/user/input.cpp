@@ -81,12 +81,9 @@ bool DialogKey(const WindowPtr& focus, UINT vk)
         }
         HWND next = GetNextDlgGroupItem(root->handle, focus->handle, vk == VK_LEFT || vk == VK_UP);
         WindowPtr nw = Peek(next);
+        // A radio button clicks itself as it gets the focus.
         if (nw && nw != focus) {
             Send(root, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-            const DWORD type = nw->style & BS_TYPEMASK;
-            if (nw->alive && (Send(nw, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && type == BS_AUTORADIOBUTTON) {
-                Send(nw, BM_CLICK, 0, 0);
-            }
         }
         return true;
     }
@@ -235,5 +232,46 @@ WINBASEAPI BOOL ZPlat_UserChar(WCHAR ch)
     }
     Send(target, WM_CHAR, ch, 1);
     PumpPosted();
+    return TRUE;
+}
+
+// A key press that types a character posts WM_CHAR for it to the key's window.
+WINBASEAPI BOOL TranslateMessage(const MSG* lpMsg)
+{
+    ZUSER_LOCK;
+    if (!lpMsg || lpMsg->message != WM_KEYDOWN) {
+        return FALSE;
+    }
+    const WCHAR ch = CharOfKey(static_cast<UINT>(lpMsg->wParam));
+    if (!ch) {
+        return FALSE;
+    }
+    return PostMessageW(lpMsg->hwnd, WM_CHAR, ch, lpMsg->lParam);
+}
+
+// A message for the dialog or one of its controls is the dialog manager's: key presses move the
+// focus and press buttons as the keys of the test script do (unless the control asks for the key
+// with WM_GETDLGCODE); everything else is dispatched. TRUE for every such message.
+WINBASEAPI BOOL IsDialogMessageW(HWND hDlg, LPMSG lpMsg)
+{
+    ZUSER_LOCK;
+    WindowPtr dlg = Peek(hDlg), target = lpMsg ? Peek(lpMsg->hwnd) : nullptr;
+    if (!dlg || !target || (target != dlg && !IsDescendant(dlg, target))) {
+        return FALSE;
+    }
+    if (lpMsg->message == WM_KEYDOWN && static_cast<UINT>(lpMsg->wParam) == VK_F1) {
+        SendHelp(target);
+        return TRUE;
+    }
+    if (lpMsg->message == WM_KEYDOWN && DialogKey(target, static_cast<UINT>(lpMsg->wParam) & 0xFF)) {
+        return TRUE;
+    }
+    if (!target->alive) {
+        return TRUE;
+    }
+    Send(target, lpMsg->message, lpMsg->wParam, lpMsg->lParam, ZPLAT_MSG_POSTED);
+    if (lpMsg->message == WM_KEYDOWN) {
+        TranslateMessage(lpMsg);
+    }
     return TRUE;
 }

@@ -1,6 +1,8 @@
 // Messages: synchronous sends, the posted-message queue, timers on the platform clock, the
 // default window procedure and the message spy.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platctl/control.h"
 #include "user/user_internal.h"
@@ -21,6 +23,8 @@ struct Queue {
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimer = 0x7FFE;
     int depth = 0;
+    bool quit = false;  // PostQuitMessage: WM_QUIT once no other message waits
+    int quitCode = 0;
 };
 
 Queue& Q()
@@ -236,6 +240,7 @@ void ResetQueue()
     q.posted.clear();
     q.timers.clear();
     q.depth = 0;
+    q.quit = false;
 }
 
 }  // namespace zplat::user
@@ -428,6 +433,162 @@ WINBASEAPI BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+}
+
+// ---------------------------------------------------------------- message loops
+
+namespace {
+
+// Whether a message is one that a PeekMessageW/GetMessageW filter lets through: hWnd NULL takes
+// every message, (HWND)-1 only those posted to no window, any other the window's and its
+// descendants'; a range of 0..0 takes every message.
+bool Passes(const MSG& m, HWND hWnd, UINT first, UINT last)
+{
+    if (hWnd == reinterpret_cast<HWND>(-1)) {
+        if (m.hwnd) {
+            return false;
+        }
+    } else if (hWnd && m.hwnd != hWnd) {
+        WindowPtr w = Peek(m.hwnd), filter = Peek(hWnd);
+        if (!w || !filter || (w != filter && !IsDescendant(filter, w))) {
+            return false;
+        }
+    }
+    return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
+}
+
+// The next message a loop gets: a posted one in posting order, else a due timer's WM_TIMER, else
+// WM_QUIT after PostQuitMessage. Windows that need painting are painted here (the message loops
+// never see WM_PAINT). False when none waits.
+bool NextMessage(MSG& out, HWND hWnd, UINT first, UINT last, bool remove)
+{
+    Queue& q = Q();
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (it->hwnd && !Peek(it->hwnd)) {
+            continue;
+        }
+        if (Passes(*it, hWnd, first, last)) {
+            out = *it;
+            if (remove) {
+                q.posted.erase(it);
+            }
+            return true;
+        }
+    }
+    const ULONGLONG now = GetTickCount64();
+    Timer* due = nullptr;
+    for (Timer& t : q.timers) {
+        MSG m{};
+        m.hwnd = t.hwnd;
+        m.message = WM_TIMER;
+        if (t.due <= now && Passes(m, hWnd, first, last) && (!due || t.due < due->due)) {
+            due = &t;
+        }
+    }
+    if (due) {
+        out = MSG{};
+        out.hwnd = due->hwnd;
+        out.message = WM_TIMER;
+        out.wParam = due->id;
+        out.lParam = reinterpret_cast<LPARAM>(due->proc);
+        out.time = static_cast<DWORD>(now);
+        GetCursorPos(&out.pt);
+        if (remove) {
+            due->due = now + due->elapse;
+        }
+        return true;
+    }
+    PaintPending();
+    if (q.quit) {
+        out = MSG{};
+        out.message = WM_QUIT;
+        out.wParam = static_cast<WPARAM>(q.quitCode);
+        out.time = static_cast<DWORD>(now);
+        if (remove) {
+            q.quit = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+WINBASEAPI BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    ZUSER_LOCK;
+    if (!lpMsg || (hWnd && hWnd != reinterpret_cast<HWND>(-1) && !Lookup(hWnd))) {
+        if (!lpMsg) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return FALSE;
+    }
+    return NextMessage(*lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+// Waits for the next message: with the manual clock the wait moves the clock on to the next
+// timer. A loop that would wait for ever (nothing posted, no timer that could fire) stops the
+// process with a message: on Windows it would hang.
+WINBASEAPI BOOL GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
+{
+    ZUSER_LOCK;
+    if (!lpMsg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (hWnd && hWnd != reinterpret_cast<HWND>(-1) && !Lookup(hWnd)) {
+        return -1;
+    }
+    for (int n = 0; n < kPumpCap; ++n) {
+        if (NextMessage(*lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+            return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+        }
+        ULONGLONG next = ~0ull;
+        for (const Timer& t : Q().timers) {
+            MSG m{};
+            m.hwnd = t.hwnd;
+            m.message = WM_TIMER;
+            if (Passes(m, hWnd, wMsgFilterMin, wMsgFilterMax)) {
+                next = std::min(next, t.due);
+            }
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (next == ~0ull || !ZPlat_ClockIsManual()) {
+            break;
+        }
+        ZPlat_ClockAdvance(next > now ? next - now : 0);
+    }
+    std::fprintf(stderr, "GetMessageW: no message can arrive (nothing posted, no timer due): the loop would wait "
+                         "for ever on Windows\n");
+    std::abort();
+}
+
+// Hands a message to its window's procedure; a WM_TIMER with a timer procedure in lParam calls
+// that instead. Messages for no window are not dispatched.
+WINBASEAPI LRESULT DispatchMessageW(const MSG* lpMsg)
+{
+    ZUSER_LOCK;
+    if (!lpMsg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+        Spy(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, lpMsg->lParam, ZPLAT_MSG_POSTED);
+        ++Q().depth;
+        proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, lpMsg->time);
+        --Q().depth;
+        return 0;
+    }
+    WindowPtr w = lpMsg->hwnd ? Lookup(lpMsg->hwnd) : nullptr;
+    return w ? Send(w, lpMsg->message, lpMsg->wParam, lpMsg->lParam, ZPLAT_MSG_POSTED) : 0;
+}
+
+WINBASEAPI void PostQuitMessage(int nExitCode)
+{
+    ZUSER_LOCK;
+    Q().quit = true;
+    Q().quitCode = nExitCode;
 }
 
 // ---------------------------------------------------------------- driving the queue

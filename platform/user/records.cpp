@@ -56,6 +56,17 @@ Hooks& TheHooks()
 
 void AddRecord(const ZPLAT_UI_RECORD& r) { Records().push_back(r); }
 
+namespace {
+unsigned g_boxesShown = 0;
+}  // namespace
+
+bool TakeFocusOnClick(const WindowPtr& w)
+{
+    const unsigned boxes = g_boxesShown;
+    SetFocusTo(w);
+    return w->alive && g_boxesShown == boxes;
+}
+
 void AddResetHook(void (*reset)()) { ResetHooks().push_back(reset); }
 
 }  // namespace zplat::user
@@ -90,6 +101,7 @@ WINBASEAPI int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uT
     CopyText(rec.caption, std::size(rec.caption), caption);
 
     // The box takes the activation and the keyboard focus, and disables its owner, while it is up.
+    ++g_boxesShown;
     WindowPtr previous = Peek(ActiveWindow());
     WindowPtr ownerTop = owner ? TopLevelOf(owner) : nullptr;
     Activate(nullptr);

@@ -73,6 +73,10 @@ struct ControlState {
     virtual ~ControlState() = default;
 };
 
+// The dialog base units of the default dialog font (MS Shell Dlg 8), in pixels.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
 // State the dialog manager keeps with a dialog window.
 struct DialogState {
     HFONT font = nullptr;   // the template's font
@@ -84,6 +88,7 @@ struct DialogState {
     UINT templateId = 0;
     WORD defId = 0;  // set by DM_SETDEFID
     bool hasDefId = false;
+    int baseX = kBaseUnitX, baseY = kBaseUnitY;  // dialog base units: from the template's font
 };
 
 struct Window {
@@ -97,6 +102,8 @@ struct Window {
     LONG_PTR id = 0;  // child windows: the control id
     LONG_PTR userData = 0;
     std::vector<uint8_t> extra;  // the class's window bytes (dialogs: DWLP_*)
+    // SetPropW: the names (atoms as "#n") and their data, forgotten with the window.
+    std::vector<std::pair<std::u16string, HANDLE>> props;
 
     std::weak_ptr<Window> parent;  // the desktop for top-level windows
     std::weak_ptr<Window> owner;
@@ -206,6 +213,12 @@ HFONT FontOf(const Window& w);
 HWND FocusWindow();
 void SetFocusTo(const WindowPtr& w);
 void Activate(const WindowPtr& top);
+// A control takes the focus for a mouse click on it; false when the click is lost: the control
+// went, or a message box came up meanwhile (from a kill-focus handler's validation, say), which
+// on Windows takes the button's release and so the click.
+bool TakeFocusOnClick(const WindowPtr& w);
+// The window whose SetFocus is activating its top-level window, while it does.
+HWND PendingFocus();
 HWND ActiveWindow();
 // Moves the focus out of a window that is disabled, hidden or destroyed.
 void FocusLeaving(const WindowPtr& w, bool toParent);
@@ -234,9 +247,13 @@ bool ReadDialogTemplate(HINSTANCE instance, LPCWSTR name, LPCDLGTEMPLATEW memory
 // their pages' styles); as CreateDialogIndirectParamW with `modal` false.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DlgTemplate& t, HWND parentOrOwner, DLGPROC proc, LPARAM param,
                               bool modal, UINT templateId);
-// The dialog-unit conversions of every dialog (the fixed base units).
+// The dialog-unit conversions of a window without a font of its own (the base units of the
+// default dialog font, MS Shell Dlg 8).
 int DialogUnitsToPixelsX(int v);
 int DialogUnitsToPixelsY(int v);
+// The base units of a template's dialog: from the average width of the letters A-Z and a-z and
+// the height of its font, as Windows computes them; the defaults without a font.
+SIZE TemplateBaseUnits(const DlgTemplate& t);
 
 // ---------------------------------------------------------------- records and hooks (records.cpp)
 
@@ -264,9 +281,5 @@ std::u16string TextOf(LPCWSTR s, size_t max = SIZE_MAX);
 char16_t FoldCase(char16_t c);
 // Compares without regard to case (ASCII and Latin-1 letters).
 bool SameNoCase(const std::u16string& a, const std::u16string& b);
-
-// Dialog base units: fixed.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
 
 }  // namespace zplat::user

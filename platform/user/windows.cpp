@@ -718,3 +718,97 @@ WINBASEAPI int GetWindowTextLengthW(HWND hWnd)
     }
     return static_cast<int>(Send(w, WM_GETTEXTLENGTH, 0, 0));
 }
+
+// ---------------------------------------------------------------- properties and enumeration
+
+namespace {
+
+// The name a property is kept under: its text, or "#n" for an atom.
+std::u16string PropName(LPCWSTR s)
+{
+    if (IS_INTRESOURCE(s)) {
+        return u"#" + zplat::Utf8ToUtf16(std::to_string(reinterpret_cast<ULONG_PTR>(s)));
+    }
+    return zplat::WideFromPtr(s);
+}
+
+std::pair<std::u16string, HANDLE>* FindProp(Window& w, const std::u16string& name)
+{
+    for (auto& p : w.props) {
+        if (SameNoCase(p.first, name)) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+void CollectDescendants(const Window& w, std::vector<HWND>& out)
+{
+    for (const WindowPtr& c : w.children) {
+        out.push_back(c->handle);
+        CollectDescendants(*c, out);
+    }
+}
+
+}  // namespace
+
+// Names compare without regard to case; an atom (MAKEINTATOM) names its own entry.
+WINBASEAPI BOOL SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Lookup(hWnd);
+    if (!w || !lpString) {
+        if (w) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+        }
+        return FALSE;
+    }
+    const std::u16string name = PropName(lpString);
+    if (auto* p = FindProp(*w, name)) {
+        p->second = hData;
+    } else {
+        w->props.emplace_back(name, hData);
+    }
+    return TRUE;
+}
+
+WINBASEAPI HANDLE GetPropW(HWND hWnd, LPCWSTR lpString)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Peek(hWnd);
+    auto* p = w && lpString ? FindProp(*w, PropName(lpString)) : nullptr;
+    return p ? p->second : nullptr;
+}
+
+WINBASEAPI HANDLE RemovePropW(HWND hWnd, LPCWSTR lpString)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Peek(hWnd);
+    auto* p = w && lpString ? FindProp(*w, PropName(lpString)) : nullptr;
+    if (!p) {
+        return nullptr;
+    }
+    HANDLE data = p->second;
+    w->props.erase(w->props.begin() + (p - w->props.data()));
+    return data;
+}
+
+// Every descendant of the window, each child followed by its own descendants, in z-order; the
+// list is taken before the first call, and windows destroyed meanwhile are skipped. A NULL
+// parent enumerates the top-level windows and theirs. Stops when the callback returns FALSE.
+WINBASEAPI BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    ZUSER_LOCK;
+    WindowPtr p = hWndParent ? Lookup(hWndParent) : Desktop();
+    if (!p || !lpEnumFunc) {
+        return FALSE;
+    }
+    std::vector<HWND> all;
+    CollectDescendants(*p, all);
+    for (HWND h : all) {
+        if (Peek(h) && !lpEnumFunc(h, lParam)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

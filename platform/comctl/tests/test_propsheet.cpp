@@ -18,6 +18,7 @@ struct PageRole {
     BOOL refuseCancel = FALSE;
     LRESULT siblings = 0;
     HWND window = nullptr;
+    bool logFocus = false;          // EN_SETFOCUS of the page's edit goes into the events too
     std::vector<uint8_t> initCopy;  // the PROPSHEETPAGEW bytes WM_INITDIALOG gave
 };
 
@@ -66,6 +67,10 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l)
         default:
             return FALSE;
         }
+    }
+    if (m == WM_COMMAND && role->logFocus && LOWORD(w) == kEdit && HIWORD(w) == EN_SETFOCUS) {
+        role->events->push_back(role->name + " EN_SETFOCUS");
+        return FALSE;
     }
     if (m == PSM_QUERYSIBLINGS) {
         role->events->push_back(role->name + " siblings " + std::to_string(w));
@@ -269,6 +274,28 @@ TEST_F(PropSheetTest, OpeningMakesOnlyTheStartPage)
     ASSERT_EQ(ui().Dialogs().size(), 1u);
     EXPECT_EQ(ui().Dialogs()[0].templateId, ZPLAT_MODAL_PROPSHEET);
     EXPECT_TRUE(ui().Dialogs()[0].answered);
+}
+
+// As on Windows, a page hears PSN_SETACTIVE before any of its controls gets the focus: a page
+// picked by its tab leaves the focus on the tabs until the user moves it (Tab then reaches the
+// page's first control).
+TEST_F(PropSheetTest, PagesAreActiveBeforeTheirControlsGetTheFocus)
+{
+    for (PageRole& r : roles_) {
+        r.logFocus = true;
+    }
+    Events picked, tabbed;
+    RunSheet([&](HWND sheet) {
+        EXPECT_TRUE(ui().PickTab(sheet, 1));
+        picked = events_;
+        EXPECT_EQ(GetFocus(), UiScript::SheetTab(sheet));
+        events_.clear();
+        ui().Press(VK_TAB);
+        tabbed = events_;
+        ui().PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    EXPECT_EQ(picked, (Events{"Basic PSN_KILLACTIVE", "Layout init", "Layout PSN_SETACTIVE"}));
+    EXPECT_EQ(tabbed, (Events{"Layout EN_SETFOCUS"}));
 }
 
 TEST_F(PropSheetTest, SheetMessages)

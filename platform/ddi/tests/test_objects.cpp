@@ -432,6 +432,7 @@ TEST_F(ObjectsTest, IndexedImagesCarryATableAndStretchedOnesTheirRectangles)
 
 TEST_F(ObjectsTest, PensBecomeLineAttributesAndTransforms)
 {
+    SetOptions([](RECDRV_OPTIONS& o) { o.graphicsCaps |= GCAPS_GEOMETRICWIDE; });
     struct Seen {
         FLONG fl;
         float width;
@@ -463,7 +464,8 @@ TEST_F(ObjectsTest, PensBecomeLineAttributesAndTransforms)
         }
     });
     OnPage([](HDC dc) {
-        HPEN wide = CreatePen(PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, RGB(0, 0, 255));
+        const LOGBRUSH blue{BS_SOLID, RGB(0, 0, 255), 0};
+        HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, &blue, 0, nullptr);
         HGDIOBJ old = SelectObject(dc, wide);
         SetGraphicsMode(dc, GM_ADVANCED);
         XFORM twice{2, 0, 0, 2, 0, 0};
@@ -506,6 +508,133 @@ TEST_F(ObjectsTest, PensBecomeLineAttributesAndTransforms)
     EXPECT_EQ(d.color, 0x0000FFu);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], (std::vector<LONG>{3, 4, 30, 40, R2_NOT}));
+}
+
+// A driver without GCAPS_GEOMETRICWIDE is never handed a geometric line: GDI widens it (caps,
+// joins, dashes) and fills the outline with DrvFillPath, in winding mode, with the pen's colour.
+TEST_F(ObjectsTest, WideLinesAreWidenedForDriversThatCannot)
+{
+    struct Seen {
+        ULONG index;
+        FLONG options = 0;
+        ULONG color = 0;
+        RECTL bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};  // pixels
+        size_t figures = 0;
+    };
+    std::vector<Seen> calls;
+    driver.SetHook([&](RECDRV_CALL& c) {
+        if (c.index != INDEX_DrvStrokePath && c.index != INDEX_DrvFillPath) {
+            return;
+        }
+        Seen s{c.index, c.flOptions, c.pbo->iSolidColor};
+        for (const Record& r : Records(c.ppo)) {
+            s.figures += (r.flags & PD_BEGINSUBPATH) ? 1 : 0;
+            for (auto [x, y] : r.points) {
+                s.bounds = RECTL{std::min(s.bounds.left, x / 16), std::min(s.bounds.top, y / 16),
+                                 std::max(s.bounds.right, x / 16), std::max(s.bounds.bottom, y / 16)};
+            }
+        }
+        calls.push_back(s);
+    });
+    struct Case {
+        const char* name;
+        std::function<HPEN()> pen;
+        RECTL bounds;  // of the outline of the segment (10,20)-(50,20)
+        size_t figures;
+    };
+    const LOGBRUSH green{BS_SOLID, RGB(0, 128, 0), 0};
+    const DWORD dashes[] = {10, 5};
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"CreatePen: round caps whatever the style bits say",
+         [] { return CreatePen(PS_SOLID | PS_ENDCAP_FLAT, 6, RGB(0, 128, 0)); }, RECTL{7, 17, 53, 23}, 0},
+        {"flat caps", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 6, &green, 0, nullptr); },
+         RECTL{10, 17, 50, 23}, 1},
+        {"square caps", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE, 6, &green, 0, nullptr); },
+         RECTL{7, 17, 53, 23}, 1},
+        {"user style: dashes of 10 with gaps of 5",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 6, &green, 2, dashes); },
+         RECTL{10, 17, 50, 23}, 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        OnPage([&](HDC dc) {
+            HPEN pen = c.pen();
+            ASSERT_NE(pen, nullptr);
+            HGDIOBJ old = SelectObject(dc, pen);
+            MoveToEx(dc, 10, 20, nullptr);
+            EXPECT_TRUE(LineTo(dc, 50, 20));
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        });
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].index, static_cast<ULONG>(INDEX_DrvFillPath)) << "no DrvStrokePath";
+        EXPECT_EQ(calls[0].options, static_cast<FLONG>(FP_WINDINGMODE));
+        EXPECT_EQ(calls[0].color, 0x008000u);
+        EXPECT_TRUE(calls[0].bounds == c.bounds) << calls[0].bounds.left << "," << calls[0].bounds.top << ","
+                                                 << calls[0].bounds.right << "," << calls[0].bounds.bottom;
+        if (c.figures) {
+            EXPECT_EQ(calls[0].figures, c.figures) << "one quadrilateral a dash";
+        }
+    }
+    // Cosmetic lines still go to DrvStrokePath.
+    calls.clear();
+    OnPage([](HDC dc) {
+        const POINT pts[3] = {{5, 5}, {20, 5}, {20, 20}};
+        EXPECT_TRUE(Polyline(dc, pts, 3));
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].index, static_cast<ULONG>(INDEX_DrvStrokePath));
+}
+
+// ExtCreatePen's styles reach the driver as LINEATTRS: PS_ALTERNATE as LA_ALTERNATE, a cosmetic
+// user style in style steps, a geometric one in world units with the caps and joins.
+TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
+{
+    SetOptions([](RECDRV_OPTIONS& o) { o.graphicsCaps |= GCAPS_GEOMETRICWIDE; });
+    struct Seen {
+        FLONG fl;
+        ULONG join, cap;
+        std::vector<float> style;
+    };
+    std::vector<Seen> seen;
+    driver.SetHook([&](RECDRV_CALL& c) {
+        if (c.index == INDEX_DrvStrokePath) {
+            Seen s{c.pla->fl, c.pla->iJoin, c.pla->iEndCap, {}};
+            for (ULONG i = 0; i < c.pla->cstyle; ++i) {
+                s.style.push_back((c.pla->fl & LA_GEOMETRIC) ? c.pla->pstyle[i].e
+                                                             : static_cast<float>(c.pla->pstyle[i].l));
+            }
+            seen.push_back(s);
+        }
+    });
+    OnPage([](HDC dc) {
+        const LOGBRUSH black{BS_SOLID, 0, 0};
+        const DWORD user[] = {4, 2, 1};
+        HPEN pens[] = {
+            ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &black, 0, nullptr),
+            ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 3, user),
+            ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 4, &black, 3, user),
+        };
+        const POINT pts[3] = {{5, 5}, {20, 5}, {20, 20}};
+        for (HPEN p : pens) {
+            ASSERT_NE(p, nullptr);
+            HGDIOBJ old = SelectObject(dc, p);
+            EXPECT_TRUE(Polyline(dc, pts, 3));
+            SelectObject(dc, old);
+            DeleteObject(p);
+        }
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].fl, static_cast<FLONG>(LA_ALTERNATE));
+    EXPECT_EQ(seen[1].fl, static_cast<FLONG>(LA_STYLED));
+    EXPECT_EQ(seen[1].style, (std::vector<float>{4, 2, 1}));
+    EXPECT_EQ(seen[2].fl, static_cast<FLONG>(LA_GEOMETRIC | LA_STYLED));
+    EXPECT_EQ(seen[2].style, (std::vector<float>{4, 2, 1}));
+    EXPECT_EQ(seen[2].cap, static_cast<ULONG>(ENDCAP_SQUARE));
+    EXPECT_EQ(seen[2].join, static_cast<ULONG>(JOIN_BEVEL));
 }
 
 TEST_F(ObjectsTest, GradientVerticesArriveInDevicePixels)

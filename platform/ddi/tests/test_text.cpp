@@ -101,6 +101,8 @@ struct TextCall {
     RECTL opaqueRect{};
     std::vector<RECTL> extras;
     size_t enumerated = 0;
+    size_t withGlyphData = 0;  // enumerated glyphs whose pgdf points at their bitmap
+    ULONG charInc = 0;
 };
 
 TextCall Capture(RECDRV_CALL& c)
@@ -115,6 +117,7 @@ TextCall Capture(RECDRV_CALL& c)
     t.text.assign(c.pstro->pwszOrg, c.pstro->cGlyphs);
     t.codePage = STROBJ_dwGetCodePage(c.pstro);
     t.accel = c.pstro->flAccel;
+    t.charInc = c.pstro->ulCharInc;
     ULONG size = 0;
     if (auto* bytes = static_cast<const char*>(FONTOBJ_pvTrueTypeFontFile(c.pfo, &size))) {
         t.file.assign(bytes, size);
@@ -142,6 +145,9 @@ TextCall Capture(RECDRV_CALL& c)
     GLYPHPOS* gp = nullptr;
     while (STROBJ_bEnum(c.pstro, &n, &gp) || n) {
         t.enumerated += n;
+        for (ULONG i = 0; i < n; ++i) {
+            t.withGlyphData += gp[i].pgdf && gp[i].pgdf->pgb && gp[i].pgdf->pgb->sizlBitmap.cx > 0 ? 1 : 0;
+        }
         n = 0;
     }
     if (c.prclOpaque) {
@@ -300,6 +306,95 @@ TEST_F(TextTest, FixedMetricsBoxFontIsNotTrueType)
     EXPECT_EQ(calls[0].glyphs[0].size.cy, 20);
     EXPECT_EQ(calls[0].glyphs[0].rows[0], std::string(10, '#'));
     EXPECT_EQ(calls[0].glyphs[1].rows, std::vector<std::string>{"."}) << "a blank glyph";
+    // A fixed-pitch font: one advance for every glyph. Cells for bitmaps only without blanks.
+    EXPECT_EQ(calls[0].charInc, 10u);
+    EXPECT_EQ(calls[0].accel & SO_ZERO_BEARINGS, 0u);
+    ZPlat_GdiSetFixedMetrics(TRUE);
+    calls = Print([](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -20, FW_NORMAL, 0, ANSI_CHARSET));
+        EXPECT_TRUE(TextOutW(dc, 0, 0, u"AB", 2));
+    });
+    ZPlat_GdiSetFixedMetrics(FALSE);
+    ASSERT_EQ(calls.size(), 1u);
+    const FLONG cells = SO_ZERO_BEARINGS | SO_CHAR_INC_EQUAL_BM_BASE | SO_MAXEXT_EQUAL_BM_SIDE;
+    EXPECT_EQ(calls[0].accel & cells, cells);
+    EXPECT_EQ(calls[0].charInc, 10u);
+}
+
+// ETO_GLYPH_INDEX: the codes are glyph indices of the font (GetGlyphIndicesW gives them), and
+// the driver gets them with SO_GLYPHINDEX_TEXTOUT as the handles and the string, with the same
+// bitmaps as the characters give.
+TEST_F(TextTest, GlyphIndexTextReachesTheDriverAsGlyphIndices)
+{
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
+    static WORD indices[3];
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+        ASSERT_EQ(GetGlyphIndicesW(dc, u"Hg$", 3, indices, 0), 3u);
+        EXPECT_TRUE(TextOutW(dc, 20, 10, u"Hg$", 3));
+        EXPECT_TRUE(ExtTextOutW(dc, 20, 80, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(indices), 3, nullptr));
+    });
+    ASSERT_EQ(calls.size(), 2u);
+    const TextCall &chars = calls[0], &glyphs = calls[1];
+    EXPECT_EQ(chars.accel & SO_GLYPHINDEX_TEXTOUT, 0u);
+    EXPECT_EQ(glyphs.accel & SO_GLYPHINDEX_TEXTOUT, static_cast<FLONG>(SO_GLYPHINDEX_TEXTOUT));
+    EXPECT_EQ(glyphs.text, std::u16string(reinterpret_cast<const char16_t*>(indices), 3));
+    ASSERT_EQ(glyphs.glyphs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(glyphs.glyphs[i].hg, indices[i]);
+        EXPECT_EQ(glyphs.glyphs[i].hg, chars.glyphs[i].hg) << "glyph handles are the face's glyph indices";
+        EXPECT_EQ(glyphs.glyphs[i].rows, chars.glyphs[i].rows);
+        EXPECT_EQ(glyphs.glyphs[i].pos.x, chars.glyphs[i].pos.x);
+    }
+}
+
+// GetGlyphIndicesW: a character the face lacks is glyph 0, or 0xFFFF when asked to mark it.
+TEST_F(TextTest, GlyphIndicesOfMissingCharacters)
+{
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
+    HDC mem = CreateCompatibleDC(nullptr);
+    testkit::UseFont font(mem, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+    WORD gi[2] = {1, 1};
+    EXPECT_EQ(GetGlyphIndicesW(mem, u"A\u65E5", 2, gi, 0), 2u);
+    EXPECT_NE(gi[0], 0);
+    EXPECT_EQ(gi[1], 0) << "not taken from another face";
+    EXPECT_EQ(GetGlyphIndicesW(mem, u"A\u65E5", 2, gi, GGI_MARK_NONEXISTING_GLYPHS), 2u);
+    EXPECT_EQ(gi[1], 0xFFFF);
+    EXPECT_EQ(GetGlyphIndicesW(mem, u"A", 1, nullptr, 0), GDI_ERROR);
+    DeleteDC(mem);
+}
+
+// What STROBJ_bEnum hands out follows DrvGetGlyphMode: glyph bitmaps in pgdf for FO_GLYPHBITS,
+// none for FO_PATHOBJ. A fixed-pitch font laid out with its own advances gets ulCharInc.
+TEST_F(TextTest, GlyphModeAndFixedPitchAccelerators)
+{
+    ASSERT_FALSE(FontFile(u"Courier New").empty()) << "scripts/deps installs the fonts";
+    auto draw = [](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"Courier New", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+        EXPECT_TRUE(TextOutW(dc, 20, 10, u"iW", 2));
+        testkit::UseFont arial(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+        EXPECT_TRUE(TextOutW(dc, 20, 80, u"iW", 2));
+    };
+    std::vector<TextCall> calls = Print(draw);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].charInc, static_cast<ULONG>(calls[0].glyphs[0].advance >> 4));
+    EXPECT_EQ(calls[0].charInc, static_cast<ULONG>(calls[0].glyphs[1].advance >> 4));
+    EXPECT_GT(calls[0].charInc, 0u);
+    EXPECT_EQ(calls[1].charInc, 0u) << "proportional";
+    EXPECT_EQ(calls[0].withGlyphData, 2u);
+
+    std::vector<TextCall> paths;
+    driver.SetHook([&](RECDRV_CALL& c) {
+        if (c.index == INDEX_DrvGetGlyphMode) {
+            c.result = FO_PATHOBJ;
+        } else if (c.index == INDEX_DrvTextOut) {
+            paths.push_back(Capture(c));
+        }
+    });
+    OnPage(draw);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].enumerated, 2u);
+    EXPECT_EQ(paths[0].withGlyphData, 0u);
 }
 
 TEST(GlyphSetTest, CodePageCharactersMapToTheirUnicodeRuns)

@@ -2,6 +2,7 @@
 // rectangles exclude their right and bottom edges, a null pen makes a filled shape one pixel
 // smaller, PS_INSIDEFRAME keeps a wide pen inside the box, lines leave out their last pixel,
 // 1-bit bitmaps take the text and background colours, masks give transparency.
+#include <cstddef>
 #include <functional>
 
 #include "testkit/pictures.h"
@@ -320,16 +321,22 @@ TEST_F(ShapeTest, EllipseStaysInItsBoxAndIsSymmetric)
     EXPECT_EQ(p.At(2, 3), RGB(255, 255, 255));
 }
 
-TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
+// The line (5,6)-(15,6) drawn with a pen (deleted afterwards) on a white 20 x 12 picture.
+testkit::Picture LineWith(HPEN pen)
 {
     Canvas canvas(20, 12);
-    HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
     SelectObject(canvas.dc(), pen);
     MoveToEx(canvas.dc(), 5, 6, nullptr);
     LineTo(canvas.dc(), 15, 6);
     SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
     DeleteObject(pen);
-    auto p = canvas.Pixels();
+    return canvas.Pixels();
+}
+
+TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
+{
+    auto p = LineWith(CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
     // Round caps: rows 4..8 at the middle, the ends rounded beyond the end points.
     for (int y = 0; y < 12; ++y) {
         EXPECT_EQ(p.At(10, y) == RGB(0, 0, 0), y >= 4 && y <= 8) << y;
@@ -337,6 +344,102 @@ TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
     RECT ink = testkit::InkBox(p);
     EXPECT_EQ(ink.left, 3);
     EXPECT_EQ(ink.right, 18);
+}
+
+// CreatePen takes style and width only: a wide pen is round whatever cap bits it is given.
+// ExtCreatePen's geometric pens take flat and square caps and user styles in logical units.
+TEST_F(ShapeTest, PenCapsAndUserStylesAsWindowsDrawsThem)
+{
+    const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+    const DWORD dashes[] = {4, 2};
+    struct Case {
+        const char* name;
+        std::function<HPEN()> pen;
+        int left, right;            // the ink's extent along the line (5,6)-(15,6)
+        std::vector<int> inkAtRow;  // x of row 6 that are ink, when given
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"CreatePen with a flat-cap bit stays round",
+         [] { return CreatePen(PS_SOLID | PS_ENDCAP_FLAT, 5, RGB(0, 0, 0)); }, 3, 18, {}},
+        {"flat caps end at the end points",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 5, &black, 0, nullptr); }, 5, 15, {}},
+        {"square caps reach half the width beyond them",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE, 4, &black, 0, nullptr); }, 3, 17, {}},
+        {"user style 4 on, 2 off",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &black, 2, dashes); }, 5, 15,
+         {5, 6, 7, 8, 11, 12, 13, 14}},
+        {"cosmetic user style in pixels",
+         [&] { return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 2, dashes); }, 5, 15,
+         {5, 6, 7, 8, 11, 12, 13, 14}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HPEN pen = c.pen();
+        ASSERT_NE(pen, nullptr);
+        auto p = LineWith(pen);
+        RECT ink = testkit::InkBox(p);
+        EXPECT_EQ(ink.left, c.left);
+        EXPECT_EQ(ink.right, c.right);
+        if (!c.inkAtRow.empty()) {
+            std::vector<int> row;
+            for (int x = 0; x < 20; ++x) {
+                if (p.At(x, 6) == RGB(0, 0, 0)) {
+                    row.push_back(x);
+                }
+            }
+            EXPECT_EQ(row, c.inkAtRow);
+        }
+    }
+}
+
+// ExtCreatePen refuses what Windows refuses; GetObjectW gives an EXTLOGPEN with the style array.
+TEST_F(ShapeTest, ExtCreatePenArgumentsAndGetObject)
+{
+    const LOGBRUSH solid{BS_SOLID, RGB(1, 2, 3), 0}, hatched{BS_HATCHED, 0, HS_CROSS};
+    const DWORD user[] = {3, 1, 2};
+    struct Bad {
+        const char* name;
+        DWORD style, width;
+        const LOGBRUSH* brush;
+        DWORD count;
+        const DWORD* entries;
+    };
+    const Bad bad[] = {
+        {"cosmetic wider than 1", PS_COSMETIC | PS_SOLID, 2, &solid, 0, nullptr},
+        {"cosmetic with a hatched brush", PS_COSMETIC | PS_SOLID, 1, &hatched, 0, nullptr},
+        {"geometric PS_ALTERNATE", PS_GEOMETRIC | PS_ALTERNATE, 4, &solid, 0, nullptr},
+        {"user style without entries", PS_GEOMETRIC | PS_USERSTYLE, 4, &solid, 0, nullptr},
+        {"entries without PS_USERSTYLE", PS_GEOMETRIC | PS_SOLID, 4, &solid, 3, user},
+        {"more than 16 entries", PS_GEOMETRIC | PS_USERSTYLE, 4, &solid, 17, user},
+        {"no brush", PS_GEOMETRIC | PS_SOLID, 4, nullptr, 0, nullptr},
+    };
+    for (const Bad& b : bad) {
+        SetLastError(0);
+        EXPECT_EQ(ExtCreatePen(b.style, b.width, b.brush, b.count, b.entries), nullptr) << b.name;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << b.name;
+    }
+    const DWORD style = PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER;
+    HPEN pen = ExtCreatePen(style, 7, &solid, 3, user);
+    ASSERT_NE(pen, nullptr);
+    const int need = GetObjectW(pen, 0, nullptr);
+    EXPECT_EQ(need, static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + 3 * sizeof(DWORD)));
+    std::vector<uint8_t> buf(static_cast<size_t>(need));
+    ASSERT_EQ(GetObjectW(pen, need, buf.data()), need);
+    const auto* elp = reinterpret_cast<const EXTLOGPEN*>(buf.data());
+    EXPECT_EQ(elp->elpPenStyle, style);
+    EXPECT_EQ(elp->elpWidth, 7u);
+    EXPECT_EQ(elp->elpBrushStyle, static_cast<UINT>(BS_SOLID));
+    EXPECT_EQ(elp->elpColor, RGB(1, 2, 3));
+    EXPECT_EQ(elp->elpNumEntries, 3u);
+    EXPECT_EQ(std::vector<DWORD>(elp->elpStyleEntry, elp->elpStyleEntry + 3), std::vector<DWORD>(user, user + 3));
+    DeleteObject(pen);
+    HPEN plain = CreatePen(PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 1, RGB(0, 0, 0));
+    LOGPEN lp{};
+    ASSERT_EQ(GetObjectW(plain, sizeof lp, &lp), static_cast<int>(sizeof lp));
+    EXPECT_EQ(lp.lopnStyle, static_cast<UINT>(PS_DASH)) << "CreatePen keeps the style only";
+    DeleteObject(plain);
 }
 
 TEST_F(ShapeTest, PieAndChordFillTheirSide)

@@ -1,6 +1,8 @@
 // Sample pictures for people to look at: shapes, a mask-and-image pair and rotated text, written
 // as PNG files to <build>/pictures/gdi.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "testkit/pictures.h"
@@ -149,7 +151,8 @@ void DrawLinesAndBrushes(HDC dc)
                 {PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 12}};
     int x = 20;
     for (const auto& w : wide) {
-        HPEN pen = CreatePen(static_cast<int>(w.style & ~PS_GEOMETRIC), w.width, RGB(0, 140, 0));
+        const LOGBRUSH green{BS_SOLID, RGB(0, 140, 0), 0};
+        HPEN pen = ExtCreatePen(w.style, static_cast<DWORD>(w.width), &green, 0, nullptr);
         HGDIOBJ old = SelectObject(dc, pen);
         POINT pts[] = {{x, 150}, {x + 20, 85}, {x + 45, 150}};
         Polyline(dc, pts, 3);
@@ -167,17 +170,19 @@ void DrawLinesAndBrushes(HDC dc)
     }
 }
 
+struct Sample {
+    const char* name;
+    int w, h;
+    void (*draw)(HDC);
+};
+const Sample kSamples[] = {{"shapes", 400, 330, DrawShapes},
+                           {"mask_and_image", 200, 120, DrawMaskAndImage},
+                           {"rotated_text", 400, 400, DrawRotatedText},
+                           {"lines_and_brushes", 400, 170, DrawLinesAndBrushes}};
+
 TEST_F(SamplePictureTest, WritesPicturesToLookAt)
 {
-    struct Sample {
-        const char* name;
-        int w, h;
-        void (*draw)(HDC);
-    } samples[] = {{"shapes", 400, 330, DrawShapes},
-                   {"mask_and_image", 200, 120, DrawMaskAndImage},
-                   {"rotated_text", 400, 400, DrawRotatedText},
-                   {"lines_and_brushes", 400, 170, DrawLinesAndBrushes}};
-    for (const Sample& s : samples) {
+    for (const Sample& s : kSamples) {
         testkit::Canvas c(s.w, s.h);
         s.draw(c.dc());
         std::string path = testkit::SavePicture(c.dc(), "gdi", s.name);
@@ -186,6 +191,35 @@ TEST_F(SamplePictureTest, WritesPicturesToLookAt)
         // Something was drawn, and the file holds the same picture.
         EXPECT_NE(testkit::InkBox(c.Pixels()).right, 0) << s.name;
         EXPECT_TRUE(testkit::LoadPicture(path) == c.Pixels()) << s.name;
+    }
+}
+
+// The pictures without text against references in the source tree (checked by eye: caps, joins,
+// dashes, hatches, fill rules): a channel may be off by a little anywhere, by more in a few pixels.
+TEST_F(SamplePictureTest, PicturesMatchTheirReferences)
+{
+    for (const Sample& s : kSamples) {
+        const std::string name = s.name;
+        if (name != "shapes" && name != "lines_and_brushes" && name != "mask_and_image") {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        testkit::Canvas c(s.w, s.h);
+        s.draw(c.dc());
+        const testkit::Picture got = c.Pixels();
+        const testkit::Picture want =
+            testkit::LoadPicture(testkit::SourceDir() + "/platform/gdi/tests/reference/" + name + ".png");
+        ASSERT_EQ(want.width, got.width);
+        ASSERT_EQ(want.height, got.height);
+        size_t off = 0;
+        for (size_t i = 0; i < got.px.size(); ++i) {
+            int worst = 0;
+            for (int shift : {0, 8, 16}) {
+                worst = std::max(worst, std::abs(int((got.px[i] >> shift) & 0xFF) - int((want.px[i] >> shift) & 0xFF)));
+            }
+            off += worst > 24 ? 1 : 0;
+        }
+        EXPECT_LE(off, got.px.size() / 500) << off << " pixels differ from the reference";
     }
 }
 

@@ -210,7 +210,8 @@ TEST_F(RealFontTest, FacesMapToMetricCompatibleFonts)
         {u"arial", FW_NORMAL, 1, ANSI_CHARSET, 0, "LiberationSans-Italic.ttf"},
         {u"Times New Roman", FW_NORMAL, 0, ANSI_CHARSET, 0, "LiberationSerif-Regular.ttf"},
         {u"Courier New", FW_BOLD, 1, ANSI_CHARSET, 0, "LiberationMono-BoldItalic.ttf"},
-        {u"MS Shell Dlg", FW_NORMAL, 0, ANSI_CHARSET, 0, "LiberationSans-Regular.ttf"},
+        {u"MS Shell Dlg", FW_NORMAL, 0, ANSI_CHARSET, 0, "DejaVuSansCondensed.ttf"},
+        {u"Tahoma", FW_BOLD, 0, ANSI_CHARSET, 0, "DejaVuSansCondensed-Bold.ttf"},
         {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "ipagp.ttf"},
         {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", FW_BOLD, 0, SHIFTJIS_CHARSET, 0, "ipag.ttf"},
         {u"\uFF2D\uFF33 \u660E\u671D", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "ipam.ttf"},
@@ -225,6 +226,30 @@ TEST_F(RealFontTest, FacesMapToMetricCompatibleFonts)
         UseFont f(c.dc(), Font(k.face, -20, k.weight, 0, k.charset, k.pitch, k.italic));
         EXPECT_EQ(FileOf(c.dc()), k.file) << testkit::U8(k.face);
     }
+}
+
+// ETO_GLYPH_INDEX: the codes are glyph indices, not characters. Indices of "Hi" draw what the
+// characters draw; the characters' own codes as indices draw something else (glyph 36 is not "$").
+TEST_F(RealFontTest, GlyphIndexTextDrawsTheGlyphs)
+{
+    auto draw = [](const WCHAR* s, UINT options) {
+        Canvas c(80, 40);
+        RECT all{0, 0, 80, 40};
+        FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        UseFont f(c.dc(), Font(u"Arial", -24));
+        SetBkMode(c.dc(), TRANSPARENT);
+        EXPECT_TRUE(ExtTextOutW(c.dc(), 4, 4, options, nullptr, s, 2, nullptr));
+        return c.Pixels();
+    };
+    Canvas probe(4, 4);
+    UseFont f(probe.dc(), Font(u"Arial", -24));
+    WORD gi[2] = {};
+    ASSERT_EQ(GetGlyphIndicesW(probe.dc(), u"Hi", 2, gi, 0), 2u);
+    ASSERT_NE(gi[0], u'H');
+    const WCHAR indices[2] = {static_cast<WCHAR>(gi[0]), static_cast<WCHAR>(gi[1])};
+    const auto chars = draw(u"Hi", 0);
+    EXPECT_TRUE(draw(indices, ETO_GLYPH_INDEX) == chars);
+    EXPECT_FALSE(draw(u"Hi", ETO_GLYPH_INDEX) == chars);
 }
 
 TEST_F(RealFontTest, ArialMetricsAndExtents)

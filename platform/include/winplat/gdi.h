@@ -382,6 +382,17 @@ typedef struct tagLOGBRUSH {
     ULONG_PTR lbHatch;
 } LOGBRUSH, *PLOGBRUSH, *LPLOGBRUSH;
 
+// What GetObjectW gives for a pen made by ExtCreatePen: elpNumEntries style entries follow.
+typedef struct tagEXTLOGPEN {
+    DWORD elpPenStyle;
+    DWORD elpWidth;
+    UINT elpBrushStyle;
+    COLORREF elpColor;
+    ULONG_PTR elpHatch;
+    DWORD elpNumEntries;
+    DWORD elpStyleEntry[1];
+} EXTLOGPEN, *PEXTLOGPEN;
+
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
@@ -687,6 +698,7 @@ typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW*, const TEXTMETRICW*, DWORD,
 #define ETO_RTLREADING 0x0080
 #define ETO_IGNORELANGUAGE 0x1000
 #define ETO_PDY 0x2000
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
 
 #define DT_TOP 0x00000000
 #define DT_LEFT 0x00000000
@@ -817,6 +829,7 @@ WINBASEAPI COLORREF GetNearestColor(HDC hdc, COLORREF color);
 // ---------------------------------------------------------------- pens and brushes
 
 WINBASEAPI HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
+WINBASEAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle);
 WINBASEAPI HPEN CreatePenIndirect(const LOGPEN* plpen);
 WINBASEAPI HBRUSH CreateSolidBrush(COLORREF color);
 WINBASEAPI HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
@@ -919,6 +932,7 @@ WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString
 WINBASEAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 WINBASEAPI UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRICW potm);
 WINBASEAPI BOOL GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINBASEAPI DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR lpstr, int c, LPWORD pgi, DWORD fl);
 WINBASEAPI BOOL GetCharWidthW(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
 WINBASEAPI int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
@@ -1004,6 +1018,8 @@ static_assert(sizeof(DOCINFOW) == 40 && sizeof(COLORADJUSTMENT) == 24);
 
 static_assert(sizeof(BITMAP) == 32 && sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFO) == 44 && sizeof(BITMAPCOREHEADER) == 12 && sizeof(DIBSECTION) == 104);
+static_assert(sizeof(EXTLOGPEN) == 32 && offsetof(EXTLOGPEN, elpHatch) == 16 &&
+              offsetof(EXTLOGPEN, elpStyleEntry) == 28);
 static_assert(sizeof(LOGPEN) == 16 && sizeof(LOGBRUSH) == 16 && sizeof(XFORM) == 24 && sizeof(TRIVERTEX) == 16);
 static_assert(sizeof(LOGFONTW) == 92 && sizeof(TEXTMETRICW) == 60 && sizeof(NEWTEXTMETRICW) == 76);
 static_assert(sizeof(NEWTEXTMETRICEXW) == 100 && sizeof(ENUMLOGFONTW) == 284 && sizeof(ENUMLOGFONTEXW) == 348);

@@ -79,6 +79,25 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
              EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
              EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
          }},
+        {"BM_CLICK on a radio button clicks it once", [&](HWND d, UiScript&) { SendMessageW(item(d, 14), BM_CLICK, 0, 0); },
+         {Command(14, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 14), 1u); }},
+        // A radio button that gets the keyboard focus is clicked: arrows, Tab, SetFocus.
+        {"arrow key to the next radio button",
+         [&](HWND d, UiScript& u) {
+             SetFocus(item(d, 12));
+             u.Press(VK_RIGHT);
+         },
+         {Command(12, BN_CLICKED), AnyOf(WM_NEXTDLGCTL), Command(13, BN_CLICKED)},
+         [](HWND d) {
+             EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
+             EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
+         }},
+        {"Tab into the radio group",
+         [&](HWND d, UiScript& u) {
+             SetFocus(item(d, 11));
+             u.Press(VK_TAB);
+         },
+         {AnyOf(WM_NEXTDLGCTL), Command(12, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 12), 1u); }},
         {"space bar on a check box",
          [&](HWND d, UiScript& u) {
              SetFocus(item(d, 11));
@@ -472,12 +491,9 @@ TEST_F(ControlTest, EditMessages)
     t.Control(0x81, u"secret", 2, WS_VISIBLE | ES_PASSWORD, 5, 20, 90, 12);
     t.Control(0x81, u"", 3, WS_VISIBLE | ES_MULTILINE, 5, 35, 90, 30);
     int changes = 0;
-    HWND dlg = Dialog(t, [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+    HWND dlg = Dialog(t, [&](HWND, UINT m, WPARAM w, LPARAM) -> INT_PTR {
         if (m == WM_COMMAND && HIWORD(w) == EN_CHANGE) {
             ++changes;
-            if (LOWORD(w) == 3) {
-                SetDlgItemTextW(h, 3, u"again");  // a handler that sets the text from EN_CHANGE
-            }
         }
         return FALSE;
     });
@@ -514,12 +530,28 @@ TEST_F(ControlTest, EditMessages)
     EXPECT_FALSE(SendMessageW(e, EM_SETTABSTOPS, 0, 0)) << "single-line edits have no tab stops";
     int stop = 40;
     EXPECT_TRUE(SendMessageW(GetDlgItem(dlg, 3), EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+}
 
-    // A handler that sets the text again from every EN_CHANGE does not recurse without end.
-    changes = 0;
+// A handler that sets the text again from every EN_CHANGE recurses without end, which overflows
+// the stack on Windows: the test fails loudly instead of the recursion being cut off unseen. A
+// handler that changes the text a few times over works.
+TEST_F(ControlTest, EnChangeRecursionWithoutEndStopsTheProcess)
+{
+    DialogTemplate t(WS_POPUP, 200, 100);
+    t.Control(0x81, u"", 3, WS_VISIBLE | ES_MULTILINE, 5, 35, 90, 30);
+    int changes = 0;
+    bool endless = false;
+    HWND dlg = Dialog(t, [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND && HIWORD(w) == EN_CHANGE && (endless || ++changes < 10)) {
+            SetDlgItemTextW(h, 3, u"again");
+        }
+        return FALSE;
+    });
     SetDlgItemTextW(dlg, 3, u"start");
-    EXPECT_GT(changes, 1);
-    EXPECT_LT(changes, 1000);
+    EXPECT_EQ(changes, 10);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    endless = true;
+    EXPECT_DEATH(SetDlgItemTextW(dlg, 3, u"start"), "EN_CHANGE nested 256 deep");
 }
 
 }  // namespace

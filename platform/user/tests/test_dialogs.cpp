@@ -299,8 +299,10 @@ TEST_F(DialogTest, KeyboardNavigationAndDefaultButtons)
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 21)) << "arrows move within the group";
     EXPECT_EQ(IsDlgButtonChecked(dlg, 21), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(IsDlgButtonChecked(dlg, 20), static_cast<UINT>(BST_UNCHECKED));
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].first, 21);
+    // Each radio button clicked itself as the keys brought it the focus.
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].first, 20);
+    EXPECT_EQ(commands[1].first, 21);
     ui().Press(VK_TAB);
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 30)) << "Tab leaves the group from its checked button";
     ui().PressWith(VK_TAB, {VK_SHIFT});
@@ -444,6 +446,100 @@ TEST_F(DialogTest, MessageBoxesAreRecordedAnsweredAndTakeTheFocusWhileUp)
         {100, EN_KILLFOCUS}, {100, EN_SETFOCUS}, {100, EN_KILLFOCUS}, {100, EN_SETFOCUS}};
     const std::vector<std::pair<int, int>> firstFour(editFocus.begin(), editFocus.begin() + 4);
     EXPECT_EQ(firstFour, focus);
+}
+
+// Where the focus goes after WM_INITDIALOG, one case a dialog: the focus notifications its two
+// edits send. TRUE gives the focus to wParam's control, or when the dialog procedure hid or
+// disabled it, to the next tab stop; a SetFocus of the procedure's own takes the focus straight
+// there, without a round trip through the first control.
+TEST_F(DialogTest, FocusAfterInitDialog)
+{
+    struct Case {
+        const char* name;
+        bool child;  // a child dialog of an active window, else a visible top-level dialog
+        std::function<INT_PTR(HWND)> init;
+        std::vector<ExpectedMsg> expected;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"TRUE: the first tab stop", false, [](HWND) -> INT_PTR { return TRUE; },
+         {Command(1, EN_SETFOCUS)}},
+        {"TRUE after hiding the first tab stop (child dialog)", true,
+         [](HWND h) -> INT_PTR { ShowWindow(GetDlgItem(h, 1), SW_HIDE); return TRUE; },
+         {Command(2, EN_SETFOCUS)}},
+        {"TRUE after disabling the first tab stop", false,
+         [](HWND h) -> INT_PTR { EnableWindow(GetDlgItem(h, 1), FALSE); return TRUE; },
+         {Command(2, EN_SETFOCUS)}},
+        {"SetFocus in WM_INITDIALOG, then FALSE", false,
+         [](HWND h) -> INT_PTR { SetFocus(GetDlgItem(h, 2)); return FALSE; },
+         {Command(2, EN_SETFOCUS)}},
+        {"SetFocus in WM_INITDIALOG of a child dialog", true,
+         [](HWND h) -> INT_PTR { SetFocus(GetDlgItem(h, 2)); return FALSE; },
+         {Command(2, EN_SETFOCUS)}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND host = nullptr;
+        if (c.child) {
+            host = Popup(0, 0, 300, 200);
+            SetActiveWindow(host);
+        }
+        DialogTemplate t((c.child ? WS_CHILD | DS_CONTROL : WS_POPUP) | WS_VISIBLE, 150, 60);
+        t.Control(0x81, u"one", 1, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 60, 12);
+        t.Control(0x81, u"two", 2, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 20, 60, 12);
+        MessageLog log;
+        HWND dlg = Dialog(
+            t, [&](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG ? c.init(h) : FALSE; }, host);
+        ASSERT_NE(dlg, nullptr);
+        if (!c.child) {
+            SetActiveWindow(dlg);
+        }
+        std::vector<testkit::MsgRecord> focus;
+        for (const auto& m : log.All()) {
+            if (m.hwnd == dlg && m.message == WM_COMMAND &&
+                (HIWORD(m.wParam) == EN_SETFOCUS || HIWORD(m.wParam) == EN_KILLFOCUS)) {
+                focus.push_back(m);
+            }
+        }
+        EXPECT_TRUE(SameMessages(focus, c.expected));
+        DestroyWindow(dlg);
+        if (host) {
+            DestroyWindow(host);
+        }
+    }
+}
+
+// The pages' validation pattern: an edit that warns with a message box from EN_KILLFOCUS. The
+// box takes the mouse button's release, so the click that took the focus away is lost, as on
+// Windows: the button is not pressed.
+TEST_F(DialogTest, AClickThatMakesAKillFocusHandlerWarnIsLost)
+{
+    DialogTemplate t = Form();
+    bool warn = true;
+    int okPressed = 0, checkClicked = 0;
+    HWND dlg = Dialog(t, [&](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND && LOWORD(w) == 100 && HIWORD(w) == EN_KILLFOCUS && warn) {
+            MessageBoxW(h, u"The value must lie in 1..999.", u"Warning", MB_OK | MB_ICONWARNING);
+        } else if (m == WM_COMMAND && LOWORD(w) == IDOK) {
+            ++okPressed;
+        } else if (m == WM_COMMAND && LOWORD(w) == 102 && HIWORD(w) == BN_CLICKED) {
+            ++checkClicked;
+        }
+        return m == WM_INITDIALOG;
+    });
+    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 100));
+    ui().Click(dlg, IDOK);
+    EXPECT_EQ(okPressed, 0) << "OK is not pressed";
+    SetFocus(GetDlgItem(dlg, 100));
+    ui().Click(dlg, 102);
+    EXPECT_EQ(checkClicked, 0) << "the check box is not toggled";
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 102), 0u);
+    EXPECT_EQ(ui().MessageBoxes().size(), 2u);
+    SetFocus(GetDlgItem(dlg, 100));
+    warn = false;
+    ui().Click(dlg, 102);
+    EXPECT_EQ(checkClicked, 1) << "without a warning the click goes through";
 }
 
 struct BoxWitness {

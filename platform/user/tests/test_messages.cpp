@@ -127,4 +127,109 @@ TEST_F(MessageTest, KeyStateFollowsTheScript)
     EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
 }
 
+// PeekMessageW takes posted messages in posting order through its window and range filters
+// (PM_NOREMOVE leaves them), then due timers as WM_TIMER; GetMessageW waits for a timer by moving
+// the manual clock on and returns FALSE for WM_QUIT, which comes after every other message.
+TEST_F(MessageTest, MessageLoopsPeekGetAndDispatch)
+{
+    HWND w = Popup(0, 0, 50, 50);
+    HWND child = Child(w, 5, 0, 0, 10, 10);
+    HWND other = Popup(0, 0, 50, 50);
+    MessageLog log(w);
+    PostMessageW(other, WM_APP + 1, 1, 0);
+    PostMessageW(child, WM_APP + 2, 2, 0);
+    PostMessageW(nullptr, WM_APP + 3, 3, 0);
+    PostMessageW(w, WM_USER, 4, 0);
+    MSG m{};
+    struct Case {
+        HWND filter;
+        UINT first, last;
+        UINT expected;  // 0: none
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0, WM_APP + 1},
+        {w, 0, 0, WM_APP + 2},  // the window's descendants count
+        {reinterpret_cast<HWND>(-1), 0, 0, WM_APP + 3},
+        {nullptr, WM_USER, WM_USER, WM_USER},
+        {child, WM_USER, WM_USER, 0},
+    };
+    for (const Case& c : cases) {
+        const BOOL found = PeekMessageW(&m, c.filter, c.first, c.last, PM_NOREMOVE);
+        EXPECT_EQ(found != FALSE, c.expected != 0) << c.expected;
+        if (found) {
+            EXPECT_EQ(m.message, c.expected);
+        }
+    }
+    ASSERT_TRUE(PeekMessageW(&m, w, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, child);
+    EXPECT_EQ(DispatchMessageW(&m), 0);
+    ASSERT_TRUE(PeekMessageW(&m, w, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+    DispatchMessageW(&m);
+    EXPECT_TRUE(SameMessages(log.Only({WM_USER}), {{WM_USER, 4, 0, testkit::kPosted}}));
+
+    // The rest through GetMessageW: the posted ones, then the timer (the clock moves on to it),
+    // then WM_QUIT with the exit code, which comes once nothing else is posted.
+    EXPECT_EQ(SetTimer(w, 9, 500, nullptr), 9u);
+    const DWORD start = GetTickCount();
+    std::vector<UINT> got;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        got.push_back(m.message);
+        if (m.message == WM_TIMER) {
+            EXPECT_EQ(m.wParam, 9u);
+            EXPECT_EQ(GetTickCount() - start, 500u);
+            KillTimer(w, 9);
+            PostQuitMessage(7);
+            PostMessageW(w, WM_APP + 4, 0, 0);
+        }
+        DispatchMessageW(&m);
+    }
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_EQ(got, (std::vector<UINT>{WM_APP + 1, WM_APP + 3, WM_TIMER, WM_APP + 4}));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT comes once";
+    EXPECT_EQ(GetMessageW(&m, reinterpret_cast<HWND>(0x1234), 0, 0), -1);
+}
+
+// A loop that waits with nothing posted and no timer would hang on Windows: it stops the test.
+TEST_F(MessageTest, GetMessageWithNothingToWaitForStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MSG m{};
+    EXPECT_DEATH(GetMessageW(&m, nullptr, 0, 0), "would wait for ever");
+}
+
+// IsDialogMessageW takes the dialog's messages: Tab moves the focus, Enter presses the default
+// button, characters reach the focused edit; messages of other windows are not its own.
+TEST_F(MessageTest, IsDialogMessageHandlesTheDialogsKeys)
+{
+    HWND outside = Popup(0, 0, 10, 10);
+    testkit::DialogTemplate t(WS_POPUP | WS_VISIBLE, 150, 60);
+    t.Control(0x81, u"", 11, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 60, 12);
+    t.Control(0x81, u"", 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 20, 60, 12);
+    t.Control(u"Button", u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 40, 50, 14);
+    int ok = 0;
+    HWND dlg = Dialog(t, [&](HWND, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+        ok += msg == WM_COMMAND && LOWORD(wp) == IDOK;
+        return msg == WM_INITDIALOG;
+    });
+    ASSERT_NE(dlg, nullptr);
+    SetActiveWindow(dlg);
+    HWND first = GetDlgItem(dlg, 11);
+    ASSERT_EQ(GetFocus(), first);
+    MSG key{first, WM_KEYDOWN, 'A', 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg, &key));
+    ui().Pump();
+    EXPECT_EQ(TextOf(first), u"a") << "the key was dispatched and translated";
+    MSG tab{first, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg, &tab));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 12));
+    MSG enter{GetDlgItem(dlg, 12), WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg, &enter));
+    EXPECT_EQ(ok, 1);
+    MSG stranger{outside, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_FALSE(IsDialogMessageW(dlg, &stranger));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 12));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Painting: invalidation reaches owner-drawn children, BeginPaint draws only the update region,
 // pictures of windows lay visible children over their parents; icons, system colours.
+#include <tuple>
+
 #include "testkit/pictures.h"
 #include "user/tests/ui_fixture.h"
 
@@ -196,6 +198,105 @@ TEST_F(PaintTest, SystemColoursAndTheirSharedBrushes)
     EXPECT_EQ(GetSysColorBrush(99), nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 16);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+}
+
+// DrawEdge paints the outer border, then the inner one, on the sides asked for: raised outer in
+// 3D light over 3D dark shadow, raised inner in 3D highlight over 3D shadow, sunken the other way
+// round (the bottom and right lines run the whole side); BF_MIDDLE fills the rest with the face
+// colour and BF_ADJUST leaves the rest in the rectangle.
+TEST_F(PaintTest, DrawEdgeAndFrameControls)
+{
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = GetSysColor(COLOR_3DDKSHADOW),
+                   high = GetSysColor(COLOR_3DHIGHLIGHT), shadow = GetSysColor(COLOR_3DSHADOW),
+                   face = GetSysColor(COLOR_3DFACE), white = RGB(255, 255, 255);
+    struct Case {
+        const char* name;
+        UINT edge, flags;
+        RECT left;  // the rectangle DrawEdge leaves
+        // pixels (x, y) and their colours after drawing into a white 10 x 10 picture
+        std::vector<std::tuple<int, int, COLORREF>> pixels;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"raised", EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE, {2, 2, 8, 8},
+         {{0, 0, light}, {0, 8, light}, {8, 0, light}, {0, 9, dark}, {9, 0, dark}, {9, 9, dark}, {1, 1, high},
+          {8, 8, shadow}, {5, 5, face}}},
+        {"sunken", EDGE_SUNKEN, BF_RECT | BF_ADJUST, {2, 2, 8, 8},
+         {{0, 0, shadow}, {9, 9, high}, {1, 1, dark}, {8, 8, light}, {5, 5, white}}},
+        {"etched, left and top only", EDGE_ETCHED, BF_TOPLEFT | BF_ADJUST, {2, 2, 10, 10},
+         {{0, 5, shadow}, {5, 0, shadow}, {1, 5, high}, {9, 5, white}, {5, 9, white}}},
+        {"without BF_ADJUST the rectangle stays", BDR_RAISEDOUTER, BF_RECT, {0, 0, 10, 10},
+         {{0, 0, light}, {9, 9, dark}, {1, 1, white}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(10, 10);
+        RECT r{0, 0, 10, 10};
+        FillRect(canvas.dc(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(DrawEdge(canvas.dc(), &r, c.edge, c.flags));
+        EXPECT_TRUE(EqualRect(&r, &c.left)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        Picture p = canvas.Pixels();
+        for (const auto& [x, y, colour] : c.pixels) {
+            EXPECT_EQ(p.At(x, y), colour) << x << "," << y;
+        }
+    }
+
+    // Frame controls: a push button is a raised edge, pressed a sunken one; a checked check box
+    // has ink inside its box; captions are not drawn.
+    Canvas canvas(20, 20);
+    RECT r{0, 0, 20, 20};
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &r, DFC_BUTTON, DFCS_BUTTONPUSH));
+    EXPECT_EQ(canvas.Pixels().At(0, 0), light);
+    EXPECT_EQ(canvas.Pixels().At(10, 10), face);
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED));
+    EXPECT_EQ(canvas.Pixels().At(0, 0), shadow);
+    RECT box{0, 0, 13, 13};
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK));
+    EXPECT_EQ(canvas.Pixels().At(5, 7), GetSysColor(COLOR_WINDOW));
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
+    EXPECT_EQ(canvas.Pixels().At(5, 7), GetSysColor(COLOR_WINDOWTEXT));
+    EXPECT_TRUE(DrawFrameControl(canvas.dc(), &r, DFC_SCROLL, DFCS_SCROLLDOWN));
+    EXPECT_EQ(canvas.Pixels().At(10, 10), GetSysColor(COLOR_BTNTEXT)) << "the arrow";
+    EXPECT_FALSE(DrawFrameControl(canvas.dc(), &r, DFC_CAPTION, 0));
+}
+
+// LoadImageW: icons of a module and of the system, bitmaps as they are or stretched to the size
+// asked for; files are not read.
+TEST_F(PaintTest, LoadImageGivesResourcesImages)
+{
+    WCHAR dir[1024];
+    DWORD n = ZPlat_ToWindowsPath(ZTEST_MODULE_DIR, dir, 1024);
+    HMODULE mod = LoadLibraryW((std::u16string(dir, n) + u"\\ZTEST_UI.DLL").c_str());
+    ASSERT_NE(mod, nullptr);
+    EXPECT_NE(LoadImageW(mod, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), nullptr);
+    EXPECT_EQ(LoadImageW(mod, MAKEINTRESOURCEW(2), IMAGE_ICON, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, 0, 0, LR_SHARED), LoadIconW(nullptr, IDI_WARNING));
+    EXPECT_EQ(LoadImageW(nullptr, IDC_ARROW, IMAGE_CURSOR, 0, 0, LR_SHARED), LoadCursorW(nullptr, IDC_ARROW));
+    FreeLibrary(mod);
+
+    // The 5 x 3 picture of another test module (fill 204080 in a red frame, a red diagonal from
+    // the top-left corner) as it is, and stretched to 10 x 6.
+    mod = LoadLibraryW((std::u16string(dir, n) + u"\\ZTEST__B.DLL").c_str());
+    ASSERT_NE(mod, nullptr);
+    auto bitmap = [&](int cx, int cy) {
+        auto bm = static_cast<HBITMAP>(LoadImageW(mod, MAKEINTRESOURCEW(300), IMAGE_BITMAP, cx, cy, 0));
+        Picture p = testkit::Capture(bm);
+        DeleteObject(bm);
+        return p;
+    };
+    const Picture plain = bitmap(0, 0), stretched = bitmap(10, 6);
+    EXPECT_EQ(plain.width, 5);
+    EXPECT_EQ(plain.height, 3);
+    ASSERT_EQ(stretched.width, 10);
+    ASSERT_EQ(stretched.height, 6);
+    EXPECT_EQ(stretched.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(stretched.At(5, 3), RGB(0x20, 0x40, 0x80));
+    EXPECT_EQ(stretched.At(9, 5), RGB(255, 0, 0));
+    SetLastError(0);
+    EXPECT_EQ(LoadImageW(nullptr, u"C:\\pic.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    FreeLibrary(mod);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The window tree: creation and destruction order, window data and subclassing, failures on bad
 // handles, navigation, geometry, showing, enabling and classes.
+#include <algorithm>
 #include <map>
 
 #include "user/tests/ui_fixture.h"
@@ -382,6 +383,49 @@ TEST_F(WindowTest, ClassesRegisterOnceAndStayWhileInUse)
     EXPECT_TRUE(GetClassInfoW(nullptr, WC_DIALOG, &dialog));
     EXPECT_EQ(dialog.cbWndExtra, DLGWINDOWEXTRA);
     EXPECT_EQ(std::u16string(dialog.lpszClassName), u"#32770");
+}
+
+// Properties: names without regard to case, atoms as names of their own, replaced by a second
+// SetPropW, gone with RemovePropW. EnumChildWindows: every descendant, each child followed by its
+// own, until the callback says stop.
+TEST_F(WindowTest, PropertiesAndChildEnumeration)
+{
+    HWND w = Popup(0, 0, 100, 100);
+    int a = 1, b = 2;
+    EXPECT_TRUE(SetPropW(w, u"Zuntar.Page", &a));
+    EXPECT_TRUE(SetPropW(w, MAKEINTATOM(0xC123), &b));
+    EXPECT_EQ(GetPropW(w, u"ZUNTAR.page"), &a);
+    EXPECT_EQ(GetPropW(w, MAKEINTATOM(0xC123)), &b);
+    EXPECT_EQ(GetPropW(w, u"#49443"), &b) << "an atom is its own name";
+    EXPECT_TRUE(SetPropW(w, u"zuntar.page", &b));
+    EXPECT_EQ(GetPropW(w, u"Zuntar.Page"), &b);
+    EXPECT_EQ(RemovePropW(w, u"Zuntar.Page"), &b);
+    EXPECT_EQ(GetPropW(w, u"Zuntar.Page"), nullptr);
+    EXPECT_EQ(RemovePropW(w, u"Zuntar.Page"), nullptr);
+    EXPECT_FALSE(SetPropW(reinterpret_cast<HWND>(0x1234), u"x", &a));
+
+    HWND first = Child(w, 1, 0, 0, 10, 10);
+    HWND inner = Child(first, 11, 0, 0, 5, 5);
+    HWND second = Child(w, 2, 20, 0, 10, 10);
+    struct Seen {
+        std::vector<HWND> order;
+        size_t stopAfter = 100;
+    } seen;
+    auto proc = [](HWND h, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Seen*>(lp);
+        s->order.push_back(h);
+        return s->order.size() < s->stopAfter;
+    };
+    EnumChildWindows(w, proc, reinterpret_cast<LPARAM>(&seen));
+    ASSERT_EQ(seen.order.size(), 3u);
+    const auto at = std::find(seen.order.begin(), seen.order.end(), first);
+    ASSERT_NE(at, seen.order.end());
+    ASSERT_NE(at + 1, seen.order.end());
+    EXPECT_EQ(at[1], inner) << "a child's own children come right after it";
+    EXPECT_NE(std::find(seen.order.begin(), seen.order.end(), second), seen.order.end());
+    seen = Seen{{}, 2};
+    EnumChildWindows(w, proc, reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen.order.size(), 2u);
 }
 
 }  // namespace

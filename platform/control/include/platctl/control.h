@@ -46,8 +46,23 @@ WINBASEAPI void ZPlat_SetAllocLimit(SIZE_T bytes);
 // fails with ERROR_PROC_NOT_FOUND). FALSE for a name the platform does not provide.
 WINBASEAPI BOOL ZPlat_SetSystemModuleAbsent(LPCWSTR fileName, LPCSTR exportName, BOOL absent);
 
+// Processes: CreateProcessW runs nothing. It records each call and asks the handler (when one is
+// set) what to answer: ERROR_SUCCESS for a started process, else the error it fails with.
+typedef struct ZPLAT_PROCESS_CALL {
+    WCHAR applicationName[MAX_PATH];
+    WCHAR commandLine[1024];  // cut to fit
+    WCHAR currentDirectory[MAX_PATH];
+    DWORD creationFlags;
+    BOOL inheritHandles;
+} ZPLAT_PROCESS_CALL;
+typedef DWORD (*ZPLAT_PROCESS_HANDLER)(void* context, const ZPLAT_PROCESS_CALL* call);
+WINBASEAPI void ZPlat_SetProcessHandler(ZPLAT_PROCESS_HANDLER handler, void* context);
+WINBASEAPI int ZPlat_ProcessCallCount();
+WINBASEAPI BOOL ZPlat_GetProcessCall(int index, ZPLAT_PROCESS_CALL* out);
+WINBASEAPI void ZPlat_ClearProcessCalls();
+
 // Back to the settings read from the environment at start-up (state folder excepted; every
-// system library present again).
+// system library present again; no process handler, no process records).
 WINBASEAPI void ZPlat_ResetSettings();
 
 // Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).

@@ -350,6 +350,68 @@ TEST_F(BasicPageTest, TemplateIsMadeHeadlessDrivenByTheScriptAndPainted)
     EXPECT_EQ(p.At(2, 2), GetSysColor(COLOR_3DFACE)) << "the frame of the sheet";
 }
 
+// Every label of the page fits its control in the dialog font, as on Windows: push buttons inside
+// their edges, check boxes and radio buttons beside their marks, statics in their rectangles
+// (wrapped where they wrap).
+TEST_F(BasicPageTest, LabelsAreNotCutOff)
+{
+    HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", u"Printing Preferences",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 462, 520, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND page = MakePage(sheet, 0x600D);
+    ASSERT_NE(page, nullptr);
+    struct Cut {
+        std::vector<std::u16string> labels;
+        size_t checked = 0;
+    } cut;
+    EnumChildWindows(
+        page,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Cut*>(lp);
+            WCHAR cls[32] = {};
+            GetClassNameW(h, cls, 32);
+            const std::u16string text = TextOf(h);
+            const LONG style = GetWindowLongW(h, GWL_STYLE);
+            const bool button = std::u16string(cls) == u"Button", label = std::u16string(cls) == u"Static";
+            if (text.empty() || (!button && !label)) {
+                return TRUE;
+            }
+            const LONG type = style & BS_TYPEMASK;
+            if (button && (type == BS_GROUPBOX || type == BS_OWNERDRAW || (style & BS_MULTILINE))) {
+                return TRUE;
+            }
+            if (label && (style & SS_TYPEMASK) > SS_RIGHT && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) {
+                return TRUE;
+            }
+            RECT client;
+            GetClientRect(h, &client);
+            const bool push = button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+            // Push buttons draw inside their 3D edges (and the default one's frame), check boxes
+            // and radio buttons beside their 13-pixel marks.
+            const LONG room = client.right - (!button ? 0 : !push ? 17 : type == BS_DEFPUSHBUTTON ? 6 : 4);
+            HDC dc = GetDC(h);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+            RECT calc{0, 0, room, 0};
+            const bool wraps = label && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP;
+            DrawTextW(dc, text.c_str(), -1, &calc, DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+            SelectObject(dc, old);
+            ReleaseDC(h, dc);
+            ++c->checked;
+            if (calc.right > room || calc.bottom > client.bottom) {
+                c->labels.push_back(text);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&cut));
+    EXPECT_GT(cut.checked, 10u);
+    std::string names;
+    for (const std::u16string& l : cut.labels) {
+        names += testkit::U8(l) + "; ";
+    }
+    EXPECT_TRUE(cut.labels.empty()) << "cut off: " << names;
+    DestroyWindow(sheet);
+}
+
 TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
 {
     testkit::DialogTemplate t(WS_POPUP | WS_VISIBLE, 100, 80);
