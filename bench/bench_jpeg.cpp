@@ -1,13 +1,17 @@
 // JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
 // (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures:
 // the renderer's measuring and encoding call (BM_Zuntar) and one encoding call alone
-// (BM_ZuntarOneCall). Reports megapixels per second and the output size, and at the end the
+// (BM_ZuntarOneCall). Then the whole command: `zuntar jpeg` against libjpeg-turbo's `cjpeg` on
+// the same PPM or PGM file (BM_CommandZuntar, BM_CommandCjpeg), each run a new process, with its
+// peak resident memory. Reports megapixels per second and the output size, and at the end the
 // ratios of each zuntar run to the libjpeg-turbo run of the same picture and quality.
 // On a busy machine run it as
 //   bench_jpeg --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // so that both encoders see the same load; the ratios then use the medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +19,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ljpeg/exports.h"
+
+extern char** environ;
 
 namespace {
 
@@ -214,6 +226,99 @@ void BM_Libjpeg(benchmark::State& state)
     SetCounters(state, p, size);
 }
 
+// The picture of a run as a binary PPM (colour) or PGM (gray) file of maximum value 255, written
+// once into a temporary folder, which also serves as the commands' state folder.
+const std::string& PnmFileFor(const benchmark::State& state)
+{
+    static std::string dir;
+    static std::map<std::pair<int, int>, std::string> files;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/bench_jpeg_XXXXXX";
+        dir = mkdtemp(pattern) ? pattern : "/tmp";
+        setenv("ZUNTAR_STATE_DIR", dir.c_str(), 1);
+    }
+    auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto it = files.find(key);
+    if (it == files.end()) {
+        const Picture& p = PictureFor(state);
+        std::string path = dir + "/" + std::to_string(key.first) + "mp" + (p.channels == 1 ? ".pgm" : ".ppm");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            std::fprintf(f, "P%c\n%u %u\n255\n", p.channels == 1 ? '5' : '6', p.width, p.height);
+            std::fwrite(p.samples.data(), 1, p.samples.size(), f);
+            std::fclose(f);
+        }
+        it = files.emplace(key, path).first;
+    }
+    return it->second;
+}
+
+// Runs a program to its end with its output discarded: false unless it exits with 0. Its wall
+// time in seconds and its peak resident memory in bytes.
+bool RunProgram(const std::vector<std::string>& args, double* seconds, double* peakBytes)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return false;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        return false;
+    }
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *peakBytes = double(usage.ru_maxrss) * 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole command on the run's file: `command(in, out, quality)` gives the program's arguments.
+template <class Command>
+void RunCommand(benchmark::State& state, const char* tag, Command&& command)
+{
+    const std::string& in = PnmFileFor(state);
+    const std::string out = in + "." + tag + ".jpg";
+    const std::vector<std::string> args = command(in, out, std::to_string(state.range(2)));
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = 0, bytes = 0;
+        if (!RunProgram(args, &seconds, &bytes)) {
+            state.SkipWithError((args[0] + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+        peak = std::max(peak, bytes);
+    }
+    struct stat st {};
+    SetCounters(state, PictureFor(state), stat(out.c_str(), &st) == 0 ? size_t(st.st_size) : 0);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+void BM_CommandZuntar(benchmark::State& state)
+{
+    RunCommand(state, "zuntar", [](const std::string& in, const std::string& out, const std::string& q) {
+        return std::vector<std::string>{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR, "jpeg", in, out, q};
+    });
+}
+
+// cjpeg's defaults are the same baseline coding: integer DCT, standard tables, 2 x 2 chroma.
+void BM_CommandCjpeg(benchmark::State& state)
+{
+    RunCommand(state, "cjpeg", [](const std::string& in, const std::string& out, const std::string& q) {
+        return std::vector<std::string>{CJPEG_EXE, "-quality", q, "-outfile", out, in};
+    });
+}
+
 // Arguments: megapixels (1 or 16), channels (1 gray, 3 colour), quality (75 or 95).
 void Sizes(benchmark::internal::Benchmark* b)
 {
@@ -230,6 +335,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Zuntar)->Apply(Sizes);
 BENCHMARK(BM_ZuntarOneCall)->Apply(Sizes);
 BENCHMARK(BM_Libjpeg)->Apply(Sizes);
+BENCHMARK(BM_CommandZuntar)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_CommandCjpeg)->Apply(Sizes)->UseManualTime();
 
 // Prints the usual table, then the throughput and size of each zuntar run against the matching
 // libjpeg-turbo run.
@@ -247,31 +354,46 @@ public:
             }
             auto mp = r.counters.find("MP/s");
             auto bytes = r.counters.find("bytes");
+            auto peak = r.counters.find("peak_MB");
             if (mp != r.counters.end() && bytes != r.counters.end()) {
-                results_[r.benchmark_name()] = {mp->second.value, bytes->second.value};
+                results_[r.benchmark_name()] = {mp->second.value, bytes->second.value,
+                                                peak != r.counters.end() ? peak->second.value : 0.0};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Speed is zuntar's throughput over libjpeg-turbo's (above 1: zuntar is faster); for the
+    // commands also the time and the peak memory of `zuntar jpeg` over those of `cjpeg`.
     void PrintRatios() const
     {
-        std::printf("\n%-34s %10s %10s %8s %12s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio");
+        std::printf("\n%-40s %10s %10s %8s %12s %10s %10s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio",
+                    "time ratio", "peak ratio");
         for (const auto& [name, value] : results_) {
-            if (name.rfind("BM_Zuntar", 0) != 0) {
+            const bool command = name.rfind("BM_CommandZuntar", 0) == 0;
+            if (name.rfind("BM_Zuntar", 0) != 0 && !command) {
                 continue;
             }
-            std::string other = "BM_Libjpeg" + name.substr(name.find('/'));
+            std::string other = (command ? "BM_CommandCjpeg" : "BM_Libjpeg") + name.substr(name.find('/'));
             auto it = results_.find(other);
             if (it == results_.end()) {
                 continue;
             }
-            std::printf("%-34s %10.1f %10.1f %7.2fx %11.4f\n", name.c_str(), value.first, it->second.first,
-                        value.first / it->second.first, value.second / it->second.second);
+            const Result& peer = it->second;
+            std::printf("%-40s %10.1f %10.1f %7.2fx %11.4f", name.c_str(), value.mps, peer.mps, value.mps / peer.mps,
+                        value.bytes / peer.bytes);
+            if (command) {
+                std::printf(" %9.2fx %9.2fx (%.1f MB, cjpeg %.1f MB)", peer.mps / value.mps, value.peak / peer.peak,
+                            value.peak, peer.peak);
+            }
+            std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> results_;
+    struct Result {
+        double mps, bytes, peak;
+    };
+    std::map<std::string, Result> results_;
 };
 
 }  // namespace

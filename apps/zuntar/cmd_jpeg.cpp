@@ -92,7 +92,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The renderer's pixel block of a picture: bottom-up rows padded to 4 bytes with zeros, gray or
-// B, G, R.
+// R, G, B as in the file.
 struct PixelBlock {
     WORD bitCount = 0;
     uint64_t rowBytes = 0;
@@ -143,11 +143,6 @@ std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head
             } else {
                 for (size_t i = 0; i < samplesPerRow; ++i) {
                     row[i] = scale[size_t(src[2 * i]) << 8 | src[2 * i + 1]];
-                }
-            }
-            if (pnm.channels == 3) {
-                for (size_t x = 0; x < pnm.width; ++x) {
-                    std::swap(row[3 * x], row[3 * x + 2]);  // R, G, B -> B, G, R
                 }
             }
         }
@@ -260,7 +255,7 @@ int RunJpeg(const Args& args)
     desc.wBitCount = pixels.bitCount;
     desc.byQuality = static_cast<BYTE>(quality);
     desc.bySampling = kDefaultSampling;
-    desc.byBlueFirst = 1;
+    desc.byBlueFirst = 0;  // R, G, B
     WORD status = encode(&desc, JPEG_MODE_MEASURE);
     std::vector<uint8_t> out;
     if (status == 0) {
