@@ -13,23 +13,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <jpeglib.h>
-#include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "ljpeg/exports.h"
-
-extern char** environ;
 
 namespace {
 
@@ -253,8 +252,27 @@ const std::string& PnmFileFor(const benchmark::State& state)
     return it->second;
 }
 
-// Runs a program to its end with its output discarded: false unless it exits with 0. Its wall
-// time in seconds and its peak resident memory in bytes.
+// The peak resident memory of a process in bytes (VmHWM), 0 when it cannot be read.
+double PeakResident(pid_t pid)
+{
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    double kib = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kib = std::atof(line + 6);
+        }
+    }
+    if (f) {
+        std::fclose(f);
+    }
+    return kib * 1024.0;
+}
+
+// Runs a program to its end with its output discarded: false unless it exits with 0. Its time
+// from its start to its end in seconds, and its peak resident memory in bytes, read as it is about
+// to exit (the child is traced for that one stop only: the rusage of a child started from this
+// large process would count this process's memory too).
 bool RunProgram(const std::vector<std::string>& args, double* seconds, double* peakBytes)
 {
     std::vector<char*> argv;
@@ -262,23 +280,38 @@ bool RunProgram(const std::vector<std::string>& args, double* seconds, double* p
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t pid = fork();
+    if (pid < 0) {
         return false;
+    }
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(argv[0], argv.data());  // stops with SIGTRAP once the program is loaded
+        _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) {
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
         return false;
     }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    const auto start = std::chrono::steady_clock::now();
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    *peakBytes = 0;
+    while (waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            break;
+        }
+        int signal = 0;
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            *peakBytes = PeakResident(pid);
+        } else if (WIFSTOPPED(status)) {
+            signal = WSTOPSIG(status);  // passed on
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(signal)));
+    }
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    *peakBytes = double(usage.ru_maxrss) * 1024.0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -320,7 +353,7 @@ void BM_CommandCjpeg(benchmark::State& state)
 }
 
 // Arguments: megapixels (1 or 16), channels (1 gray, 3 colour), quality (75 or 95).
-void Sizes(benchmark::internal::Benchmark* b)
+void Pictures(benchmark::internal::Benchmark* b)
 {
     for (int mp : {1, 16}) {
         for (int ch : {1, 3}) {
@@ -329,14 +362,18 @@ void Sizes(benchmark::internal::Benchmark* b)
             }
         }
     }
-    b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond);
 }
+
+// Calls in this process are timed by the clock; commands by the time to their end.
+void Sizes(benchmark::internal::Benchmark* b) { Pictures(b->UseRealTime()); }
+void Commands(benchmark::internal::Benchmark* b) { Pictures(b->UseManualTime()); }
 
 BENCHMARK(BM_Zuntar)->Apply(Sizes);
 BENCHMARK(BM_ZuntarOneCall)->Apply(Sizes);
 BENCHMARK(BM_Libjpeg)->Apply(Sizes);
-BENCHMARK(BM_CommandZuntar)->Apply(Sizes)->UseManualTime();
-BENCHMARK(BM_CommandCjpeg)->Apply(Sizes)->UseManualTime();
+BENCHMARK(BM_CommandZuntar)->Apply(Commands);
+BENCHMARK(BM_CommandCjpeg)->Apply(Commands);
 
 // Prints the usual table, then the throughput and size of each zuntar run against the matching
 // libjpeg-turbo run.

@@ -176,7 +176,7 @@ void RecordCleanClose(const std::string& path)
 }
 
 // Finalizes the cached statements and closes the database, recording a clean close when SQLite
-// closed it (every statement finalized, nothing left open).
+// closed it (every statement finalized, nothing left open) and the database was not found damaged.
 void CloseDatabase(Connection& c)
 {
     for (auto& [sql, cached] : c.cache) {
@@ -184,7 +184,9 @@ void CloseDatabase(Connection& c)
     }
     c.cache.clear();
     if (c.db && sqlite3_close(c.db) == SQLITE_OK) {
-        RecordCleanClose(c.path);
+        if (c.brokenCode == ERROR_SUCCESS) {
+            RecordCleanClose(c.path);
+        }
     } else if (c.db) {
         sqlite3_close_v2(c.db);
     }
