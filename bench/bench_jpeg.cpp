@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,22 +226,29 @@ void BM_Libjpeg(benchmark::State& state)
     SetCounters(state, p, size);
 }
 
+// The commands' temporary folder (also their state folder), removed at the end.
+std::string g_commandDir;
+
 // The picture of a run as a binary PPM (colour) or PGM (gray) file of maximum value 255, written
 // once into a temporary folder, which also serves as the commands' state folder.
 const std::string& PnmFileFor(const benchmark::State& state)
 {
-    static std::string dir;
     static std::map<std::pair<int, int>, std::string> files;
-    if (dir.empty()) {
+    if (g_commandDir.empty()) {
         char pattern[] = "/tmp/bench_jpeg_XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        setenv("ZUNTAR_STATE_DIR", dir.c_str(), 1);
+        if (mkdtemp(pattern)) {
+            g_commandDir = pattern;
+            setenv("ZUNTAR_STATE_DIR", pattern, 1);
+        }
     }
     auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     auto it = files.find(key);
     if (it == files.end()) {
         const Picture& p = PictureFor(state);
-        std::string path = dir + "/" + std::to_string(key.first) + "mp" + (p.channels == 1 ? ".pgm" : ".ppm");
+        // No folder, no file: the commands then fail on a missing input.
+        const std::string path = g_commandDir.empty() ? std::string()
+                                                      : g_commandDir + "/" + std::to_string(key.first) + "mp" +
+                                                            (p.channels == 1 ? ".pgm" : ".ppm");
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (f) {
             std::fprintf(f, "P%c\n%u %u\n255\n", p.channels == 1 ? '5' : '6', p.width, p.height);
@@ -445,5 +453,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    if (!g_commandDir.empty()) {
+        std::filesystem::remove_all(g_commandDir);
+    }
     return 0;
 }
