@@ -1,21 +1,33 @@
 // JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
 // (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures:
 // the renderer's measuring and encoding call (BM_Zuntar) and one encoding call alone
-// (BM_ZuntarOneCall). Reports megapixels per second and the output size, and at the end the
+// (BM_ZuntarOneCall). Then the whole command: `zuntar jpeg` against libjpeg-turbo's `cjpeg` on
+// the same PPM or PGM file (BM_CommandZuntar, BM_CommandCjpeg), each run a new process, with its
+// peak resident memory. Reports megapixels per second and the output size, and at the end the
 // ratios of each zuntar run to the libjpeg-turbo run of the same picture and quality.
 // On a busy machine run it as
 //   bench_jpeg --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 // so that both encoders see the same load; the ratios then use the medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ljpeg/exports.h"
 
@@ -214,8 +226,142 @@ void BM_Libjpeg(benchmark::State& state)
     SetCounters(state, p, size);
 }
 
+// The commands' temporary folder (also their state folder), removed at the end.
+std::string g_commandDir;
+
+// The picture of a run as a binary PPM (colour) or PGM (gray) file of maximum value 255, written
+// once into a temporary folder, which also serves as the commands' state folder.
+const std::string& PnmFileFor(const benchmark::State& state)
+{
+    static std::map<std::pair<int, int>, std::string> files;
+    if (g_commandDir.empty()) {
+        char pattern[] = "/tmp/bench_jpeg_XXXXXX";
+        if (mkdtemp(pattern)) {
+            g_commandDir = pattern;
+            setenv("ZUNTAR_STATE_DIR", pattern, 1);
+        }
+    }
+    auto key = std::make_pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto it = files.find(key);
+    if (it == files.end()) {
+        const Picture& p = PictureFor(state);
+        // No folder, no file: the commands then fail on a missing input.
+        const std::string path = g_commandDir.empty() ? std::string()
+                                                      : g_commandDir + "/" + std::to_string(key.first) + "mp" +
+                                                            (p.channels == 1 ? ".pgm" : ".ppm");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            std::fprintf(f, "P%c\n%u %u\n255\n", p.channels == 1 ? '5' : '6', p.width, p.height);
+            std::fwrite(p.samples.data(), 1, p.samples.size(), f);
+            std::fclose(f);
+        }
+        it = files.emplace(key, path).first;
+    }
+    return it->second;
+}
+
+// The peak resident memory of a process in bytes (VmHWM), 0 when it cannot be read.
+double PeakResident(pid_t pid)
+{
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    double kib = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kib = std::atof(line + 6);
+        }
+    }
+    if (f) {
+        std::fclose(f);
+    }
+    return kib * 1024.0;
+}
+
+// Runs a program to its end with its output discarded: false unless it exits with 0. Its time
+// from its start to its end in seconds, and its peak resident memory in bytes, read as it is about
+// to exit (the child is traced for that one stop only: the rusage of a child started from this
+// large process would count this process's memory too).
+bool RunProgram(const std::vector<std::string>& args, double* seconds, double* peakBytes)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(argv[0], argv.data());  // stops with SIGTRAP once the program is loaded
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
+        return false;
+    }
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+    const auto start = std::chrono::steady_clock::now();
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    *peakBytes = 0;
+    while (waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            break;
+        }
+        int signal = 0;
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            *peakBytes = PeakResident(pid);
+        } else if (WIFSTOPPED(status)) {
+            signal = WSTOPSIG(status);  // passed on
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(signal)));
+    }
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole command on the run's file: `command(in, out, quality)` gives the program's arguments.
+template <class Command>
+void RunCommand(benchmark::State& state, const char* tag, Command&& command)
+{
+    const std::string& in = PnmFileFor(state);
+    const std::string out = in + "." + tag + ".jpg";
+    const std::vector<std::string> args = command(in, out, std::to_string(state.range(2)));
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = 0, bytes = 0;
+        if (!RunProgram(args, &seconds, &bytes)) {
+            state.SkipWithError((args[0] + " failed").c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+        peak = std::max(peak, bytes);
+    }
+    struct stat st {};
+    SetCounters(state, PictureFor(state), stat(out.c_str(), &st) == 0 ? size_t(st.st_size) : 0);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+
+void BM_CommandZuntar(benchmark::State& state)
+{
+    RunCommand(state, "zuntar", [](const std::string& in, const std::string& out, const std::string& q) {
+        return std::vector<std::string>{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR, "jpeg", in, out, q};
+    });
+}
+
+// cjpeg's defaults are the same baseline coding: integer DCT, standard tables, 2 x 2 chroma.
+void BM_CommandCjpeg(benchmark::State& state)
+{
+    RunCommand(state, "cjpeg", [](const std::string& in, const std::string& out, const std::string& q) {
+        return std::vector<std::string>{CJPEG_EXE, "-quality", q, "-outfile", out, in};
+    });
+}
+
 // Arguments: megapixels (1 or 16), channels (1 gray, 3 colour), quality (75 or 95).
-void Sizes(benchmark::internal::Benchmark* b)
+void Pictures(benchmark::internal::Benchmark* b)
 {
     for (int mp : {1, 16}) {
         for (int ch : {1, 3}) {
@@ -224,12 +370,18 @@ void Sizes(benchmark::internal::Benchmark* b)
             }
         }
     }
-    b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond);
 }
+
+// Calls in this process are timed by the clock; commands by the time to their end.
+void Sizes(benchmark::internal::Benchmark* b) { Pictures(b->UseRealTime()); }
+void Commands(benchmark::internal::Benchmark* b) { Pictures(b->UseManualTime()); }
 
 BENCHMARK(BM_Zuntar)->Apply(Sizes);
 BENCHMARK(BM_ZuntarOneCall)->Apply(Sizes);
 BENCHMARK(BM_Libjpeg)->Apply(Sizes);
+BENCHMARK(BM_CommandZuntar)->Apply(Commands);
+BENCHMARK(BM_CommandCjpeg)->Apply(Commands);
 
 // Prints the usual table, then the throughput and size of each zuntar run against the matching
 // libjpeg-turbo run.
@@ -247,31 +399,46 @@ public:
             }
             auto mp = r.counters.find("MP/s");
             auto bytes = r.counters.find("bytes");
+            auto peak = r.counters.find("peak_MB");
             if (mp != r.counters.end() && bytes != r.counters.end()) {
-                results_[r.benchmark_name()] = {mp->second.value, bytes->second.value};
+                results_[r.benchmark_name()] = {mp->second.value, bytes->second.value,
+                                                peak != r.counters.end() ? peak->second.value : 0.0};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // Speed is zuntar's throughput over libjpeg-turbo's (above 1: zuntar is faster); for the
+    // commands also the time and the peak memory of `zuntar jpeg` over those of `cjpeg`.
     void PrintRatios() const
     {
-        std::printf("\n%-34s %10s %10s %8s %12s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio");
+        std::printf("\n%-40s %10s %10s %8s %12s %10s %10s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio",
+                    "time ratio", "peak ratio");
         for (const auto& [name, value] : results_) {
-            if (name.rfind("BM_Zuntar", 0) != 0) {
+            const bool command = name.rfind("BM_CommandZuntar", 0) == 0;
+            if (name.rfind("BM_Zuntar", 0) != 0 && !command) {
                 continue;
             }
-            std::string other = "BM_Libjpeg" + name.substr(name.find('/'));
+            std::string other = (command ? "BM_CommandCjpeg" : "BM_Libjpeg") + name.substr(name.find('/'));
             auto it = results_.find(other);
             if (it == results_.end()) {
                 continue;
             }
-            std::printf("%-34s %10.1f %10.1f %7.2fx %11.4f\n", name.c_str(), value.first, it->second.first,
-                        value.first / it->second.first, value.second / it->second.second);
+            const Result& peer = it->second;
+            std::printf("%-40s %10.1f %10.1f %7.2fx %11.4f", name.c_str(), value.mps, peer.mps, value.mps / peer.mps,
+                        value.bytes / peer.bytes);
+            if (command) {
+                std::printf(" %9.2fx %9.2fx (%.1f MB, cjpeg %.1f MB)", peer.mps / value.mps, value.peak / peer.peak,
+                            value.peak, peer.peak);
+            }
+            std::printf("\n");
         }
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> results_;
+    struct Result {
+        double mps, bytes, peak;
+    };
+    std::map<std::string, Result> results_;
 };
 
 }  // namespace
@@ -286,5 +453,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
+    if (!g_commandDir.empty()) {
+        std::filesystem::remove_all(g_commandDir);
+    }
     return 0;
 }

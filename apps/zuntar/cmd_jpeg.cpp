@@ -7,9 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include "ljpeg/exports.h"
@@ -91,13 +91,31 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Memory for a pixel block, mapped whole and on large pages where the system gives them: a 16 MP
+// picture would otherwise take some 12,000 page faults as it is first written.
+struct Unmap {
+    size_t size = 0;
+    void operator()(uint8_t* p) const { munmap(p, size); }
+};
+using BlockMemory = std::unique_ptr<uint8_t, Unmap>;
+
+BlockMemory MapBlock(size_t size)
+{
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        return BlockMemory(nullptr, Unmap{size});
+    }
+    madvise(p, size, MADV_HUGEPAGE);
+    return BlockMemory(static_cast<uint8_t*>(p), Unmap{size});
+}
+
 // The renderer's pixel block of a picture: bottom-up rows padded to 4 bytes with zeros, gray or
-// B, G, R.
+// R, G, B as in the file.
 struct PixelBlock {
     WORD bitCount = 0;
     uint64_t rowBytes = 0;
     uint64_t size = 0;
-    std::unique_ptr<uint8_t[]> bytes;
+    BlockMemory bytes;
 };
 
 // Reads the samples that follow the header straight into the pixel block, a block of the file at
@@ -145,11 +163,6 @@ std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head
                     row[i] = scale[size_t(src[2 * i]) << 8 | src[2 * i + 1]];
                 }
             }
-            if (pnm.channels == 3) {
-                for (size_t x = 0; x < pnm.width; ++x) {
-                    std::swap(row[3 * x], row[3 * x + 2]);  // R, G, B -> B, G, R
-                }
-            }
         }
     }
     return {};
@@ -183,7 +196,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
         return path + ": file shorter than its header says";
     }
     block->size = block->rowBytes * pnm->height;
-    block->bytes.reset(new (std::nothrow) uint8_t[block->size]);
+    block->bytes = MapBlock(block->size);
     if (!block->bytes) {
         return path + ": not enough memory for the picture";
     }
@@ -260,7 +273,7 @@ int RunJpeg(const Args& args)
     desc.wBitCount = pixels.bitCount;
     desc.byQuality = static_cast<BYTE>(quality);
     desc.bySampling = kDefaultSampling;
-    desc.byBlueFirst = 1;
+    desc.byBlueFirst = 0;  // R, G, B
     WORD status = encode(&desc, JPEG_MODE_MEASURE);
     std::vector<uint8_t> out;
     if (status == 0) {

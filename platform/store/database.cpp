@@ -4,8 +4,11 @@
 // change reported as done survives a killed process (and a lost machine). Several processes may
 // use the file at once: writers take the write lock at the start of their transaction and wait
 // for each other (busy timeout). A file that is not this platform's database, or a damaged one,
-// is never written: the store refuses to work on it and says why.
+// is never written: the store refuses to work on it and says why. Its integrity is checked when it
+// is opened after it was not closed cleanly (a process ended with it open, or the file changed
+// since the last clean close); a process closes its connection when it ends.
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -23,6 +26,9 @@ constexpr int32_t kApplicationId = 0x5A554E54;  // "ZUNT"
 constexpr int32_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 30000;
 constexpr char kFileName[] = "zuntar.db";
+// Beside the database: what its file and its log looked like when a process last closed it
+// cleanly. Present and matching at open, the database needs no integrity check.
+constexpr char kCleanSuffix[] = "-clean";
 
 const char* const kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value)",
@@ -69,6 +75,7 @@ struct Connection {
         bool inUse;
     };
     std::unordered_map<const char*, Cached> cache;
+    DWORD checks = 0;  // integrity checks run by this process
     // A database the store refuses to use: the error and reason, until the state changes.
     DWORD brokenCode = ERROR_SUCCESS;
     std::string brokenReason;
@@ -118,18 +125,81 @@ DWORD MapSqlite(int rc)
     }
 }
 
+// The identity, size and time of change of the database file and of its log ("-" for a log that
+// is missing or empty), as one line.
+std::string FilesStamp(const std::string& path)
+{
+    std::string stamp;
+    for (const std::string& file : {path, path + "-wal"}) {
+        struct stat st {};
+        if (lstat(file.c_str(), &st) != 0 || (file != path && st.st_size == 0)) {
+            stamp += "- ";
+            continue;
+        }
+        stamp += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " ";
+    }
+    return stamp;
+}
+
+// Whether the database was closed cleanly and left unchanged since; the record of that clean
+// close is used up, so that a process that ends without closing leaves none.
+bool TakeCleanClose(const std::string& path)
+{
+    const std::string clean = path + kCleanSuffix;
+    char buf[256];
+    ssize_t n = -1;
+    int fd = open(clean.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        n = read(fd, buf, sizeof buf);
+        close(fd);
+        unlink(clean.c_str());
+    }
+    return n > 0 && static_cast<size_t>(n) < sizeof buf && std::string(buf, static_cast<size_t>(n)) == FilesStamp(path);
+}
+
+// Records a clean close of the database (written whole, then renamed into place).
+void RecordCleanClose(const std::string& path)
+{
+    const std::string clean = path + kCleanSuffix;
+    const std::string temp = clean + "." + std::to_string(getpid());
+    const std::string stamp = FilesStamp(path);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return;
+    }
+    const bool whole = write(fd, stamp.data(), stamp.size()) == static_cast<ssize_t>(stamp.size());
+    close(fd);
+    if (!whole || rename(temp.c_str(), clean.c_str()) != 0) {
+        unlink(temp.c_str());
+    }
+}
+
+// Finalizes the cached statements and closes the database, recording a clean close when SQLite
+// closed it (every statement finalized, nothing left open) and the database was not found damaged.
+void CloseDatabase(Connection& c)
+{
+    for (auto& [sql, cached] : c.cache) {
+        sqlite3_finalize(cached.stmt);
+    }
+    c.cache.clear();
+    if (c.db && sqlite3_close(c.db) == SQLITE_OK) {
+        if (c.brokenCode == ERROR_SUCCESS) {
+            RecordCleanClose(c.path);
+        }
+    } else if (c.db) {
+        sqlite3_close_v2(c.db);
+    }
+    c.db = nullptr;
+}
+
 void CloseConnection(bool closeHandle)
 {
     Connection& c = C();
-    for (auto& [sql, cached] : c.cache) {
-        if (closeHandle) {
-            sqlite3_finalize(cached.stmt);
-        }
+    if (closeHandle) {
+        CloseDatabase(c);
     }
     c.cache.clear();
-    if (c.db && closeHandle) {
-        sqlite3_close_v2(c.db);
-    }
     // A connection inherited from a parent process is abandoned, not closed: closing it could
     // disturb the parent's locks.
     c.db = nullptr;
@@ -171,6 +241,29 @@ void Exec(sqlite3* db, const char* sql)
     if (rc != SQLITE_OK) {
         FailSqlite(rc);
     }
+}
+
+// Steps a statement without results (BEGIN, COMMIT, ROLLBACK) prepared once per connection: its
+// SQLite result, SQLITE_OK when it ran to its end.
+int StepCached(const char* sql)
+{
+    Connection& c = C();
+    auto it = c.cache.find(sql);
+    if (it == c.cache.end()) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) {
+            t_lastReason = sqlite3_errmsg(c.db);
+            return rc;
+        }
+        it = c.cache.emplace(sql, Connection::Cached{s, false}).first;
+    }
+    int rc = sqlite3_step(it->second.stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        t_lastReason = sqlite3_errmsg(c.db);
+    }
+    sqlite3_reset(it->second.stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 int64_t QueryInt(sqlite3* db, const char* sql)
@@ -221,6 +314,18 @@ void CheckHeader(const std::string& path)
     }
 }
 
+// A connection still open when the process ends is closed cleanly, unless another thread holds
+// it or a transaction is open. Only the database is closed: other parts of the platform may be
+// gone by then.
+void CloseAtExit()
+{
+    std::unique_lock<std::recursive_mutex> g(Lock(), std::try_to_lock);
+    Connection& c = C();
+    if (g.owns_lock() && c.db && c.pid == getpid() && c.depth == 0) {
+        CloseDatabase(c);
+    }
+}
+
 void OpenDatabase()
 {
     Connection& c = C();
@@ -262,6 +367,9 @@ void OpenDatabase()
         chmod(path.c_str(), 0600);
     }
 
+    // Taken before SQLite opens the file: its first read makes the log.
+    bool clean = TakeCleanClose(path);
+
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -272,6 +380,8 @@ void OpenDatabase()
     }
     c.db = db;
     c.pid = getpid();
+    static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
+    (void)closedAtExit;
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     try {
@@ -290,6 +400,7 @@ void OpenDatabase()
                 Broken(ERROR_BADDB, path + " is an SQLite database of another program; it was left untouched");
             }
             if (id == 0) {
+                clean = true;  // made just now
                 CreateSchema(db);
                 Exec(db, "PRAGMA journal_mode=WAL");
                 c.depth = 1;
@@ -303,8 +414,11 @@ void OpenDatabase()
         if (QueryInt(db, "PRAGMA user_version") > kSchemaVersion) {
             Broken(ERROR_BADDB, path + " was made by a newer version of zuntar; it was left untouched");
         }
-        std::string check;
-        {
+        // The integrity check runs when the database was not closed cleanly last time (a process
+        // ended without closing it, or the file changed since), once.
+        std::string check = "ok";
+        if (!clean) {
+            ++c.checks;
             sqlite3_stmt* s = nullptr;
             if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
                 sqlite3_step(s) == SQLITE_ROW) {
@@ -358,7 +472,9 @@ Tx::Tx(bool write)
             return;
         }
         OpenDatabase();
-        Exec(c.db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        if (int rc = StepCached(write ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK) {
+            FailSqlite(rc);
+        }
         c.depth = 1;
         outer_ = true;
     } catch (...) {
@@ -372,7 +488,7 @@ Tx::~Tx()
     Connection& c = C();
     if (outer_) {
         if (!done_ && c.db) {
-            sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            StepCached("ROLLBACK");
         }
         c.depth = 0;
     } else if (c.depth > 0) {
@@ -386,10 +502,7 @@ void Tx::Commit()
     if (!outer_ || done_) {
         return;
     }
-    Connection& c = C();
-    int rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        t_lastReason = sqlite3_errmsg(c.db);
+    if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
         Fail(MapSqlite(rc));
     }
     done_ = true;
@@ -572,6 +685,12 @@ void ZPlat_StoreClose()
 {
     std::lock_guard<std::recursive_mutex> g(Lock());
     CloseConnection(C().pid == getpid());
+}
+
+DWORD ZPlat_StoreIntegrityChecks()
+{
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    return C().checks;
 }
 
 DWORD ZPlat_StorePath(char* path, DWORD pathSize)

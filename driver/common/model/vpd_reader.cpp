@@ -1,7 +1,9 @@
 // Model description file reader: open, bounded reads, section lookup and typed reads.
 #include "common/model/vpd_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
@@ -37,6 +39,77 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
     }
     *size = total;
     return buf.Release();
+}
+
+// Two names compared without regard to case: < 0, 0, > 0.
+int CompareName(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(FoldAscii(a[i]));
+        const unsigned char y = static_cast<unsigned char>(FoldAscii(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The name of the section header at `offset` of a buffered file, which holds the whole header: the
+// field's text up to its NUL.
+std::string_view SectionName(const VPDFILE* vf, DWORD offset)
+{
+    const char* name = reinterpret_cast<const char*>(vf->pBuffer + offset);
+    return {name, TextLengthA(name, sizeof(VPDSECTION::szName))};
+}
+
+// Walks the section chain of a buffered file as the positioned walk of Vpd_FindSection does and
+// passes each header whose name is terminated within its field to `visit`. Headers may lie closer
+// together than their size (a damaged chain), so the walk can reach up to one section per 4 bytes.
+template <class Visit>
+void WalkSections(const VPDFILE* vf, Visit&& visit)
+{
+    VPDHEADER header{};
+    std::memcpy(&header, vf->pBuffer, vf->dwSize < sizeof header ? vf->dwSize : sizeof header);
+    DWORD offset = sizeof(VPDHEADER);
+    while (offset <= vf->dwSize && vf->dwSize - offset >= sizeof(VPDSECTION)) {
+        VPDSECTION sec;
+        std::memcpy(&sec, vf->pBuffer + offset, sizeof sec);
+        if (TextLengthA(sec.szName, sizeof sec.szName) < sizeof sec.szName) {
+            visit(offset);
+        }
+        if (sec.dwNextSection <= offset || sec.dwNextSection >= header.dwSectionEnd) {
+            break;
+        }
+        offset = sec.dwNextSection;
+    }
+}
+
+// Builds the section index of a buffered file; false when memory runs out (the file then answers
+// look-ups by walking the chain).
+bool BuildSectionIndex(VPDFILE* vf)
+{
+    DWORD count = 0;
+    WalkSections(vf, [&](DWORD) { ++count; });
+    LocalBlock<DWORD> index;
+    if (!index.Allocate(count)) {
+        return false;
+    }
+    DWORD* offsets = index.Get();
+    DWORD n = 0;
+    WalkSections(vf, [&](DWORD offset) { offsets[n++] = offset; });
+    // Sorted by name with the chain order kept among equal names; then the first of each name.
+    std::stable_sort(offsets, offsets + n,
+                     [vf](DWORD a, DWORD b) { return CompareName(SectionName(vf, a), SectionName(vf, b)) < 0; });
+    DWORD kept = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (kept == 0 || CompareName(SectionName(vf, offsets[kept - 1]), SectionName(vf, offsets[i])) != 0) {
+            offsets[kept++] = offsets[i];
+        }
+    }
+    vf->pSectionIndex = index.Release();
+    vf->dwSectionCount = kept;
+    return true;
 }
 
 // Reads exactly `count` bytes or reports failure (a short read counts as failure).
@@ -99,6 +172,9 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
     }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
+    if (vf->pBuffer) {
+        BuildSectionIndex(vf.Get());
+    }
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
     return vf.Release();
 }
@@ -114,6 +190,7 @@ void Vpd_Close(VPDFILE* vf)
         CloseHandle(vf->hFile);
     }
     FreeLocalBlock(vf->pBuffer);
+    FreeLocalBlock(vf->pSectionIndex);
     FreeLocalBlock(vf);
 }
 
@@ -122,6 +199,11 @@ void VpdTest_UseFileReads(VPDFILE* vf)
     if (vf && vf->pBuffer) {
         LocalFree(vf->pBuffer);
         vf->pBuffer = nullptr;
+    }
+    if (vf) {
+        FreeLocalBlock(vf->pSectionIndex);
+        vf->pSectionIndex = nullptr;
+        vf->dwSectionCount = 0;
     }
 }
 
@@ -171,6 +253,18 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
     VPDHEADER header{};
     Vpd_Read(vf, &header, sizeof header, 0);
     const DWORD bound = header.dwSectionEnd;
+    if (vf->pBuffer && vf->pSectionIndex) {
+        const DWORD* first = vf->pSectionIndex;
+        const DWORD* last = first + vf->dwSectionCount;
+        const std::string_view key(name, wantLen);
+        const DWORD* at = std::lower_bound(first, last, key, [vf](DWORD offset, std::string_view k) {
+            return CompareName(SectionName(vf, offset), k) < 0;
+        });
+        if (at == last || CompareName(SectionName(vf, *at), key) != 0) {
+            return 0;
+        }
+        return *at < bound ? *at : 0;
+    }
 
     DWORD offset = sizeof(VPDHEADER);
     for (;;) {

@@ -115,6 +115,10 @@ typedef struct _VPDFILE {
     BOOL bWidePath;  // 1: wszPath holds the path, 0: szPath
     BYTE* pBuffer;   // the whole file, or null in positioned mode
     DWORD dwSize;    // file size in bytes (0 when it could not be had)
+    // Buffered mode: the offsets of the sections the section walk reaches, the first of each name
+    // only, sorted by name without regard to case; Vpd_FindSection searches it. Null otherwise.
+    DWORD* pSectionIndex;
+    DWORD dwSectionCount;
 } VPDFILE;
 
 // Opens a model file for reading, with read sharing. `path` is a UTF-16 path when `bWidePath` is 1,
@@ -131,8 +135,9 @@ void Vpd_Close(VPDFILE* vf);
 // 0 at or past it); -1 on a read error (positioned mode only).
 int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset);
 
-// Offset of the long section header named `name` (whole name, without regard to case), or 0.
-// The walk stops at dwSectionEnd and at a dwNextSection that does not move forward.
+// Offset of the long section header named `name` (whole name, without regard to case), or 0:
+// the first such section of the chain from offset 8. The walk stops at dwSectionEnd and at a
+// dwNextSection that does not move forward. In buffered mode the index built at open answers.
 DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name);
 
 // 1 when something was read (a header cut by the end of the file arrives zero-filled at its
@@ -188,6 +193,6 @@ int ParseTwoNumbers(LPCSTR text, SHORT* first, SHORT* second);
 
 // ---------------------------------------------------------------- test hook
 
-// Frees the whole-file buffer, so that every later read goes to the file as when the buffer could
-// not be had at open (positioned mode). For tests of that mode.
+// Frees the whole-file buffer and the section index, so that every later read goes to the file as
+// when the buffer could not be had at open (positioned mode). For tests of that mode.
 void VpdTest_UseFileReads(VPDFILE* vf);

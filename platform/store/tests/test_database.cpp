@@ -173,6 +173,50 @@ TEST_F(DatabaseTest, AWriteReportedDoneSurvivesAKill)
     EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Next"), u"ok");
 }
 
+// The integrity check runs at the first open after the database was not closed cleanly: after a
+// killed writer, or after the file was changed while no process had it open. A clean close, by
+// this process or by another at its end, spares the next open; a database made just now is not
+// checked.
+TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
+{
+    const DWORD before = ZPlat_StoreIntegrityChecks();
+    auto openAgain = [] {
+        ZPlat_StoreClose();
+        EXPECT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+    };
+    openAgain();
+    openAgain();
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before) << "made now, then closed cleanly";
+
+    // Another process writes and ends normally.
+    ZPlat_StoreClose();
+    ASSERT_EQ(RunHelper({StateDir(), "reg-set", "Software\\VORANTHEX", "Clean", "yes"}).first, 0);
+    openAgain();
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before) << "closed at the writer's end";
+
+    // A writer killed with the database open: one check, then none.
+    ZPlat_StoreClose();
+    Child c = Spawn({StateDir(), "reg-set", "Software\\VORANTHEX", "Killed", "yes", "hang"});
+    ASSERT_GT(c.pid, 0);
+    ASSERT_EQ(ReadLine(c.out), "written");
+    kill(c.pid, SIGKILL);
+    Finish(c);
+    openAgain();
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 1) << "after the killed writer";
+    openAgain();
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 1) << "closed cleanly since";
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Killed"), u"yes");
+
+    // A change made to the file by someone else after a clean close.
+    ZPlat_StoreClose();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO meta VALUES('note', 'outside')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    openAgain();
+    EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 2) << "changed from outside";
+}
+
 TEST_F(DatabaseTest, TheStateIsOwnerOnly)
 {
     ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));

@@ -195,6 +195,38 @@ TEST_P(VpdDamagedTest, RepeatedNamesAndNamesWithoutTerminator)
     EXPECT_EQ(Vpd_FindSection(vf, "Last"), Section("Last").offset);
 }
 
+// Section headers that overlap: every 4-byte word from offset 56 on holds its own offset less 44,
+// so each header's next-section field points 4 bytes further and the chain visits a header every
+// 4 bytes, far more headers than would fit side by side. Each header's name is the low bytes of
+// its first word (the header at 100 starts with 56, "8"; at 112 with 68, "D"); the headers at
+// 8 to 52 have empty names. Both reading modes find the same first sections.
+TEST_P(VpdDamagedTest, OverlappingSectionHeaders)
+{
+    const DWORD size = 4096;
+    Bytes b(size, 0);
+    const DWORD header[2] = {0, size};
+    std::memcpy(b.data(), header, sizeof header);
+    for (DWORD word = 56; word + 4 <= size; word += 4) {
+        const DWORD value = word - 44;
+        std::memcpy(&b[word], &value, 4);
+    }
+    // Offsets 8 to 52 hold zeros: the first header's next field (at 56) points to 12, and so on.
+    VPDFILE* vf = Open(b);
+    struct Case {
+        const char* name;
+        DWORD offset;
+    };
+    const Case cases[] = {
+        {"", 8u},         {"8", 100u},         {"d", 112u},
+        {"D", 112u},      {"\xA0\x0F", 4044u},  // 4000: the last header that fits whole
+        {"\xA4\x0F", 0u},                       // 4004 would start at 4048, cut by the end of the file
+        {"E", 0u},                              // 69 would be at 113, which no header starts at
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vpd_FindSection(vf, c.name), c.offset) << c.name;
+    }
+}
+
 TEST_P(VpdDamagedTest, TextsWithoutATerminator)
 {
     // The file's last text, cut before its NUL, ends at the end of the file.

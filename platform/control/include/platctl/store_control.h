@@ -12,8 +12,13 @@
 // ERROR_SUCCESS when the database can be used (it is created when missing), else the error
 // that store calls answer, with a one-line reason in UTF-8 (may be NULL).
 WINBASEAPI DWORD ZPlat_StoreCheck(char* message, DWORD messageSize);
-// Closes this process's connection to the database; the next store call opens it again.
+// Closes this process's connection to the database; the next store call opens it again. A
+// connection still open at the process's end is closed then.
 WINBASEAPI void ZPlat_StoreClose();
+// How many integrity checks of the database this process has run. Opening the database runs one
+// when it was not closed cleanly the last time it was used (a process ended without closing it,
+// or the file changed since), never for a database made just now.
+WINBASEAPI DWORD ZPlat_StoreIntegrityChecks();
 // The database file (POSIX path) of the current state folder; empty when there is none.
 WINBASEAPI DWORD ZPlat_StorePath(char* path, DWORD pathSize);
 
