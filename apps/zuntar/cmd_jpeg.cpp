@@ -1,13 +1,19 @@
 // zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]: compresses a picture through ZUNTAR_J.DLL's export,
-// measuring first and encoding into a buffer of exactly that size, as the renderer does.
-#include <cctype>
+// measuring first and encoding into a buffer of exactly that size, as the renderer does. The file's
+// samples are read a block at a time straight into the pixel block, the only copy of the picture.
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "ljpeg/exports.h"
+#include "outfile/output_file.h"
 #include "zuntar/cli.h"
+#include "zuntar/pnm_header.h"
 
 namespace zuntar {
 namespace {
@@ -16,99 +22,119 @@ namespace {
 constexpr int kDefaultQuality = 95;
 constexpr BYTE kDefaultSampling = 0;
 
-struct Netpbm {
-    uint32_t width = 0, height = 0;
-    int channels = 0;              // 1 (P5) or 3 (P6)
-    std::vector<uint8_t> samples;  // top-down, 8 bits per sample
+// How many bytes of samples are read at a time.
+constexpr size_t kReadBlock = 1 << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The renderer's pixel block of a picture: bottom-up rows padded to 4 bytes with zeros, gray or
+// B, G, R.
+struct PixelBlock {
+    WORD bitCount = 0;
+    uint64_t rowBytes = 0;
+    uint64_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes;
 };
 
-// Reads the next header number, skipping white space and comments.
-bool ReadNumber(const std::string& data, size_t& pos, uint64_t& value)
+// Reads the samples that follow the header straight into the pixel block, a block of the file at
+// a time: 8-bit samples of maximum value 255 are taken as they are, any others are scaled to
+// 0..255 through a table (value x 255 / maxval, rounded).
+std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head, size_t headSize, PixelBlock* block)
 {
-    while (pos < data.size()) {
-        if (data[pos] == '#') {
-            while (pos < data.size() && data[pos] != '\n') {
-                ++pos;
+    const size_t bytesPerSample = pnm.maxval > 255 ? 2 : 1;
+    const size_t samplesPerRow = size_t(pnm.width) * pnm.channels;
+    const size_t fileRow = samplesPerRow * bytesPerSample;
+    std::vector<uint8_t> scale;
+    if (pnm.maxval != 255) {
+        scale.resize(bytesPerSample == 2 ? 65536 : 256);
+        for (uint64_t v = 0; v < scale.size(); ++v) {
+            scale[v] = static_cast<uint8_t>((v * 255 + pnm.maxval / 2) / pnm.maxval);
+        }
+    }
+    const size_t rowsPerRead = fileRow >= kReadBlock ? 1 : kReadBlock / fileRow;
+    std::vector<uint8_t> chunk(std::min<uint64_t>(rowsPerRead, pnm.height) * fileRow);
+    // The samples read with the header come first.
+    const uint8_t* carried = head + pnm.sampleOffset;
+    size_t carriedSize = headSize - pnm.sampleOffset;
+    for (uint32_t y = 0; y < pnm.height;) {
+        const uint32_t rows = static_cast<uint32_t>(std::min<uint64_t>(rowsPerRead, pnm.height - y));
+        const size_t want = size_t(rows) * fileRow;
+        const size_t fromHead = std::min(carriedSize, want);
+        std::memcpy(chunk.data(), carried, fromHead);
+        carried += fromHead;
+        carriedSize -= fromHead;
+        if (fromHead < want && std::fread(chunk.data() + fromHead, 1, want - fromHead, in) != want - fromHead) {
+            return std::ferror(in) ? "cannot read the samples" : "file shorter than its header says";
+        }
+        for (uint32_t r = 0; r < rows; ++r, ++y) {
+            const uint8_t* src = chunk.data() + size_t(r) * fileRow;
+            uint8_t* row = block->bytes.get() + (pnm.height - 1 - y) * block->rowBytes;
+            std::memset(row + samplesPerRow, 0, block->rowBytes - samplesPerRow);
+            if (scale.empty()) {
+                std::memcpy(row, src, samplesPerRow);
+            } else if (bytesPerSample == 1) {
+                for (size_t i = 0; i < samplesPerRow; ++i) {
+                    row[i] = scale[src[i]];
+                }
+            } else {
+                for (size_t i = 0; i < samplesPerRow; ++i) {
+                    row[i] = scale[size_t(src[2 * i]) << 8 | src[2 * i + 1]];
+                }
             }
-        } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
-            ++pos;
-        } else {
-            break;
+            if (pnm.channels == 3) {
+                for (size_t x = 0; x < pnm.width; ++x) {
+                    std::swap(row[3 * x], row[3 * x + 2]);  // R, G, B -> B, G, R
+                }
+            }
         }
-    }
-    if (pos >= data.size() || !std::isdigit(static_cast<unsigned char>(data[pos]))) {
-        return false;
-    }
-    value = 0;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) {
-        value = value * 10 + static_cast<uint64_t>(data[pos++] - '0');
-        if (value > 0xFFFFFFFFull) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Binary PGM (P5) or PPM (P6), any maximum value up to 65535 (scaled to 8 bits).
-std::string ParseNetpbm(const std::string& data, Netpbm* pic)
-{
-    if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6')) {
-        return "not a binary PGM (P5) or PPM (P6) file";
-    }
-    pic->channels = data[1] == '5' ? 1 : 3;
-    size_t pos = 2;
-    uint64_t w = 0, h = 0, maxval = 0;
-    if (!ReadNumber(data, pos, w) || !ReadNumber(data, pos, h) || !ReadNumber(data, pos, maxval) ||
-        pos >= data.size() || !std::isspace(static_cast<unsigned char>(data[pos]))) {
-        return "bad header";
-    }
-    ++pos;  // the single white-space character before the samples
-    if (w == 0 || h == 0 || maxval == 0 || maxval > 65535) {
-        return "bad header (size or maximum value)";
-    }
-    const uint64_t bytesPerSample = maxval > 255 ? 2 : 1;
-    const uint64_t count = w * h * static_cast<uint64_t>(pic->channels);
-    if (count / w / h != static_cast<uint64_t>(pic->channels) || count > (data.size() - pos) / bytesPerSample) {
-        return "file shorter than its header says";
-    }
-    pic->width = static_cast<uint32_t>(w);
-    pic->height = static_cast<uint32_t>(h);
-    pic->samples.resize(count);
-    const auto* s = reinterpret_cast<const uint8_t*>(data.data() + pos);
-    for (uint64_t i = 0; i < count; ++i) {
-        uint64_t v = bytesPerSample == 2 ? (uint64_t(s[2 * i]) << 8 | s[2 * i + 1]) : s[i];
-        pic->samples[i] = static_cast<uint8_t>((v * 255 + maxval / 2) / maxval);
     }
     return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out)
+// Reads a binary PGM or PPM file into the pixel block.
+std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* block)
 {
-    std::ifstream in(path, std::ios::binary);
+    File in(std::fopen(path.c_str(), "rb"));
     if (!in) {
-        return false;
+        return "cannot read " + path;
     }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Writes beside the target and renames, so a failure never leaves a half-written file.
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    std::vector<uint8_t> head(kPnmHeaderLimit);
+    const size_t headSize = std::fread(head.data(), 1, head.size(), in.get());
+    if (std::ferror(in.get())) {
+        return "cannot read " + path;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    if (std::string error = ParsePnmHeader(head.data(), headSize, pnm); !error.empty()) {
+        return path + ": " + error + (headSize == kPnmHeaderLimit && error == "bad header" ? " (over 64 KiB)" : "");
     }
-    return true;
+    // The encoder's limit, checked before anything of the samples is read.
+    if (pnm->width > 65535 || pnm->height > 65535) {
+        return path + ": " + std::to_string(pnm->width) + "x" + std::to_string(pnm->height) +
+               " pixels (width and height are limited to 65535)";
+    }
+    block->bitCount = pnm->channels == 1 ? 8 : 24;
+    block->rowBytes = (uint64_t(pnm->width) * block->bitCount + 31) / 32 * 4;
+    if (block->rowBytes > 0xFFFFFFFFull / pnm->height) {  // rowBytes x height above 32 bits
+        return path + ": picture too large";
+    }
+    // A header that promises more samples than the file holds fails before anything is allocated.
+    const uint64_t sampleBytes = uint64_t(pnm->width) * pnm->height * pnm->channels * (pnm->maxval > 255 ? 2 : 1);
+    struct stat st {};
+    if (fstat(fileno(in.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+        sampleBytes > uint64_t(st.st_size) - std::min<uint64_t>(pnm->sampleOffset, uint64_t(st.st_size))) {
+        return path + ": file shorter than its header says";
+    }
+    block->size = block->rowBytes * pnm->height;
+    block->bytes.reset(new (std::nothrow) uint8_t[block->size]);
+    if (!block->bytes) {
+        return path + ": not enough memory for the picture";
+    }
+    if (std::string error = ReadSamples(in.get(), *pnm, head.data(), headSize, block); !error.empty()) {
+        return path + ": " + error;
+    }
+    return {};
 }
 
 std::string StatusText(WORD status)
@@ -134,34 +160,10 @@ int RunJpeg(const Args& args)
         }
         quality = std::stoi(q);
     }
-    std::string data;
-    if (!ReadWholeFile(args[0], &data)) {
-        return Fail("cannot read " + args[0]);
-    }
-    Netpbm pic;
-    if (std::string error = ParseNetpbm(data, &pic); !error.empty()) {
-        return Fail(args[0] + ": " + error);
-    }
-
-    // The renderer's pixel block: bottom-up rows padded to 4 bytes, gray or B, G, R.
-    const WORD bitCount = pic.channels == 1 ? 8 : 24;
-    const uint64_t rowBytes = (uint64_t(pic.width) * bitCount + 31) / 32 * 4;
-    if (rowBytes * pic.height > 0xFFFFFFFFull) {
-        return Fail(args[0] + ": picture too large");
-    }
-    std::vector<uint8_t> pixels(rowBytes * pic.height, 0);
-    for (uint32_t y = 0; y < pic.height; ++y) {
-        uint8_t* row = pixels.data() + (pic.height - 1 - y) * rowBytes;
-        const uint8_t* src = pic.samples.data() + uint64_t(y) * pic.width * pic.channels;
-        for (uint32_t x = 0; x < pic.width; ++x) {
-            if (pic.channels == 1) {
-                row[x] = src[x];
-            } else {
-                row[3 * x] = src[3 * x + 2];
-                row[3 * x + 1] = src[3 * x + 1];
-                row[3 * x + 2] = src[3 * x];
-            }
-        }
+    PnmHeader pic;
+    PixelBlock pixels;
+    if (std::string error = ReadPicture(args[0], &pic, &pixels); !error.empty()) {
+        return Fail(error);
     }
 
     const std::string modulePath = DriverDir() + "/ZUNTAR_J.DLL";
@@ -175,12 +177,12 @@ int RunJpeg(const Args& args)
         return Fail("Jpeg_EncodeStart not found in " + modulePath);
     }
     JPEGENCDESC desc{};
-    desc.pPixels = pixels.data();
-    desc.cbPixels = static_cast<DWORD>(pixels.size());
+    desc.pPixels = pixels.bytes.get();
+    desc.cbPixels = static_cast<DWORD>(pixels.size);
     desc.nWidth = pic.width;
     desc.nHeight = pic.height;
-    desc.lStride = -static_cast<LONG>(rowBytes);
-    desc.wBitCount = bitCount;
+    desc.lStride = -static_cast<LONG>(pixels.rowBytes);
+    desc.wBitCount = pixels.bitCount;
     desc.byQuality = static_cast<BYTE>(quality);
     desc.bySampling = kDefaultSampling;
     desc.byBlueFirst = 1;
@@ -194,11 +196,12 @@ int RunJpeg(const Args& args)
     }
     FreeLibrary(module);
     if (status != 0) {
-        return Fail("the encoder failed with status " + StatusText(status) +
-                    (pic.width > 65535 || pic.height > 65535 ? " (width and height are limited to 65535)" : ""));
+        return Fail("the encoder failed with status " + StatusText(status));
     }
-    if (!WriteWholeFile(args[1], out)) {
-        return Fail("cannot write " + args[1]);
+    const std::string error = outfile::WriteWholeFile(
+        args[1], std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), outfile::kReadableMode);
+    if (!error.empty()) {
+        return Fail(error);
     }
     std::printf("%s: %ux%u %s, quality %d, %zu bytes\n", args[1].c_str(), pic.width, pic.height,
                 pic.channels == 1 ? "gray" : "colour", quality, out.size());
