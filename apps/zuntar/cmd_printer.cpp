@@ -259,7 +259,8 @@ bool ParseHex(const std::string& text, std::string& out)
 // or what is wrong.
 std::string ReadValueFile(const std::string& path, std::string& out)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer before it could be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return "cannot read " + path + ": " + std::strerror(errno);
     }
@@ -296,7 +297,8 @@ bool ParseDword(const std::string& text, DWORD& value)
 {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::string digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
         return false;
     }
     uint64_t v = 0;

@@ -60,8 +60,8 @@ void AppendToFile(const std::string& message)
     struct tm utc {};
     gmtime_r(&now, &utc);
     strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    const std::string line = std::string(stamp) + " " + std::to_string(getpid()) + " " +
-                             program_invocation_short_name + ": " + message + "\n";
+    const std::string line = std::string(stamp) + " " + std::to_string(getpid()) + " " + program_invocation_short_name +
+                             ": " + message + "\n";
     // One write per line, so that lines of several processes do not mix.
     const ssize_t written = write(fd, line.data(), line.size());
     (void)written;

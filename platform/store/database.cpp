@@ -278,7 +278,8 @@ void CreateDatabase(const std::string& state, const std::string& path)
     rc = sqlite3_close_v2(db);
     c.db = nullptr;
     if (rc != SQLITE_OK || (link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)) {
-        t_lastReason = "cannot create the database " + path + ": " + (rc != SQLITE_OK ? sqlite3_errstr(rc) : strerror(errno));
+        t_lastReason =
+            "cannot create the database " + path + ": " + (rc != SQLITE_OK ? sqlite3_errstr(rc) : strerror(errno));
         const DWORD code = rc != SQLITE_OK ? MapSqlite(rc) : zplat::ErrnoToWin(errno);
         removeTemp();
         Fail(code);

@@ -85,7 +85,9 @@ std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& si
 {
     Stmt s("SELECT devmode FROM user_devmodes WHERE printer = ? AND sid = ?");
     s.Bind(1, printer).Bind(2, sid);
-    return s.Row() ? StoredDevMode(s.Blob(0), u"user " + sid + u" on printer " + zplat::Utf8ToUtf16(std::to_string(printer))) : std::nullopt;
+    return s.Row() ? StoredDevMode(s.Blob(0),
+                                   u"user " + sid + u" on printer " + zplat::Utf8ToUtf16(std::to_string(printer)))
+                   : std::nullopt;
 }
 
 // The record size of a level; 0 for a level there is none of.

@@ -40,5 +40,4 @@ protected:
     std::string root_, state_;
 };
 
-
 }  // namespace clitest

@@ -48,7 +48,8 @@ protected:
     // The two commands that write a file, writing `name`.
     std::vector<std::vector<std::string>> Writers(const std::string& name) const
     {
-        return {{"jpeg", At("in.pgm"), At(name)}, {"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At(name)}};
+        return {{"jpeg", At("in.pgm"), At(name)},
+                {"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At(name)}};
     }
 
     mode_t oldMask_ = 0;

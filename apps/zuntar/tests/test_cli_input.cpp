@@ -115,7 +115,8 @@ TEST_F(CliInputTest, StoredNamesAreShownEscaped)
     ASSERT_EQ(Run({"printer", "list"}).status, 0);
     UseState();
     const std::u16string name = u"Evil\x1B]0;title\a";
-    ASSERT_TRUE(ZPlat_AddSamplePrinter(name.c_str(), testkit::DriverDirW().c_str(), WindowsPath(root_ + "/evil.prn").c_str()))
+    ASSERT_TRUE(
+        ZPlat_AddSamplePrinter(name.c_str(), testkit::DriverDirW().c_str(), WindowsPath(root_ + "/evil.prn").c_str()))
         << GetLastError();
     ZPlat_StoreClose();
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

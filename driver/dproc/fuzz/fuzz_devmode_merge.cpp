@@ -22,6 +22,7 @@
 #include "common/settings/settings_accept.h"
 #include "common/settings/settings_text.h"
 #include "dproc/exports.h"
+#include "dproc/fuzz/clear_msg_tables.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/msg_tables.h"
 #include "fuzz/fuzz_input_file.h"
@@ -39,6 +40,9 @@ void Check(bool ok)
 // (2 bytes), value}. What % 8: 0-3 none, 4 cut at the offset, 5 the length's bytes XORed with the
 // value, 6 the u32 at the offset pointed past the end, 7 the length's bytes set to the value.
 constexpr size_t kModelSpecBytes = 8;
+
+// Whether the model loaded is a damaged copy of the sample.
+bool g_damagedModel = false;
 
 std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint8_t* spec)
 {
@@ -89,9 +93,8 @@ void LoadModel(const uint8_t* spec)
     Check(!sample.empty());
     FreeModelRecord();
     FreeMediaLists();
-    FreeMsgTables();
     ResetModelTables();
-    AllocMsgTables();
+    dprocfuzz::ClearMsgTables();
     const std::vector<uint8_t> bytes = DamagedModel(sample, key.data());
     VPDFILE* vf = Vpd_Open(fuzzinput::WriteInputFile(bytes.data(), bytes.size()).c_str());
     Check(vf != nullptr);
@@ -99,6 +102,7 @@ void LoadModel(const uint8_t* spec)
     Vpd_Close(vf);
     Check(key[0] != 0 || GetModelInfo() != nullptr);
     loaded = key;
+    g_damagedModel = key[0] != 0;
 }
 
 std::unique_ptr<SELFDMODE> Defaults()
@@ -116,11 +120,13 @@ std::unique_ptr<SELFDMODE> Defaults()
     return b;
 }
 
+// The copy limit comes from the model: held to the sample's 1 .. 9999 only when the sample is
+// loaded whole (a damaged model may give any limit, or none).
 void CheckPublic(const DEVMODEW& dm, const OEMDEV& oem)
 {
     Check(FieldTextLengthW(dm.dmDeviceName, sizeof dm.dmDeviceName) < CCHDEVICENAME);
     Check(FieldTextLengthW(dm.dmFormName, sizeof dm.dmFormName) < CCHFORMNAME);
-    Check(oem.nCopies >= 1 && oem.nCopies <= 9999);
+    Check(g_damagedModel || (oem.nCopies >= 1 && oem.nCopies <= 9999));
 }
 
 // Every capability: the count, then the entries into a buffer of exactly that many (an entry is at

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/system/byte_order.h"
 #include "common/model/vpd_check.h"
+#include "common/system/byte_order.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {

@@ -5,15 +5,19 @@
 //
 // Input: a flags byte, then the stored values, each a 16-bit length (low byte first) and its bytes
 // (printer DEVMODE, per-user DEVMODE, name, port, comment, datatype), then four 32-bit numbers
-// (attributes, priority, status, start time). Flag bit i set stores value i as NULL.
+// (attributes, priority, status, start time). Flag bit i (0-5) set stores value i as NULL; bits 6-7
+// choose the calls made.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platctl/control.h"
@@ -25,15 +29,19 @@ namespace {
 // A state folder of this process (in memory where the machine has /dev/shm), the printer "Fuzz" on
 // the sample driver, an administrator's handle to it, and a connection of our own that writes rows.
 struct Fixture {
-    std::string state;
+    std::string root, state;
     sqlite3* db = nullptr;
     HANDLE printer = nullptr;
     std::u16string sid;
 };
 
-void Check(bool ok)
+void Check(bool ok, const char* what = "a check")
 {
     if (!ok) {
+        char reason[512] = {};
+        const unsigned long error = GetLastError();
+        ZPlat_StoreLastReason(reason, sizeof reason);
+        std::fprintf(stderr, "failed: %s (last error %lu) %s\n", what, error, reason);
         std::abort();
     }
 }
@@ -45,16 +53,27 @@ Fixture& F()
         std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string tmpl = base + "/zuntar_fuzz_store_XXXXXX";
         Check(mkdtemp(tmpl.data()) != nullptr);
-        fx->state = tmpl;
-        std::atexit([] { std::system(("rm -rf '" + F().state + "'").c_str()); });
+        fx->root = tmpl;
+        fx->state = fx->root + "/state";
+        std::atexit([] { std::system(("rm -rf '" + F().root + "'").c_str()); });
+        // The driver's record names its two modules, which must exist; nothing loads them here.
+        const std::string drivers = fx->root + "/drivers";
+        Check(mkdir(drivers.c_str(), 0700) == 0);
+        for (const char* module : {"/ZUNTAR_X.DLL", "/ZUNTAR_C.DLL"}) {
+            const int fd = open((drivers + module).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            Check(fd >= 0);
+            close(fd);
+        }
+        WCHAR driverDir[1024];
+        Check(ZPlat_ToWindowsPath(drivers.c_str(), driverDir, 1024) != 0);
         ZPlat_SetLogFile(FALSE);
         ZPlat_SetStateDir(fx->state.c_str());
-        Check(ZPlat_AddSamplePrinter(u"Fuzz", u"C:\\drivers\\", u"C:\\dev\\null"));
+        Check(ZPlat_AddSamplePrinter(u"Fuzz", driverDir, u"C:\\dev\\null"), "the printer");
         std::u16string name = u"Fuzz";
         PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        Check(OpenPrinterW(name.data(), &fx->printer, &all));
+        Check(OpenPrinterW(name.data(), &fx->printer, &all), "opening the printer");
         WCHAR sid[192] = {};
-        Check(ZPlat_GetCurrentUser(nullptr, 0, sid, 192, nullptr));
+        Check(ZPlat_GetCurrentUser(nullptr, 0, sid, 192, nullptr), "the current user");
         fx->sid = sid;
         Check(sqlite3_open_v2((fx->state + "/zuntar.db").c_str(), &fx->db, SQLITE_OPEN_READWRITE, nullptr) ==
               SQLITE_OK);
@@ -107,19 +126,26 @@ void Bind(sqlite3_stmt* s, int index, const std::string& v, bool null, bool text
     }
 }
 
+// A statement of the fixture's connection, prepared once.
+sqlite3_stmt* Prepare(const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(F().db, sql, -1, &s, nullptr) == SQLITE_OK, sql);
+    return s;
+}
+
 void Store(Input in)
 {
     Fixture& f = F();
     const uint8_t nulls = in.Byte();
     const std::string devmode = in.Value(), userDevmode = in.Value(), name = in.Value(), port = in.Value(),
                       comment = in.Value(), datatype = in.Value();
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(f.db,
-                             "UPDATE printers SET devmode = ?, name = coalesce(?, name), "
-                             "fold = upper(coalesce(?, name)), port = coalesce(?, port), comment = ?, "
-                             "datatype = coalesce(?, datatype), attributes = ?, priority = ?, status = ?, "
-                             "start_time = ? WHERE id = (SELECT min(id) FROM printers)",
-                             -1, &s, nullptr) == SQLITE_OK);
+    static sqlite3_stmt* const update =
+        Prepare("UPDATE printers SET devmode = ?, name = coalesce(?, name), "
+                "fold = upper(coalesce(?, name)), port = coalesce(?, port), comment = ?, "
+                "datatype = coalesce(?, datatype), attributes = ?, priority = ?, status = ?, "
+                "start_time = ? WHERE id = (SELECT min(id) FROM printers)");
+    sqlite3_stmt* s = update;
     Bind(s, 1, devmode, nulls & 1, false);
     Bind(s, 2, name, (nulls & 4) || name.empty(), true);
     Bind(s, 3, name, (nulls & 4) || name.empty(), true);
@@ -130,17 +156,16 @@ void Store(Input in)
         sqlite3_bind_int64(s, i, in.Number());
     }
     sqlite3_step(s);
-    sqlite3_finalize(s);
-    Check(sqlite3_prepare_v2(f.db,
-                             "INSERT INTO user_devmodes(printer, sid, devmode) "
-                             "SELECT min(id), ?, ? FROM printers WHERE true "
-                             "ON CONFLICT(printer, sid) DO UPDATE SET devmode = excluded.devmode",
-                             -1, &s, nullptr) == SQLITE_OK);
+    sqlite3_reset(s);
+    static sqlite3_stmt* const upsert = Prepare("INSERT INTO user_devmodes(printer, sid, devmode) "
+                                                "SELECT min(id), ?, ? FROM printers WHERE true "
+                                                "ON CONFLICT(printer, sid) DO UPDATE SET devmode = excluded.devmode");
+    s = upsert;
     const std::string sid(f.sid.begin(), f.sid.end());
     sqlite3_bind_text(s, 1, sid.data(), static_cast<int>(sid.size()), SQLITE_TRANSIENT);
     Bind(s, 2, userDevmode, nulls & 2, false);
     sqlite3_step(s);
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
 }
 
 // A record through the size protocol; empty when the call fails.
@@ -151,9 +176,13 @@ std::vector<BYTE> Fetch(Call call)
     if (call(nullptr, 0, &needed) || needed == 0) {
         return {};
     }
+    // The record points into its own buffer: the buffer is moved out, never copied.
     std::vector<BYTE> buf(needed);
     DWORD again = 0;
-    return call(buf.data(), needed, &again) ? buf : std::vector<BYTE>();
+    if (!call(buf.data(), needed, &again)) {
+        return {};
+    }
+    return buf;
 }
 
 }  // namespace
@@ -162,13 +191,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fixture& f = F();
     Store(Input{data, size});
-    for (DWORD level : {1u, 2u, 4u, 5u, 7u, 8u, 9u}) {
-        std::vector<BYTE> rec =
-            Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(f.printer, level, b, n, need); });
-        if (!rec.empty() && (level == 2 || level == 8 || level == 9)) {
-            // Read, changed nothing, written back.
-            SetPrinterW(f.printer, level, rec.data(), 0);
+    const auto get = [&](DWORD level) {
+        return Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(f.printer, level, b, n, need); });
+    };
+    // The flags' top two bits choose the calls, so that each input runs a few of them: one of the
+    // levels that carry the DEVMODE (read, changed nothing, written back), or every other reader.
+    const DWORD kDevModeLevels[] = {2, 8, 9};
+    const unsigned choice = size ? data[0] >> 6 : 0;
+    if (choice < 3) {
+        std::vector<BYTE> rec = get(kDevModeLevels[choice]);
+        if (!rec.empty()) {
+            SetPrinterW(f.printer, kDevModeLevels[choice], rec.data(), 0);
         }
+        return 0;
+    }
+    for (DWORD level : {1u, 4u, 5u, 7u}) {
+        get(level);
     }
     for (DWORD level : {1u, 2u, 4u}) {
         DWORD count = 0;

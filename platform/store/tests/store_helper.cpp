@@ -118,8 +118,7 @@ int main(int argc, char** argv)
     }
     if (cmd == "first-use" && argc >= 4) {
         char byte;
-        while (read(0, &byte, 1) > 0) {
-        }
+        while (read(0, &byte, 1) > 0) {}
         char reason[512] = {};
         if (DWORD rc = ZPlat_StoreCheck(reason, sizeof reason); rc != ERROR_SUCCESS) {
             std::printf("%s\n", reason);

@@ -272,8 +272,9 @@ TEST_F(DatabaseTest, ConcurrentFirstUseAlwaysSucceeds)
     constexpr int kProcesses = 16;
     for (int trial = 0; trial < kTrials; ++trial) {
         const std::string state = StateDir() + "/trial" + std::to_string(trial);
+        // Close-on-exec, so that no child holds the write end open: each child's stdin is a copy.
         int gate[2];
-        ASSERT_EQ(pipe(gate), 0);
+        ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
         std::vector<Child> children;
         for (int i = 0; i < kProcesses; ++i) {
             children.push_back(Spawn({state, "first-use", "p" + std::to_string(i)}, gate[0]));

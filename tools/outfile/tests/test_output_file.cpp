@@ -71,10 +71,8 @@ TEST_F(OutputFileTest, AnExistingFileIsNeverWidened)
         mode_t after;
     };
     const Case cases[] = {
-        {0600, outfile::kReadableMode, 0600},
-        {0640, outfile::kReadableMode, 0640},
-        {0644, outfile::kPrivateMode, 0600},
-        {0400, outfile::kReadableMode, 0400},
+        {0600, outfile::kReadableMode, 0600},  {0640, outfile::kReadableMode, 0640},
+        {0644, outfile::kPrivateMode, 0600},   {0400, outfile::kReadableMode, 0400},
         {04755, outfile::kReadableMode, 0644},
     };
     for (const Case& c : cases) {
@@ -111,7 +109,7 @@ TEST_F(OutputFileTest, ATargetThatIsNotARegularFileIsRefused)
         mode_t type;
     };
     const Case cases[] = {
-        {"link", "symbolic link", S_IFLNK}, {"hard", "hard links", S_IFREG}, {"fifo", "FIFO", S_IFIFO},
+        {"link", "symbolic link", S_IFLNK}, {"hard", "hard links", S_IFREG},          {"fifo", "FIFO", S_IFIFO},
         {"folder", "folder", S_IFDIR},      {"sock", "not a regular file", S_IFSOCK},
     };
     for (const Case& c : cases) {
