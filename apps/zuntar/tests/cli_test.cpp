@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,13 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    const std::string dir = state.substr(0, state.find_last_of('/'));
+    // The output goes beside the state folder: into the nearest folder above it that exists (the
+    // state path may run through a file or through folders never made).
+    std::string dir = state.substr(0, state.find_last_of('/'));
+    struct stat st {};
+    while (dir.size() > 1 && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
     const std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
     Result r;
     const pid_t pid = fork();

@@ -66,9 +66,10 @@ TEST_F(CliInputTest, ArgumentsThatAreNotUtf8AreRefused)
 {
     for (const std::string& bad : {std::string("caf\xE9"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
                                    std::string("ok\xF4\x90\x80\x80")}) {
+        // Counted on the whole command line: --driver-dir DIR printer add NAME.
         Result r = Run({"printer", "add", bad});
         EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.err.find("argument 3 is not UTF-8 text"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("argument 5 is not UTF-8 text"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(bad), std::string::npos) << "shown escaped";
     }
     EXPECT_EQ(Run({"printer", "show", "caf\xC3\xA9"}).err.find("not UTF-8"), std::string::npos) << "UTF-8 is taken";
@@ -88,6 +89,7 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
         {std::string(221, 'n'), "1 to 220 characters (this one has 221)"},
         {"   ", "1 to 220 characters"},
     };
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer, made once
     for (const auto& b : bad) {
         Result r = Run({"printer", "add", b.name});
         EXPECT_NE(r.status, 0) << b.name;
@@ -270,9 +272,12 @@ TEST_F(CliInputTest, DamagedDriverFilesAreReported)
         testkit::RemoveTree(dir);
         testkit::RemoveTree(state_);
         ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        // Copies, not links: a module finds its files beside its own path, links resolved.
         for (const std::string& name : Names(testkit::DriverDir())) {
-            if (name != c.file) {
-                ASSERT_EQ(symlink((testkit::DriverDir() + "/" + name).c_str(), (dir + "/" + name).c_str()), 0);
+            struct stat st {};
+            const std::string from = testkit::DriverDir() + "/" + name;
+            if (name != c.file && stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(from));
             }
         }
         if (c.bytes) {
