@@ -600,13 +600,18 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
 
 BOOL ClosePrinter(HANDLE hPrinter)
 {
-    // A job still open is thrown away; the handle goes even when the database cannot say so.
-    DWORD err = Run(true, [&] {
-        PrinterHandle& h = HandleOf(hPrinter);
-        if (h.job) {
-            FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
-        }
-    });
+    // A job still open is thrown away; the handle goes even when the database cannot say so. The
+    // write lock is taken only for a job, so that closing a handle that only read never waits.
+    bool openJob = false;
+    DWORD err = Run(false, [&] { openJob = HandleOf(hPrinter).job != nullptr; });
+    if (err == ERROR_SUCCESS && openJob) {
+        err = Run(true, [&] {
+            PrinterHandle& h = HandleOf(hPrinter);
+            if (h.job) {
+                FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
+            }
+        });
+    }
     if (err == ERROR_INVALID_HANDLE) {
         SetLastError(err);
         return FALSE;

@@ -51,6 +51,19 @@ std::vector<std::string> Names(const std::string& dir)
     return names;
 }
 
+// Whether a line of `text` holds `first` and, after it, `then`.
+bool SaysOnOneLine(const std::string& text, const std::string& first, const std::string& then)
+{
+    for (size_t at = text.find(first); at != std::string::npos; at = text.find(first, at + 1)) {
+        const size_t end = text.find('\n', at);
+        const size_t found = text.find(then, at + first.size());
+        if (found != std::string::npos && (end == std::string::npos || found < end)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class CliInputTest : public CliTest {
 protected:
     // Opens the command's state in this process (for what the command does not show).
@@ -289,10 +302,10 @@ TEST_F(CliInputTest, DamagedDriverFilesAreReported)
         const std::string expected = std::string("C:") + dir + "/" + c.file;
         std::string shown = r.err;
         std::replace(shown.begin(), shown.end(), '\\', '/');
-        EXPECT_NE(shown.find(expected + ": " + c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(SaysOnOneLine(shown, expected + ": ", c.message)) << c.what << ": " << r.err;
         std::string log = testkit::ReadFileBytes(state_ + "/zuntar.log");
         std::replace(log.begin(), log.end(), '\\', '/');
-        EXPECT_NE(log.find(expected + ": " + c.message), std::string::npos) << c.what << ": " << log;
+        EXPECT_TRUE(SaysOnOneLine(log, expected + ": ", c.message)) << c.what << ": " << log;
 
         if (std::string(c.file) == "ZUNTAR_D.VPD") {
             r = Run({"model", "show", "--file", dir + "/" + c.file});

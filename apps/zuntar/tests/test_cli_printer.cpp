@@ -1,5 +1,6 @@
 // zuntar printer and zuntar user across runs of the program, and what model show --texts lists.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -156,20 +157,31 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
 }
 
 // Commands that only read take no write lock: while another process holds the database's write
-// lock, printer list, show and data get answer at once, and a write waits for the lock.
+// lock, printer list, show, data get and caps answer without waiting for it (a store call waits up
+// to 30 seconds for a lock before it gives up, so 10 seconds is far from either).
 TEST_F(CliTest, ReadsDoNotWaitForAWriter)
 {
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "7"}).status, 0);
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open((state_ + "/zuntar.db").c_str(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    Result r = Run({"printer", "list"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("* VORANTHEX QLM720_2ND"), std::string::npos) << r.out;
-    r = Run({"printer", "show"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "Number"});
-    EXPECT_EQ(r.out, "REG_DWORD 0x00000007 (7)\n") << r.err;
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;
+    } reads[] = {
+        {{"printer", "list"}, "* VORANTHEX QLM720_2ND"},
+        {{"printer", "show"}, "printer:      VORANTHEX QLM720_2ND (default)"},
+        {{"printer", "data", "get", "VORANTHEX QLM720_2ND", "Number"}, "REG_DWORD 0x00000007 (7)\n"},
+        {{"printer", "caps"}, "DC_PAPERS             12:"},
+    };
+    for (const auto& read : reads) {
+        const auto start = std::chrono::steady_clock::now();
+        Result r = Run(read.args);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.status, 0) << read.args[1] << ": " << r.err;
+        EXPECT_NE(r.out.find(read.shown), std::string::npos) << r.out;
+        EXPECT_LT(waited, std::chrono::seconds(10)) << read.args[1] << " waited for the writer's lock";
+    }
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
 }
