@@ -15,7 +15,9 @@
 #
 #   zuntar_fuzzer(<name> SOURCES <src>... [LIBS <lib>...] [SEEDS <dir>...] [DEPENDS <target>...])
 #       A libFuzzer target (with the platform's controls and the tools' headers, "fuzz/...") (built only with -DZUNTAR_FUZZ=ON and clang), registered as the CTest
-#       test fuzz_<name> with the label "fuzz"; it runs for ZUNTAR_FUZZ_SECONDS from the seeds.
+#       test fuzz_<name> with the label "fuzz"; it runs for ZUNTAR_FUZZ_SECONDS from the seeds. Each
+#       target is also a line of <build>/fuzzers.list, "name<TAB>program<TAB>corpus<TAB>seed dirs",
+#       which scripts/fuzz reads.
 
 find_program(ZUNTAR_WINDRES NAMES x86_64-w64-mingw32-windres windres REQUIRED)
 
@@ -106,4 +108,13 @@ function(zuntar_fuzzer name)
            COMMAND fuzz_${name} -max_total_time=${ZUNTAR_FUZZ_SECONDS} -rss_limit_mb=2048
                    -print_final_stats=1 ${corpus} ${F_SEEDS})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  string(JOIN "\t" line ${name} $<TARGET_FILE:fuzz_${name}> ${corpus} ${F_SEEDS})
+  set_property(GLOBAL APPEND PROPERTY ZUNTAR_FUZZ_LIST "${line}")
+endfunction()
+
+# Writes <build>/fuzzers.list from every zuntar_fuzzer() of the tree (called once, at the end).
+function(zuntar_write_fuzzer_list)
+  get_property(lines GLOBAL PROPERTY ZUNTAR_FUZZ_LIST)
+  string(JOIN "\n" content ${lines})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.list CONTENT "${content}\n")
 endfunction()

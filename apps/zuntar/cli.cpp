@@ -12,8 +12,73 @@ std::string g_driverDir;
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "zuntar: %s\n", message.c_str());
+    std::fprintf(stderr, "zuntar: %s\n", Shown(message).c_str());
     return 1;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at text[at], 0 when none starts there.
+size_t Utf8Length(const std::string& text, size_t at)
+{
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned lead = byte(at);
+    const auto tail = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return tail(at + 1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned second = byte(at + 1);
+        const bool ok = (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
+        return ok && tail(at + 1) && tail(at + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned second = byte(at + 1);
+        const bool ok = (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
+        return ok && tail(at + 1) && tail(at + 2) && tail(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string Shown(const std::string& text)
+{
+    std::string out;
+    char hex[12];
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = Utf8Length(text, at);
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (n == 0 || (n == 1 && (lead < 0x20 || lead == 0x7F))) {
+            std::snprintf(hex, sizeof hex, "\\x%02X", lead);
+            out += hex;
+            ++at;
+            continue;
+        }
+        if (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            std::snprintf(hex, sizeof hex, "\\u00%02X", static_cast<unsigned char>(text[at + 1]));
+            out += hex;
+        } else {
+            out.append(text, at, n);
+        }
+        at += n;
+    }
+    return out;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = Utf8Length(text, at);
+        if (n == 0) {
+            return false;
+        }
+        at += n;
+    }
+    return true;
 }
 
 void Print(const std::string& report) { std::fwrite(report.data(), 1, report.size(), stdout); }

@@ -20,8 +20,16 @@ struct Command {
     int (*run)(const Args& args);
 };
 
-// Prints "zuntar: MESSAGE" on stderr and returns the failing exit status.
+// Prints "zuntar: MESSAGE" on stderr (control characters escaped, see Shown) and returns the
+// failing exit status.
 int Fail(const std::string& message);
+
+// UTF-8 text safe to show on a terminal: control characters (C0, DEL and C1) written as \xHH or
+// \u00HH, bytes that are not UTF-8 as \xHH.
+std::string Shown(const std::string& text);
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points above
+// U+10FFFF).
+bool IsUtf8(const std::string& text);
 
 // Writes a report (inspect/inspect.h) to stdout as it is.
 void Print(const std::string& report);

@@ -2,10 +2,8 @@
 // measuring first and encoding into a buffer of exactly that size, as the renderer does. The file's
 // samples are read a block at a time straight into the pixel block, the only copy of the picture.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -13,7 +11,9 @@
 #include <sys/stat.h>
 
 #include "ljpeg/exports.h"
+#include "outfile/output_file.h"
 #include "zuntar/cli.h"
+#include "zuntar/pnm_header.h"
 
 namespace zuntar {
 namespace {
@@ -22,67 +22,6 @@ namespace {
 constexpr int kDefaultQuality = 95;
 constexpr BYTE kDefaultSampling = 0;
 
-// The header of a binary PGM (P5) or PPM (P6) file.
-struct PnmHeader {
-    uint32_t width = 0, height = 0;
-    int channels = 0;         // 1 (P5) or 3 (P6)
-    uint32_t maxval = 0;      // 1..65535: samples of two bytes (big-endian) above 255
-    size_t sampleOffset = 0;  // where the samples start
-};
-
-// Reads the next header number, skipping white space and comments.
-bool ReadNumber(const uint8_t* data, size_t size, size_t& pos, uint64_t& value)
-{
-    while (pos < size) {
-        if (data[pos] == '#') {
-            while (pos < size && data[pos] != '\n') {
-                ++pos;
-            }
-        } else if (std::isspace(data[pos])) {
-            ++pos;
-        } else {
-            break;
-        }
-    }
-    if (pos >= size || !std::isdigit(data[pos])) {
-        return false;
-    }
-    value = 0;
-    while (pos < size && std::isdigit(data[pos])) {
-        value = value * 10 + static_cast<uint64_t>(data[pos++] - '0');
-        if (value > 0xFFFFFFFFull) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Parses the header at the start of `data` (the first `size` bytes of the file). Returns an empty
-// string, or what is wrong with the header.
-std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header)
-{
-    if (size < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6')) {
-        return "not a binary PGM (P5) or PPM (P6) file";
-    }
-    size_t pos = 2;
-    uint64_t w = 0, h = 0, maxval = 0;
-    if (!ReadNumber(data, size, pos, w) || !ReadNumber(data, size, pos, h) || !ReadNumber(data, size, pos, maxval) ||
-        pos >= size || !std::isspace(data[pos])) {
-        return "bad header";
-    }
-    if (w == 0 || h == 0 || maxval == 0 || maxval > 65535) {
-        return "bad header (size or maximum value)";
-    }
-    header->width = static_cast<uint32_t>(w);
-    header->height = static_cast<uint32_t>(h);
-    header->channels = data[1] == '5' ? 1 : 3;
-    header->maxval = static_cast<uint32_t>(maxval);
-    header->sampleOffset = pos + 1;  // after the single white-space character
-    return {};
-}
-
-// How much of the file's start the header must fit in.
-constexpr size_t kHeaderLimit = 64 * 1024;
 // How many bytes of samples are read at a time.
 constexpr size_t kReadBlock = 1 << 20;
 
@@ -175,13 +114,18 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (!in) {
         return "cannot read " + path;
     }
-    std::vector<uint8_t> head(kHeaderLimit);
+    std::vector<uint8_t> head(kPnmHeaderLimit);
     const size_t headSize = std::fread(head.data(), 1, head.size(), in.get());
     if (std::ferror(in.get())) {
         return "cannot read " + path;
     }
     if (std::string error = ParsePnmHeader(head.data(), headSize, pnm); !error.empty()) {
-        return path + ": " + error + (headSize == kHeaderLimit && error == "bad header" ? " (over 64 KiB)" : "");
+        return path + ": " + error + (headSize == kPnmHeaderLimit && error == "bad header" ? " (over 64 KiB)" : "");
+    }
+    // The encoder's limit, checked before anything of the samples is read.
+    if (pnm->width > 65535 || pnm->height > 65535) {
+        return path + ": " + std::to_string(pnm->width) + "x" + std::to_string(pnm->height) +
+               " pixels (width and height are limited to 65535)";
     }
     block->bitCount = pnm->channels == 1 ? 8 : 24;
     block->rowBytes = (uint64_t(pnm->width) * block->bitCount + 31) / 32 * 4;
@@ -204,25 +148,6 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
         return path + ": " + error;
     }
     return {};
-}
-
-// Writes beside the target and renames, so a failure never leaves a half-written file.
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 std::string StatusText(WORD status)
@@ -284,11 +209,12 @@ int RunJpeg(const Args& args)
     }
     FreeLibrary(module);
     if (status != 0) {
-        return Fail("the encoder failed with status " + StatusText(status) +
-                    (pic.width > 65535 || pic.height > 65535 ? " (width and height are limited to 65535)" : ""));
+        return Fail("the encoder failed with status " + StatusText(status));
     }
-    if (!WriteWholeFile(args[1], out)) {
-        return Fail("cannot write " + args[1]);
+    const std::string error = outfile::WriteWholeFile(
+        args[1], std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), outfile::kReadableMode);
+    if (!error.empty()) {
+        return Fail(error);
     }
     std::printf("%s: %ux%u %s, quality %d, %zu bytes\n", args[1].c_str(), pic.width, pic.height,
                 pic.channels == 1 ? "gray" : "colour", quality, out.size());

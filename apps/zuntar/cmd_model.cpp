@@ -126,7 +126,12 @@ int RunShow(const Args& args)
 
     inspect::ModelFile* model = inspect::OpenModelFile(WindowsPath(path).c_str());
     if (!model) {
-        return Fail("cannot open model file " + path);
+        return Fail("cannot open model file " + path +
+                    (GetLastError() == ERROR_FILE_NOT_FOUND ? ": it is missing" : ": it cannot be read"));
+    }
+    if (std::string problem = inspect::CheckModelFile(model, kind); !problem.empty()) {
+        inspect::CloseModelFile(model);
+        return Fail(path + " is not a whole model file: " + problem);
     }
     int status = 0;
     std::string report;

@@ -15,17 +15,18 @@
 // none, the sample printer (ZPLAT_SAMPLE_PRINTER_NAME, on the sample model's driver in the
 // driver folder) is made, printing to "output/<name>.prn" of the state folder, and becomes the
 // default. NAME may be left out where shown: the default printer is meant.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/output_file.h"
 #include "zuntar/cli.h"
 #include "zuntar/store_cli.h"
 
@@ -70,14 +71,17 @@ std::string CurrentUserName()
     WCHAR name[64] = {};
     BOOL admin = FALSE;
     ZPlat_GetCurrentUser(name, 64, nullptr, 0, &admin);
-    return "'" + Utf8(name) + "'" + (admin ? "" : ", not an administrator");
+    return "'" + Shown(Utf8(name)) + "'" + (admin ? "" : ", not an administrator");
 }
 
-// An error of a printer operation as one line.
+// An error of a printer operation as one line, with the store's reason when it has one.
 int PrinterFail(const std::string& what, DWORD code)
 {
     std::string text = ErrorText(code);
-    if (code == ERROR_ACCESS_DENIED) {
+    char reason[1024];
+    if (ZPlat_StoreLastReason(reason, sizeof reason) != 0) {
+        text += ": " + std::string(reason);
+    } else if (code == ERROR_ACCESS_DENIED) {
         text += ": the current user is " + CurrentUserName() + " (see zuntar user)";
     }
     return Fail(what + ": " + text);
@@ -214,13 +218,13 @@ void PrintValue(DWORD type, const std::string& bytes)
         std::printf("REG_DWORD 0x%08x (%u)\n", v, v);
     } else if ((type == REG_SZ || type == REG_EXPAND_SZ) && bytes.size() % 2 == 0) {
         std::u16string w = WideOf(bytes);
-        std::printf("%s \"%s\"\n", TypeName(type), Utf8(w.substr(0, w.find(u'\0'))).c_str());
+        std::printf("%s \"%s\"\n", TypeName(type), Shown(Utf8(w.substr(0, w.find(u'\0')))).c_str());
     } else if (type == REG_MULTI_SZ && bytes.size() % 2 == 0) {
         std::printf("REG_MULTI_SZ\n");
         std::u16string w = WideOf(bytes);
         for (size_t at = 0; at < w.size() && w[at];) {
             size_t end = w.find(u'\0', at);
-            std::printf("  \"%s\"\n", Utf8(w.substr(at, end - at)).c_str());
+            std::printf("  \"%s\"\n", Shown(Utf8(w.substr(at, end - at))).c_str());
             at = end == std::u16string::npos ? w.size() : end + 1;
         }
     } else {
@@ -251,43 +255,71 @@ bool ParseHex(const std::string& text, std::string& out)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+// The whole of a regular file of at most ZPLAT_MAX_VALUE_BYTES (a printer data value); empty,
+// or what is wrong.
+std::string ReadValueFile(const std::string& path, std::string& out)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        return false;
+    // Not blocking: opening a FIFO would wait for a writer before it could be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot read " + path + ": " + std::strerror(errno);
     }
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return !f.bad();
+    struct stat st {};
+    std::string error;
+    if (fstat(fd, &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (uint64_t(st.st_size) > ZPLAT_MAX_VALUE_BYTES) {
+        error = path + " holds " + std::to_string(st.st_size) + " bytes; a printer data value holds at most " +
+                std::to_string(ZPLAT_MAX_VALUE_BYTES) + " (64 MiB)";
+    } else {
+        out.assign(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                error = n < 0 ? "cannot read " + path + ": " + std::strerror(errno) : path + " changed while read";
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+    }
+    close(fd);
+    return error;
 }
 
-// Writes a file in one piece: a temporary file beside it, then renamed over it.
-bool WriteWholeFile(const std::string& path, const std::string& bytes)
+// A 32-bit number written in decimal or as 0x and hexadecimal digits.
+bool ParseDword(const std::string& text, DWORD& value)
 {
-    std::string tmp = path + ".zuntar-tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            unlink(tmp.c_str());
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos) {
+        return false;
+    }
+    uint64_t v = 0;
+    for (char c : digits) {
+        v = v * (hex ? 16 : 10) + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                            ? c - '0'
+                                                            : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        if (v > 0xFFFFFFFFull) {
             return false;
         }
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
+    value = static_cast<DWORD>(v);
     return true;
 }
 
-// A printer name as a file name of the output folder: no folder steps.
+// A printer name as a file name of the output folder: no folder steps in either path form, and
+// none of the characters a Windows file name cannot hold.
 std::string FileNameOf(std::string name)
 {
     for (char& c : name) {
-        if (c == '/') {
+        if (std::strchr("/\\:*?\"<>|", c) || static_cast<unsigned char>(c) < 0x20) {
             c = '_';
         }
     }
@@ -295,6 +327,23 @@ std::string FileNameOf(std::string name)
         name[0] = '_';
     }
     return name;
+}
+
+// What is wrong with a new printer's name; empty when nothing is.
+std::string PrinterNameProblem(const std::string& name)
+{
+    const std::u16string wide = Wide(name);
+    if (wide.empty() || wide.size() > ZPLAT_MAX_PRINTER_NAME || wide.find_first_not_of(u' ') == std::u16string::npos) {
+        return "printer names have 1 to " + std::to_string(ZPLAT_MAX_PRINTER_NAME) + " characters (this one has " +
+               std::to_string(wide.size()) + ")";
+    }
+    if (wide.find_first_of(u"\\,") != std::u16string::npos) {
+        return "printer names cannot hold '\\' or ','";
+    }
+    if (Shown(name) != name) {
+        return "printer names cannot hold control characters";
+    }
+    return {};
 }
 
 int List()
@@ -311,7 +360,8 @@ int List()
     auto* p = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
     for (DWORD i = 0; i < count; ++i) {
         std::printf("%s %-28s %-26s %s\n", (p[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) ? "*" : " ",
-                    Text(p[i].pPrinterName).c_str(), Text(p[i].pDriverName).c_str(), Text(p[i].pPortName).c_str());
+                    Shown(Text(p[i].pPrinterName)).c_str(), Shown(Text(p[i].pDriverName)).c_str(),
+                    Shown(Text(p[i].pPortName)).c_str());
     }
     return 0;
 }
@@ -321,14 +371,20 @@ int Add(const Args& args)
     if (args.empty() || (args.size() != 1 && args.size() != 3)) {
         return Fail("usage: zuntar printer add NAME [--file PATH | --ip ADDRESS]");
     }
+    if (std::string problem = PrinterNameProblem(args[0]); !problem.empty()) {
+        return Fail("cannot add printer \"" + args[0] + "\": " + problem);
+    }
     std::u16string name = Wide(args[0]);
     std::u16string port;
+    bool newPort = false;  // made here, and removed again when the printer cannot be added
+    WCHAR monitor[64];
     if (args.size() == 3 && args[1] == "--ip") {
         port = Wide("IP_" + args[2]);
-        WCHAR monitor[64];
-        if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0) &&
-            !ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_TCPIP, Wide(args[2]).c_str())) {
-            return PrinterFail("cannot add the port for " + args[2], GetLastError());
+        if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0)) {
+            if (!ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_TCPIP, Wide(args[2]).c_str())) {
+                return PrinterFail("cannot add the port for " + args[2], GetLastError());
+            }
+            newPort = true;
         }
     } else {
         std::string file;
@@ -345,10 +401,11 @@ int Add(const Args& args)
         if (port.empty()) {
             return Fail("not a usable path: " + file);
         }
-        WCHAR monitor[64];
-        if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0) &&
-            !ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_LOCAL, nullptr)) {
-            return PrinterFail("cannot add the port " + file, GetLastError());
+        if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0)) {
+            if (!ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_LOCAL, nullptr)) {
+                return PrinterFail("cannot add the port " + file, GetLastError());
+            }
+            newPort = true;
         }
     }
     std::u16string driver = ZPLAT_SAMPLE_DRIVER_NAME;
@@ -359,10 +416,15 @@ int Add(const Args& args)
     info.Priority = 1;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
     if (!h) {
-        return PrinterFail("cannot add printer \"" + args[0] + "\"", GetLastError());
+        const DWORD err = GetLastError();
+        if (newPort) {
+            ZPlat_DeletePort(port.c_str());
+        }
+        return PrinterFail("cannot add printer \"" + args[0] + "\"", err);
     }
     ClosePrinter(h);
-    std::printf("added printer \"%s\" on %s, port %s\n", args[0].c_str(), Utf8(driver).c_str(), Utf8(port).c_str());
+    std::printf("added printer \"%s\" on %s, port %s\n", args[0].c_str(), Utf8(driver).c_str(),
+                Shown(Utf8(port)).c_str());
     return 0;
 }
 
@@ -381,13 +443,13 @@ int Show(const Args& args)
     auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(drv.data());
     WCHAR monitor[64] = {}, address[300] = {};
     ZPlat_GetPort(i2->pPortName, monitor, 64, address, 300);
-    std::printf("printer:      %s%s\n", Text(i2->pPrinterName).c_str(),
+    std::printf("printer:      %s%s\n", Shown(Text(i2->pPrinterName)).c_str(),
                 (i2->Attributes & PRINTER_ATTRIBUTE_DEFAULT) ? " (default)" : "");
     std::printf("driver:       %s\n", Text(i2->pDriverName).c_str());
     std::printf("  graphics:   %s\n  config:     %s\n  data file:  %s\n", Text(d3->pDriverPath).c_str(),
                 Text(d3->pConfigFile).c_str(), Text(d3->pDataFile).c_str());
-    std::printf("port:         %s (%s%s%s)\n", Text(i2->pPortName).c_str(), Utf8(monitor).c_str(),
-                address[0] ? ", address " : "", Utf8(address).c_str());
+    std::printf("port:         %s (%s%s%s)\n", Shown(Text(i2->pPortName)).c_str(), Utf8(monitor).c_str(),
+                address[0] ? ", address " : "", Shown(Utf8(address)).c_str());
     std::printf("attributes:   0x%08x\nstatus:       0x%08x\njobs:         %u\n", i2->Attributes, i2->Status,
                 i2->cJobs);
     if (i2->pDevMode) {
@@ -422,7 +484,7 @@ int Remove(const Args& args)
     if (!DeletePrinter(p.h)) {
         return PrinterFail("cannot remove printer \"" + args[0] + "\"", GetLastError());
     }
-    std::printf("removed printer \"%s\"\n", Utf8(p.name).c_str());
+    std::printf("removed printer \"%s\"\n", Shown(Utf8(p.name)).c_str());
     return 0;
 }
 
@@ -457,7 +519,8 @@ int DataList(const Args& args)
         std::string preview = type == REG_DWORD && db == 4 ? std::to_string(*reinterpret_cast<DWORD*>(bytes.data()))
                               : type == REG_SZ             ? "\"" + Utf8(WideOf(bytes).c_str()) + "\""
                                                            : Hex(bytes, 16);
-        std::printf("%-24s %-13s %7u  %s\n", Utf8(name.data()).c_str(), TypeName(type), db, preview.c_str());
+        std::printf("%-24s %-13s %7u  %s\n", Shown(Utf8(name.data())).c_str(), TypeName(type), db,
+                    Shown(preview).c_str());
     }
 }
 
@@ -481,10 +544,12 @@ int DataGet(const Args& args)
         return PrinterFail("printer data \"" + args[1] + "\"", rc);
     }
     if (args.size() == 4) {
-        if (!WriteWholeFile(args[3], bytes)) {
-            return Fail("cannot write " + args[3]);
+        // Printer data can hold passwords: the file is the owner's only.
+        if (std::string error = outfile::WriteWholeFile(args[3], bytes, outfile::kPrivateMode); !error.empty()) {
+            return Fail(error);
         }
-        std::printf("%s: %s, %u bytes written to %s\n", args[1].c_str(), TypeName(type), needed, args[3].c_str());
+        std::printf("%s: %s, %u bytes written to %s\n", Shown(args[1]).c_str(), TypeName(type), needed,
+                    Shown(args[3]).c_str());
         return 0;
     }
     PrintValue(type, bytes);
@@ -503,13 +568,10 @@ int DataSet(const Args& args)
     const std::string& kind = args[2];
     const std::string& text = args[3];
     if (kind == "--dword") {
-        char* end = nullptr;
-        errno = 0;
-        unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-        if (text.empty() || *end || errno || v > 0xFFFFFFFFull || text[0] == '-') {
-            return Fail("not a 32-bit number: " + text);
+        DWORD d = 0;
+        if (!ParseDword(text, d)) {
+            return Fail("not a 32-bit number in decimal or 0x-hexadecimal: " + text);
         }
-        DWORD d = static_cast<DWORD>(v);
         type = REG_DWORD;
         bytes.assign(reinterpret_cast<const char*>(&d), 4);
     } else if (kind == "--string") {
@@ -521,8 +583,8 @@ int DataSet(const Args& args)
             return Fail("not hexadecimal bytes: " + text);
         }
     } else if (kind == "--file") {
-        if (!ReadWholeFile(text, bytes)) {
-            return Fail("cannot read " + text);
+        if (std::string error = ReadValueFile(text, bytes); !error.empty()) {
+            return Fail(error);
         }
     } else {
         return Fail(usage);
@@ -537,7 +599,7 @@ int DataSet(const Args& args)
     if (rc != ERROR_SUCCESS) {
         return PrinterFail("cannot set printer data \"" + args[1] + "\"", rc);
     }
-    std::printf("%s: %s, %zu bytes\n", args[1].c_str(), TypeName(type), bytes.size());
+    std::printf("%s: %s, %zu bytes\n", Shown(args[1]).c_str(), TypeName(type), bytes.size());
     return 0;
 }
 
@@ -555,7 +617,7 @@ int DataDelete(const Args& args)
     if (rc != ERROR_SUCCESS) {
         return PrinterFail("cannot delete printer data \"" + args[1] + "\"", rc);
     }
-    std::printf("deleted %s\n", args[1].c_str());
+    std::printf("deleted %s\n", Shown(args[1]).c_str());
     return 0;
 }
 

@@ -19,7 +19,8 @@ int ShowUser()
     if (!ZPlat_GetCurrentUser(name, 64, sid, 192, &admin)) {
         return Fail("cannot read the current user: " + ErrorText(GetLastError()));
     }
-    std::printf("user: %s\nSID: %s\nadministrator: %s\n", Utf8(name).c_str(), Utf8(sid).c_str(), admin ? "yes" : "no");
+    std::printf("user: %s\nSID: %s\nadministrator: %s\n", Shown(Utf8(name)).c_str(), Shown(Utf8(sid)).c_str(),
+                admin ? "yes" : "no");
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // zuntar: the command line of the driver set.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "zuntar/cli.h"
 
@@ -53,11 +54,21 @@ int RunHelp(const Args&)
     return 0;
 }
 
+// What the driver and the platform log (a damaged model file, say) is shown as it happens.
+void ShowLogged(const char* message, void*) { std::fprintf(stderr, "zuntar: %s\n", message); }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    ZPlat_SetLogSink(ShowLogged, nullptr);
     Args args(argv + 1, argv + argc);
+    // Names and texts are stored as UTF-16: an argument that is not UTF-8 cannot be taken as it is.
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!zuntar::IsUtf8(args[i])) {
+            return zuntar::Fail("argument " + std::to_string(i + 1) + " is not UTF-8 text: " + args[i]);
+        }
+    }
     while (!args.empty() && args[0].rfind("--", 0) == 0) {
         if (args[0] == "--help") {
             return RunHelp({});

@@ -38,6 +38,10 @@ struct ModelFile;
 ModelFile* OpenModelFile(LPCWSTR path);
 // Null is ignored.
 void CloseModelFile(ModelFile* file);
+// What is wrong with the file as a model file of its kind ("it is empty", ...); empty when it is
+// whole (the section chain for long and short headers, the header and rule count for the
+// constraint file).
+std::string CheckModelFile(ModelFile* file, ModelFileKind kind);
 
 // Without a section: "NAME: N bytes, N sections (long|short headers)" and a line per section
 // (offset, name, entries, default item); for the constraint file its header (counts and offsets

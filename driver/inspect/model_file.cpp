@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/model/vpd_check.h"
 #include "common/model/vpd_reader.h"
+#include "dproc/constraints/cst_file.h"
 #include "inspect/inspect.h"
 #include "inspect/inspect_internal.h"
 
@@ -346,6 +348,13 @@ void CloseModelFile(ModelFile* file)
         Vpd_Close(file->vf);
         delete file;
     }
+}
+
+std::string CheckModelFile(ModelFile* file, ModelFileKind kind)
+{
+    const char* problem = kind == ModelFileKind::Constraint ? CheckCstFile(file->vf)
+                                                            : Vpd_CheckSections(file->vf, kind == ModelFileKind::Short);
+    return problem ? problem : "";
 }
 
 void ShowModelFile(ModelFile* file, ModelFileKind kind, const std::string& fileName, std::string& out)

@@ -30,14 +30,20 @@ LCID UserLocale();
 LCID SystemLocale();
 void OsVersion(DWORD& major, DWORD& minor, DWORD& build, DWORD& platform);
 std::u16string HostProgramPathSetting();
-// The state folder, created 0700 on first use; empty when none can be had.
+// The state folder, created 0700 on first use; empty when none can be had: not set, not a folder,
+// not the current user's or writable by others (StateDirProblem says which, in one line).
 std::string StateDir();
+std::string StateDirProblem();
 // The name of the current user's private folders, from the function that the area keeping the
 // users registered (the store, at load time); empty, with the last error set, when it cannot say
 // (ERROR_NOT_SUPPORTED when no function is registered).
 using UserFolderNameFn = std::string (*)();
 void RegisterUserFolderName(UserFolderNameFn fn);
 std::string CurrentUserFolderName();
+
+// ---- log (log.cpp)
+// One message for the log (UTF-8), as OutputDebugStringW writes it.
+void Log(const std::string& message);
 
 // ---- locales (system.cpp)
 // True when the platform knows the locale (GetLocaleInfoW can answer for it).

@@ -2,10 +2,12 @@
 // the hook that names the current user's private folders.
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/internal.h"
 
@@ -17,6 +19,7 @@ struct SettingsHolder {
     PlatformSettings current;
     PlatformSettings fromEnvironment;
     bool stateDirReady = false;
+    std::string stateDirProblem;  // why the state folder cannot be used, when it cannot
 };
 
 std::string DefaultStateDir()
@@ -81,21 +84,51 @@ BOOL SetWhenValid(bool valid, T PlatformSettings::*field, T value)
     return TRUE;
 }
 
-// mkdir -p with mode 0700 for the folders created.
+// mkdir -p with mode 0700 for the folders created; false with errno set when a folder cannot be
+// made.
 bool MakeDirs(const std::string& path)
 {
-    if (path.empty()) {
-        return false;
-    }
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode);
+        return true;
+    }
+    if (errno != ENOENT) {
+        return false;
     }
     auto slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash))) {
         return false;
     }
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Makes the state folder when missing (owner-only); an existing one is used only when it belongs
+// to the current user and nobody else can write to it, since its database names the modules that
+// programs load. Its mode is never changed. Empty, or why the folder cannot be used.
+std::string PrepareStateDir(const std::string& path)
+{
+    const std::string fix = "; set ZUNTAR_STATE_DIR to a folder of your own";
+    if (path.empty()) {
+        return "no state folder: set ZUNTAR_STATE_DIR (or HOME)";
+    }
+    struct stat st {};
+    if (!MakeDirs(path) || stat(path.c_str(), &st) != 0) {
+        return "cannot make the state folder " + path + ": " + std::strerror(errno) + fix;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return "the state folder " + path + " is not a folder" + fix;
+    }
+    if (st.st_uid != geteuid()) {
+        return "the state folder " + path + " belongs to user id " + std::to_string(st.st_uid) + ", not to you (" +
+               std::to_string(geteuid()) + ")" + fix;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return "the state folder " + path + " can be written by other users (mode " + mode +
+               "); make it owner-only (chmod go-w " + path + ")" + fix;
+    }
+    return {};
 }
 
 }  // namespace
@@ -137,13 +170,18 @@ std::string StateDir()
 {
     SettingsHolder& h = H();
     std::lock_guard<std::mutex> g(h.lock);
-    if (!h.stateDirReady && !h.current.stateDir.empty()) {
-        if (MakeDirs(h.current.stateDir)) {
-            chmod(h.current.stateDir.c_str(), 0700);
-            h.stateDirReady = true;
-        }
+    if (!h.stateDirReady) {
+        h.stateDirProblem = PrepareStateDir(h.current.stateDir);
+        h.stateDirReady = h.stateDirProblem.empty();
     }
     return h.stateDirReady ? h.current.stateDir : std::string();
+}
+
+std::string StateDirProblem()
+{
+    SettingsHolder& h = H();
+    std::lock_guard<std::mutex> g(h.lock);
+    return h.stateDirReady ? std::string() : h.stateDirProblem;
 }
 
 namespace {

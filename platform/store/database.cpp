@@ -227,6 +227,10 @@ void CloseConnection(bool closeHandle)
     if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
         Broken(ERROR_BADDB, "the database " + C().path + " " + damaged + ": " + sqlite3_errstr(rc));
     }
+    if ((rc & 0xFF) == SQLITE_READONLY) {
+        t_lastReason = "the state database " + C().path + " is read-only (" + sqlite3_errstr(rc) +
+                       "): it, or its folder, cannot be written";
+    }
     Fail(MapSqlite(rc));
 }
 
@@ -297,6 +301,107 @@ void CreateSchema(sqlite3* db)
     Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 
+// Seeds a new database through the connection's statements (the caller holds the write lock).
+void SeedDatabase()
+{
+    Connection& c = C();
+    c.depth = 1;
+    SeedRegistry();
+    SeedUsers();
+    SeedBuiltinForms();
+    c.depth = 0;
+}
+
+// Finalizes the connection's cached statements.
+void DropStatements()
+{
+    for (auto& [sql, cached] : C().cache) {
+        sqlite3_finalize(cached.stmt);
+    }
+    C().cache.clear();
+}
+
+// A new database is made whole under a name of its own, in write-ahead-log mode from its first
+// page, and then linked into place: processes that start together on a new state each find either
+// no database or a complete one, and none has to switch the file's journal mode (which needs the
+// only lock on the file and fails at once while another process reads). When another process
+// links its database first, that one is used.
+void CreateDatabase(const std::string& state, const std::string& path)
+{
+    std::string temp = state + "/.zuntar.db-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        t_lastReason = "cannot create the database in " + state + ": " + strerror(errno);
+        Fail(zplat::ErrnoToWin(errno));
+    }
+    close(fd);
+    const auto removeTemp = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            unlink((temp + suffix).c_str());
+        }
+    };
+    Connection& c = C();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        t_lastReason = "cannot create the database " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        removeTemp();
+        Fail(MapSqlite(rc));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    c.db = db;
+    try {
+        Exec(db, "PRAGMA journal_mode=WAL");
+        Exec(db, "PRAGMA synchronous=FULL");
+        Exec(db, "BEGIN IMMEDIATE");
+        CreateSchema(db);
+        SeedDatabase();
+        Exec(db, "COMMIT");
+    } catch (const Failure&) {
+        c.depth = 0;
+        DropStatements();
+        sqlite3_close_v2(db);
+        c.db = nullptr;
+        removeTemp();
+        throw;
+    }
+    DropStatements();
+    // Closing the only connection moves the log into the file and removes it.
+    rc = sqlite3_close_v2(db);
+    c.db = nullptr;
+    if (rc != SQLITE_OK || (link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)) {
+        t_lastReason =
+            "cannot create the database " + path + ": " + (rc != SQLITE_OK ? sqlite3_errstr(rc) : strerror(errno));
+        const DWORD code = rc != SQLITE_OK ? MapSqlite(rc) : zplat::ErrnoToWin(errno);
+        removeTemp();
+        Fail(code);
+    }
+    removeTemp();
+    const int dir = open(state.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+// Switches a database made in rollback mode to write-ahead logging. The switch needs the only lock
+// on the file and fails at once while another process reads, so it is tried again for a while.
+void UseWriteAheadLog(sqlite3* db)
+{
+    for (int waited = 0;; waited += 10) {
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            return;
+        }
+        if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) {
+            t_lastReason = sqlite3_errmsg(db);
+            FailSqlite(rc);
+        }
+        usleep(10000);
+    }
+}
+
 // Checks the file header before SQLite sees the file: a non-empty file that is not an SQLite
 // database is someone else's.
 void CheckHeader(const std::string& path)
@@ -342,23 +447,41 @@ void OpenDatabase()
     }
     CloseConnection(true);
     if (state.empty()) {
-        t_lastReason = "no state folder (set ZUNTAR_STATE_DIR)";
+        t_lastReason = zplat::StateDirProblem();
+        if (t_lastReason.empty()) {
+            t_lastReason = "no state folder (set ZUNTAR_STATE_DIR)";
+        }
         Fail(ERROR_PATH_NOT_FOUND);
     }
-    c.stateDir = state;
-    c.path = state + "/" + kFileName;
-    const std::string& path = c.path;
-
-    int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        close(fd);
-    } else if (errno != EEXIST) {
-        t_lastReason = "cannot create " + path + ": " + strerror(errno);
-        DWORD code = zplat::ErrnoToWin(errno);
-        c.stateDir.clear();
-        Fail(code);
+    const std::string path = state + "/" + kFileName;
+    // SQLite takes paths up to its own limit, with room for the names of its log files.
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const size_t longest = state.size() + sizeof "/.zuntar.db-XXXXXX-journal";
+    if (vfs && longest > static_cast<size_t>(vfs->mxPathname)) {
+        t_lastReason = "the state folder's path is too long for the database (" + std::to_string(state.size()) +
+                       " bytes; at most " + std::to_string(vfs->mxPathname - (longest - state.size())) +
+                       "): set ZUNTAR_STATE_DIR to a shorter one";
+        Fail(ERROR_FILENAME_EXCED_RANGE);
     }
     struct stat st {};
+    bool made = false;  // made whole just now, here or by another process
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            t_lastReason = "cannot open " + path + ": " + strerror(errno);
+            Fail(zplat::ErrnoToWin(errno));
+        }
+        c.stateDir = state;
+        c.path = path;
+        try {
+            CreateDatabase(state, path);
+            made = true;
+        } catch (const Failure&) {
+            CloseConnection(true);  // a passing failure: tried again next time
+            throw;
+        }
+    }
+    c.stateDir = state;
+    c.path = path;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         Broken(ERROR_BADDB, path + " is not a regular file; it was left untouched");
     }
@@ -368,7 +491,7 @@ void OpenDatabase()
     }
 
     // Taken before SQLite opens the file: its first read makes the log.
-    bool clean = TakeCleanClose(path);
+    bool clean = TakeCleanClose(path) || made;
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -400,14 +523,10 @@ void OpenDatabase()
                 Broken(ERROR_BADDB, path + " is an SQLite database of another program; it was left untouched");
             }
             if (id == 0) {
-                clean = true;  // made just now
+                // An empty file put there by someone: the database is made in it.
+                clean = true;
                 CreateSchema(db);
-                Exec(db, "PRAGMA journal_mode=WAL");
-                c.depth = 1;
-                SeedRegistry();
-                SeedUsers();
-                SeedBuiltinForms();
-                c.depth = 0;
+                SeedDatabase();
             }
             Exec(db, "COMMIT");
         }
@@ -432,7 +551,7 @@ void OpenDatabase()
         if (check != "ok") {
             Broken(ERROR_BADDB, "the database " + path + " is damaged (" + check + "); it was left untouched");
         }
-        Exec(db, "PRAGMA journal_mode=WAL");
+        UseWriteAheadLog(db);
         Exec(db, "PRAGMA synchronous=FULL");
     } catch (const Failure&) {
         c.depth = 0;
@@ -471,6 +590,7 @@ Tx::Tx(bool write)
             ++c.depth;
             return;
         }
+        t_lastReason.clear();
         OpenDatabase();
         if (int rc = StepCached(write ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK) {
             FailSqlite(rc);
@@ -503,7 +623,8 @@ void Tx::Commit()
         return;
     }
     if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
-        Fail(MapSqlite(rc));
+        t_lastReason = sqlite3_errmsg(C().db);
+        FailSqlite(rc);
     }
     done_ = true;
 }
@@ -679,6 +800,16 @@ DWORD ZPlat_StoreCheck(char* message, DWORD messageSize)
         message[n] = 0;
     }
     return err;
+}
+
+DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize)
+{
+    if (message && messageSize) {
+        size_t n = std::min<size_t>(t_lastReason.size(), messageSize - 1);
+        std::memcpy(message, t_lastReason.data(), n);
+        message[n] = 0;
+    }
+    return static_cast<DWORD>(t_lastReason.size());
 }
 
 void ZPlat_StoreClose()

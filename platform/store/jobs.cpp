@@ -103,6 +103,7 @@ std::optional<JobRow> FindJob(DWORD id)
     JobRow j;
     s.Columns(j.id, j.printer, j.printerName, j.document, j.user, j.userSid, j.machine, j.datatype, j.status,
               j.priority, j.submitted, j.size, j.pages, j.file, j.devmode);
+    j.devmode = StoredDevMode(std::move(j.devmode), u"job " + zplat::Utf8ToUtf16(std::to_string(j.id)));
     if (j.status & JOB_STATUS_SPOOLING) {
         Stmt p("SELECT count(*) FROM jobs WHERE printer = ? AND id <= ? AND (status & ?) != 0");
         p.Bind(1, j.printer).Bind(2, j.id).Bind(3, JOB_STATUS_SPOOLING);

@@ -5,7 +5,7 @@
 namespace zstore {
 namespace {
 
-constexpr size_t kMaxDataBytes = 64u << 20;
+constexpr size_t kMaxDataBytes = ZPLAT_MAX_VALUE_BYTES;
 
 std::u16string DataName(LPWSTR name)
 {

@@ -10,7 +10,7 @@ namespace zstore {
 namespace {
 
 constexpr uintptr_t kPrinterHandleBase = 0x7C00000000ull;
-constexpr size_t kMaxPrinterName = 220;
+constexpr size_t kMaxPrinterName = ZPLAT_MAX_PRINTER_NAME;
 constexpr char16_t kPrintProcessor[] = u"winprint";
 constexpr ACCESS_MASK kAdminRights =
     PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_MANAGE_LIMITED | DELETE | WRITE_DAC | WRITE_OWNER;
@@ -37,6 +37,7 @@ PrinterRow ReadPrinterRow(Stmt& s)
     s.Columns(p.id, p.name, p.share, p.port, p.driver, p.comment, p.location, p.sepFile, p.printProcessor, p.datatype,
               p.parameters, p.attributes, p.priority, p.defaultPriority, p.startTime, p.untilTime, p.status, p.devmode,
               p.guid, p.key);
+    p.devmode = StoredDevMode(std::move(p.devmode), u"printer \"" + p.name + u"\"");
     return p;
 }
 
@@ -84,7 +85,9 @@ std::optional<std::string> UserDevMode(int64_t printer, const std::u16string& si
 {
     Stmt s("SELECT devmode FROM user_devmodes WHERE printer = ? AND sid = ?");
     s.Bind(1, printer).Bind(2, sid);
-    return s.Row() ? std::optional<std::string>(s.Blob(0)) : std::nullopt;
+    return s.Row() ? StoredDevMode(s.Blob(0),
+                                   u"user " + sid + u" on printer " + zplat::Utf8ToUtf16(std::to_string(printer)))
+                   : std::nullopt;
 }
 
 // The record size of a level; 0 for a level there is none of.
@@ -487,6 +490,23 @@ size_t DevModeSize(const void* dm)
     return size >= 72 ? size_t(size) + extra : 0;
 }
 
+std::optional<std::string> StoredDevMode(std::optional<std::string> blob, const std::u16string& owner)
+{
+    if (!blob || (blob->size() >= 72 && DevModeSize(blob->data()) == blob->size())) {
+        return blob;
+    }
+    std::string reason = std::to_string(blob->size()) + " bytes";
+    if (blob->size() >= 72) {
+        WORD size = 0, extra = 0;
+        std::memcpy(&size, blob->data() + 68, 2);
+        std::memcpy(&extra, blob->data() + 70, 2);
+        reason += ", its header says " + std::to_string(size) + " + " + std::to_string(extra);
+    }
+    zplat::Log("the stored DEVMODE of " + zplat::Utf16ToUtf8(owner) + " in " + StateFolder() +
+               "/zuntar.db is damaged (" + reason + "); it reads as none");
+    return std::nullopt;
+}
+
 std::string StateSubfolder(const char* name)
 {
     std::string dir = StateFolder() + "/" + name;
@@ -580,13 +600,18 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
 
 BOOL ClosePrinter(HANDLE hPrinter)
 {
-    // A job still open is thrown away; the handle goes even when the database cannot say so.
-    DWORD err = Run(true, [&] {
-        PrinterHandle& h = HandleOf(hPrinter);
-        if (h.job) {
-            FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
-        }
-    });
+    // A job still open is thrown away; the handle goes even when the database cannot say so. The
+    // write lock is taken only for a job, so that closing a handle that only read never waits.
+    bool openJob = false;
+    DWORD err = Run(false, [&] { openJob = HandleOf(hPrinter).job != nullptr; });
+    if (err == ERROR_SUCCESS && openJob) {
+        err = Run(true, [&] {
+            PrinterHandle& h = HandleOf(hPrinter);
+            if (h.job) {
+                FinishJobRow(h.job->id, JOB_STATUS_DELETED, h.job->bytes, h.job->pages, std::string());
+            }
+        });
+    }
     if (err == ERROR_INVALID_HANDLE) {
         SetLastError(err);
         return FALSE;

@@ -12,7 +12,7 @@
 namespace zstore {
 namespace {
 
-constexpr size_t kMaxValueBytes = 64u << 20;
+constexpr size_t kMaxValueBytes = ZPLAT_MAX_VALUE_BYTES;
 constexpr uintptr_t kKeyHandleBase = 0x7B00000000ull;
 
 constexpr REGSAM kWriteBits = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;

@@ -78,16 +78,22 @@ BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outp
 BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
 {
     bool made = false;
-    DWORD err = Run(true, [&] {
-        if (!AllPrinters().empty()) {
-            return;
-        }
-        std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;
-        std::string file = StateSubfolder("output") + "/" + zplat::Utf16ToUtf8(name) + ".prn";
-        AddPrinter(name, WideArg(driverDir), zplat::ToWindows(file));
-        SetDefaultPrinterId(FindPrinter(name)->id);
-        made = true;
-    });
+    // A read first: the write lock is taken only when a printer has to be made, so that commands
+    // that only read never wait for a writer.
+    bool missing = false;
+    DWORD err = Run(false, [&] { missing = AllPrinters().empty(); });
+    if (err == ERROR_SUCCESS && missing) {
+        err = Run(true, [&] {
+            if (!AllPrinters().empty()) {
+                return;
+            }
+            std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;
+            std::string file = StateSubfolder("output") + "/" + zplat::Utf16ToUtf8(name) + ".prn";
+            AddPrinter(name, WideArg(driverDir), zplat::ToWindows(file));
+            SetDefaultPrinterId(FindPrinter(name)->id);
+            made = true;
+        });
+    }
     if (created) {
         *created = made;
     }

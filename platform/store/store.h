@@ -284,5 +284,9 @@ BOOL PackArray(LPBYTE buf, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned, s
 
 // The size of a DEVMODE (dmSize + dmDriverExtra); 0 when it is not a plausible one.
 size_t DevModeSize(const void* dm);
+// A DEVMODE as read back from the database: kept when its header's size (DevModeSize) is the size
+// of the stored bytes; a damaged one reads as none, with the reason logged. `owner` names the
+// record in the log ("printer \"NAME\"").
+std::optional<std::string> StoredDevMode(std::optional<std::string> blob, const std::u16string& owner);
 
 }  // namespace zstore

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "outfile/output_file.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& b, uint32_t v)
@@ -38,15 +40,12 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
 
 bool WriteFile(const char* path, const std::vector<uint8_t>& b)
 {
-    FILE* f = std::fopen(path, "wb");
-    bool ok = f && std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    if (f && std::fclose(f) != 0) {
-        ok = false;
+    const std::string error = outfile::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), outfile::kReadableMode);
+    if (!error.empty()) {
+        std::fprintf(stderr, "bmpgen: %s\n", error.c_str());
     }
-    if (!ok) {
-        std::fprintf(stderr, "bmpgen: cannot write %s\n", path);
-    }
-    return ok;
+    return error.empty();
 }
 
 void InfoHeader(std::vector<uint8_t>& b, int w, int h, int bits, uint32_t imageBytes, uint32_t colors)

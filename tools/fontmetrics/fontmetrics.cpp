@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "outfile/output_file.h"
 
 namespace {
 
@@ -406,10 +409,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fontmetrics: FreeType cannot be initialised\n");
         return 1;
     }
-    const std::string tmp = std::string(argv[1]) + ".tmp";
-    FILE* out = std::fopen(tmp.c_str(), "w");
+    // The text is made in memory and written whole.
+    char* text = nullptr;
+    size_t textSize = 0;
+    FILE* out = open_memstream(&text, &textSize);
     if (!out) {
-        std::fprintf(stderr, "fontmetrics: cannot write %s\n", tmp.c_str());
+        std::fprintf(stderr, "fontmetrics: out of memory\n");
         return 1;
     }
     std::fprintf(out, "# Metrics of the printer's resident PCL XL faces, the source of ZUNTAR_F.DLL's font resources.\n"
@@ -424,9 +429,11 @@ int main(int argc, char** argv)
     }
     ok = std::fclose(out) == 0 && ok;
     FT_Done_FreeType(lib);
-    if (!ok || std::rename(tmp.c_str(), argv[1]) != 0) {
-        std::remove(tmp.c_str());
-        std::fprintf(stderr, "fontmetrics: %s not written\n", argv[1]);
+    const std::string error =
+        ok ? outfile::WriteWholeFile(argv[1], std::string_view(text, textSize), outfile::kReadableMode) : "";
+    std::free(text);
+    if (!ok || !error.empty()) {
+        std::fprintf(stderr, "fontmetrics: %s not written%s%s\n", argv[1], error.empty() ? "" : ": ", error.c_str());
         return 1;
     }
     return 0;

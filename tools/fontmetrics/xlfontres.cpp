@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "outfile/output_file.h"
+
 namespace {
 
 // ---------------------------------------------------------------- metrics file
@@ -434,10 +436,10 @@ std::vector<uint8_t> MakePfmResource(const Face& f)
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
+    const std::string error = outfile::WriteWholeFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), outfile::kReadableMode);
+    if (!error.empty()) {
+        throw std::runtime_error(error);
     }
 }
 
@@ -468,10 +470,7 @@ int main(int argc, char** argv)
         }
         const std::string rcPath = dir + "/xlfonts.rc";
         const std::string text = rc.str();
-        WriteFile(rcPath + ".tmp", std::vector<uint8_t>(text.begin(), text.end()));
-        if (std::rename((rcPath + ".tmp").c_str(), rcPath.c_str()) != 0) {
-            throw std::runtime_error("cannot write " + rcPath);
-        }
+        WriteFile(rcPath, std::vector<uint8_t>(text.begin(), text.end()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zuntar_xlfontres: %s\n", e.what());
         return 1;

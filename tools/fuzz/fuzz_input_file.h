@@ -1,12 +1,13 @@
-// For fuzz targets whose input is a file the system opens by path (model files): one private
-// temporary file per process, rewritten with each input, removed at exit.
+// For fuzz targets whose input is a file the system opens by path (model files): one file in memory
+// per process (memfd_create), rewritten with each input and opened by the system through
+// /proc/self/fd, so that no input touches a disk.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platctl/control.h"
@@ -16,26 +17,21 @@ namespace fuzzinput {
 // Writes `data` into the process's input file and gives its Windows path.
 inline const std::u16string& WriteInputFile(const uint8_t* data, size_t size)
 {
-    static std::string file;
+    static int fd = -1;
     static std::u16string windows;
-    if (file.empty()) {
-        char tmpl[] = "/tmp/zuntar_fuzz_XXXXXX";
-        const int fd = mkstemp(tmpl);
+    if (fd < 0) {
+        fd = memfd_create("zuntar_fuzz_input", MFD_CLOEXEC);
         if (fd < 0) {
             std::abort();
         }
-        close(fd);
-        file = tmpl;
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
         WCHAR buf[1024];
-        const DWORD n = ZPlat_ToWindowsPath(file.c_str(), buf, 1024);
+        const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
         windows.assign(buf, n);
-        std::atexit([] { unlink(file.c_str()); });
     }
-    const int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || (size && write(fd, data, size) != static_cast<ssize_t>(size))) {
+    if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
         std::abort();
     }
-    close(fd);
     return windows;
 }
 

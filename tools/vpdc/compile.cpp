@@ -1,12 +1,4 @@
-// The compiler's entry points: source to bytes, layout lookups, and writing the result.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The compiler's entry points: source to bytes and layout lookups.
 #include "vpdc/source.h"
 #include "vpdc/vpdc.h"
 #include "vpdc/writer.h"
@@ -77,57 +69,6 @@ CompileResult CompileText(const std::string& text, const std::string& name, cons
     ParseText(text, name, includeDir, model, r.errors, r.inputs);
     Finish(model, options, r);
     return r;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
-{
-    auto fail = [&](const std::string& what) {
-        if (error) {
-            *error = what + ": " + std::strerror(errno);
-        }
-        return false;
-    };
-    std::string tmpl = path + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return fail("cannot create a temporary file beside " + path);
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            int saved = errno;
-            close(fd);
-            unlink(name.data());
-            errno = saved;
-            return fail("cannot write " + std::string(name.data()));
-        }
-        done += static_cast<size_t>(n);
-    }
-    // Model files are read by everyone; mkstemp made the file owner-only.
-    if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) {
-        int saved = errno;
-        close(fd);
-        unlink(name.data());
-        errno = saved;
-        return fail("cannot finish " + std::string(name.data()));
-    }
-    if (close(fd) != 0) {
-        unlink(name.data());
-        return fail("cannot finish " + std::string(name.data()));
-    }
-    if (std::rename(name.data(), path.c_str()) != 0) {
-        int saved = errno;
-        unlink(name.data());
-        errno = saved;
-        return fail("cannot rename the temporary file to " + path);
-    }
-    return true;
 }
 
 }  // namespace vpdc

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outfile/output_file.h"
 #include "vpdc/vpdc.h"
 
 namespace {
@@ -57,8 +58,10 @@ int main(int argc, char** argv)
     if (!r.ok()) {
         return 1;
     }
-    std::string error;
-    if (!vpdc::WriteFileAtomically(files[1], r.bytes, &error)) {
+    // Model files are read by everyone who prints.
+    std::string error = outfile::WriteWholeFile(
+        files[1], std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()), 0644);
+    if (!error.empty()) {
         std::fprintf(stderr, "vpdc: %s\n", error.c_str());
         return 1;
     }
@@ -69,7 +72,8 @@ int main(int argc, char** argv)
             text += Escaped(in);
         }
         text += "\n";
-        if (!vpdc::WriteFileAtomically(depfile, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+        error = outfile::WriteWholeFile(depfile, text, outfile::kReadableMode);
+        if (!error.empty()) {
             std::fprintf(stderr, "vpdc: %s\n", error.c_str());
             return 1;
         }

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace vpdc {
 namespace {
 
@@ -134,8 +136,13 @@ void AppendUtf8(std::string& out, uint32_t cp)
     }
 }
 
+// A regular file only: a FIFO or device named by an include would never end.
 bool ReadWholeFile(const std::string& path, std::string* out)
 {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;

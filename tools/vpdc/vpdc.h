@@ -100,8 +100,4 @@ CompileResult CompileFile(const std::string& path, const Options& options = {});
 CompileResult CompileText(const std::string& text, const std::string& name = "<source>",
                           const std::string& includeDir = ".", const Options& options = {});
 
-// Writes `bytes` to `path` through a temporary file in the same folder, renamed into place once
-// complete: `path` is either left as it was or holds the whole new file. False with a reason.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
-
 }  // namespace vpdc

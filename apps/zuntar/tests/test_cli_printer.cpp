@@ -1,80 +1,22 @@
 // zuntar printer and zuntar user across runs of the program, what model show --texts lists, and
 // zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo).
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <jpeglib.h>
 
-#include "testkit/testkit.h"
-
-extern char** environ;
+#include "zuntar/tests/cli_test.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs zuntar with the test's state folder and the build's driver folder.
-Result Zuntar(const std::string& state, std::vector<std::string> args)
-{
-    args.insert(args.begin(), {ZUNTAR_EXE, "--driver-dir", testkit::DriverDir()});
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"ZUNTAR_STATE_DIR=" + state};
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("ZUNTAR_STATE_DIR=", 0) != 0) {
-            env.push_back(*e);
-        }
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::string dir = state.substr(0, state.find_last_of('/'));
-    std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    Result r;
-    if (posix_spawn(&pid, ZUNTAR_EXE, &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = testkit::ReadFileBytes(outFile);
-    r.err = testkit::ReadFileBytes(errFile);
-    return r;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root_ = testkit::MakeTempDir("zuntar-cli-");
-        state_ = root_ + "/state";
-    }
-    void TearDown() override { testkit::RemoveTree(root_); }
-    Result Run(std::vector<std::string> args) { return Zuntar(state_, std::move(args)); }
-    std::string root_, state_;
-};
+using clitest::CliTest;
+using clitest::Result;
 
 TEST_F(CliTest, PrintersAndTheirDataLastAcrossRuns)
 {
@@ -252,6 +194,36 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("not a zuntar state database"), std::string::npos) << r.err;
     EXPECT_EQ(testkit::ReadFileBytes(state_ + "/zuntar.db"), "my notes\n");
+}
+
+// Commands that only read take no write lock: while another process holds the database's write
+// lock, printer list, show, data get and caps answer without waiting for it (a store call waits up
+// to 30 seconds for a lock before it gives up, so 10 seconds is far from either).
+TEST_F(CliTest, ReadsDoNotWaitForAWriter)
+{
+    ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "7"}).status, 0);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open((state_ + "/zuntar.db").c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;
+    } reads[] = {
+        {{"printer", "list"}, "* VORANTHEX QLM720_2ND"},
+        {{"printer", "show"}, "printer:      VORANTHEX QLM720_2ND (default)"},
+        {{"printer", "data", "get", "VORANTHEX QLM720_2ND", "Number"}, "REG_DWORD 0x00000007 (7)\n"},
+        {{"printer", "caps"}, "DC_PAPERS             12:"},
+    };
+    for (const auto& read : reads) {
+        const auto start = std::chrono::steady_clock::now();
+        Result r = Run(read.args);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.status, 0) << read.args[1] << ": " << r.err;
+        EXPECT_NE(r.out.find(read.shown), std::string::npos) << r.out;
+        EXPECT_LT(waited, std::chrono::seconds(10)) << read.args[1] << " waited for the writer's lock";
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
 }
 
 // The versions and a display table as ZUNTAR_U loads them from the driver folder.

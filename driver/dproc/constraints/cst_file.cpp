@@ -1,9 +1,10 @@
 #include "dproc/constraints/cst_file.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "common/model/vpd_check.h"
 #include "common/system/byte_order.h"
-#include "common/system/module_path.h"
 
 namespace {
 
@@ -15,10 +16,27 @@ LONG g_ruleCount = 0;
 BYTE* GetCstHeaderCopy() { return g_header; }
 LONG GetCstRuleCount() { return g_ruleCount; }
 
+const char* CheckCstFile(VPDFILE* vf)
+{
+    static thread_local char reason[96];
+    if (vf->dwSize < kCstHeaderBytes) {
+        std::snprintf(reason, sizeof reason, "it is too short for a constraint file (%u bytes)", vf->dwSize);
+        return vf->dwSize == 0 ? "it is empty" : reason;
+    }
+    BYTE head[4] = {};
+    Vpd_Read(vf, head, sizeof head, 0);
+    const LONG count = RecordLong(head, 0);
+    if (count < 0 || count > static_cast<LONG>(vf->dwSize / kCstRuleBytes)) {
+        std::snprintf(reason, sizeof reason, "its header counts %ld rules, more than the file holds",
+                      static_cast<long>(count));
+        return reason;
+    }
+    return nullptr;
+}
+
 VPDFILE* OpenCstFile(HMODULE module)
 {
-    WCHAR path[MAX_PATH];
-    return BuildModuleDirPath(module, u"ZUNTAR_C.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
+    return Vpd_OpenBeside(module, u"ZUNTAR_C.VPD", CheckCstFile, "no rules between settings are checked");
 }
 
 void LoadCstFile(HMODULE module)

@@ -14,7 +14,11 @@ BYTE* GetCstHeaderCopy();
 // The header's rule count, cut to what the file can hold (0 without a file).
 LONG GetCstRuleCount();
 
-// The opened ZUNTAR_C.VPD in the directory of `module`, or null.
+// Null when a constraint file is whole (its header, and no more rules counted than the file can
+// hold); otherwise what is wrong, as for Vpd_CheckSections.
+const char* CheckCstFile(VPDFILE* vf);
+// The opened ZUNTAR_C.VPD in the directory of `module`, or null; a missing or damaged file is
+// reported in the log (Vpd_OpenBeside).
 VPDFILE* OpenCstFile(HMODULE module);
 // Clears the header copy and reads the file's header into it.
 void LoadCstFile(HMODULE module);

@@ -4,9 +4,16 @@
 // result, however odd, must then go through every service without reading or writing out of
 // bounds: the public part with its texts terminated, the copies within the model's limits, and no
 // capability query writing more entries than the count it returns.
+//
+// The model loaded is the sample model, or the sample damaged as the input's first 8 bytes say
+// (kModelSpecBytes: what to do, where, how much, with what), so that the services meet cut and
+// broken models too (and no model at all). The rest of the input is laid over the driver's default
+// DOCDMODE. A model is loaded again only when the spec changes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +22,10 @@
 #include "common/settings/settings_accept.h"
 #include "common/settings/settings_text.h"
 #include "dproc/exports.h"
+#include "dproc/fuzz/clear_msg_tables.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/msg_tables.h"
-#include "platctl/control.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace {
 
@@ -28,23 +36,73 @@ void Check(bool ok)
     }
 }
 
-// The sample model in the process tables, once.
-void LoadModelOnce()
+// The damage done to the sample model: kModelSpecBytes bytes {what, offset (4 bytes), length
+// (2 bytes), value}. What % 8: 0-3 none, 4 cut at the offset, 5 the length's bytes XORed with the
+// value, 6 the u32 at the offset pointed past the end, 7 the length's bytes set to the value.
+constexpr size_t kModelSpecBytes = 8;
+
+// Whether the model loaded is a damaged copy of the sample.
+bool g_damagedModel = false;
+
+std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint8_t* spec)
 {
-    static bool loaded = false;
-    if (loaded) {
+    std::vector<uint8_t> bytes = sample;
+    const uint8_t what = spec[0] % 8;
+    if (what < 4 || bytes.empty()) {
+        return bytes;
+    }
+    uint32_t at = 0;
+    std::memcpy(&at, spec + 1, 4);
+    at %= static_cast<uint32_t>(bytes.size());
+    const size_t length = std::min<size_t>(spec[5] | size_t(spec[6]) << 8, bytes.size() - at);
+    switch (what) {
+    case 4:
+        bytes.resize(at);
+        break;
+    case 5:
+    case 7:
+        for (size_t i = 0; i < length; ++i) {
+            bytes[at + i] = what == 5 ? bytes[at + i] ^ spec[7] : spec[7];
+        }
+        break;
+    default:
+        if (bytes.size() - at >= 4) {
+            const uint32_t past = static_cast<uint32_t>(bytes.size()) + spec[7];
+            std::memcpy(&bytes[at], &past, 4);
+        }
+        break;
+    }
+    return bytes;
+}
+
+// The model of `spec` in the process tables; the one loaded last stays while the spec is the same.
+void LoadModel(const uint8_t* spec)
+{
+    static const std::vector<uint8_t> sample = [] {
+        std::ifstream in(FUZZ_MODEL_FILE, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    static std::vector<uint8_t> loaded;
+    std::vector<uint8_t> key(spec, spec + kModelSpecBytes);
+    if (key[0] % 8 < 4) {
+        key.assign(kModelSpecBytes, 0);
+    }
+    if (!loaded.empty() && key == loaded) {
         return;
     }
-    loaded = true;
+    Check(!sample.empty());
+    FreeModelRecord();
+    FreeMediaLists();
     ResetModelTables();
-    AllocMsgTables();
-    WCHAR path[1024];
-    const DWORD n = ZPlat_ToWindowsPath(FUZZ_MODEL_FILE, path, 1024);
-    VPDFILE* vf = n ? Vpd_Open(path) : nullptr;
+    dprocfuzz::ClearMsgTables();
+    const std::vector<uint8_t> bytes = DamagedModel(sample, key.data());
+    VPDFILE* vf = Vpd_Open(fuzzinput::WriteInputFile(bytes.data(), bytes.size()).c_str());
     Check(vf != nullptr);
     LoadModelFile(vf, nullptr);
     Vpd_Close(vf);
-    Check(GetModelInfo() != nullptr);
+    Check(key[0] != 0 || GetModelInfo() != nullptr);
+    loaded = key;
+    g_damagedModel = key[0] != 0;
 }
 
 std::unique_ptr<SELFDMODE> Defaults()
@@ -62,11 +120,13 @@ std::unique_ptr<SELFDMODE> Defaults()
     return b;
 }
 
+// The copy limit comes from the model: held to the sample's 1 .. 9999 only when the sample is
+// loaded whole (a damaged model may give any limit, or none).
 void CheckPublic(const DEVMODEW& dm, const OEMDEV& oem)
 {
     Check(FieldTextLengthW(dm.dmDeviceName, sizeof dm.dmDeviceName) < CCHDEVICENAME);
     Check(FieldTextLengthW(dm.dmFormName, sizeof dm.dmFormName) < CCHFORMNAME);
-    Check(oem.nCopies >= 1 && oem.nCopies <= 9999);
+    Check(g_damagedModel || (oem.nCopies >= 1 && oem.nCopies <= 9999));
 }
 
 // Every capability: the count, then the entries into a buffer of exactly that many (an entry is at
@@ -94,7 +154,11 @@ void AskEveryCapability(SELFDMODE& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    LoadModelOnce();
+    uint8_t spec[kModelSpecBytes] = {};
+    std::memcpy(spec, data, std::min(size, kModelSpecBytes));
+    LoadModel(spec);
+    data += std::min(size, kModelSpecBytes);
+    size -= std::min(size, kModelSpecBytes);
 
     // The application's DEVMODE: the driver's own default DOCDMODE with the input laid over it
     // (XOR), so that an empty input is a well-formed DEVMODE and each input byte changes one.

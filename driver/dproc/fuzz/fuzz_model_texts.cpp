@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dproc/constraints/cst_file.h"
+#include "dproc/fuzz/clear_msg_tables.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/auth_result_msgs.h"
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string& path = fuzzinput::WriteInputFile(data, size);
 
     ResetModelTables();
-    AllocMsgTables();
+    dprocfuzz::ClearMsgTables();
     VPDFILE* vf = Vpd_Open(path.c_str());
     if (vf) {
         LoadModelFile(vf, nullptr);
@@ -98,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FreeMediaLists();
     FreeAuthResultMsgs();
     FreeSprinstErrMsg();
-    FreeMsgTables();
     ResetModelTables();
     return 0;
 }

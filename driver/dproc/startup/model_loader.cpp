@@ -4,7 +4,8 @@
 #include <iterator>
 
 #include "common/crypto/password_protect.h"
-#include "common/system/module_path.h"
+#include "common/model/vpd_check.h"
+#include "common/system/file_problem.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/sheet/edit_limits.h"
@@ -160,12 +161,15 @@ MEDIALISTSET* GetMediaListSet() { return g_mediaLists; }
 
 void LoadModelDescription(HMODULE self)
 {
-    WCHAR path[MAX_PATH];
-    VPDFILE* vf = BuildModuleDirPath(self, u"ZUNTAR_D.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
+    static const char kConsequence[] = "the driver runs without the model's papers, options and texts";
+    VPDFILE* vf = Vpd_OpenBeside(self, u"ZUNTAR_D.VPD", Vpd_CheckLongSections, kConsequence);
     if (!vf) {
         return;
     }
     LoadModelFile(vf, self);
+    if (!g_model && !Vpd_CheckLongSections(vf)) {
+        LogFileProblem(vf->wszPath, "it holds no model record", kConsequence);
+    }
     Vpd_Close(vf);
     if (g_model) {
         SetLocalePaperDefaults(g_model);

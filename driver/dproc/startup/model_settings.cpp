@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/vpd_check.h"
 #include "common/system/byte_order.h"
-#include "common/system/module_path.h"
 #include "dproc/texts/vpd_items.h"
 
 namespace {
@@ -75,12 +75,6 @@ void ReadLongVersions(VPDFILE* vf, const WANTED* wanted, size_t nWanted)
         return;
     }
     ReadVersionItems(vf, s.header.dwFirstItem, s.table.dwCount, wanted, nWanted);
-}
-
-VPDFILE* OpenBeside(HMODULE module, LPCWSTR name)
-{
-    WCHAR path[MAX_PATH];
-    return BuildModuleDirPath(module, name, path, MAX_PATH) ? Vpd_Open(path) : nullptr;
 }
 
 // The short section named `name` of a ZUNTAR_M.VPD, walked from offset 8: its offset, 0 when
@@ -162,14 +156,14 @@ void ReadModelVersions(VPDFILE* vf)
 void ReadDriverVersion(HMODULE module)
 {
     static const WANTED wanted[] = {{"Ver_driver", VT_Driver}};
-    VPDFILE* vf = OpenBeside(module, u"ZUNTAR__.VPD");
+    VPDFILE* vf = Vpd_OpenBeside(module, u"ZUNTAR__.VPD", Vpd_CheckLongSections, "the driver's version is not known");
     ReadLongVersions(vf, wanted, std::size(wanted));
     Vpd_Close(vf);
 }
 
 void ReadCommandVersion(HMODULE module)
 {
-    VPDFILE* vf = OpenBeside(module, u"ZUNTAR_M.VPD");
+    VPDFILE* vf = Vpd_OpenBeside(module, u"ZUNTAR_M.VPD", Vpd_CheckShortSections, "the command version is not known");
     ReadCommandVersionFrom(vf);
     Vpd_Close(vf);
 }

@@ -1,6 +1,7 @@
 #include "dproc/startup/ui_startup.h"
 
 #include "common/crypto/key_settings.h"
+#include "common/system/file_problem.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/feature_table.h"
@@ -28,11 +29,25 @@ HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
     return BuildModuleDirPath(self, name, path, MAX_PATH) ? LoadLibraryW(path) : nullptr;
 }
 
+// A key setting that cannot be read leaves no keys: said in the log, with the file's path.
+void LoadKeys(HMODULE module)
+{
+    const DWORD status = LoadKeySettings(module);
+    WCHAR path[MAX_PATH];
+    if (status == ERROR_SUCCESS || !BuildSiblingPath(module, kKeySettingsFileName, path, MAX_PATH)) {
+        return;
+    }
+    LogFileProblem(path,
+                   status == ERROR_INVALID_DATA ? "it is damaged (not a whole, well-formed key setting)"
+                                                : OpenProblem(status),
+                   "passwords that the model protects with DES or AES can neither be stored nor read");
+}
+
 void Attach(HINSTANCE module)
 {
     ResetModelTables();
     SetPrcModuleInst(module);
-    LoadKeySettings(module);
+    LoadKeys(module);
     SetImgResInst(LoadBeside(module, u"ZUNTAR_R.DLL"));
     SetDlgResInst(LoadBeside(module, u"ZUNTAR_S.DLL"));
     AllocMsgTables();

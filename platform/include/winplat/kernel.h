@@ -13,6 +13,10 @@
 WINBASEAPI DWORD GetLastError();
 WINBASEAPI void SetLastError(DWORD code);
 
+// One message for the platform's log: a problem that has no caller to report it to (a damaged
+// model file at start-up, say). Where the log goes is the program's setting (platctl/control.h).
+WINBASEAPI void OutputDebugStringW(LPCWSTR lpOutputString);
+
 // ---------------------------------------------------------------- memory
 
 #define GMEM_FIXED 0x0000

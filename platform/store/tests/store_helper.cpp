@@ -7,6 +7,10 @@
 //   store_helper STATE reg-loop SUBKEY PREFIX COUNT      writes PREFIX0 .. as REG_DWORD 0 ..
 //   store_helper STATE pdata-set PRINTER NAME TEXT       printer data (REG_BINARY, the text's bytes)
 //   store_helper STATE pdata-get PRINTER NAME            prints the printer data; exit 3 when missing
+//   store_helper STATE first-use NAME                    waits for the end of its stdin, then checks the
+//                                                         database and writes the value NAME of
+//                                                         HKEY_CURRENT_USER\Software\FirstUse; prints the
+//                                                         reason of a failure
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "winplat/windows.h"
 
 namespace {
@@ -110,6 +115,28 @@ int main(int argc, char** argv)
         }
         RegCloseKey(key);
         return 0;
+    }
+    if (cmd == "first-use" && argc >= 4) {
+        char byte;
+        while (read(0, &byte, 1) > 0) {}
+        char reason[512] = {};
+        if (DWORD rc = ZPlat_StoreCheck(reason, sizeof reason); rc != ERROR_SUCCESS) {
+            std::printf("%s\n", reason);
+            return Fail("ZPlat_StoreCheck", static_cast<long>(rc));
+        }
+        HKEY key = nullptr;
+        LONG rc = CreateUserKey("Software\\FirstUse", &key);
+        if (rc == ERROR_SUCCESS) {
+            std::u16string name = W(argv[3]);
+            rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                                static_cast<DWORD>((name.size() + 1) * 2));
+            RegCloseKey(key);
+        }
+        if (rc != ERROR_SUCCESS) {
+            ZPlat_StoreLastReason(reason, sizeof reason);
+            std::printf("%s\n", reason);
+        }
+        return rc == ERROR_SUCCESS ? 0 : Fail("registry write", rc);
     }
     if (cmd == "pdata-set" && argc >= 6) {
         HANDLE h = OpenAdmin(argv[3]);

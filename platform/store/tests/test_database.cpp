@@ -25,7 +25,8 @@ struct Child {
     int out = -1;
 };
 
-Child Spawn(const std::vector<std::string>& args)
+// A store_helper with its stdout on a pipe, and its stdin from `input` when one is given.
+Child Spawn(const std::vector<std::string>& args, int input = -1)
 {
     std::vector<std::string> all{STORE_HELPER};
     all.insert(all.end(), args.begin(), args.end());
@@ -42,6 +43,9 @@ Child Spawn(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    }
     Child c;
     if (posix_spawn(&c.pid, STORE_HELPER, &actions, nullptr, argv.data(), environ) != 0) {
         c.pid = -1;
@@ -302,6 +306,111 @@ TEST_F(DatabaseTest, FilesThatAreNotOursAreLeftAlone)
     EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_BADDB));
     EXPECT_NE(std::string(message).find("damaged"), std::string::npos) << message;
     EXPECT_EQ(testkit::ReadFileBytes(DbPath()), bytes);
+}
+
+// Processes that start together on a new state all get to use it: the database is made whole, in
+// write-ahead-log mode, before any of them sees it (16 processes on a new state, 50 times).
+TEST_F(DatabaseTest, ConcurrentFirstUseAlwaysSucceeds)
+{
+    constexpr int kTrials = 50;
+    constexpr int kProcesses = 16;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::string state = StateDir() + "/trial" + std::to_string(trial);
+        // Close-on-exec, so that no child holds the write end open: each child's stdin is a copy.
+        int gate[2];
+        ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
+        std::vector<Child> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            children.push_back(Spawn({state, "first-use", "p" + std::to_string(i)}, gate[0]));
+            ASSERT_GT(children.back().pid, 0);
+        }
+        // Closing the gate's write end lets them all go at once.
+        close(gate[0]);
+        close(gate[1]);
+        int failed = 0;
+        for (Child& c : children) {
+            auto [rc, out] = Finish(c);
+            failed += rc != 0;
+            EXPECT_EQ(rc, 0) << "trial " << trial << ": " << out;
+        }
+        ASSERT_EQ(failed, 0) << "trial " << trial;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((state + "/zuntar.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+        sqlite3_finalize(s);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM reg_values WHERE name GLOB 'p[0-9]*'", -1, &s, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), kProcesses) << "every process's write is there";
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+}
+
+// The state folder: made owner-only when missing; an existing one is used only when it belongs to
+// the user and nobody else can write to it, with a message that says why otherwise, and its mode
+// is never changed.
+TEST_F(DatabaseTest, AnExistingStateFolderIsCheckedNeverChanged)
+{
+    const std::string root = StateDir() + "/states";
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    ZPlat_SetStateDir((root + "/new/state").c_str());
+    ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+    struct stat st {};
+    for (const std::string& made : {root + "/new", root + "/new/state"}) {
+        ASSERT_EQ(stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* refusal;  // null: used
+    } cases[] = {
+        {"owner-only", 0700, nullptr},
+        {"readable", 0755, nullptr},
+        {"sticky-shared", 01777, "can be written by other users (mode 1777)"},
+        {"group-writable", 0770, "can be written by other users (mode 0770)"},
+        {"other-writable", 0703, "can be written by other users (mode 0703)"},
+        {"read-only", 0500, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = root + "/" + c.name;
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(dir.c_str(), c.mode), 0);
+        ZPlat_SetStateDir(dir.c_str());
+        char message[512] = {};
+        const DWORD rc = ZPlat_StoreCheck(message, sizeof message);
+        if (c.refusal) {
+            EXPECT_EQ(rc, static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << c.name;
+            EXPECT_NE(std::string(message).find(c.refusal), std::string::npos) << message;
+            EXPECT_NE(std::string(message).find("ZUNTAR_STATE_DIR"), std::string::npos) << message;
+            EXPECT_STREQ(ZPlat_GetStateDir(), "");
+        } else if (c.mode & S_IWUSR || geteuid() == 0) {
+            EXPECT_EQ(rc, static_cast<DWORD>(ERROR_SUCCESS)) << c.name << ": " << message;
+        } else {
+            EXPECT_NE(std::string(message).find(dir), std::string::npos) << "cannot write into it: " << message;
+        }
+        ASSERT_EQ(stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name << ": the mode is left as it was";
+        ZPlat_StoreClose();
+    }
+
+    // A folder of another user, root's included.
+    const std::string foreign = geteuid() == 0 ? root + "/foreign" : "/usr/share";
+    if (geteuid() == 0) {
+        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    ZPlat_SetStateDir(foreign.c_str());
+    char message[512] = {};
+    EXPECT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_NE(std::string(message).find("belongs to user id"), std::string::npos) << message;
+    EXPECT_NE(access((foreign + "/zuntar.db").c_str(), F_OK), 0) << "nothing made in it";
+    ZPlat_SetStateDir(StateDir().c_str());
 }
 
 }  // namespace

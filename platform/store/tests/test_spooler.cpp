@@ -1,9 +1,10 @@
 // The spooler: rights, printer data, printer and driver records, forms, ports and jobs.
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
-
+#include <string>
 #include <vector>
 
 #include "testkit/testkit.h"
@@ -635,6 +636,86 @@ TEST_F(SpoolerTest, PrintersComeAndGo)
               ERROR_FILE_NOT_FOUND)
         << "the printer's data went with it";
     EXPECT_TRUE(ZPlat_DeletePort(port.c_str()));
+}
+
+// DEVMODEs read back from the database are checked as a caller's are: one whose sizes do not match
+// its stored bytes reads as none (printer, per-user and job DEVMODEs alike), with the reason in the
+// log, so that GetPrinterW and a read-modify-write through SetPrinterW stay inside their buffers.
+TEST_F(JobTest, DamagedStoredDevModesReadAsNone)
+{
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    std::string good = DevMode(220, 16, 'g');
+    PRINTER_INFO_9W nine{reinterpret_cast<LPDEVMODEW>(good.data())};
+    ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&nine), 0));
+    const DWORD job = Start(h, u"Doc");
+    ASSERT_NE(job, 0u);
+
+    std::vector<std::string> logged;
+    ZPlat_SetLogSink([](const char* line, void* to) { static_cast<std::vector<std::string>*>(to)->push_back(line); },
+                     &logged);
+    std::string huge = DevMode(220, 0, 'h');
+    const WORD most = 0xFFFF;
+    std::memcpy(&huge[68], &most, 2);
+    std::memcpy(&huge[70], &most, 2);
+    std::string cut = DevMode(220, 10, 'c');
+    cut.pop_back();
+    const struct {
+        const char* what;
+        std::string blob;
+    } cases[] = {
+        {"3 bytes", "\x01\x02\x03"},
+        {"71 bytes", std::string(71, '\xDC')},
+        {"sizes 0xFFFF + 0xFFFF in 220 bytes", huge},
+        {"one byte short of its sizes", cut},
+        {"one byte more than its sizes", good + "x"},
+    };
+    for (const auto& c : cases) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((StateDir() + "/zuntar.db").c_str(), &db), SQLITE_OK);
+        for (const char* sql : {"UPDATE printers SET devmode = ?", "UPDATE user_devmodes SET devmode = ?",
+                                "UPDATE jobs SET devmode = ?"}) {
+            sqlite3_stmt* s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK);
+            sqlite3_bind_blob(s, 1, c.blob.data(), static_cast<int>(c.blob.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sql;
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        logged.clear();
+
+        for (DWORD level : {2u, 8u, 9u}) {
+            auto rec = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, level, b, n, need); });
+            LPDEVMODEW dm = level == 2   ? reinterpret_cast<PRINTER_INFO_2W*>(rec.data())->pDevMode
+                            : level == 8 ? reinterpret_cast<PRINTER_INFO_8W*>(rec.data())->pDevMode
+                                         : reinterpret_cast<PRINTER_INFO_9W*>(rec.data())->pDevMode;
+            EXPECT_EQ(dm, nullptr) << c.what << ", level " << level;
+        }
+        auto jobInfo = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, job, 2, b, n, need); });
+        EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(jobInfo.data())->pDevMode, nullptr) << c.what;
+        auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+        EXPECT_TRUE(SetPrinterW(h, 2, two.data(), 0)) << c.what << ": read, changed nothing, written back";
+
+        ASSERT_FALSE(logged.empty()) << c.what;
+        for (const std::string& line : logged) {
+            EXPECT_NE(line.find("DEVMODE"), std::string::npos) << line;
+            EXPECT_NE(line.find("damaged (" + std::to_string(c.blob.size()) + " bytes"), std::string::npos) << line;
+        }
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("printer \"VORANTHEX QLM720_2ND\"") != std::string::npos;
+        }));
+    }
+    ZPlat_SetLogSink(nullptr, nullptr);
+
+    // A whole one reads back as it was stored.
+    PRINTER_INFO_8W eight{reinterpret_cast<LPDEVMODEW>(good.data())};
+    ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
+    auto rec = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 8, b, n, need); });
+    LPDEVMODEW dm = reinterpret_cast<PRINTER_INFO_8W*>(rec.data())->pDevMode;
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dm), good.size()), good);
+    AbortPrinter(h);
+    ClosePrinter(h);
 }
 
 }  // namespace

@@ -40,10 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (dlg) {
         RECT r;
         GetWindowRect(dlg, &r);
-        if ((selector & 2) && r.right - r.left <= 800 && r.bottom - r.top <= 800) {
-            HBITMAP picture = ZPlat_UserSnapshot(dlg);
-            DeleteObject(picture);
-        }
         DestroyWindow(dlg);
     }
     ZPlat_UserReset();

@@ -100,6 +100,8 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         {"container raw\n  label x\n  label x\n", 3, "defined twice"},
         {"container raw\nsection A strings\n", 2, "has no sections"},
         {"include \"no-such-file.vpds\"\ncontainer long\n", 1, "cannot read included file"},
+        {"include \"/\"\ncontainer long\n", 1, "cannot read included file /"},
+        {"container raw\n  insert \"/dev/null\"\n", 2, "cannot read inserted file /dev/null"},
         {"kind K 4\n  v 0 i32\n", 1, "gives no container"},
         {"container long\nsection A strings\n  a \"\"\n  b \"" + std::string(291, 'x') + "\"\n", 4,
          "text of 291 characters; the driver reads at most 290"},

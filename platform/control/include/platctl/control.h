@@ -10,7 +10,9 @@
 
 #include "winplat/types.h"
 
-// State folder: a POSIX path. Created owner-only (0700) when first used.
+// State folder: a POSIX path. Created owner-only (0700) when first used; an existing folder is used
+// only when it belongs to the current user and nobody else can write to it (its mode is never
+// changed), otherwise the store says why (ZPlat_StoreCheck).
 WINBASEAPI BOOL ZPlat_SetStateDir(const char* posixPath);
 // The state folder in use (POSIX path); empty when none could be determined.
 WINBASEAPI const char* ZPlat_GetStateDir();
@@ -60,6 +62,17 @@ WINBASEAPI void ZPlat_SetProcessHandler(ZPLAT_PROCESS_HANDLER handler, void* con
 WINBASEAPI int ZPlat_ProcessCallCount();
 WINBASEAPI BOOL ZPlat_GetProcessCall(int index, ZPLAT_PROCESS_CALL* out);
 WINBASEAPI void ZPlat_ClearProcessCalls();
+
+// The log. Each message of OutputDebugStringW (driver and platform alike) becomes one line of
+// UTF-8, control characters escaped, "YYYY-MM-DDTHH:MM:SSZ PID PROGRAM: message", appended to
+// "zuntar.log" in the state folder (owner-only; not when there is no state folder or the file is
+// off) and handed, as the message alone, to the program's sink. The sink is called on the thread
+// that logs and must not log itself.
+typedef void (*ZPLAT_LOG_SINK)(const char* message, void* context);
+// The sink for the messages from now on; NULL for none (the default).
+WINBASEAPI void ZPlat_SetLogSink(ZPLAT_LOG_SINK sink, void* context);
+// Whether messages are appended to zuntar.log of the state folder (TRUE by default).
+WINBASEAPI void ZPlat_SetLogFile(BOOL on);
 
 // Back to the settings read from the environment at start-up (state folder excepted; every
 // system library present again; no process handler, no process records).

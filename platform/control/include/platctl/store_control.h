@@ -12,6 +12,10 @@
 // ERROR_SUCCESS when the database can be used (it is created when missing), else the error
 // that store calls answer, with a one-line reason in UTF-8 (may be NULL).
 WINBASEAPI DWORD ZPlat_StoreCheck(char* message, DWORD messageSize);
+// The one-line reason (UTF-8) of this thread's last failed store call, when the store has more to
+// say than the call's error code (a read-only, foreign or damaged database, a state folder that
+// cannot be used); empty otherwise. Returns the reason's length.
+WINBASEAPI DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize);
 // Closes this process's connection to the database; the next store call opens it again. A
 // connection still open at the process's end is closed then.
 WINBASEAPI void ZPlat_StoreClose();
@@ -21,6 +25,11 @@ WINBASEAPI void ZPlat_StoreClose();
 WINBASEAPI DWORD ZPlat_StoreIntegrityChecks();
 // The database file (POSIX path) of the current state folder; empty when there is none.
 WINBASEAPI DWORD ZPlat_StorePath(char* path, DWORD pathSize);
+
+// Limits of the store: a printer name's characters, and the bytes of one printer data or registry
+// value.
+#define ZPLAT_MAX_PRINTER_NAME 220
+#define ZPLAT_MAX_VALUE_BYTES (64u << 20)
 
 // ---------------------------------------------------------------- users
 

@@ -1,0 +1,80 @@
+#include "zuntar/tests/cli_test.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace clitest {
+
+Result Zuntar(const std::string& state, std::vector<std::string> args, const RunOptions& options)
+{
+    args.insert(args.begin(),
+                {ZUNTAR_EXE, "--driver-dir", options.driverDir.empty() ? testkit::DriverDir() : options.driverDir});
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env = options.env;
+    env.push_back("ZUNTAR_STATE_DIR=" + state);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& own : env) {
+            replaced = replaced || entry.compare(0, own.find('=') + 1, own, 0, own.find('=') + 1) == 0;
+        }
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    // The output goes beside the state folder: into the nearest folder above it that exists (the
+    // state path may run through a file or through folders never made).
+    std::string dir = state.substr(0, state.find_last_of('/'));
+    struct stat st {};
+    while (dir.size() > 1 && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
+    const std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
+    Result r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        if (options.modesBind && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) {
+            _exit(126);
+        }
+        execve(ZUNTAR_EXE, argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    r.out = testkit::ReadFileBytes(outFile);
+    r.err = testkit::ReadFileBytes(errFile);
+    return r;
+}
+
+void CliTest::SetUp()
+{
+    root_ = testkit::MakeTempDir("zuntar-cli-");
+    state_ = root_ + "/state";
+}
+
+void CliTest::TearDown() { testkit::RemoveTree(root_); }
+
+}  // namespace clitest

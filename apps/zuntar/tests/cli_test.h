@@ -1,0 +1,43 @@
+// The zuntar command run as a program, for the command's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testkit/testkit.h"
+
+namespace clitest {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// How a run differs from the plain one.
+struct RunOptions {
+    // The driver folder; empty: the build's.
+    std::string driverDir;
+    // Extra environment entries ("NAME=value"), taking the place of the test's own.
+    std::vector<std::string> env;
+    // When the test runs as root: run without the right to override file modes (CAP_DAC_OVERRIDE),
+    // so that they bind the command as they bind any user. Ignored otherwise.
+    bool modesBind = false;
+};
+
+// Runs zuntar with the state folder `state` and the build's driver folder; its output is kept in
+// files beside `state`.
+Result Zuntar(const std::string& state, std::vector<std::string> args, const RunOptions& options = {});
+
+// A temporary folder for each test, with the state folder "state" inside it (made on first use).
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Result Run(std::vector<std::string> args, const RunOptions& options = {})
+    {
+        return Zuntar(state_, std::move(args), options);
+    }
+    std::string root_, state_;
+};
+
+}  // namespace clitest

@@ -1,0 +1,173 @@
+// Files the command writes (zuntar jpeg, printer data get --out) and the pictures zuntar jpeg reads:
+// nothing written through a link or FIFO in the way, no mode widened, no input read past what its
+// header declares.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+// An 8 x 8 gray picture.
+const std::string kPicture = "P5\n8 8\n255\n" + std::string(64, '\x80');
+
+class CliFileTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        oldMask_ = umask(022);
+        testkit::WriteFileBytes(root_ + "/victim", "precious");
+        chmod((root_ + "/victim").c_str(), 0600);
+        testkit::WriteFileBytes(root_ + "/in.pgm", kPicture);
+        ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Blob", "--hex", "00 01 02"}).status, 0);
+    }
+    void TearDown() override
+    {
+        umask(oldMask_);
+        CliTest::TearDown();
+    }
+    std::string At(const std::string& name) const { return root_ + "/" + name; }
+    mode_t ModeOf(const std::string& name) const
+    {
+        struct stat st {};
+        return lstat(At(name).c_str(), &st) == 0 ? st.st_mode : 0;
+    }
+    // The two commands that write a file, writing `name`.
+    std::vector<std::vector<std::string>> Writers(const std::string& name) const
+    {
+        return {{"jpeg", At("in.pgm"), At(name)},
+                {"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At(name)}};
+    }
+
+    mode_t oldMask_ = 0;
+};
+
+TEST_F(CliFileTest, PlantedTemporaryNamesAreNotFollowed)
+{
+    for (const char* planted : {"out.part", "out.zuntar-tmp"}) {
+        ASSERT_EQ(symlink(At("victim").c_str(), At(planted).c_str()), 0);
+    }
+    for (const auto& args : Writers("out")) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_EQ(testkit::ReadFileBytes(At("victim")), "precious") << args[0];
+        EXPECT_EQ(ModeOf("victim") & 07777, 0600u);
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(At("out")), std::string("\0\x01\x02", 3)) << "the printer data, written last";
+    EXPECT_EQ(ModeOf("out") & 0777, 0600u) << "printer data is the owner's only";
+}
+
+TEST_F(CliFileTest, OutputThatIsNotARegularFileIsRefused)
+{
+    ASSERT_EQ(symlink(At("victim").c_str(), At("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(link(At("victim").c_str(), At("hard").c_str()), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+        mode_t type;
+    } cases[] = {
+        {"link", "symbolic link", S_IFLNK},
+        {"fifo", "FIFO", S_IFIFO},
+        {"hard", "hard links", S_IFREG},
+    };
+    for (const auto& c : cases) {
+        for (const auto& args : Writers(c.name)) {
+            Result r = Run(args);
+            EXPECT_NE(r.status, 0) << args[0] << " " << c.name;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(ModeOf(c.name) & S_IFMT, c.type) << c.name << " is still what it was";
+        }
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(At("victim")), "precious");
+}
+
+// An existing file keeps its mode or less: a picture over a 0600 file stays 0600, printer data over
+// a 0644 file becomes 0600.
+TEST_F(CliFileTest, ModesAreNeverWidened)
+{
+    testkit::WriteFileBytes(At("private.jpg"), "old");
+    chmod(At("private.jpg").c_str(), 0600);
+    Result r = Run({"jpeg", At("in.pgm"), At("private.jpg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("private.jpg")).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(ModeOf("private.jpg") & 07777, 0600u);
+    r = Run({"jpeg", At("in.pgm"), At("new.jpg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ModeOf("new.jpg") & 07777, 0644u) << "a new picture: 0666 less the umask";
+
+    testkit::WriteFileBytes(At("data.bin"), "old");
+    chmod(At("data.bin").c_str(), 0644);
+    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At("data.bin")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ModeOf("data.bin") & 07777, 0600u);
+}
+
+// zuntar jpeg reads the header first, then exactly the samples it declares: an endless input is
+// read no further, and a header the encoder cannot take is refused before any sample is read.
+TEST_F(CliFileTest, JpegReadsNoMoreThanItsHeaderDeclares)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(mkfifo(At("endless.pgm").c_str(), 0600), 0);
+    constexpr size_t kLimit = size_t(256) << 20;
+    std::atomic<size_t> written{0};
+    std::thread writer([&] {
+        const int fd = open(At("endless.pgm").c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string head = "P5\n8 8\n255\n";
+        const std::string block(1 << 16, '\x80');
+        bool ok = fd >= 0 && write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+        while (ok && written < kLimit) {
+            const ssize_t n = write(fd, block.data(), block.size());
+            ok = n > 0;
+            written += ok ? static_cast<size_t>(n) : 0;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    });
+    Result r = Run({"jpeg", At("endless.pgm"), At("endless.jpg")});
+    // Should the command never open the FIFO, the writer is let go.
+    const int unblock = open(At("endless.pgm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (unblock >= 0) {
+        close(unblock);
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("8x8 gray"), std::string::npos) << r.out;
+    EXPECT_LT(written.load(), size_t(16) << 20) << "the command stopped reading after the samples";
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } bad[] = {
+        {"wider than the encoder takes", "P5\n70000 8\n255\n", "limited to 65535"},
+        {"taller than the encoder takes", "P6 8 65536 255\n", "limited to 65535"},
+        {"above 4 GiB of pixels", "P6 65535 65535 255\n", "too large"},
+        {"shorter than its header", "P5 8 8 255\n" + std::string(63, 'x'), "shorter than its header"},
+        {"not a picture", "GIF89a", "not a binary PGM"},
+    };
+    for (const auto& c : bad) {
+        testkit::WriteFileBytes(At("bad.pgm"), c.bytes);
+        r = Run({"jpeg", At("bad.pgm"), At("bad.jpg")});
+        EXPECT_NE(r.status, 0) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(ModeOf("bad.jpg"), 0u) << c.what << ": nothing written";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Every file the zuntar command and the build tools write goes through here: written whole or not
+// at all, and never through something planted in its way.
+//
+// The bytes go into a new temporary file in the target's folder, created exclusively under an
+// unpredictable name (O_CREAT | O_EXCL | O_NOFOLLOW) with the mode the data needs, then synced and
+// renamed over the target. The target must be missing or a regular file of one link: a symbolic
+// link, a folder, a FIFO, a device, a socket or a file with other hard links is refused and left as
+// it is (writing through any of them would change something other than the file named). A target
+// that exists keeps its permissions or fewer: the new file gets the existing mode masked by the
+// mode asked for, never more.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace outfile {
+
+// Modes of new files (less the umask): data anybody may read, and data for the owner only
+// (printer data, which may hold passwords).
+constexpr mode_t kReadableMode = 0666;
+constexpr mode_t kPrivateMode = 0600;
+
+// One file being written. Every call returns an empty string on success, else one line saying
+// what failed, with the target's path; after a failure the temporary file is gone and the target
+// is untouched. A file neither committed nor discarded is discarded when the object goes.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Checks the target and creates the temporary file beside it.
+    std::string Open(const std::string& path, mode_t mode);
+    std::string Write(const void* data, size_t size);
+    // Syncs the data, renames the temporary file over the target and syncs the folder.
+    std::string Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
+
+private:
+    std::string Failed(const std::string& what, int error);
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+// Open, Write and Commit of `bytes` in one call.
+std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+}  // namespace outfile

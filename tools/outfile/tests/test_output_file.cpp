@@ -1,0 +1,162 @@
+// Output files: written whole, with the mode the data needs and never more than the file had, and
+// never through a link, FIFO, socket or folder in the way.
+#include <cstring>
+#include <set>
+
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "outfile/output_file.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = testkit::MakeTempDir("zuntar-outfile-");
+        oldMask_ = umask(022);
+    }
+    void TearDown() override
+    {
+        umask(oldMask_);
+        testkit::RemoveTree(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    mode_t ModeOf(const std::string& name) const
+    {
+        struct stat st {};
+        return lstat(Path(name).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        DIR* d = opendir(dir_.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr) {
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+                names.insert(e->d_name);
+            }
+        }
+        if (d) {
+            closedir(d);
+        }
+        return names;
+    }
+
+    std::string dir_;
+    mode_t oldMask_ = 0;
+};
+
+TEST_F(OutputFileTest, NewFilesTakeTheModeTheDataNeeds)
+{
+    EXPECT_EQ(outfile::WriteWholeFile(Path("picture.jpg"), "JFIF", outfile::kReadableMode), "");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("picture.jpg")), "JFIF");
+    EXPECT_EQ(ModeOf("picture.jpg"), 0644u) << "0666 less the umask";
+    EXPECT_EQ(outfile::WriteWholeFile(Path("data.bin"), std::string("\0pw", 3), outfile::kPrivateMode), "");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("data.bin")), std::string("\0pw", 3));
+    EXPECT_EQ(ModeOf("data.bin"), 0600u);
+    EXPECT_EQ(Names(), (std::set<std::string>{"data.bin", "picture.jpg"})) << "no temporary file left";
+}
+
+// An existing file keeps its mode or less: never widened.
+TEST_F(OutputFileTest, AnExistingFileIsNeverWidened)
+{
+    struct Case {
+        mode_t before;
+        mode_t asked;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {0600, outfile::kReadableMode, 0600},  {0640, outfile::kReadableMode, 0640},
+        {0644, outfile::kPrivateMode, 0600},   {0400, outfile::kReadableMode, 0400},
+        {04755, outfile::kReadableMode, 0644},
+    };
+    for (const Case& c : cases) {
+        testkit::WriteFileBytes(Path("out"), "old");
+        ASSERT_EQ(chmod(Path("out").c_str(), c.before), 0);
+        EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "new", c.asked), "") << std::oct << c.before;
+        EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "new");
+        EXPECT_EQ(ModeOf("out"), c.after) << std::oct << c.before;
+        unlink(Path("out").c_str());
+    }
+}
+
+// What stands in the target's place is refused and left as it was; nothing else is written.
+TEST_F(OutputFileTest, ATargetThatIsNotARegularFileIsRefused)
+{
+    testkit::WriteFileBytes(Path("victim"), "precious");
+    ASSERT_EQ(chmod(Path("victim").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(Path("victim").c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(link(Path("victim").c_str(), Path("hard").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = Path("sock");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::set<std::string> before = Names();
+
+    struct Case {
+        const char* name;
+        const char* reason;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"link", "symbolic link", S_IFLNK}, {"hard", "hard links", S_IFREG},          {"fifo", "FIFO", S_IFIFO},
+        {"folder", "folder", S_IFDIR},      {"sock", "not a regular file", S_IFSOCK},
+    };
+    for (const Case& c : cases) {
+        const std::string error = outfile::WriteWholeFile(Path(c.name), "overwritten", outfile::kReadableMode);
+        EXPECT_NE(error.find(Path(c.name)), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        struct stat st {};
+        ASSERT_EQ(lstat(Path(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.name;
+    }
+    close(sock);
+    EXPECT_EQ(testkit::ReadFileBytes(Path("victim")), "precious");
+    EXPECT_EQ(ModeOf("victim"), 0600u);
+    EXPECT_EQ(Names(), before) << "no temporary file left";
+}
+
+// The temporary file has an unpredictable name and is created exclusively: links planted under
+// the names a writer might have used lead nowhere.
+TEST_F(OutputFileTest, PlantedTemporaryNamesAreNotFollowed)
+{
+    testkit::WriteFileBytes(Path("victim"), "precious");
+    for (const char* planted : {"out.part", "out.tmp", "out.zuntar-tmp", ".out.part"}) {
+        ASSERT_EQ(symlink(Path("victim").c_str(), Path(planted).c_str()), 0);
+    }
+    EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "mine", outfile::kReadableMode), "");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "mine");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("victim")), "precious");
+    EXPECT_EQ(ModeOf("out"), 0644u);
+}
+
+TEST_F(OutputFileTest, AFileNotCommittedLeavesTheTargetAsItWas)
+{
+    testkit::WriteFileBytes(Path("out"), "old");
+    {
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Open(Path("out"), outfile::kReadableMode), "");
+        ASSERT_EQ(f.Write("half", 4), "");
+        EXPECT_EQ(Names().size(), 2u) << "the temporary file beside the target";
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"out"});
+
+    // A folder that does not exist: one line naming the path, nothing made.
+    const std::string error = outfile::WriteWholeFile(Path("missing/out"), "x", outfile::kReadableMode);
+    EXPECT_NE(error.find(Path("missing/out")), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(Names(), std::set<std::string>{"out"});
+}
+
+}  // namespace
