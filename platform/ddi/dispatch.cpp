@@ -296,7 +296,10 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
     const FLONG hooks = Hooks();
     const MIX mix = static_cast<MIX>(dc.s.rop2 | ((dc.s.bkMode == OPAQUE ? dc.s.rop2 : R2_NOP) << 8));
     POINTL org{dc.s.brushOrg.x, dc.s.brushOrg.y};
-    std::unique_ptr<BrushRec> penBrush = doStroke ? SolidBrush(penColor) : nullptr;
+    const std::shared_ptr<gdi::BrushObj> penBrushObj = doStroke && dc.s.pen ? dc.s.pen->brush : nullptr;
+    std::unique_ptr<BrushRec> penBrush = !doStroke     ? nullptr
+                                         : penBrushObj ? Brush(dc, penBrushObj.get(), 0, penBrushObj)
+                                                       : SolidBrush(penColor);
 
     if (lineTo && doStroke && !doFill && la.cosmetic && la.style == PS_SOLID && path.pts.size() == 2 &&
         (hooks & HOOK_LINETO)) {
