@@ -67,6 +67,16 @@ struct SequenceCase {
 TEST_F(ControlTest, NotificationSequencesOfUserActions)
 {
     auto item = [](HWND d, int id) { return GetDlgItem(d, id); };
+    // Opens combo 30's list and rests the mouse on item `index`; gives the list and the point.
+    auto hover = [&](HWND d, UiScript& u, int index, POINT& at) {
+        EXPECT_TRUE(u.OpenList(item(d, 30)));
+        HWND list = u.DroppedList(item(d, 30));
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        at = POINT{r.left + 5, (r.top + r.bottom) / 2};
+        EXPECT_TRUE(u.MoveTo(list, at.x, at.y));
+        return list;
+    };
     // clang-format off
     const std::vector<SequenceCase> cases = {
         {"push button click", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, 10)); },
@@ -159,25 +169,19 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
          }},
         {"the mouse over an open list moves the selection; the click announces it",
          [&](HWND d, UiScript& u) {
-             EXPECT_TRUE(u.OpenList(item(d, 30)));
-             HWND list = u.DroppedList(item(d, 30));
-             RECT r{};
-             SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
-             EXPECT_TRUE(u.MoveTo(list, r.left + 5, (r.top + r.bottom) / 2));
+             POINT at{};
+             HWND list = hover(d, u, 2, at);
              EXPECT_EQ(SendDlgItemMessageW(d, 30, CB_GETCURSEL, 0, 0), 2) << "the hovered item";
              EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
-             EXPECT_TRUE(u.ClickAt(list, r.left + 5, (r.top + r.bottom) / 2));
+             EXPECT_TRUE(u.ClickAt(list, at.x, at.y));
          },
          {Command(30, CBN_SETFOCUS), Command(30, CBN_DROPDOWN), Command(30, CBN_SELCHANGE), Command(30, CBN_SELENDOK),
           Command(30, CBN_CLOSEUP)},
          [](HWND d) { EXPECT_EQ(SendDlgItemMessageW(d, 30, CB_GETCURSEL, 0, 0), 2); }},
         {"hovering sends nothing: the list left with Esc",
          [&](HWND d, UiScript& u) {
-             EXPECT_TRUE(u.OpenList(item(d, 30)));
-             HWND list = u.DroppedList(item(d, 30));
-             RECT r{};
-             SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
-             EXPECT_TRUE(u.MoveTo(list, r.left + 5, (r.top + r.bottom) / 2));
+             POINT at{};
+             hover(d, u, 1, at);
              u.Press(VK_ESCAPE);
          },
          {Command(30, CBN_SETFOCUS), Command(30, CBN_DROPDOWN), Command(30, CBN_SELENDCANCEL), Command(30, CBN_CLOSEUP)},
