@@ -66,6 +66,14 @@ void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out
             }
             styles.push_back(e);
         }
+        if (pen->userStyle.empty()) {
+            // A geometric dash style: its steps in world units, whole pen widths.
+            for (int n : gdi::GeometricDashWidths(pen->style & PS_STYLE_MASK)) {
+                FLOAT_LONG e{};
+                e.e = static_cast<FLOATL>(n * pen->width);
+                styles.push_back(e);
+            }
+        }
     }
     if (la.cosmetic) {
         out.elWidth.l = 1;

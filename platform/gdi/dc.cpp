@@ -228,6 +228,14 @@ RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& su
     return b;
 }
 
+const std::vector<int>& GeometricDashWidths(UINT style)
+{
+    // Geometric pens dash in multiples of their width: dashes of 3, dots and gaps of 1.
+    static const std::vector<int> kWidths[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const std::vector<int> kSolid;
+    return style >= PS_DASH && style <= PS_DASHDOTDOT ? kWidths[style - PS_DASH] : kSolid;
+}
+
 LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null)
 {
     LineAttrs la;
@@ -252,10 +260,8 @@ LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null)
             }
         }
     } else if (geometric && style >= PS_DASH && style <= PS_DASHDOTDOT) {
-        // Geometric pens dash in multiples of their width: dashes of 3, dots and gaps of 1.
-        static const std::vector<int> kWidths[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
         la.style = PS_USERSTYLE;
-        for (int n : kWidths[style - PS_DASH]) {
+        for (int n : GeometricDashWidths(static_cast<UINT>(style))) {
             la.userStyle.push_back(n * w);
         }
     } else {

@@ -292,6 +292,8 @@ RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& su
 RealBrush SolidBrush(const Surface& surf, COLORREF c);
 // The pen of the DC as line attributes, with its colour.
 LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null);
+// The dashes and gaps of a geometric pen's PS_DASH .. PS_DASHDOTDOT style, in pen widths.
+const std::vector<int>& GeometricDashWidths(UINT style);
 
 // ---------------------------------------------------------------- shapes and paths (shapes.cpp)
 

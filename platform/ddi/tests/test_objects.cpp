@@ -624,6 +624,7 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
             ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &black, 0, nullptr),
             ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 3, user),
             ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 4, &black, 3, user),
+            ExtCreatePen(PS_GEOMETRIC | PS_DASHDOT, 4, &black, 0, nullptr),
         };
         const POINT pts[3] = {{5, 5}, {20, 5}, {20, 20}};
         for (HPEN p : pens) {
@@ -634,7 +635,7 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
             DeleteObject(p);
         }
     });
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].fl, static_cast<FLONG>(LA_ALTERNATE));
     EXPECT_EQ(seen[1].fl, static_cast<FLONG>(LA_STYLED));
     EXPECT_EQ(seen[1].style, (std::vector<float>{4, 2, 1}));
@@ -642,6 +643,8 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
     EXPECT_EQ(seen[2].style, (std::vector<float>{4, 2, 1}));
     EXPECT_EQ(seen[2].cap, static_cast<ULONG>(ENDCAP_SQUARE));
     EXPECT_EQ(seen[2].join, static_cast<ULONG>(JOIN_BEVEL));
+    EXPECT_EQ(seen[3].fl, static_cast<FLONG>(LA_GEOMETRIC | LA_STYLED));
+    EXPECT_EQ(seen[3].style, (std::vector<float>{12, 4, 4, 4})) << "dash 3 widths, dot and gaps 1";
 }
 
 TEST_F(ObjectsTest, GradientVerticesArriveInDevicePixels)
