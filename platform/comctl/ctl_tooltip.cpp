@@ -70,6 +70,7 @@ bool MouseMessage(UINT msg)
 
 LRESULT CALLBACK RelayProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
+    ZUSER_LOCK;
     auto it = Subclasses().find(h);
     if (it == Subclasses().end()) {
         return DefWindowProcW(h, msg, wp, lp);
