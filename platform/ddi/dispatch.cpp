@@ -66,6 +66,14 @@ void PenLineAttrs(const gdi::DcObj& dc, const gdi::LineAttrs& la, LINEATTRS& out
             }
             styles.push_back(e);
         }
+        if (pen->userStyle.empty()) {
+            // A geometric dash style: its steps in world units, whole pen widths.
+            for (int n : gdi::GeometricDashWidths(pen->style & PS_STYLE_MASK)) {
+                FLOAT_LONG e{};
+                e.e = static_cast<FLOATL>(n * pen->width);
+                styles.push_back(e);
+            }
+        }
     }
     if (la.cosmetic) {
         out.elWidth.l = 1;
@@ -296,7 +304,10 @@ bool PrinterDc::Path(gdi::DcObj& dc, const gdi::Path& path, bool fill, bool stro
     const FLONG hooks = Hooks();
     const MIX mix = static_cast<MIX>(dc.s.rop2 | ((dc.s.bkMode == OPAQUE ? dc.s.rop2 : R2_NOP) << 8));
     POINTL org{dc.s.brushOrg.x, dc.s.brushOrg.y};
-    std::unique_ptr<BrushRec> penBrush = doStroke ? SolidBrush(penColor) : nullptr;
+    const std::shared_ptr<gdi::BrushObj> penBrushObj = doStroke && dc.s.pen ? dc.s.pen->brush : nullptr;
+    std::unique_ptr<BrushRec> penBrush = !doStroke     ? nullptr
+                                         : penBrushObj ? Brush(dc, penBrushObj.get(), 0, penBrushObj)
+                                                       : SolidBrush(penColor);
 
     if (lineTo && doStroke && !doFill && la.cosmetic && la.style == PS_SOLID && path.pts.size() == 2 &&
         (hooks & HOOK_LINETO)) {

@@ -149,7 +149,8 @@ HDC PrinterDc::Create(LPCWSTR, LPCWSTR device, const DEVMODEW* dm, bool infoOnly
     }
     const GDIINFO& g = p->pdev_->gdi;
     auto dc = gdi::NewDeviceDc(p, RECT{0, 0, static_cast<LONG>(g.ulHorzRes), static_cast<LONG>(g.ulVertRes)},
-                               static_cast<int>(g.ulLogPixelsY), static_cast<int>(g.cBitsPixel));
+                               static_cast<int>(g.ulLogPixelsX), static_cast<int>(g.ulLogPixelsY),
+                               static_cast<int>(g.cBitsPixel));
     p->hdc_ = static_cast<HDC>(gdi::InsertObject(dc));
     post(p->hdc_);
     return p->hdc_;
@@ -348,7 +349,8 @@ void PrinterDc::ApplyDeviceToDc(gdi::DcObj& dc) const
     dc.deviceBounds = RECT{0, 0, static_cast<LONG>(g.ulHorzRes), static_cast<LONG>(g.ulVertRes)};
     dc.horzRes = static_cast<int>(g.ulHorzRes);
     dc.vertRes = static_cast<int>(g.ulVertRes);
-    dc.dpi = g.ulLogPixelsY ? static_cast<int>(g.ulLogPixelsY) : 96;
+    dc.dpiX = g.ulLogPixelsX ? static_cast<int>(g.ulLogPixelsX) : 96;
+    dc.dpiY = g.ulLogPixelsY ? static_cast<int>(g.ulLogPixelsY) : 96;
     dc.bitsPixel = g.cBitsPixel ? static_cast<int>(g.cBitsPixel) : 24;
 }
 

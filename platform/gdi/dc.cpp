@@ -45,7 +45,7 @@ std::shared_ptr<DcObj> NewDc(DcKind kind)
     dc->type = kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC;
     InitState(dc->s);
     Display& d = TheDisplay();
-    dc->dpi = d.dpi;
+    dc->dpiX = dc->dpiY = d.dpi;
     dc->horzRes = d.width;
     dc->vertRes = d.height;
     dc->bitsPixel = 32;
@@ -128,12 +128,14 @@ void SetPrinterDcHook(PrinterDcHook hook)
     g_printerHook = hook;
 }
 
-std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpi, int bitsPixel)
+std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpiX, int dpiY,
+                                   int bitsPixel)
 {
     auto dc = NewDc(DcKind::Device);
     dc->device = std::move(device);
     dc->deviceBounds = bounds;
-    dc->dpi = dpi > 0 ? dpi : 96;
+    dc->dpiX = dpiX > 0 ? dpiX : 96;
+    dc->dpiY = dpiY > 0 ? dpiY : 96;
     dc->horzRes = bounds.right - bounds.left;
     dc->vertRes = bounds.bottom - bounds.top;
     dc->bitsPixel = bitsPixel > 0 ? bitsPixel : 24;
@@ -226,6 +228,14 @@ RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& su
     return b;
 }
 
+const std::vector<int>& GeometricDashWidths(UINT style)
+{
+    // Geometric pens dash in multiples of their width: dashes of 3, dots and gaps of 1.
+    static const std::vector<int> kWidths[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+    static const std::vector<int> kSolid;
+    return style >= PS_DASH && style <= PS_DASHDOTDOT ? kWidths[style - PS_DASH] : kSolid;
+}
+
 LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null)
 {
     LineAttrs la;
@@ -248,6 +258,11 @@ LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null)
             for (DWORD v : pen->userStyle) {
                 la.userStyle.push_back(la.cosmetic ? double(v) : v * ScaleX(dc));
             }
+        }
+    } else if (geometric && style >= PS_DASH && style <= PS_DASHDOTDOT) {
+        la.style = PS_USERSTYLE;
+        for (int n : GeometricDashWidths(static_cast<UINT>(style))) {
+            la.userStyle.push_back(n * w);
         }
     } else {
         la.style = la.cosmetic && (style <= PS_DASHDOTDOT || style == PS_ALTERNATE) ? style : PS_SOLID;
@@ -310,7 +325,8 @@ WINBASEAPI HDC CreateCompatibleDC(HDC hdc)
     }
     auto dc = NewDc(DcKind::Memory);
     if (base) {
-        dc->dpi = base->dpi;
+        dc->dpiX = base->dpiX;
+        dc->dpiY = base->dpiY;
         dc->horzRes = base->horzRes;
         dc->vertRes = base->vertRes;
         dc->bitsPixel = base->bitsPixel;
@@ -438,9 +454,9 @@ WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
         case TECHNOLOGY:
             return DT_RASDISPLAY;
         case HORZSIZE:
-            return MulDiv(dc.horzRes, 254, dc.dpi * 10);
+            return MulDiv(dc.horzRes, 254, dc.dpiX * 10);
         case VERTSIZE:
-            return MulDiv(dc.vertRes, 254, dc.dpi * 10);
+            return MulDiv(dc.vertRes, 254, dc.dpiY * 10);
         case HORZRES:
         case DESKTOPHORZRES:
             return dc.horzRes;
@@ -464,8 +480,9 @@ WINBASEAPI int GetDeviceCaps(HDC hdc, int index)
         case ASPECTXY:
             return 51;
         case LOGPIXELSX:
+            return dc.dpiX;
         case LOGPIXELSY:
-            return dc.dpi;
+            return dc.dpiY;
         case NUMRESERVED:
             return 20;
         case COLORRES:

@@ -26,6 +26,12 @@ namespace zplat::gdi {
 struct FaceData {
     std::string path;
     FT_Face face = nullptr;
+    long index = 0;  // the face's index in a collection file
+    // A symbol face: its characters are the codes 0x20..0xFF of the symbol cmap (Windows places
+    // them at U+F020..U+F0FF), symbolBase is what the cmap adds to the code.
+    bool symbol = false;
+    FT_ULong symbolBase = 0;
+    mutable std::vector<bool> wide;  // per glyph: drawn for a full-width character (built when asked)
 };
 
 namespace {
@@ -34,6 +40,8 @@ struct StyleFile {
     std::string file;  // a file name found in the font folders, or an absolute path
     LONG weight;
     bool italic;
+    std::string inCollection;  // a collection file (.ttc): the family name of the face to use
+    bool symbol = false;       // the face's own encoding gives the codes 0x20..0xFF (a symbol font)
 };
 
 struct Family {
@@ -90,20 +98,29 @@ void BuiltIn(FontTable& t)
          VARIABLE_PITCH | FF_SWISS,
          {{"DejaVuSansCondensed.ttf", FW_NORMAL, false}, {"DejaVuSansCondensed-Bold.ttf", FW_BOLD, false}},
          kDialogNarrow});
+    // Symbol: Standard Symbols PS has the same characters at the same codes.
+    t.families.push_back({u"Symbol",
+                          SYMBOL_CHARSET,
+                          VARIABLE_PITCH | FF_DECORATIVE,
+                          {{"StandardSymbolsPS.otf", FW_NORMAL, false, "", true}}});
+    // MS UI Gothic comes from a TrueType collection, as on Windows: the proportional face of
+    // WenQuanYi Micro Hei (which also holds a fixed-pitch one), with the kana and kanji.
     struct Jp {
         const char16_t* name;
         const char* file;
         BYTE pitch;
-    } jp[] = {{kGothic, "ipag.ttf", FIXED_PITCH | FF_MODERN},
-              {kPGothic, "ipagp.ttf", VARIABLE_PITCH | FF_SWISS},
-              {kMincho, "ipam.ttf", FIXED_PITCH | FF_ROMAN},
-              {kPMincho, "ipamp.ttf", VARIABLE_PITCH | FF_ROMAN},
-              {u"MS UI Gothic", "ipagp.ttf", VARIABLE_PITCH | FF_SWISS}};
+        const char* inCollection;
+    } jp[] = {{kGothic, "ipag.ttf", FIXED_PITCH | FF_MODERN, ""},
+              {kPGothic, "ipagp.ttf", VARIABLE_PITCH | FF_SWISS, ""},
+              {kMincho, "ipam.ttf", FIXED_PITCH | FF_ROMAN, ""},
+              {kPMincho, "ipamp.ttf", VARIABLE_PITCH | FF_ROMAN, ""},
+              {u"MS UI Gothic", "wqy-microhei.ttc", VARIABLE_PITCH | FF_SWISS, "WenQuanYi Micro Hei"}};
     for (const Jp& j : jp) {
-        t.families.push_back({j.name, sj, j.pitch, {{j.file, FW_NORMAL, false}}});
+        t.families.push_back({j.name, sj, j.pitch, {{j.file, FW_NORMAL, false, j.inCollection}}});
     }
     for (const Jp& j : jp) {
-        t.families.push_back({std::u16string(u"@") + j.name, sj, j.pitch, {{j.file, FW_NORMAL, false}}});
+        t.families.push_back(
+            {std::u16string(u"@") + j.name, sj, j.pitch, {{j.file, FW_NORMAL, false, j.inCollection}}});
     }
     t.aliases = {{u"MS Shell Dlg", u"Microsoft Sans Serif"},
                  {u"MS Shell Dlg 2", u"Tahoma"},
@@ -172,7 +189,26 @@ std::string ResolveFile(const std::string& file)
     return it == FileIndex().end() ? std::string() : it->second;
 }
 
-const FaceData* LoadFace(const std::string& file)
+// Opens the face of a file: the first one, or in a collection the one of family `family`.
+FT_Face OpenFace(const std::string& path, const std::string& family, long& index)
+{
+    for (index = 0;; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(Library(), path.c_str(), index, &face) != 0) {
+            return nullptr;
+        }
+        if (family.empty() || (face->family_name && family == face->family_name)) {
+            return face;
+        }
+        const long count = face->num_faces;
+        FT_Done_Face(face);
+        if (index + 1 >= count) {
+            return nullptr;
+        }
+    }
+}
+
+const FaceData* LoadFace(const std::string& file, const std::string& inCollection = {}, bool symbol = false)
 {
     static std::map<std::string, std::unique_ptr<FaceData>>* cache =
         new std::map<std::string, std::unique_ptr<FaceData>>;
@@ -180,24 +216,47 @@ const FaceData* LoadFace(const std::string& file)
     if (path.empty() || !Library()) {
         return nullptr;
     }
-    auto it = cache->find(path);
+    const std::string key = (inCollection.empty() ? path : path + '\n' + inCollection) + (symbol ? "\nsymbol" : "");
+    auto it = cache->find(key);
     if (it != cache->end()) {
         return it->second ? it->second.get() : nullptr;
     }
     auto fd = std::make_unique<FaceData>();
     fd->path = path;
-    if (FT_New_Face(Library(), path.c_str(), 0, &fd->face) != 0 || !fd->face->units_per_EM ||
-        !FT_IS_SCALABLE(fd->face)) {
+    fd->face = OpenFace(path, inCollection, fd->index);
+    if (!fd->face || !fd->face->units_per_EM || !FT_IS_SCALABLE(fd->face)) {
         if (fd->face) {
             FT_Done_Face(fd->face);
         }
-        (*cache)[path] = nullptr;
+        (*cache)[key] = nullptr;
         return nullptr;
     }
-    FT_Select_Charmap(fd->face, FT_ENCODING_UNICODE);
+    // A Microsoft symbol cmap makes a symbol face, with its codes at 0xF000 and up. A face taken as
+    // a symbol font without one maps the codes of its symbol encoding in its own cmap (Standard
+    // Symbols PS maps 0x61 to alpha), so they are looked up as they are.
+    if (FT_Select_Charmap(fd->face, FT_ENCODING_MS_SYMBOL) == 0) {
+        fd->symbol = true;
+        fd->symbolBase = 0xF000;
+    } else {
+        FT_Select_Charmap(fd->face, FT_ENCODING_UNICODE);
+        fd->symbol = symbol;
+    }
     const FaceData* out = fd.get();
-    (*cache)[path] = std::move(fd);
+    (*cache)[key] = std::move(fd);
     return out;
+}
+
+const FaceData* LoadStyle(const StyleFile& st) { return LoadFace(st.file, st.inCollection, st.symbol); }
+
+// The glyph of a character in a face. Symbol faces take the codes 0x20..0xFF and U+F020..U+F0FF
+// for the same characters (the character bias of symbol fonts).
+FT_UInt CharIndex(const FaceData* d, char16_t ch)
+{
+    if (!d->symbol) {
+        return FT_Get_Char_Index(d->face, ch);
+    }
+    const unsigned code = ch >= 0xF000 && ch <= 0xF0FF ? ch - 0xF000u : ch;
+    return code >= 0x20 && code <= 0xFF ? FT_Get_Char_Index(d->face, d->symbolBase + code) : 0;
 }
 
 const Family* FindFamily(const std::u16string& name)
@@ -244,7 +303,7 @@ std::vector<const FaceData*> LinkedFaces()
     std::vector<const FaceData*> out;
     if (const Family* f = FindFamily(kPGothic)) {
         if (!f->styles.empty()) {
-            if (const FaceData* d = LoadFace(f->styles[0].file)) {
+            if (const FaceData* d = LoadStyle(f->styles[0])) {
                 out.push_back(d);
             }
         }
@@ -267,6 +326,24 @@ bool WideChar(char16_t c)
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
            (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// Whether a glyph of the face draws a full-width character (from the face's cmap, once per face).
+bool WideGlyph(const FaceData* d, FT_UInt gi)
+{
+    if (d->symbol) {
+        return false;
+    }
+    if (d->wide.empty()) {
+        d->wide.assign(static_cast<size_t>(std::max<FT_Long>(d->face->num_glyphs, 0)) + 1, false);
+        FT_UInt g = 0;
+        for (FT_ULong c = FT_Get_First_Char(d->face, &g); g != 0; c = FT_Get_Next_Char(d->face, c, &g)) {
+            if (c <= 0xFFFF && WideChar(static_cast<char16_t>(c)) && g < d->wide.size()) {
+                d->wide[g] = true;
+            }
+        }
+    }
+    return gi < d->wide.size() && d->wide[gi];
 }
 
 struct Vertical {
@@ -294,7 +371,7 @@ Vertical VerticalMetrics(FT_Face face)
 bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index)
 {
     face = f.face;
-    index = face ? FT_Get_Char_Index(face->face, ch) : 0;
+    index = face ? CharIndex(face, ch) : 0;
     if (index || !face) {
         return face != nullptr;
     }
@@ -325,11 +402,7 @@ int RealFont::Advance(char16_t ch) const
     if (!Glyph(*this, ch, d, gi)) {
         return 0;
     }
-    FT_Fixed adv = 0;
-    if (FT_Get_Advance(d->face, gi, FT_LOAD_NO_SCALE, &adv) != 0) {
-        return 0;
-    }
-    return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
+    return GlyphAdvance(d, gi);
 }
 
 void RealFont::Directions(double& dx, double& dy, double& ux, double& uy) const
@@ -363,11 +436,16 @@ bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) co
     return true;
 }
 
-unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : FT_Get_Char_Index(face->face, ch); }
+bool RealFont::Rotated(const FaceData* d, unsigned index) const { return vertical && !box && d && WideGlyph(d, index); }
+
+unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : CharIndex(face, ch); }
 
 int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
 {
     FT_Fixed adv = 0;
+    if (Rotated(d, index)) {
+        return ClampAdvance(em * hscale * alongLen);  // a quarter-turned glyph advances one em
+    }
     if (box || !d || FT_Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) != 0) {
         return 0;
     }
@@ -399,9 +477,28 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
     double fx = std::floor(ox), fy = std::floor(oy);
     FT_Vector delta{static_cast<FT_Pos>(std::lround((ox - fx) * 64)),
                     static_cast<FT_Pos>(std::lround(-(oy - fy) * 64))};
-    FT_Set_Transform(face, &m, &delta);
-    FT_Error err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-    FT_Set_Transform(face, nullptr, nullptr);
+    FT_Error err;
+    if (Rotated(d, gi)) {
+        // A full-width glyph of a vertical face turns a quarter counter-clockwise within its em
+        // box: its top faces the start of the line, its em box spans one em along the baseline
+        // and keeps its place across it (descent below the baseline).
+        FT_Set_Transform(face, nullptr, nullptr);
+        err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        if (err == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            const Vertical v = VerticalMetrics(face);
+            const double descent = size * v.winDescent / (v.winAscent + v.winDescent);
+            FT_Outline& o = face->glyph->outline;
+            FT_Matrix quarter{0, -0x10000, 0x10000, 0};
+            FT_Outline_Transform(&o, &quarter);
+            FT_Outline_Translate(&o, std::lround((size - descent) * 64), -std::lround(descent * 64));
+            FT_Outline_Transform(&o, &m);
+            FT_Outline_Translate(&o, delta.x, delta.y);
+        }
+    } else {
+        FT_Set_Transform(face, &m, &delta);
+        err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        FT_Set_Transform(face, nullptr, nullptr);
+    }
     if (err != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return false;
     }
@@ -452,7 +549,7 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     f.alongLen = std::max(std::hypot(f.g11, f.g12), 1e-9);
     f.upLen = std::max(std::hypot(f.g21, f.g22), 1e-9);
     f.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
-    const double defaultEm = 12.0 * dc.dpi / 72.0 / f.upLen;
+    const double defaultEm = 12.0 * dc.dpiY / 72.0 / f.upLen;
 
     const Family* fam = Table().fixedMetrics ? nullptr : ChooseFamily(lf);
     if (fam) {
@@ -468,19 +565,20 @@ void RealiseFont(const DcObj& dc, RealFont& f)
             if (!wantItalic && st.italic) {
                 score -= 4;
             }
-            if (score > bestScore && LoadFace(st.file)) {
+            if (score > bestScore && LoadStyle(st)) {
                 best = &st;
                 bestScore = score;
             }
         }
         if (best) {
-            f.face = LoadFace(best->file);
+            f.face = LoadStyle(*best);
             f.simBold = wantBold && best->weight < FW_SEMIBOLD;
             f.simItalic = wantItalic && !best->italic;
             f.family = fam->name;
             f.charset = fam->charset;
             f.pitchFamily = fam->pitchFamily;
             f.hscale = fam->narrow;
+            f.vertical = !fam->name.empty() && fam->name[0] == u'@';
         }
     }
     if (!f.face) {
@@ -514,6 +612,12 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
     if (lf.lfWidth != 0) {
         f.hscale = std::min(std::fabs(double(lf.lfWidth)) / (avgUnits / upem * f.em), 1000.0);
+    } else if (dc.dpiX != dc.dpiY) {
+        // The em is measured in Y pixels; on a device whose X resolution differs, glyphs keep
+        // their shape on paper, so their extent along a horizontal baseline grows by
+        // dpiX / dpiY (in general by the stretch of device x along the baseline's direction).
+        const double aspect = double(dc.dpiX) / dc.dpiY;
+        f.hscale *= std::hypot(aspect * f.g11, f.g12) / f.alongLen;
     }
     f.ascent = static_cast<int>(std::lround(v.winAscent * f.emDev / upem));
     f.descent = static_cast<int>(std::lround(v.winDescent * f.emDev / upem));
@@ -540,8 +644,8 @@ void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm)
     tm.tmAveCharWidth = lh(f.avgWidth);
     tm.tmMaxCharWidth = lh(f.maxWidth);
     tm.tmWeight = f.weight;
-    tm.tmDigitizedAspectX = dc.dpi;
-    tm.tmDigitizedAspectY = dc.dpi;
+    tm.tmDigitizedAspectX = dc.dpiX;
+    tm.tmDigitizedAspectY = dc.dpiY;
     tm.tmFirstChar = 0x20;
     tm.tmLastChar = 0xFFFC;
     tm.tmDefaultChar = 0x1F;
@@ -642,17 +746,18 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
             continue;
         }
         std::vector<BYTE> sets = fam.charset == SHIFTJIS_CHARSET ? std::vector<BYTE>{SHIFTJIS_CHARSET, ANSI_CHARSET}
-                                                                 : std::vector<BYTE>{ANSI_CHARSET};
+                                                                 : std::vector<BYTE>{fam.charset};
         for (BYTE cs : sets) {
             if (charset != DEFAULT_CHARSET && charset != cs) {
                 continue;
             }
             for (const StyleFile& st : fam.styles) {
-                if (!LoadFace(st.file)) {
+                if (!LoadStyle(st)) {
                     continue;
                 }
                 DcObj probe;
-                probe.dpi = dc.dpi;
+                probe.dpiX = dc.dpiX;
+                probe.dpiY = dc.dpiY;
                 auto fo = std::make_shared<FontObj>();
                 fo->lf.lfHeight = 16;
                 fo->lf.lfWeight = st.weight;
@@ -682,7 +787,9 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
                 std::u16string st16(style);
                 std::copy_n(st16.c_str(), std::min<size_t>(st16.size(), LF_FACESIZE - 1), e.elf.elfStyle);
-                std::u16string script = cs == SHIFTJIS_CHARSET ? u"Japanese" : u"Western";
+                std::u16string script = cs == SHIFTJIS_CHARSET ? u"Japanese"
+                                        : cs == SYMBOL_CHARSET ? u"Symbol"
+                                                               : u"Western";
                 std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
                 std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
                 e.ntm.ntmTm.ntmFlags = (st.weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (st.italic ? NTM_ITALIC : 0);
@@ -695,7 +802,9 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                     ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
                 const auto* os2 = ft ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
                 e.ntm.ntmTm.ntmAvgWidth = os2 ? static_cast<UINT>(std::max<FT_Short>(os2->xAvgCharWidth, 0)) : 0;
-                e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u : 1u;
+                e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u
+                                            : cs == SYMBOL_CHARSET ? 1u << 31
+                                                                   : 1u;
                 out.push_back(e);
                 if (!allStyles) {
                     break;
@@ -724,7 +833,7 @@ void FaceFamily(const FaceData* face, std::u16string& family, BYTE& charset, BYT
     ZGDI_LOCK;
     for (const Family& f : Table().families) {
         for (const StyleFile& st : f.styles) {
-            if (ResolveFile(st.file) == face->path) {
+            if (LoadStyle(st) == face) {
                 family = f.name;
                 charset = f.charset;
                 pitchFamily = f.pitchFamily;

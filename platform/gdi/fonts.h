@@ -24,6 +24,7 @@ struct RealFont {
     bool box = false;                // the fixed-metrics box font
     const FaceData* face = nullptr;  // the chosen style file
     bool simBold = false, simItalic = false;
+    bool vertical = false;  // an "@" face: full-width glyphs turn a quarter (see Rotated)
     std::u16string family;  // the family the face belongs to
     BYTE charset = ANSI_CHARSET;
     BYTE pitchFamily = 0;
@@ -57,6 +58,9 @@ struct RealFont {
     // Renders a glyph of `face` (this font's size, transform and simulations) with its origin at
     // (ox, oy); mono gives coverage 0 or 255 without anti-aliasing. False for blank glyphs.
     bool RenderGlyph(const FaceData* face, unsigned index, double ox, double oy, bool mono, GlyphImage& out) const;
+    // Whether a glyph of `face` is drawn turned a quarter counter-clockwise: the full-width
+    // characters of a vertical ("@") face, so that text written downwards shows them upright.
+    bool Rotated(const FaceData* face, unsigned index) const;
     // Unit vectors of the baseline and the up direction in device space.
     void Directions(double& dx, double& dy, double& ux, double& uy) const;
 };

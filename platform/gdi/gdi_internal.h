@@ -33,14 +33,17 @@ struct BitmapObj : GdiObject {
     int selected = 0;  // DCs it is selected into
 };
 
+struct BrushObj;
+
 struct PenObj : GdiObject {
     PenObj() : GdiObject(OBJ_PEN) {}
     UINT style = PS_SOLID;  // with end cap, join and type bits
     int width = 0;          // logical units
     COLORREF color = 0;
-    bool dcPen = false;            // the DC_PEN stock object: colour from the DC
-    bool extended = false;         // made by ExtCreatePen: the type bit decides cosmetic or geometric
-    std::vector<DWORD> userStyle;  // PS_USERSTYLE: dash, gap, dash ... (logical units; pixels when cosmetic)
+    bool dcPen = false;               // the DC_PEN stock object: colour from the DC
+    bool extended = false;            // made by ExtCreatePen: the type bit decides cosmetic or geometric
+    std::vector<DWORD> userStyle;     // PS_USERSTYLE: dash, gap, dash ... (logical units; pixels when cosmetic)
+    std::shared_ptr<BrushObj> brush;  // a geometric pen's hatched or pattern brush (else the colour)
 };
 
 struct BrushObj : GdiObject {
@@ -123,7 +126,7 @@ struct DcObj : GdiObject {
     HWND hwnd = nullptr;
     std::shared_ptr<DeviceHook> device;  // device DCs: the device that takes the drawing calls
     RECT deviceBounds{};                 // device DCs: the drawable area, device pixels
-    int dpi = 96;
+    int dpiX = 96, dpiY = 96;            // LOGPIXELSX, LOGPIXELSY
     int horzRes = 0, vertRes = 0, bitsPixel = 32;
     bool recording = false;
     std::vector<ZPLAT_GDI_RECORD> records;
@@ -187,7 +190,8 @@ constexpr int kEngineRasterCaps =
 using PrinterDcHook = HDC (*)(LPCWSTR driver, LPCWSTR device, const DEVMODEW* dm, bool infoOnly);
 void SetPrinterDcHook(PrinterDcHook hook);
 // A new device DC (not yet in the handle table) and the reset of a DC's attributes.
-std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpi, int bitsPixel);
+std::shared_ptr<DcObj> NewDeviceDc(std::shared_ptr<DeviceHook> device, const RECT& bounds, int dpiX, int dpiY,
+                                   int bitsPixel);
 void ResetDcState(DcObj& dc);
 
 // ---------------------------------------------------------------- handle table
@@ -288,6 +292,8 @@ RealBrush RealiseBrush(const DcObj& dc, const BrushObj* brush, const Surface& su
 RealBrush SolidBrush(const Surface& surf, COLORREF c);
 // The pen of the DC as line attributes, with its colour.
 LineAttrs PenAttrs(const DcObj& dc, COLORREF& color, bool& null);
+// The dashes and gaps of a geometric pen's PS_DASH .. PS_DASHDOTDOT style, in pen widths.
+const std::vector<int>& GeometricDashWidths(UINT style);
 
 // ---------------------------------------------------------------- shapes and paths (shapes.cpp)
 

@@ -156,7 +156,7 @@ WINBASEAPI int SetMapMode(HDC hdc, int mode)
         } else if (mode != MM_ANISOTROPIC) {
             int u = UnitsPerInch(mode);
             s.wExt = SIZE{u, u};
-            s.vExt = SIZE{dc.dpi, -dc.dpi};
+            s.vExt = SIZE{dc.dpiX, -dc.dpiY};
         }
         return old;
     });

@@ -234,10 +234,16 @@ WINBASEAPI int GetObjectW(HANDLE h, int c, LPVOID pv)
         auto p = std::static_pointer_cast<PenObj>(o);
         if (p->extended) {
             std::vector<uint8_t> buf(offsetof(EXTLOGPEN, elpStyleEntry) + p->userStyle.size() * sizeof(DWORD));
-            const UINT brushStyle = (p->style & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID;
+            UINT brushStyle = (p->style & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID;
+            ULONG_PTR hatch = 0;
+            if (p->brush) {
+                brushStyle = p->brush->style;
+                hatch = p->brush->style == BS_HATCHED ? p->brush->hatch
+                                                      : reinterpret_cast<ULONG_PTR>(p->brush->patternHandle);
+            }
             EXTLOGPEN head{p->style,   static_cast<DWORD>(p->width),
                            brushStyle, p->color,
-                           0,          static_cast<DWORD>(p->userStyle.size()),
+                           hatch,      static_cast<DWORD>(p->userStyle.size()),
                            {0}};
             std::memcpy(buf.data(), &head, offsetof(EXTLOGPEN, elpStyleEntry));
             if (!p->userStyle.empty()) {

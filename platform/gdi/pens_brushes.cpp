@@ -33,7 +33,10 @@ WINBASEAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbr
     ok = ok && (style == PS_USERSTYLE ? cStyle >= 1 && cStyle <= 16 && pstyle : cStyle == 0 && !pstyle);
     ok = ok && (!cosmetic || (cWidth == 1 && plbrush->lbStyle == BS_SOLID));
     ok = ok && (cosmetic || style != PS_ALTERNATE) && cWidth <= INT32_MAX;
-    ok = ok && plbrush && (plbrush->lbStyle == BS_SOLID || plbrush->lbStyle == BS_NULL);
+    // Geometric pens take any brush: solid, null, hatched or a pattern.
+    ok = ok && (plbrush->lbStyle == BS_SOLID || plbrush->lbStyle == BS_NULL ||
+                (!cosmetic && (plbrush->lbStyle == BS_HATCHED || plbrush->lbStyle == BS_PATTERN ||
+                               plbrush->lbStyle == BS_DIBPATTERNPT)));
     if (ok && style == PS_USERSTYLE) {
         DWORD total = 0;
         for (DWORD i = 0; i < cStyle; ++i) {
@@ -46,8 +49,19 @@ WINBASEAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbr
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    std::shared_ptr<BrushObj> brush;
+    if (ok && plbrush->lbStyle != BS_SOLID && plbrush->lbStyle != BS_NULL) {
+        HBRUSH hb = CreateBrushIndirect(plbrush);
+        if (!hb) {
+            return nullptr;  // CreateBrushIndirect said why
+        }
+        ZGDI_LOCK;
+        brush = Lookup<BrushObj>(hb, OBJ_BRUSH);
+        DeleteObject(hb);  // the pen keeps the brush itself
+    }
     auto p = std::make_shared<PenObj>();
     p->extended = true;
+    p->brush = std::move(brush);
     p->style = plbrush->lbStyle == BS_NULL ? (iPenStyle & ~PS_STYLE_MASK) | PS_NULL : iPenStyle;
     p->width = static_cast<int>(cWidth);
     p->color = plbrush->lbColor;

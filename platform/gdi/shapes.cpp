@@ -244,7 +244,9 @@ bool RenderPath(DcObj& dc, const Path& path, bool fill, bool stroke, bool lineTo
         LineAttrs la = PenAttrs(dc, color, null);
         if (!null) {
             StrokeRegions sr = StrokePolygons(polys, la, limit, false);
-            FillRegion(*surf, sr.pen.Intersect(clip), SolidBrush(*surf, color), rop);
+            const BrushObj* penBrush = dc.s.pen ? dc.s.pen->brush.get() : nullptr;
+            FillRegion(*surf, sr.pen.Intersect(clip),
+                       penBrush ? RealiseBrush(dc, penBrush, *surf) : SolidBrush(*surf, color), rop);
             if (dc.s.bkMode == OPAQUE && !sr.gaps.Empty()) {
                 FillRegion(*surf, sr.gaps.Intersect(clip), SolidBrush(*surf, ResolveColor(dc.s, dc.s.bk)), rop);
             }

@@ -576,6 +576,8 @@ bool UiScript::ClickAt(HWND window, int x, int y)
     return Reached(ZPlat_UserClick(window, x, y, ZPLAT_CLICK_LEFT), window);
 }
 
+bool UiScript::MoveTo(HWND window, int x, int y) { return Reached(ZPlat_UserMouseMove(window, x, y), window); }
+
 bool UiScript::DoubleClick(HWND window)
 {
     return Reached(ZPlat_UserClick(window, CW_USEDEFAULT, CW_USEDEFAULT, ZPLAT_CLICK_DOUBLE), window);

@@ -11,8 +11,9 @@ struct ButtonState : ControlState {
     UINT check = BST_UNCHECKED;
     bool pushed = false;  // pressed by the mouse or the space bar, not yet released
     bool focused = false;
-    bool tracking = false;  // a mouse press is in progress
-    bool clicking = false;  // BM_CLICK is pressing the button
+    bool tracking = false;   // a mouse press is in progress
+    bool clicking = false;   // BM_CLICK is pressing the button
+    bool dontClick = false;  // BM_SETDONTCLICK: a radio button getting the focus is not clicked
     HANDLE image = nullptr;
     UINT imageType = IMAGE_BITMAP;
 };
@@ -209,6 +210,9 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
             s->clicking = false;
         }
         return 0;
+    case BM_SETDONTCLICK:
+        s->dontClick = wp != 0;
+        return 0;
     case BM_GETIMAGE:
         return reinterpret_cast<LRESULT>(s->image);
     case BM_SETIMAGE: {
@@ -270,7 +274,7 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         }
         // A radio button that gets the focus otherwise than by a mouse press (keys, SetFocus) is
         // clicked: an automatic one checks itself, and the parent hears BN_CLICKED.
-        if (IsRadio(t) && w->alive && !s->clicking && !KeyDown(VK_LBUTTON)) {
+        if (IsRadio(t) && w->alive && !s->clicking && !s->dontClick && !KeyDown(VK_LBUTTON)) {
             Clicked(w, *s);
         }
         return 0;

@@ -7,6 +7,8 @@
 //                         CBN_CLOSEUP (the selection the keys moved to stays)
 //   keys on a closed list CBN_SELENDOK, CBN_SELCHANGE
 //   CB_SETCURSEL          nothing
+//   the mouse over the    the hovered item becomes the selection, silently (CB_GETCURSEL shows
+//   open list             it); the click that chooses it sends CBN_SELCHANGE
 // CBS_DROPDOWN and CBS_SIMPLE keep their edit text in the combo box itself (there is no child
 // edit window); typing sends CBN_EDITUPDATE then CBN_EDITCHANGE.
 #include <algorithm>
@@ -31,6 +33,7 @@ struct ComboState : ListState {
     HWND listWnd = nullptr;
     std::u16string edit;  // CBS_DROPDOWN and CBS_SIMPLE
     int limit = 0x7FFFFFFE;
+    bool hoverMoved = false;  // the mouse moved the selection in the open list, not yet announced
 };
 
 struct ComboListState : ControlState {
@@ -142,6 +145,7 @@ void Close(const WindowPtr& w, ComboState& s, int outcome /* CBN_SELENDOK, CBN_S
     }
     s.dropped = false;
     s.closing = false;
+    s.hoverMoved = false;
     if (WindowPtr lw = Peek(s.listWnd)) {
         DestroyWindowInternal(lw);
     }
@@ -156,9 +160,10 @@ void Close(const WindowPtr& w, ComboState& s, int outcome /* CBN_SELENDOK, CBN_S
 // A selection made by the user in the open list: CBN_SELCHANGE when it changed.
 void ChooseInList(const WindowPtr& w, ComboState& s, int index)
 {
-    if (!s.list.Valid(static_cast<WPARAM>(index)) || index == s.cur) {
+    if (!s.list.Valid(static_cast<WPARAM>(index)) || (index == s.cur && !s.hoverMoved)) {
         return;
     }
+    s.hoverMoved = false;
     SetCur(w, s, index);
     NotifyCommand(*w, CBN_SELCHANGE);
 }
@@ -677,6 +682,15 @@ LRESULT ComboListMessage(const WindowPtr& w, ComboListState* ls, UINT msg, WPARA
     case WM_LBUTTONUP:
         Close(combo, *s, CBN_SELENDOK);
         return 0;
+    case WM_MOUSEMOVE: {
+        POINT pt{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        int i = ListItemAt(*combo, *s, pt);
+        if (i >= 0 && i != s->cur) {
+            SetCur(combo, *s, i);
+            s->hoverMoved = true;
+        }
+        return 0;
+    }
     case LB_GETCOUNT:
         return s->list.Count();
     case LB_GETCURSEL:

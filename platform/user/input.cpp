@@ -184,6 +184,35 @@ WINBASEAPI HWND ZPlat_UserClick(HWND hwnd, int x, int y, UINT flags)
     return h;
 }
 
+WINBASEAPI HWND ZPlat_UserMouseMove(HWND hwnd, int x, int y)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Lookup(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    SIZE cs = ClientSize(*w);
+    POINT screen = ClientOrigin(*w);
+    screen.x += x == CW_USEDEFAULT ? cs.cx / 2 : x;
+    screen.y += y == CW_USEDEFAULT ? cs.cy / 2 : y;
+    SetCursorPos(screen.x, screen.y);
+    WindowPtr target = Peek(GetCapture());
+    if (!target) {
+        target = Peek(HitTest(screen));
+        if (!target || !EnabledChain(*target)) {
+            return nullptr;
+        }
+    }
+    POINT local = screen;
+    ScreenToClient(target->handle, &local);
+    const WPARAM keys = (KeyDown(VK_LBUTTON) ? MK_LBUTTON : 0) | (KeyDown(VK_RBUTTON) ? MK_RBUTTON : 0) |
+                        (KeyDown(VK_SHIFT) ? MK_SHIFT : 0) | (KeyDown(VK_CONTROL) ? MK_CONTROL : 0);
+    HWND h = target->handle;
+    Send(target, WM_MOUSEMOVE, keys, MAKELPARAM(local.x, local.y));
+    PumpPosted();
+    return h;
+}
+
 WINBASEAPI BOOL ZPlat_UserKey(UINT vk, BOOL down)
 {
     ZUSER_LOCK;

@@ -127,6 +127,72 @@ TEST_F(ToolTipTest, CallbackTexts)
     EXPECT_FALSE(ZPlat_ToolTipTool(tip, 1, &t));
 }
 
+// A TTF_SUBCLASS tool shows when the mouse rests on it: the tip subclasses the tool's window and
+// after the initial delay asks that window for the callback text (TTN_GETDISPINFOW), sends
+// TTN_SHOW and shows below the cursor. Moving off the tool hides it with TTN_POP, and so does the
+// auto-pop delay. A text answered with TTF_DI_SETITEM is kept and not asked again.
+TEST_F(ToolTipTest, SubclassedToolShowsOnHoverAndAsksForItsText)
+{
+    HWND owner = Popup(10, 10, 300, 200);
+    HWND icon = Child(owner, 5, 20, 20, 16, 16);
+    std::vector<UINT> codes;  // the notifications the icon got from the tip
+    int moves = 0;            // mouse moves the icon's own procedure still gets
+    OnMessage() = [&](HWND h, UINT m, WPARAM, LPARAM lp, bool& handled) -> LRESULT {
+        if (h == icon && m == WM_MOUSEMOVE) {
+            ++moves;
+        }
+        if (h == icon && m == WM_NOTIFY) {
+            auto* hdr = reinterpret_cast<NMHDR*>(lp);
+            codes.push_back(hdr->code);
+            if (hdr->code == TTN_GETDISPINFOW) {
+                auto* di = reinterpret_cast<NMTTDISPINFOW*>(lp);
+                const std::u16string text = u"Staple is off";
+                std::copy(text.begin(), text.end(), di->szText);
+                di->uFlags |= TTF_DI_SETITEM;
+            }
+            handled = true;
+        }
+        return 0;
+    };
+    HWND tip = Tip(owner);
+    TTTOOLINFOW a = Info(icon, 0, TTF_SUBCLASS, LPSTR_TEXTCALLBACKW, RECT{0, 0, 16, 16});
+    ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&a)));
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 400);
+
+    EXPECT_TRUE(ui().MoveTo(icon, 8, 8));
+    EXPECT_EQ(moves, 1) << "the subclass passes the message on";
+    ui().AdvanceClock(350);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "before the initial delay";
+    EXPECT_TRUE(codes.empty());
+    ui().AdvanceClock(50);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(codes, (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW}));
+    POINT cursor;
+    GetCursorPos(&cursor);
+    RECT wr;
+    GetWindowRect(tip, &wr);
+    EXPECT_EQ(wr.left, cursor.x);
+    EXPECT_EQ(wr.top, cursor.y + 16) << "below the cursor";
+    EXPECT_EQ(std::u16string(Tools(tip)[0].text), u"Staple is off") << "TTF_DI_SETITEM keeps the text";
+
+    EXPECT_TRUE(ui().MoveTo(icon, 10, 10));
+    ui().AdvanceClock(200);
+    EXPECT_TRUE(IsWindowVisible(tip)) << "still on the tool";
+    EXPECT_TRUE(ui().MoveTo(owner, 200, 150));
+    ui().AdvanceClock(100);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the mouse left the tool";
+    EXPECT_EQ(codes, (std::vector<UINT>{TTN_GETDISPINFOW, TTN_SHOW, TTN_POP}));
+
+    codes.clear();
+    EXPECT_TRUE(ui().MoveTo(icon, 4, 4));
+    ui().AdvanceClock(400);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(codes, (std::vector<UINT>{TTN_SHOW})) << "the kept text is not asked again";
+    ui().AdvanceClock(5000);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the auto-pop delay";
+    EXPECT_EQ(codes, (std::vector<UINT>{TTN_SHOW, TTN_POP}));
+}
+
 class ImageListTest : public testkit::PlatformTest {};
 
 // A 32-bit bitmap of `count` images of 4 x 4: image i is filled with colours[i], with its top-left

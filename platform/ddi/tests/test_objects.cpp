@@ -541,8 +541,9 @@ TEST_F(ObjectsTest, WideLinesAreWidenedForDriversThatCannot)
         std::function<HPEN()> pen;
         RECTL bounds;  // of the outline of the segment (10,20)-(50,20)
         size_t figures;
+        ULONG color = 0x008000;  // the brush's iSolidColor
     };
-    const LOGBRUSH green{BS_SOLID, RGB(0, 128, 0), 0};
+    const LOGBRUSH green{BS_SOLID, RGB(0, 128, 0), 0}, hatched{BS_HATCHED, RGB(0, 128, 0), HS_CROSS};
     const DWORD dashes[] = {10, 5};
     // clang-format off
     const std::vector<Case> cases = {
@@ -555,6 +556,12 @@ TEST_F(ObjectsTest, WideLinesAreWidenedForDriversThatCannot)
         {"user style: dashes of 10 with gaps of 5",
          [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 6, &green, 2, dashes); },
          RECTL{10, 17, 50, 23}, 3},
+        {"PS_DASH: dashes of three widths (18) with gaps of one (6)",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 6, &green, 0, nullptr); },
+         RECTL{10, 17, 50, 23}, 2},
+        {"a hatched brush fills the outline",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 6, &hatched, 0, nullptr); },
+         RECTL{10, 17, 50, 23}, 1, 0xFFFFFFFF},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -572,7 +579,7 @@ TEST_F(ObjectsTest, WideLinesAreWidenedForDriversThatCannot)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].index, static_cast<ULONG>(INDEX_DrvFillPath)) << "no DrvStrokePath";
         EXPECT_EQ(calls[0].options, static_cast<FLONG>(FP_WINDINGMODE));
-        EXPECT_EQ(calls[0].color, 0x008000u);
+        EXPECT_EQ(calls[0].color, c.color);
         EXPECT_TRUE(calls[0].bounds == c.bounds) << calls[0].bounds.left << "," << calls[0].bounds.top << ","
                                                  << calls[0].bounds.right << "," << calls[0].bounds.bottom;
         if (c.figures) {
@@ -617,6 +624,7 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
             ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &black, 0, nullptr),
             ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 3, user),
             ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 4, &black, 3, user),
+            ExtCreatePen(PS_GEOMETRIC | PS_DASHDOT, 4, &black, 0, nullptr),
         };
         const POINT pts[3] = {{5, 5}, {20, 5}, {20, 20}};
         for (HPEN p : pens) {
@@ -627,7 +635,7 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
             DeleteObject(p);
         }
     });
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].fl, static_cast<FLONG>(LA_ALTERNATE));
     EXPECT_EQ(seen[1].fl, static_cast<FLONG>(LA_STYLED));
     EXPECT_EQ(seen[1].style, (std::vector<float>{4, 2, 1}));
@@ -635,6 +643,8 @@ TEST_F(ObjectsTest, ExtCreatePenStylesBecomeLineAttributes)
     EXPECT_EQ(seen[2].style, (std::vector<float>{4, 2, 1}));
     EXPECT_EQ(seen[2].cap, static_cast<ULONG>(ENDCAP_SQUARE));
     EXPECT_EQ(seen[2].join, static_cast<ULONG>(JOIN_BEVEL));
+    EXPECT_EQ(seen[3].fl, static_cast<FLONG>(LA_GEOMETRIC | LA_STYLED));
+    EXPECT_EQ(seen[3].style, (std::vector<float>{12, 4, 4, 4})) << "dash 3 widths, dot and gaps 1";
 }
 
 TEST_F(ObjectsTest, GradientVerticesArriveInDevicePixels)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "ddi/tests/ddi_test.h"
 #include "testkit/pictures.h"
@@ -395,6 +396,132 @@ TEST_F(TextTest, GlyphModeAndFixedPitchAccelerators)
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0].enumerated, 2u);
     EXPECT_EQ(paths[0].withGlyphData, 0u);
+}
+
+// A device twice as fine across as down (200 x 100 dpi): each direction keeps its own
+// resolution. The em is 40 Y pixels and glyphs keep their shape on paper, so Arial's "H"
+// (1479/2048 em) advances 29 pixels on a square device and 58 on this one; metric mapping modes
+// scale X and Y apart.
+TEST_F(TextTest, DeviceWithDifferentXAndYResolutions)
+{
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
+    struct Seen {
+        int logX = 0, logY = 0;
+        SIZE extent{};
+        TEXTMETRICW tm{};
+        POINT inch{100, -100};
+    };
+    static Seen seen;
+    auto draw = [](HDC dc) {
+        seen.logX = GetDeviceCaps(dc, LOGPIXELSX);
+        seen.logY = GetDeviceCaps(dc, LOGPIXELSY);
+        testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
+        SetBkMode(dc, TRANSPARENT);
+        EXPECT_TRUE(GetTextExtentPoint32W(dc, u"HH", 2, &seen.extent));
+        EXPECT_TRUE(GetTextMetricsW(dc, &seen.tm));
+        EXPECT_TRUE(TextOutW(dc, 10, 10, u"HH", 2));
+        SetMapMode(dc, MM_LOENGLISH);
+        seen.inch = POINT{100, -100};
+        EXPECT_TRUE(LPtoDP(dc, &seen.inch, 1));
+    };
+    std::vector<TextCall> square = Print(draw);
+    const Seen sq = seen;
+    SetOptions([](RECDRV_OPTIONS& o) {
+        o.dpi = 200;
+        o.dpiY = 100;
+    });
+    std::vector<TextCall> wide = Print(draw);
+    const Seen& w = seen;
+
+    EXPECT_EQ(sq.logX, 100);
+    EXPECT_EQ(w.logX, 200);
+    EXPECT_EQ(w.logY, 100);
+    EXPECT_EQ(sq.extent.cx, 58);
+    EXPECT_EQ(w.extent.cx, 116);
+    EXPECT_EQ(w.extent.cy, sq.extent.cy) << "heights are Y pixels on both";
+    EXPECT_EQ(w.tm.tmHeight, sq.tm.tmHeight);
+    EXPECT_EQ(w.tm.tmDigitizedAspectX, 200);
+    EXPECT_EQ(w.tm.tmDigitizedAspectY, 100);
+    EXPECT_NEAR(w.tm.tmAveCharWidth, 2 * sq.tm.tmAveCharWidth, 1);
+    EXPECT_EQ(sq.inch.x, 100);
+    EXPECT_EQ(w.inch.x, 200) << "one inch across";
+    EXPECT_EQ(w.inch.y, 100) << "one inch down";
+
+    ASSERT_EQ(square.size(), 1u);
+    ASSERT_EQ(wide.size(), 1u);
+    ASSERT_EQ(wide[0].glyphs.size(), 2u);
+    EXPECT_EQ(square[0].glyphs[1].pos.x, 10 + 29);
+    EXPECT_EQ(wide[0].glyphs[1].pos.x, 10 + 58);
+    EXPECT_EQ(wide[0].glyphs[0].advance, 58 * 16);
+    EXPECT_FLOAT_EQ(wide[0].xform.eM11, 2 * wide[0].xform.eM22) << "the font's transform carries the stretch";
+    // The glyph bitmap is twice as wide (give or take the pixel its edges fall into) and as high.
+    const Glyph &sh = square[0].glyphs[0], &wh = wide[0].glyphs[0];
+    EXPECT_NEAR(wh.size.cx, 2 * sh.size.cx, 2);
+    EXPECT_EQ(wh.size.cy, sh.size.cy);
+}
+
+// A face of a TrueType collection: the driver gets the whole collection file ("ttcf") and the
+// glyph indices of the face, which its name picks out of the collection.
+TEST_F(TextTest, CollectionFaceReachesTheDriverWithTheCollectionFile)
+{
+    const std::string file = FontFile(u"MS UI Gothic", SHIFTJIS_CHARSET);
+    ASSERT_EQ(std::filesystem::path(file).filename(), "wqy-microhei.ttc") << "scripts/deps installs the fonts";
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"MS UI Gothic", -kEm, FW_NORMAL, 0, SHIFTJIS_CHARSET));
+        EXPECT_TRUE(TextOutW(dc, 20, 20, u"\u65E5i", 2));
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    const TextCall& t = calls[0];
+    EXPECT_EQ(t.file.substr(0, 4), "ttcf");
+    EXPECT_TRUE(t.file == ReadFileBytes(file));
+    EXPECT_EQ(t.family, u"MS UI Gothic");
+    EXPECT_EQ(t.charset, SHIFTJIS_CHARSET);
+    // Glyph indices of the collection's proportional face (the second face is the fixed-pitch one).
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    for (FT_Long index : {0, 1}) {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(lib, file.c_str(), index, &face), 0);
+        const bool proportional = std::string(face->family_name) == "WenQuanYi Micro Hei";
+        EXPECT_EQ(proportional, index == 0) << face->family_name;
+        ASSERT_EQ(t.glyphs.size(), 2u);
+        if (proportional) {
+            EXPECT_EQ(t.glyphs[0].hg, FT_Get_Char_Index(face, 0x65E5));
+            EXPECT_EQ(t.glyphs[1].hg, FT_Get_Char_Index(face, u'i'));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+}
+
+// A symbol font holds its characters at U+F020..U+F0FF and takes the codes 0x20..0xFF for them:
+// in Symbol "a" and U+F061 are both alpha, while U+03B1 (the Unicode alpha) is not in the font.
+TEST_F(TextTest, SymbolFontTakesBiasedCodes)
+{
+    const std::string file = FontFile(u"Symbol", SYMBOL_CHARSET);
+    ASSERT_FALSE(file.empty()) << "scripts/deps installs the fonts";
+    static WORD indices[3];
+    std::vector<TextCall> calls = Print([](HDC dc) {
+        testkit::UseFont font(dc, testkit::Font(u"Symbol", -kEm, FW_NORMAL, 0, SYMBOL_CHARSET));
+        EXPECT_EQ(GetGlyphIndicesW(dc, u"a\uF061\u03B1", 3, indices, GGI_MARK_NONEXISTING_GLYPHS), 3u);
+        EXPECT_TRUE(TextOutW(dc, 20, 20, u"a\uF061", 2));
+        TEXTMETRICW tm{};
+        EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+        EXPECT_EQ(tm.tmCharSet, SYMBOL_CHARSET);
+    });
+    FreeType ft(file);
+    ASSERT_NE(ft.face(), nullptr);
+    const FT_UInt alpha = FT_Get_Name_Index(ft.face(), "alpha");
+    ASSERT_NE(alpha, 0u);
+    EXPECT_EQ(indices[0], alpha);
+    EXPECT_EQ(indices[1], alpha);
+    EXPECT_EQ(indices[2], 0xFFFF);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].charset, SYMBOL_CHARSET);
+    ASSERT_EQ(calls[0].glyphs.size(), 2u);
+    EXPECT_EQ(calls[0].glyphs[0].hg, alpha);
+    EXPECT_EQ(calls[0].glyphs[1].hg, alpha);
+    EXPECT_EQ(calls[0].glyphs[0].rows, calls[0].glyphs[1].rows);
 }
 
 TEST(GlyphSetTest, CodePageCharactersMapToTheirUnicodeRuns)

@@ -350,7 +350,7 @@ TEST_F(ShapeTest, WidePenCoversItsWidthAcrossTheLine)
 // ExtCreatePen's geometric pens take flat and square caps and user styles in logical units.
 TEST_F(ShapeTest, PenCapsAndUserStylesAsWindowsDrawsThem)
 {
-    const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
+    const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0}, vertical{BS_HATCHED, RGB(0, 0, 0), HS_VERTICAL};
     const DWORD dashes[] = {4, 2};
     struct Case {
         const char* name;
@@ -372,6 +372,16 @@ TEST_F(ShapeTest, PenCapsAndUserStylesAsWindowsDrawsThem)
         {"cosmetic user style in pixels",
          [&] { return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &black, 2, dashes); }, 5, 15,
          {5, 6, 7, 8, 11, 12, 13, 14}},
+        {"geometric PS_DASH: dashes of three widths, gaps of one",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, &black, 0, nullptr); }, 5, 15,
+         {5, 6, 7, 8, 9, 10, 13, 14}},
+        {"geometric PS_DOT: dots and gaps of one width",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT, 2, &black, 0, nullptr); }, 5, 15,
+         {5, 6, 9, 10, 13, 14}},
+        {"geometric PS_DASHDOT", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_DASHDOT | PS_ENDCAP_FLAT, 1, &black, 0, nullptr); },
+         5, 14, {5, 6, 7, 9, 11, 12, 13}},
+        {"a hatched brush: only the vertical hatch line at x 8 is ink",
+         [&] { return ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 6, &vertical, 0, nullptr); }, 8, 9, {8}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -397,7 +407,7 @@ TEST_F(ShapeTest, PenCapsAndUserStylesAsWindowsDrawsThem)
 // ExtCreatePen refuses what Windows refuses; GetObjectW gives an EXTLOGPEN with the style array.
 TEST_F(ShapeTest, ExtCreatePenArgumentsAndGetObject)
 {
-    const LOGBRUSH solid{BS_SOLID, RGB(1, 2, 3), 0}, hatched{BS_HATCHED, 0, HS_CROSS};
+    const LOGBRUSH solid{BS_SOLID, RGB(1, 2, 3), 0}, hatched{BS_HATCHED, 0, HS_CROSS}, badHatch{BS_HATCHED, 0, 99};
     const DWORD user[] = {3, 1, 2};
     struct Bad {
         const char* name;
@@ -409,6 +419,7 @@ TEST_F(ShapeTest, ExtCreatePenArgumentsAndGetObject)
     const Bad bad[] = {
         {"cosmetic wider than 1", PS_COSMETIC | PS_SOLID, 2, &solid, 0, nullptr},
         {"cosmetic with a hatched brush", PS_COSMETIC | PS_SOLID, 1, &hatched, 0, nullptr},
+        {"geometric with a hatch style that does not exist", PS_GEOMETRIC | PS_SOLID, 4, &badHatch, 0, nullptr},
         {"geometric PS_ALTERNATE", PS_GEOMETRIC | PS_ALTERNATE, 4, &solid, 0, nullptr},
         {"user style without entries", PS_GEOMETRIC | PS_USERSTYLE, 4, &solid, 0, nullptr},
         {"entries without PS_USERSTYLE", PS_GEOMETRIC | PS_SOLID, 4, &solid, 3, user},
@@ -434,6 +445,14 @@ TEST_F(ShapeTest, ExtCreatePenArgumentsAndGetObject)
     EXPECT_EQ(elp->elpColor, RGB(1, 2, 3));
     EXPECT_EQ(elp->elpNumEntries, 3u);
     EXPECT_EQ(std::vector<DWORD>(elp->elpStyleEntry, elp->elpStyleEntry + 3), std::vector<DWORD>(user, user + 3));
+    DeleteObject(pen);
+    // Geometric pens take any brush; the EXTLOGPEN tells its style and hatch.
+    pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 5, &hatched, 0, nullptr);
+    ASSERT_NE(pen, nullptr);
+    EXTLOGPEN hatchedPen{};
+    ASSERT_EQ(GetObjectW(pen, sizeof hatchedPen, &hatchedPen), static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry)));
+    EXPECT_EQ(hatchedPen.elpBrushStyle, static_cast<UINT>(BS_HATCHED));
+    EXPECT_EQ(hatchedPen.elpHatch, static_cast<ULONG_PTR>(HS_CROSS));
     DeleteObject(pen);
     HPEN plain = CreatePen(PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 1, RGB(0, 0, 0));
     LOGPEN lp{};

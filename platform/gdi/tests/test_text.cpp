@@ -216,6 +216,8 @@ TEST_F(RealFontTest, FacesMapToMetricCompatibleFonts)
         {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", FW_BOLD, 0, SHIFTJIS_CHARSET, 0, "ipag.ttf"},
         {u"\uFF2D\uFF33 \u660E\u671D", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "ipam.ttf"},
         {u"MS PMincho", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "ipamp.ttf"},
+        {u"MS UI Gothic", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "wqy-microhei.ttc"},
+        {u"Symbol", FW_NORMAL, 0, SYMBOL_CHARSET, 0, "StandardSymbolsPS.otf"},
         {u"No Such Face", FW_NORMAL, 0, ANSI_CHARSET, 0, "LiberationSans-Regular.ttf"},
         {u"No Such Face", FW_NORMAL, 0, SHIFTJIS_CHARSET, 0, "ipagp.ttf"},
         {u"No Such Face", FW_NORMAL, 0, ANSI_CHARSET, FIXED_PITCH, "LiberationMono-Regular.ttf"},
@@ -340,6 +342,70 @@ TEST_F(RealFontTest, JapaneseTextAndLinkedGlyphs)
     EXPECT_GT(testkit::InkBox(c.Pixels()).right, 2);
 }
 
+// MS UI Gothic is the proportional face of a TrueType collection that also holds a fixed-pitch
+// one: the face is chosen by its name, so "i" is narrower than "W".
+TEST_F(RealFontTest, CollectionFaceIsChosenByName)
+{
+    Canvas c(4, 4);
+    UseFont f(c.dc(), Font(u"MS UI Gothic", -20, FW_NORMAL, 0, SHIFTJIS_CHARSET));
+    ASSERT_EQ(FileOf(c.dc()), "wqy-microhei.ttc") << "scripts/deps installs the fonts";
+    SIZE i{}, w{}, kanji{};
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), u"i", 1, &i));
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), u"W", 1, &w));
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), u"\u65E5", 1, &kanji));
+    EXPECT_LT(i.cx * 2, w.cx);
+    EXPECT_EQ(kanji.cx, 20);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(c.dc(), &tm);
+    EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+    EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) << "set for variable pitch";
+    WCHAR face[LF_FACESIZE];
+    GetTextFaceW(c.dc(), LF_FACESIZE, face);
+    EXPECT_EQ(std::u16string(face), u"MS UI Gothic");
+}
+
+// The "@" faces turn their full-width glyphs a quarter counter-clockwise and leave the others
+// as they are; written downwards (escapement 270 degrees) the full-width ones stand upright.
+// "\u4E00" is one horizontal stroke: upright its ink is wide and flat, turned it is tall and
+// narrow, in the middle of its one-em cell. "-" stays a flat dash unless the line turns.
+TEST_F(RealFontTest, VerticalFacesTurnFullWidthGlyphs)
+{
+    const std::u16string gothic = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
+    struct Case {
+        std::u16string face;
+        int escapement;
+        const char16_t* text;
+        bool tall;
+    } cases[] = {
+        {gothic, 0, u"\u4E00", false},   {u"@" + gothic, 0, u"\u4E00", true}, {u"@" + gothic, 2700, u"\u4E00", false},
+        {gothic, 2700, u"\u4E00", true}, {u"@" + gothic, 0, u"-", false},     {u"@" + gothic, 2700, u"-", true},
+    };
+    for (const Case& k : cases) {
+        Canvas c(100, 100);
+        UseFont f(c.dc(), Font(k.face.c_str(), -40, FW_NORMAL, k.escapement, SHIFTJIS_CHARSET));
+        ASSERT_EQ(FileOf(c.dc()), "ipag.ttf") << "scripts/deps installs the fonts";
+        SetBkMode(c.dc(), TRANSPARENT);
+        SetTextAlign(c.dc(), TA_BASELINE);
+        SIZE sz{};
+        ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), k.text, 1, &sz));
+        ASSERT_TRUE(TextOutW(c.dc(), 40, 50, k.text, 1));
+        const RECT ink = testkit::InkBox(c.Pixels());
+        const int w = ink.right - ink.left, h = ink.bottom - ink.top;
+        const std::string what = testkit::U8(k.face.c_str()) + " " + std::to_string(k.escapement);
+        EXPECT_EQ(k.tall, h > 3 * w) << what << ": " << w << " x " << h;
+        EXPECT_EQ(!k.tall, w > 3 * h) << what << ": " << w << " x " << h;
+        if (k.text[0] == u'\u4E00') {
+            EXPECT_EQ(sz.cx, 40) << what << ": one em";
+        }
+        if (k.text[0] == u'\u4E00' && k.escapement == 0 && k.tall) {
+            // The turned stroke stands in the middle of the cell from x 40 to 80.
+            EXPECT_NEAR((ink.left + ink.right) / 2, 60, 4) << what;
+            EXPECT_GT(ink.bottom, 50 - 10) << what;
+            EXPECT_LT(ink.top, 50 - 25) << what;
+        }
+    }
+}
+
 TEST_F(RealFontTest, RotatedTextInkFollowsTheBaseline)
 {
     Canvas c(60, 100);
@@ -386,6 +452,8 @@ TEST_F(RealFontTest, EnumerationListsTheInstalledFaces)
     EXPECT_TRUE(has(u"Courier New"));
     EXPECT_TRUE(has(u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"));
     EXPECT_TRUE(has(u"@\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"));
+    EXPECT_TRUE(has(u"MS UI Gothic")) << "a face of a collection";
+    EXPECT_TRUE(has(u"Symbol"));
     EXPECT_FALSE(has(u"MS Shell Dlg"));  // a substitute name, not a face
     EXPECT_TRUE(seen.allTrueType);
     seen = Seen();

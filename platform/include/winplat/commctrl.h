@@ -216,6 +216,17 @@ typedef struct tagTOOLINFOW {
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
 
+#define TTF_DI_SETITEM 0x8000
+
+typedef struct tagNMTTDISPINFOW {
+    NMHDR hdr;
+    LPWSTR lpszText;
+    WCHAR szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOW, *LPNMTTDISPINFOW;
+
 // ---------------------------------------------------------------- header control
 
 #define HDM_FIRST 0x1200

@@ -1,5 +1,6 @@
 // RECDRV.DLL: the recording test driver (see testkit/recdrv.h).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -157,17 +158,20 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
     GDIINFO gi{};
     gi.ulVersion = GDI_DRIVER_VERSION;
     gi.ulTechnology = DT_RASPRINTER;
+    const LONG dpiY = o.dpiY ? o.dpiY : o.dpi;
     gi.ulHorzSize = static_cast<ULONG>(o.width * 254 / (o.dpi * 10));
-    gi.ulVertSize = static_cast<ULONG>(o.height * 254 / (o.dpi * 10));
+    gi.ulVertSize = static_cast<ULONG>(o.height * 254 / (dpiY * 10));
     gi.ulHorzRes = static_cast<ULONG>(o.width);
     gi.ulVertRes = static_cast<ULONG>(o.height);
     gi.cBitsPixel = o.format == BMF_32BPP ? 32 : o.format == BMF_8BPP ? 8 : 24;
     gi.cPlanes = 1;
     gi.ulNumColors = 0xFFFFFFFF;
-    gi.ulLogPixelsX = gi.ulLogPixelsY = static_cast<ULONG>(o.dpi);
+    gi.ulLogPixelsX = static_cast<ULONG>(o.dpi);
+    gi.ulLogPixelsY = static_cast<ULONG>(dpiY);
     gi.flTextCaps = TC_RA_ABLE;
-    gi.ulAspectX = gi.ulAspectY = static_cast<ULONG>(o.dpi);
-    gi.ulAspectXY = static_cast<ULONG>(o.dpi * 1414 / 1000);
+    gi.ulAspectX = static_cast<ULONG>(dpiY);  // a pixel's relative width and height
+    gi.ulAspectY = static_cast<ULONG>(o.dpi);
+    gi.ulAspectXY = static_cast<ULONG>(std::lround(std::hypot(double(o.dpi), double(dpiY))));
     gi.xStyleStep = gi.yStyleStep = 1;
     gi.denStyleStep = o.dpi / 50;
     gi.szlPhysSize = SIZEL{o.width + 20, o.height + 20};

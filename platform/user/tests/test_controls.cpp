@@ -67,6 +67,16 @@ struct SequenceCase {
 TEST_F(ControlTest, NotificationSequencesOfUserActions)
 {
     auto item = [](HWND d, int id) { return GetDlgItem(d, id); };
+    // Opens combo 30's list and rests the mouse on item `index`; gives the list and the point.
+    auto hover = [&](HWND d, UiScript& u, int index, POINT& at) {
+        EXPECT_TRUE(u.OpenList(item(d, 30)));
+        HWND list = u.DroppedList(item(d, 30));
+        RECT r{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        at = POINT{r.left + 5, (r.top + r.bottom) / 2};
+        EXPECT_TRUE(u.MoveTo(list, at.x, at.y));
+        return list;
+    };
     // clang-format off
     const std::vector<SequenceCase> cases = {
         {"push button click", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Click(d, 10)); },
@@ -98,6 +108,13 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
              u.Press(VK_TAB);
          },
          {AnyOf(WM_NEXTDLGCTL), Command(12, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 12), 1u); }},
+        {"BM_SETDONTCLICK: the focus reaches a radio button without a click",
+         [&](HWND d, UiScript& u) {
+             SendMessageW(item(d, 12), BM_SETDONTCLICK, TRUE, 0);
+             SetFocus(item(d, 11));
+             u.Press(VK_TAB);
+         },
+         {AnyOf(WM_NEXTDLGCTL)}, [](HWND d) { EXPECT_EQ(GetFocus(), GetDlgItem(d, 12)); }},
         {"space bar on a check box",
          [&](HWND d, UiScript& u) {
              SetFocus(item(d, 11));
@@ -150,6 +167,25 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
          [](HWND d) {
              EXPECT_EQ(SendDlgItemMessageW(d, 30, CB_GETCURSEL, 0, 0), 1) << "Esc leaves the moved selection";
          }},
+        {"the mouse over an open list moves the selection; the click announces it",
+         [&](HWND d, UiScript& u) {
+             POINT at{};
+             HWND list = hover(d, u, 2, at);
+             EXPECT_EQ(SendDlgItemMessageW(d, 30, CB_GETCURSEL, 0, 0), 2) << "the hovered item";
+             EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+             EXPECT_TRUE(u.ClickAt(list, at.x, at.y));
+         },
+         {Command(30, CBN_SETFOCUS), Command(30, CBN_DROPDOWN), Command(30, CBN_SELCHANGE), Command(30, CBN_SELENDOK),
+          Command(30, CBN_CLOSEUP)},
+         [](HWND d) { EXPECT_EQ(SendDlgItemMessageW(d, 30, CB_GETCURSEL, 0, 0), 2); }},
+        {"hovering sends nothing: the list left with Esc",
+         [&](HWND d, UiScript& u) {
+             POINT at{};
+             hover(d, u, 1, at);
+             u.Press(VK_ESCAPE);
+         },
+         {Command(30, CBN_SETFOCUS), Command(30, CBN_DROPDOWN), Command(30, CBN_SELENDCANCEL), Command(30, CBN_CLOSEUP)},
+         nullptr},
         {"arrow key on a closed combo box",
          [&](HWND d, UiScript& u) {
              SetFocus(item(d, 30));

@@ -25,6 +25,13 @@
 // Posted messages are delivered afterwards.
 WINBASEAPI HWND ZPlat_UserClick(HWND hwnd, int x, int y, UINT flags);
 
+// The mouse moved to (x, y) in the client coordinates of the window (CW_USEDEFAULT: the middle
+// of the client area), no button changing. WM_MOUSEMOVE reaches the window that holds the
+// capture, else the window a click there would reach, in its client coordinates, with the MK_*
+// flags of the buttons and keys held. Returns that window, NULL (nothing sent) when the point
+// hits nothing that takes input. Posted messages are delivered afterwards.
+WINBASEAPI HWND ZPlat_UserMouseMove(HWND hwnd, int x, int y);
+
 // A key pressed (down TRUE) or released, delivered to the focus window (or the active window
 // when nothing has the focus) the way a message loop with IsDialogMessage delivers it: Tab and
 // the arrow keys move the focus within a dialog, Enter presses the default button, Esc sends

@@ -40,6 +40,7 @@ typedef struct RECDRV_OPTIONS {
     BOOL writeJob;        // writes a line with WritePrinter at StartDoc, each page and EndDoc; default FALSE
     BOOL realizeBrushes;  // DrvRealizeBrush realises (else it refuses); default TRUE
     int failEvent;        // the document event answered DOCUMENTEVENT_FAILURE; default none (0)
+    LONG dpiY;            // the vertical resolution when not 0 (then `dpi` is the horizontal one); default 0
 } RECDRV_OPTIONS;
 
 // One call, as the hook sees it. Unused members are null or 0.

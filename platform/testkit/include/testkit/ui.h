@@ -185,6 +185,9 @@ public:
     bool Click(HWND dialog, int id);
     bool ClickAt(HWND window, int x, int y);
     bool DoubleClick(HWND window);
+    // Moves the mouse to (x, y) in the window's client coordinates; false when the move reached
+    // another window or none.
+    bool MoveTo(HWND window, int x, int y);
     bool RightClick(HWND window);
 
     // Combo boxes, as a user chooses: click the box (its list drops), click the item in the
