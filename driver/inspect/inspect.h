@@ -113,4 +113,14 @@ private:
     std::unique_ptr<SELFDMODE> bundle_;
 };
 
+// The private settings of a driver DEVMODE (8,032 bytes: public part, private settings block,
+// signature), as DefaultSettings::ShowPrivateSettings shows them.
+void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out);
+
+// Sets the field `name` (as the settings are shown with `all`) of the private settings block of a
+// driver DEVMODE from the text `value`: a number within the range of the field's type, or a text
+// that fits the field. Empty when done; else the reason, the block unchanged (a value outside the
+// range names the range). Passwords, raw bytes and the printer handle cannot be set.
+std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
+
 }  // namespace inspect

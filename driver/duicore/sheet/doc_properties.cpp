@@ -22,8 +22,7 @@ LONG WINAPI DrvDocumentProperties(HWND, HANDLE hPrinter, PWSTR pDeviceName, PDEV
         return kDocDModeSize;
     }
     if (fMode & (DM_UPDATE | DM_COPY)) {
-        UdcBuildSelfDMode(pdmOutput, (fMode & DM_MODIFY) ? pdmInput : nullptr, hPrinter, pDeviceName,
-                          kBuildCopy | kBuildModify);
+        UdcBuildSelfDMode(pdmOutput, pdmInput, hPrinter, pDeviceName, kBuildCopy | kBuildModify);
     }
     return IDOK;
 }
