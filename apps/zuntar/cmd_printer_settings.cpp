@@ -20,6 +20,8 @@ namespace zuntar {
 namespace {
 
 constexpr DWORD kNotSupported = 0xFFFFFFFF;
+// A DEVMODE of this driver: the public part, the private settings block and the signature.
+constexpr size_t kDriverDevModeSize = 8032;
 
 // The printer's DEVMODE as an application gets it (DocumentPropertiesW with DM_COPY, merged with
 // `in` when given): 0, or the failing exit status (the reason printed).
@@ -142,7 +144,7 @@ int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
     DEVMODEW pub;
     std::memcpy(&pub, dm.data(), sizeof pub);
     PrintPublic(pub);
-    if (dm.size() < sizeof(DOCDMODE)) {
+    if (dm.size() < kDriverDevModeSize) {
         return 0;
     }
     std::string report;
@@ -157,7 +159,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     if (int rc = FetchDevMode(printer, name, nullptr, dm); rc != 0) {
         return rc;
     }
-    if (dm.size() < sizeof(DOCDMODE)) {
+    if (dm.size() < kDriverDevModeSize) {
         return Fail("the printer interface of \"" + Utf8(name) + "\" gives no private settings");
     }
     if (sets.empty()) {

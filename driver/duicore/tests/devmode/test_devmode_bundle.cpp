@@ -3,9 +3,11 @@
 // device DMode that is taken or replaced, and DrvDeviceCapabilities.
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/system/printer_info.h"
+#include "duicore/devmode/devmode_bundle.h"
 #include "duicore/tests/uicore_fixture.h"
 
 namespace {
@@ -208,6 +210,26 @@ TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
         }
         EXPECT_EQ(DriverDefault().dmPublic.dmCopies, c.copies);
     }
+}
+
+// The device DMode is saved in two chunks; a handle that may not write saves nothing and says so.
+TEST_F(UiCoreTest, SavingTheDeviceDModeWritesBothChunksOrReportsTheFailure)
+{
+    auto bundle = std::make_unique<SELFDMODE>();
+    std::memset(&bundle->devDMode, 0x5A, sizeof bundle->devDMode);
+    ASSERT_TRUE(SaveDevDMode(bundle.get(), printer_, kPrinter));
+    EXPECT_EQ(GetData(u"Private DevMode01"), std::string(1024, '\x5A'));
+    EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x5A'));
+
+    HANDLE reader = testkit::OpenTestPrinter(kPrinter);
+    ASSERT_NE(reader, nullptr);
+    std::memset(&bundle->devDMode, 0x11, sizeof bundle->devDMode);
+    SetLastError(0);
+    EXPECT_FALSE(SaveDevDMode(bundle.get(), reader, kPrinter));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ClosePrinter(reader);
+    EXPECT_EQ(GetData(u"Private DevMode01"), std::string(1024, '\x5A')) << "the old pair stays";
+    EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x5A'));
 }
 
 TEST_F(UiCoreTest, DeviceCapabilitiesAnswerForThePrinter)
