@@ -148,7 +148,7 @@ TEST_F(UiCoreTest, ForeignDevModeChangesOnlyThePublicPart)
     std::vector<BYTE> foreign(156);
     auto* in = reinterpret_cast<DEVMODEW*>(foreign.data());
     in->dmSpecVersion = 0x0401;
-    in->dmDriverVersion = 0x0500;
+    in->dmDriverVersion = 0x0100;  // another driver's version number may equal this driver's
     in->dmSize = 156;
     in->dmDriverExtra = 0;
     in->dmFields = DM_ORIENTATION | DM_COPIES;
