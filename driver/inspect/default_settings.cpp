@@ -1,5 +1,5 @@
-// A printer's default DEVMODE bundle, built through a ZUNTAR_U.DLL's DEVMODE services, and the
-// fields of its private settings block by the field table.
+// The private settings block of a driver DEVMODE by the field table: shown, and one field set from
+// a text.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -15,9 +15,6 @@
 
 namespace inspect {
 namespace {
-
-// dmFields as the printer interface sets it (DM_COLLATE added when one copy is the most).
-constexpr DWORD kPublicFields = 0x02003F0F;
 
 // The private settings shown without `all`.
 // clang-format off
@@ -75,38 +72,6 @@ std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
 }
 
 }  // namespace
-
-DefaultSettings::DefaultSettings(const UiServices& ui, HANDLE printer, LPCWSTR printerName)
-    : ui_(ui), bundle_(std::make_unique<SELFDMODE>())
-{
-    SELFDMODE* b = bundle_.get();
-    SetSettingsPrinter(&b->docDMode.oemDev, printer);
-    ui_.resetDocDMode(&b->docDMode.dmPublic, &b->docDMode.oemDev, 0, printerName);
-    ui_.resetDevDMode(&b->devDMode);
-    DEVMODEW& dm = b->docDMode.dmPublic;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmDriverVersion = ui_.getDriverVersion();
-    dm.dmSize = sizeof(DEVMODEW);
-    dm.dmDriverExtra = kDModeDriverExtra;
-    b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
-    const DWORD copies = Capability(DC_COPIES, nullptr);
-    dm.dmFields = kPublicFields | (copies == 1 ? DM_COLLATE : 0);
-}
-
-DefaultSettings::~DefaultSettings() = default;
-
-const DEVMODEW& DefaultSettings::PublicPart() const { return bundle_->docDMode.dmPublic; }
-
-DWORD DefaultSettings::Capability(WORD capability, void* output)
-{
-    return ui_.deviceCapabilities(&bundle_->docDMode.dmPublic, &bundle_->docDMode.oemDev, &bundle_->devDMode, 0,
-                                  capability, output);
-}
-
-void DefaultSettings::ShowPrivateSettings(bool all, std::string& out) const
-{
-    ShowDevModePrivateSettings(reinterpret_cast<const BYTE*>(&bundle_->docDMode), all, out);
-}
 
 void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out)
 {
