@@ -10,6 +10,7 @@
 //   zuntar printer data delete NAME VALUE
 //   zuntar printer defaults [NAME] [--all]
 //   zuntar printer caps [NAME]
+//   zuntar printer settings NAME [--set FIELD=VALUE ...]
 //
 // First use: every printer command starts by making sure the state has a printer. When it has
 // none, the sample printer (ZPLAT_SAMPLE_PRINTER_NAME, on the sample model's driver in the
@@ -643,12 +644,32 @@ int Settings(const Args& args, bool caps)
     return caps ? ShowPrinterCaps(p.h, p.name) : ShowPrinterDefaults(p.h, p.name, all);
 }
 
+int ChangeSettings(const Args& args)
+{
+    const char* usage = "usage: zuntar printer settings NAME [--set FIELD=VALUE ...]";
+    if (args.empty() || args[0].rfind("--", 0) == 0) {
+        return Fail(usage);
+    }
+    std::vector<std::string> sets;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--set" || i + 1 >= args.size()) {
+            return Fail(usage);
+        }
+        sets.push_back(args[++i]);
+    }
+    Printer p;
+    if (int rc = OpenNamed(args[0], !sets.empty(), p); rc != 0) {
+        return rc;
+    }
+    return ChangePrinterSettings(p.h, p.name, sets);
+}
+
 }  // namespace
 
 int RunPrinter(const Args& args)
 {
     if (args.empty()) {
-        return Fail("usage: zuntar printer list|add|show|remove|data|defaults|caps ... (see zuntar help)");
+        return Fail("usage: zuntar printer list|add|show|remove|data|defaults|caps|settings ... (see zuntar help)");
     }
     if (int rc = CheckStore(); rc != 0) {
         return rc;
@@ -673,6 +694,9 @@ int RunPrinter(const Args& args)
     if (sub == "defaults" || sub == "caps") {
         return Settings(rest, sub == "caps");
     }
+    if (sub == "settings") {
+        return ChangeSettings(rest);
+    }
     if (sub == "data" && !rest.empty()) {
         Args data(rest.begin() + 1, rest.end());
         if (rest[0] == "list") {
@@ -688,7 +712,8 @@ int RunPrinter(const Args& args)
             return DataDelete(data);
         }
     }
-    return Fail("unknown printer command (list, add, show, remove, data list|get|set|delete, defaults, caps)");
+    return Fail(
+        "unknown printer command (list, add, show, remove, data list|get|set|delete, defaults, caps, settings)");
 }
 
 }  // namespace zuntar

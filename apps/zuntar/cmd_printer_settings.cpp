@@ -1,9 +1,12 @@
-// zuntar printer defaults|caps: what an application gets from the driver for a printer, through
-// the driver folder's ZUNTAR_U.DLL bound by export name as the printer interface binds it.
+// zuntar printer defaults|caps|settings: what an application gets from the driver for a printer,
+// through the spooler (DocumentPropertiesW, DeviceCapabilitiesW), which hands each call to the
+// printer's printer interface.
 //
-//   defaults: the default DEVMODE (public fields, then the main private settings; --all: every
-//             named field of the private settings block)
+//   defaults: the printer's DEVMODE (public fields, then the main private settings; --all: every
+//             named field of the private settings block), from its stored DEVMODE and device
+//             settings
 //   caps:     the answer to every DC_* capability query, with the entries of the list queries
+//   settings: every private setting, or with --set FIELD=VALUE the stored default settings changed
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,39 +20,29 @@ namespace zuntar {
 namespace {
 
 constexpr DWORD kNotSupported = 0xFFFFFFFF;
+// A DEVMODE of this driver: the public part, the private settings block and the signature.
+constexpr size_t kDriverDevModeSize = 8032;
 
-// ZUNTAR_U.DLL of the driver folder, loaded (its start-up runs) and bound.
-struct UiLibrary {
-    HMODULE module = nullptr;
-    inspect::UiServices services;
-    ~UiLibrary()
-    {
-        if (module) {
-            FreeLibrary(module);
-        }
-    }
-};
-
-template <typename Fn>
-void BindExport(HMODULE module, const char* name, Fn& fn)
+// The printer's DEVMODE as an application gets it (DocumentPropertiesW with DM_COPY, merged with
+// `in` when given): 0, or the failing exit status (the reason printed).
+int FetchDevMode(HANDLE printer, const std::u16string& name, const BYTE* in, std::vector<BYTE>& dm)
 {
-    fn = reinterpret_cast<Fn>(GetProcAddress(module, name));
-}
-
-int Bind(UiLibrary& lib)
-{
-    const std::string path = DriverDir() + "/ZUNTAR_U.DLL";
-    lib.module = LoadLibraryW(WindowsPath(path).c_str());
-    if (!lib.module) {
-        return Fail("cannot load " + path);
+    std::u16string device = name;
+    const LONG size = DocumentPropertiesW(nullptr, printer, device.data(), nullptr, nullptr, 0);
+    if (size < static_cast<LONG>(sizeof(DEVMODEW))) {
+        return Fail("the printer interface of \"" + Utf8(name) + "\" gives no DEVMODE" + ": " +
+                    ErrorText(GetLastError()));
     }
-    inspect::UiServices& ui = lib.services;
-    BindExport(lib.module, "Prc_GetDriverVersion", ui.getDriverVersion);
-    BindExport(lib.module, "Prc_ResetDocDMode", ui.resetDocDMode);
-    BindExport(lib.module, "Prc_ResetDevDMode", ui.resetDevDMode);
-    BindExport(lib.module, "Prc_DeviceCapabilities", ui.deviceCapabilities);
-    if (!ui.getDriverVersion || !ui.resetDocDMode || !ui.resetDevDMode || !ui.deviceCapabilities) {
-        return Fail(path + " lacks the DEVMODE services (Prc_ResetDocDMode, Prc_DeviceCapabilities, ...)");
+    dm.assign(static_cast<size_t>(size), 0);
+    std::vector<BYTE> input(in ? dm.size() : 0);
+    if (in) {
+        std::memcpy(input.data(), in, input.size());
+    }
+    const DWORD mode = in ? DM_COPY | DM_MODIFY : DM_COPY;
+    if (DocumentPropertiesW(nullptr, printer, device.data(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                            in ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr, mode) < 0) {
+        return Fail("the printer interface of \"" + Utf8(name) + "\" gives no DEVMODE" + ": " +
+                    ErrorText(GetLastError()));
     }
     return 0;
 }
@@ -144,15 +137,64 @@ void PrintPublic(const DEVMODEW& dm)
 
 int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
 {
-    UiLibrary lib;
-    if (int rc = Bind(lib); rc != 0) {
+    std::vector<BYTE> dm;
+    if (int rc = FetchDevMode(printer, name, nullptr, dm); rc != 0) {
         return rc;
     }
-    inspect::DefaultSettings settings(lib.services, printer, name.c_str());
-    PrintPublic(settings.PublicPart());
+    DEVMODEW pub;
+    std::memcpy(&pub, dm.data(), sizeof pub);
+    PrintPublic(pub);
+    if (dm.size() < kDriverDevModeSize) {
+        return 0;
+    }
     std::string report;
-    settings.ShowPrivateSettings(all, report);
+    inspect::ShowDevModePrivateSettings(dm.data(), all, report);
     Print(report);
+    return 0;
+}
+
+int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std::vector<std::string>& sets)
+{
+    std::vector<BYTE> dm;
+    if (int rc = FetchDevMode(printer, name, nullptr, dm); rc != 0) {
+        return rc;
+    }
+    if (dm.size() < kDriverDevModeSize) {
+        return Fail("the printer interface of \"" + Utf8(name) + "\" gives no private settings");
+    }
+    if (sets.empty()) {
+        std::string report;
+        inspect::ShowDevModePrivateSettings(dm.data(), true, report);
+        Print(report);
+        return 0;
+    }
+    for (const std::string& set : sets) {
+        const size_t eq = set.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            return Fail("--set takes FIELD=VALUE, not " + set);
+        }
+        const std::string error = inspect::SetDevModePrivateSetting(dm.data(), set.substr(0, eq), set.substr(eq + 1));
+        if (!error.empty()) {
+            return Fail(error);
+        }
+    }
+    // The public fields are made again from the private settings: none of them is merged in.
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
+    std::vector<BYTE> merged;
+    if (int rc = FetchDevMode(printer, name, dm.data(), merged); rc != 0) {
+        return rc;
+    }
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+        return Fail("printer \"" + Utf8(name) + "\"" + ": " + ErrorText(GetLastError()));
+    }
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(merged.data());
+    if (!SetPrinterW(printer, 2, info.data(), 0)) {
+        return Fail("cannot store the settings of \"" + Utf8(name) + "\"" + ": " + ErrorText(GetLastError()));
+    }
+    std::printf("stored %zu setting%s of \"%s\"\n", sets.size(), sets.size() == 1 ? "" : "s", Utf8(name).c_str());
     return 0;
 }
 
@@ -258,15 +300,14 @@ std::string EntryText(const CapabilityRow& c, const BYTE* e)
 
 }  // namespace
 
-int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
+int ShowPrinterCaps(HANDLE, const std::u16string& name)
 {
-    UiLibrary lib;
-    if (int rc = Bind(lib); rc != 0) {
-        return rc;
-    }
-    inspect::DefaultSettings settings(lib.services, printer, name.c_str());
+    auto capability = [&](WORD index, void* output) {
+        return static_cast<DWORD>(
+            DeviceCapabilitiesW(name.c_str(), nullptr, index, static_cast<LPWSTR>(output), nullptr));
+    };
     for (const CapabilityRow& c : kCapabilities) {
-        const DWORD result = settings.Capability(c.index, nullptr);
+        const DWORD result = capability(c.index, nullptr);
         std::string line;
         if (result == kNotSupported) {
             line = "not supported";
@@ -279,7 +320,7 @@ int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
         } else {
             // The second call writes the entries into room for exactly that many.
             std::vector<BYTE> entries(static_cast<size_t>(result) * EntryBytes(c) + 1);
-            const DWORD written = settings.Capability(c.index, entries.data());
+            const DWORD written = capability(c.index, entries.data());
             line = std::to_string(written);
             for (DWORD i = 0; i < written && i < result; ++i) {
                 line += (i ? ", " : ": ") + EntryText(c, entries.data() + i * EntryBytes(c));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platctl/store_control.h"
 #include "winplat/windows.h"
@@ -14,10 +15,13 @@ int CheckStore();
 // A Windows error code as words.
 std::string ErrorText(DWORD code);
 
-// The default DEVMODE of an open printer (every private field with `all`), and its answers to the
-// DC_* capability queries, through the driver folder's ZUNTAR_U.DLL; defined in
+// The DEVMODE of an open printer (every private field with `all`), and its answers to the DC_*
+// capability queries, as an application gets them through the spooler; defined in
 // cmd_printer_settings.cpp. The exit status.
 int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all);
 int ShowPrinterCaps(HANDLE printer, const std::u16string& name);
+// Every private setting of a printer opened for administration, or with `sets` ("FIELD=VALUE") those
+// settings changed and stored as the printer's DEVMODE. The exit status.
+int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std::vector<std::string>& sets);
 
 }  // namespace zuntar

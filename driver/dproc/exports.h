@@ -20,6 +20,12 @@ DLLEXPORT BOOL WINAPI SetDispStringSingle(HMODULE module, LPCSTR section, LPCSTR
 // characters. FALSE for a null buffer or count 0.
 DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
 
+// The printer's key material for the AES protection of stored passwords ("InitDataBackup", 64
+// random bytes), written once: a printer that has it keeps it, so the passwords stored under it stay
+// readable. ERROR_SUCCESS when written, kept, or not used (the model names a key id); else the
+// status of the write (the handle needs administer access).
+DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
+
 struct DISPSTRING;
 
 // Relabels a page or dialog from its display-string table: row 0's text becomes the window's

@@ -1,4 +1,5 @@
 // Entry point of ZUNTAR_C.DLL.
 #include "duicore/exports.h"
+#include "duicore/startup/uicore_startup.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved) { return UiCoreDllMain(hinst, reason, reserved); }

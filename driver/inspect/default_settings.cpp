@@ -1,6 +1,9 @@
-// A printer's default DEVMODE bundle, built through a ZUNTAR_U.DLL's DEVMODE services, and the
-// fields of its private settings block by the field table.
+// The private settings block of a driver DEVMODE by the field table: shown, and one field set from
+// a text.
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,9 +15,6 @@
 
 namespace inspect {
 namespace {
-
-// dmFields as the printer interface sets it (DM_COLLATE added when one copy is the most).
-constexpr DWORD kPublicFields = 0x02003F0F;
 
 // The private settings shown without `all`.
 // clang-format off
@@ -73,37 +73,11 @@ std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
 
 }  // namespace
 
-DefaultSettings::DefaultSettings(const UiServices& ui, HANDLE printer, LPCWSTR printerName)
-    : ui_(ui), bundle_(std::make_unique<SELFDMODE>())
+void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out)
 {
-    SELFDMODE* b = bundle_.get();
-    SetSettingsPrinter(&b->docDMode.oemDev, printer);
-    ui_.resetDocDMode(&b->docDMode.dmPublic, &b->docDMode.oemDev, 0, printerName);
-    ui_.resetDevDMode(&b->devDMode);
-    DEVMODEW& dm = b->docDMode.dmPublic;
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmDriverVersion = ui_.getDriverVersion();
-    dm.dmSize = sizeof(DEVMODEW);
-    dm.dmDriverExtra = kDModeDriverExtra;
-    b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
-    const DWORD copies = Capability(DC_COPIES, nullptr);
-    dm.dmFields = kPublicFields | (copies == 1 ? DM_COLLATE : 0);
-}
-
-DefaultSettings::~DefaultSettings() = default;
-
-const DEVMODEW& DefaultSettings::PublicPart() const { return bundle_->docDMode.dmPublic; }
-
-DWORD DefaultSettings::Capability(WORD capability, void* output)
-{
-    return ui_.deviceCapabilities(&bundle_->docDMode.dmPublic, &bundle_->docDMode.oemDev, &bundle_->devDMode, 0,
-                                  capability, output);
-}
-
-void DefaultSettings::ShowPrivateSettings(bool all, std::string& out) const
-{
-    const OEMDEV& oem = bundle_->docDMode.oemDev;
-    Appendf(out, "private settings (%u bytes, signature 0x%08x)\n", kOemDevSize, bundle_->docDMode.dwDModeSignature);
+    const auto& doc = *reinterpret_cast<const DOCDMODE*>(docDMode);
+    const OEMDEV& oem = doc.oemDev;
+    Appendf(out, "private settings (%u bytes, signature 0x%08x)\n", kOemDevSize, doc.dwDModeSignature);
     if (all) {
         for (const SettingsField& f : SettingsFieldTable()) {
             if (f.name[0] && f.type != SettingsFieldType::Handle && f.type != SettingsFieldType::Reserved) {
@@ -117,6 +91,93 @@ void DefaultSettings::ShowPrivateSettings(bool all, std::string& out) const
             Appendf(out, "  %-32s %s\n", f->name, FieldValue(oem, *f).c_str());
         }
     }
+}
+
+namespace {
+
+struct NumberRange {
+    SettingsFieldType type;
+    long long min;
+    long long max;
+};
+
+const NumberRange kNumberRanges[] = {
+    {SettingsFieldType::U8, 0, 255},
+    {SettingsFieldType::I8, -128, 127},
+    {SettingsFieldType::U16, 0, 65535},
+    {SettingsFieldType::I16, -32768, 32767},
+    {SettingsFieldType::I32, -2147483648LL, 2147483647LL},
+    {SettingsFieldType::U32, 0, 4294967295LL},
+};
+
+}  // namespace
+
+std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value)
+{
+    const SettingsField* f = FindSettingsField(name.c_str());
+    if (!f || f->type == SettingsFieldType::Reserved) {
+        return "no private setting named " + name;
+    }
+    if (IsPasswordSettingsField(*f) || f->type == SettingsFieldType::Bytes || f->type == SettingsFieldType::Handle) {
+        return name + " cannot be set here";
+    }
+    BYTE* at = docDMode + offsetof(DOCDMODE, oemDev) + f->offset;
+    if (f->type == SettingsFieldType::Text8 || f->type == SettingsFieldType::Text16) {
+        const size_t chars = SettingsFieldChars(*f);
+        std::u16string wide(value.size() + 1, u'\0');
+        const int n = MultiByteToWideChar(CP_UTF8, 0, value.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+        std::string narrow(wide.size() * 2 + 1, '\0');
+        if (f->type == SettingsFieldType::Text8) {
+            const int m = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(),
+                                              static_cast<int>(narrow.size()), nullptr, nullptr);
+            narrow.resize(m > 0 ? static_cast<size_t>(m - 1) : 0);
+        }
+        const size_t length = f->type == SettingsFieldType::Text8 ? narrow.size() : wide.size();
+        if (length + 1 > chars) {
+            return name + " takes at most " + std::to_string(chars - 1) + " characters";
+        }
+        std::memset(at, 0, f->width);
+        if (f->type == SettingsFieldType::Text8) {
+            std::memcpy(at, narrow.data(), narrow.size());
+        } else {
+            std::memcpy(at, wide.data(), wide.size() * sizeof(WCHAR));
+        }
+        return {};
+    }
+    const NumberRange* range = nullptr;
+    for (const NumberRange& r : kNumberRanges) {
+        if (r.type == f->type) {
+            range = &r;
+        }
+    }
+    const std::string rangeText = range ? std::to_string(range->min) + " to " + std::to_string(range->max) : "";
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(value.c_str(), &end, 10);
+    if (!range || value.empty() || *end != '\0' || errno == ERANGE || v < range->min || v > range->max) {
+        return name + " takes a whole number from " + rangeText;
+    }
+    switch (f->type) {
+    case SettingsFieldType::U8:
+    case SettingsFieldType::I8: {
+        const auto b = static_cast<BYTE>(v);
+        std::memcpy(at, &b, 1);
+        break;
+    }
+    case SettingsFieldType::U16:
+    case SettingsFieldType::I16: {
+        const auto w = static_cast<WORD>(v);
+        std::memcpy(at, &w, 2);
+        break;
+    }
+    default: {
+        const auto d = static_cast<DWORD>(v);
+        std::memcpy(at, &d, 4);
+        break;
+    }
+    }
+    return {};
 }
 
 }  // namespace inspect

@@ -14,14 +14,11 @@
 // words the error.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "dproc/exports.h"
 #include "winplat/windows.h"
-
-struct SELFDMODE;
 
 namespace inspect {
 
@@ -87,34 +84,16 @@ TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool&
 
 // ---------------------------------------------------------------- default settings
 
-// The DEVMODE services of a ZUNTAR_U.DLL (dproc/exports.h), bound by export name by the caller.
-struct UiServices {
-    decltype(&Prc_GetDriverVersion) getDriverVersion = nullptr;
-    decltype(&Prc_ResetDocDMode) resetDocDMode = nullptr;
-    decltype(&Prc_ResetDevDMode) resetDevDMode = nullptr;
-    decltype(&Prc_DeviceCapabilities) deviceCapabilities = nullptr;
-};
+// The private settings of a driver DEVMODE (8,032 bytes: public part, private settings block,
+// signature): "private settings (N bytes, signature 0x...)", then the main fields of the private
+// settings block, or with `all` every named field but the printer handle, one "name value" line each;
+// stored passwords show only whether they are set.
+void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out);
 
-// A printer's default DEVMODE bundle as the printer interface builds it: the printer's handle in
-// the settings, the document and device defaults from `ui`, then the public header fields
-// (dmFields with DM_COLLATE when one copy is the most) and the signature.
-class DefaultSettings {
-public:
-    DefaultSettings(const UiServices& ui, HANDLE printer, LPCWSTR printerName);
-    ~DefaultSettings();
-    DefaultSettings(const DefaultSettings&) = delete;
-    DefaultSettings& operator=(const DefaultSettings&) = delete;
-
-    const DEVMODEW& PublicPart() const;
-    // The answer of ui.deviceCapabilities to one DC_* query over the bundle's records.
-    DWORD Capability(WORD capability, void* output);
-    // "private settings (N bytes, signature 0x...)", then the main fields of the private settings
-    // block, or with `all` every named field but the printer handle, one "name value" line each.
-    void ShowPrivateSettings(bool all, std::string& out) const;
-
-private:
-    UiServices ui_;
-    std::unique_ptr<SELFDMODE> bundle_;
-};
+// Sets the field `name` (as the settings are shown with `all`) of the private settings block of a
+// driver DEVMODE from the text `value`: a number within the range of the field's type, or a text
+// that fits the field. Empty when done; else the reason, the block unchanged (a value outside the
+// range names the range). Passwords, raw bytes and the printer handle cannot be set.
+std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
 
 }  // namespace inspect

@@ -762,7 +762,7 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
     if (!KnownLevel(Level == 2) || !ValidArgs(pPrinter != nullptr)) {
         return nullptr;
     }
-    return RunNewHandle(true, [&] {
+    HANDLE added = RunNewHandle(true, [&] {
         std::u16string server = StripServer(WideArg(pName, 256) + (pName && *pName ? u"\\" : u""));
         if (!server.empty()) {
             Fail(ERROR_INVALID_NAME);
@@ -776,6 +776,12 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
         h->access = PRINTER_ALL_ACCESS;
         return h;
     });
+    if (added) {
+        // As the spooler does once for a new printer: the driver writes its per-printer defaults.
+        RunPrinterInitializeEvent(added);
+        SetLastError(ERROR_SUCCESS);
+    }
+    return added;
 }
 
 BOOL DeletePrinter(HANDLE hPrinter)

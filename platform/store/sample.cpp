@@ -97,6 +97,16 @@ BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
     if (created) {
         *created = made;
     }
+    if (made) {
+        // As for a printer added through AddPrinterW: the driver writes its per-printer defaults.
+        std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        HANDLE h = nullptr;
+        if (OpenPrinterW(name.data(), &h, &all)) {
+            RunPrinterInitializeEvent(h);
+            ClosePrinter(h);
+        }
+    }
     SetLastError(err);
     return err == ERROR_SUCCESS;
 }

@@ -110,4 +110,8 @@ void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std:
 // Ends a job of a handle without output (abort, close, connection closing).
 void AbortActiveJob(PrinterHandle& h);
 
+// Hands PRINTER_EVENT_INITIALIZE for a new printer to its configuration DLL ("DrvPrinterEvent"); a
+// missing DLL or export is skipped. Called without the store's lock.
+void RunPrinterInitializeEvent(HANDLE hPrinter);
+
 }  // namespace zstore

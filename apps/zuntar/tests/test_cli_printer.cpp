@@ -132,6 +132,50 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     }
 }
 
+// A printer added through the spooler is initialized by the printer interface, and its stored
+// default settings change through it: what printer defaults then shows.
+TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
+{
+    ASSERT_EQ(Run({"printer", "add", "Office"}).status, 0);
+    Result r = Run({"printer", "data", "list", "Office"});
+    EXPECT_NE(r.out.find("Private DevMode01        REG_BINARY       1024"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Private DevMode02        REG_BINARY        232"), std::string::npos);
+    EXPECT_NE(r.out.find("InitializeData           REG_DWORD           4  1\n"), std::string::npos);
+
+    r = Run({"printer", "settings", "Office", "--set", "nCopies=3", "--set", "szUserName=Ann Lee"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({"printer", "defaults", "Office"});
+    EXPECT_NE(r.out.find("dmCopies           3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("nCopies                          3\n"), std::string::npos);
+    r = Run({"printer", "settings", "Office"});
+    EXPECT_NE(r.out.find("szUserName                       \"Ann Lee\"\n"), std::string::npos) << r.out;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"printer", "settings", "Office", "--set", "nCopies=70000"}, "nCopies takes a whole number from 0 to 65535"},
+        {{"printer", "settings", "Office", "--set", "nCopies=-1"}, "from 0 to 65535"},
+        {{"printer", "settings", "Office", "--set", "nCopies=2x"}, "from 0 to 65535"},
+        {{"printer", "settings", "Office", "--set", "szUserName=" + std::string(81, 'a')}, "at most 80 characters"},
+        {{"printer", "settings", "Office", "--set", "nNoSuchField=1"}, "no private setting named nNoSuchField"},
+        {{"printer", "settings", "Office", "--set", "szUserPass=x"}, "szUserPass cannot be set"},
+        {{"printer", "settings", "Office", "--set", "nCopies"}, "FIELD=VALUE"},
+        {{"printer", "settings", "Office", "--set"}, "usage"},
+        {{"printer", "settings", "Nobody", "--set", "nCopies=2"}, "Nobody"},
+    };
+    for (const auto& c : refused) {
+        r = Run(c.args);
+        EXPECT_NE(r.status, 0) << c.args.back();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+    r = Run({"printer", "settings", "Office", "--set", "nCopies=4", "--set", "nCopies=99999"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(Run({"printer", "defaults", "Office"}).out.find("dmCopies           3\n"), std::string::npos)
+        << "nothing of a refused change is stored";
+}
+
 // Stored passwords are shown as set or empty, never as text or bytes, whatever their field type.
 TEST_F(CliTest, DefaultsHidePasswords)
 {

@@ -91,7 +91,7 @@ constexpr DWORD kInitDataBackupBytes = 64;
 // Passwords stored under the old material can no longer be read back. The status of the write
 // (needs a handle with administer access); ERROR_SUCCESS when a key id is configured and nothing
 // is written.
-DWORD SetUIAesKeyInfo(HANDLE printer);
+DWORD WriteNewKeyMaterial(HANDLE printer);
 
 // The printer's key material: 20 upper-case hexadecimal characters, character pair i the byte
 // (data[i] + data[n - 1 - i]) mod 256 of the n bytes of "InitDataBackup", and a NUL. Read from

@@ -12,7 +12,7 @@ constexpr DWORD kMaxMaterialBytes = 64 * 1024;
 
 }  // namespace
 
-DWORD SetUIAesKeyInfo(HANDLE printer)
+DWORD WriteNewKeyMaterial(HANDLE printer)
 {
     UIENCRYPTION settings{};
     GetUIEncryptionSettings(&settings);

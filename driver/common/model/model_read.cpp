@@ -138,4 +138,30 @@ bool ReadKeyValueRow(VPDFILE* vf, DWORD firstRow, DWORD index, char (&key)[32], 
     return true;
 }
 
+void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, LPSTR value, size_t cbValue, bool* found)
+{
+    constexpr DWORD kRow = 288;
+    *found = false;
+    VPDSECTIONREF s;
+    if (!OpenSection(vf, section, &s)) {
+        return;
+    }
+    DWORD head[3] = {};  // row count, first row, first row again
+    const DWORD table = SectionEntry(vf, s, 0);
+    if (table == 0 || Vpd_Read(vf, head, sizeof head, table) != static_cast<int>(sizeof head)) {
+        return;
+    }
+    for (DWORD i = 0; i < head[0]; ++i) {
+        const unsigned long long at = static_cast<unsigned long long>(head[1]) + 1ull * kRow * i;
+        char row[kRow] = {};
+        if (head[1] == 0 || at > 0xFFFFFFFFull || Vpd_Read(vf, row, sizeof row, static_cast<DWORD>(at)) <= 0) {
+            break;
+        }
+        if (SameKeyFieldNoCase(row, 32, key)) {
+            CopyTextCut(value, cbValue, row + 32, 256);
+            *found = true;
+        }
+    }
+}
+
 void* AllocZeroed(size_t bytes) { return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr; }

@@ -76,6 +76,11 @@ bool ForEachKeyValue(VPDFILE* vf, LPCSTR section, F&& row)
     return true;
 }
 
+// The value of row `key` (compared without regard to case; the last such row wins) of a section of
+// 288-byte rows {key char[32], value char[256]} behind the section's first entry (which holds {row
+// count, first row, first row again}), cut to `cbValue` - 1 bytes. *found tells whether a row matched.
+void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, LPSTR value, size_t cbValue, bool* found);
+
 // A zero-filled block for a list that leaves its builder (stored in the model record or handed to
 // the caller, who frees it with FreeLocalBlock): LocalAlloc(LPTR); null when `bytes` is 0 or the
 // allocation fails.

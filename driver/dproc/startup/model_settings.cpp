@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/model_read.h"
 #include "common/model/vpd_check.h"
 #include "common/system/byte_order.h"
 #include "dproc/texts/vpd_items.h"
@@ -17,8 +18,6 @@ char g_consumUrl[kSettingChars];
 char g_dlManager[kSettingChars];
 BYTE g_orderButton = 1;
 WCHAR g_versions[VT_Count][kVersionChars];
-
-constexpr DWORD kKeyValue288 = 288;
 
 // Item names are read up to this many characters (a longer name matches nothing).
 constexpr DWORD kVersionNameChars = 258;
@@ -103,31 +102,6 @@ DWORD FindShortSection(VPDFILE* vf, LPCSTR name)
     return 0;
 }
 
-void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, char (&value)[kSettingChars], bool* found)
-{
-    *found = false;
-    VPDSECTIONREF s;
-    if (!OpenSection(vf, section, &s)) {
-        return;
-    }
-    DWORD head[3] = {};  // row count, first row, first row again
-    const DWORD table = SectionEntry(vf, s, 0);
-    if (table == 0 || Vpd_Read(vf, head, sizeof head, table) != static_cast<int>(sizeof head)) {
-        return;
-    }
-    for (DWORD i = 0; i < head[0]; ++i) {
-        const unsigned long long at = static_cast<unsigned long long>(head[1]) + 1ull * kKeyValue288 * i;
-        char row[kKeyValue288] = {};
-        if (head[1] == 0 || at > 0xFFFFFFFFull || Vpd_Read(vf, row, sizeof row, static_cast<DWORD>(at)) <= 0) {
-            break;
-        }
-        if (SameKeyFieldNoCase(row, 32, key)) {
-            CopyTextCut(value, sizeof value, row + 32, 256);
-            *found = true;
-        }
-    }
-}
-
 }  // namespace
 
 LPCWSTR GetVendorName() { return g_vendor; }
@@ -205,17 +179,17 @@ void ReadModelSettings(VPDFILE* vf)
 {
     bool found = false;
     char value[kSettingChars] = {};
-    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, &found);
+    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, sizeof value, &found);
     if (found) {
         std::memset(g_vendor, 0, sizeof g_vendor);
         MultiByteToWideChar(CP_ACP, 0, value, -1, g_vendor, kSettingChars);
         g_vendor[kSettingChars - 1] = 0;
     }
-    ReadKeyValue288(vf, "ConsumSetting", "URL", value, &found);
+    ReadKeyValue288(vf, "ConsumSetting", "URL", value, sizeof value, &found);
     if (found) {
         CopyTextCut(g_consumUrl, sizeof g_consumUrl, value, sizeof value);
     }
-    ReadKeyValue288(vf, "DLManagerSetting", "DLFileName", value, &found);
+    ReadKeyValue288(vf, "DLManagerSetting", "DLFileName", value, sizeof value, &found);
     if (found) {
         CopyTextCut(g_dlManager, sizeof g_dlManager, value, sizeof value);
     }

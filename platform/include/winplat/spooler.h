@@ -157,7 +157,8 @@ WINBASEAPI BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD
 // default DEVMODE; NULL removes it).
 WINBASEAPI BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 // Level 2, for administrators; the port and the driver must exist. The handle has
-// PRINTER_ALL_ACCESS.
+// PRINTER_ALL_ACCESS. The new printer's configuration DLL then hears PRINTER_EVENT_INITIALIZE
+// (its export "DrvPrinterEvent"; skipped when the DLL or the export is missing).
 WINBASEAPI HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
 // Needs administer (or DELETE) access; the printer's data goes with it.
 WINBASEAPI BOOL DeletePrinter(HANDLE hPrinter);
@@ -396,6 +397,12 @@ WINBASEAPI BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, 
 #define DC_NUP 33
 #define DC_MEDIATYPENAMES 34
 #define DC_MEDIATYPES 35
+
+// Handed to the printer's configuration DLL (its export "DrvDeviceCapabilities" with the printer
+// opened by name pDevice; pPort is ignored). The driver's answer, or -1 with the last error when
+// the printer, the DLL or the export is missing.
+WINBASEAPI int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                                   const DEVMODEW* pDevMode);
 
 // ---------------------------------------------------------------- document properties
 

@@ -268,7 +268,7 @@ TEST_F(PasswordTest, SetUIAesKeyInfoWritesFreshRandomMaterial)
     ASSERT_NE(printer, nullptr);
     ASSERT_TRUE(MaterialBytes(printer).empty());
 
-    ASSERT_EQ(SetUIAesKeyInfo(printer), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(printer), DWORD(ERROR_SUCCESS));
     DWORD type = 0;
     std::vector<BYTE> first = MaterialBytes(printer, &type);
     EXPECT_EQ(first.size(), size_t(kInitDataBackupBytes));
@@ -277,7 +277,7 @@ TEST_F(PasswordTest, SetUIAesKeyInfoWritesFreshRandomMaterial)
     ASSERT_TRUE(GetPrinterKeyMaterial(printer, before));
 
     // Initialised again: new material, seen at once.
-    ASSERT_EQ(SetUIAesKeyInfo(printer), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(printer), DWORD(ERROR_SUCCESS));
     std::vector<BYTE> second = MaterialBytes(printer);
     EXPECT_EQ(second.size(), size_t(kInitDataBackupBytes));
     EXPECT_NE(first, second);
@@ -288,13 +288,13 @@ TEST_F(PasswordTest, SetUIAesKeyInfoWritesFreshRandomMaterial)
     // Writing needs administer access; the status says so.
     HANDLE user = testkit::OpenTestPrinter(u"Fresh");
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(SetUIAesKeyInfo(user), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(WriteNewKeyMaterial(user), DWORD(ERROR_ACCESS_DENIED));
     ClosePrinter(user);
 
     // With a key id in the model nothing is written.
     DeletePrinterDataW(printer, const_cast<LPWSTR>(kInitDataBackupValue));
     SetMode(kPasswordAes, 7, 0);
-    EXPECT_EQ(SetUIAesKeyInfo(printer), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(WriteNewKeyMaterial(printer), DWORD(ERROR_SUCCESS));
     EXPECT_TRUE(MaterialBytes(printer).empty());
 }
 
@@ -304,8 +304,8 @@ TEST_F(PasswordTest, TwoPrintersKeepTheirOwnMaterial)
     HANDLE a = NewPrinter(u"Printer A");
     HANDLE b = NewPrinter(u"Printer B");
     ASSERT_TRUE(a && b);
-    ASSERT_EQ(SetUIAesKeyInfo(a), DWORD(ERROR_SUCCESS));
-    ASSERT_EQ(SetUIAesKeyInfo(b), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(a), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(b), DWORD(ERROR_SUCCESS));
     char ma[kKeyTextChars + 1];
     char mb[kKeyTextChars + 1];
     ASSERT_TRUE(GetPrinterKeyMaterial(a, ma));
@@ -513,7 +513,7 @@ TEST_F(PasswordTest, SettingsFieldsRoundTripInEveryMode)
     HANDLE without = NewPrinter(u"Without material");
     ASSERT_TRUE(withMaterial && without);
     SetMode(kPasswordAes);
-    ASSERT_EQ(SetUIAesKeyInfo(withMaterial), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(withMaterial), DWORD(ERROR_SUCCESS));
 
     auto oem = std::make_unique<OEMDEV>();
     auto opt = std::make_unique<DEVOPTION>();
@@ -606,7 +606,7 @@ TEST_F(PasswordTest, RegistryFormRoundTripsAndIsNeverDes)
     HANDLE printer = NewPrinter(u"Registry");
     ASSERT_NE(printer, nullptr);
     SetMode(kPasswordAes);
-    ASSERT_EQ(SetUIAesKeyInfo(printer), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(printer), DWORD(ERROR_SUCCESS));
 
     const LONG modes[] = {kPasswordPlain, kPasswordDes, kPasswordAes};
     const UINT sizes[] = {17, 33, 113};
@@ -648,7 +648,7 @@ TEST_F(PasswordTest, StoredLengthsAreClampedToTheField)
 {
     HANDLE printer = NewPrinter(u"Clamp");
     ASSERT_NE(printer, nullptr);
-    ASSERT_EQ(SetUIAesKeyInfo(printer), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(printer), DWORD(ERROR_SUCCESS));
     auto oem = std::make_unique<OEMDEV>();
     std::memset(oem.get(), 0, sizeof(OEMDEV));
     const Field f{"szSecurePrintKey", oem->szSecurePrintKey, sizeof(oem->szSecurePrintKey), &oem->wSecurePrintKeyLen};
@@ -689,7 +689,7 @@ TEST_F(PasswordTest, StoredLengthsAreClampedToTheField)
     EXPECT_TRUE(ReadPassword(printer, f, &result) == "secret7");
     // Under another printer's material the form reads back as something else, inside the buffer.
     HANDLE other = NewPrinter(u"Clamp 2");
-    ASSERT_EQ(SetUIAesKeyInfo(other), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(other), DWORD(ERROR_SUCCESS));
     EXPECT_FALSE(ReadPassword(other, f, &result) == "secret7");
 
     // The registry form: the same clamp.
@@ -706,7 +706,7 @@ TEST_F(PasswordTest, MissingOrDamagedKeySettingFailsClearly)
     HANDLE withMaterial = NewPrinter(u"Keys A");
     HANDLE without = NewPrinter(u"Keys B");
     ASSERT_TRUE(withMaterial && without);
-    ASSERT_EQ(SetUIAesKeyInfo(withMaterial), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(WriteNewKeyMaterial(withMaterial), DWORD(ERROR_SUCCESS));
 
     // Forms stored while the keys were there.
     SetMode(kPasswordDes);

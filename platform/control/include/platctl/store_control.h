@@ -86,5 +86,6 @@ WINBASEAPI BOOL ZPlat_InstallSampleDriver(LPCWSTR driverDir);
 WINBASEAPI BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
 // When the state has no printer at all: the sample printer ZPLAT_SAMPLE_PRINTER_NAME printing
 // to the file "output/<printer name>.prn" of the state folder, made the default printer.
-// *created (may be NULL) says whether it was made now. FALSE when no printer exists afterwards.
+// *created (may be NULL) says whether it was made now; a printer made now hears
+// PRINTER_EVENT_INITIALIZE as AddPrinterW's do. FALSE when no printer exists afterwards.
 WINBASEAPI BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created);

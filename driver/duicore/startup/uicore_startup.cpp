@@ -1,0 +1,150 @@
+#include "duicore/startup/uicore_startup.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/crypto/password_protect.h"
+#include "common/model/model_read.h"
+#include "common/system/host_info.h"
+#include "common/system/module_path.h"
+
+namespace {
+
+constexpr DWORD kVendorChars = 256;
+
+HINSTANCE g_self = nullptr;
+CRITICAL_SECTION g_lock;
+HMODULE g_uiProc = nullptr;
+MODELINFO* g_model = nullptr;
+DEVOPTIONDEF* g_devOptions = nullptr;
+MEDIALISTSET* g_mediaLists = nullptr;
+WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
+
+void LoadVendorName(VPDFILE* vf)
+{
+    char value[kVendorChars] = {};
+    bool found = false;
+    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, sizeof value, &found);
+    if (found) {
+        std::memset(g_vendor, 0, sizeof g_vendor);
+        MultiByteToWideChar(CP_ACP, 0, value, -1, g_vendor, kVendorChars);
+        g_vendor[kVendorChars - 1] = 0;
+    }
+}
+
+void BuildModelTables(HINSTANCE module)
+{
+    WCHAR path[MAX_PATH];
+    VPDFILE* vf = BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
+    if (!vf) {
+        return;
+    }
+    g_model = BuildModelInfo(vf);
+    if (g_model) {
+        g_devOptions = BuildDevOptionDefs(vf, g_model);
+        ResetDevOptionDefaultImage();
+        LoadDevOptionDefaults(vf, "");
+        LoadUIEncryptionSettings(vf);
+        // The user's stored value alone decides, as in ZUNTAR_U (a switch that changes every Excel
+        // job is for a user to turn on).
+        g_model->nExcelJobCtrl = 0;
+        LoadVendorName(vf);
+        g_mediaLists = BuildMediaListSet(vf, g_model);
+    }
+    Vpd_Close(vf);
+}
+
+void FreeModelTables()
+{
+    FreeDevOptionDefs(g_devOptions);
+    g_devOptions = nullptr;
+    FreeModelInfo(g_model);
+    g_model = nullptr;
+    FreeMediaListSet(g_mediaLists);
+    g_mediaLists = nullptr;
+    SetUIEncryptionSettings(nullptr);
+}
+
+void Attach(HINSTANCE module)
+{
+    g_self = module;
+    InitializeCriticalSection(&g_lock);
+    InitCommonControls();
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    BuildModelTables(module);
+}
+
+void Detach()
+{
+    FreeModelTables();
+    if (g_uiProc) {
+        FreeLibrary(g_uiProc);
+        g_uiProc = nullptr;
+    }
+    DeleteCriticalSection(&g_lock);
+}
+
+}  // namespace
+
+BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        Attach(module);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        Detach();
+    }
+    return TRUE;
+}
+
+HINSTANCE GetUiCoreModule() { return g_self; }
+MODELINFO* GetUiCoreModel() { return g_model; }
+DEVOPTIONDEF* GetUiCoreDevOptions() { return g_devOptions; }
+MEDIALISTSET* GetUiCoreMediaLists() { return g_mediaLists; }
+LPCWSTR GetUiCoreVendorName() { return g_vendor; }
+
+HMODULE LoadSiblingLibrary(LPCWSTR fileName)
+{
+    WCHAR path[MAX_PATH];
+    return BuildSiblingPath(g_self, fileName, path, MAX_PATH) ? LoadLibraryW(path) : nullptr;
+}
+
+HMODULE LoadUiProcLibrary()
+{
+    if (!g_uiProc) {
+        g_uiProc = LoadSiblingLibrary(u"ZUNTAR_U.DLL");
+    }
+    return g_uiProc;
+}
+
+HMODULE LoadDevProcLibrary() { return LoadSiblingLibrary(u"ZUNTAR_D.DLL"); }
+
+int GetOsVersionClass()
+{
+    // GetOSVersionClass: 0 NT 4, 1 Windows 2000, 2 XP, 3 Server 2003; later versions and the 9x
+    // platform (which the platform never reports) give -1 here.
+    const int c = GetOSVersionClass();
+    return c >= 0 && c <= 3 ? kOsNt4 + c : -1;
+}
+
+bool OpenPrinterByKind(LPCWSTR printerName, int kind, HANDLE* out)
+{
+    *out = nullptr;
+    if (!printerName) {
+        return false;
+    }
+    std::u16string name = printerName;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    switch (kind) {
+    case 1:
+    case 4:
+        return OpenPrinterW(name.data(), out, &all) != FALSE;
+    case 2:
+    case 3:
+        return OpenPrinterW(name.data(), out, nullptr) != FALSE;
+    default:
+        return false;
+    }
+}
+
+bool ClosePrinterHandle(HANDLE printer) { return printer && ClosePrinter(printer) != FALSE; }

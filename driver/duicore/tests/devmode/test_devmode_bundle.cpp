@@ -1,0 +1,259 @@
+// The printer interface's DEVMODE exports: DrvConvertDevMode's sizes and modes, the DEVMODE it
+// hands out (header, dmFields rule, host name), an application's DEVMODE merged in, the stored
+// device DMode that is taken or replaced, and DrvDeviceCapabilities.
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/system/printer_info.h"
+#include "duicore/devmode/devmode_bundle.h"
+#include "duicore/tests/uicore_fixture.h"
+
+namespace {
+
+using testkit::U8;
+using uicoretest::kPrinter;
+using uicoretest::UiCoreTest;
+
+constexpr DWORD kGdiError = 0xFFFFFFFF;
+
+std::u16string HostName(const DOCDMODE& dm)
+{
+    WCHAR name[16];
+    std::memcpy(name, reinterpret_cast<const BYTE*>(&dm) + 7990, sizeof name);
+    return std::u16string(name, std::char_traits<char16_t>::length(name));
+}
+
+TEST_F(UiCoreTest, ConvertDevModeChecksItsArguments)
+{
+    Load();
+    struct Case {
+        const char* what;
+        DWORD mode;
+        bool in, out, sizeGiven;
+        LONG size;
+        const char16_t* printer;
+        DWORD error;
+        LONG sizeAfter;
+    };
+    const Case cases[] = {
+        {"convert, one byte short", CDM_CONVERT, true, true, true, 8031, kPrinter, ERROR_INSUFFICIENT_BUFFER, 8031},
+        {"convert without input", CDM_CONVERT, false, true, true, 8032, kPrinter, ERROR_INVALID_PARAMETER, 8032},
+        {"convert without output", CDM_CONVERT, true, false, true, 8032, kPrinter, ERROR_INVALID_PARAMETER, 8032},
+        {"convert without size", CDM_CONVERT, true, true, false, 0, kPrinter, ERROR_INVALID_PARAMETER, 0},
+        {"convert, unknown printer", CDM_CONVERT, true, true, true, 8032, u"No Such Printer", ERROR_INVALID_PARAMETER,
+         8032},
+        {"default, one byte short", CDM_DRIVER_DEFAULT, false, true, true, 8031, kPrinter, ERROR_INSUFFICIENT_BUFFER,
+         8032},
+        {"default without output", CDM_DRIVER_DEFAULT, false, false, true, 8032, kPrinter, ERROR_INSUFFICIENT_BUFFER,
+         8032},
+        {"default without size", CDM_DRIVER_DEFAULT, false, true, false, 0, kPrinter, ERROR_INVALID_PARAMETER, 0},
+        {"the 3.51 conversion", CDM_CONVERT351, true, true, true, 8032, kPrinter, ERROR_INVALID_PARAMETER, 8032},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DOCDMODE in = DriverDefault();
+        DOCDMODE out{};
+        LONG size = c.size;
+        std::u16string name = c.printer;
+        SetLastError(0);
+        EXPECT_FALSE(convert_(name.data(), c.in ? &in.dmPublic : nullptr, c.out ? &out.dmPublic : nullptr,
+                              c.sizeGiven ? &size : nullptr, c.mode));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(size, c.sizeAfter);
+    }
+}
+
+TEST_F(UiCoreTest, DriverDefaultIsThisDriversDevMode)
+{
+    ZPlat_SetHostProgramPath(u"C:\\Program Files\\Accessories\\WORDPAD.EXE");
+    Load();
+    DOCDMODE dm{};
+    std::memset(&dm, 0xAB, sizeof dm);
+    LONG size = 8032;
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(convert_(name.data(), nullptr, &dm.dmPublic, &size, CDM_DRIVER_DEFAULT));
+    EXPECT_EQ(size, 8032);
+    EXPECT_EQ(dm.dmPublic.dmSpecVersion, 0x0401);
+    EXPECT_EQ(dm.dmPublic.dmDriverVersion, 0x0100);
+    EXPECT_EQ(dm.dmPublic.dmSize, 220);
+    EXPECT_EQ(dm.dmPublic.dmDriverExtra, 7812);
+    EXPECT_EQ(dm.dmPublic.dmFields, 0x02003F0Fu);
+    EXPECT_EQ(dm.dwDModeSignature, 0x28116119u);
+    EXPECT_STREQ(dm.oemDev.szModelCode, "QLM720_2ND");
+    EXPECT_EQ(U8(HostName(dm)), "WORDPAD.EXE");
+}
+
+// The dmFields rule: a single-copy model adds DM_COLLATE (and dmCollate 0); in EXCEL.EXE a user's
+// ExcelJobCtrl of exactly 1 drops DM_DUPLEX.
+TEST_F(UiCoreTest, FieldsFollowTheModelAndTheExcelRule)
+{
+    struct Case {
+        const char* what;
+        const char16_t* host;
+        DWORD excelJobCtrl;  // 0: none stored
+        bool singleCopy;
+        DWORD fields;
+    };
+    const Case cases[] = {
+        {"Excel without a value", u"C:\\Office\\EXCEL.EXE", 0, false, 0x02003F0F},
+        {"Excel with 1", u"C:\\Office\\excel.exe", 1, false, 0x02002F0F},
+        {"Excel with 2", u"C:\\Office\\EXCEL.EXE", 2, false, 0x02003F0F},
+        {"another program with 1", u"C:\\Office\\EXCELSIOR.EXE", 1, false, 0x02003F0F},
+        {"single-copy model", u"C:\\Apps\\WORDPAD.EXE", 0, true, 0x0200BF0F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZPlat_SetHostProgramPath(c.host);
+        if (c.excelJobCtrl) {
+            WCHAR path[512];
+            ASSERT_TRUE(BuildUserPrinterKeyPath(printer_, u"VORANTHEX", path, 512));
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+            ASSERT_TRUE(WriteExcelJobCtrl(printer_, c.excelJobCtrl, u"VORANTHEX"));
+        }
+        if (c.singleCopy) {
+            Load({{"Copies              min=1 max=9999 default=1", "Copies              min=1 max=1 default=1"}});
+        } else {
+            Load();
+        }
+        DOCDMODE dm = DriverDefault();
+        dm.dmPublic.dmCollate = 1;
+        EXPECT_EQ(dm.dmPublic.dmFields, c.fields) << "default";
+        DOCDMODE out{};
+        LONG size = sizeof out;
+        std::u16string name = kPrinter;
+        ASSERT_TRUE(convert_(name.data(), &dm.dmPublic, &out.dmPublic, &size, CDM_CONVERT));
+        EXPECT_EQ(out.dmPublic.dmFields, c.fields) << "converted";
+        if (c.singleCopy) {
+            EXPECT_EQ(out.dmPublic.dmCollate, 0);
+        }
+        FreeLibrary(module_);
+        module_ = nullptr;
+        testkit::RemoveTree(dir_);
+        dir_ = testkit::MakeTempDir("duicore");
+    }
+}
+
+// A DEVMODE of another driver, 156 bytes long (no room for a private part): its public fields are
+// merged, and nothing of the output's private part changes, the host name included. The input lies
+// in a buffer of exactly its size, so a read past it is caught.
+TEST_F(UiCoreTest, ForeignDevModeChangesOnlyThePublicPart)
+{
+    ZPlat_SetHostProgramPath(u"C:\\Apps\\WORDPAD.EXE");
+    Load();
+    std::vector<BYTE> foreign(156);
+    auto* in = reinterpret_cast<DEVMODEW*>(foreign.data());
+    in->dmSpecVersion = 0x0401;
+    in->dmDriverVersion = 0x0100;  // another driver's version number may equal this driver's
+    in->dmSize = 156;
+    in->dmDriverExtra = 0;
+    in->dmFields = DM_ORIENTATION | DM_COPIES;
+    in->dmOrientation = DMORIENT_LANDSCAPE;
+    in->dmCopies = 4;
+    std::vector<BYTE> out(8032, 0xAB);
+    LONG size = 8032;
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(convert_(name.data(), in, reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_CONVERT));
+    DEVMODEW pub;
+    std::memcpy(&pub, out.data(), sizeof pub);
+    EXPECT_EQ(pub.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(pub.dmCopies, 4);
+    EXPECT_EQ(pub.dmSize, 220);
+    size_t changed = 0;
+    for (size_t i = 220; i < out.size(); ++i) {
+        changed += out[i] != 0xAB;
+    }
+    EXPECT_EQ(changed, 0u) << "the caller's private part stays as it was";
+}
+
+// This driver's DEVMODE keeps its private settings through a conversion and gets the host name.
+TEST_F(UiCoreTest, OwnDevModeKeepsItsPrivatePart)
+{
+    ZPlat_SetHostProgramPath(u"C:\\Apps\\WORDPAD.EXE");
+    Load();
+    DOCDMODE in = DriverDefault();
+    in.dmPublic.dmCopies = 3;
+    DOCDMODE out{};
+    LONG size = sizeof out;
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(convert_(name.data(), &in.dmPublic, &out.dmPublic, &size, CDM_CONVERT));
+    EXPECT_EQ(out.dmPublic.dmCopies, 3);
+    EXPECT_EQ(out.dwDModeSignature, 0x28116119u);
+    EXPECT_STREQ(out.oemDev.szModelCode, "QLM720_2ND");
+    EXPECT_EQ(U8(HostName(out)), "WORDPAD.EXE");
+}
+
+// The printer's own DEVMODE is used only together with a whole device DMode (1,024 + 232 bytes);
+// a second chunk of 231 bytes resets everything to the defaults.
+TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
+{
+    Load();
+    const struct {
+        DWORD chunk2;
+        SHORT copies;
+    } cases[] = {{232, 7}, {231, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunk2);
+        DOCDMODE stored = DriverDefault();
+        stored.dmPublic.dmCopies = 7;
+        SetPrinterDevMode(stored);
+        const std::vector<BYTE> zeros(1024);
+        ASSERT_EQ(SetData(u"Private DevMode01", REG_BINARY, zeros.data(), 1024), DWORD(ERROR_SUCCESS));
+        std::u16string chunk2 = u"Private DevMode02";
+        DeletePrinterDataW(printer_, chunk2.data());
+        if (c.chunk2) {
+            ASSERT_EQ(SetData(u"Private DevMode02", REG_BINARY, zeros.data(), c.chunk2), DWORD(ERROR_SUCCESS));
+        }
+        EXPECT_EQ(DriverDefault().dmPublic.dmCopies, c.copies);
+    }
+}
+
+// The device DMode is saved in two chunks; a handle that may not write saves nothing and says so.
+TEST_F(UiCoreTest, SavingTheDeviceDModeWritesBothChunksOrReportsTheFailure)
+{
+    auto bundle = std::make_unique<SELFDMODE>();
+    std::memset(&bundle->devDMode, 0x5A, sizeof bundle->devDMode);
+    ASSERT_TRUE(SaveDevDMode(bundle.get(), printer_, kPrinter));
+    EXPECT_EQ(GetData(u"Private DevMode01"), std::string(1024, '\x5A'));
+    EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x5A'));
+
+    HANDLE reader = testkit::OpenTestPrinter(kPrinter);
+    ASSERT_NE(reader, nullptr);
+    std::memset(&bundle->devDMode, 0x11, sizeof bundle->devDMode);
+    SetLastError(0);
+    EXPECT_FALSE(SaveDevDMode(bundle.get(), reader, kPrinter));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    ClosePrinter(reader);
+    EXPECT_EQ(GetData(u"Private DevMode01"), std::string(1024, '\x5A')) << "the old pair stays";
+    EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x5A'));
+}
+
+TEST_F(UiCoreTest, DeviceCapabilitiesAnswerForThePrinter)
+{
+    Load();
+    std::u16string name = kPrinter;
+    EXPECT_EQ(caps_(printer_, name.data(), DC_COPIES, nullptr, nullptr), 9999u);
+    EXPECT_EQ(caps_(printer_, name.data(), DC_DUPLEX, nullptr, nullptr), 1u);
+    EXPECT_EQ(caps_(printer_, name.data(), 999, nullptr, nullptr), kGdiError);
+    // The same through the spooler, which hands the query to the printer's configuration DLL.
+    EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_COPIES, nullptr, nullptr), 9999);
+    EXPECT_EQ(DeviceCapabilitiesW(u"No Such Printer", nullptr, DC_COPIES, nullptr, nullptr), -1);
+}
+
+TEST_F(UiCoreTest, WithoutTheSettingsLibraryNothingIsValid)
+{
+    Load({}, {"ZUNTAR_U.DLL"});
+    std::u16string name = kPrinter;
+    EXPECT_EQ(caps_(printer_, name.data(), DC_COPIES, nullptr, nullptr), kGdiError);
+    DOCDMODE dm{};
+    LONG size = sizeof dm;
+    ASSERT_TRUE(convert_(name.data(), nullptr, &dm.dmPublic, &size, CDM_DRIVER_DEFAULT));
+    EXPECT_EQ(dm.dmPublic.dmSize, 220) << "the public header is still written";
+    EXPECT_EQ(dm.dmPublic.dmDriverVersion, 0);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Printer events and the first-time initialization (through the spooler and the export), and the
+// device queries behind it: installed options and tray media from the device, the device
+// passphrase fetched and stored in each protection mode.
+#include <cstring>
+#include <string>
+
+#include "common/crypto/password_protect.h"
+#include "common/model/model_info.h"
+#include "duicore/events/printer_event.h"
+#include "duicore/tests/uicore_fixture.h"
+
+namespace {
+
+using uicoretest::kPrinter;
+using uicoretest::UiCoreTest;
+
+TEST_F(UiCoreTest, PrinterEventsAnswerByEvent)
+{
+    Load();
+    const struct {
+        int event;
+        BOOL result;
+        DWORD error;  // 777: left as it was
+    } cases[] = {
+        {PRINTER_EVENT_CONFIGURATION_CHANGE, FALSE, ERROR_INVALID_PARAMETER},
+        {PRINTER_EVENT_ADD_CONNECTION, TRUE, 777},
+        {PRINTER_EVENT_DELETE_CONNECTION, TRUE, 777},
+        {PRINTER_EVENT_DELETE, FALSE, 777},
+        {PRINTER_EVENT_CACHE_REFRESH, TRUE, 777},
+        {PRINTER_EVENT_CACHE_DELETE, TRUE, 777},
+        {42, FALSE, ERROR_INVALID_PARAMETER},
+    };
+    std::u16string name = kPrinter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        SetLastError(777);
+        EXPECT_EQ(event_(name.data(), c.event, 0, 0), c.result);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_TRUE(GetData(u"InitializeData").empty()) << "none of these initializes";
+}
+
+// Adding a printer initializes it once through the printer interface: the device DMode in two
+// chunks, the key material, and "InitializeData" 1.
+TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer_, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetPrinterW(printer_, 2, buf.data(), needed, &needed));
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    std::u16string second = u"Second Printer";
+    info->pPrinterName = second.data();
+    info->pDevMode = nullptr;
+    HANDLE added = AddPrinterW(nullptr, 2, buf.data());
+    ASSERT_NE(added, nullptr);
+    ClosePrinter(added);
+    ClosePrinter(printer_);
+    printer_ = testkit::OpenTestPrinter(second, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer_, nullptr);
+    EXPECT_EQ(GetData(u"InitializeData"), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(GetData(u"Private DevMode01").size(), 1024u);
+    EXPECT_EQ(GetData(u"Private DevMode02").size(), 232u);
+    EXPECT_EQ(GetData(u"InitDataBackup").size(), 64u);
+}
+
+// A second initialization keeps the key material, so passwords stored under it stay readable.
+TEST_F(UiCoreTest, SecondInitializationKeepsTheKeyMaterial)
+{
+    Load();
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const std::string material = GetData(u"InitDataBackup");
+    ASSERT_EQ(material.size(), 64u);
+    ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+    EXPECT_EQ(GetData(u"InitDataBackup"), material);
+    EXPECT_EQ(GetData(u"InitializeData"), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(UiCoreTest, InitializedStateIsRecordedOnce)
+{
+    EXPECT_FALSE(IsPrinterInitialized(kPrinter));
+    EXPECT_EQ(GetData(u"InitializeData"), std::string(4, '\0')) << "a missing value is written as 0";
+    EXPECT_TRUE(SetPrinterInitialized(kPrinter, true));
+    EXPECT_TRUE(IsPrinterInitialized(kPrinter));
+    EXPECT_TRUE(IsPrinterInitialized(u"No Such Printer")) << "nothing is done for a printer that cannot be opened";
+}
+
+// The device queries on the sample model, with the stand-in device of fake_device.cpp.
+class DeviceQueryTest : public UiCoreTest {
+protected:
+    void SetUp() override
+    {
+        UiCoreTest::SetUp();
+        fake_ = LoadLibraryW(testkit::W(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL").c_str());
+        ASSERT_NE(fake_, nullptr);
+        vf_ = Vpd_Open((testkit::DriverDirW() + u"ZUNTAR_D.VPD").c_str());
+        ASSERT_NE(vf_, nullptr);
+        model_ = BuildModelInfo(vf_);
+        ASSERT_NE(model_, nullptr);
+        options_ = BuildDevOptionDefs(vf_, model_);
+        media_ = BuildMediaListSet(vf_, model_);
+        ASSERT_TRUE(options_ && media_);
+    }
+    void TearDown() override
+    {
+        FreeMediaListSet(media_);
+        FreeDevOptionDefs(options_);
+        FreeModelInfo(model_);
+        Vpd_Close(vf_);
+        SetUIEncryptionSettings(nullptr);
+        FreeKeySettings();
+        if (fake_) {
+            FreeLibrary(fake_);
+        }
+        UiCoreTest::TearDown();
+    }
+    int OptionIndex(const char* key)
+    {
+        for (int i = 0; options_[i].hd.szKey[0]; ++i) {
+            if (std::strcmp(options_[i].hd.szKey, key) == 0) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << key;
+        return 0;
+    }
+
+    HMODULE fake_ = nullptr;
+    VPDFILE* vf_ = nullptr;
+    MODELINFO* model_ = nullptr;
+    DEVOPTIONDEF* options_ = nullptr;
+    MEDIALISTSET* media_ = nullptr;
+};
+
+TEST_F(DeviceQueryTest, OptionsAndTraysComeFromTheDevice)
+{
+    DEVOPTION opt{};
+    const int machine = OptionIndex("OpMachine");
+    const int lct = OptionIndex("OpLCT");
+    opt.OptionValue[lct] = 0;
+    opt.SourceTray[0].PaperDir = 99;
+    LONG changed = 0;
+    ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(opt.OptionValue[machine], 1u) << "QLM550 is the second value (the key without regard to case)";
+    EXPECT_EQ(opt.OptionValue[lct], 0u) << "a value the model does not list keeps the index";
+    LONG landscape = -1;
+    for (int i = 0; media_->pOrientations[i].hd.szKey[0]; ++i) {
+        if (std::strcmp(media_->pOrientations[i].hd.szKey, "MediaTypeList_Landscape") == 0) {
+            landscape = media_->pOrientations[i].hd.nId;
+        }
+    }
+    EXPECT_STRNE(opt.SourceTray[0].szKey, "InTrayAuto") << "the automatic tray is not a tray of the device";
+    EXPECT_NE(opt.SourceTray[0].szKey[0], 0);
+    EXPECT_EQ(opt.SourceTray[0].PaperDir, landscape);
+
+    // Again with the values the device reports already stored: still a change.
+    changed = 0;
+    ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(DeviceQueryTest, AcquisitionNeedsEveryExport)
+{
+    DEVOPTION opt{};
+    opt.OptionValue[0] = 5;
+    HMODULE u = testkit::LoadDriverModule(u"ZUNTAR_U.DLL");  // lacks the device-query exports
+    EXPECT_FALSE(AcquireDeviceOptions(u, kPrinter, options_, model_, media_, &opt, nullptr));
+    EXPECT_FALSE(AcquireDeviceOptions(fake_, kPrinter, nullptr, model_, media_, &opt, nullptr));
+    EXPECT_EQ(opt.OptionValue[0], 5u);
+    FreeLibrary(u);
+}
+
+// The device's passphrase of 25 characters is taken as its first 20, and stored by the model's
+// protection mode: as it is, or as 72 bytes of DES cipher whatever its length.
+TEST_F(DeviceQueryTest, PassphraseIsBoundedAndStoredByMode)
+{
+    ASSERT_EQ(LoadKeySettingsFile((testkit::DriverDirW() + u"ZUNTAR_K.KEY").c_str()), DWORD(ERROR_SUCCESS));
+    DEVOPTION opt{};
+    opt.CustomAcquisition = 2;
+    std::memcpy(opt.IPAddress, u"192.0.2.1", sizeof(u"192.0.2.1"));
+    OEMDEV oem{};
+    BYTE text[73];
+    DWORD len = sizeof text;
+    LONG state = 0;
+    ASSERT_NE(FetchDevicePassphrase(fake_, printer_, &opt, &oem, text, &len, &state), 0);
+    EXPECT_EQ(len, 20u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text)), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(state, 2);
+
+    StoreDevicePassphrase(printer_, text, len, state, &opt);
+    EXPECT_EQ(opt.wDevPassphraseLen, 20);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(opt.szDevPassphrase)), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(opt.EncryptionKey, 1) << "a user-defined passphrase";
+
+    UIENCRYPTION des{kPasswordDes, 1, 0};
+    SetUIEncryptionSettings(&des);
+    for (const char* pass : {"ABC", "ABCDEFGHIJKLMNOPQRST"}) {
+        SCOPED_TRACE(pass);
+        DEVOPTION d{};
+        StoreDevicePassphrase(printer_, reinterpret_cast<const BYTE*>(pass), DWORD(std::strlen(pass)), 1, &d);
+        EXPECT_EQ(d.wDevPassphraseLen, 72);
+        EXPECT_EQ(d.EncryptionKey, 0) << "a factory-default passphrase";
+        char back[73];
+        std::memcpy(back, d.szDevPassphrase, sizeof back);
+        EXPECT_EQ(DecryptDModePassword(printer_, back, 72, sizeof back), int(std::strlen(pass)));
+        EXPECT_STREQ(back, pass);
+    }
+}
+
+TEST_F(DeviceQueryTest, PassphraseNeedsTheQueryAndAnAddress)
+{
+    DEVOPTION opt{};
+    opt.CustomAcquisition = 2;  // no stored address
+    OEMDEV oem{};
+    BYTE text[73];
+    DWORD len = sizeof text;
+    LONG state = 0;
+    EXPECT_EQ(FetchDevicePassphrase(fake_, printer_, &opt, &oem, text, &len, &state), 0);
+    std::memcpy(opt.IPAddress, u"192.0.2.1", sizeof(u"192.0.2.1"));
+    HMODULE u = testkit::LoadDriverModule(u"ZUNTAR_U.DLL");
+    EXPECT_EQ(FetchDevicePassphrase(u, printer_, &opt, &oem, text, &len, &state), 0);
+    FreeLibrary(u);
+}
+
+}  // namespace

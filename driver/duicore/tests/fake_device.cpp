@@ -1,0 +1,45 @@
+// A stand-in for the device-query exports of ZUNTAR_D and the passphrase query of ZUNTAR_U, with
+// fixed answers: the device at 192.0.2.1 has machine type "QLM550", names a large-capacity tray
+// value the model does not know, loads every tray landscape and keeps the user-defined passphrase
+// "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters).
+#include <cstring>
+
+#include "winplat/windows.h"
+
+namespace {
+void Put(char* dst, const char* text) { std::strncpy(dst, text, 31); }
+}  // namespace
+
+DLLEXPORT BOOL WINAPI DDProc_GetPrinterIPAddress(LPCWSTR, const void*, LPSTR out, DWORD size, DWORD* needed)
+{
+    std::strncpy(out, "192.0.2.1", size - 1);
+    *needed = 10;
+    return TRUE;
+}
+
+DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR, DWORD count, char (*items)[64])
+{
+    for (DWORD i = 0; i < count; ++i) {
+        if (std::strcmp(items[i], "OpMachine") == 0) {
+            Put(items[i] + 32, "qlm550");
+        } else if (std::strcmp(items[i], "OpLCT") == 0) {
+            Put(items[i] + 32, "NoSuchValue");
+        }
+    }
+    return TRUE;
+}
+
+DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR, DWORD count, char (*items)[228])
+{
+    for (DWORD i = 0; i < count; ++i) {
+        Put(items[i] + 64, "MediaTypeList_Landscape");
+    }
+    return TRUE;
+}
+
+DLLEXPORT void WINAPI VLNT_GetEncryption(HWND, HANDLE, LPCSTR, void*, void*, int* ok, BYTE* record)
+{
+    Put(reinterpret_cast<char*>(record), "UserDefined");
+    Put(reinterpret_cast<char*>(record) + 32, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    *ok = 1;
+}
