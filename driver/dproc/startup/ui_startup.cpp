@@ -3,6 +3,7 @@
 #include "common/crypto/key_settings.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
+#include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
@@ -44,7 +45,7 @@ void Attach(HINSTANCE module)
     AllocPpsCstSlots(GetCstRuleCount());
     BuildFeatureItemTbl();
     InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-    BuildCstXref();
+    BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
     ReadDriverVersion(module);
     ReadCommandVersion(module);
     ReadCstVersion(GetCstHeaderCopy());
@@ -65,6 +66,7 @@ void Detach()
         FreeLibrary(g_dlgRes);
     }
     SetDlgResInst(nullptr);
+    FreeCstXref();
     FreeCstTables();
     FreeModelRecord();
     FreeInputRules();
