@@ -82,7 +82,8 @@ struct CSTRULE {
 BYTE* GetCstHeaderCopy();
 // The number of rules loaded (0 without a file or with a refused one).
 LONG GetCstRuleCount();
-// The rule table: GetCstRuleCount() rows, or one zeroed row when there are none.
+// The rule table: GetCstRuleCount() rows, or one zeroed row when there are none; null before the
+// first load and after FreeCstTables.
 const CSTRULE* GetCstRules();
 // Why the last load gave no rules ("" when the rules were loaded).
 const char* GetCstLoadReason();
@@ -94,5 +95,5 @@ void LoadCstFile(HMODULE module);
 // The same from a file's bytes (the loader's work after the file is read; also for tests and the
 // fuzz target). Returns TRUE when the rules were loaded, FALSE when the file gave no rules.
 BOOL LoadCstBytes(const BYTE* data, size_t size);
-// Frees the rule table and its pools (the empty table stays usable: one zeroed row, count 0).
+// Frees the rule table and its pools; the rule count becomes 0.
 void FreeCstTables();
