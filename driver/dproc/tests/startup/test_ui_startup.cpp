@@ -246,7 +246,14 @@ TEST_F(StartupTest, NoModelFilesGiveBuiltinVersions)
     Attach();
     EXPECT_EQ(DataVersion(), "6.6.6.6.5");
     EXPECT_EQ(Version(VT_Driver), "1.2.6");
+    // Without the rule file: one zeroed rule row, no rules, a zero header.
     EXPECT_EQ(GetCstRuleCount(), 0);
+    ASSERT_NE(GetCstRules(), nullptr);
+    EXPECT_EQ(GetCstRules()[0].nKind, 0);
+    EXPECT_EQ(GetCstRules()[0].nConds, 0);
+    EXPECT_STREQ(GetCstLoadReason(), "the file is missing");
+    EXPECT_EQ(std::vector<BYTE>(GetCstHeaderCopy(), GetCstHeaderCopy() + kCstHeaderBytes),
+              std::vector<BYTE>(kCstHeaderBytes, 0));
 }
 
 // Damaged files and libraries: attach neither fails nor reads or writes out of bounds (the tests
