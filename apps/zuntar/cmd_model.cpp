@@ -3,11 +3,13 @@
 //   zuntar model show [--file NAME] [--as SHAPE] [SECTION]
 //   zuntar model show [--file NAME] --lists [LIST]
 //   zuntar model show --texts [TABLE]
+//   zuntar model show [--file NAME] --rules
 //
 // Without SECTION: the sections of the file. With SECTION: its entries, shown by the section's
 // shape (known sections have theirs; --as chooses another). With --lists: the model record, option
 // lists and device options the driver builds from the file. With --texts: the versions and the
-// display, option and message tables that ZUNTAR_U loads. NAME is a file of the driver folder
+// display, option and message tables that ZUNTAR_U loads. With --rules: the constraint rules
+// (ZUNTAR_C.VPD by default) as ZUNTAR_U loads them. NAME is a file of the driver folder
 // (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
 // ZUNTAR_C.VPD by its own header. The reports are made by inspect/inspect.h.
 #include <cstdio>
@@ -38,7 +40,10 @@ const ShapeName kShapeNames[] = {
     {"table8", SectionShape::ShortTable},
 };
 
-int Usage() { return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists | --texts] [SECTION]"); }
+int Usage()
+{
+    return Fail("usage: zuntar model show [--file NAME] [--as SHAPE | --lists | --texts | --rules] [SECTION]");
+}
 
 int ShowTexts(const std::string& table)
 {
@@ -86,11 +91,14 @@ int RunShow(const Args& args)
     const char* shapeName = nullptr;
     bool lists = false;
     bool texts = false;
+    bool rules = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--lists") {
             lists = true;
         } else if (args[i] == "--texts") {
             texts = true;
+        } else if (args[i] == "--rules") {
+            rules = true;
         } else if (args[i] == "--file" && i + 1 < args.size()) {
             file = args[++i];
         } else if (args[i] == "--as" && i + 1 < args.size()) {
@@ -106,6 +114,14 @@ int RunShow(const Args& args)
             return Fail("--texts reads the driver folder's files as ZUNTAR_U does (no --file, --as or --lists)");
         }
         return ShowTexts(section);
+    }
+    if (rules) {
+        if (lists || shapeName || !section.empty()) {
+            return Fail("--rules shows a whole constraint file (no --as, --lists or SECTION)");
+        }
+        if (file == "ZUNTAR_D.VPD") {
+            file = "ZUNTAR_C.VPD";
+        }
     }
     std::optional<SectionShape> shape;
     if (shapeName) {
@@ -135,7 +151,11 @@ int RunShow(const Args& args)
     }
     int status = 0;
     std::string report;
-    if (lists) {
+    if (rules) {
+        if (inspect::ShowModelRules(model, report) == inspect::RulesResult::Refused) {
+            status = Fail(base + " gives no rules: " + inspect::LastRulesReason());
+        }
+    } else if (lists) {
         status = kind == inspect::ModelFileKind::Long && !shapeName
                      ? ShowLists(model, section)
                      : Fail("--lists reads a model description (long sections)");

@@ -69,6 +69,15 @@ enum class ListsResult { Shown, NoModelRecord, NoSuchList };
 // the built-in list. NoModelRecord when the record cannot be built; NoSuchList for an unknown list.
 ListsResult ShowModelLists(ModelFile* file, const std::string& list, LPCWSTR fontModulePath, std::string& out);
 
+enum class RulesResult { Shown, Refused };
+
+// The rules of a constraint file as ZUNTAR_U loads them (grouped by kind): "N rules", then per
+// rule its kind, target and value records, its conditions (c0, c1, ...), its expression in infix
+// form and its actions. Refused when the file gives no rules (too short, or a count or offset
+// outside the file); LastRulesReason() then says why.
+RulesResult ShowModelRules(ModelFile* file, std::string& out);
+std::string LastRulesReason();
+
 // ---------------------------------------------------------------- ZUNTAR_U's start-up tables
 
 enum class TextsResult { Shown, CannotOpen, NoSuchTable };

@@ -185,13 +185,17 @@ TEST_F(SampleModelTest, CommandTemplates)
 TEST_F(SampleModelTest, ConstraintFileHeader)
 {
     ASSERT_NE(Open(u"ZUNTAR_C.VPD"), nullptr);
-    ASSERT_EQ(vf_->dwSize, 240u);
     LONG counts[12] = {};
     ASSERT_EQ(Vpd_Read(vf_, counts, sizeof counts, 0), 48);
-    for (int pool = 0; pool < 4; ++pool) {
-        EXPECT_EQ(counts[pool * 3], 0) << pool;
-        EXPECT_EQ(counts[pool * 3 + 1], 240) << pool;
+    // The four parts lie back to back behind the header, to the end of the file.
+    const DWORD sizes[4] = {292, 132, 4, 8};
+    DWORD at = 240;
+    for (int part = 0; part < 4; ++part) {
+        EXPECT_GT(counts[part * 3], 0) << part;
+        EXPECT_EQ(static_cast<DWORD>(counts[part * 3 + 1]), at) << part;
+        at += static_cast<DWORD>(counts[part * 3]) * sizes[part];
     }
+    EXPECT_EQ(vf_->dwSize, at);
     char key[64] = {};
     char text[128] = {};
     ASSERT_EQ(Vpd_Read(vf_, key, sizeof key, 48), 64);
@@ -221,6 +225,16 @@ TEST_F(SampleModelTest, ZuntarModelShow)
     EXPECT_NE(run("RegistryKeySetting").find("VendorName"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_M.VPD PJL_EndCommand").find("EndJob"), std::string::npos);
     EXPECT_NE(run("--file ZUNTAR_C.VPD").find("Ver_Cst = 3"), std::string::npos);
+    const std::string rules = run("--rules");
+    EXPECT_NE(rules.find("12 rules\nrule 0 (control)\n  target Staple_op = StapleOff\n  value  Staple_op = StapleOff\n"
+                         "  c0: MediaType = \"MediaOHP\"\n  c1: MediaType = \"MediaEnvelope\"\n  when (c0 or c1)\n"
+                         "  guard 0\n  restrict 0\n  change message 2\n  tip 1\n"),
+              std::string::npos)
+        << rules;
+    EXPECT_NE(rules.find("rule 11 (per-page)\n"), std::string::npos) << rules;
+    EXPECT_NE(rules.find("when (((c0 and c1) and c2) and c3)"), std::string::npos) << rules;
+    EXPECT_NE(run("--rules --file ZUNTAR_M.VPD").find("zuntar: ZUNTAR_M.VPD gives no rules: "), std::string::npos);
+    EXPECT_NE(run("--rules Nup").find("zuntar: --rules shows a whole constraint file"), std::string::npos);
     EXPECT_NE(run("--lists").find("machine QLM550: PrintRate=35"), std::string::npos);
     EXPECT_NE(run("--lists PaperSize").find("spread of A4"), std::string::npos);
     EXPECT_NE(run("--lists DeviceOption").find("HardDiskInstalled*"), std::string::npos);

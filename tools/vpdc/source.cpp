@@ -50,7 +50,7 @@ public:
     void Finish(const std::string& top);
 
 private:
-    enum class Block { None, Kind, Section, Raw };
+    enum class Block { None, Kind, Section, Raw, Rule };
 
     void Error(const Where& w, const std::string& reason) { errors_.push_back({w.file, w.line, reason}); }
     bool Tokenize(const std::string& raw, const Where& w, Line& line);
@@ -58,6 +58,9 @@ private:
     void KindField(const Line& line, const Where& w);
     void SectionEntry(const Line& line, const Where& w);
     void RawLine(const Line& line, const Where& w, const std::string& dir);
+    bool RulesStatement(const Line& line, const Where& w);
+    void RuleLine(const Line& line, const Where& w);
+    void CheckRule(const RuleDef& r);
     bool ParseValue(const Token& t, const Where& w, Value& v);
     void CheckKind(const KindDef& k);
 
@@ -293,8 +296,11 @@ void Parser::Text(const std::string& text, const std::string& name, const std::s
         case Block::Raw:
             RawLine(line, w, dir);
             break;
+        case Block::Rule:
+            RuleLine(line, w);
+            break;
         case Block::None:
-            Error(w, "indented line outside a kind, a section or a raw container");
+            Error(w, "indented line outside a kind, a section, a raw container or a rule");
             break;
         }
     }
@@ -342,8 +348,10 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
         return;
     }
     if (word == "container") {
-        static const std::pair<const char*, Container> kForms[] = {
-            {"long", Container::Long}, {"short", Container::Short}, {"raw", Container::Raw}};
+        static const std::pair<const char*, Container> kForms[] = {{"long", Container::Long},
+                                                                   {"short", Container::Short},
+                                                                   {"raw", Container::Raw},
+                                                                   {"rules", Container::Rules}};
         Container c = Container::None;
         for (const auto& f : kForms) {
             if (t.size() == 2 && t[1].text == f.first) {
@@ -351,7 +359,7 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
             }
         }
         if (c == Container::None) {
-            Error(w, "container is long, short or raw");
+            Error(w, "container is long, short, raw or rules");
             return;
         }
         if (model_.container != Container::None) {
@@ -363,6 +371,9 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
         if (c == Container::Raw) {
             block_ = Block::Raw;
         }
+        return;
+    }
+    if (model_.container == Container::Rules && RulesStatement(line, w)) {
         return;
     }
     if (word == "kind") {
@@ -401,8 +412,8 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
             Error(w, "give the container (long or short) before the first section");
             return;
         }
-        if (model_.container == Container::Raw) {
-            Error(w, "a raw container has no sections");
+        if (model_.container == Container::Raw || model_.container == Container::Rules) {
+            Error(w, "a raw or rules container has no sections");
             return;
         }
         if (t.size() < 3 || t[1].kind == Token::Kind::Equals) {
@@ -625,6 +636,171 @@ void Parser::RawLine(const Line& line, const Where& w, const std::string& dir)
     model_.raw.push_back(r);
 }
 
+// ---------------------------------------------------------------- rules
+
+// Words of the rules container and the codes they stand for.
+struct CodeWord {
+    const char* word;
+    long long code;
+};
+
+const CodeWord kRuleKinds[] = {{"control", 1022}, {"option", 1023}, {"hint", 1024}, {"page", 1025}};
+const CodeWord kCompares[] = {{"eq", 1005}, {"ne", 1006}, {"lt", 1009}, {"gt", 1010}, {"le", 1011}, {"ge", 1013}};
+const CodeWord kTokens[] = {{"and", 1003}, {"or", 1004}, {"end", 1017}};
+const CodeWord kActions[] = {
+    {"restrict", 1028}, {"change", 1029}, {"constraint", 1030}, {"tip", 1031}, {"guard", 1032}};
+
+// A code word of the table, or a number; false when the word is neither.
+bool CodeOf(const CodeWord* table, size_t n, const std::string& word, long long* code)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (word == table[i].word) {
+            *code = table[i].code;
+            return true;
+        }
+    }
+    return ParseNumber(word, code) && NumberFits(FieldType::I32, *code);
+}
+
+template <size_t N>
+bool CodeOf(const CodeWord (&table)[N], const std::string& word, long long* code)
+{
+    return CodeOf(table, N, word, code);
+}
+
+// Keys are written as UTF-16[32] fields: at most 31 characters.
+bool KeyFits(const std::string& key) { return key.size() <= 31; }
+
+bool Parser::RulesStatement(const Line& line, const Where& w)
+{
+    const auto& t = line.tokens;
+    if (t[0].text == "version") {
+        if (t.size() != 2 || t[1].kind == Token::Kind::Equals || t[1].text.empty() || t[1].text.size() > 127) {
+            Error(w, "version takes one text of 1 to 127 characters");
+        } else {
+            model_.rulesVersion = t[1].text;
+        }
+        return true;
+    }
+    if (t[0].text == "rule") {
+        RuleDef r;
+        r.where = w;
+        if (t.size() < 2 || !CodeOf(kRuleKinds, t[1].text, &r.kind)) {
+            Error(w, "rule needs a kind: rule control|option|hint|page [\"what it says\"]");
+            return true;
+        }
+        model_.rules.push_back(r);
+        block_ = Block::Rule;
+        return true;
+    }
+    return false;
+}
+
+void Parser::RuleLine(const Line& line, const Where& w)
+{
+    RuleDef& r = model_.rules.back();
+    const auto& t = line.tokens;
+    const std::string& what = t[0].text;
+    for (const auto& tok : t) {
+        if (tok.kind == Token::Kind::Equals) {
+            Error(w, "a rule line has no '='");
+            return;
+        }
+    }
+    if (what == "target" || what == "value") {
+        if (t.size() < 2 || t.size() > 3 || !KeyFits(t[1].text) || (t.size() == 3 && !KeyFits(t[2].text))) {
+            Error(w, what + " takes a feature key and an optional value key, each of at most 31 characters");
+            return;
+        }
+        (what == "target" ? r.targetFeature : r.valueFeature) = t[1].text;
+        (what == "target" ? r.targetValue : r.valueValue) = t.size() == 3 ? t[2].text : std::string();
+        return;
+    }
+    if (what == "if") {
+        RuleCondDef c;
+        c.where = w;
+        if (t.size() != 4 || !CodeOf(kCompares, t[3].text, &c.compare)) {
+            Error(w, "a condition is: if FEATURE VALUE eq|ne|lt|gt|le|ge (\"\" for an empty value)");
+            return;
+        }
+        c.feature = t[1].text;
+        c.value = t[2].text;
+        if (c.feature.empty() || !KeyFits(c.feature) || !KeyFits(c.value)) {
+            Error(w, "a condition's keys hold 1 to 31 and 0 to 31 characters");
+            return;
+        }
+        r.conds.push_back(c);
+        return;
+    }
+    if (what == "expr") {
+        r.hasExpr = true;
+        for (size_t i = 1; i < t.size(); ++i) {
+            long long code = 0;
+            if (!CodeOf(kTokens, t[i].text, &code)) {
+                Error(w, "unknown token " + t[i].text + " (a condition number, and, or, end)");
+                return;
+            }
+            r.tokens.push_back(code);
+        }
+        return;
+    }
+    if (what == "action") {
+        long long code = 0;
+        long long value = 0;
+        if (t.size() < 2 || t.size() > 3 || !CodeOf(kActions, t[1].text, &code) ||
+            (t.size() == 3 && !(ParseNumber(t[2].text, &value) && NumberFits(FieldType::I32, value)))) {
+            Error(w, "an action is: action restrict|change|constraint|tip|guard [NUMBER]");
+            return;
+        }
+        r.actions.emplace_back(code, value);
+        return;
+    }
+    Error(w, "unknown rule line " + what + " (target, value, if, expr, action)");
+}
+
+// The expression must leave exactly one operand at its end token, and name only the rule's
+// conditions; counts must fit the file's fields.
+void Parser::CheckRule(const RuleDef& r)
+{
+    if (r.conds.size() > 255 || r.actions.size() > 255) {
+        Error(r.where, "a rule holds at most 255 conditions and 255 actions");
+    }
+    if (!r.hasExpr) {
+        Error(r.where, "the rule has no expr line");
+        return;
+    }
+    long long depth = 0;
+    bool ended = false;
+    for (long long tok : r.tokens) {
+        if (ended) {
+            Error(r.where, "the expression goes on after end");
+            return;
+        }
+        if (tok == 1003 || tok == 1004) {
+            if (depth < 2) {
+                Error(r.where, "and/or needs two operands");
+                return;
+            }
+            --depth;
+        } else if (tok == 1017) {
+            if (depth != 1) {
+                Error(r.where, "end needs exactly one operand");
+                return;
+            }
+            ended = true;
+        } else if (tok < 0 || tok >= static_cast<long long>(r.conds.size())) {
+            Error(r.where, "the expression names condition " + std::to_string(tok) + ", which the rule lacks");
+            return;
+        } else if (++depth > 22) {
+            Error(r.where, "the expression needs more than 22 operands");
+            return;
+        }
+    }
+    if (!ended) {
+        Error(r.where, "the expression has no end");
+    }
+}
+
 // ---------------------------------------------------------------- checks after reading
 
 void Parser::CheckKind(const KindDef& k)
@@ -650,7 +826,10 @@ void Parser::Finish(const std::string& top)
         CheckKind(k);
     }
     if (model_.container == Container::None) {
-        Error({top, 1}, "the source gives no container (long, short or raw)");
+        Error({top, 1}, "the source gives no container (long, short, raw or rules)");
+    }
+    for (const auto& r : model_.rules) {
+        CheckRule(r);
     }
 }
 

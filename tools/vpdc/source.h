@@ -65,7 +65,27 @@ struct SectionDef {
     Where where;
 };
 
-enum class Container { None, Long, Short, Raw };
+enum class Container { None, Long, Short, Raw, Rules };
+
+// One condition of a rule: a feature key, a value key (may be empty) and a comparison code.
+struct RuleCondDef {
+    std::string feature;
+    std::string value;
+    long long compare = 0;
+    Where where;
+};
+
+// One rule of a rules container (the constraint file).
+struct RuleDef {
+    long long kind = 0;
+    std::string targetFeature, targetValue;
+    std::string valueFeature, valueValue;
+    std::vector<RuleCondDef> conds;
+    std::vector<long long> tokens;
+    std::vector<std::pair<long long, long long>> actions;  // code, value
+    bool hasExpr = false;
+    Where where;
+};
 
 // One line of a raw file.
 struct RawItem {
@@ -85,6 +105,8 @@ struct Model {
     std::map<std::string, KindDef> kinds;
     std::vector<SectionDef> sections;
     std::vector<RawItem> raw;
+    std::vector<RuleDef> rules;
+    std::string rulesVersion;  // the constraint file's version text (empty: no version key)
 };
 
 // Reads the source file (and what it includes) into `model`; problems go to `errors`, the

@@ -534,7 +534,9 @@ bool WriteModel(const Model& model, const Options& options, std::vector<uint8_t>
 {
     size_t before = errors.size();
     Writer w(model, options, bytes, layout, errors);
-    if (model.container == Container::Raw) {
+    if (model.container == Container::Rules) {
+        WriteRules(model, bytes, layout, errors);
+    } else if (model.container == Container::Raw) {
         w.Raw();
     } else {
         w.Sections();

@@ -5,7 +5,7 @@
 namespace {
 
 LONG g_shortcuts[kFeatureShortcuts];
-HGLOBAL g_featureTbl = nullptr;
+FEATUREITEM* g_featureTbl = nullptr;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ void ResetFeatureShortcuts()
     }
 }
 
-HGLOBAL GetFeatureItemTbl() { return g_featureTbl; }
+FEATUREITEM* GetFeatureItemTbl() { return g_featureTbl; }
 
 void BuildFeatureItemTbl() {}
 

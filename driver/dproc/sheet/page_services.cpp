@@ -7,3 +7,37 @@ void FreeInputRules() {}
 void LoadTabHintTexts(VPDFILE*) {}
 
 void DestroyStopIconTips() {}
+
+LONG ParseRuleNumText(LPCWSTR text)
+{
+    if (!text) {
+        return 0;
+    }
+    bool negative = false;
+    size_t i = 0;
+    if (text[0] == u'-') {
+        negative = true;
+        i = 1;
+    }
+    long long value = 0;
+    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > 0x7FFFFFFF) {
+            value = 0x7FFFFFFF;
+        }
+    }
+    bool point = false;
+    for (size_t j = 0; text[j]; ++j) {
+        negative = negative || text[j] == u'-';
+        if (text[j] == u'.' && !point) {
+            point = true;
+            if (text[j + 1] >= u'0' && text[j + 1] <= u'9') {
+                value += text[j + 1] - u'0';
+            }
+        }
+    }
+    if (value > 0x7FFFFFFF) {
+        value = 0x7FFFFFFF;
+    }
+    return static_cast<LONG>(negative ? -value : value);
+}

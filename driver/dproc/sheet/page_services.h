@@ -17,3 +17,8 @@ void FreeInputRules();
 void LoadTabHintTexts(VPDFILE* vf);
 // Destroys the tool-tip windows the stop-icon table still holds, clearing them.
 void DestroyStopIconTips();
+
+// A rule's number text read as a number: a decimal integer, negative when the text holds '-' (as
+// its first character); with a '.', the integer part plus the value of the first character after
+// the point when that is a digit. The text is not changed.
+LONG ParseRuleNumText(LPCWSTR text);

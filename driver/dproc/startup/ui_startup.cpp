@@ -4,6 +4,7 @@
 #include "common/system/file_problem.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
+#include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
@@ -59,7 +60,7 @@ void Attach(HINSTANCE module)
     AllocPpsCstSlots(GetCstRuleCount());
     BuildFeatureItemTbl();
     InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-    BuildCstXref();
+    BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
     ReadDriverVersion(module);
     ReadCommandVersion(module);
     ReadCstVersion(GetCstHeaderCopy());
@@ -80,6 +81,7 @@ void Detach()
         FreeLibrary(g_dlgRes);
     }
     SetDlgResInst(nullptr);
+    FreeCstXref();
     FreeCstTables();
     FreeModelRecord();
     FreeInputRules();

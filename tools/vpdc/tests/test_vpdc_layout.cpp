@@ -156,4 +156,42 @@ container raw
     EXPECT_EQ(r.layout.Label("tail"), 30u);
 }
 
+// A rules container: the 240-byte header with the counts and offsets of the four parts and the
+// version, the 292-byte rule records with their target and value records, then the condition,
+// token and action pools.
+TEST(VpdcLayout, RuleFiles)
+{
+    const auto r = Compile("container rules\n"
+                           "version \"5\"\n"
+                           "rule option   # no duplex on labels\n"
+                           "    target DoubleSides DuplexLong\n"
+                           "    value DoubleSides Off\n"
+                           "    if MediaType MediaLabels eq\n"
+                           "    if Copies 2 ge\n"
+                           "    expr 0 1 and end\n"
+                           "    action constraint 4\n"
+                           "    action tip 7\n"
+                           "rule hint\n"
+                           "    if Nup \"\" ne\n"
+                           "    expr 0 end\n"
+                           "    action guard 12\n");
+    const uint32_t rules = 240, conds = rules + 2 * 292, tokens = conds + 3 * 132, actions = tokens + 6 * 4;
+    Hand h(actions + 3 * 8);
+    h.U32(0, 2).U32(4, rules).U32(12, 3).U32(16, conds).U32(24, 6).U32(28, tokens).U32(36, 3).U32(40, actions);
+    h.Text(48, "Ver_Cst").Text(112, "5");
+    h.U32(rules, 1023).U32(rules + 4, 2).U32(rules + 12, 4).U32(rules + 284, 2);
+    h.Wide(rules + 20, u"DoubleSides").Wide(rules + 84, u"DuplexLong");
+    h.Wide(rules + 152, u"DoubleSides").Wide(rules + 216, u"Off");
+    h.U32(rules + 292, 1024).U32(rules + 292 + 4, 1).U32(rules + 292 + 12, 2).U32(rules + 292 + 284, 1);
+    h.Wide(conds, u"MediaType").Wide(conds + 64, u"MediaLabels").U32(conds + 128, 1005);
+    h.Wide(conds + 132, u"Copies").Wide(conds + 196, u"2").U32(conds + 260, 1013);
+    h.Wide(conds + 264, u"Nup").U32(conds + 392, 1006);
+    h.U32(tokens, 0).U32(tokens + 4, 1).U32(tokens + 8, 1003).U32(tokens + 12, 1017);
+    h.U32(tokens + 16, 0).U32(tokens + 20, 1017);
+    h.U32(actions, 1030).U32(actions + 4, 4).U32(actions + 8, 1031).U32(actions + 12, 7);
+    h.U32(actions + 16, 1032).U32(actions + 20, 12);
+    EXPECT_EQ(Hex(r.bytes), Hex(h.b));
+    EXPECT_EQ(r.layout.Label("tokens"), tokens);
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         {"container long\nsection A strings\n  x \"a\\q\"\n", 3, "unknown escape"},
         {"container long\nsectoin A strings\n", 2, "unknown statement sectoin"},
         {"container long\n  x \"y\"\n", 2, "indented line outside"},
-        {"container sideways\n", 1, "long, short or raw"},
+        {"container sideways\n", 1, "long, short, raw or rules"},
         {"container long\ncontainer short\n", 2, "already given"},
         {"kind K 8\n  a 0 i64\ncontainer long\n", 2, "unknown field type i64"},
         {"kind K 8\n  a 6 i32\ncontainer long\n", 2, "does not lie inside"},
@@ -112,6 +112,57 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         EXPECT_TRUE(r.bytes.empty()) << c.source;
         const auto& e = r.errors.front();
         EXPECT_EQ(e.file, "bad.vpds") << c.source;
+        EXPECT_EQ(e.line, c.line) << c.source << "\n" << e.Text();
+        EXPECT_NE(e.reason.find(c.reason), std::string::npos) << c.source << "\n" << e.Text();
+    }
+}
+
+// Rule source: each line's form, and expressions that could not be evaluated as written.
+TEST(VpdcSource, ReportsBadRulesWithLineAndReason)
+{
+    const std::string head = "container rules\nrule control\n    target Staple_op\n";
+    const std::string cond = "    if MediaType MediaOHP eq\n";
+    struct Case {
+        std::string source;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"container rules\nrule sometimes\n", 2, "rule needs a kind"},
+        {"container rules\nversion\n", 2, "version takes one text"},
+        {"container rules\nsection A strings\n", 2, "has no sections"},
+        {"container rules\n    target Staple_op\n", 2, "indented line outside"},
+        {head + "    target " + std::string(32, 'k') + "\n    expr\n", 4, "at most 31 characters"},
+        {head + "    if MediaType MediaOHP equals\n", 4, "a condition is"},
+        {head + "    if MediaType eq\n", 4, "a condition is"},
+        {head + cond + "    expr 0 maybe end\n", 5, "unknown token maybe"},
+        {head + cond + "    action shout 3\n", 5, "an action is"},
+        {head + cond + "    action change three\n", 5, "an action is"},
+        {head + cond + "    colour red\n", 5, "unknown rule line colour"},
+        {head + cond + "    target = x\n", 5, "has no '='"},
+        {head + cond, 2, "has no expr line"},
+        {head + cond + "    expr 0\n", 2, "has no end"},
+        {head + cond + "    expr 0 1 and end\n", 2, "names condition 1"},
+        {head + cond + "    expr 0 and end\n", 2, "needs two operands"},
+        {head + cond + "    expr 0 0 end\n", 2, "exactly one operand"},
+        {head + cond + "    expr end\n", 2, "exactly one operand"},
+        {head + cond + "    expr 0 end 0\n", 2, "goes on after end"},
+        {head + cond + "    expr" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 23; ++i) {
+                     s += " 0";
+                 }
+                 return s;
+             }() +
+             "\n",
+         2, "more than 22 operands"},
+    };
+    for (const auto& c : cases) {
+        auto r = vpdc::CompileText(c.source, "bad.vpds");
+        ASSERT_FALSE(r.ok()) << c.source;
+        EXPECT_TRUE(r.bytes.empty()) << c.source;
+        const auto& e = r.errors.front();
         EXPECT_EQ(e.line, c.line) << c.source << "\n" << e.Text();
         EXPECT_NE(e.reason.find(c.reason), std::string::npos) << c.source << "\n" << e.Text();
     }

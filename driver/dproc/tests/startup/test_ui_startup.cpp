@@ -98,6 +98,12 @@ TEST_F(StartupTest, AttachWithEverythingAndDetach)
     EXPECT_EQ(GetKeySettingsStatus(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(DataVersion(), "7.4.2.3.3");
     EXPECT_EQ(Version(VT_Driver), "1.0.0");
+    // The sample model's rules: five control, four option, two hint and one per-page rule.
+    EXPECT_EQ(GetCstRuleCount(), 12);
+    EXPECT_STREQ(GetCstLoadReason(), "");
+    EXPECT_EQ(GetCstRules()[5].nKind, 1023);
+    EXPECT_EQ(GetCstRules()[11].nKind, 1025);
+    EXPECT_EQ(GetPpsCstRuleCount(), 12);
 
     const std::u16string devProcPath = PathW("ZUNTAR_D.DLL");
     EXPECT_NE(GetModuleHandleW(devProcPath.c_str()), nullptr);
@@ -120,6 +126,8 @@ TEST_F(StartupTest, AttachWithEverythingAndDetach)
     EXPECT_EQ(GetMediaListSet(), nullptr);
     EXPECT_NE(GetKeySettingsStatus(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(DataVersion(), "6.6.6.6.5");
+    EXPECT_EQ(GetCstRuleCount(), 0);
+    EXPECT_EQ(GetCstRules(), nullptr);
     EXPECT_EQ(FindDispText(GetDispTable(DT_Property_0), "ViewPrinter"), std::u16string());
 }
 
@@ -238,7 +246,14 @@ TEST_F(StartupTest, NoModelFilesGiveBuiltinVersions)
     Attach();
     EXPECT_EQ(DataVersion(), "6.6.6.6.5");
     EXPECT_EQ(Version(VT_Driver), "1.2.6");
+    // Without the rule file: one zeroed rule row, no rules, a zero header.
     EXPECT_EQ(GetCstRuleCount(), 0);
+    ASSERT_NE(GetCstRules(), nullptr);
+    EXPECT_EQ(GetCstRules()[0].nKind, 0);
+    EXPECT_EQ(GetCstRules()[0].nConds, 0);
+    EXPECT_STREQ(GetCstLoadReason(), "the file is missing");
+    EXPECT_EQ(std::vector<BYTE>(GetCstHeaderCopy(), GetCstHeaderCopy() + kCstHeaderBytes),
+              std::vector<BYTE>(kCstHeaderBytes, 0));
 }
 
 // Damaged files and libraries: attach neither fails nor reads or writes out of bounds (the tests
@@ -271,7 +286,12 @@ TEST_F(StartupTest, DamagedFilesAndLibraries)
         Attach();
         EXPECT_TRUE(AllMsgTables(true));
         EXPECT_TRUE(AllPpsRows(true));
-        EXPECT_EQ(GetCstRuleCount(), 0);
+        if (std::string(d.file) == "ZUNTAR_C.VPD") {
+            EXPECT_EQ(GetCstRuleCount(), 0);
+            EXPECT_STRNE(GetCstLoadReason(), "");
+        } else {
+            EXPECT_EQ(GetCstRuleCount(), 12);
+        }
         Detach();
         Write(d.file, keep);
     }

@@ -1,0 +1,56 @@
+// Constraint rule files from anywhere: the loader checks every count, offset and pool against the
+// file, and what it builds is walked as the engine walks it (conditions, actions, expressions,
+// the cross-reference against a small feature table).
+#include <cstddef>
+#include <cstdint>
+
+#include "dproc/constraints/cst_eval.h"
+#include "dproc/constraints/cst_file.h"
+#include "dproc/constraints/cst_xref.h"
+
+namespace {
+
+FEATUREITEM MakeRow(const char16_t* key, LONG ctrl)
+{
+    FEATUREITEM row{};
+    for (int i = 0; key[i] && i < 31; ++i) {
+        row.szFeature[i] = key[i];
+    }
+    row.nCtrlId = ctrl;
+    return row;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const FEATUREITEM features[] = {
+        MakeRow(u"MediaType", 1003),
+        MakeRow(u"Staple_op", 1047),
+        MakeRow(u"PaperSize", 1000),
+        MakeRow(u"BindingEdge_PRN_Portrait", kBindingEdgeCtrl),
+        FEATUREITEM{},
+    };
+    LoadCstBytes(data, size);
+    const CSTRULE* rules = GetCstRules();
+    const LONG count = GetCstRuleCount();
+    BuildCstXref(rules, count, features, nullptr);
+    LONG results[256];
+    for (LONG& r : results) {
+        r = 1;
+    }
+    LONG sum = 0;
+    for (LONG i = 0; i < count; ++i) {
+        const CSTRULE& r = rules[i];
+        for (LONG c = 0; c < r.nConds; ++c) {
+            sum += r.pConds[c].nCompare + r.pConds[c].szFeature[31] + GetCondFeatureRow(i, c);
+        }
+        for (LONG a = 0; a < r.nActions; ++a) {
+            sum += r.pActions[a].nCode + r.pActions[a].nValue;
+        }
+        sum += EvalRuleExpression(&r, results) + GetRuleTargetRow(features, TRUE, i) + IsPaperRule(i);
+    }
+    FreeCstXref();
+    FreeCstTables();
+    return sum == 0x7FFFFFFF ? 1 : 0;
+}
