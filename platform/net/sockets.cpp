@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -94,10 +95,43 @@ std::atomic<int> g_startups{0};
 struct PortMaps {
     std::mutex lock;
     std::map<WORD, WORD> map;
+    std::map<WORD, WORD> fromEnvironment;
 };
+
+// ZUNTAR_TEST_PORT_MAP: "PORT=MAPPED" pairs joined by commas ("161=16161"); malformed pairs are
+// ignored.
+std::map<WORD, WORD> PortMapsFromEnvironment()
+{
+    std::map<WORD, WORD> out;
+    const char* text = std::getenv("ZUNTAR_TEST_PORT_MAP");
+    while (text && *text) {
+        char* end = nullptr;
+        const unsigned long from = std::strtoul(text, &end, 10);
+        if (end == text || *end != '=') {
+            break;
+        }
+        const char* second = end + 1;
+        const unsigned long to = std::strtoul(second, &end, 10);
+        if (end == second || from == 0 || from > 65535 || to == 0 || to > 65535) {
+            break;
+        }
+        out[static_cast<WORD>(from)] = static_cast<WORD>(to);
+        text = *end == ',' ? end + 1 : end;
+        if (*end != ',') {
+            break;
+        }
+    }
+    return out;
+}
+
 PortMaps& Maps()
 {
-    static PortMaps* m = new PortMaps;
+    static PortMaps* m = [] {
+        auto* p = new PortMaps;
+        p->fromEnvironment = PortMapsFromEnvironment();
+        p->map = p->fromEnvironment;
+        return p;
+    }();
     return *m;
 }
 
@@ -443,6 +477,6 @@ void ResetPortMaps()
 {
     PortMaps& m = Maps();
     std::lock_guard<std::mutex> g(m.lock);
-    m.map.clear();
+    m.map = m.fromEnvironment;
 }
 }  // namespace zplat

@@ -24,6 +24,18 @@ bool IsMibStringType(BYTE type)
            type == kAsnOpaque;
 }
 
+bool OpenMibQuery(MibSession& session, bool argumentsOk, LPCSTR host, INT timeout, INT retries)
+{
+    if (!GetSnmpFunctions()) {
+        return false;
+    }
+    if (!argumentsOk || !host) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return session.Open(host, timeout, retries);
+}
+
 bool MibSession::Open(LPCSTR host, INT timeout, INT retries)
 {
     Close();

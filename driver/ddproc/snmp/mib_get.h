@@ -49,5 +49,9 @@ private:
     LPSNMP_MGR_SESSION session_ = nullptr;
 };
 
+// The opening of every query: false at once (no last error) when the SNMP functions are not
+// bound, false with ERROR_INVALID_PARAMETER when `argumentsOk` is false, else the session's open.
+bool OpenMibQuery(MibSession& session, bool argumentsOk, LPCSTR host, INT timeout, INT retries);
+
 bool IsMibIntegerType(BYTE type);
 bool IsMibStringType(BYTE type);

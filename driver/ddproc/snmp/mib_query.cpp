@@ -179,15 +179,8 @@ void AnswerSupply(MibSession& session, const MRKSUPROW& row, MRKSUPITEM& item)
 
 BOOL WINAPI MIB_IsAccessOK(LPCSTR host)
 {
-    if (!GetSnmpFunctions()) {
-        return FALSE;
-    }
-    if (!host || !host[0]) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     MibSession session;
-    if (!session.Open(host, kMibAccessTimeout, kMibAccessRetries)) {
+    if (!OpenMibQuery(session, host && host[0], host, kMibAccessTimeout, kMibAccessRetries)) {
         return FALSE;
     }
     MibReply reply;
@@ -216,15 +209,8 @@ BOOL WINAPI MIB_IsModelOK(LPCSTR host)
 
 BOOL WINAPI MIB_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items)
 {
-    if (!GetSnmpFunctions()) {
-        return FALSE;
-    }
-    if (!host || !items) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     MibSession session;
-    if (!session.Open(host, kMibQueryTimeout, kMibQueryRetries)) {
+    if (!OpenMibQuery(session, items != nullptr, host, kMibQueryTimeout, kMibQueryRetries)) {
         return FALSE;
     }
     for (DWORD i = 0; i < count; ++i) {
@@ -235,15 +221,8 @@ BOOL WINAPI MIB_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items)
 
 BOOL WINAPI MIB_MrkSupRequest(LPCSTR host, DWORD count, MRKSUPITEM* items)
 {
-    if (!GetSnmpFunctions()) {
-        return FALSE;
-    }
-    if (!host || !items) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     MibSession session;
-    if (!session.Open(host, kMibQueryTimeout, kMibQueryRetries)) {
+    if (!OpenMibQuery(session, items != nullptr, host, kMibQueryTimeout, kMibQueryRetries)) {
         return FALSE;
     }
     for (DWORD i = 0; i < count; ++i) {

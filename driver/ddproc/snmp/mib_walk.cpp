@@ -41,15 +41,8 @@ const MIBLOCATION* FindLocation(const MIBLOCATION* rows, INT count, LONG code)
 
 OVLINFO* WalkOverlayTable(LPCSTR host, INT kind, int maxRows)
 {
-    if (!GetSnmpFunctions()) {
-        return nullptr;
-    }
-    if (!host) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
     MibSession session;
-    if (!session.Open(host, kMibQueryTimeout, kMibQueryRetries)) {
+    if (!OpenMibQuery(session, true, host, kMibQueryTimeout, kMibQueryRetries)) {
         return nullptr;
     }
     if (kind != 0 && kind != 1) {
@@ -94,15 +87,8 @@ OVLINFO* WalkOverlayTable(LPCSTR host, INT kind, int maxRows)
 
 PROFINFO* WalkProfileTable(LPCSTR host, int maxRows)
 {
-    if (!GetSnmpFunctions()) {
-        return nullptr;
-    }
-    if (!host) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
     MibSession session;
-    if (!session.Open(host, kMibQueryTimeout, kMibQueryRetries)) {
+    if (!OpenMibQuery(session, true, host, kMibQueryTimeout, kMibQueryRetries)) {
         return nullptr;
     }
     const MIBSELECTOR* selectors[3] = {&kProfReqInfo.rgbSource, &kProfReqInfo.simulation, &kProfReqInfo.destination};

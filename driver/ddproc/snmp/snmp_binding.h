@@ -13,7 +13,7 @@ struct SnmpFunctions {
     void (*varBindListFree)(SNMPVARBINDLIST* list);
     LPSNMP_MGR_SESSION (*mgrOpen)(LPSTR agent, LPSTR community, INT timeout, INT retries);
     BOOL (*mgrClose)(LPSNMP_MGR_SESSION session);
-    BOOL (*mgrRequest)
+    BOOL(*mgrRequest)
     (LPSNMP_MGR_SESSION session, BYTE pduType, SNMPVARBINDLIST* list, LONG* errorStatus, LONG* errorIndex);
     BOOL (*strToOid)(LPSTR text, SNMPOID* oid);
 };

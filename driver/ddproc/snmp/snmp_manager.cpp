@@ -228,10 +228,12 @@ BOOL Snmp_MgrRequest(LPSNMP_MGR_SESSION session, BYTE pduType, SNMPVARBINDLIST* 
         }
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
                 break;
             }
+            // Rounded up, so that the wait is never shorter than the session's time-out.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
             WSAPOLLFD p{s->socket, POLLRDNORM, 0};
             const int ready = WSAPoll(&p, 1, static_cast<INT>(left));
             if (ready == SOCKET_ERROR) {

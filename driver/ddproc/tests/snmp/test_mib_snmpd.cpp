@@ -7,9 +7,9 @@
 #include "ddproc/exports.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
-#include "ddproc/tests/snmp/snmpd_agent.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
+#include "testsupport/snmpd_agent.h"
 
 namespace {
 

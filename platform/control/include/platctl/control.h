@@ -62,8 +62,9 @@ WINBASEAPI BOOL ZPlat_AddSystemModule(LPCWSTR fileName, const ZPLAT_SYSTEM_EXPOR
 WINBASEAPI BOOL ZPlat_RemoveSystemModule(LPCWSTR fileName);
 
 // Sockets, for tests that need no privileges: a connect to port `port` of any IPv4 address goes
-// to port `mappedPort` of that address instead (mappedPort 0 ends the mapping). Reset by
-// ZPlat_ResetSettings.
+// to port `mappedPort` of that address instead (mappedPort 0 ends the mapping). The environment's
+// ZUNTAR_TEST_PORT_MAP ("161=16161", pairs joined by commas) sets the mappings at start-up, for
+// programs that tests run; ZPlat_ResetSettings goes back to them.
 WINBASEAPI void ZPlat_SetPortMap(WORD port, WORD mappedPort);
 
 // Processes: CreateProcessW runs nothing. It records each call and asks the handler (when one is
@@ -82,7 +83,7 @@ WINBASEAPI BOOL ZPlat_GetProcessCall(int index, ZPLAT_PROCESS_CALL* out);
 WINBASEAPI void ZPlat_ClearProcessCalls();
 
 // Back to the settings read from the environment at start-up (state folder excepted; every
-// system library present again; no process handler, no process records, no port mappings).
+// system library present again; no process handler, no process records, the port mappings of the environment).
 WINBASEAPI void ZPlat_ResetSettings();
 
 // Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).

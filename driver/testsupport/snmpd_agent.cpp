@@ -1,4 +1,4 @@
-#include "ddproc/tests/snmp/snmpd_agent.h"
+#include "testsupport/snmpd_agent.h"
 
 #include <cstdio>
 #include <cstdlib>
