@@ -15,8 +15,8 @@
 
 #include <jpeglib.h>
 
+#include "snmpd/snmpd_agent.h"
 #include "testkit/testkit.h"
-#include "testsupport/snmpd_agent.h"
 
 extern char** environ;
 

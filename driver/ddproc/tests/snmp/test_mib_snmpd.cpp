@@ -8,8 +8,8 @@
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
 #include "platctl/control.h"
+#include "snmpd/snmpd_agent.h"
 #include "testkit/testkit.h"
-#include "testsupport/snmpd_agent.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "testsupport/snmpd_agent.h"
+#include "snmpd/snmpd_agent.h"
 
 #include <cstdio>
 #include <cstdlib>
