@@ -11,6 +11,7 @@ int RunModel(const Args& args);
 int RunPrinter(const Args& args);
 int RunUser(const Args& args);
 int RunJpeg(const Args& args);
+int RunDevice(const Args& args);
 }  // namespace zuntar
 
 namespace {
@@ -39,6 +40,8 @@ const Command kCommands[] = {
      zuntar::RunPrinter},
     {"printer", "printer caps [NAME]", "the printer's answers to the DC_* capability queries", zuntar::RunPrinter},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
+    {"device", "device query PRINTER|ADDRESS",
+     "what the driver learns from the device by SNMP v1 (--community NAME: another read community)", zuntar::RunDevice},
     {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]", "compress a picture with the JPEG encoder (QUALITY 1-100, 95)",
      zuntar::RunJpeg},
 };

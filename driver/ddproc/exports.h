@@ -1,7 +1,65 @@
 // Entry points exported by ZUNTAR_D.DLL (device services).
 #pragma once
 
+#include "ddproc/snmp/mib_records.h"
 #include "winplat/windows.h"
 
-// Module entry point: process attach and detach.
+struct DEVOPTION;
+
+// Module entry point: process attach binds the SNMP functions, loads ZUNTAR_S and reads the model
+// data; process detach frees them (dd_startup.h). Always TRUE.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);
+
+// ---------------------------------------------------------------- the dialog hook and the frame
+
+// Offered every message of ZUNTAR_U's pages and dialogs with the dialog's template id. A handler
+// that takes the message sets *handled and returns the message result; otherwise 0 and *handled
+// untouched. Template ids 122 to 125, 128 (colour setting) and 156 (paper-source trays) have
+// handlers; every other id is not handled.
+DLLEXPORT INT_PTR WINAPI DDProc_DlgProc(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                        BOOL* handled);
+// This device supplies no device-dependent feature table: null.
+DLLEXPORT LPVOID WINAPI DDProc_FeatureNameItemTable();
+DLLEXPORT LPVOID WINAPI DDProc_FeatureNameValuePtr();
+// The device address of a printer in the ANSI code page, terminated, into `out` (`cbOut` bytes):
+// address kind 0 of the device option block the address behind the printer's port, any other kind
+// the stored address. FALSE for a null block, no address, a failed conversion, or an `out` too small
+// (then *needed, when not null, holds the bytes needed).
+DLLEXPORT BOOL WINAPI DDProc_GetPrinterIPAddress(LPCWSTR printerName, const DEVOPTION* devOption, LPSTR out,
+                                                 DWORD cbOut, LPDWORD needed);
+
+// ---------------------------------------------------------------- SNMP device queries (snmp/)
+//
+// Each query opens its own SNMP v1 session with the device `host` (dotted IPv4 address or host
+// name) and the read community, and closes it before it returns. All fail at once (FALSE or null,
+// no last error) when the SNMP functions are not bound.
+
+// Whether the device answers a GET of its sysObjectID (1 s wait, one retry). FALSE with
+// ERROR_INVALID_PARAMETER for a null or empty host.
+DLLEXPORT BOOL WINAPI MIB_IsAccessOK(LPCSTR host);
+// Whether the device is the expected model: TRUE without asking, as the model check is empty.
+DLLEXPORT BOOL WINAPI MIB_IsModelOK(LPCSTR host);
+// For each item, the value key of the installed option named by its key (case ignored), or empty
+// when the option is unknown or the device does not tell. TRUE once the session opened.
+DLLEXPORT BOOL WINAPI MIB_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items);
+// For each item, the type, level in percent or status code and colour of the supply it names (case
+// ignored). FALSE at the first name that no supply row carries (the items before keep their
+// answers).
+DLLEXPORT BOOL WINAPI MIB_MrkSupRequest(LPCSTR host, DWORD count, MRKSUPITEM* items);
+// The overlay forms stored on the device (kind 0 or 1 selects by the form's type), in one block
+// freed by MIB_FreeOverlayInfo; null when a GET fails, for another kind (ERROR_INVALID_PARAMETER)
+// or without memory.
+DLLEXPORT OVLINFO* WINAPI MIB_OverlayRequest(LPCSTR host, INT kind);
+// The colour profiles stored on the device in three lists (RGB source, simulation, destination), in
+// one block freed by MIB_FreeProfileInfo; null when a GET fails or without memory.
+DLLEXPORT PROFINFO* WINAPI MIB_ProfileRequest(LPCSTR host);
+// LocalFree of a block of the two walks; null is ignored.
+DLLEXPORT void WINAPI MIB_FreeOverlayInfo(LPVOID block);
+DLLEXPORT void WINAPI MIB_FreeProfileInfo(LPVOID block);
+// The built-in query tables (read-only).
+DLLEXPORT const MODELCHECKINFO* WINAPI MIB_ModelCheckInfo();
+DLLEXPORT const OPTIONREQINFO* WINAPI MIB_OptionReqInfo();
+DLLEXPORT const MRKSUPREQINFO* WINAPI MIB_MrkSupReqInfo();
+DLLEXPORT const MRKSUPROW* WINAPI GET_MrkSupItemList();
+DLLEXPORT const OVLREQINFO* WINAPI MIB_OvlReqInfo();
+DLLEXPORT const PROFREQINFO* WINAPI MIB_CMProfReqInfo();

@@ -91,6 +91,18 @@ enum class TextsResult { Shown, CannotOpen, NoSuchTable };
 // NoSuchTable for an unknown table.
 TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool& modelLoaded, std::string& out);
 
+// ---------------------------------------------------------------- device queries
+
+enum class DeviceQueryResult { Shown, NoAnswer };
+
+// What the driver learns from the device `host` (dotted IPv4 address or host name) by SNMP v1
+// with the read community `community` (empty: the driver's setting), through ZUNTAR_D's query
+// code: access, model check, installed options, supply levels, stored overlay forms and colour
+// profiles. NoAnswer (nothing appended) when the device does not answer the access check; `error`
+// then holds the last error.
+DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& community, DWORD& error,
+                                  std::string& out);
+
 // ---------------------------------------------------------------- default settings
 
 // The private settings of a driver DEVMODE (8,032 bytes: public part, private settings block,

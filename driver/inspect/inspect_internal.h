@@ -16,6 +16,9 @@ struct ModelFile {
 // printf-style formatting, appended to `out`.
 void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Text from a model file or a device, safe to print: control characters are escaped (\xNN).
+std::string Printable(const std::string& s);
+
 // UTF-16 to UTF-8 (a text that does not convert gives an empty string).
 std::string Utf8(const std::u16string& text);
 

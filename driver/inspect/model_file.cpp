@@ -51,22 +51,6 @@ const KnownSection kKnownSections[] = {
 // Listing limits, so that a damaged count does not flood the terminal.
 constexpr DWORD kMaxListed = 2000;
 
-// Text from a model file, safe to print: control characters are escaped.
-std::string Printable(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string Text8(VPDFILE* vf, DWORD at)
 {
     char buf[kVpdMaxText + 1] = {};

@@ -22,6 +22,21 @@ void Appendf(std::string& out, const char* format, ...)
     va_end(again);
 }
 
+std::string Printable(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string Utf8(const std::u16string& text)
 {
     // A UTF-16 unit never takes more than three bytes.

@@ -167,4 +167,8 @@ constexpr char16_t kSystemDirectory[] = u"C:\\Windows\\System32";
 // Every system library and export present again (ZPlat_ResetSettings).
 void ResetSystemModules();
 
+// ---- sockets (net/sockets.cpp)
+// No port mappings (ZPlat_ResetSettings).
+void ResetPortMaps();
+
 }  // namespace zplat

@@ -42,6 +42,8 @@ struct SystemModule {
     std::vector<SystemExport> exports;
     bool absent = false;
     std::vector<std::string> absentExports;
+    bool standIn = false;  // registered by a test (ZPlat_AddSystemModule)
+    bool removed = false;  // a stand-in forgotten again: no longer found
 };
 
 struct ModuleTable {
@@ -137,7 +139,7 @@ SystemModule* FindSystem(const std::u16string& name)
         upper += u".DLL";
     }
     for (SystemModule* m : T().system) {
-        if (m->baseNameUpper == upper) {
+        if (m->baseNameUpper == upper && !m->removed) {
             return m;
         }
     }
@@ -489,5 +491,62 @@ BOOL ZPlat_SetSystemModuleAbsent(LPCWSTR fileName, LPCSTR exportName, BOOL absen
     if (absent) {
         v.push_back(name);
     }
+    return TRUE;
+}
+
+BOOL ZPlat_AddSystemModule(LPCWSTR fileName, const ZPLAT_SYSTEM_EXPORT* exports, DWORD count)
+{
+    if (!fileName || !*fileName || (count && !exports)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ModuleTable& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    const std::u16string name = WideFromPtr(fileName, MAX_PATH);
+    if (name.find_first_of(u"\\/") != std::u16string::npos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string upper = UpperAscii(name);
+    if (upper.find(u'.') == std::u16string::npos) {
+        upper += u".DLL";
+    }
+    SystemModule* m = nullptr;
+    for (SystemModule* s : t.system) {
+        if (s->baseNameUpper == upper) {
+            m = s;
+        }
+    }
+    if (m && !m->standIn) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (!m) {
+        m = new SystemModule;
+        m->fileName = name;
+        m->baseNameUpper = upper;
+        m->standIn = true;
+        t.system.push_back(m);
+    }
+    m->removed = false;
+    m->absent = false;
+    m->absentExports.clear();
+    m->exports.clear();
+    for (DWORD i = 0; i < count; ++i) {
+        m->exports.push_back({exports[i].name, exports[i].proc});
+    }
+    return TRUE;
+}
+
+BOOL ZPlat_RemoveSystemModule(LPCWSTR fileName)
+{
+    ModuleTable& t = T();
+    std::lock_guard<std::recursive_mutex> g(t.lock);
+    SystemModule* m = fileName ? FindSystem(WideFromPtr(fileName, MAX_PATH)) : nullptr;
+    if (!m || !m->standIn) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    m->removed = true;
     return TRUE;
 }

@@ -260,4 +260,5 @@ void ZPlat_ResetSettings()
     ResetSystemModules();  // outside the settings lock: the module table's lock is taken first elsewhere
     ZPlat_SetProcessHandler(nullptr, nullptr);
     ZPlat_ClearProcessCalls();
+    ResetPortMaps();
 }

@@ -1,5 +1,6 @@
-// zuntar printer and zuntar user across runs of the program, what model show --texts lists, and
-// zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo).
+// zuntar printer and zuntar user across runs of the program, what model show --texts lists,
+// zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo), and
+// zuntar device query against net-snmp's agent.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include <jpeglib.h>
 
+#include "snmpd/snmpd_agent.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
@@ -448,6 +450,61 @@ TEST_F(CliTest, JpegRefusesShortFilesAndBadHeaders)
         struct stat st {};
         EXPECT_NE(stat(out.c_str(), &st), 0) << "an output file was left";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The device query against net-snmp's agent (its SNMP port mapped for the program by the
+// platform's test setting): what the agent's configuration holds, and one clear error line for a
+// community the agent does not know.
+TEST_F(CliTest, DeviceQueryShowsWhatTheAgentHolds)
+{
+    const std::string ovl = ".1.3.6.1.4.1.47163.1.1.1.1.6.12.1.1.";
+    const std::string prof = ".1.3.6.1.4.1.47163.1.1.1.1.6.13.1.1.";
+    SnmpdAgent agent;
+    ASSERT_TRUE(agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720",
+                            {
+                                {".1.3.6.1.2.1.25.2.3.1.5.1", "integer", "512"},
+                                {".1.3.6.1.2.1.43.8.2.1.2.1.1", "integer", "4"},
+                                {".1.3.6.1.2.1.43.13.4.1.2.1.2", "integer", "1"},
+                                {".1.3.6.1.2.1.43.11.1.1.8.1.1", "integer", "1000"},
+                                {".1.3.6.1.2.1.43.11.1.1.9.1.1", "integer", "255"},
+                                {".1.3.6.1.2.1.43.11.1.1.8.1.8", "integer", "100"},
+                                {".1.3.6.1.2.1.43.11.1.1.9.1.8", "integer", "0"},
+                                {ovl + "3.1.1", "octet_str", "FORM-A"},
+                                {ovl + "2.1.1", "integer", "2"},
+                                {ovl + "4.1.1", "octet_str", "Letterhead"},
+                                {prof + "4.1.1", "octet_str", "sim.icc"},
+                                {prof + "5.1.1", "integer", "3"},
+                                {prof + "3.1.1", "octet_str", "Press_Sim"},
+                                {prof + "2.1.1", "integer", "4"},
+                            }))
+        << agent.Error();
+    const std::vector<std::string> env{"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())};
+
+    Result r = Run({"device", "query", "127.0.0.1"}, clitest::RunOptions{.env = env});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"device 127.0.0.1 (community kestra)\n", "access: yes\n", "  OpMemory = 512MB\n",
+          "  OpInTray1 = EnaOpInTray1\n", "  OpInTray2 = DisOpInTray2\n", "  OpDuplex = EnaOpDuplex\n",
+          "  OpHDD = DisOpHDD\n", "  Consumable2: 26% (bar #00FFFF)\n", "  Consumable11: status full\n",
+          "overlay forms (kind 0):\n  (none)\n", "overlay forms (kind 1):\n  FORM-A | Letterhead | OvlForm_HDD\n",
+          "  simulation:\n    Press_Sim | sim.icc | Prof_HDD\n", "  destination:\n    Press_Sim | sim.icc | Prof_HDD\n",
+          "  RGB source: (none)\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(agent.SnmpGet(".1.3.6.1.2.1.25.2.3.1.5.1"), "512");
+
+    r = Run({"device", "query", "127.0.0.1", "--community", "other"}, clitest::RunOptions{.env = env});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zuntar: device 127.0.0.1 does not answer SNMP v1 (error 4102; wrong address or community?)\n");
+
+    r = Run({"device", "query"}, clitest::RunOptions{.env = env});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("usage: zuntar device query"), std::string::npos);
 }
 
 }  // namespace

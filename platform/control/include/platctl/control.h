@@ -48,6 +48,27 @@ WINBASEAPI void ZPlat_SetAllocLimit(SIZE_T bytes);
 // fails with ERROR_PROC_NOT_FOUND). FALSE for a name the platform does not provide.
 WINBASEAPI BOOL ZPlat_SetSystemModuleAbsent(LPCWSTR fileName, LPCSTR exportName, BOOL absent);
 
+// Test stand-ins for system libraries that the platform does not provide (the SNMP management
+// libraries): registers `fileName` as a system library whose exports are the given functions, so
+// that LoadLibraryW of its bare name or its name in the system directory finds it (the names and
+// functions must stay valid while it is registered). Registering a
+// name again replaces its exports; ZPlat_SetSystemModuleAbsent makes it absent or present like any
+// other system library. FALSE for a name the platform provides itself, or a null name.
+typedef struct ZPLAT_SYSTEM_EXPORT {
+    const char* name;
+    FARPROC proc;
+} ZPLAT_SYSTEM_EXPORT;
+WINBASEAPI BOOL ZPlat_AddSystemModule(LPCWSTR fileName, const ZPLAT_SYSTEM_EXPORT* exports, DWORD count);
+// Forgets a stand-in of ZPlat_AddSystemModule: LoadLibraryW no longer finds it (modules loaded from
+// it keep working until freed). FALSE for a name that is no such stand-in.
+WINBASEAPI BOOL ZPlat_RemoveSystemModule(LPCWSTR fileName);
+
+// Sockets, for tests that need no privileges: a connect to port `port` of any IPv4 address goes
+// to port `mappedPort` of that address instead (mappedPort 0 ends the mapping). The environment's
+// ZUNTAR_TEST_PORT_MAP ("161=16161", pairs joined by commas) sets the mappings at start-up, for
+// programs that tests run; ZPlat_ResetSettings goes back to them.
+WINBASEAPI void ZPlat_SetPortMap(WORD port, WORD mappedPort);
+
 // Processes: CreateProcessW runs nothing. It records each call and asks the handler (when one is
 // set) what to answer: ERROR_SUCCESS for a started process, else the error it fails with.
 typedef struct ZPLAT_PROCESS_CALL {
@@ -75,7 +96,7 @@ WINBASEAPI void ZPlat_SetLogSink(ZPLAT_LOG_SINK sink, void* context);
 WINBASEAPI void ZPlat_SetLogFile(BOOL on);
 
 // Back to the settings read from the environment at start-up (state folder excepted; every
-// system library present again; no process handler, no process records).
+// system library present again; no process handler, no process records, the port mappings of the environment).
 WINBASEAPI void ZPlat_ResetSettings();
 
 // Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).

@@ -1,0 +1,59 @@
+// DDProc_DlgProc: the hook that ZUNTAR_U's pages and dialogs offer their messages to, dispatched
+// by template id. The colour-setting and paper-source-tray handlers do not take any message yet.
+#include <iterator>
+
+#include "ddproc/exports.h"
+#include "ddproc/startup/dd_startup.h"
+
+namespace {
+
+using DlgHookFn = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
+
+INT_PTR NotHandled(HWND, UINT, WPARAM, LPARAM, BOOL*) { return 0; }
+
+// Template ids of the hooked dialogs.
+enum : UINT {
+    kTplColorSetting122 = 122,
+    kTplColorSetting123 = 123,
+    kTplColorSetting124 = 124,
+    kTplColorSetting125 = 125,
+    kTplColorSetting128 = 128,
+    kTplPaperSourceTray = 156,
+};
+constexpr INT kColorClass3 = 3;
+
+struct DlgHookRow {
+    UINT templateId;
+    DlgHookFn handler;
+    DlgHookFn class3Handler;  // template 123 on a model of colour class 3
+};
+
+// clang-format off
+const DlgHookRow kDlgHooks[] = {
+    {kTplColorSetting122, &NotHandled, nullptr},
+    {kTplColorSetting123, &NotHandled, &NotHandled},
+    {kTplColorSetting124, &NotHandled, nullptr},
+    {kTplColorSetting125, &NotHandled, nullptr},
+    {kTplColorSetting128, &NotHandled, nullptr},
+    {kTplPaperSourceTray, &NotHandled, nullptr},
+};
+// clang-format on
+
+}  // namespace
+
+INT_PTR WINAPI DDProc_DlgProc(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled)
+{
+    for (const DlgHookRow& row : kDlgHooks) {
+        if (row.templateId != templateId) {
+            continue;
+        }
+        const MODELINFO* model = GetDDProcModelInfo();
+        const bool class3 = row.class3Handler && model && model->aFeature[MF_ColorSetting] == kColorClass3;
+        return (class3 ? row.class3Handler : row.handler)(dialog, message, wParam, lParam, handled);
+    }
+    return 0;
+}
+
+LPVOID WINAPI DDProc_FeatureNameItemTable() { return nullptr; }
+
+LPVOID WINAPI DDProc_FeatureNameValuePtr() { return nullptr; }

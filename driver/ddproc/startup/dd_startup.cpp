@@ -1,0 +1,128 @@
+#include "ddproc/startup/dd_startup.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/model/dev_options.h"
+#include "common/model/vpd_reader.h"
+#include "common/system/module_path.h"
+#include "ddproc/snmp/snmp_binding.h"
+#include "ddproc/snmp/snmp_community.h"
+
+namespace {
+
+struct DDProcState {
+    HINSTANCE snmpModule;  // kept for the SNMP binding and resources
+    HINSTANCE instance;    // GetDDProcInstance
+    HINSTANCE dlgRes;
+    MODELINFO* model;
+    DEVOPTIONDEF* devOptions;
+};
+
+DDProcState g_dd = {};
+
+// clang-format off
+const TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
+    {u"Tray", "MediaTypeList_Tray"},
+    {u"Size", "MediaTypeList_Size"},
+    {u"Orientation", "MediaTypeList_Orient"},
+    {u"Type", "MediaTypeList_Type"},
+    {u"Weight", "MediaTypeList_Weight"},
+    {u"Color", "MediaTypeList_Color"},
+    {u"Hole", "MediaTypeList_Hole"},
+};
+// clang-format on
+
+void Attach(HINSTANCE module)
+{
+    g_dd.snmpModule = module;
+    Snmp_BindFunctions();
+    g_dd.instance = module;
+    WCHAR path[MAX_PATH];
+    if (BuildModuleDirPath(module, u"ZUNTAR_S.DLL", path, MAX_PATH)) {
+        g_dd.dlgRes = LoadLibraryW(path);
+    }
+    LoadDDProcModelData(module);
+    LoadSnmpReadCommunity();
+}
+
+void Detach()
+{
+    Snmp_UnbindFunctions();
+    if (g_dd.dlgRes) {
+        FreeLibrary(g_dd.dlgRes);
+        g_dd.dlgRes = nullptr;
+    }
+    FreeDDProcModelData();
+    g_dd.instance = nullptr;
+    g_dd.snmpModule = nullptr;
+}
+
+}  // namespace
+
+BOOL DDProcDllMain(HINSTANCE module, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        Attach(module);
+    } else if (reason == DLL_PROCESS_DETACH) {
+        Detach();
+    }
+    return TRUE;
+}
+
+HINSTANCE GetDDProcInstance() { return g_dd.instance; }
+
+HINSTANCE GetDDProcDlgResInst() { return g_dd.dlgRes; }
+
+MODELINFO* GetDDProcModelInfo() { return g_dd.model; }
+
+DEVOPTIONDEF* GetDDProcDevOptionDefs() { return g_dd.devOptions; }
+
+void LoadDDProcModelData(HMODULE module)
+{
+    WCHAR path[MAX_PATH];
+    if (!BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH)) {
+        return;
+    }
+    VPDFILE* vf = Vpd_Open(path);
+    if (!vf) {
+        return;
+    }
+    g_dd.model = BuildModelInfo(vf);
+    if (g_dd.model) {
+        LoadDevOptionDefaults(vf, nullptr);
+        g_dd.devOptions = BuildDevOptionDefs(vf, g_dd.model);
+    }
+    Vpd_Close(vf);
+}
+
+void FreeDDProcModelData()
+{
+    FreeModelInfo(g_dd.model);
+    g_dd.model = nullptr;
+    FreeDevOptionDefs(g_dd.devOptions);
+    g_dd.devOptions = nullptr;
+}
+
+BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName)
+{
+    if (!out) {
+        return FALSE;
+    }
+    out[0] = 0;
+    if (!ownName || !siblingName) {
+        return FALSE;
+    }
+    WCHAR self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(g_dd.instance, self, MAX_PATH);
+    const size_t own = std::char_traits<char16_t>::length(ownName);
+    const size_t sibling = std::char_traits<char16_t>::length(siblingName);
+    if (n == 0 || n >= MAX_PATH || n < own || n - own + sibling >= MAX_PATH) {
+        return FALSE;
+    }
+    std::memcpy(out, self, (n - own) * sizeof(WCHAR));
+    std::memcpy(out + (n - own), siblingName, (sibling + 1) * sizeof(WCHAR));
+    return TRUE;
+}
+
+const TrayDlgColumn* GetTrayDlgColumnTbl() { return kTrayDlgColumnDefaults; }

@@ -1,0 +1,40 @@
+// ZUNTAR_D's start-up and shut-down, and the process-wide state built at attach: the module
+// handle, the dialog-template library ZUNTAR_S, the SNMP function slots and the library's own copy
+// of the model data (read from ZUNTAR_D.VPD beside it).
+#pragma once
+
+#include "common/model/model_info.h"
+#include "common/model/option_rows.h"
+#include "winplat/windows.h"
+
+// Process attach, in order: the SNMP binding, the module handle, ZUNTAR_S from this library's
+// folder, the model data. Never fails. Process detach frees it all in reverse. TRUE always.
+BOOL DDProcDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+// This library's module handle; null before attach.
+HINSTANCE GetDDProcInstance();
+// ZUNTAR_S, loaded at attach, or null.
+HINSTANCE GetDDProcDlgResInst();
+// The model record and the installable device options of this library's model file; null when
+// the file could not be read.
+MODELINFO* GetDDProcModelInfo();
+DEVOPTIONDEF* GetDDProcDevOptionDefs();
+
+// Reads ZUNTAR_D.VPD from the folder of `module`: the model record, the default device option
+// block and the device options. Nothing when the file cannot be opened or no record is built.
+void LoadDDProcModelData(HMODULE module);
+// Frees the model record and the device options and clears both.
+void FreeDDProcModelData();
+
+// This library's path with as many trailing characters as `ownName` has replaced by `siblingName`,
+// into `out` (260 characters). FALSE, with `out` emptied, when the path is unknown or the result
+// does not fit.
+BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName);
+
+// The column headings of the tray-status list: {text, key}, seven rows.
+struct TrayDlgColumn {
+    WCHAR text[48];
+    char key[32];
+};
+constexpr int kTrayDlgColumnCount = 7;
+const TrayDlgColumn* GetTrayDlgColumnTbl();

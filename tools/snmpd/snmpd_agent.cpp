@@ -1,0 +1,139 @@
+#include "snmpd/snmpd_agent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testkit/testkit.h"
+
+namespace {
+
+// A UDP port of 127.0.0.1 that is free at this moment.
+unsigned short FreeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    unsigned short port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return port;
+}
+
+std::string Run(const std::string& command, int* status)
+{
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
+        out.append(buf, n);
+    }
+    *status = pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+bool OnPath(const char* program)
+{
+    int status = 0;
+    Run(std::string("command -v ") + program, &status);
+    return status == 0;
+}
+
+}  // namespace
+
+bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjectId,
+                       const std::vector<Override>& overrides)
+{
+    for (const char* program : {"/usr/sbin/snmpd", "snmpget"}) {
+        if (!OnPath(program)) {
+            error_ = std::string(program) + " is missing: install the packages of scripts/deps (snmpd, snmp)";
+            return false;
+        }
+    }
+    dir_ = testkit::MakeTempDir("snmpd");
+    port_ = FreeUdpPort();
+    const std::string conf = dir_ + "/snmpd.conf";
+    {
+        std::ofstream f(conf);
+        f << "agentaddress udp:127.0.0.1:" << port_ << "\n";
+        f << "rocommunity " << community << " 127.0.0.1\n";
+        f << "sysobjectid " << sysObjectId << "\n";
+        for (const Override& o : overrides) {
+            f << "override " << o.oid << " " << o.type << " " << o.value << "\n";
+        }
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SNMP_PERSISTENT_DIR", dir_.c_str(), 1);
+        setenv("MIBS", "", 1);
+        const std::string log = dir_ + "/snmpd.log";
+        execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-c", conf.c_str(), "-Lf", log.c_str(), "-p",
+              (dir_ + "/snmpd.pid").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) {
+        error_ = "fork failed";
+        return false;
+    }
+    pid_ = pid;
+    for (int i = 0; i < 150; ++i) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            error_ = "snmpd ended: " + testkit::ReadFileBytes(dir_ + "/snmpd.log");
+            return false;
+        }
+        Run("MIBS= snmpget -v1 -t 0.1 -r 0 -c " + community + " -Oqv 127.0.0.1:" + std::to_string(port_) +
+                " .1.3.6.1.2.1.1.2.0",
+            &status);
+        if (status == 0) {
+            return true;
+        }
+    }
+    error_ = "snmpd does not answer: " + testkit::ReadFileBytes(dir_ + "/snmpd.log");
+    Stop();
+    return false;
+}
+
+void SnmpdAgent::Stop()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    if (!dir_.empty()) {
+        testkit::RemoveTree(dir_);
+        dir_.clear();
+    }
+}
+
+std::string SnmpdAgent::SnmpGet(const std::string& oid, const std::string& community) const
+{
+    int status = 0;
+    return Run("MIBS= snmpget -v1 -t 1 -r 1 -c " + community + " -Oqvn 127.0.0.1:" + std::to_string(port_) + " " + oid,
+               &status);
+}
