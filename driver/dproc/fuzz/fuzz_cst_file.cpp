@@ -39,16 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (LONG& r : results) {
         r = 1;
     }
-    LONG sum = 0;
+    // Everything read is summed (wrapping), so that no read can be left out.
+    uint32_t sum = 0;
+    const auto add = [&sum](LONG v) { sum += static_cast<uint32_t>(v); };
     for (LONG i = 0; i < count; ++i) {
         const CSTRULE& r = rules[i];
         for (LONG c = 0; c < r.nConds; ++c) {
-            sum += r.pConds[c].nCompare + r.pConds[c].szFeature[31] + GetCondFeatureRow(i, c);
+            add(r.pConds[c].nCompare);
+            add(r.pConds[c].szFeature[31]);
+            add(GetCondFeatureRow(i, c));
         }
         for (LONG a = 0; a < r.nActions; ++a) {
-            sum += r.pActions[a].nCode + r.pActions[a].nValue;
+            add(r.pActions[a].nCode);
+            add(r.pActions[a].nValue);
         }
-        sum += EvalRuleExpression(&r, results) + GetRuleTargetRow(features, TRUE, i) + IsPaperRule(i);
+        add(EvalRuleExpression(&r, results));
+        add(GetRuleTargetRow(features, TRUE, i));
+        add(IsPaperRule(i));
     }
     FreeCstXref();
     FreeCstTables();
