@@ -7,8 +7,8 @@
 #include "ddproc/exports.h"
 #include "ddproc/snmp/mib_walk.h"
 #include "ddproc/snmp/snmp_binding.h"
-#include "ddproc/tests/snmp/scripted_agent.h"
 #include "platctl/control.h"
+#include "snmpd/scripted_agent.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ddproc/snmp/snmp_ber.h"
 #include "ddproc/snmp/snmp_manager.h"
-#include "ddproc/tests/snmp/scripted_agent.h"
+#include "snmpd/scripted_agent.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ddproc/snmp/snmp_manager.h"
-#include "ddproc/tests/snmp/scripted_agent.h"
 #include "platctl/control.h"
+#include "snmpd/scripted_agent.h"
 #include "testkit/testkit.h"
 #include "winplat/winsock.h"
 

@@ -1,4 +1,4 @@
-#include "ddproc/tests/snmp/scripted_agent.h"
+#include "snmpd/scripted_agent.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
