@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +124,24 @@ void WriteFileBytes(const std::string& posixPath, const std::string& bytes)
     std::ofstream f(posixPath, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+bool SetFileMode(const std::string& posixPath, unsigned mode)
+{
+    return chmod(posixPath.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+unsigned FileMode(const std::string& posixPath)
+{
+    struct stat st {};
+    return stat(posixPath.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : ~0u;
+}
+
+bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid)
+{
+    return chown(posixPath.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
 
 HMODULE LoadDriverModule(const std::u16string& fileName)
 {

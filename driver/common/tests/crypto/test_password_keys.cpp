@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/crypto/key_settings.h"
 #include "testkit/testkit.h"
 
@@ -263,7 +260,7 @@ TEST_F(KeySettingsTest, MissingFileAndNoLoadFailClearly)
     // A file cut short, then the whole file.
     std::string whole = JoinLines(SmallLines());
     testkit::WriteFileBytes(dir + "/ZUNTAR_K.KEY", whole.substr(0, whole.size() / 2));
-    ASSERT_EQ(chmod((dir + "/ZUNTAR_K.KEY").c_str(), 0644), 0);  // whatever the umask
+    ASSERT_TRUE(testkit::SetFileMode(dir + "/ZUNTAR_K.KEY", 0644));  // whatever the umask
     EXPECT_EQ(LoadKeySettingsFile(missing.c_str()), DWORD(ERROR_INVALID_DATA));
     testkit::WriteFileBytes(dir + "/ZUNTAR_K.KEY", whole);
     EXPECT_EQ(LoadKeySettingsFile(missing.c_str()), DWORD(ERROR_SUCCESS));
@@ -301,7 +298,7 @@ TEST_F(KeySettingsTest, FileThatOthersMayChangeIsRefusedWithAnEvent)
     const std::u16string path = WindowsPath(file);
     testkit::WriteFileBytes(file, JoinLines(SmallLines()));
     struct Case {
-        mode_t mode;
+        unsigned mode;
         DWORD status;
         const char16_t* why;  // a part of the event's text; null: no event
     };
@@ -312,7 +309,7 @@ TEST_F(KeySettingsTest, FileThatOthersMayChangeIsRefusedWithAnEvent)
         {0666, ERROR_INVALID_ACL, u"S-1-22-2-"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        ASSERT_TRUE(testkit::SetFileMode(file, c.mode));
         ZPlat_ClearEvents();
         EXPECT_EQ(LoadKeySettingsFile(path.c_str()), c.status) << std::oct << c.mode;
         EXPECT_EQ(GetKeySettingsStatus(), c.status) << std::oct << c.mode;
@@ -334,16 +331,16 @@ TEST_F(KeySettingsTest, FileThatOthersMayChangeIsRefusedWithAnEvent)
 
     // A file of another user (possible to make only as root): refused whatever its mode; a file of
     // root (an administrator) is trusted.
-    if (geteuid() == 0) {
-        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-        ASSERT_EQ(chown(file.c_str(), 4242, 4242), 0);
+    if (testkit::RunningAsRoot()) {
+        ASSERT_TRUE(testkit::SetFileMode(file, 0644));
+        ASSERT_TRUE(testkit::SetFileOwner(file, 4242, 4242));
         ZPlat_ClearEvents();
         EXPECT_EQ(LoadKeySettingsFile(path.c_str()), DWORD(ERROR_INVALID_OWNER));
         EXPECT_EQ(GetKeySettingsStatus(), DWORD(ERROR_INVALID_OWNER));
         const LastEvent e = ReadLastEvent();
         EXPECT_EQ(e.id, DWORD(ERROR_INVALID_OWNER));
         EXPECT_NE(e.text.find(u"belongs to another user (S-1-22-1-4242)"), std::u16string::npos);
-        ASSERT_EQ(chown(file.c_str(), 0, 0), 0);
+        ASSERT_TRUE(testkit::SetFileOwner(file, 0, 0));
         EXPECT_EQ(LoadKeySettingsFile(path.c_str()), DWORD(ERROR_SUCCESS));
     }
     testkit::RemoveTree(dir);
@@ -358,9 +355,7 @@ TEST_F(KeySettingsTest, InstalledFileIsFoundBesideTheModulesAndMarkedAsTestKeys)
     std::string text = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_K.KEY");
     EXPECT_NE(text.find("TEST KEYS OF THIS PROJECT"), std::string::npos);
     // Installed readable by everyone and writable by its owner only, whatever the builder's umask.
-    struct stat st {};
-    ASSERT_EQ(stat((testkit::DriverDir() + "/ZUNTAR_K.KEY").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(testkit::FileMode(testkit::DriverDir() + "/ZUNTAR_K.KEY"), 0644u);
 
     // Its tables: 13 DES rows and 11 AES rows beside their fallback rows, every row reachable.
     auto count = [&](const std::string& prefix) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
@@ -717,7 +715,7 @@ TEST_F(PasswordTest, MissingOrDamagedKeySettingFailsClearly)
     std::string damaged = testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_K.KEY");
     damaged.resize(damaged.find("DEFAULT-KEY"));
     testkit::WriteFileBytes(dir + "/damaged.KEY", damaged);
-    ASSERT_EQ(chmod((dir + "/damaged.KEY").c_str(), 0644), 0);  // whatever the umask
+    ASSERT_TRUE(testkit::SetFileMode(dir + "/damaged.KEY", 0644));  // whatever the umask
     WCHAR path[1024];
 
     struct Setting {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
@@ -267,12 +266,12 @@ TEST_F(SpoolStore, TempFilesAreCreatedNewInThePrivateFolder)
 TEST_F(SpoolStore, FileStoresNeedThePrivateFolder)
 {
     const std::string dir = TempDirPosix();
-    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_TRUE(testkit::SetFileMode(dir, 0755));
     SetLastError(0);
     EXPECT_EQ(Spool_Create(7, kSpoolFile), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(Exists(dir + "vp000007.tmp"));
-    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::SetFileMode(dir, 0700));
 
     const std::string state = StateDir();
     ZPlat_SetStateDir("");

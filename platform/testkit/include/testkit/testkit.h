@@ -46,6 +46,13 @@ void RemoveTree(const std::string& posixPath);
 void CopyFolderFiles(const std::string& from, const std::string& to);
 std::string ReadFileBytes(const std::string& posixPath);
 void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
+// File modes and owners, for tests of what the driver trusts (modes as 0644; false on failure).
+bool SetFileMode(const std::string& posixPath, unsigned mode);
+// The file's permission bits (07777), or ~0u when it cannot be read.
+unsigned FileMode(const std::string& posixPath);
+bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid);
+// Whether the tests run as root (only root can give a file to another user).
+bool RunningAsRoot();
 
 // Loads a module of the driver output folder by file name ("ZUNTAR_U.DLL").
 HMODULE LoadDriverModule(const std::u16string& fileName);
