@@ -6,9 +6,9 @@
 // capability query writing more entries than the count it returns.
 //
 // The model loaded is the sample model, or the sample damaged as the input's first 8 bytes say
-// (kModelSpecBytes: what to do, where, how much, with what), so that the services meet cut and
+// (kDamageBytes: what to do, where, how much, with what), so that the services meet cut and
 // broken models too (and no model at all). The rest of the input is laid over the driver's default
-// DOCDMODE. A model is loaded again only when the spec changes.
+// DOCDMODE. A model is loaded again only when the damage asked for changes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -36,25 +36,25 @@ void Check(bool ok)
     }
 }
 
-// The damage done to the sample model: kModelSpecBytes bytes {what, offset (4 bytes), length
+// The damage done to the sample model: kDamageBytes bytes {what, offset (4 bytes), length
 // (2 bytes), value}. What % 8: 0-3 none, 4 cut at the offset, 5 the length's bytes XORed with the
 // value, 6 the u32 at the offset pointed past the end, 7 the length's bytes set to the value.
-constexpr size_t kModelSpecBytes = 8;
+constexpr size_t kDamageBytes = 8;
 
 // Whether the model loaded is a damaged copy of the sample.
 bool g_damagedModel = false;
 
-std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint8_t* spec)
+std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint8_t* damage)
 {
     std::vector<uint8_t> bytes = sample;
-    const uint8_t what = spec[0] % 8;
+    const uint8_t what = damage[0] % 8;
     if (what < 4 || bytes.empty()) {
         return bytes;
     }
     uint32_t at = 0;
-    std::memcpy(&at, spec + 1, 4);
+    std::memcpy(&at, damage + 1, 4);
     at %= static_cast<uint32_t>(bytes.size());
-    const size_t length = std::min<size_t>(spec[5] | size_t(spec[6]) << 8, bytes.size() - at);
+    const size_t length = std::min<size_t>(damage[5] | size_t(damage[6]) << 8, bytes.size() - at);
     switch (what) {
     case 4:
         bytes.resize(at);
@@ -62,12 +62,12 @@ std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint
     case 5:
     case 7:
         for (size_t i = 0; i < length; ++i) {
-            bytes[at + i] = what == 5 ? bytes[at + i] ^ spec[7] : spec[7];
+            bytes[at + i] = what == 5 ? bytes[at + i] ^ damage[7] : damage[7];
         }
         break;
     default:
         if (bytes.size() - at >= 4) {
-            const uint32_t past = static_cast<uint32_t>(bytes.size()) + spec[7];
+            const uint32_t past = static_cast<uint32_t>(bytes.size()) + damage[7];
             std::memcpy(&bytes[at], &past, 4);
         }
         break;
@@ -75,17 +75,18 @@ std::vector<uint8_t> DamagedModel(const std::vector<uint8_t>& sample, const uint
     return bytes;
 }
 
-// The model of `spec` in the process tables; the one loaded last stays while the spec is the same.
-void LoadModel(const uint8_t* spec)
+// The model `damage` asks for, in the process tables; the one loaded last stays while that is the
+// same.
+void LoadModel(const uint8_t* damage)
 {
     static const std::vector<uint8_t> sample = [] {
         std::ifstream in(FUZZ_MODEL_FILE, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();
     static std::vector<uint8_t> loaded;
-    std::vector<uint8_t> key(spec, spec + kModelSpecBytes);
+    std::vector<uint8_t> key(damage, damage + kDamageBytes);
     if (key[0] % 8 < 4) {
-        key.assign(kModelSpecBytes, 0);
+        key.assign(kDamageBytes, 0);
     }
     if (!loaded.empty() && key == loaded) {
         return;
@@ -154,11 +155,11 @@ void AskEveryCapability(SELFDMODE& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    uint8_t spec[kModelSpecBytes] = {};
-    std::memcpy(spec, data, std::min(size, kModelSpecBytes));
-    LoadModel(spec);
-    data += std::min(size, kModelSpecBytes);
-    size -= std::min(size, kModelSpecBytes);
+    uint8_t damage[kDamageBytes] = {};
+    std::memcpy(damage, data, std::min(size, kDamageBytes));
+    LoadModel(damage);
+    data += std::min(size, kDamageBytes);
+    size -= std::min(size, kDamageBytes);
 
     // The application's DEVMODE: the driver's own default DOCDMODE with the input laid over it
     // (XOR), so that an empty input is a well-formed DEVMODE and each input byte changes one.

@@ -29,7 +29,7 @@ constexpr DWORD kDevDModeChunkSize = 1024;
 int UdcResetSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName);
 // Prc_GetDriverVersion of ZUNTAR_U, 0 without it.
 WORD UdcGetDriverVersion();
-// True when `dm` is this driver's DEVMODE: spec version, driver version, sizes (checked before
+// True when `dm` is this driver's DEVMODE: dmSpecVersion, dmDriverVersion, sizes (checked before
 // anything past the public part is read), signature, and the private block's size, model code and
 // page description language.
 bool UdcIsValidDocDMode(const DEVMODEW* dm);
