@@ -179,9 +179,7 @@ protected:
 TEST_F(TextTest, GlyphsAdvancesAndFontFileMatchFreeType)
 {
     const std::string file = FontFile(u"Arial");
-    if (file.empty()) {
-        GTEST_SKIP() << "no font file for Arial";
-    }
+    ASSERT_FALSE(file.empty()) << "scripts/deps installs the fonts";
     std::vector<TextCall> calls = Print([](HDC dc) {
         testkit::UseFont font(dc, testkit::Font(u"Arial", -kEm, FW_NORMAL, 0, ANSI_CHARSET));
         SetTextAlign(dc, TA_BASELINE);
@@ -239,9 +237,7 @@ TEST_F(TextTest, GlyphsAdvancesAndFontFileMatchFreeType)
 
 TEST_F(TextTest, OpaqueBackgroundAndUnderlineGoWithTheText)
 {
-    if (FontFile(u"Arial").empty()) {
-        GTEST_SKIP() << "no font file for Arial";
-    }
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
     std::vector<TextCall> calls = Print([](HDC dc) {
         testkit::UseFont font(dc, testkit::Font(u"Arial", -20, FW_NORMAL, 0, ANSI_CHARSET, DEFAULT_PITCH, 0, TRUE));
         SetBkMode(dc, TRANSPARENT);
@@ -271,9 +267,8 @@ TEST_F(TextTest, DriverWithoutOpaqueRectanglesGetsTheBackgroundPaintedFirst)
 
 TEST_F(TextTest, CharactersTheFaceLacksComeInARunOfTheirOwnFace)
 {
-    if (FontFile(u"Arial").empty() || FontFile(u"MS PGothic", SHIFTJIS_CHARSET).empty()) {
-        GTEST_SKIP() << "the Latin or Japanese font files are missing";
-    }
+    ASSERT_FALSE(FontFile(u"Arial").empty()) << "scripts/deps installs the fonts";
+    ASSERT_FALSE(FontFile(u"MS PGothic", SHIFTJIS_CHARSET).empty()) << "scripts/deps installs the fonts";
     std::vector<TextCall> calls = Print([](HDC dc) {
         testkit::UseFont font(dc, testkit::Font(u"Arial", -24, FW_NORMAL, 0, ANSI_CHARSET));
         EXPECT_TRUE(TextOutW(dc, 10, 10, u"ab\u3042\u3044c", 5));
