@@ -9,8 +9,13 @@
 //   CB_SETCURSEL          nothing
 //   the mouse over the    the hovered item becomes the selection, silently (CB_GETCURSEL shows
 //   open list             it); the click that chooses it sends CBN_SELCHANGE
-// CBS_DROPDOWN and CBS_SIMPLE keep their edit text in the combo box itself (there is no child
-// edit window); typing sends CBN_EDITUPDATE then CBN_EDITCHANGE.
+// CBS_DROPDOWN and CBS_SIMPLE show their text in a child EDIT control (id 1001) that takes the
+// focus for them and hands them the keys of the list:
+//   typing in the edit    CBN_EDITUPDATE, CBN_EDITCHANGE (and the list has no selection then)
+//   text set by the combo nothing (WM_SETTEXT, CB_SETCURSEL, a choice in the list: the item's text,
+//   box                   selected)
+//   the focus             CBN_SETFOCUS and CBN_KILLFOCUS as it enters and leaves the combo box and
+//                         its edit; none as it moves between them
 #include <algorithm>
 
 #include "user/controls.h"
@@ -21,7 +26,8 @@ namespace zplat::user {
 namespace {
 
 constexpr int kButtonWidth = 17;
-constexpr int kFrame = 3;  // edge (2) and padding (1) round the selection field
+constexpr int kFrame = 3;          // edge (2) and padding (1) round the selection field
+constexpr int kEditLimit = 30000;  // what the user may type into a combo box's edit at first
 
 struct ComboState : ListState {
     int fieldHeight = 16;  // of the selection field's item (itemID -1)
@@ -31,9 +37,9 @@ struct ComboState : ListState {
     bool closing = false;
     bool extendedUI = false;
     HWND listWnd = nullptr;
-    std::u16string edit;  // CBS_DROPDOWN and CBS_SIMPLE
-    int limit = 0x7FFFFFFE;
-    bool hoverMoved = false;  // the mouse moved the selection in the open list, not yet announced
+    HWND editWnd = nullptr;    // CBS_DROPDOWN and CBS_SIMPLE
+    bool settingEdit = false;  // the combo box sets its edit's text: not the user's editing
+    bool hoverMoved = false;   // the mouse moved the selection in the open list, not yet announced
 };
 
 struct ComboListState : ControlState {
@@ -58,23 +64,34 @@ int Measure(const WindowPtr& w, int itemId, ULONG_PTR data, int fallback)
     return SendMeasureItem(*w, ODT_COMBOBOX, static_cast<UINT>(itemId), data, MeasureWidth(*w), fallback);
 }
 
-// The combo box's own height: the selection field and its frame (CBS_SIMPLE keeps its size).
-void FitHeight(const WindowPtr& w, const ComboState& s)
-{
-    if (Kind(*w) == CBS_SIMPLE) {
-        return;
-    }
-    const int h = s.fieldHeight + 2 * kFrame;
-    if (w->rect.bottom - w->rect.top != h) {
-        PositionWindow(w, nullptr, 0, 0, w->rect.right - w->rect.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 RECT FieldRect(const Window& w, const ComboState& s)
 {
     SIZE cs = ClientSize(w);
     const int right = Kind(w) == CBS_SIMPLE ? cs.cx - kFrame : cs.cx - kFrame - kButtonWidth;
     return RECT{kFrame, kFrame, std::max(kFrame, right), kFrame + s.fieldHeight};
+}
+
+// The edit covers the selection field.
+void PlaceEdit(const WindowPtr& w, const ComboState& s)
+{
+    WindowPtr e = Peek(s.editWnd);
+    if (!e) {
+        return;
+    }
+    const RECT f = FieldRect(*w, s);
+    PositionWindow(e, nullptr, f.left, f.top, f.right - f.left, f.bottom - f.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The combo box's own height: the selection field and its frame (CBS_SIMPLE keeps its size).
+void FitHeight(const WindowPtr& w, const ComboState& s)
+{
+    const int h = s.fieldHeight + 2 * kFrame;
+    if (Kind(*w) != CBS_SIMPLE && w->rect.bottom - w->rect.top != h) {
+        PositionWindow(w, nullptr, 0, 0, w->rect.right - w->rect.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (w->alive) {
+        PlaceEdit(w, s);
+    }
 }
 
 std::u16string SelectedText(const ComboState& s)
@@ -83,11 +100,27 @@ std::u16string SelectedText(const ComboState& s)
                                                                          : std::u16string();
 }
 
+// Puts text in the edit as the combo box does (no CBN_EDITUPDATE or CBN_EDITCHANGE), selected
+// when `select`.
+void SetEditText(ComboState& s, const std::u16string& text, bool select)
+{
+    WindowPtr e = Peek(s.editWnd);
+    if (!e) {
+        return;
+    }
+    s.settingEdit = true;
+    Send(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    s.settingEdit = false;
+    if (select && e->alive) {
+        Send(e, EM_SETSEL, 0, -1);
+    }
+}
+
 void SetCur(const WindowPtr& w, ComboState& s, int index)
 {
     s.cur = index;
     if (Editable(*w)) {
-        s.edit = SelectedText(s);
+        SetEditText(s, SelectedText(s), true);
     }
     if (index >= 0 && index < s.top) {
         s.top = index;
@@ -264,8 +297,10 @@ void Paint(const WindowPtr& w, ComboState& s, HDC dc)
         DrawArrowDown(dc, button, SysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     }
     RECT field = FieldRect(*w, s);
-    const bool hot = s.focused && !s.dropped && !Editable(*w);
-    if (OwnerDraw(*w)) {
+    const bool hot = s.focused && !s.dropped;
+    if (Editable(*w)) {
+        // The edit shows the text.
+    } else if (OwnerDraw(*w)) {
         SendDrawItem(*w, ODT_COMBOBOX, static_cast<UINT>(s.cur), ODA_DRAWENTIRE,
                      ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED), dc, field,
                      s.list.Valid(static_cast<WPARAM>(s.cur)) ? s.list.At(static_cast<WPARAM>(s.cur)).data : 0);
@@ -276,8 +311,7 @@ void Paint(const WindowPtr& w, ComboState& s, HDC dc)
         }
         RECT tr = field;
         tr.left += 2;
-        DrawLabel(dc, FontOf(*w), Editable(*w) ? s.edit : SelectedText(s), tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
-                  textColor);
+        DrawLabel(dc, FontOf(*w), SelectedText(s), tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, textColor);
         if (hot) {
             DrawFocusRect(dc, &field);
         }
@@ -294,12 +328,87 @@ LRESULT AddOrInsert(const WindowPtr& w, ComboState& s, bool insert, WPARAM wp, L
     return i < 0 ? CB_ERR : i;
 }
 
-void EditNotify(const WindowPtr& w)
+// Makes the edit of CBS_DROPDOWN and CBS_SIMPLE, with the case and scrolling styles of the combo
+// box; false when it cannot be made.
+bool MakeEdit(const WindowPtr& w, ComboState& s)
 {
-    NotifyCommand(*w, CBN_EDITUPDATE);
-    if (w->alive) {
-        NotifyCommand(*w, CBN_EDITCHANGE);
+    DWORD style = WS_CHILD | WS_VISIBLE | ES_LEFT;
+    style |= (w->style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0;
+    style |= (w->style & CBS_UPPERCASE) ? ES_UPPERCASE : 0;
+    style |= (w->style & CBS_LOWERCASE) ? ES_LOWERCASE : 0;
+    const RECT f = FieldRect(*w, s);
+    s.editWnd =
+        CreateWindowInternal(0, u"Edit", nullptr, style, f.left, f.top, f.right - f.left, f.bottom - f.top, w->handle,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), w->instance, nullptr, false);
+    WindowPtr e = Peek(s.editWnd);
+    if (!e || !w->alive) {
+        return false;
     }
+    Send(e, EM_LIMITTEXT, kEditLimit, 0);
+    return true;
+}
+
+// The focus is on the combo box, its edit or its list.
+bool FocusInside(const WindowPtr& w, const ComboState& s)
+{
+    HWND f = FocusWindow();
+    return f && (f == w->handle || f == s.editWnd || f == s.listWnd);
+}
+
+void GainFocus(const WindowPtr& w, ComboState& s)
+{
+    if (s.focused) {
+        return;
+    }
+    s.focused = true;
+    Invalidate(w, nullptr, true, 0);
+    NotifyCommand(*w, CBN_SETFOCUS);
+}
+
+void LoseFocus(const WindowPtr& w, ComboState& s)
+{
+    if (s.dropped) {
+        Close(w, s, CBN_SELENDCANCEL);
+    }
+    if (!w->alive || !s.focused) {
+        return;
+    }
+    s.focused = false;
+    Invalidate(w, nullptr, true, 0);
+    NotifyCommand(*w, CBN_KILLFOCUS);
+}
+
+// The notifications of the edit, passed on as the combo box's own.
+LRESULT EditCommand(const WindowPtr& w, ComboState& s, WORD code)
+{
+    switch (code) {
+    case EN_SETFOCUS:
+        GainFocus(w, s);
+        break;
+    case EN_KILLFOCUS:
+        if (!FocusInside(w, s)) {
+            LoseFocus(w, s);
+        }
+        break;
+    case EN_UPDATE:
+        if (!s.settingEdit) {
+            // Text the user edited is no item of the list.
+            s.cur = -1;
+            if (WindowPtr lw = Peek(s.listWnd)) {
+                Invalidate(lw, nullptr, true, 0);
+            }
+            NotifyCommand(*w, CBN_EDITUPDATE);
+        }
+        break;
+    case EN_CHANGE:
+        if (!s.settingEdit) {
+            NotifyCommand(*w, CBN_EDITCHANGE);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp, LPARAM lp)
@@ -324,8 +433,23 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
             return -1;
         }
         FitHeight(w, s);
+        if (!w->alive || (Editable(*w) && !MakeEdit(w, s))) {
+            return -1;
+        }
         return 0;
     }
+    case WM_SIZE:
+        PlaceEdit(w, s);
+        return 0;
+    case WM_COMMAND:
+        if (s.editWnd && reinterpret_cast<HWND>(lp) == s.editWnd) {
+            return EditCommand(w, s, HIWORD(wp));
+        }
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        // The edit's colours are the combo box's parent's to give.
+        return reinterpret_cast<LRESULT>(ControlColor(*w, reinterpret_cast<HDC>(wp), msg));
     case WM_DESTROY:
         if (WindowPtr lw = Peek(s.listWnd)) {
             s.dropped = false;
@@ -363,7 +487,7 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
         s.list.Clear();
         s.cur = -1;
         s.top = 0;
-        s.edit.clear();
+        SetEditText(s, u"", false);
         Invalidate(w, nullptr, true, 0);
         return CB_OKAY;
     case CB_GETCOUNT:
@@ -463,26 +587,24 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
     case CB_GETDROPPEDWIDTH:
         return std::max<LRESULT>(s.droppedWidth, w->rect.right - w->rect.left);
     case CB_LIMITTEXT:
-        if (!Editable(*w)) {
+        if (!s.editWnd) {
             return CB_ERR;
         }
-        s.limit = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0x7FFFFFFE;
+        SendH(s.editWnd, EM_LIMITTEXT, wp, 0);
         return TRUE;
     case CB_GETEDITSEL:
-        if (!Editable(*w)) {
+        return s.editWnd ? SendH(s.editWnd, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_SETEDITSEL: {
+        if (!s.editWnd) {
             return CB_ERR;
         }
-        if (wp) {
-            *reinterpret_cast<DWORD*>(wp) = 0;
-        }
-        if (lp) {
-            *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(s.edit.size());
-        }
-        return MAKELONG(0, static_cast<WORD>(s.edit.size()));
-    case CB_SETEDITSEL:
-        return Editable(*w) ? TRUE : CB_ERR;
+        // -1 in either half: no selection, or up to the end.
+        const int start = static_cast<SHORT>(LOWORD(lp));
+        const int end = static_cast<SHORT>(HIWORD(lp));
+        SendH(s.editWnd, EM_SETSEL, static_cast<WPARAM>(static_cast<INT_PTR>(start)), end);
+        return TRUE;
+    }
     case WM_SETTEXT: {
-        std::u16string t = TextOf(reinterpret_cast<LPCWSTR>(lp));
         if (!Editable(*w)) {
             int i = s.list.hasStrings ? s.list.Find(static_cast<WPARAM>(-1), lp, true) : -1;
             if (i < 0) {
@@ -491,24 +613,29 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
             SetCur(w, s, i);
             return TRUE;
         }
-        s.edit = t;
-        w->text = t;
-        Invalidate(w, nullptr, true, 0);
-        EditNotify(w);
+        SetEditText(s, TextOf(reinterpret_cast<LPCWSTR>(lp)), false);
         return TRUE;
     }
     case WM_GETTEXT: {
+        if (s.editWnd) {
+            return SendH(s.editWnd, msg, wp, lp);
+        }
         if (!wp || !lp) {
             return 0;
         }
-        const std::u16string t = Editable(*w) ? s.edit : SelectedText(s);
+        const std::u16string t = SelectedText(s);
         CopyText(reinterpret_cast<WCHAR*>(lp), wp, t);
         return static_cast<LRESULT>(std::min<size_t>(t.size(), wp - 1));
     }
     case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>((Editable(*w) ? s.edit : SelectedText(s)).size());
+        return s.editWnd ? SendH(s.editWnd, msg, wp, lp) : static_cast<LRESULT>(SelectedText(s).size());
+    case WM_CLEAR:
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+        return s.editWnd ? SendH(s.editWnd, msg, wp, lp) : CB_ERR;
     case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (Editable(*w) ? DLGC_HASSETSEL : 0);
+        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
         auto* m = reinterpret_cast<const MSG*>(lp);
         if (s.dropped && m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
             code |= DLGC_WANTMESSAGE;
@@ -517,7 +644,10 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        SetFocusTo(w);
+        // The focus goes to the edit, where there is one; moving it between the two is no change.
+        if (!s.editWnd || !FocusInside(w, s)) {
+            SetFocusTo(s.editWnd ? Peek(s.editWnd) : w);
+        }
         if (!w->alive) {
             return 0;
         }
@@ -578,24 +708,8 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
         return 0;
     }
     case WM_CHAR: {
-        if (Editable(*w)) {
-            if (wp == u'\b') {
-                if (s.edit.empty()) {
-                    return 0;
-                }
-                s.edit.pop_back();
-            } else if (wp >= 0x20) {
-                if (static_cast<int>(s.edit.size()) >= s.limit) {
-                    return 0;
-                }
-                s.edit.push_back(static_cast<char16_t>(wp));
-            } else {
-                return 0;
-            }
-            w->text = s.edit;
-            Invalidate(w, nullptr, true, 0);
-            EditNotify(w);
-            return 0;
+        if (s.editWnd) {
+            return SendH(s.editWnd, msg, wp, lp);
         }
         if (!s.list.hasStrings || wp < 0x20) {
             return 0;
@@ -612,20 +726,18 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
         return 0;
     }
     case WM_SETFOCUS:
-        s.focused = true;
-        Invalidate(w, nullptr, true, 0);
-        NotifyCommand(*w, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        if (s.dropped) {
-            Close(w, s, CBN_SELENDCANCEL);
-        }
-        if (!w->alive) {
+        if (WindowPtr e = Peek(s.editWnd)) {
+            // The edit takes the focus, its text selected; it tells of the focus (EN_SETFOCUS).
+            Send(e, EM_SETSEL, 0, -1);
+            SetFocusTo(e);
             return 0;
         }
-        s.focused = false;
-        Invalidate(w, nullptr, true, 0);
-        NotifyCommand(*w, CBN_KILLFOCUS);
+        GainFocus(w, s);
+        return 0;
+    case WM_KILLFOCUS:
+        if (!FocusInside(w, s)) {
+            LoseFocus(w, s);
+        }
         return 0;
     case WM_ENABLE:
         if (!wp && s.dropped) {
@@ -635,6 +747,9 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
         return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wp);
+        if (s.editWnd) {
+            SendH(s.editWnd, WM_SETFONT, wp, 0);
+        }
         if (!OwnerDraw(*w)) {
             s.fieldHeight = s.itemHeight = LineHeight(FontOf(*w)) + 2;
             FitHeight(w, s);
@@ -657,6 +772,45 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     return ControlProc<ComboState>(h, msg, wp, lp, ComboMessage, [](const WindowPtr& w, ComboState& s, LPARAM) {
         s.Configure(OwnerDraw(*w), (w->style & CBS_HASSTRINGS) != 0, (w->style & CBS_SORT) != 0);
     });
+}
+
+namespace {
+
+// The combo box whose edit `edit` is, and its state; null for other edits.
+WindowPtr ComboOfEdit(const Window& edit, ComboState*& state)
+{
+    WindowPtr combo = edit.parent.lock();
+    state = combo ? StateOf<ComboState>(*combo) : nullptr;
+    if (!state || state->editWnd != edit.handle) {
+        state = nullptr;
+        return nullptr;
+    }
+    return combo;
+}
+
+}  // namespace
+
+bool PassKeyToCombo(const Window& edit, WPARAM vk, LPARAM lp)
+{
+    ComboState* s = nullptr;
+    WindowPtr combo = ComboOfEdit(edit, s);
+    if (!combo) {
+        return false;
+    }
+    const bool listKey = vk == VK_F4 || vk == VK_UP || vk == VK_DOWN;
+    const bool openListKey = s->dropped && (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_PRIOR || vk == VK_NEXT);
+    if (!listKey && !openListKey) {
+        return false;
+    }
+    Send(combo, WM_KEYDOWN, vk, lp);
+    return true;
+}
+
+LRESULT ComboDlgCode(const Window& edit, WPARAM wp, LPARAM lp)
+{
+    ComboState* s = nullptr;
+    WindowPtr combo = ComboOfEdit(edit, s);
+    return combo ? Send(combo, WM_GETDLGCODE, wp, lp) & DLGC_WANTMESSAGE : 0;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The EDIT control: single-line and multi-line text with a selection, a length limit, password
 // and number-only styles. Every change of the text, from the user or from code (WM_SETTEXT,
 // EM_REPLACESEL), sends EN_UPDATE and then EN_CHANGE; EM_LIMITTEXT limits what the user types,
-// not what code sets. There is no clipboard: WM_COPY and WM_PASTE do nothing, WM_CUT deletes.
+// not what code sets. There is no clipboard: WM_COPY and WM_PASTE do nothing, WM_CUT deletes. The
+// edit of a combo box hands the keys of the list to its combo box.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -344,7 +345,7 @@ LRESULT EditMessage(const WindowPtr& w, EditState* s, UINT msg, WPARAM wp, LPARA
         }
         return 0;
     case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | ComboDlgCode(*w, wp, lp);
         auto* m = reinterpret_cast<const MSG*>(lp);
         if (Multi(*w) && m && m->message == WM_KEYDOWN) {
             const bool wantReturn = m->wParam == VK_RETURN && (w->style & ES_WANTRETURN);
@@ -358,7 +359,9 @@ LRESULT EditMessage(const WindowPtr& w, EditState* s, UINT msg, WPARAM wp, LPARA
         Char(w, *s, static_cast<WCHAR>(wp));
         return 0;
     case WM_KEYDOWN:
-        Key(w, *s, wp);
+        if (!PassKeyToCombo(*w, wp, lp)) {
+            Key(w, *s, wp);
+        }
         return 0;
     case WM_LBUTTONDOWN:
         SetFocusTo(w);

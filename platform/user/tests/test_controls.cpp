@@ -247,6 +247,260 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
     }
 }
 
+// ---------------------------------------------------------------- the edit of a drop-down combo box
+
+class DropDownTest : public ControlTest {
+protected:
+    // Two drop-down combo boxes between a push button and OK: 32 starts on "A4", 33 takes at
+    // most 3 characters from the user. The focus starts on OK.
+    HWND DropDownDialog()
+    {
+        DialogTemplate t(WS_POPUP | WS_VISIBLE | WS_CAPTION, 200, 150, u"Drop-down");
+        t.Control(0x80, u"Push", 10, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 14);
+        t.Control(0x85, u"", 32, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 5, 25, 80, 80);
+        t.Control(0x85, u"", 33, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 90, 25, 80, 80);
+        t.Control(0x80, u"OK", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 130, 50, 14);
+        t.Control(0x80, u"Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 145, 130, 50, 14);
+        HWND dlg = Dialog(t, [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) {
+                for (int id : {32, 33}) {
+                    for (const char16_t* s : {u"A4", u"Letter", u"Legal"}) {
+                        SendDlgItemMessageW(h, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+                    }
+                }
+                SendDlgItemMessageW(h, 32, CB_SETCURSEL, 0, 0);
+                SendDlgItemMessageW(h, 33, CB_LIMITTEXT, 3, 0);
+            }
+            return FALSE;
+        });
+        SetFocus(GetDlgItem(dlg, IDOK));
+        return dlg;
+    }
+};
+
+// The edit's text, selection and the combo box's state after an action.
+struct FieldState {
+    std::u16string text;
+    LRESULT cursel;
+    LRESULT editSel;  // CB_GETEDITSEL
+};
+
+TEST_F(DropDownTest, NotificationSequencesOfUserActionsInTheEdit)
+{
+    auto combo = [](HWND d, int id = 32) { return GetDlgItem(d, id); };
+    auto edit = [&](HWND d, int id = 32) { return GetDlgItem(combo(d, id), 1001); };
+    auto field = [&](HWND d) {
+        return FieldState{TextOf(edit(d)), SendMessageW(combo(d), CB_GETCURSEL, 0, 0),
+                          SendMessageW(combo(d), CB_GETEDITSEL, 0, 0)};
+    };
+    auto expectField = [&](HWND d, const std::u16string& text, LRESULT cursel) {
+        FieldState f = field(d);
+        EXPECT_EQ(f.text, text);
+        EXPECT_EQ(TextOf(combo(d)), text) << "the combo box's text is its edit's";
+        EXPECT_EQ(f.cursel, cursel);
+    };
+    // clang-format off
+    const std::vector<SequenceCase> cases = {
+        {"typing into the edit", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Type(edit(d), u"B5")); },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_EDITUPDATE), Command(32, CBN_EDITCHANGE),
+          Command(32, CBN_EDITUPDATE), Command(32, CBN_EDITCHANGE)},
+         [&](HWND d) {
+             expectField(d, u"B5", CB_ERR);  // text the user typed leaves the list without a selection
+             EXPECT_EQ(GetFocus(), edit(d));
+         }},
+        {"typing past CB_LIMITTEXT", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Type(edit(d, 33), u"abcd")); },
+         {Command(33, CBN_SETFOCUS), Command(33, CBN_EDITUPDATE), Command(33, CBN_EDITCHANGE),
+          Command(33, CBN_EDITUPDATE), Command(33, CBN_EDITCHANGE), Command(33, CBN_EDITUPDATE),
+          Command(33, CBN_EDITCHANGE)},
+         [&](HWND d) { EXPECT_EQ(TextOf(combo(d, 33)), u"abc"); }},
+        {"SetFocus on the combo box gives its edit the focus",
+         [&](HWND d, UiScript&) { SetFocus(combo(d)); },
+         {Command(32, CBN_SETFOCUS)}, [&](HWND d) { EXPECT_EQ(GetFocus(), edit(d)); }},
+        {"Tab into the combo box",
+         [&](HWND d, UiScript& u) {
+             SetFocus(GetDlgItem(d, 10));
+             u.Press(VK_TAB);
+         },
+         {AnyOf(WM_NEXTDLGCTL), Command(32, CBN_SETFOCUS)}, [&](HWND d) { EXPECT_EQ(GetFocus(), edit(d)); }},
+        {"Tab from one edit of a combo box to the next",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_TAB);
+         },
+         {Command(32, CBN_SETFOCUS), AnyOf(WM_NEXTDLGCTL), Command(32, CBN_KILLFOCUS), Command(33, CBN_SETFOCUS)},
+         [&](HWND d) { EXPECT_EQ(GetFocus(), edit(d, 33)); }},
+        {"leaving the edit by a click elsewhere",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             EXPECT_TRUE(u.Click(d, 10));
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_KILLFOCUS), Command(10, BN_CLICKED)}, nullptr},
+        {"the drop button clicked while the edit has the focus keeps it there",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             EXPECT_TRUE(u.OpenList(combo(d)));
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_DROPDOWN)}, [&](HWND d) { EXPECT_EQ(GetFocus(), edit(d)); }},
+        {"WM_SETTEXT from code", [&](HWND d, UiScript&) { EXPECT_TRUE(SetWindowTextW(combo(d), u"Custom")); }, {},
+         [&](HWND d) {
+             EXPECT_EQ(TextOf(edit(d)), u"Custom");
+             EXPECT_EQ(TextOf(combo(d)), u"Custom");
+         }},
+        {"choosing from the list puts the item's text in the edit, selected",
+         [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Choose(combo(d), 2)); },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_DROPDOWN), Command(32, CBN_SELCHANGE), Command(32, CBN_SELENDOK),
+          Command(32, CBN_CLOSEUP)},
+         [&](HWND d) {
+             expectField(d, u"Legal", 2);
+             EXPECT_EQ(field(d).editSel, MAKELONG(0, 5));
+         }},
+        {"F4 in the edit opens the list",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_F4);
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_DROPDOWN)},
+         [&](HWND d) {
+             EXPECT_TRUE(SendMessageW(combo(d), CB_GETDROPPEDSTATE, 0, 0));
+             EXPECT_EQ(GetFocus(), edit(d));
+         }},
+        {"Down in the edit moves the selection",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_DOWN);
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_SELENDOK), Command(32, CBN_SELCHANGE)},
+         [&](HWND d) {
+             expectField(d, u"Letter", 1);
+             EXPECT_EQ(field(d).editSel, MAKELONG(0, 6));
+         }},
+        {"Up in the edit moves the selection",
+         [&](HWND d, UiScript& u) {
+             SendMessageW(combo(d), CB_SETCURSEL, 2, 0);
+             SetFocus(combo(d));
+             u.Press(VK_UP);
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_SELENDOK), Command(32, CBN_SELCHANGE)},
+         [&](HWND d) { expectField(d, u"Letter", 1); }},
+        {"Esc in the edit with the list open cancels the list, not the dialog",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_F4);
+             u.Press(VK_ESCAPE);
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_DROPDOWN), Command(32, CBN_SELENDCANCEL),
+          Command(32, CBN_CLOSEUP)},
+         [&](HWND d) {
+             EXPECT_FALSE(SendMessageW(combo(d), CB_GETDROPPEDSTATE, 0, 0));
+             expectField(d, u"A4", 0);
+         }},
+        {"Enter in the edit with the list open confirms it and does not press OK",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_F4);
+             u.Press(VK_DOWN);
+             u.Press(VK_RETURN);
+         },
+         {Command(32, CBN_SETFOCUS), Command(32, CBN_DROPDOWN), Command(32, CBN_SELCHANGE), Command(32, CBN_SELENDOK),
+          Command(32, CBN_CLOSEUP)},
+         [&](HWND d) { expectField(d, u"Letter", 1); }},
+        {"Enter in the edit with the list closed presses OK",
+         [&](HWND d, UiScript& u) {
+             SetFocus(combo(d));
+             u.Press(VK_RETURN);
+         },
+         {Command(32, CBN_SETFOCUS), Command(IDOK, BN_CLICKED)}, nullptr},
+    };
+    // clang-format on
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dlg = DropDownDialog();
+        ASSERT_NE(dlg, nullptr);
+        MessageLog log(dlg);
+        c.action(dlg, ui());
+        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected));
+        if (c.check) {
+            c.check(dlg);
+        }
+        DestroyWindow(dlg);
+    }
+}
+
+TEST_F(DropDownTest, TheEditIsAChildOfId1001AndTakesTheComboBoxsTextMessages)
+{
+    DialogTemplate t(WS_POPUP, 200, 150);
+    t.Control(0x85, u"", 1, WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, 5, 5, 90, 100);
+    t.Control(0x85, u"", 2, WS_VISIBLE | CBS_DROPDOWNLIST, 100, 5, 90, 100);
+    t.Control(0x85, u"", 3, WS_VISIBLE | CBS_SIMPLE, 5, 40, 90, 60);
+    HWND dlg = Dialog(t, Nothing);
+    HWND combo = GetDlgItem(dlg, 1);
+    HWND edit = GetDlgItem(combo, 1001);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetParent(edit), combo);
+    EXPECT_EQ(GetWindow(combo, GW_CHILD), edit);
+    WCHAR cls[16] = {};
+    GetClassNameW(edit, cls, 16);
+    EXPECT_EQ(std::u16string(cls), u"Edit");
+    EXPECT_EQ(GetDlgItem(dlg, 1001), nullptr) << "the edit is the combo box's child, not the dialog's";
+    EXPECT_NE(GetDlgItem(GetDlgItem(dlg, 3), 1001), nullptr) << "a simple combo box has one too";
+    HWND list = GetDlgItem(dlg, 2);
+    EXPECT_EQ(GetDlgItem(list, 1001), nullptr) << "a drop-down list has no edit";
+    EXPECT_EQ(GetWindow(list, GW_CHILD), nullptr);
+
+    // The limit: 30,000 at first, CB_LIMITTEXT sets it (0: the largest), and it binds the user only.
+    EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 30000);
+    EXPECT_EQ(SendMessageW(combo, CB_LIMITTEXT, 5, 0), TRUE);
+    EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 5);
+    EXPECT_TRUE(SetWindowTextW(combo, u"longer than five"));
+    EXPECT_EQ(TextOf(combo), u"longer than five");
+    EXPECT_EQ(TextOf(edit), u"longer than five");
+    EXPECT_EQ(GetWindowTextLengthW(combo), 16);
+    EXPECT_EQ(SendMessageW(combo, CB_LIMITTEXT, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+
+    // The edit selection, in both directions.
+    struct SelCase {
+        LPARAM set;
+        DWORD start, end;
+    } sels[] = {
+        {MAKELPARAM(1, 3), 1, 3},
+        {MAKELPARAM(0, -1), 0, 16},  // -1: to the end
+        {MAKELPARAM(2, 4), 2, 4},
+    };
+    for (const SelCase& c : sels) {
+        EXPECT_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, c.set), TRUE);
+        DWORD a = 99, b = 99;
+        EXPECT_EQ(SendMessageW(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b)),
+                  MAKELONG(c.start, c.end));
+        EXPECT_EQ(a, c.start);
+        EXPECT_EQ(b, c.end);
+        EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELONG(c.start, c.end)) << "the edit's own selection";
+    }
+    EXPECT_EQ(SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(-1, 0)), TRUE);
+    const LRESULT none = SendMessageW(combo, CB_GETEDITSEL, 0, 0);
+    EXPECT_EQ(LOWORD(none), HIWORD(none)) << "-1 as the start removes the selection";
+    for (UINT m : {CB_SETEDITSEL, CB_GETEDITSEL, CB_LIMITTEXT}) {
+        EXPECT_EQ(SendMessageW(list, m, 0, 0), CB_ERR) << "a drop-down list has no edit: " << m;
+    }
+
+    // Characters sent to the combo box go to its edit.
+    SetWindowTextW(combo, u"");
+    SendMessageW(combo, WM_CHAR, u'x', 1);
+    EXPECT_EQ(TextOf(edit), u"x");
+
+    // The list's selection sets the edit's text; none, or none left, clears it.
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Letter"));
+    EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+    EXPECT_EQ(TextOf(edit), u"Letter");
+    EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);
+    EXPECT_EQ(TextOf(edit), u"");
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"A4");
+    EXPECT_EQ(SendMessageW(combo, CB_RESETCONTENT, 0, 0), CB_OKAY);
+    EXPECT_EQ(TextOf(edit), u"") << "CB_RESETCONTENT empties the edit too";
+}
+
 // ---------------------------------------------------------------- owner drawing
 
 class OwnerDrawTest : public ControlTest {
