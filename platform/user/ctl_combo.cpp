@@ -743,7 +743,7 @@ LRESULT ComboMessage(const WindowPtr& w, ComboState* state, UINT msg, WPARAM wp,
         if (!wp && s.dropped) {
             Close(w, s, CBN_SELENDCANCEL);
         }
-        Invalidate(w, nullptr, true, 0);
+        Invalidate(w, nullptr, true, 1);  // the edit greys with the box
         return 0;
     case WM_SETFONT:
         w->font = reinterpret_cast<HFONT>(wp);
