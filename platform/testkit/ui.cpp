@@ -678,6 +678,11 @@ bool UiScript::Select(HWND listbox, int index)
 
 bool UiScript::Type(HWND edit, const std::u16string& text, bool replace)
 {
+    WCHAR cls[16] = {};
+    GetClassNameW(edit, cls, 16);
+    if (HWND inner = GetDlgItem(edit, 1001); inner && std::u16string(cls) == u"ComboBox") {
+        edit = inner;  // the edit of a drop-down combo box
+    }
     if (!Click(edit)) {
         return false;
     }

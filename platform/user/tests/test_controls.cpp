@@ -308,7 +308,7 @@ TEST_F(DropDownTest, NotificationSequencesOfUserActionsInTheEdit)
              expectField(d, u"B5", CB_ERR);  // text the user typed leaves the list without a selection
              EXPECT_EQ(GetFocus(), edit(d));
          }},
-        {"typing past CB_LIMITTEXT", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Type(edit(d, 33), u"abcd")); },
+        {"typing past CB_LIMITTEXT", [&](HWND d, UiScript& u) { EXPECT_TRUE(u.Type(combo(d, 33), u"abcd")); },
          {Command(33, CBN_SETFOCUS), Command(33, CBN_EDITUPDATE), Command(33, CBN_EDITCHANGE),
           Command(33, CBN_EDITUPDATE), Command(33, CBN_EDITCHANGE), Command(33, CBN_EDITUPDATE),
           Command(33, CBN_EDITCHANGE)},

@@ -206,8 +206,9 @@ public:
     // List boxes: clicks the item (scrolled into view first).
     bool Select(HWND listbox, int index);
 
-    // Typing: clicks into the edit, selects its text when `replace` (as a user does before
-    // overtyping), and types each character.
+    // Typing: clicks into the edit (a drop-down combo box's own edit when given the combo box),
+    // selects its text when `replace` (as a user does before overtyping), and types each
+    // character.
     bool Type(HWND edit, const std::u16string& text, bool replace = true);
     bool Type(HWND dialog, int id, const std::u16string& text, bool replace = true);
     // Keys, to the focus window through the dialog manager.
