@@ -9,6 +9,14 @@ using testkit::AnyOf;
 using testkit::DialogTemplate;
 using testkit::UiScript;
 
+// Fills combo box `id` of a dialog with three paper sizes.
+void AddPaperSizes(HWND dlg, int id)
+{
+    for (const char16_t* s : {u"A4", u"Letter", u"Legal"}) {
+        SendDlgItemMessageW(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    }
+}
+
 class ControlTest : public UiTest {
 protected:
     // A dialog with one of each control the tables use. The focus starts on OK.
@@ -36,9 +44,7 @@ protected:
         HWND dlg = Dialog(t, [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
             if (m == WM_INITDIALOG) {
                 for (int id : {30, 31}) {
-                    for (const char16_t* s : {u"A4", u"Letter", u"Legal"}) {
-                        SendDlgItemMessageW(h, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-                    }
+                    AddPaperSizes(h, id);
                     SendDlgItemMessageW(h, id, CB_SETCURSEL, 0, 0);
                 }
                 SendDlgItemMessageW(h, 31, CB_SETEXTENDEDUI, TRUE, 0);
@@ -63,6 +69,23 @@ struct SequenceCase {
     std::vector<ExpectedMsg> expected;  // what the dialog receives, noise left out
     std::function<void(HWND dlg)> check;
 };
+
+// Runs each case on a new dialog from `make`, comparing what the dialog receives with its table.
+void RunSequences(const std::vector<SequenceCase>& cases, const std::function<HWND()>& make, UiScript& ui)
+{
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dlg = make();
+        ASSERT_NE(dlg, nullptr);
+        MessageLog log(dlg);
+        c.action(dlg, ui);
+        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected));
+        if (c.check) {
+            c.check(dlg);
+        }
+        DestroyWindow(dlg);
+    }
+}
 
 TEST_F(ControlTest, NotificationSequencesOfUserActions)
 {
@@ -233,18 +256,8 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
          {Command(IDCANCEL, BN_CLICKED)}, nullptr},
     };
     // clang-format on
-    for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND dlg = ControlsDialog();
-        ASSERT_NE(dlg, nullptr);
-        MessageLog log(dlg);
-        c.action(dlg, ui());
-        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected));
-        if (c.check) {
-            c.check(dlg);
-        }
-        DestroyWindow(dlg);
-    }
+    RunSequences(
+        cases, [this] { return ControlsDialog(); }, ui());
 }
 
 // ---------------------------------------------------------------- the edit of a drop-down combo box
@@ -263,11 +276,8 @@ protected:
         t.Control(0x80, u"Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP, 145, 130, 50, 14);
         HWND dlg = Dialog(t, [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
             if (m == WM_INITDIALOG) {
-                for (int id : {32, 33}) {
-                    for (const char16_t* s : {u"A4", u"Letter", u"Legal"}) {
-                        SendDlgItemMessageW(h, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-                    }
-                }
+                AddPaperSizes(h, 32);
+                AddPaperSizes(h, 33);
                 SendDlgItemMessageW(h, 32, CB_SETCURSEL, 0, 0);
                 SendDlgItemMessageW(h, 33, CB_LIMITTEXT, 3, 0);
             }
@@ -412,18 +422,8 @@ TEST_F(DropDownTest, NotificationSequencesOfUserActionsInTheEdit)
          {Command(32, CBN_SETFOCUS), Command(IDOK, BN_CLICKED)}, nullptr},
     };
     // clang-format on
-    for (const SequenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        HWND dlg = DropDownDialog();
-        ASSERT_NE(dlg, nullptr);
-        MessageLog log(dlg);
-        c.action(dlg, ui());
-        EXPECT_TRUE(SameMessages(log.Significant({DM_GETDEFID}), c.expected));
-        if (c.check) {
-            c.check(dlg);
-        }
-        DestroyWindow(dlg);
-    }
+    RunSequences(
+        cases, [this] { return DropDownDialog(); }, ui());
 }
 
 TEST_F(DropDownTest, TheEditIsAChildOfId1001AndTakesTheComboBoxsTextMessages)
