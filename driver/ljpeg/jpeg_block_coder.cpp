@@ -2,7 +2,6 @@
 // constants), quantisation and baseline Huffman coding of one 8 x 8 block.
 #include <bit>
 #include <cstring>
-#include <utility>
 
 #include "ljpeg/jpeg_encoder.h"
 
@@ -100,62 +99,89 @@ inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples,
     }
 }
 
-// Appends the bytes of a full 64-bit buffer, each 0xFF followed by 0x00.
-inline void EmitWord(JpegScanWriter* w, uint64_t word)
-{
-    uint8_t* out = w->buffer + w->used;
-    const uint64_t inv = ~word;
-    if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+// The scan writer's bit buffer and output position, held in locals while one block is coded (the
+// writer's byte buffer may alias anything, so stores into it would otherwise reload the state).
+struct BitSink {
+    uint64_t bits;  // pending bits, in the low end
+    int freeBits;   // room left in `bits`
+    uint8_t* out;
+
+    // Appends the bytes of a full 64-bit buffer, each 0xFF followed by 0x00.
+    void EmitWord(uint64_t word)
+    {
+        const uint64_t inv = ~word;
+        if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+            const uint64_t be = __builtin_bswap64(word);  // x86-64 is little-endian
+            std::memcpy(out, &be, 8);
+            out += 8;
+            return;
+        }
         for (int i = 0; i < 8; ++i) {
-            out[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
-        }
-        w->used += 8;
-        return;
-    }
-    int n = 0;
-    for (int i = 0; i < 8; ++i) {
-        uint8_t b = static_cast<uint8_t>(word >> (56 - 8 * i));
-        out[n++] = b;
-        if (b == 0xFF) {
-            out[n++] = 0x00;
+            const uint8_t b = static_cast<uint8_t>(word >> (56 - 8 * i));
+            *out++ = b;
+            if (b == 0xFF) {
+                *out++ = 0x00;
+            }
         }
     }
-    w->used += n;
-}
 
-// Appends `size` (1..32) bits.
-inline void PutBits(JpegScanWriter* w, uint32_t code, int size)
-{
-    w->freeBits -= size;
-    if (w->freeBits >= 0) {
-        w->bits = (w->bits << size) | code;  // size < 64 here
-        return;
+    // Appends `size` (1..32) bits.
+    void Put(uint32_t code, int size)
+    {
+        freeBits -= size;
+        if (freeBits >= 0) [[likely]] {
+            bits = (bits << size) | code;  // size < 64 here
+            return;
+        }
+        // The buffer overflows: complete it with the high part of the code, emit it, keep the rest.
+        const int high = size + freeBits;  // bits that still fit (0..size-1)
+        const uint64_t full = high ? (bits << high) | (code >> -freeBits) : bits;
+        EmitWord(full);
+        freeBits += 64;
+        bits = code;  // only the low (size - high) bits matter; the rest are shifted out later
     }
-    // The buffer overflows: complete it with the high part of the code, emit it, keep the rest.
-    const int high = size + w->freeBits;  // bits that still fit (0..size-1)
-    uint64_t full = high ? (w->bits << high) | (code >> -w->freeBits) : w->bits;
-    EmitWord(w, full);
-    w->freeBits += 64;
-    w->bits = code;  // only the low (size - high) bits matter; the rest are shifted out later
+
+    // A symbol of table `t` (run << 4 | magnitude category of v) followed by v's value bits (the
+    // value, minus one when negative).
+    void PutValue(const uint32_t* t, int run, int32_t v)
+    {
+        const int32_t sign = v >> 31;
+        const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
+        const int size = std::bit_width(mag);
+        const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
+        const uint32_t entry = t[(run << 4) | size];
+        Put(((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
+    }
+};
+
+// Moves the bits of a row-order mask of the 64 coefficients to their zig-zag positions, a byte at a
+// time: entry [j][b] holds the zig-zag bits of coefficients 8 j + i for each bit i set in b.
+struct ZigZagBits {
+    uint64_t byByte[8][256];
+};
+
+constexpr ZigZagBits MakeZigZagBits()
+{
+    uint8_t position[64] = {};  // row-order index -> zig-zag position
+    for (int k = 0; k < 64; ++k) {
+        position[kJpegZigZag[k]] = static_cast<uint8_t>(k);
+    }
+    ZigZagBits t{};
+    for (int j = 0; j < 8; ++j) {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i) {
+                if (b >> i & 1) {
+                    bits |= 1ull << position[8 * j + i];
+                }
+            }
+            t.byByte[j][b] = bits;
+        }
+    }
+    return t;
 }
 
-// Magnitude category of a value and its value bits (the value, minus one when negative).
-inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t v)
-{
-    const int32_t sign = v >> 31;
-    const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
-    const int size = mag ? std::bit_width(mag) : 0;
-    const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
-    const uint32_t entry = t->codeAndLength[(run << 4) | size];
-    PutBits(w, ((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
-}
-
-// The zig-zag reordering with every index a constant, so that it compiles to plain moves.
-template <size_t... K>
-inline void ReorderZigZag(const int16_t* natural, int16_t* zz, std::index_sequence<K...>)
-{
-    ((zz[K] = natural[kJpegZigZag[K]]), ...);
-}
+constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 
 }  // namespace
 
@@ -172,42 +198,48 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
 {
     alignas(32) int16_t q[64];
     TransformAndQuantise(c, samples, stride, q);
-    alignas(32) int16_t zz[64];
-    ReorderZigZag(q, zz, std::make_index_sequence<64>{});
-    // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then
-    // eight bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i
-    // of `eight` is flag 8 j + i).
+    // Which coefficients are nonzero, one bit each in row order: a byte per coefficient, eight
+    // bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i of
+    // `eight` is flag 8 j + i); then each byte's bits moved to their zig-zag positions.
     alignas(32) uint8_t flags[64];
     for (int k = 0; k < 64; ++k) {
-        flags[k] = zz[k] != 0;
+        flags[k] = q[k] != 0;
     }
     uint64_t nonzero = 0;
     for (int j = 0; j < 8; ++j) {
         uint64_t eight;
         std::memcpy(&eight, flags + 8 * j, 8);
-        nonzero |= ((eight * 0x0102040810204080ull) >> 56) << (8 * j);
+        nonzero |= kZigZagBits.byByte[j][(eight * 0x0102040810204080ull) >> 56];
     }
 
+    BitSink sink{w->bits, w->freeBits, w->buffer + w->used};
+
     // DC: the difference to the predictor, as a 16-bit value.
-    const int16_t diff = static_cast<int16_t>(zz[0] - c->dcPredictor);
-    c->dcPredictor = static_cast<int16_t>(zz[0]);
-    PutValue(w, c->dc, 0, diff);
+    const int16_t diff = static_cast<int16_t>(q[0] - c->dcPredictor);
+    c->dcPredictor = q[0];
+    sink.PutValue(c->dc->codeAndLength, 0, diff);
 
     // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero.
+    const uint32_t* ac = c->ac->codeAndLength;
     nonzero &= ~1ull;
     int last = 0;
     while (nonzero) {
         const int k = std::countr_zero(nonzero);
         nonzero &= nonzero - 1;
         int run = k - last - 1;
-        while (run >= 16) {
-            PutBits(w, c->ac->code[0xF0], c->ac->length[0xF0]);
-            run -= 16;
-        }
-        PutValue(w, c->ac, run, zz[k]);
+        while (run >= 16)
+            [[unlikely]]
+            {
+                sink.Put(ac[0xF0] >> 8, static_cast<int>(ac[0xF0] & 0xFF));
+                run -= 16;
+            }
+        sink.PutValue(ac, run, q[kJpegZigZag[k]]);
         last = k;
     }
     if (last != 63) {
-        PutBits(w, c->ac->code[0x00], c->ac->length[0x00]);
+        sink.Put(ac[0x00] >> 8, static_cast<int>(ac[0x00] & 0xFF));
     }
+    w->bits = sink.bits;
+    w->freeBits = sink.freeBits;
+    w->used = static_cast<int>(sink.out - w->buffer);
 }
