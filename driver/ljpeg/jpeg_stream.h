@@ -56,7 +56,10 @@ void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n);
 // Takes the copy out of the stream when it holds every byte counted: the caller owns it then (free
 // it with JpegFreeCapture). Null otherwise; the stream's copy is freed either way.
 uint8_t* JpegTakeCapture(JpegStream* s, uint64_t* size);
+// Frees a copy; the largest freed copy's memory is kept for the next capturing stream.
 void JpegFreeCapture(uint8_t* bytes);
+// Frees the memory kept for the next copy (the module's unload).
+void JpegFreeSpareCapture();
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status);
 
 // The counting stream's measured size.
