@@ -10,7 +10,7 @@
 
 namespace {
 
-// The first room of a capturing stream's copy; it doubles as the bytes come.
+// The least first room of a capturing stream's copy; it doubles as the bytes come.
 constexpr uint64_t kFirstCapture = 64 * 1024;
 
 // Memory of the copies. Each block carries its room in a header before the bytes. The largest
@@ -355,11 +355,12 @@ void JpegInitCountingStream(JpegStream* s, uint16_t* status)
     s->status = status;
 }
 
-void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit)
+void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit, uint64_t expected)
 {
     JpegInitCountingStream(s, status);
     s->captureLimit = limit;
-    s->capture = AllocCapture(limit < kFirstCapture ? limit : kFirstCapture);
+    const uint64_t first = expected > kFirstCapture ? expected : kFirstCapture;
+    s->capture = AllocCapture(limit < first ? limit : first);
     s->captureCapacity = s->capture ? UsableRoom(s) : 0;
 }
 

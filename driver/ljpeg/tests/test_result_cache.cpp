@@ -208,14 +208,14 @@ TEST(JpegCapture, CopyMatchesMemoryStreamWithinItsLimit)
     EXPECT_EQ(status, JPEG_STATUS_BASE);
 }
 
-// The memory of a freed large copy serves the next copies: each holds only its own bytes and still
-// stops at its own limit.
+// The memory of a freed large copy serves the next copies, and so does a first room larger than the
+// limit: each copy holds only its own bytes and still stops at its own limit.
 TEST(JpegCapture, KeptMemoryServesTheNextCopiesWithinTheirLimits)
 {
     uint16_t status = JPEG_STATUS_BASE;
-    const auto capture = [&status](uint64_t limit, const Bytes& bytes, uint64_t chunk) {
+    const auto capture = [&status](uint64_t limit, const Bytes& bytes, uint64_t chunk, uint64_t expected = 0) {
         JpegStream s;
-        JpegInitCapturingStream(&s, &status, limit);
+        JpegInitCapturingStream(&s, &status, limit, expected);
         for (uint64_t at = 0; at < bytes.size(); at += chunk) {
             const uint64_t n = std::min<uint64_t>(chunk, bytes.size() - at);
             JpegCaptureBytes(&s, bytes.data() + at, n);
@@ -243,6 +243,10 @@ TEST(JpegCapture, KeptMemoryServesTheNextCopiesWithinTheirLimits)
     EXPECT_EQ(capture(600000, larger, 8192), std::make_pair(false, Bytes{}));
     JpegFreeSpareCapture();
     EXPECT_EQ(capture(1000, small, 15), std::make_pair(true, small));
+    JpegFreeSpareCapture();
+    EXPECT_EQ(capture(14, small, 4, 1 << 20), std::make_pair(false, Bytes{}));
+    EXPECT_EQ(capture(800000, larger, 8192, 1 << 16), std::make_pair(true, larger));  // grows from 64 KiB
+    EXPECT_EQ(capture(1 << 20, larger, 8192, 1 << 20), std::make_pair(true, larger));
     JpegFreeSpareCapture();
     EXPECT_EQ(status, JPEG_STATUS_BASE);
 }
