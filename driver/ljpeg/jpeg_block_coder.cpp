@@ -12,7 +12,8 @@ constexpr int kPass1Bits = 2;
 
 // Eight 32-bit lanes: one value of each of eight rows or columns of a block.
 typedef int32_t Lanes __attribute__((vector_size(32)));
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef int16_t Words8 __attribute__((vector_size(16)));
 
 // (x + 2^(n-1)) >> n, the shift arithmetic for negative x. (A macro: a function returning
 // 32-byte vectors would have a different calling convention in the x86-64-v3 copy.)
@@ -21,7 +22,7 @@ typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 // The 8-point transform of eight rows (or columns) at once: d[k] holds input k of each of them
 // in its lanes and receives output k. `Columns` selects the second pass's scaling.
 template <bool Columns>
-inline void Transform8(Lanes d[8])
+[[gnu::always_inline]] inline void Transform8(Lanes d[8])
 {
     const Lanes t0 = d[0] + d[7], t7 = d[0] - d[7], t1 = d[1] + d[6], t6 = d[1] - d[6];
     const Lanes t2 = d[2] + d[5], t5 = d[2] - d[5], t3 = d[3] + d[4], t4 = d[3] - d[4];
@@ -50,7 +51,7 @@ inline void Transform8(Lanes d[8])
 }
 
 // Rows become columns: lane c of r[k] moves to lane k of r[c].
-inline void Transpose(Lanes r[8])
+[[gnu::always_inline]] inline void Transpose(Lanes r[8])
 {
     const Lanes t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
     const Lanes t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
@@ -78,17 +79,52 @@ inline void Transpose(Lanes r[8])
     r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
+// The 8 x 8 samples, level-shifted, as columns: lane r of d[k] is sample k of row r. The rows are
+// transposed as bytes (interleaving bytes, then pairs, then quads), which takes fewer steps than
+// transposing the widened values.
+[[gnu::always_inline]] inline void LoadColumns(const uint8_t* samples, ptrdiff_t stride, Lanes d[8])
+{
+    Bytes16 row[8];
+    for (int r = 0; r < 8; ++r) {
+        row[r] = Bytes16{};
+        std::memcpy(&row[r], samples + r * stride, 8);
+    }
+    Bytes16 pairs[4], quads[4], columns[4];
+    for (int i = 0; i < 4; ++i) {
+        pairs[i] =
+            __builtin_shufflevector(row[2 * i], row[2 * i + 1], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    }
+    for (int i = 0; i < 2; ++i) {
+        quads[2 * i] = __builtin_shufflevector(pairs[2 * i], pairs[2 * i + 1], 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21,
+                                               6, 7, 22, 23);
+        quads[2 * i + 1] = __builtin_shufflevector(pairs[2 * i], pairs[2 * i + 1], 8, 9, 24, 25, 10, 11, 26, 27, 12, 13,
+                                                   28, 29, 14, 15, 30, 31);
+    }
+    // quads[0], quads[1]: columns 0-3 and 4-7 of rows 0-3; quads[2], quads[3]: the same of rows 4-7.
+    for (int i = 0; i < 2; ++i) {
+        columns[2 * i] =
+            __builtin_shufflevector(quads[i], quads[i + 2], 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+        columns[2 * i + 1] = __builtin_shufflevector(quads[i], quads[i + 2], 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14,
+                                                     15, 28, 29, 30, 31);
+    }
+    // columns[j] holds columns 2 j and 2 j + 1, eight bytes each.
+    for (int j = 0; j < 4; ++j) {
+        const Words8 low =
+            __builtin_convertvector(__builtin_shufflevector(columns[j], columns[j], 0, 1, 2, 3, 4, 5, 6, 7), Words8);
+        const Words8 high = __builtin_convertvector(
+            __builtin_shufflevector(columns[j], columns[j], 8, 9, 10, 11, 12, 13, 14, 15), Words8);
+        d[2 * j] = __builtin_convertvector(low, Lanes) - 128;
+        d[2 * j + 1] = __builtin_convertvector(high, Lanes) - 128;
+    }
+}
+
 // Forward DCT of a block, level-shifted, rows first, then columns, and the quantisation of each
 // coefficient (rounding half away from zero): the quantised block in row order.
-inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t out[64])
+[[gnu::always_inline]] inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples,
+                                                        ptrdiff_t stride, int16_t out[64])
 {
     Lanes d[8];
-    for (int r = 0; r < 8; ++r) {
-        Bytes8 row;
-        std::memcpy(&row, samples + r * stride, 8);
-        d[r] = __builtin_convertvector(row, Lanes) - 128;
-    }
-    Transpose(d);  // d[k]: sample k of every row
+    LoadColumns(samples, stride, d);  // d[k]: sample k of every row
     Transform8<false>(d);
     Transpose(d);  // d[r]: row r's coefficients
     Transform8<true>(d);
