@@ -373,8 +373,9 @@ void Pictures(benchmark::internal::Benchmark* b)
     b->ArgNames({"MP", "ch", "q"})->Unit(benchmark::kMillisecond);
 }
 
-// Calls in this process are timed by the clock; commands by the time to their end.
-void Sizes(benchmark::internal::Benchmark* b) { Pictures(b->UseRealTime()); }
+// Calls in this process are timed by the processor time they take (single-threaded, so on a busy
+// machine time spent waiting for a processor does not count); commands by the time to their end.
+void Sizes(benchmark::internal::Benchmark* b) { Pictures(b); }
 void Commands(benchmark::internal::Benchmark* b) { Pictures(b->UseManualTime()); }
 
 BENCHMARK(BM_Zuntar)->Apply(Sizes);

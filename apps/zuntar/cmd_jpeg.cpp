@@ -200,24 +200,24 @@ int RunJpeg(const Args& args)
     desc.bySampling = kDefaultSampling;
     desc.byBlueFirst = 0;  // R, G, B
     WORD status = encode(&desc, JPEG_MODE_MEASURE);
-    std::vector<uint8_t> out;
+    // The encoder fills the buffer: it is not zeroed first.
+    std::unique_ptr<uint8_t[]> out;
     if (status == 0) {
-        out.resize(desc.cbOutput);
-        desc.pOutput = out.data();
+        out.reset(new uint8_t[desc.cbOutput]);
+        desc.pOutput = out.get();
         status = encode(&desc, JPEG_MODE_ENCODE);
-        out.resize(desc.cbOutput);
     }
     FreeLibrary(module);
     if (status != 0) {
         return Fail("the encoder failed with status " + StatusText(status));
     }
     const std::string error = outfile::WriteWholeFile(
-        args[1], std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), outfile::kReadableMode);
+        args[1], std::string_view(reinterpret_cast<const char*>(out.get()), desc.cbOutput), outfile::kReadableMode);
     if (!error.empty()) {
         return Fail(error);
     }
     std::printf("%s: %ux%u %s, quality %d, %zu bytes\n", args[1].c_str(), pic.width, pic.height,
-                pic.channels == 1 ? "gray" : "colour", quality, out.size());
+                pic.channels == 1 ? "gray" : "colour", quality, static_cast<size_t>(desc.cbOutput));
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// Entry point of ZUNTAR_J.DLL: process detach drops the kept coded result.
+// Entry point of ZUNTAR_J.DLL: process detach drops the kept coded result and the memory kept for
+// the next one.
 #include "ljpeg/exports.h"
 #include "ljpeg/jpeg_result_cache.h"
 
@@ -6,6 +7,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_DETACH) {
         JpegCacheClear();
+        JpegFreeSpareCapture();
     }
     return TRUE;
 }

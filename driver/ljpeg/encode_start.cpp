@@ -58,7 +58,8 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
     JpegStream output;
     JpegInitMemoryStream(&input, desc->pPixels, desc->cbPixels, &status);
     if (mode == JPEG_MODE_MEASURE) {
-        JpegInitCapturingStream(&output, &status, kJpegCacheLimit);
+        // Room for as many bytes as the pixel block holds, which the coded picture rarely passes.
+        JpegInitCapturingStream(&output, &status, kJpegCacheLimit, desc->cbPixels);
     } else {
         JpegInitMemoryStream(&output, desc->pOutput, desc->cbOutput, &status);
     }

@@ -2,7 +2,6 @@
 // constants), quantisation and baseline Huffman coding of one 8 x 8 block.
 #include <bit>
 #include <cstring>
-#include <utility>
 
 #include "ljpeg/jpeg_encoder.h"
 
@@ -13,7 +12,8 @@ constexpr int kPass1Bits = 2;
 
 // Eight 32-bit lanes: one value of each of eight rows or columns of a block.
 typedef int32_t Lanes __attribute__((vector_size(32)));
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef int16_t Words8 __attribute__((vector_size(16)));
 
 // (x + 2^(n-1)) >> n, the shift arithmetic for negative x. (A macro: a function returning
 // 32-byte vectors would have a different calling convention in the x86-64-v3 copy.)
@@ -22,7 +22,7 @@ typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 // The 8-point transform of eight rows (or columns) at once: d[k] holds input k of each of them
 // in its lanes and receives output k. `Columns` selects the second pass's scaling.
 template <bool Columns>
-inline void Transform8(Lanes d[8])
+[[gnu::always_inline]] inline void Transform8(Lanes d[8])
 {
     const Lanes t0 = d[0] + d[7], t7 = d[0] - d[7], t1 = d[1] + d[6], t6 = d[1] - d[6];
     const Lanes t2 = d[2] + d[5], t5 = d[2] - d[5], t3 = d[3] + d[4], t4 = d[3] - d[4];
@@ -51,7 +51,7 @@ inline void Transform8(Lanes d[8])
 }
 
 // Rows become columns: lane c of r[k] moves to lane k of r[c].
-inline void Transpose(Lanes r[8])
+[[gnu::always_inline]] inline void Transpose(Lanes r[8])
 {
     const Lanes t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
     const Lanes t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
@@ -79,17 +79,52 @@ inline void Transpose(Lanes r[8])
     r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
+// The 8 x 8 samples, level-shifted, as columns: lane r of d[k] is sample k of row r. The rows are
+// transposed as bytes (interleaving bytes, then pairs, then quads), which takes fewer steps than
+// transposing the widened values.
+[[gnu::always_inline]] inline void LoadColumns(const uint8_t* samples, ptrdiff_t stride, Lanes d[8])
+{
+    Bytes16 row[8];
+    for (int r = 0; r < 8; ++r) {
+        row[r] = Bytes16{};
+        std::memcpy(&row[r], samples + r * stride, 8);
+    }
+    Bytes16 pairs[4], quads[4], columns[4];
+    for (int i = 0; i < 4; ++i) {
+        pairs[i] =
+            __builtin_shufflevector(row[2 * i], row[2 * i + 1], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    }
+    for (int i = 0; i < 2; ++i) {
+        quads[2 * i] = __builtin_shufflevector(pairs[2 * i], pairs[2 * i + 1], 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21,
+                                               6, 7, 22, 23);
+        quads[2 * i + 1] = __builtin_shufflevector(pairs[2 * i], pairs[2 * i + 1], 8, 9, 24, 25, 10, 11, 26, 27, 12, 13,
+                                                   28, 29, 14, 15, 30, 31);
+    }
+    // quads[0], quads[1]: columns 0-3 and 4-7 of rows 0-3; quads[2], quads[3]: the same of rows 4-7.
+    for (int i = 0; i < 2; ++i) {
+        columns[2 * i] =
+            __builtin_shufflevector(quads[i], quads[i + 2], 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+        columns[2 * i + 1] = __builtin_shufflevector(quads[i], quads[i + 2], 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14,
+                                                     15, 28, 29, 30, 31);
+    }
+    // columns[j] holds columns 2 j and 2 j + 1, eight bytes each.
+    for (int j = 0; j < 4; ++j) {
+        const Words8 low =
+            __builtin_convertvector(__builtin_shufflevector(columns[j], columns[j], 0, 1, 2, 3, 4, 5, 6, 7), Words8);
+        const Words8 high = __builtin_convertvector(
+            __builtin_shufflevector(columns[j], columns[j], 8, 9, 10, 11, 12, 13, 14, 15), Words8);
+        d[2 * j] = __builtin_convertvector(low, Lanes) - 128;
+        d[2 * j + 1] = __builtin_convertvector(high, Lanes) - 128;
+    }
+}
+
 // Forward DCT of a block, level-shifted, rows first, then columns, and the quantisation of each
 // coefficient (rounding half away from zero): the quantised block in row order.
-inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t out[64])
+[[gnu::always_inline]] inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples,
+                                                        ptrdiff_t stride, int16_t out[64])
 {
     Lanes d[8];
-    for (int r = 0; r < 8; ++r) {
-        Bytes8 row;
-        std::memcpy(&row, samples + r * stride, 8);
-        d[r] = __builtin_convertvector(row, Lanes) - 128;
-    }
-    Transpose(d);  // d[k]: sample k of every row
+    LoadColumns(samples, stride, d);  // d[k]: sample k of every row
     Transform8<false>(d);
     Transpose(d);  // d[r]: row r's coefficients
     Transform8<true>(d);
@@ -100,62 +135,89 @@ inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples,
     }
 }
 
-// Appends the bytes of a full 64-bit buffer, each 0xFF followed by 0x00.
-inline void EmitWord(JpegScanWriter* w, uint64_t word)
-{
-    uint8_t* out = w->buffer + w->used;
-    const uint64_t inv = ~word;
-    if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+// The scan writer's bit buffer and output position, held in locals while one block is coded (the
+// writer's byte buffer may alias anything, so stores into it would otherwise reload the state).
+struct BitSink {
+    uint64_t bits;  // pending bits, in the low end
+    int freeBits;   // room left in `bits`
+    uint8_t* out;
+
+    // Appends the bytes of a full 64-bit buffer, each 0xFF followed by 0x00.
+    void EmitWord(uint64_t word)
+    {
+        const uint64_t inv = ~word;
+        if (((inv - 0x0101010101010101ull) & ~inv & 0x8080808080808080ull) == 0) {
+            const uint64_t be = __builtin_bswap64(word);  // x86-64 is little-endian
+            std::memcpy(out, &be, 8);
+            out += 8;
+            return;
+        }
         for (int i = 0; i < 8; ++i) {
-            out[i] = static_cast<uint8_t>(word >> (56 - 8 * i));
-        }
-        w->used += 8;
-        return;
-    }
-    int n = 0;
-    for (int i = 0; i < 8; ++i) {
-        uint8_t b = static_cast<uint8_t>(word >> (56 - 8 * i));
-        out[n++] = b;
-        if (b == 0xFF) {
-            out[n++] = 0x00;
+            const uint8_t b = static_cast<uint8_t>(word >> (56 - 8 * i));
+            *out++ = b;
+            if (b == 0xFF) {
+                *out++ = 0x00;
+            }
         }
     }
-    w->used += n;
-}
 
-// Appends `size` (1..32) bits.
-inline void PutBits(JpegScanWriter* w, uint32_t code, int size)
-{
-    w->freeBits -= size;
-    if (w->freeBits >= 0) {
-        w->bits = (w->bits << size) | code;  // size < 64 here
-        return;
+    // Appends `size` (1..32) bits.
+    void Put(uint32_t code, int size)
+    {
+        freeBits -= size;
+        if (freeBits >= 0) [[likely]] {
+            bits = (bits << size) | code;  // size < 64 here
+            return;
+        }
+        // The buffer overflows: complete it with the high part of the code, emit it, keep the rest.
+        const int high = size + freeBits;  // bits that still fit (0..size-1)
+        const uint64_t full = high ? (bits << high) | (code >> -freeBits) : bits;
+        EmitWord(full);
+        freeBits += 64;
+        bits = code;  // only the low (size - high) bits matter; the rest are shifted out later
     }
-    // The buffer overflows: complete it with the high part of the code, emit it, keep the rest.
-    const int high = size + w->freeBits;  // bits that still fit (0..size-1)
-    uint64_t full = high ? (w->bits << high) | (code >> -w->freeBits) : w->bits;
-    EmitWord(w, full);
-    w->freeBits += 64;
-    w->bits = code;  // only the low (size - high) bits matter; the rest are shifted out later
+
+    // A symbol of table `t` (run << 4 | magnitude category of v) followed by v's value bits (the
+    // value, minus one when negative).
+    void PutValue(const uint32_t* t, int run, int32_t v)
+    {
+        const int32_t sign = v >> 31;
+        const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
+        const int size = std::bit_width(mag);
+        const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
+        const uint32_t entry = t[(run << 4) | size];
+        Put(((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
+    }
+};
+
+// Moves the bits of a row-order mask of the 64 coefficients to their zig-zag positions, a byte at a
+// time: entry [j][b] holds the zig-zag bits of coefficients 8 j + i for each bit i set in b.
+struct ZigZagBits {
+    uint64_t byByte[8][256];
+};
+
+constexpr ZigZagBits MakeZigZagBits()
+{
+    uint8_t position[64] = {};  // row-order index -> zig-zag position
+    for (int k = 0; k < 64; ++k) {
+        position[kJpegZigZag[k]] = static_cast<uint8_t>(k);
+    }
+    ZigZagBits t{};
+    for (int j = 0; j < 8; ++j) {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i) {
+                if (b >> i & 1) {
+                    bits |= 1ull << position[8 * j + i];
+                }
+            }
+            t.byByte[j][b] = bits;
+        }
+    }
+    return t;
 }
 
-// Magnitude category of a value and its value bits (the value, minus one when negative).
-inline void PutValue(JpegScanWriter* w, const JpegHuffCodes* t, int run, int32_t v)
-{
-    const int32_t sign = v >> 31;
-    const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
-    const int size = mag ? std::bit_width(mag) : 0;
-    const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
-    const uint32_t entry = t->codeAndLength[(run << 4) | size];
-    PutBits(w, ((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
-}
-
-// The zig-zag reordering with every index a constant, so that it compiles to plain moves.
-template <size_t... K>
-inline void ReorderZigZag(const int16_t* natural, int16_t* zz, std::index_sequence<K...>)
-{
-    ((zz[K] = natural[kJpegZigZag[K]]), ...);
-}
+constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 
 }  // namespace
 
@@ -172,42 +234,48 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
 {
     alignas(32) int16_t q[64];
     TransformAndQuantise(c, samples, stride, q);
-    alignas(32) int16_t zz[64];
-    ReorderZigZag(q, zz, std::make_index_sequence<64>{});
-    // Which coefficients are nonzero, one bit each in zig-zag order: a byte per coefficient, then
-    // eight bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i
-    // of `eight` is flag 8 j + i).
+    // Which coefficients are nonzero, one bit each in row order: a byte per coefficient, eight
+    // bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i of
+    // `eight` is flag 8 j + i); then each byte's bits moved to their zig-zag positions.
     alignas(32) uint8_t flags[64];
     for (int k = 0; k < 64; ++k) {
-        flags[k] = zz[k] != 0;
+        flags[k] = q[k] != 0;
     }
     uint64_t nonzero = 0;
     for (int j = 0; j < 8; ++j) {
         uint64_t eight;
         std::memcpy(&eight, flags + 8 * j, 8);
-        nonzero |= ((eight * 0x0102040810204080ull) >> 56) << (8 * j);
+        nonzero |= kZigZagBits.byByte[j][(eight * 0x0102040810204080ull) >> 56];
     }
 
+    BitSink sink{w->bits, w->freeBits, w->buffer + w->used};
+
     // DC: the difference to the predictor, as a 16-bit value.
-    const int16_t diff = static_cast<int16_t>(zz[0] - c->dcPredictor);
-    c->dcPredictor = static_cast<int16_t>(zz[0]);
-    PutValue(w, c->dc, 0, diff);
+    const int16_t diff = static_cast<int16_t>(q[0] - c->dcPredictor);
+    c->dcPredictor = q[0];
+    sink.PutValue(c->dc->codeAndLength, 0, diff);
 
     // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero.
+    const uint32_t* ac = c->ac->codeAndLength;
     nonzero &= ~1ull;
     int last = 0;
     while (nonzero) {
         const int k = std::countr_zero(nonzero);
         nonzero &= nonzero - 1;
         int run = k - last - 1;
-        while (run >= 16) {
-            PutBits(w, c->ac->code[0xF0], c->ac->length[0xF0]);
-            run -= 16;
-        }
-        PutValue(w, c->ac, run, zz[k]);
+        while (run >= 16)
+            [[unlikely]]
+            {
+                sink.Put(ac[0xF0] >> 8, static_cast<int>(ac[0xF0] & 0xFF));
+                run -= 16;
+            }
+        sink.PutValue(ac, run, q[kJpegZigZag[k]]);
         last = k;
     }
     if (last != 63) {
-        PutBits(w, c->ac->code[0x00], c->ac->length[0x00]);
+        sink.Put(ac[0x00] >> 8, static_cast<int>(ac[0x00] & 0xFF));
     }
+    w->bits = sink.bits;
+    w->freeBits = sink.freeBits;
+    w->used = static_cast<int>(sink.out - w->buffer);
 }

@@ -235,6 +235,23 @@ JPEG_VECTOR_CLONES void ConvertPixels(const uint8_t* pixels, uint32_t count, uin
     }
 }
 
+// Asks for the pixels of the next strip on this line (if the image goes on to the right), which are
+// read only after this strip's blocks are coded: the strip's lines lie a whole row apart, a pattern
+// the processor does not fetch ahead by itself.
+template <typename Format>
+inline void PrefetchNextStrip(const JpegSource* s, const StripColumns& c, const uint8_t* line)
+{
+    const uint64_t next = c.x0 + c.span;
+    if (next >= s->width) {
+        return;
+    }
+    const uint64_t pixels = s->width - next < c.span ? s->width - next : c.span;
+    const uint8_t* from = line + c.span * Format::kBytes;
+    for (uint64_t at = 0; at < pixels * Format::kBytes; at += 64) {
+        __builtin_prefetch(from + at);
+    }
+}
+
 template <typename Format>
 bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCount, JpegStrip* strip)
 {
@@ -258,6 +275,7 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcu
         if (!LocateLine(s, y0 + ly, c.x0, Format::kBytes, c.inside, &line)) {
             return false;
         }
+        PrefetchNextStrip<Format>(s, c, line);
         ConvertPixels<Format>(line, c.inside, planes[0], planes[1], planes[2]);
         for (uint8_t* p : planes) {
             RepeatRight(p, c.inside, c.span);

@@ -40,9 +40,23 @@ uint64_t ProcessSeed()
     return seed;
 }
 
+// The hash's loop is bound by its 64-bit multiplications, which only AVX-512 has as vector
+// instructions: it gets a third copy for x86-64-v4 where the encoder's copies exist
+// (-DJPEG_HASH_CLONES= turns them off).
+#ifndef JPEG_HASH_CLONES
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define JPEG_HASH_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
+#endif
+#endif
+#ifndef JPEG_HASH_CLONES
+#define JPEG_HASH_CLONES
+#endif
+
 // Each lane takes every sixteenth 64-bit word: lane := rotl(lane ^ word, 29) x odd constant. The
 // rotation brings the high bits back down, so that every bit of every word reaches the lane.
-JPEG_VECTOR_CLONES void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+JPEG_HASH_CLONES void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
 {
     uint64_t h[kLanes];
     std::memcpy(h, lanes, sizeof h);

@@ -2,14 +2,58 @@
 #include "ljpeg/jpeg_stream.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "ljpeg/exports.h"
 
 namespace {
 
-// The first room of a capturing stream's copy; it doubles as the bytes come.
+// The least first room of a capturing stream's copy; it doubles as the bytes come.
 constexpr uint64_t kFirstCapture = 64 * 1024;
+
+// Memory of the copies. Each block carries its room in a header before the bytes. The largest
+// block freed is kept for the next copy (a driver encodes picture after picture), which spares
+// that copy the page faults of fresh memory and its growing; it is freed at the module's unload.
+struct CaptureHeader {
+    uint64_t room;
+    uint64_t unused;  // keeps the bytes 16-byte aligned
+};
+
+std::mutex g_spareLock;
+uint8_t* g_spare = nullptr;  // bytes of the kept block, or null
+
+uint64_t RoomOf(const uint8_t* bytes)
+{
+    CaptureHeader h;
+    std::memcpy(&h, bytes - sizeof h, sizeof h);
+    return h.room;
+}
+
+// A block of at least `room` bytes: the kept one when it is large enough. Null when memory ran out.
+uint8_t* AllocCapture(uint64_t room)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_spareLock);
+        if (g_spare && RoomOf(g_spare) >= room) {
+            return std::exchange(g_spare, nullptr);
+        }
+    }
+    uint8_t* block = new (std::nothrow) uint8_t[sizeof(CaptureHeader) + room];
+    if (!block) {
+        return nullptr;
+    }
+    const CaptureHeader h{room, 0};
+    std::memcpy(block, &h, sizeof h);
+    return block + sizeof h;
+}
+
+// The room of a capturing stream's copy: what its block holds, up to the stream's limit.
+uint64_t UsableRoom(const JpegStream* s)
+{
+    return RoomOf(s->capture) < s->captureLimit ? RoomOf(s->capture) : s->captureLimit;
+}
 
 void AddStreamError(JpegStream* s) { *s->status = static_cast<uint16_t>(*s->status + JPEG_ERR_STREAM); }
 
@@ -311,15 +355,13 @@ void JpegInitCountingStream(JpegStream* s, uint16_t* status)
     s->status = status;
 }
 
-void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit)
+void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit, uint64_t expected)
 {
     JpegInitCountingStream(s, status);
     s->captureLimit = limit;
-    s->captureCapacity = limit < kFirstCapture ? limit : kFirstCapture;
-    s->capture = new (std::nothrow) uint8_t[s->captureCapacity];
-    if (!s->capture) {
-        s->captureCapacity = 0;
-    }
+    const uint64_t first = expected > kFirstCapture ? expected : kFirstCapture;
+    s->capture = AllocCapture(limit < first ? limit : first);
+    s->captureCapacity = s->capture ? UsableRoom(s) : 0;
 }
 
 void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n)
@@ -333,15 +375,15 @@ void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n)
         while (room < s->captureLimit && n > room - s->captureSize) {
             room = room > s->captureLimit / 2 ? s->captureLimit : room * 2;
         }
-        uint8_t* grown = n <= room - s->captureSize ? new (std::nothrow) uint8_t[room] : nullptr;
+        uint8_t* grown = n <= room - s->captureSize ? AllocCapture(room) : nullptr;
         if (!grown) {
             DropCapture(s);
             return;
         }
         std::memcpy(grown, s->capture, s->captureSize);
-        delete[] s->capture;
+        JpegFreeCapture(s->capture);
         s->capture = grown;
-        s->captureCapacity = room;
+        s->captureCapacity = UsableRoom(s);
     }
     std::memcpy(s->capture + s->captureSize, bytes, n);
     s->captureSize += n;
@@ -359,7 +401,33 @@ uint8_t* JpegTakeCapture(JpegStream* s, uint64_t* size)
     return bytes;
 }
 
-void JpegFreeCapture(uint8_t* bytes) { delete[] bytes; }
+void JpegFreeCapture(uint8_t* bytes)
+{
+    if (!bytes) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_spareLock);
+        if (!g_spare || RoomOf(g_spare) < RoomOf(bytes)) {
+            std::swap(g_spare, bytes);
+        }
+    }
+    if (bytes) {
+        delete[](bytes - sizeof(CaptureHeader));
+    }
+}
+
+void JpegFreeSpareCapture()
+{
+    uint8_t* spare = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_spareLock);
+        spare = std::exchange(g_spare, nullptr);
+    }
+    if (spare) {
+        delete[](spare - sizeof(CaptureHeader));
+    }
+}
 
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status)
 {

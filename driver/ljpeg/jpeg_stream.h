@@ -49,14 +49,19 @@ struct JpegStream {
 constexpr uint64_t kJpegMaxOutput = 0xFFFFFFFFu;
 
 void JpegInitCountingStream(JpegStream* s, uint16_t* status);
-// A counting stream that also keeps a copy of the bytes it counts, up to `limit` bytes.
-void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit);
+// A counting stream that also keeps a copy of the bytes it counts, up to `limit` bytes. The copy's
+// first room is `expected` bytes (at least 64 KiB, at most the limit), so that a copy that stays
+// within it is never moved; the pages of it that are not written cost no memory.
+void JpegInitCapturingStream(JpegStream* s, uint16_t* status, uint64_t limit, uint64_t expected = 0);
 // Appends counted bytes to a counting stream's copy (the scan's coded bytes come this way).
 void JpegCaptureBytes(JpegStream* s, const uint8_t* bytes, uint64_t n);
 // Takes the copy out of the stream when it holds every byte counted: the caller owns it then (free
 // it with JpegFreeCapture). Null otherwise; the stream's copy is freed either way.
 uint8_t* JpegTakeCapture(JpegStream* s, uint64_t* size);
+// Frees a copy; the largest freed copy's memory is kept for the next capturing stream.
 void JpegFreeCapture(uint8_t* bytes);
+// Frees the memory kept for the next copy (the module's unload).
+void JpegFreeSpareCapture();
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status);
 
 // The counting stream's measured size.

@@ -208,4 +208,47 @@ TEST(JpegCapture, CopyMatchesMemoryStreamWithinItsLimit)
     EXPECT_EQ(status, JPEG_STATUS_BASE);
 }
 
+// The memory of a freed large copy serves the next copies, and so does a first room larger than the
+// limit: each copy holds only its own bytes and still stops at its own limit.
+TEST(JpegCapture, KeptMemoryServesTheNextCopiesWithinTheirLimits)
+{
+    uint16_t status = JPEG_STATUS_BASE;
+    const auto capture = [&status](uint64_t limit, const Bytes& bytes, uint64_t chunk, uint64_t expected = 0) {
+        JpegStream s;
+        JpegInitCapturingStream(&s, &status, limit, expected);
+        for (uint64_t at = 0; at < bytes.size(); at += chunk) {
+            const uint64_t n = std::min<uint64_t>(chunk, bytes.size() - at);
+            JpegCaptureBytes(&s, bytes.data() + at, n);
+            s.position += n;
+            s.highWater = s.position;
+        }
+        uint64_t size = 0;
+        uint8_t* copy = JpegTakeCapture(&s, &size);
+        Bytes out = copy ? Bytes(copy, copy + size) : Bytes{};
+        JpegFreeCapture(copy);
+        return std::make_pair(copy != nullptr, out);
+    };
+    const Bytes large(300000, 0xAA);  // grows the copy past its first room several times
+    EXPECT_EQ(capture(1 << 20, large, 4096), std::make_pair(true, large));
+    const Bytes small{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(capture(15, small, 4), std::make_pair(true, small));
+    EXPECT_EQ(capture(14, small, 4), std::make_pair(false, Bytes{}));
+    EXPECT_EQ(capture(1000, Bytes(small.begin(), small.begin() + 3), 3),
+              std::make_pair(true, Bytes(small.begin(), small.begin() + 3)));
+    Bytes larger(700000);
+    for (size_t i = 0; i < larger.size(); ++i) {
+        larger[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    EXPECT_EQ(capture(1 << 20, larger, 8192), std::make_pair(true, larger));
+    EXPECT_EQ(capture(600000, larger, 8192), std::make_pair(false, Bytes{}));
+    JpegFreeSpareCapture();
+    EXPECT_EQ(capture(1000, small, 15), std::make_pair(true, small));
+    JpegFreeSpareCapture();
+    EXPECT_EQ(capture(14, small, 4, 1 << 20), std::make_pair(false, Bytes{}));
+    EXPECT_EQ(capture(800000, larger, 8192, 1 << 16), std::make_pair(true, larger));  // grows from 64 KiB
+    EXPECT_EQ(capture(1 << 20, larger, 8192, 1 << 20), std::make_pair(true, larger));
+    JpegFreeSpareCapture();
+    EXPECT_EQ(status, JPEG_STATUS_BASE);
+}
+
 }  // namespace
