@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_main.h"
 #include "platctl/control.h"
 #include "winplat/windows.h"
 
@@ -37,18 +38,4 @@ BENCHMARK(BM_AttachAndModelLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    char dir[] = "/tmp/zuntar-bench-XXXXXX";
-    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::string remove = std::string("rm -rf ") + dir;
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithTempState(argc, argv); }

@@ -46,10 +46,8 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
     std::vector<LONG> seen;
     std::vector<LONG> marks;
     for (LONG kind : {kCstControlRule, kCstPageRule}) {
-        const CSTGROUP* g = GetCstGroup(kind);
-        const LONG first = g ? std::clamp(g->nFirst, LONG{0}, ctx.ruleCount) : 0;
-        const LONG end = g ? std::clamp(first + g->nCount, first, ctx.ruleCount) : 0;
-        for (LONG i = first; i < end; ++i) {
+        const CstRuleRange g = GetCstRuleRange(kind);
+        for (LONG i = g.first; i < g.end; ++i) {
             const CSTRULE& rule = ctx.rules[i];
             for (LONG a = 0; a < rule.nActions; ++a) {
                 if (rule.pActions[a].nCode != kCstActRestrict) {

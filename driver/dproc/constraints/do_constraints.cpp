@@ -45,21 +45,6 @@ const CSTRULE& RuleAt(LONG i) { return g_ctx.rules[i]; }
 
 FEATUREITEM* RowAt(LONG row) { return &g_ctx.features[row]; }
 
-// The rules of one group: [first, first + count), clipped to the rule table.
-struct RuleRange {
-    LONG first = 0;
-    LONG end = 0;
-};
-RuleRange Group(LONG kind)
-{
-    const CSTGROUP* g = GetCstGroup(kind);
-    if (!g || !g_ctx.rules) {
-        return {};
-    }
-    const LONG first = std::clamp(g->nFirst, LONG{0}, g_ctx.ruleCount);
-    return {first, std::clamp(first + g->nCount, first, g_ctx.ruleCount)};
-}
-
 LONG FindRowByKey(const char* key)
 {
     for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
@@ -255,7 +240,7 @@ void ClearHintTable()
 // Applies the restrict action of the control rules of one group.
 void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 {
-    const RuleRange g = Group(kind);
+    const CstRuleRange g = GetCstRuleRange(kind);
     for (LONG i = g.first; i < g.end; ++i) {
         const LONG row = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
         if (row < 0 || !GetDlgItem(window, RowAt(row)->nCtrlId)) {
@@ -282,6 +267,16 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 }  // namespace
 
 CstCallContext& GetCstCallContext() { return g_ctx; }
+
+CstRuleRange GetCstRuleRange(LONG kind)
+{
+    const CSTGROUP* g = GetCstGroup(kind);
+    if (!g || !g_ctx.rules) {
+        return {};
+    }
+    const LONG first = std::clamp(g->nFirst, LONG{0}, g_ctx.ruleCount);
+    return {first, std::clamp(first + g->nCount, first, g_ctx.ruleCount)};
+}
 
 bool IsCustomPaperCode(LONG code) { return (code >= 512 && code <= 522) || (code & 0x1000) != 0; }
 
@@ -448,7 +443,7 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
     const LONG changed = FindChangedFeatureRow(window, ctrlId);
     BOOL any = FALSE;
     std::vector<LONG> used;
-    const RuleRange g = Group(kCstOptionRule);
+    const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
     for (LONG i = g.first; i < g.end; ++i) {
         const CSTRULE& rule = RuleAt(i);
         for (LONG a = 0; a < rule.nActions; ++a) {
@@ -488,7 +483,7 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
     BOOL asked = FALSE;
     std::vector<LONG> used;
     for (LONG kind : {kCstControlRule, kCstPageRule}) {
-        const RuleRange g = Group(kind);
+        const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
             if (kind == kCstPageRule && !(GetDlgItem(window, kPerPageListCtrl) && ctrlId == kPerPageChangeCtrl)) {
                 continue;
@@ -553,7 +548,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
 
     // Refuse a greyed choice.
     if (interactive && CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars)) {
-        const RuleRange g = Group(kCstOptionRule);
+        const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
         for (LONG i = g.first; i < g.end; ++i) {
             const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
             if (target < 0) {
@@ -579,7 +574,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         return CST_DECLINED;
     }
     for (LONG kind : {kCstControlRule, kCstPageRule}) {
-        const RuleRange g = Group(kind);
+        const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
             const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
             if (target < 0 || RowAt(target)->nKind == kFeaturePerPage) {
@@ -612,7 +607,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     }
 
     // Option rules grey their option; one holding rule greys it whatever the others say.
-    const RuleRange options = Group(kCstOptionRule);
+    const CstRuleRange options = GetCstRuleRange(kCstOptionRule);
     for (LONG i = options.first; i < options.end; ++i) {
         const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
         if (target < 0) {
@@ -656,7 +651,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     }
 
     // Hint rules: a rule adds its hints only when a guard evaluated it and it holds.
-    const RuleRange hints = Group(kCstHintRule);
+    const CstRuleRange hints = GetCstRuleRange(kCstHintRule);
     for (LONG i = hints.first; i < hints.end; ++i) {
         const CSTRULE& rule = RuleAt(i);
         bool evaluated = false;

@@ -37,6 +37,13 @@ struct CstCallContext {
 };
 CstCallContext& GetCstCallContext();
 
+// The rules of one group in this call: [first, end), clipped to the rule table.
+struct CstRuleRange {
+    LONG first = 0;
+    LONG end = 0;
+};
+CstRuleRange GetCstRuleRange(LONG kind);
+
 // The evaluation of a call that is not bind-only.
 LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displayConstMsg, BOOL interactive);
 

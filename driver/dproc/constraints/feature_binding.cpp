@@ -2,6 +2,8 @@
 // and device-option block, with the width code that says how to read and write it.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/key_compare.h"
@@ -244,16 +246,6 @@ Binding ModelBinding(const char* key, const OEMDEV* s, const MODELINFO* mi, cons
     return {0, 0};
 }
 
-Binding SettingsBinding(const char* key, const OEMDEV* s, const MODELINFO* mi, const char* edgeKey)
-{
-    for (const FixedBinding& b : FixedBindings()) {
-        if (SameKeyNoCase(key, b.key)) {
-            return {b.offset, b.width};
-        }
-    }
-    return ModelBinding(key, s, mi, edgeKey);
-}
-
 // The key of the binding-edge row for these settings.
 const char* EdgeKeyFor(const OEMDEV* s, const MODELINFO* mi)
 {
@@ -280,6 +272,83 @@ LONG DevOptionIndex(const DEVOPTIONDEF* options, const char* key)
     return -1;
 }
 
+// Keys whose field depends on the model or the settings (ModelBinding).
+const char* const kModelBoundKeys[] = {
+    "TreeDomainName",     "ExpenseCode",       "PIFrontCover",
+    "PIFrontCover_op",    "PIBackCover",       "PIBackCover_op",
+    "BindShift_Front",    "BindShift_Back",    "ImgShiftMFP_FrontH",
+    "ImgShiftMFP_FrontV", "ImgShiftMFP_BackH", "ImgShiftMFP_BackV",
+    "MediaType",          "MediaType_Tray1",   "MediaType_Tray2",
+    "MediaType_Tray3",    "MediaType_Tray4",   "MediaType_LCT",
+    "MediaType_Manual",   "MediaWeight",       "MediaColor",
+    "MediaPrePunched",    "SelectColor",       "TwoColors",
+    "SelectColor_RB",     "ColAdj_RGBProf",    "ColAdj_DestinationProf",
+    "Img_RGBProf",        "Img_Destination",   "Text_RGBProf",
+    "Text_Destination",   "Graph_RGBProf",     "Graph_Destination",
+};
+
+// What binding a row takes, worked out by key once per table (the keys change only on the
+// binding-edge row, whose binding is worked out on every call).
+struct RowPlan {
+    int fixed = -1;        // index of its fixed binding
+    bool dynamic = false;  // bound by ModelBinding
+    int devBinding = -1;   // index of its device-option field
+    bool deviceSheetOnly = false;
+    LONG devOptionIndex = -1;  // device-option rows: the option's index in the list
+    int paper = 0;             // 1 the custom paper's width, 2 its length
+};
+
+const std::vector<RowPlan>& PlansFor(const FEATUREITEM* table, const DEVOPTIONDEF* options)
+{
+    static std::vector<RowPlan> plans;
+    static const FEATUREITEM* planned = nullptr;
+    static const DEVOPTIONDEF* plannedOptions = nullptr;
+    static LONG plannedBuild = -1;
+    size_t rows = 0;
+    while (table[rows].szFeature[0]) {
+        ++rows;
+    }
+    if (planned == table && plannedOptions == options && plannedBuild == GetFeatureTableBuild() &&
+        plans.size() == rows) {
+        return plans;
+    }
+    plans.assign(rows, RowPlan{});
+    const auto fixed = FixedBindings();
+    for (size_t k = 0; k < rows; ++k) {
+        RowPlan& p = plans[k];
+        CHAR key[kFeatureKeyChars + 1];
+        AnsiKey(table[k].szFeature, key);
+        if (table[k].bDevOptionRow) {
+            p.devOptionIndex = DevOptionIndex(options, key);
+            continue;
+        }
+        for (size_t f = 0; f < fixed.size() && p.fixed < 0; ++f) {
+            if (SameKeyNoCase(key, fixed[f].key)) {
+                p.fixed = static_cast<int>(f);
+            }
+        }
+        for (const char* m : kModelBoundKeys) {
+            p.dynamic = p.dynamic || SameKeyNoCase(key, m);
+        }
+        for (const char* c : kColAdjFields) {
+            p.dynamic = p.dynamic || SameKeyNoCase(key, c);
+        }
+        for (size_t d = 0; d < std::size(kDevOptionBindings); ++d) {
+            if (SameKeyNoCase(key, kDevOptionBindings[d].key)) {
+                p.devBinding = static_cast<int>(d);
+            }
+        }
+        for (const char* c : kDeviceSheetControls) {
+            p.deviceSheetOnly = p.deviceSheetOnly || SameKeyNoCase(key, c);
+        }
+        p.paper = SameKeyNoCase(key, "Paper_Width") ? 1 : SameKeyNoCase(key, "Paper_Length") ? 2 : 0;
+    }
+    planned = table;
+    plannedOptions = options;
+    plannedBuild = GetFeatureTableBuild();
+    return plans;
+}
+
 }  // namespace
 
 void SetTrayMediaDlgMode(LONG mode) { g_trayMediaDlgMode = mode; }
@@ -291,6 +360,7 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     if (!table) {
         return;
     }
+    const std::vector<RowPlan>& plans = PlansFor(table, a.options);
     for (FEATUREITEM* row = table; row->szFeature[0]; ++row) {
         row->pField = nullptr;
         row->nWidth = 0;
@@ -308,14 +378,22 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     }
     auto* oem = reinterpret_cast<BYTE*>(s);
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
-    for (FEATUREITEM* row = table; row->szFeature[0]; ++row) {
+    const auto fixed = FixedBindings();
+    for (size_t k = 0; table[k].szFeature[0]; ++k) {
+        FEATUREITEM* row = &table[k];
+        const RowPlan& plan = plans[k];
         if (row->bDevDependent) {
             continue;  // no device-dependent library binds fields
         }
-        CHAR key[kFeatureKeyChars + 1];
-        AnsiKey(row->szFeature, key);
         if (s && !row->bDevOptionRow) {
-            const Binding b = SettingsBinding(key, s, a.model, edgeKey);
+            Binding b{0, 0};
+            if (plan.fixed >= 0) {
+                b = {fixed[static_cast<size_t>(plan.fixed)].offset, fixed[static_cast<size_t>(plan.fixed)].width};
+            } else if (plan.dynamic || row->nCtrlId == kBindingEdgeCtrl) {
+                CHAR key[kFeatureKeyChars + 1];
+                AnsiKey(row->szFeature, key);
+                b = ModelBinding(key, s, a.model, edgeKey);
+            }
             if (b.width != 0) {
                 row->pField = oem + b.offset;
                 row->nWidth = b.width;
@@ -323,27 +401,22 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
         }
         if (dev) {
             if (row->bDevOptionRow) {
-                const LONG i = DevOptionIndex(a.options, key);
-                if (i >= 0 && i < kDevOptionValues) {
-                    row->pField = &a.devOption->OptionValue[i];
+                if (plan.devOptionIndex >= 0 && plan.devOptionIndex < kDevOptionValues) {
+                    row->pField = &a.devOption->OptionValue[plan.devOptionIndex];
                     row->nWidth = 8;
                 }
                 row->bDeviceSheet = 1;
-            } else {
-                for (const DevOptionBinding& b : kDevOptionBindings) {
-                    if (SameKeyNoCase(key, b.key)) {
-                        row->pField = dev + b.offset;
-                        row->nWidth = b.width;
-                        row->bDeviceSheet = 1;
-                    }
-                }
-                for (const char* k : kDeviceSheetControls) {
-                    row->bDeviceSheet |= SameKeyNoCase(key, k) ? 1 : 0;
-                }
+            } else if (plan.devBinding >= 0) {
+                const DevOptionBinding& b = kDevOptionBindings[plan.devBinding];
+                row->pField = dev + b.offset;
+                row->nWidth = b.width;
+                row->bDeviceSheet = 1;
+            } else if (plan.deviceSheetOnly) {
+                row->bDeviceSheet = 1;
             }
         }
-        if (paper && (SameKeyNoCase(key, "Paper_Width") || SameKeyNoCase(key, "Paper_Length"))) {
-            row->pField = SameKeyNoCase(key, "Paper_Width") ? &paper->nWidth : &paper->nLength;
+        if (paper && plan.paper != 0) {
+            row->pField = plan.paper == 1 ? &paper->nWidth : &paper->nLength;
             row->nWidth = 8;
             row->bDeviceSheet = 1;
         }

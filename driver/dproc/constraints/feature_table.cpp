@@ -16,6 +16,7 @@ namespace {
 
 LONG g_shortcuts[kFeatureShortcuts];
 FEATUREITEM* g_featureTbl = nullptr;
+LONG g_tableBuild = 0;
 
 // The keys whose row indexes are remembered, in FeatureShortcut order.
 const char* const kShortcutKeys[] = {
@@ -237,13 +238,17 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
         }
     }
     g_featureTbl = table;
+    ++g_tableBuild;
     return table;
 }
 
 void FreeGlobalMem(HGLOBAL h) { FreeGlobalBlock(h); }
 
+LONG GetFeatureTableBuild() { return g_tableBuild; }
+
 void FreeFeatureItemTbl()
 {
+    ++g_tableBuild;
     FreeGlobalMem(g_featureTbl);
     g_featureTbl = nullptr;
     g_shortcuts[FS_BindingEdge] = 0;

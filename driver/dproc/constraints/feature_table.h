@@ -83,6 +83,9 @@ FEATUREITEM* GetFeatureItemTbl();
 FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi);
 // Frees the runtime feature table.
 void FreeFeatureItemTbl();
+// Counts the builds and frees of runtime tables (what is worked out per table is worked out again
+// when it changes).
+LONG GetFeatureTableBuild();
 // Frees a global block when the handle is not null.
 void FreeGlobalMem(HGLOBAL h);
 
