@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench_main.h"
+#include "bench/bench_main.h"
 #include "common/settings/devmode_records.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/constraints/cst_file.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench_main.h"
+#include "bench/bench_main.h"
 #include "platctl/control.h"
 #include "winplat/windows.h"
 

@@ -419,17 +419,6 @@ constexpr FEATUREDEF kFeatureDefs[] = {
 };
 // clang-format on
 
-constexpr bool SameKey(const char* a, const char* b)
-{
-    int i = 0;
-    for (; a[i] != '\0' && b[i] != '\0'; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return a[i] == b[i];
-}
-
 constexpr bool RowsAreWellFormed()
 {
     for (size_t i = 0; i + 1 < std::size(kFeatureDefs); ++i) {

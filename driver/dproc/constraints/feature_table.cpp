@@ -128,12 +128,11 @@ OPTIONHEAD* BuiltinList(LPCSTR key)
 
 using FeatureNameItemTableFn = OPTIONHEAD*(WINAPI*)(LPCWSTR);
 
-OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const WCHAR* wideKey, const MODELINFO* mi)
+OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const MODELINFO* mi)
 {
     if (def.bDevDependent) {
         return nullptr;  // no built-in row is device-dependent, and the device library lists none
     }
-    (void)wideKey;
     if (OPTIONHEAD* list = ModelList(mi, def.szFeature)) {
         return list;
     }
@@ -227,7 +226,7 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
                 row.nStopIconCtrl = static_cast<LONG>(GetFeatureStopIconCtrl(d, mi));
                 ToWide(row.szFeature, d->szFeature);
                 ToWide(row.szValue, d->szValue);
-                row.pOptions = OptionListOf(*d, row.szFeature, mi);
+                row.pOptions = OptionListOf(*d, mi);
                 for (int s = 0; s < FS_BindingEdge; ++s) {
                     if (SameKeyNoCase(d->szFeature, kShortcutKeys[s])) {
                         g_shortcuts[s] = static_cast<LONG>(n);
