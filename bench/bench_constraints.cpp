@@ -25,14 +25,6 @@
 
 namespace {
 
-std::u16string DriverFile(const char* name)
-{
-    WCHAR buf[1024];
-    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
-    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
-    return std::u16string(buf, n);
-}
-
 INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // The library's start-up run in this program on the build's driver folder, a bundle of default

@@ -13,14 +13,6 @@
 
 namespace {
 
-std::u16string DriverFile(const char* name)
-{
-    WCHAR buf[1024];
-    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
-    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
-    return std::u16string(buf, n);
-}
-
 // One attach and model load of ZUNTAR_U, and its detach.
 void BM_AttachAndModelLoad(benchmark::State& state)
 {

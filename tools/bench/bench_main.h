@@ -1,5 +1,6 @@
-// The main of a benchmark program whose code uses the platform's state: a fresh temporary state
-// folder for the run, removed afterwards.
+// What the benchmark programs share: the path of a file of the build's driver folder, and the main
+// of a program whose code uses the platform's state (a fresh temporary state folder for the run,
+// removed afterwards).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,18 @@
 #include <string>
 
 #include "platctl/control.h"
+#include "winplat/windows.h"
+
+#ifdef ZUNTAR_DRIVER_DIR
+// The Windows-form path of `name` in the build's driver folder.
+inline std::u16string DriverFile(const char* name)
+{
+    WCHAR buf[1024];
+    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
+    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
+    return std::u16string(buf, n);
+}
+#endif
 
 inline int RunBenchmarksWithTempState(int argc, char** argv)
 {
