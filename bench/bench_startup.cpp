@@ -7,18 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platctl/control.h"
 #include "winplat/windows.h"
 
 namespace {
-
-std::u16string DriverFile(const char* name)
-{
-    WCHAR buf[1024];
-    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
-    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
-    return std::u16string(buf, n);
-}
 
 // One attach and model load of ZUNTAR_U, and its detach.
 void BM_AttachAndModelLoad(benchmark::State& state)
@@ -37,18 +30,4 @@ BENCHMARK(BM_AttachAndModelLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    char dir[] = "/tmp/zuntar-bench-XXXXXX";
-    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::string remove = std::string("rm -rf ") + dir;
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithTempState(argc, argv); }

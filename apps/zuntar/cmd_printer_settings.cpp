@@ -168,6 +168,8 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
         Print(report);
         return 0;
     }
+    const std::vector<BYTE> before = dm;
+    std::vector<std::string> names;
     for (const std::string& set : sets) {
         const size_t eq = set.find('=');
         if (eq == std::string::npos || eq == 0) {
@@ -177,6 +179,17 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
         if (!error.empty()) {
             return Fail(error);
         }
+        names.push_back(set.substr(0, eq));
+    }
+    // The changes go through the model's constraint rules: a refused change stores nothing, forced
+    // values are stored with the changes.
+    const inspect::RulesCheck rules = inspect::CheckSettingsAgainstRules(
+        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), before.data(), dm.data(), names);
+    if (!rules.opened) {
+        return Fail("ZUNTAR_U.DLL of the driver folder " + DriverDir() + " cannot be used to check the settings");
+    }
+    if (rules.refused) {
+        return Fail("the model's rules refuse the change: " + rules.warning);
     }
     // The public fields are made again from the private settings: none of them is merged in.
     reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
@@ -195,6 +208,9 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
         return Fail("cannot store the settings of \"" + Utf8(name) + "\"" + ": " + ErrorText(GetLastError()));
     }
     std::printf("stored %zu setting%s of \"%s\"\n", sets.size(), sets.size() == 1 ? "" : "s", Utf8(name).c_str());
+    for (const std::string& forced : rules.forced) {
+        std::printf("forced by the model's rules: %s\n", forced.c_str());
+    }
     return 0;
 }
 

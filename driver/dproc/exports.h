@@ -37,6 +37,14 @@ DLLEXPORT BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 // ignored. Always 1.
 DLLEXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING* table, ...);
 
+// The constraint engine's one entry (constraints/do_constraints.h): bind-only flag, the page or
+// dialog (DWLP_USER holds its page context), the caller's tool-tip window (not used), the changed
+// control (low 16 bits; 0 for show or refresh), the list index (-1 except while a list of device
+// options or per-page rows is edited). CST_NONE (0) for a bind-only call or a window without page
+// context, CST_DONE (199) when the change stands, CST_REFUSED (101) and CST_DECLINED (100) when
+// the caller is to undo it.
+DLLEXPORT LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND toolWindow, UINT ctrlId, LONG listIndex);
+
 // ---------------------------------------------------------------- DEVMODE and capability services
 //
 // What the printer interface binds by name to build, refresh and merge its DEVMODE bundle and to

@@ -29,6 +29,8 @@ const char* const kMainPrivateFields[] = {
 };
 // clang-format on
 
+}  // namespace
+
 std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
 {
     const BYTE* at = reinterpret_cast<const BYTE*>(&oem) + f.offset;
@@ -70,8 +72,6 @@ std::string FieldValue(const OEMDEV& oem, const SettingsField& f)
         return "(" + std::to_string(f.width) + " bytes)";
     }
 }
-
-}  // namespace
 
 void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out)
 {

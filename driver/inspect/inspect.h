@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dproc/exports.h"
 #include "winplat/windows.h"
@@ -116,5 +117,21 @@ void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out
 // that fits the field. Empty when done; else the reason, the block unchanged (a value outside the
 // range names the range). Passwords, raw bytes and the printer handle cannot be set.
 std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
+
+// What the constraint rules of ZUNTAR_U (run here for the model files beside `uiModulePath`, as
+// ShowModelTexts does) make of changed private settings: the block `before` (a driver DEVMODE) is
+// shown as a property sheet would show it (set-up call), the fields named in `changed` take their
+// values from `after`, and each change goes through the rules as a change of the feature's control
+// would (the questions answered Yes, the device settings the defaults). When a rule refuses a
+// change, `refused` is set with the rule's warning and `after` is left alone; otherwise `after`
+// holds the settings with the values the rules forced, each named in `forced` ("name value").
+struct RulesCheck {
+    bool opened = false;
+    bool refused = false;
+    std::string warning;
+    std::vector<std::string> forced;
+};
+RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, BYTE* after,
+                                     const std::vector<std::string>& changed);
 
 }  // namespace inspect

@@ -178,6 +178,33 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
         << "nothing of a refused change is stored";
 }
 
+// Changed settings go through the model's rules: a change to transparencies forces stapling off
+// (and says so); stapling on transparencies is refused with the rule's message, nothing stored.
+TEST_F(CliTest, SettingsChangesPassThroughTheRules)
+{
+    ASSERT_EQ(Run({"printer", "add", "Office"}).status, 0);
+    Result r = Run({"printer", "settings", "Office", "--set", "nDefaultSource=7", "--set", "nStapleMode=3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("forced"), std::string::npos) << r.out;
+
+    r = Run({"printer", "settings", "Office", "--set", "PTInfoAuto.nPaperType2=270"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("forced by the model's rules: nStapleMode 0\n"), std::string::npos) << r.out;
+    r = Run({"printer", "settings", "Office"});
+    EXPECT_NE(r.out.find("nStapleMode                      0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("PTInfoAuto.nPaperType2           270\n"), std::string::npos) << r.out;
+
+    r = Run({"printer", "settings", "Office", "--set", "nStapleMode=3", "--set", "nCopies=5"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("the model's rules refuse the change: This setting cannot be used together with:Staple"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    r = Run({"printer", "settings", "Office"});
+    EXPECT_NE(r.out.find("nStapleMode                      0\n"), std::string::npos) << "nothing stored";
+    EXPECT_EQ(r.out.find("nCopies                          5\n"), std::string::npos) << "nothing stored";
+}
+
 // Stored passwords are shown as set or empty, never as text or bytes, whatever their field type.
 TEST_F(CliTest, DefaultsHidePasswords)
 {

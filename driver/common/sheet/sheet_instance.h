@@ -52,7 +52,8 @@ static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 // when the sheet is made. The fields not named here are reserved for the pages and dialogs that
 // keep per-sheet state in it.
 struct SHEETWORK {
-    BYTE byReserved0[16];
+    LONG bPaperListsBuilt;  // the pages filled the sheet's paper lists (custom and server papers)
+    BYTE byReserved4[12];
     DWORD dwPublicWMarkCount;  // the sheet's first watermark list
     WMINFO* pPublicWMarks;
     DWORD dwPrivateWMarkCount;  // the second list
@@ -146,7 +147,8 @@ struct SHEETINSTANCE {
 #pragma pack(pop)
 
 static_assert(sizeof(SHEETWORK) == kSheetWorkSize && alignof(SHEETWORK) == 1);
-static_assert(offsetof(SHEETWORK, dwPublicWMarkCount) == 16 && offsetof(SHEETWORK, pPublicWMarks) == 20);
+static_assert(offsetof(SHEETWORK, bPaperListsBuilt) == 0 && offsetof(SHEETWORK, dwPublicWMarkCount) == 16 &&
+              offsetof(SHEETWORK, pPublicWMarks) == 20);
 static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWORK, pPrivateWMarks) == 32);
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);

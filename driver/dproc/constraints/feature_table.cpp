@@ -1,11 +1,167 @@
 #include "dproc/constraints/feature_table.h"
 
+#include <cstring>
+#include <iterator>
+
+#include "common/paper/paper_geometry.h"
 #include "common/system/heap_block.h"
+#include "common/system/key_compare.h"
+#include "dproc/constraints/cst_eval.h"
+#include "dproc/constraints/cst_xref.h"
+#include "dproc/constraints/feature_defs.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
 LONG g_shortcuts[kFeatureShortcuts];
 FEATUREITEM* g_featureTbl = nullptr;
+LONG g_tableBuild = 0;
+
+// The keys whose row indexes are remembered, in FeatureShortcut order.
+const char* const kShortcutKeys[] = {
+    "PaperSize",           "OutPaperSize",      "Resolution",           "Staple_op",
+    "HolePunch_op",        "UserPaper_Width",   "UserPaper_Length",     "OutUserPaper_Width",
+    "OutUserPaper_Length", "PerPageListStaple", "PerPageListHolePunch", "ColAdj_Smoothing",
+    "HeaderFooter",
+};
+static_assert(std::size(kShortcutKeys) == FS_BindingEdge);
+
+const char* const kBindingEdgeKeys[] = {
+    "BindingEdge_PRN_Portrait",
+    "BindingEdge_PRN_Landscape",
+    "BindingEdge_PS",
+    "BindingEdge_MFP",
+};
+
+// Stop icons shown only when the model has the feature.
+struct StopIconGate {
+    const char* key;
+    ModelFeature feature;
+};
+const StopIconGate kStopIconGates[] = {
+    {"PaperOption1", MF_PaperOption1},        {"PaperOption2", MF_PaperOption2}, {"OHP_Interleave", MF_OHP_Interleave},
+    {"OHP_Interleave_op", MF_OHP_Interleave}, {"OHPIntTray", MF_OHP_Interleave}, {"TonerSave", MF_TonerSave},
+    {"ColorSeparation", MF_ColorSeparation},
+};
+
+void ToWide(WCHAR (&out)[kFeatureKeyChars], const CHAR* key)
+{
+    std::memset(out, 0, sizeof out);
+    for (int i = 0; i < kFeatureKeyChars - 1 && key[i]; ++i) {
+        out[i] = static_cast<WCHAR>(static_cast<unsigned char>(key[i]));
+    }
+}
+
+template <class Row>
+OPTIONHEAD* Head(Row* rows)
+{
+    return rows ? &rows->hd : nullptr;
+}
+
+// The model's list of a feature key, or null.
+OPTIONHEAD* ModelList(const MODELINFO* mi, LPCSTR key)
+{
+    if (!mi) {
+        return nullptr;
+    }
+    struct ModelListRow {
+        const char* key;
+        OPTIONHEAD* list;
+    };
+    const ModelListRow rows[] = {
+        {"PaperSize", Head(mi->pPaperSize)},
+        {"OutPaperSize", Head(mi->pOutPaperSize)},
+        {"InTray", Head(mi->pInTray)},
+        {"FCoverTray", Head(mi->pFCoverTray)},
+        {"BCoverTray", Head(mi->pBCoverTray)},
+        {"SeparatePageTray", Head(mi->pSeparatePageTray)},
+        {"OHPIntTray", Head(mi->pOHPIntTray)},
+        {"PIFrontCover_op", Head(mi->pPIFrontCover)},
+        {"PIBackCover_op", Head(mi->pPIBackCover)},
+        {"MediaType", Head(mi->pMediaType)},
+        {"MediaType_Tray1", Head(mi->pMediaType)},
+        {"MediaType_Tray2", Head(mi->pMediaType)},
+        {"MediaType_Tray3", Head(mi->pMediaType)},
+        {"MediaType_Tray4", Head(mi->pMediaType)},
+        {"MediaType_LCT", Head(mi->pMediaType)},
+        {"MediaType_Manual", Head(mi->pMediaType)},
+        {"Resolution", Head(mi->pResolution)},
+        {"Combination_op", Head(mi->pCombination)},
+        {"Staple_op", Head(mi->pStaple)},
+        {"HolePunch_op", Head(mi->pHolePunch)},
+        {"Folding_op", Head(mi->pFolding)},
+        {"OutputTray", Head(mi->pOutputTray)},
+        {"OutputOrder", Head(mi->pOutputOrder)},
+        {"Collate", Head(mi->pCollate)},
+        {"OHP_Interleave_op", Head(mi->pOHPInterleave)},
+        {"PaperArrangement", Head(mi->pPaperArrangement)},
+        {"OutputMethod", Head(mi->pOutputMethod)},
+        {"PerPageListPrintType", Head(mi->pPerPagePrintType)},
+        {"PerPageListPaperSrc", Head(mi->pPerPagePaperSrc)},
+        {"PerPageListStaple", Head(mi->pPerPageStaple)},
+        {"MediaTypeList_Tray", Head(mi->pMediaPerTray)},
+    };
+    for (const ModelListRow& r : rows) {
+        if (SameKeyNoCase(r.key, key)) {
+            return r.list;
+        }
+    }
+    return nullptr;
+}
+
+// The built-in option table registered under the key. Tables of packed rows of an odd size are
+// left out: their rows after the first cannot be read as OPTIONHEAD in place.
+OPTIONHEAD* BuiltinList(LPCSTR key)
+{
+    for (int id = 0; id < OT_Count; ++id) {
+        const OPTIONTABLEINFO& info = OptionTableInfo(static_cast<OptionTableId>(id));
+        if (info.name && SameKeyNoCase(info.name, key)) {
+            if (info.rowSize % alignof(OPTIONHEAD) != 0) {
+                return nullptr;
+            }
+            return static_cast<OPTIONHEAD*>(GetOptionTable(static_cast<OptionTableId>(id)));
+        }
+    }
+    return nullptr;
+}
+
+using FeatureNameItemTableFn = OPTIONHEAD*(WINAPI*)(LPCWSTR);
+
+OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const MODELINFO* mi)
+{
+    if (def.bDevDependent) {
+        return nullptr;  // no built-in row is device-dependent, and the device library lists none
+    }
+    if (OPTIONHEAD* list = ModelList(mi, def.szFeature)) {
+        return list;
+    }
+    return BuiltinList(def.szFeature);
+}
+
+void CopyIds(LONG (&out)[kFeatureListLen], const DWORD (&in)[kFeatureListLen])
+{
+    for (int i = 0; i < kFeatureListLen; ++i) {
+        out[i] = static_cast<LONG>(in[i]);
+    }
+}
+
+LONG CountDevOptions(const DEVOPTIONDEF* options)
+{
+    LONG n = 0;
+    for (; options && options[n].hd.szKey[0]; ++n) {}
+    return n;
+}
+
+LONG FindBindingEdgeRow(const FEATUREITEM* table)
+{
+    for (LONG k = 0; table && table[k].szFeature[0]; ++k) {
+        if (table[k].nCtrlId == kBindingEdgeCtrl) {
+            return k;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -20,14 +176,179 @@ void ResetFeatureShortcuts()
 
 FEATUREITEM* GetFeatureItemTbl() { return g_featureTbl; }
 
-void BuildFeatureItemTbl() {}
+DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi)
+{
+    if (!def) {
+        return 0;
+    }
+    for (const StopIconGate& g : kStopIconGates) {
+        if (SameKeyNoCase(def->szFeature, g.key) && !(mi && mi->aFeature[g.feature])) {
+            return 0;
+        }
+    }
+    return def->nStopIconCtrl;
+}
 
-void InitBindingEdgeKey(const MODELINFO*, const OEMDEV*) {}
+FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi)
+{
+    FreeFeatureItemTbl();
+    if (!defs) {
+        return nullptr;
+    }
+    const LONG optionCount = CountDevOptions(options);
+    size_t count = 0;
+    for (const FEATUREDEF* d = defs; d->szFeature[0]; ++d) {
+        count += SameKeyNoCase(d->szFeature, "OptionSetting") ? static_cast<size_t>(optionCount) : 1;
+    }
+    // The table is the process's until FreeFeatureItemTbl: allocated raw.
+    auto* table = static_cast<FEATUREITEM*>(GlobalAlloc(GPTR, (count + 1) * sizeof(FEATUREITEM)));
+    if (!table) {
+        return nullptr;
+    }
+    size_t n = 0;
+    for (const FEATUREDEF* d = defs; d->szFeature[0]; ++d) {
+        const bool optionRow = SameKeyNoCase(d->szFeature, "OptionSetting");
+        const LONG copies = optionRow ? optionCount : 1;
+        for (LONG i = 0; i < copies; ++i) {
+            FEATUREITEM& row = table[n];
+            row.nCtrlId = static_cast<LONG>(d->nCtrlId);
+            CopyIds(row.aRelated, d->aRelated);
+            CopyIds(row.aDialogs, d->aDialogs);
+            row.nKind = static_cast<LONG>(d->nKind);
+            row.bDevDependent = static_cast<LONG>(d->bDevDependent);
+            row.nForced = -1;
+            if (optionRow) {
+                row.nStopIconCtrl = static_cast<LONG>(d->nStopIconCtrl);
+                ToWide(row.szFeature, options[i].hd.szKey);
+                row.bDevOptionRow = 1;
+                row.pOptions = options[i].pValues ? &options[i].pValues->hd : nullptr;
+            } else {
+                row.nStopIconCtrl = static_cast<LONG>(GetFeatureStopIconCtrl(d, mi));
+                ToWide(row.szFeature, d->szFeature);
+                ToWide(row.szValue, d->szValue);
+                row.pOptions = OptionListOf(*d, mi);
+                for (int s = 0; s < FS_BindingEdge; ++s) {
+                    if (SameKeyNoCase(d->szFeature, kShortcutKeys[s])) {
+                        g_shortcuts[s] = static_cast<LONG>(n);
+                    }
+                }
+            }
+            ++n;
+        }
+    }
+    g_featureTbl = table;
+    ++g_tableBuild;
+    return table;
+}
 
 void FreeGlobalMem(HGLOBAL h) { FreeGlobalBlock(h); }
 
+LONG GetFeatureTableBuild() { return g_tableBuild; }
+
 void FreeFeatureItemTbl()
 {
+    ++g_tableBuild;
     FreeGlobalMem(g_featureTbl);
     g_featureTbl = nullptr;
+    g_shortcuts[FS_BindingEdge] = 0;
+}
+
+BOOL SetBindingEdgeKey(FEATUREITEM* table, LPCSTR key)
+{
+    const char* chosen = nullptr;
+    for (const char* k : kBindingEdgeKeys) {
+        if (key && SameKeyNoCase(k, key)) {
+            chosen = k;
+        }
+    }
+    if (!chosen) {
+        return FALSE;
+    }
+    FEATUREDEF* defs = GetFeatureDefTbl();
+    FEATUREDEF* def = defs;
+    for (FEATUREDEF* d = defs; d->szFeature[0]; ++d) {
+        if (d->nCtrlId == static_cast<DWORD>(kBindingEdgeCtrl)) {
+            def = d;
+            break;
+        }
+    }
+    std::memset(def->szFeature, 0, sizeof def->szFeature);
+    std::memcpy(def->szFeature, chosen, std::strlen(chosen));
+    if (table) {
+        LONG& row = g_shortcuts[FS_BindingEdge];
+        if (row == 0) {
+            row = FindBindingEdgeRow(table);
+        }
+        ToWide(table[row].szFeature, chosen);
+        table[row].pOptions = BuiltinList(chosen);
+    }
+    return TRUE;
+}
+
+BOOL InitBindingEdgeKey(const MODELINFO* mi, const OEMDEV* settings)
+{
+    if (!settings) {
+        return FALSE;
+    }
+    const char* key = "BindingEdge_MFP";
+    if (mi && mi->aFeature[MF_BindingEdge]) {
+        key = IsNupSheetLandscape(settings) == 1 ? "BindingEdge_PRN_Landscape" : "BindingEdge_PRN_Portrait";
+    }
+    SetBindingEdgeKey(g_featureTbl, key);
+    return TRUE;
+}
+
+LONG FindFeatureRowByCtrl(const FEATUREITEM* table, LONG ctrlId)
+{
+    for (LONG k = 0; table && table[k].szFeature[0]; ++k) {
+        if (table[k].nCtrlId == ctrlId) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+OPTIONHEAD* FindFeatureOption(const FEATUREITEM* table, LPCWSTR feature, LPCSTR optionKey)
+{
+    if (!table || !feature || !optionKey) {
+        return nullptr;
+    }
+    for (LONG k = 0; table[k].szFeature[0]; ++k) {
+        if (!SameCstKey(table[k].szFeature, feature)) {
+            continue;
+        }
+        for (LONG pos = 0;; ++pos) {
+            const OPTIONHEAD* o = OptionAt(table[k].pOptions, pos);
+            if (!o) {
+                return nullptr;
+            }
+            if (SameKeyFieldNoCase(o->szKey, sizeof o->szKey, optionKey)) {
+                return const_cast<OPTIONHEAD*>(o);
+            }
+        }
+    }
+    return nullptr;
+}
+
+BOOL EnableFeatureCtrl(HWND dialog, LONG dialogId, LONG ctrlId, const FEATUREITEM* table, BOOL allow)
+{
+    const LONG id = ctrlId & 0xFFFF;
+    BOOL state = allow ? TRUE : FALSE;
+    if (allow && table) {
+        for (LONG k = 0; table[k].szFeature[0]; ++k) {
+            if (table[k].nCtrlId != id) {
+                continue;
+            }
+            bool listed = dialogId == 0;
+            for (int i = 0; i < kFeatureListLen && table[k].aDialogs[i] && !listed; ++i) {
+                listed = table[k].aDialogs[i] == dialogId;
+            }
+            if (listed) {
+                state = table[k].bRestricted ? FALSE : TRUE;
+                break;
+            }
+        }
+    }
+    EnableDlgItemIfVisible(dialog, static_cast<int>(id), state);
+    return state;
 }

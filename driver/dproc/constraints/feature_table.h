@@ -1,19 +1,34 @@
-// The constraint engine's feature table: the runtime rows that join the rules' feature keys, the
-// pages' controls and the settings fields, and the 15 feature-row shortcuts.
-//
-// Attach resets the shortcuts; no built-in definition table exists yet, so the build step builds
-// no rows and leaves the table empty (null), which every reader tests.
+// The constraint engine's feature table: the built-in feature definitions (FEATUREDEF), the
+// runtime rows built from them at attach (FEATUREITEM), which join the rules' feature keys, the
+// pages' controls and the settings fields, the remembered row indexes, the binding-edge keys and
+// the binding of every row to its field for one DoConstraints call.
 #pragma once
 
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
+#include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
 #include "winplat/windows.h"
 
 constexpr int kFeatureShortcuts = 15;
 constexpr int kFeatureListLen = 10;
+constexpr int kFeatureKeyChars = 32;
+// Rows of the built-in definition table (the end row not counted).
+constexpr int kFeatureDefRows = 355;
 // The control of the binding-edge feature.
 constexpr LONG kBindingEdgeCtrl = 1046;
+
+// One built-in feature definition. The table ends at the first row whose feature key is empty.
+struct FEATUREDEF {
+    DWORD aDialogs[kFeatureListLen];  // pages and dialogs that show the feature (0 ends)
+    DWORD nCtrlId;
+    DWORD nKind;  // control kind (kFeatureCombo ...)
+    CHAR szFeature[kFeatureKeyChars];
+    CHAR szValue[kFeatureKeyChars];   // radio rows: the option this button stands for
+    DWORD nStopIconCtrl;              // 0 for none
+    DWORD aRelated[kFeatureListLen];  // controls enabled and disabled with the feature (0 ends)
+    DWORD bDevDependent;              // list and field come from the device-dependent library
+};
 
 // One runtime row. The table ends at the first row whose feature key is empty.
 struct FEATUREITEM {
@@ -22,8 +37,8 @@ struct FEATUREITEM {
     LONG nStopIconCtrl;
     LONG aDialogs[kFeatureListLen];  // 0 ends
     LONG nKind;
-    WCHAR szFeature[32];
-    WCHAR szValue[32];
+    WCHAR szFeature[kFeatureKeyChars];
+    WCHAR szValue[kFeatureKeyChars];
     LONG bDevOptionRow;
     LONG bDevDependent;
     void* pField;  // bound field, null when unbound
@@ -34,15 +49,79 @@ struct FEATUREITEM {
     OPTIONHEAD* pOptions;  // first row of the option list (stepped by cbRow), null for none
 };
 
+// The remembered row indexes (slots of GetFeatureShortcuts): the index of the row with that key,
+// 0 when absent; the binding-edge row is found on first use.
+enum FeatureShortcut {
+    FS_PaperSize,
+    FS_OutPaperSize,
+    FS_Resolution,
+    FS_Staple_op,
+    FS_HolePunch_op,
+    FS_UserPaper_Width,
+    FS_UserPaper_Length,
+    FS_OutUserPaper_Width,
+    FS_OutUserPaper_Length,
+    FS_PerPageListStaple,
+    FS_PerPageListHolePunch,
+    FS_ColAdj_Smoothing,
+    FS_HeaderFooter,
+    FS_BindingEdge,
+};
+
 LONG* GetFeatureShortcuts();
 void ResetFeatureShortcuts();
 
+// The built-in definition table (kFeatureDefRows rows and the end row). Its binding-edge row's key
+// is changed by SetBindingEdgeKey; ResetFeatureDefs puts the built-in keys back.
+FEATUREDEF* GetFeatureDefTbl();
+void ResetFeatureDefs();
+
 // The runtime feature table (null until built).
 FEATUREITEM* GetFeatureItemTbl();
-void BuildFeatureItemTbl();
-// The binding-edge rows of the feature table, from the model record and the settings template.
-void InitBindingEdgeKey(const MODELINFO* mi, const OEMDEV* tmpl);
-// Frees a global block when the handle is not null.
-void FreeGlobalMem(HGLOBAL h);
+// Builds the runtime table from the definitions, expanding "OptionSetting" into one row per device
+// option, and keeps it as the process's table (freeing an earlier one). Null when memory runs out.
+FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi);
 // Frees the runtime feature table.
 void FreeFeatureItemTbl();
+// Counts the builds and frees of runtime tables (what is worked out per table is worked out again
+// when it changes).
+LONG GetFeatureTableBuild();
+// Frees a global block when the handle is not null.
+void FreeGlobalMem(HGLOBAL h);
+
+// Sets the binding-edge row's key (definition and runtime row) and its option list. 1 when the key
+// is one of the four binding-edge keys (without regard to case), else 0 and nothing changes.
+BOOL SetBindingEdgeKey(FEATUREITEM* table, LPCSTR key);
+// Chooses the binding-edge key for the model and settings and sets it (on the process's runtime
+// table when it exists). 0 without settings, else 1.
+BOOL InitBindingEdgeKey(const MODELINFO* mi, const OEMDEV* settings);
+
+// The stop-icon control of a definition row after the model's feature gating.
+DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi);
+// Index of the first row with that control id, 0 when none.
+LONG FindFeatureRowByCtrl(const FEATUREITEM* table, LONG ctrlId);
+// The option with that key in the list of the first row with that feature key, or null.
+OPTIONHEAD* FindFeatureOption(const FEATUREITEM* table, LPCWSTR feature, LPCSTR optionKey);
+// Enables or disables a control as the feature table says: allow 0 disables it; otherwise the
+// first row with that control (low 16 bits) that lists the dialog number (any dialog for 0)
+// decides, enabled unless restricted; no such row: enabled. Returns the state set.
+BOOL EnableFeatureCtrl(HWND dialog, LONG dialogId, LONG ctrlId, const FEATUREITEM* table, BOOL allow);
+
+// What BindFeatureValues needs besides the table.
+struct FeatureBindArgs {
+    HWND window = nullptr;
+    LONG ctrlId = 0;
+    OEMDEV* settings = nullptr;  // null: the settings stay unbound
+    DEVOPTION* devOption = nullptr;
+    const DEVOPTIONDEF* options = nullptr;
+    const MODELINFO* model = nullptr;
+    LONG listIndex = -1;  // not -1: the settings stay unbound for this call
+    BOOL hasWorkArea = FALSE;
+};
+// Binds every row to its field in the given settings and device-option block.
+void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& args);
+
+// The mode the tray media dialogs set while they are open: 1 the automatic-tray media dialog,
+// 2 the per-tray dialog, 0 otherwise.
+void SetTrayMediaDlgMode(LONG mode);
+LONG GetTrayMediaDlgMode();

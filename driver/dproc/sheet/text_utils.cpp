@@ -228,3 +228,28 @@ BOOL AnsiToUtf8(LPCSTR ansi, int length, LPSTR out, DWORD outSize)
     out[keep] = 0;
     return TRUE;
 }
+
+void AppendMsgLine(LPWSTR buffer, size_t capacity, LPCWSTR text)
+{
+    if (!buffer || capacity == 0) {
+        return;
+    }
+    buffer[capacity - 1] = 0;
+    size_t len = 0;
+    while (len < capacity - 1 && buffer[len]) {
+        ++len;
+    }
+    auto put = [&](WCHAR c) {
+        if (len < capacity - 1) {
+            buffer[len++] = c;
+        }
+    };
+    if (len > 0) {
+        put(u'\r');
+        put(u'\n');
+    }
+    for (size_t i = 0; text && text[i]; ++i) {
+        put(text[i]);
+    }
+    buffer[len] = 0;
+}

@@ -1,6 +1,8 @@
 // Numbers in fixed decimals as the pages show and read them, and small string services.
 #pragma once
 
+#include <cstddef>
+
 #include "winplat/windows.h"
 
 // `value` in tenths, hundredths or thousandths as text with one, two or three decimals
@@ -39,3 +41,8 @@ BOOL IsValid83FileName(LPCWSTR name);
 // outSize - 1 bytes (cut at a character) and a terminator. 1 when done; 1 with `out` untouched when
 // the text converts to no characters; 0 for a missing argument, a failed conversion or no memory.
 BOOL AnsiToUtf8(LPCSTR ansi, int length, LPSTR out, DWORD outSize);
+
+// Appends a line to a message text of `capacity` characters: an empty buffer receives a copy of
+// `text`, a non-empty one CR LF and then `text`; each is cut so that the buffer never holds more
+// than capacity - 1 characters and a terminator (stored in its last character first).
+void AppendMsgLine(LPWSTR buffer, size_t capacity, LPCWSTR text);

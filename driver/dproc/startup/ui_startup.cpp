@@ -58,7 +58,7 @@ void Attach(HINSTANCE module)
     LoadCstFile(module);
     BindDevProcLib(module);
     AllocPpsCstSlots(GetCstRuleCount());
-    BuildFeatureItemTbl();
+    BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
     InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
     BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
     ReadDriverVersion(module);
@@ -88,6 +88,7 @@ void Detach()
     FreeMediaLists();
     FreeAuthResultMsgs();
     FreeFeatureItemTbl();
+    ResetFeatureDefs();
     FreeSprinstErrMsg();
     FreeKeySettings();
     UnbindDevProcLib();

@@ -164,10 +164,10 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(NupStyleVert, nullptr, NupStyle)   /* the vertical page orders */                                             \
     ROWS(NupStyleCorner, nullptr, NupStyle) /* the corner page orders */                                               \
     ROWS(DoubleSides, "DoubleSides", DoubleSides)                                                                      \
-    NO_ROWS(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", BindingEdge, OPTIONROW)                              \
-    NO_ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge, OPTIONROW)                            \
-    NO_ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge, OPTIONROW)                                                \
-    NO_ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge, OPTIONROW)                                                  \
+    ROWS(BindingEdge_PRN_Portrait, "BindingEdge_PRN_Portrait", BindingEdge)                                            \
+    ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge)                                          \
+    ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge)                                                              \
+    ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge)                                                                \
     NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                                \
     NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                              \
     NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                              \

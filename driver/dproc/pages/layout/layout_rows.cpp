@@ -1,5 +1,5 @@
 // The option tables of the Layout page: the N-up choices (with and without the poster rows, each
-// also for hosted sheets) and the print types.
+// also for hosted sheets), the print types and the binding edges.
 #include <iterator>
 
 #include "dproc/texts/option_texts.h"
@@ -30,6 +30,35 @@ const OPTIONROW kDoubleSides[] = {
 };
 OPTIONROW g_doubleSides[std::size(kDoubleSides)];
 
+// The binding edges: of a portrait and of a landscape sheet, of the device's own binding choice,
+// and the long and short edge.
+const OPTIONROW kEdgePortrait[] = {
+    OptionRow("LongEdgeLeft", 0),
+    OptionRow("LongEdgeRight", 1),
+    OptionRow("ShortEdgeTop", 6),
+    OptionRow("ShortEdgeBottom", 7),
+    OptionEndRow(),
+};
+const OPTIONROW kEdgeLandscape[] = {
+    OptionRow("LongEdgeTop", 2),
+    OptionRow("LongEdgeBottom", 3),
+    OptionRow("ShortEdgeLeft", 4),
+    OptionRow("ShortEdgeRight", 5),
+    OptionEndRow(),
+};
+const OPTIONROW kEdgeDevice[] = {
+    OptionRow("AutoBinding", 14),
+    OptionRow("LeftBinding", 15),
+    OptionRow("RightBinding", 16),
+    OptionRow("TopBinding", 17),
+    OptionEndRow(),
+};
+const OPTIONROW kEdgeLongShort[] = {OptionRow("LongEdge", 10), OptionRow("ShortEdge", 11), OptionEndRow()};
+OPTIONROW g_edgePortrait[std::size(kEdgePortrait)];
+OPTIONROW g_edgeLandscape[std::size(kEdgeLandscape)];
+OPTIONROW g_edgeDevice[std::size(kEdgeDevice)];
+OPTIONROW g_edgeLongShort[std::size(kEdgeLongShort)];
+
 }  // namespace
 
 const OptionTableRows kOptionTable_Nup = TableRows(kNup, g_nup);
@@ -37,3 +66,7 @@ const OptionTableRows kOptionTable_NupHosted = TableRows(kNup, g_nupHosted);
 const OptionTableRows kOptionTable_NupNoPoster = TableRows(kNupNoPoster, g_nupNoPoster);
 const OptionTableRows kOptionTable_NupNoPosterHosted = TableRows(kNupNoPoster, g_nupNoPosterHosted);
 const OptionTableRows kOptionTable_DoubleSides = TableRows(kDoubleSides, g_doubleSides);
+const OptionTableRows kOptionTable_BindingEdge_PRN_Portrait = TableRows(kEdgePortrait, g_edgePortrait);
+const OptionTableRows kOptionTable_BindingEdge_PRN_Landscape = TableRows(kEdgeLandscape, g_edgeLandscape);
+const OptionTableRows kOptionTable_BindingEdge_MFP = TableRows(kEdgeDevice, g_edgeDevice);
+const OptionTableRows kOptionTable_BindingEdge_PS = TableRows(kEdgeLongShort, g_edgeLongShort);

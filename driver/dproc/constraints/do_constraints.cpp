@@ -1,0 +1,730 @@
+#include "dproc/constraints/do_constraints.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/system/key_compare.h"
+#include "dproc/constraints/cst_effects.h"
+#include "dproc/constraints/cst_eval.h"
+#include "dproc/constraints/cst_xref.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/page_services.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/text_utils.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/hint_list.h"
+#include "dproc/texts/msg_tables.h"
+
+namespace {
+
+CstCallContext g_ctx;
+
+constexpr LONG kPerPageListCtrl = 1539;
+constexpr LONG kPerPageChangeCtrl = 1610;
+constexpr LONG kPerPageSettingCtrl = 1159;
+constexpr LONG kPrinterAttributeRawOnly = 0x1000;
+constexpr size_t kColAdjBlockBytes = 11;
+
+// The per-page list columns and the feature key of each (an unknown column counts as the first).
+struct ColumnKey {
+    LONG column;
+    const char* key;
+};
+const ColumnKey kPerPageColumns[] = {
+    {1, "PerPageListPrintType"}, {2, "PerPageListPaperSrc"}, {3, "PerPageListStaple"},  {4, "PerPageListStapleEnd"},
+    {5, "PerPageListHolePunch"}, {6, "PerPageListTabPaper"}, {8, "PerPageListCaption"},
+};
+
+// Custom, server or user paper.
+bool IsUserPaperValue(LONG code) { return IsCustomPaperCode(code) || code == 256; }
+
+const CSTRULE& RuleAt(LONG i) { return g_ctx.rules[i]; }
+
+FEATUREITEM* RowAt(LONG row) { return &g_ctx.features[row]; }
+
+LONG FindRowByKey(const char* key)
+{
+    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
+        if (CstKeyEquals(g_ctx.features[k].szFeature, key)) {
+            return k;
+        }
+    }
+    return VK_UNKNOWN;
+}
+
+LONG TemplatePaperSize()
+{
+    const OEMDEV* t = GetSettingsTemplate();
+    return t ? t->nPaperSize : 0;
+}
+
+// A converted value key as the value a field holds: the number of an edit box, VK_ANY for an empty
+// key, the template's paper for "DefaultPaper", else the option id; VK_NOLIST for an option of a
+// row without list, VK_UNKNOWN when the key is not found.
+LONG RuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position = nullptr)
+{
+    const LONG v = ValueKeyToIndex(valueKey, row);
+    if (position) {
+        *position = v;
+    }
+    if (v == VK_UNKNOWN || row->nKind == kFeatureEdit) {
+        return v;
+    }
+    if (v == VK_EMPTY) {
+        return VK_ANY;
+    }
+    if (v == VK_DEFPAPER) {
+        return TemplatePaperSize();
+    }
+    const OPTIONHEAD* o = OptionAt(row->pOptions, v);
+    return o ? o->nId : VK_NOLIST;
+}
+
+bool IsUserPaperCond(const CSTCOND& c)
+{
+    return (CstKeyEquals(c.szFeature, "PaperSize") && CstKeyEquals(c.szValue, "UserPaper")) ||
+           (CstKeyEquals(c.szFeature, "OutPaperSize") && CstKeyEquals(c.szValue, "OutUserPaper"));
+}
+
+bool IsUserPaperSizeCond(const CSTCOND& c)
+{
+    return CstKeyEquals(c.szFeature, "UserPaper_Width") || CstKeyEquals(c.szFeature, "UserPaper_Length") ||
+           CstKeyEquals(c.szFeature, "OutUserPaper_Width") || CstKeyEquals(c.szFeature, "OutUserPaper_Length");
+}
+
+bool ListHasId(const OPTIONHEAD* list, LONG id)
+{
+    for (LONG pos = 0;; ++pos) {
+        const OPTIONHEAD* o = OptionAt(list, pos);
+        if (!o) {
+            return false;
+        }
+        if (o->nId == id) {
+            return true;
+        }
+    }
+}
+
+// Condition c of a rule in the second pass: any custom or server paper of the list counts as the
+// user paper; the user paper's size is that paper's.
+bool SecondPassCondition(const CSTCOND& c, const FEATUREITEM* row, bool* decided)
+{
+    *decided = true;
+    if (IsUserPaperCond(c)) {
+        const LONG x = ReadBoundValue(row->pField, row);
+        return row->pField && IsCustomPaperCode(x) && ListHasId(row->pOptions, x);
+    }
+    if (IsUserPaperSizeCond(c)) {
+        WCHAR text[kCstKeyChars + 1] = {};
+        std::copy(c.szValue, c.szValue + kCstKeyChars, text);
+        return CompareUserPaperSize(static_cast<LONG>(row - g_ctx.features), ParseRuleNumText(text), c.nCompare);
+    }
+    *decided = false;
+    return false;
+}
+
+// Whether the rule names the changed control's feature among its first n conditions.
+bool RuleNamesRow(const CSTRULE& rule, LONG n, LONG row)
+{
+    for (LONG c = 0; c < n && c < rule.nConds; ++c) {
+        if (SameCstKey(rule.pConds[c].szFeature, RowAt(row)->szFeature)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Conditions as the option warnings read them: a condition that cannot be evaluated is false
+// instead of ending the rule. The result of the expression, with the second pass for user-paper
+// rules; `secondPass` tells whether the second pass decided it.
+LONG EvaluateLenient(LONG i, bool* secondPass)
+{
+    const CSTRULE& rule = RuleAt(i);
+    LONG results[256];
+    bool allowSecond = g_ctx.listIndex == -1 && g_ctx.listsBuilt && IsPaperRule(i);
+    *secondPass = false;
+    for (bool second = false;; second = true) {
+        for (LONG c = 0; c < rule.nConds; ++c) {
+            results[c] = 0;
+            const LONG r = GetCondFeatureRow(i, c);
+            if (r < 0) {
+                continue;
+            }
+            const FEATUREITEM* row = RowAt(r);
+            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && (v == VK_ANY || v == VK_NOLIST))) {
+                continue;
+            }
+            bool decided = false;
+            if (second) {
+                const bool truth = SecondPassCondition(rule.pConds[c], row, &decided);
+                if (decided) {
+                    results[c] = truth ? 1 : 0;
+                    continue;
+                }
+            }
+            results[c] = row->pField ? CompareFeatureValue(c, &rule, row->pField, v, row) : 0;
+        }
+        const LONG truth = EvalRuleExpression(&rule, results);
+        if (truth || !allowSecond || second) {
+            *secondPass = second;
+            return truth;
+        }
+    }
+}
+
+// A message table entry added to a composed text: the header (entry 1) before the first entry,
+// joined without separator; later entries on lines of their own; no number twice.
+void AddMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used)
+{
+    if (std::find(used.begin(), used.end(), number) != used.end()) {
+        return;
+    }
+    used.push_back(number);
+    WCHAR entry[kMsgEntryChars];
+    GetMsgText(table, static_cast<int>(number), entry, kMsgEntryChars);
+    if (text[0] == 0) {
+        WCHAR header[kMsgEntryChars];
+        GetMsgText(table, 1, header, kMsgEntryChars);
+        TurnMsgLineBreaks(header);
+        AppendMsgLine(text, capacity, header);
+        const size_t len = std::char_traits<char16_t>::length(text);
+        for (size_t k = 0; entry[k] && len + k < capacity - 1; ++k) {
+            text[len + k] = entry[k];
+            text[len + k + 1] = 0;
+        }
+        return;
+    }
+    AppendMsgLine(text, capacity, entry);
+}
+
+// The current value of a forced row. A colour balance counts as 255 unless the same field of every
+// colour-adjustment block after the bound one holds the same value, so that a forced balance also
+// reaches those blocks.
+LONG CurrentForForcing(const FEATUREITEM* row)
+{
+    const LONG current = ReadBoundValue(row->pField, row);
+    static const char* const kBalance[] = {"ColAdj_Cyan", "ColAdj_Magenta", "ColAdj_Yellow", "ColAdj_Black"};
+    bool balance = false;
+    for (const char* k : kBalance) {
+        balance = balance || CstKeyEquals(row->szFeature, k);
+    }
+    if (!balance || !g_ctx.settings) {
+        return current;
+    }
+    const auto* blocks = reinterpret_cast<const BYTE*>(&g_ctx.settings->ColorAdjustMFP.MatchAll);
+    const auto* field = static_cast<const BYTE*>(row->pField);
+    if (field < blocks || field >= blocks + 3 * kColAdjBlockBytes) {
+        return current;
+    }
+    for (const BYTE* next = field + kColAdjBlockBytes; next < blocks + 3 * kColAdjBlockBytes;
+         next += kColAdjBlockBytes) {
+        if (ReadBoundValue(next, row) != current) {
+            return 255;
+        }
+    }
+    return current;
+}
+
+void ClearHintTable()
+{
+    for (HINTLIST* h = GetHintList(); h && h->nDialogId; ++h) {
+        h->bHasHints = 0;
+        h->nCount = 0;
+    }
+}
+
+// Applies the restrict action of the control rules of one group.
+void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
+{
+    const CstRuleRange g = GetCstRuleRange(kind);
+    for (LONG i = g.first; i < g.end; ++i) {
+        const LONG row = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+        if (row < 0 || !GetDlgItem(window, RowAt(row)->nCtrlId)) {
+            continue;
+        }
+        const CSTRULE& rule = RuleAt(i);
+        const LONG v = ValueKeyToIndex(rule.value.szValue, RowAt(row));
+        if (v == VK_UNKNOWN) {
+            continue;
+        }
+        for (LONG a = 0; a < rule.nActions; ++a) {
+            if (rule.pActions[a].nCode == kCstActRestrict) {
+                ApplyFeatureEnable(window, row, v);
+            } else if (rule.pActions[a].nCode == kCstActGuard) {
+                LONG truth = 0;
+                if (EvaluateRule(window, ctrlId, i, rule.nConds, FALSE, nullptr, &truth) != kRuleEvaluated) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CstCallContext& GetCstCallContext() { return g_ctx; }
+
+CstRuleRange GetCstRuleRange(LONG kind)
+{
+    const CSTGROUP* g = GetCstGroup(kind);
+    if (!g || !g_ctx.rules) {
+        return {};
+    }
+    const LONG first = std::clamp(g->nFirst, LONG{0}, g_ctx.ruleCount);
+    return {first, std::clamp(first + g->nCount, first, g_ctx.ruleCount)};
+}
+
+bool IsCustomPaperCode(LONG code) { return (code >= 512 && code <= 522) || (code & 0x1000) != 0; }
+
+LONG FindChangedFeatureRow(HWND window, LONG ctrlId)
+{
+    if (g_ctx.listIndex == -1 && g_ctx.ppsColumn != -2) {
+        const char* key = kPerPageColumns[0].key;
+        for (const ColumnKey& c : kPerPageColumns) {
+            if (c.column == g_ctx.ppsColumn) {
+                key = c.key;
+            }
+        }
+        return FindRowByKey(key);
+    }
+    if (g_ctx.listIndex != -1 && g_ctx.ppsColumn == -2) {
+        const DEVOPTIONDEF* options = GetDevOptionDefs();
+        if (!options || !options[0].hd.szKey[0]) {
+            return VK_UNKNOWN;
+        }
+        const DEVOPTIONDEF* chosen = &options[0];
+        for (const DEVOPTIONDEF* o = options; o->hd.szKey[0]; ++o) {
+            if (o->hd.nId == g_ctx.listIndex) {
+                chosen = o;
+                break;
+            }
+        }
+        for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
+            CHAR key[kCstKeyChars + 1] = {};
+            for (int c = 0; c < kCstKeyChars && g_ctx.features[k].szFeature[c]; ++c) {
+                key[c] = static_cast<CHAR>(g_ctx.features[k].szFeature[c]);
+            }
+            if (SameKeyFieldNoCase(chosen->hd.szKey, sizeof chosen->hd.szKey, key) && g_ctx.features[k].bDevOptionRow) {
+                return k;
+            }
+        }
+        return VK_UNKNOWN;
+    }
+    const LONG dialogId = static_cast<LONG>(GetWindowLongPtrW(window, GWLP_ID));
+    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
+        const FEATUREITEM& r = g_ctx.features[k];
+        if (r.nCtrlId != ctrlId) {
+            continue;
+        }
+        for (int d = 0; d < kFeatureListLen && r.aDialogs[d]; ++d) {
+            if (r.aDialogs[d] == dialogId) {
+                return k;
+            }
+        }
+    }
+    return VK_UNKNOWN;
+}
+
+BOOL CompareUserPaperSize(LONG row, LONG ruleValue, LONG compare)
+{
+    if (row < 0 || !g_ctx.features) {
+        return FALSE;
+    }
+    const FEATUREITEM* dim = RowAt(row);
+    const bool out =
+        CstKeyEquals(dim->szFeature, "OutUserPaper_Width") || CstKeyEquals(dim->szFeature, "OutUserPaper_Length");
+    const bool width =
+        CstKeyEquals(dim->szFeature, "UserPaper_Width") || CstKeyEquals(dim->szFeature, "OutUserPaper_Width");
+    const LONG paperRow = FindRowByKey(out ? "OutPaperSize" : "PaperSize");
+    if (paperRow == VK_UNKNOWN) {
+        return FALSE;
+    }
+    const FEATUREITEM* paper = RowAt(paperRow);
+    if (!paper->pField || !paper->pOptions) {
+        return FALSE;
+    }
+    FEATUREITEM asShort = *paper;
+    asShort.nWidth = 5;
+    const LONG code = ReadBoundValue(paper->pField, &asShort);
+    if (!IsCustomPaperCode(code)) {
+        return FALSE;
+    }
+    for (LONG pos = 0;; ++pos) {
+        const OPTIONHEAD* o = OptionAt(paper->pOptions, pos);
+        if (!o) {
+            return FALSE;
+        }
+        if (o->nId != code) {
+            continue;
+        }
+        // Only rows of the paper-size kind carry a size.
+        if (o->cbRow != sizeof(PAPERSIZEROW)) {
+            return FALSE;
+        }
+        const auto* p = reinterpret_cast<const PAPERSIZEROW*>(o);
+        const LONG x = width ? p->nWidth : p->nLength;
+        if (x == 0) {
+            return FALSE;
+        }
+        FEATUREITEM asLong{};
+        asLong.nWidth = 8;
+        CSTCOND cond{};
+        cond.nCompare = compare;
+        CSTRULE rule{};
+        rule.nConds = 1;
+        rule.pConds = &cond;
+        return CompareFeatureValue(0, &rule, &x, ruleValue, &asLong);
+    }
+}
+
+LONG EvaluateRule(HWND window, LONG ctrlId, LONG i, LONG conds, BOOL onlyIfAffected, LONG* firstRow, LONG* truth)
+{
+    if (!g_ctx.rules || i < 0 || i >= g_ctx.ruleCount) {
+        return VK_UNKNOWN;
+    }
+    const CSTRULE& rule = RuleAt(i);
+    const LONG n = std::clamp(conds, LONG{0}, static_cast<LONG>(rule.nConds));
+    LONG results[256];
+    std::fill(results, results + 256, 1);
+    bool allowSecond = g_ctx.listIndex == -1 && g_ctx.listsBuilt && IsPaperRule(i);
+    if (onlyIfAffected) {
+        const LONG changed = FindChangedFeatureRow(window, ctrlId);
+        if (changed == VK_UNKNOWN) {
+            return VK_UNKNOWN;
+        }
+        if (!RuleNamesRow(rule, n, changed)) {
+            return kRuleNotAffected;
+        }
+    }
+    for (bool second = false;; second = true) {
+        for (LONG c = 0; c < n; ++c) {
+            const LONG r = GetCondFeatureRow(i, c);
+            if (r < 0) {
+                return VK_UNKNOWN;
+            }
+            if (c == 0 && firstRow) {
+                *firstRow = r;
+            }
+            const FEATUREITEM* row = RowAt(r);
+            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            if (v == VK_UNKNOWN) {
+                return VK_UNKNOWN;
+            }
+            if (v == VK_NOLIST) {
+                return VK_NOLIST;
+            }
+            bool decided = false;
+            if (second) {
+                const bool t = SecondPassCondition(rule.pConds[c], row, &decided);
+                if (decided) {
+                    results[c] = t ? 1 : 0;
+                    continue;
+                }
+            }
+            results[c] = CompareFeatureValue(c, &rule, row->pField, v, row);
+        }
+        const LONG result = EvalRuleExpression(&rule, results);
+        if (result || !allowSecond || second) {
+            *truth = result;
+            return kRuleEvaluated;
+        }
+    }
+}
+
+BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR text, size_t capacity)
+{
+    if (ctrlId == kPerPageListCtrl) {
+        return FALSE;
+    }
+    const LONG changed = FindChangedFeatureRow(window, ctrlId);
+    BOOL any = FALSE;
+    std::vector<LONG> used;
+    const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
+    for (LONG i = g.first; i < g.end; ++i) {
+        const CSTRULE& rule = RuleAt(i);
+        for (LONG a = 0; a < rule.nActions; ++a) {
+            if (rule.pActions[a].nCode != kCstActConstraintMsg) {
+                continue;
+            }
+            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+            if (target < 0 || target != changed) {
+                continue;
+            }
+            bool secondPass = false;
+            if (!EvaluateLenient(i, &secondPass)) {
+                continue;
+            }
+            any = TRUE;
+            const LONG number = rule.pActions[a].nValue;
+            if (std::find(used.begin(), used.end(), number) != used.end()) {
+                continue;
+            }
+            const FEATUREITEM* row = RowAt(target);
+            const LONG want = RuleValue(rule.value.szValue, row);
+            const LONG current = ReadBoundValue(row->pField, row);
+            const bool paperRow =
+                CstKeyEquals(row->szFeature, "PaperSize") || CstKeyEquals(row->szFeature, "OutPaperSize");
+            if ((row->pField && current == want) ||
+                (secondPass && paperRow && IsUserPaperValue(current) && IsUserPaperValue(want))) {
+                AddMsgEntry(MSGT_CstMessageStr, number, text, capacity, used);
+            }
+        }
+    }
+    return any;
+}
+
+BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleState, LPWSTR text, size_t capacity,
+                         BOOL displayConstMsg, BOOL interactive)
+{
+    BOOL asked = FALSE;
+    std::vector<LONG> used;
+    for (LONG kind : {kCstControlRule, kCstPageRule}) {
+        const CstRuleRange g = GetCstRuleRange(kind);
+        for (LONG i = g.first; i < g.end; ++i) {
+            if (kind == kCstPageRule && !(GetDlgItem(window, kPerPageListCtrl) && ctrlId == kPerPageChangeCtrl)) {
+                continue;
+            }
+            const CSTRULE& rule = RuleAt(i);
+            LONG truth = 0;
+            if (EvaluateRule(window, ctrlId, i, rule.nConds, interactive, nullptr, &truth) != kRuleEvaluated ||
+                !truth) {
+                continue;
+            }
+            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+            if (target < 0 || !RowAt(target)->pField) {
+                continue;
+            }
+            FEATUREITEM* row = RowAt(target);
+            LONG v = ValueKeyToIndex(rule.value.szValue, row);
+            if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && v == VK_EMPTY)) {
+                continue;
+            }
+            v = RuleValue(rule.value.szValue, row);
+            if (v == VK_ANY) {
+                continue;
+            }
+            if (CurrentForForcing(row) == v) {
+                row->nForced = -1;
+                continue;
+            }
+            row->nForced = v;
+            ruleState[i] = 1;
+            if (!displayConstMsg) {
+                continue;
+            }
+            for (LONG a = 0; a < rule.nActions; ++a) {
+                if (rule.pActions[a].nCode == kCstActChangeMsg) {
+                    AddMsgEntry(MSGT_ChgMessageStr, rule.pActions[a].nValue, text, capacity, used);
+                    asked = TRUE;
+                }
+            }
+        }
+    }
+    return asked;
+}
+
+LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displayConstMsg, BOOL interactive)
+{
+    g_ctx.rules = GetCstRules();
+    g_ctx.ruleCount = g_ctx.rules ? GetCstRuleCount() : 0;
+    g_ctx.features = GetFeatureItemTbl();
+    if (!g_ctx.features) {
+        g_ctx.ruleCount = 0;
+    }
+    if (ctrlId != kPerPageChangeCtrl && ctrlId != kPerPageListCtrl) {
+        g_ctx.ppsColumn = -2;
+    }
+    const size_t n = static_cast<size_t>(g_ctx.ruleCount);
+    std::vector<LONG> state(n, 0);
+    std::vector<LONG> greyRow(n, -1);
+    std::vector<LONG> greyPos(n, -1);
+    std::vector<LONG> greyFlag(n, 0);
+    std::vector<WCHAR> warning(kCstTextChars, 0);
+    std::vector<WCHAR> question(kCstTextChars, 0);
+
+    // Refuse a greyed choice.
+    if (interactive && CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars)) {
+        const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
+        for (LONG i = g.first; i < g.end; ++i) {
+            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+            if (target < 0) {
+                continue;
+            }
+            const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target));
+            if (RefuseRestrictedChoice(window, ctrlId, target, pos, warning.data()) == CST_REFUSED) {
+                return CST_REFUSED;
+            }
+        }
+    }
+
+    // Forced values, asked for first when the call is interactive.
+    const BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
+                                         displayConstMsg, interactive);
+    if (interactive && ask && AskCstQuestion(window, question.data()) != IDYES) {
+        const LONG* s = GetFeatureShortcuts();
+        for (FeatureShortcut f : {FS_Staple_op, FS_HolePunch_op}) {
+            if (s[f] > 0) {
+                RowAt(s[f])->nForced = -1;
+            }
+        }
+        return CST_DECLINED;
+    }
+    for (LONG kind : {kCstControlRule, kCstPageRule}) {
+        const CstRuleRange g = GetCstRuleRange(kind);
+        for (LONG i = g.first; i < g.end; ++i) {
+            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+            if (target < 0 || RowAt(target)->nKind == kFeaturePerPage) {
+                continue;  // per-page list fields are corrected in the per-page buffer
+            }
+            if (ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target)) != VK_UNKNOWN && state[i] == 1) {
+                ApplyForcedValue(window, ctrlId, i, target, &state[i]);
+            }
+        }
+    }
+
+    // While the device spools EMF, the per-page settings are off.
+    const UICONTEXT* ui = GetDlgUIContext(window);
+    const MODELINFO* mi = GetModelInfo();
+    const DEVOPTION* dev = GetSheetDevOption(ui);
+    if (IsUICoreInstance(ui) && mi && mi->aFeature[MF_EMFSpool] && dev && dev->EMFSpool) {
+        const LONG row = FindFeatureRowByCtrl(g_ctx.features, kPerPageSettingCtrl);
+        FEATUREITEM* r = g_ctx.features ? RowAt(row) : nullptr;
+        if (r && r->nCtrlId == kPerPageSettingCtrl && r->pField) {
+            WriteBoundValue(r, r->pField, 0);
+            RecordCstEffect({CstEffectKind::FixedValue, row, 0, {}, {}});
+        }
+    }
+
+    ComputeFeatureRestrictions(window, ctrlId, deviceSheet);
+    ClearHintTable();
+    EnableRuleTargets(window, ctrlId, kCstControlRule, deviceSheet);
+    if (!deviceSheet) {
+        EnableRuleTargets(window, ctrlId, kCstPageRule, FALSE);
+    }
+
+    // Option rules grey their option; one holding rule greys it whatever the others say.
+    const CstRuleRange options = GetCstRuleRange(kCstOptionRule);
+    for (LONG i = options.first; i < options.end; ++i) {
+        const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+        if (target < 0) {
+            continue;
+        }
+        FEATUREITEM* row = RowAt(target);
+        const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, row);
+        if (pos == VK_UNKNOWN) {
+            continue;
+        }
+        LONG truth = 0;
+        if (EvaluateRule(window, ctrlId, i, RuleAt(i).nConds, FALSE, nullptr, &truth) != kRuleEvaluated) {
+            continue;
+        }
+        auto* option = const_cast<OPTIONHEAD*>(OptionAt(row->pOptions, pos));
+        if (!option || pos >= VK_DEFPAPER) {
+            continue;
+        }
+        size_t p = 0;
+        while (p < n && greyRow[p] != -1 && !(greyRow[p] == target && greyPos[p] == pos)) {
+            ++p;
+        }
+        if (p == n) {
+            continue;
+        }
+        greyRow[p] = target;
+        greyPos[p] = pos;
+        greyFlag[p] |= truth ? 1 : 0;
+        option->nFlag = greyFlag[p];
+        if (g_ctx.listIndex == -1 && g_ctx.listsBuilt && IsPaperRule(i)) {
+            for (LONG q = 0;; ++q) {
+                auto* o = const_cast<OPTIONHEAD*>(OptionAt(row->pOptions, q));
+                if (!o) {
+                    break;
+                }
+                if (IsCustomPaperCode(o->nId)) {
+                    o->nFlag = greyFlag[p];
+                }
+            }
+        }
+    }
+
+    // Hint rules: a rule adds its hints only when a guard evaluated it and it holds.
+    const CstRuleRange hints = GetCstRuleRange(kCstHintRule);
+    for (LONG i = hints.first; i < hints.end; ++i) {
+        const CSTRULE& rule = RuleAt(i);
+        bool evaluated = false;
+        LONG truth = 0;
+        LONG firstRow = -1;
+        for (LONG a = 0; a < rule.nActions; ++a) {
+            if (rule.pActions[a].nCode != kCstActGuard) {
+                continue;
+            }
+            if (EvaluateRule(window, ctrlId, i, rule.nConds, FALSE, &firstRow, &truth) != kRuleEvaluated) {
+                evaluated = false;
+                break;
+            }
+            evaluated = true;
+        }
+        if (evaluated && truth) {
+            AddRuleHints(window, &rule, firstRow, truth);
+        }
+    }
+
+    CollectStopIconTips(window, ctrlId, deviceSheet);
+    InvalidateRect(window, nullptr, FALSE);
+    return CST_DONE;
+}
+
+LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG listIndex)
+{
+    const LONG ctrlId = static_cast<LONG>(ctrl & 0xFFFF);
+    g_ctx.listIndex = listIndex < -1 ? -1 : listIndex;
+    g_ctx.listsBuilt = 0;
+    if (!window || GetWindowLongPtrW(window, DWLP_USER) == 0) {
+        return CST_NONE;
+    }
+    const UICONTEXT* ui = GetDlgUIContext(window);
+    OEMDEV* oem = GetSheetOEMDev(ui);
+    DEVOPTION* dev = GetSheetDevOption(ui);
+    SHEETWORK* work = GetSheetWork(ui);
+    g_ctx.listsBuilt = work ? work->bPaperListsBuilt : 0;
+    g_ctx.features = GetFeatureItemTbl();
+    g_ctx.settings = g_ctx.listIndex == -1 ? oem : nullptr;
+
+    FeatureBindArgs args;
+    args.window = window;
+    args.ctrlId = ctrlId;
+    args.settings = oem;
+    args.devOption = dev;
+    args.options = GetDevOptionDefs();
+    args.model = GetModelInfo();
+    args.listIndex = g_ctx.listIndex;
+    args.hasWorkArea = work != nullptr;
+    BindFeatureValues(g_ctx.features, args);
+
+    const BYTE kindByte = GetSheetKindByte(ui);
+    const BOOL deviceSheet = IsUICoreInstance(ui) ? kindByte != 0 : kindByte == 2;
+    if (bindOnly) {
+        return CST_NONE;
+    }
+    const HANDLE printer = GetSheetPrinter(ui);
+    g_ctx.canAdminister = 0;
+    g_ctx.rawOnly = 0;
+    if (printer && printer != INVALID_HANDLE_VALUE) {
+        DWORD needed = 0;
+        GetPrinterW(printer, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+            const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+            g_ctx.canAdminister = p2->pPrinterName ? CanAdministerPrinter(p2->pPrinterName) : 0;
+            g_ctx.rawOnly = (p2->Attributes & kPrinterAttributeRawOnly) ? 1 : 0;
+        }
+    }
+    const BOOL interactive = ctrlId != 0;
+    if (interactive) {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    return EvaluateConstraints(window, ctrlId, deviceSheet, dev ? dev->DisplayConstMsg != 0 : FALSE, interactive);
+}

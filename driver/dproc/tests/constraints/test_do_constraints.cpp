@@ -1,0 +1,532 @@
+// DoConstraints on the sample model and its rules: what is refused, forced, asked, restricted and
+// greyed, seen through the settings and the recorded list of effects; bind-only calls, set-up
+// calls (control 0), DisplayConstMsg, the user-paper second pass and empty value keys on rule
+// files of their own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dproc/constraints/cst_effects.h"
+#include "dproc/constraints/cst_eval.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/tests/devmode_fixture.h"
+#include "testkit/ui.h"
+#include "vpdc/vpdc.h"
+
+namespace {
+
+// Option ids of the sample model.
+constexpr SHORT kMediaPlain = 256;
+constexpr SHORT kMediaOHP = 270;
+constexpr SHORT kMediaLabels = 271;
+constexpr SHORT kMediaEnvelope = 277;
+constexpr BYTE kStapleOff = 0;
+constexpr BYTE kOneStapleLeftTop = 3;
+constexpr BYTE kPunchOff = 0;
+constexpr BYTE kTwoHolesLeft = 4;
+constexpr BYTE kSimplex = 1;
+constexpr BYTE kDuplex = 2;
+constexpr BYTE kBooklet = 3;
+constexpr BYTE kOutputPrint = 0;
+constexpr BYTE kOutputSecurePrint = 1;
+constexpr SHORT kA4 = 9;
+constexpr SHORT kA3 = 8;
+constexpr LONG kAutoTray = 7;
+
+// Pages and controls the rules of the sample model reach.
+constexpr LONG kBasicPage = 100;
+constexpr LONG kLayoutPage = 101;
+constexpr LONG kFinishingPage = 110;
+constexpr UINT kMediaTypeCtrl = 1003;
+constexpr UINT kDoubleSidesCtrl = 1286;
+constexpr UINT kStapleCtrl = 1047;
+constexpr UINT kNupCtrl = 1025;
+
+const std::u16string kChgHeader = u"To use this setting, the following settings will be changed:";
+
+std::vector<uint8_t> CompileRules(const std::string& body)
+{
+    vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
+    for (const auto& e : r.errors) {
+        ADD_FAILURE() << e.Text();
+    }
+    return r.bytes;
+}
+
+std::string Key(const WCHAR* k)
+{
+    std::string s;
+    for (int i = 0; i < kCstKeyChars && k[i]; ++i) {
+        s += static_cast<char>(k[i]);
+    }
+    return s;
+}
+
+class DoConstraintsTest : public dproctest::DevModeTest {
+protected:
+    void TearDown() override
+    {
+        if (dlg_) {
+            DestroyWindow(dlg_);
+        }
+        SetCstEffectRecording(false);
+        SetCstQuestionAnswer(IDYES);
+        DevModeTest::TearDown();
+    }
+
+    // Attaches on the sample model with its own rules, or with `rules` as the rule file.
+    void Start(const std::string* rules = nullptr)
+    {
+        if (rules) {
+            Populate({"ZUNTAR_D.VPD", "ZUNTAR_C.VPD"}, nullptr);
+            Write("ZUNTAR_D.VPD", dproctest::CompileSampleModel({}));
+            Write("ZUNTAR_C.VPD", CompileRules(*rules));
+            Attach();
+        } else {
+            AttachModel();
+        }
+        bundle_ = NewBundle();
+        session_ = std::make_unique<SHEETINSTANCE>();
+        session_->pCurBundle = bundle_.get();
+        session_->hPrinter = printer_;
+        ctx_.lParam = reinterpret_cast<LPARAM>(session_.get());
+        testkit::DialogTemplate tmpl(WS_POPUP, 300, 200);
+        for (UINT id : {1000u, 1003u, 1006u, 1020u, 1023u, 1025u, 1046u, 1047u, 1050u, 1138u, 1286u}) {
+            tmpl.Control(u"BUTTON", u"", id, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 10, 10);
+        }
+        dlg_ = CreateDialogIndirectParamW(
+            nullptr, tmpl.Get(), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(dlg_, nullptr);
+        SetWindowLongPtrW(dlg_, DWLP_USER, reinterpret_cast<LONG_PTR>(&ctx_));
+        Page(kBasicPage);
+        OEMDEV& o = Oem();
+        o.nDefaultSource = static_cast<SHORT>(kAutoTray);
+        o.PTInfoAuto.nPaperType2 = kMediaPlain;
+        o.nPaperSize = kA4;
+        o.nOrientation = 1;
+        o.bNup = 0;
+        o.nDuplex = kSimplex;
+        o.nStapleMode = kStapleOff;
+        o.nPunchNum = kPunchOff;
+        o.nOutputMethod = kOutputPrint;
+        Dev().DisplayConstMsg = 1;
+        SetCstEffectRecording(true);
+    }
+    void Page(LONG id) { SetWindowLongPtrW(dlg_, GWLP_ID, id); }
+    OEMDEV& Oem() { return bundle_->docDMode.oemDev; }
+    DEVOPTION& Dev() { return bundle_->devDMode.DevOption; }
+    LONG Call(UINT ctrl, BOOL bindOnly = FALSE) { return DoConstraints(bindOnly, dlg_, nullptr, ctrl, -1); }
+
+    LONG RowOf(const char* key, const char* value = nullptr) const
+    {
+        const FEATUREITEM* t = GetFeatureItemTbl();
+        for (LONG k = 0; t && t[k].szFeature[0]; ++k) {
+            if (Key(t[k].szFeature) == key && (!value || Key(t[k].szValue) == value)) {
+                return k;
+            }
+        }
+        ADD_FAILURE() << "no row " << key;
+        return -1;
+    }
+    std::vector<CstEffect> Effects(CstEffectKind kind) const
+    {
+        std::vector<CstEffect> out;
+        for (const CstEffect& e : GetCstEffects()) {
+            if (e.kind == kind) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+    // The last enable effect of a row: 1 enabled, 0 disabled, -1 none.
+    LONG EnableOf(LONG row) const
+    {
+        LONG state = -1;
+        for (const CstEffect& e : GetCstEffects()) {
+            if (e.kind == CstEffectKind::Enable && e.row == row) {
+                state = e.value;
+            }
+        }
+        return state;
+    }
+    LONG GreyedFlag(const char* key, LONG optionId) const
+    {
+        const FEATUREITEM& r = GetFeatureItemTbl()[RowOf(key)];
+        for (LONG pos = 0;; ++pos) {
+            const OPTIONHEAD* o = OptionAt(r.pOptions, pos);
+            if (!o) {
+                ADD_FAILURE() << key << " has no option " << optionId;
+                return -1;
+            }
+            if (o->nId == optionId) {
+                return o->nFlag;
+            }
+        }
+    }
+
+    std::unique_ptr<SELFDMODE> bundle_;
+    std::unique_ptr<SHEETINSTANCE> session_;
+    UICONTEXT ctx_{};
+    HWND dlg_ = nullptr;
+};
+
+// A bind-only call binds every feature to the window's settings and returns CST_NONE: no rule is
+// evaluated, nothing is forced, no effect reaches the window.
+TEST_F(DoConstraintsTest, BindOnlyBindsAndDoesNothingElse)
+{
+    Start();
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    Oem().nStapleMode = kOneStapleLeftTop;
+    const OEMDEV before = Oem();
+    EXPECT_EQ(Call(kMediaTypeCtrl, TRUE), CST_NONE);
+    EXPECT_EQ(Call(0, TRUE), CST_NONE);
+    EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+    EXPECT_TRUE(GetCstEffects().empty());
+    const FEATUREITEM* t = GetFeatureItemTbl();
+    EXPECT_EQ(t[RowOf("PaperSize")].pField, &Oem().nPaperSize);
+    EXPECT_EQ(t[RowOf("DisplayConstMsg")].pField, &Dev().DisplayConstMsg);
+    EXPECT_EQ(t[RowOf("Staple_op")].nForced, -1);
+}
+
+// A window without page context gets CST_NONE and binds nothing.
+TEST_F(DoConstraintsTest, WindowWithoutContext)
+{
+    Start();
+    Call(0, TRUE);
+    SetWindowLongPtrW(dlg_, DWLP_USER, 0);
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    Oem().nStapleMode = kOneStapleLeftTop;
+    EXPECT_EQ(Call(kMediaTypeCtrl), CST_NONE);
+    EXPECT_EQ(Oem().nStapleMode, kOneStapleLeftTop);
+    EXPECT_TRUE(GetCstEffects().empty());
+    EXPECT_EQ(DoConstraints(FALSE, nullptr, nullptr, 0, -1), CST_NONE);
+}
+
+// Staple and hole punch on transparencies and envelopes: the change of media asks first (the
+// question names every setting that changes, the header once), then forces them off; the staple
+// and punch controls are disabled while the media is chosen.
+TEST_F(DoConstraintsTest, NoStapleOrPunchOnTransparenciesAndEnvelopes)
+{
+    Start();
+    struct Case {
+        const char* name;
+        SHORT media;
+        BYTE staple;
+        BYTE punch;
+        std::u16string question;
+    };
+    const Case cases[] = {
+        {"staple on transparency", kMediaOHP, kOneStapleLeftTop, kPunchOff, kChgHeader + u"Staple will be set to Off."},
+        {"punch on envelope", kMediaEnvelope, kStapleOff, kTwoHolesLeft,
+         kChgHeader + u"Hole Punch will be set to Off."},
+        {"both on transparency", kMediaOHP, kOneStapleLeftTop, kTwoHolesLeft,
+         kChgHeader + u"Staple will be set to Off.\r\nHole Punch will be set to Off."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().PTInfoAuto.nPaperType2 = c.media;
+        Oem().nStapleMode = c.staple;
+        Oem().nPunchNum = c.punch;
+        EXPECT_EQ(Call(kMediaTypeCtrl), CST_DONE);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text, c.question);
+        EXPECT_EQ(Oem().nStapleMode, kStapleOff);
+        EXPECT_EQ(Oem().nPunchNum, kPunchOff);
+        EXPECT_EQ(EnableOf(RowOf("Staple_op")), 0);
+        EXPECT_EQ(EnableOf(RowOf("HolePunch_op")), 0);
+    }
+    // Back on plain paper the controls are enabled again and nothing is asked.
+    ClearCstEffects();
+    Oem().PTInfoAuto.nPaperType2 = kMediaPlain;
+    Oem().nStapleMode = kOneStapleLeftTop;
+    EXPECT_EQ(Call(kMediaTypeCtrl), CST_DONE);
+    EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+    EXPECT_EQ(Oem().nStapleMode, kOneStapleLeftTop);
+    EXPECT_EQ(EnableOf(RowOf("Staple_op")), 1);
+}
+
+// No to the question: nothing is forced and the caller is told to undo the change; the staple and
+// punch values do not stay pending.
+TEST_F(DoConstraintsTest, DeclinedQuestion)
+{
+    Start();
+    SetCstQuestionAnswer(IDNO);
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    Oem().nStapleMode = kOneStapleLeftTop;
+    EXPECT_EQ(Call(kMediaTypeCtrl), CST_DECLINED);
+    EXPECT_EQ(Oem().nStapleMode, kOneStapleLeftTop);
+    EXPECT_EQ(Effects(CstEffectKind::Question).size(), 1u);
+    EXPECT_TRUE(Effects(CstEffectKind::ForcedValue).empty());
+    EXPECT_EQ(GetFeatureItemTbl()[RowOf("Staple_op")].nForced, -1);
+}
+
+// Forced values without a question: at set-up (control 0) and with DisplayConstMsg off.
+TEST_F(DoConstraintsTest, SilentForcing)
+{
+    Start();
+    struct Case {
+        const char* name;
+        UINT ctrl;
+        SHORT displayConstMsg;
+    };
+    for (const Case& c : {Case{"set-up call", 0, 1}, Case{"messages off", kMediaTypeCtrl, 0}}) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Dev().DisplayConstMsg = c.displayConstMsg;
+        Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        EXPECT_EQ(Call(c.ctrl), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, kStapleOff);
+        EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+        EXPECT_TRUE(Effects(CstEffectKind::Warning).empty());
+        const auto forced = Effects(CstEffectKind::ForcedValue);
+        ASSERT_EQ(forced.size(), 1u);
+        EXPECT_EQ(forced[0].row, RowOf("Staple_op"));
+        EXPECT_EQ(forced[0].value, kStapleOff);
+    }
+}
+
+// Forcing rules without a question of their own: labels and transparencies print one-sided; a
+// secure print on labels is printed at once. A rule whose condition does not hold forces nothing.
+TEST_F(DoConstraintsTest, ForcedWithoutQuestion)
+{
+    Start();
+    struct Case {
+        const char* name;
+        SHORT media;
+        BYTE duplex;
+        BYTE output;
+        BYTE wantDuplex;
+        BYTE wantOutput;
+    };
+    const Case cases[] = {
+        {"duplex on labels", kMediaLabels, kDuplex, kOutputPrint, kSimplex, kOutputPrint},
+        {"duplex on transparency", kMediaOHP, kDuplex, kOutputPrint, kSimplex, kOutputPrint},
+        {"duplex on plain paper", kMediaPlain, kDuplex, kOutputPrint, kDuplex, kOutputPrint},
+        {"secure print on labels", kMediaLabels, kSimplex, kOutputSecurePrint, kSimplex, kOutputPrint},
+        {"secure print on plain paper", kMediaPlain, kSimplex, kOutputSecurePrint, kSimplex, kOutputSecurePrint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().PTInfoAuto.nPaperType2 = c.media;
+        Oem().nDuplex = c.duplex;
+        Oem().nOutputMethod = c.output;
+        EXPECT_EQ(Call(kMediaTypeCtrl), CST_DONE);
+        EXPECT_EQ(Oem().nDuplex, c.wantDuplex);
+        EXPECT_EQ(Oem().nOutputMethod, c.wantOutput);
+        EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+    }
+}
+
+// A booklet disables the N-up choice; leaving the booklet enables it again.
+TEST_F(DoConstraintsTest, BookletRestrictsNup)
+{
+    Start();
+    Page(kLayoutPage);
+    Oem().nDuplex = kBooklet;
+    EXPECT_EQ(Call(kDoubleSidesCtrl), CST_DONE);
+    EXPECT_EQ(EnableOf(RowOf("Nup_op")), 0);
+    EXPECT_EQ(GetFeatureItemTbl()[RowOf("Nup_op")].bRestricted, 1);
+    ClearCstEffects();
+    Oem().nDuplex = kDuplex;
+    EXPECT_EQ(Call(kDoubleSidesCtrl), CST_DONE);
+    EXPECT_EQ(EnableOf(RowOf("Nup_op")), 1);
+    EXPECT_EQ(GetFeatureItemTbl()[RowOf("Nup_op")].bRestricted, 0);
+}
+
+// Option rules grey their option while they hold: booklet outside the A4 and Letter family,
+// saddle stitch without booklet, top binding with hole punching, stapling on transparencies.
+TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
+{
+    Start();
+    struct Case {
+        const char* name;
+        void (*set)(OEMDEV&);
+        const char* key;
+        LONG option;
+        LONG greyed;
+    };
+    const Case cases[] = {
+        {"booklet on A3", [](OEMDEV& o) { o.nPaperSize = kA3; }, "DoubleSides", kBooklet, 1},
+        {"booklet on A4", [](OEMDEV& o) { o.nPaperSize = kA4; }, "DoubleSides", kBooklet, 0},
+        {"saddle stitch without booklet", [](OEMDEV& o) { o.nDuplex = kDuplex; }, "Staple_op", 8, 1},
+        {"saddle stitch with booklet", [](OEMDEV& o) { o.nDuplex = kBooklet; }, "Staple_op", 8, 0},
+        {"top binding with punching", [](OEMDEV& o) { o.nPunchNum = kTwoHolesLeft; }, "BindingEdge_PRN_Portrait", 6, 1},
+        {"top binding without punching", [](OEMDEV& o) { o.nPunchNum = kPunchOff; }, "BindingEdge_PRN_Portrait", 6, 0},
+        {"staple on transparency", [](OEMDEV& o) { o.PTInfoAuto.nPaperType2 = kMediaOHP; }, "Staple_op",
+         kOneStapleLeftTop, 1},
+        {"staple on plain paper", [](OEMDEV& o) { o.PTInfoAuto.nPaperType2 = kMediaPlain; }, "Staple_op",
+         kOneStapleLeftTop, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(Oem());
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(GreyedFlag(c.key, c.option), c.greyed);
+    }
+}
+
+// Picking a greyed option is refused with the rule's warning (the header, then the message); the
+// settings are left to the caller to undo.
+TEST_F(DoConstraintsTest, GreyedChoiceIsRefused)
+{
+    Start();
+    Page(kLayoutPage);
+    Oem().nPaperSize = kA3;
+    EXPECT_EQ(Call(0), CST_DONE);
+    ClearCstEffects();
+    Oem().nDuplex = kBooklet;
+    EXPECT_EQ(Call(kDoubleSidesCtrl), CST_REFUSED);
+    const auto warnings = Effects(CstEffectKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, u"This setting cannot be used together with:Booklet");
+
+    // Another choice of the same control stands.
+    ClearCstEffects();
+    Oem().nDuplex = kDuplex;
+    EXPECT_EQ(Call(kDoubleSidesCtrl), CST_DONE);
+    EXPECT_TRUE(Effects(CstEffectKind::Warning).empty());
+
+    // Stapling on a transparency, from the finishing page.
+    Page(kFinishingPage);
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    EXPECT_EQ(Call(0), CST_DONE);
+    ClearCstEffects();
+    Oem().nStapleMode = kOneStapleLeftTop;
+    EXPECT_EQ(Call(kStapleCtrl), CST_REFUSED);
+    ASSERT_EQ(Effects(CstEffectKind::Warning).size(), 1u);
+    EXPECT_EQ(Effects(CstEffectKind::Warning)[0].text, u"This setting cannot be used together with:Staple");
+}
+
+// Hint rules add their hint numbers for the first condition's feature while they hold.
+TEST_F(DoConstraintsTest, HintRules)
+{
+    Start();
+    struct Case {
+        const char* name;
+        BYTE staple;
+        BYTE punch;
+        std::vector<std::vector<LONG>> hints;
+    };
+    const Case cases[] = {
+        {"nothing finished", kStapleOff, kPunchOff, {}},
+        {"stapled", kOneStapleLeftTop, kPunchOff, {{2}}},
+        {"stapled and punched", kOneStapleLeftTop, kTwoHolesLeft, {{2}, {3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().nStapleMode = c.staple;
+        Oem().nPunchNum = c.punch;
+        EXPECT_EQ(Call(0), CST_DONE);
+        std::vector<std::vector<LONG>> hints;
+        for (const CstEffect& e : Effects(CstEffectKind::Hints)) {
+            hints.push_back(e.numbers);
+        }
+        EXPECT_EQ(hints, c.hints);
+    }
+}
+
+// An empty value key compares as 65532: with "ne" the rule always holds, with "eq" never; a rule
+// naming a feature the table does not know is ignored in every phase.
+TEST_F(DoConstraintsTest, EmptyValueKeysAndUnknownFeatures)
+{
+    const std::string rules = "rule control\n"
+                              "    target Staple_op StapleOff\n"
+                              "    value Staple_op StapleOff\n"
+                              "    if MediaType \"\" ne\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target HolePunch_op PunchOff\n"
+                              "    value HolePunch_op PunchOff\n"
+                              "    if MediaType \"\" eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target DoubleSides Simplex\n"
+                              "    value DoubleSides Simplex\n"
+                              "    if NoSuchFeature On eq\n"
+                              "    if MediaType MediaPlain eq\n"
+                              "    expr 0 1 or end\n"
+                              "    action guard\n"
+                              "    action restrict\n";
+    Start(&rules);
+    Oem().nStapleMode = kOneStapleLeftTop;
+    Oem().nPunchNum = kTwoHolesLeft;
+    Oem().nDuplex = kDuplex;
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(Oem().nStapleMode, kStapleOff) << "1006 with an empty key always holds";
+    EXPECT_EQ(Oem().nPunchNum, kTwoHolesLeft) << "1005 with an empty key never holds";
+    EXPECT_EQ(Oem().nDuplex, kDuplex) << "a rule with an unknown feature is ignored";
+    EXPECT_EQ(EnableOf(RowOf("DoubleSides")), -1);
+    LONG truth = 7;
+    EXPECT_EQ(EvaluateRule(dlg_, 0, 2, 2, FALSE, nullptr, &truth), VK_UNKNOWN);
+    EXPECT_EQ(truth, 7);
+}
+
+// A paper rule that is false in the first pass is tried again once the sheet's paper lists are
+// built: a custom paper of the list counts as the user paper, and its size decides the size
+// conditions.
+TEST_F(DoConstraintsTest, UserPaperSecondPass)
+{
+    const std::string rules = "rule control\n"
+                              "    target Staple_op StapleOff\n"
+                              "    value Staple_op StapleOff\n"
+                              "    if PaperSize UserPaper eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target HolePunch_op PunchOff\n"
+                              "    value HolePunch_op PunchOff\n"
+                              "    if UserPaper_Width 2000 gt\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    // A custom paper in the model's paper list, as the pages add them when they fill the list.
+    PAPERSIZEROW* list = GetModelInfo()->pPaperSize;
+    ASSERT_NE(list, nullptr);
+    PAPERSIZEROW saved = list[1];
+    list[1].hd.nId = 515;
+    list[1].nWidth = 2500;
+    list[1].nLength = 3000;
+    struct Case {
+        const char* name;
+        LONG listsBuilt;
+        SHORT paper;
+        LONG width;
+        BYTE wantStaple;
+        BYTE wantPunch;
+    };
+    const Case cases[] = {
+        {"lists not built", 0, 515, 2500, kOneStapleLeftTop, kTwoHolesLeft},
+        {"custom paper, wide", 1, 515, 2500, kStapleOff, kPunchOff},
+        {"custom paper, narrow", 1, 515, 1500, kStapleOff, kTwoHolesLeft},
+        {"a standard paper", 1, kA4, 2500, kOneStapleLeftTop, kTwoHolesLeft},
+        {"custom code not in the list", 1, 516, 2500, kOneStapleLeftTop, kTwoHolesLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetSheetWork(&ctx_)->bPaperListsBuilt = c.listsBuilt;
+        list[1].nWidth = c.width;
+        Oem().nPaperSize = c.paper;
+        Oem().sizInUserDefPaperMM.cx = 1000;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        Oem().nPunchNum = kTwoHolesLeft;
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, c.wantStaple);
+        EXPECT_EQ(Oem().nPunchNum, c.wantPunch);
+    }
+    list[1] = saved;
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Changed private settings passed through the constraint rules, as a property sheet would pass a
+// change of the feature's control.
+#include <cstring>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "common/settings/devmode_records.h"
+#include "common/sheet/sheet_instance.h"
+#include "dproc/constraints/cst_effects.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/startup/ui_startup.h"
+#include "inspect/inspect.h"
+#include "inspect/inspect_internal.h"
+
+namespace inspect {
+namespace {
+
+// An empty dialog for the page context: no controls, the page id set per change.
+struct EmptyDialog {
+    alignas(4) WORD words[12] = {
+        LOWORD(WS_POPUP), HIWORD(WS_POPUP), 0, 0, 0, 0, 0, 100, 50, 0, 0, 0,
+    };
+};
+
+INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The changed controls: (page, control) of every feature with a control that is bound to one of
+// the changed fields.
+std::set<std::pair<LONG, LONG>> ChangedControls(const OEMDEV& oem, const std::vector<const SettingsField*>& fields)
+{
+    std::set<std::pair<LONG, LONG>> out;
+    const FEATUREITEM* t = GetFeatureItemTbl();
+    const auto* base = reinterpret_cast<const BYTE*>(&oem);
+    for (LONG k = 0; t && t[k].szFeature[0]; ++k) {
+        if (!t[k].pField || t[k].nCtrlId == 0 || t[k].aDialogs[0] == 0) {
+            continue;
+        }
+        for (const SettingsField* f : fields) {
+            if (static_cast<const BYTE*>(t[k].pField) == base + f->offset) {
+                out.insert({t[k].aDialogs[0], t[k].nCtrlId});
+            }
+        }
+    }
+    return out;
+}
+
+std::string OneLine(const std::u16string& text)
+{
+    std::u16string line;
+    for (char16_t c : text) {
+        if (c == u'\r') {
+            continue;
+        }
+        line += c == u'\n' ? std::u16string(u"; ") : std::u16string(1, c);
+    }
+    return Utf8(line);
+}
+
+}  // namespace
+
+RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, BYTE* after,
+                                     const std::vector<std::string>& changed)
+{
+    RulesCheck result;
+    HMODULE anchor = LoadLibraryExW(uiModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!anchor) {
+        return result;
+    }
+    result.opened = true;
+    UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
+
+    auto bundle = std::make_unique<SELFDMODE>();
+    std::memcpy(&bundle->docDMode, before, sizeof(DOCDMODE));
+    Prc_ResetDevDMode(&bundle->devDMode);
+    auto session = std::make_unique<SHEETINSTANCE>();
+    session->pCurBundle = bundle.get();
+    UICONTEXT ctx{};
+    ctx.lParam = reinterpret_cast<LPARAM>(session.get());
+    EmptyDialog tmpl;
+    HWND dlg =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.words), nullptr, QuietProc, 0);
+    if (dlg) {
+        SetWindowLongPtrW(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&ctx));
+        SetCstQuestionAnswer(IDYES);
+        DoConstraints(FALSE, dlg, nullptr, 0, -1);
+
+        // The requested values over the settings as the sheet showed them.
+        OEMDEV& oem = bundle->docDMode.oemDev;
+        const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
+        std::vector<const SettingsField*> fields;
+        for (const std::string& name : changed) {
+            if (const SettingsField* f = FindSettingsField(name.c_str())) {
+                std::memcpy(reinterpret_cast<BYTE*>(&oem) + f->offset,
+                            reinterpret_cast<const BYTE*>(&wanted) + f->offset, f->width);
+                fields.push_back(f);
+            }
+        }
+        DoConstraints(TRUE, dlg, nullptr, 0, -1);
+        SetCstEffectRecording(true);
+        for (const auto& [page, control] : ChangedControls(oem, fields)) {
+            SetWindowLongPtrW(dlg, GWLP_ID, page);
+            ClearCstEffects();
+            if (DoConstraints(FALSE, dlg, nullptr, static_cast<UINT>(control), -1) == CST_REFUSED) {
+                result.refused = true;
+                for (const CstEffect& e : GetCstEffects()) {
+                    if (e.kind == CstEffectKind::Warning) {
+                        result.warning = OneLine(e.text);
+                    }
+                }
+                break;
+            }
+        }
+        SetCstEffectRecording(false);
+        if (!result.refused) {
+            SetWindowLongPtrW(dlg, GWLP_ID, 0);
+            DoConstraints(FALSE, dlg, nullptr, 0, -1);
+            for (const SettingsField& f : SettingsFieldTable()) {
+                if (!f.name[0] || f.type == SettingsFieldType::Handle || f.type == SettingsFieldType::Reserved) {
+                    continue;
+                }
+                if (std::memcmp(reinterpret_cast<const BYTE*>(&oem) + f.offset,
+                                reinterpret_cast<const BYTE*>(&wanted) + f.offset, f.width) != 0) {
+                    result.forced.push_back(std::string(f.name) + " " + FieldValue(oem, f));
+                }
+            }
+            std::memcpy(&reinterpret_cast<DOCDMODE*>(after)->oemDev, &oem, sizeof oem);
+        }
+        DestroyWindow(dlg);
+    }
+    UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+    FreeLibrary(anchor);
+    return result;
+}
+
+}  // namespace inspect

@@ -1,0 +1,39 @@
+// What the benchmark programs share: the path of a file of the build's driver folder, and the main
+// of a program whose code uses the platform's state (a fresh temporary state folder for the run,
+// removed afterwards).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platctl/control.h"
+#include "winplat/windows.h"
+
+#ifdef ZUNTAR_DRIVER_DIR
+// The Windows-form path of `name` in the build's driver folder.
+inline std::u16string DriverFile(const char* name)
+{
+    WCHAR buf[1024];
+    const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
+    const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
+    return std::u16string(buf, n);
+}
+#endif
+
+inline int RunBenchmarksWithTempState(int argc, char** argv)
+{
+    char dir[] = "/tmp/zuntar-bench-XXXXXX";
+    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const std::string remove = std::string("rm -rf ") + dir;
+    return std::system(remove.c_str()) == 0 ? 0 : 1;
+}
