@@ -3,18 +3,18 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/color_lists.h"
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
 #include "common/model/option_lists.h"
+#include "common/model/vpd_items.h"
 #include "common/model/xl_font_list.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/settings_template.h"
 #include "common/system/byte_order.h"
 #include "common/system/field_text.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/option_texts.h"
-#include "dproc/texts/vpd_items.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {

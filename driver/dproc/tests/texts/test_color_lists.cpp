@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/model/color_lists.h"
 #include "common/settings/color_setting_ids.h"
 #include "dproc/tests/model_text_fixture.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {
