@@ -6,6 +6,7 @@
 #include "common/model/color_lists.h"
 #include "common/model/dev_options.h"
 #include "common/model/vpd_reader.h"
+#include "common/settings/settings_defaults.h"
 #include "common/system/module_path.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
@@ -97,6 +98,7 @@ void LoadDDProcModelData(HMODULE module)
     }
     g_dd.model = BuildModelInfo(vf);
     if (g_dd.model) {
+        LoadOEMDevDefaults(vf, g_dd.model, nullptr, module, u"ZUNTAR_F.DLL");
         LoadDevOptionDefaults(vf, nullptr);
         LoadDDProcDispTable(vf, DDT_Common);
         LoadDDProcDispTable(vf, DDT_ColorSetting);
@@ -118,6 +120,7 @@ void FreeDDProcModelData()
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);
     g_dd.devOptions = nullptr;
+    ResetSettingsTemplate();
     ResetDDProcDispTables();
     ResetColorLists();
 }

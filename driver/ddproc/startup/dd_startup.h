@@ -21,14 +21,15 @@ MODELINFO* GetDDProcModelInfo();
 DEVOPTIONDEF* GetDDProcDevOptionDefs();
 
 // Reads ZUNTAR_D.VPD from the folder of `module`, after freeing what an earlier load built: the
-// model record, then the default device option block, the common and colour-setting display
+// model record, then the settings template (the model's defaults, and the resident-font
+// substitutions through ZUNTAR_F.DLL of the same folder), the default device option block, the common and colour-setting display
 // tables, the colour option lists, the paper-source-tray display table (and the media-type list
 // headings it relabels), the device options and the three colour destination lists. Nothing when
 // the file cannot be opened or no record is built; a section the file lacks leaves its table or
 // list with its built-in rows.
 void LoadDDProcModelData(HMODULE module);
-// Frees the model record and the device options and clears both; the display tables, the headings
-// and the colour lists go back to their built-in contents.
+// Frees the model record and the device options and clears both; the settings template, the
+// display tables, the headings and the colour lists go back to their built-in contents.
 void FreeDDProcModelData();
 
 // This library's path with as many trailing characters as `ownName` has replaced by `siblingName`,

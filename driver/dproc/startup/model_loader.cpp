@@ -188,7 +188,7 @@ void LoadModelFile(VPDFILE* vf, HMODULE self)
 
     char paperKey[32];
     GetLocaleDefaultPaperKey(g_model, paperKey);
-    LoadOEMDevDefaults(vf, g_model, paperKey, self, u"ZUNTAR_F.DLL");
+    LoadUiSettingDefaults(vf, g_model, paperKey, self, u"ZUNTAR_F.DLL");
     ResetDevOptionDefaultImage();
     LoadDevOptionDefaults(vf, paperKey);
     InitBindingEdgeKey(g_model, GetSettingsTemplate());
@@ -234,7 +234,7 @@ void ResetModelTables()
     ResetWatermarkLists();
     ResetRangeLimits();
     ResetModelSettings();
-    ResetSettingsTemplate();
+    ResetUiSettingDefaults();
     ResetDevOptionDefaultImage();
     SetUIEncryptionSettings(nullptr);
 }

@@ -1,4 +1,4 @@
-// ZUNTAR_D's own model data: the display tables, the tray list headings, the colour option lists
+// ZUNTAR_D's own model data: the settings template, the display tables, the tray list headings, the colour option lists
 // and the colour destinations that attach fills from ZUNTAR_D.VPD, as the sample model's source
 // (models/ZUNTAR_D.vpds) gives them, and what a missing or damaged section leaves.
 #include <cstring>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/model/color_lists.h"
+#include "common/settings/settings_defaults.h"
+#include "common/settings/settings_template.h"
 #include "ddproc/startup/dd_disp_tables.h"
 #include "ddproc/startup/dd_startup.h"
 #include "testkit/testkit.h"
@@ -68,10 +70,10 @@ protected:
         testkit::PlatformTest::TearDown();
     }
 
-    void AttachIn(const std::u16string& folder)
+    void AttachIn(const std::u16string& folder, const std::u16string& anchor = u"ZUNTAR_F.DLL")
     {
         Detach();
-        module_ = LoadLibraryW((folder + u"ZUNTAR_F.DLL").c_str());
+        module_ = LoadLibraryW((folder + anchor).c_str());
         ASSERT_NE(module_, nullptr);
         ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
     }
@@ -89,7 +91,7 @@ protected:
     // The sample model's source with each `from` replaced by its `to` (the text must be there),
     // compiled and changed by `damage`, in a folder of its own.
     void AttachEdited(const std::vector<std::pair<std::string, std::string>>& edits,
-                      void (*damage)(std::string&) = nullptr)
+                      void (*damage)(std::string&) = nullptr, const std::string& anchor = "ZUNTAR_F.DLL")
     {
         const std::string models = testkit::SourceDir() + "/models";
         std::string source = testkit::ReadFileBytes(models + "/ZUNTAR_D.vpds");
@@ -107,13 +109,12 @@ protected:
         Detach();
         if (dir_.empty()) {
             dir_ = testkit::MakeTempDir("ddmodel");
-            testkit::WriteFileBytes(dir_ + "/ZUNTAR_F.DLL",
-                                    testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_F.DLL"));
         }
+        testkit::WriteFileBytes(dir_ + "/" + anchor, testkit::ReadFileBytes(testkit::DriverDir() + "/" + anchor));
         testkit::WriteFileBytes(dir_ + "/ZUNTAR_D.VPD", bytes);
         WCHAR win[MAX_PATH];
         const DWORD n = ZPlat_ToWindowsPath((dir_ + "/").c_str(), win, MAX_PATH);
-        AttachIn(std::u16string(win, n));
+        AttachIn(std::u16string(win, n), testkit::W(anchor));
     }
 
     HMODULE module_ = nullptr;
@@ -128,6 +129,58 @@ void BreakFirstItem(std::string& bytes, const std::string& name)
     ASSERT_NE(at, std::string::npos) << name;
     const uint32_t beyond = 0x7FFFFFF0;
     std::memcpy(&bytes[at + 32], &beyond, sizeof beyond);
+}
+
+// The settings template takes the model's defaults: paper, media, tray, resolution, colour and
+// profile defaults, and the resident-font substitutions that ZUNTAR_F of the same folder lists
+// (the model proposes 13; Marigold is not resident).
+TEST_F(DDModelDataTest, SettingsTemplateFromTheSample)
+{
+    AttachSample();
+    const OEMDEV& t = *GetSettingsTemplate();
+    EXPECT_EQ(+t.nPaperSize, 9);
+    EXPECT_EQ(+t.sizPaper.cx, 2100);
+    EXPECT_EQ(+t.sizPaper.cy, 2970);
+    EXPECT_EQ(+t.rcMargin.left, 42);
+    EXPECT_EQ(+t.nMediaType, 256);
+    EXPECT_EQ(+t.nDefaultSource, 7);
+    EXPECT_EQ(+t.byResolution, 0);
+    EXPECT_EQ(+t.nResoH, 600);
+    EXPECT_EQ(+t.nResoBit, 4);
+    EXPECT_EQ(+t.ColorChar.nMkBlack, 2);    // Text_BlackOnly
+    EXPECT_EQ(+t.ColorImage.nScreen, 2);    // Img_Smooth
+    EXPECT_EQ(+t.ColorImage.nColorChg, 1);  // Img_Photographic
+    EXPECT_EQ(+t.nCharRGBColor, 1);         // Text_sRGB
+    EXPECT_EQ(U8(t.CharRGBSc.szProfileName), "sRGB");
+    ASSERT_EQ(+t.SubFontEntryNum, 12);
+    EXPECT_STREQ(t.SubTTFontName[1], "Courier New");
+    EXPECT_STREQ(t.SubPrnFontName[1], "Courier");
+    EXPECT_EQ(t.bySubPrnFontIndex[1], 11);
+    EXPECT_STREQ(t.SubPrnFontName[11], "Letter Gothic");
+
+    // Detach puts the built-in template back.
+    ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_DETACH, nullptr));
+    EXPECT_EQ(std::memcmp(GetSettingsTemplate(), &BuiltinSettingsTemplate(), sizeof(OEMDEV)), 0);
+    ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
+}
+
+// Without ZUNTAR_F beside the library the template keeps the built-in substitution list (nine
+// entries for this model's colour class); without the model's list the substitutions end empty; a
+// missing resolution section leaves the built-in resolution.
+TEST_F(DDModelDataTest, SettingsTemplateWithoutFontLibraryOrSections)
+{
+    AttachEdited({}, nullptr, "ZUNTAR_S.DLL");
+    ASSERT_NE(GetDDProcModelInfo(), nullptr);
+    EXPECT_EQ(+GetSettingsTemplate()->SubFontEntryNum, 9);
+    EXPECT_STREQ(GetSettingsTemplate()->SubTTFontName[0], BuiltinSettingsTemplate().SubTTFontName[0]);
+    EXPECT_EQ(+GetSettingsTemplate()->nPaperSize, 9);
+
+    AttachEdited({{"section XLFontSubList records", "section XLFontSubListOther records"},
+                  {"section Resolution records", "section ResolutionOther records"}});
+    EXPECT_EQ(+GetSettingsTemplate()->SubFontEntryNum, 0);
+    EXPECT_EQ(+GetSettingsTemplate()->nResoH, BuiltinSettingsTemplate().nResoH);
+    EXPECT_EQ(+GetSettingsTemplate()->nResoBit, BuiltinSettingsTemplate().nResoBit);
+    EXPECT_EQ(+GetSettingsTemplate()->nMediaType, 256);
 }
 
 // The three display tables take the texts of their sections; rows the model does not name stay
