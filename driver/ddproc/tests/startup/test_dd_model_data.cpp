@@ -11,6 +11,7 @@
 #include "ddproc/startup/dd_disp_tables.h"
 #include "ddproc/startup/dd_startup.h"
 #include "testkit/testkit.h"
+#include "testsupport/color_list_rows.h"
 #include "vpdc/vpdc.h"
 
 namespace {
@@ -36,24 +37,8 @@ std::vector<std::string> Headings()
     return out;
 }
 
-struct Row {
-    std::string key;
-    LONG id;
-    std::string text;
-    bool operator==(const Row&) const = default;
-};
-
-std::vector<Row> Rows(ColorListId id)
-{
-    std::vector<Row> out;
-    const OPTIONROW* rows = GetColorList(id);
-    for (DWORD i = 0; i < GetColorListCapacity(id) && rows[i].hd.szKey[0] != '\0'; ++i) {
-        EXPECT_EQ(rows[i].hd.cbRow, sizeof(OPTIONROW)) << GetColorListName(id) << " " << i;
-        EXPECT_EQ(rows[i].hd.dwIconId, 32515u) << GetColorListName(id) << " " << i;
-        out.push_back({rows[i].hd.szKey, rows[i].hd.nId, U8(rows[i].szText)});
-    }
-    return out;
-}
+using colortest::Row;
+using colortest::Rows;
 
 const std::vector<std::string> kBuiltinHeadings = {"Tray", "Size", "Orientation", "Type", "Weight", "Color", "Hole"};
 
