@@ -1,7 +1,8 @@
 // zuntar device query PRINTER|ADDRESS [--community NAME]: what the driver learns from a device by
-// SNMP v1. A printer's device address is the one behind its port, found by ZUNTAR_D's export
-// (DDProc_GetPrinterIPAddress, with a device option block that takes the port's address); any
-// other argument is the device's address or host name. The queries run through ZUNTAR_D's code
+// SNMP v1. A printer's device address is found by ZUNTAR_D's export (DDProc_GetPrinterIPAddress)
+// from the device option block of the printer's stored device settings: the address stored there
+// (address kind 2) or the one behind the printer's port (kind 0, also when the printer has no
+// stored device settings); any other argument is the device's address or host name. The queries run through ZUNTAR_D's code
 // (inspect/inspect.h), with the driver's read community unless --community names another one for
 // this run.
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace zuntar {
 namespace {
 
 constexpr const char* kUsage = "usage: zuntar device query PRINTER|ADDRESS [--community NAME]";
-constexpr size_t kDevOptionBytes = 968;  // the device option block; address kind 0: the port's
+constexpr size_t kDevOptionBytes = 968;     // the device option block; zeroed: address kind 0, the port's
+constexpr size_t kAddressKindOffset = 562;  // 0: the port's address; any other: the stored one
 constexpr DWORD kMaxAddress = 64;
 
 // The device address of a printer of the spooler; empty when the name is no printer. `error` is
@@ -40,13 +42,16 @@ std::string PrinterAddress(const std::string& name, std::string& error)
         return {};
     }
     std::vector<BYTE> devOption(kDevOptionBytes, 0);
+    inspect::ReadPrinterDevOption(wide, devOption);
+    const bool stored = devOption[kAddressKindOffset] != 0;
     char out[kMaxAddress] = {};
     DWORD needed = 0;
     const BOOL ok =
         getAddress(wide.c_str(), reinterpret_cast<const DEVOPTION*>(devOption.data()), out, sizeof out, &needed);
     FreeLibrary(d);
     if (!ok) {
-        error = "printer \"" + name + "\" has no device address (its port is not a network port)";
+        error = "printer \"" + name + "\" has no device address (" +
+                (stored ? "its stored device address is empty or too long" : "its port is not a network port") + ")";
         return {};
     }
     return out;

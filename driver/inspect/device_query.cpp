@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/settings/devmode_records.h"
 #include "ddproc/exports.h"
 #include "ddproc/snmp/mib_tables.h"
 #include "ddproc/snmp/snmp_binding.h"
@@ -134,6 +135,43 @@ DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& co
     Snmp_UnbindFunctions();
     out += report;
     return DeviceQueryResult::Shown;
+}
+
+bool ReadPrinterDevOption(const std::u16string& printerName, std::vector<BYTE>& block)
+{
+    std::u16string name = printerName;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+        return false;
+    }
+    // The device DMode is stored in two values: its first 1,024 bytes and the rest.
+    constexpr DWORD kFirstChunk = 1024;
+    BYTE dmode[sizeof(DEVDMODE)] = {};
+    struct Chunk {
+        const WCHAR* value;
+        DWORD offset;
+        DWORD size;
+    };
+    const Chunk chunks[] = {{u"Private DevMode01", 0, kFirstChunk},
+                            {u"Private DevMode02", kFirstChunk, sizeof(DEVDMODE) - kFirstChunk}};
+    bool ok = true;
+    for (const Chunk& c : chunks) {
+        std::u16string value = c.value;
+        DWORD type = 0;
+        DWORD needed = 0;
+        if (GetPrinterDataW(printer, value.data(), &type, dmode + c.offset, c.size, &needed) != ERROR_SUCCESS ||
+            type != REG_BINARY || needed != c.size) {
+            ok = false;
+            break;
+        }
+    }
+    ClosePrinter(printer);
+    if (!ok) {
+        return false;
+    }
+    const BYTE* devOption = dmode + offsetof(DEVDMODE, DevOption);
+    block.assign(devOption, devOption + sizeof(DEVOPTION));
+    return true;
 }
 
 }  // namespace inspect

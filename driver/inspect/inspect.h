@@ -104,6 +104,12 @@ enum class DeviceQueryResult { Shown, NoAnswer };
 DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& community, DWORD& error,
                                   std::string& out);
 
+// The device option block of printer `printerName` as its stored device DMode holds it (printer
+// data "Private DevMode01" and "Private DevMode02", exactly 1,024 and 232 bytes), into `block`
+// (968 bytes). False, `block` untouched, when the printer cannot be opened or either value is
+// missing or of another size or type.
+bool ReadPrinterDevOption(const std::u16string& printerName, std::vector<BYTE>& block);
+
 // ---------------------------------------------------------------- default settings
 
 // The private settings of a driver DEVMODE (8,032 bytes: public part, private settings block,

@@ -7,10 +7,10 @@
 // by entry.
 #include <string>
 
+#include "common/model/color_lists.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/startup/ui_startup.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"

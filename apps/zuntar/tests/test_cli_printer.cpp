@@ -534,4 +534,47 @@ TEST_F(CliTest, DeviceQueryShowsWhatTheAgentHolds)
     EXPECT_NE(r.err.find("usage: zuntar device query"), std::string::npos);
 }
 
+// A printer's device address comes from its stored device settings: address kind 2 takes the
+// stored address (here the agent's, although the port names another device), kind 0 the port's.
+TEST_F(CliTest, DeviceQueryOfAPrinterTakesItsStoredAddress)
+{
+    SnmpdAgent agent;
+    ASSERT_TRUE(agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", {})) << agent.Error();
+    const std::vector<std::string> env{"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())};
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "192.0.2.5"}).status, 0);
+    const std::string file = root_ + "/devmode01.bin";
+    ASSERT_EQ(Run({"printer", "data", "get", "Office", "Private DevMode01", "--out", file}).status, 0);
+    const std::string stock = testkit::ReadFileBytes(file);
+    ASSERT_EQ(stock.size(), 1024u);
+
+    constexpr size_t kKind = 132 + 562;     // the device option block behind the halftone record
+    constexpr size_t kAddress = 132 + 564;  // wchar[63]
+    struct Case {
+        char kind;
+        std::u16string address;
+        int status;
+        std::string out;  // the report's first line
+        std::string err;
+    };
+    const Case cases[] = {
+        {2, u"127.0.0.1", 0, "device 127.0.0.1 (community kestra)\n", ""},
+        {2, u"", 1, "",
+         "zuntar: printer \"Office\" has no device address (its stored device address is empty or too long)\n"},
+        {0, u"127.0.0.1", 1, "", "zuntar: device 192.0.2.5 does not answer SNMP v1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>('0' + c.kind)) + " " + testkit::U8(c.address));
+        std::string bytes = stock;
+        bytes[kKind] = c.kind;
+        std::memset(&bytes[kAddress], 0, 63 * 2);
+        std::memcpy(&bytes[kAddress], c.address.data(), c.address.size() * 2);
+        testkit::WriteFileBytes(file, bytes);
+        ASSERT_EQ(Run({"printer", "data", "set", "Office", "Private DevMode01", "--file", file}).status, 0);
+        Result r = Run({"device", "query", "Office"}, clitest::RunOptions{.env = env});
+        EXPECT_EQ(r.status != 0, c.status != 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << r.out;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+}
+
 }  // namespace

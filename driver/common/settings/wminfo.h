@@ -6,6 +6,9 @@
 
 #include "winplat/windows.h"
 
+// The grey of the watermarks of a model without colour.
+constexpr COLORREF kMonoWatermarkColor = 0x808080;
+
 #pragma pack(push, 1)
 
 // 449 bytes, packed, little-endian. Texts are NUL-terminated and zero-filled to the end of their

@@ -56,3 +56,12 @@ BOOL BuildModuleDirPath(HMODULE self, LPCWSTR fileName, LPWSTR out, DWORD cchOut
         return true;
     });
 }
+
+BOOL ShowHelpBesideModule(HMODULE self, HWND window, UINT command, ULONG_PTR data)
+{
+    WCHAR path[MAX_PATH];
+    if (!BuildModuleDirPath(self, u"ZUNTAR__.HLP", path, MAX_PATH)) {
+        return FALSE;
+    }
+    return WinHelpW(window, path, command, data);
+}

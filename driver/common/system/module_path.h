@@ -16,3 +16,7 @@ BOOL BuildSiblingPath(HMODULE self, LPCWSTR siblingName, LPWSTR out, DWORD cchOu
 // then the file name. FALSE, with `out` emptied, when the module path is unknown or the result
 // does not fit in `cchOut` characters.
 BOOL BuildModuleDirPath(HMODULE self, LPCWSTR fileName, LPWSTR out, DWORD cchOut);
+
+// WinHelpW on the driver's help file "ZUNTAR__.HLP" in the directory of module `self`, with the
+// window, command and data as given. FALSE when the path cannot be built or WinHelpW fails.
+BOOL ShowHelpBesideModule(HMODULE self, HWND window, UINT command, ULONG_PTR data);

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "common/model/color_lists.h"
 #include "common/model/dev_options.h"
 #include "common/model/vpd_reader.h"
+#include "common/settings/settings_defaults.h"
 #include "common/system/module_path.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
+#include "ddproc/startup/dd_disp_tables.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ struct DDProcState {
 DDProcState g_dd = {};
 
 // clang-format off
-const TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
+constexpr TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
     {u"Tray", "MediaTypeList_Tray"},
     {u"Size", "MediaTypeList_Size"},
     {u"Orientation", "MediaTypeList_Orient"},
@@ -32,6 +35,10 @@ const TrayDlgColumn kTrayDlgColumnDefaults[kTrayDlgColumnCount] = {
     {u"Hole", "MediaTypeList_Hole"},
 };
 // clang-format on
+TrayDlgColumn g_trayDlgColumns[kTrayDlgColumnCount] = {
+    kTrayDlgColumnDefaults[0], kTrayDlgColumnDefaults[1], kTrayDlgColumnDefaults[2], kTrayDlgColumnDefaults[3],
+    kTrayDlgColumnDefaults[4], kTrayDlgColumnDefaults[5], kTrayDlgColumnDefaults[6],
+};
 
 void Attach(HINSTANCE module)
 {
@@ -80,6 +87,7 @@ DEVOPTIONDEF* GetDDProcDevOptionDefs() { return g_dd.devOptions; }
 
 void LoadDDProcModelData(HMODULE module)
 {
+    FreeDDProcModelData();
     WCHAR path[MAX_PATH];
     if (!BuildModuleDirPath(module, u"ZUNTAR_D.VPD", path, MAX_PATH)) {
         return;
@@ -90,8 +98,18 @@ void LoadDDProcModelData(HMODULE module)
     }
     g_dd.model = BuildModelInfo(vf);
     if (g_dd.model) {
+        LoadOEMDevDefaults(vf, g_dd.model, nullptr, module, u"ZUNTAR_F.DLL");
         LoadDevOptionDefaults(vf, nullptr);
+        LoadDDProcDispTable(vf, DDT_Common);
+        LoadDDProcDispTable(vf, DDT_ColorSetting);
+        RebuildColorLists(vf);
+        if (LoadDDProcDispTable(vf, DDT_PaperSourceTray)) {
+            ApplyTrayDlgHeadings(GetDDProcDispTable(DDT_PaperSourceTray));
+        }
         g_dd.devOptions = BuildDevOptionDefs(vf, g_dd.model);
+        LoadColorDestTable(vf, kColorKindText);
+        LoadColorDestTable(vf, kColorKindImage);
+        LoadColorDestTable(vf, kColorKindGraphics);
     }
     Vpd_Close(vf);
 }
@@ -102,6 +120,9 @@ void FreeDDProcModelData()
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);
     g_dd.devOptions = nullptr;
+    ResetSettingsTemplate();
+    ResetDDProcDispTables();
+    ResetColorLists();
 }
 
 BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName)
@@ -125,4 +146,8 @@ BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName)
     return TRUE;
 }
 
-const TrayDlgColumn* GetTrayDlgColumnTbl() { return kTrayDlgColumnDefaults; }
+const TrayDlgColumn* GetTrayDlgColumnTbl() { return g_trayDlgColumns; }
+
+TrayDlgColumn* GetTrayDlgColumns() { return g_trayDlgColumns; }
+
+void ResetTrayDlgColumns() { std::memcpy(g_trayDlgColumns, kTrayDlgColumnDefaults, sizeof g_trayDlgColumns); }

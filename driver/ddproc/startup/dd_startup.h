@@ -20,10 +20,16 @@ HINSTANCE GetDDProcDlgResInst();
 MODELINFO* GetDDProcModelInfo();
 DEVOPTIONDEF* GetDDProcDevOptionDefs();
 
-// Reads ZUNTAR_D.VPD from the folder of `module`: the model record, the default device option
-// block and the device options. Nothing when the file cannot be opened or no record is built.
+// Reads ZUNTAR_D.VPD from the folder of `module`, after freeing what an earlier load built: the
+// model record, then the settings template (the model's defaults, and the resident-font
+// substitutions through ZUNTAR_F.DLL of the same folder), the default device option block, the common and colour-setting display
+// tables, the colour option lists, the paper-source-tray display table (and the media-type list
+// headings it relabels), the device options and the three colour destination lists. Nothing when
+// the file cannot be opened or no record is built; a section the file lacks leaves its table or
+// list with its built-in rows.
 void LoadDDProcModelData(HMODULE module);
-// Frees the model record and the device options and clears both.
+// Frees the model record and the device options and clears both; the settings template, the
+// display tables, the headings and the colour lists go back to their built-in contents.
 void FreeDDProcModelData();
 
 // This library's path with as many trailing characters as `ownName` has replaced by `siblingName`,
@@ -31,10 +37,14 @@ void FreeDDProcModelData();
 // does not fit.
 BOOL GetSiblingLibraryPath(LPWSTR out, LPCWSTR ownName, LPCWSTR siblingName);
 
-// The column headings of the tray-status list: {text, key}, seven rows.
+// The column headings of the tray-status list: {text, key}, seven rows: the built-in texts until
+// the model data relabels them.
 struct TrayDlgColumn {
     WCHAR text[48];
     char key[32];
 };
 constexpr int kTrayDlgColumnCount = 7;
 const TrayDlgColumn* GetTrayDlgColumnTbl();
+// The same rows for the model load to relabel, and their built-in texts back.
+TrayDlgColumn* GetTrayDlgColumns();
+void ResetTrayDlgColumns();

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr WCHAR kHelpFile[] = u"ZUNTAR__.HLP";
 constexpr WCHAR kHttpPrefix[] = u"http://";
 constexpr size_t kMaxHostChars = 255;
 constexpr int kProfileTextChars = 260;
@@ -201,9 +200,5 @@ BOOL ShellOpen(HWND window, LPCWSTR address)
 
 BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data)
 {
-    WCHAR path[MAX_PATH];
-    if (!BuildModuleDirPath(GetPrcModuleInst(), kHelpFile, path, MAX_PATH)) {
-        return FALSE;
-    }
-    return WinHelpW(window, path, command, data);
+    return ShowHelpBesideModule(GetPrcModuleInst(), window, command, data);
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/crypto/password_protect.h"
+#include "common/model/color_lists.h"
 #include "common/model/vpd_check.h"
 #include "common/system/file_problem.h"
 #include "dproc/constraints/feature_table.h"
@@ -12,7 +13,6 @@
 #include "dproc/sheet/page_services.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/auth_result_msgs.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -188,7 +188,7 @@ void LoadModelFile(VPDFILE* vf, HMODULE self)
 
     char paperKey[32];
     GetLocaleDefaultPaperKey(g_model, paperKey);
-    LoadOEMDevDefaults(vf, g_model, paperKey, self, u"ZUNTAR_F.DLL");
+    LoadUiSettingDefaults(vf, g_model, paperKey, self, u"ZUNTAR_F.DLL");
     ResetDevOptionDefaultImage();
     LoadDevOptionDefaults(vf, paperKey);
     InitBindingEdgeKey(g_model, GetSettingsTemplate());
@@ -234,7 +234,7 @@ void ResetModelTables()
     ResetWatermarkLists();
     ResetRangeLimits();
     ResetModelSettings();
-    ResetSettingsTemplate();
+    ResetUiSettingDefaults();
     ResetDevOptionDefaultImage();
     SetUIEncryptionSettings(nullptr);
 }

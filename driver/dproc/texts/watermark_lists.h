@@ -33,6 +33,3 @@ void LoadNoOverlayText(VPDFILE* vf);
 
 // Puts every list and text back to its built-in.
 void ResetWatermarkLists();
-
-// The grey of the watermarks of a model without colour.
-constexpr COLORREF kMonoWatermarkColor = 0x808080;

@@ -66,13 +66,14 @@ TEST_F(DDFrameTest, AttachReadsTheModelAndDetachFreesIt)
     WCHAR sibling[MAX_PATH];
     ASSERT_TRUE(GetSiblingLibraryPath(sibling, u"ZUNTAR_F.DLL", u"ZUNTAR_U.DLL"));
     EXPECT_EQ(testkit::U8(sibling), testkit::U8(testkit::DriverDirW() + u"ZUNTAR_U.DLL"));
-    EXPECT_STREQ(testkit::U8(GetTrayDlgColumnTbl()[1].text).c_str(), "Size");
+    EXPECT_STREQ(testkit::U8(GetTrayDlgColumnTbl()[1].text).c_str(), "Paper Size");  // from the model
 
     ASSERT_TRUE(DDProcDllMain(self, DLL_PROCESS_DETACH, nullptr));
     EXPECT_EQ(GetDDProcModelInfo(), nullptr);
     EXPECT_EQ(GetDDProcDevOptionDefs(), nullptr);
     EXPECT_EQ(GetDDProcDlgResInst(), nullptr);
     EXPECT_EQ(GetSnmpFunctions(), nullptr);
+    EXPECT_STREQ(testkit::U8(GetTrayDlgColumnTbl()[1].text).c_str(), "Size");
     FreeLibrary(self);
 }
 

@@ -51,7 +51,7 @@ protected:
         MODELINFO* mi = Record(vf);
         char key[32];
         GetLocaleDefaultPaperKey(mi, key);
-        LoadOEMDevDefaults(vf, mi, key, nullptr, nullptr);
+        LoadUiSettingDefaults(vf, mi, key, nullptr, nullptr);
         return *GetSettingsTemplate();
     }
     void SetLocale(const char* name) { ASSERT_TRUE(ZPlat_SetUserLocale(ZPlat_LocaleFromName(name))); }
@@ -407,7 +407,7 @@ TEST_F(DefaultsTest, ExcelJobControlDefaultIsZero)
     VPDFILE* vf = Model("section ExcelJobCtrl records Option28 default=On\n    On \"On\" id=1\n");
     MODELINFO* mi = Record(vf);
     mi->nExcelJobCtrl = 7;
-    LoadOEMDevDefaults(vf, mi, nullptr, nullptr, nullptr);
+    LoadUiSettingDefaults(vf, mi, nullptr, nullptr, nullptr);
     EXPECT_EQ(+mi->nExcelJobCtrl, 0);
 }
 
@@ -423,7 +423,7 @@ section Country records Country8
 )";
     VPDFILE* vf = Model(body);
     MODELINFO* mi = Record(vf);
-    LoadOEMDevDefaults(vf, mi, nullptr, nullptr, nullptr);
+    LoadUiSettingDefaults(vf, mi, nullptr, nullptr, nullptr);
 
     SetLocale("en-CA");  // country 2
     BYTE unit = 9;
@@ -467,7 +467,7 @@ TEST_F(DefaultsTest, LocaleWithoutItsPaperKeepsThePaper)
     VPDFILE* vf =
         Model("section PaperSize records PaperSize620 default=A5\n    A5 \"A5\" id=11 width=1480 length=2100\n");
     MODELINFO* mi = Record(vf);
-    LoadOEMDevDefaults(vf, mi, nullptr, nullptr, nullptr);
+    LoadUiSettingDefaults(vf, mi, nullptr, nullptr, nullptr);
     SetLocale("en-US");
     SetLocalePaperDefaults(mi);
     EXPECT_EQ(+GetSettingsTemplate()->nPaperSize, 11);

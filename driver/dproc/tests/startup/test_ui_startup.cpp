@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/crypto/key_settings.h"
+#include "common/model/color_lists.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
@@ -13,7 +14,6 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/dproc_fixture.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"

@@ -4,36 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "common/model/color_lists.h"
 #include "common/settings/color_setting_ids.h"
 #include "dproc/tests/model_text_fixture.h"
-#include "dproc/texts/color_lists.h"
 #include "dproc/texts/watermark_lists.h"
+#include "testsupport/color_list_rows.h"
 
 namespace {
 
 using dproctest::ModelTextTest;
 using testkit::U8;
 
-struct Row {
-    std::string key;
-    LONG id;
-    std::string text;
-    bool operator==(const Row&) const = default;
-};
-
-std::vector<Row> Rows(ColorListId id)
-{
-    std::vector<Row> out;
-    const OPTIONROW* rows = GetColorList(id);
-    const DWORD cap = GetColorListCapacity(id);
-    for (DWORD i = 0; i < cap && rows[i].hd.szKey[0] != '\0'; ++i) {
-        out.push_back({rows[i].hd.szKey, rows[i].hd.nId, U8(rows[i].szText)});
-    }
-    // Every list keeps its end row inside its capacity.
-    EXPECT_LT(out.size(), cap) << GetColorListName(id);
-    EXPECT_EQ(rows[cap - 1].hd.szKey[0], '\0') << GetColorListName(id);
-    return out;
-}
+using colortest::Row;
+using colortest::Rows;
 
 std::string Items(const std::vector<std::string>& names)
 {

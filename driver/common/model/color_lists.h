@@ -1,4 +1,4 @@
-// The colour lists that the model file rebuilds: which rows exist, in which order and with which
+// The colour lists that the model file rebuilds (each library keeps its own copy): which rows exist, in which order and with which
 // texts is the file's; a row's option id comes from a built-in table of known keys or from its
 // position. Each list is an array of 144-byte OPTIONROW rows of fixed capacity (its end row
 // included); a section with more items than the list has room for keeps the first ones.

@@ -1,10 +1,10 @@
-#include "dproc/texts/color_lists.h"
+#include "common/model/color_lists.h"
 
 #include <cstring>
 #include <iterator>
 
+#include "common/model/vpd_items.h"
 #include "common/settings/color_setting_ids.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 

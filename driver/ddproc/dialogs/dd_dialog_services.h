@@ -1,0 +1,28 @@
+// What the device-dependent dialogs of this library use of the driver set around them: ZUNTAR_U,
+// loaded from this library's folder while such a dialog is open (its exports fetched by name when
+// a step needs them), and the driver's help file beside this library.
+#pragma once
+
+#include "winplat/windows.h"
+
+// At WM_INITDIALOG: loads "ZUNTAR_U.DLL" from this library's folder (GetSiblingLibraryPath) and
+// keeps the handle; a handle kept from an earlier opening is released first, so one reference is
+// held at a time. FALSE, with no handle kept, when the path cannot be built or the load fails.
+BOOL LoadDialogUiLibrary();
+// At WM_DESTROY: releases the kept handle and clears it; nothing without one.
+void FreeDialogUiLibrary();
+// The kept handle of ZUNTAR_U, or null.
+HMODULE GetDialogUiLibrary();
+// The export `name` of the kept ZUNTAR_U; null without the library or the export, in which case
+// the caller skips the step that needs it.
+FARPROC GetDialogUiExport(LPCSTR name);
+template <class Fn>
+Fn GetDialogUiFn(LPCSTR name)
+{
+    return reinterpret_cast<Fn>(GetDialogUiExport(name));
+}
+
+// WinHelpW on "ZUNTAR__.HLP" in this library's folder (module handle of GetDDProcInstance): the
+// dialogs pass HELP_WM_HELP or HELP_CONTEXTMENU with their help-id table, or HELP_CONTEXT with a
+// context number. FALSE when the path cannot be built or WinHelpW fails.
+BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data);
