@@ -18,8 +18,11 @@ constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at 
 // asked).
 BYTE* LoadWholeFile(HANDLE h, DWORD* size)
 {
+    // Not zeroed: the bytes past what is read are never used (at least one byte, as for an empty
+    // file).
     LocalBlock<BYTE> buf;
-    if (!buf.Allocate(*size)) {
+    buf.Adopt(static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, *size ? *size : 1)));
+    if (!buf.Get()) {
         return nullptr;
     }
     DWORD total = 0;
@@ -301,9 +304,11 @@ int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset)
     // Positioned mode: read through the blocks, or straight through the handle when they could not
     // be had.
     if (!vf->pBlocks) {
-        LocalBlock<VpdBlockCache> blocks;
-        if (blocks.Allocate(1)) {
-            vf->pBlocks = blocks.Release();
+        // Only the slots' tags and lengths need zeroing; a block's bytes are written before use.
+        vf->pBlocks = static_cast<VpdBlockCache*>(LocalAlloc(LMEM_FIXED, sizeof(VpdBlockCache)));
+        if (vf->pBlocks) {
+            std::memset(vf->pBlocks->tag, 0, sizeof vf->pBlocks->tag);
+            std::memset(vf->pBlocks->length, 0, sizeof vf->pBlocks->length);
         }
     }
     if (vf->pBlocks) {
