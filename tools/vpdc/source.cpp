@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -234,7 +235,7 @@ bool Parser::Tokenize(const std::string& raw, const Where& w, Line& line)
                 Error(w, "quoted text has no closing quote");
                 return false;
             }
-            line.tokens.push_back({Token::Kind::String, text});
+            line.tokens.push_back({Token::Kind::String, std::move(text)});
         } else {
             size_t start = i;
             while (i < raw.size() && IsWordChar(raw[i])) {
@@ -273,12 +274,20 @@ void Parser::File(const std::string& path, const Where* from)
 
 void Parser::Text(const std::string& text, const std::string& name, const std::string& dir)
 {
-    std::istringstream in(text);
+    // Line by line, as getline gives them: a last line without its newline counts, an empty text
+    // has none. The line and its token list are reused from line to line.
     std::string raw;
+    Line line;
     int number = 0;
-    while (std::getline(in, raw)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        raw.assign(text, at, end - at);
+        at = end + 1;
         Where w{name, ++number};
-        Line line;
+        line.tokens.clear();
         if (!Tokenize(raw, w, line) || line.tokens.empty()) {
             continue;
         }
@@ -445,7 +454,7 @@ void Parser::Statement(const Line& line, const Where& w, const std::string& dir)
                 return;
             }
         }
-        model_.sections.push_back(s);
+        model_.sections.push_back(std::move(s));
         section_ = &model_.sections.back();
         block_ = Block::Section;
         return;
@@ -497,7 +506,7 @@ void Parser::KindField(const Line& line, const Where& w)
             return;
         }
     }
-    kind_->fields.push_back(f);
+    kind_->fields.push_back(std::move(f));
 }
 
 void Parser::SectionEntry(const Line& line, const Where& w)
@@ -552,13 +561,13 @@ void Parser::SectionEntry(const Line& line, const Where& w)
             table.where = section_->where;
             table.attrs["name"].text = section_->name;
             table.attrs["name"].where = section_->where;
-            section_->entries.push_back(table);
+            section_->entries.push_back(std::move(table));
         }
-        section_->entries.back().children.push_back(e);
+        section_->entries.back().children.push_back(std::move(e));
     } else if (child) {
-        section_->entries.back().children.push_back(e);
+        section_->entries.back().children.push_back(std::move(e));
     } else {
-        section_->entries.push_back(e);
+        section_->entries.push_back(std::move(e));
     }
 }
 
@@ -601,7 +610,7 @@ void Parser::RawLine(const Line& line, const Where& w, const std::string& dir)
             r.op = op == "pad" ? RawItem::Op::Pad : RawItem::Op::Align;
             r.width = static_cast<uint32_t>(n);
         }
-        model_.raw.push_back(r);
+        model_.raw.push_back(std::move(r));
         return;
     }
     if (!ParseFieldType(op, &type, &width) ||
@@ -633,7 +642,7 @@ void Parser::RawLine(const Line& line, const Where& w, const std::string& dir)
                                           : RawItem::Op::Bytes;
         ParseValue(t[1], w, r.value);
     }
-    model_.raw.push_back(r);
+    model_.raw.push_back(std::move(r));
 }
 
 // ---------------------------------------------------------------- rules

@@ -29,9 +29,10 @@ void Collect(const Row* rows, std::vector<uint8_t>* out)
     out->insert(out->end(), p, p + (n + 1) * sizeof(Row));
 }
 
-std::vector<uint8_t> BuildAll(VPDFILE* vf)
+// Fills `out` (emptied first; its room is kept from input to input).
+void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
 {
-    std::vector<uint8_t> out;
+    out.clear();
     ResetDevOptionDefaultImage();
     MODELINFO* mi = BuildModelInfo(vf);
     if (!mi) {
@@ -109,7 +110,6 @@ std::vector<uint8_t> BuildAll(VPDFILE* vf)
     FreeMediaListSet(set);
     FreeDevOptionDefs(defs);
     FreeModelInfo(mi);
-    return out;
 }
 
 }  // namespace
@@ -117,8 +117,10 @@ std::vector<uint8_t> BuildAll(VPDFILE* vf)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vpdfuzz::WithBothModes(data, size, [](VPDFILE* buffered, VPDFILE* positioned) {
-        const auto a = BuildAll(buffered);
-        const auto b = BuildAll(positioned);
+        static std::vector<uint8_t> a;
+        static std::vector<uint8_t> b;
+        BuildAll(buffered, a);
+        BuildAll(positioned, b);
         if (a != b) {
             size_t i = 0;
             while (i < a.size() && i < b.size() && a[i] == b[i]) {

@@ -95,7 +95,7 @@ void ResetDevOptionDefaultImage() { g_defaultImage = MakeBuiltinDevOption(); }
 OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionKey, DWORD* defaultIndex)
 {
     VPDSECTIONREF s;
-    if (!optionKey || optionKey[0] == '\0' || !OpenSection(vf, optionKey, &s)) {
+    if (!optionKey || optionKey[0] == '\0' || !OpenSectionArray(vf, optionKey, &s)) {
         return nullptr;
     }
     char defaultName[kVpdMaxText + 1] = {};

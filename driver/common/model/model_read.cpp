@@ -1,6 +1,7 @@
 // Reading helpers shared by the model record, the option lists and the device options.
 #include "common/model/model_read.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/model/model_records.h"
@@ -42,6 +43,19 @@ bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out)
     out->dwSection = Vpd_FindSection(vf, name);
     return Vpd_ReadSectionHeader(vf, out->dwSection, &out->header) &&
            Vpd_ReadItemTable(vf, out->dwSection + kVpdItemTableOffset, &out->table);
+}
+
+bool OpenSectionArray(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out)
+{
+    if (!OpenSection(vf, name, out)) {
+        return false;
+    }
+    if (vf->dwSize != 0) {
+        const DWORD at = out->table.dwItemArray;
+        const DWORD slots = at < vf->dwSize ? (vf->dwSize - at) / 4 : 0;
+        out->table.dwCount = std::min(out->table.dwCount, slots);
+    }
+    return true;
 }
 
 DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index)

@@ -26,6 +26,9 @@ struct VPDSECTIONREF {
 
 // Finds a section and reads its header and item table; false when it is absent or unreadable.
 bool OpenSection(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out);
+// OpenSection for a section read through its item array: the count is cut to the array slots that
+// lie inside the file (when its size is known), so that a damaged count makes no rows of nothing.
+bool OpenSectionArray(VPDFILE* vf, LPCSTR name, VPDSECTIONREF* out);
 // The offset of entry `index` in the section's item array (0 when it cannot be read).
 DWORD SectionEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index);
 
@@ -94,10 +97,10 @@ Row* AllocRows(size_t count)
     return static_cast<Row*>(AllocZeroed((count + 1) * sizeof(Row)));
 }
 
-// Opens `section` (OpenSection) and allocates a list with a row for each of its entries
+// Opens `section` (OpenSectionArray) and allocates a list with a row for each of its entries
 // (AllocRows); null when the section is absent or the list cannot be allocated.
 template <class Row>
 Row* OpenSectionRows(VPDFILE* vf, LPCSTR section, VPDSECTIONREF* s)
 {
-    return OpenSection(vf, section, s) ? AllocRows<Row>(s->table.dwCount) : nullptr;
+    return OpenSectionArray(vf, section, s) ? AllocRows<Row>(s->table.dwCount) : nullptr;
 }

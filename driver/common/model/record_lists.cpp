@@ -19,7 +19,7 @@ void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id
 void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
 {
     VPDSECTIONREF s;
-    if (!OpenSection(vf, layout.section, &s)) {
+    if (!OpenSectionArray(vf, layout.section, &s)) {
         return nullptr;
     }
     const DWORD count = s.table.dwCount;

@@ -18,8 +18,11 @@ constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at 
 // asked).
 BYTE* LoadWholeFile(HANDLE h, DWORD* size)
 {
+    // Not zeroed: the bytes past what is read are never used (at least one byte, as for an empty
+    // file).
     LocalBlock<BYTE> buf;
-    if (!buf.Allocate(*size)) {
+    buf.Adopt(static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, *size ? *size : 1)));
+    if (!buf.Get()) {
         return nullptr;
     }
     DWORD total = 0;
@@ -112,6 +115,79 @@ bool BuildSectionIndex(VPDFILE* vf)
     return true;
 }
 
+// Positioned mode's blocks: kCacheBlocks blocks of kBlockBytes, block n of the file in slot
+// n % kCacheBlocks. A slot holds the block's number + 1 (0: empty) and how many of its bytes the
+// file has (fewer than kBlockBytes: the file ends there).
+constexpr DWORD kBlockBytes = 4096;
+constexpr DWORD kCacheBlocks = 32;
+
+}  // namespace
+
+struct VpdBlockCache {
+    unsigned long long tag[kCacheBlocks];
+    DWORD length[kCacheBlocks];
+    BYTE data[kCacheBlocks][kBlockBytes];
+};
+
+namespace {
+
+// Reads block `block` of the file into `slot`; false on a read error, true with a short (or empty)
+// block at the end of the file or when the file cannot be positioned there.
+bool FillBlock(VPDFILE* vf, DWORD slot, unsigned long long block)
+{
+    VpdBlockCache& c = *vf->pBlocks;
+    c.tag[slot] = 0;
+    c.length[slot] = 0;
+    const unsigned long long at = block * kBlockBytes;
+    LONG high = static_cast<LONG>(at >> 32);
+    const DWORD pos = SetFilePointer(vf->hFile, static_cast<LONG>(at & 0xFFFFFFFFu), &high, FILE_BEGIN);
+    if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        c.tag[slot] = block + 1;
+        return true;
+    }
+    DWORD total = 0;
+    while (total < kBlockBytes) {
+        DWORD got = 0;
+        if (!ReadFile(vf->hFile, c.data[slot] + total, kBlockBytes - total, &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    c.tag[slot] = block + 1;
+    c.length[slot] = total;
+    return true;
+}
+
+// Vpd_Read in positioned mode through the blocks: what reading from `offset` until `count` bytes
+// or the end of the file gives.
+int ReadThroughBlocks(VPDFILE* vf, BYTE* dst, DWORD count, DWORD offset)
+{
+    VpdBlockCache& c = *vf->pBlocks;
+    DWORD total = 0;
+    while (total < count) {
+        const unsigned long long at = static_cast<unsigned long long>(offset) + total;
+        const unsigned long long block = at / kBlockBytes;
+        const DWORD slot = static_cast<DWORD>(block % kCacheBlocks);
+        if (c.tag[slot] != block + 1 && !FillBlock(vf, slot, block)) {
+            return -1;
+        }
+        const DWORD from = static_cast<DWORD>(at % kBlockBytes);
+        if (from >= c.length[slot]) {
+            break;
+        }
+        const DWORD n = std::min(c.length[slot] - from, count - total);
+        std::memcpy(dst + total, c.data[slot] + from, n);
+        total += n;
+        if (c.length[slot] < kBlockBytes && from + n == c.length[slot]) {
+            break;
+        }
+    }
+    return static_cast<int>(total);
+}
+
 // Reads exactly `count` bytes or reports failure (a short read counts as failure).
 bool ReadWhole(VPDFILE* vf, void* dst, DWORD count, DWORD offset)
 {
@@ -191,6 +267,7 @@ void Vpd_Close(VPDFILE* vf)
     }
     FreeLocalBlock(vf->pBuffer);
     FreeLocalBlock(vf->pSectionIndex);
+    FreeLocalBlock(vf->pBlocks);
     FreeLocalBlock(vf);
 }
 
@@ -224,7 +301,19 @@ int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset)
         return static_cast<int>(n);
     }
 
-    // Positioned mode: read through the handle.
+    // Positioned mode: read through the blocks, or straight through the handle when they could not
+    // be had.
+    if (!vf->pBlocks) {
+        // Only the slots' tags and lengths need zeroing; a block's bytes are written before use.
+        vf->pBlocks = static_cast<VpdBlockCache*>(LocalAlloc(LMEM_FIXED, sizeof(VpdBlockCache)));
+        if (vf->pBlocks) {
+            std::memset(vf->pBlocks->tag, 0, sizeof vf->pBlocks->tag);
+            std::memset(vf->pBlocks->length, 0, sizeof vf->pBlocks->length);
+        }
+    }
+    if (vf->pBlocks) {
+        return ReadThroughBlocks(vf, static_cast<BYTE*>(dst), count, offset);
+    }
     LONG high = 0;
     DWORD pos = SetFilePointer(vf->hFile, static_cast<LONG>(offset), &high, FILE_BEGIN);
     if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {

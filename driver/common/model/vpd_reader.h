@@ -119,6 +119,10 @@ typedef struct _VPDFILE {
     // only, sorted by name without regard to case; Vpd_FindSection searches it. Null otherwise.
     DWORD* pSectionIndex;
     DWORD dwSectionCount;
+    // Positioned mode: the blocks of the file read so far (a few, reused as the reads move on), so
+    // that a loader's many small reads cost few reads of the file. Made at the first read; null in
+    // buffered mode or when it could not be had (every read then goes to the file).
+    struct VpdBlockCache* pBlocks;
 } VPDFILE;
 
 // Opens a model file for reading, with read sharing. `path` is a UTF-16 path when `bWidePath` is 1,
@@ -132,7 +136,8 @@ void Vpd_Close(VPDFILE* vf);
 // ---------------------------------------------------------------- reads
 
 // Copies up to `count` bytes from `offset`: the number copied (fewer at the end of the file,
-// 0 at or past it); -1 on a read error (positioned mode only).
+// 0 at or past it); -1 on a read error (positioned mode only). Positioned mode reads the file in
+// blocks and keeps the last ones read: the file is taken not to change while it is open.
 int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset);
 
 // Offset of the long section header named `name` (whole name, without regard to case), or 0:

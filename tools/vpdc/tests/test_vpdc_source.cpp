@@ -68,6 +68,9 @@ TEST(VpdcSource, ReportsBadSourceWithLineAndReason)
         {"container long\nsection A strings\n  x \"a\n", 3, "no closing quote"},
         {"container long\nsection A strings\n  x \"a\\q\"\n", 3, "unknown escape"},
         {"container long\nsectoin A strings\n", 2, "unknown statement sectoin"},
+        // Blank lines count, each line is read afresh, and a last line needs no newline.
+        {"container long\n\n\nsection A strings\n\n  a \"1\"\n\n  b \"2\"\nsectoin", 9, "unknown statement sectoin"},
+        {"container long\r\n\r\nsectoin A strings\r\n", 3, "unknown statement sectoin"},
         {"container long\n  x \"y\"\n", 2, "indented line outside"},
         {"container sideways\n", 1, "long, short, raw or rules"},
         {"container long\ncontainer short\n", 2, "already given"},

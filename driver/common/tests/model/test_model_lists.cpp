@@ -273,19 +273,32 @@ TEST_F(ModelListsTest, RecordListLayouts)
 }
 
 // A count that says more than the item array holds gives rows from whatever the offsets read,
-// never a read outside the file, and the list stays terminated.
+// never a read outside the file, and the list stays terminated; only the array slots that lie
+// inside the file make rows, so a count of two billion makes a short list, not one as long as
+// the file has 4-byte words.
 TEST_F(ModelListsTest, DamagedCountKeepsTheListTerminated)
 {
-    auto r = CompileModel("section MediaWeight records Option148\n    W1 \"Light\" id=257\n    W2 \"Heavy\" id=258\n");
-    vpdc::damage::SetCount(r.bytes, *r.layout.Section("MediaWeight"), 40);
-    MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
-    ASSERT_NE(mi, nullptr);
-    const MEDIAROW* rows = mi->pMediaWeight;
-    ASSERT_NE(rows, nullptr);
-    EXPECT_STREQ(rows[0].hd.szKey, "W1");
-    EXPECT_STREQ(rows[1].hd.szKey, "W2");
-    EXPECT_EQ(rows[40].hd.cbRow, 240u);
-    EXPECT_EQ(rows[40].hd.szKey[0], '\0');
+    for (const uint32_t count : {5u, 40u, 0x7FFFFFFFu}) {
+        auto r =
+            CompileModel("section MediaWeight records Option148\n    W1 \"Light\" id=257\n    W2 \"Heavy\" id=258\n");
+        const vpdc::SectionLayout& section = *r.layout.Section("MediaWeight");
+        vpdc::damage::SetCount(r.bytes, section, count);
+        // Whole u32 slots from the array to the end of the file.
+        const size_t slots = (r.bytes.size() - section.arrayOffset) / 4;
+        ASSERT_GT(slots, 5u);
+        ASSERT_LT(slots + 16, r.bytes.size() / 4);
+        const size_t expected = count < slots ? count : slots;
+        MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
+        ASSERT_NE(mi, nullptr);
+        const MEDIAROW* rows = mi->pMediaWeight;
+        ASSERT_NE(rows, nullptr);
+        EXPECT_STREQ(rows[0].hd.szKey, "W1");
+        EXPECT_STREQ(rows[1].hd.szKey, "W2");
+        EXPECT_EQ(rows[2].hd.szKey[0], '\0');
+        ASSERT_EQ(LocalSize(const_cast<MEDIAROW*>(rows)), (expected + 1) * sizeof(MEDIAROW)) << count;
+        EXPECT_EQ(rows[expected].hd.cbRow, 240u);
+        EXPECT_EQ(rows[expected].hd.szKey[0], '\0');
+    }
 }
 
 TEST_F(ModelListsTest, ItemText)

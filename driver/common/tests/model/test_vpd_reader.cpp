@@ -1,6 +1,8 @@
 // The reader against files the compiler makes: opening, lookups, texts, ranges and records, in
 // both reading modes.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "testsupport/vpd_test_files.h"
 
@@ -82,6 +84,45 @@ TEST_P(VpdReaderTest, ReadsStopAtTheEndOfTheFile)
     char s[8] = "x";
     EXPECT_TRUE(Vpd_ReadString(vf, 50, s, sizeof s));
     EXPECT_STREQ(s, "");
+}
+
+// Positioned mode reads the file in blocks and keeps a few: reads across their edges, far apart
+// (blocks that share a place in memory), back again, and up to the end give the file's bytes.
+TEST_P(VpdReaderTest, ReadsAcrossBlocksAndFarApartGiveTheFilesBytes)
+{
+    vpdtest::Bytes bytes(300001);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    VPDFILE* vf = Open(bytes);
+    ASSERT_NE(vf, nullptr);
+    struct Case {
+        DWORD offset;
+        DWORD count;
+        int expected;
+    };
+    const Case cases[] = {
+        {4090, 12, 12},           // across the edge of the first two blocks
+        {0, 4096, 4096},          // the first block whole
+        {131072 + 5, 10, 10},     // far on, where the first block was kept
+        {5, 10, 10},              // back to the first block
+        {8000, 3 * 4096, 12288},  // over four blocks
+        {299990, 64, 11},         // the end of the file
+        {299999, 1, 1},
+        {300001, 1, 0},
+        {262144, 4096, 4096},  // the last whole block, then the cut one behind it
+        {266240, 40000, 33761},
+        {0, 300100, 300001},  // the whole file in one read
+    };
+    std::vector<uint8_t> got(300200);
+    for (const Case& c : cases) {
+        std::fill(got.begin(), got.end(), 0xEE);
+        ASSERT_EQ(Vpd_Read(vf, got.data(), c.count, c.offset), c.expected) << "at " << c.offset;
+        for (int i = 0; i < c.expected; ++i) {
+            ASSERT_EQ(got[i], bytes[c.offset + i]) << "at " << c.offset << " + " << i;
+        }
+        EXPECT_EQ(got[c.expected], 0xEE) << "at " << c.offset;
+    }
 }
 
 TEST_P(VpdReaderTest, FindsSectionsByWholeNameWithoutRegardToCase)
