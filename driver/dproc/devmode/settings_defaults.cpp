@@ -6,6 +6,7 @@
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
 #include "common/model/option_lists.h"
+#include "common/model/vpd_items.h"
 #include "common/model/xl_font_list.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
@@ -14,7 +15,6 @@
 #include "common/system/field_text.h"
 #include "dproc/texts/color_lists.h"
 #include "dproc/texts/option_texts.h"
-#include "dproc/texts/vpd_items.h"
 #include "dproc/texts/watermark_lists.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dproc/texts/vpd_items.h"
+#include "common/model/vpd_items.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "common/model/model_read.h"
 #include "common/model/vpd_check.h"
+#include "common/model/vpd_items.h"
 #include "common/system/byte_order.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 

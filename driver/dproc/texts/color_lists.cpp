@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/vpd_items.h"
 #include "common/settings/color_setting_ids.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 

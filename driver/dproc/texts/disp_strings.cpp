@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "common/model/vpd_items.h"
 #include "common/system/module_path.h"
 #include "dproc/exports.h"
-#include "dproc/texts/vpd_items.h"
 
 BOOL LoadDispStrings(VPDFILE* vf, LPCSTR section, DISPSTRING* table)
 {

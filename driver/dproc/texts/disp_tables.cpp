@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "dproc/texts/vpd_items.h"
+#include "common/model/vpd_items.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "common/model/vpd_items.h"
 #include "common/system/heap_block.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/vpd_items.h"
 #include "common/system/key_compare.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dproc/texts/vpd_items.h"
+#include "common/model/vpd_items.h"
 
 BOOL ReadWideTextKeep(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst)
 {

@@ -1,4 +1,4 @@
-// Walking the string items of a model-file section, as the text loaders of this library do.
+// Walking the string items of a model-file section, as the text loaders do.
 #pragma once
 
 #include "common/model/model_read.h"

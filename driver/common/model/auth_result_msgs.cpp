@@ -1,9 +1,9 @@
-#include "dproc/texts/auth_result_msgs.h"
+#include "common/model/auth_result_msgs.h"
 
 #include <iterator>
 
+#include "common/model/vpd_items.h"
 #include "common/system/heap_block.h"
-#include "dproc/texts/vpd_items.h"
 
 namespace {
 
