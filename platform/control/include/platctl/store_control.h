@@ -78,6 +78,11 @@ WINBASEAPI BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor
 #define ZPLAT_SAMPLE_DATA_FILE u"ZUNTAR_D.VPD"
 #define ZPLAT_SAMPLE_HELP_FILE u"ZUNTAR__.HLP"
 
+// For tests of writers that must leave nothing half-written: the next SetPrinterDataW of the value
+// named exactly valueName (any printer) fails with `error` and writes nothing; later writes
+// succeed again. NULL cancels a failure that has not happened yet.
+WINBASEAPI void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error);
+
 // Installs (or points at driverDir again) the sample driver: the graphics DLL, configuration
 // DLL and data file of driverDir (Windows form). Done by the system: no rights are needed.
 WINBASEAPI BOOL ZPlat_InstallSampleDriver(LPCWSTR driverDir);
