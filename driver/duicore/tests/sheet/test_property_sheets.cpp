@@ -445,6 +445,46 @@ TEST_F(SheetInstanceTest, KindAndPermissionByHeader)
     EXPECT_EQ(CreateSheetInstance(nullptr, nullptr), nullptr);
 }
 
+// The Windows 2000 shell opens the per-user defaults as a plain document sheet; the instance takes
+// it for what it is only for explorer.exe of the Windows folder, with pdmIn equal to pdmOut and no
+// cbOut, on Windows 2000.
+TEST_F(SheetInstanceTest, Windows2000ShellDefaults)
+{
+    DOCDMODE dm{};
+    const struct {
+        const char* what;
+        DWORD minor;
+        const WCHAR* exe;
+        bool sameDevModes;
+        DWORD cbOut;
+        LONG kind;
+    } cases[] = {
+        {"the shell", 0, u"C:\\WINDOWS\\Explorer.EXE", true, 0, SHEET_UserDefault},
+        {"on XP", 1, u"C:\\Windows\\explorer.exe", true, 0, SHEET_Document},
+        {"another folder", 0, u"C:\\Tools\\explorer.exe", true, 0, SHEET_Document},
+        {"another program", 0, u"C:\\Windows\\notepad.exe", true, 0, SHEET_Document},
+        {"two DEVMODEs", 0, u"C:\\Windows\\explorer.exe", false, 0, SHEET_Document},
+        {"with cbOut", 0, u"C:\\Windows\\explorer.exe", true, 8032, SHEET_Document},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZPlat_SetOsVersion(5, c.minor, 2195, VER_PLATFORM_WIN32_NT);
+        ZPlat_SetHostProgramPath(c.exe);
+        DOCUMENTPROPERTYHEADER doc{};
+        doc.cbSize = sizeof doc;
+        doc.pszPrinterName = const_cast<LPWSTR>(u"Nowhere");
+        doc.pdmIn = &dm.dmPublic;
+        doc.pdmOut = c.sameDevModes ? &dm.dmPublic : nullptr;
+        doc.cbOut = c.cbOut;
+        doc.fMode = DM_PROMPT | DM_COPY;
+        SHEETINSTANCE* inst = CreateSheetInstance(&doc, nullptr);
+        ASSERT_NE(inst, nullptr);
+        EXPECT_EQ(+inst->nSheetKind, c.kind);
+        DestroySheetInstance(inst);
+    }
+    ZPlat_SetHostProgramPath(nullptr);
+}
+
 // ClearSheetScratch clears exactly the settings copies, the flag words and the SHEETWORK.
 TEST_F(SheetInstanceTest, ClearSheetScratchClearsItsRanges)
 {
