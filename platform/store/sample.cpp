@@ -75,6 +75,24 @@ BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outp
     return err == ERROR_SUCCESS;
 }
 
+BOOL ZPlat_AddInitializedSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile)
+{
+    if (!ZPlat_AddSamplePrinter(printerName, driverDir, outputFile)) {
+        return FALSE;
+    }
+    // As for a printer added through AddPrinterW: the driver writes its per-printer defaults.
+    std::u16string name = printerName;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(name.data(), &h, &all)) {
+        return FALSE;
+    }
+    RunPrinterInitializeEvent(h);
+    ClosePrinter(h);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
 {
     bool made = false;

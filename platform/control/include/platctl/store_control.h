@@ -89,6 +89,8 @@ WINBASEAPI BOOL ZPlat_InstallSampleDriver(LPCWSTR driverDir);
 // Adds a printer on the sample driver (installed from driverDir) printing to the local port
 // outputFile (Windows form), made when missing. Done by the system.
 WINBASEAPI BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
+// The same, then the printer hears PRINTER_EVENT_INITIALIZE from its driver as AddPrinterW's do.
+WINBASEAPI BOOL ZPlat_AddInitializedSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
 // When the state has no printer at all: the sample printer ZPLAT_SAMPLE_PRINTER_NAME printing
 // to the file "output/<printer name>.prn" of the state folder, made the default printer.
 // *created (may be NULL) says whether it was made now; a printer made now hears
