@@ -65,6 +65,26 @@ TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
     EXPECT_EQ(GetData(u"InitDataBackup").size(), 64u);
 }
 
+// The test kit's sample printers are made plain or, like AddPrinterW's, initialized by the driver.
+TEST_F(UiCoreTest, SamplePrintersWithAndWithoutTheInitializationEvent)
+{
+    const struct {
+        const char* name;
+        bool initialize;
+    } cases[] = {{"Plain Sample", false}, {"Initialized Sample", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string name = testkit::W(c.name);
+        ASSERT_FALSE(testkit::MakeSamplePrinter(name, c.initialize).empty());
+        ClosePrinter(printer_);
+        printer_ = testkit::OpenTestPrinter(name, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        EXPECT_EQ(GetData(u"InitializeData"), c.initialize ? std::string("\x01\0\0\0", 4) : std::string());
+        EXPECT_EQ(GetData(u"Private DevMode01").size(), c.initialize ? 1024u : 0u);
+        EXPECT_EQ(GetData(u"Private DevMode02").size(), c.initialize ? 232u : 0u);
+    }
+}
+
 // Only Windows NT 4.0 is told that the driver runs in user mode: "SPLUserModePrinterDriver" is the
 // text "ZUNTAR_Y" written as 16 bytes, without its terminator.
 TEST_F(UiCoreTest, UserModeDriverValueOnWindowsNt4Only)
