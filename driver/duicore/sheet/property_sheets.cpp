@@ -166,6 +166,29 @@ void EndSheet(SHEETINSTANCE* inst)
     }
 }
 
+// The reasons both sheets answer alike: the header (with the sheet's title), the end of the sheet,
+// and -1 for a reason they do not know. False for PROPSHEETUI_REASON_SET_RESULT, which each sheet
+// answers itself.
+bool AnswerCommonReason(PROPSHEETUI_INFO* info, SHEETINSTANCE* inst, LPARAM lParam, LPWSTR title, LONG* answer)
+{
+    switch (info->Reason) {
+    case PROPSHEETUI_REASON_GET_INFO_HEADER:
+        FillInfoHeader(lParam, title);
+        *answer = 1;
+        return true;
+    case PROPSHEETUI_REASON_DESTROY:
+        EndSheet(inst);
+        info->UserData = 0;
+        *answer = 1;
+        return true;
+    case PROPSHEETUI_REASON_SET_RESULT:
+        return false;
+    default:
+        *answer = -1;
+        return true;
+    }
+}
+
 // The instance of a reason other than INIT: the one the host keeps for us, when it is ours.
 SHEETINSTANCE* InstanceOf(const PROPSHEETUI_INFO* info)
 {
@@ -273,27 +296,18 @@ LONG WINAPI DrvDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam)
     if (!inst) {
         return -1;
     }
-    switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-        FillInfoHeader(lParam, g_emptyTitle);
-        return 1;
-    case PROPSHEETUI_REASON_DESTROY:
-        EndSheet(inst);
-        info->UserData = 0;
-        return 1;
-    case PROPSHEETUI_REASON_SET_RESULT: {
-        const LRESULT result = ResultOf(lParam);
-        if (header->pdmOut && result == CPSUI_OK && (header->fMode & (DM_UPDATE | DM_COPY))) {
-            SELFDMODE* b = inst->pCurBundle;
-            UdcUpdateCmnDModeArea(b, inst->hPrinter, header->pszPrinterName);
-            std::memcpy(header->pdmOut, &b->docDMode, sizeof(DOCDMODE));
-        }
-        info->Result = static_cast<ULONG_PTR>(result);
-        return 1;
+    LONG answer = -1;
+    if (AnswerCommonReason(info, inst, lParam, g_emptyTitle, &answer)) {
+        return answer;
     }
-    default:
-        return -1;
+    const LRESULT result = ResultOf(lParam);
+    if (header->pdmOut && result == CPSUI_OK && (header->fMode & (DM_UPDATE | DM_COPY))) {
+        SELFDMODE* b = inst->pCurBundle;
+        UdcUpdateCmnDModeArea(b, inst->hPrinter, header->pszPrinterName);
+        std::memcpy(header->pdmOut, &b->docDMode, sizeof(DOCDMODE));
     }
+    info->Result = static_cast<ULONG_PTR>(result);
+    return 1;
 }
 
 LONG WINAPI DrvDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam)
@@ -316,32 +330,23 @@ LONG WINAPI DrvDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam)
     if (!inst) {
         return -1;
     }
-    switch (info->Reason) {
-    case PROPSHEETUI_REASON_GET_INFO_HEADER:
-        FillInfoHeader(lParam, MAKEINTRESOURCEW(kPrinterTitleId));
-        return 1;
-    case PROPSHEETUI_REASON_DESTROY:
-        EndSheet(inst);
-        info->UserData = 0;
-        return 1;
-    case PROPSHEETUI_REASON_SET_RESULT: {
-        const LRESULT result = ResultOf(lParam);
-        if (result == CPSUI_OK) {
-            SELFDMODE* b = inst->pCurBundle;
-            LPCWSTR name = header->pszPrinterName ? header->pszPrinterName : inst->szPrinterName;
-            UdcUpdateCmnDModeArea(b, header->hPrinter, name);
-            if (SaveDevDMode(b, header->hPrinter, name)) {
-                AnnounceDevModeChange(name);
-                PRINTER_INFO_7W publish{nullptr, DSPRINT_UPDATE};
-                SetPrinterW(header->hPrinter, 7, reinterpret_cast<LPBYTE>(&publish), 0);
-            }
+    LONG answer = -1;
+    if (AnswerCommonReason(info, inst, lParam, MAKEINTRESOURCEW(kPrinterTitleId), &answer)) {
+        return answer;
+    }
+    const LRESULT result = ResultOf(lParam);
+    if (result == CPSUI_OK) {
+        SELFDMODE* b = inst->pCurBundle;
+        LPCWSTR name = header->pszPrinterName ? header->pszPrinterName : inst->szPrinterName;
+        UdcUpdateCmnDModeArea(b, header->hPrinter, name);
+        if (SaveDevDMode(b, header->hPrinter, name)) {
+            AnnounceDevModeChange(name);
+            PRINTER_INFO_7W publish{nullptr, DSPRINT_UPDATE};
+            SetPrinterW(header->hPrinter, 7, reinterpret_cast<LPBYTE>(&publish), 0);
         }
-        info->Result = static_cast<ULONG_PTR>(result);
-        return 1;
     }
-    default:
-        return -1;
-    }
+    info->Result = static_cast<ULONG_PTR>(result);
+    return 1;
 }
 
 LONG ShowDocumentSheet(HWND hwnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput, PDEVMODEW pdmInput,
