@@ -56,6 +56,21 @@ void AddPrinter(const std::u16string& name, const std::u16string& driverDir, con
     InsertPrinter(info);
 }
 
+// As for a printer added through AddPrinterW: the driver writes its per-printer defaults. False
+// when the printer cannot be opened.
+bool InitializeAddedPrinter(const std::u16string& printerName)
+{
+    std::u16string name = printerName;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(name.data(), &h, &all)) {
+        return false;
+    }
+    RunPrinterInitializeEvent(h);
+    ClosePrinter(h);
+    return true;
+}
+
 }  // namespace
 }  // namespace zstore
 
@@ -80,15 +95,9 @@ BOOL ZPlat_AddInitializedSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, L
     if (!ZPlat_AddSamplePrinter(printerName, driverDir, outputFile)) {
         return FALSE;
     }
-    // As for a printer added through AddPrinterW: the driver writes its per-printer defaults.
-    std::u16string name = printerName;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE h = nullptr;
-    if (!OpenPrinterW(name.data(), &h, &all)) {
+    if (!InitializeAddedPrinter(printerName)) {
         return FALSE;
     }
-    RunPrinterInitializeEvent(h);
-    ClosePrinter(h);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -116,14 +125,7 @@ BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
         *created = made;
     }
     if (made) {
-        // As for a printer added through AddPrinterW: the driver writes its per-printer defaults.
-        std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;
-        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE h = nullptr;
-        if (OpenPrinterW(name.data(), &h, &all)) {
-            RunPrinterInitializeEvent(h);
-            ClosePrinter(h);
-        }
+        InitializeAddedPrinter(ZPLAT_SAMPLE_PRINTER_NAME);
     }
     SetLastError(err);
     return err == ERROR_SUCCESS;
