@@ -25,18 +25,8 @@ using PfnPropSheets = LONG(WINAPI*)(PROPSHEETUI_INFO*, LPARAM);
 
 constexpr BYTE kUntouched = 0xA5;
 
-class SheetTest : public UiCoreTest {
+class SheetTest : public uicoretest::UiCoreSheetTest {
 protected:
-    void SetUp() override
-    {
-        UiCoreTest::SetUp();
-        ui_ = std::make_unique<testkit::UiScript>();
-    }
-    void TearDown() override
-    {
-        ui_.reset();
-        UiCoreTest::TearDown();
-    }
 
     // Shows the document sheet of the loaded module, ended by the sheet button `button`; the tab
     // texts it showed go into tabs_.
@@ -89,7 +79,6 @@ protected:
         ASSERT_EQ(SetData(u"InitializeData", REG_DWORD, &one, sizeof one), DWORD(ERROR_SUCCESS));
     }
 
-    std::unique_ptr<testkit::UiScript> ui_;
     std::vector<std::string> tabs_;
 };
 

@@ -14,18 +14,8 @@ namespace {
 using uicoretest::kPrinter;
 using uicoretest::UiCoreTest;
 
-class PageThunkTest : public UiCoreTest {
+class PageThunkTest : public uicoretest::UiCoreSheetTest {
 protected:
-    void SetUp() override
-    {
-        UiCoreTest::SetUp();
-        ui_ = std::make_unique<testkit::UiScript>();
-    }
-    void TearDown() override
-    {
-        ui_.reset();
-        UiCoreTest::TearDown();
-    }
     // ZUNTAR_C beside the stand-in ZUNTAR_U of the page procedures.
     void LoadWithFakePages()
     {
@@ -55,7 +45,6 @@ protected:
         }
     }
 
-    std::unique_ptr<testkit::UiScript> ui_;
     HMODULE pages_ = nullptr;
     ULONG(WINAPI* count_)() = nullptr;
     const char*(WINAPI* line_)(ULONG) = nullptr;
