@@ -32,13 +32,30 @@ DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName,
 // with ERROR_INVALID_PARAMETER.
 DLLEXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, int iDriverEvent, DWORD dwFlags, LPARAM lParam);
 
-// ---------------------------------------------------------------- documents (doc_properties.h)
+// ---------------------------------------------------------------- documents and sheets (sheet/)
 
 // DocumentPropertiesW's driver side: fMode 0 answers 8,032; DM_COPY or DM_UPDATE builds the DEVMODE
 // into pdmOutput (merged with pdmInput under DM_MODIFY) and answers IDOK; DM_PROMPT shows the
-// document sheet through the common property-sheet host (-1 without it).
+// document sheet through the common property-sheet host: IDOK or IDCANCEL, -1 without it.
 DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput,
                                             PDEVMODEW pdmInput, DWORD fMode);
+// Without info (a direct call, lParam the DOCUMENTPROPERTYHEADER): cbOut 8,032; the DEVMODE into
+// pdmOut under DM_UPDATE or DM_COPY; never a sheet. With info: the document sheet's part for the
+// common property-sheet host (PROPSHEETUI_REASON_*): its pages at INIT, the DEVMODE copied to
+// pdmOut at SET_RESULT with CPSUI_OK (no printer data written). -1 for a missing header or an
+// instance this module did not make.
+DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam);
+// The device sheet's part for the host: at INIT the printer gets a DEVMODE when it has none and its
+// first-time initialization when it lacks one; at SET_RESULT with CPSUI_OK the device DMode is
+// stored, WM_DEVMODECHANGE broadcast and the directory entry updated.
+DLLEXPORT LONG WINAPI DrvDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM lParam);
+// The advanced document sheet (DM_COPY | DM_PROMPT | DM_ADVANCED): IDOK or IDCANCEL; -1 without
+// pdmOutput (ERROR_INVALID_PARAMETER) or the host.
+DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND hwnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput,
+                                                    PDEVMODEW pdmInput);
+// The device sheet; "Permission" is written as a probe and a refused write opens the sheet without
+// permission. TRUE when the sheet ended with OK.
+DLLEXPORT BOOL WINAPI PrinterProperties(HWND hwnd, HANDLE hPrinter);
 // TRUE; *pResID (when given) 0: every job can print.
 DLLEXPORT BOOL WINAPI DevQueryPrint(HANDLE hPrinter, PDEVMODEW pDevMode, DWORD* pResID);
 DLLEXPORT BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info);

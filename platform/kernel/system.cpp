@@ -222,6 +222,19 @@ UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize)
     return len;
 }
 
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize)
+{
+    // The system folder without its last part.
+    constexpr UINT len = sizeof(kSystemDirectory) / sizeof(kSystemDirectory[0]) - 1 - 9;
+    static_assert(kSystemDirectory[len] == u'\\');
+    if (!lpBuffer || uSize <= len) {
+        return len + 1;
+    }
+    std::memcpy(lpBuffer, kSystemDirectory, len * sizeof(WCHAR));
+    lpBuffer[len] = 0;
+    return len;
+}
+
 BOOL GetVersionExW(LPOSVERSIONINFOW info)
 {
     if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&

@@ -1,6 +1,7 @@
 // What the spooler hands to the printer's configuration DLL (the printer interface): its exports
 // "DrvDocumentProperties" (DocumentPropertiesW, same arguments), "DrvDeviceCapabilities"
-// (DeviceCapabilitiesW) and "DrvPrinterEvent" (AddPrinterW's PRINTER_EVENT_INITIALIZE). The DLL is
+// (DeviceCapabilitiesW), "PrinterProperties" (PrinterPropertiesW) and "DrvPrinterEvent"
+// (AddPrinterW's PRINTER_EVENT_INITIALIZE). The DLL is
 // loaded for the call and freed after it; the store's lock is not held while the driver runs.
 #include "store/spooler_core.h"
 #include "winplat/winddiui.h"
@@ -9,6 +10,7 @@ namespace {
 typedef LONG (*PFN_DrvDocumentProperties)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
 typedef DWORD (*PFN_DrvDeviceCapabilities)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL (*PFN_DrvPrinterEvent)(LPWSTR, int, DWORD, LPARAM);
+typedef BOOL (*PFN_PrinterProperties)(HWND, HANDLE);
 }  // namespace
 
 using namespace zstore;
@@ -110,6 +112,19 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOut
         return -1;
     }
     return static_cast<int>(result);
+}
+
+BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter)
+{
+    std::u16string printerName;
+    BOOL result = FALSE;
+    DWORD err = WithConfigExport<PFN_PrinterProperties>(hPrinter, "PrinterProperties", printerName,
+                                                        [&](PFN_PrinterProperties fn) { result = fn(hWnd, hPrinter); });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    return result;
 }
 
 namespace zstore {

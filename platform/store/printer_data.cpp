@@ -1,9 +1,30 @@
 // Printer data: the values of a printer's "PrinterDriverData" key. Reading needs any printer
 // handle; writing and deleting need one opened with administer access.
+#include <mutex>
+
+#include "platctl/store_control.h"
 #include "store/spooler_core.h"
 
 namespace zstore {
 namespace {
+
+// ZPlat_FailNextPrinterDataWrite: the value whose next write fails, and with what.
+std::mutex g_failLock;
+std::u16string g_failName;
+DWORD g_failError = ERROR_SUCCESS;
+
+// The failure set for a write of `name`, taken (once); ERROR_SUCCESS when none is set.
+DWORD TakeWriteFailure(LPCWSTR name)
+{
+    std::lock_guard<std::mutex> g(g_failLock);
+    if (g_failError == ERROR_SUCCESS || !name || g_failName != std::u16string(name)) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD err = g_failError;
+    g_failError = ERROR_SUCCESS;
+    g_failName.clear();
+    return err;
+}
 
 constexpr size_t kMaxDataBytes = ZPLAT_MAX_VALUE_BYTES;
 
@@ -75,10 +96,20 @@ DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pDa
     if (cbData > kMaxDataBytes) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+    if (const DWORD injected = TakeWriteFailure(pValueName)) {
+        return injected;
+    }
     return Run(true, [&] {
         std::u16string name = DataName(pValueName);
         SetValue(WritableDataKey(hPrinter), name, Type, pData, cbData);
     });
+}
+
+void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error)
+{
+    std::lock_guard<std::mutex> g(g_failLock);
+    g_failName = valueName ? std::u16string(valueName) : std::u16string();
+    g_failError = valueName ? error : ERROR_SUCCESS;
 }
 
 DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName)

@@ -56,6 +56,21 @@ void AddPrinter(const std::u16string& name, const std::u16string& driverDir, con
     InsertPrinter(info);
 }
 
+// As for a printer added through AddPrinterW: the driver writes its per-printer defaults. False
+// when the printer cannot be opened.
+bool InitializeAddedPrinter(const std::u16string& printerName)
+{
+    std::u16string name = printerName;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(name.data(), &h, &all)) {
+        return false;
+    }
+    RunPrinterInitializeEvent(h);
+    ClosePrinter(h);
+    return true;
+}
+
 }  // namespace
 }  // namespace zstore
 
@@ -73,6 +88,18 @@ BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outp
     DWORD err = Run(true, [&] { AddPrinter(WideArg(printerName, 1024), WideArg(driverDir), WideArg(outputFile)); });
     SetLastError(err);
     return err == ERROR_SUCCESS;
+}
+
+BOOL ZPlat_AddInitializedSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile)
+{
+    if (!ZPlat_AddSamplePrinter(printerName, driverDir, outputFile)) {
+        return FALSE;
+    }
+    if (!InitializeAddedPrinter(printerName)) {
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }
 
 BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
@@ -98,14 +125,7 @@ BOOL ZPlat_EnsureDefaultPrinter(LPCWSTR driverDir, BOOL* created)
         *created = made;
     }
     if (made) {
-        // As for a printer added through AddPrinterW: the driver writes its per-printer defaults.
-        std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME;
-        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE h = nullptr;
-        if (OpenPrinterW(name.data(), &h, &all)) {
-            RunPrinterInitializeEvent(h);
-            ClosePrinter(h);
-        }
+        InitializeAddedPrinter(ZPLAT_SAMPLE_PRINTER_NAME);
     }
     SetLastError(err);
     return err == ERROR_SUCCESS;

@@ -187,12 +187,12 @@ std::string TestPrinterFile(const std::u16string& name, std::u16string* windowsP
     return file;
 }
 
-std::string MakeSamplePrinter(const std::u16string& name)
+std::string MakeSamplePrinter(const std::u16string& name, bool initialize)
 {
     std::u16string winFile;
     std::string file = TestPrinterFile(name, &winFile);
-    if (file.empty() || winFile.empty() ||
-        !ZPlat_AddSamplePrinter(name.c_str(), DriverDirW().c_str(), winFile.c_str())) {
+    auto add = initialize ? ZPlat_AddInitializedSamplePrinter : ZPlat_AddSamplePrinter;
+    if (file.empty() || winFile.empty() || !add(name.c_str(), DriverDirW().c_str(), winFile.c_str())) {
         return {};
     }
     return file;

@@ -257,6 +257,33 @@ WINBASEAPI LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
     return Send(w, Msg, wParam, lParam);
 }
 
+WINBASEAPI LRESULT SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT, UINT,
+                                       DWORD_PTR* lpdwResult)
+{
+    ZUSER_LOCK;
+    if (hWnd == HWND_BROADCAST) {
+        const std::vector<WindowPtr> tops = Desktop()->children;
+        for (const WindowPtr& w : tops) {
+            if (w->alive) {
+                Send(w, Msg, wParam, lParam);
+            }
+        }
+        if (lpdwResult) {
+            *lpdwResult = 0;
+        }
+        return TRUE;
+    }
+    WindowPtr w = Lookup(hWnd);
+    if (!w) {
+        return FALSE;
+    }
+    const LRESULT r = Send(w, Msg, wParam, lParam);
+    if (lpdwResult) {
+        *lpdwResult = static_cast<DWORD_PTR>(r);
+    }
+    return TRUE;
+}
+
 WINBASEAPI BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     ZUSER_LOCK;

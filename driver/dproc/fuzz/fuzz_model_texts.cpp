@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/model/auth_result_msgs.h"
 #include "common/model/color_lists.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/fuzz/clear_msg_tables.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"

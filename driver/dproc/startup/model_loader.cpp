@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/crypto/password_protect.h"
+#include "common/model/auth_result_msgs.h"
 #include "common/model/color_lists.h"
 #include "common/model/vpd_check.h"
 #include "common/system/file_problem.h"
@@ -12,7 +13,6 @@
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/startup/model_settings.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"

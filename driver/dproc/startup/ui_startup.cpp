@@ -1,6 +1,7 @@
 #include "dproc/startup/ui_startup.h"
 
 #include "common/crypto/key_settings.h"
+#include "common/model/auth_result_msgs.h"
 #include "common/system/file_problem.h"
 #include "common/system/module_path.h"
 #include "dproc/constraints/cst_file.h"
@@ -13,7 +14,6 @@
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/sprinst_errmsg.h"

@@ -214,6 +214,22 @@ int StoreDevicePassphrase(HANDLE printer, const BYTE* text, DWORD len, LONG keyS
     return 0;
 }
 
+void UpdateDevicePassphrase(HANDLE printer, SELFDMODE* bundle)
+{
+    const MODELINFO* mi = GetUiCoreModel();
+    if (!bundle || !mi || !mi->aFeature[MF_EncryptionKey]) {
+        return;
+    }
+    DEVOPTION& opt = bundle->devDMode.DevOption;
+    BYTE passphrase[kPassphraseBytes] = {};
+    DWORD len = kPassphraseBytes;
+    LONG keyState = 0;
+    if (FetchDevicePassphrase(LoadUiProcLibrary(), printer, &opt, &bundle->docDMode.oemDev, passphrase, &len,
+                              &keyState)) {
+        StoreDevicePassphrase(printer, passphrase, len, keyState, &opt);
+    }
+}
+
 bool IsPrinterInitialized(LPCWSTR printerName)
 {
     HANDLE printer = nullptr;
@@ -286,14 +302,8 @@ int InitializePrinter(LPCWSTR printerName)
         if (zuntarD) {
             FreeLibrary(zuntarD);
         }
-        const MODELINFO* mi = GetUiCoreModel();
-        if (mi && mi->aFeature[MF_EncryptionKey] && opt.AutoAcquisition) {
-            BYTE passphrase[kPassphraseBytes] = {};
-            DWORD len = kPassphraseBytes;
-            LONG keyState = 0;
-            if (FetchDevicePassphrase(zuntarU, printer, &opt, &b->docDMode.oemDev, passphrase, &len, &keyState)) {
-                StoreDevicePassphrase(printer, passphrase, len, keyState, &opt);
-            }
+        if (opt.AutoAcquisition) {
+            UpdateDevicePassphrase(printer, b);
         }
         SaveDevDMode(b, printer, printerName);
     }

@@ -46,6 +46,9 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
 // defined, 3 unidentified, else 0). Nonzero when the device answered.
 int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption, OEMDEV* oem, BYTE* out, DWORD* len,
                           LONG* keyState);
+// With the model asking for device encryption, the device's passphrase fetched and stored into the
+// bundle's device options (nothing when the device does not answer).
+void UpdateDevicePassphrase(HANDLE printer, SELFDMODE* bundle);
 // Stores the passphrase in the device option block in the model's protection (DES: 72 bytes of
 // cipher; AES under the printer's key material; plain text when the model asks for none), and
 // EncryptionKey 1 for a user-defined passphrase. Always 0.

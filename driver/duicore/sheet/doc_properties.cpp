@@ -1,10 +1,11 @@
-// The document-properties entry points that answer without a sheet, and the small queries of the
-// spooler (DevQueryPrint, DevQueryPrintEx, DrvQueryColorProfile, DrvUpgradePrinter).
+// DrvDocumentProperties (DM_PROMPT opens the document sheet, property_sheets.cpp) and the small
+// queries of the spooler (DevQueryPrint, DevQueryPrintEx, DrvQueryColorProfile, DrvUpgradePrinter).
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/exports.h"
+#include "duicore/sheet/property_sheets.h"
 
-LONG WINAPI DrvDocumentProperties(HWND, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput, PDEVMODEW pdmInput,
-                                  DWORD fMode)
+LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, PWSTR pDeviceName, PDEVMODEW pdmOutput,
+                                  PDEVMODEW pdmInput, DWORD fMode)
 {
     if (fMode == 0) {
         return kDocDModeSize;
@@ -14,9 +15,7 @@ LONG WINAPI DrvDocumentProperties(HWND, HANDLE hPrinter, PWSTR pDeviceName, PDEV
         return -1;
     }
     if (fMode & DM_PROMPT) {
-        // The document sheet is not offered yet: no sheet is shown and the call fails.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return -1;
+        return ShowDocumentSheet(hwnd, hPrinter, pDeviceName, pdmOutput, pdmInput, fMode);
     }
     if (!pdmOutput) {
         return kDocDModeSize;

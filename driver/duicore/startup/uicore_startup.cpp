@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/crypto/password_protect.h"
+#include "common/model/auth_result_msgs.h"
 #include "common/model/model_read.h"
 #include "common/system/host_info.h"
 #include "common/system/module_path.h"
@@ -50,6 +51,7 @@ void BuildModelTables(HINSTANCE module)
         g_model->nExcelJobCtrl = 0;
         LoadVendorName(vf);
         g_mediaLists = BuildMediaListSet(vf, g_model);
+        LoadAuthResultMsgs(vf);
     }
     Vpd_Close(vf);
 }
@@ -62,6 +64,7 @@ void FreeModelTables()
     g_model = nullptr;
     FreeMediaListSet(g_mediaLists);
     g_mediaLists = nullptr;
+    FreeAuthResultMsgs();
     SetUIEncryptionSettings(nullptr);
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
 #include "testkit/testkit.h"
+#include "testkit/ui.h"
 #include "vpdc/vpdc.h"
 #include "winplat/windows.h"
 
@@ -138,6 +140,23 @@ protected:
     PfnDeviceCapabilities caps_ = nullptr;
     PfnPrinterEvent event_ = nullptr;
     PfnDocumentProperties docProps_ = nullptr;
+};
+
+// The same with the test script, for the property sheets.
+class UiCoreSheetTest : public UiCoreTest {
+protected:
+    void SetUp() override
+    {
+        UiCoreTest::SetUp();
+        ui_ = std::make_unique<testkit::UiScript>();
+    }
+    void TearDown() override
+    {
+        ui_.reset();
+        UiCoreTest::TearDown();
+    }
+
+    std::unique_ptr<testkit::UiScript> ui_;
 };
 
 }  // namespace uicoretest

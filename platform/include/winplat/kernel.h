@@ -452,6 +452,8 @@ WINBASEAPI BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);
 // The system directory, "C:\\Windows\\System32": its length without the terminator, or, when uSize
 // is too small, the size needed with the terminator (nothing written).
 WINBASEAPI UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
+// "C:\Windows": its length, or the size needed (terminator included) when uSize is too small.
+WINBASEAPI UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
 WINBASEAPI int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
 WINBASEAPI LCID GetUserDefaultLCID();
 WINBASEAPI LCID GetSystemDefaultLCID();

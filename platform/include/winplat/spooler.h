@@ -425,3 +425,8 @@ WINBASEAPI int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapabi
 // when the printer, the DLL or the export is missing.
 WINBASEAPI LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                     PDEVMODEW pDevModeInput, DWORD fMode);
+// The printer-properties sheet: handed to the printer's configuration DLL (its export
+// "PrinterProperties", same arguments), which shows it through the common property-sheet host.
+// The driver's answer (nonzero when the sheet ended with OK), or FALSE with the last error when
+// the printer, the DLL or the export is missing.
+WINBASEAPI BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter);

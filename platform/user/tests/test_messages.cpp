@@ -1,4 +1,7 @@
 // Messages: sends and posts, the spy, timers on the platform clock and the key state.
+#include <algorithm>
+#include <vector>
+
 #include "user/tests/ui_fixture.h"
 
 namespace {
@@ -23,6 +26,34 @@ TEST_F(MessageTest, SentMessagesArriveAtOncePostedOnesWhenTheQueueIsPumped)
     EXPECT_TRUE(SameMessages(log.Only({WM_APP + 1, WM_APP + 2, WM_APP + 9}),
                              {{WM_APP + 1, 1, 0, testkit::kPosted}, {WM_APP + 2, 2, 0, testkit::kPosted}}));
     EXPECT_TRUE(PostMessageW(nullptr, WM_APP, 0, 0)) << "a thread message is accepted";
+}
+
+// SendMessageTimeoutW: one window, or every top-level window (not their children) for
+// HWND_BROADCAST; windows answer at once, so the limit never runs out.
+TEST_F(MessageTest, SendWithTimeoutAndBroadcast)
+{
+    HWND a = Popup(0, 0, 50, 50);
+    HWND b = Popup(0, 0, 50, 50);
+    HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    MessageLog log;
+    DWORD_PTR answer = 77;
+    EXPECT_TRUE(SendMessageTimeoutW(HWND_BROADCAST, WM_DEVMODECHANGE, 0, 5, SMTO_NORMAL, 1000, &answer));
+    EXPECT_EQ(answer, 0u);
+    std::vector<HWND> reached;
+    for (const auto& m : log.Only({WM_DEVMODECHANGE})) {
+        EXPECT_EQ(m.lParam, 5);
+        reached.push_back(m.hwnd);
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), a), 1);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), b), 1);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), child), 0);
+
+    answer = 77;
+    EXPECT_TRUE(SendMessageTimeoutW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"x"), SMTO_BLOCK, 10, &answer));
+    EXPECT_EQ(answer, 1u) << "WM_SETTEXT's own answer";
+    DestroyWindow(b);
+    EXPECT_FALSE(SendMessageTimeoutW(b, WM_APP, 0, 0, SMTO_NORMAL, 10, &answer));
 }
 
 TEST_F(MessageTest, SendsNestAndTheSpySeesTheDepth)

@@ -2,8 +2,8 @@
 // mapping kept inside the table.
 #include <string>
 
+#include "common/model/auth_result_msgs.h"
 #include "dproc/tests/model_text_fixture.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/sprinst_errmsg.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // the sample's settings and lists arrive.
 #include <string>
 
+#include "common/model/auth_result_msgs.h"
 #include "common/model/color_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
@@ -10,7 +11,6 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/dproc_fixture.h"
-#include "dproc/texts/auth_result_msgs.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"

@@ -9,6 +9,7 @@
 #include "common/system/printer_info.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/tests/uicore_fixture.h"
+#include "platctl/store_control.h"
 
 namespace {
 
@@ -230,6 +231,40 @@ TEST_F(UiCoreTest, SavingTheDeviceDModeWritesBothChunksOrReportsTheFailure)
     ClosePrinter(reader);
     EXPECT_EQ(GetData(u"Private DevMode01"), std::string(1024, '\x5A')) << "the old pair stays";
     EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x5A'));
+}
+
+// A write that fails half way leaves the pair as it was: the first chunk is put back (or removed
+// when there was none) and the write's error is reported.
+TEST_F(UiCoreTest, SavingTheDeviceDModePutsTheFirstChunkBackWhenTheSecondFails)
+{
+    const struct {
+        const char* what;
+        bool oldPair;
+        const WCHAR* failing;
+    } cases[] = {
+        {"second chunk fails, old pair kept", true, u"Private DevMode02"},
+        {"second chunk fails, no pair before", false, u"Private DevMode02"},
+        {"first chunk fails", true, u"Private DevMode01"},
+    };
+    auto bundle = std::make_unique<SELFDMODE>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode01"));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode02"));
+        if (c.oldPair) {
+            std::memset(&bundle->devDMode, 0x5A, sizeof bundle->devDMode);
+            ASSERT_TRUE(SaveDevDMode(bundle.get(), printer_, kPrinter));
+        }
+        std::memset(&bundle->devDMode, 0x11, sizeof bundle->devDMode);
+        ZPlat_FailNextPrinterDataWrite(c.failing, ERROR_DISK_FULL);
+        SetLastError(0);
+        EXPECT_FALSE(SaveDevDMode(bundle.get(), printer_, kPrinter));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+        EXPECT_EQ(GetData(u"Private DevMode01"), c.oldPair ? std::string(1024, '\x5A') : std::string());
+        EXPECT_EQ(GetData(u"Private DevMode02"), c.oldPair ? std::string(232, '\x5A') : std::string());
+    }
+    ASSERT_TRUE(SaveDevDMode(bundle.get(), printer_, kPrinter)) << "the failure happens once";
+    EXPECT_EQ(GetData(u"Private DevMode02"), std::string(232, '\x11'));
 }
 
 TEST_F(UiCoreTest, DeviceCapabilitiesAnswerForThePrinter)

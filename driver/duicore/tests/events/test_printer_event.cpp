@@ -8,6 +8,7 @@
 #include "common/model/model_info.h"
 #include "duicore/events/printer_event.h"
 #include "duicore/tests/uicore_fixture.h"
+#include "platctl/control.h"
 
 namespace {
 
@@ -62,6 +63,46 @@ TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
     EXPECT_EQ(GetData(u"Private DevMode01").size(), 1024u);
     EXPECT_EQ(GetData(u"Private DevMode02").size(), 232u);
     EXPECT_EQ(GetData(u"InitDataBackup").size(), 64u);
+}
+
+// The test kit's sample printers are made plain or, like AddPrinterW's, initialized by the driver.
+TEST_F(UiCoreTest, SamplePrintersWithAndWithoutTheInitializationEvent)
+{
+    const struct {
+        const char* name;
+        bool initialize;
+    } cases[] = {{"Plain Sample", false}, {"Initialized Sample", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string name = testkit::W(c.name);
+        ASSERT_FALSE(testkit::MakeSamplePrinter(name, c.initialize).empty());
+        ClosePrinter(printer_);
+        printer_ = testkit::OpenTestPrinter(name, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        EXPECT_EQ(GetData(u"InitializeData"), c.initialize ? std::string("\x01\0\0\0", 4) : std::string());
+        EXPECT_EQ(GetData(u"Private DevMode01").size(), c.initialize ? 1024u : 0u);
+        EXPECT_EQ(GetData(u"Private DevMode02").size(), c.initialize ? 232u : 0u);
+    }
+}
+
+// Only Windows NT 4.0 is told that the driver runs in user mode: "SPLUserModePrinterDriver" is the
+// text "ZUNTAR_Y" written as 16 bytes, without its terminator.
+TEST_F(UiCoreTest, UserModeDriverValueOnWindowsNt4Only)
+{
+    Load();
+    const struct {
+        DWORD major, minor;
+        bool written;
+    } cases[] = {{4, 0, true}, {5, 0, false}, {5, 1, false}, {10, 0, false}};
+    std::u16string name = kPrinter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"));
+        ZPlat_SetOsVersion(c.major, c.minor, 1000, VER_PLATFORM_WIN32_NT);
+        ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+        EXPECT_EQ(GetData(u"SPLUserModePrinterDriver"),
+                  c.written ? std::string("Z\0U\0N\0T\0A\0R\0_\0Y\0", 16) : std::string());
+    }
 }
 
 // A second initialization keeps the key material, so passwords stored under it stay readable.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "duicore/tests/uicore_fixture.h"
+#include "platctl/control.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ TEST_F(UiCoreTest, DocumentPropertiesWithoutASheet)
     EXPECT_EQ(docProps_(nullptr, printer_, name.data(), nullptr, &in.dmPublic, DM_COPY), -1);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(docProps_(nullptr, printer_, name.data(), &out.dmPublic, nullptr, DM_MODIFY), -1);
+    ASSERT_TRUE(ZPlat_SetSystemModuleAbsent(u"compstui.dll", nullptr, TRUE));
     EXPECT_EQ(docProps_(nullptr, printer_, name.data(), &out.dmPublic, nullptr, DM_COPY | DM_PROMPT), -1)
-        << "no sheet: -1, not fMode";
+        << "no sheet host: -1, not fMode";
+    ASSERT_TRUE(ZPlat_SetSystemModuleAbsent(u"compstui.dll", nullptr, FALSE));
 }
 
 // Applications reach the printer interface through the spooler, as on the real platform.

@@ -78,12 +78,19 @@ WINBASEAPI BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor
 #define ZPLAT_SAMPLE_DATA_FILE u"ZUNTAR_D.VPD"
 #define ZPLAT_SAMPLE_HELP_FILE u"ZUNTAR__.HLP"
 
+// For tests of writers that must leave nothing half-written: the next SetPrinterDataW of the value
+// named exactly valueName (any printer) fails with `error` and writes nothing; later writes
+// succeed again. NULL cancels a failure that has not happened yet.
+WINBASEAPI void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error);
+
 // Installs (or points at driverDir again) the sample driver: the graphics DLL, configuration
 // DLL and data file of driverDir (Windows form). Done by the system: no rights are needed.
 WINBASEAPI BOOL ZPlat_InstallSampleDriver(LPCWSTR driverDir);
 // Adds a printer on the sample driver (installed from driverDir) printing to the local port
 // outputFile (Windows form), made when missing. Done by the system.
 WINBASEAPI BOOL ZPlat_AddSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
+// The same, then the printer hears PRINTER_EVENT_INITIALIZE from its driver as AddPrinterW's do.
+WINBASEAPI BOOL ZPlat_AddInitializedSamplePrinter(LPCWSTR printerName, LPCWSTR driverDir, LPCWSTR outputFile);
 // When the state has no printer at all: the sample printer ZPLAT_SAMPLE_PRINTER_NAME printing
 // to the file "output/<printer name>.prn" of the state folder, made the default printer.
 // *created (may be NULL) says whether it was made now; a printer made now hears

@@ -69,8 +69,10 @@ bool ImpersonateUser(const std::string& name);
 // its POSIX path, and its Windows path in *windowsPath. Empty without a state folder.
 std::string TestPrinterFile(const std::u16string& name, std::u16string* windowsPath);
 // A printer on the sample model (the driver output folder's files) printing to a file of the
-// state folder, "output/<name>.prn"; returns that file's POSIX path (empty on failure).
-std::string MakeSamplePrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME);
+// state folder, "output/<name>.prn"; returns that file's POSIX path (empty on failure). With
+// `initialize` the printer then hears PRINTER_EVENT_INITIALIZE from its driver, as a printer added
+// through AddPrinterW does.
+std::string MakeSamplePrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME, bool initialize = false);
 // Opens a printer; access 0 is the default (use) access. NULL on failure.
 HANDLE OpenTestPrinter(const std::u16string& name = ZPLAT_SAMPLE_PRINTER_NAME, ACCESS_MASK access = 0);
 

@@ -1,4 +1,4 @@
-#include "dproc/texts/auth_result_msgs.h"
+#include "common/model/auth_result_msgs.h"
 
 #include <iterator>
 
