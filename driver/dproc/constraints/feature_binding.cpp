@@ -11,6 +11,7 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/startup/devproc_binding.h"
 
 namespace {
 
@@ -379,11 +380,19 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     auto* oem = reinterpret_cast<BYTE*>(s);
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
     const auto fixed = FixedBindings();
+    auto devValue = GetDevProcFn<PFN_DDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
     for (size_t k = 0; table[k].szFeature[0]; ++k) {
         FEATUREITEM* row = &table[k];
         const RowPlan& plan = plans[k];
         if (row->bDevDependent) {
-            continue;  // no device-dependent library binds fields
+            // The device-dependent library says where the field is and how wide.
+            LONG width = 0;
+            void* field = devValue ? devValue(row->szFeature, s, a.devOption, &width) : nullptr;
+            if (field) {
+                row->pField = field;
+                row->nWidth = width;
+            }
+            continue;
         }
         if (s && !row->bDevOptionRow) {
             Binding b{0, 0};
