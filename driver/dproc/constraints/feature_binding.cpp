@@ -16,6 +16,7 @@
 namespace {
 
 LONG g_trayMediaDlgMode = 0;
+TrayMediaEditState g_trayMediaEdit;
 
 constexpr int kCustomPaperListCtrl = 1547;
 constexpr size_t kColAdjBlockBytes = 11;
@@ -355,6 +356,8 @@ const std::vector<RowPlan>& PlansFor(const FEATUREITEM* table, const DEVOPTIONDE
 void SetTrayMediaDlgMode(LONG mode) { g_trayMediaDlgMode = mode; }
 
 LONG GetTrayMediaDlgMode() { return g_trayMediaDlgMode; }
+
+TrayMediaEditState& GetTrayMediaEditState() { return g_trayMediaEdit; }
 
 void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
 {

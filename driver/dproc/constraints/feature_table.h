@@ -136,3 +136,11 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& args);
 // 2 the per-tray dialog, 0 otherwise.
 void SetTrayMediaDlgMode(LONG mode);
 LONG GetTrayMediaDlgMode();
+
+// What the per-tray media dialog edits: the tray and the media type chosen for it there. The
+// forced-value phase of DoConstraints judges that media type in that dialog.
+struct TrayMediaEditState {
+    WORD trayId = 0;
+    WORD mediaType = 0;
+};
+TrayMediaEditState& GetTrayMediaEditState();
