@@ -25,8 +25,13 @@ CstCallContext g_ctx;
 constexpr LONG kPerPageListCtrl = 1539;
 constexpr LONG kPerPageChangeCtrl = 1610;
 constexpr LONG kPerPageSettingCtrl = 1159;
+// The per-tray media dialog: its tray list, and the tray and media-type controls it changes.
+constexpr LONG kTrayMediaListCtrl = 1848;
+constexpr LONG kTrayMediaTrayCtrl = 1006;
+constexpr LONG kTrayMediaTypeCtrl = 1003;
 constexpr LONG kPrinterAttributeRawOnly = 0x1000;
 constexpr size_t kColAdjBlockBytes = 11;
+constexpr LONG kWidthI16 = 5;  // width code of a bound i16 field
 
 // The per-page list columns and the feature key of each (an unknown column counts as the first).
 struct ColumnKey {
@@ -477,11 +482,48 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
     return any;
 }
 
+// In the per-tray media dialog, after its tray or (for a tray other than the job's input tray) its
+// media type changed, rules judge the media type being edited there instead of the settings' one.
+bool JudgesEditedMedia(HWND window, LONG ctrlId)
+{
+    if (!GetDlgItem(window, kTrayMediaListCtrl)) {
+        return false;
+    }
+    if (ctrlId == kTrayMediaTrayCtrl) {
+        return true;
+    }
+    const LONG jobTray = g_ctx.settings ? g_ctx.settings->nDefaultSource : -1;
+    return ctrlId == kTrayMediaTypeCtrl && GetTrayMediaEditState().trayId != jobTray;
+}
+
+// Evaluates a rule with the "MediaType" row's field holding the edited media type for the time of
+// the evaluation (a field that is not a bound i16 is left as it is). VK_UNKNOWN without a
+// "MediaType" row.
+LONG EvaluateWithEditedMedia(HWND window, LONG ctrlId, LONG i, LONG* truth)
+{
+    const LONG media = FindRowByKey("MediaType");
+    if (media == VK_UNKNOWN) {
+        return VK_UNKNOWN;
+    }
+    FEATUREITEM* row = RowAt(media);
+    auto* field = row->pField && row->nWidth == kWidthI16 ? static_cast<SHORT*>(row->pField) : nullptr;
+    const SHORT saved = field ? *field : 0;
+    if (field) {
+        *field = static_cast<SHORT>(GetTrayMediaEditState().mediaType);
+    }
+    const LONG result = EvaluateRule(window, ctrlId, i, RuleAt(i).nConds, FALSE, nullptr, truth);
+    if (field) {
+        *field = saved;
+    }
+    return result;
+}
+
 BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleState, LPWSTR text, size_t capacity,
                          BOOL displayConstMsg, BOOL interactive)
 {
     BOOL asked = FALSE;
     std::vector<LONG> used;
+    const bool editedMedia = JudgesEditedMedia(window, ctrlId);
     for (LONG kind : {kCstControlRule, kCstPageRule}) {
         const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
@@ -490,8 +532,10 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
             }
             const CSTRULE& rule = RuleAt(i);
             LONG truth = 0;
-            if (EvaluateRule(window, ctrlId, i, rule.nConds, interactive, nullptr, &truth) != kRuleEvaluated ||
-                !truth) {
+            const LONG result = kind == kCstControlRule && editedMedia
+                                    ? EvaluateWithEditedMedia(window, ctrlId, i, &truth)
+                                    : EvaluateRule(window, ctrlId, i, rule.nConds, interactive, nullptr, &truth);
+            if (result != kRuleEvaluated || !truth) {
                 continue;
             }
             const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);

@@ -64,7 +64,10 @@ LONG FindChangedFeatureRow(HWND window, LONG ctrlId);
 BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR text, size_t capacity);
 
 // Sets the pending forced values of the holding control and per-page rules (their rule state
-// becomes 1) and, with DisplayConstMsg on, adds their questions; 1 when a question was added.
+// becomes 1) and, with DisplayConstMsg on, adds their questions; 1 when a question was added. In the
+// per-tray media dialog (control 1848), after control 1006 changed, or 1003 for a tray other than the
+// job's input tray, control rules judge the edited media type (GetTrayMediaEditState) in place of
+// the "MediaType" field, and are skipped when there is no "MediaType" row.
 BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleState, LPWSTR text, size_t capacity,
                          BOOL displayConstMsg, BOOL interactive);
 

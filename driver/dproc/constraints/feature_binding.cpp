@@ -11,10 +11,12 @@
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/startup/devproc_binding.h"
 
 namespace {
 
 LONG g_trayMediaDlgMode = 0;
+TrayMediaEditState g_trayMediaEdit;
 
 constexpr int kCustomPaperListCtrl = 1547;
 constexpr size_t kColAdjBlockBytes = 11;
@@ -355,6 +357,8 @@ void SetTrayMediaDlgMode(LONG mode) { g_trayMediaDlgMode = mode; }
 
 LONG GetTrayMediaDlgMode() { return g_trayMediaDlgMode; }
 
+TrayMediaEditState& GetTrayMediaEditState() { return g_trayMediaEdit; }
+
 void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
 {
     if (!table) {
@@ -379,11 +383,19 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     auto* oem = reinterpret_cast<BYTE*>(s);
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
     const auto fixed = FixedBindings();
+    auto devValue = GetDevProcFn<PFN_DDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
     for (size_t k = 0; table[k].szFeature[0]; ++k) {
         FEATUREITEM* row = &table[k];
         const RowPlan& plan = plans[k];
         if (row->bDevDependent) {
-            continue;  // no device-dependent library binds fields
+            // The device-dependent library says where the field is and how wide.
+            LONG width = 0;
+            void* field = devValue ? devValue(row->szFeature, s, a.devOption, &width) : nullptr;
+            if (field) {
+                row->pField = field;
+                row->nWidth = width;
+            }
+            continue;
         }
         if (s && !row->bDevOptionRow) {
             Binding b{0, 0};

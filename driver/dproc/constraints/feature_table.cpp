@@ -10,6 +10,7 @@
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/startup/devproc_binding.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -126,12 +127,13 @@ OPTIONHEAD* BuiltinList(LPCSTR key)
     return nullptr;
 }
 
-using FeatureNameItemTableFn = OPTIONHEAD*(WINAPI*)(LPCWSTR);
-
-OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const MODELINFO* mi)
+// The option list of an ordinary row: a device-dependent row's from the device-dependent library,
+// else the model's list of the key, else the built-in option table of the key.
+OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const WCHAR (&key)[kFeatureKeyChars], const MODELINFO* mi)
 {
     if (def.bDevDependent) {
-        return nullptr;  // no built-in row is device-dependent, and the device library lists none
+        auto items = GetDevProcFn<PFN_DDProc_FeatureNameItemTable>(DPS_DDProc_FeatureNameItemTable);
+        return items ? items(key) : nullptr;
     }
     if (OPTIONHEAD* list = ModelList(mi, def.szFeature)) {
         return list;
@@ -226,7 +228,7 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
                 row.nStopIconCtrl = static_cast<LONG>(GetFeatureStopIconCtrl(d, mi));
                 ToWide(row.szFeature, d->szFeature);
                 ToWide(row.szValue, d->szValue);
-                row.pOptions = OptionListOf(*d, mi);
+                row.pOptions = OptionListOf(*d, row.szFeature, mi);
                 for (int s = 0; s < FS_BindingEdge; ++s) {
                     if (SameKeyNoCase(d->szFeature, kShortcutKeys[s])) {
                         g_shortcuts[s] = static_cast<LONG>(n);

@@ -78,8 +78,17 @@ void ResetFeatureDefs();
 
 // The runtime feature table (null until built).
 FEATUREITEM* GetFeatureItemTbl();
+// The two exports of the device-dependent library that serve device-dependent rows: the option
+// list of a feature key (null for none), and the field of a feature key in the given settings and
+// device-option block with its width code (null for none, the width then untouched).
+using PFN_DDProc_FeatureNameItemTable = OPTIONHEAD*(WINAPI*)(LPCWSTR feature);
+using PFN_DDProc_FeatureNameValuePtr = void*(WINAPI*)(LPCWSTR feature, OEMDEV* settings, DEVOPTION* devOption,
+                                                      LONG* width);
+
 // Builds the runtime table from the definitions, expanding "OptionSetting" into one row per device
-// option, and keeps it as the process's table (freeing an earlier one). Null when memory runs out.
+// option, and keeps it as the process's table (freeing an earlier one). A device-dependent row takes
+// its option list from the device-dependent library (none when the library or its export is
+// missing). Null when memory runs out.
 FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi);
 // Frees the runtime feature table.
 void FreeFeatureItemTbl();
@@ -118,10 +127,20 @@ struct FeatureBindArgs {
     LONG listIndex = -1;  // not -1: the settings stay unbound for this call
     BOOL hasWorkArea = FALSE;
 };
-// Binds every row to its field in the given settings and device-option block.
+// Binds every row to its field in the given settings and device-option block. Device-dependent rows
+// take the field and width the device-dependent library reports for their key (unbound when the
+// library or its export is missing, or it reports none).
 void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& args);
 
 // The mode the tray media dialogs set while they are open: 1 the automatic-tray media dialog,
 // 2 the per-tray dialog, 0 otherwise.
 void SetTrayMediaDlgMode(LONG mode);
 LONG GetTrayMediaDlgMode();
+
+// What the per-tray media dialog edits: the tray and the media type chosen for it there. The
+// forced-value phase of DoConstraints judges that media type in that dialog.
+struct TrayMediaEditState {
+    WORD trayId = 0;
+    WORD mediaType = 0;
+};
+TrayMediaEditState& GetTrayMediaEditState();

@@ -47,6 +47,10 @@ constexpr UINT kMediaTypeCtrl = 1003;
 constexpr UINT kDoubleSidesCtrl = 1286;
 constexpr UINT kStapleCtrl = 1047;
 constexpr UINT kNupCtrl = 1025;
+constexpr UINT kInTrayCtrl = 1006;
+// The per-tray media dialog and its tray list.
+constexpr LONG kTrayMediaDialog = 130;
+constexpr UINT kTrayMediaListCtrl = 1848;
 
 const std::u16string kChgHeader = u"To use this setting, the following settings will be changed:";
 
@@ -77,6 +81,7 @@ protected:
         }
         SetCstEffectRecording(false);
         SetCstQuestionAnswer(IDYES);
+        GetTrayMediaEditState() = TrayMediaEditState{};
         DevModeTest::TearDown();
     }
 
@@ -97,7 +102,9 @@ protected:
         session_->hPrinter = printer_;
         ctx_.lParam = reinterpret_cast<LPARAM>(session_.get());
         testkit::DialogTemplate tmpl(WS_POPUP, 300, 200);
-        for (UINT id : {1000u, 1003u, 1006u, 1020u, 1023u, 1025u, 1046u, 1047u, 1050u, 1138u, 1286u}) {
+        std::vector<UINT> ids = {1000u, 1003u, 1006u, 1020u, 1023u, 1025u, 1046u, 1047u, 1050u, 1138u, 1286u};
+        ids.insert(ids.end(), extraCtrls_.begin(), extraCtrls_.end());
+        for (UINT id : ids) {
             tmpl.Control(u"BUTTON", u"", id, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 10, 10);
         }
         dlg_ = CreateDialogIndirectParamW(
@@ -170,11 +177,107 @@ protected:
         }
     }
 
+    std::vector<UINT> extraCtrls_;  // controls the window has besides the common ones
     std::unique_ptr<SELFDMODE> bundle_;
     std::unique_ptr<SHEETINSTANCE> session_;
     UICONTEXT ctx_{};
     HWND dlg_ = nullptr;
 };
+
+// In the per-tray media dialog a change of its tray, or of the media type of a tray other than the
+// job's input tray, is judged with the media type being edited there; the media type of the job's
+// own tray and other controls are judged with the settings' media type. The settings' media type is
+// the same after the call.
+TEST_F(DoConstraintsTest, TrayMediaDialogJudgesTheEditedMedia)
+{
+    extraCtrls_ = {kTrayMediaListCtrl};
+    Start();
+    Page(kTrayMediaDialog);
+    struct Case {
+        const char* name;
+        UINT ctrl;
+        WORD editTray;
+        SHORT editMedia;
+        SHORT settingsMedia;
+        BYTE wantStaple;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"tray changed, transparency edited", kInTrayCtrl, 1, kMediaOHP, kMediaPlain, kStapleOff, true},
+        {"tray changed, plain paper edited", kInTrayCtrl, 1, kMediaPlain, kMediaOHP, kOneStapleLeftTop, false},
+        {"media of another tray", kMediaTypeCtrl, 1, kMediaOHP, kMediaPlain, kStapleOff, true},
+        {"media of another tray, plain paper", kMediaTypeCtrl, 2, kMediaPlain, kMediaOHP, kOneStapleLeftTop, false},
+        {"media of the job's tray", kMediaTypeCtrl, kAutoTray, kMediaOHP, kMediaPlain, kOneStapleLeftTop, false},
+        {"media of the job's tray, settings on transparency", kMediaTypeCtrl, kAutoTray, kMediaPlain, kMediaOHP,
+         kStapleOff, true},
+        {"another control", kNupCtrl, 1, kMediaOHP, kMediaPlain, kOneStapleLeftTop, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        GetTrayMediaEditState() = TrayMediaEditState{c.editTray, static_cast<WORD>(c.editMedia)};
+        Oem().PTInfoAuto.nPaperType2 = c.settingsMedia;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        EXPECT_EQ(Call(c.ctrl), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, c.wantStaple);
+        EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, c.settingsMedia);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(questions[0].text, kChgHeader + u"Staple will be set to Off.");
+        }
+    }
+}
+
+// In the per-tray media dialog, after its tray changed, a control rule is judged whatever control
+// it names, and is skipped when the table has no "MediaType" row.
+TEST_F(DoConstraintsTest, TrayMediaDialogWithoutMediaTypeRow)
+{
+    const std::string rules = "rule control\n"
+                              "    target Staple_op StapleOff\n"
+                              "    value Staple_op StapleOff\n"
+                              "    if Staple_op StapleOff ne\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    extraCtrls_ = {kTrayMediaListCtrl};
+    Start(&rules);
+    Page(kTrayMediaDialog);
+    GetTrayMediaEditState() = TrayMediaEditState{1, static_cast<WORD>(kMediaPlain)};
+    FEATUREITEM& media = GetFeatureItemTbl()[RowOf("MediaType")];
+    struct Case {
+        const char* name;
+        WCHAR keyEnd;  // the character after "MediaType" in the row's key
+        BYTE wantStaple;
+    };
+    const Case cases[] = {
+        {"with the row", 0, kStapleOff},
+        {"without the row", u'X', kOneStapleLeftTop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        media.szFeature[9] = c.keyEnd;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        EXPECT_EQ(Call(kInTrayCtrl), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, c.wantStaple);
+    }
+    media.szFeature[9] = 0;
+}
+
+// Outside the per-tray media dialog the edited media type plays no part.
+TEST_F(DoConstraintsTest, EditedMediaOutsideTheTrayMediaDialog)
+{
+    Start();
+    for (UINT ctrl : {kInTrayCtrl, kMediaTypeCtrl}) {
+        SCOPED_TRACE(ctrl);
+        ClearCstEffects();
+        GetTrayMediaEditState() = TrayMediaEditState{1, static_cast<WORD>(kMediaOHP)};
+        Oem().PTInfoAuto.nPaperType2 = kMediaPlain;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        EXPECT_EQ(Call(ctrl), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, kOneStapleLeftTop);
+        EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+    }
+}
 
 // A bind-only call binds every feature to the window's settings and returns CST_NONE: no rule is
 // evaluated, nothing is forced, no effect reaches the window.

@@ -9,6 +9,7 @@
 
 #include "dproc/constraints/feature_table.h"
 #include "dproc/pages/basic/basic_ids.h"
+#include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "testkit/ui.h"
@@ -389,6 +390,126 @@ TEST_F(FeatureTableTest, DeviceOptionBindings)
         EXPECT_EQ(Row(t, "Copies")->pField != nullptr, listIndex == -1) << listIndex;
     }
 }
+
+// ---------------------------------------------------------------- device-dependent rows
+
+// Which stand-in device-dependent library is bound (none, both exports, the list export only) and
+// what a hand-built table's rows then hold: option ids of the list, the field's offset in the
+// settings (-1 unbound, -2 elsewhere) and in the device-option block (-1 unbound or elsewhere), and
+// the width code.
+struct DevRowExpected {
+    const char* key;
+    std::vector<LONG> options;
+    long oemOffset;
+    long devOffset;
+    LONG width;
+};
+struct DevDependentCase {
+    const char* name;
+    const char* libDir;  // null: no library
+    LONG listIndex;
+    std::vector<DevRowExpected> rows;
+};
+
+class DevDependentRowTest : public FeatureTableTest, public ::testing::WithParamInterface<DevDependentCase> {
+protected:
+    void TearDown() override
+    {
+        UnbindDevProcLib();
+        FreeFeatureItemTbl();
+        ResetFeatureShortcuts();
+        FeatureTableTest::TearDown();
+    }
+    static FEATUREDEF Def(const char* key, DWORD ctrl, DWORD devDependent)
+    {
+        FEATUREDEF d = {};
+        std::strncpy(d.szFeature, key, sizeof d.szFeature - 1);
+        d.nCtrlId = ctrl;
+        d.nKind = 1;
+        d.aDialogs[0] = 100;
+        d.bDevDependent = devDependent;
+        return d;
+    }
+};
+
+// Device-dependent rows take their option list and their field from the device-dependent library;
+// a missing library or export, or a null answer, leaves the row without list and unbound, while an
+// ordinary row of the same table binds as always.
+TEST_P(DevDependentRowTest, ListAndFieldFromTheDeviceLibrary)
+{
+    const DevDependentCase& c = GetParam();
+    if (c.libDir) {
+        CopyIn(std::string(c.libDir) + "/ZUNTAR_D.DLL", "ZUNTAR_D.DLL");
+    }
+    BindDevProcLib(Anchor());
+    ASSERT_EQ(GetDevProcModule() != nullptr, c.libDir != nullptr);
+    const FEATUREDEF defs[] = {
+        Def("DevSaddleFold", 1700, 1),
+        Def("DevTrayGuide", 1701, 1),
+        Def("DevNoAnswer", 1702, 1),
+        Def("Copies", 1020, 0),
+        FEATUREDEF{},
+    };
+    FEATUREITEM* t = BuildFeatureItemTbl(defs, nullptr, nullptr);
+    ASSERT_NE(t, nullptr);
+    LONG stale = 0;
+    for (FEATUREITEM* r = t; r->szFeature[0]; ++r) {
+        r->pField = &stale;  // a binding left over from an earlier call
+        r->nWidth = 3;
+    }
+    FeatureBindArgs a;
+    a.settings = &oem_;
+    a.devOption = &dev_;
+    a.listIndex = c.listIndex;
+    BindFeatureValues(t, a);
+    EXPECT_EQ(Count(t), 4);
+    for (const DevRowExpected& e : c.rows) {
+        SCOPED_TRACE(e.key);
+        const FEATUREITEM* r = Row(t, e.key);
+        ASSERT_NE(r, nullptr);
+        if (std::string(e.key) != "Copies") {
+            EXPECT_EQ(r->bDevDependent, 1);
+            EXPECT_EQ(OptionIds(r->pOptions), e.options);
+        }
+        EXPECT_EQ(OemOffset(r), e.oemOffset);
+        EXPECT_EQ(DevOffset(r), e.devOffset);
+        EXPECT_EQ(r->nWidth, e.width);
+    }
+}
+
+const DevDependentCase kDevDependentCases[] = {
+    {"BothExports",
+     DDFEATURE_DIR,
+     -1,
+     {{"DevSaddleFold", {0, 5, 9}, 1466, -1, 4},
+      {"DevTrayGuide", {}, -2, 948, 8},
+      {"DevNoAnswer", {}, -1, -1, 0},
+      {"Copies", {}, 598, -1, 6}}},
+    {"SettingsNotTakingPart",
+     DDFEATURE_DIR,
+     2,
+     {{"DevSaddleFold", {0, 5, 9}, -1, -1, 0},
+      {"DevTrayGuide", {}, -2, 948, 8},
+      {"DevNoAnswer", {}, -1, -1, 0},
+      {"Copies", {}, -1, -1, 0}}},
+    {"FieldExportMissing",
+     DDFEATURE_LIST_DIR,
+     -1,
+     {{"DevSaddleFold", {0, 5, 9}, -1, -1, 0},
+      {"DevTrayGuide", {}, -1, -1, 0},
+      {"DevNoAnswer", {}, -1, -1, 0},
+      {"Copies", {}, 598, -1, 6}}},
+    {"NoLibrary",
+     nullptr,
+     -1,
+     {{"DevSaddleFold", {}, -1, -1, 0},
+      {"DevTrayGuide", {}, -1, -1, 0},
+      {"DevNoAnswer", {}, -1, -1, 0},
+      {"Copies", {}, 598, -1, 6}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DevDependentRowTest, ::testing::ValuesIn(kDevDependentCases),
+                         [](const ::testing::TestParamInfo<DevDependentCase>& i) { return std::string(i.param.name); });
 
 // Without detailed media types the media type is the settings' own, and each tray's media is the
 // media of its tray row, found by the tray's name.
