@@ -626,6 +626,12 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags)
         pdev->dwJobFlags &= ~kJobStarted;
     }
     PrnOut_Flush(pdev);
+    // Output that failed on its way to the spooler leaves a truncated job: the spooler's job is
+    // cancelled, so that it shows as not printed and its bytes never reach the printer. (An
+    // aborted document is the application's own decision and goes through AbortDoc.)
+    if (flags != ED_ABORTDOC && (pdev->dwJobFlags & kJobWriteFailed) && pdev->dwStartDocJobId != 0) {
+        SetJobW(pdev->hSpoolPrinter, pdev->dwStartDocJobId, 0, nullptr, JOB_CONTROL_CANCEL);
+    }
     pdev->nDocPages = 0;
     pdev->nPageCount2 = 0;
     pdev->dwJobFlags = 0;
@@ -683,13 +689,4 @@ BOOL DrvNextBand(SURFOBJ* surface, POINTL* origin)
         origin->y = pdev->ptBandOrigin[1];
     }
     return TRUE;
-}
-
-ULONG DrvEscape(SURFOBJ* surface, ULONG, ULONG, PVOID, ULONG, PVOID)
-{
-    // The private escapes come with the escape handler; until then no escape is supported.
-    if (!PdevOfSurface(surface)) {
-        return 0;
-    }
-    return 0;
 }

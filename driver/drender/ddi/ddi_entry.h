@@ -27,6 +27,7 @@ BOOL DrvSendPage(SURFOBJ* surface);
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags);
 BOOL DrvStartBanding(SURFOBJ* surface, POINTL* origin);
 BOOL DrvNextBand(SURFOBJ* surface, POINTL* origin);
+// Escapes: escapes.h.
 ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out);
 
 // Pointer of output slot 0 to 10 of a valid PDEV, else null.

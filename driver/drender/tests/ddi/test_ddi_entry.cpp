@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drender/ddi/ddi_entry.h"
+#include "drender/ddi/escapes.h"
 #include "testkit/testkit.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
@@ -178,6 +179,175 @@ TEST_F(DdiEntry, InvalidPdevIsRefusedWithoutTouchingIt)
     Fn<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(so.dhpdev, reinterpret_cast<HDEV>(0x1234));
     EXPECT_EQ(Fn<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(so.dhpdev), nullptr);
     EXPECT_EQ(fake, before);
+}
+
+class Escapes : public DdiEntry {
+protected:
+    void SetUp() override
+    {
+        DdiEntry::SetUp();
+        std::vector<BYTE> gdi(sizeof(GDIINFO));
+        std::vector<BYTE> dev(sizeof(DEVINFO));
+        so.dhpdev = Enable(gdi, dev);
+        ASSERT_NE(so.dhpdev, nullptr);
+    }
+    void TearDown() override
+    {
+        if (so.dhpdev) {
+            Fn<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(so.dhpdev);
+        }
+        DdiEntry::TearDown();
+    }
+    ULONG Esc(ULONG code, const void* in, ULONG cjIn, void* out = nullptr, ULONG cjOut = 0)
+    {
+        return Fn<PFN_DrvEscape>(INDEX_DrvEscape)(&so, code, cjIn, const_cast<void*>(in), cjOut, out);
+    }
+    ULONG Query(WORD code) { return Esc(kEscQuerySupport, &code, sizeof code); }
+    // The PDEV as the printer interface reads it.
+    PDEV Copy()
+    {
+        std::vector<BYTE> bytes(kPdevSize);
+        EXPECT_EQ(Esc(ESC_GETPDEV, nullptr, 0, bytes.data(), kPdevSize), 1u);
+        PDEV p;
+        std::memcpy(static_cast<void*>(&p), bytes.data(), sizeof p);
+        return p;
+    }
+
+    SURFOBJ so{};
+};
+
+TEST_F(Escapes, QueryEscSupport)
+{
+    struct Case {
+        WORD code;
+        ULONG answer;
+    };
+    const Case cases[] = {
+        {8, 1}, {17, 1}, {19, 0}, {20, 0},
+        {0xA, 0},    // 0x2000A asked in 16 bits
+        {10000, 0},  // ZUNTAR_U has no settings export
+        {10004, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Query(c.code), c.answer) << c.code;
+    }
+    const BYTE one = 17;
+    EXPECT_EQ(Esc(kEscQuerySupport, &one, 1), 0u) << "fewer than two bytes";
+    EXPECT_EQ(Esc(kEscQuerySupport, nullptr, 2), 0u);
+}
+
+TEST_F(Escapes, SetCopyCountAnswersTheCount)
+{
+    LONG out = -1;
+    const PDEV start = Copy();
+    const LONG before = start.nCapCopies;
+    EXPECT_EQ(Esc(kEscSetCopyCount, nullptr, 0, &out, sizeof out), 1u);
+    EXPECT_EQ(out, before) << "without input: the current count";
+    const LONG five = 5;
+    EXPECT_EQ(Esc(kEscSetCopyCount, &five, sizeof five, &out, sizeof out), 1u);
+    EXPECT_EQ(out, 5);
+    const PDEV p = Copy();
+    EXPECT_EQ(p.nCapCopies, 5);
+    EXPECT_EQ(p.selfDMode.docDMode.oemDev.nCopies, start.selfDMode.docDMode.oemDev.nCopies)
+        << "the job's copies stay those of the settings";
+}
+
+TEST_F(Escapes, GetPdevNeedsTheWholeSize)
+{
+    std::vector<BYTE> out(kPdevSize, 0xEE);
+    EXPECT_EQ(Esc(ESC_GETPDEV, nullptr, 0, out.data(), kPdevSize - 1), 0u);
+    EXPECT_EQ(out[0], 0xEE) << "nothing written";
+    EXPECT_EQ(Esc(ESC_GETPDEV, nullptr, 0, out.data(), kPdevSize), 1u);
+    EXPECT_EQ(out[0] | (out[1] << 8), 0x8940);
+}
+
+TEST_F(Escapes, InterSheetListSizeIsCheckedWithoutOverflow)
+{
+    struct Case {
+        const char* what;
+        DWORD rows;
+        ULONG cjIn;
+        ULONG answer;
+    };
+    const Case cases[] = {
+        {"two rows, one byte short", 2, 1225, 0},
+        {"two rows", 2, 1226, 1},
+        {"a second list replaces the first", 1, 654, 1},
+        {"a row count whose size wraps 32 bits to 606", 7508685, 1226, 0},
+        {"a header too short", 0, 81, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> list(c.cjIn + 1, 0x33);
+        std::memcpy(list.data() + 34, &c.rows, 4);
+        EXPECT_EQ(Esc(ESC_SETINTERSHEETLIST, list.data(), c.cjIn), c.answer) << c.what;
+    }
+    const PDEV p = Copy();
+    ASSERT_NE(p.pInterSheetList, nullptr);
+    const auto* kept = static_cast<const BYTE*>(p.pInterSheetList);
+    DWORD rows = 0;
+    std::memcpy(&rows, kept + 34, 4);
+    EXPECT_EQ(rows, 1u) << "the last list is kept";
+    const BYTE* rowPointer = nullptr;
+    std::memcpy(&rowPointer, kept + 38, sizeof rowPointer);
+    EXPECT_EQ(rowPointer, kept + 82);
+    EXPECT_EQ(Esc(ESC_FREEINTERSHEETLIST, nullptr, 0), 1u);
+    EXPECT_EQ(Copy().pInterSheetList, nullptr);
+}
+
+TEST_F(Escapes, SettingsExportAndImportNeedTheirWholeBuffers)
+{
+    std::vector<BYTE> in(8191, 0x41);
+    LONG out = 0x5A5A5A5A;
+    for (ULONG code = 10000; code <= 10003; ++code) {
+        EXPECT_EQ(Esc(code, in.data(), 8191, &out, sizeof out), 0u) << code;
+        EXPECT_EQ(out, 0x5A5A5A5A) << code;
+    }
+}
+
+TEST_F(Escapes, PrivateValuesReachThePdev)
+{
+    const LONG one = 1;
+    const LONG seven = 7;
+    EXPECT_EQ(Esc(ESC_SETTABDRAW, &one, 4), 1u);
+    EXPECT_EQ(Esc(ESC_SETTABNUMBER, &seven, 4), 1u);
+    EXPECT_EQ(Esc(ESC_SETPAGEFLAGB, &one, 3), 0u) << "short input";
+    const BYTE tab[5] = {0, 0, 0, 0, 1};  // index 0 = nPageRecs (no page spooled): the current page
+    EXPECT_EQ(Esc(ESC_SETPAGETABBYTE, tab, 5), 1u);
+    char jobId[27];
+    std::memset(jobId, 'J', sizeof jobId);  // no terminator
+    EXPECT_EQ(Esc(ESC_SETJOBID, jobId, 27), 1u);
+    BYTE cred[kCredInfoBytes] = {};
+    cred[0] = 2;
+    cred[2] = 'u';
+    cred[332] = 4;
+    EXPECT_EQ(Esc(ESC_SETCREDINFO, cred, sizeof cred), 1u);
+    EXPECT_EQ(Esc(ESC_SETCANCEL, nullptr, 0), 1u);
+    LONG cancel = 0;
+    EXPECT_EQ(Esc(ESC_GETCANCEL, nullptr, 0, &cancel, 4), 1u);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(Esc(0x20003, &one, 4), 0u) << "unknown code";
+
+    const PDEV p = Copy();
+    EXPECT_EQ(p.bTabDraw, 1);
+    EXPECT_EQ(p.nTabNumber, 7);
+    EXPECT_EQ(p.nPageFlagB, 0);
+    EXPECT_EQ(p.curPageAttr.byTab, 1);
+    EXPECT_EQ(std::string(p.szJobId), std::string(26, 'J'));
+    const OEMDEV& s = p.selfDMode.docDMode.oemDev;
+    EXPECT_EQ(s.byUserType, 2);
+    EXPECT_EQ(s.szUserName[0], u'u');
+    EXPECT_EQ(s.nServerSetting, 4);
+}
+
+TEST_F(Escapes, InvalidPdevAnswersNothingEvenToTheQuery)
+{
+    std::vector<BYTE> fake(kPdevSize, 0);
+    SURFOBJ bad{};
+    bad.dhpdev = reinterpret_cast<DHPDEV>(fake.data());
+    const WORD code = 17;
+    SetLastError(0);
+    EXPECT_EQ(Fn<PFN_DrvEscape>(INDEX_DrvEscape)(&bad, kEscQuerySupport, 2, const_cast<WORD*>(&code), 0, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 }  // namespace
