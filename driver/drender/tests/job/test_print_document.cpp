@@ -11,6 +11,7 @@
 #include "pxl/pxl_reader.h"
 #include "winplat/devmode.h"
 #include "winplat/gdi.h"
+#include "winplat/spooler.h"
 
 namespace {
 
@@ -227,6 +228,37 @@ TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(Attr(pages[0], "MediaSize"), 0) << "Letter";
     EXPECT_EQ(Attr(pages[1], "MediaSize"), 2) << "A4 after the reset";
+}
+
+TEST_F(PrintDocument, OutputThatCannotBeWrittenLeavesNoPrintedJob)
+{
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"Cut short", nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &di);
+    ASSERT_GT(jobId, 0);
+    ASSERT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 1);
+    ASSERT_GT(EndPage(dc), 0);
+    // The job is cancelled in the queue: from here on the spooler refuses the driver's writes.
+    HANDLE printer = testkit::OpenTestPrinter(kPrinter);
+    ASSERT_NE(printer, nullptr);
+    ASSERT_TRUE(SetJobW(printer, static_cast<DWORD>(jobId), 0, nullptr, JOB_CONTROL_CANCEL));
+    // The page and document entries still succeed, as the DDI contract asks.
+    EXPECT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 600);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(PortBytes(), "") << "no part of the job reaches the printer";
+    DWORD needed = 0;
+    GetJobW(printer, static_cast<DWORD>(jobId), 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (needed && GetJobW(printer, static_cast<DWORD>(jobId), 1, info.data(), needed, &needed)) {
+        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+        EXPECT_EQ(job->Status & JOB_STATUS_PRINTED, 0u);
+    }
+    ClosePrinter(printer);
 }
 
 }  // namespace
