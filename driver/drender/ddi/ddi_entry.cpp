@@ -40,16 +40,32 @@ constexpr int kNameChars = 260;
 // The built-in halftone record: flags, pattern size 7, then the device's colours (x, y, Y in
 // 1/10,000), gammas and dye values.
 constexpr DEVHTINFO kHalftone = {
-    2,    7,    0,    {6810, 3050, 0}, {2260, 6550, 0}, {1810, 500, 0}, {2000, 2450, 0}, {5210, 2100, 0},
-    {4750, 5100, 0}, {3324, 3474, 10000}, 10000, 10000, 10000, 1422, 952, 787, 495, 324, 248,
+    2,
+    7,
+    0,
+    {6810, 3050, 0},
+    {2260, 6550, 0},
+    {1810, 500, 0},
+    {2000, 2450, 0},
+    {5210, 2100, 0},
+    {4750, 5100, 0},
+    {3324, 3474, 10000},
+    10000,
+    10000,
+    10000,
+    1422,
+    952,
+    787,
+    495,
+    324,
+    248,
 };
 
 // The built-in dither cell: an 8 x 8 threshold matrix.
 constexpr BYTE kDitherMatrix[64] = {
-    248, 242, 200, 32,  12,  8,   72,  160, 224, 232, 192, 40,  16,  24,  64,  168,
-    176, 184, 144, 96,  48,  56,  104, 136, 92,  84,  116, 132, 220, 212, 156, 124,
-    12,  8,   76,  164, 248, 242, 204, 36,  20,  28,  68,  172, 228, 236, 196, 44,
-    52,  60,  108, 140, 180, 188, 148, 100, 216, 208, 152, 120, 88,  80,  112, 128,
+    248, 242, 200, 32, 12,  8,   72,  160, 224, 232, 192, 40,  16,  24,  64,  168, 176, 184, 144, 96,  48, 56,
+    104, 136, 92,  84, 116, 132, 220, 212, 156, 124, 12,  8,   76,  164, 248, 242, 204, 36,  20,  28,  68, 172,
+    228, 236, 196, 44, 52,  60,  108, 140, 180, 188, 148, 100, 216, 208, 152, 120, 88,  80,  112, 128,
 };
 constexpr LONG kDitherKindMatrix8 = 3;
 
@@ -249,8 +265,8 @@ void FillDevInfo(const PDEV* pdev, ULONG size, DEVINFO* out)
 bool UsableSettings(const PDEV* pdev)
 {
     const OEMDEV& s = PdevSettings(pdev);
-    return IsValidDocDMode(&pdev->selfDMode.docDMode.dmPublic) && s.nResoH > 0 && s.nResoV > 0 &&
-           s.sizPaper.cx > 0 && s.sizPaper.cy > 0 && (s.nOrientation == 1 || s.nOrientation == 2);
+    return IsValidDocDMode(&pdev->selfDMode.docDMode.dmPublic) && s.nResoH > 0 && s.nResoV > 0 && s.sizPaper.cx > 0 &&
+           s.sizPaper.cy > 0 && (s.nOrientation == 1 || s.nOrientation == 2);
 }
 
 void FreePdev(PDEV* pdev)

@@ -14,8 +14,7 @@ ULONG QueryDdiTable(DRVFN* table, ULONG count);
 
 void DrvDisableDriver();
 DHPDEV DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logAddress, ULONG patternCount, HSURF* patterns, ULONG gdiInfoSize,
-                     ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev, LPWSTR deviceName,
-                     HANDLE printer);
+                     ULONG* gdiInfo, ULONG devInfoSize, DEVINFO* devInfo, HDEV hdev, LPWSTR deviceName, HANDLE printer);
 void DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev);
 BOOL DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev);
 void DrvDisablePDEV(DHPDEV dhpdev);

@@ -136,8 +136,8 @@ const WCHAR* GetRenderVendorName() { return g_vendor; }
 
 LONG GetModelDriverFeature(int kind)
 {
-    static const ModelFeature kFeatures[] = {MF_BookletPrint, MF_ImageShiftPrint,   MF_FCoverPrint,
-                                             MF_BCoverPrint,  MF_OHPPrint,          MF_SeparatePagePrint,
+    static const ModelFeature kFeatures[] = {MF_BookletPrint,        MF_ImageShiftPrint,   MF_FCoverPrint,
+                                             MF_BCoverPrint,         MF_OHPPrint,          MF_SeparatePagePrint,
                                              MF_AccountTrackSetting, MF_MultiDepartmentMng};
     if (kind < 0 || kind >= static_cast<int>(sizeof kFeatures / sizeof kFeatures[0])) {
         return 1;

@@ -10,11 +10,20 @@ void BuildDitherPattern(BYTE pattern[32], BYTE level, const BYTE* cell, LONG kin
         for (int x = 0; x < 16; ++x) {
             bool ink = false;
             switch (kind) {
-            case kDitherSolid: ink = level < 255; break;
-            case kDitherRows8: ink = cell && level < 128 && (cell[y % 8] & (0x80 >> (x % 8))) != 0; break;
-            case kDitherMatrix8: ink = cell && level < cell[(y % 8) * 8 + (x % 8)]; break;
-            case kDitherMatrix16: ink = cell && level < cell[y * 16 + x]; break;
-            default: break;
+            case kDitherSolid:
+                ink = level < 255;
+                break;
+            case kDitherRows8:
+                ink = cell && level < 128 && (cell[y % 8] & (0x80 >> (x % 8))) != 0;
+                break;
+            case kDitherMatrix8:
+                ink = cell && level < cell[(y % 8) * 8 + (x % 8)];
+                break;
+            case kDitherMatrix16:
+                ink = cell && level < cell[y * 16 + x];
+                break;
+            default:
+                break;
             }
             if (ink) {
                 row |= static_cast<WORD>(0x8000 >> x);

@@ -69,8 +69,10 @@ std::vector<Figure> ReadFigures(PATHOBJ* ppo)
                 for (int s = 1; s <= kBezierSteps; ++s) {
                     const double t = static_cast<double>(s) / kBezierSteps;
                     const double u = 1 - t;
-                    const double x = u * u * u * start.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x;
-                    const double y = u * u * u * start.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y;
+                    const double x =
+                        u * u * u * start.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x;
+                    const double y =
+                        u * u * u * start.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y;
                     f.points.push_back(POINTL{FixToDots(static_cast<FIX>(x)), FixToDots(static_cast<FIX>(y))});
                 }
                 start = e;
@@ -273,8 +275,8 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ*, BRUSHOBJ* pbo, POINTL*, M
 BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* pboStroke, LINEATTRS*,
                           BRUSHOBJ* pboFill, POINTL*, MIX, FLONG options)
 {
-    return DrawPath(pso, ppo, pboStroke ? pboStroke->iSolidColor : kNoColor,
-                    pboFill ? pboFill->iSolidColor : kNoColor, options);
+    return DrawPath(pso, ppo, pboStroke ? pboStroke->iSolidColor : kNoColor, pboFill ? pboFill->iSolidColor : kNoColor,
+                    options);
 }
 
 BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*, MIX)

@@ -64,11 +64,20 @@ void FreeRecords(PDEV* pdev)
 int BindingGroup(LONG v)
 {
     switch (v) {
-    case 0: case 2: return 0;
-    case 1: case 3: return 1;
-    case 4: case 6: return 4;
-    case 5: case 7: return 5;
-    default: return -1;
+    case 0:
+    case 2:
+        return 0;
+    case 1:
+    case 3:
+        return 1;
+    case 4:
+    case 6:
+        return 4;
+    case 5:
+    case 7:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -137,8 +146,8 @@ void Job_FirstPage(PDEV* pdev)
     Pjl_WriteJobHeader(pdev);
     const MODELINFO* mi = GetRenderModel();
     char header[64];
-    const int n = std::snprintf(header, sizeof header, ") HP-PCL XL;%d;%d;\n", mi ? mi->nPdlMajor : 0,
-                                mi ? mi->nPdlMinor : 0);
+    const int n =
+        std::snprintf(header, sizeof header, ") HP-PCL XL;%d;%d;\n", mi ? mi->nPdlMajor : 0, mi ? mi->nPdlMinor : 0);
     XL_Write(pdev, header, static_cast<DWORD>(n));
     XL_BeginSession(pdev);
     XL_OpenDataSource(pdev);
@@ -290,8 +299,8 @@ bool IsPaperChanged(const OEMDEV* a, const OEMDEV* b)
     PAPERINFO infoB;
     const bool foundA = FindPaperForSettings(mi, a, nullptr, &codeA, &infoA, nullptr);
     const bool foundB = FindPaperForSettings(mi, b, nullptr, &codeB, &infoB, nullptr);
-    const bool samePaper = foundA && foundB && codeA == codeB && infoA.nWidth == infoB.nWidth &&
-                           infoA.nLength == infoB.nLength;
+    const bool samePaper =
+        foundA && foundB && codeA == codeB && infoA.nWidth == infoB.nWidth && infoA.nLength == infoB.nLength;
     return !(samePaper && (a->nMediaType == b->nMediaType || b->nMediaType == 256) &&
              a->nDefaultSource == b->nDefaultSource && a->nDuplex == b->nDuplex &&
              IsSameBindingGroup(a->nBinding, b->nBinding));

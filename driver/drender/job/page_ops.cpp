@@ -112,13 +112,17 @@ BYTE MediaSourceValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
     }
     const TemplateValue v = LookUp("BP_InTray", tray->hd.szKey);
     switch (v.kind) {
-    case ValueKind::Number: return static_cast<BYTE>(v.number);
+    case ValueKind::Number:
+        return static_cast<BYTE>(v.number);
     case ValueKind::Name: {
         const LONG n = ByName(kMediaSources, v.text);
         return n < 0 ? 1 : static_cast<BYTE>(n);
     }
-    case ValueKind::VendorUnique: XL_VendorUniqueFromTemplate(pdev, v.text); return 1;
-    default: return 1;
+    case ValueKind::VendorUnique:
+        XL_VendorUniqueFromTemplate(pdev, v.text);
+        return 1;
+    default:
+        return 1;
     }
 }
 
@@ -135,12 +139,14 @@ BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
         return kXlMediaSizeDefault;
     }
     switch (v.kind) {
-    case ValueKind::Number: return static_cast<BYTE>(v.number);
+    case ValueKind::Number:
+        return static_cast<BYTE>(v.number);
     case ValueKind::Name: {
         const LONG n = ByName(kMediaSizes, v.text);
         return n < 0 ? kXlMediaSizeDefault : static_cast<BYTE>(n);
     }
-    default: return kXlMediaSizeDefault;
+    default:
+        return kXlMediaSizeDefault;
     }
 }
 
@@ -186,8 +192,7 @@ BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
             XL_VendorUniqueFromTemplate(pdev, media.text);
         }
     }
-    const bool duplexCommand =
-        Pjl_FindCommand(Pjl_GetTable(kPjlBeginPage), "BP_DoubleSides") != nullptr;
+    const bool duplexCommand = Pjl_FindCommand(Pjl_GetTable(kPjlBeginPage), "BP_DoubleSides") != nullptr;
 
     return XlWriteOperator(pdev, kOpBeginPage, [&](XLBUF* b) {
         if (static_cast<WORD>(attr->nDefaultSource) != pdev->wLastMediaSource) {

@@ -177,9 +177,12 @@ DWORD Pjl_UnescapeText(LPCSTR text, BYTE* out, DWORD capacity)
         ++p;
     }
     auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return 0;
     };
     DWORD n = 0;
@@ -188,8 +191,12 @@ DWORD Pjl_UnescapeText(LPCSTR text, BYTE* out, DWORD capacity)
         if (c == '\\' && *p) {
             const char e = *p++;
             switch (e) {
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
+            case 'n':
+                c = '\n';
+                break;
+            case 'r':
+                c = '\r';
+                break;
             case 'x': {
                 int v = 0;
                 for (int k = 0; k < 2 && *p; ++k) {
@@ -198,7 +205,9 @@ DWORD Pjl_UnescapeText(LPCSTR text, BYTE* out, DWORD capacity)
                 c = static_cast<char>(v);
                 break;
             }
-            default: c = e; break;
+            default:
+                c = e;
+                break;
             }
         }
         out[n++] = static_cast<BYTE>(c);

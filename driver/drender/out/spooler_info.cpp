@@ -54,16 +54,26 @@ BOOL GetSpoolerInfo(HANDLE printer, void* out, DWORD size, int kind)
     std::memset(out, 0, size);
     LocalBlock<BYTE> buf;
     switch (kind) {
-    case 0: case 11: case 4: case 10: case 12: case 13: case 14: {
+    case 0:
+    case 11:
+    case 4:
+    case 10:
+    case 12:
+    case 13:
+    case 14: {
         if (!QueryBlock(buf, [&](LPBYTE b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); })) {
             return FALSE;
         }
         const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.Get());
         switch (kind) {
-        case 4: return PutText(out, size, info->pPrintProcessor);
-        case 12: return PutText(out, size, info->pPortName);
-        case 13: return PutDword(out, size, info->Attributes);
-        case 14: return PutText(out, size, info->pPrinterName);
+        case 4:
+            return PutText(out, size, info->pPrintProcessor);
+        case 12:
+            return PutText(out, size, info->pPortName);
+        case 13:
+            return PutDword(out, size, info->Attributes);
+        case 14:
+            return PutText(out, size, info->pPrinterName);
         case 10: {
             if (!info->pDevMode) {
                 return FALSE;
@@ -72,7 +82,8 @@ BOOL GetSpoolerInfo(HANDLE printer, void* out, DWORD size, int kind)
             std::memcpy(out, info->pDevMode, n < size ? n : size);
             return TRUE;
         }
-        default: return PutText(out, size, info->pDriverName);
+        default:
+            return PutText(out, size, info->pDriverName);
         }
     }
     case 20:
@@ -85,7 +96,8 @@ BOOL GetSpoolerInfo(HANDLE printer, void* out, DWORD size, int kind)
             return FALSE;
         }
         return PutDword(out, size, reinterpret_cast<const PRINTER_INFO_5W*>(buf.Get())->Attributes);
-    case 110: case 111: {
+    case 110:
+    case 111: {
         if (!QueryBlock(buf, [&](LPBYTE b, DWORD n, DWORD* need) {
                 return GetPrinterDriverW(printer, nullptr, 3, b, n, need);
             })) {
@@ -94,7 +106,10 @@ BOOL GetSpoolerInfo(HANDLE printer, void* out, DWORD size, int kind)
         const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buf.Get());
         return PutText(out, size, kind == 110 ? info->pHelpFile : info->pDataFile);
     }
-    case 1: case 2: case 3: case 100: {
+    case 1:
+    case 2:
+    case 3:
+    case 100: {
         DWORD got = 0;
         if (!QueryBlock(
                 buf,
@@ -137,6 +152,6 @@ BOOL GetPrinterDataValue(HANDLE printer, LPCWSTR valueName, void* data, DWORD si
 
 BOOL SetPrinterDataValue(HANDLE printer, LPCWSTR valueName, DWORD type, const void* data, DWORD size)
 {
-    return SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type,
-                           static_cast<LPBYTE>(const_cast<void*>(data)), size) == ERROR_SUCCESS;
+    return SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type, static_cast<LPBYTE>(const_cast<void*>(data)),
+                           size) == ERROR_SUCCESS;
 }

@@ -155,19 +155,16 @@ TEST_F(DdiEntry, InvalidPdevIsRefusedWithoutTouchingIt)
         BOOL (*call)(std::map<ULONG, PFN>&, SURFOBJ*);
     };
     const Call calls[] = {
-        {"StartPage", [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
-             return reinterpret_cast<PFN_DrvStartPage>(f[INDEX_DrvStartPage])(s);
-         }},
-        {"SendPage", [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
-             return reinterpret_cast<PFN_DrvSendPage>(f[INDEX_DrvSendPage])(s);
-         }},
-        {"EndDoc", [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
-             return reinterpret_cast<PFN_DrvEndDoc>(f[INDEX_DrvEndDoc])(s, 0);
-         }},
-        {"StartDoc", [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
-             return reinterpret_cast<PFN_DrvStartDoc>(f[INDEX_DrvStartDoc])(s, nullptr, 5);
-         }},
-        {"ResetPDEV", [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
+        {"StartPage", [](std::map<ULONG, PFN>& f,
+                         SURFOBJ* s) { return reinterpret_cast<PFN_DrvStartPage>(f[INDEX_DrvStartPage])(s); }},
+        {"SendPage", [](std::map<ULONG, PFN>& f,
+                        SURFOBJ* s) { return reinterpret_cast<PFN_DrvSendPage>(f[INDEX_DrvSendPage])(s); }},
+        {"EndDoc",
+         [](std::map<ULONG, PFN>& f, SURFOBJ* s) { return reinterpret_cast<PFN_DrvEndDoc>(f[INDEX_DrvEndDoc])(s, 0); }},
+        {"StartDoc", [](std::map<ULONG, PFN>& f,
+                        SURFOBJ* s) { return reinterpret_cast<PFN_DrvStartDoc>(f[INDEX_DrvStartDoc])(s, nullptr, 5); }},
+        {"ResetPDEV",
+         [](std::map<ULONG, PFN>& f, SURFOBJ* s) {
              return reinterpret_cast<PFN_DrvResetPDEV>(f[INDEX_DrvResetPDEV])(s->dhpdev, s->dhpdev);
          }},
     };
@@ -223,9 +220,8 @@ TEST_F(Escapes, QueryEscSupport)
         ULONG answer;
     };
     const Case cases[] = {
-        {8, 1}, {17, 1}, {19, 0}, {20, 0},
-        {0xA, 0},    // 0x2000A asked in 16 bits
-        {10000, 0},  // ZUNTAR_U has no settings export
+        {8, 1},     {17, 1}, {19, 0}, {20, 0}, {0xA, 0},  // 0x2000A asked in 16 bits
+        {10000, 0},                                       // ZUNTAR_U has no settings export
         {10004, 0},
     };
     for (const Case& c : cases) {

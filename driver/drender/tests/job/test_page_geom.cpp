@@ -76,7 +76,10 @@ TEST_F(PageGeometry, MarginsTurnWithTheOrientation)
         {"portrait: left and top", 600, 1, 0, {2100, 2970, 0, 0, 4960, 7015, 4920, 6955, 10, 20}},
         {"landscape: bottom and left", 600, 2, 0, {2970, 2100, 0, 0, 7015, 4960, 6955, 4920, 40, 10}},
         {"landscape 270: top and right", 600, 2, 1, {2970, 2100, 0, 0, 7015, 4960, 6955, 4920, 20, 30}},
-        {"no entry for 1200 dpi: the model's default margins", 1200, 1, 0,
+        {"no entry for 1200 dpi: the model's default margins",
+         1200,
+         1,
+         0,
          {2100, 2970, 0, 0, 9921, 14031, 9521, 13631, 200, 200}},
     };
     for (const GeomCase& c : cases) {

@@ -29,9 +29,8 @@ bool Has(const pxl::Operator* op, const char* name) { return op && op->Find(pxl:
 // BeginPage, then the colours and the rectangles.
 std::vector<std::string> PageOps(int rectangles)
 {
-    std::vector<std::string> ops = {"BeginPage",     "SetClipToPage", "SetPaintTxMode", "SetSourceTxMode",
-                                    "SetROP",        "SetColorSpace", "SetPenSource",   "SetBrushSource",
-                                    "SetPenWidth"};
+    std::vector<std::string> ops = {"BeginPage",     "SetClipToPage", "SetPaintTxMode", "SetSourceTxMode", "SetROP",
+                                    "SetColorSpace", "SetPenSource",  "SetBrushSource", "SetPenWidth"};
     ops.insert(ops.end(), static_cast<size_t>(rectangles), "Rectangle");
     ops.push_back("EndPage");
     return ops;
@@ -137,7 +136,7 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
     struct Case {
         const char* what;
         short paper;
-        short width;   // 0.1 mm, user size only
+        short width;  // 0.1 mm, user size only
         short length;
         short tray;
         long long mediaSize;
@@ -158,7 +157,8 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
         dm.dmPaperWidth = c.width;
         dm.dmPaperLength = c.length;
         dm.dmDefaultSource = c.tray;
-        const pxl::Job job = Parse(Print(1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
+        const pxl::Job job = Parse(Print(
+            1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
         const auto pages = job.stream.All("BeginPage");
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(Attr(pages[0], "MediaSize"), c.mediaSize);
@@ -172,7 +172,8 @@ TEST_F(PrintDocument, ATrayWithAVendorUniqueValueSendsItBeforeBeginPage)
     dm.dmSize = sizeof dm;
     dm.dmFields = DM_DEFAULTSOURCE;
     dm.dmDefaultSource = 1000;  // the large-capacity tray: a VendorUnique list
-    const pxl::Job job = Parse(Print(1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
+    const pxl::Job job = Parse(Print(
+        1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
     const std::vector<std::string> names = job.stream.Names();
     ASSERT_GE(names.size(), 4u);
     EXPECT_EQ(names[2], "VendorUnique") << pxl::Listing(job.stream);
