@@ -7,7 +7,7 @@
 
 namespace rendertest {
 
-void RenderModelTest::LoadModel(const Edits& edits)
+void RenderModelTest::LoadModel(const Edits& edits, bool withDriver)
 {
     dir = testkit::MakeTempDir("drender_model");
     std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
@@ -19,7 +19,12 @@ void RenderModelTest::LoadModel(const Edits& edits)
     vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
     ASSERT_TRUE(r.errors.empty());
     testkit::WriteFileBytes(dir + "/ZUNTAR_D.VPD", std::string(r.bytes.begin(), r.bytes.end()));
-    for (const char* name : {"ZUNTAR_M.VPD", "ZUNTAR_F.DLL"}) {
+    std::vector<const char*> files = {"ZUNTAR_M.VPD", "ZUNTAR_F.DLL"};
+    if (withDriver) {
+        files.insert(files.end(), {"ZUNTAR_C.DLL", "ZUNTAR_U.DLL", "ZUNTAR_R.DLL", "ZUNTAR_S.DLL", "ZUNTAR_D.DLL",
+                                   "ZUNTAR_K.KEY", "ZUNTAR_C.VPD", "ZUNTAR__.VPD"});
+    }
+    for (const char* name : files) {
         testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
     }
     module = LoadLibraryW(testkit::W(dir + "/ZUNTAR_F.DLL").c_str());

@@ -18,8 +18,9 @@ class RenderModelTest : public testkit::PlatformTest {
 protected:
     void TearDown() override;
     // Compiles the sample model with `edits` into a fresh folder beside ZUNTAR_M.VPD and a module of
-    // the driver folder, makes that module the core's own and takes a model reference.
-    void LoadModel(const Edits& edits = {});
+    // the driver folder (with withDriver, also ZUNTAR_C and what it loads), makes that module the
+    // core's own and takes a model reference.
+    void LoadModel(const Edits& edits = {}, bool withDriver = false);
 
     std::string dir;
     HMODULE module = nullptr;
