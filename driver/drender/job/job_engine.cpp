@@ -258,13 +258,8 @@ void Job_DocumentEnd(PDEV* pdev)
     pdev->pPageStore = nullptr;
     pdev->pJobStore = nullptr;
     pdev->bHasHeaderRecord = 0;
-    pdev->wLastMediaSource = 0;
-    pdev->wLastMediaType = 0;
-    pdev->byLastDuplex = 0;
     pdev->wPageNumber = 0;
-    SetSideCount(pdev, 0);
-    SetSideCopyCount(pdev, 0);
-    pdev->wLastPageOrientation = 0;
+    ClearPageFrameState(pdev);
 }
 
 bool IsSameBindingGroup(LONG a, LONG b)

@@ -45,12 +45,7 @@ void Replay_Document(PDEV* pdev)
         return;
     }
     pdev->bSpooling = 0;
-    pdev->wLastMediaSource = 0;
-    pdev->wLastMediaType = 0;
-    pdev->byLastDuplex = 0;
-    pdev->wLastPageOrientation = 0;
-    pdev->nSides = 0;
-    pdev->nSideCopies = 0;
+    ClearPageFrameState(pdev);
     const PAGEREC* header = nullptr;
     const PAGEREC* trailer = nullptr;
     for (DWORD i = 0; i < pdev->nJobRecs; ++i) {

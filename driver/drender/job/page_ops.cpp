@@ -233,6 +233,16 @@ BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
     });
 }
 
+void ClearPageFrameState(PDEV* pdev)
+{
+    pdev->wLastMediaSource = 0;
+    pdev->wLastMediaType = 0;
+    pdev->byLastDuplex = 0;
+    pdev->wLastPageOrientation = 0;
+    pdev->nSides = 0;
+    pdev->nSideCopies = 0;
+}
+
 DWORD Job_SideIncrement(PDEV* pdev)
 {
     const bool odd = (pdev->nSides & 1) != 0;

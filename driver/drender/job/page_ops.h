@@ -18,6 +18,9 @@ BOOL XL_EndPage(PDEV* pdev, WORD copies);
 void XL_BeginPageFromSettings(PDEV* pdev);
 // EndPage with copies 1 when the settings collate, else the settings' copy count.
 void XL_EndPageWithCopies(PDEV* pdev);
+// Forgets the last BeginPage's tray, media, duplex mode and orientation and both side counters, so
+// that the next BeginPage states them all again.
+void ClearPageFrameState(PDEV* pdev);
 // The side increment of a page or sheet face that ends now (1, 2 or 3).
 DWORD Job_SideIncrement(PDEV* pdev);
 // Whether the binding lies on the long edge for the page's settings in that orientation.
