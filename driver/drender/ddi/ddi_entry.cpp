@@ -525,6 +525,7 @@ void DrvDisablePDEV(DHPDEV dhpdev)
     }
     XL_ResetWriterState(pdev, nullptr, kXlPhaseDisablePdev);
     XLFont_ResetDeviceFonts(pdev, nullptr, 2);
+    Pjl_FreeTemplates(pdev);  // a document that moved to another PDEV at ResetPDEV
     if (pdev->pInterSheetList) {
         GlobalFree(pdev->pInterSheetList);
         pdev->pInterSheetList = nullptr;
@@ -583,7 +584,7 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId)
         pdev->dwJobNumber = jobId;
     }
     pdev->dwStartDocJobId = jobId;
-    Pjl_LoadTemplates();
+    Pjl_LoadTemplates(pdev);
     return TRUE;
 }
 
@@ -657,7 +658,7 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags)
     pdev->bPerPageFontRemoval = 0;
     XL_ResetWriterState(pdev, nullptr, kXlPhaseEndDoc);
     XLFont_ResetDeviceFonts(pdev, nullptr, 3);
-    Pjl_FreeTemplates();
+    Pjl_FreeTemplates(pdev);
     return TRUE;
 }
 

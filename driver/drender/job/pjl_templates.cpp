@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <set>
 
 #include "common/system/key_compare.h"
 #include "common/system/module_path.h"
@@ -16,6 +17,9 @@ constexpr DWORD kMaxItems = 4096;
 
 std::mutex g_lock;
 PJLTEMPLATE* g_tables[3] = {};
+// The PDEVs whose documents use the tables: read when the first starts, freed when the last ends or
+// goes away, so that one device context's end does not take them from another's job.
+std::set<const void*> g_users;
 
 void FreeTable(PJLTEMPLATE* t)
 {
@@ -111,29 +115,37 @@ DWORD Pjl_FindSection(VPDFILE* vf, LPCSTR name)
     return 0;
 }
 
-void Pjl_LoadTemplates()
+void Pjl_LoadTemplates(const void* user)
 {
-    Pjl_FreeTemplates();
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        const bool first = g_users.empty();
+        g_users.insert(user);
+        if (!first) {
+            return;
+        }
+    }
     WCHAR path[MAX_PATH];
     VPDFILE* vf = BuildModuleDirPath(GetRenderModule(), u"ZUNTAR_M.VPD", path, MAX_PATH) ? Vpd_Open(path) : nullptr;
-    if (!vf) {
-        return;
-    }
     PJLTEMPLATE* tables[3] = {};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; vf && i < 3; ++i) {
         const DWORD section = Pjl_FindSection(vf, kSectionNames[i]);
         tables[i] = section ? ReadSection(vf, section) : nullptr;
     }
     Vpd_Close(vf);
     std::lock_guard<std::mutex> hold(g_lock);
     for (int i = 0; i < 3; ++i) {
+        FreeTable(g_tables[i]);
         g_tables[i] = tables[i];
     }
 }
 
-void Pjl_FreeTemplates()
+void Pjl_FreeTemplates(const void* user)
 {
     std::lock_guard<std::mutex> hold(g_lock);
+    if (g_users.erase(user) == 0 || !g_users.empty()) {
+        return;
+    }
     for (PJLTEMPLATE*& t : g_tables) {
         FreeTable(t);
         t = nullptr;

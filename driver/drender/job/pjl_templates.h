@@ -20,9 +20,11 @@ struct PJLTEMPLATE {
 enum PjlTable { kPjlBeginPage = 0, kPjlStartCommand = 1, kPjlEndCommand = 2 };
 
 // Builds the three tables from ZUNTAR_M.VPD beside the library (a missing file or section leaves
-// its table empty); replaces tables loaded before.
-void Pjl_LoadTemplates();
-void Pjl_FreeTemplates();
+// its table empty) when the first user (a PDEV whose document starts) comes; later users share
+// them. The tables are freed when the last user frees them (at its document's end, or when it is
+// disabled in the middle of one); a free by a PDEV that holds nothing does nothing.
+void Pjl_LoadTemplates(const void* user);
+void Pjl_FreeTemplates(const void* user);
 // The table, or null when it is empty.
 const PJLTEMPLATE* Pjl_GetTable(PjlTable table);
 // The items of the command of that name (exact), or null.
