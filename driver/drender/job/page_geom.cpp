@@ -53,27 +53,32 @@ void GetResolutionMargins(LONG margins[4], LONG resolution)
     }
 }
 
-void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
+namespace {
+
+// The geometry of a sheet of `size` (0.1 mm, portrait) with `margin` (0.1 mm, left, top, right,
+// bottom), the per-resolution margins of `marginRow` and the pixel table of `pixelRow`.
+void ComputeGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation, const LONG size[2], const LONG marginMM[4],
+                     const PAPERSIZEROW* marginRow, const PAPERSIZEROW* pixelRow)
 {
     std::memset(out, 0, sizeof *out);
     const bool portrait = orientation == 1;
-    const LONG paperW = portrait ? s->sizPaper.cx : s->sizPaper.cy;
-    const LONG paperH = portrait ? s->sizPaper.cy : s->sizPaper.cx;
+    const LONG paperW = portrait ? size[0] : size[1];
+    const LONG paperH = portrait ? size[1] : size[0];
     out->nPaperWidth = paperW;
     out->nPaperHeight = paperH;
     if (portrait) {
-        out->nPrintableWidthMM10 = paperW - s->rcMargin.left - s->rcMargin.right;
-        out->nPrintableHeightMM10 = paperH - s->rcMargin.top - s->rcMargin.bottom;
+        out->nPrintableWidthMM10 = paperW - marginMM[0] - marginMM[2];
+        out->nPrintableHeightMM10 = paperH - marginMM[1] - marginMM[3];
     } else {
-        out->nPrintableWidthMM10 = paperW - s->rcMargin.top - s->rcMargin.bottom;
-        out->nPrintableHeightMM10 = paperH - s->rcMargin.left - s->rcMargin.right;
+        out->nPrintableWidthMM10 = paperW - marginMM[1] - marginMM[3];
+        out->nPrintableHeightMM10 = paperH - marginMM[0] - marginMM[2];
     }
     const LONG resoX = portrait ? s->nResoH : s->nResoV;
     const LONG resoY = portrait ? s->nResoV : s->nResoH;
 
     LONG margin[4];  // left, top, right, bottom in dots
     GetResolutionMargins(margin, s->nResoH);
-    const PAPERSIZEROW* row = FindPaperRow(GetRenderModel(), s->nPaperSize);
+    const PAPERSIZEROW* row = marginRow;
     if (row && row->bResMargins) {
         for (const PAPERRESMARGIN& m : row->aResMargin) {
             if (m.nResolution == s->nResoH && m.nResolution != 0) {
@@ -92,8 +97,8 @@ void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
 
     LONG physW = -1;
     LONG physH = -1;
-    if (row && row->bPixelSize) {
-        for (const PAPERPIXELS& p : row->aPixels) {
+    if (pixelRow && pixelRow->bPixelSize) {
+        for (const PAPERPIXELS& p : pixelRow->aPixels) {
             if (p.nResolution == 0) {
                 continue;
             }
@@ -134,53 +139,102 @@ void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
     }
 }
 
+bool DeviceBooklet(const MODELINFO* mi, const OEMDEV* s)
+{
+    return s->nDuplex == 3 && !(mi && mi->aFeature[MF_BookletPrint]);
+}
+
+bool LaysOutOnAnotherPaper(const MODELINFO* mi, const OEMDEV* s)
+{
+    return DeviceBooklet(mi, s) || s->bLayout || s->bMusenToji;
+}
+
+}  // namespace
+
+void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
+{
+    const LONG size[2] = {s->sizPaper.cx, s->sizPaper.cy};
+    LONG margins[4];
+    CopyMargins(margins, s->rcMargin);
+    const PAPERSIZEROW* row = FindPaperRow(GetRenderModel(), s->nPaperSize);
+    ComputeGeometry(out, s, orientation, size, margins, row, row);
+}
+
+void ComputeOutSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
+{
+    const MODELINFO* mi = GetRenderModel();
+    LONG size[2];
+    LONG margins[4];
+    GetOutPaperExtent(mi, s, size, margins);
+    SHORT code = 0;
+    FindPaperForSettings(mi, s, nullptr, &code, nullptr, nullptr);
+    LONG pixelCode = GetOutPaperSizeOfOEMDev(mi, s);
+    LONG mapped = 0;
+    if (GetMappedOutPaperInfo(mi, s, nullptr, &mapped, nullptr, nullptr)) {
+        pixelCode = mapped;
+    }
+    ComputeGeometry(out, s, orientation, size, margins, FindPaperRow(mi, code), FindPaperRow(mi, pixelCode));
+}
+
+bool IsOutPaperAsOriginal(const MODELINFO* mi, const OEMDEV* s)
+{
+    if (s->nOutPaperSize != 356 && s->nOutPaperSize != 357) {
+        return s->nOutPaperSize == 358;
+    }
+    if (!LaysOutOnAnotherPaper(mi, s)) {
+        return true;
+    }
+    if (IsUserOrCustom(s->nPaperSize)) {
+        return FindPaperRow(mi, 256) == nullptr;
+    }
+    const PAPERSIZEROW* row = FindPaperRow(mi, s->nPaperSize);
+    return !(row && row->bMapped);
+}
+
 bool GetOutPaperExtent(const MODELINFO* model, const OEMDEV* s, LONG size[2], LONG margins[4])
 {
-    if (size) {
-        size[0] = size[1] = 0;
-    }
-    if (margins) {
-        std::memset(margins, 0, 4 * sizeof(LONG));
-    }
+    LONG sizeOut[2] = {0, 0};
+    LONG marginsOut[4] = {0, 0, 0, 0};
+    bool found = true;
+    OUTPAPERLAYOUT layout{};
     const LONG code = s->nOutPaperSize;
-    if (code == 356 || code == 357 || code == 358) {
-        // Layouts that place pages on another sheet (device booklet, layout, spread) come with the
-        // N-up and booklet code; today the document paper is the output paper.
-        if (size) {
-            size[0] = s->sizPaper.cx;
-            size[1] = s->sizPaper.cy;
-        }
-        if (margins) {
-            CopyMargins(margins, s->rcMargin);
-        }
-        return true;
-    }
-    if (!IsUserOrCustom(code)) {
+    const bool asDocument =
+        code == 358 || ((code == 356 || code == 357) &&
+                        !(LaysOutOnAnotherPaper(model, s) &&
+                          GetOutPaperLayoutInfo(model, s->nPaperSize, FALSE, s, nullptr, nullptr, &layout, nullptr)));
+    if (asDocument) {
+        sizeOut[0] = s->sizPaper.cx;
+        sizeOut[1] = s->sizPaper.cy;
+        CopyMargins(marginsOut, s->rcMargin);
+    } else if (code == 356 || code == 357 || GetMappedOutPaperInfo(model, s, nullptr, nullptr, &layout, nullptr)) {
+        sizeOut[0] = layout.nWidth;
+        sizeOut[1] = layout.nLength;
+        std::memcpy(marginsOut, layout.aMargin, sizeof marginsOut);
+    } else if (!IsUserOrCustom(code)) {
         const PAPERSIZEROW* row = FindPaperRow(model, code);
-        if (!row) {
-            return false;
+        found = row != nullptr;
+        if (row) {
+            sizeOut[0] = row->nWidth;
+            sizeOut[1] = row->nLength;
+            std::memcpy(marginsOut, row->aMargin, sizeof marginsOut);
         }
-        if (size) {
-            size[0] = row->nWidth;
-            size[1] = row->nLength;
+    } else {
+        sizeOut[0] = code == 256 ? s->sizOutUserDefPaperMM.cx : s->sizOutPaper.cx;
+        sizeOut[1] = code == 256 ? s->sizOutUserDefPaperMM.cy : s->sizOutPaper.cy;
+        const PAPERSIZEROW* user = FindPaperRow(model, 256);
+        if (user) {
+            std::memcpy(marginsOut, user->aMargin, sizeof marginsOut);
+        } else if (margins) {
+            found = false;
         }
-        if (margins) {
-            std::memcpy(margins, row->aMargin, sizeof row->aMargin);
-        }
-        return true;
     }
     if (size) {
-        size[0] = code == 256 ? s->sizOutUserDefPaperMM.cx : s->sizOutPaper.cx;
-        size[1] = code == 256 ? s->sizOutUserDefPaperMM.cy : s->sizOutPaper.cy;
+        std::memcpy(size, sizeOut, sizeof sizeOut);
     }
     if (margins) {
-        const PAPERSIZEROW* user = FindPaperRow(model, 256);
-        if (!user) {
-            return false;
-        }
-        std::memcpy(margins, user->aMargin, sizeof user->aMargin);
+        std::memcpy(margins, marginsOut, sizeof marginsOut);
     }
-    return true;
+    return found;
 }
 
 bool FindPaperForSettings(const MODELINFO* model, const OEMDEV* s, LPSTR key, SHORT* code, PAPERINFO* info,
@@ -199,34 +253,50 @@ bool FindPaperForSettings(const MODELINFO* model, const OEMDEV* s, LPSTR key, SH
         *deviceText = nullptr;
     }
     LONG a = s->nOutPaperSize;
+    const bool spread = a == 358;
     if (a == 356 || a == 357 || a == 358) {
         a = s->nPaperSize;
     }
-    const PAPERSIZEROW* row = FindPaperRow(model, IsUserOrCustom(a) ? 256 : a);
-    if (!row) {
-        return false;
+    CHAR mappedKey[32] = {};
+    LONG mappedId = 0;
+    OUTPAPERLAYOUT layout{};
+    const PAPERSIZEROW* row = nullptr;
+    if (!spread && GetMappedOutPaperInfo(model, s, mappedKey, &mappedId, &layout, nullptr)) {
+        a = mappedId;
+        row = FindPaperRow(model, mappedId);
+    } else {
+        row = FindPaperRow(model, IsUserOrCustom(a) ? 256 : a);
+        if (!row) {
+            return false;
+        }
+        std::memcpy(mappedKey, row->hd.szKey, sizeof mappedKey);
+        mappedKey[sizeof mappedKey - 1] = 0;
+        LONG size[2];
+        if (info && !GetOutPaperExtent(model, s, size, layout.aMargin)) {
+            return false;
+        }
+        layout.nWidth = info ? size[0] : 0;
+        layout.nLength = info ? size[1] : 0;
     }
     if (key) {
-        std::memcpy(key, row->hd.szKey, sizeof row->hd.szKey);
-        key[sizeof row->hd.szKey - 1] = 0;
+        std::memcpy(key, mappedKey, sizeof mappedKey);
     }
     if (code) {
         *code = static_cast<SHORT>(a);
     }
     if (info) {
-        LONG size[2];
-        if (!GetOutPaperExtent(model, s, size, info->aMargin)) {
-            return false;
+        info->nWidth = layout.nWidth;
+        info->nLength = layout.nLength;
+        std::memcpy(info->aMargin, layout.aMargin, sizeof info->aMargin);
+        if (row) {
+            std::memcpy(info->aResMargin, row->aResMargin, sizeof info->aResMargin);
+            std::memcpy(info->aExtra, row->aExtra, sizeof info->aExtra);
+            info->bMargins = row->bMargins;
+            info->bResMargins = row->bResMargins;
+            info->bExtra = row->bExtra;
         }
-        info->nWidth = size[0];
-        info->nLength = size[1];
-        std::memcpy(info->aResMargin, row->aResMargin, sizeof info->aResMargin);
-        std::memcpy(info->aExtra, row->aExtra, sizeof info->aExtra);
-        info->bMargins = row->bMargins;
-        info->bResMargins = row->bResMargins;
-        info->bExtra = row->bExtra;
     }
-    if (deviceText) {
+    if (deviceText && row) {
         *deviceText = row->szInfo;
     }
     return true;

@@ -28,6 +28,11 @@ LONG MM10ToDots(LONG mm10, LONG resolution);
 void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* settings, int orientation);
 // The margins (dots) of `resolution` in the model's "UserPaper" margin table; 0 when it has none.
 void GetResolutionMargins(LONG margins[4], LONG resolution);
+// The same for the output paper: its size and margins, its row's margin table and the pixel table of
+// the paper it is printed on.
+void ComputeOutSheetGeometry(PAGEGEOM* out, const OEMDEV* settings, int orientation);
+// Whether the output paper is the document paper itself (no layout onto another paper).
+bool IsOutPaperAsOriginal(const MODELINFO* model, const OEMDEV* settings);
 // The output paper's size and margins (0.1 mm); either out may be null. False when the model has no
 // row for the output paper.
 bool GetOutPaperExtent(const MODELINFO* model, const OEMDEV* settings, LONG size[2], LONG margins[4]);

@@ -138,6 +138,47 @@ TEST_F(PageGeometry, OutputPaperExtent)
     EXPECT_FALSE(GetOutPaperExtent(GetRenderModel(), &s, size, margins));
 }
 
+TEST_F(PageGeometry, OutputPaperIsTheOriginalUnlessLaidOutOnAMappedPaper)
+{
+    LoadModel();
+    struct Case {
+        const char* what;
+        SHORT outCode;
+        SHORT paper;
+        BYTE layout;
+        bool original;
+    };
+    const Case cases[] = {
+        {"same as the paper", 357, 9, 0, true},
+        {"same as the paper, laid out, A3 maps to A4", 357, 8, 1, false},
+        {"same as the paper, laid out, A4 maps to nothing", 357, 9, 1, true},
+        {"same as the paper, laid out, a user size", 357, 256, 1, false},
+        {"the spread", 358, 9, 0, true},
+        {"another paper", 8, 9, 0, false},
+    };
+    for (const Case& c : cases) {
+        OEMDEV s = A4(600, 1);
+        s.nOutPaperSize = c.outCode;
+        s.nPaperSize = c.paper;
+        s.bLayout = c.layout;
+        EXPECT_EQ(IsOutPaperAsOriginal(GetRenderModel(), &s), c.original) << c.what;
+    }
+}
+
+TEST_F(PageGeometry, OutputSheetGeometry)
+{
+    LoadModel();
+    OEMDEV s = A4(600, 1);
+    s.nOutPaperSize = 358;
+    PAGEGEOM out;
+    ComputeOutSheetGeometry(&out, &s, 1);
+    // The spread of A4: A4's size and margins on the physical page of A3, whose mapped paper is A4.
+    ExpectGeometry(out, {"spread", 600, 1, 0, {2100, 2970, 0, 0, 7016, 9921, 6816, 9721, 100, 100}});
+    s.nOutPaperSize = 8;  // A3: its row's size, margins and pixel table
+    ComputeOutSheetGeometry(&out, &s, 1);
+    ExpectGeometry(out, {"A3", 600, 1, 0, {2970, 4200, 0, 0, 7016, 9921, 6818, 9723, 99, 99}});
+}
+
 TEST(PageGeometryDots, TenthsOfAMillimetreToDots)
 {
     struct Case {
