@@ -181,6 +181,28 @@ TEST_F(PrintDocument, ATrayWithAVendorUniqueValueSendsItBeforeBeginPage)
     EXPECT_EQ(Attr(job.stream.All("BeginPage")[0], "MediaSource"), 1);
 }
 
+TEST_F(PrintDocument, DuplexModeAndMediaTypeOnlyWhenTheyChange)
+{
+    const std::vector<BYTE> dm = EditedDevMode([](DOCDMODE& d) {
+        d.oemDev.nDuplex = 2;                      // long-edge duplex
+        d.oemDev.nDefaultSource = 257;             // Tray 1, whose media the settings name
+        d.oemDev.PTInfoEach[0].nPaperType2 = 259;  // letterhead: its template value is a number
+        d.oemDev.nPaperSize = 9;
+        d.oemDev.sizPaper.cx = 2100;
+        d.oemDev.sizPaper.cy = 2970;
+        d.dmPublic.dmDefaultSource = 257;  // the public fields win over the private ones
+        d.dmPublic.dmPaperSize = 9;
+    });
+    const pxl::Job job = Parse(Print(
+        2, [](HDC dc, int) { DrawRectangles(dc, 1); }, reinterpret_cast<const DEVMODEW*>(dm.data())));
+    const auto pages = job.stream.All("BeginPage");
+    ASSERT_EQ(pages.size(), 2u) << pxl::Listing(job.stream);
+    EXPECT_TRUE(Has(pages[0], "DuplexPageMode")) << pxl::Listing(job.stream);
+    EXPECT_FALSE(Has(pages[0], "SimplexPageMode"));
+    EXPECT_FALSE(Has(pages[1], "DuplexPageMode")) << "the same duplex mode is not sent again";
+    EXPECT_FALSE(Has(pages[0], "MediaType")) << "a number is not a media type name";
+}
+
 TEST_F(PrintDocument, BlankPageIsDroppedWhenBlankPagesAreSuppressed)
 {
     const std::vector<BYTE> dm = EditedDevMode([](DOCDMODE& d) { d.oemDev.bStopBlankPaper = 1; });
