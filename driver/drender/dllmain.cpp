@@ -1,4 +1,20 @@
-// Entry point of ZUNTAR_X.DLL.
+// Entry points of ZUNTAR_X.DLL.
+#include "drender/ddi/ddi_entry.h"
+#include "drender/ddi/render_model.h"
 #include "drender/exports.h"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID)
+{
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        SetRenderModule(hinst);
+        return LoadRenderModel() ? TRUE : FALSE;
+    case DLL_PROCESS_DETACH:
+        ReleaseRenderModel();
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+ULONG WINAPI QueryFunctionTblPtr(DRVFN* table, ULONG count) { return QueryDdiTable(table, count); }

@@ -15,3 +15,22 @@ void XL_RemoveDownloadedFonts(PDEV* pdev)
     xl.rCharScaleY = 0.0f;
     xl.nCharAngle = 0;
 }
+
+bool XL_EnsureFontCacheBlock(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return false;
+    }
+    if (!pdev->xl.pFontCacheBlock) {
+        pdev->xl.pFontCacheBlock = static_cast<BYTE*>(GlobalAlloc(GPTR, kXlFontCacheBlockSize));
+    }
+    return pdev->xl.pFontCacheBlock != nullptr;
+}
+
+void XL_FreeFontCacheBlock(PDEV* pdev)
+{
+    if (IsValidPdev(pdev) && pdev->xl.pFontCacheBlock) {
+        GlobalFree(pdev->xl.pFontCacheBlock);
+        pdev->xl.pFontCacheBlock = nullptr;
+    }
+}

@@ -11,3 +11,8 @@ constexpr BYTE kFontDownloadBitmap = 2;
 // Removes every downloaded font from the device (RemoveFont for each) and empties the cache; the
 // cached character scale (0, 0) and angle (0) are reset, so the next text sends them again.
 void XL_RemoveDownloadedFonts(PDEV* pdev);
+
+// The downloaded-font cache block (zero-filled) when the PDEV has none yet; false when it cannot
+// be allocated.
+bool XL_EnsureFontCacheBlock(PDEV* pdev);
+void XL_FreeFontCacheBlock(PDEV* pdev);

@@ -173,6 +173,7 @@ TEST(MicroToReal32Bits, PublishedExamples)
         {500000, 0x3F000000},
         // A mantissa of all ones rounded up carries into the exponent: 2048.0, not 1024.0.
         {2047999999, 0x45000000},
+        {31999999, 0x42000000},  // 32.0, not 16.0
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MicroToReal32Bits(c.millionths), c.bits) << c.millionths;

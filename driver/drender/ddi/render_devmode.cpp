@@ -1,0 +1,224 @@
+#include "drender/ddi/render_devmode.h"
+
+#include <cstring>
+
+#include "common/settings/settings_accept.h"
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
+#include "common/system/module_path.h"
+#include "drender/ddi/render_model.h"
+#include "drender/out/spooler_info.h"
+
+namespace {
+
+constexpr WORD kDmSpecVersion = 0x0401;
+constexpr DWORD kChunkSize = 1024;
+const WCHAR* const kChunkNames[] = {u"Private DevMode01", u"Private DevMode02"};
+
+using PfnResetSelfDMode = int(WINAPI*)(SELFDMODE*, HANDLE, LPCWSTR);
+
+template <typename Row>
+int IndexById(const Row* rows, LONG id)
+{
+    for (int i = 0; rows && rows[i].hd.szKey[0] && rows[i].hd.nId != 0; ++i) {
+        if (rows[i].hd.nId == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool LoadStored(SELFDMODE* b, HANDLE printer)
+{
+    std::memset(&b->docDMode, 0, sizeof b->docDMode);
+    if (!GetSpoolerInfo(printer, &b->docDMode, kDocDModeSize, 10) || !IsValidDocDMode(&b->docDMode.dmPublic)) {
+        return false;
+    }
+    auto* dev = reinterpret_cast<BYTE*>(&b->devDMode);
+    DWORD total = 0;
+    for (DWORD i = 0; i < 2; ++i) {
+        DWORD got = 0;
+        const DWORD size = i == 0 ? kChunkSize : kDevDModeSize - kChunkSize;
+        if (!GetPrinterDataValue(printer, kChunkNames[i], dev + i * kChunkSize, size, &got)) {
+            return false;
+        }
+        total += got;
+    }
+    return total == kDevDModeSize;
+}
+
+void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+{
+    WCHAR path[MAX_PATH];
+    if (!BuildModuleDirPath(GetRenderModule(), u"ZUNTAR_C.DLL", path, MAX_PATH)) {
+        return;
+    }
+    HMODULE lib = LoadLibraryW(path);
+    if (!lib) {
+        return;
+    }
+    if (auto fn = reinterpret_cast<PfnResetSelfDMode>(GetProcAddress(lib, "_UdcResetSelfDMode"))) {
+        fn(b, printer, printerName);
+    }
+    FreeLibrary(lib);
+}
+
+}  // namespace
+
+int PaperIndexById(LONG id)
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi ? IndexById(mi->pPaperSize, id) : -1;
+}
+
+int TrayIndexById(LONG id)
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi ? IndexById(mi->pInTray, id) : -1;
+}
+
+int MediaIndexById(LONG id)
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi ? IndexById(mi->pMediaType, id) : -1;
+}
+
+bool IsValidDocDMode(const DEVMODEW* dm)
+{
+    if (!dm || dm->dmSpecVersion != kDmSpecVersion || dm->dmSize != sizeof(DEVMODEW) ||
+        dm->dmDriverExtra != kDModeDriverExtra) {
+        return false;
+    }
+    const auto* doc = reinterpret_cast<const DOCDMODE*>(dm);
+    DWORD signature = 0;
+    std::memcpy(&signature, &doc->dwDModeSignature, sizeof signature);
+    return signature == DMODE_SIGNATURE && IsAcceptedSettingsBlock(&doc->oemDev);
+}
+
+int LoadSelfDMode(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
+{
+    if (!b) {
+        return 0;
+    }
+    if (!LoadStored(b, printer)) {
+        ResetFromPrinterInterface(b, printer, printerName);
+        b->docDMode.dwDModeSignature = DMODE_SIGNATURE;
+    }
+    return 1;
+}
+
+void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
+{
+    DEVMODEW& dm = b->docDMode.dmPublic;
+    const OEMDEV& s = b->docDMode.oemDev;
+    if (printerName) {
+        WCHAR name[CCHDEVICENAME] = {};
+        for (size_t i = 0; i + 1 < CCHDEVICENAME && printerName[i] && printerName[i] != u','; ++i) {
+            name[i] = printerName[i];
+        }
+        std::memcpy(dm.dmDeviceName, name, sizeof name);
+    }
+    dm.dmOrientation = s.nOrientation;
+    dm.dmPaperSize = s.nPaperSize;
+    dm.dmPaperLength = s.sizPaper.cy;
+    dm.dmPaperWidth = s.sizPaper.cx;
+    dm.dmScale = 100;
+    dm.dmCopies = static_cast<short>(s.nCopies);
+    dm.dmDefaultSource = s.nDefaultSource;
+    dm.dmPrintQuality = s.nResoH;
+    dm.dmColor = 2;
+    if (dm.dmFields & DM_DUPLEX) {
+        dm.dmDuplex = s.nDuplex;
+    }
+    dm.dmYResolution = s.nResoV;
+    dm.dmTTOption = 1;
+    dm.dmICMMethod = 1;
+    dm.dmICMIntent = 2;
+    dm.dmMediaType = static_cast<DWORD>(static_cast<LONG>(s.nMediaType));
+    const int paper = PaperIndexById(s.nPaperSize);
+    if (paper >= 0) {
+        WCHAR form[CCHFORMNAME] = {};
+        CopyWideCut(form, CCHFORMNAME, GetRenderModel()->pPaperSize[paper].szText);
+        std::memcpy(dm.dmFormName, form, sizeof form);
+    }
+}
+
+void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWSTR printerName)
+{
+    OEMDEV& s = b->docDMode.oemDev;
+    const MODELINFO* mi = GetRenderModel();
+    const DWORD f = src->dmFields;
+    if ((f & DM_ORIENTATION) && (src->dmOrientation == 1 || src->dmOrientation == 2)) {
+        s.nOrientation = static_cast<BYTE>(src->dmOrientation);
+    }
+    if ((f & DM_PAPERSIZE) && (src->dmPaperSize != s.nPaperSize || (src->dmPaperSize == 256 && s.nPaperSize == 256))) {
+        const int i = PaperIndexById(src->dmPaperSize);
+        if (i >= 0) {
+            const PAPERSIZEROW& row = mi->pPaperSize[i];
+            s.nPaperSize = src->dmPaperSize;
+            s.sizPaper.cx = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperWidth : row.nWidth);
+            s.sizPaper.cy = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperLength : row.nLength);
+            s.rcMargin.left = static_cast<SHORT>(row.aMargin[0]);
+            s.rcMargin.top = static_cast<SHORT>(row.aMargin[1]);
+            s.rcMargin.right = static_cast<SHORT>(row.aMargin[2]);
+            s.rcMargin.bottom = static_cast<SHORT>(row.aMargin[3]);
+        }
+    }
+    if ((f & DM_MEDIATYPE) && MediaIndexById(static_cast<LONG>(src->dmMediaType)) >= 0) {
+        s.nMediaType = static_cast<SHORT>(src->dmMediaType);
+    }
+    if (f & DM_COPIES) {
+        const LONG max = mi ? mi->nCopiesMax : 1;
+        const LONG c = src->dmCopies;
+        if (s.bCollate) {
+            s.nCopies = static_cast<WORD>(c > max ? max : (c < 1 ? 1 : c));
+        } else {
+            s.nCopies = static_cast<WORD>(c >= 1 && c <= max ? c : 1);
+        }
+    }
+    if ((f & DM_DEFAULTSOURCE) && TrayIndexById(src->dmDefaultSource) >= 0) {
+        s.nDefaultSource = src->dmDefaultSource;
+    }
+    if ((f & (DM_PRINTQUALITY | DM_YRESOLUTION)) && mi && mi->pResolution) {
+        for (const RESOLUTIONROW* r = mi->pResolution; r->hd.szKey[0]; ++r) {
+            if (r->nResoH == src->dmPrintQuality && r->nResoV == src->dmYResolution) {
+                s.nResoH = r->nResoH;
+                s.nResoV = r->nResoV;
+                s.nResoHV = r->nResoHV;
+            }
+        }
+    }
+    UpdatePublicFields(b, printer, printerName);
+}
+
+int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags)
+{
+    if (flags == kSelfDModeQuerySize) {
+        return static_cast<int>(kSelfDModeSize);
+    }
+    LocalBlock<SELFDMODE> work;
+    if (!work.Allocate(1) || !LoadSelfDMode(work.Get(), printer, printerName)) {
+        return 0;
+    }
+    SELFDMODE* b = work.Get();
+    bool valid = true;
+    if ((flags & (kSelfDModeMerge | kSelfDModeMergeAlt)) && in) {
+        valid = IsValidDocDMode(in);
+        if (valid) {
+            const auto* doc = reinterpret_cast<const DOCDMODE*>(in);
+            std::memcpy(&b->docDMode.oemDev, &doc->oemDev, sizeof(OEMDEV) + sizeof(DWORD));
+        }
+        MergePublicFields(b, in, printer, printerName);
+    }
+    auto* dst = static_cast<BYTE*>(out);
+    if ((flags & kSelfDModeCopyDoc) && dst) {
+        std::memcpy(dst, &b->docDMode.dmPublic, sizeof(DEVMODEW));
+        if (valid) {
+            std::memcpy(dst + sizeof(DEVMODEW), &b->docDMode.oemDev, sizeof(OEMDEV) + sizeof(DWORD));
+        }
+    }
+    if ((flags & kSelfDModeCopyAll) && dst) {
+        std::memcpy(dst, b, kSelfDModeSize);
+    }
+    return 1;
+}

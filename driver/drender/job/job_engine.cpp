@@ -1,0 +1,422 @@
+#include "drender/job/job_engine.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "common/system/heap_block.h"
+#include "drender/ddi/render_model.h"
+#include "drender/job/job_stages.h"
+#include "drender/job/page_attr.h"
+#include "drender/job/page_geom.h"
+#include "drender/job/page_ops.h"
+#include "drender/out/byte_sink.h"
+#include "drender/out/spool_store.h"
+#include "drender/text/font_cache.h"
+#include "drender/xl/xl_encoder.h"
+
+namespace {
+
+bool Spooling(const PDEV* pdev) { return pdev->bSpooling != 0; }
+
+// The spool decision of the first page: blank-page suppression, booklet, form creation, overlays
+// and posters need the whole job before anything is printed.
+bool NeedsSpooling(const PDEV* pdev)
+{
+    const OEMDEV& s = PdevSettings(pdev);
+    return s.bStopBlankPaper || IsBookletPrint(pdev) || s.bCreateForm || (s.bOverlay == 1 && s.nFormListPos != -1) ||
+           (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9));
+}
+
+// The TABPROC step of a sheet end: a tab page's stream runs on it.
+void TabStep(PDEV* pdev)
+{
+    if (pdev->nPageFlagB && pdev->nPageFlagC) {
+        XL_RemoveDownloadedFonts(pdev);
+        XL_ExecStream(pdev, "TABPROC");
+    }
+}
+
+void EndSheet(PDEV* pdev)
+{
+    TabStep(pdev);
+    XL_EndPageWithCopies(pdev);
+    pdev->bSheetOpen = 0;
+    pdev->bNewSheet = 0;
+}
+
+void FreeRecords(PDEV* pdev)
+{
+    if (pdev->pJobRecs) {
+        GlobalFree(pdev->pJobRecs);
+    }
+    if (pdev->pPageRecs) {
+        GlobalFree(pdev->pPageRecs);
+    }
+    pdev->pJobRecs = nullptr;
+    pdev->pPageRecs = nullptr;
+    pdev->nJobRecs = 0;
+    pdev->nPageRecs = 0;
+}
+
+// The binding groups: 1 and 3, 4 and 6, 5 and 7, 0 and 2; values above 7 only themselves.
+int BindingGroup(LONG v)
+{
+    switch (v) {
+    case 0:
+    case 2:
+        return 0;
+    case 1:
+    case 3:
+        return 1;
+    case 4:
+    case 6:
+        return 4;
+    case 5:
+    case 7:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+bool SameGroup(LONG a, LONG b, const LONG (*groups)[2], size_t count)
+{
+    if (a == b) {
+        return true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const bool inA = a == groups[i][0] || a == groups[i][1];
+        const bool inB = b == groups[i][0] || b == groups[i][1];
+        if (inA && inB) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T>
+void CopyField(OEMDEV& to, const OEMDEV& from, T OEMDEV::*field)
+{
+    std::memcpy(&(to.*field), &(from.*field), sizeof(T));
+}
+
+}  // namespace
+
+DWORD GetSideCount(const PDEV* pdev) { return pdev->nSides; }
+void SetSideCount(PDEV* pdev, DWORD sides) { pdev->nSides = sides; }
+void AddSideCount(PDEV* pdev, DWORD sides) { pdev->nSides += sides; }
+bool IsBackSide(const PDEV* pdev) { return (pdev->nSides & 1) != 0; }
+void AddSideCopyCount(PDEV* pdev, DWORD copies) { pdev->nSideCopies += copies; }
+void SetSideCopyCount(PDEV* pdev, DWORD copies) { pdev->nSideCopies = copies; }
+
+void Job_FirstPage(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    if (NeedsSpooling(pdev)) {
+        pdev->bSpooling = 1;
+        pdev->bPerPageFontRemoval = 1;
+    }
+    if (Spooling(pdev)) {
+        if (!pdev->pPageStore) {
+            pdev->pPageStore = Spool_Create(pdev->dwJobNumber, kSpoolMemory);
+        }
+        if (!pdev->pJobStore) {
+            pdev->pJobStore = Spool_Create(pdev->dwJobNumber, kSpoolFile);
+        }
+        // A job whose stores could not be made prints directly.
+        if (!pdev->pPageStore || !pdev->pJobStore) {
+            Spool_Delete(pdev->pPageStore);
+            Spool_Delete(pdev->pJobStore);
+            pdev->pPageStore = nullptr;
+            pdev->pJobStore = nullptr;
+            pdev->bSpooling = 0;
+        }
+    }
+    pdev->ptPageOrigin[0] = 0;
+    pdev->ptPageOrigin[1] = 0;
+    XL_EnsureFontCacheBlock(pdev);
+    if (pdev->bySessionStarted) {
+        return;
+    }
+    pdev->wPjlCopies = 0;
+    Pjl_WriteJobHeader(pdev);
+    const MODELINFO* mi = GetRenderModel();
+    char header[64];
+    const int n =
+        std::snprintf(header, sizeof header, ") HP-PCL XL;%d;%d;\n", mi ? mi->nPdlMajor : 0, mi ? mi->nPdlMinor : 0);
+    XL_Write(pdev, header, static_cast<DWORD>(n));
+    XL_BeginSession(pdev);
+    XL_OpenDataSource(pdev);
+    if (Spooling(pdev)) {
+        Spool_CommitJobRecord(pdev, kJobHeaderRecord);
+    }
+    pdev->bySessionStarted = 1;
+}
+
+void Job_PageBegin(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    pdev->dwObjectMask = 0;
+    if (Spooling(pdev)) {
+        pdev->xl.byBrushWhite = 0;
+        pdev->xl.byPenWhite = 0;
+        XL_ForgetPatternIds(pdev);
+        FillCurPageAttr(pdev, &pdev->curPageAttr);
+        pdev->byLastDuplex =
+            IsPageDuplexCapable(pdev, &pdev->curPageAttr) ? PdevSettings(pdev).nDuplex : static_cast<BYTE>(1);
+    } else {
+        XL_BeginPageFromSettings(pdev);
+        pdev->bSheetOpen = 1;
+        PlacePage(pdev);
+        std::memset(&pdev->curPageAttr, 0, sizeof pdev->curPageAttr);
+    }
+    ResetPageDrawState(pdev);
+    XL_EnsurePageClip(pdev);
+    XL_SetClipMode(pdev, 0);
+    XL_SetFillMode(pdev, 0);
+    XL_SetROP(pdev, 204);
+}
+
+void Job_SpooledPageEnd(PDEV* pdev)
+{
+    if (pdev->bPerPageFontRemoval) {
+        XL_RemoveDownloadedFonts(pdev);
+    }
+    const OEMDEV& s = PdevSettings(pdev);
+    if (!s.bStopBlankPaper || pdev->dwObjectMask != 0) {
+        const DWORD c = Job_SideIncrement(pdev);
+        AddSideCount(pdev, c);
+        AddSideCopyCount(pdev, c * (s.bCollate ? 1 : s.nCopies));
+        pdev->bSheetOpen = 0;
+        pdev->bNewSheet = 0;
+        if (pdev->pJobStore && (!s.bCreateForm || pdev->nPageRecs == 0)) {
+            PAGEREC rec;
+            PageRec_FromStore(&rec, static_cast<LONG>(pdev->nPageRecs + 1), pdev->pPageStore, &pdev->curPageAttr);
+            if (PAGEREC* grown = PageRec_Append(pdev->pPageRecs, pdev->nPageRecs, &rec, pdev->pJobStore)) {
+                pdev->pPageRecs = grown;
+                ++pdev->nPageRecs;
+            } else {
+                pdev->dwJobFlags |= kJobWriteFailed;  // a page lost: the job must not look printed
+            }
+        }
+    }
+    Spool_Reset(pdev->pPageStore, TRUE);
+}
+
+void Job_PageEnd(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    if (Spooling(pdev)) {
+        Job_SpooledPageEnd(pdev);
+    } else {
+        EndSheet(pdev);
+    }
+    XL_ResetPageCache(pdev);
+}
+
+void Job_DocumentEnd(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    if (Spooling(pdev)) {
+        Spool_Reset(pdev->pPageStore, TRUE);
+        if (!(pdev->dwJobFlags & kJobPageEnded)) {
+            Job_SpooledPageEnd(pdev);
+        }
+    } else if (!(pdev->dwJobFlags & kJobPageEnded)) {
+        EndSheet(pdev);
+    }
+    XL_RemoveDownloadedFonts(pdev);
+    XL_FreeFontCacheBlock(pdev);
+    XL_CloseDataSource(pdev);
+    XL_EndSession(pdev);
+    Pjl_WriteJobTrailer(pdev);
+    SetSideCount(pdev, 0);
+    pdev->bSheetOpen = 0;
+    pdev->bNewSheet = 0;
+    if (Spooling(pdev) && pdev->pJobStore) {
+        Spool_CommitJobRecord(pdev, kJobTrailerRecord);
+        Spool_Reset(pdev->pPageStore, TRUE);
+        if (PdevSettings(pdev).bCreateForm) {
+            Ovl_RegisterCreatedForm(pdev);
+        } else {
+            Replay_Document(pdev);
+        }
+    }
+    FreeRecords(pdev);
+    Spool_Delete(pdev->pPageStore);
+    Spool_Delete(pdev->pJobStore);
+    pdev->pPageStore = nullptr;
+    pdev->pJobStore = nullptr;
+    pdev->bHasHeaderRecord = 0;
+    pdev->wPageNumber = 0;
+    ClearPageFrameState(pdev);
+}
+
+bool IsSameBindingGroup(LONG a, LONG b)
+{
+    if (a > 7 || b > 7) {
+        return a == b;
+    }
+    return a == b || (BindingGroup(a) >= 0 && BindingGroup(a) == BindingGroup(b));
+}
+
+bool IsLayoutChanged(const OEMDEV* n, const OEMDEV* o)
+{
+    const LONG nupNew = n->bNup ? n->nNup : 0;
+    const LONG nupOld = o->bNup ? o->nNup : 0;
+    if (nupNew != nupOld) {
+        return true;
+    }
+    static const LONG kLayoutGroups[][2] = {{1, 3}, {0, 2}};
+    static const LONG kBookletGroups[][2] = {{1, 3}, {2, 4}};
+    if (n->nPageLayout != o->nPageLayout && !SameGroup(n->nPageLayout, o->nPageLayout, kLayoutGroups, 2)) {
+        return true;
+    }
+    return n->nBookletOrder != o->nBookletOrder && !SameGroup(n->nBookletOrder, o->nBookletOrder, kBookletGroups, 2);
+}
+
+bool IsPaperChanged(const OEMDEV* a, const OEMDEV* b)
+{
+    const MODELINFO* mi = GetRenderModel();
+    SHORT codeA = 0;
+    SHORT codeB = 0;
+    PAPERINFO infoA;
+    PAPERINFO infoB;
+    const bool foundA = FindPaperForSettings(mi, a, nullptr, &codeA, &infoA, nullptr);
+    const bool foundB = FindPaperForSettings(mi, b, nullptr, &codeB, &infoB, nullptr);
+    const bool samePaper =
+        foundA && foundB && codeA == codeB && infoA.nWidth == infoB.nWidth && infoA.nLength == infoB.nLength;
+    return !(samePaper && (a->nMediaType == b->nMediaType || b->nMediaType == 256) &&
+             a->nDefaultSource == b->nDefaultSource && a->nDuplex == b->nDuplex &&
+             IsSameBindingGroup(a->nBinding, b->nBinding));
+}
+
+void CarryCredentials(const PDEV* oldPdev, PDEV* newPdev)
+{
+    if (!oldPdev->selfDMode.devDMode.DevOption.PopupAuthenticDlg) {
+        return;
+    }
+    const OEMDEV& o = PdevSettings(oldPdev);
+    OEMDEV& n = PdevSettings(newPdev);
+    CopyField(n, o, &OEMDEV::byUserType);
+    CopyField(n, o, &OEMDEV::szUserName);
+    CopyField(n, o, &OEMDEV::szUserPass);
+    CopyField(n, o, &OEMDEV::wUserPassLen);
+    CopyField(n, o, &OEMDEV::szDepartmentName);
+    CopyField(n, o, &OEMDEV::szDepartmentPass);
+    CopyField(n, o, &OEMDEV::wDepartmentPassLen);
+    CopyField(n, o, &OEMDEV::nServerSetting);
+    CopyField(n, o, &OEMDEV::szTreeDomainName);
+    CopyField(n, o, &OEMDEV::szExpenseCode);
+    CopyField(n, o, &OEMDEV::szExpenseCodeKey);
+    CopyField(n, o, &OEMDEV::wExpenseCodeKeyLen);
+}
+
+void Job_ResetPDEV(PDEV* o, PDEV* n)
+{
+    if (!IsValidPdev(o) || !IsValidPdev(n)) {
+        return;
+    }
+    if (!o->bySessionStarted && o->dwStartDocJobId == 0) {
+        return;
+    }
+    if (n->dwStartDocJobId == 0 && o->bySessionStarted) {
+        XL_RemoveDownloadedFonts(o);
+        if (Spooling(o)) {
+            Spool_CommitPageData(o);
+        }
+    }
+    n->wPageNumber = o->wPageNumber;
+    n->bSheetOpen = o->bSheetOpen;
+    std::memcpy(n->nupState, o->nupState, sizeof n->nupState);
+    n->bSpooling = o->bSpooling;
+    n->bPerPageFontRemoval = o->bPerPageFontRemoval;
+    // The stores and records move: the old PDEV no longer owns them.
+    n->pPageStore = o->pPageStore;
+    n->pJobStore = o->pJobStore;
+    n->pJobRecs = o->pJobRecs;
+    n->nJobRecs = o->nJobRecs;
+    n->pPageRecs = o->pPageRecs;
+    n->nPageRecs = o->nPageRecs;
+    n->bHasHeaderRecord = o->bHasHeaderRecord;
+    o->pPageStore = nullptr;
+    o->pJobStore = nullptr;
+    o->pJobRecs = nullptr;
+    o->pPageRecs = nullptr;
+    o->nJobRecs = 0;
+    o->nPageRecs = 0;
+    n->wLastMediaSource = o->wLastMediaSource;
+    n->wLastMediaType = o->wLastMediaType;
+    n->byLastDuplex = o->byLastDuplex;
+    n->wSheetCopies = o->wSheetCopies;
+    n->nSides = o->nSides;
+    n->nSideCopies = o->nSideCopies;
+    std::memcpy(n->sheetState, o->sheetState, sizeof n->sheetState);
+    std::memcpy(n->sheetLayout, o->sheetLayout, sizeof n->sheetLayout);
+    n->wLastPageOrientation = o->wLastPageOrientation;
+    n->pJpegLibSlot = o->pJpegLibSlot;
+    n->wPjlCopies = o->wPjlCopies;
+    n->nTabNumber = o->nTabNumber;
+    std::memcpy(n->szJobId, o->szJobId, sizeof n->szJobId);
+    n->bCancel = o->bCancel;
+    CarryCredentials(o, n);
+    n->selfDMode.devDMode.DevOption = o->selfDMode.devDMode.DevOption;
+
+    if (n->dwStartDocJobId != 0 || !o->bySessionStarted) {
+        return;
+    }
+    // The job keeps the settings it started with; only the page-level ones change.
+    LocalBlock<OEMDEV> merged;
+    const bool paperChanged = IsPaperChanged(&PdevSettings(n), &PdevSettings(o));
+    const bool layoutChanged = IsLayoutChanged(&PdevSettings(n), &PdevSettings(o));
+    if (merged.Allocate(1)) {
+        OEMDEV& m = *merged.Get();
+        const OEMDEV& ns = PdevSettings(n);
+        m = PdevSettings(o);
+        CopyField(m, ns, &OEMDEV::nPaperSize);
+        CopyField(m, ns, &OEMDEV::sizPaper);
+        CopyField(m, ns, &OEMDEV::nOutPaperSize);
+        CopyField(m, ns, &OEMDEV::sizOutPaper);
+        CopyField(m, ns, &OEMDEV::nMediaType);
+        CopyField(m, ns, &OEMDEV::nDefaultSource);
+        CopyField(m, ns, &OEMDEV::nOrientation);
+        CopyField(m, ns, &OEMDEV::nScale);
+        const size_t from = offsetof(OEMDEV, bBinding);
+        const size_t to = offsetof(OEMDEV, nBindingMode) + sizeof ns.nBindingMode;
+        std::memcpy(reinterpret_cast<BYTE*>(&m) + from, reinterpret_cast<const BYTE*>(&ns) + from, to - from);
+        CopyField(m, ns, &OEMDEV::bNup);
+        CopyField(m, ns, &OEMDEV::nNup);
+        CopyField(m, ns, &OEMDEV::nDuplex);
+        CopyField(m, ns, &OEMDEV::bRotate180);
+        CopyField(m, ns, &OEMDEV::nPageLayout);
+        CopyField(m, ns, &OEMDEV::bPageBorder);
+        const size_t shift = offsetof(OEMDEV, bImgShift);
+        std::memcpy(reinterpret_cast<BYTE*>(&m) + shift, reinterpret_cast<const BYTE*>(&ns) + shift, 2);
+        CopyField(m, ns, &OEMDEV::bWmk);
+        CopyField(m, ns, &OEMDEV::wWmkListPos);
+        CopyField(m, ns, &OEMDEV::WmkInfo);
+        PdevSettings(n) = m;
+    }
+    if (Spooling(n)) {
+        if (IsNupOrBooklet(n) && (paperChanged || layoutChanged)) {
+            n->wPageNumber = 0;
+        }
+        return;
+    }
+    n->bNewSheet = paperChanged ? 1 : 0;
+    if (paperChanged && IsBackSide(n)) {
+        AddSideCopyCount(n, PdevSettings(n).nCopies);
+        AddSideCount(n, 1);
+    }
+    n->bNewSheet = 0;
+}

@@ -1,0 +1,293 @@
+#include "drender/job/page_ops.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/paper/paper_geometry.h"
+#include "common/system/key_compare.h"
+#include "drender/ddi/render_model.h"
+#include "drender/job/page_geom.h"
+#include "drender/job/pjl_templates.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
+
+namespace {
+
+struct NamedValue {
+    const char* name;
+    LONG value;
+};
+
+// clang-format off
+const NamedValue kMediaSources[] = {
+    {"eAutoSelect", 1}, {"eManualFeed", 2}, {"eMultiPurposeTray", 3}, {"eUpperCassette", 4},
+    {"eLowerCassette", 5}, {"eEnvelopeTray", 6}, {"eThirdCassette", 7}, {"eTray5", 255},
+};
+const NamedValue kMediaSizes[] = {
+    {"eLetterPaper", 0}, {"eLegalPaper", 1}, {"eA4Paper", 2}, {"eExecPaper", 3}, {"eLedgerPaper", 4},
+    {"eA3Paper", 5}, {"eMonarchEnvelope", 7}, {"eC5Envelope", 8}, {"eDLEnvelope", 9}, {"eJB4Paper", 10},
+    {"eJB5Paper", 11}, {"eB5Envelope", 12}, {"eJPostcard", 14}, {"eJDoublePostcard", 15}, {"eA5Paper", 16},
+    {"eA6Paper", 17}, {"eJB6Paper", 18}, {"eJISExec", 21}, {"e4x6inchPaper", 42}, {"e11x14inchPaper", 70},
+    {"eDK8Paper", 140}, {"eYoukei4Paper", 151}, {"eA3WidePaper", 185}, {"eSPFolio", 195},
+    {"eEnvelopeChou3", 196}, {"eEnvelopeChou4", 197}, {"eKAI_32", 198}, {"eKAI_16", 199}, {"eKAI_8", 200},
+    {"eC6Envelope", 202}, {"eISOB5Paper", 226}, {"eStatementPaper", 232}, {"eFolioPaper", 233},
+    {"eFoolscapPaper", 234}, {"eQuartoPaper", 235}, {"eUSGovtLetterPaper", 239}, {"e12x18inchPaper", 246},
+};
+// clang-format on
+
+constexpr LONG kAutoTrayId = 7;
+constexpr LONG kFirstTrayId = 257;
+constexpr LONG kLastTrayId = 266;
+
+template <size_t N>
+LONG ByName(const NamedValue (&table)[N], const char* name)
+{
+    for (const NamedValue& v : table) {
+        if (std::strcmp(v.name, name) == 0) {
+            return v.value;
+        }
+    }
+    return -1;
+}
+
+// What a template value is.
+enum class ValueKind { None, Number, Name, VendorUnique };
+
+struct TemplateValue {
+    ValueKind kind = ValueKind::None;
+    LONG number = 0;
+    char text[512] = {};
+};
+
+bool AllDigits(const char* t)
+{
+    for (; *t; ++t) {
+        if (*t < '0' || *t > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value of the item `key` of command `command` in the "BeginPage" templates.
+TemplateValue LookUp(const char* command, const char* key)
+{
+    TemplateValue v;
+    const PJLTEMPLATEITEM* items = Pjl_FindCommand(Pjl_GetTable(kPjlBeginPage), command);
+    if (!items || !key || !key[0]) {
+        return v;
+    }
+    const PJLTEMPLATEITEM& item = items[Pjl_FindItem(items, key)];
+    if (!item.szKey[0]) {
+        return v;
+    }
+    Pjl_UnescapeText(item.szText, reinterpret_cast<BYTE*>(v.text), sizeof v.text - 1);
+    if (AllDigits(v.text)) {
+        v.kind = ValueKind::Number;
+        v.number = DecimalStrToInt(v.text);
+    } else if (std::strlen(v.text) >= 4 && std::strncmp(v.text, "VDU/", 4) == 0) {
+        v.kind = ValueKind::VendorUnique;
+    } else {
+        v.kind = ValueKind::Name;
+    }
+    return v;
+}
+
+template <typename Row>
+const Row* RowById(const Row* rows, LONG id)
+{
+    for (const Row* r = rows; r && r->hd.szKey[0]; ++r) {
+        if (r->hd.nId == id) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+
+BYTE MediaSourceValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
+{
+    const INTRAYROW* tray = RowById(mi ? mi->pInTray : nullptr, attr->nDefaultSource);
+    if (!tray) {
+        return 1;
+    }
+    const TemplateValue v = LookUp("BP_InTray", tray->hd.szKey);
+    switch (v.kind) {
+    case ValueKind::Number:
+        return static_cast<BYTE>(v.number);
+    case ValueKind::Name: {
+        const LONG n = ByName(kMediaSources, v.text);
+        return n < 0 ? 1 : static_cast<BYTE>(n);
+    }
+    case ValueKind::VendorUnique:
+        XL_VendorUniqueFromTemplate(pdev, v.text);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
+{
+    char key[32] = {};
+    SHORT code = 0;
+    FindPaperRowForPageAttr(mi, pdev, attr, key, &code, nullptr, nullptr);
+    const TemplateValue v = LookUp("BP_OutPaperSize", key);
+    if (v.kind == ValueKind::VendorUnique) {
+        XL_VendorUniqueFromTemplate(pdev, v.text);
+    }
+    if (code == 256) {
+        return kXlMediaSizeDefault;
+    }
+    switch (v.kind) {
+    case ValueKind::Number:
+        return static_cast<BYTE>(v.number);
+    case ValueKind::Name: {
+        const LONG n = ByName(kMediaSizes, v.text);
+        return n < 0 ? kXlMediaSizeDefault : static_cast<BYTE>(n);
+    }
+    default:
+        return kXlMediaSizeDefault;
+    }
+}
+
+}  // namespace
+
+LONG XlMediaSourceByName(const char* name) { return name ? ByName(kMediaSources, name) : -1; }
+LONG XlMediaSizeByName(const char* name) { return name ? ByName(kMediaSizes, name) : -1; }
+
+bool IsSideEdgeBinding(const PDEV* pdev, BYTE orientation, const PAGEATTR* attr)
+{
+    auto* copy = new (std::nothrow) OEMDEV(PdevSettings(pdev));
+    if (!copy) {
+        return false;
+    }
+    PageAttr_ToSettings(copy, attr);
+    copy->nOrientation = orientation;
+    const bool longEdge = IsLongEdgeBinding(GetRenderModel(), orientation, copy) != 0;
+    delete copy;
+    return longEdge;
+}
+
+BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
+{
+    if (!IsValidPdev(pdev) || !attr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const MODELINFO* mi = GetRenderModel();
+    const OEMDEV& s = PdevSettings(pdev);
+    if (attr->nDefaultSource == kAutoTrayId) {
+        attr->nMediaType = s.PTInfoAuto.nPaperType2;
+    } else if (attr->nDefaultSource >= kFirstTrayId && attr->nDefaultSource <= kLastTrayId) {
+        attr->nMediaType = s.PTInfoEach[attr->nDefaultSource - kFirstTrayId].nPaperType2;
+    }
+
+    // VendorUnique values are written while the values are worked out, before BeginPage.
+    const BYTE source = MediaSourceValue(pdev, attr, mi);
+    const BYTE size = MediaSizeValue(pdev, attr, mi);
+    TemplateValue media;
+    if (const MEDIAROW* row = RowById(mi ? mi->pMediaType : nullptr, attr->nMediaType)) {
+        media = LookUp("BP_MediaType", row->hd.szKey);
+        if (media.kind == ValueKind::VendorUnique) {
+            XL_VendorUniqueFromTemplate(pdev, media.text);
+        }
+    }
+    const bool duplexCommand = Pjl_FindCommand(Pjl_GetTable(kPjlBeginPage), "BP_DoubleSides") != nullptr;
+
+    return XlWriteOperator(pdev, kOpBeginPage, [&](XLBUF* b) {
+        if (static_cast<WORD>(attr->nDefaultSource) != pdev->wLastMediaSource) {
+            pdev->wLastMediaSource = static_cast<WORD>(attr->nDefaultSource);
+            XlUByte(b, source, kAttrMediaSource);
+        }
+        BYTE orientation = attr->nOrientation == 2 ? 1 : 0;
+        if (attr->bRotate180) {
+            orientation += 2;
+        }
+        XlUByte(b, orientation, kAttrOrientation);
+        pdev->wLastPageOrientation = attr->nOrientation;
+        XlUByte(b, size, kAttrMediaSize);
+        if (static_cast<WORD>(attr->nMediaType) != pdev->wLastMediaType && media.kind == ValueKind::Name &&
+            media.text[0]) {
+            pdev->wLastMediaType = static_cast<WORD>(attr->nMediaType);
+            XlUByteArray(b, reinterpret_cast<const BYTE*>(media.text), static_cast<WORD>(std::strlen(media.text)),
+                         kAttrMediaType);
+        }
+        const bool capable = IsPageDuplexCapable(pdev, attr);
+        BYTE mode = capable ? attr->nDuplex : 1;
+        if (capable && attr->nDuplex == pdev->byLastDuplex) {
+            return;
+        }
+        pdev->byLastDuplex = mode;
+        if (!duplexCommand) {
+            return;
+        }
+        if (mode == 1) {
+            XlUByte(b, 0, kAttrSimplexPageMode);
+        } else {
+            const bool portrait = attr->nOrientation == 1;
+            const bool sideEdge = IsSideEdgeBinding(pdev, portrait ? 1 : 2, attr);
+            // Portrait: vertical binding (1) on the side edge; landscape: horizontal (0) there.
+            const BYTE binding = portrait ? (sideEdge ? 1 : 0) : (sideEdge ? 0 : 1);
+            XlUByte(b, binding, kAttrDuplexPageMode);
+        }
+    });
+}
+
+void ClearPageFrameState(PDEV* pdev)
+{
+    pdev->wLastMediaSource = 0;
+    pdev->wLastMediaType = 0;
+    pdev->byLastDuplex = 0;
+    pdev->wLastPageOrientation = 0;
+    pdev->nSides = 0;
+    pdev->nSideCopies = 0;
+}
+
+DWORD Job_SideIncrement(PDEV* pdev)
+{
+    const bool odd = (pdev->nSides & 1) != 0;
+    if (pdev->byLastDuplex == 1) {
+        return 2 + (odd ? 1 : 0);
+    }
+    PAGEATTR attr;
+    FillCurPageAttr(pdev, &attr);
+    if (IsPageDuplexCapable(pdev, &attr)) {
+        if (pdev->bNewSheet) {
+            return odd ? 1 : 2;
+        }
+        return 1;
+    }
+    return 2 + (odd ? 1 : 0);
+}
+
+BOOL XL_EndPage(PDEV* pdev, WORD copies)
+{
+    if (!IsValidPdev(pdev)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const DWORD c = Job_SideIncrement(pdev);
+    pdev->nSideCopies += c * copies;
+    pdev->nSides += c;
+    pdev->wSheetCopies = copies;
+    const WORD sent = pdev->wPjlCopies ? pdev->wPjlCopies : copies;
+    return XlWriteOperator(pdev, kOpEndPage, [&](XLBUF* b) { XlUInt16(b, sent, kAttrPageCopies); });
+}
+
+void XL_BeginPageFromSettings(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    FillCurPageAttr(pdev, &pdev->curPageAttr);
+    XL_BeginPage(pdev, &pdev->curPageAttr);
+}
+
+void XL_EndPageWithCopies(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    const OEMDEV& s = PdevSettings(pdev);
+    XL_EndPage(pdev, s.bCollate ? 1 : s.nCopies);
+}

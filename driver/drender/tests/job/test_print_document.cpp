@@ -1,0 +1,287 @@
+// Documents printed the way an application prints them (a printer DC on a printer of the sample
+// model), read back from the port file with the independent PCL XL reader, operator by operator.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "drender/tests/print_app.h"
+#include "pxl/pxl_reader.h"
+#include "winplat/devmode.h"
+#include "winplat/gdi.h"
+#include "winplat/spooler.h"
+
+namespace {
+
+using printapp::DrawRectangles;
+
+long long Attr(const pxl::Operator* op, const char* name, size_t element = 0)
+{
+    const pxl::Attribute* a = op ? op->Find(pxl::AttributeId(name)) : nullptr;
+    return a ? a->value.Int(element) : -1;
+}
+
+bool Has(const pxl::Operator* op, const char* name) { return op && op->Find(pxl::AttributeId(name)); }
+
+// The operators one page of DrawRectangles writes: the page set-up the engine writes after
+// BeginPage, then the colours and the rectangles.
+std::vector<std::string> PageOps(int rectangles)
+{
+    std::vector<std::string> ops = {"BeginPage",     "SetClipToPage", "SetPaintTxMode", "SetSourceTxMode", "SetROP",
+                                    "SetColorSpace", "SetPenSource",  "SetBrushSource", "SetPenWidth"};
+    ops.insert(ops.end(), static_cast<size_t>(rectangles), "Rectangle");
+    ops.push_back("EndPage");
+    return ops;
+}
+
+std::vector<std::string> SessionOps(const std::vector<int>& rectanglesPerPage)
+{
+    std::vector<std::string> ops = {"BeginSession", "OpenDataSource"};
+    for (int n : rectanglesPerPage) {
+        const std::vector<std::string> page = PageOps(n);
+        ops.insert(ops.end(), page.begin(), page.end());
+    }
+    ops.push_back("CloseDataSource");
+    ops.push_back("EndSession");
+    return ops;
+}
+
+class PrintDocument : public printapp::PrintAppTest {
+protected:
+    pxl::Job Parse(const std::string& bytes)
+    {
+        pxl::Job job;
+        const pxl::Result r = pxl::ParseJob(bytes, job);
+        EXPECT_TRUE(r.ok) << r.error;
+        return job;
+    }
+    // The application's DEVMODE with the driver's private settings changed by `edit`.
+    template <typename Edit>
+    std::vector<BYTE> EditedDevMode(Edit&& edit)
+    {
+        std::vector<BYTE> dm = DriverDevMode();
+        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
+        if (dm.size() >= sizeof(DOCDMODE)) {
+            edit(*reinterpret_cast<DOCDMODE*>(dm.data()));
+        }
+        return dm;
+    }
+};
+
+TEST_F(PrintDocument, ThreePagesMakeOneCompleteSession)
+{
+    const std::string bytes = Print(3, [](HDC dc, int page) { DrawRectangles(dc, page + 1); });
+    const pxl::Job job = Parse(bytes);
+    EXPECT_EQ(job.stream.header, ") HP-PCL XL;2;1;");
+    EXPECT_EQ(job.stream.Names(), SessionOps({1, 2, 3})) << pxl::Listing(job.stream);
+    EXPECT_EQ(job.pjlHeader, "") << "no PJL header yet: the bare stream";
+
+    const auto pages = job.stream.All("BeginPage");
+    ASSERT_EQ(pages.size(), 3u);
+    // The first page carries the tray, the media and the duplex mode; the next ones only what
+    // changes (nothing) besides orientation and size, which every BeginPage carries.
+    EXPECT_EQ(Attr(pages[0], "MediaSource"), 0) << "InTrayAuto's value in the model's templates";
+    EXPECT_EQ(Attr(pages[0], "Orientation"), 0);
+    EXPECT_EQ(Attr(pages[0], "MediaSize"), 0) << "Letter, the default paper here";
+    ASSERT_TRUE(Has(pages[0], "MediaType"));
+    EXPECT_EQ(pages[0]->Find(pxl::AttributeId("MediaType"))->value.bytes, "Plain");
+    EXPECT_EQ(Attr(pages[0], "SimplexPageMode"), 0);
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_FALSE(Has(pages[i], "MediaSource")) << "same tray: page " << i + 1;
+        EXPECT_FALSE(Has(pages[i], "MediaType")) << "same media: page " << i + 1;
+        EXPECT_FALSE(Has(pages[i], "SimplexPageMode")) << "same duplex mode: page " << i + 1;
+        EXPECT_EQ(Attr(pages[i], "Orientation"), 0);
+        EXPECT_EQ(Attr(pages[i], "MediaSize"), 0);
+    }
+    const auto rects = job.stream.All("Rectangle");
+    ASSERT_EQ(rects.size(), 6u);
+    // Rectangle(100, 160, 200, 210): the box keeps its left and top and loses one dot on the right
+    // and bottom, as GDI outlines it.
+    const long long box[4] = {Attr(rects[2], "BoundingBox", 0), Attr(rects[2], "BoundingBox", 1),
+                              Attr(rects[2], "BoundingBox", 2), Attr(rects[2], "BoundingBox", 3)};
+    EXPECT_EQ(std::vector<long long>(box, box + 4), (std::vector<long long>{100, 160, 199, 209}));
+    for (const auto* end : job.stream.All("EndPage")) {
+        EXPECT_EQ(Attr(end, "PageCopies"), 1);
+    }
+    const auto pen = job.stream.All("SetPenSource");
+    ASSERT_FALSE(pen.empty());
+    EXPECT_EQ(pen[0]->Find(pxl::AttributeId("RGBColor"))->value.bytes, std::string(3, '\0')) << "black pen";
+}
+
+TEST_F(PrintDocument, EndDocThenStartPageStartsANewJob)
+{
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"Twice", nullptr, nullptr, 0};
+    for (int doc = 0; doc < 2; ++doc) {
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        DrawRectangles(dc, 1);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+        // Each job is written to the port file on its own: the second is a complete session too.
+        const pxl::Job job = Parse(PortBytes());
+        EXPECT_EQ(job.stream.Names(), SessionOps({1})) << "document " << doc + 1;
+        const auto pages = job.stream.All("BeginPage");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(Has(pages[0], "MediaSource")) << "a new job names its tray again";
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
+{
+    struct Case {
+        const char* what;
+        short paper;
+        short width;  // 0.1 mm, user size only
+        short length;
+        short tray;
+        long long mediaSize;
+        long long mediaSource;
+    };
+    const Case cases[] = {
+        {"A4 from Tray 1: a name and a number", 9, 0, 0, 257, 2, 4},
+        {"A5 from the bypass tray: two names", 11, 0, 0, 4, 16, 2},
+        {"Tray 3 by name", 1, 0, 0, 259, 0, 7},
+        {"a user size always gives MediaSize 50", 256, 1000, 1500, 7, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DEVMODEW dm{};
+        dm.dmSize = sizeof dm;
+        dm.dmFields = DM_PAPERSIZE | DM_DEFAULTSOURCE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+        dm.dmPaperSize = c.paper;
+        dm.dmPaperWidth = c.width;
+        dm.dmPaperLength = c.length;
+        dm.dmDefaultSource = c.tray;
+        const pxl::Job job = Parse(Print(
+            1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
+        const auto pages = job.stream.All("BeginPage");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(Attr(pages[0], "MediaSize"), c.mediaSize);
+        EXPECT_EQ(Attr(pages[0], "MediaSource"), c.mediaSource);
+    }
+}
+
+TEST_F(PrintDocument, ATrayWithAVendorUniqueValueSendsItBeforeBeginPage)
+{
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_DEFAULTSOURCE;
+    dm.dmDefaultSource = 1000;  // the large-capacity tray: a VendorUnique list
+    const pxl::Job job = Parse(Print(
+        1, [](HDC dc, int) { DrawRectangles(dc, 1); }, &dm));
+    const std::vector<std::string> names = job.stream.Names();
+    ASSERT_GE(names.size(), 4u);
+    EXPECT_EQ(names[2], "VendorUnique") << pxl::Listing(job.stream);
+    EXPECT_EQ(names[3], "BeginPage");
+    EXPECT_EQ(Attr(job.stream.All("BeginPage")[0], "MediaSource"), 1);
+}
+
+TEST_F(PrintDocument, DuplexModeAndMediaTypeOnlyWhenTheyChange)
+{
+    const std::vector<BYTE> dm = EditedDevMode([](DOCDMODE& d) {
+        d.oemDev.nDuplex = 2;                      // long-edge duplex
+        d.oemDev.nDefaultSource = 257;             // Tray 1, whose media the settings name
+        d.oemDev.PTInfoEach[0].nPaperType2 = 259;  // letterhead: its template value is a number
+        d.oemDev.nPaperSize = 9;
+        d.oemDev.sizPaper.cx = 2100;
+        d.oemDev.sizPaper.cy = 2970;
+        d.dmPublic.dmDefaultSource = 257;  // the public fields win over the private ones
+        d.dmPublic.dmPaperSize = 9;
+    });
+    const pxl::Job job = Parse(Print(
+        2, [](HDC dc, int) { DrawRectangles(dc, 1); }, reinterpret_cast<const DEVMODEW*>(dm.data())));
+    const auto pages = job.stream.All("BeginPage");
+    ASSERT_EQ(pages.size(), 2u) << pxl::Listing(job.stream);
+    EXPECT_TRUE(Has(pages[0], "DuplexPageMode")) << pxl::Listing(job.stream);
+    EXPECT_FALSE(Has(pages[0], "SimplexPageMode"));
+    EXPECT_FALSE(Has(pages[1], "DuplexPageMode")) << "the same duplex mode is not sent again";
+    EXPECT_FALSE(Has(pages[0], "MediaType")) << "a number is not a media type name";
+}
+
+TEST_F(PrintDocument, BlankPageIsDroppedWhenBlankPagesAreSuppressed)
+{
+    const std::vector<BYTE> dm = EditedDevMode([](DOCDMODE& d) { d.oemDev.bStopBlankPaper = 1; });
+    const std::string bytes = Print(
+        3,
+        [](HDC dc, int page) {
+            if (page == 1) {
+                // White on white leaves no mark.
+                SelectObject(dc, GetStockObject(WHITE_PEN));
+                SelectObject(dc, GetStockObject(WHITE_BRUSH));
+                DrawRectangles(dc, 2);
+                SelectObject(dc, GetStockObject(BLACK_PEN));
+            } else {
+                DrawRectangles(dc, page + 1);
+            }
+        },
+        reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const pxl::Job job = Parse(bytes);
+    EXPECT_EQ(job.stream.All("BeginPage").size(), 2u) << pxl::Listing(job.stream);
+    EXPECT_EQ(job.stream.All("Rectangle").size(), 4u) << "pages 1 and 3 only";
+    EXPECT_EQ(job.stream.All("BeginSession").size(), 1u);
+}
+
+TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
+{
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 1);
+    ASSERT_GT(EndPage(dc), 0);
+    DEVMODEW a4{};
+    a4.dmSize = sizeof a4;
+    a4.dmFields = DM_PAPERSIZE;
+    a4.dmPaperSize = 9;
+    ASSERT_NE(ResetDCW(dc, &a4), nullptr);
+    ASSERT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 2);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    const pxl::Job job = Parse(PortBytes());
+    EXPECT_EQ(job.stream.Names(), SessionOps({1, 2})) << pxl::Listing(job.stream);
+    const auto pages = job.stream.All("BeginPage");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(Attr(pages[0], "MediaSize"), 0) << "Letter";
+    EXPECT_EQ(Attr(pages[1], "MediaSize"), 2) << "A4 after the reset";
+}
+
+TEST_F(PrintDocument, OutputThatCannotBeWrittenLeavesNoPrintedJob)
+{
+    HDC dc = OpenDc();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW di{sizeof(DOCINFOW), u"Cut short", nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &di);
+    ASSERT_GT(jobId, 0);
+    ASSERT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 1);
+    ASSERT_GT(EndPage(dc), 0);
+    // The job is cancelled in the queue: from here on the spooler refuses the driver's writes.
+    HANDLE printer = testkit::OpenTestPrinter(kPrinter);
+    ASSERT_NE(printer, nullptr);
+    ASSERT_TRUE(SetJobW(printer, static_cast<DWORD>(jobId), 0, nullptr, JOB_CONTROL_CANCEL));
+    // The page and document entries still succeed, as the DDI contract asks.
+    EXPECT_GT(StartPage(dc), 0);
+    DrawRectangles(dc, 600);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(PortBytes(), "") << "no part of the job reaches the printer";
+    DWORD needed = 0;
+    GetJobW(printer, static_cast<DWORD>(jobId), 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (needed && GetJobW(printer, static_cast<DWORD>(jobId), 1, info.data(), needed, &needed)) {
+        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+        EXPECT_EQ(job->Status & JOB_STATUS_PRINTED, 0u);
+    }
+    ClosePrinter(printer);
+}
+
+}  // namespace

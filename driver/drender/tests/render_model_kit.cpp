@@ -1,0 +1,52 @@
+#include "drender/tests/render_model_kit.h"
+
+#include <gtest/gtest.h>
+
+#include "drender/ddi/render_model.h"
+#include "vpdc/vpdc.h"
+
+namespace rendertest {
+
+void RenderModelTest::LoadModel(const Edits& edits, bool withDriver)
+{
+    dir = testkit::MakeTempDir("drender_model");
+    std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
+    for (const auto& [from, to] : edits) {
+        const size_t at = source.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        source.replace(at, from.size(), to);
+    }
+    vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
+    ASSERT_TRUE(r.errors.empty());
+    testkit::WriteFileBytes(dir + "/ZUNTAR_D.VPD", std::string(r.bytes.begin(), r.bytes.end()));
+    std::vector<const char*> files = {"ZUNTAR_M.VPD", "ZUNTAR_F.DLL"};
+    if (withDriver) {
+        files.insert(files.end(), {"ZUNTAR_C.DLL", "ZUNTAR_U.DLL", "ZUNTAR_R.DLL", "ZUNTAR_S.DLL", "ZUNTAR_D.DLL",
+                                   "ZUNTAR_K.KEY", "ZUNTAR_C.VPD", "ZUNTAR__.VPD"});
+    }
+    for (const char* name : files) {
+        testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
+    }
+    module = LoadLibraryW(testkit::W(dir + "/ZUNTAR_F.DLL").c_str());
+    ASSERT_NE(module, nullptr);
+    SetRenderModule(module);
+    loaded = LoadRenderModel();
+    ASSERT_TRUE(loaded);
+}
+
+void RenderModelTest::TearDown()
+{
+    if (loaded) {
+        ReleaseRenderModel();
+    }
+    SetRenderModule(nullptr);
+    if (module) {
+        FreeLibrary(module);
+    }
+    if (!dir.empty()) {
+        testkit::RemoveTree(dir);
+    }
+    testkit::PlatformTest::TearDown();
+}
+
+}  // namespace rendertest
