@@ -385,6 +385,17 @@ void CreateDatabase(const std::string& state, const std::string& path)
     }
 }
 
+// For tests (ZUNTAR_TEST_REPORT_LOCK_WAIT set): instead of waiting for another connection's lock,
+// say so on stderr and give up at once, so a test can tell that a command would have waited.
+int ReportLockWait(void*, int tries)
+{
+    if (tries == 0) {
+        static const char kLine[] = "zuntar store: would wait for the database lock\n";
+        (void)!write(2, kLine, sizeof kLine - 1);
+    }
+    return 0;
+}
+
 // Switches a database made in rollback mode to write-ahead logging. The switch needs the only lock
 // on the file and fails at once while another process reads, so it is tried again for a while.
 void UseWriteAheadLog(sqlite3* db)
@@ -505,7 +516,11 @@ void OpenDatabase()
     c.pid = getpid();
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
+        sqlite3_busy_handler(db, ReportLockWait, nullptr);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
     sqlite3_extended_result_codes(db, 1);
     try {
         int64_t appId = QueryInt(db, "PRAGMA application_id");

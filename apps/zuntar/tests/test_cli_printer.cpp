@@ -270,8 +270,9 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
 }
 
 // Commands that only read take no write lock: while another process holds the database's write
-// lock, printer list, show, data get and caps answer without waiting for it (a store call waits up
-// to 30 seconds for a lock before it gives up, so 10 seconds is far from either).
+// lock, printer list, show, data get and caps answer without waiting for it. The store is told to
+// report a lock wait instead of waiting (a store call otherwise waits up to 30 seconds), so the
+// test does not depend on how fast the machine is.
 TEST_F(CliTest, ReadsDoNotWaitForAWriter)
 {
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "7"}).status, 0);
@@ -287,14 +288,18 @@ TEST_F(CliTest, ReadsDoNotWaitForAWriter)
         {{"printer", "data", "get", "VORANTHEX QLM720_2ND", "Number"}, "REG_DWORD 0x00000007 (7)\n"},
         {{"printer", "caps"}, "DC_PAPERS             12:"},
     };
+    clitest::RunOptions reportWaits;
+    reportWaits.env = {"ZUNTAR_TEST_REPORT_LOCK_WAIT=1"};
     for (const auto& read : reads) {
-        const auto start = std::chrono::steady_clock::now();
-        Result r = Run(read.args);
-        const auto waited = std::chrono::steady_clock::now() - start;
+        Result r = Run(read.args, reportWaits);
         EXPECT_EQ(r.status, 0) << read.args[1] << ": " << r.err;
         EXPECT_NE(r.out.find(read.shown), std::string::npos) << r.out;
-        EXPECT_LT(waited, std::chrono::seconds(10)) << read.args[1] << " waited for the writer's lock";
+        EXPECT_EQ(r.err.find("would wait for the database lock"), std::string::npos)
+            << read.args[1] << " waited for the writer's lock";
     }
+    // The switch works: a command that writes reports the wait.
+    Result w = Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "8"}, reportWaits);
+    EXPECT_NE(w.err.find("would wait for the database lock"), std::string::npos) << w.err;
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
 }
