@@ -179,3 +179,15 @@ void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, LPSTR value, size_
 }
 
 void* AllocZeroed(size_t bytes) { return bytes ? static_cast<void*>(LocalAlloc(LPTR, bytes)) : nullptr; }
+
+void ReadModelVendorName(VPDFILE* vf, LPWSTR vendor, int cchVendor)
+{
+    char value[256] = {};
+    bool found = false;
+    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, sizeof value, &found);
+    if (found && cchVendor > 0) {
+        std::memset(vendor, 0, static_cast<size_t>(cchVendor) * sizeof(WCHAR));
+        MultiByteToWideChar(CP_ACP, 0, value, -1, vendor, cchVendor);
+        vendor[cchVendor - 1] = 0;
+    }
+}

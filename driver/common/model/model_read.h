@@ -84,6 +84,11 @@ bool ForEachKeyValue(VPDFILE* vf, LPCSTR section, F&& row)
 // count, first row, first row again}), cut to `cbValue` - 1 bytes. *found tells whether a row matched.
 void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, LPSTR value, size_t cbValue, bool* found);
 
+// The model's vendor name (row "VendorName" of "RegistryKeySetting", in the ANSI code page) into
+// `vendor` (`cchVendor` characters, 256 at most read, always ended); left as it is when the model
+// has none.
+void ReadModelVendorName(VPDFILE* vf, LPWSTR vendor, int cchVendor);
+
 // A zero-filled block for a list that leaves its builder (stored in the model record or handed to
 // the caller, who frees it with FreeLocalBlock): LocalAlloc(LPTR); null when `bytes` is 0 or the
 // allocation fails.

@@ -21,18 +21,6 @@ DEVOPTIONDEF* g_devOptions = nullptr;
 int g_refs = 0;
 WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
 
-void LoadVendorName(VPDFILE* vf)
-{
-    char value[kVendorChars] = {};
-    bool found = false;
-    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, sizeof value, &found);
-    if (found) {
-        std::memset(g_vendor, 0, sizeof g_vendor);
-        MultiByteToWideChar(CP_ACP, 0, value, -1, g_vendor, kVendorChars);
-        g_vendor[kVendorChars - 1] = 0;
-    }
-}
-
 // The page's paper for the duplex test: the input paper for output codes 356 and 357, else the
 // output paper.
 void DuplexPaper(const PAGEATTR* attr, LONG* id, LONG* width, LONG* length)
@@ -96,7 +84,7 @@ bool LoadRenderModel()
         return false;
     }
     ++g_refs;
-    LoadVendorName(vf);
+    ReadModelVendorName(vf, g_vendor, kVendorChars);
     LoadUIEncryptionSettings(vf);
     Vpd_Close(vf);
     return true;

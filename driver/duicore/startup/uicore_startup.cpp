@@ -21,18 +21,6 @@ DEVOPTIONDEF* g_devOptions = nullptr;
 MEDIALISTSET* g_mediaLists = nullptr;
 WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
 
-void LoadVendorName(VPDFILE* vf)
-{
-    char value[kVendorChars] = {};
-    bool found = false;
-    ReadKeyValue288(vf, "RegistryKeySetting", "VendorName", value, sizeof value, &found);
-    if (found) {
-        std::memset(g_vendor, 0, sizeof g_vendor);
-        MultiByteToWideChar(CP_ACP, 0, value, -1, g_vendor, kVendorChars);
-        g_vendor[kVendorChars - 1] = 0;
-    }
-}
-
 void BuildModelTables(HINSTANCE module)
 {
     WCHAR path[MAX_PATH];
@@ -49,7 +37,7 @@ void BuildModelTables(HINSTANCE module)
         // The user's stored value alone decides, as in ZUNTAR_U (a switch that changes every Excel
         // job is for a user to turn on).
         g_model->nExcelJobCtrl = 0;
-        LoadVendorName(vf);
+        ReadModelVendorName(vf, g_vendor, kVendorChars);
         g_mediaLists = BuildMediaListSet(vf, g_model);
         LoadAuthResultMsgs(vf);
     }
