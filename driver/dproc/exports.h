@@ -26,6 +26,11 @@ DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
 // status of the write (the handle needs administer access).
 DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
 
+// Gives the printer `printerName` (opened with full access) the six built-in watermarks as its
+// shared set, unless its "WMInfoCnt" already counts at least six. 0 when the printer cannot be
+// opened, else the result of closing it.
+DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName);
+
 struct DISPSTRING;
 
 // Relabels a page or dialog from its display-string table: row 0's text becomes the window's

@@ -1,10 +1,12 @@
 // Property sheets: pages (HPROPSHEETPAGE) and the sheet that shows them, a dialog made in code
 // with a tab control, the current page and the OK, Cancel, Apply and Help buttons.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 #include "comctl/comctl_internal.h"
+#include "platctl/control.h"
 #include "user/dlg_template.h"
 #include "winplat/prsht.h"
 
@@ -600,6 +602,13 @@ bool PropertySheetPageAlive(HPROPSHEETPAGE page) { return page && Page(page) != 
 
 using namespace zplat::comctl;
 
+namespace {
+// Pages CreatePropertySheetPageW may still make; -1 for no limit (ZPlat_SetPropertySheetPageLimit).
+std::atomic<LONG> g_pageLimit{-1};
+}  // namespace
+
+WINBASEAPI void ZPlat_SetPropertySheetPageLimit(LONG pages) { g_pageLimit = pages < 0 ? -1 : pages; }
+
 WINBASEAPI HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW constPropSheetPagePointer)
 {
     ZUSER_LOCK;
@@ -607,6 +616,13 @@ WINBASEAPI HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW constPropSh
     if (!in || in->dwSize < PROPSHEETPAGEW_V1_SIZE || in->dwSize > kMaxPageSize) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    if (g_pageLimit == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (g_pageLimit > 0) {
+        --g_pageLimit;
     }
     auto page = std::make_unique<_PSP>();
     page->bytes.assign(std::max<size_t>(in->dwSize, sizeof(PROPSHEETPAGEW)), 0);

@@ -261,4 +261,6 @@ void ZPlat_ResetSettings()
     ZPlat_SetProcessHandler(nullptr, nullptr);
     ZPlat_ClearProcessCalls();
     ResetPortMaps();
+    ZPlat_SetPropertySheetPageLimit(-1);
+    ZPlat_ClearDirectoryActions();
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "platctl/control.h"
 #include "store/spooler_core.h"
 
 namespace zstore {
@@ -639,6 +640,61 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
     return PackInto(pPrinter, cbBuf, pcbNeeded, fixed, [&](Packer& k, BYTE* rec) { FillRecord(k, rec, Level, view); });
 }
 
+namespace {
+struct DirectoryAction {
+    DWORD action;
+    std::u16string printer;
+};
+struct DirectoryRecord {
+    std::mutex lock;
+    std::vector<DirectoryAction> actions;
+};
+DirectoryRecord& Directory()
+{
+    static DirectoryRecord r;
+    return r;
+}
+void RecordDirectoryAction(DWORD action, const std::u16string& printer)
+{
+    DirectoryRecord& r = Directory();
+    std::lock_guard<std::mutex> g(r.lock);
+    r.actions.push_back({action, printer});
+}
+}  // namespace
+
+WINBASEAPI DWORD ZPlat_DirectoryActionCount()
+{
+    DirectoryRecord& r = Directory();
+    std::lock_guard<std::mutex> g(r.lock);
+    return static_cast<DWORD>(r.actions.size());
+}
+
+WINBASEAPI BOOL ZPlat_GetDirectoryAction(DWORD index, DWORD* action, LPWSTR printerName, DWORD cchName)
+{
+    DirectoryRecord& r = Directory();
+    std::lock_guard<std::mutex> g(r.lock);
+    if (index >= r.actions.size()) {
+        return FALSE;
+    }
+    const DirectoryAction& a = r.actions[index];
+    if (action) {
+        *action = a.action;
+    }
+    if (printerName && cchName) {
+        const size_t n = std::min<size_t>(a.printer.size(), cchName - 1);
+        std::copy_n(a.printer.begin(), n, printerName);
+        printerName[n] = 0;
+    }
+    return TRUE;
+}
+
+WINBASEAPI void ZPlat_ClearDirectoryActions()
+{
+    DirectoryRecord& r = Directory();
+    std::lock_guard<std::mutex> g(r.lock);
+    r.actions.clear();
+}
+
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 {
     return RunBool(true, [&] {
@@ -702,6 +758,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
             } else if (action != DSPRINT_UPDATE) {
                 Fail(ERROR_INVALID_PARAMETER);
             }
+            RecordDirectoryAction(action, p.name);
             break;
         }
         case 8: {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comctl/tests/comctl_fixture.h"
+#include "platctl/control.h"
 
 namespace {
 
@@ -408,6 +409,38 @@ TEST_F(PropSheetTest, ASheetThatCannotBeMade)
     EXPECT_TRUE(ui().Dialogs().empty());
     h.nPages = 0;
     EXPECT_EQ(PropertySheetW(&h), -1);
+}
+
+// With a page limit CreatePropertySheetPageW makes that many pages and then refuses with
+// ERROR_NOT_ENOUGH_MEMORY until the limit is lifted.
+TEST_F(PropSheetTest, PageLimitRefusesPages)
+{
+    PROPSHEETPAGEW p = PageInfo(0);
+    const struct {
+        LONG limit;
+        int made;  // of four tries
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {-1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ZPlat_SetPropertySheetPageLimit(c.limit);
+        int made = 0;
+        for (int i = 0; i < 4; ++i) {
+            SetLastError(0);
+            HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+            if (page) {
+                ++made;
+                EXPECT_TRUE(DestroyPropertySheetPage(page));
+            } else {
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_ENOUGH_MEMORY));
+            }
+        }
+        EXPECT_EQ(made, c.made);
+    }
+    ZPlat_SetPropertySheetPageLimit(0);
+    ZPlat_ResetSettings();
+    HPROPSHEETPAGE page = CreatePropertySheetPageW(&p);
+    EXPECT_NE(page, nullptr) << "the reset lifts the limit";
+    DestroyPropertySheetPage(page);
 }
 
 TEST_F(PropSheetTest, PagesGivenAsAnArray)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platctl/control.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -248,8 +249,25 @@ TEST_F(SpoolerTest, PrinterRecordsAtEveryLevel)
     eight.pDevMode = reinterpret_cast<LPDEVMODEW>(bad.data());
     EXPECT_FALSE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    ZPlat_ClearDirectoryActions();
     PRINTER_INFO_7W seven7{nullptr, DSPRINT_UPDATE};
     EXPECT_TRUE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&seven7), 0));
+    PRINTER_INFO_7W badAction{nullptr, 0x40};
+    EXPECT_FALSE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&badAction), 0));
+    seven7.dwAction = DSPRINT_UNPUBLISH;
+    EXPECT_TRUE(SetPrinterW(h, 7, reinterpret_cast<BYTE*>(&seven7), 0));
+    ASSERT_EQ(ZPlat_DirectoryActionCount(), 2u) << "the refused action is not recorded";
+    const DWORD recorded[] = {DSPRINT_UPDATE, DSPRINT_UNPUBLISH};
+    for (DWORD i = 0; i < 2; ++i) {
+        DWORD action = 0;
+        WCHAR name[8] = {};
+        ASSERT_TRUE(ZPlat_GetDirectoryAction(i, &action, name, 8));
+        EXPECT_EQ(action, recorded[i]);
+        EXPECT_EQ(std::u16string(name), u"Renamed") << "cut to the buffer";
+    }
+    EXPECT_FALSE(ZPlat_GetDirectoryAction(2, nullptr, nullptr, 0));
+    ZPlat_ClearDirectoryActions();
+    EXPECT_EQ(ZPlat_DirectoryActionCount(), 0u);
     ClosePrinter(h);
     EXPECT_EQ(testkit::OpenTestPrinter(kPrinter), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));

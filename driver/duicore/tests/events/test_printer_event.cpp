@@ -42,7 +42,7 @@ TEST_F(UiCoreTest, PrinterEventsAnswerByEvent)
 }
 
 // Adding a printer initializes it once through the printer interface: the device DMode in two
-// chunks, the key material, and "InitializeData" 1.
+// chunks, the key material, the six built-in watermarks and "InitializeData" 1.
 TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
 {
     DWORD needed = 0;
@@ -63,6 +63,25 @@ TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
     EXPECT_EQ(GetData(u"Private DevMode01").size(), 1024u);
     EXPECT_EQ(GetData(u"Private DevMode02").size(), 232u);
     EXPECT_EQ(GetData(u"InitDataBackup").size(), 64u);
+    EXPECT_EQ(GetData(u"WMInfoCnt"), std::string("\x06\0\0\0", 4));
+    const struct {
+        const WCHAR* value;
+        const char* key;
+        const char* title;  // UTF-16LE
+    } watermarks[] = {
+        {u"WaterMark1", "WM_001", "C\0O\0N\0F\0I\0D\0E\0N\0T\0I\0A\0L\0\0\0"},
+        {u"WaterMark6", "WM_006", "F\0I\0N\0A\0L\0\0\0"},
+    };
+    for (const auto& w : watermarks) {
+        SCOPED_TRACE(w.key);
+        const std::string record = GetData(w.value);
+        ASSERT_EQ(record.size(), 449u);
+        EXPECT_STREQ(record.c_str(), w.key);
+        const size_t titleBytes =
+            2 * std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(w.title)) + 2;
+        EXPECT_EQ(record.substr(32, titleBytes), std::string(w.title, titleBytes));
+    }
+    EXPECT_TRUE(GetData(u"WaterMark7").empty());
 }
 
 // The test kit's sample printers are made plain or, like AddPrinterW's, initialized by the driver.
@@ -105,7 +124,8 @@ TEST_F(UiCoreTest, UserModeDriverValueOnWindowsNt4Only)
     }
 }
 
-// A second initialization keeps the key material, so passwords stored under it stay readable.
+// A second initialization keeps the key material, so passwords stored under it stay readable, and
+// the printer's watermarks.
 TEST_F(UiCoreTest, SecondInitializationKeepsTheKeyMaterial)
 {
     Load();
@@ -113,8 +133,12 @@ TEST_F(UiCoreTest, SecondInitializationKeepsTheKeyMaterial)
     ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
     const std::string material = GetData(u"InitDataBackup");
     ASSERT_EQ(material.size(), 64u);
+    ASSERT_EQ(GetData(u"WMInfoCnt"), std::string("\x06\0\0\0", 4));
+    const std::string renamed(449, 'x');
+    ASSERT_EQ(SetData(u"WaterMark2", REG_BINARY, renamed.data(), 449), DWORD(ERROR_SUCCESS));
     ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
     EXPECT_EQ(GetData(u"InitDataBackup"), material);
+    EXPECT_EQ(GetData(u"WaterMark2"), renamed) << "the printer's watermarks are kept too";
     EXPECT_EQ(GetData(u"InitializeData"), std::string("\x01\0\0\0", 4));
 }
 

@@ -12,6 +12,7 @@
 #include "duicore/sheet/sheet_instance.h"
 #include "duicore/tests/uicore_fixture.h"
 #include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "testkit/ui.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr BYTE kUntouched = 0xA5;
 
 class SheetTest : public uicoretest::UiCoreSheetTest {
 protected:
-
     // Shows the document sheet of the loaded module, ended by the sheet button `button`; the tab
     // texts it showed go into tabs_.
     LONG DocumentSheet(DOCDMODE* out, DOCDMODE* in, DWORD fMode, int button)
@@ -269,6 +269,47 @@ TEST_F(SheetTest, DeviceSheetWithoutPermissionStoresNothing)
     ClosePrinter(user);
 }
 
+// After OK has stored the device DMode, the device sheet asks the spooler to update the printer's
+// directory entry (level 7, DSPRINT_UPDATE) once; Cancel and a save that fails ask nothing.
+TEST_F(SheetTest, DeviceSheetUpdatesTheDirectoryOnlyAfterASave)
+{
+    Load();
+    MarkInitialized();
+    const struct {
+        const char* what;
+        int button;
+        const WCHAR* failing;  // the printer data value whose write fails, or null
+        DWORD updates;
+    } cases[] = {
+        {"OK", PSBTN_OK, nullptr, 1},
+        {"Cancel", PSBTN_CANCEL, nullptr, 0},
+        {"OK, the second chunk cannot be written", PSBTN_OK, u"Private DevMode02", 0},
+        {"OK, the first chunk cannot be written", PSBTN_OK, u"Private DevMode01", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode01"));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode02"));
+        ui_->AnswerPropertySheet([&](HWND sheet) {
+            if (c.failing) {
+                ZPlat_FailNextPrinterDataWrite(c.failing, ERROR_DISK_FULL);
+            }
+            ui_->PressSheetButton(sheet, c.button);
+        });
+        ZPlat_ClearDirectoryActions();
+        PrinterPropertiesW(nullptr, printer_);
+        EXPECT_EQ(GetData(u"Private DevMode02").size(), c.updates ? 232u : 0u);
+        ASSERT_EQ(ZPlat_DirectoryActionCount(), c.updates);
+        if (c.updates) {
+            DWORD action = 0;
+            WCHAR name[64] = {};
+            ASSERT_TRUE(ZPlat_GetDirectoryAction(0, &action, name, 64));
+            EXPECT_EQ(action, DWORD(DSPRINT_UPDATE));
+            EXPECT_EQ(std::u16string(name), std::u16string(kPrinter));
+        }
+    }
+}
+
 // The device sheet of a printer that never had its first-time initialization runs it first.
 TEST_F(SheetTest, DeviceSheetInitializesAnUninitializedPrinter)
 {
@@ -370,6 +411,90 @@ TEST_F(SheetTest, ForgedUserDataIsRefused)
     info.Reason = PROPSHEETUI_REASON_SET_RESULT;
     EXPECT_EQ(sheets(&info, reinterpret_cast<LPARAM>(&ok)), -1) << "destroyed";
     EXPECT_EQ(out.dmPublic.dmSize, 0xA5A5);
+}
+
+// A host that refuses the page numbered `refuseAt` (from 1) and keeps the others.
+struct RefusingHost : FakeHost {
+    size_t refuseAt = 0;
+    HPROPSHEETPAGE refused = nullptr;
+    static LONG_PTR CALLBACK Call(HANDLE h, UINT fn, LPARAM lParam1, LPARAM lParam2)
+    {
+        auto* self = static_cast<RefusingHost*>(h);
+        if (fn == CPSFUNC_ADD_HPROPSHEETPAGE && self->pages.size() + 1 == self->refuseAt) {
+            self->refused = reinterpret_cast<HPROPSHEETPAGE>(lParam1);
+            return 0;
+        }
+        return FakeHost::Call(static_cast<FakeHost*>(self), fn, lParam1, lParam2);
+    }
+};
+
+// When a page cannot be made or the host refuses one, the sheet function fails its INIT with -1,
+// leaves UserData alone and destroys the instance: the refused page is gone, and more failures
+// than the module keeps instances still leave room for a sheet that works.
+TEST_F(SheetTest, RefusedPageFailsTheSheetAndFreesTheInstance)
+{
+    Load();
+    MarkInitialized();
+    std::u16string name = kPrinter;
+    DOCUMENTPROPERTYHEADER doc{};
+    doc.cbSize = sizeof doc;
+    doc.hPrinter = printer_;
+    doc.pszPrinterName = name.data();
+    doc.fMode = DM_COPY | DM_PROMPT;
+    DEVICEPROPERTYHEADER dev{};
+    dev.cbSize = sizeof dev;
+    dev.hPrinter = printer_;
+    dev.pszPrinterName = name.data();
+    const struct {
+        const char* what;
+        bool device;
+        LONG makeLimit;   // pages CreatePropertySheetPageW makes; -1: all
+        size_t refuseAt;  // the page the host refuses, from 1; 0: none
+        size_t kept;      // pages the host holds afterwards
+    } cases[] = {
+        {"document, first page not made", false, 0, 0, 0},
+        {"document, fourth page not made", false, 3, 0, 3},
+        {"document, host refuses the first page", false, -1, 1, 0},
+        {"document, host refuses the last page", false, -1, 7, 6},
+        {"device, second page not made", true, 1, 0, 1},
+        {"device, host refuses the second page", true, -1, 2, 1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto sheets = Bind<PfnPropSheets>(c.device ? "DrvDevicePropertySheets" : "DrvDocumentPropertySheets");
+            RefusingHost host;
+            host.refuseAt = c.refuseAt;
+            PROPSHEETUI_INFO info{};
+            info.cbSize = sizeof info;
+            info.hComPropSheet = &host;
+            info.pfnComPropSheet = RefusingHost::Call;
+            info.lParamInit = c.device ? reinterpret_cast<LPARAM>(&dev) : reinterpret_cast<LPARAM>(&doc);
+            info.Reason = PROPSHEETUI_REASON_INIT;
+            ZPlat_SetPropertySheetPageLimit(c.makeLimit);
+            EXPECT_EQ(sheets(&info, info.lParamInit), -1);
+            ZPlat_SetPropertySheetPageLimit(-1);
+            EXPECT_EQ(info.UserData, 0u);
+            EXPECT_EQ(host.pages.size(), c.kept);
+            if (c.refuseAt) {
+                ASSERT_NE(host.refused, nullptr);
+                EXPECT_FALSE(DestroyPropertySheetPage(host.refused)) << "the refused page was destroyed";
+            }
+        }
+    }
+
+    auto sheets = Bind<PfnPropSheets>("DrvDocumentPropertySheets");
+    FakeHost host;
+    PROPSHEETUI_INFO info{};
+    info.cbSize = sizeof info;
+    info.hComPropSheet = &host;
+    info.pfnComPropSheet = FakeHost::Call;
+    info.lParamInit = reinterpret_cast<LPARAM>(&doc);
+    info.Reason = PROPSHEETUI_REASON_INIT;
+    ASSERT_EQ(sheets(&info, info.lParamInit), 1) << "no instance of the failed sheets is left over";
+    EXPECT_EQ(host.pages.size(), 7u);
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(sheets(&info, 1), 1);
 }
 
 // The instance by the header it is made from: sheet kind, permission and the words the pages read.

@@ -95,8 +95,21 @@ WINBASEAPI void ZPlat_SetLogSink(ZPLAT_LOG_SINK sink, void* context);
 // Whether messages are appended to zuntar.log of the state folder (TRUE by default).
 WINBASEAPI void ZPlat_SetLogFile(BOOL on);
 
+// Property-sheet pages, for tests of code that copes when one cannot be made:
+// CreatePropertySheetPageW makes `pages` more pages and then fails with ERROR_NOT_ENOUGH_MEMORY
+// until the limit is set again; -1 (the default) sets no limit.
+WINBASEAPI void ZPlat_SetPropertySheetPageLimit(LONG pages);
+
+// The directory record of the spooler: the dwAction of every SetPrinterW level 7 call that it
+// accepted since start-up or the last clear, oldest first. Entry `index` gives the action and the
+// printer's name (cut to the buffer, terminated); FALSE beyond the record.
+WINBASEAPI DWORD ZPlat_DirectoryActionCount();
+WINBASEAPI BOOL ZPlat_GetDirectoryAction(DWORD index, DWORD* action, LPWSTR printerName, DWORD cchName);
+WINBASEAPI void ZPlat_ClearDirectoryActions();
+
 // Back to the settings read from the environment at start-up (state folder excepted; every
-// system library present again; no process handler, no process records, the port mappings of the environment).
+// system library present again; no process handler, no process records, the port mappings of the environment, no page limit, no
+// directory actions).
 WINBASEAPI void ZPlat_ResetSettings();
 
 // Path forms. The platform shows Windows-form paths (drive C: is the POSIX root).
