@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
 #include "winplat/windows.h"
@@ -75,20 +76,9 @@ BENCHMARK(BM_PrintRectanglePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    char dir[] = "/tmp/zuntar-bench-XXXXXX";
-    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
-        return 1;
-    }
-    g_portFile = std::string(dir) + "/bench.prn";
-    if (!ZPlat_AddSamplePrinter(kPrinter, WindowsPath(ZUNTAR_DRIVER_DIR).c_str(), WindowsPath(g_portFile).c_str())) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const std::string remove = std::string("rm -rf ") + dir;
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
+    return RunBenchmarksWithTempState(argc, argv, [](const char* dir) {
+        g_portFile = std::string(dir) + "/bench.prn";
+        return ZPlat_AddSamplePrinter(kPrinter, WindowsPath(ZUNTAR_DRIVER_DIR).c_str(),
+                                      WindowsPath(g_portFile).c_str()) != FALSE;
+    });
 }

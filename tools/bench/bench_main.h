@@ -22,10 +22,12 @@ inline std::u16string DriverFile(const char* name)
 }
 #endif
 
-inline int RunBenchmarksWithTempState(int argc, char** argv)
+// `prepare`, when given, runs in the new state before the benchmarks (with the folder's path); the
+// program fails when it returns false.
+inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(const char* dir) = nullptr)
 {
     char dir[] = "/tmp/zuntar-bench-XXXXXX";
-    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir)) {
+    if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir) || (prepare && !prepare(dir))) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
