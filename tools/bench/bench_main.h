@@ -31,11 +31,11 @@ inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(con
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    const bool argumentsKnown = !benchmark::ReportUnrecognizedArguments(argc, argv);
+    if (argumentsKnown) {
+        benchmark::RunSpecifiedBenchmarks();
     }
-    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const std::string remove = std::string("rm -rf ") + dir;
-    return std::system(remove.c_str()) == 0 ? 0 : 1;
+    return std::system(remove.c_str()) == 0 && argumentsKnown ? 0 : 1;
 }
