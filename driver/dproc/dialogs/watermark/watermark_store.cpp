@@ -1,72 +1,14 @@
-// The built-in watermarks and their installation into a printer's data, with the export the
-// printer interface calls at a printer's first-time initialization.
+// The default watermarks' installation into a printer's data, with the export the printer
+// interface calls at a printer's first-time initialization.
 #include "dproc/dialogs/watermark/watermark_store.h"
 
 #include <cstring>
 #include <string>
 
 #include "dproc/exports.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
-
-struct DefaultRow {
-    const char* key;
-    const WCHAR* title;
-    const WCHAR* text;
-    SHORT style;
-    WORD size;
-    SHORT angle;
-    LONG x;
-    LONG y;
-    WORD frame;
-};
-
-constexpr DefaultRow kDefaultRows[kDefaultWatermarkCount] = {
-    {"WM_001", u"CONFIDENTIAL", u"Confidential", 1, 200, 0, 0, 0, 2},
-    {"WM_002", u"TOP SECRET", u"Top Secret", 3, 48, 0, 28, -36, 3},
-    {"WM_003", u"COPY", u"Copy", 3, 48, 0, 28, -36, 3},
-    {"WM_004", u"DO NOT COPY", u"Do Not Copy", 3, 48, -45, 50, -50, 3},
-    {"WM_005", u"DRAFT", u"Draft", 1, 114, 45, 0, 0, 1},
-    {"WM_006", u"FINAL", u"Final", 1, 88, 45, 0, 0, 1},
-};
-
-constexpr COLORREF kDefaultWatermarkColor = 0x0000FF;
-
-// Copies `text` with its terminator into a text field of `capacity` characters, cut to fit; the
-// field may lie at an odd address of the packed record, so it is written byte by byte.
-void CopyText(void* field, size_t capacity, const WCHAR* text)
-{
-    size_t n = 0;
-    while (text[n] && n + 1 < capacity) {
-        ++n;
-    }
-    auto* out = static_cast<BYTE*>(field);
-    std::memcpy(out, text, n * sizeof(WCHAR));
-    std::memset(out + n * sizeof(WCHAR), 0, sizeof(WCHAR));
-}
-
-struct DefaultTable {
-    WMINFO records[kDefaultWatermarkCount];
-    DefaultTable()
-    {
-        std::memset(records, 0, sizeof records);
-        for (int i = 0; i < kDefaultWatermarkCount; ++i) {
-            const DefaultRow& row = kDefaultRows[i];
-            WMINFO& w = records[i];
-            std::strncpy(w.szKey, row.key, sizeof w.szKey - 1);
-            CopyText(w.szWmkTitle, sizeof w.szWmkTitle / sizeof(WCHAR), row.title);
-            CopyText(w.szWmkStr, sizeof w.szWmkStr / sizeof(WCHAR), row.text);
-            CopyText(w.szFontName, sizeof w.szFontName / sizeof(WCHAR), u"Arial");
-            w.nStyle = row.style;
-            w.wSize = row.size;
-            w.crColor = kDefaultWatermarkColor;
-            w.nAngle = row.angle;
-            w.ptWmkPos.x = row.x;
-            w.ptWmkPos.y = row.y;
-            w.wFrame = row.frame;
-        }
-    }
-};
 
 // "WaterMark" followed by `number` in decimal.
 std::u16string WatermarkValueName(int number)
@@ -80,12 +22,6 @@ std::u16string WatermarkValueName(int number)
 
 }  // namespace
 
-const WMINFO* DefaultWatermarks()
-{
-    static const DefaultTable table;
-    return table.records;
-}
-
 void WriteDefaultWatermarks(HANDLE printer)
 {
     DWORD count = 0;
@@ -96,11 +32,15 @@ void WriteDefaultWatermarks(HANDLE printer)
     if (status == ERROR_SUCCESS && count >= static_cast<DWORD>(kDefaultWatermarkCount)) {
         return;
     }
-    DWORD newCount = kDefaultWatermarkCount;
+    const WMINFO* records = GetDefaultWatermarks();
+    int n = 0;
+    while (n < kDefaultWatermarks && records[n].szWmkTitle[0] != 0) {
+        ++n;
+    }
+    DWORD newCount = static_cast<DWORD>(n);
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<LPBYTE>(&newCount),
                     sizeof newCount);
-    const WMINFO* records = DefaultWatermarks();
-    for (int i = 0; i < kDefaultWatermarkCount; ++i) {
+    for (int i = 0; i < n; ++i) {
         std::u16string name = WatermarkValueName(i + 1);
         WMINFO record = records[i];
         SetPrinterDataW(printer, name.data(), REG_BINARY, reinterpret_cast<LPBYTE>(&record), sizeof record);
