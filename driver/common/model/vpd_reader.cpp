@@ -58,68 +58,86 @@ int CompareName(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The name of the section header at `offset` of a buffered file, which holds the whole header: the
-// field's text up to its NUL.
-std::string_view SectionName(const VPDFILE* vf, DWORD offset)
-{
-    const char* name = reinterpret_cast<const char*>(vf->pBuffer + offset);
-    return {name, TextLengthA(name, sizeof(VPDSECTION::szName))};
-}
-
-// Walks the section chain of a buffered file as the positioned walk of Vpd_FindSection does and
-// passes each header whose name is terminated within its field to `visit`. Headers may lie closer
-// together than their size (a damaged chain), so the walk can reach up to one section per 4 bytes.
+// Walks the section chain from offset 8 as Vpd_FindSection's walk does and passes each header whose
+// name is terminated within its field to `visit(offset, name, length)`. The walk ends at a header
+// that cannot be read whole, at dwSectionEnd and at a dwNextSection that does not move forward.
+// Headers may lie closer together than their size (a damaged chain), so the walk can reach up to
+// one section per 4 bytes.
 template <class Visit>
-void WalkSections(const VPDFILE* vf, Visit&& visit)
+void WalkSections(VPDFILE* vf, DWORD bound, Visit&& visit)
 {
-    VPDHEADER header{};
-    std::memcpy(&header, vf->pBuffer, vf->dwSize < sizeof header ? vf->dwSize : sizeof header);
     DWORD offset = sizeof(VPDHEADER);
-    while (offset <= vf->dwSize && vf->dwSize - offset >= sizeof(VPDSECTION)) {
+    for (;;) {
         VPDSECTION sec;
-        std::memcpy(&sec, vf->pBuffer + offset, sizeof sec);
-        if (TextLengthA(sec.szName, sizeof sec.szName) < sizeof sec.szName) {
-            visit(offset);
+        if (Vpd_Read(vf, &sec, sizeof sec, offset) < static_cast<int>(sizeof sec)) {
+            return;
         }
-        if (sec.dwNextSection <= offset || sec.dwNextSection >= header.dwSectionEnd) {
-            break;
+        const size_t length = TextLengthA(sec.szName, sizeof sec.szName);
+        if (length < sizeof sec.szName) {
+            visit(offset, sec.szName, length);
+        }
+        if (sec.dwNextSection <= offset || sec.dwNextSection >= bound) {
+            return;
         }
         offset = sec.dwNextSection;
     }
 }
 
-// Builds the section index of a buffered file; false when memory runs out (the file then answers
-// look-ups by walking the chain).
-bool BuildSectionIndex(VPDFILE* vf)
+}  // namespace
+
+// One section of the index: its offset and its name, NUL-terminated.
+struct VpdSectionIndexEntry {
+    DWORD offset;
+    char name[sizeof(VPDSECTION::szName)];
+};
+
+namespace {
+
+std::string_view EntryName(const VpdSectionIndexEntry& e) { return {e.name, std::strlen(e.name)}; }
+
+// Builds the section index at the first look-up: the sections the walk reaches, the first of each
+// name only, sorted by name without regard to case. False when memory runs out (the look-up then
+// walks the chain).
+bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
 {
     DWORD count = 0;
-    WalkSections(vf, [&](DWORD) { ++count; });
-    LocalBlock<DWORD> index;
-    if (!index.Allocate(count)) {
+    WalkSections(vf, bound, [&](DWORD, const char*, size_t) { ++count; });
+    LocalBlock<VpdSectionIndexEntry> index;
+    if (!index.Allocate(count ? count : 1)) {
         return false;
     }
-    DWORD* offsets = index.Get();
+    VpdSectionIndexEntry* entries = index.Get();
     DWORD n = 0;
-    WalkSections(vf, [&](DWORD offset) { offsets[n++] = offset; });
+    WalkSections(vf, bound, [&](DWORD offset, const char* name, size_t length) {
+        if (n < count) {
+            entries[n].offset = offset;
+            std::memcpy(entries[n].name, name, length);
+            entries[n].name[length] = '\0';
+            ++n;
+        }
+    });
     // Sorted by name with the chain order kept among equal names; then the first of each name.
-    std::stable_sort(offsets, offsets + n,
-                     [vf](DWORD a, DWORD b) { return CompareName(SectionName(vf, a), SectionName(vf, b)) < 0; });
+    std::stable_sort(entries, entries + n, [](const VpdSectionIndexEntry& a, const VpdSectionIndexEntry& b) {
+        return CompareName(EntryName(a), EntryName(b)) < 0;
+    });
     DWORD kept = 0;
     for (DWORD i = 0; i < n; ++i) {
-        if (kept == 0 || CompareName(SectionName(vf, offsets[kept - 1]), SectionName(vf, offsets[i])) != 0) {
-            offsets[kept++] = offsets[i];
+        if (kept == 0 || CompareName(EntryName(entries[kept - 1]), EntryName(entries[i])) != 0) {
+            entries[kept++] = entries[i];
         }
     }
     vf->pSectionIndex = index.Release();
     vf->dwSectionCount = kept;
+    vf->dwIndexBound = bound;
     return true;
 }
 
 // Positioned mode's blocks: kCacheBlocks blocks of kBlockBytes, block n of the file in slot
 // n % kCacheBlocks. A slot holds the block's number + 1 (0: empty) and how many of its bytes the
-// file has (fewer than kBlockBytes: the file ends there).
+// file has (fewer than kBlockBytes: the file ends there). The whole cache stays below 128 KB, the
+// size from which the heap maps fresh pages for each allocation and unmaps them at each free.
 constexpr DWORD kBlockBytes = 4096;
-constexpr DWORD kCacheBlocks = 32;
+constexpr DWORD kCacheBlocks = 30;
 
 }  // namespace
 
@@ -128,6 +146,7 @@ struct VpdBlockCache {
     DWORD length[kCacheBlocks];
     BYTE data[kCacheBlocks][kBlockBytes];
 };
+static_assert(sizeof(VpdBlockCache) < 128 * 1024);
 
 namespace {
 
@@ -248,9 +267,6 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
     }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
-    if (vf->pBuffer) {
-        BuildSectionIndex(vf.Get());
-    }
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
     return vf.Release();
 }
@@ -301,8 +317,18 @@ int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset)
         return static_cast<int>(n);
     }
 
-    // Positioned mode: read through the blocks, or straight through the handle when they could not
-    // be had.
+    // Positioned mode: nothing lies at or past the size found at open (the file is taken not to
+    // change while it is open, as the buffered mode takes it), so such reads cost no block; the
+    // rest is read through the blocks, or straight through the handle when they could not be had.
+    // A size of 0 may be a size that could not be had: those reads go to the file.
+    if (vf->dwSize != 0) {
+        if (offset >= vf->dwSize) {
+            return 0;
+        }
+        if (count > vf->dwSize - offset) {
+            count = vf->dwSize - offset;
+        }
+    }
     if (!vf->pBlocks) {
         // Only the slots' tags and lengths need zeroing; a block's bytes are written before use.
         vf->pBlocks = static_cast<VpdBlockCache*>(LocalAlloc(LMEM_FIXED, sizeof(VpdBlockCache)));
@@ -342,36 +368,35 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
     VPDHEADER header{};
     Vpd_Read(vf, &header, sizeof header, 0);
     const DWORD bound = header.dwSectionEnd;
-    if (vf->pBuffer && vf->pSectionIndex) {
-        const DWORD* first = vf->pSectionIndex;
-        const DWORD* last = first + vf->dwSectionCount;
+    if (!vf->pSectionIndex || vf->dwIndexBound != bound) {
+        FreeLocalBlock(vf->pSectionIndex);
+        vf->pSectionIndex = nullptr;
+        vf->dwSectionCount = 0;
+        BuildSectionIndex(vf, bound);
+    }
+    if (vf->pSectionIndex) {
+        const VpdSectionIndexEntry* first = vf->pSectionIndex;
+        const VpdSectionIndexEntry* last = first + vf->dwSectionCount;
         const std::string_view key(name, wantLen);
-        const DWORD* at = std::lower_bound(first, last, key, [vf](DWORD offset, std::string_view k) {
-            return CompareName(SectionName(vf, offset), k) < 0;
-        });
-        if (at == last || CompareName(SectionName(vf, *at), key) != 0) {
+        const VpdSectionIndexEntry* at =
+            std::lower_bound(first, last, key, [](const VpdSectionIndexEntry& e, std::string_view k) {
+                return CompareName(EntryName(e), k) < 0;
+            });
+        if (at == last || CompareName(EntryName(*at), key) != 0) {
             return 0;
         }
-        return *at < bound ? *at : 0;
+        return at->offset < bound ? at->offset : 0;
     }
 
-    DWORD offset = sizeof(VPDHEADER);
-    for (;;) {
-        VPDSECTION sec{};
-        if (Vpd_Read(vf, &sec, sizeof sec, offset) < static_cast<int>(sizeof sec)) {
-            return 0;
+    DWORD found = 0;
+    bool done = false;
+    WalkSections(vf, bound, [&](DWORD offset, const char* sectionName, size_t length) {
+        if (!done && SameTextNoCase(sectionName, length, name, wantLen)) {
+            found = offset < bound ? offset : 0;
+            done = true;
         }
-        // A name without its NUL inside the field names no section.
-        const size_t nameLen = TextLengthA(sec.szName, sizeof sec.szName);
-        if (nameLen < sizeof sec.szName && SameTextNoCase(sec.szName, nameLen, name, wantLen)) {
-            return offset < bound ? offset : 0;
-        }
-        // The chain must move forward and stay below the bound; anything else ends the walk.
-        if (sec.dwNextSection <= offset || sec.dwNextSection >= bound) {
-            return 0;
-        }
-        offset = sec.dwNextSection;
-    }
+    });
+    return found;
 }
 
 BOOL Vpd_ReadSectionHeader(VPDFILE* vf, DWORD offset, VPDSECTION* out)

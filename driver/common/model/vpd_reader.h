@@ -115,10 +115,12 @@ typedef struct _VPDFILE {
     BOOL bWidePath;  // 1: wszPath holds the path, 0: szPath
     BYTE* pBuffer;   // the whole file, or null in positioned mode
     DWORD dwSize;    // file size in bytes (0 when it could not be had)
-    // Buffered mode: the offsets of the sections the section walk reaches, the first of each name
-    // only, sorted by name without regard to case; Vpd_FindSection searches it. Null otherwise.
-    DWORD* pSectionIndex;
+    // The sections the section walk reaches (offset and name), the first of each name only, sorted
+    // by name without regard to case: made at the first Vpd_FindSection and searched by it from
+    // then on, in both modes. Null before, or when it could not be had (each look-up then walks).
+    struct VpdSectionIndexEntry* pSectionIndex;
     DWORD dwSectionCount;
+    DWORD dwIndexBound;  // the header's dwSectionEnd the index was made with
     // Positioned mode: the blocks of the file read so far (a few, reused as the reads move on), so
     // that a loader's many small reads cost few reads of the file. Made at the first read; null in
     // buffered mode or when it could not be had (every read then goes to the file).
@@ -142,7 +144,8 @@ int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset);
 
 // Offset of the long section header named `name` (whole name, without regard to case), or 0:
 // the first such section of the chain from offset 8. The walk stops at dwSectionEnd and at a
-// dwNextSection that does not move forward. In buffered mode the index built at open answers.
+// dwNextSection that does not move forward. The chain is walked once per open file: an index of
+// its sections made at the first look-up answers the later ones.
 DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name);
 
 // 1 when something was read (a header cut by the end of the file arrives zero-filled at its

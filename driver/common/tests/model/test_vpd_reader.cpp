@@ -104,7 +104,8 @@ TEST_P(VpdReaderTest, ReadsAcrossBlocksAndFarApartGiveTheFilesBytes)
     const Case cases[] = {
         {4090, 12, 12},           // across the edge of the first two blocks
         {0, 4096, 4096},          // the first block whole
-        {131072 + 5, 10, 10},     // far on, where the first block was kept
+        {131072 + 5, 10, 10},     // far on
+        {122880 + 5, 10, 10},     // far on, where the first block was kept
         {5, 10, 10},              // back to the first block
         {8000, 3 * 4096, 12288},  // over four blocks
         {299990, 64, 11},         // the end of the file
