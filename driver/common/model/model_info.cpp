@@ -232,6 +232,10 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         return;
     }
     const DWORD count = s.table.dwCount;
+    // Every pair of a sound file is 32 bytes of its own, so the rows together take at most as many
+    // pairs as the file can hold: damaged rows that all point at one long run of pairs cannot ask
+    // for rows times file size.
+    DWORD pairsLeft = CapToFile(vf, 0, 0xFFFFFFFFu, kMachinePairSize);
     for (DWORD i = 0; i < count; ++i) {
         BYTE entry[kMachineEntrySize] = {};
         const DWORD at = SectionEntry(vf, s, i);
@@ -239,8 +243,9 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
             Vpd_ReadBytes(vf, at, sizeof entry, entry);
         }
         const DWORD pairsAt = RecordDword(entry, machine_record::kPairs);
-        const DWORD pairCount =
-            CapToFile(vf, pairsAt, RecordDword(entry, machine_record::kPairCount), kMachinePairSize);
+        DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, machine_record::kPairCount), kMachinePairSize);
+        pairCount = pairCount < pairsLeft ? pairCount : pairsLeft;
+        pairsLeft -= pairCount;
 
         auto* pairs = AllocRows<MACHINEPAIR>(pairCount);
         if (!pairs) {

@@ -211,6 +211,31 @@ TEST_F(ModelInfoTest, MachinePairCountBoundedByTheFile)
     EXPECT_STREQ(mi->pMachineInfo[0].pPairs[0].szKey, "K");
 }
 
+// Rows that all point at one long run of pairs share the file's room: together they take no more
+// pairs than the file can hold, the first row keeping its whole run.
+TEST_F(ModelInfoTest, MachinePairsOfAllRowsBoundedByTheFile)
+{
+    auto r = CompileModel("section MachineInfo records MachineInfo24\n"
+                          "    A\n        + K \"V\"\n    B\n        + K \"V\"\n    C\n        + K \"V\"\n");
+    const vpdc::SectionLayout* section = r.layout.Section("MachineInfo");
+    for (const char* name : {"A", "B", "C"}) {
+        const vpdc::EntryLayout* entry = section->Entry(name);
+        ASSERT_NE(entry, nullptr) << name;
+        vpdc::damage::PutU32(r.bytes, entry->Field("first")->at, 8);
+        vpdc::damage::PutU32(r.bytes, entry->Field("pairs")->at, 0xFFFFFFF0u);
+    }
+    MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
+    ASSERT_NE(mi, nullptr);
+    ASSERT_EQ(+mi->nMachineRows, 4);
+    const size_t room = r.bytes.size() / 32;
+    EXPECT_EQ(static_cast<size_t>(+mi->pMachineInfo[0].nPairs), (r.bytes.size() - 8) / 32 + 1);
+    size_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+        total += static_cast<size_t>(mi->pMachineInfo[i].nPairs - 1);
+    }
+    EXPECT_EQ(total, room);
+}
+
 // Without any list section every flag is 0 and every list null; freeing touches no list.
 TEST_F(ModelInfoTest, RecordWithoutListSections)
 {
