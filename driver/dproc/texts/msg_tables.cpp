@@ -12,6 +12,8 @@ const char* const kSections[MSGT_Count] = {
 };
 
 HGLOBAL g_blocks[MSGT_Count] = {};
+// The entries a load has written into each block since it was allocated or last emptied.
+bool g_written[MSGT_Count][kMsgEntries] = {};
 
 bool Valid(MsgTable t) { return t >= 0 && t < MSGT_Count; }
 
@@ -42,6 +44,25 @@ void FreeMsgTables()
         FreeGlobalBlock(block);
         block = nullptr;
     }
+    std::memset(g_written, 0, sizeof g_written);
+}
+
+void ClearMsgTables()
+{
+    AllocMsgTables();
+    for (int t = 0; t < MSGT_Count; ++t) {
+        auto* entries = g_blocks[t] ? static_cast<WCHAR*>(GlobalLock(g_blocks[t])) : nullptr;
+        if (!entries) {
+            continue;
+        }
+        for (int n = 0; n < kMsgEntries; ++n) {
+            if (g_written[t][n]) {
+                std::memset(entries + static_cast<size_t>(n) * kMsgEntryChars, 0, kMsgEntryChars * sizeof(WCHAR));
+                g_written[t][n] = false;
+            }
+        }
+        GlobalUnlock(g_blocks[t]);
+    }
 }
 
 void LoadMsgTable(VPDFILE* vf, MsgTable t)
@@ -61,6 +82,7 @@ void LoadMsgTable(VPDFILE* vf, MsgTable t)
         if (n < 0 || n >= kMsgEntries) {
             return;
         }
+        g_written[t][n] = true;
         ReadWideTextKeep(vf, item.dwWideValue, entries + static_cast<size_t>(n) * kMsgEntryChars, kMsgEntryChars);
     });
     GlobalUnlock(block);

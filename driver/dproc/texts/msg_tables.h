@@ -42,6 +42,10 @@ HGLOBAL GetMsgTableBlock(MsgTable t);
 void AllocMsgTables();
 // Frees each table that exists, in table order, clearing its handle.
 void FreeMsgTables();
+// Allocates the tables as AllocMsgTables does and empties every entry that a load since the tables
+// were allocated (or last emptied) has written, so that each table reads as a freshly allocated
+// one without clearing all of its 580 KB.
+void ClearMsgTables();
 
 // Fills one table from the section of its name: entry n takes the UTF-16 value of the item whose
 // name carries the number n (NumberInName; a name without digits names entry 0). Later items of

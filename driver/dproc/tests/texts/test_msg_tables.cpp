@@ -73,6 +73,32 @@ TEST_F(MsgTablesTest, SixTablesSixSections)
     EXPECT_EQ(Entry(MSGT_HintStr, 1), "");
 }
 
+// Emptying the tables between loads leaves every byte of every block zero, as a fresh block, and a
+// second model's load sees nothing of the first.
+TEST_F(MsgTablesTest, ClearedBetweenLoads)
+{
+    LoadMsgTables(Model(dproctest::Strings("MessageStr", "    Msg0 \"zero\"\n    Msg998 \"last\"\n") +
+                        dproctest::Strings("HintStr", "    Hint7 \"" + std::string(289, 'h') + "\"\n")));
+    ClearMsgTables();
+    for (int t = 0; t < MSGT_Count; ++t) {
+        HGLOBAL block = GetMsgTableBlock(static_cast<MsgTable>(t));
+        ASSERT_NE(block, nullptr) << t;
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+        ASSERT_NE(bytes, nullptr);
+        size_t nonzero = 0;
+        for (SIZE_T i = 0; i < kMsgTableBytes; ++i) {
+            nonzero += bytes[i] != 0;
+        }
+        GlobalUnlock(block);
+        EXPECT_EQ(nonzero, 0u) << MsgTableSection(static_cast<MsgTable>(t));
+    }
+    LoadMsgTables(Model(dproctest::Strings("HintStr", "    Hint8 \"eight\"\n")));
+    EXPECT_EQ(Entry(MSGT_HintStr, 8), "eight");
+    EXPECT_EQ(Entry(MSGT_HintStr, 7), "");
+    EXPECT_EQ(Entry(MSGT_MessageStr, 0), "");
+    EXPECT_EQ(Entry(MSGT_MessageStr, 998), "");
+}
+
 // Texts of the model used as format texts go through the checked formatter: the model's own
 // conversions take the arguments, and a format that asks for more, or for other kinds, than it is
 // given prints nothing for them.
