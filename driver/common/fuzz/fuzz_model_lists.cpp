@@ -1,6 +1,7 @@
 // Model files are outside input: the model record, its option lists, the device options and the
 // media list set must be built from any file without reading or writing outside their buffers,
 // each list terminated, and the same in buffered and in positioned mode.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,26 +14,70 @@
 
 namespace {
 
-// Appends every row of a list, the terminating row included, to `out`.
+// Where the bytes of a build go: the buffered build's are kept, the positioned build's are held
+// to them as they come (no second copy), and the first byte that differs is remembered.
+class Sink {
+public:
+    explicit Sink(std::vector<uint8_t>& kept) : kept_(kept) {}
+    void Keep()
+    {
+        keep_ = true;
+        kept_.clear();
+    }
+    void Compare()
+    {
+        keep_ = false;
+        at_ = 0;
+        differs_ = false;
+    }
+    void Add(const uint8_t* p, size_t n)
+    {
+        if (keep_) {
+            kept_.insert(kept_.end(), p, p + n);
+            return;
+        }
+        if (!differs_ && (at_ + n > kept_.size() || std::memcmp(kept_.data() + at_, p, n) != 0)) {
+            differs_ = true;
+            differAt_ = at_;
+            while (differAt_ < kept_.size() && differAt_ - at_ < n && kept_[differAt_] == p[differAt_ - at_]) {
+                ++differAt_;
+            }
+        }
+        at_ += n;
+    }
+    void Add(uint8_t byte) { Add(&byte, 1); }
+    // After the positioned build: whether it gave other bytes than the buffered one.
+    bool Differs() const { return differs_ || at_ != kept_.size(); }
+    size_t DifferAt() const { return differs_ ? differAt_ : std::min(at_, kept_.size()); }
+    size_t Size() const { return at_; }
+    size_t KeptSize() const { return kept_.size(); }
+
+private:
+    std::vector<uint8_t>& kept_;
+    bool keep_ = true;
+    bool differs_ = false;
+    size_t at_ = 0;
+    size_t differAt_ = 0;
+};
+
+// Adds every row of a list, the terminating row included.
 template <class Row>
-void Collect(const Row* rows, std::vector<uint8_t>* out)
+void Collect(const Row* rows, Sink* out)
 {
     if (!rows) {
-        out->push_back(0xEE);
+        out->Add(0xEE);
         return;
     }
     const DWORD n = CountOptionRows(rows);
     if (rows[n].hd.cbRow != sizeof(Row)) {
         std::abort();  // every list ends with a terminating row of its own size
     }
-    const auto* p = reinterpret_cast<const uint8_t*>(rows);
-    out->insert(out->end(), p, p + (n + 1) * sizeof(Row));
+    out->Add(reinterpret_cast<const uint8_t*>(rows), (n + 1) * sizeof(Row));
 }
 
-// Fills `out` (emptied first; its room is kept from input to input).
-void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
+// Builds everything from `vf` and adds its bytes to `out`.
+void BuildAll(VPDFILE* vf, Sink& out)
 {
-    out.clear();
     ResetDevOptionDefaultImage();
     MODELINFO* mi = BuildModelInfo(vf);
     if (!mi) {
@@ -43,7 +88,8 @@ void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
     MEDIALISTSET* set = BuildMediaListSet(vf, mi);
 
     const MODELINFO& m = *mi;
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m.nMachineRows));
+    out.Add(reinterpret_cast<const uint8_t*>(&m),
+            reinterpret_cast<const uint8_t*>(&m.nMachineRows) - reinterpret_cast<const uint8_t*>(&m));
     Collect(m.pPaperSize, &out);
     Collect(m.pOutPaperSize, &out);
     Collect(m.pMediaType, &out);
@@ -77,12 +123,12 @@ void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
     Collect(m.pPaperArrangement, &out);
     const MACHINEROW* machines = m.pMachineInfo;
     for (LONG i = 0; machines && i < m.nMachineRows; ++i) {
-        out.insert(out.end(), machines[i].szName, machines[i].szName + 16);
+        out.Add(reinterpret_cast<const uint8_t*>(machines[i].szName), 16);
         const MACHINEPAIR* pairs = machines[i].pPairs;
         const LONG count = machines[i].nPairs;
         for (LONG p = 0; pairs && p < count; ++p) {
             const auto* pair = reinterpret_cast<const uint8_t*>(&pairs[p]);
-            out.insert(out.end(), pair, pair + sizeof(MACHINEPAIR));
+            out.Add(pair, sizeof(MACHINEPAIR));
         }
     }
     // Option rows without their value-list pointers, then each value list.
@@ -90,7 +136,7 @@ void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
         DEVOPTIONDEF row = defs[i];
         row.pValues = nullptr;
         const auto* p = reinterpret_cast<const uint8_t*>(&row);
-        out.insert(out.end(), p, p + sizeof row);
+        out.Add(p, sizeof row);
         if (row.hd.szKey[0] == '\0') {
             break;
         }
@@ -105,7 +151,7 @@ void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
         Collect(set->pPrePunched, &out);
     }
     const auto* image = reinterpret_cast<const uint8_t*>(DevOptionDefaultImage());
-    out.insert(out.end(), image, image + sizeof(DEVOPTION));
+    out.Add(image, sizeof(DEVOPTION));
 
     FreeMediaListSet(set);
     FreeDevOptionDefs(defs);
@@ -117,17 +163,15 @@ void BuildAll(VPDFILE* vf, std::vector<uint8_t>& out)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vpdfuzz::WithBothModes(data, size, [](VPDFILE* buffered, VPDFILE* positioned) {
-        static std::vector<uint8_t> a;
-        static std::vector<uint8_t> b;
-        BuildAll(buffered, a);
-        BuildAll(positioned, b);
-        if (a != b) {
-            size_t i = 0;
-            while (i < a.size() && i < b.size() && a[i] == b[i]) {
-                ++i;
-            }
-            std::fprintf(stderr, "buffered and positioned builds differ at byte %zu of %zu/%zu\n", i, a.size(),
-                         b.size());
+        static std::vector<uint8_t> kept;  // its room is kept from input to input
+        Sink sink(kept);
+        sink.Keep();
+        BuildAll(buffered, sink);
+        sink.Compare();
+        BuildAll(positioned, sink);
+        if (sink.Differs()) {
+            std::fprintf(stderr, "buffered and positioned builds differ at byte %zu of %zu/%zu\n", sink.DifferAt(),
+                         sink.KeptSize(), sink.Size());
             std::abort();
         }
     });
