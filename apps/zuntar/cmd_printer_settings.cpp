@@ -23,6 +23,41 @@ constexpr DWORD kNotSupported = 0xFFFFFFFF;
 // A DEVMODE of this driver: the public part, the private settings block and the signature.
 constexpr size_t kDriverDevModeSize = 8032;
 
+// Keeps the printer's configuration DLL loaded while a command asks it several questions: the
+// spooler loads it for each call and frees it after, and with this reference held those loads only
+// count up, so the DLL attaches (and loads its model) once per command instead of once per call.
+// Holding nothing when the driver or its DLL cannot be had: the calls then fail as they would.
+class ConfigDllHold {
+public:
+    explicit ConfigDllHold(HANDLE printer)
+    {
+        DWORD needed = 0;
+        GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+        if (needed < sizeof(DRIVER_INFO_2W)) {
+            return;
+        }
+        std::vector<BYTE> info(needed);
+        if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+            return;
+        }
+        const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+        if (driver->pConfigFile && driver->pConfigFile[0]) {
+            dll_ = LoadLibraryW(driver->pConfigFile);
+        }
+    }
+    ~ConfigDllHold()
+    {
+        if (dll_) {
+            FreeLibrary(dll_);
+        }
+    }
+    ConfigDllHold(const ConfigDllHold&) = delete;
+    ConfigDllHold& operator=(const ConfigDllHold&) = delete;
+
+private:
+    HMODULE dll_ = nullptr;
+};
+
 // The printer's DEVMODE as an application gets it (DocumentPropertiesW with DM_COPY, merged with
 // `in` when given): 0, or the failing exit status (the reason printed).
 int FetchDevMode(HANDLE printer, const std::u16string& name, const BYTE* in, std::vector<BYTE>& dm)
@@ -137,6 +172,7 @@ void PrintPublic(const DEVMODEW& dm)
 
 int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
 {
+    const ConfigDllHold hold(printer);
     std::vector<BYTE> dm;
     if (int rc = FetchDevMode(printer, name, nullptr, dm); rc != 0) {
         return rc;
@@ -155,6 +191,7 @@ int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
 
 int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std::vector<std::string>& sets)
 {
+    const ConfigDllHold hold(printer);
     std::vector<BYTE> dm;
     if (int rc = FetchDevMode(printer, name, nullptr, dm); rc != 0) {
         return rc;
@@ -316,8 +353,9 @@ std::string EntryText(const CapabilityRow& c, const BYTE* e)
 
 }  // namespace
 
-int ShowPrinterCaps(HANDLE, const std::u16string& name)
+int ShowPrinterCaps(HANDLE printer, const std::u16string& name)
 {
+    const ConfigDllHold hold(printer);
     auto capability = [&](WORD index, void* output) {
         return static_cast<DWORD>(
             DeviceCapabilitiesW(name.c_str(), nullptr, index, static_cast<LPWSTR>(output), nullptr));
