@@ -10,7 +10,6 @@ namespace {
 constexpr int kConstBits = 13;
 constexpr int kPass1Bits = 2;
 
-typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef int16_t Words8 __attribute__((vector_size(16)));
 typedef int32_t Dwords4 __attribute__((vector_size(16)));
@@ -195,9 +194,8 @@ template <bool Columns>
     Transpose(d);  // d[r]: row r's coefficients
     Transform8<true>(d);
     for (int r = 0; r < 8; ++r) {
-        int32_t row[8];
-        const Lanes wide = __builtin_convertvector(d[r], Lanes);
-        std::memcpy(row, &wide, sizeof row);
+        int16_t row[8];
+        std::memcpy(row, &d[r], sizeof row);
         JpegQuantiseRow(c, r, row, out + 8 * r);
     }
 }
@@ -291,9 +289,11 @@ constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
 {
     for (int i = 0; i < 64; ++i) {
-        const uint32_t t = table[i];
-        c->half[i] = 4 * t;
-        c->reciprocal[i] = static_cast<uint32_t>(((1u << 20) + t - 1) / t);
+        const uint32_t t = table[i] ? table[i] : 1;
+        const int bits = std::bit_width(t - 1);  // ceil(log2 t)
+        c->half[i] = static_cast<uint16_t>(4 * t);
+        c->multiplier[i] = static_cast<uint16_t>(((1u << (13 + bits)) + t - 1) / t);
+        c->scale[i] = static_cast<uint16_t>(1u << (15 - bits));
     }
 }
 
