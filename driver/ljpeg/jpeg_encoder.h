@@ -96,6 +96,8 @@ constexpr int kJpegDrainLevel = 4096;
 // Codes one 8 x 8 block of samples (rows `stride` apart) of a component.
 typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
+struct JpegPixelHash;
+
 struct JpegEncodeParams {
     uint16_t version;          // 1
     uint16_t reserved;         // 0
@@ -105,6 +107,7 @@ struct JpegEncodeParams {
     uint8_t pass;              // kJpegPassMeasure or kJpegPassWrite
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
+    JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any
