@@ -149,10 +149,14 @@ template <bool Columns>
 // transposing the widened values.
 [[gnu::always_inline]] inline void LoadColumns(const uint8_t* samples, ptrdiff_t stride, Words8 d[8])
 {
+    // Each row as one 64-bit load into the low half of a vector (filling a zeroed vector in memory
+    // instead would reload it before the store has landed).
+    typedef uint64_t Halves __attribute__((vector_size(16)));
     Bytes16 row[8];
     for (int r = 0; r < 8; ++r) {
-        row[r] = Bytes16{};
-        std::memcpy(&row[r], samples + r * stride, 8);
+        uint64_t eight;
+        std::memcpy(&eight, samples + r * stride, 8);
+        row[r] = (Bytes16)Halves{eight, 0};
     }
     Bytes16 pairs[4], quads[4], columns[4];
     for (int i = 0; i < 4; ++i) {
@@ -284,6 +288,26 @@ constexpr ZigZagBits MakeZigZagBits()
 
 constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 
+// Bit i of the result is set when coefficient i of the sixteen (two rows) is nonzero.
+[[gnu::always_inline]] inline uint32_t NonzeroBitsOfTwoRows(const int16_t* q)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    typedef char Chars16 __attribute__((vector_size(16)));
+    Words8 a, b;
+    std::memcpy(&a, q, sizeof a);
+    std::memcpy(&b, q + 8, sizeof b);
+    // Lanes of -1 where zero, packed to bytes; the bytes' top bits gathered and inverted.
+    const Chars16 zero = (Chars16)__builtin_ia32_packsswb128(a == 0, b == 0);
+    return ~static_cast<uint32_t>(__builtin_ia32_pmovmskb128(zero)) & 0xFFFF;
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        bits |= static_cast<uint32_t>(q[i] != 0) << i;
+    }
+    return bits;
+#endif
+}
+
 }  // namespace
 
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
@@ -301,18 +325,12 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
 {
     alignas(32) int16_t q[64];
     TransformAndQuantise(c, samples, stride, q);
-    // Which coefficients are nonzero, one bit each in row order: a byte per coefficient, eight
-    // bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i of
-    // `eight` is flag 8 j + i); then each byte's bits moved to their zig-zag positions.
-    alignas(32) uint8_t flags[64];
-    for (int k = 0; k < 64; ++k) {
-        flags[k] = q[k] != 0;
-    }
+    // Which coefficients are nonzero, one bit each in row order, eight rows' bits at a time; then
+    // each row's byte of bits moved to their zig-zag positions.
     uint64_t nonzero = 0;
-    for (int j = 0; j < 8; ++j) {
-        uint64_t eight;
-        std::memcpy(&eight, flags + 8 * j, 8);
-        nonzero |= kZigZagBits.byByte[j][(eight * 0x0102040810204080ull) >> 56];
+    for (int j = 0; j < 8; j += 2) {
+        const uint32_t two = NonzeroBitsOfTwoRows(q + 8 * j);
+        nonzero |= kZigZagBits.byByte[j][two & 0xFF] | kZigZagBits.byByte[j + 1][two >> 8];
     }
 
     BitSink sink{w->bits, w->freeBits, w->buffer + w->used};
