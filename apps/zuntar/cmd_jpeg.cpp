@@ -1,14 +1,20 @@
-// zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]: compresses a picture through ZUNTAR_J.DLL's export,
-// measuring first and encoding into a buffer of exactly that size, as the renderer does. The file's
-// samples are read a block at a time straight into the pixel block, the only copy of the picture.
+// zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]: compresses a picture through ZUNTAR_J.DLL's export
+// in one encoding call (measuring first, as the renderer does, only when the picture does not fit
+// the first buffer). The file's samples are read straight into the pixel block, the only copy of
+// the picture.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include "ljpeg/exports.h"
 #include "outfile/output_file.h"
@@ -22,13 +28,75 @@ namespace {
 constexpr int kDefaultQuality = 95;
 constexpr BYTE kDefaultSampling = 0;
 
-// How many bytes of samples are read at a time.
-constexpr size_t kReadBlock = 1 << 20;
+// Room for the file's headers and tables over the pixel block's size in the output buffer.
+constexpr uint64_t kHeaderRoom = 64 * 1024;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// How many bytes of samples are read at a time when they are scaled, and how many rows one
+// read places straight into the pixel block otherwise.
+constexpr size_t kReadBlock = 1 << 20;
+constexpr size_t kRowsPerRead = 1024;
+
+// Closes a file descriptor.
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on a read error.
+ssize_t ReadUpTo(int fd, uint8_t* into, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, into + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Fills the pieces of `pieces` in order from the file, as few calls as it takes (a pipe hands over
+// less than asked). An empty string, or what went wrong.
+std::string ReadPieces(int fd, std::vector<iovec>& pieces)
+{
+    size_t first = 0;
+    while (first < pieces.size()) {
+        const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, kRowsPerRead));
+        const ssize_t n = readv(fd, pieces.data() + first, count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return "cannot read the samples";
+        }
+        if (n == 0) {
+            return "file shorter than its header says";
+        }
+        // Past the pieces filled whole; the first one filled in part is moved on.
+        size_t left = static_cast<size_t>(n);
+        while (left > 0 && left >= pieces[first].iov_len) {
+            left -= pieces[first].iov_len;
+            ++first;
+        }
+        if (left > 0) {
+            pieces[first].iov_base = static_cast<uint8_t*>(pieces[first].iov_base) + left;
+            pieces[first].iov_len -= left;
+        }
+    }
+    return {};
+}
 
 // Memory for a pixel block, mapped whole and on large pages where the system gives them: a 16 MP
 // picture would otherwise take some 12,000 page faults as it is first written.
@@ -57,26 +125,51 @@ struct PixelBlock {
     BlockMemory bytes;
 };
 
-// Reads the samples that follow the header straight into the pixel block, a block of the file at
-// a time: 8-bit samples of maximum value 255 are taken as they are, any others are scaled to
+// Where image row y (top-down) lies in the bottom-up pixel block.
+uint8_t* RowOf(const PixelBlock& block, const PnmHeader& pnm, uint32_t y)
+{
+    return block.bytes.get() + (pnm.height - 1 - uint64_t(y)) * block.rowBytes;
+}
+
+// Reads the samples that follow the header into the pixel block, whose fresh memory already holds
+// the zeros that pad its rows. 8-bit samples of maximum value 255 are read straight into their rows,
+// up to kRowsPerRead rows a call; any others are read a block of the file at a time and scaled to
 // 0..255 through a table (value x 255 / maxval, rounded).
-std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head, size_t headSize, PixelBlock* block)
+std::string ReadSamples(int fd, const PnmHeader& pnm, const uint8_t* head, size_t headSize, PixelBlock* block)
 {
     const size_t bytesPerSample = pnm.maxval > 255 ? 2 : 1;
     const size_t samplesPerRow = size_t(pnm.width) * pnm.channels;
     const size_t fileRow = samplesPerRow * bytesPerSample;
-    std::vector<uint8_t> scale;
-    if (pnm.maxval != 255) {
-        scale.resize(bytesPerSample == 2 ? 65536 : 256);
-        for (uint64_t v = 0; v < scale.size(); ++v) {
-            scale[v] = static_cast<uint8_t>((v * 255 + pnm.maxval / 2) / pnm.maxval);
-        }
-    }
-    const size_t rowsPerRead = fileRow >= kReadBlock ? 1 : kReadBlock / fileRow;
-    std::vector<uint8_t> chunk(std::min<uint64_t>(rowsPerRead, pnm.height) * fileRow);
     // The samples read with the header come first.
     const uint8_t* carried = head + pnm.sampleOffset;
     size_t carriedSize = headSize - pnm.sampleOffset;
+    if (pnm.maxval == 255) {
+        std::vector<iovec> pieces;
+        pieces.reserve(kRowsPerRead);
+        for (uint32_t y = 0; y < pnm.height;) {
+            pieces.clear();
+            for (; y < pnm.height && pieces.size() < kRowsPerRead; ++y) {
+                uint8_t* row = RowOf(*block, pnm, y);
+                const size_t fromHead = std::min(carriedSize, samplesPerRow);
+                std::memcpy(row, carried, fromHead);
+                carried += fromHead;
+                carriedSize -= fromHead;
+                if (fromHead < samplesPerRow) {
+                    pieces.push_back(iovec{row + fromHead, samplesPerRow - fromHead});
+                }
+            }
+            if (std::string error = ReadPieces(fd, pieces); !error.empty()) {
+                return error;
+            }
+        }
+        return {};
+    }
+    std::vector<uint8_t> scale(bytesPerSample == 2 ? 65536 : 256);
+    for (uint64_t v = 0; v < scale.size(); ++v) {
+        scale[v] = static_cast<uint8_t>((v * 255 + pnm.maxval / 2) / pnm.maxval);
+    }
+    const size_t rowsPerRead = fileRow >= kReadBlock ? 1 : kReadBlock / fileRow;
+    std::vector<uint8_t> chunk(std::min<uint64_t>(rowsPerRead, pnm.height) * fileRow);
     for (uint32_t y = 0; y < pnm.height;) {
         const uint32_t rows = static_cast<uint32_t>(std::min<uint64_t>(rowsPerRead, pnm.height - y));
         const size_t want = size_t(rows) * fileRow;
@@ -84,16 +177,19 @@ std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head
         std::memcpy(chunk.data(), carried, fromHead);
         carried += fromHead;
         carriedSize -= fromHead;
-        if (fromHead < want && std::fread(chunk.data() + fromHead, 1, want - fromHead, in) != want - fromHead) {
-            return std::ferror(in) ? "cannot read the samples" : "file shorter than its header says";
+        if (fromHead < want) {
+            const ssize_t n = ReadUpTo(fd, chunk.data() + fromHead, want - fromHead);
+            if (n < 0) {
+                return "cannot read the samples";
+            }
+            if (static_cast<size_t>(n) != want - fromHead) {
+                return "file shorter than its header says";
+            }
         }
         for (uint32_t r = 0; r < rows; ++r, ++y) {
             const uint8_t* src = chunk.data() + size_t(r) * fileRow;
-            uint8_t* row = block->bytes.get() + (pnm.height - 1 - y) * block->rowBytes;
-            std::memset(row + samplesPerRow, 0, block->rowBytes - samplesPerRow);
-            if (scale.empty()) {
-                std::memcpy(row, src, samplesPerRow);
-            } else if (bytesPerSample == 1) {
+            uint8_t* row = RowOf(*block, pnm, y);
+            if (bytesPerSample == 1) {
                 for (size_t i = 0; i < samplesPerRow; ++i) {
                     row[i] = scale[src[i]];
                 }
@@ -110,15 +206,16 @@ std::string ReadSamples(std::FILE* in, const PnmHeader& pnm, const uint8_t* head
 // Reads a binary PGM or PPM file into the pixel block.
 std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* block)
 {
-    File in(std::fopen(path.c_str(), "rb"));
-    if (!in) {
+    FdCloser in{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) {
         return "cannot read " + path;
     }
     std::vector<uint8_t> head(kPnmHeaderLimit);
-    const size_t headSize = std::fread(head.data(), 1, head.size(), in.get());
-    if (std::ferror(in.get())) {
+    const ssize_t got = ReadUpTo(in.fd, head.data(), head.size());
+    if (got < 0) {
         return "cannot read " + path;
     }
+    const size_t headSize = static_cast<size_t>(got);
     if (std::string error = ParsePnmHeader(head.data(), headSize, pnm); !error.empty()) {
         return path + ": " + error + (headSize == kPnmHeaderLimit && error == "bad header" ? " (over 64 KiB)" : "");
     }
@@ -135,7 +232,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     // A header that promises more samples than the file holds fails before anything is allocated.
     const uint64_t sampleBytes = uint64_t(pnm->width) * pnm->height * pnm->channels * (pnm->maxval > 255 ? 2 : 1);
     struct stat st {};
-    if (fstat(fileno(in.get()), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode) &&
         sampleBytes > uint64_t(st.st_size) - std::min<uint64_t>(pnm->sampleOffset, uint64_t(st.st_size))) {
         return path + ": file shorter than its header says";
     }
@@ -144,7 +241,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (!block->bytes) {
         return path + ": not enough memory for the picture";
     }
-    if (std::string error = ReadSamples(in.get(), *pnm, head.data(), headSize, block); !error.empty()) {
+    if (std::string error = ReadSamples(in.fd, *pnm, head.data(), headSize, block); !error.empty()) {
         return path + ": " + error;
     }
     return {};
@@ -199,13 +296,26 @@ int RunJpeg(const Args& args)
     desc.byQuality = static_cast<BYTE>(quality);
     desc.bySampling = kDefaultSampling;
     desc.byBlueFirst = 0;  // R, G, B
-    WORD status = encode(&desc, JPEG_MODE_MEASURE);
-    // The encoder fills the buffer: it is not zeroed first.
-    std::unique_ptr<uint8_t[]> out;
-    if (status == 0) {
-        out.reset(new uint8_t[desc.cbOutput]);
-        desc.pOutput = out.get();
-        status = encode(&desc, JPEG_MODE_ENCODE);
+    // One encoding call into a buffer as large as the pixel block (plus room for the headers),
+    // which the coded picture rarely passes; the buffer's pages are only touched as far as it is
+    // written. Should the picture not fit, or the call fail, the renderer's pair of calls runs: a
+    // measuring call, then an encoding call into a buffer of exactly the measured size.
+    const uint64_t firstCapacity = std::min<uint64_t>(pixels.size + kHeaderRoom, 0xFFFFFFFFull);
+    std::unique_ptr<uint8_t[]> out(new uint8_t[firstCapacity]);
+    desc.pOutput = out.get();
+    desc.cbOutput = static_cast<DWORD>(firstCapacity);
+    WORD status = encode(&desc, JPEG_MODE_ENCODE);
+    if (status != 0) {
+        out.reset();
+        desc.pOutput = nullptr;
+        desc.cbOutput = 0;
+        status = encode(&desc, JPEG_MODE_MEASURE);
+        // The encoder fills the buffer: it is not zeroed first.
+        if (status == 0) {
+            out.reset(new uint8_t[desc.cbOutput]);
+            desc.pOutput = out.get();
+            status = encode(&desc, JPEG_MODE_ENCODE);
+        }
     }
     FreeLibrary(module);
     if (status != 0) {

@@ -50,6 +50,10 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
     params.pass = mode == JPEG_MODE_MEASURE ? kJpegPassMeasure : kJpegPassWrite;
     params.fetch = fetch;
     params.coder = JpegCodeBlock;
+    // The measuring call hashes the rows for its kept result as it codes them.
+    JpegPixelHash hash;
+    const bool hashing = mode == JPEG_MODE_MEASURE && JpegHashBegin(desc, &hash);
+    params.hash = hashing ? &hash : nullptr;
 
     if (mode == JPEG_MODE_ENCODE && JpegCacheHandOut(desc)) {
         return Finish(JPEG_STATUS_OK);
@@ -68,9 +72,10 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
     if (mode == JPEG_MODE_MEASURE) {
         uint64_t size = 0;
         uint8_t* bytes = JpegTakeCapture(&output, &size);
-        uint64_t hash[2] = {};
-        if (result != 0 && bytes && size == result && JpegHashPixels(desc, hash)) {
-            JpegCacheStore(desc, hash, bytes, size);
+        if (result != 0 && bytes && size == result && hashing) {
+            uint64_t key[2] = {};
+            JpegHashEnd(&hash, key);
+            JpegCacheStore(desc, key, bytes, size);
         } else {
             JpegFreeCapture(bytes);
             JpegCacheClear();

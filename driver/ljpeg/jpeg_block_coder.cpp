@@ -10,84 +10,153 @@ namespace {
 constexpr int kConstBits = 13;
 constexpr int kPass1Bits = 2;
 
-// Eight 32-bit lanes: one value of each of eight rows or columns of a block.
-typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef int16_t Words8 __attribute__((vector_size(16)));
+typedef int32_t Dwords4 __attribute__((vector_size(16)));
 
-// (x + 2^(n-1)) >> n, the shift arithmetic for negative x. (A macro: a function returning
-// 32-byte vectors would have a different calling convention in the x86-64-v3 copy.)
-#define DESCALE(x, n) (((x) + (1 << ((n)-1))) >> (n))
+// Eight 16-bit lanes hold one value of each of eight rows or columns of a block. Every sum and
+// difference the transform forms stays within 16 bits (a row pass output is at most 4 x 1024 in
+// magnitude, so a column pass sum of eight is at most 32768, reached only by -128 everywhere);
+// the products go to 32 bits, two at a time: lane i of the result is a[2 i] k[2 i] +
+// a[2 i + 1] k[2 i + 1], exact.
+[[gnu::always_inline]] inline Dwords4 MultiplyPairs(Words8 a, Words8 k)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_pmaddwd128(a, k);
+#else
+    const Dwords4 even = __builtin_convertvector(__builtin_shufflevector(a, a, 0, 2, 4, 6), Dwords4) *
+                         __builtin_convertvector(__builtin_shufflevector(k, k, 0, 2, 4, 6), Dwords4);
+    const Dwords4 odd = __builtin_convertvector(__builtin_shufflevector(a, a, 1, 3, 5, 7), Dwords4) *
+                        __builtin_convertvector(__builtin_shufflevector(k, k, 1, 3, 5, 7), Dwords4);
+    return even + odd;
+#endif
+}
+
+// Two 32-bit halves (lanes 0-3 and 4-7) back to eight 16-bit lanes; the values fit.
+[[gnu::always_inline]] inline Words8 Narrow(Dwords4 low, Dwords4 high)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_packssdw128(low, high);
+#else
+    return __builtin_convertvector(__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7), Words8);
+#endif
+}
+
+// a and b interleaved, lanes 0-3 (low) or 4-7 (high) of each: a0 b0 a1 b1 ...
+[[gnu::always_inline]] inline Words8 InterleaveLow(Words8 a, Words8 b)
+{
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+[[gnu::always_inline]] inline Words8 InterleaveHigh(Words8 a, Words8 b)
+{
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+
+// (x + 2^(n-1)) >> n, the shift arithmetic for negative x.
+template <int N>
+[[gnu::always_inline]] inline Dwords4 Descale(Dwords4 x)
+{
+    return (x + (1 << (N - 1))) >> N;
+}
+
+// ka a + kb b, lane by lane, descaled by N bits, from a and b interleaved (low and high halves).
+template <int N>
+[[gnu::always_inline]] inline Words8 Combine2(Words8 low, Words8 high, Words8 k)
+{
+    return Narrow(Descale<N>(MultiplyPairs(low, k)), Descale<N>(MultiplyPairs(high, k)));
+}
+
+// The same for four inputs: pairs (a, b) and (c, d) interleaved, constants k1 for the first
+// pair and k2 for the second.
+template <int N>
+[[gnu::always_inline]] inline Words8 Combine4(const Words8 ab[2], const Words8 cd[2], Words8 k1, Words8 k2)
+{
+    const Dwords4 low = MultiplyPairs(ab[0], k1) + MultiplyPairs(cd[0], k2);
+    const Dwords4 high = MultiplyPairs(ab[1], k1) + MultiplyPairs(cd[1], k2);
+    return Narrow(Descale<N>(low), Descale<N>(high));
+}
+
+// A pair of 13-bit constants repeated over the eight lanes.
+constexpr Words8 Pair(int a, int b)
+{
+    return Words8{int16_t(a), int16_t(b), int16_t(a), int16_t(b), int16_t(a), int16_t(b), int16_t(a), int16_t(b)};
+}
 
 // The 8-point transform of eight rows (or columns) at once: d[k] holds input k of each of them
-// in its lanes and receives output k. `Columns` selects the second pass's scaling.
+// in its lanes and receives output k. `Columns` selects the second pass's scaling. Each rotation
+// is written as one sum of products per output: for the even part
+// d2 = 4433 (t12 + t13) + 6270 t13 and d6 = 4433 (t12 + t13) - 15137 t12; for the odd part,
+// with z5 = 9633 (t4 + t5 + t6 + t7),
+// d7 = 2446 t4 - 7373 (t4 + t7) - 16069 (t4 + t6) + z5, d5 = 16819 t5 - 20995 (t5 + t6) - 3196 (t5 + t7) + z5,
+// d3 = 25172 t6 - 20995 (t5 + t6) - 16069 (t4 + t6) + z5, d1 = 12299 t7 - 7373 (t4 + t7) - 3196 (t5 + t7) + z5,
+// each collected into one constant per input.
 template <bool Columns>
-[[gnu::always_inline]] inline void Transform8(Lanes d[8])
+[[gnu::always_inline]] inline void Transform8(Words8 d[8])
 {
-    const Lanes t0 = d[0] + d[7], t7 = d[0] - d[7], t1 = d[1] + d[6], t6 = d[1] - d[6];
-    const Lanes t2 = d[2] + d[5], t5 = d[2] - d[5], t3 = d[3] + d[4], t4 = d[3] - d[4];
+    const Words8 t0 = d[0] + d[7], t7 = d[0] - d[7], t1 = d[1] + d[6], t6 = d[1] - d[6];
+    const Words8 t2 = d[2] + d[5], t5 = d[2] - d[5], t3 = d[3] + d[4], t4 = d[3] - d[4];
 
-    const Lanes t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+    const Words8 t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
     constexpr int kShift = Columns ? kConstBits + kPass1Bits : kConstBits - kPass1Bits;
     if (Columns) {
-        d[0] = DESCALE(t10 + t11, kPass1Bits);
-        d[4] = DESCALE(t10 - t11, kPass1Bits);
+        constexpr int16_t kHalf = 1 << (kPass1Bits - 1);
+        d[0] = (t10 + t11 + kHalf) >> kPass1Bits;
+        d[4] = (t10 - t11 + kHalf) >> kPass1Bits;
     } else {
-        d[0] = (t10 + t11) * (1 << kPass1Bits);
-        d[4] = (t10 - t11) * (1 << kPass1Bits);
+        d[0] = (t10 + t11) << kPass1Bits;
+        d[4] = (t10 - t11) << kPass1Bits;
     }
-    const Lanes z1 = (t12 + t13) * 4433;
-    d[2] = DESCALE(z1 + t13 * 6270, kShift);
-    d[6] = DESCALE(z1 - t12 * 15137, kShift);
+    const Words8 even[2] = {InterleaveLow(t12, t13), InterleaveHigh(t12, t13)};
+    d[2] = Combine2<kShift>(even[0], even[1], Pair(4433, 4433 + 6270));
+    d[6] = Combine2<kShift>(even[0], even[1], Pair(4433 - 15137, 4433));
 
-    const Lanes o1 = t4 + t7, o2 = t5 + t6, o3 = t4 + t6, o4 = t5 + t7;
-    const Lanes z5 = (o3 + o4) * 9633;
-    const Lanes m4 = t4 * 2446, m5 = t5 * 16819, m6 = t6 * 25172, m7 = t7 * 12299;
-    const Lanes n1 = o1 * -7373, n2 = o2 * -20995, n3 = o3 * -16069 + z5, n4 = o4 * -3196 + z5;
-    d[7] = DESCALE(m4 + n1 + n3, kShift);
-    d[5] = DESCALE(m5 + n2 + n4, kShift);
-    d[3] = DESCALE(m6 + n2 + n3, kShift);
-    d[1] = DESCALE(m7 + n1 + n4, kShift);
+    const Words8 p45[2] = {InterleaveLow(t4, t5), InterleaveHigh(t4, t5)};
+    const Words8 p67[2] = {InterleaveLow(t6, t7), InterleaveHigh(t6, t7)};
+    d[7] = Combine4<kShift>(p45, p67, Pair(2446 - 7373 - 16069 + 9633, 9633), Pair(-16069 + 9633, -7373 + 9633));
+    d[5] = Combine4<kShift>(p45, p67, Pair(9633, 16819 - 20995 - 3196 + 9633), Pair(-20995 + 9633, -3196 + 9633));
+    d[3] = Combine4<kShift>(p45, p67, Pair(-16069 + 9633, -20995 + 9633), Pair(25172 - 20995 - 16069 + 9633, 9633));
+    d[1] = Combine4<kShift>(p45, p67, Pair(-7373 + 9633, -3196 + 9633), Pair(9633, 12299 - 7373 - 3196 + 9633));
 }
 
 // Rows become columns: lane c of r[k] moves to lane k of r[c].
-[[gnu::always_inline]] inline void Transpose(Lanes r[8])
+[[gnu::always_inline]] inline void Transpose(Words8 r[8])
 {
-    const Lanes t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Lanes t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Lanes t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Lanes t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Lanes t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Lanes t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Lanes t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Lanes t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Lanes u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Lanes u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Lanes u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Lanes u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Lanes u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Lanes u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Lanes u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Lanes u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
-    r[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
-    r[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
-    r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+    Dwords4 a[8];
+    for (int i = 0; i < 4; ++i) {
+        a[2 * i] = (Dwords4)InterleaveLow(r[2 * i], r[2 * i + 1]);       // rows 2i, 2i+1: columns 0-3
+        a[2 * i + 1] = (Dwords4)InterleaveHigh(r[2 * i], r[2 * i + 1]);  // columns 4-7
+    }
+    typedef int64_t Qwords2 __attribute__((vector_size(16)));
+    Qwords2 b[8];
+    for (int h = 0; h < 2; ++h) {  // columns 0-3, then 4-7
+        const Dwords4 r01 = a[h], r23 = a[2 + h], r45 = a[4 + h], r67 = a[6 + h];
+        b[4 * h + 0] = (Qwords2)__builtin_shufflevector(r01, r23, 0, 4, 1, 5);  // columns 4h, 4h+1 of rows 0-3
+        b[4 * h + 1] = (Qwords2)__builtin_shufflevector(r01, r23, 2, 6, 3, 7);  // columns 4h+2, 4h+3
+        b[4 * h + 2] = (Qwords2)__builtin_shufflevector(r45, r67, 0, 4, 1, 5);  // the same of rows 4-7
+        b[4 * h + 3] = (Qwords2)__builtin_shufflevector(r45, r67, 2, 6, 3, 7);
+    }
+    for (int h = 0; h < 2; ++h) {
+        for (int j = 0; j < 2; ++j) {
+            const Qwords2 top = b[4 * h + j], bottom = b[4 * h + 2 + j];
+            r[4 * h + 2 * j] = (Words8)__builtin_shufflevector(top, bottom, 0, 2);
+            r[4 * h + 2 * j + 1] = (Words8)__builtin_shufflevector(top, bottom, 1, 3);
+        }
+    }
 }
 
 // The 8 x 8 samples, level-shifted, as columns: lane r of d[k] is sample k of row r. The rows are
 // transposed as bytes (interleaving bytes, then pairs, then quads), which takes fewer steps than
 // transposing the widened values.
-[[gnu::always_inline]] inline void LoadColumns(const uint8_t* samples, ptrdiff_t stride, Lanes d[8])
+[[gnu::always_inline]] inline void LoadColumns(const uint8_t* samples, ptrdiff_t stride, Words8 d[8])
 {
+    // Each row as one 64-bit load into the low half of a vector (filling a zeroed vector in memory
+    // instead would reload it before the store has landed).
+    typedef uint64_t Halves __attribute__((vector_size(16)));
     Bytes16 row[8];
     for (int r = 0; r < 8; ++r) {
-        row[r] = Bytes16{};
-        std::memcpy(&row[r], samples + r * stride, 8);
+        uint64_t eight;
+        std::memcpy(&eight, samples + r * stride, 8);
+        row[r] = (Bytes16)Halves{eight, 0};
     }
     Bytes16 pairs[4], quads[4], columns[4];
     for (int i = 0; i < 4; ++i) {
@@ -109,12 +178,12 @@ template <bool Columns>
     }
     // columns[j] holds columns 2 j and 2 j + 1, eight bytes each.
     for (int j = 0; j < 4; ++j) {
-        const Words8 low =
-            __builtin_convertvector(__builtin_shufflevector(columns[j], columns[j], 0, 1, 2, 3, 4, 5, 6, 7), Words8);
-        const Words8 high = __builtin_convertvector(
-            __builtin_shufflevector(columns[j], columns[j], 8, 9, 10, 11, 12, 13, 14, 15), Words8);
-        d[2 * j] = __builtin_convertvector(low, Lanes) - 128;
-        d[2 * j + 1] = __builtin_convertvector(high, Lanes) - 128;
+        d[2 * j] =
+            __builtin_convertvector(__builtin_shufflevector(columns[j], columns[j], 0, 1, 2, 3, 4, 5, 6, 7), Words8) -
+            128;
+        d[2 * j + 1] = __builtin_convertvector(
+                           __builtin_shufflevector(columns[j], columns[j], 8, 9, 10, 11, 12, 13, 14, 15), Words8) -
+                       128;
     }
 }
 
@@ -123,13 +192,13 @@ template <bool Columns>
 [[gnu::always_inline]] inline void TransformAndQuantise(const JpegComponent* c, const uint8_t* samples,
                                                         ptrdiff_t stride, int16_t out[64])
 {
-    Lanes d[8];
+    Words8 d[8];
     LoadColumns(samples, stride, d);  // d[k]: sample k of every row
     Transform8<false>(d);
     Transpose(d);  // d[r]: row r's coefficients
     Transform8<true>(d);
     for (int r = 0; r < 8; ++r) {
-        int32_t row[8];
+        int16_t row[8];
         std::memcpy(row, &d[r], sizeof row);
         JpegQuantiseRow(c, r, row, out + 8 * r);
     }
@@ -219,14 +288,36 @@ constexpr ZigZagBits MakeZigZagBits()
 
 constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 
+// Bit i of the result is set when coefficient i of the sixteen (two rows) is nonzero.
+[[gnu::always_inline]] inline uint32_t NonzeroBitsOfTwoRows(const int16_t* q)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    typedef char Chars16 __attribute__((vector_size(16)));
+    Words8 a, b;
+    std::memcpy(&a, q, sizeof a);
+    std::memcpy(&b, q + 8, sizeof b);
+    // Lanes of -1 where zero, packed to bytes; the bytes' top bits gathered and inverted.
+    const Chars16 zero = (Chars16)__builtin_ia32_packsswb128(a == 0, b == 0);
+    return ~static_cast<uint32_t>(__builtin_ia32_pmovmskb128(zero)) & 0xFFFF;
+#else
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        bits |= static_cast<uint32_t>(q[i] != 0) << i;
+    }
+    return bits;
+#endif
+}
+
 }  // namespace
 
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
 {
     for (int i = 0; i < 64; ++i) {
-        const uint32_t t = table[i];
-        c->half[i] = 4 * t;
-        c->reciprocal[i] = static_cast<uint32_t>(((1u << 20) + t - 1) / t);
+        const uint32_t t = table[i] ? table[i] : 1;
+        const int bits = std::bit_width(t - 1);  // ceil(log2 t)
+        c->half[i] = static_cast<uint16_t>(4 * t);
+        c->multiplier[i] = static_cast<uint16_t>(((1u << (13 + bits)) + t - 1) / t);
+        c->scale[i] = static_cast<uint16_t>(1u << (15 - bits));
     }
 }
 
@@ -234,18 +325,12 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
 {
     alignas(32) int16_t q[64];
     TransformAndQuantise(c, samples, stride, q);
-    // Which coefficients are nonzero, one bit each in row order: a byte per coefficient, eight
-    // bytes of 0 or 1 gathered into one by a multiplication (x86-64 is little-endian: byte i of
-    // `eight` is flag 8 j + i); then each byte's bits moved to their zig-zag positions.
-    alignas(32) uint8_t flags[64];
-    for (int k = 0; k < 64; ++k) {
-        flags[k] = q[k] != 0;
-    }
+    // Which coefficients are nonzero, one bit each in row order, eight rows' bits at a time; then
+    // each row's byte of bits moved to their zig-zag positions.
     uint64_t nonzero = 0;
-    for (int j = 0; j < 8; ++j) {
-        uint64_t eight;
-        std::memcpy(&eight, flags + 8 * j, 8);
-        nonzero |= kZigZagBits.byByte[j][(eight * 0x0102040810204080ull) >> 56];
+    for (int j = 0; j < 8; j += 2) {
+        const uint32_t two = NonzeroBitsOfTwoRows(q + 8 * j);
+        nonzero |= kZigZagBits.byByte[j][two & 0xFF] | kZigZagBits.byByte[j + 1][two >> 8];
     }
 
     BitSink sink{w->bits, w->freeBits, w->buffer + w->used};

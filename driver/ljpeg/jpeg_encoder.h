@@ -73,10 +73,13 @@ struct JpegComponent {
     int16_t dcPredictor;
     const JpegHuffCodes* dc;
     const JpegHuffCodes* ac;
-    // Division by the divisor q = 8 x table value, rounding half away from zero, done as
-    // ((|c| + q / 2) >> 3) x reciprocal >> 20, which is exact for every coefficient the DCT gives.
-    uint32_t half[64];        // q / 2, row order
-    uint32_t reciprocal[64];  // ceil(2^20 / table value)
+    // Division by the divisor q = 8 x table value t, rounding half away from zero, done in 16-bit
+    // lanes: with y = (|c| + 4 t) >> 3 and c = ceil(log2 t), the quotient floor(y / t) is
+    // floor(y x ceil(2^(13 + c) / t) / 2^(13 + c)), taken as two high halves of 16 x 16-bit
+    // products: (y << 4) x multiplier, then x 2^(15 - c). Exact for every |c| below 16384.
+    uint16_t half[64];        // 4 t, row order
+    uint16_t multiplier[64];  // ceil(2^(13 + c) / t)
+    uint16_t scale[64];       // 2^(15 - c)
 };
 
 // Entropy coder state of a scan: a 64-bit bit buffer and the coded bytes not yet handed to the
@@ -93,6 +96,8 @@ constexpr int kJpegDrainLevel = 4096;
 // Codes one 8 x 8 block of samples (rows `stride` apart) of a component.
 typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
+struct JpegPixelHash;
+
 struct JpegEncodeParams {
     uint16_t version;          // 1
     uint16_t reserved;         // 0
@@ -102,6 +107,7 @@ struct JpegEncodeParams {
     uint8_t pass;              // kJpegPassMeasure or kJpegPassWrite
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
+    JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any
@@ -126,22 +132,38 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
-// Quantises row `row` (coefficients 8 row .. 8 row + 7) of a block, eight lanes at a time.
-inline void JpegQuantiseRow(const JpegComponent* c, int row, const int32_t coef[8], int16_t out[8])
+// The high 16 bits of the eight unsigned 16 x 16-bit products of a and b.
+typedef uint16_t JpegWords8 __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline JpegWords8 JpegMultiplyHigh(JpegWords8 a, JpegWords8 b)
 {
-    typedef int32_t Lanes __attribute__((vector_size(32)));
-    typedef uint32_t ULanes __attribute__((vector_size(32)));
+#if defined(__x86_64__) || defined(__i386__)
+    typedef short Signed8 __attribute__((vector_size(16)));
+    return (JpegWords8)__builtin_ia32_pmulhuw128((Signed8)a, (Signed8)b);
+#else
+    typedef uint32_t Wide8 __attribute__((vector_size(32)));
+    return __builtin_convertvector((__builtin_convertvector(a, Wide8) * __builtin_convertvector(b, Wide8)) >> 16,
+                                   JpegWords8);
+#endif
+}
+
+// Quantises row `row` (coefficients 8 row .. 8 row + 7, each of magnitude below 16384) of a
+// block, eight lanes at a time.
+[[gnu::always_inline]] inline void JpegQuantiseRow(const JpegComponent* c, int row, const int16_t coef[8],
+                                                   int16_t out[8])
+{
     typedef int16_t Lanes16 __attribute__((vector_size(16)));
-    Lanes v;
-    ULanes half, reciprocal;
+    Lanes16 v;
+    JpegWords8 half, multiplier, scale;
     std::memcpy(&v, coef, sizeof v);
     std::memcpy(&half, c->half + 8 * row, sizeof half);
-    std::memcpy(&reciprocal, c->reciprocal + 8 * row, sizeof reciprocal);
-    const Lanes sign = v >> 31;
-    const ULanes mag = (ULanes)((v ^ sign) - sign);
-    const Lanes q = (Lanes)((((mag + half) >> 3) * reciprocal) >> 20);
-    const Lanes16 q16 = __builtin_convertvector((q ^ sign) - sign, Lanes16);
-    std::memcpy(out, &q16, sizeof q16);
+    std::memcpy(&multiplier, c->multiplier + 8 * row, sizeof multiplier);
+    std::memcpy(&scale, c->scale + 8 * row, sizeof scale);
+    const Lanes16 sign = v >> 15;
+    const JpegWords8 mag = (JpegWords8)((v ^ sign) - sign);
+    const JpegWords8 y = ((mag + half) >> 3) << 4;
+    const Lanes16 q = (Lanes16)JpegMultiplyHigh(JpegMultiplyHigh(y, multiplier), scale);
+    const Lanes16 signed16 = (q ^ sign) - sign;
+    std::memcpy(out, &signed16, sizeof signed16);
 }
 
 // Runs the whole coding over one pass. Returns the measured size (measuring pass) or the bytes

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ljpeg/jpeg_encoder.h"
+#include "ljpeg/jpeg_result_cache.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
     const uint32_t stripMcus = kJpegStripWidth / f->mcuWidth;
     JpegComponent* y = &f->comp[0];
     for (uint64_t my = 0; my < mcusDown; ++my) {
+        if (p->hash) {
+            JpegHashRowsTo(p->hash, (my + 1) * f->mcuHeight);
+        }
         for (uint64_t mx = 0; mx < mcusAcross; mx += stripMcus) {
             const uint32_t count = static_cast<uint32_t>(mcusAcross - mx < stripMcus ? mcusAcross - mx : stripMcus);
             if (!p->fetch(src, mx, my, count, &strip)) {

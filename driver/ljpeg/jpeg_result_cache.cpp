@@ -138,7 +138,7 @@ Entry TakeEntry()
 
 }  // namespace
 
-bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2])
+bool JpegHashBegin(const JPEGENCDESC* desc, JpegPixelHash* h)
 {
     if (!desc->pPixels || desc->nWidth == 0 || desc->nHeight == 0) {
         return false;
@@ -150,7 +150,48 @@ bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2])
     if (rowBytes == 0 || rowsBelow > desc->cbPixels / rowBytes || pixelBytes > desc->cbPixels - rowsBelow * rowBytes) {
         return false;
     }
-    HashBytes(desc->pPixels, rowsBelow * rowBytes + pixelBytes, hash);
+    h->pixels = desc->pPixels;
+    h->rowBytes = rowBytes;
+    h->pixelBytes = pixelBytes;
+    h->height = desc->nHeight;
+    h->nextRow = 0;
+    const uint64_t total = rowsBelow * rowBytes + pixelBytes;
+    h->fold[0] = Mix(total ^ ProcessSeed());
+    h->fold[1] = Mix(total + 0x632BE59BD9B4E019ull);
+    return true;
+}
+
+void JpegHashRowsTo(JpegPixelHash* h, uint64_t rows)
+{
+    const uint64_t end = rows < h->height ? rows : h->height;
+    while (h->nextRow < end) {
+        // Image rows first .. last - 1 (top-down) lie in the block from row height - last on.
+        const uint64_t first = h->nextRow;
+        const uint64_t last = first + kJpegHashBand < h->height ? first + kJpegHashBand : h->height;
+        const uint8_t* start = h->pixels + (h->height - last) * h->rowBytes;
+        const uint64_t size = first == 0 ? (last - 1) * h->rowBytes + h->pixelBytes : (last - first) * h->rowBytes;
+        uint64_t band[2];
+        HashBytes(start, size, band);
+        h->fold[0] = Mix(h->fold[0] ^ band[0]);
+        h->fold[1] = Mix(h->fold[1] + Mix(band[1] ^ (0xD6E8FEB86659FD93ull * (first + 1))));
+        h->nextRow = last;
+    }
+}
+
+void JpegHashEnd(JpegPixelHash* h, uint64_t hash[2])
+{
+    JpegHashRowsTo(h, h->height);
+    hash[0] = h->fold[0];
+    hash[1] = h->fold[1];
+}
+
+bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2])
+{
+    JpegPixelHash h;
+    if (!JpegHashBegin(desc, &h)) {
+        return false;
+    }
+    JpegHashEnd(&h, hash);
     return true;
 }
 

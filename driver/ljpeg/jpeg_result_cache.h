@@ -16,8 +16,28 @@
 constexpr uint64_t kJpegCacheLimit = 64ull << 20;
 
 // 128 bits over the bytes of the pixel rows that the picture uses (from pPixels to the end of the
-// top row's pixels). False when the rows do not lie within the pixel block.
+// top row's pixels), built band by band: image rows 8 k .. 8 k + 7 (counted from the top) are
+// hashed alone and folded in from the top band down, so that the measuring call hashes each band
+// as its MCU row is fetched, while the rows are at hand. False when the rows do not lie within the
+// pixel block.
 bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2]);
+
+// The same hash taken a band at a time: JpegHashBegin checks the rows (false: they do not lie
+// within the pixel block), JpegHashRowsTo folds in every band that ends at or above image row
+// `rows` (counted from the top; rows a multiple of kJpegHashBand or past the picture's height),
+// JpegHashEnd folds in the rest and gives the hash.
+constexpr uint64_t kJpegHashBand = 8;
+struct JpegPixelHash {
+    const uint8_t* pixels;
+    uint64_t rowBytes;
+    uint64_t pixelBytes;  // bytes of the top row's pixels
+    uint64_t height;
+    uint64_t nextRow;  // first image row not yet hashed
+    uint64_t fold[2];
+};
+bool JpegHashBegin(const JPEGENCDESC* desc, JpegPixelHash* h);
+void JpegHashRowsTo(JpegPixelHash* h, uint64_t rows);
+void JpegHashEnd(JpegPixelHash* h, uint64_t hash[2]);
 
 // Keeps `bytes` (size bytes, from the stream's capture; ownership passes to the cache) as the
 // coded result of `desc`, whose rows hash to `hash`, dropping the entry held before.

@@ -452,6 +452,34 @@ TEST_F(CliTest, JpegReadsEveryMaximumValueAlike)
     EXPECT_GT(right[2], 200);
 }
 
+// A picture whose coded file is larger than its pixels (noise at quality 100) does not fit the
+// first output buffer: the command measures and encodes again, and the file it writes is whole
+// and decodes to the picture.
+TEST_F(CliTest, JpegLargerThanItsPixelsIsWrittenWhole)
+{
+    Pnm noise{512, 512, 1, {}};
+    uint32_t state = 99;
+    for (uint32_t i = 0; i < 512 * 512; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.samples.push_back(static_cast<uint8_t>(state >> 24));
+    }
+    const std::string in = root_ + "/noise.pgm";
+    const std::string out = root_ + "/noise.jpg";
+    testkit::WriteFileBytes(in, PnmFile(noise, 255));
+    Result r = Run({"jpeg", in, out, "100"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string coded = testkit::ReadFileBytes(out);
+    ASSERT_GT(coded.size(), noise.samples.size() + 64 * 1024) << "the picture fits the first buffer";
+    EXPECT_NE(r.out.find(std::to_string(coded.size()) + " bytes"), std::string::npos) << r.out;
+    const Decoded d = DecodeJpeg(coded);
+    ASSERT_EQ(d.samples.size(), noise.samples.size());
+    int worst = 0;
+    for (size_t i = 0; i < d.samples.size(); ++i) {
+        worst = std::max(worst, std::abs(int(d.samples[i]) - int(noise.samples[i])));
+    }
+    EXPECT_LE(worst, 2);
+}
+
 // A file shorter than its header says, or a header the reader cannot take, fails with one line
 // and leaves no output file.
 TEST_F(CliTest, JpegRefusesShortFilesAndBadHeaders)

@@ -1,5 +1,6 @@
 // Arithmetic done in a faster form than it is defined: the colour conversion (16-bit lanes) and
-// the quantisation (a reciprocal instead of a division) must equal their definitions exactly.
+// the quantisation (products with reciprocals instead of a division) must equal their definitions
+// exactly.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -66,10 +67,10 @@ TEST(Quantisation, ReciprocalEqualsDivision)
         JpegSetQuant(&comp, table);
         const int q = 8 * t;
         for (int32_t first = -16383; first <= 16383; first += 8) {
-            int32_t coef[8];
+            int16_t coef[8];
             int16_t got[8];
             for (int i = 0; i < 8; ++i) {
-                coef[i] = first + i > 16383 ? 16383 : first + i;
+                coef[i] = static_cast<int16_t>(first + i > 16383 ? 16383 : first + i);
             }
             JpegQuantiseRow(&comp, t % 8, coef, got);
             for (int i = 0; i < 8; ++i) {

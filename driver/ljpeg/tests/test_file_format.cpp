@@ -126,6 +126,49 @@ TEST_F(FileFormat, GrayCodedDataEqualsLibjpegIntegerDct)
     }
 }
 
+// Blocks of only 0 and 255 in the patterns that drive the transform's sums to their limits (flat
+// blocks, the alternating signs of the highest frequencies, edges, random blocks): the coded data
+// must still equal libjpeg-turbo's bit for bit, which a sum leaving its lane's range would break.
+TEST_F(FileFormat, GrayExtremeBlocksEqualLibjpegIntegerDct)
+{
+    // Whether sample (x, y) of a 64 x 64 picture is 255.
+    struct Pattern {
+        const char* name;
+        bool (*high)(uint32_t x, uint32_t y);
+    };
+    // + - - + + - - +: the sign of the fourth basis function along eight samples.
+    static constexpr bool kFourth[8] = {true, false, false, true, true, false, false, true};
+    const Pattern kPatterns[] = {
+        {"all 0", [](uint32_t, uint32_t) { return false; }},
+        {"all 255", [](uint32_t, uint32_t) { return true; }},
+        {"fourth across", [](uint32_t x, uint32_t) { return kFourth[x % 8]; }},
+        {"fourth down", [](uint32_t, uint32_t y) { return kFourth[y % 8]; }},
+        {"fourth both", [](uint32_t x, uint32_t y) { return kFourth[x % 8] == kFourth[y % 8]; }},
+        {"checkerboard", [](uint32_t x, uint32_t y) { return (x + y) % 2 == 0; }},
+        {"columns", [](uint32_t x, uint32_t) { return x % 2 == 0; }},
+        {"left half", [](uint32_t x, uint32_t) { return x % 8 < 4; }},
+        {"top half", [](uint32_t, uint32_t y) { return y % 8 < 4; }},
+        {"corner", [](uint32_t x, uint32_t y) { return x % 8 < 4 && y % 8 < 4; }},
+        {"random", [](uint32_t x, uint32_t y) { return (((x * 2654435761u) ^ (y * 40503u + x * y)) >> 7 & 1) != 0; }},
+    };
+    for (const Pattern& pattern : kPatterns) {
+        Picture pic = MakeUniform(64, 64, {0});
+        for (uint32_t y = 0; y < 64; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                *pic.At(x, y) = pattern.high(x, y) ? 255 : 0;
+            }
+        }
+        for (int quality : {100, 50}) {
+            SCOPED_TRACE(std::string(pattern.name) + " q" + std::to_string(quality));
+            std::vector<Segment> ours = ParseSegments(Encode(pic, kGray, quality, 0));
+            std::vector<Segment> theirs = ParseSegments(EncodeWithLibjpeg(pic, quality, 0));
+            ASSERT_FALSE(ours.empty());
+            ASSERT_FALSE(theirs.empty());
+            EXPECT_EQ(FindSegment(ours, 0xDA)->entropy, FindSegment(theirs, 0xDA)->entropy);
+        }
+    }
+}
+
 // Uniform pictures at quality 100 without subsampling decode to exactly the Y, Cb, Cr values of
 // the fixed-point conversion, for every pixel format and channel order.
 TEST_F(FileFormat, ColourConversionOfEachFormat)

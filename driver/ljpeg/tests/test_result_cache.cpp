@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ljpeg/jpeg_result_cache.h"
 #include "ljpeg/jpeg_stream.h"
 #include "ljpeg/tests/jpeg_test_util.h"
 
@@ -106,6 +107,39 @@ TEST_F(ResultCache, NeverHandedOutForAnotherPicture)
         ASSERT_GT(Measure(d), 0u);  // keeps the result of the first picture
         c.change(buffer, other, d);
         EXPECT_EQ(Fresh(d), expected);
+    }
+}
+
+// The measuring call hashes the rows band by band as it codes them; the encoding call hashes the
+// whole block at once. Both must agree, or the kept result would never be handed out: for every
+// pixel format, sampling and a height that ends inside a band, on a band's edge or with one row,
+// the encoding call that follows a measuring call takes the kept result, and it is the picture.
+TEST_F(ResultCache, MeasuringCallsResultIsHandedOut)
+{
+    struct Size {
+        uint32_t width, height;
+    };
+    const Size kSizes[] = {{1, 1}, {37, 29}, {16, 16}, {9, 8}, {70, 41}, {5, 200}};
+    for (const PixelFormat& fmt : kFormats) {
+        for (int sampling : {0, 1, 2}) {
+            for (const Size& size : kSizes) {
+                SCOPED_TRACE(std::string(fmt.name) + " sampling " + std::to_string(sampling) + " " +
+                             std::to_string(size.width) + "x" + std::to_string(size.height));
+                const bool gray = fmt.bitCount == 8;
+                const Bytes pixels = PackPixels(MakePhoto(size.width, size.height, gray ? 1 : 3, 5), fmt);
+                JPEGENCDESC d = MakeDesc(pixels, size.width, size.height, fmt, 85, sampling);
+                const Bytes fresh = Fresh(d);
+                // The encoder linked into this program, whose kept result the cache calls below see
+                // (the module loaded by the fixture holds its own).
+                ASSERT_EQ(Jpeg_EncodeStart(&d, JPEG_MODE_MEASURE), 0);
+                ASSERT_EQ(d.cbOutput, fresh.size());
+                Bytes out(fresh.size());
+                d.pOutput = out.data();
+                d.cbOutput = static_cast<DWORD>(out.size());
+                EXPECT_TRUE(JpegCacheHandOut(&d)) << "the kept result was not taken";
+                EXPECT_EQ(out, fresh);
+            }
+        }
     }
 }
 
