@@ -1,6 +1,7 @@
 #include "drender/job/pjl_header.h"
 
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct HeaderContext {
     const MODELINFO* mi;
     const PJLCOLORSET* colorRow;  // the row of the job's colour setting, or null
     const char* command;
+    const PJLTEMPLATEITEM* items;  // the items of the command being written
 };
 
 LONG Feature(const HeaderContext& c, ModelFeature f) { return c.mi ? c.mi->aFeature[f] : 0; }
@@ -91,6 +93,16 @@ std::string MatchType(int type)
     return Pick(type, {{1, "CM_TypeVivid"}, {2, "CM_TypePhoto"}, {3, "CM_TypeColor"}}, "CM_TypeAuto");
 }
 
+void ExpandItems(PDEV* pdev, const PJLTEMPLATEITEM* items, const Items& keys)
+{
+    for (const std::string& key : keys) {
+        const PJLTEMPLATEITEM& item = items[Pjl_FindItem(items, key.c_str())];
+        if (item.szKey[0]) {
+            Pjl_ExpandLine(pdev, item.szText);
+        }
+    }
+}
+
 // The user authentication lines, by the device's authentication setting.
 void UserAuthentication(const HeaderContext& c, Items& out)
 {
@@ -124,9 +136,40 @@ void UserAuthentication(const HeaderContext& c, Items& out)
     if (!inter) {
         return;
     }
-    // The interim controls' values are not given yet (their lines drop themselves); the selection,
-    // count and screen lines go out.
-    out.insert(out.end(), {"Interim_SelectType_Flex", "Interim_ControlCount", "Interim_ScreenID"});
+    out.insert(out.end(), {"Interim_SelectType_Flex", "Interim_ControlCount"});
+    ExpandItems(c.pdev, c.items, out);  // the lines so far, before the controls'
+    out.clear();
+    const int count = s.nInterimCtrlCount < kInterimControls ? s.nInterimCtrlCount : kInterimControls;
+    for (int i = 0; i < count; ++i) {
+        // The control's lines are written at once, while nInterimItem names it.
+        c.pdev->nInterimItem = static_cast<SHORT>(i);
+        Items control = {"Interim_ControlID", "Interim_ControlType"};
+        const BYTE type = s.InterimCtrl[i][32];
+        const BYTE kind = s.InterimCtrl[i][34];
+        static constexpr const char* kDate[] = {"Interim_Year", "Interim_Month", "Interim_Day"};
+        static constexpr const char* kTime[] = {"Interim_Hour", "Interim_Minute"};
+        if (type == 1 || type == 9 || type == 10) {
+            control.push_back("Interim_String");
+        } else if (type == 2) {
+            control.push_back("Interim_Numeric");
+        } else if (type == 3) {
+            control.push_back("Interim_Toggle");
+        } else if (type == 6) {
+            control.push_back("Interim_Select");
+        } else if (type == 4) {
+            if (kind == 1 || kind == 2 || kind == 4) {
+                control.insert(control.end(), std::begin(kDate), std::end(kDate));
+            }
+            if (kind == 1 || kind == 3 || kind == 4) {
+                control.insert(control.end(), std::begin(kTime), std::end(kTime));
+            }
+            if (kind == 4) {
+                control.insert(control.end(), {"Interim_TimeZoneHour", "Interim_TimeZoneMinute"});
+            }
+        }
+        ExpandItems(c.pdev, c.items, control);
+    }
+    out.push_back("Interim_ScreenID");
 }
 
 using Chooser = void (*)(const HeaderContext&, Items&);
@@ -443,16 +486,6 @@ const PJLCOLORSET* FindColorRow(const char* name)
     return nullptr;
 }
 
-void ExpandItems(PDEV* pdev, const PJLTEMPLATEITEM* items, const Items& keys)
-{
-    for (const std::string& key : keys) {
-        const PJLTEMPLATEITEM& item = items[Pjl_FindItem(items, key.c_str())];
-        if (item.szKey[0]) {
-            Pjl_ExpandLine(pdev, item.szText);
-        }
-    }
-}
-
 void FreeColorSets(PJLCOLORSET* sets)
 {
     for (PJLCOLORSET* r = sets; r && r->szName[0]; ++r) {
@@ -537,12 +570,13 @@ void Pjl_WriteJobHeader(PDEV* pdev)
     }
     const OEMDEV& s = PdevSettings(pdev);
     const char* colorName = s.nColorMatch == 2 ? "Color_Photo" : s.nColorMatch == 3 ? "Color_Presen" : "Color_Auto";
-    HeaderContext c{pdev, s, GetRenderModel(), FindColorRow(colorName), nullptr};
+    HeaderContext c{pdev, s, GetRenderModel(), FindColorRow(colorName), nullptr, nullptr};
     for (const PJLTEMPLATE* row = Pjl_GetTable(kPjlStartCommand); row && row->szName[0]; ++row) {
         if (!row->pItems) {
             continue;
         }
         c.command = row->szName;
+        c.items = row->pItems;
         Items keys;
         if (std::strncmp(row->szName, "Embeded", 7) == 0) {
             // Embedded commands: "Embeded_N"; N 1 and 2 write the per-page sets, 3 to 10 nothing.

@@ -1,6 +1,7 @@
 #include "drender/job/pjl_values.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -66,9 +67,9 @@ BOOL Password(const Request& r, const BYTE* stored, size_t storedSize, WORD stor
     return ok;
 }
 
-// Device text of the row of a model list with the given option id; an empty value when no row has it.
+// Device text of the row of a model list with the given option id; `missing` when no row has it.
 template <typename Row>
-BOOL RowText(const Request& r, const Row* rows, LONG id)
+BOOL RowText(const Request& r, const Row* rows, LONG id, const char* missing = "")
 {
     for (const Row* row = rows; row && row->hd.szKey[0]; ++row) {
         if (row->hd.nId == id) {
@@ -77,7 +78,7 @@ BOOL RowText(const Request& r, const Row* rows, LONG id)
             return Text(r, text);
         }
     }
-    return Text(r, "");
+    return Text(r, missing);
 }
 
 const char* DateName(int format)
@@ -215,20 +216,6 @@ BOOL AllTrayName(const Request& r, LONG tray)
     return FALSE;
 }
 
-// A media value of a cover tray: the device text of the list's row, "NOSET" when not listed.
-template <typename Row>
-BOOL CoverMediaText(const Request& r, const Row* rows, LONG id)
-{
-    for (const Row* row = rows; row && row->hd.szKey[0]; ++row) {
-        if (row->hd.nId == id) {
-            char text[sizeof row->szInfo + 1] = {};
-            std::memcpy(text, row->szInfo, sizeof row->szInfo);
-            return Text(r, text);
-        }
-    }
-    return Text(r, "NOSET");
-}
-
 // kind 0 type, 1 weight, 2 colour, 3 pre-punched of the front (or back) cover tray's media.
 BOOL CoverTrayMedia(const Request& r, bool front, int kind)
 {
@@ -236,15 +223,15 @@ BOOL CoverTrayMedia(const Request& r, bool front, int kind)
     const MODELINFO* mi = GetRenderModel();
     const LONG tray = front ? s.nFrontCoverTray : s.nBackCoverTray;
     if (kind == 0) {
-        return CoverMediaText(r, mi ? mi->pMediaType : nullptr, GetTrayMediaType(mi, tray, &s));
+        return RowText(r, mi ? mi->pMediaType : nullptr, GetTrayMediaType(mi, tray, &s), "NOSET");
     }
     const PTINFO* media = TrayMedia(s, tray);
     const PTINFO info = media ? *media : PTINFO{};
     if (kind == 3) {
         return Text(r, info.nPaperPrePunched ? "ON" : "OFF");
     }
-    return kind == 1 ? CoverMediaText(r, mi ? mi->pMediaWeight : nullptr, info.nPaperWeight)
-                     : CoverMediaText(r, mi ? mi->pMediaColor : nullptr, info.nPaperColor);
+    return kind == 1 ? RowText(r, mi ? mi->pMediaWeight : nullptr, info.nPaperWeight, "NOSET")
+                     : RowText(r, mi ? mi->pMediaColor : nullptr, info.nPaperColor, "NOSET");
 }
 
 // Weight (1) or colour (2) of the job tray's media, with detailed media types only.
@@ -258,6 +245,63 @@ BOOL JobMediaDetail(const Request& r, int kind)
     const PTINFO info = media ? *media : PTINFO{};
     return kind == 1 ? RowText(r, mi->pMediaWeight, info.nPaperWeight) : RowText(r, mi->pMediaColor, info.nPaperColor);
 }
+
+// The interim authentication control that the header is writing (nInterimItem), or null.
+const BYTE* InterimControl(const Request& r)
+{
+    const OEMDEV& s = Settings(r);
+    const int count = s.nInterimCtrlCount < kInterimControls ? s.nInterimCtrlCount : kInterimControls;
+    const int i = r.pdev->nInterimItem;
+    return i >= 0 && i < count ? s.InterimCtrl[i] : nullptr;
+}
+
+// A value of the control, stored enciphered in `size` bytes at `at` with its i16 length at `lengthAt`.
+std::string InterimValue(const Request& r, int at, int size, int lengthAt)
+{
+    const BYTE* control = InterimControl(r);
+    if (!control) {
+        return {};
+    }
+    std::vector<char> buf(static_cast<size_t>(size) + 1, 0);
+    std::memcpy(buf.data(), control + at, static_cast<size_t>(size));
+    SHORT length = 0;
+    std::memcpy(&length, control + lengthAt, sizeof length);
+    if (length <= 0) {
+        return {};
+    }
+    DecryptRegPassword(r.pdev->hSpoolPrinter, buf.data(), static_cast<UINT>(length), static_cast<UINT>(size));
+    buf[static_cast<size_t>(size)] = 0;
+    std::string value = buf.data();
+    std::fill(buf.begin(), buf.end(), 0);
+    return value;
+}
+
+// An interim value: a typed text, sent as a user text (or as it is to the cipher).
+BOOL InterimText(const Request& r, const std::string& value)
+{
+    if (!InterimControl(r)) {
+        return FALSE;
+    }
+    if (r.cipher != kPjlCipherNone) {
+        if (value.size() > r.capacity) {
+            return FALSE;
+        }
+        std::memcpy(r.out, value.c_str(), value.size() + 1);
+        return TRUE;
+    }
+    Pjl_PutUserText(value.c_str(), value.size(), r.utf8, r.out, r.capacity);
+    return TRUE;
+}
+
+struct DateSlot {
+    const char* name;
+    int at;
+    int lengthAt;
+};
+constexpr DateSlot kDateSlots[] = {{"InpDateTimeYear", 35, 52},      {"InpDateTimeMonth", 54, 72},
+                                   {"InpDateTimeDay", 74, 92},       {"InpDateTimeHour", 94, 112},
+                                   {"InpDateTimeMinute", 114, 132},  {"InpDateTimeTZHour", 134, 152},
+                                   {"InpDateTimeTZMinute", 154, 172}};
 
 long ShiftValue(SHORT value, BYTE direction) { return direction == 0 ? -static_cast<long>(value) : value; }
 
@@ -409,8 +453,6 @@ const ValueRow kValues[] = {
     ROW("HFE_SelectDevSetting", return Number(r, Settings(r).nHFE_DevSetting);),
     ROW("HFE_HeadStartNum", return Number(r, Settings(r).dwHFE_StartNumber);),
     ROW("HFE_FootStartNum", return Number(r, Settings(r).dwHFE_StartNumber);),
-    // Values that need the tray media rows or the interim controls: not given yet, so their lines
-    // are left out rather than sent empty.
     ROW("MediaType", const MODELINFO* mi = GetRenderModel();
         SHORT index = 0;
         if (!Pjl_JobMediaTypeIndex(mi, &Settings(r), &index)) {
@@ -438,12 +480,37 @@ const ValueRow kValues[] = {
     {"PPSParam2", false, [](const Request& r) -> BOOL { return PpsValue("PPSParam2", r); }},
     {"PPSMediaPrePrinted", false, [](const Request& r) -> BOOL { return PpsValue("PPSMediaPrePrinted", r); }},
     {"PPSParam", false, [](const Request& r) -> BOOL { return PpsValue("PPSParam", r); }},
-    {"InpControlCount", false, Fail}, {"InpControlNumber", false, Fail}, {"InpControlID", false, Fail},
-    {"InpControlType", false, Fail}, {"InpStringValue", false, Fail}, {"InpNumericValue", false, Fail},
-    {"InpToggleValue", false, Fail}, {"InpDateTimeYear", false, Fail}, {"InpDateTimeMonth", false, Fail},
-    {"InpDateTimeDay", false, Fail}, {"InpDateTimeHour", false, Fail}, {"InpDateTimeMinute", false, Fail},
-    {"InpDateTimeTZHour", false, Fail}, {"InpDateTimeTZMinute", false, Fail}, {"InpSelectionID", false, Fail},
-    {"InterimScreenID", false, Fail},
+    ROW("InpControlCount", const SHORT n = Settings(r).nInterimCtrlCount;
+        return Number(r, n < kInterimControls ? n : kInterimControls);),
+    ROW("InpControlNumber", return Number(r, r.pdev->nInterimItem + 1);),
+    ROW("InpControlID", const BYTE* c = InterimControl(r);
+        if (!c) { return FALSE; }
+        Pjl_PutUserText(reinterpret_cast<const char*>(c), 32, r.utf8, r.out, r.capacity);
+        return TRUE;),
+    ROW("InpControlType", const BYTE* c = InterimControl(r);
+        if (!c) { return FALSE; }
+        switch (c[32]) {
+        case 1: case 9: case 10: return Text(r, "STRING");
+        case 2: return Text(r, "NUMERIC");
+        case 3: return Text(r, "TOGGLE");
+        case 6: return Text(r, "STATICSELECT");
+        case 4:
+            if (c[34] >= 1 && c[34] <= 4) {
+                const std::string kind = "DATEANDTIME" + std::to_string(c[34]);
+                return Text(r, kind.c_str());
+            }
+            return FALSE;
+        default: return FALSE;
+        }),
+    ROW("InpStringValue", return InterimText(r, InterimValue(r, 34, 113, 148));),
+    ROW("InpNumericValue", if (!InterimControl(r)) { return FALSE; }
+        return Number(r, std::strtol(InterimValue(r, 34, 17, 52).c_str(), nullptr, 10));),
+    ROW("InpToggleValue", if (!InterimControl(r)) { return FALSE; }
+        return Text(r, std::strtol(InterimValue(r, 34, 17, 52).c_str(), nullptr, 10) != 0 ? "true" : "false");),
+    ROW("InpSelectionID", return InterimText(r, InterimValue(r, 34, 33, 68));),
+    ROW("InterimScreenID", const OEMDEV& s = Settings(r);
+        Pjl_PutUserText(s.szInterimScreenID, sizeof s.szInterimScreenID, r.utf8, r.out, r.capacity);
+        return TRUE;),
 };
 // clang-format on
 #undef ROW
@@ -513,6 +580,11 @@ BOOL Pjl_ProvideValue(const char* name, const PjlValueRequest& request)
     for (const auto& b : balances) {
         if (std::strcmp(name, b.name) == 0) {
             return Balance(request, b.value);
+        }
+    }
+    for (const DateSlot& slot : kDateSlots) {
+        if (std::strcmp(name, slot.name) == 0) {
+            return request.api ? FALSE : InterimText(request, InterimValue(request, slot.at, 17, slot.lengthAt));
         }
     }
     if (std::strncmp(name, "PPSIndex", 8) == 0) {

@@ -81,6 +81,65 @@ TEST_F(PjlExpand, TemplateTextsAndPlaceholders)
     EXPECT_FALSE(Pjl_ExpandLine(pdev, nullptr));
 }
 
+TEST_F(PjlExpand, ValuesFromTheModelLists)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(OEMDEV&);
+        const char* name;
+        const char* value;  // null: the line is dropped
+    };
+    const Case cases[] = {
+        {"the job's tray", [](OEMDEV& s) { s.nDefaultSource = 257; }, "InTray", "Tray 1 (550 sheets)"},
+        {"a tray the list lacks: empty", [](OEMDEV& s) { s.nDefaultSource = 999; }, "InTray", ""},
+        {"cover from the job's tray",
+         [](OEMDEV& s) {
+             s.nDefaultSource = 257;
+             s.nFrontCoverTray = 0x7FFF;
+         },
+         "FrontCoverTray", "TRAY1"},
+        {"cover from an unknown tray", [](OEMDEV& s) { s.nFrontCoverTray = 555; }, "FrontCoverTray", nullptr},
+        {"media of the job tray's record",
+         [](OEMDEV& s) {
+             s.nDefaultSource = 257;
+             s.PTInfoEach[0].nValue = 257;
+             s.PTInfoEach[0].nPaperType2 = 259;
+         },
+         "MediaType", "LETTERHEAD"},
+        {"a tray without a media record", [](OEMDEV& s) { s.nDefaultSource = 258; }, "MediaType", nullptr},
+        {"cover media not listed", [](OEMDEV& s) { s.nBackCoverTray = 258; }, "BCTrayMediaType", "NOSET"},
+        {"binding on the top", [](OEMDEV& s) { s.nBinding = 2; }, "Binding", "TOP"},
+        {"one-sided", [](OEMDEV& s) { s.nDuplex = 1; }, "Duplex", "OFF"},
+        {"two-sided", [](OEMDEV& s) { s.nDuplex = 2; }, "Duplex", "ON"},
+        {"three holes",
+         [](OEMDEV& s) {
+             s.bPunch = 1;
+             s.nPunchNum = 2;
+         },
+         "HolePunch", "3"},
+        {"one staple at the right",
+         [](OEMDEV& s) {
+             s.bStaple = 1;
+             s.nStapleMode = 4;
+         },
+         "Staple", "RIGHT1POINT"},
+    };
+    const OEMDEV original = *settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *settings = original;
+        for (PTINFO& info : settings->PTInfoEach) {
+            info.nValue = 0;
+        }
+        c.edit(*settings);
+        BOOL ok = FALSE;
+        const std::string text = std::string("\"[%s{") + c.name + "(" + c.name + "),64,,}]\"";
+        const std::string out = Expand(text, &ok);
+        EXPECT_EQ(ok, c.value ? TRUE : FALSE);
+        EXPECT_EQ(out, c.value ? "[" + std::string(c.value) + "]" : "");
+    }
+}
+
 TEST_F(PjlExpand, ModelTextsTurnDoubleBackslashesIntoLineBreaks)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // the device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ section PJL_StartCommand records PjlCommand
         + UserAuthSVType_None '"SERVER NONE\r\n"'
         + RecipientUser     '"AUTH USER\r\n"'
         + RecipientUserName '"AUTH NAME=%s{RecipientUserName(RecipientUserName),80,,}\r\n"'
+        + Interim_SelectType_Flex '"FLEX\r\n"'
+        + Interim_ControlCount '"COUNT=%s{InpControlCount(InpControlCount),4,,}\r\n"'
+        + Interim_ControlID '"ID=%s{InpControlID(InpControlID),32,,}\r\n"'
+        + Interim_ControlType '"TYPE=%s{InpControlType(InpControlType),16,,}\r\n"'
+        + Interim_String    '"STR=%s{InpStringValue(InpStringValue),64,,}\r\n"'
+        + Interim_Hour      '"HOUR=%s{InpDateTimeHour(InpDateTimeHour),4,,}\r\n"'
+        + Interim_Minute    '"MIN=%s{InpDateTimeMinute(InpDateTimeMinute),4,,}\r\n"'
+        + Interim_ScreenID  '"SCREEN=%s{InterimScreenID(InterimScreenID),32,,}\r\n"'
     Img_RGBProf
         + Img_sRGB          '"IMG SRGB\r\n"'
         + Img_DeviceRGB     '"IMG DEVICE\r\n"'
@@ -204,6 +213,70 @@ TEST_F(PjlHeader, UserAuthenticationFollowsTheDevice)
     std::memcpy(settings->szUserName, name, sizeof name);
     lines = Header();
     EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), (Lines{"AUTH USER", "AUTH NAME=ann  @PJL", "SERVER NONE"}));
+}
+
+// Middle-server authentication: each control the device asked for, with its value, in turn.
+class PjlInterim : public PjlHeader {
+protected:
+    void SetUp() override
+    {
+        pjltest::PjlTest::SetUp();
+        pjltest::Edits edits = kModelEdits;
+        edits.push_back({"    InterimAuthenticSetting \"Disable\"", "    InterimAuthenticSetting \"Enable\""});
+        UseModel(kHeaderTemplates, edits);
+        ASSERT_FALSE(testkit::MakeSamplePrinter(u"PJL printer").empty());
+        pdev->hSpoolPrinter = testkit::OpenTestPrinter(u"PJL printer");
+        ASSERT_NE(pdev->hSpoolPrinter, nullptr);
+        SetDeviceOption("DevUserAuthentication", "DevUserAuthentic_InterSV");
+    }
+    void TearDown() override
+    {
+        if (pdev && pdev->hSpoolPrinter) {
+            ClosePrinter(pdev->hSpoolPrinter);
+            pdev->hSpoolPrinter = nullptr;
+        }
+        PjlHeader::TearDown();
+    }
+    // Stores a value enciphered as the authentication dialogs do.
+    void Store(BYTE* control, int at, int size, int lengthAt, const char* value)
+    {
+        std::vector<char> buf(static_cast<size_t>(size), 0);
+        std::strcpy(buf.data(), value);
+        const int n = EncryptRegPassword(pdev->hSpoolPrinter, buf.data(), static_cast<UINT>(size));
+        ASSERT_GT(n, 0);
+        std::memcpy(control + at, buf.data(), static_cast<size_t>(size));
+        const SHORT length = static_cast<SHORT>(n);
+        std::memcpy(control + lengthAt, &length, sizeof length);
+    }
+};
+
+TEST_F(PjlInterim, ControlsInTurn)
+{
+    settings->byUserType = 1;
+    settings->nInterimCtrlCount = 12;  // at most ten are used
+    for (int i = 0; i < kInterimControls; ++i) {
+        BYTE* c = settings->InterimCtrl[i];
+        std::snprintf(reinterpret_cast<char*>(c), 32, "c%d", i);
+        c[32] = 5;  // a kind without a value
+    }
+    BYTE* text = settings->InterimCtrl[0];
+    text[32] = 1;
+    Store(text, 34, 113, 148, "room \"7\"");
+    BYTE* time = settings->InterimCtrl[1];
+    time[32] = 4;
+    time[34] = 3;  // time only
+    Store(time, 94, 17, 112, "10");
+    Store(time, 114, 17, 132, "30");
+    std::strcpy(settings->szInterimScreenID, "S1");
+    const Lines lines = Header();
+    Lines expected = {"AUTH USER",    "FLEX",  "COUNT=10",          "ID=c0",   "TYPE=STRING",
+                      "STR=room '7'", "ID=c1", "TYPE=DATEANDTIME3", "HOUR=10", "MIN=30"};
+    for (int i = 2; i < kInterimControls; ++i) {
+        expected.push_back("ID=c" + std::to_string(i));
+    }
+    expected.push_back("SCREEN=S1");
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), expected);
 }
 
 TEST_F(PjlHeader, TrailerWritesEveryTrailerRow)
