@@ -242,6 +242,8 @@ const CommandRow kCommands[] = {
         const bool custom = code == 256 || (code >= 512 && code <= 522) || (code & 0x1000) != 0;
         out.push_back(!custom ? "OutPaperSize" : Feature(c, MF_ColorSetting) == 2 ? "OutPaperCustomXYI"
                       : s.byUnitInUserDefPaper == 0 ? "OutPaperCustomM" : "OutPaperCustomI");),
+    CMD("PrintPositionSetting", if (Feature(c, MF_PrintPosition) && IsOutPaperRowFlagged(c.mi, s.nPaperSize, s.nOutPaperSize)) {
+        out.push_back(s.nPrintPosition == 1 ? "PrnPos_Center" : s.nPrintPosition == 2 ? "PrnPos_BackEdge" : "PrnPos_TopEdge"); }),
     CMD("MediaType_cb", SHORT index = 0;
         if (Pjl_JobMediaTypeIndex(c.mi, &s, &index)) {
             const MEDIAROW& row = c.mi->pMediaType[index];

@@ -554,6 +554,16 @@ bool Pjl_JobMediaPrePunched(const OEMDEV* s)
     return tray && tray->nPaperPrePunched != 0;
 }
 
+bool IsOutPaperRowFlagged(const MODELINFO* mi, LONG paperCode, LONG outCode)
+{
+    const LONG code = ResolveOutPaperSize(mi, paperCode, outCode);
+    if (code == 256 || (code >= 512 && code <= 522) || (code & 0x1000) != 0) {
+        return true;
+    }
+    const PAPERSIZEROW* row = FindPaperRow(mi, code);
+    return !row || row->nValue444 != 0;
+}
+
 BYTE Pjl_BindingCode(const PDEV* pdev)
 {
     const OEMDEV& s = PdevSettings(pdev);

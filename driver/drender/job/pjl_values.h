@@ -26,3 +26,6 @@ bool Pjl_JobMediaPrePunched(const OEMDEV* settings);
 // The media chosen for a tray (0x7FFF: the job's tray): the automatic tray's record, the first
 // record of that tray id, or null when the tray has none.
 const PTINFO* Pjl_TrayMedia(const OEMDEV& settings, LONG tray);
+// Whether the job's output paper takes a print position: a custom, user-defined or server-form
+// paper, a paper without a row, or a row whose print-position value is set.
+bool IsOutPaperRowFlagged(const MODELINFO* mi, LONG paperCode, LONG outCode);

@@ -279,6 +279,70 @@ TEST_F(PjlInterim, ControlsInTurn)
     EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), expected);
 }
 
+const char kPaperTemplates[] = R"(
+section PJL_StartCommand records PjlCommand
+    PrintPositionSetting
+        + PrnPos_Center     '"CENTER\r\n"'
+        + PrnPos_TopEdge    '"TOP\r\n"'
+    MediaType_cb
+        + MediaPlain        '"PLAIN\r\n"'
+        + MediaLetterhead   '"LETTERHEAD\r\n"'
+    MediaPrepunched
+        + Punch_ON          '"PUNCHED\r\n"'
+        + Punch_OFF         '"NOT PUNCHED\r\n"'
+)";
+
+class PjlPaperCommands : public PjlHeader {
+protected:
+    void SetUp() override
+    {
+        pjltest::PjlTest::SetUp();
+        UseModel(kPaperTemplates, {{"    MediaTypeDetail         \"Enable\"\n",
+                                    "    MediaTypeDetail         \"Enable\"\n    PrintPosition \"Enable\"\n"}});
+    }
+};
+
+TEST_F(PjlPaperCommands, PaperAndMediaChooseTheirItems)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(OEMDEV&);
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a custom paper takes a print position; a tray without media record names no media and is not punched",
+         [](OEMDEV& s) {
+             s.nPaperSize = 256;
+             s.nOutPaperSize = 256;
+             s.nPrintPosition = 1;
+             s.nDefaultSource = 258;
+         },
+         {"CENTER", "NOT PUNCHED"}},
+        {"the tray's media names the item, pre-punched",
+         [](OEMDEV& s) {
+             s.nPaperSize = 256;
+             s.nOutPaperSize = 256;
+             s.nPrintPosition = 0;
+             s.nDefaultSource = 257;
+             s.PTInfoEach[0].nValue = 257;
+             s.PTInfoEach[0].nPaperType2 = 259;
+             s.PTInfoEach[0].nPaperPrePunched = 1;
+         },
+         {"TOP", "LETTERHEAD", "PUNCHED"}},
+    };
+    const OEMDEV original = *settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *settings = original;
+        for (PTINFO& info : settings->PTInfoEach) {
+            info.nValue = 0;
+        }
+        c.edit(*settings);
+        Lines lines = Header();
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(PjlHeader, TrailerWritesEveryTrailerRow)
 {
     TakePrinted();
