@@ -239,7 +239,7 @@ void Job_DocumentEnd(PDEV* pdev)
     XL_FreeFontCacheBlock(pdev);
     XL_CloseDataSource(pdev);
     XL_EndSession(pdev);
-    Pjl_WriteJobTrailer(pdev);
+    Pjl_SendJobTrailer(pdev);
     SetSideCount(pdev, 0);
     pdev->bSheetOpen = 0;
     pdev->bNewSheet = 0;

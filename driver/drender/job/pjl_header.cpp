@@ -245,7 +245,7 @@ const CommandRow kCommands[] = {
     CMD("PrintPositionSetting", if (Feature(c, MF_PrintPosition) && IsOutPaperRowFlagged(c.mi, s.nPaperSize, s.nOutPaperSize)) {
         out.push_back(s.nPrintPosition == 1 ? "PrnPos_Center" : s.nPrintPosition == 2 ? "PrnPos_BackEdge" : "PrnPos_TopEdge"); }),
     CMD("MediaType_cb", SHORT index = 0;
-        if (Pjl_JobMediaTypeIndex(c.mi, &s, &index)) {
+        if (GetJobMediaTypeIndex(c.mi, &s, &index)) {
             const MEDIAROW& row = c.mi->pMediaType[index];
             out.emplace_back(row.hd.szKey, strnlen(row.hd.szKey, sizeof row.hd.szKey));
         }),
@@ -617,3 +617,5 @@ void Pjl_WriteJobTrailer(PDEV* pdev)
         }
     }
 }
+
+void Pjl_SendJobTrailer(PDEV* pdev) { Pjl_WriteJobTrailer(pdev); }

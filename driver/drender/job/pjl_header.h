@@ -34,3 +34,5 @@ int Pjl_FindColorPair(const PJLCOLORPAIR* pairs, LPCSTR command);
 void Pjl_SendJobHeader(PDEV* pdev);
 void Pjl_WriteJobHeader(PDEV* pdev);
 void Pjl_WriteJobTrailer(PDEV* pdev);
+// Writes the trailer (the job engine's call at the document's end).
+void Pjl_SendJobTrailer(PDEV* pdev);

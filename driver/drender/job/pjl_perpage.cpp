@@ -68,7 +68,7 @@ long long ReadNumber(const std::string& text)
 }
 
 // Comma-separated pieces of one number or two joined by a dash; empty pieces are skipped.
-std::vector<std::pair<long long, long long>> ParsePieces(const std::string& text)
+std::vector<std::pair<long long, long long>> ParsePageRanges(const std::string& text)
 {
     std::vector<std::pair<long long, long long>> out;
     size_t start = 0;
@@ -254,7 +254,7 @@ std::vector<PAGEENTRY> ExpandSetRanges(const ISPERPAGE& row, LONG index)
     GetFieldTextW(row.TabText.szText, sizeof row.TabText.szText, tab, 2, TextCut::Units);
     const LONG isTab = row.fgUseTabPaper && tab[0] ? 1 : 0;
     LONG n = 0;
-    for (const auto& [a, b] : ParsePieces(text)) {
+    for (const auto& [a, b] : ParsePageRanges(text)) {
         PAGEENTRY e{};
         e.nPrintType = row.nPrintType;
         e.nEffectiveType = row.nPrintType;
@@ -339,7 +339,7 @@ std::string BuildChapterPageList(const ISPERPAGE* rows, DWORD count, const char*
     }
     std::vector<PAGEENTRY> entries = ExpandAllSetRanges(rows, count);
     RenumberForTabSheets(entries);
-    auto ranges = ParsePieces(chapterText);
+    auto ranges = ParsePageRanges(chapterText);
     for (const auto& [first, last] : ranges) {
         if (first > kMaxChapterPage || last > kMaxChapterPage) {
             return {};  // refused before anything is sized by it

@@ -455,7 +455,7 @@ const ValueRow kValues[] = {
     ROW("HFE_FootStartNum", return Number(r, Settings(r).dwHFE_StartNumber);),
     ROW("MediaType", const MODELINFO* mi = GetRenderModel();
         SHORT index = 0;
-        if (!Pjl_JobMediaTypeIndex(mi, &Settings(r), &index)) {
+        if (!GetJobMediaTypeIndex(mi, &Settings(r), &index)) {
             // A tray without a media record fails; a media id the list lacks gives an empty value.
             return mi && mi->aFeature[MF_MediaTypeDetail] && !TrayMedia(Settings(r), Settings(r).nDefaultSource)
                        ? FALSE : Text(r, "");
@@ -526,7 +526,7 @@ BOOL Balance(const Request& r, int8_t value)
 
 }  // namespace
 
-bool Pjl_JobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* s, SHORT* index)
+bool GetJobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* s, SHORT* index)
 {
     if (!mi || !s || !index) {
         return false;

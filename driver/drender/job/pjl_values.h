@@ -20,7 +20,7 @@ BYTE Pjl_BindingCode(const PDEV* pdev);
 // The index of the job's media in the model's media-type list: the media of the job's tray with
 // detailed media types (false when the tray has no media record), else `nMediaType`; false when
 // the list has no such row.
-bool Pjl_JobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* settings, SHORT* index);
+bool GetJobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* settings, SHORT* index);
 // The pre-punched flag of the job tray's media.
 bool Pjl_JobMediaPrePunched(const OEMDEV* settings);
 // The media chosen for a tray (0x7FFF: the job's tray): the automatic tray's record, the first
