@@ -89,13 +89,8 @@ section PJL_EndCommand records PjlCommand
         + EndJob            '"EOJ 2\r\n"'
 )";
 
-// The device's user authentication with the keys the header knows, and a machine whose list row
-// names its engine.
+// A machine whose list row names its engine.
 const pjltest::Edits kModelEdits = {
-    {"section DevUserAuthentication strings default=DevUserAuthentic_Off\n",
-     "section DevUserAuthentication strings default=DevUserAuthentic_Dis\n"
-     "    DevUserAuthentic_Dis        \"Disabled\"\n"
-     "    DevUserAuthentic_Engin      \"Device\"\n"},
     {"    Color_Photo\n        + ColorSetting      item=Color_Photo\n",
      "    Color_Photo\n        + ColorSetting      item=Color_Photo\n        + Img_RGBProf       item=Img_DeviceRGB\n"},
 };
