@@ -404,6 +404,41 @@ Result ParseJob(std::string_view bytes, Job& job)
     return Result{true, {}};
 }
 
+std::vector<std::string> PjlLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    const std::string_view uel(kUel);
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (line.empty() && text.substr(i, uel.size()) == uel) {
+            lines.push_back("<UEL>");
+            i += uel.size();
+            continue;
+        }
+        if (text.substr(i, 2) == "\r\n") {
+            lines.push_back(line);
+            line.clear();
+            i += 2;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char shown[8];
+            std::snprintf(shown, sizeof shown, "<%02X>", c);
+            line += shown;
+        } else {
+            line += static_cast<char>(c);
+        }
+        ++i;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+        lines.push_back("<no line end>");
+    }
+    return lines;
+}
+
 std::string Describe(const Operator& op)
 {
     std::string s = op.Name();

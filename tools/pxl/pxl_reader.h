@@ -97,6 +97,12 @@ struct Result {
 // Parses a whole job: PJL text, then a PCL XL stream beginning with its header line after
 // "ENTER LANGUAGE=PCLXL", then PJL text again after EndSession. A job without PJL is accepted.
 Result ParseJob(std::string_view bytes, Job& job);
+// The PJL text of a job split into its commands: each line must end with CR LF, which is not part
+// of the entry; a UEL (ESC %-12345X) is an entry "<UEL>" of its own; any other control byte in a
+// line is shown as "<XX>" (hexadecimal), so that a line cannot hide a command. A last piece without
+// a line end is given as it stands, followed by the entry "<no line end>".
+std::vector<std::string> PjlLines(std::string_view text);
+
 // Parses a PCL XL stream that starts with its header line.
 Result ParseStream(std::string_view bytes, Stream& stream);
 // Parses operators only (no header line), as they stand inside a user stream or a spool record.

@@ -11,6 +11,7 @@
 #include "drender/job/page_attr.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
+#include "drender/job/pjl_header.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
 #include "drender/text/font_cache.h"
@@ -142,8 +143,7 @@ void Job_FirstPage(PDEV* pdev)
     if (pdev->bySessionStarted) {
         return;
     }
-    pdev->wPjlCopies = 0;
-    Pjl_WriteJobHeader(pdev);
+    Pjl_SendJobHeader(pdev);
     const MODELINFO* mi = GetRenderModel();
     char header[64];
     const int n =
@@ -239,7 +239,7 @@ void Job_DocumentEnd(PDEV* pdev)
     XL_FreeFontCacheBlock(pdev);
     XL_CloseDataSource(pdev);
     XL_EndSession(pdev);
-    Pjl_WriteJobTrailer(pdev);
+    Pjl_SendJobTrailer(pdev);
     SetSideCount(pdev, 0);
     pdev->bSheetOpen = 0;
     pdev->bNewSheet = 0;

@@ -32,8 +32,6 @@ void PlayRecord(PDEV* pdev, const PAGEREC& rec)
 
 }  // namespace
 
-void Pjl_WriteJobHeader(PDEV*) {}
-void Pjl_WriteJobTrailer(PDEV*) {}
 void PlacePage(PDEV*) {}
 void Ovl_RegisterCreatedForm(PDEV*) {}
 

@@ -8,6 +8,8 @@
 #include "common/system/key_compare.h"
 #include "common/system/module_path.h"
 #include "drender/ddi/render_model.h"
+#include "drender/job/pjl_crypt.h"
+#include "drender/job/pjl_header.h"
 
 namespace {
 
@@ -132,7 +134,11 @@ void Pjl_LoadTemplates(const void* user)
         const DWORD section = Pjl_FindSection(vf, kSectionNames[i]);
         tables[i] = section ? ReadSection(vf, section) : nullptr;
     }
+    if (vf) {
+        Pjl_LoadEncryptionIds(vf);
+    }
     Vpd_Close(vf);
+    Pjl_LoadColorSettingCommands();
     std::lock_guard<std::mutex> hold(g_lock);
     for (int i = 0; i < 3; ++i) {
         FreeTable(g_tables[i]);
@@ -150,6 +156,7 @@ void Pjl_FreeTemplates(const void* user)
         FreeTable(t);
         t = nullptr;
     }
+    Pjl_FreeColorSettingCommands();
 }
 
 const PJLTEMPLATE* Pjl_GetTable(PjlTable table)

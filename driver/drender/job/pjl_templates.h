@@ -20,7 +20,8 @@ struct PJLTEMPLATE {
 enum PjlTable { kPjlBeginPage = 0, kPjlStartCommand = 1, kPjlEndCommand = 2 };
 
 // Builds the three tables from ZUNTAR_M.VPD beside the library (a missing file or section leaves
-// its table empty) when the first user (a PDEV whose document starts) comes; later users share
+// its table empty), with the default key ids of "PJL_Encryption" and the colour-setting table of
+// ZUNTAR_D.VPD, when the first user (a PDEV whose document starts) comes; later users share
 // them. The tables are freed when the last user frees them (at its document's end, or when it is
 // disabled in the middle of one); a free by a PDEV that holds nothing does nothing.
 void Pjl_LoadTemplates(const void* user);

@@ -172,3 +172,24 @@ TEST(PxlReader, RejectsDamagedStreamsWithAClearMessage)
 }
 
 }  // namespace
+
+TEST(PxlReader, SplitsPjlIntoLines)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string uel = "\x1B%-12345X";
+    const Case cases[] = {
+        {"", {}},
+        {uel + "@PJL JOB\r\n@PJL SET QTY=2\r\n", {"<UEL>", "@PJL JOB", "@PJL SET QTY=2"}},
+        {"@PJL EOJ\r\n" + uel, {"@PJL EOJ", "<UEL>"}},
+        // A bare LF or a control byte inside a line is shown, never taken as a line end.
+        {"@PJL SET A=\"x\ny\"\r\n", {"@PJL SET A=\"x<0A>y\""}},
+        {"@PJL SET A=1\x1B%-12345X\r\n", {"@PJL SET A=1<1B>%-12345X"}},
+        {"@PJL SET A=1", {"@PJL SET A=1", "<no line end>"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pxl::PjlLines(c.text), c.lines) << c.text;
+    }
+}

@@ -174,7 +174,7 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(CountOptionRows(auth->pValues), 3u);  // the middle-server value is dropped
     EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_InterSV"), nullptr);
-    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_Server")->hd.nId, 2);
+    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_GeneralSV")->hd.nId, 2);
     EXPECT_EQ(U8(FindDevOption(defs_, "OpOutTrayUnit")->szText), "Finisher");
 
     for (const SOURCETRAY& tray : image->SourceTray) {

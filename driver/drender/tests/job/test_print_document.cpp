@@ -76,7 +76,10 @@ TEST_F(PrintDocument, ThreePagesMakeOneCompleteSession)
     const pxl::Job job = Parse(bytes);
     EXPECT_EQ(job.stream.header, ") HP-PCL XL;2;1;");
     EXPECT_EQ(job.stream.Names(), SessionOps({1, 2, 3})) << pxl::Listing(job.stream);
-    EXPECT_EQ(job.pjlHeader, "") << "no PJL header yet: the bare stream";
+    // The PJL job around the session (its lines: test_print_pjl_job.cpp).
+    EXPECT_EQ(pxl::PjlLines(job.pjlHeader).front(), "<UEL>");
+    EXPECT_EQ(pxl::PjlLines(job.pjlHeader).back(), "@PJL ENTER LANGUAGE=PCLXL");
+    EXPECT_EQ(pxl::PjlLines(job.pjlTrailer), (std::vector<std::string>{"<UEL>", "@PJL EOJ", "<UEL>"}));
 
     const auto pages = job.stream.All("BeginPage");
     ASSERT_EQ(pages.size(), 3u);

@@ -1,0 +1,31 @@
+// The values that the placeholders of the PJL command templates name: a table of value names, each
+// answered by a provider that reads the job's settings, the PDEV or the model record. Names are
+// looked up exactly (case matters). A name answers in one form only: "UserName" and "JobName" in
+// the API form (the placeholder's word begins with "API"), every other name in the plain form;
+// asked in the other form it fails and the line is dropped. A name the table does not list gives
+// an empty value.
+#pragma once
+
+#include "common/model/model_info.h"
+#include "drender/job/pjl_expand.h"
+
+// Produces the value of `name` into request.out (at most request.capacity bytes, terminated).
+// FALSE when the value cannot be given.
+BOOL Pjl_ProvideValue(const char* name, const PjlValueRequest& request);
+
+// The job's binding edge code: `nBinding`, and for the automatic edge (14) the edge that the
+// output paper and the orientation give.
+BYTE Pjl_BindingCode(const PDEV* pdev);
+
+// The index of the job's media in the model's media-type list: the media of the job's tray with
+// detailed media types (false when the tray has no media record), else `nMediaType`; false when
+// the list has no such row.
+bool GetJobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* settings, SHORT* index);
+// The pre-punched flag of the job tray's media.
+bool Pjl_JobMediaPrePunched(const OEMDEV* settings);
+// The media chosen for a tray (0x7FFF: the job's tray): the automatic tray's record, the first
+// record of that tray id, or null when the tray has none.
+const PTINFO* Pjl_TrayMedia(const OEMDEV& settings, LONG tray);
+// Whether the job's output paper takes a print position: a custom, user-defined or server-form
+// paper, a paper without a row, or a row whose print-position value is set.
+bool IsOutPaperRowFlagged(const MODELINFO* mi, LONG paperCode, LONG outCode);
