@@ -5,6 +5,9 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/pps_lists.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/text_utils.h"
 
 namespace {
 
@@ -37,6 +40,29 @@ void RecordCstEffect(CstEffect effect)
 
 void SetCstQuestionAnswer(int answer) { g_questionAnswer = answer; }
 
+void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used)
+{
+    if (std::find(used.begin(), used.end(), number) != used.end()) {
+        return;
+    }
+    used.push_back(number);
+    WCHAR entry[kMsgEntryChars];
+    GetMsgText(table, static_cast<int>(number), entry, kMsgEntryChars);
+    if (text[0] == 0) {
+        WCHAR header[kMsgEntryChars];
+        GetMsgText(table, 1, header, kMsgEntryChars);
+        TurnMsgLineBreaks(header);
+        AppendMsgLine(text, capacity, header);
+        const size_t len = std::char_traits<char16_t>::length(text);
+        for (size_t k = 0; entry[k] && len + k < capacity - 1; ++k) {
+            text[len + k] = entry[k];
+            text[len + k + 1] = 0;
+        }
+        return;
+    }
+    AppendMsgLine(text, capacity, entry);
+}
+
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
 {
     const CstCallContext& ctx = GetCstCallContext();
@@ -67,7 +93,9 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
                 // and counts as true here.
                 const LONG conds = rule.target.szValue[0] && rule.nConds > 0 ? rule.nConds - 1 : rule.nConds;
                 LONG truth = 0;
-                if (EvaluateRule(window, ctrlId, i, conds, FALSE, nullptr, &truth) == kRuleEvaluated && truth) {
+                const LONG code = kind == kCstPageRule ? EvaluatePerPageRule(window, ctrlId, i, conds, &truth)
+                                                       : EvaluateRule(window, ctrlId, i, conds, FALSE, nullptr, &truth);
+                if (code == kRuleEvaluated && truth) {
                     marks[static_cast<size_t>(at - seen.begin())] = 1;
                 }
             }
@@ -128,6 +156,12 @@ void ShowCstWarning(HWND, LPCWSTR text) { RecordCstEffect({CstEffectKind::Warnin
 int AskCstQuestion(HWND, LPCWSTR text)
 {
     RecordCstEffect({CstEffectKind::Question, -1, 0, Text(text), {}});
+    return g_questionAnswer;
+}
+
+int AskCstPerPageQuestion(HWND, LPCWSTR text)
+{
+    RecordCstEffect({CstEffectKind::PerPageQuestion, -1, 0, Text(text), {}});
     return g_questionAnswer;
 }
 

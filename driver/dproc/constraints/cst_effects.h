@@ -13,17 +13,19 @@
 
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/feature_table.h"
+#include "dproc/texts/msg_tables.h"
 #include "winplat/windows.h"
 
 enum class CstEffectKind {
-    Warning,       // a change refused with this text (text)
-    Question,      // the question asked before values are forced (text)
-    ForcedValue,   // a pending forced value written into its field (row, value)
-    Enable,        // a feature's controls enabled (value 1) or disabled (value 0) (row)
-    Hints,         // hint numbers for the dialogs of a row (row, numbers)
-    StopIconTips,  // the tips of the stop icons collected
-    PerPageInfo,   // the per-page information box
-    FixedValue,    // a built-in fix written into its field (row, value)
+    Warning,          // a change refused with this text (text)
+    Question,         // the question asked before values are forced (text)
+    ForcedValue,      // a pending forced value written into its field (row, value)
+    Enable,           // a feature's controls enabled (value 1) or disabled (value 0) (row)
+    Hints,            // hint numbers for the dialogs of a row (row, numbers)
+    StopIconTips,     // the tips of the stop icons collected
+    PerPageInfo,      // the per-page information box
+    FixedValue,       // a built-in fix written into its field (row, value)
+    PerPageQuestion,  // the per-page question (text)
 };
 
 struct CstEffect {
@@ -43,6 +45,11 @@ void RecordCstEffect(CstEffect effect);
 // The answer the question box gives (IDYES or IDNO).
 void SetCstQuestionAnswer(int answer);
 
+// Adds message `number` of `table` to a composed text: the table's header (entry 1, line breaks
+// turned) before the first entry, joined without separator; later entries on lines of their own; a
+// number already in `used` is not added again. Never writes beyond `capacity` characters.
+void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used);
+
 // Marks every target row of a holding restrict action (control and per-page rules) restricted,
 // and every other target row of such an action unrestricted.
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet);
@@ -58,6 +65,8 @@ LONG RefuseRestrictedChoice(HWND window, LONG ctrlId, LONG row, LONG pos, LPCWST
 void ShowCstWarning(HWND window, LPCWSTR text);
 // Asks the question; IDYES or IDNO.
 int AskCstQuestion(HWND window, LPCWSTR text);
+// Asks the per-page question; IDYES or IDNO.
+int AskCstPerPageQuestion(HWND window, LPCWSTR text);
 // Collects the stop-icon and item tips.
 void CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet);
 // Adds the hint numbers of a holding hint rule for the dialogs of its first condition's row.

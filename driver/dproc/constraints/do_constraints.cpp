@@ -7,6 +7,8 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/constraints/pps_lists.h"
+#include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/driver_facts.h"
@@ -22,8 +24,6 @@ namespace {
 
 CstCallContext g_ctx;
 
-constexpr LONG kPerPageListCtrl = 1539;
-constexpr LONG kPerPageChangeCtrl = 1610;
 constexpr LONG kPerPageSettingCtrl = 1159;
 // The per-tray media dialog: its tray list, and the tray and media-type controls it changes.
 constexpr LONG kTrayMediaListCtrl = 1848;
@@ -64,28 +64,6 @@ LONG TemplatePaperSize()
 {
     const OEMDEV* t = GetSettingsTemplate();
     return t ? t->nPaperSize : 0;
-}
-
-// A converted value key as the value a field holds: the number of an edit box, VK_ANY for an empty
-// key, the template's paper for "DefaultPaper", else the option id; VK_NOLIST for an option of a
-// row without list, VK_UNKNOWN when the key is not found.
-LONG RuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position = nullptr)
-{
-    const LONG v = ValueKeyToIndex(valueKey, row);
-    if (position) {
-        *position = v;
-    }
-    if (v == VK_UNKNOWN || row->nKind == kFeatureEdit) {
-        return v;
-    }
-    if (v == VK_EMPTY) {
-        return VK_ANY;
-    }
-    if (v == VK_DEFPAPER) {
-        return TemplatePaperSize();
-    }
-    const OPTIONHEAD* o = OptionAt(row->pOptions, v);
-    return o ? o->nId : VK_NOLIST;
 }
 
 bool IsUserPaperCond(const CSTCOND& c)
@@ -159,7 +137,7 @@ LONG EvaluateLenient(LONG i, bool* secondPass)
                 continue;
             }
             const FEATUREITEM* row = RowAt(r);
-            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            const LONG v = ConvertRuleValue(rule.pConds[c].szValue, row);
             if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && (v == VK_ANY || v == VK_NOLIST))) {
                 continue;
             }
@@ -179,31 +157,6 @@ LONG EvaluateLenient(LONG i, bool* secondPass)
             return truth;
         }
     }
-}
-
-// A message table entry added to a composed text: the header (entry 1) before the first entry,
-// joined without separator; later entries on lines of their own; no number twice.
-void AddMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used)
-{
-    if (std::find(used.begin(), used.end(), number) != used.end()) {
-        return;
-    }
-    used.push_back(number);
-    WCHAR entry[kMsgEntryChars];
-    GetMsgText(table, static_cast<int>(number), entry, kMsgEntryChars);
-    if (text[0] == 0) {
-        WCHAR header[kMsgEntryChars];
-        GetMsgText(table, 1, header, kMsgEntryChars);
-        TurnMsgLineBreaks(header);
-        AppendMsgLine(text, capacity, header);
-        const size_t len = std::char_traits<char16_t>::length(text);
-        for (size_t k = 0; entry[k] && len + k < capacity - 1; ++k) {
-            text[len + k] = entry[k];
-            text[len + k + 1] = 0;
-        }
-        return;
-    }
-    AppendMsgLine(text, capacity, entry);
 }
 
 // The current value of a forced row. A colour balance counts as 255 unless the same field of every
@@ -272,6 +225,25 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 }  // namespace
 
 CstCallContext& GetCstCallContext() { return g_ctx; }
+
+LONG ConvertRuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position)
+{
+    const LONG v = ValueKeyToIndex(valueKey, row);
+    if (position) {
+        *position = v;
+    }
+    if (v == VK_UNKNOWN || row->nKind == kFeatureEdit) {
+        return v;
+    }
+    if (v == VK_EMPTY) {
+        return VK_ANY;
+    }
+    if (v == VK_DEFPAPER) {
+        return TemplatePaperSize();
+    }
+    const OPTIONHEAD* o = OptionAt(row->pOptions, v);
+    return o ? o->nId : VK_NOLIST;
+}
 
 CstRuleRange GetCstRuleRange(LONG kind)
 {
@@ -415,7 +387,7 @@ LONG EvaluateRule(HWND window, LONG ctrlId, LONG i, LONG conds, BOOL onlyIfAffec
                 *firstRow = r;
             }
             const FEATUREITEM* row = RowAt(r);
-            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            const LONG v = ConvertRuleValue(rule.pConds[c].szValue, row);
             if (v == VK_UNKNOWN) {
                 return VK_UNKNOWN;
             }
@@ -459,6 +431,9 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
             if (target < 0 || target != changed) {
                 continue;
             }
+            if (RowAt(target)->nKind == kFeaturePerPage) {
+                BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
+            }
             bool secondPass = false;
             if (!EvaluateLenient(i, &secondPass)) {
                 continue;
@@ -469,13 +444,13 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
                 continue;
             }
             const FEATUREITEM* row = RowAt(target);
-            const LONG want = RuleValue(rule.value.szValue, row);
+            const LONG want = ConvertRuleValue(rule.value.szValue, row);
             const LONG current = ReadBoundValue(row->pField, row);
             const bool paperRow =
                 CstKeyEquals(row->szFeature, "PaperSize") || CstKeyEquals(row->szFeature, "OutPaperSize");
             if ((row->pField && current == want) ||
                 (secondPass && paperRow && IsUserPaperValue(current) && IsUserPaperValue(want))) {
-                AddMsgEntry(MSGT_CstMessageStr, number, text, capacity, used);
+                AddCstMsgEntry(MSGT_CstMessageStr, number, text, capacity, used);
             }
         }
     }
@@ -547,7 +522,7 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
             if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && v == VK_EMPTY)) {
                 continue;
             }
-            v = RuleValue(rule.value.szValue, row);
+            v = ConvertRuleValue(rule.value.szValue, row);
             if (v == VK_ANY) {
                 continue;
             }
@@ -562,7 +537,7 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
             }
             for (LONG a = 0; a < rule.nActions; ++a) {
                 if (rule.pActions[a].nCode == kCstActChangeMsg) {
-                    AddMsgEntry(MSGT_ChgMessageStr, rule.pActions[a].nValue, text, capacity, used);
+                    AddCstMsgEntry(MSGT_ChgMessageStr, rule.pActions[a].nValue, text, capacity, used);
                     asked = TRUE;
                 }
             }
@@ -605,6 +580,18 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         }
     }
 
+    // In the per-page settings dialog, the corrections of the current row are taken only when the
+    // user agrees.
+    LONG result = CST_DONE;
+    if (!deviceSheet && ctrlId == kPerPageListCtrl && GetDlgItem(window, kPerPageListCtrl) &&
+        PerPageCorrectionPending()) {
+        if (!AskPerPageQuestion(window)) {
+            return CST_PPS_DECLINED;
+        }
+        result = CST_PPS_APPLIED;
+        TakePerPageCorrection();
+    }
+
     // Forced values, asked for first when the call is interactive.
     const BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
                                          displayConstMsg, interactive);
@@ -621,8 +608,12 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
             const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
-            if (target < 0 || RowAt(target)->nKind == kFeaturePerPage) {
-                continue;  // per-page list fields are corrected in the per-page buffer
+            if (target < 0) {
+                continue;
+            }
+            if (RowAt(target)->nKind == kFeaturePerPage) {
+                ApplyPerPageForcedValue(window, ctrlId, target, &state[static_cast<size_t>(i)]);
+                continue;
             }
             if (ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target)) != VK_UNKNOWN && state[i] == 1) {
                 ApplyForcedValue(window, ctrlId, i, target, &state[i]);
@@ -643,6 +634,11 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         }
     }
 
+    // The per-page lists, with the information box when the change corrected a row.
+    if (!deviceSheet && CheckPerPageLists(window, ctrlId) && interactive) {
+        ShowPerPageInfo(window);
+    }
+
     ComputeFeatureRestrictions(window, ctrlId, deviceSheet);
     ClearHintTable();
     EnableRuleTargets(window, ctrlId, kCstControlRule, deviceSheet);
@@ -661,6 +657,9 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, row);
         if (pos == VK_UNKNOWN) {
             continue;
+        }
+        if (row->nKind == kFeaturePerPage) {
+            BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
         }
         LONG truth = 0;
         if (EvaluateRule(window, ctrlId, i, RuleAt(i).nConds, FALSE, nullptr, &truth) != kRuleEvaluated) {
@@ -718,7 +717,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
 
     CollectStopIconTips(window, ctrlId, deviceSheet);
     InvalidateRect(window, nullptr, FALSE);
-    return CST_DONE;
+    return result;
 }
 
 LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG listIndex)
@@ -747,6 +746,9 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     args.listIndex = g_ctx.listIndex;
     args.hasWorkArea = work != nullptr;
     BindFeatureValues(g_ctx.features, args);
+    if (ctrlId == kPerPageChangeCtrl) {
+        BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
+    }
 
     const BYTE kindByte = GetSheetKindByte(ui);
     const BOOL deviceSheet = IsUICoreInstance(ui) ? kindByte != 0 : kindByte == 2;

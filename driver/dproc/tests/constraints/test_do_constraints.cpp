@@ -12,6 +12,8 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/pps_lists.h"
+#include "dproc/constraints/pps_slots.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -82,6 +84,11 @@ protected:
         SetCstEffectRecording(false);
         SetCstQuestionAnswer(IDYES);
         GetTrayMediaEditState() = TrayMediaEditState{};
+        GetPerPageEditState() = PerPageEditState{};
+        GetCstCallContext().ppsColumn = -2;
+        for (INTERSHEETLIST* l : lists_) {
+            FreeInterSheetList(l);
+        }
         DevModeTest::TearDown();
     }
 
@@ -177,6 +184,39 @@ protected:
         }
     }
 
+    // A per-page list of rows with the given staple codes (and media-free defaults otherwise), kept
+    // until the end of the test.
+    INTERSHEETLIST* PerPageList(const std::vector<SHORT>& staples)
+    {
+        auto* list = static_cast<INTERSHEETLIST*>(GlobalAlloc(GPTR, sizeof(INTERSHEETLIST)));
+        for (SHORT st : staples) {
+            ISPERPAGE row{};
+            row.nPrintType = 1;
+            row.nStaple = st;
+            EXPECT_TRUE(AddInterSheetPage(list, &row));
+        }
+        lists_.push_back(list);
+        return list;
+    }
+    // The row as the rules would correct it.
+    ISPERPAGE SlotRow(int list, int row)
+    {
+        ISPERPAGE out{};
+        const PPSCSTSLOT* slot = GetPpsCstSlot(list, row);
+        EXPECT_NE(slot, nullptr);
+        if (slot && slot->hRow) {
+            std::memcpy(&out, GlobalLock(slot->hRow), sizeof out);
+            GlobalUnlock(slot->hRow);
+        }
+        return out;
+    }
+    std::vector<LONG> SlotNumbers(int list, int row)
+    {
+        const PPSCSTSLOT* slot = GetPpsCstSlot(list, row);
+        return slot ? std::vector<LONG>(slot->pMsgNumbers, slot->pMsgNumbers + slot->nMsgCount) : std::vector<LONG>{};
+    }
+
+    std::vector<INTERSHEETLIST*> lists_;
     std::vector<UINT> extraCtrls_;  // controls the window has besides the common ones
     std::unique_ptr<SELFDMODE> bundle_;
     std::unique_ptr<SHEETINSTANCE> session_;
@@ -630,6 +670,169 @@ TEST_F(DoConstraintsTest, UserPaperSecondPass)
         EXPECT_EQ(Oem().nPunchNum, c.wantPunch);
     }
     list[1] = saved;
+}
+
+// Per-page lists outside the per-page dialog: the per-page rule (no staple on transparencies) marks
+// every row it holds for, in every list and however long the list, writes the corrected staple into
+// the rows' slot copies with the rule's message, marks the lists, and tells the user once when the
+// changed control is one of the rule's earlier conditions.
+TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
+{
+    Start();
+    Oem().CoverMFP.bUsePerPageSet = 1;
+    Oem().CoverMFP.nPerPageList = 2;
+    std::vector<SHORT> staples(25, 0);
+    for (int r : {0, 21, 24}) {
+        staples[static_cast<size_t>(r)] = 1;
+    }
+    INTERSHEETLIST* longList = PerPageList(staples);
+    INTERSHEETLIST* other = PerPageList({0, 1});
+    GetSheetWork(&ctx_)->apPerPageLists[2] = longList;
+    GetSheetWork(&ctx_)->apPerPageLists[5] = other;
+    struct Case {
+        const char* name;
+        SHORT media;
+        UINT ctrl;
+        bool corrected;
+        size_t infoBoxes;
+    };
+    const Case cases[] = {
+        {"transparency, media changed", kMediaOHP, kMediaTypeCtrl, true, 1},
+        {"transparency, set-up call", kMediaOHP, 0, true, 0},
+        {"transparency, another control", kMediaOHP, kDoubleSidesCtrl, true, 0},
+        {"plain paper", kMediaPlain, kMediaTypeCtrl, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().PTInfoAuto.nPaperType2 = c.media;
+        EXPECT_EQ(Call(c.ctrl), CST_DONE);
+        for (DWORD r = 0; r < longList->dwCount; ++r) {
+            SCOPED_TRACE(r);
+            const bool stapled = staples[r] != 0;
+            EXPECT_EQ(longList->pPages[r].nCorrected, c.corrected && stapled ? 1 : 0);
+            EXPECT_EQ(longList->pPages[r].nStaple, staples[r]);  // the row itself keeps its staple
+            EXPECT_EQ(SlotRow(2, static_cast<int>(r)).nStaple, c.corrected ? 0 : staples[r]);
+            EXPECT_EQ(SlotNumbers(2, static_cast<int>(r)),
+                      (c.corrected && stapled ? std::vector<LONG>{2} : std::vector<LONG>{}));
+        }
+        EXPECT_EQ(other->pPages[0].nCorrected, 0);
+        EXPECT_EQ(other->pPages[1].nCorrected, c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 2), c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 5), c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 0), 0);
+        EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.infoBoxes);
+        EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+    }
+}
+
+// In the per-page settings dialog a corrected current row is taken only when the user agrees: Yes
+// puts the corrected row into the buffer (103), No marks the row declined (104).
+TEST_F(DoConstraintsTest, PerPageQuestionInTheDialog)
+{
+    extraCtrls_ = {kPerPageListCtrl, kPerPageChangeCtrl};
+    Start();
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    struct Case {
+        const char* name;
+        int answer;
+        LONG result;
+        SHORT bufferStaple;
+        SHORT declined;
+    };
+    const Case cases[] = {
+        {"yes", IDYES, CST_PPS_APPLIED, 0, 0},
+        {"no", IDNO, CST_PPS_DECLINED, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        INTERSHEETLIST* list = PerPageList({1, 0});
+        PerPageEditState& e = GetPerPageEditState();
+        e = PerPageEditState{};
+        e.workLists[0] = list;
+        e.curList = 0;
+        e.curRow = 1;
+        e.buffer = list->pPages[0];
+        SetCstQuestionAnswer(c.answer);
+        // The set-up call corrects the row and leaves the correction pending.
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(list->pPages[0].nCorrected, 1);
+        EXPECT_EQ(list->pPages[1].nCorrected, 0);
+        EXPECT_EQ(e.correctionPending, 1);
+        EXPECT_TRUE(Effects(CstEffectKind::PerPageQuestion).empty());
+        ClearCstEffects();
+        EXPECT_EQ(Call(kPerPageListCtrl), c.result);
+        const auto asked = Effects(CstEffectKind::PerPageQuestion);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, u"\nStaple will be set to Off.\n");
+        EXPECT_EQ(e.buffer.nStaple, c.bufferStaple);
+        EXPECT_EQ(list->pPages[0].nDeclined, c.declined);
+        EXPECT_EQ(e.declined, c.declined);
+    }
+}
+
+// A change of a per-page setting in the dialog (control 1610) that breaks a per-page rule goes
+// through the ordinary question and, on Yes, writes the value into the buffer and the working row.
+TEST_F(DoConstraintsTest, PerPageChangeIsForcedInTheBuffer)
+{
+    extraCtrls_ = {kPerPageListCtrl, kPerPageChangeCtrl};
+    Start();
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    INTERSHEETLIST* list = PerPageList({0, 0});
+    PerPageEditState& e = GetPerPageEditState();
+    e.workLists[0] = list;
+    e.curList = 0;
+    e.curRow = 2;
+    e.buffer = list->pPages[1];
+    e.buffer.nStaple = 1;  // the user just chose to staple this row
+    GetCstCallContext().ppsColumn = 3;
+    EXPECT_EQ(Call(kPerPageChangeCtrl), CST_DONE);
+    const auto questions = Effects(CstEffectKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, kChgHeader + u"Staple will be set to Off.");
+    EXPECT_EQ(e.buffer.nStaple, 0);
+    EXPECT_EQ(list->pPages[1].nStaple, 0);
+    EXPECT_EQ(list->pPages[0].nStaple, 0);
+}
+
+// A per-page staple that the binding edge does not allow: the row's slot copy gets staple 255 and
+// message 148; staples the edge allows, codes without a staple option and PerPageSetting off are
+// left alone. A change of the binding edge that causes the correction tells the user.
+TEST_F(DoConstraintsTest, PerPageStapleAgainstTheBindingEdge)
+{
+    Start();
+    Dev().EMFSpool = 0;  // spooling EMF turns the per-page settings off
+    constexpr BYTE kLeftEdge = 15;
+    constexpr BYTE kRightEdge = 16;
+    struct Case {
+        const char* name;
+        SHORT staple;
+        BYTE edge;
+        BYTE perPageSetting;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"top right staple, left edge", 262, kLeftEdge, 1, true},
+        {"top left staple, right edge", 261, kRightEdge, 1, true},
+        {"top left staple, left edge", 261, kLeftEdge, 1, false},
+        {"code 259", 259, kLeftEdge, 1, false},
+        {"code 260", 260, kRightEdge, 1, false},
+        {"per-page settings off", 262, kLeftEdge, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        INTERSHEETLIST* list = PerPageList({c.staple});
+        GetSheetWork(&ctx_)->apPerPageLists[0] = list;
+        Oem().nBinding = c.edge;
+        Oem().CoverMFP.bUsePerPageSet = c.perPageSetting;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
+        EXPECT_EQ(list->pPages[0].nCorrected, c.corrected ? 1 : 0);
+        EXPECT_EQ(SlotRow(0, 0).nStaple, c.corrected ? 255 : c.staple);
+        EXPECT_EQ(SlotNumbers(0, 0), (c.corrected ? std::vector<LONG>{148} : std::vector<LONG>{}));
+        EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.corrected ? 1u : 0u);
+    }
 }
 
 }  // namespace
