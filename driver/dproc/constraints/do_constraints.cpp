@@ -7,6 +7,7 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/constraints/option_limits.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
@@ -25,6 +26,9 @@ namespace {
 CstCallContext g_ctx;
 
 constexpr LONG kPerPageSettingCtrl = 1159;
+// The controls whose change checks the staple and punch replacements of the binding edge and the
+// spooling that authentication rules out.
+constexpr LONG kEdgeFixCtrls[] = {1000, 1020, 1023, 1025, 1040, 1046, 1078, 1081, 1779, 2189, 2190};
 // The per-tray media dialog: its tray list, and the tray and media-type controls it changes.
 constexpr LONG kTrayMediaListCtrl = 1848;
 constexpr LONG kTrayMediaTrayCtrl = 1006;
@@ -565,18 +569,26 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     std::vector<WCHAR> warning(kCstTextChars, 0);
     std::vector<WCHAR> question(kCstTextChars, 0);
 
-    // Refuse a greyed choice.
-    if (interactive && CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars)) {
-        const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
-        for (LONG i = g.first; i < g.end; ++i) {
-            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
-            if (target < 0) {
-                continue;
+    // Refuse a greyed choice, then what the host rules out.
+    if (interactive) {
+        const BOOL optionWarning = CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars);
+        const BOOL hostLimit = CheckHostLimits(window, ctrlId, warning.data(), kCstTextChars, TRUE);
+        if (optionWarning) {
+            const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
+            for (LONG i = g.first; i < g.end; ++i) {
+                const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+                if (target < 0) {
+                    continue;
+                }
+                const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target));
+                if (RefuseRestrictedChoice(window, ctrlId, target, pos, warning.data()) == CST_REFUSED) {
+                    return CST_REFUSED;
+                }
             }
-            const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target));
-            if (RefuseRestrictedChoice(window, ctrlId, target, pos, warning.data()) == CST_REFUSED) {
-                return CST_REFUSED;
-            }
+        }
+        if (hostLimit) {
+            ShowCstWarning(window, warning.data());
+            return CST_REFUSED;
         }
     }
 
@@ -593,8 +605,13 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     }
 
     // Forced values, asked for first when the call is interactive.
-    const BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
-                                         displayConstMsg, interactive);
+    BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
+                                   displayConstMsg, interactive);
+    std::vector<CSTFIXENTRY> fixes;
+    BOOL fixesPresent = FALSE;
+    if (std::find(std::begin(kEdgeFixCtrls), std::end(kEdgeFixCtrls), ctrlId) != std::end(kEdgeFixCtrls)) {
+        ask |= CollectEdgeFixes(window, ctrlId, fixes, question.data(), kCstTextChars, &fixesPresent);
+    }
     if (interactive && ask && AskCstQuestion(window, question.data()) != IDYES) {
         const LONG* s = GetFeatureShortcuts();
         for (FeatureShortcut f : {FS_Staple_op, FS_HolePunch_op}) {
@@ -621,6 +638,10 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         }
     }
 
+    if (fixesPresent) {
+        ApplyFixList(window, ctrlId, fixes.data());
+    }
+
     // While the device spools EMF, the per-page settings are off.
     const UICONTEXT* ui = GetDlgUIContext(window);
     const MODELINFO* mi = GetModelInfo();
@@ -629,8 +650,8 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const LONG row = FindFeatureRowByCtrl(g_ctx.features, kPerPageSettingCtrl);
         FEATUREITEM* r = g_ctx.features ? RowAt(row) : nullptr;
         if (r && r->nCtrlId == kPerPageSettingCtrl && r->pField) {
-            WriteBoundValue(r, r->pField, 0);
-            RecordCstEffect({CstEffectKind::FixedValue, row, 0, {}, {}});
+            const CSTFIXENTRY off[] = {{kPerPageSettingCtrl, r->pField, r->nWidth, 0, row}, {}};
+            ApplyFixList(window, ctrlId, off);
         }
     }
 
@@ -714,6 +735,9 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
             AddRuleHints(window, &rule, firstRow, truth);
         }
     }
+
+    // The booklet and poster options the host rules out.
+    CheckHostLimits(window, ctrlId, nullptr, 0, FALSE);
 
     CollectStopIconTips(window, ctrlId, deviceSheet);
     InvalidateRect(window, nullptr, FALSE);

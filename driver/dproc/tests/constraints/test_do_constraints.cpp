@@ -16,6 +16,7 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "testkit/ui.h"
@@ -832,6 +833,156 @@ TEST_F(DoConstraintsTest, PerPageStapleAgainstTheBindingEdge)
         EXPECT_EQ(SlotRow(0, 0).nStaple, c.corrected ? 255 : c.staple);
         EXPECT_EQ(SlotNumbers(0, 0), (c.corrected ? std::vector<LONG>{148} : std::vector<LONG>{}));
         EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.corrected ? 1u : 0u);
+    }
+}
+
+// The binding edge replaces a staple or punch position it does not allow: asked first while
+// stapling or punching is on (the header on a line of its own), silently while it is off; No keeps
+// the settings. Positions the edge allows are left alone.
+TEST_F(DoConstraintsTest, BindingEdgeReplacesStapleAndPunch)
+{
+    Start();
+    Dev().EMFSpool = 0;
+    constexpr BYTE kLeftEdge = 15;
+    constexpr BYTE kRightEdge = 16;
+    constexpr BYTE kOneStapleRightTop = 4;
+    constexpr BYTE kTwoHolesRight = 5;
+    struct Case {
+        const char* name;
+        BYTE edge;
+        BYTE staple;
+        BYTE punch;
+        BYTE on;
+        int answer;
+        LONG result;
+        size_t questions;
+        BYTE wantStaple;
+        BYTE wantPunch;
+    };
+    const Case cases[] = {
+        {"staple at the right edge", kRightEdge, kOneStapleLeftTop, kPunchOff, 1, IDYES, CST_DONE, 1,
+         kOneStapleRightTop, kPunchOff},
+        {"punch at the right edge", kRightEdge, kStapleOff, kTwoHolesLeft, 1, IDYES, CST_DONE, 1, kStapleOff,
+         kTwoHolesRight},
+        {"both, answered No", kRightEdge, kOneStapleLeftTop, kTwoHolesLeft, 1, IDNO, CST_DECLINED, 1, kOneStapleLeftTop,
+         kTwoHolesLeft},
+        {"stapling off: no question", kRightEdge, kOneStapleLeftTop, kTwoHolesLeft, 0, IDYES, CST_DONE, 0,
+         kOneStapleRightTop, kTwoHolesRight},
+        {"allowed at the left edge", kLeftEdge, kOneStapleLeftTop, kTwoHolesLeft, 1, IDYES, CST_DONE, 0,
+         kOneStapleLeftTop, kTwoHolesLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        SetCstQuestionAnswer(c.answer);
+        Oem().nBinding = c.edge;
+        Oem().nStapleMode = c.staple;
+        Oem().nPunchNum = c.punch;
+        Oem().bStaple = c.on;
+        Oem().bPunch = c.on;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), c.result);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(questions[0].text.substr(0, kChgHeader.size() + 2), kChgHeader + u"\r\n");
+        }
+        EXPECT_EQ(Oem().nStapleMode, c.wantStaple);
+        EXPECT_EQ(Oem().nPunchNum, c.wantPunch);
+    }
+}
+
+// Spooling EMF while the sheet verifies the user: the change asks and turns spooling off.
+TEST_F(DoConstraintsTest, AuthenticationTurnsSpoolingOff)
+{
+    Start();
+    struct Case {
+        const char* name;
+        SHORT verify;
+        size_t questions;
+        SHORT wantSpool;
+    };
+    const Case cases[] = {
+        {"verified user", 1, 1, 0},
+        {"no authentication", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().nBinding = 15;
+        Dev().EMFSpool = 1;
+        Dev().VerifyAuthentic = c.verify;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
+        EXPECT_EQ(Effects(CstEffectKind::Question).size(), c.questions);
+        EXPECT_EQ(Dev().EMFSpool, c.wantSpool);
+    }
+}
+
+// The greyed flag of a feature's option, by keys; -1 when the option is missing.
+LONG OptionFlag(const char16_t* feature, const char* option)
+{
+    const OPTIONHEAD* o = FindFeatureOption(GetFeatureItemTbl(), feature, option);
+    EXPECT_NE(o, nullptr) << option;
+    return o ? o->nFlag : -1;
+}
+
+// In a sheet hosted by another program: a host that forbids posters refuses a poster layout and
+// greys the booklet; otherwise a manual zoom refuses and greys the booklet. The UI core's own
+// sheets have none of these limits. (The N-up row's option list holds no poster keys, so there are
+// no poster options to grey.)
+TEST_F(DoConstraintsTest, HostLimits)
+{
+    Start();
+    constexpr BYTE kPoster3x3 = 8;
+    struct Case {
+        const char* name;
+        bool hosted;
+        LONG hostItem;
+        BYTE zoomAuto;
+        UINT ctrl;
+        BYTE nup;
+        BYTE duplex;
+        LONG result;
+        LONG booklet;
+    };
+    const Case cases[] = {
+        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1},
+        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
+        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
+        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
+        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
+        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0},
+        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0},
+    };
+    const LPARAM own = ctx_.lParam;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = std::make_unique<HostedSheet>();
+        OPTITEM item{};
+        item.pName = MAKEINTRESOURCEW(419);
+        item.Sel = c.hostItem;
+        DEVMODEW publicDm{};
+        auto hostOem = std::make_unique<OEMDEV>(Oem());
+        OEMCUIPPARAM param{};
+        param.hPrinter = printer_;
+        param.pPublicDM = &publicDm;
+        param.pOEMDM = hostOem.get();
+        param.pDrvOptItems = &item;
+        param.cDrvOptItems = 1;
+        host->byForm = 1;
+        host->byKind = kHostPlugIn;
+        host->record.pParam = &param;
+        OEMDEV& oem = c.hosted ? *hostOem : Oem();
+        oem.bNup = c.nup ? 1 : 0;
+        oem.nNup = c.nup;
+        oem.nDuplex = c.duplex;
+        oem.bScaleAuto = c.zoomAuto;
+        ctx_.lParam = c.hosted ? reinterpret_cast<LPARAM>(host.get()) : own;
+        FindFeatureOption(GetFeatureItemTbl(), u"DoubleSides", "Booklet")->nFlag = 0;
+        ClearCstEffects();
+        EXPECT_EQ(Call(c.ctrl), c.result);
+        EXPECT_EQ(Effects(CstEffectKind::Warning).size(), c.result == CST_REFUSED ? 1u : 0u);
+        EXPECT_EQ(OptionFlag(u"DoubleSides", "Booklet"), c.booklet);
+        ctx_.lParam = own;
     }
 }
 
