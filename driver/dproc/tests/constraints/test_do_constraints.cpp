@@ -83,7 +83,7 @@ protected:
             DestroyWindow(dlg_);
         }
         SetCstEffectRecording(false);
-        SetCstQuestionAnswer(IDYES);
+        ui_.reset();
         GetTrayMediaEditState() = TrayMediaEditState{};
         GetPerPageEditState() = PerPageEditState{};
         GetCstCallContext().ppsColumn = -2;
@@ -132,6 +132,7 @@ protected:
         o.nOutputMethod = kOutputPrint;
         Dev().DisplayConstMsg = 1;
         SetCstEffectRecording(true);
+        ui_ = std::make_unique<testkit::UiScript>();
     }
     void Page(LONG id) { SetWindowLongPtrW(dlg_, GWLP_ID, id); }
     OEMDEV& Oem() { return bundle_->docDMode.oemDev; }
@@ -217,6 +218,11 @@ protected:
         return slot ? std::vector<LONG>(slot->pMsgNumbers, slot->pMsgNumbers + slot->nMsgCount) : std::vector<LONG>{};
     }
 
+    // The next message box whose text holds `match` is answered with `button` (unanswered boxes
+    // take their default button, Yes).
+    void Answer(const std::u16string& match, int button) { ui_->AnswerMessageBox(match, button); }
+
+    std::unique_ptr<testkit::UiScript> ui_;
     std::vector<INTERSHEETLIST*> lists_;
     std::vector<UINT> extraCtrls_;  // controls the window has besides the common ones
     std::unique_ptr<SELFDMODE> bundle_;
@@ -402,7 +408,7 @@ TEST_F(DoConstraintsTest, NoStapleOrPunchOnTransparenciesAndEnvelopes)
 TEST_F(DoConstraintsTest, DeclinedQuestion)
 {
     Start();
-    SetCstQuestionAnswer(IDNO);
+    Answer(kChgHeader, IDNO);
     Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
     Oem().nStapleMode = kOneStapleLeftTop;
     EXPECT_EQ(Call(kMediaTypeCtrl), CST_DECLINED);
@@ -755,7 +761,7 @@ TEST_F(DoConstraintsTest, PerPageQuestionInTheDialog)
         e.curList = 0;
         e.curRow = 1;
         e.buffer = list->pPages[0];
-        SetCstQuestionAnswer(c.answer);
+        Answer(u"Staple will be set to Off.", c.answer);
         // The set-up call corrects the row and leaves the correction pending.
         EXPECT_EQ(Call(0), CST_DONE);
         EXPECT_EQ(list->pPages[0].nCorrected, 1);
@@ -874,7 +880,9 @@ TEST_F(DoConstraintsTest, BindingEdgeReplacesStapleAndPunch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearCstEffects();
-        SetCstQuestionAnswer(c.answer);
+        if (c.questions) {
+            Answer(kChgHeader, c.answer);
+        }
         Oem().nBinding = c.edge;
         Oem().nStapleMode = c.staple;
         Oem().nPunchNum = c.punch;
