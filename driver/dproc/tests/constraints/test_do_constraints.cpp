@@ -19,6 +19,7 @@
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
+#include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
 
@@ -991,6 +992,196 @@ TEST_F(DoConstraintsTest, HostLimits)
         EXPECT_EQ(Effects(CstEffectKind::Warning).size(), c.result == CST_REFUSED ? 1u : 0u);
         EXPECT_EQ(OptionFlag(u"DoubleSides", "Booklet"), c.booklet);
         ctx_.lParam = own;
+    }
+}
+
+// ---------------------------------------------------------------- pages made from their templates
+
+constexpr LONG kFinishingPageId = 110;
+constexpr int kCopiesCtrl = 1011;
+constexpr int kZoomCtrl = 1033;
+
+// A stand-in page procedure with what a real page does around the engine: its lists filled with
+// the option ids as item data, and each user change written into the settings and passed to
+// DoConstraints with the control's id (a refused or declined change is put back).
+void FillRuleLists(HWND h)
+{
+    const struct {
+        int ctrl;
+        const char16_t* text;
+        LONG id;
+    } items[] = {
+        {kMediaTypeCtrl, u"Plain Paper", kMediaPlain},
+        {kMediaTypeCtrl, u"Transparency", kMediaOHP},
+        {kStapleCtrl, u"Off", kStapleOff},
+        {kStapleCtrl, u"1 Staple (Top Left)", kOneStapleLeftTop},
+    };
+    for (const auto& it : items) {
+        if (GetDlgItem(h, it.ctrl) && SendDlgItemMessageW(h, it.ctrl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                          reinterpret_cast<LPARAM>(it.text)) == CB_ERR) {
+            const LRESULT i = SendDlgItemMessageW(h, it.ctrl, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.text));
+            SendDlgItemMessageW(h, it.ctrl, CB_SETITEMDATA, static_cast<WPARAM>(i), it.id);
+        }
+    }
+}
+
+INT_PTR CALLBACK RulePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtrW(h, DWLP_USER, l);
+        FillRuleLists(h);
+        return FALSE;
+    }
+    if (m != WM_COMMAND) {
+        return FALSE;
+    }
+    const UICONTEXT* ctx = GetDlgUIContext(h);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const int id = LOWORD(w);
+    const OEMDEV before = *oem;
+    if (HIWORD(w) == CBN_SELCHANGE && (id == kMediaTypeCtrl || id == kStapleCtrl)) {
+        const LRESULT sel = SendMessageW(reinterpret_cast<HWND>(l), CB_GETCURSEL, 0, 0);
+        const LRESULT data = SendMessageW(reinterpret_cast<HWND>(l), CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+        if (id == kMediaTypeCtrl) {
+            oem->PTInfoAuto.nPaperType2 = static_cast<SHORT>(data);
+        } else {
+            oem->nStapleMode = static_cast<BYTE>(data);
+        }
+    } else if (HIWORD(w) == EN_CHANGE && id == kCopiesCtrl) {
+        BOOL ok = FALSE;
+        oem->nCopies = static_cast<WORD>(GetDlgItemInt(h, id, &ok, FALSE));
+    } else {
+        return FALSE;
+    }
+    const LONG r = DoConstraints(FALSE, h, nullptr, static_cast<UINT>(id), -1);
+    if (r == CST_REFUSED || r == CST_DECLINED) {
+        *oem = before;
+    }
+    return TRUE;
+}
+
+// The Basic and Finishing pages from the template library, bound to the engine through the feature
+// table: the user's change on one page shows the rules' effects on both (the question answered by
+// the script, the forced value shown, the target disabled with its control, an edit set to a
+// negative number), and a picture of both pages is left for people to look at.
+TEST_F(DoConstraintsTest, PagesFromTemplatesShowTheEffects)
+{
+    const std::string rules = "rule control\n"
+                              "    target Staple_op StapleOff\n"
+                              "    value Staple_op StapleOff\n"
+                              "    if MediaType MediaOHP eq\n"
+                              "    if Staple_op StapleOff ne\n"
+                              "    expr 0 1 and end\n"
+                              "    action guard\n"
+                              "    action restrict\n"
+                              "    action change 2\n"
+                              "rule control\n"
+                              "    target ZoomValue\n"
+                              "    value ZoomValue -5\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "    action change 4\n"
+                              "rule control\n"
+                              "    target MediaType\n"
+                              "    value MediaType MediaPlain\n"
+                              "    if Copies 7 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    Oem().nStapleMode = kOneStapleLeftTop;
+    Oem().nCopies = 1;
+    HMODULE templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
+    ASSERT_NE(templates, nullptr);
+    const LPARAM context = reinterpret_cast<LPARAM>(&ctx_);
+    // The two pages side by side in one window, as children the way a sheet holds its pages.
+    HWND sheet =
+        CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", u"Printing Preferences", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                        0, 940, 530, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    HWND basic = CreateDialogParamW(templates, MAKEINTRESOURCEW(kBasicPage), sheet, RulePageProc, context);
+    HWND finishing = CreateDialogParamW(templates, MAKEINTRESOURCEW(kFinishingPageId), sheet, RulePageProc, context);
+    ASSERT_NE(basic, nullptr);
+    ASSERT_NE(finishing, nullptr);
+    SetWindowLongPtrW(basic, GWLP_ID, kBasicPage);
+    SetWindowLongPtrW(finishing, GWLP_ID, kFinishingPageId);
+    SetWindowPos(finishing, nullptr, 470, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(basic, SW_SHOW);
+    ShowWindow(finishing, SW_SHOW);
+    // The Finishing template holds no controls yet: its staple list is added here where the page
+    // will have it.
+    ASSERT_NE(CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 40, 200,
+                              120, finishing, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStapleCtrl)), nullptr,
+                              nullptr),
+              nullptr);
+    FillRuleLists(finishing);
+    SendDlgItemMessageW(finishing, kStapleCtrl, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // The user picks transparencies on the Basic page and says Yes to the question.
+    ui_->Forget();
+    ASSERT_TRUE(ui_->Choose(basic, kMediaTypeCtrl, 1));
+    const auto boxes = ui_->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"VORANTHEX QLM720 Series");
+    EXPECT_EQ(boxes[0].text, kChgHeader + u"Staple will be set to Off.");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaOHP);
+    EXPECT_EQ(Oem().nStapleMode, kStapleOff);
+
+    // The Finishing page, shown next, has its staple list disabled.
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // Three copies force the zoom edit to -5, marked as set by the engine.
+    GetSheetWork(&ctx_)->bEditState = 0;
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"3"));
+    WCHAR text[16] = {};
+    GetDlgItemTextW(basic, kZoomCtrl, text, 16);
+    EXPECT_EQ(std::u16string(text), u"-5");
+    EXPECT_EQ(Oem().nScale, -5);
+    EXPECT_EQ(GetSheetWork(&ctx_)->bEditState & 0x80, 0x80);
+
+    // Seven copies force plain paper, shown in the media list without a question; the staple list
+    // is enabled again.
+    ui_->Forget();
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"7"));
+    EXPECT_TRUE(ui_->MessageBoxes().empty());
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaPlain);
+    EXPECT_EQ(SendDlgItemMessageW(basic, kMediaTypeCtrl, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // Transparencies again; the Finishing page, shown, puts its list at the settings' staple.
+    ASSERT_TRUE(ui_->Choose(basic, kMediaTypeCtrl, 1));
+    SendDlgItemMessageW(finishing, kStapleCtrl, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+    EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_finishing_rule_effects").empty());
+    DestroyWindow(sheet);
+    FreeLibrary(templates);
+}
+
+// A forced colour balance reaches every colour-adjustment block while all objects share it.
+TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
+{
+    const std::string rules = "rule control\n"
+                              "    target ColAdj_Cyan\n"
+                              "    value ColAdj_Cyan -3\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    Oem().nCopies = 3;
+    EXPECT_EQ(Call(0), CST_DONE);
+    const auto* blocks = reinterpret_cast<const BYTE*>(&Oem().ColorAdjustMFP.MatchAll);
+    const LONG row = RowOf("ColAdj_Cyan");
+    const FEATUREITEM& r = GetFeatureItemTbl()[row];
+    const size_t at = static_cast<const BYTE*>(r.pField) - blocks;
+    for (size_t b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(ReadBoundValue(blocks + at + 11 * b, &r), -3);
     }
 }
 
