@@ -1153,8 +1153,11 @@ TEST_F(DoConstraintsTest, PagesFromTemplatesShowTheEffects)
     EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
 
-    // Transparencies again; the Finishing page, shown, puts its list at the settings' staple.
+    // One copy and transparencies again; the Finishing page, shown, puts its list at the settings'
+    // staple.
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"1"));
     ASSERT_TRUE(ui_->Choose(basic, kMediaTypeCtrl, 1));
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaOHP);
     SendDlgItemMessageW(finishing, kStapleCtrl, CB_SETCURSEL, 0, 0);
     EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
