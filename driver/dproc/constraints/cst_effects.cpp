@@ -11,7 +11,9 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/texts/hint_list.h"
 
 namespace {
 
@@ -80,46 +82,80 @@ void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, s
     AppendMsgLine(text, capacity, entry);
 }
 
+namespace {
+
+// The conditions a control or per-page rule is judged on for restriction and stop icons: with a
+// value key in the target record the last condition names the forced value and counts as true.
+LONG JudgedConds(const CSTRULE& rule, LONG kind)
+{
+    if (kind == kCstOptionRule) {
+        return rule.nConds;
+    }
+    return rule.target.szValue[0] && rule.nConds > 0 ? rule.nConds - 1 : rule.nConds;
+}
+
+LONG EvaluateForEffects(HWND window, LONG ctrlId, LONG kind, LONG rule, LONG* truth)
+{
+    const LONG conds = JudgedConds(GetCstCallContext().rules[rule], kind);
+    return kind == kCstPageRule ? EvaluatePerPageRule(window, ctrlId, rule, conds, truth)
+                                : EvaluateRule(window, ctrlId, rule, conds, FALSE, nullptr, truth);
+}
+
+}  // namespace
+
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
 {
     const CstCallContext& ctx = GetCstCallContext();
+    STOPICONINFO* slots = GetStopIconTbl();
+    for (STOPICONINFO* s = slots; s && s->nCtrlId; ++s) {
+        if (GetDlgItem(window, static_cast<int>(s->nCtrlId))) {
+            s->bShown = 0;
+            s->fHeader = 0;
+            s->szTip[0] = 0;
+        }
+    }
     if (!ctx.features || !ctx.rules) {
         return;
     }
-    std::vector<LONG> seen;
-    std::vector<LONG> marks;
+    struct Seen {
+        LONG row;
+        LONG restricted;
+        LONG stopped;
+    };
+    std::vector<Seen> seen;
     for (LONG kind : {kCstControlRule, kCstPageRule}) {
         const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
             const CSTRULE& rule = ctx.rules[i];
             for (LONG a = 0; a < rule.nActions; ++a) {
-                if (rule.pActions[a].nCode != kCstActRestrict) {
+                const LONG code = rule.pActions[a].nCode;
+                if (code != kCstActRestrict && code != kCstActToolTip) {
                     continue;
                 }
                 const LONG row = GetRuleTargetRow(ctx.features, deviceSheet, i);
                 if (row < 0 || !GetDlgItem(window, RowAt(row)->nCtrlId)) {
                     continue;
                 }
-                auto at = std::find(seen.begin(), seen.end(), row);
+                auto at = std::find_if(seen.begin(), seen.end(), [row](const Seen& s) { return s.row == row; });
                 if (at == seen.end()) {
-                    seen.push_back(row);
-                    marks.push_back(0);
+                    seen.push_back({row, 0, 0});
                     at = seen.end() - 1;
                 }
-                // With a value key in the target record the last condition names the forced value
-                // and counts as true here.
-                const LONG conds = rule.target.szValue[0] && rule.nConds > 0 ? rule.nConds - 1 : rule.nConds;
                 LONG truth = 0;
-                const LONG code = kind == kCstPageRule ? EvaluatePerPageRule(window, ctrlId, i, conds, &truth)
-                                                       : EvaluateRule(window, ctrlId, i, conds, FALSE, nullptr, &truth);
-                if (code == kRuleEvaluated && truth) {
-                    marks[static_cast<size_t>(at - seen.begin())] = 1;
+                if (EvaluateForEffects(window, ctrlId, kind, i, &truth) == kRuleEvaluated && truth) {
+                    (code == kCstActRestrict ? at->restricted : at->stopped) = 1;
                 }
             }
         }
     }
-    for (size_t k = 0; k < seen.size(); ++k) {
-        RowAt(seen[k])->bRestricted = marks[k];
+    for (const Seen& s : seen) {
+        FEATUREITEM* r = RowAt(s.row);
+        r->bRestricted = s.restricted;
+        for (STOPICONINFO* slot = slots; slot && slot->nCtrlId && r->nStopIconCtrl; ++slot) {
+            if (slot->nCtrlId == r->nStopIconCtrl) {
+                slot->bShown = s.stopped;
+            }
+        }
     }
 }
 
@@ -344,16 +380,115 @@ int AskCstPerPageQuestion(HWND, LPCWSTR text)
     return ShowEngineBox(MSGT_ChgMessageStr, text, MB_ICONQUESTION | MB_YESNO) == IDNO ? IDNO : IDYES;
 }
 
-void CollectStopIconTips(HWND, LONG, BOOL) { RecordCstEffect({CstEffectKind::StopIconTips, -1, 0, {}, {}}); }
+LONG CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet, STOPICONINFO* slots)
+{
+    const CstCallContext& ctx = GetCstCallContext();
+    if (!ctx.features || !ctx.rules) {
+        return 0;
+    }
+    // The ToolChipStr numbers each slot's tip holds in this evaluation.
+    std::vector<std::vector<LONG>> used(kStopIconSlots);
+    CstEffect record{CstEffectKind::StopIconTips, -1, 0, {}, {}};
+    for (LONG kind : {kCstControlRule, kCstOptionRule, kCstPageRule}) {
+        const CstRuleRange g = GetCstRuleRange(kind);
+        for (LONG i = g.first; i < g.end; ++i) {
+            const CSTRULE& rule = ctx.rules[i];
+            for (LONG a = 0; a < rule.nActions; ++a) {
+                if (rule.pActions[a].nCode != kCstActToolTip) {
+                    continue;
+                }
+                const LONG row = GetRuleTargetRow(ctx.features, deviceSheet, i);
+                if (row < 0 || !GetDlgItem(window, RowAt(row)->nCtrlId)) {
+                    continue;
+                }
+                LONG truth = 0;
+                if (EvaluateForEffects(window, ctrlId, kind, i, &truth) != kRuleEvaluated || !truth) {
+                    continue;
+                }
+                const LONG number = rule.pActions[a].nValue;
+                const FEATUREITEM* r = RowAt(row);
+                WCHAR entry[kMsgEntryChars];
+                GetMsgText(MSGT_ToolChipStr, static_cast<int>(number), entry, kMsgEntryChars);
+                if (kind != kCstOptionRule) {
+                    for (int k = 0; slots && slots[k].nCtrlId && r->nStopIconCtrl; ++k) {
+                        STOPICONINFO& s = slots[k];
+                        if (s.nCtrlId != r->nStopIconCtrl || !s.bShown) {
+                            continue;
+                        }
+                        std::vector<LONG>& u = used[static_cast<size_t>(k)];
+                        if (std::find(u.begin(), u.end(), number) != u.end()) {
+                            continue;
+                        }
+                        if (!(s.fHeader & kStopIconHeaderAdded)) {
+                            // The first entry of the slot: the header joined to it.
+                            s.fHeader |= kStopIconHeaderAdded;
+                            s.szTip[0] = 0;
+                            AddCstMsgEntry(MSGT_ToolChipStr, number, s.szTip, kStopIconTipChars, u);
+                        } else {
+                            u.push_back(number);
+                            AppendMsgLine(s.szTip, kStopIconTipChars, entry);
+                        }
+                        record.numbers.push_back(number);
+                    }
+                    continue;
+                }
+                // Option rules: the tips of the greyed options the rule names.
+                for (LONG pos = 0;; ++pos) {
+                    const OPTIONHEAD* o = OptionAt(r->pOptions, pos);
+                    if (!o) {
+                        break;
+                    }
+                    WCHAR key[kCstKeyChars + 1] = {};
+                    for (int c = 0; c < kCstKeyChars && o->szKey[c]; ++c) {
+                        key[c] = static_cast<WCHAR>(static_cast<unsigned char>(o->szKey[c]));
+                    }
+                    if (!o->nFlag || !SameCstKey(rule.target.szValue, key)) {
+                        continue;
+                    }
+                    LPWSTR tip = FindComboTipText(r->nCtrlId, o->nId);
+                    if (!tip) {
+                        tip = AddComboTipText(r->nCtrlId, o->nId, kStopIconTipChars);
+                    }
+                    if (tip) {
+                        AppendMsgLine(tip, kStopIconTipChars, entry);
+                    }
+                }
+            }
+        }
+    }
+    RecordCstEffect(std::move(record));
+    return 0;
+}
 
 void AddRuleHints(HWND, const CSTRULE* rule, LONG row, LONG truth)
 {
-    if (!rule || !truth || row < 0) {
+    if (!rule || !truth || row < 0 || !GetCstCallContext().features) {
         return;
     }
+    const FEATUREITEM* r = RowAt(row);
     CstEffect e{CstEffectKind::Hints, row, 0, {}, {}};
     for (LONG a = 0; a < rule->nActions; ++a) {
         e.numbers.push_back(rule->pActions[a].nValue);
+    }
+    for (int d = 0; d < kFeatureListLen && r->aDialogs[d]; ++d) {
+        for (HINTLIST* h = GetHintList(); h && h->nDialogId; ++h) {
+            if (h->nDialogId != r->aDialogs[d]) {
+                continue;
+            }
+            auto* numbers = h->hNumbers ? static_cast<DWORD*>(GlobalLock(h->hNumbers)) : nullptr;
+            if (!numbers) {
+                continue;
+            }
+            h->bHasHints = 1;
+            for (LONG a = 0; a < rule->nActions; ++a) {
+                const auto value = static_cast<DWORD>(rule->pActions[a].nValue);
+                DWORD* end = numbers + h->nCount;
+                if (h->nCount < kHintNumbers && std::find(numbers, end, value) == end) {
+                    numbers[h->nCount++] = value;
+                }
+            }
+            GlobalUnlock(h->hNumbers);
+        }
     }
     RecordCstEffect(std::move(e));
 }

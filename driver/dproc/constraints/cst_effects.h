@@ -13,6 +13,7 @@
 
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/feature_table.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/msg_tables.h"
 #include "winplat/windows.h"
 
@@ -48,8 +49,10 @@ void RecordCstEffect(CstEffect effect);
 // number already in `used` is not added again. Never writes beyond `capacity` characters.
 void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used);
 
-// Marks every target row of a holding restrict action (control and per-page rules) restricted,
-// and every other target row of such an action unrestricted.
+// Clears the stop-icon slots whose controls the window has, then marks every target row of a
+// holding restrict action (control and per-page rules) restricted and every other target row of
+// such an action unrestricted, and shows the stop icon of every target row of a holding tool-tip
+// action.
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet);
 // Enables a row's controls unless the row is restricted (hidden controls stay disabled): the
 // control and its related controls; for radio buttons the button of the option at `value`, or
@@ -69,8 +72,10 @@ void ShowCstWarning(HWND window, LPCWSTR text);
 int AskCstQuestion(HWND window, LPCWSTR text);
 // Asks the per-page question; IDYES or IDNO.
 int AskCstPerPageQuestion(HWND window, LPCWSTR text);
-// Collects the stop-icon and item tips.
-void CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet);
+// Adds the ToolChipStr entries of the holding tool-tip actions to the tips of the shown stop icons
+// (the header once per slot, no number twice) and, for option rules, to the item tips of the greyed
+// options they name. 0 (no built-in stop icons are set).
+LONG CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet, STOPICONINFO* slots);
 // Adds the hint numbers of a holding hint rule for the dialogs of its first condition's row.
 void AddRuleHints(HWND window, const CSTRULE* rule, LONG row, LONG truth);
 // Shows the per-page information box.

@@ -16,6 +16,7 @@
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/hint_list.h"
@@ -668,6 +669,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     }
 
     // Option rules grey their option; one holding rule greys it whatever the others say.
+    FreeComboTipList();
     const CstRuleRange options = GetCstRuleRange(kCstOptionRule);
     for (LONG i = options.first; i < options.end; ++i) {
         const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
@@ -739,7 +741,14 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     // The booklet and poster options the host rules out.
     CheckHostLimits(window, ctrlId, nullptr, 0, FALSE);
 
-    CollectStopIconTips(window, ctrlId, deviceSheet);
+    // The stop icons and their tips, placed and drawn.
+    STOPICONINFO* slots = GetStopIconTbl();
+    CollectStopIconTips(window, ctrlId, deviceSheet, slots);
+    for (STOPICONINFO* s = slots; s && s->nCtrlId; ++s) {
+        if (GetDlgItem(window, static_cast<int>(s->nCtrlId))) {
+            ReqDrawStopInfoIcon(window, s->nCtrlId, nullptr, slots);
+        }
+    }
     InvalidateRect(window, nullptr, FALSE);
     return result;
 }

@@ -17,8 +17,10 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
+#include "dproc/texts/hint_list.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
@@ -523,6 +525,10 @@ TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
         c.set(Oem());
         EXPECT_EQ(Call(0), CST_DONE);
         EXPECT_EQ(GreyedFlag(c.key, c.option), c.greyed);
+        // A greyed option carries the rule's tip as its item tip.
+        const LPWSTR tip = FindComboTipText(GetFeatureItemTbl()[RowOf(c.key)].nCtrlId, c.option);
+        EXPECT_EQ(tip ? std::u16string(tip) : std::u16string(u"(none)"),
+                  c.greyed ? u"This setting is not available with the current settings." : u"(none)");
     }
 }
 
@@ -580,10 +586,19 @@ TEST_F(DoConstraintsTest, HintRules)
         Oem().nPunchNum = c.punch;
         EXPECT_EQ(Call(0), CST_DONE);
         std::vector<std::vector<LONG>> hints;
+        std::vector<DWORD> finishing;  // what the Finishing page's hint line will show
         for (const CstEffect& e : Effects(CstEffectKind::Hints)) {
             hints.push_back(e.numbers);
+            finishing.insert(finishing.end(), e.numbers.begin(), e.numbers.end());
         }
         EXPECT_EQ(hints, c.hints);
+        const HINTLIST* row = FindHintRow(kFinishingPage);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->bHasHints, finishing.empty() ? 0 : 1);
+        ASSERT_EQ(row->nCount, static_cast<LONG>(finishing.size()));
+        const auto* numbers = static_cast<const DWORD*>(GlobalLock(row->hNumbers));
+        EXPECT_EQ(std::vector<DWORD>(numbers, numbers + row->nCount), finishing);
+        GlobalUnlock(row->hNumbers);
     }
 }
 
@@ -1186,6 +1201,65 @@ TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
         SCOPED_TRACE(b);
         EXPECT_EQ(ReadBoundValue(blocks + at + 11 * b, &r), -3);
     }
+}
+
+// A restrict and tool-tip rule on the Basic page: while it holds the media list and its label are
+// disabled and the media's stop icon is shown with its tip (the header joined to the first entry,
+// a number given twice shown once); the next evaluation where it does not hold enables them and
+// hides the icon.
+TEST_F(DoConstraintsTest, StopIconWithItsTip)
+{
+    const std::string rules = "rule control\n"
+                              "    target MediaType MediaPlain\n"
+                              "    value MediaType MediaPlain\n"
+                              "    if Copies 3 eq\n"
+                              "    if MediaType MediaPlain ne\n"
+                              "    expr 0 1 and end\n"
+                              "    action guard\n"
+                              "    action restrict\n"
+                              "    action tip 66\n"
+                              "    action tip 132\n"
+                              "    action tip 66\n";
+    Start(&rules);
+    HMODULE templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
+    ASSERT_NE(templates, nullptr);
+    HWND sheet =
+        CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", u"Printing Preferences", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                        0, 470, 530, nullptr, nullptr, nullptr, nullptr);
+    HWND basic = CreateDialogParamW(templates, MAKEINTRESOURCEW(kBasicPage), sheet, RulePageProc,
+                                    reinterpret_cast<LPARAM>(&ctx_));
+    ASSERT_NE(basic, nullptr);
+    SetWindowLongPtrW(basic, GWLP_ID, kBasicPage);
+    ShowWindow(basic, SW_SHOW);
+    constexpr int kMediaStop = 1108;
+    constexpr int kMediaLabel = 1005;
+    STOPICONINFO* slot = GetStopIconTbl();
+    while (slot && slot->nCtrlId && slot->nCtrlId != kMediaStop) {
+        ++slot;
+    }
+    ASSERT_TRUE(slot && slot->nCtrlId == kMediaStop);
+    struct Case {
+        const char* name;
+        const char16_t* copies;
+        bool holds;
+    };
+    const Case cases[] = {{"three copies", u"3", true}, {"one copy", u"1", false}, {"three again", u"3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, c.copies));
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaTypeCtrl)), c.holds ? FALSE : TRUE);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaLabel)), c.holds ? FALSE : TRUE);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(basic, kMediaStop)), c.holds ? TRUE : FALSE);
+        EXPECT_EQ(slot->bShown, c.holds ? 1 : 0);
+        EXPECT_EQ(std::u16string(slot->szTip),
+                  c.holds ? u"This setting is not available with the current settings."
+                            u"The printer prints its own header and footer.\r\n"
+                            u"Transparency interleaving is not available for the selected media."
+                          : u"");
+    }
+    EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_page_stop_icon").empty());
+    DestroyWindow(sheet);
+    FreeLibrary(templates);
 }
 
 }  // namespace
