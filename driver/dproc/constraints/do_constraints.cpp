@@ -57,12 +57,8 @@ FEATUREITEM* RowAt(LONG row) { return &g_ctx.features[row]; }
 
 LONG FindRowByKey(const char* key)
 {
-    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
-        if (CstKeyEquals(g_ctx.features[k].szFeature, key)) {
-            return k;
-        }
-    }
-    return VK_UNKNOWN;
+    const LONG row = FindCstRowByKey(key);
+    return row < 0 ? VK_UNKNOWN : row;
 }
 
 LONG TemplatePaperSize()
@@ -230,6 +226,16 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 }  // namespace
 
 CstCallContext& GetCstCallContext() { return g_ctx; }
+
+LONG FindCstRowByKey(const char* key)
+{
+    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
+        if (CstKeyEquals(g_ctx.features[k].szFeature, key)) {
+            return k;
+        }
+    }
+    return -1;
+}
 
 LONG ConvertRuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position)
 {

@@ -36,6 +36,8 @@ struct CstCallContext {
     OEMDEV* settings = nullptr;  // the settings bound in this call
 };
 CstCallContext& GetCstCallContext();
+// The first row of this call's feature table with that key, or -1.
+LONG FindCstRowByKey(const char* key);
 
 // The rules of one group in this call: [first, end), clipped to the rule table.
 struct CstRuleRange {

@@ -70,21 +70,10 @@ constexpr LONG kMsgAuthSpool = 149;
 
 FEATUREITEM* Features() { return GetCstCallContext().features; }
 
-LONG RowByKey(const char* key)
-{
-    FEATUREITEM* t = Features();
-    for (LONG k = 0; t && t[k].szFeature[0]; ++k) {
-        if (CstKeyEquals(t[k].szFeature, key)) {
-            return k;
-        }
-    }
-    return -1;
-}
-
 // The current value of the first bound row with that key; 0 when there is none.
 LONG SettingOf(const char* key)
 {
-    const LONG row = RowByKey(key);
+    const LONG row = FindCstRowByKey(key);
     if (row < 0 || !Features()[row].pField) {
         return 0;
     }
@@ -108,6 +97,14 @@ void AddEntryLine(MsgTable table, LONG number, LPWSTR text, size_t capacity)
     WCHAR entry[kMsgEntryChars];
     GetMsgText(table, static_cast<int>(number), entry, kMsgEntryChars);
     AppendMsgLine(text, capacity, entry);
+}
+
+// A warning line of CstMessageStr, after the header when the text is empty. TRUE.
+BOOL AddWarning(LONG number, LPWSTR text, size_t capacity)
+{
+    AddHeaderLine(MSGT_CstMessageStr, text, capacity);
+    AddEntryLine(MSGT_CstMessageStr, number, text, capacity);
+    return TRUE;
 }
 
 void SetOptionGreyed(const char* feature, const char* option, LONG flag)
@@ -207,9 +204,7 @@ BOOL CheckStapleEdgeWarning(HWND, const OEMDEV* settings, LONG ctrlId, LPWSTR te
     if (!msg) {
         return FALSE;
     }
-    AddHeaderLine(MSGT_CstMessageStr, text, capacity);
-    AddEntryLine(MSGT_CstMessageStr, msg, text, capacity);
-    return TRUE;
+    return AddWarning(msg, text, capacity);
 }
 
 BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOOL collect)
@@ -231,14 +226,10 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
         const LONG posterMsg = ctx.rawOnly ? kMsgRawPoster : kMsgHostPoster;
         const LONG bookletMsg = ctx.rawOnly ? kMsgRawBooklet : kMsgHostBooklet;
         if (collect && ctrlId == kNupCtrl && SettingOf("Nup") && IsPosterLayout(SettingOf("Nup_op"))) {
-            AddHeaderLine(MSGT_CstMessageStr, text, capacity);
-            AddEntryLine(MSGT_CstMessageStr, posterMsg, text, capacity);
-            added = TRUE;
+            added |= AddWarning(posterMsg, text, capacity);
         }
         if (collect && ctrlId == kDoubleSidesCtrl && booklet) {
-            AddHeaderLine(MSGT_CstMessageStr, text, capacity);
-            AddEntryLine(MSGT_CstMessageStr, bookletMsg, text, capacity);
-            added = TRUE;
+            added |= AddWarning(bookletMsg, text, capacity);
         }
         SetOptionGreyed("DoubleSides", "Booklet", 1);
         GreyPosters(1);
@@ -246,9 +237,7 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
     }
     if (SettingOf("Zoom") == 0) {
         if (collect && ctrlId == kDoubleSidesCtrl && booklet) {
-            AddHeaderLine(MSGT_CstMessageStr, text, capacity);
-            AddEntryLine(MSGT_CstMessageStr, kMsgZoomBooklet, text, capacity);
-            added = TRUE;
+            added |= AddWarning(kMsgZoomBooklet, text, capacity);
         }
         SetOptionGreyed("DoubleSides", "Booklet", 1);
     }
@@ -274,8 +263,8 @@ BOOL CollectEdgeFixes(HWND window, LONG ctrlId, std::vector<CSTFIXENTRY>& fixes,
     BOOL asked = FALSE;
     LONG stapleRep = 0;
     LONG punchRep = 0;
-    const LONG stapleRow = RowByKey("Staple_op");
-    const LONG punchRow = RowByKey("HolePunch_op");
+    const LONG stapleRow = FindCstRowByKey("Staple_op");
+    const LONG punchRow = FindCstRowByKey("HolePunch_op");
     if (ctrlId == kBindingEdgeCtrlId || oem->nBinding == kBindingAutomatic) {
         const LONG edge = GetBindingEdgeCode(mi, oem->nOrientation, oem);
         struct Finish {
@@ -307,7 +296,7 @@ BOOL CollectEdgeFixes(HWND window, LONG ctrlId, std::vector<CSTFIXENTRY>& fixes,
         }
     }
     bool authLine = false;
-    const LONG spoolRow = RowByKey("EMFSpool");
+    const LONG spoolRow = FindCstRowByKey("EMFSpool");
     if (spoolRow >= 0 && Features()[spoolRow].nForced == -1 && dev && dev->EMFSpool &&
         (dev->VerifyAuthentic || dev->PopupAuthenticDlg)) {
         if (!text[0]) {

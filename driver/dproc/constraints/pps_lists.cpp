@@ -9,6 +9,7 @@
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/option_limits.h"
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/sheet/msg_box.h"
@@ -57,32 +58,6 @@ const PerPageField* FieldOf(const FEATUREITEM& row)
 
 FEATUREITEM* Features() { return GetCstCallContext().features; }
 
-LONG RowByKey(const char* key)
-{
-    FEATUREITEM* t = Features();
-    for (LONG k = 0; t && t[k].szFeature[0]; ++k) {
-        if (CstKeyEquals(t[k].szFeature, key)) {
-            return k;
-        }
-    }
-    return -1;
-}
-
-// The bytes a width code compares over.
-size_t WidthBytes(LONG width)
-{
-    switch (width) {
-    case 4:
-    case 9:
-        return 1;
-    case 5:
-    case 6:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
 bool InDialog(HWND window) { return GetDlgItem(window, kPerPageListCtrl) != nullptr; }
 
 bool PerPageSettingOn()
@@ -94,7 +69,7 @@ bool PerPageSettingOn()
 // The per-page list name options, whose flags mark the lists with a corrected row.
 OPTIONHEAD* ListNameOption(LONG pos)
 {
-    const LONG row = RowByKey("PerPageListName");
+    const LONG row = FindCstRowByKey("PerPageListName");
     return row < 0 ? nullptr : const_cast<OPTIONHEAD*>(OptionAt(Features()[row].pOptions, pos));
 }
 
@@ -108,7 +83,7 @@ void MarkList(LONG list)
 // The list the settings' PerPageListName selects: the position of its option; -1 for none.
 LONG SelectedList()
 {
-    const LONG row = RowByKey("PerPageListName");
+    const LONG row = FindCstRowByKey("PerPageListName");
     if (row < 0 || !Features()[row].pField) {
         return -1;
     }
@@ -318,7 +293,7 @@ LONG FixPerPageStapleEdge(HWND window, LONG ctrlId, LONG kind, ISPERPAGE* row, B
     if (!CheckPerPageStapleEdge(window, ctrlId, kind, &copy, &message, &value) || row->nStaple == value) {
         return 0;
     }
-    const LONG stapleRow = RowByKey("PerPageListStaple");
+    const LONG stapleRow = FindCstRowByKey("PerPageListStaple");
     LONG result = 0;
     if (inDialog) {
         if (rowsChanged) {
@@ -391,7 +366,7 @@ LONG CorrectPerPageRow(HWND window, LONG ctrlId, ISPERPAGE* row, BOOL inDialog, 
                     row->nCorrected = 1;
                     const auto* buf = reinterpret_cast<const BYTE*>(&g_edit.buffer) + f->offset;
                     const auto* own = reinterpret_cast<const BYTE*>(row) + f->offset;
-                    if (std::memcmp(buf, own, WidthBytes(f->width)) == 0) {
+                    if (std::memcmp(buf, own, static_cast<size_t>(WidthCodeBytes(f->width))) == 0) {
                         g_edit.correctionPending = 1;
                         WriteSlotField(slot, t, value);
                     }
