@@ -747,12 +747,13 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     // The booklet and poster options the host rules out.
     CheckHostLimits(window, ctrlId, nullptr, 0, FALSE);
 
-    // The stop icons and their tips, placed and drawn.
+    // The stop icons and their tips, placed, drawn and registered with their tooltip windows.
     STOPICONINFO* slots = GetStopIconTbl();
     CollectStopIconTips(window, ctrlId, deviceSheet, slots);
-    for (STOPICONINFO* s = slots; s && s->nCtrlId; ++s) {
-        if (GetDlgItem(window, static_cast<int>(s->nCtrlId))) {
-            ReqDrawStopInfoIcon(window, s->nCtrlId, nullptr, slots);
+    for (int k = 0; slots && slots[k].nCtrlId; ++k) {
+        if (GetDlgItem(window, static_cast<int>(slots[k].nCtrlId))) {
+            ReqDrawStopInfoIcon(window, slots[k].nCtrlId, nullptr, slots);
+            SetStopIconTip(window, slots[k].hTip, slots[k].szTip, slots, k);
         }
     }
     InvalidateRect(window, nullptr, FALSE);

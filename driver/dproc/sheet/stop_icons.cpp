@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dproc/constraints/feature_table.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -73,6 +74,52 @@ void ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT*, STOPIC
             ShowWindow(icon, SW_HIDE);
         }
         return;
+    }
+}
+
+void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int index)
+{
+    if (!tip || !table || index < 0) {
+        return;
+    }
+    HWND icon = GetDlgItem(dialog, static_cast<int>(table[index].nCtrlId));
+    if (!icon) {
+        return;
+    }
+    for (size_t i = 0; text && text[i]; ++i) {
+        if (text[i] == u'\\' && text[i + 1] == u'n') {
+            text[i] = u' ';
+            text[i + 1] = u'\n';
+            ++i;
+        }
+    }
+    static WCHAR empty[1] = {};
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = dialog;
+    ti.uId = reinterpret_cast<UINT_PTR>(icon);
+    TTTOOLINFOW known = ti;
+    const BOOL registered = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&known)) != 0;
+    ti.lpszText = text ? text : empty;
+    SendMessageW(tip, registered ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 1024);
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+}
+
+void CreateStopIconTips(HWND dialog)
+{
+    for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
+        HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId));
+        if (!icon) {
+            continue;
+        }
+        if (s->hTip) {
+            DestroyWindow(s->hTip);
+        }
+        s->hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, icon, nullptr, nullptr, nullptr);
     }
 }
 

@@ -30,6 +30,14 @@ STOPICONINFO* GetStopIconTbl();
 // onto the slot's rectangle (taken from the control the first time) and shown; otherwise it is moved
 // to an empty rectangle and hidden. The DRAWITEMSTRUCT, when given, is the icon's owner drawing.
 void ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* dis, STOPICONINFO* table);
+// Registers `text` as the tip of slot `index`'s icon control with the slot's tooltip window `tip`
+// (tip width 1,024, no initial delay, shown 30 s), replacing an earlier tip of that icon. Every
+// backslash-n pair of the text becomes a blank and a line feed, in the text itself. Does nothing
+// without a tooltip window or when the icon control is not in the dialog.
+void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int index);
+// Gives every slot whose icon control exists in the dialog a new tooltip window, owned by the icon
+// control (an earlier window of the slot is destroyed).
+void CreateStopIconTips(HWND dialog);
 
 // The combo-item tip list: a text per (control id, option id).
 // A new zero-filled text of `capacity` characters (and a terminator) at the head of the list; null

@@ -24,6 +24,7 @@
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -1205,8 +1206,8 @@ TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
 
 // A restrict and tool-tip rule on the Basic page: while it holds the media list and its label are
 // disabled and the media's stop icon is shown with its tip (the header joined to the first entry,
-// a number given twice shown once); the next evaluation where it does not hold enables them and
-// hides the icon.
+// a number given twice shown once), and the icon's tooltip window holds that tip as its one tool;
+// the next evaluation where it does not hold enables them, hides the icon and empties its tip.
 TEST_F(DoConstraintsTest, StopIconWithItsTip)
 {
     const std::string rules = "rule control\n"
@@ -1238,6 +1239,24 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
         ++slot;
     }
     ASSERT_TRUE(slot && slot->nCtrlId == kMediaStop);
+    CreateStopIconTips(basic);
+    ASSERT_NE(slot->hTip, nullptr);
+    HWND icon = GetDlgItem(basic, kMediaStop);
+    // The tip the slot's tooltip window holds for the icon, and how many tools it has.
+    auto registered = [&]() {
+        WCHAR text[kStopIconTipChars] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = basic;
+        ti.uId = reinterpret_cast<UINT_PTR>(icon);
+        if (!SendMessageW(slot->hTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
+            return std::u16string(u"<no tool>");
+        }
+        EXPECT_EQ(ti.uFlags & TTF_IDISHWND, static_cast<UINT>(TTF_IDISHWND));
+        ti.lpszText = text;
+        SendMessageW(slot->hTip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
+        return std::u16string(text);
+    };
     struct Case {
         const char* name;
         const char16_t* copies;
@@ -1256,10 +1275,69 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
                             u"The printer prints its own header and footer.\r\n"
                             u"Transparency interleaving is not available for the selected media."
                           : u"");
+        EXPECT_EQ(registered(), std::u16string(slot->szTip));
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
     }
     EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_page_stop_icon").empty());
     DestroyWindow(sheet);
     FreeLibrary(templates);
+}
+
+// The tip text's backslash-n pairs become a blank and a line feed, in the slot's text and in the
+// registered tip; a slot without a tooltip window or without its icon in the dialog is left alone.
+TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
+{
+    constexpr UINT kMediaStop = 1108;
+    extraCtrls_ = {kMediaStop};
+    Start();
+    STOPICONINFO* table = GetStopIconTbl();
+    int index = 0;
+    while (table[index].nCtrlId && table[index].nCtrlId != static_cast<LONG>(kMediaStop)) {
+        ++index;
+    }
+    ASSERT_EQ(table[index].nCtrlId, static_cast<LONG>(kMediaStop));
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, dlg_, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    struct Case {
+        const char16_t* text;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"one\\ntwo\\n", u"one \ntwo \n"}, {u"a\\\\nb", u"a\\ \nb"}, {u"no break \\", u"no break \\"}, {u"", u""}};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(k);
+        WCHAR text[kStopIconTipChars] = {};
+        std::char_traits<char16_t>::copy(text, c.text, std::char_traits<char16_t>::length(c.text));
+        SetStopIconTip(dlg_, tip, text, table, index);
+        EXPECT_EQ(std::u16string(text), c.shown);
+        WCHAR back[kStopIconTipChars] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = dlg_;
+        ti.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dlg_, static_cast<int>(kMediaStop)));
+        ti.lpszText = back;
+        SendMessageW(tip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
+        EXPECT_EQ(std::u16string(back), c.shown);
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    }
+    // No tooltip window, or an icon the dialog does not have: the text stays as it is.
+    WCHAR text[] = u"x\\ny";
+    SetStopIconTip(dlg_, nullptr, text, table, index);
+    EXPECT_EQ(std::u16string(text), u"x\\ny");
+    int absent = 0;
+    while (table[absent].nCtrlId && GetDlgItem(dlg_, static_cast<int>(table[absent].nCtrlId))) {
+        ++absent;
+    }
+    ASSERT_NE(table[absent].nCtrlId, 0);
+    SetStopIconTip(dlg_, tip, text, table, absent);
+    EXPECT_EQ(std::u16string(text), u"x\\ny");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    DestroyWindow(tip);
 }
 
 }  // namespace
