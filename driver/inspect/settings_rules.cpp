@@ -82,7 +82,7 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, B
         CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tmpl.words), nullptr, QuietProc, 0);
     if (dlg) {
         SetWindowLongPtrW(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&ctx));
-        SetCstQuestionAnswer(IDYES);
+        // A question a change asks is answered by the box's default button, Yes.
         DoConstraints(FALSE, dlg, nullptr, 0, -1);
 
         // The requested values over the settings as the sheet showed them.

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/per_page_list.h"
 #include "common/settings/wminfo.h"
 #include "winplat/windows.h"
 
@@ -53,14 +54,15 @@ static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 // keep per-sheet state in it.
 struct SHEETWORK {
     LONG bPaperListsBuilt;  // the pages filled the sheet's paper lists (custom and server papers)
-    BYTE byReserved4[12];
+    BYTE bEditState;        // edit-state flags of the pages; 0x80: the constraint engine set an edit's text
+    BYTE byReserved5[11];
     DWORD dwPublicWMarkCount;  // the sheet's first watermark list
     WMINFO* pPublicWMarks;
     DWORD dwPrivateWMarkCount;  // the second list
     WMINFO* pPrivateWMarks;
     DWORD dwWMarkOrderCount;  // the order of the watermarks the pages offer
     WMORDER* pWMarkOrder;
-    BYTE byReserved52[80];
+    INTERSHEETLIST* apPerPageLists[10];        // the sheet's per-page setting lists (null: none)
     CHAR szDevAddress[kSheetDevAddressChars];  // the device's network address, ANSI code page
     BYTE byReserved195[806];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
@@ -151,6 +153,7 @@ static_assert(offsetof(SHEETWORK, bPaperListsBuilt) == 0 && offsetof(SHEETWORK, 
               offsetof(SHEETWORK, pPublicWMarks) == 20);
 static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWORK, pPrivateWMarks) == 32);
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
+static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);

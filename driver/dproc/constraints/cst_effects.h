@@ -1,11 +1,11 @@
 // What one DoConstraints evaluation does to the window: restricted features and the enabling of
-// their controls, forced values, refusing a greyed choice, the warning and question boxes, stop-icon
-// and item tips, hint numbers and the per-page information box.
+// their controls (with their related controls and radio siblings), forced values written into the
+// settings and shown in the controls, refusing a greyed choice, the warning, question and
+// information boxes, stop-icon and item tips, hint numbers.
 //
-// The decisions are made here and in do_constraints.cpp; what reaches the window is not built yet:
-// each effect is written into the settings where the decision says so and added to a list that
-// tests read (GetCstEffects, kept only while recording is on), and no control, message box or icon is touched. The question box is
-// answered by SetCstQuestionAnswer (Yes unless told otherwise).
+// Every effect is also added to a list that tests read (GetCstEffects, kept only while recording is
+// on). The message boxes show the composed texts as they stand (model texts are never used as a
+// format).
 #pragma once
 
 #include <string>
@@ -13,17 +13,20 @@
 
 #include "dproc/constraints/cst_file.h"
 #include "dproc/constraints/feature_table.h"
+#include "dproc/sheet/stop_icons.h"
+#include "dproc/texts/msg_tables.h"
 #include "winplat/windows.h"
 
 enum class CstEffectKind {
-    Warning,       // a change refused with this text (text)
-    Question,      // the question asked before values are forced (text)
-    ForcedValue,   // a pending forced value written into its field (row, value)
-    Enable,        // a feature's controls enabled (value 1) or disabled (value 0) (row)
-    Hints,         // hint numbers for the dialogs of a row (row, numbers)
-    StopIconTips,  // the tips of the stop icons collected
-    PerPageInfo,   // the per-page information box
-    FixedValue,    // a built-in fix written into its field (row, value)
+    Warning,          // a change refused with this text (text)
+    Question,         // the question asked before values are forced (text)
+    ForcedValue,      // a pending forced value written into its field (row, value)
+    Enable,           // a feature's controls enabled (value 1) or disabled (value 0) (row)
+    Hints,            // hint numbers for the dialogs of a row (row, numbers)
+    StopIconTips,     // the tips of the stop icons collected
+    PerPageInfo,      // the per-page information box
+    FixedValue,       // a built-in fix written into its field (row, value)
+    PerPageQuestion,  // the per-page question (text)
 };
 
 struct CstEffect {
@@ -40,16 +43,25 @@ void SetCstEffectRecording(bool on);
 const std::vector<CstEffect>& GetCstEffects();
 void ClearCstEffects();
 void RecordCstEffect(CstEffect effect);
-// The answer the question box gives (IDYES or IDNO).
-void SetCstQuestionAnswer(int answer);
 
-// Marks every target row of a holding restrict action (control and per-page rules) restricted,
-// and every other target row of such an action unrestricted.
+// Adds message `number` of `table` to a composed text: the table's header (entry 1, line breaks
+// turned) before the first entry, joined without separator; later entries on lines of their own; a
+// number already in `used` is not added again. Never writes beyond `capacity` characters.
+void AddCstMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used);
+
+// Clears the stop-icon slots whose controls the window has, then marks every target row of a
+// holding restrict action (control and per-page rules) restricted and every other target row of
+// such an action unrestricted, and shows the stop icon of every target row of a holding tool-tip
+// action.
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet);
-// Applies a row's restricted state to its controls.
+// Enables a row's controls unless the row is restricted (hidden controls stay disabled): the
+// control and its related controls; for radio buttons the button of the option at `value`, or
+// every button of the feature when `value` names no single option.
 void ApplyFeatureEnable(HWND window, LONG row, LONG value);
-// When the rule's state is 1: writes the row's pending forced value into its field, clears it and
-// the state. 1 when a value was applied.
+// When the rule's state is 1: writes the row's pending forced value into its field (a colour
+// balance also into the colour-adjustment blocks after the bound one), shows it in the row's
+// control (combo and list items by their item data, radio buttons, edits, check boxes; not while a
+// list index is set) and clears it and the state. 0 for a control kind that cannot show a value.
 LONG ApplyForcedValue(HWND window, LONG ctrlId, LONG rule, LONG row, LONG* ruleState);
 // 101 when the option at `pos` of the row's list is greyed and is the value just chosen (the
 // warning is shown), 65535 when the changed control has no row, else 0.
@@ -58,8 +70,12 @@ LONG RefuseRestrictedChoice(HWND window, LONG ctrlId, LONG row, LONG pos, LPCWST
 void ShowCstWarning(HWND window, LPCWSTR text);
 // Asks the question; IDYES or IDNO.
 int AskCstQuestion(HWND window, LPCWSTR text);
-// Collects the stop-icon and item tips.
-void CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet);
+// Asks the per-page question; IDYES or IDNO.
+int AskCstPerPageQuestion(HWND window, LPCWSTR text);
+// Adds the ToolChipStr entries of the holding tool-tip actions to the tips of the shown stop icons
+// (the header once per slot, no number twice) and, for option rules, to the item tips of the greyed
+// options they name. 0 (no built-in stop icons are set).
+LONG CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet, STOPICONINFO* slots);
 // Adds the hint numbers of a holding hint rule for the dialogs of its first condition's row.
 void AddRuleHints(HWND window, const CSTRULE* rule, LONG row, LONG truth);
 // Shows the per-page information box.

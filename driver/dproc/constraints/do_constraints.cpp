@@ -7,12 +7,16 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/constraints/option_limits.h"
+#include "dproc/constraints/pps_lists.h"
+#include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/hint_list.h"
@@ -22,9 +26,10 @@ namespace {
 
 CstCallContext g_ctx;
 
-constexpr LONG kPerPageListCtrl = 1539;
-constexpr LONG kPerPageChangeCtrl = 1610;
 constexpr LONG kPerPageSettingCtrl = 1159;
+// The controls whose change checks the staple and punch replacements of the binding edge and the
+// spooling that authentication rules out.
+constexpr LONG kEdgeFixCtrls[] = {1000, 1020, 1023, 1025, 1040, 1046, 1078, 1081, 1779, 2189, 2190};
 // The per-tray media dialog: its tray list, and the tray and media-type controls it changes.
 constexpr LONG kTrayMediaListCtrl = 1848;
 constexpr LONG kTrayMediaTrayCtrl = 1006;
@@ -52,40 +57,14 @@ FEATUREITEM* RowAt(LONG row) { return &g_ctx.features[row]; }
 
 LONG FindRowByKey(const char* key)
 {
-    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
-        if (CstKeyEquals(g_ctx.features[k].szFeature, key)) {
-            return k;
-        }
-    }
-    return VK_UNKNOWN;
+    const LONG row = FindCstRowByKey(key);
+    return row < 0 ? VK_UNKNOWN : row;
 }
 
 LONG TemplatePaperSize()
 {
     const OEMDEV* t = GetSettingsTemplate();
     return t ? t->nPaperSize : 0;
-}
-
-// A converted value key as the value a field holds: the number of an edit box, VK_ANY for an empty
-// key, the template's paper for "DefaultPaper", else the option id; VK_NOLIST for an option of a
-// row without list, VK_UNKNOWN when the key is not found.
-LONG RuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position = nullptr)
-{
-    const LONG v = ValueKeyToIndex(valueKey, row);
-    if (position) {
-        *position = v;
-    }
-    if (v == VK_UNKNOWN || row->nKind == kFeatureEdit) {
-        return v;
-    }
-    if (v == VK_EMPTY) {
-        return VK_ANY;
-    }
-    if (v == VK_DEFPAPER) {
-        return TemplatePaperSize();
-    }
-    const OPTIONHEAD* o = OptionAt(row->pOptions, v);
-    return o ? o->nId : VK_NOLIST;
 }
 
 bool IsUserPaperCond(const CSTCOND& c)
@@ -159,7 +138,7 @@ LONG EvaluateLenient(LONG i, bool* secondPass)
                 continue;
             }
             const FEATUREITEM* row = RowAt(r);
-            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            const LONG v = ConvertRuleValue(rule.pConds[c].szValue, row);
             if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && (v == VK_ANY || v == VK_NOLIST))) {
                 continue;
             }
@@ -179,31 +158,6 @@ LONG EvaluateLenient(LONG i, bool* secondPass)
             return truth;
         }
     }
-}
-
-// A message table entry added to a composed text: the header (entry 1) before the first entry,
-// joined without separator; later entries on lines of their own; no number twice.
-void AddMsgEntry(MsgTable table, LONG number, LPWSTR text, size_t capacity, std::vector<LONG>& used)
-{
-    if (std::find(used.begin(), used.end(), number) != used.end()) {
-        return;
-    }
-    used.push_back(number);
-    WCHAR entry[kMsgEntryChars];
-    GetMsgText(table, static_cast<int>(number), entry, kMsgEntryChars);
-    if (text[0] == 0) {
-        WCHAR header[kMsgEntryChars];
-        GetMsgText(table, 1, header, kMsgEntryChars);
-        TurnMsgLineBreaks(header);
-        AppendMsgLine(text, capacity, header);
-        const size_t len = std::char_traits<char16_t>::length(text);
-        for (size_t k = 0; entry[k] && len + k < capacity - 1; ++k) {
-            text[len + k] = entry[k];
-            text[len + k + 1] = 0;
-        }
-        return;
-    }
-    AppendMsgLine(text, capacity, entry);
 }
 
 // The current value of a forced row. A colour balance counts as 255 unless the same field of every
@@ -272,6 +226,35 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 }  // namespace
 
 CstCallContext& GetCstCallContext() { return g_ctx; }
+
+LONG FindCstRowByKey(const char* key)
+{
+    for (LONG k = 0; g_ctx.features && g_ctx.features[k].szFeature[0]; ++k) {
+        if (CstKeyEquals(g_ctx.features[k].szFeature, key)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+LONG ConvertRuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position)
+{
+    const LONG v = ValueKeyToIndex(valueKey, row);
+    if (position) {
+        *position = v;
+    }
+    if (v == VK_UNKNOWN || row->nKind == kFeatureEdit) {
+        return v;
+    }
+    if (v == VK_EMPTY) {
+        return VK_ANY;
+    }
+    if (v == VK_DEFPAPER) {
+        return TemplatePaperSize();
+    }
+    const OPTIONHEAD* o = OptionAt(row->pOptions, v);
+    return o ? o->nId : VK_NOLIST;
+}
 
 CstRuleRange GetCstRuleRange(LONG kind)
 {
@@ -415,7 +398,7 @@ LONG EvaluateRule(HWND window, LONG ctrlId, LONG i, LONG conds, BOOL onlyIfAffec
                 *firstRow = r;
             }
             const FEATUREITEM* row = RowAt(r);
-            const LONG v = RuleValue(rule.pConds[c].szValue, row);
+            const LONG v = ConvertRuleValue(rule.pConds[c].szValue, row);
             if (v == VK_UNKNOWN) {
                 return VK_UNKNOWN;
             }
@@ -459,6 +442,9 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
             if (target < 0 || target != changed) {
                 continue;
             }
+            if (RowAt(target)->nKind == kFeaturePerPage) {
+                BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
+            }
             bool secondPass = false;
             if (!EvaluateLenient(i, &secondPass)) {
                 continue;
@@ -469,13 +455,13 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
                 continue;
             }
             const FEATUREITEM* row = RowAt(target);
-            const LONG want = RuleValue(rule.value.szValue, row);
+            const LONG want = ConvertRuleValue(rule.value.szValue, row);
             const LONG current = ReadBoundValue(row->pField, row);
             const bool paperRow =
                 CstKeyEquals(row->szFeature, "PaperSize") || CstKeyEquals(row->szFeature, "OutPaperSize");
             if ((row->pField && current == want) ||
                 (secondPass && paperRow && IsUserPaperValue(current) && IsUserPaperValue(want))) {
-                AddMsgEntry(MSGT_CstMessageStr, number, text, capacity, used);
+                AddCstMsgEntry(MSGT_CstMessageStr, number, text, capacity, used);
             }
         }
     }
@@ -547,7 +533,7 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
             if (v == VK_UNKNOWN || (row->nKind != kFeatureEdit && v == VK_EMPTY)) {
                 continue;
             }
-            v = RuleValue(rule.value.szValue, row);
+            v = ConvertRuleValue(rule.value.szValue, row);
             if (v == VK_ANY) {
                 continue;
             }
@@ -562,7 +548,7 @@ BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleS
             }
             for (LONG a = 0; a < rule.nActions; ++a) {
                 if (rule.pActions[a].nCode == kCstActChangeMsg) {
-                    AddMsgEntry(MSGT_ChgMessageStr, rule.pActions[a].nValue, text, capacity, used);
+                    AddCstMsgEntry(MSGT_ChgMessageStr, rule.pActions[a].nValue, text, capacity, used);
                     asked = TRUE;
                 }
             }
@@ -590,24 +576,49 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     std::vector<WCHAR> warning(kCstTextChars, 0);
     std::vector<WCHAR> question(kCstTextChars, 0);
 
-    // Refuse a greyed choice.
-    if (interactive && CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars)) {
-        const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
-        for (LONG i = g.first; i < g.end; ++i) {
-            const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
-            if (target < 0) {
-                continue;
+    // Refuse a greyed choice, then what the host rules out.
+    if (interactive) {
+        const BOOL optionWarning = CollectOptionWarnings(window, ctrlId, deviceSheet, warning.data(), kCstTextChars);
+        const BOOL hostLimit = CheckHostLimits(window, ctrlId, warning.data(), kCstTextChars, TRUE);
+        if (optionWarning) {
+            const CstRuleRange g = GetCstRuleRange(kCstOptionRule);
+            for (LONG i = g.first; i < g.end; ++i) {
+                const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
+                if (target < 0) {
+                    continue;
+                }
+                const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target));
+                if (RefuseRestrictedChoice(window, ctrlId, target, pos, warning.data()) == CST_REFUSED) {
+                    return CST_REFUSED;
+                }
             }
-            const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target));
-            if (RefuseRestrictedChoice(window, ctrlId, target, pos, warning.data()) == CST_REFUSED) {
-                return CST_REFUSED;
-            }
+        }
+        if (hostLimit) {
+            ShowCstWarning(window, warning.data());
+            return CST_REFUSED;
         }
     }
 
+    // In the per-page settings dialog, the corrections of the current row are taken only when the
+    // user agrees.
+    LONG result = CST_DONE;
+    if (!deviceSheet && ctrlId == kPerPageListCtrl && GetDlgItem(window, kPerPageListCtrl) &&
+        PerPageCorrectionPending()) {
+        if (!AskPerPageQuestion(window)) {
+            return CST_PPS_DECLINED;
+        }
+        result = CST_PPS_APPLIED;
+        TakePerPageCorrection();
+    }
+
     // Forced values, asked for first when the call is interactive.
-    const BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
-                                         displayConstMsg, interactive);
+    BOOL ask = CollectForcedValues(window, ctrlId, deviceSheet, state.data(), question.data(), kCstTextChars,
+                                   displayConstMsg, interactive);
+    std::vector<CSTFIXENTRY> fixes;
+    BOOL fixesPresent = FALSE;
+    if (std::find(std::begin(kEdgeFixCtrls), std::end(kEdgeFixCtrls), ctrlId) != std::end(kEdgeFixCtrls)) {
+        ask |= CollectEdgeFixes(window, ctrlId, fixes, question.data(), kCstTextChars, &fixesPresent);
+    }
     if (interactive && ask && AskCstQuestion(window, question.data()) != IDYES) {
         const LONG* s = GetFeatureShortcuts();
         for (FeatureShortcut f : {FS_Staple_op, FS_HolePunch_op}) {
@@ -621,13 +632,21 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const CstRuleRange g = GetCstRuleRange(kind);
         for (LONG i = g.first; i < g.end; ++i) {
             const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
-            if (target < 0 || RowAt(target)->nKind == kFeaturePerPage) {
-                continue;  // per-page list fields are corrected in the per-page buffer
+            if (target < 0) {
+                continue;
+            }
+            if (RowAt(target)->nKind == kFeaturePerPage) {
+                ApplyPerPageForcedValue(window, ctrlId, target, &state[static_cast<size_t>(i)]);
+                continue;
             }
             if (ValueKeyToIndex(RuleAt(i).value.szValue, RowAt(target)) != VK_UNKNOWN && state[i] == 1) {
                 ApplyForcedValue(window, ctrlId, i, target, &state[i]);
             }
         }
+    }
+
+    if (fixesPresent) {
+        ApplyFixList(window, ctrlId, fixes.data());
     }
 
     // While the device spools EMF, the per-page settings are off.
@@ -638,9 +657,14 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const LONG row = FindFeatureRowByCtrl(g_ctx.features, kPerPageSettingCtrl);
         FEATUREITEM* r = g_ctx.features ? RowAt(row) : nullptr;
         if (r && r->nCtrlId == kPerPageSettingCtrl && r->pField) {
-            WriteBoundValue(r, r->pField, 0);
-            RecordCstEffect({CstEffectKind::FixedValue, row, 0, {}, {}});
+            const CSTFIXENTRY off[] = {{kPerPageSettingCtrl, r->pField, r->nWidth, 0, row}, {}};
+            ApplyFixList(window, ctrlId, off);
         }
+    }
+
+    // The per-page lists, with the information box when the change corrected a row.
+    if (!deviceSheet && CheckPerPageLists(window, ctrlId) && interactive) {
+        ShowPerPageInfo(window);
     }
 
     ComputeFeatureRestrictions(window, ctrlId, deviceSheet);
@@ -651,6 +675,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     }
 
     // Option rules grey their option; one holding rule greys it whatever the others say.
+    FreeComboTipList();
     const CstRuleRange options = GetCstRuleRange(kCstOptionRule);
     for (LONG i = options.first; i < options.end; ++i) {
         const LONG target = GetRuleTargetRow(g_ctx.features, deviceSheet, i);
@@ -661,6 +686,9 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         const LONG pos = ValueKeyToIndex(RuleAt(i).value.szValue, row);
         if (pos == VK_UNKNOWN) {
             continue;
+        }
+        if (row->nKind == kFeaturePerPage) {
+            BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
         }
         LONG truth = 0;
         if (EvaluateRule(window, ctrlId, i, RuleAt(i).nConds, FALSE, nullptr, &truth) != kRuleEvaluated) {
@@ -716,9 +744,20 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
         }
     }
 
-    CollectStopIconTips(window, ctrlId, deviceSheet);
+    // The booklet and poster options the host rules out.
+    CheckHostLimits(window, ctrlId, nullptr, 0, FALSE);
+
+    // The stop icons and their tips, placed, drawn and registered with their tooltip windows.
+    STOPICONINFO* slots = GetStopIconTbl();
+    CollectStopIconTips(window, ctrlId, deviceSheet, slots);
+    for (int k = 0; slots && slots[k].nCtrlId; ++k) {
+        if (GetDlgItem(window, static_cast<int>(slots[k].nCtrlId))) {
+            ReqDrawStopInfoIcon(window, slots[k].nCtrlId, nullptr, slots);
+            SetStopIconTip(window, slots[k].hTip, slots[k].szTip, slots, k);
+        }
+    }
     InvalidateRect(window, nullptr, FALSE);
-    return CST_DONE;
+    return result;
 }
 
 LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG listIndex)
@@ -747,6 +786,9 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
     args.listIndex = g_ctx.listIndex;
     args.hasWorkArea = work != nullptr;
     BindFeatureValues(g_ctx.features, args);
+    if (ctrlId == kPerPageChangeCtrl) {
+        BindPerPageBuffer(window, ctrlId, g_ctx.features, &GetPerPageEditState().buffer);
+    }
 
     const BYTE kindByte = GetSheetKindByte(ui);
     const BOOL deviceSheet = IsUICoreInstance(ui) ? kindByte != 0 : kindByte == 2;

@@ -36,6 +36,8 @@ struct CstCallContext {
     OEMDEV* settings = nullptr;  // the settings bound in this call
 };
 CstCallContext& GetCstCallContext();
+// The first row of this call's feature table with that key, or -1.
+LONG FindCstRowByKey(const char* key);
 
 // The rules of one group in this call: [first, end), clipped to the rule table.
 struct CstRuleRange {
@@ -70,6 +72,11 @@ BOOL CollectOptionWarnings(HWND window, LONG ctrlId, BOOL deviceSheet, LPWSTR te
 // the "MediaType" field, and are skipped when there is no "MediaType" row.
 BOOL CollectForcedValues(HWND window, LONG ctrlId, BOOL deviceSheet, LONG* ruleState, LPWSTR text, size_t capacity,
                          BOOL displayConstMsg, BOOL interactive);
+
+// A rule's value key as the value a field holds: the number of an edit box, VK_ANY for an empty
+// key, the template's paper for "DefaultPaper", else the option id; VK_NOLIST for an option of a
+// row without list, VK_UNKNOWN when the key is not found. `position` receives the converted key.
+LONG ConvertRuleValue(const WCHAR* valueKey, const FEATUREITEM* row, LONG* position = nullptr);
 
 // Custom and server paper codes (512 to 522, or bit 0x1000).
 bool IsCustomPaperCode(LONG code);

@@ -1,12 +1,22 @@
 #include "dproc/sheet/page_services.h"
 
+#include "dproc/sheet/stop_icons.h"
+
 void LoadInputRules(VPDFILE*, const MODELINFO*) {}
 
 void FreeInputRules() {}
 
 void LoadTabHintTexts(VPDFILE*) {}
 
-void DestroyStopIconTips() {}
+void DestroyStopIconTips()
+{
+    for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
+        if (s->hTip) {
+            DestroyWindow(s->hTip);
+            s->hTip = nullptr;
+        }
+    }
+}
 
 LONG ParseRuleNumText(LPCWSTR text)
 {

@@ -1,8 +1,8 @@
 // What start-up and shutdown call of the property-page framework: the edit input rules, the tab
 // hint texts and the stop-icon tool tips.
 //
-// The framework's tables (input rules, tab hints, stop icons) hold no rows, so these steps load,
-// free and destroy nothing.
+// The framework's input-rule and tab-hint tables hold no rows, so those steps load and free
+// nothing.
 #pragma once
 
 #include "common/model/model_info.h"

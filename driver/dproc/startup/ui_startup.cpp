@@ -11,6 +11,7 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/page_services.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
@@ -71,6 +72,7 @@ void Detach()
     FreeMsgTables();
     FreeHintBlocks();
     DestroyStopIconTips();
+    FreeComboTipList();
     FreePpsCstSlots();
     if (g_imgRes) {
         FreeLibrary(g_imgRes);

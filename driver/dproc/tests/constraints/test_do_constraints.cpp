@@ -12,12 +12,19 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/pps_lists.h"
+#include "dproc/constraints/pps_slots.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
+#include "dproc/texts/hint_list.h"
+#include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -80,8 +87,13 @@ protected:
             DestroyWindow(dlg_);
         }
         SetCstEffectRecording(false);
-        SetCstQuestionAnswer(IDYES);
+        ui_.reset();
         GetTrayMediaEditState() = TrayMediaEditState{};
+        GetPerPageEditState() = PerPageEditState{};
+        GetCstCallContext().ppsColumn = -2;
+        for (INTERSHEETLIST* l : lists_) {
+            FreeInterSheetList(l);
+        }
         DevModeTest::TearDown();
     }
 
@@ -124,6 +136,7 @@ protected:
         o.nOutputMethod = kOutputPrint;
         Dev().DisplayConstMsg = 1;
         SetCstEffectRecording(true);
+        ui_ = std::make_unique<testkit::UiScript>();
     }
     void Page(LONG id) { SetWindowLongPtrW(dlg_, GWLP_ID, id); }
     OEMDEV& Oem() { return bundle_->docDMode.oemDev; }
@@ -177,6 +190,44 @@ protected:
         }
     }
 
+    // A per-page list of rows with the given staple codes (and media-free defaults otherwise), kept
+    // until the end of the test.
+    INTERSHEETLIST* PerPageList(const std::vector<SHORT>& staples)
+    {
+        auto* list = static_cast<INTERSHEETLIST*>(GlobalAlloc(GPTR, sizeof(INTERSHEETLIST)));
+        for (SHORT st : staples) {
+            ISPERPAGE row{};
+            row.nPrintType = 1;
+            row.nStaple = st;
+            EXPECT_TRUE(AddInterSheetPage(list, &row));
+        }
+        lists_.push_back(list);
+        return list;
+    }
+    // The row as the rules would correct it.
+    ISPERPAGE SlotRow(int list, int row)
+    {
+        ISPERPAGE out{};
+        const PPSCSTSLOT* slot = GetPpsCstSlot(list, row);
+        EXPECT_NE(slot, nullptr);
+        if (slot && slot->hRow) {
+            std::memcpy(&out, GlobalLock(slot->hRow), sizeof out);
+            GlobalUnlock(slot->hRow);
+        }
+        return out;
+    }
+    std::vector<LONG> SlotNumbers(int list, int row)
+    {
+        const PPSCSTSLOT* slot = GetPpsCstSlot(list, row);
+        return slot ? std::vector<LONG>(slot->pMsgNumbers, slot->pMsgNumbers + slot->nMsgCount) : std::vector<LONG>{};
+    }
+
+    // The next message box whose text holds `match` is answered with `button` (unanswered boxes
+    // take their default button, Yes).
+    void Answer(const std::u16string& match, int button) { ui_->AnswerMessageBox(match, button); }
+
+    std::unique_ptr<testkit::UiScript> ui_;
+    std::vector<INTERSHEETLIST*> lists_;
     std::vector<UINT> extraCtrls_;  // controls the window has besides the common ones
     std::unique_ptr<SELFDMODE> bundle_;
     std::unique_ptr<SHEETINSTANCE> session_;
@@ -361,7 +412,7 @@ TEST_F(DoConstraintsTest, NoStapleOrPunchOnTransparenciesAndEnvelopes)
 TEST_F(DoConstraintsTest, DeclinedQuestion)
 {
     Start();
-    SetCstQuestionAnswer(IDNO);
+    Answer(kChgHeader, IDNO);
     Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
     Oem().nStapleMode = kOneStapleLeftTop;
     EXPECT_EQ(Call(kMediaTypeCtrl), CST_DECLINED);
@@ -475,6 +526,10 @@ TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
         c.set(Oem());
         EXPECT_EQ(Call(0), CST_DONE);
         EXPECT_EQ(GreyedFlag(c.key, c.option), c.greyed);
+        // A greyed option carries the rule's tip as its item tip.
+        const LPWSTR tip = FindComboTipText(GetFeatureItemTbl()[RowOf(c.key)].nCtrlId, c.option);
+        EXPECT_EQ(tip ? std::u16string(tip) : std::u16string(u"(none)"),
+                  c.greyed ? u"This setting is not available with the current settings." : u"(none)");
     }
 }
 
@@ -532,10 +587,19 @@ TEST_F(DoConstraintsTest, HintRules)
         Oem().nPunchNum = c.punch;
         EXPECT_EQ(Call(0), CST_DONE);
         std::vector<std::vector<LONG>> hints;
+        std::vector<DWORD> finishing;  // what the Finishing page's hint line will show
         for (const CstEffect& e : Effects(CstEffectKind::Hints)) {
             hints.push_back(e.numbers);
+            finishing.insert(finishing.end(), e.numbers.begin(), e.numbers.end());
         }
         EXPECT_EQ(hints, c.hints);
+        const HINTLIST* row = FindHintRow(kFinishingPage);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->bHasHints, finishing.empty() ? 0 : 1);
+        ASSERT_EQ(row->nCount, static_cast<LONG>(finishing.size()));
+        const auto* numbers = static_cast<const DWORD*>(GlobalLock(row->hNumbers));
+        EXPECT_EQ(std::vector<DWORD>(numbers, numbers + row->nCount), finishing);
+        GlobalUnlock(row->hNumbers);
     }
 }
 
@@ -630,6 +694,650 @@ TEST_F(DoConstraintsTest, UserPaperSecondPass)
         EXPECT_EQ(Oem().nPunchNum, c.wantPunch);
     }
     list[1] = saved;
+}
+
+// Per-page lists outside the per-page dialog: the per-page rule (no staple on transparencies) marks
+// every row it holds for, in every list and however long the list, writes the corrected staple into
+// the rows' slot copies with the rule's message, marks the lists, and tells the user once when the
+// changed control is one of the rule's earlier conditions.
+TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
+{
+    Start();
+    Oem().CoverMFP.bUsePerPageSet = 1;
+    Oem().CoverMFP.nPerPageList = 2;
+    std::vector<SHORT> staples(25, 0);
+    for (int r : {0, 21, 24}) {
+        staples[static_cast<size_t>(r)] = 1;
+    }
+    INTERSHEETLIST* longList = PerPageList(staples);
+    INTERSHEETLIST* other = PerPageList({0, 1});
+    GetSheetWork(&ctx_)->apPerPageLists[2] = longList;
+    GetSheetWork(&ctx_)->apPerPageLists[5] = other;
+    struct Case {
+        const char* name;
+        SHORT media;
+        UINT ctrl;
+        bool corrected;
+        size_t infoBoxes;
+    };
+    const Case cases[] = {
+        {"transparency, media changed", kMediaOHP, kMediaTypeCtrl, true, 1},
+        {"transparency, set-up call", kMediaOHP, 0, true, 0},
+        {"transparency, another control", kMediaOHP, kDoubleSidesCtrl, true, 0},
+        {"plain paper", kMediaPlain, kMediaTypeCtrl, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().PTInfoAuto.nPaperType2 = c.media;
+        EXPECT_EQ(Call(c.ctrl), CST_DONE);
+        for (DWORD r = 0; r < longList->dwCount; ++r) {
+            SCOPED_TRACE(r);
+            const bool stapled = staples[r] != 0;
+            EXPECT_EQ(longList->pPages[r].nCorrected, c.corrected && stapled ? 1 : 0);
+            EXPECT_EQ(longList->pPages[r].nStaple, staples[r]);  // the row itself keeps its staple
+            EXPECT_EQ(SlotRow(2, static_cast<int>(r)).nStaple, c.corrected ? 0 : staples[r]);
+            EXPECT_EQ(SlotNumbers(2, static_cast<int>(r)),
+                      (c.corrected && stapled ? std::vector<LONG>{2} : std::vector<LONG>{}));
+        }
+        EXPECT_EQ(other->pPages[0].nCorrected, 0);
+        EXPECT_EQ(other->pPages[1].nCorrected, c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 2), c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 5), c.corrected ? 1 : 0);
+        EXPECT_EQ(GreyedFlag("PerPageListName", 0), 0);
+        EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.infoBoxes);
+        EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+    }
+}
+
+// In the per-page settings dialog a corrected current row is taken only when the user agrees: Yes
+// puts the corrected row into the buffer (103), No marks the row declined (104).
+TEST_F(DoConstraintsTest, PerPageQuestionInTheDialog)
+{
+    extraCtrls_ = {kPerPageListCtrl, kPerPageChangeCtrl};
+    Start();
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    struct Case {
+        const char* name;
+        int answer;
+        LONG result;
+        SHORT bufferStaple;
+        SHORT declined;
+    };
+    const Case cases[] = {
+        {"yes", IDYES, CST_PPS_APPLIED, 0, 0},
+        {"no", IDNO, CST_PPS_DECLINED, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        INTERSHEETLIST* list = PerPageList({1, 0});
+        PerPageEditState& e = GetPerPageEditState();
+        e = PerPageEditState{};
+        e.workLists[0] = list;
+        e.curList = 0;
+        e.curRow = 1;
+        e.buffer = list->pPages[0];
+        Answer(u"Staple will be set to Off.", c.answer);
+        // The set-up call corrects the row and leaves the correction pending.
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(list->pPages[0].nCorrected, 1);
+        EXPECT_EQ(list->pPages[1].nCorrected, 0);
+        EXPECT_EQ(e.correctionPending, 1);
+        EXPECT_TRUE(Effects(CstEffectKind::PerPageQuestion).empty());
+        ClearCstEffects();
+        EXPECT_EQ(Call(kPerPageListCtrl), c.result);
+        const auto asked = Effects(CstEffectKind::PerPageQuestion);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, u"\nStaple will be set to Off.\n");
+        EXPECT_EQ(e.buffer.nStaple, c.bufferStaple);
+        EXPECT_EQ(list->pPages[0].nDeclined, c.declined);
+        EXPECT_EQ(e.declined, c.declined);
+    }
+}
+
+// A change of a per-page setting in the dialog (control 1610) that breaks a per-page rule goes
+// through the ordinary question and, on Yes, writes the value into the buffer and the working row.
+TEST_F(DoConstraintsTest, PerPageChangeIsForcedInTheBuffer)
+{
+    extraCtrls_ = {kPerPageListCtrl, kPerPageChangeCtrl};
+    Start();
+    Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+    INTERSHEETLIST* list = PerPageList({0, 0});
+    PerPageEditState& e = GetPerPageEditState();
+    e.workLists[0] = list;
+    e.curList = 0;
+    e.curRow = 2;
+    e.buffer = list->pPages[1];
+    e.buffer.nStaple = 1;  // the user just chose to staple this row
+    GetCstCallContext().ppsColumn = 3;
+    EXPECT_EQ(Call(kPerPageChangeCtrl), CST_DONE);
+    const auto questions = Effects(CstEffectKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, kChgHeader + u"Staple will be set to Off.");
+    EXPECT_EQ(e.buffer.nStaple, 0);
+    EXPECT_EQ(list->pPages[1].nStaple, 0);
+    EXPECT_EQ(list->pPages[0].nStaple, 0);
+}
+
+// A per-page staple that the binding edge does not allow: the row's slot copy gets staple 255 and
+// message 148; staples the edge allows, codes without a staple option and PerPageSetting off are
+// left alone. A change of the binding edge that causes the correction tells the user.
+TEST_F(DoConstraintsTest, PerPageStapleAgainstTheBindingEdge)
+{
+    Start();
+    Dev().EMFSpool = 0;  // spooling EMF turns the per-page settings off
+    constexpr BYTE kLeftEdge = 15;
+    constexpr BYTE kRightEdge = 16;
+    struct Case {
+        const char* name;
+        SHORT staple;
+        BYTE edge;
+        BYTE perPageSetting;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"top right staple, left edge", 262, kLeftEdge, 1, true},
+        {"top left staple, right edge", 261, kRightEdge, 1, true},
+        {"top left staple, left edge", 261, kLeftEdge, 1, false},
+        {"code 259", 259, kLeftEdge, 1, false},
+        {"code 260", 260, kRightEdge, 1, false},
+        {"per-page settings off", 262, kLeftEdge, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        INTERSHEETLIST* list = PerPageList({c.staple});
+        GetSheetWork(&ctx_)->apPerPageLists[0] = list;
+        Oem().nBinding = c.edge;
+        Oem().CoverMFP.bUsePerPageSet = c.perPageSetting;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
+        EXPECT_EQ(list->pPages[0].nCorrected, c.corrected ? 1 : 0);
+        EXPECT_EQ(SlotRow(0, 0).nStaple, c.corrected ? 255 : c.staple);
+        EXPECT_EQ(SlotNumbers(0, 0), (c.corrected ? std::vector<LONG>{148} : std::vector<LONG>{}));
+        EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.corrected ? 1u : 0u);
+    }
+}
+
+// The binding edge replaces a staple or punch position it does not allow: asked first while
+// stapling or punching is on (the header on a line of its own), silently while it is off; No keeps
+// the settings. Positions the edge allows are left alone.
+TEST_F(DoConstraintsTest, BindingEdgeReplacesStapleAndPunch)
+{
+    Start();
+    Dev().EMFSpool = 0;
+    constexpr BYTE kLeftEdge = 15;
+    constexpr BYTE kRightEdge = 16;
+    constexpr BYTE kOneStapleRightTop = 4;
+    constexpr BYTE kTwoHolesRight = 5;
+    struct Case {
+        const char* name;
+        BYTE edge;
+        BYTE staple;
+        BYTE punch;
+        BYTE on;
+        int answer;
+        LONG result;
+        size_t questions;
+        BYTE wantStaple;
+        BYTE wantPunch;
+    };
+    const Case cases[] = {
+        {"staple at the right edge", kRightEdge, kOneStapleLeftTop, kPunchOff, 1, IDYES, CST_DONE, 1,
+         kOneStapleRightTop, kPunchOff},
+        {"punch at the right edge", kRightEdge, kStapleOff, kTwoHolesLeft, 1, IDYES, CST_DONE, 1, kStapleOff,
+         kTwoHolesRight},
+        {"both, answered No", kRightEdge, kOneStapleLeftTop, kTwoHolesLeft, 1, IDNO, CST_DECLINED, 1, kOneStapleLeftTop,
+         kTwoHolesLeft},
+        {"stapling off: no question", kRightEdge, kOneStapleLeftTop, kTwoHolesLeft, 0, IDYES, CST_DONE, 0,
+         kOneStapleRightTop, kTwoHolesRight},
+        {"allowed at the left edge", kLeftEdge, kOneStapleLeftTop, kTwoHolesLeft, 1, IDYES, CST_DONE, 0,
+         kOneStapleLeftTop, kTwoHolesLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        if (c.questions) {
+            Answer(kChgHeader, c.answer);
+        }
+        Oem().nBinding = c.edge;
+        Oem().nStapleMode = c.staple;
+        Oem().nPunchNum = c.punch;
+        Oem().bStaple = c.on;
+        Oem().bPunch = c.on;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), c.result);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(questions[0].text.substr(0, kChgHeader.size() + 2), kChgHeader + u"\r\n");
+        }
+        EXPECT_EQ(Oem().nStapleMode, c.wantStaple);
+        EXPECT_EQ(Oem().nPunchNum, c.wantPunch);
+    }
+}
+
+// Spooling EMF while the sheet verifies the user: the change asks and turns spooling off.
+TEST_F(DoConstraintsTest, AuthenticationTurnsSpoolingOff)
+{
+    Start();
+    struct Case {
+        const char* name;
+        SHORT verify;
+        size_t questions;
+        SHORT wantSpool;
+    };
+    const Case cases[] = {
+        {"verified user", 1, 1, 0},
+        {"no authentication", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCstEffects();
+        Oem().nBinding = 15;
+        Dev().EMFSpool = 1;
+        Dev().VerifyAuthentic = c.verify;
+        EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
+        EXPECT_EQ(Effects(CstEffectKind::Question).size(), c.questions);
+        EXPECT_EQ(Dev().EMFSpool, c.wantSpool);
+    }
+}
+
+// The greyed flag of a feature's option, by keys; -1 when the option is missing.
+LONG OptionFlag(const char16_t* feature, const char* option)
+{
+    const OPTIONHEAD* o = FindFeatureOption(GetFeatureItemTbl(), feature, option);
+    EXPECT_NE(o, nullptr) << option;
+    return o ? o->nFlag : -1;
+}
+
+// In a sheet hosted by another program: a host that forbids posters refuses a poster layout and
+// greys the booklet; otherwise a manual zoom refuses and greys the booklet. The UI core's own
+// sheets have none of these limits. (The N-up row's option list holds no poster keys, so there are
+// no poster options to grey.)
+TEST_F(DoConstraintsTest, HostLimits)
+{
+    Start();
+    constexpr BYTE kPoster3x3 = 8;
+    struct Case {
+        const char* name;
+        bool hosted;
+        LONG hostItem;
+        BYTE zoomAuto;
+        UINT ctrl;
+        BYTE nup;
+        BYTE duplex;
+        LONG result;
+        LONG booklet;
+    };
+    const Case cases[] = {
+        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1},
+        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
+        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
+        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
+        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
+        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0},
+        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0},
+    };
+    const LPARAM own = ctx_.lParam;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = std::make_unique<HostedSheet>();
+        OPTITEM item{};
+        item.pName = MAKEINTRESOURCEW(419);
+        item.Sel = c.hostItem;
+        DEVMODEW publicDm{};
+        auto hostOem = std::make_unique<OEMDEV>(Oem());
+        OEMCUIPPARAM param{};
+        param.hPrinter = printer_;
+        param.pPublicDM = &publicDm;
+        param.pOEMDM = hostOem.get();
+        param.pDrvOptItems = &item;
+        param.cDrvOptItems = 1;
+        host->byForm = 1;
+        host->byKind = kHostPlugIn;
+        host->record.pParam = &param;
+        OEMDEV& oem = c.hosted ? *hostOem : Oem();
+        oem.bNup = c.nup ? 1 : 0;
+        oem.nNup = c.nup;
+        oem.nDuplex = c.duplex;
+        oem.bScaleAuto = c.zoomAuto;
+        ctx_.lParam = c.hosted ? reinterpret_cast<LPARAM>(host.get()) : own;
+        FindFeatureOption(GetFeatureItemTbl(), u"DoubleSides", "Booklet")->nFlag = 0;
+        ClearCstEffects();
+        EXPECT_EQ(Call(c.ctrl), c.result);
+        EXPECT_EQ(Effects(CstEffectKind::Warning).size(), c.result == CST_REFUSED ? 1u : 0u);
+        EXPECT_EQ(OptionFlag(u"DoubleSides", "Booklet"), c.booklet);
+        ctx_.lParam = own;
+    }
+}
+
+// ---------------------------------------------------------------- pages made from their templates
+
+constexpr LONG kFinishingPageId = 110;
+constexpr int kCopiesCtrl = 1011;
+constexpr int kZoomCtrl = 1033;
+
+// A stand-in page procedure with what a real page does around the engine: its lists filled with
+// the option ids as item data, and each user change written into the settings and passed to
+// DoConstraints with the control's id (a refused or declined change is put back).
+void FillRuleLists(HWND h)
+{
+    const struct {
+        int ctrl;
+        const char16_t* text;
+        LONG id;
+    } items[] = {
+        {kMediaTypeCtrl, u"Plain Paper", kMediaPlain},
+        {kMediaTypeCtrl, u"Transparency", kMediaOHP},
+        {kStapleCtrl, u"Off", kStapleOff},
+        {kStapleCtrl, u"1 Staple (Top Left)", kOneStapleLeftTop},
+    };
+    for (const auto& it : items) {
+        if (GetDlgItem(h, it.ctrl) && SendDlgItemMessageW(h, it.ctrl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                          reinterpret_cast<LPARAM>(it.text)) == CB_ERR) {
+            const LRESULT i = SendDlgItemMessageW(h, it.ctrl, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.text));
+            SendDlgItemMessageW(h, it.ctrl, CB_SETITEMDATA, static_cast<WPARAM>(i), it.id);
+        }
+    }
+}
+
+INT_PTR CALLBACK RulePageProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtrW(h, DWLP_USER, l);
+        FillRuleLists(h);
+        return FALSE;
+    }
+    if (m != WM_COMMAND) {
+        return FALSE;
+    }
+    const UICONTEXT* ctx = GetDlgUIContext(h);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const int id = LOWORD(w);
+    const OEMDEV before = *oem;
+    if (HIWORD(w) == CBN_SELCHANGE && (id == kMediaTypeCtrl || id == kStapleCtrl)) {
+        const LRESULT sel = SendMessageW(reinterpret_cast<HWND>(l), CB_GETCURSEL, 0, 0);
+        const LRESULT data = SendMessageW(reinterpret_cast<HWND>(l), CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+        if (id == kMediaTypeCtrl) {
+            oem->PTInfoAuto.nPaperType2 = static_cast<SHORT>(data);
+        } else {
+            oem->nStapleMode = static_cast<BYTE>(data);
+        }
+    } else if (HIWORD(w) == EN_CHANGE && id == kCopiesCtrl) {
+        BOOL ok = FALSE;
+        oem->nCopies = static_cast<WORD>(GetDlgItemInt(h, id, &ok, FALSE));
+    } else {
+        return FALSE;
+    }
+    const LONG r = DoConstraints(FALSE, h, nullptr, static_cast<UINT>(id), -1);
+    if (r == CST_REFUSED || r == CST_DECLINED) {
+        *oem = before;
+    }
+    return TRUE;
+}
+
+// The Basic and Finishing pages from the template library, bound to the engine through the feature
+// table: the user's change on one page shows the rules' effects on both (the question answered by
+// the script, the forced value shown, the target disabled with its control, an edit set to a
+// negative number), and a picture of both pages is left for people to look at.
+TEST_F(DoConstraintsTest, PagesFromTemplatesShowTheEffects)
+{
+    const std::string rules = "rule control\n"
+                              "    target Staple_op StapleOff\n"
+                              "    value Staple_op StapleOff\n"
+                              "    if MediaType MediaOHP eq\n"
+                              "    if Staple_op StapleOff ne\n"
+                              "    expr 0 1 and end\n"
+                              "    action guard\n"
+                              "    action restrict\n"
+                              "    action change 2\n"
+                              "rule control\n"
+                              "    target ZoomValue\n"
+                              "    value ZoomValue -5\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "    action change 4\n"
+                              "rule control\n"
+                              "    target MediaType\n"
+                              "    value MediaType MediaPlain\n"
+                              "    if Copies 7 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    Oem().nStapleMode = kOneStapleLeftTop;
+    Oem().nCopies = 1;
+    HMODULE templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
+    ASSERT_NE(templates, nullptr);
+    const LPARAM context = reinterpret_cast<LPARAM>(&ctx_);
+    // The two pages side by side in one window, as children the way a sheet holds its pages.
+    HWND sheet =
+        CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", u"Printing Preferences", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                        0, 940, 530, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    HWND basic = CreateDialogParamW(templates, MAKEINTRESOURCEW(kBasicPage), sheet, RulePageProc, context);
+    HWND finishing = CreateDialogParamW(templates, MAKEINTRESOURCEW(kFinishingPageId), sheet, RulePageProc, context);
+    ASSERT_NE(basic, nullptr);
+    ASSERT_NE(finishing, nullptr);
+    SetWindowLongPtrW(basic, GWLP_ID, kBasicPage);
+    SetWindowLongPtrW(finishing, GWLP_ID, kFinishingPageId);
+    SetWindowPos(finishing, nullptr, 470, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(basic, SW_SHOW);
+    ShowWindow(finishing, SW_SHOW);
+    // The Finishing template holds no controls yet: its staple list is added here where the page
+    // will have it.
+    ASSERT_NE(CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 20, 40, 200,
+                              120, finishing, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStapleCtrl)), nullptr,
+                              nullptr),
+              nullptr);
+    FillRuleLists(finishing);
+    SendDlgItemMessageW(finishing, kStapleCtrl, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // The user picks transparencies on the Basic page and says Yes to the question.
+    ui_->Forget();
+    ASSERT_TRUE(ui_->Choose(basic, kMediaTypeCtrl, 1));
+    const auto boxes = ui_->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, u"VORANTHEX QLM720 Series");
+    EXPECT_EQ(boxes[0].text, kChgHeader + u"Staple will be set to Off.");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaOHP);
+    EXPECT_EQ(Oem().nStapleMode, kStapleOff);
+
+    // The Finishing page, shown next, has its staple list disabled.
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // Three copies force the zoom edit to -5, marked as set by the engine.
+    GetSheetWork(&ctx_)->bEditState = 0;
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"3"));
+    WCHAR text[16] = {};
+    GetDlgItemTextW(basic, kZoomCtrl, text, 16);
+    EXPECT_EQ(std::u16string(text), u"-5");
+    EXPECT_EQ(Oem().nScale, -5);
+    EXPECT_EQ(GetSheetWork(&ctx_)->bEditState & 0x80, 0x80);
+
+    // Seven copies force plain paper, shown in the media list without a question; the staple list
+    // is enabled again.
+    ui_->Forget();
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"7"));
+    EXPECT_TRUE(ui_->MessageBoxes().empty());
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaPlain);
+    EXPECT_EQ(SendDlgItemMessageW(basic, kMediaTypeCtrl, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+
+    // One copy and transparencies again; the Finishing page, shown, puts its list at the settings'
+    // staple.
+    ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, u"1"));
+    ASSERT_TRUE(ui_->Choose(basic, kMediaTypeCtrl, 1));
+    EXPECT_EQ(Oem().PTInfoAuto.nPaperType2, kMediaOHP);
+    SendDlgItemMessageW(finishing, kStapleCtrl, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(DoConstraints(FALSE, finishing, nullptr, 0, -1), CST_DONE);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(finishing, kStapleCtrl)));
+    EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_finishing_rule_effects").empty());
+    DestroyWindow(sheet);
+    FreeLibrary(templates);
+}
+
+// A forced colour balance reaches every colour-adjustment block while all objects share it.
+TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
+{
+    const std::string rules = "rule control\n"
+                              "    target ColAdj_Cyan\n"
+                              "    value ColAdj_Cyan -3\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    Oem().nCopies = 3;
+    EXPECT_EQ(Call(0), CST_DONE);
+    const auto* blocks = reinterpret_cast<const BYTE*>(&Oem().ColorAdjustMFP.MatchAll);
+    const LONG row = RowOf("ColAdj_Cyan");
+    const FEATUREITEM& r = GetFeatureItemTbl()[row];
+    const size_t at = static_cast<const BYTE*>(r.pField) - blocks;
+    for (size_t b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(ReadBoundValue(blocks + at + 11 * b, &r), -3);
+    }
+}
+
+// A restrict and tool-tip rule on the Basic page: while it holds the media list and its label are
+// disabled and the media's stop icon is shown with its tip (the header joined to the first entry,
+// a number given twice shown once), and the icon's tooltip window holds that tip as its one tool;
+// the next evaluation where it does not hold enables them, hides the icon and empties its tip.
+TEST_F(DoConstraintsTest, StopIconWithItsTip)
+{
+    const std::string rules = "rule control\n"
+                              "    target MediaType MediaPlain\n"
+                              "    value MediaType MediaPlain\n"
+                              "    if Copies 3 eq\n"
+                              "    if MediaType MediaPlain ne\n"
+                              "    expr 0 1 and end\n"
+                              "    action guard\n"
+                              "    action restrict\n"
+                              "    action tip 66\n"
+                              "    action tip 132\n"
+                              "    action tip 66\n";
+    Start(&rules);
+    HMODULE templates = testkit::LoadDriverModule(u"ZUNTAR_S.DLL");
+    ASSERT_NE(templates, nullptr);
+    HWND sheet =
+        CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", u"Printing Preferences", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                        0, 470, 530, nullptr, nullptr, nullptr, nullptr);
+    HWND basic = CreateDialogParamW(templates, MAKEINTRESOURCEW(kBasicPage), sheet, RulePageProc,
+                                    reinterpret_cast<LPARAM>(&ctx_));
+    ASSERT_NE(basic, nullptr);
+    SetWindowLongPtrW(basic, GWLP_ID, kBasicPage);
+    ShowWindow(basic, SW_SHOW);
+    constexpr int kMediaStop = 1108;
+    constexpr int kMediaLabel = 1005;
+    STOPICONINFO* slot = GetStopIconTbl();
+    while (slot && slot->nCtrlId && slot->nCtrlId != kMediaStop) {
+        ++slot;
+    }
+    ASSERT_TRUE(slot && slot->nCtrlId == kMediaStop);
+    CreateStopIconTips(basic);
+    ASSERT_NE(slot->hTip, nullptr);
+    HWND icon = GetDlgItem(basic, kMediaStop);
+    // The tip the slot's tooltip window holds for the icon, and how many tools it has.
+    auto registered = [&]() {
+        WCHAR text[kStopIconTipChars] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = basic;
+        ti.uId = reinterpret_cast<UINT_PTR>(icon);
+        if (!SendMessageW(slot->hTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
+            return std::u16string(u"<no tool>");
+        }
+        EXPECT_EQ(ti.uFlags & TTF_IDISHWND, static_cast<UINT>(TTF_IDISHWND));
+        ti.lpszText = text;
+        SendMessageW(slot->hTip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
+        return std::u16string(text);
+    };
+    struct Case {
+        const char* name;
+        const char16_t* copies;
+        bool holds;
+    };
+    const Case cases[] = {{"three copies", u"3", true}, {"one copy", u"1", false}, {"three again", u"3", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, c.copies));
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaTypeCtrl)), c.holds ? FALSE : TRUE);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaLabel)), c.holds ? FALSE : TRUE);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(basic, kMediaStop)), c.holds ? TRUE : FALSE);
+        EXPECT_EQ(slot->bShown, c.holds ? 1 : 0);
+        EXPECT_EQ(std::u16string(slot->szTip),
+                  c.holds ? u"This setting is not available with the current settings."
+                            u"The printer prints its own header and footer.\r\n"
+                            u"Transparency interleaving is not available for the selected media."
+                          : u"");
+        EXPECT_EQ(registered(), std::u16string(slot->szTip));
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
+        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
+    }
+    EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_page_stop_icon").empty());
+    DestroyWindow(sheet);
+    FreeLibrary(templates);
+}
+
+// The tip text's backslash-n pairs become a blank and a line feed, in the slot's text and in the
+// registered tip; a slot without a tooltip window or without its icon in the dialog is left alone.
+TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
+{
+    constexpr UINT kMediaStop = 1108;
+    extraCtrls_ = {kMediaStop};
+    Start();
+    STOPICONINFO* table = GetStopIconTbl();
+    int index = 0;
+    while (table[index].nCtrlId && table[index].nCtrlId != static_cast<LONG>(kMediaStop)) {
+        ++index;
+    }
+    ASSERT_EQ(table[index].nCtrlId, static_cast<LONG>(kMediaStop));
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, dlg_, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    struct Case {
+        const char16_t* text;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"one\\ntwo\\n", u"one \ntwo \n"}, {u"a\\\\nb", u"a\\ \nb"}, {u"no break \\", u"no break \\"}, {u"", u""}};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(k);
+        WCHAR text[kStopIconTipChars] = {};
+        std::char_traits<char16_t>::copy(text, c.text, std::char_traits<char16_t>::length(c.text));
+        SetStopIconTip(dlg_, tip, text, table, index);
+        EXPECT_EQ(std::u16string(text), c.shown);
+        WCHAR back[kStopIconTipChars] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = dlg_;
+        ti.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dlg_, static_cast<int>(kMediaStop)));
+        ti.lpszText = back;
+        SendMessageW(tip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
+        EXPECT_EQ(std::u16string(back), c.shown);
+        EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    }
+    // No tooltip window, or an icon the dialog does not have: the text stays as it is.
+    WCHAR text[] = u"x\\ny";
+    SetStopIconTip(dlg_, nullptr, text, table, index);
+    EXPECT_EQ(std::u16string(text), u"x\\ny");
+    int absent = 0;
+    while (table[absent].nCtrlId && GetDlgItem(dlg_, static_cast<int>(table[absent].nCtrlId))) {
+        ++absent;
+    }
+    ASSERT_NE(table[absent].nCtrlId, 0);
+    SetStopIconTip(dlg_, tip, text, table, absent);
+    EXPECT_EQ(std::u16string(text), u"x\\ny");
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    DestroyWindow(tip);
 }
 
 }  // namespace
