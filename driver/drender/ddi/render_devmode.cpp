@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/settings/settings_accept.h"
+#include "common/settings/stored_dev_dmode.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/module_path.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr WORD kDmSpecVersion = 0x0401;
-constexpr DWORD kChunkSize = 1024;
-const WCHAR* const kChunkNames[] = {u"Private DevMode01", u"Private DevMode02"};
 
 using PfnResetSelfDMode = int(WINAPI*)(SELFDMODE*, HANDLE, LPCWSTR);
 
@@ -34,17 +33,7 @@ bool LoadStored(SELFDMODE* b, HANDLE printer)
     if (!GetSpoolerInfo(printer, &b->docDMode, kDocDModeSize, 10) || !IsValidDocDMode(&b->docDMode.dmPublic)) {
         return false;
     }
-    auto* dev = reinterpret_cast<BYTE*>(&b->devDMode);
-    DWORD total = 0;
-    for (DWORD i = 0; i < 2; ++i) {
-        DWORD got = 0;
-        const DWORD size = i == 0 ? kChunkSize : kDevDModeSize - kChunkSize;
-        if (!GetPrinterDataValue(printer, kChunkNames[i], dev + i * kChunkSize, size, &got)) {
-            return false;
-        }
-        total += got;
-    }
-    return total == kDevDModeSize;
+    return ReadStoredDevDMode(printer, &b->devDMode);
 }
 
 void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/system/printer_info.h"
@@ -188,17 +189,18 @@ TEST_F(UiCoreTest, OwnDevModeKeepsItsPrivatePart)
     EXPECT_EQ(U8(HostName(out)), "WORDPAD.EXE");
 }
 
-// The printer's own DEVMODE is used only together with a whole device DMode (1,024 + 232 bytes);
-// a second chunk of 231 bytes resets everything to the defaults.
+// The printer's own DEVMODE is used only together with a whole device DMode (1,024 + 232 bytes of
+// REG_BINARY); a second chunk of 231 bytes or of another type resets everything to the defaults.
 TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
 {
     Load();
     const struct {
         DWORD chunk2;
+        DWORD type;
         SHORT copies;
-    } cases[] = {{232, 7}, {231, 1}, {0, 1}};
+    } cases[] = {{232, REG_BINARY, 7}, {231, REG_BINARY, 1}, {0, REG_BINARY, 1}, {232, REG_SZ, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.chunk2);
+        SCOPED_TRACE(std::to_string(c.chunk2) + " bytes of type " + std::to_string(c.type));
         DOCDMODE stored = DriverDefault();
         stored.dmPublic.dmCopies = 7;
         SetPrinterDevMode(stored);
@@ -207,7 +209,7 @@ TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
         std::u16string chunk2 = u"Private DevMode02";
         DeletePrinterDataW(printer_, chunk2.data());
         if (c.chunk2) {
-            ASSERT_EQ(SetData(u"Private DevMode02", REG_BINARY, zeros.data(), c.chunk2), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(SetData(u"Private DevMode02", c.type, zeros.data(), c.chunk2), DWORD(ERROR_SUCCESS));
         }
         EXPECT_EQ(DriverDefault().dmPublic.dmCopies, c.copies);
     }
