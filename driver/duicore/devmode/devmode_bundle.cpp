@@ -293,6 +293,8 @@ void ConsumeFirstDefault(LPCWSTR printerName)
     ClosePrinter(printer);
 }
 
+// Installs the presets through ZUNTAR_U unless the printer data "SetEasySetPreset" is a DWORD
+// other than 0 (a value of another size reads as not installed).
 void InstallPresetsOnce(HANDLE printer, LPCWSTR printerName)
 {
     WCHAR value[] = u"SetEasySetPreset";
@@ -300,7 +302,7 @@ void InstallPresetsOnce(HANDLE printer, LPCWSTR printerName)
     DWORD done = 0;
     DWORD needed = 0;
     if (GetPrinterDataW(printer, value, &type, reinterpret_cast<BYTE*>(&done), sizeof done, &needed) == ERROR_SUCCESS &&
-        done != 0) {
+        needed == sizeof done && done != 0) {
         return;
     }
     if (auto fn = BindUiProc<void(WINAPI*)(LPCWSTR)>("SetEasySetPreset")) {
