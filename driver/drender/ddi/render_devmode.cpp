@@ -60,6 +60,90 @@ int PaperIndexById(LONG id)
     return mi ? IndexById(mi->pPaperSize, id) : -1;
 }
 
+namespace {
+
+// The model's paper row at `index`, or null when there is none.
+const PAPERSIZEROW* PaperRow(int index)
+{
+    const MODELINFO* mi = GetRenderModel();
+    if (!mi || index < 0) {
+        return nullptr;
+    }
+    for (int i = 0; mi->pPaperSize && mi->pPaperSize[i].hd.szKey[0] && mi->pPaperSize[i].hd.nId != 0; ++i) {
+        if (i == index) {
+            return &mi->pPaperSize[i];
+        }
+    }
+    return nullptr;
+}
+
+const RESOLUTIONROW* ResolutionRow(int index)
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi && index >= 0 && index < GetResolutionCount() ? &mi->pResolution[index] : nullptr;
+}
+
+}  // namespace
+
+LPCWSTR GetPaperName(int index)
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    return row ? row->szText : nullptr;
+}
+
+bool GetPaperSize(int index, LONG* width, LONG* length)
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    if (!row) {
+        return false;
+    }
+    if (width) {
+        *width = row->nWidth;
+    }
+    if (length) {
+        *length = row->nLength;
+    }
+    return true;
+}
+
+bool GetPaperMargins(int index, LONG margins[4])
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    if (!row || !margins) {
+        return false;
+    }
+    std::memcpy(margins, row->aMargin, sizeof row->aMargin);
+    return true;
+}
+
+int GetResolutionCount()
+{
+    const MODELINFO* mi = GetRenderModel();
+    int n = 0;
+    while (mi && mi->pResolution && mi->pResolution[n].hd.szKey[0]) {
+        ++n;
+    }
+    return n;
+}
+
+SHORT GetResolutionH(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoH : 0;
+}
+
+SHORT GetResolutionV(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoV : 0;
+}
+
+SHORT GetResolutionHV(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoHV : 0;
+}
+
 int TrayIndexById(LONG id)
 {
     const MODELINFO* mi = GetRenderModel();
@@ -101,10 +185,8 @@ void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
     DEVMODEW& dm = b->docDMode.dmPublic;
     const OEMDEV& s = b->docDMode.oemDev;
     if (printerName) {
-        WCHAR name[CCHDEVICENAME] = {};
-        for (size_t i = 0; i + 1 < CCHDEVICENAME && printerName[i] && printerName[i] != u','; ++i) {
-            name[i] = printerName[i];
-        }
+        WCHAR name[CCHDEVICENAME];
+        CopyNameField(name, printerName, CCHDEVICENAME, 1);
         std::memcpy(dm.dmDeviceName, name, sizeof name);
     }
     dm.dmOrientation = s.nOrientation;
@@ -124,10 +206,9 @@ void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
     dm.dmICMMethod = 1;
     dm.dmICMIntent = 2;
     dm.dmMediaType = static_cast<DWORD>(static_cast<LONG>(s.nMediaType));
-    const int paper = PaperIndexById(s.nPaperSize);
-    if (paper >= 0) {
+    if (LPCWSTR paperName = GetPaperName(PaperIndexById(s.nPaperSize))) {
         WCHAR form[CCHFORMNAME] = {};
-        CopyWideCut(form, CCHFORMNAME, GetRenderModel()->pPaperSize[paper].szText);
+        CopyWideCut(form, CCHFORMNAME, paperName);
         std::memcpy(dm.dmFormName, form, sizeof form);
     }
 }
@@ -142,15 +223,17 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
     }
     if ((f & DM_PAPERSIZE) && (src->dmPaperSize != s.nPaperSize || (src->dmPaperSize == 256 && s.nPaperSize == 256))) {
         const int i = PaperIndexById(src->dmPaperSize);
-        if (i >= 0) {
-            const PAPERSIZEROW& row = mi->pPaperSize[i];
+        LONG width = 0;
+        LONG length = 0;
+        LONG margins[4] = {};
+        if (GetPaperSize(i, &width, &length) && GetPaperMargins(i, margins)) {
             s.nPaperSize = src->dmPaperSize;
-            s.sizPaper.cx = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperWidth : row.nWidth);
-            s.sizPaper.cy = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperLength : row.nLength);
-            s.rcMargin.left = static_cast<SHORT>(row.aMargin[0]);
-            s.rcMargin.top = static_cast<SHORT>(row.aMargin[1]);
-            s.rcMargin.right = static_cast<SHORT>(row.aMargin[2]);
-            s.rcMargin.bottom = static_cast<SHORT>(row.aMargin[3]);
+            s.sizPaper.cx = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperWidth : width);
+            s.sizPaper.cy = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperLength : length);
+            s.rcMargin.left = static_cast<SHORT>(margins[0]);
+            s.rcMargin.top = static_cast<SHORT>(margins[1]);
+            s.rcMargin.right = static_cast<SHORT>(margins[2]);
+            s.rcMargin.bottom = static_cast<SHORT>(margins[3]);
         }
     }
     if ((f & DM_MEDIATYPE) && MediaIndexById(static_cast<LONG>(src->dmMediaType)) >= 0) {
@@ -168,12 +251,12 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
     if ((f & DM_DEFAULTSOURCE) && TrayIndexById(src->dmDefaultSource) >= 0) {
         s.nDefaultSource = src->dmDefaultSource;
     }
-    if ((f & (DM_PRINTQUALITY | DM_YRESOLUTION)) && mi && mi->pResolution) {
-        for (const RESOLUTIONROW* r = mi->pResolution; r->hd.szKey[0]; ++r) {
-            if (r->nResoH == src->dmPrintQuality && r->nResoV == src->dmYResolution) {
-                s.nResoH = r->nResoH;
-                s.nResoV = r->nResoV;
-                s.nResoHV = r->nResoHV;
+    if (f & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
+        for (int r = 0; r < GetResolutionCount(); ++r) {
+            if (GetResolutionH(r) == src->dmPrintQuality && GetResolutionV(r) == src->dmYResolution) {
+                s.nResoH = GetResolutionH(r);
+                s.nResoV = GetResolutionV(r);
+                s.nResoHV = GetResolutionHV(r);
             }
         }
     }
