@@ -160,7 +160,7 @@ bool InitPdevResources(PDEV* pdev, HANDLE printer, HDEV hdev, const WCHAR* print
         CopyWideCut(pdev->szLogAddress, kNameChars, logAddress);
     }
     OEMDEV& s = PdevSettings(pdev);
-    ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation);
+    ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation, pdev);
     pdev->pageGeom = pdev->sheetGeom;
     pdev->devGeom = pdev->sheetGeom;
     // Band layout: minimum and maximum band count, two fixed values, the band direction.
