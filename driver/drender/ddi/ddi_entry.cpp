@@ -271,6 +271,7 @@ bool UsableSettings(const PDEV* pdev)
 
 void FreePdev(PDEV* pdev)
 {
+    XLFont_ResetDeviceFonts(pdev, nullptr, 2);
     if (pdev->hpal) {
         EngDeletePalette(static_cast<HPALETTE>(pdev->hpal));
     }
@@ -458,7 +459,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logAddress, ULONG patternCount, H
         ok = InitPdevResources(pdev, printer, hdev, printerName, logAddress);
     }
     if (ok) {
-        ok = XL_ResetWriterState(pdev, nullptr, kXlPhaseEnablePdev) && XLFont_ResetDeviceFonts(pdev, nullptr, 1);
+        ok = XL_ResetWriterState(pdev, nullptr, kXlPhaseEnablePdev) &&
+             XLFont_ResetDeviceFonts(pdev, &pdev->selfDMode, 1);
     }
     if (!ok) {
         FreePdev(pdev);
