@@ -318,6 +318,60 @@ TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
     EXPECT_EQ(Attr(pages[1], "MediaSize"), 2) << "A4 after the reset";
 }
 
+// ResetDC between two pages of a direct job: when the paper changes while a sheet's front is printed
+// (an odd side count), its blank back counts as a side of the job; otherwise the sides stay. The
+// side counters are read from the PDEV (ESC_GETPDEV) while page 2 is drawn.
+TEST_F(PrintDocument, ResetDcCountsTheBlankBackOfAChangedPaper)
+{
+    struct Case {
+        const char* what;
+        BYTE duplex;
+        short resetPaper;
+        DWORD sides;
+        DWORD sideCopies;
+    };
+    const Case cases[] = {
+        {"duplex, the paper changes", 2, 9, 2, 2},
+        {"duplex, the same paper", 2, 1, 1, 1},
+        {"simplex, the paper changes", 1, 9, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto settings = [&](short paper) {
+            return EditedDevMode([&](DOCDMODE& d) {
+                d.dmPublic.dmFields |= DM_PAPERSIZE;
+                d.dmPublic.dmPaperSize = paper;
+                d.oemDev.nDuplex = c.duplex;
+                d.oemDev.nCopies = 1;
+            });
+        };
+        const std::vector<BYTE> first = settings(1);
+        const std::vector<BYTE> second = settings(c.resetPaper);
+        HDC dc = OpenDc(reinterpret_cast<const DEVMODEW*>(first.data()));
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        DrawRectangles(dc, 1);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_NE(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(second.data())), nullptr);
+        ASSERT_GT(StartPage(dc), 0);
+        std::vector<char> pdev(25024);
+        EXPECT_EQ(ExtEscape(dc, 0x10001, 0, nullptr, static_cast<int>(pdev.size()), pdev.data()), 1);
+        DWORD sides = 0;
+        DWORD sideCopies = 0;
+        std::memcpy(&sides, pdev.data() + 23912, sizeof sides);
+        std::memcpy(&sideCopies, pdev.data() + 23908, sizeof sideCopies);
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(sideCopies, c.sideCopies);
+        DrawRectangles(dc, 1);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_EQ(Parse(PortBytes()).stream.All("BeginPage").size(), 2u);
+    }
+}
+
 TEST_F(PrintDocument, OutputThatCannotBeWrittenLeavesNoPrintedJob)
 {
     HDC dc = OpenDc();
