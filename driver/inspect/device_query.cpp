@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/stored_dev_dmode.h"
 #include "ddproc/exports.h"
 #include "ddproc/snmp/mib_tables.h"
 #include "ddproc/snmp/snmp_binding.h"
@@ -144,32 +145,13 @@ bool ReadPrinterDevOption(const std::u16string& printerName, std::vector<BYTE>& 
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {
         return false;
     }
-    // The device DMode is stored in two values: its first 1,024 bytes and the rest.
-    constexpr DWORD kFirstChunk = 1024;
-    BYTE dmode[sizeof(DEVDMODE)] = {};
-    struct Chunk {
-        const WCHAR* value;
-        DWORD offset;
-        DWORD size;
-    };
-    const Chunk chunks[] = {{u"Private DevMode01", 0, kFirstChunk},
-                            {u"Private DevMode02", kFirstChunk, sizeof(DEVDMODE) - kFirstChunk}};
-    bool ok = true;
-    for (const Chunk& c : chunks) {
-        std::u16string value = c.value;
-        DWORD type = 0;
-        DWORD needed = 0;
-        if (GetPrinterDataW(printer, value.data(), &type, dmode + c.offset, c.size, &needed) != ERROR_SUCCESS ||
-            type != REG_BINARY || needed != c.size) {
-            ok = false;
-            break;
-        }
-    }
+    DEVDMODE dmode{};
+    const bool ok = ReadStoredDevDMode(printer, &dmode);
     ClosePrinter(printer);
     if (!ok) {
         return false;
     }
-    const BYTE* devOption = dmode + offsetof(DEVDMODE, DevOption);
+    const BYTE* devOption = reinterpret_cast<const BYTE*>(&dmode.DevOption);
     block.assign(devOption, devOption + sizeof(DEVOPTION));
     return true;
 }

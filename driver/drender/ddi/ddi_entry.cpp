@@ -160,7 +160,7 @@ bool InitPdevResources(PDEV* pdev, HANDLE printer, HDEV hdev, const WCHAR* print
         CopyWideCut(pdev->szLogAddress, kNameChars, logAddress);
     }
     OEMDEV& s = PdevSettings(pdev);
-    ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation);
+    ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation, pdev);
     pdev->pageGeom = pdev->sheetGeom;
     pdev->devGeom = pdev->sheetGeom;
     // Band layout: minimum and maximum band count, two fixed values, the band direction.
@@ -271,6 +271,7 @@ bool UsableSettings(const PDEV* pdev)
 
 void FreePdev(PDEV* pdev)
 {
+    XLFont_ResetDeviceFonts(pdev, nullptr, 2);
     if (pdev->hpal) {
         EngDeletePalette(static_cast<HPALETTE>(pdev->hpal));
     }
@@ -458,7 +459,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logAddress, ULONG patternCount, H
         ok = InitPdevResources(pdev, printer, hdev, printerName, logAddress);
     }
     if (ok) {
-        ok = XL_ResetWriterState(pdev, nullptr, kXlPhaseEnablePdev) && XLFont_ResetDeviceFonts(pdev, nullptr, 1);
+        ok = XL_ResetWriterState(pdev, nullptr, kXlPhaseEnablePdev) &&
+             XLFont_ResetDeviceFonts(pdev, &pdev->selfDMode, 1);
     }
     if (!ok) {
         FreePdev(pdev);

@@ -6,6 +6,7 @@
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/render_model.h"
 #include "drender/out/spool_store.h"
+#include "drender/out/spooler_info.h"
 #include "drender/text/font_cache.h"
 #include "drender/xl/xl_encoder.h"
 #include "winplat/spooler.h"
@@ -36,8 +37,8 @@ void Write(void* out, T v)
 // export reads the printer's settings, an import or a reset changes them. The spooler decides.
 bool CallerHasPrinterRights(const char* printerName, ULONG escape)
 {
-    WCHAR name[kSprinstPathBytes] = {};
-    if (MultiByteToWideChar(CP_ACP, 0, printerName, -1, name, static_cast<int>(kSprinstPathBytes)) <= 0) {
+    WCHAR name[kSprinstPathBytes];
+    if (MultiByteToWideZ(printerName, -1, name, static_cast<int>(sizeof name), -1) <= 0) {
         return false;
     }
     PRINTER_DEFAULTSW defaults{nullptr, nullptr,
@@ -56,18 +57,8 @@ ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG c
 {
     switch (code) {
     case kEscQuerySupport:
-        return 1;
-    case kEscSetCopyCount: {
-        if (asked) {
-            return 1;
-        }
-        const LONG count = in && cjIn >= sizeof(LONG) ? Read<LONG>(in) : pdev->nCapCopies;
-        pdev->nCapCopies = count;
-        if (out && cjOut >= sizeof(LONG)) {
-            Write<LONG>(out, count);
-        }
-        return 1;
-    }
+    case kEscSetCopyCount:
+        return Esc_SetCopyCount(pdev, asked ? kEscQuerySupport : code, cjIn, in, cjOut, out);
     case kEscPassThrough:
     case kEscGetTechnology:
         return 0;
@@ -238,6 +229,22 @@ ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG c
 }
 
 }  // namespace
+
+ULONG Esc_SetCopyCount(PDEV* pdev, ULONG code, ULONG cjIn, const void* in, ULONG cjOut, void* out)
+{
+    if (code == kEscQuerySupport) {
+        return 1;
+    }
+    if (code != kEscSetCopyCount || !pdev) {
+        return 0;
+    }
+    const LONG count = in && cjIn >= sizeof(LONG) ? Read<LONG>(in) : pdev->nCapCopies;
+    pdev->nCapCopies = count;
+    if (out && cjOut >= sizeof(LONG)) {
+        Write<LONG>(out, count);
+    }
+    return 1;
+}
 
 void ApplyCredInfo(OEMDEV* s, const BYTE* c)
 {

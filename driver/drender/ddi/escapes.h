@@ -48,6 +48,11 @@ constexpr ULONG kInterSheetRowBytes = 572;
 constexpr ULONG kCredInfoBytes = 426;
 constexpr ULONG kJobIdBytes = 27;
 
+// QUERYESCSUPPORT asked about itself (code 8) and SETCOPYCOUNT (17): the count at `in` (when at
+// least 4 bytes are given, else the PDEV's current count) becomes the PDEV's count and goes to
+// `out` (when it holds 4 bytes). 1 for these two codes, 0 for any other.
+ULONG Esc_SetCopyCount(PDEV* pdev, ULONG code, ULONG cjIn, const void* in, ULONG cjOut, void* out);
+
 // Copies a 426-byte credential record into the settings (nothing when either is null).
 void ApplyCredInfo(OEMDEV* settings, const BYTE* credInfo);
 

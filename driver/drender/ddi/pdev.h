@@ -13,6 +13,7 @@
 
 struct SPOOLSTORE;
 struct PAGEREC;
+struct DEVFONTENTRY;
 
 constexpr WORD kPdevSignature = 0x8940;
 constexpr DWORD kPdevSize = 25024;
@@ -215,8 +216,11 @@ struct PDEV {
     LONG bCancel;  // output is dropped while set
     SHORT nInterimItem;
     SHORT nWriterState;
-    BYTE byReserved24044[4];
-    BYTE devFontTable[64];  // device-font table of the text output
+    WORD wDevFontState;  // device-font state word of the text output
+    BYTE byReserved24046[2];
+    DWORD nDevFonts;          // entries of the device-font table
+    BYTE devFontBook[52];     // device-font bookkeeping of the text output
+    DEVFONTENTRY* pDevFonts;  // the device-font table: nDevFonts entries
     BYTE byReserved24112[904];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
@@ -392,7 +396,10 @@ PDEV_AT(nReplayOverlayState, 24032);
 PDEV_AT(bCancel, 24036);
 PDEV_AT(nInterimItem, 24040);
 PDEV_AT(nWriterState, 24042);
-PDEV_AT(devFontTable, 24048);
+PDEV_AT(wDevFontState, 24044);
+PDEV_AT(nDevFonts, 24048);
+PDEV_AT(devFontBook, 24052);
+PDEV_AT(pDevFonts, 24104);
 PDEV_AT(byReserved24112, 24112);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/settings/settings_accept.h"
+#include "common/settings/stored_dev_dmode.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/module_path.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr WORD kDmSpecVersion = 0x0401;
-constexpr DWORD kChunkSize = 1024;
-const WCHAR* const kChunkNames[] = {u"Private DevMode01", u"Private DevMode02"};
 
 using PfnResetSelfDMode = int(WINAPI*)(SELFDMODE*, HANDLE, LPCWSTR);
 
@@ -34,17 +33,7 @@ bool LoadStored(SELFDMODE* b, HANDLE printer)
     if (!GetSpoolerInfo(printer, &b->docDMode, kDocDModeSize, 10) || !IsValidDocDMode(&b->docDMode.dmPublic)) {
         return false;
     }
-    auto* dev = reinterpret_cast<BYTE*>(&b->devDMode);
-    DWORD total = 0;
-    for (DWORD i = 0; i < 2; ++i) {
-        DWORD got = 0;
-        const DWORD size = i == 0 ? kChunkSize : kDevDModeSize - kChunkSize;
-        if (!GetPrinterDataValue(printer, kChunkNames[i], dev + i * kChunkSize, size, &got)) {
-            return false;
-        }
-        total += got;
-    }
-    return total == kDevDModeSize;
+    return ReadStoredDevDMode(printer, &b->devDMode);
 }
 
 void ResetFromPrinterInterface(SELFDMODE* b, HANDLE printer, LPCWSTR printerName)
@@ -69,6 +58,90 @@ int PaperIndexById(LONG id)
 {
     const MODELINFO* mi = GetRenderModel();
     return mi ? IndexById(mi->pPaperSize, id) : -1;
+}
+
+namespace {
+
+// The model's paper row at `index`, or null when there is none.
+const PAPERSIZEROW* PaperRow(int index)
+{
+    const MODELINFO* mi = GetRenderModel();
+    if (!mi || index < 0) {
+        return nullptr;
+    }
+    for (int i = 0; mi->pPaperSize && mi->pPaperSize[i].hd.szKey[0] && mi->pPaperSize[i].hd.nId != 0; ++i) {
+        if (i == index) {
+            return &mi->pPaperSize[i];
+        }
+    }
+    return nullptr;
+}
+
+const RESOLUTIONROW* ResolutionRow(int index)
+{
+    const MODELINFO* mi = GetRenderModel();
+    return mi && index >= 0 && index < GetResolutionCount() ? &mi->pResolution[index] : nullptr;
+}
+
+}  // namespace
+
+LPCWSTR GetPaperName(int index)
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    return row ? row->szText : nullptr;
+}
+
+bool GetPaperSize(int index, LONG* width, LONG* length)
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    if (!row) {
+        return false;
+    }
+    if (width) {
+        *width = row->nWidth;
+    }
+    if (length) {
+        *length = row->nLength;
+    }
+    return true;
+}
+
+bool GetPaperMargins(int index, LONG margins[4])
+{
+    const PAPERSIZEROW* row = PaperRow(index);
+    if (!row || !margins) {
+        return false;
+    }
+    std::memcpy(margins, row->aMargin, sizeof row->aMargin);
+    return true;
+}
+
+int GetResolutionCount()
+{
+    const MODELINFO* mi = GetRenderModel();
+    int n = 0;
+    while (mi && mi->pResolution && mi->pResolution[n].hd.szKey[0]) {
+        ++n;
+    }
+    return n;
+}
+
+SHORT GetResolutionH(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoH : 0;
+}
+
+SHORT GetResolutionV(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoV : 0;
+}
+
+SHORT GetResolutionHV(int index)
+{
+    const RESOLUTIONROW* row = ResolutionRow(index);
+    return row ? row->nResoHV : 0;
 }
 
 int TrayIndexById(LONG id)
@@ -112,10 +185,8 @@ void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
     DEVMODEW& dm = b->docDMode.dmPublic;
     const OEMDEV& s = b->docDMode.oemDev;
     if (printerName) {
-        WCHAR name[CCHDEVICENAME] = {};
-        for (size_t i = 0; i + 1 < CCHDEVICENAME && printerName[i] && printerName[i] != u','; ++i) {
-            name[i] = printerName[i];
-        }
+        WCHAR name[CCHDEVICENAME];
+        CopyNameField(name, printerName, CCHDEVICENAME, 1);
         std::memcpy(dm.dmDeviceName, name, sizeof name);
     }
     dm.dmOrientation = s.nOrientation;
@@ -135,10 +206,9 @@ void UpdatePublicFields(SELFDMODE* b, HANDLE, LPCWSTR printerName)
     dm.dmICMMethod = 1;
     dm.dmICMIntent = 2;
     dm.dmMediaType = static_cast<DWORD>(static_cast<LONG>(s.nMediaType));
-    const int paper = PaperIndexById(s.nPaperSize);
-    if (paper >= 0) {
+    if (LPCWSTR paperName = GetPaperName(PaperIndexById(s.nPaperSize))) {
         WCHAR form[CCHFORMNAME] = {};
-        CopyWideCut(form, CCHFORMNAME, GetRenderModel()->pPaperSize[paper].szText);
+        CopyWideCut(form, CCHFORMNAME, paperName);
         std::memcpy(dm.dmFormName, form, sizeof form);
     }
 }
@@ -153,15 +223,17 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
     }
     if ((f & DM_PAPERSIZE) && (src->dmPaperSize != s.nPaperSize || (src->dmPaperSize == 256 && s.nPaperSize == 256))) {
         const int i = PaperIndexById(src->dmPaperSize);
-        if (i >= 0) {
-            const PAPERSIZEROW& row = mi->pPaperSize[i];
+        LONG width = 0;
+        LONG length = 0;
+        LONG margins[4] = {};
+        if (GetPaperSize(i, &width, &length) && GetPaperMargins(i, margins)) {
             s.nPaperSize = src->dmPaperSize;
-            s.sizPaper.cx = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperWidth : row.nWidth);
-            s.sizPaper.cy = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperLength : row.nLength);
-            s.rcMargin.left = static_cast<SHORT>(row.aMargin[0]);
-            s.rcMargin.top = static_cast<SHORT>(row.aMargin[1]);
-            s.rcMargin.right = static_cast<SHORT>(row.aMargin[2]);
-            s.rcMargin.bottom = static_cast<SHORT>(row.aMargin[3]);
+            s.sizPaper.cx = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperWidth : width);
+            s.sizPaper.cy = static_cast<SHORT>(src->dmPaperSize == 256 ? src->dmPaperLength : length);
+            s.rcMargin.left = static_cast<SHORT>(margins[0]);
+            s.rcMargin.top = static_cast<SHORT>(margins[1]);
+            s.rcMargin.right = static_cast<SHORT>(margins[2]);
+            s.rcMargin.bottom = static_cast<SHORT>(margins[3]);
         }
     }
     if ((f & DM_MEDIATYPE) && MediaIndexById(static_cast<LONG>(src->dmMediaType)) >= 0) {
@@ -179,12 +251,12 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
     if ((f & DM_DEFAULTSOURCE) && TrayIndexById(src->dmDefaultSource) >= 0) {
         s.nDefaultSource = src->dmDefaultSource;
     }
-    if ((f & (DM_PRINTQUALITY | DM_YRESOLUTION)) && mi && mi->pResolution) {
-        for (const RESOLUTIONROW* r = mi->pResolution; r->hd.szKey[0]; ++r) {
-            if (r->nResoH == src->dmPrintQuality && r->nResoV == src->dmYResolution) {
-                s.nResoH = r->nResoH;
-                s.nResoV = r->nResoV;
-                s.nResoHV = r->nResoHV;
+    if (f & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
+        for (int r = 0; r < GetResolutionCount(); ++r) {
+            if (GetResolutionH(r) == src->dmPrintQuality && GetResolutionV(r) == src->dmYResolution) {
+                s.nResoH = GetResolutionH(r);
+                s.nResoV = GetResolutionV(r);
+                s.nResoHV = GetResolutionHV(r);
             }
         }
     }

@@ -30,3 +30,16 @@ void UpdatePublicFields(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName);
 int PaperIndexById(LONG id);
 int TrayIndexById(LONG id);
 int MediaIndexById(LONG id);
+
+// Of the model's paper row at `index` (from PaperIndexById): its display name (null when there is
+// no such row), its width and length, its four margins left, top, right, bottom (0.1 mm; false
+// when there is no such row).
+LPCWSTR GetPaperName(int index);
+bool GetPaperSize(int index, LONG* width, LONG* length);
+bool GetPaperMargins(int index, LONG margins[4]);
+// The model's resolution rows: their number, and of row `index` the horizontal, vertical and third
+// value (0 for a row that does not exist).
+int GetResolutionCount();
+SHORT GetResolutionH(int index);
+SHORT GetResolutionV(int index);
+SHORT GetResolutionHV(int index);

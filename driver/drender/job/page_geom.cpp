@@ -13,6 +13,9 @@ namespace {
 constexpr DWORD kBandPortrait = 0x11;
 constexpr DWORD kBandLandscape270 = 0x12;
 constexpr int kMaxBands = 128;
+// Flag word of a band-table entry.
+constexpr LONG kBandLast = 1;
+constexpr LONG kBandWholePage = 2;
 
 bool IsUserOrCustom(LONG code) { return code == 256 || (code >= 512 && code <= 522) || (code & 0x1000) != 0; }
 
@@ -151,8 +154,11 @@ bool LaysOutOnAnotherPaper(const MODELINFO* mi, const OEMDEV* s)
 
 }  // namespace
 
-void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation)
+void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* s, int orientation, PDEV* pdev)
 {
+    if (pdev) {
+        std::memset(pdev->byGeomReserved, 0, sizeof pdev->byGeomReserved);
+    }
     const LONG size[2] = {s->sizPaper.cx, s->sizPaper.cy};
     LONG margins[4];
     CopyMargins(margins, s->rcMargin);
@@ -358,7 +364,21 @@ void ComputeBandLayout(PDEV* pdev, int bands, SIZEL* bandSize, LONG* rowBytes)
             e[3] = band.cy;
         }
         e[4] = row;
-        e[5] = (i + 1 == n) ? 1 : 0;
+        e[5] = (i + 1 == n) ? kBandLast : 0;
+    }
+    // The raster pass gets a band of the whole page after the others (with one band, that band).
+    if (pdev->dwRasterBits & 1) {
+        if (n == 1) {
+            pdev->bandTable[0][5] |= kBandWholePage;
+        } else {
+            LONG* e = pdev->bandTable[n];
+            e[0] = 0;
+            e[1] = 0;
+            e[2] = w;
+            e[3] = h;
+            e[4] = row;
+            e[5] = kBandWholePage;
+        }
     }
     pdev->nBands = n;
     pdev->bandSize[0] = band.cx;

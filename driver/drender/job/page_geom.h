@@ -24,8 +24,8 @@ struct PAPERINFO {
 LONG MM10ToDots(LONG mm10, LONG resolution);
 
 // The geometry of the document paper for orientation 1 (portrait) or 2 (landscape), with the
-// settings' resolution and margins.
-void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* settings, int orientation);
+// settings' resolution and margins. With a PDEV, the 16 bytes after its geometries are cleared too.
+void ComputeSheetGeometry(PAGEGEOM* out, const OEMDEV* settings, int orientation, PDEV* pdev = nullptr);
 // The margins (dots) of `resolution` in the model's "UserPaper" margin table; 0 when it has none.
 void GetResolutionMargins(LONG margins[4], LONG resolution);
 // The same for the output paper: its size and margins, its row's margin table and the pixel table of
@@ -44,5 +44,8 @@ bool FindPaperForSettings(const MODELINFO* model, const OEMDEV* settings, LPSTR 
 bool FindPaperRowForPageAttr(const MODELINFO* model, const PDEV* pdev, const PAGEATTR* attr, LPSTR key, SHORT* code,
                              PAPERINFO* info, LPCSTR* deviceText);
 // The drawing surface for `bands` bands (the renderer uses one): the band size and the row width
-// in bytes (24 bits a pixel). The band table and erase rectangle are kept in the PDEV.
+// in bytes (24 bits a pixel). The band table and erase rectangle are kept in the PDEV. Each table
+// entry is origin x, y, extent x, y, row bytes and a flag word (1 on the last band); with bit 0 of
+// dwRasterBits a band of the whole page follows the bands (flag 2; with one band, that band gets
+// the flag).
 void ComputeBandLayout(PDEV* pdev, int bands, SIZEL* bandSize, LONG* rowBytes);

@@ -4,10 +4,13 @@
 #include <new>
 
 #include "common/paper/paper_geometry.h"
+#include "common/settings/per_page_list.h"
+#include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/pjl_templates.h"
+#include "drender/out/spooler_info.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -36,6 +39,7 @@ const NamedValue kMediaSizes[] = {
 // clang-format on
 
 constexpr LONG kAutoTrayId = 7;
+constexpr LONG kPaperA4 = 9;
 constexpr LONG kFirstTrayId = 257;
 constexpr LONG kLastTrayId = 266;
 
@@ -126,11 +130,52 @@ BYTE MediaSourceValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
     }
 }
 
+// The number a page-range text starts with (blanks and a sign allowed), as the tab rows name pages.
+LONG FirstPageOf(const ISPERPAGE& row)
+{
+    WCHAR text[kPerPageNumberChars + 1] = {};
+    std::memcpy(text, row.szPageNumber, sizeof row.szPageNumber);
+    return WtoiSigned(text);
+}
+
+// "A4TAB" or "LetterTAB" when the sheet now begun is a tab sheet of the job's per-page list, else
+// null: a row that inserts a tab sheet before page s + 1, or, while a tab page is being printed, a
+// row with tab text on page s (s the sheets printed so far).
+const char* TabPaperKey(const PDEV* pdev)
+{
+    const OEMDEV& settings = PdevSettings(pdev);
+    const auto* list = static_cast<const BYTE*>(pdev->pInterSheetList);
+    if (!settings.CoverMFP.bUsePerPageSet || !list) {
+        return nullptr;
+    }
+    INTERSHEETLIST header;
+    std::memcpy(&header, list, sizeof header);
+    const LONG sheet = static_cast<LONG>(pdev->nSides / 2);
+    const auto* rows = list + sizeof header;
+    for (DWORD i = 0; i < header.dwCount; ++i) {
+        ISPERPAGE row;
+        std::memcpy(&row, rows + i * sizeof row, sizeof row);
+        if (!row.fgUseTabPaper) {
+            continue;
+        }
+        const LONG page = FirstPageOf(row);
+        const bool inserted = row.nPrintType == 1 && page == sheet + 1;
+        const bool printed = pdev->bTabDraw && row.nPrintType == 0 && page == sheet && row.TabText.szText[0] != 0;
+        if (inserted || printed) {
+            return header.TabPaper.nPaperSize == kPaperA4 ? "A4TAB" : "LetterTAB";
+        }
+    }
+    return nullptr;
+}
+
 BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
 {
     char key[32] = {};
     SHORT code = 0;
     FindPaperRowForPageAttr(mi, pdev, attr, key, &code, nullptr, nullptr);
+    if (const char* tab = TabPaperKey(pdev)) {
+        CopyTextCut(key, sizeof key, tab, std::strlen(tab) + 1);
+    }
     const TemplateValue v = LookUp("BP_OutPaperSize", key);
     if (v.kind == ValueKind::VendorUnique) {
         XL_VendorUniqueFromTemplate(pdev, v.text);

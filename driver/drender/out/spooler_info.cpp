@@ -155,3 +155,90 @@ BOOL SetPrinterDataValue(HANDLE printer, LPCWSTR valueName, DWORD type, const vo
     return SetPrinterDataW(printer, const_cast<LPWSTR>(valueName), type, static_cast<LPBYTE>(const_cast<void*>(data)),
                            size) == ERROR_SUCCESS;
 }
+
+LPWSTR CopyNameField(LPWSTR dst, LPCWSTR src, int count, int mode)
+{
+    if (!src) {
+        return nullptr;
+    }
+    if (!dst || count <= 0) {
+        return dst;
+    }
+    const size_t room = static_cast<size_t>(count);
+    std::memset(dst, 0, room * sizeof(WCHAR));
+    if (mode == 0) {
+        CopyWideTextCut(dst, room, src, TextLengthW(src, room));
+        return dst;
+    }
+    if (mode == 2) {
+        for (LPCWSTR p = src; *p; ++p) {
+            if (*p == u'\\') {
+                src = p + 1;
+            }
+        }
+    }
+    for (size_t i = 0; i < room && src[i] && src[i] != u','; ++i) {
+        dst[i] = src[i];
+    }
+    dst[room - 1] = 0;
+    return dst;
+}
+
+int WideToMultiByteZ(LPCWSTR src, int srcChars, LPSTR dst, int dstBytes, int codePage)
+{
+    if (!dst || dstBytes <= 0) {
+        return 0;
+    }
+    std::memset(dst, 0, static_cast<size_t>(dstBytes));
+    if (src) {
+        WideCharToMultiByte(codePage == -1 ? CP_ACP : static_cast<UINT>(codePage), 0, src, srcChars, dst, dstBytes,
+                            nullptr, nullptr);
+    }
+    dst[dstBytes - 1] = 0;
+    return static_cast<int>(TextLengthA(dst, static_cast<size_t>(dstBytes)));
+}
+
+int MultiByteToWideZ(LPCSTR src, int srcBytes, LPWSTR dst, int dstBytes, int codePage)
+{
+    const int chars = dstBytes / 2;
+    if (!dst || chars <= 0) {
+        return 0;
+    }
+    std::memset(dst, 0, static_cast<size_t>(chars) * sizeof(WCHAR));
+    if (src) {
+        MultiByteToWideChar(codePage == -1 ? CP_ACP : static_cast<UINT>(codePage), 0, src, srcBytes, dst, chars);
+    }
+    dst[chars - 1] = 0;
+    return static_cast<int>(TextLengthW(dst, static_cast<size_t>(chars)));
+}
+
+int WtoiSigned(LPCWSTR text)
+{
+    if (!text) {
+        return 0;
+    }
+    while (*text == u' ') {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == u'+' || *text == u'-') {
+        negative = *text == u'-';
+        ++text;
+    }
+    long long value = 0;
+    for (; *text >= u'0' && *text <= u'9'; ++text) {
+        if (value <= 2147483648LL) {
+            value = value * 10 + (*text - u'0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > 2147483647LL) {
+        return 2147483647;
+    }
+    if (value < -2147483648LL) {
+        return static_cast<int>(-2147483647 - 1);
+    }
+    return static_cast<int>(value);
+}

@@ -2,10 +2,41 @@
 
 #include <cstring>
 
-int XLFont_ResetDeviceFonts(PDEV* pdev, const SELFDMODE*, int phase)
+namespace {
+
+void ClearDeviceFontState(PDEV* pdev)
 {
-    if (IsValidPdev(pdev) && (phase == 1 || phase == 2)) {
-        std::memset(pdev->devFontTable, 0, sizeof pdev->devFontTable);
+    pdev->wDevFontState = 0;
+    std::memset(pdev->devFontBook, 0, sizeof pdev->devFontBook);
+}
+
+void FreeDeviceFontTable(PDEV* pdev)
+{
+    if (pdev->pDevFonts) {
+        GlobalFree(pdev->pDevFonts);
+    }
+    pdev->pDevFonts = nullptr;
+    pdev->nDevFonts = 0;
+}
+
+}  // namespace
+
+int XLFont_ResetDeviceFonts(PDEV* pdev, const SELFDMODE* settings, int phase)
+{
+    if (!IsValidPdev(pdev)) {
+        return 1;
+    }
+    if (phase == 1) {
+        ClearDeviceFontState(pdev);
+        FreeDeviceFontTable(pdev);
+        const BYTE count = (settings ? settings : &pdev->selfDMode)->docDMode.oemDev.byDevFontCount;
+        if (count > 0) {
+            pdev->pDevFonts = static_cast<DEVFONTENTRY*>(GlobalAlloc(GPTR, count * sizeof(DEVFONTENTRY)));
+            pdev->nDevFonts = pdev->pDevFonts ? count : 0;
+        }
+    } else if (phase == 2) {
+        ClearDeviceFontState(pdev);
+        FreeDeviceFontTable(pdev);
     }
     return 1;
 }

@@ -26,13 +26,6 @@ constexpr size_t kHostNameOffset = offsetof(DOCDMODE, oemDev) + offsetof(OEMDEV,
 static_assert(kHostNameOffset == 7990);
 constexpr DWORD kHostNameChars = 16;
 
-const WCHAR* const kChunkNames[] = {u"Private DevMode01", u"Private DevMode02"};
-constexpr DWORD kChunkCount = 2;
-static_assert((kDevDModeSize + kDevDModeChunkSize - 1) / kDevDModeChunkSize == kChunkCount);
-
-DWORD ChunkSize(DWORD i) { return i + 1 < kChunkCount ? kDevDModeChunkSize : kDevDModeSize - i * kDevDModeChunkSize; }
-
-BYTE* ChunkOf(SELFDMODE* b, DWORD i) { return reinterpret_cast<BYTE*>(&b->devDMode) + i * kDevDModeChunkSize; }
 const BYTE* ChunkOf(const SELFDMODE* b, DWORD i)
 {
     return reinterpret_cast<const BYTE*>(&b->devDMode) + i * kDevDModeChunkSize;
@@ -65,17 +58,6 @@ void SetPublicHeader(DEVMODEW& dm, HANDLE printer)
 }
 
 void PutPrinter(SELFDMODE* b, HANDLE printer) { SetSettingsPrinter(&b->docDMode.oemDev, printer); }
-
-// Reads one chunk: its size as the spooler reports it, 0 when it cannot be read.
-DWORD ReadChunk(HANDLE printer, DWORD i, BYTE* dst, DWORD size)
-{
-    DWORD type = 0;
-    DWORD needed = 0;
-    if (GetPrinterDataW(printer, const_cast<LPWSTR>(kChunkNames[i]), &type, dst, size, &needed) != ERROR_SUCCESS) {
-        return 0;
-    }
-    return needed;
-}
 
 // The printer's DEVMODE (PRINTER_INFO_2 pDevMode) into the zeroed first 8,032 bytes: at most
 // dmSize + dmDriverExtra bytes. False when there is none.
@@ -151,17 +133,9 @@ bool UdcIsValidDocDMode(const DEVMODEW* dm)
 
 int UdcLoadSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
 {
-    if (ReadPrinterDevMode(printer, bundle) && UdcIsValidDocDMode(&bundle->docDMode.dmPublic)) {
-        DWORD total = 0;
-        bool read = true;
-        for (DWORD i = 0; i < kChunkCount && read; ++i) {
-            const DWORD got = ReadChunk(printer, i, ChunkOf(bundle, i), ChunkSize(i));
-            read = got != 0;
-            total += got;
-        }
-        if (read && total == kDevDModeSize) {
-            return 1;
-        }
+    if (ReadPrinterDevMode(printer, bundle) && UdcIsValidDocDMode(&bundle->docDMode.dmPublic) &&
+        ReadStoredDevDMode(printer, &bundle->devDMode)) {
+        return 1;
     }
     UdcResetSelfDMode(bundle, printer, printerName);
     bundle->docDMode.dwDModeSignature = DMODE_SIGNATURE;
@@ -175,16 +149,16 @@ BOOL SaveDevDMode(const SELFDMODE* bundle, HANDLE printer, LPCWSTR)
     DWORD type = 0;
     DWORD oldSize = 0;
     const DWORD oldStatus =
-        GetPrinterDataW(printer, const_cast<LPWSTR>(kChunkNames[0]), &type, old, sizeof old, &oldSize);
+        GetPrinterDataW(printer, const_cast<LPWSTR>(DevDModeChunkName(0)), &type, old, sizeof old, &oldSize);
     DWORD status = ERROR_SUCCESS;
-    for (DWORD i = 0; i < kChunkCount && status == ERROR_SUCCESS; ++i) {
-        status = SetPrinterDataW(printer, const_cast<LPWSTR>(kChunkNames[i]), REG_BINARY,
-                                 const_cast<BYTE*>(ChunkOf(bundle, i)), ChunkSize(i));
+    for (DWORD i = 0; i < kDevDModeChunkCount && status == ERROR_SUCCESS; ++i) {
+        status = SetPrinterDataW(printer, const_cast<LPWSTR>(DevDModeChunkName(i)), REG_BINARY,
+                                 const_cast<BYTE*>(ChunkOf(bundle, i)), DevDModeChunkSize(i));
         if (status != ERROR_SUCCESS && i > 0) {
             if (oldStatus == ERROR_SUCCESS) {
-                SetPrinterDataW(printer, const_cast<LPWSTR>(kChunkNames[0]), type, old, oldSize);
+                SetPrinterDataW(printer, const_cast<LPWSTR>(DevDModeChunkName(0)), type, old, oldSize);
             } else {
-                DeletePrinterDataW(printer, const_cast<LPWSTR>(kChunkNames[0]));
+                DeletePrinterDataW(printer, const_cast<LPWSTR>(DevDModeChunkName(0)));
             }
         }
     }
@@ -319,6 +293,8 @@ void ConsumeFirstDefault(LPCWSTR printerName)
     ClosePrinter(printer);
 }
 
+// Installs the presets through ZUNTAR_U unless the printer data "SetEasySetPreset" is a DWORD
+// other than 0 (a value of another size reads as not installed).
 void InstallPresetsOnce(HANDLE printer, LPCWSTR printerName)
 {
     WCHAR value[] = u"SetEasySetPreset";
@@ -326,7 +302,7 @@ void InstallPresetsOnce(HANDLE printer, LPCWSTR printerName)
     DWORD done = 0;
     DWORD needed = 0;
     if (GetPrinterDataW(printer, value, &type, reinterpret_cast<BYTE*>(&done), sizeof done, &needed) == ERROR_SUCCESS &&
-        done != 0) {
+        needed == sizeof done && done != 0) {
         return;
     }
     if (auto fn = BindUiProc<void(WINAPI*)(LPCWSTR)>("SetEasySetPreset")) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/stored_dev_dmode.h"
 #include "winplat/windows.h"
 
 // dmFields of every DEVMODE handed out: orientation, paper size, length and width, copies, default
@@ -18,10 +19,6 @@ constexpr DWORD kBuildCopy = 0x0002;         // DM_COPY: the DOCDMODE to out
 constexpr DWORD kBuildModify = 0x0008;       // DM_MODIFY: merge the input in
 constexpr DWORD kBuildModifyAlt = 0x2000;    // the same as kBuildModify
 constexpr DWORD kBuildWholeBundle = 0x1000;  // the whole 9,288-byte bundle to out
-
-// Printer data values of the device DMode: "Private DevMode01" (bytes 0-1,023) and
-// "Private DevMode02" (1,024-1,255).
-constexpr DWORD kDevDModeChunkSize = 1024;
 
 // Fills the bundle with defaults through Prc_ResetDocDMode and Prc_ResetDevDMode; the public header
 // is written in any case. The result of the reset (1), or 0 without ZUNTAR_U or its reset (then

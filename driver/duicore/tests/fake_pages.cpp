@@ -1,6 +1,7 @@
-// A stand-in for ZUNTAR_U that exports only the nine page procedures. Each records, for the tests,
-// the page context it finds at WM_INITDIALOG (whether DWLP_USER already holds it, the sheet kind
-// and size of its instance) and every property-sheet notification it hears.
+// A stand-in for ZUNTAR_U that exports only the nine page procedures and the three steps of a
+// printer's first-time initialization. Each page records, for the tests, the page context it finds
+// at WM_INITDIALOG (whether DWLP_USER already holds it, the sheet kind and size of its instance) and
+// every property-sheet notification it hears; each step records its name and printer.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,33 @@ FAKE_PAGE(Prc_DocWOProc)
 FAKE_PAGE(Prc_DocOtherProc)
 FAKE_PAGE(Prc_PrnDeviceOptionProc)
 FAKE_PAGE(Prc_PrnSettingsProc)
+
+namespace {
+std::string Narrow(LPCWSTR text)
+{
+    std::string s;
+    for (; text && *text; ++text) {
+        s += static_cast<char>(*text);
+    }
+    return s;
+}
+}  // namespace
+
+DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName)
+{
+    Log().push_back("Prc_RegDefWMarkW " + Narrow(printerName));
+    return 1;
+}
+DLLEXPORT LONG WINAPI SetEasySetPreset(LPCWSTR printerName)
+{
+    Log().push_back("SetEasySetPreset " + Narrow(printerName));
+    return 1;
+}
+DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer)
+{
+    Log().push_back(std::string("SetUIAesKeyInfo") + (printer ? " printer" : " none"));
+    return 0;
+}
 
 // The recorded lines, and clearing them.
 DLLEXPORT ULONG WINAPI FakePages_Count() { return static_cast<ULONG>(Log().size()); }

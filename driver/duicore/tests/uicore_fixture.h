@@ -159,4 +159,42 @@ protected:
     std::unique_ptr<testkit::UiScript> ui_;
 };
 
+// ZUNTAR_C beside the stand-in ZUNTAR_U of fake_pages.cpp, whose exports record what they hear.
+class FakeUiProcTest : public UiCoreSheetTest {
+protected:
+    // ZUNTAR_C beside the stand-in ZUNTAR_U of the page procedures.
+    void LoadWithFakePages()
+    {
+        Load({}, {"ZUNTAR_U.DLL"});
+        testkit::WriteFileBytes(dir_ + "/ZUNTAR_U.DLL",
+                                testkit::ReadFileBytes(std::string(FAKEPAGES_DIR) + "/ZUNTAR_U.DLL"));
+        pages_ = LoadLibraryW(testkit::W(dir_ + "/ZUNTAR_U.DLL").c_str());
+        ASSERT_NE(pages_, nullptr);
+        count_ = reinterpret_cast<ULONG(WINAPI*)()>(GetProcAddress(pages_, "FakePages_Count"));
+        line_ = reinterpret_cast<const char*(WINAPI*)(ULONG)>(GetProcAddress(pages_, "FakePages_Line"));
+        clear_ = reinterpret_cast<void(WINAPI*)()>(GetProcAddress(pages_, "FakePages_Clear"));
+        ASSERT_TRUE(count_ && line_ && clear_);
+    }
+    std::vector<std::string> Heard()
+    {
+        std::vector<std::string> v;
+        for (ULONG i = 0; i < count_(); ++i) {
+            v.push_back(line_(i));
+        }
+        return v;
+    }
+    void CloseFakePages()
+    {
+        if (pages_) {
+            FreeLibrary(pages_);
+            pages_ = nullptr;
+        }
+    }
+
+    HMODULE pages_ = nullptr;
+    ULONG(WINAPI* count_)() = nullptr;
+    const char*(WINAPI* line_)(ULONG) = nullptr;
+    void(WINAPI* clear_)() = nullptr;
+};
+
 }  // namespace uicoretest

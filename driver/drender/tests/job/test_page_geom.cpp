@@ -1,10 +1,15 @@
 // Page geometry from the settings and the model's paper rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "common/settings/settings_template.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/page_geom.h"
 #include "drender/tests/render_model_kit.h"
+#include "drender/tests/xl_test_kit.h"
 
 namespace {
 
@@ -190,6 +195,129 @@ TEST(PageGeometryDots, TenthsOfAMillimetreToDots)
     for (const Case& c : cases) {
         EXPECT_EQ(MM10ToDots(c.mm10, c.reso), c.dots) << c.mm10 << " at " << c.reso;
     }
+}
+
+// The band table of a page: origin x, y, extent x, y, row bytes and flags (1 last band, 2 the whole
+// page for the raster pass), by band direction and count.
+class BandLayout : public xltest::PdevTest {};
+
+TEST_F(BandLayout, BandsCoverThePageInTheirDirection)
+{
+    using Entry = std::vector<LONG>;
+    struct Case {
+        const char* what;
+        DWORD direction;
+        DWORD rasterBits;
+        LONG width, height;
+        int bands;
+        SIZEL band;
+        LONG rowBytes;
+        std::vector<Entry> table;  // the entries in table order; the rest stay zero
+    };
+    const Case cases[] = {
+        {"portrait, one band", 0x11, 0, 100, 1000, 1, {100, 1000}, 300, {{0, 0, 100, 1000, 300, 1}}},
+        {"portrait, three bands, the last shorter",
+         0x11,
+         0,
+         100,
+         1000,
+         3,
+         {100, 334},
+         300,
+         {{0, 0, 100, 334, 300, 0}, {0, 334, 100, 334, 300, 0}, {0, 668, 100, 332, 300, 1}}},
+        {"portrait, more bands than rows",
+         0x11,
+         0,
+         10,
+         3,
+         5,
+         {10, 1},
+         30,
+         {{0, 0, 10, 1, 30, 0}, {0, 1, 10, 1, 30, 0}, {0, 2, 10, 1, 30, 1}}},
+        {"landscape 270, three columns of whole four-byte rows",
+         0x12,
+         0,
+         101,
+         10,
+         3,
+         {34, 10},
+         104,
+         {{0, 0, 34, 10, 104, 0}, {34, 0, 34, 10, 104, 0}, {68, 0, 33, 10, 104, 1}}},
+        {"landscape 90, the table filled from its end",
+         0x22,
+         0,
+         100,
+         1000,
+         2,
+         {50, 1000},
+         152,
+         {{50, 0, 50, 1000, 152, 1}, {0, 0, 50, 1000, 152, 0}}},
+        {"portrait, three bands and the raster pass",
+         0x11,
+         1,
+         100,
+         1000,
+         3,
+         {100, 334},
+         300,
+         {{0, 0, 100, 334, 300, 0}, {0, 334, 100, 334, 300, 0}, {0, 668, 100, 332, 300, 1}, {0, 0, 100, 1000, 300, 2}}},
+        {"one band with the raster pass", 0x11, 0x2003, 100, 1000, 1, {100, 1000}, 300, {{0, 0, 100, 1000, 300, 3}}},
+        {"raster bits without bit 0", 0x11, 0x2002, 100, 1000, 1, {100, 1000}, 300, {{0, 0, 100, 1000, 300, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(pdev->bandTable, 0x5A, sizeof pdev->bandTable);
+        pdev->bandLayout[4] = c.direction;
+        pdev->dwRasterBits = c.rasterBits;
+        pdev->pageGeom.nPrintableWidth = c.width;
+        pdev->pageGeom.nPrintableHeight = c.height;
+        SIZEL band{};
+        LONG rowBytes = 0;
+        ComputeBandLayout(pdev, c.bands, &band, &rowBytes);
+        EXPECT_EQ(band.cx, c.band.cx);
+        EXPECT_EQ(band.cy, c.band.cy);
+        EXPECT_EQ(rowBytes, c.rowBytes);
+        const LONG bandCount = static_cast<LONG>(c.table.size()) - ((c.rasterBits & 1) && c.table.size() > 1 ? 1 : 0);
+        EXPECT_EQ(pdev->nBands, bandCount);
+        const LONG erase[6] = {band.cx, band.cy, 0, 0, band.cx, band.cy};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(pdev->bandSize[i], erase[i]) << "band size and erase rectangle, word " << i;
+        }
+        for (size_t i = 0; i < 129; ++i) {
+            const Entry expected = i < c.table.size() ? c.table[i] : Entry(6, 0);
+            const Entry got(pdev->bandTable[i], pdev->bandTable[i] + 6);
+            EXPECT_EQ(got, expected) << "entry " << i;
+            EXPECT_EQ(pdev->bandTable[i][6], 0);
+            EXPECT_EQ(pdev->bandTable[i][7], 0);
+        }
+    }
+}
+
+// No more than 128 bands, however many are asked for.
+TEST_F(BandLayout, AtMost128Bands)
+{
+    pdev->bandLayout[4] = 0x11;
+    pdev->dwRasterBits = 0;
+    pdev->pageGeom.nPrintableWidth = 1;
+    pdev->pageGeom.nPrintableHeight = 1000;
+    SIZEL band{};
+    ComputeBandLayout(pdev, 500, &band, nullptr);
+    EXPECT_EQ(band.cy, 8);
+    EXPECT_EQ(pdev->nBands, 125);
+    EXPECT_EQ((std::vector<LONG>(pdev->bandTable[124], pdev->bandTable[124] + 6)),
+              (std::vector<LONG>{0, 992, 1, 8, 3, 1}));
+}
+
+// The PDEV's geometry computation also clears the 16 bytes after its geometries; without a PDEV
+// nothing but the geometry is written.
+TEST_F(BandLayout, SheetGeometryClearsTheRecordAfterTheGeometries)
+{
+    std::memset(pdev->byGeomReserved, 0xA5, sizeof pdev->byGeomReserved);
+    PAGEGEOM g{};
+    ComputeSheetGeometry(&g, settings, 1);
+    EXPECT_EQ(pdev->byGeomReserved[0], 0xA5);
+    ComputeSheetGeometry(&g, settings, 1, pdev);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pdev->byGeomReserved), 16), std::string(16, '\0'));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/per_page_list.h"
 #include "drender/tests/print_app.h"
 #include "pxl/pxl_reader.h"
 #include "winplat/devmode.h"
@@ -169,6 +170,70 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
     }
 }
 
+// A sheet of the job's per-page list that goes on tab paper is sent with the model's "A4TAB" or
+// "LetterTAB" paper value: a tab sheet inserted before a page, or a tab page being printed with its
+// text. The list comes in page 1, so page 2 (the second sheet) is the one the rows name. The
+// document paper is A5 (MediaSize 16).
+TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
+{
+    struct Case {
+        const char* what;
+        BYTE perPage;
+        LONG useTab;
+        LONG printType;
+        const char16_t* page;
+        const char16_t* text;
+        LONG tabPaper;
+        LONG tabDraw;
+        std::vector<long long> sizes;
+    };
+    const Case cases[] = {
+        {"a tab sheet before page 2, A4 tab paper", 1, 1, 1, u"2", u"", 9, 0, {16, 2, 16}},
+        {"the same on Letter tab paper", 1, 1, 1, u"2-3", u"", 1, 0, {16, 0, 16}},
+        {"per-page settings off", 0, 1, 1, u"2", u"", 9, 0, {16, 16, 16}},
+        {"a row without tab paper", 1, 0, 1, u"2", u"", 9, 0, {16, 16, 16}},
+        {"a tab page printed with its text", 1, 1, 0, u" 1", u"Tab", 9, 1, {16, 2, 16}},
+        {"a tab page without text", 1, 1, 0, u"1", u"", 9, 1, {16, 16, 16}},
+        {"tab text while no tab page is printed", 1, 1, 0, u"1", u"Tab", 9, 0, {16, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> dm = EditedDevMode([&](DOCDMODE& d) {
+            d.dmPublic.dmFields |= DM_PAPERSIZE;
+            d.dmPublic.dmPaperSize = 11;
+            d.oemDev.nDuplex = 1;
+            d.oemDev.CoverMFP.bUsePerPageSet = c.perPage;
+        });
+        INTERSHEETLIST header{};
+        header.dwCount = 1;
+        header.TabPaper.nPaperSize = c.tabPaper;
+        ISPERPAGE row{};
+        std::memcpy(row.szPageNumber, c.page, std::char_traits<char16_t>::length(c.page) * 2);
+        row.nPrintType = c.printType;
+        row.fgUseTabPaper = c.useTab;
+        std::memcpy(row.TabText.szText, c.text, std::char_traits<char16_t>::length(c.text) * 2);
+        std::string list(reinterpret_cast<const char*>(&header), sizeof header);
+        list.append(reinterpret_cast<const char*>(&row), sizeof row);
+        const pxl::Job job = Parse(Print(
+            3,
+            [&](HDC dc, int page) {
+                if (page == 0) {
+                    EXPECT_EQ(ExtEscape(dc, 0x2000A, static_cast<int>(list.size()), list.data(), 0, nullptr), 1);
+                    EXPECT_EQ(
+                        ExtEscape(dc, 0x20002, sizeof c.tabDraw, reinterpret_cast<const char*>(&c.tabDraw), 0, nullptr),
+                        1);
+                }
+                DrawRectangles(dc, 1);
+            },
+            reinterpret_cast<const DEVMODEW*>(dm.data())));
+        std::vector<long long> sizes;
+        for (const pxl::Operator* op : job.stream.All("BeginPage")) {
+            sizes.push_back(Attr(op, "MediaSize"));
+        }
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
 TEST_F(PrintDocument, ATrayWithAVendorUniqueValueSendsItBeforeBeginPage)
 {
     DEVMODEW dm{};
@@ -254,6 +319,60 @@ TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(Attr(pages[0], "MediaSize"), 0) << "Letter";
     EXPECT_EQ(Attr(pages[1], "MediaSize"), 2) << "A4 after the reset";
+}
+
+// ResetDC between two pages of a direct job: when the paper changes while a sheet's front is printed
+// (an odd side count), its blank back counts as a side of the job; otherwise the sides stay. The
+// side counters are read from the PDEV (ESC_GETPDEV) while page 2 is drawn.
+TEST_F(PrintDocument, ResetDcCountsTheBlankBackOfAChangedPaper)
+{
+    struct Case {
+        const char* what;
+        BYTE duplex;
+        short resetPaper;
+        DWORD sides;
+        DWORD sideCopies;
+    };
+    const Case cases[] = {
+        {"duplex, the paper changes", 2, 9, 2, 2},
+        {"duplex, the same paper", 2, 1, 1, 1},
+        {"simplex, the paper changes", 1, 9, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto settings = [&](short paper) {
+            return EditedDevMode([&](DOCDMODE& d) {
+                d.dmPublic.dmFields |= DM_PAPERSIZE;
+                d.dmPublic.dmPaperSize = paper;
+                d.oemDev.nDuplex = c.duplex;
+                d.oemDev.nCopies = 1;
+            });
+        };
+        const std::vector<BYTE> first = settings(1);
+        const std::vector<BYTE> second = settings(c.resetPaper);
+        HDC dc = OpenDc(reinterpret_cast<const DEVMODEW*>(first.data()));
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Reset", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        DrawRectangles(dc, 1);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_NE(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(second.data())), nullptr);
+        ASSERT_GT(StartPage(dc), 0);
+        std::vector<char> pdev(25024);
+        EXPECT_EQ(ExtEscape(dc, 0x10001, 0, nullptr, static_cast<int>(pdev.size()), pdev.data()), 1);
+        DWORD sides = 0;
+        DWORD sideCopies = 0;
+        std::memcpy(&sides, pdev.data() + 23912, sizeof sides);
+        std::memcpy(&sideCopies, pdev.data() + 23908, sizeof sideCopies);
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(sideCopies, c.sideCopies);
+        DrawRectangles(dc, 1);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_EQ(Parse(PortBytes()).stream.All("BeginPage").size(), 2u);
+    }
 }
 
 TEST_F(PrintDocument, OutputThatCannotBeWrittenLeavesNoPrintedJob)

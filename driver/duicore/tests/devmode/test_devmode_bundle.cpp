@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/system/printer_info.h"
@@ -188,17 +189,18 @@ TEST_F(UiCoreTest, OwnDevModeKeepsItsPrivatePart)
     EXPECT_EQ(U8(HostName(out)), "WORDPAD.EXE");
 }
 
-// The printer's own DEVMODE is used only together with a whole device DMode (1,024 + 232 bytes);
-// a second chunk of 231 bytes resets everything to the defaults.
+// The printer's own DEVMODE is used only together with a whole device DMode (1,024 + 232 bytes of
+// REG_BINARY); a second chunk of 231 bytes or of another type resets everything to the defaults.
 TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
 {
     Load();
     const struct {
         DWORD chunk2;
+        DWORD type;
         SHORT copies;
-    } cases[] = {{232, 7}, {231, 1}, {0, 1}};
+    } cases[] = {{232, REG_BINARY, 7}, {231, REG_BINARY, 1}, {0, REG_BINARY, 1}, {232, REG_SZ, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.chunk2);
+        SCOPED_TRACE(std::to_string(c.chunk2) + " bytes of type " + std::to_string(c.type));
         DOCDMODE stored = DriverDefault();
         stored.dmPublic.dmCopies = 7;
         SetPrinterDevMode(stored);
@@ -207,10 +209,52 @@ TEST_F(UiCoreTest, StoredSettingsNeedTheWholeDeviceDMode)
         std::u16string chunk2 = u"Private DevMode02";
         DeletePrinterDataW(printer_, chunk2.data());
         if (c.chunk2) {
-            ASSERT_EQ(SetData(u"Private DevMode02", REG_BINARY, zeros.data(), c.chunk2), DWORD(ERROR_SUCCESS));
+            ASSERT_EQ(SetData(u"Private DevMode02", c.type, zeros.data(), c.chunk2), DWORD(ERROR_SUCCESS));
         }
         EXPECT_EQ(DriverDefault().dmPublic.dmCopies, c.copies);
     }
+}
+
+// A preset's first settings block ("EasySetFirstOEMDev", written when the presets are installed)
+// gives the printer's first default DEVMODE only: once that default has been handed out, the value
+// is cut to one zero byte. A value of another size is no settings block and stays as it is.
+TEST_F(UiCoreTest, FirstDefaultIsHandedOutOnce)
+{
+    Load();
+    DOCDMODE first = DriverDefault();
+    ASSERT_EQ(first.dmPublic.dmCopies, 1);
+    first.oemDev.nCopies = 9;
+    std::string block(reinterpret_cast<const char*>(&first.oemDev), sizeof first.oemDev);
+    const struct {
+        const char* what;
+        std::string stored;
+        SHORT firstCopies;
+        std::string after;
+    } cases[] = {
+        {"a settings block", block, 9, std::string(1, '\0')},
+        {"one byte short", block.substr(0, 7807), 1, block.substr(0, 7807)},
+        {"one byte long", block + "x", 1, block + "x"},
+        {"already consumed", std::string(1, '\0'), 1, std::string(1, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SetData(u"EasySetFirstOEMDev", REG_BINARY, c.stored.data(), DWORD(c.stored.size())),
+                  DWORD(ERROR_SUCCESS));
+        DOCDMODE in = DriverDefault();
+        EXPECT_EQ(in.dmPublic.dmCopies, c.firstCopies);
+        EXPECT_EQ(GetData(u"EasySetFirstOEMDev"), c.after);
+        EXPECT_EQ(DriverDefault().dmPublic.dmCopies, 1) << "the second default";
+    }
+
+    // Converting an application's DEVMODE is no default: the block stays.
+    ASSERT_EQ(SetData(u"EasySetFirstOEMDev", REG_BINARY, block.data(), DWORD(block.size())), DWORD(ERROR_SUCCESS));
+    DOCDMODE in{};
+    DOCDMODE out{};
+    in.dmPublic.dmSize = sizeof in.dmPublic;
+    LONG size = sizeof out;
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(convert_(name.data(), &in.dmPublic, &out.dmPublic, &size, CDM_CONVERT));
+    EXPECT_EQ(GetData(u"EasySetFirstOEMDev"), block);
 }
 
 // The device DMode is saved in two chunks; a handle that may not write saves nothing and says so.

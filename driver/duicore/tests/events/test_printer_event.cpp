@@ -290,3 +290,58 @@ TEST_F(DeviceQueryTest, PassphraseNeedsTheQueryAndAnAddress)
 }
 
 }  // namespace
+
+namespace {
+
+using uicoretest::FakeUiProcTest;
+
+// The first-time initialization runs ZUNTAR_U's three steps in order, each with the printer (the key
+// material with a printer handle opened for it); without them (the real ZUNTAR_U has no
+// SetEasySetPreset yet) the others still run, as AddingAPrinterInitializesIt shows.
+TEST_F(FakeUiProcTest, InitializationStepsRunInOrder)
+{
+    LoadWithFakePages();
+    std::u16string name = kPrinter;
+    ASSERT_TRUE(event_(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+    const std::string printer = testkit::U8(kPrinter);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Prc_RegDefWMarkW " + printer, "SetEasySetPreset " + printer,
+                                                 "SetUIAesKeyInfo printer"}));
+    CloseFakePages();
+}
+
+// The default DEVMODE installs the presets until the printer says they are installed: the printer
+// data "SetEasySetPreset" as a DWORD other than 0.
+TEST_F(FakeUiProcTest, DriverDefaultInstallsPresetsUntilMarked)
+{
+    LoadWithFakePages();
+    const struct {
+        const char* what;
+        std::string stored;  // empty: no value
+        bool installs;
+    } cases[] = {
+        {"no value", "", true},
+        {"0", std::string("\0\0\0\0", 4), true},
+        {"1", std::string("\x01\0\0\0", 4), false},
+        {"2", std::string("\x02\0\0\0", 4), false},
+        {"1 in two bytes", std::string("\x01\0", 2), true},
+        {"1 in eight bytes", std::string("\x01\0\0\0\0\0\0\0", 8), true},
+    };
+    std::u16string name = kPrinter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SetEasySetPreset"));
+        if (!c.stored.empty()) {
+            ASSERT_EQ(SetData(u"SetEasySetPreset", REG_DWORD, c.stored.data(), DWORD(c.stored.size())),
+                      DWORD(ERROR_SUCCESS));
+        }
+        clear_();
+        DOCDMODE dm{};
+        LONG size = sizeof dm;
+        ASSERT_TRUE(convert_(name.data(), nullptr, &dm.dmPublic, &size, CDM_DRIVER_DEFAULT));
+        EXPECT_EQ(Heard(), c.installs ? std::vector<std::string>{"SetEasySetPreset " + testkit::U8(kPrinter)}
+                                      : std::vector<std::string>{});
+    }
+    CloseFakePages();
+}
+
+}  // namespace

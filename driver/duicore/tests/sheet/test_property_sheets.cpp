@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/model/model_info.h"
+#include "common/model/option_lists.h"
+#include "common/model/vpd_reader.h"
 #include "duicore/sheet/sheet_instance.h"
 #include "duicore/tests/uicore_fixture.h"
 #include "platctl/control.h"
@@ -344,6 +347,186 @@ struct FakeHost {
         }
     }
 };
+
+// The device's answers come from the stand-in ZUNTAR_D of fake_device.cpp, copied beside the loaded
+// ZUNTAR_C: machine type QLM550 (the second value of the first option, OpMachine, whose default is
+// the first), a large-capacity tray value the model does not know, every tray landscape, and a
+// passphrase that only ZUNTAR_U's VLNT_GetEncryption may hand out.
+class AcquisitionSheetTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        VPDFILE* vf = Vpd_Open((testkit::DriverDirW() + u"ZUNTAR_D.VPD").c_str());
+        ASSERT_NE(vf, nullptr);
+        MODELINFO* mi = BuildModelInfo(vf);
+        ASSERT_NE(mi, nullptr);
+        MEDIALISTSET* media = BuildMediaListSet(vf, mi);
+        ASSERT_NE(media, nullptr);
+        for (int i = 0; media->pOrientations[i].hd.szKey[0]; ++i) {
+            if (std::strcmp(media->pOrientations[i].hd.szKey, "MediaTypeList_Landscape") == 0) {
+                landscape_ = static_cast<SHORT>(media->pOrientations[i].hd.nId);
+            }
+        }
+        FreeMediaListSet(media);
+        FreeModelInfo(mi);
+        Vpd_Close(vf);
+        ASSERT_NE(landscape_, -1);
+    }
+    void SetDevice(bool present)
+    {
+        // A new file each time: a library the platform still maps is never rewritten in place.
+        const std::string path = dir_ + "/ZUNTAR_D.DLL";
+        testkit::RemoveTree(path);
+        if (present) {
+            testkit::WriteFileBytes(path, testkit::ReadFileBytes(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL"));
+        }
+    }
+    // The stored device DMode; all zero when either chunk is missing.
+    DEVDMODE Stored()
+    {
+        DEVDMODE dm{};
+        const std::string bytes = GetData(u"Private DevMode01") + GetData(u"Private DevMode02");
+        if (bytes.size() == sizeof dm) {
+            std::memcpy(&dm, bytes.data(), sizeof dm);
+        }
+        return dm;
+    }
+    // Opens the device sheet of the loaded module through the platform's host and cancels it.
+    BOOL CancelDeviceSheet()
+    {
+        auto properties = Bind<BOOL(WINAPI*)(HWND, HANDLE)>("PrinterProperties");
+        ui_->AnswerPropertySheet([&](HWND sheet) { ui_->PressSheetButton(sheet, PSBTN_CANCEL); });
+        return properties(nullptr, printer_);
+    }
+
+    SHORT landscape_ = -1;
+};
+
+// Opening the device sheet with automatic acquisition on asks the device, and a configuration that
+// changed is stored at once and announced, even when the sheet is then cancelled. A printer that
+// was never initialized is initialized first, with the device's answers too. Without the device
+// library nothing is asked and nothing stored.
+TEST_F(AcquisitionSheetTest, DeviceSheetAcquiresAndStoresAtOpen)
+{
+    Load();
+    HWND app =
+        CreateWindowExW(0, u"Static", u"Application", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(app, nullptr);
+    const struct {
+        const char* what;
+        bool initialized;
+        bool device;
+        bool stored;
+        size_t announced;
+    } cases[] = {
+        {"initialized, the device answers", true, true, true, 1},
+        {"not initialized, the device answers", false, true, true, 1},
+        {"initialized, no device library", true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD flag = c.initialized ? 1 : 0;
+        ASSERT_EQ(SetData(u"InitializeData", REG_DWORD, &flag, sizeof flag), DWORD(ERROR_SUCCESS));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode01"));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode02"));
+        SetDevice(c.device);
+        testkit::MessageLog log(app);
+        EXPECT_FALSE(CancelDeviceSheet());
+        EXPECT_EQ(GetData(u"InitializeData"), std::string("\x01\0\0\0", 4));
+        EXPECT_EQ(log.Only({WM_DEVMODECHANGE}).size(), c.announced);
+        const DEVDMODE dm = Stored();
+        if (!c.stored) {
+            EXPECT_TRUE(GetData(u"Private DevMode01").empty());
+            continue;
+        }
+        const DEVOPTION& opt = dm.DevOption;
+        EXPECT_EQ(opt.AutoAcquisition, 1);
+        EXPECT_EQ(opt.OptionValue[0], 1u) << "QLM550";
+        EXPECT_STREQ(opt.SourceTray[0].szKey, "InTray1") << "the automatic tray is not a tray of the device";
+        EXPECT_EQ(opt.SourceTray[0].nTrayId, 257);
+        EXPECT_EQ(opt.SourceTray[0].PaperDir, landscape_);
+        EXPECT_STREQ(opt.SourceTray[5].szKey, "InTrayLCT");
+        EXPECT_EQ(opt.SourceTray[5].PaperDir, landscape_);
+        // The model asks for the device's passphrase, but ZUNTAR_U has no VLNT_GetEncryption yet:
+        // the step is skipped, and the device library's function of that name is not taken.
+        EXPECT_EQ(opt.wDevPassphraseLen, 0);
+        EXPECT_EQ(opt.szDevPassphrase[0], 0);
+    }
+    DestroyWindow(app);
+}
+
+// With automatic acquisition off nothing is asked: the sheet stores nothing at open, and the first
+// initialization stores the model's defaults.
+TEST_F(AcquisitionSheetTest, DeviceSheetWithoutAcquisitionAsksNothing)
+{
+    Load({{"section AutoAcquisition records Option28 default=AutoAcqOn",
+           "section AutoAcquisition records Option28 default=AutoAcqOff"}});
+    SetDevice(true);
+    const struct {
+        const char* what;
+        bool initialized;
+    } cases[] = {{"initialized", true}, {"not initialized", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD flag = c.initialized ? 1 : 0;
+        ASSERT_EQ(SetData(u"InitializeData", REG_DWORD, &flag, sizeof flag), DWORD(ERROR_SUCCESS));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode01"));
+        DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode02"));
+        EXPECT_FALSE(CancelDeviceSheet());
+        if (c.initialized) {
+            EXPECT_TRUE(GetData(u"Private DevMode01").empty());
+            continue;
+        }
+        const DEVOPTION opt = Stored().DevOption;
+        EXPECT_EQ(GetData(u"Private DevMode02").size(), 232u);
+        EXPECT_EQ(opt.AutoAcquisition, 0);
+        EXPECT_EQ(opt.OptionValue[0], 0u) << "the model's QLM720";
+        EXPECT_EQ(opt.SourceTray[0].szKey[0], 0);
+    }
+}
+
+// The document sheet keeps what the device reports in the sheet's acquired device information for
+// its pages; its bundle and the printer data stay as they were.
+TEST_F(AcquisitionSheetTest, DocumentSheetKeepsTheAnswersApart)
+{
+    Load();
+    MarkInitialized();
+    SetDevice(true);
+    auto sheets = Bind<PfnPropSheets>("DrvDocumentPropertySheets");
+    std::u16string name = kPrinter;
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer_;
+    header.pszPrinterName = name.data();
+    header.fMode = DM_COPY | DM_PROMPT;
+    DOCDMODE out{};
+    header.pdmOut = &out.dmPublic;
+    FakeHost host;
+    PROPSHEETUI_INFO info{};
+    info.cbSize = sizeof info;
+    info.hComPropSheet = &host;
+    info.pfnComPropSheet = FakeHost::Call;
+    info.lParamInit = reinterpret_cast<LPARAM>(&header);
+    info.Reason = PROPSHEETUI_REASON_INIT;
+    ASSERT_EQ(sheets(&info, info.lParamInit), 1);
+    auto* inst = reinterpret_cast<SHEETINSTANCE*>(info.UserData);
+    ASSERT_NE(inst, nullptr);
+    ACQDEVINFO acq;
+    std::memcpy(&acq, &inst->AcqDevInfo, sizeof acq);
+    EXPECT_EQ(acq.bValid, 1);
+    EXPECT_GT(acq.nOptionCount, 0);
+    EXPECT_EQ(acq.adwOptionValue[0], 1u) << "QLM550";
+    EXPECT_STREQ(acq.SourceTray[0].szKey, "InTray1");
+    EXPECT_EQ(acq.SourceTray[0].PaperDir, landscape_);
+    DEVOPTION kept;
+    std::memcpy(&kept, &static_cast<SELFDMODE*>(inst->pCurBundle)->devDMode.DevOption, sizeof kept);
+    EXPECT_EQ(kept.OptionValue[0], 0u) << "the bundle is not changed";
+    EXPECT_EQ(kept.SourceTray[0].szKey[0], 0);
+    EXPECT_TRUE(GetData(u"Private DevMode01").empty());
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(sheets(&info, 1), 1);
+}
 
 // Only an instance the module made and has not yet destroyed is taken from UserData: a copy of a
 // real one, a made-up one with its self pointers and size right, a destroyed one and null are all
