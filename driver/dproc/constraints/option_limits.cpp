@@ -13,6 +13,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
@@ -640,6 +641,11 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             break;
         case 2264:
             tip.Show({302});
+            break;
+        case 2288:
+            if (uiCore && mi->aFeature[MF_EMFSpool] && IsAuthOptionSelected(window, GetDevOptionDefs())) {
+                tip.Show({304}, true);
+            }
             break;
         case 2289:
             if (uiCore && mi->aFeature[MF_EMFSpool] && AuthenticationInUse(dev)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/model/dev_options.h"
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/do_constraints.h"
@@ -1358,8 +1359,8 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     // The transparencies keyed as the transparency-interleave check knows them.
     edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
               {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
-    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548, 2191, 2192, 2193, 2194,
-                   2195, 2196, 2214, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2289};
+    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548, 2191, 2192, 2193, 2194, 2195,
+                   2196, 2214, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
     Start();
     const OEMDEV oem0 = Oem();
     const DEVOPTION dev0 = Dev();
@@ -1382,6 +1383,19 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     };
     auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
+    // The device-option list with the option of that key selected, in a hosted sheet when asked.
+    auto deviceOption = [&](const char* key, bool hostedSheet) {
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1078)), nullptr, nullptr);
+        const DEVOPTIONDEF* option = FindDevOption(GetDevOptionDefs(), key);
+        ASSERT_NE(option, nullptr) << key;
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"option"));
+        SendMessageW(list, LB_SETITEMDATA, 0, option->hd.nId);
+        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        if (hostedSheet) {
+            hosted();
+        }
+    };
     // The state every row starts from: no icon's condition holds but the download manager's.
     auto reset = [&] {
         Oem() = oem0;
@@ -1518,6 +1532,10 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         {"driver booklet without an N-up booklet (second)", 2224, none, [&] { set("DoubleSides", kBooklet); }, u"t74"},
         {"always (303)", 2262, nullptr, none, u"t303"},
         {"always (302)", 2264, nullptr, none, u"t302"},
+        {"authentication option selected in the device options", 2288, [&] { deviceOption("DevAccountTrack", true); },
+         [&] { deviceOption("DevUserAuthentication", false); }, u"Not available:\r\nt304"},
+        {"account tracking selected in the device options", 2288, [&] { deviceOption("DevUserAuthentication", true); },
+         [&] { deviceOption("DevAccountTrack", false); }, u"Not available:\r\nt304"},
         {"spooling with authentication in the own sheet", 2289,
          [&] {
              hosted();
@@ -1548,8 +1566,10 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             EXPECT_EQ(slot->bShown, shown ? 1 : 0) << (step == &r.on ? "on" : "off");
             EXPECT_EQ(std::u16string(slot->szTip), shown ? r.tip : u"");
         }
-        if (HWND list = GetDlgItem(dlg_, 1547)) {
-            DestroyWindow(list);
+        for (int id : {1078, 1547}) {
+            if (HWND list = GetDlgItem(dlg_, id)) {
+                DestroyWindow(list);
+            }
         }
     }
     // Where the transparencies rule interleaving out it is turned off in the settings and no longer
