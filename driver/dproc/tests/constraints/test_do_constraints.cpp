@@ -1345,6 +1345,8 @@ TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
     DestroyWindow(tip);
 }
 
+const char16_t kDLManagerKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VxProfileManager.exe";
+
 // The stop icons the engine shows by its built-in conditions, one row per condition: with the
 // row's "off" state the icon is hidden, with its "on" state it is shown with the row's tip. The tip
 // texts are "tN" for ToolChipStr entry N, and the header (entry 1) ends in a line break that the
@@ -1383,6 +1385,19 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     };
     auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
+    auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
+    // The download manager the sample model names, installed where its App Paths key says.
+    auto installDLManager = [&] {
+        Write("VxProfileManager.exe", std::string("program"));
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDLManagerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        const std::u16string file = PathW("VxProfileManager.exe");
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                       static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(key);
+    };
     // The device-option list with the option of that key selected, in a hosted sheet when asked.
     auto deviceOption = [&](const char* key, bool hostedSheet) {
         HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
@@ -1405,6 +1420,9 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         session_->hPrinter = printer_;
         GetWODeviceSettingFlags() = WODeviceSettingFlags{};
         GetWatermarkCounters() = WatermarkCounters{};
+        GetSheetWork(&ctx_)->nExcelJobCtrl = 0;
+        ZPlat_SetHostProgramPath(nullptr);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDLManagerKey);
         set("DoubleSides", kDuplex);
         set("ColorSetting", 8);
         set("BindShift_Same", 0);
@@ -1452,12 +1470,20 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
              Oem().bCollate = 0;
          },
          u"Transparency interleaving is not available for the selected media."},
-        // The sample model names no download manager file, so it is never installed.
-        {"download manager missing (profiles)", 1192, nullptr, none, u"t205"},
-        {"download manager missing (profile list)", 1530, nullptr, none, u"t205"},
-        // The tests do not run as EXCEL.EXE: the job-control value alone shows nothing.
-        {"Excel job control (resolution)", 1297, [&] { GetSheetWork(&ctx_)->nExcelJobCtrl = 1; }, nullptr, nullptr},
-        {"Excel job control", 2260, [&] { GetSheetWork(&ctx_)->nExcelJobCtrl = 1; }, nullptr, nullptr},
+        {"download manager missing (profiles)", 1192, installDLManager, none, u"t205"},
+        {"download manager missing (profile list)", 1530, installDLManager, none, u"t205"},
+        {"Excel job control (resolution)", 1297, [&] { GetSheetWork(&ctx_)->nExcelJobCtrl = 1; },
+         [&] {
+             excel();
+             GetSheetWork(&ctx_)->nExcelJobCtrl = 1;
+         },
+         u"t253"},
+        {"Excel job control", 2260, [&] { excel(); },
+         [&] {
+             excel();
+             GetSheetWork(&ctx_)->nExcelJobCtrl = 1;
+         },
+         u"t41"},
         {"single-sided, binding shift", 1399, none, [&] { set("DoubleSides", kSimplex); }, u"t91"},
         {"binding shift on both sides", 1399, none, [&] { set("BindShift_Same", 1); }, u"t90"},
         {"single-sided, image shift", 1425, none, [&] { set("DoubleSides", kSimplex); }, u"t101"},
