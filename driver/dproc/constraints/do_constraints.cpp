@@ -750,6 +750,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     // The stop icons and their tips, placed, drawn and registered with their tooltip windows.
     STOPICONINFO* slots = GetStopIconTbl();
     CollectStopIconTips(window, ctrlId, deviceSheet, slots);
+    SetFixedStopIcons(window, slots);
     for (int k = 0; slots && slots[k].nCtrlId; ++k) {
         if (GetDlgItem(window, static_cast<int>(slots[k].nCtrlId))) {
             ReqDrawStopInfoIcon(window, slots[k].nCtrlId, nullptr, slots);

@@ -8,6 +8,18 @@ void FreeInputRules() {}
 
 void LoadTabHintTexts(VPDFILE*) {}
 
+WODeviceSettingFlags& GetWODeviceSettingFlags()
+{
+    static WODeviceSettingFlags flags;
+    return flags;
+}
+
+LONG& OhpInterleaveAvailable()
+{
+    static LONG available = 0;
+    return available;
+}
+
 void DestroyStopIconTips()
 {
     for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {

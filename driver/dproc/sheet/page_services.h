@@ -18,6 +18,20 @@ void LoadTabHintTexts(VPDFILE* vf);
 // Destroys the tool-tip windows the stop-icon table still holds, clearing them.
 void DestroyStopIconTips();
 
+// What the watermarks/forms page found in the device's own settings (set after it read them from
+// the device, cleared by that page): the device prints copy protection, a header and footer, page
+// numbers, the date and time. The engine's fixed stop icons read them.
+struct WODeviceSettingFlags {
+    LONG bCopyProtect = 0;
+    LONG bHeaderFooter = 0;
+    LONG bPageNumber = 0;
+    LONG bDateTime = 0;
+};
+WODeviceSettingFlags& GetWODeviceSettingFlags();
+// Whether transparency interleaving can be offered: written by each constraint evaluation, read by
+// the cover-page page.
+LONG& OhpInterleaveAvailable();
+
 // A rule's number text read as a number: a decimal integer, negative when the text holds '-' (as
 // its first character); with a '.', the integer part plus the value of the first character after
 // the point when that is a digit. The text is not changed.

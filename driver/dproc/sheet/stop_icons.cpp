@@ -12,6 +12,11 @@ namespace {
 
 std::unique_ptr<STOPICONINFO[]> g_table;
 
+// The icons the constraint engine shows by its built-in conditions, beside those of the features.
+constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548,
+                                        2191, 2192, 2193, 2194, 2195, 2196, 2214, 2216, 2217, 2220,
+                                        2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+
 struct ComboTip {
     ComboTip* next;
     LONG ctrlId;
@@ -33,6 +38,7 @@ STOPICONINFO* GetStopIconTbl()
             ctrls.push_back(static_cast<LONG>(d->nStopIconCtrl));
         }
     }
+    ctrls.insert(ctrls.end(), std::begin(kFixedStopIconCtrls), std::end(kFixedStopIconCtrls));
     std::sort(ctrls.begin(), ctrls.end());
     ctrls.erase(std::unique(ctrls.begin(), ctrls.end()), ctrls.end());
     ctrls.resize(std::min(ctrls.size(), static_cast<size_t>(kStopIconSlots - 1)));

@@ -23,8 +23,8 @@ struct STOPICONINFO {
 static_assert(sizeof(STOPICONINFO) == 8232 && offsetof(STOPICONINFO, nCtrlId) == 16);
 static_assert(offsetof(STOPICONINFO, fHeader) == 24 && offsetof(STOPICONINFO, hTip) == 32);
 
-// The table: a slot for every stop-icon control of the feature table, in control order, then the
-// end slot. Built on first use.
+// The table: a slot for every stop-icon control of the feature table and every icon the engine
+// shows by its built-in conditions, in control order, then the end slot. Built on first use.
 STOPICONINFO* GetStopIconTbl();
 // For the slot of `ctrlId` whose control exists in the dialog: a shown slot's icon control is moved
 // onto the slot's rectangle (taken from the control the first time) and shown; otherwise it is moved

@@ -57,3 +57,9 @@ LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName)
     WriteDefaultWatermarks(printer);
     return ClosePrinter(printer);
 }
+
+WatermarkCounters& GetWatermarkCounters()
+{
+    static WatermarkCounters counters;
+    return counters;
+}

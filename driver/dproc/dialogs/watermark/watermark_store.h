@@ -14,3 +14,11 @@ constexpr int kDefaultWatermarkCount = 6;
 // "WMInfoCnt" and one "WaterMark%d" value per default watermark, numbered from 1. Failed writes
 // are not reported.
 void WriteDefaultWatermarks(HANDLE printer);
+
+// The watermark editing dialog's two counters (the first compared with 20, the second with 30 by
+// the engine's fixed stop icons); zero until that dialog sets them.
+struct WatermarkCounters {
+    LONG nFirst = 0;
+    LONG nSecond = 0;
+};
+WatermarkCounters& GetWatermarkCounters();

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/model/dev_options.h"
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
+#include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
@@ -106,7 +110,7 @@ protected:
             Write("ZUNTAR_C.VPD", CompileRules(*rules));
             Attach();
         } else {
-            AttachModel();
+            AttachModel(edits_);
         }
         bundle_ = NewBundle();
         session_ = std::make_unique<SHEETINSTANCE>();
@@ -229,6 +233,7 @@ protected:
     std::unique_ptr<testkit::UiScript> ui_;
     std::vector<INTERSHEETLIST*> lists_;
     std::vector<UINT> extraCtrls_;  // controls the window has besides the common ones
+    dproctest::Edits edits_;        // changes to the sample model
     std::unique_ptr<SELFDMODE> bundle_;
     std::unique_ptr<SHEETINSTANCE> session_;
     UICONTEXT ctx_{};
@@ -1338,6 +1343,280 @@ TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
     EXPECT_EQ(std::u16string(text), u"x\\ny");
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
     DestroyWindow(tip);
+}
+
+const char16_t kDLManagerKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VxProfileManager.exe";
+
+// The stop icons the engine shows by its built-in conditions, one row per condition: with the
+// row's "off" state the icon is hidden, with its "on" state it is shown with the row's tip. The tip
+// texts are "tN" for ToolChipStr entry N, and the header (entry 1) ends in a line break that the
+// icons drop.
+TEST_F(DoConstraintsTest, FixedStopIcons)
+{
+    std::string tips = "    Tip1    \"Not available:\\\\n\"\n";
+    for (int n : {40,  41,  73,  74,  90,  91,  100, 101, 131, 152, 153, 154, 182, 183, 205,
+                  250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
+        tips += "    Tip" + std::to_string(n) + " \"t" + std::to_string(n) + "\"\n";
+    }
+    // The transparencies keyed as the transparency-interleave check knows them.
+    edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
+              {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
+    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548, 2191, 2192, 2193, 2194, 2195,
+                   2196, 2214, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+    Start();
+    const OEMDEV oem0 = Oem();
+    const DEVOPTION dev0 = Dev();
+    const LPARAM own = ctx_.lParam;
+    // A hosted sheet on the same settings, for the rows that need one.
+    auto host = std::make_unique<HostedSheet>();
+    DEVMODEW publicDm{};
+    OEMCUIPPARAM param{};
+    param.hPrinter = printer_;
+    param.pPublicDM = &publicDm;
+    param.pOEMDM = &Oem();
+    host->byForm = 1;
+    host->byKind = kHostPlugIn;
+    host->record.pParam = &param;
+    auto set = [&](const char* key, LONG value) {
+        Call(0, TRUE);
+        FEATUREITEM& r = GetFeatureItemTbl()[RowOf(key)];
+        ASSERT_NE(r.pField, nullptr) << key;
+        WriteBoundValue(&r, r.pField, value);
+    };
+    auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
+    auto notAdmin = [&] { session_->hPrinter = nullptr; };
+    auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
+    // The download manager the sample model names, installed where its App Paths key says.
+    auto installDLManager = [&] {
+        Write("VxProfileManager.exe", std::string("program"));
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDLManagerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        const std::u16string file = PathW("VxProfileManager.exe");
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                       static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(key);
+    };
+    // The device-option list with the option of that key selected, in a hosted sheet when asked.
+    auto deviceOption = [&](const char* key, bool hostedSheet) {
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1078)), nullptr, nullptr);
+        const DEVOPTIONDEF* option = FindDevOption(GetDevOptionDefs(), key);
+        ASSERT_NE(option, nullptr) << key;
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"option"));
+        SendMessageW(list, LB_SETITEMDATA, 0, option->hd.nId);
+        SendMessageW(list, LB_SETCURSEL, 0, 0);
+        if (hostedSheet) {
+            hosted();
+        }
+    };
+    // The state every row starts from: no icon's condition holds but the download manager's.
+    auto reset = [&] {
+        Oem() = oem0;
+        Dev() = dev0;
+        Dev().Marvisto = 1;
+        ctx_.lParam = own;
+        session_->hPrinter = printer_;
+        GetWODeviceSettingFlags() = WODeviceSettingFlags{};
+        GetWatermarkCounters() = WatermarkCounters{};
+        GetSheetWork(&ctx_)->nExcelJobCtrl = 0;
+        ZPlat_SetHostProgramPath(nullptr);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDLManagerKey);
+        set("DoubleSides", kDuplex);
+        set("ColorSetting", 8);
+        set("BindShift_Same", 0);
+    };
+    using Step = std::function<void()>;
+    struct Row {
+        const char* name;
+        LONG ctrl;
+        Step off;  // null: the condition cannot be made false here
+        Step on;   // null: the condition cannot be made true here
+        const char16_t* tip;
+    };
+    const Step none = [] {};
+    const Row rows[] = {
+        {"input tray not automatic", 1108, none, [&] { Oem().nDefaultSource = 1; }, u"t40"},
+        {"hosted sheet, colour setting neither 7 nor 8", 1119,
+         [&] {
+             hosted();
+             set("ColorSetting", 7);
+         },
+         [&] {
+             hosted();
+             set("ColorSetting", 2);
+         },
+         u"t251"},
+        {"own sheet, colour setting not 8", 1119, none, [&] { set("ColorSetting", 7); }, u"t252"},
+        {"booklet with both covers", 1153, [&] { set("DoubleSides", kBooklet); },
+         [&] {
+             set("DoubleSides", kBooklet);
+             set("FrontCover", 1);
+             set("BackCover", 1);
+         },
+         u"t131"},
+        {"transparencies in uncollated copies in a hosted sheet", 1154,
+         [&] {
+             hosted();
+             Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+             Oem().nCopies = 3;
+             Oem().bCollate = 1;
+         },
+         [&] {
+             hosted();
+             Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+             Oem().nCopies = 3;
+             Oem().bCollate = 0;
+         },
+         u"Transparency interleaving is not available for the selected media."},
+        {"download manager missing (profiles)", 1192, installDLManager, none, u"t205"},
+        {"download manager missing (profile list)", 1530, installDLManager, none, u"t205"},
+        {"Excel job control (resolution)", 1297, [&] { GetSheetWork(&ctx_)->nExcelJobCtrl = 1; },
+         [&] {
+             excel();
+             GetSheetWork(&ctx_)->nExcelJobCtrl = 1;
+         },
+         u"t253"},
+        {"Excel job control", 2260, [&] { excel(); },
+         [&] {
+             excel();
+             GetSheetWork(&ctx_)->nExcelJobCtrl = 1;
+         },
+         u"t41"},
+        {"single-sided, binding shift", 1399, none, [&] { set("DoubleSides", kSimplex); }, u"t91"},
+        {"binding shift on both sides", 1399, none, [&] { set("BindShift_Same", 1); }, u"t90"},
+        {"single-sided, image shift", 1425, none, [&] { set("DoubleSides", kSimplex); }, u"t101"},
+        {"automatic image shift", 1425, none, [&] { set("ImgShiftMFP_Auto", 1); }, u"t100"},
+        {"ten custom papers", 1548,
+         [&] {
+             HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(1547)), nullptr, nullptr);
+             for (int k = 0; k < 9; ++k) {
+                 SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"paper"));
+             }
+         },
+         [&] { SendMessageW(GetDlgItem(dlg_, 1547), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"paper")); }, u"t292"},
+        {"device copy protection", 2191, none, [] { GetWODeviceSettingFlags().bCopyProtect = 1; },
+         u"The printer prints its own copy protection."},
+        {"device date and time", 2192, none, [] { GetWODeviceSettingFlags().bDateTime = 1; },
+         u"The printer prints its own date and time."},
+        {"device date and time (second page)", 2195, none, [] { GetWODeviceSettingFlags().bDateTime = 1; },
+         u"The printer prints its own date and time."},
+        {"device page numbers", 2193, none, [] { GetWODeviceSettingFlags().bPageNumber = 1; },
+         u"The printer prints its own page numbers."},
+        {"device page numbers (second page)", 2196, none, [] { GetWODeviceSettingFlags().bPageNumber = 1; },
+         u"The printer prints its own page numbers."},
+        {"device header and footer", 2194, none, [] { GetWODeviceSettingFlags().bHeaderFooter = 1; },
+         u"The printer prints its own header and footer."},
+        {"spooling on in the own sheet", 2214,
+         [&] {
+             hosted();
+             Dev().EMFSpool = 1;
+         },
+         [&] { Dev().EMFSpool = 1; }, u"Not available:\r\nt304"},
+        {"booklet in a hosted sheet", 2216, [&] { hosted(); },
+         [&] {
+             hosted();
+             set("DoubleSides", kBooklet);
+         },
+         u"t154"},
+        // The sample model binds no colour selection: its two other conditions show nothing.
+        {"colour selection 1", 2216, [&] { set("DoubleSides", kBooklet); }, nullptr, nullptr},
+        {"administrator, both watermark counters full", 2217,
+         [] {
+             GetWatermarkCounters() = {20, 29};
+         },
+         [] {
+             GetWatermarkCounters() = {20, 30};
+         },
+         u"t182"},
+        {"user, first watermark counter full", 2217,
+         [&] {
+             notAdmin();
+             GetWatermarkCounters() = {19, 30};
+         },
+         [&] {
+             notAdmin();
+             GetWatermarkCounters() = {20, 0};
+         },
+         u"t183"},
+        // No colour selection in the sample model: the icon stays hidden.
+        {"two-colour model, colour selection not 2", 2220, none, nullptr, nullptr},
+        {"colour per object without object settings", 2221,
+         [&] {
+             set("ColAdj_Object", 1);
+             set("ColAdj_EachObject_op", 1);
+         },
+         [&] {
+             set("ColAdj_Object", 1);
+             set("ColAdj_EachObject_op", 0);
+         },
+         u"t270"},
+        {"no web utility and no device address", 2222, none, [&] { Dev().Marvisto = 0; }, u"t282"},
+        {"driver booklet without an N-up booklet", 2223, none, [&] { set("DoubleSides", kBooklet); }, u"t73"},
+        {"driver booklet without an N-up booklet (second)", 2224, none, [&] { set("DoubleSides", kBooklet); }, u"t74"},
+        {"always (303)", 2262, nullptr, none, u"t303"},
+        {"always (302)", 2264, nullptr, none, u"t302"},
+        {"authentication option selected in the device options", 2288, [&] { deviceOption("DevAccountTrack", true); },
+         [&] { deviceOption("DevUserAuthentication", false); }, u"Not available:\r\nt304"},
+        {"account tracking selected in the device options", 2288, [&] { deviceOption("DevUserAuthentication", true); },
+         [&] { deviceOption("DevAccountTrack", false); }, u"Not available:\r\nt304"},
+        {"spooling with authentication in the own sheet", 2289,
+         [&] {
+             hosted();
+             Dev().VerifyAuthentic = 1;
+         },
+         [&] { Dev().VerifyAuthentic = 1; }, u"Not available:\r\nt305\r\nt306\r\nt307\r\nt308"},
+    };
+    STOPICONINFO* table = GetStopIconTbl();
+    auto slotOf = [&](LONG ctrl) {
+        STOPICONINFO* s = table;
+        while (s->nCtrlId && s->nCtrlId != ctrl) {
+            ++s;
+        }
+        return s;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        STOPICONINFO* slot = slotOf(r.ctrl);
+        ASSERT_EQ(slot->nCtrlId, r.ctrl);
+        for (const Step* step : {&r.off, &r.on}) {
+            if (!*step) {
+                continue;
+            }
+            reset();
+            (*step)();
+            Call(0);
+            const bool shown = step == &r.on && r.tip;
+            EXPECT_EQ(slot->bShown, shown ? 1 : 0) << (step == &r.on ? "on" : "off");
+            EXPECT_EQ(std::u16string(slot->szTip), shown ? r.tip : u"");
+        }
+        for (int id : {1078, 1547}) {
+            if (HWND list = GetDlgItem(dlg_, id)) {
+                DestroyWindow(list);
+            }
+        }
+    }
+    // Where the transparencies rule interleaving out it is turned off in the settings and no longer
+    // offered; collated copies keep it.
+    auto interleave = [&]() {
+        const FEATUREITEM& r = GetFeatureItemTbl()[RowOf("OHP_Interleave")];
+        return ReadBoundValue(r.pField, &r);
+    };
+    for (const BYTE collate : {BYTE{1}, BYTE{0}}) {
+        SCOPED_TRACE(collate ? "collated" : "uncollated");
+        reset();
+        hosted();
+        Oem().PTInfoAuto.nPaperType2 = kMediaOHP;
+        Oem().nCopies = 3;
+        Oem().bCollate = collate;
+        set("OHP_Interleave", 1);
+        Call(0);
+        EXPECT_EQ(interleave(), collate ? 1 : 0);
+        EXPECT_EQ(OhpInterleaveAvailable(), collate ? 1 : 0);
+    }
+    ctx_.lParam = own;
 }
 
 }  // namespace
