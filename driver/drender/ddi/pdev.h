@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "common/settings/devmode_records.h"
+#include "drender/draw/draw_state.h"
 #include "drender/job/page_attr.h"
 #include "drender/xl/xl_state.h"
 #include "winplat/windows.h"
@@ -217,7 +218,8 @@ struct PDEV {
     SHORT nWriterState;
     BYTE byReserved24044[4];
     BYTE devFontTable[64];  // device-font table of the text output
-    BYTE byReserved24112[904];
+    DRAWSTATE draw;         // clip caches and page-clip state of the drawing code
+    BYTE byReserved24176[840];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -393,7 +395,8 @@ PDEV_AT(bCancel, 24036);
 PDEV_AT(nInterimItem, 24040);
 PDEV_AT(nWriterState, 24042);
 PDEV_AT(devFontTable, 24048);
-PDEV_AT(byReserved24112, 24112);
+PDEV_AT(draw, 24112);
+PDEV_AT(byReserved24176, 24176);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT

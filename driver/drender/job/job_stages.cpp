@@ -37,8 +37,6 @@ void Pjl_WriteJobTrailer(PDEV*) {}
 void PlacePage(PDEV*) {}
 void Ovl_RegisterCreatedForm(PDEV*) {}
 
-void XL_EnsurePageClip(PDEV* pdev) { XL_SetClipToPage(pdev); }
-
 void Replay_Document(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
