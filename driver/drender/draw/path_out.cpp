@@ -162,6 +162,29 @@ bool BrushesWritable(BRUSHOBJ* a, BRUSHOBJ* b = nullptr)
     return true;
 }
 
+// The entry checks: Fail for an invalid PDEV, Done when nothing is to be written, else Draw.
+enum class Entry { Fail, Done, Draw };
+Entry Enter(SURFOBJ* pso, PDEV** pdev)
+{
+    bool draw = false;
+    *pdev = DrawingEntry(pso, &draw);
+    return !*pdev ? Entry::Fail : (draw ? Entry::Draw : Entry::Done);
+}
+
+// Clip, brush, raster operation and the null pen of a fill; FALSE when the brush cannot be
+// written (nothing is written then).
+bool SetupFill(PDEV* pdev, CLIPOBJ* pco, BRUSHOBJ* pbo, MIX mix)
+{
+    if (!BrushesWritable(pbo)) {
+        return false;
+    }
+    XL_SetupClip(pdev, pco, nullptr);
+    XL_SetupBrush(pdev, pbo, nullptr);
+    SetRopOfMix(pdev, mix);
+    XL_SetupPen(pdev, nullptr, nullptr, nullptr);
+    return true;
+}
+
 }  // namespace
 
 PDEV* DrawingEntry(SURFOBJ* pso, bool* draw)
@@ -332,13 +355,9 @@ ULONG MixToRop3(ULONG mix, int)
 BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL*, LINEATTRS* line,
                    MIX mix)
 {
-    bool draw = false;
-    PDEV* pdev = DrawingEntry(pso, &draw);
-    if (!pdev) {
-        return FALSE;
-    }
-    if (!draw) {
-        return TRUE;
+    PDEV* pdev = nullptr;
+    if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
+        return e == Entry::Done;
     }
     XL_SetupClip(pdev, pco, nullptr);
     XL_SetupBrush(pdev, nullptr, nullptr);
@@ -349,33 +368,25 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
 
 BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix, FLONG options)
 {
-    bool draw = false;
-    PDEV* pdev = DrawingEntry(pso, &draw);
-    if (!pdev) {
+    PDEV* pdev = nullptr;
+    if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
+        return e == Entry::Done;
+    }
+    if (!SetupFill(pdev, pco, pbo, mix)) {
         return FALSE;
     }
-    if (!draw) {
-        return TRUE;
-    }
-    if (!BrushesWritable(pbo)) {
-        return FALSE;
-    }
-    XL_SetupClip(pdev, pco, nullptr);
-    XL_SetupBrush(pdev, pbo, nullptr);
-    SetRopOfMix(pdev, mix);
-    XL_SetupPen(pdev, nullptr, nullptr, nullptr);
     return PaintPathObj(pdev, ppo, FillModeOf(options));
 }
 
 BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke, LINEATTRS* line,
                           BRUSHOBJ* pboFill, POINTL* brushOrg, MIX mixFill, FLONG options)
 {
-    bool draw = false;
-    PDEV* pdev = DrawingEntry(pso, &draw);
-    if (!pdev) {
+    PDEV* pdev = nullptr;
+    const Entry e = Enter(pso, &pdev);
+    if (e == Entry::Fail) {
         return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, line, pboFill, brushOrg, mixFill, options);
     }
-    if (!draw) {
+    if (e == Entry::Done) {
         return TRUE;
     }
     if (!BrushesWritable(pboFill)) {
@@ -392,13 +403,9 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* px
 
 BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*, MIX mix)
 {
-    bool draw = false;
-    PDEV* pdev = DrawingEntry(pso, &draw);
-    if (!pdev) {
-        return FALSE;
-    }
-    if (!draw) {
-        return TRUE;
+    PDEV* pdev = nullptr;
+    if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
+        return e == Entry::Done;
     }
     XL_SetupClip(pdev, pco, nullptr);
     XL_SetupBrush(pdev, nullptr, nullptr);
@@ -422,21 +429,13 @@ BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG
 
 BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix)
 {
-    bool draw = false;
-    PDEV* pdev = DrawingEntry(pso, &draw);
-    if (!pdev) {
+    PDEV* pdev = nullptr;
+    if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
+        return e == Entry::Done;
+    }
+    if (!SetupFill(pdev, pco, pbo, mix)) {
         return FALSE;
     }
-    if (!draw) {
-        return TRUE;
-    }
-    if (!BrushesWritable(pbo)) {
-        return FALSE;
-    }
-    XL_SetupClip(pdev, pco, nullptr);
-    XL_SetupBrush(pdev, pbo, nullptr);
-    SetRopOfMix(pdev, mix);
-    XL_SetupPen(pdev, nullptr, nullptr, nullptr);
     XL_SetFillMode(pdev, 0);
     if (!pco) {
         return TRUE;

@@ -218,6 +218,16 @@ TEST_F(PathOut, EntryChecks)
 TEST_F(PathOut, PageMarksFollowTheVisiblePenAndBrush)
 {
     SURFOBJ so = drawtest::SurfaceOf(pdev);
+    // The path stroked with a one-dot black pen and no brush.
+    const auto strokeBlack = [&](std::vector<Record> records) {
+        BRUSHOBJ black{0, nullptr, 0};
+        LINEATTRS la{};
+        la.elWidth.l = 1;
+        XL_SetupBrush(pdev, nullptr, nullptr);
+        XL_SetupPen(pdev, &la, &black, nullptr);
+        TestPath path(std::move(records));
+        XL_WritePathRecords(pdev, path.Source(), 0);
+    };
     struct Case {
         const char* what;
         std::function<void()> draw;
@@ -238,24 +248,12 @@ TEST_F(PathOut, PageMarksFollowTheVisiblePenAndBrush)
          0x40 | 0x8},
         {"a black stroked path marks LineRelPath",
          [&] {
-             BRUSHOBJ black{0, nullptr, 0};
-             LINEATTRS la{};
-             la.elWidth.l = 1;
-             XL_SetupBrush(pdev, nullptr, nullptr);
-             XL_SetupPen(pdev, &la, &black, nullptr);
-             TestPath path({{kBegin | kEnd, {{0, 0}, {5, 5}}}});
-             XL_WritePathRecords(pdev, path.Source(), 0);
+             strokeBlack({{kBegin | kEnd, {{0, 0}, {5, 5}}}});
          },
          0x100},
         {"a black stroked curve marks BezierRelPath",
          [&] {
-             BRUSHOBJ black{0, nullptr, 0};
-             LINEATTRS la{};
-             la.elWidth.l = 1;
-             XL_SetupBrush(pdev, nullptr, nullptr);
-             XL_SetupPen(pdev, &la, &black, nullptr);
-             TestPath path({{kBegin | kEnd | kBez, {{0, 0}, {5, 5}, {6, 6}, {9, 9}}}});
-             XL_WritePathRecords(pdev, path.Source(), 0);
+             strokeBlack({{kBegin | kEnd | kBez, {{0, 0}, {5, 5}, {6, 6}, {9, 9}}}});
          },
          0x80},
         {"white rectangles with a white brush and no pen leave the page blank",
