@@ -171,6 +171,14 @@ Entry Enter(SURFOBJ* pso, PDEV** pdev)
     return !*pdev ? Entry::Fail : (draw ? Entry::Draw : Entry::Done);
 }
 
+// Clip, null brush and raster operation of a stroke.
+void SetupStroke(PDEV* pdev, CLIPOBJ* pco, MIX mix)
+{
+    XL_SetupClip(pdev, pco, nullptr);
+    XL_SetupBrush(pdev, nullptr, nullptr);
+    SetRopOfMix(pdev, mix);
+}
+
 // Clip, brush, raster operation and the null pen of a fill; FALSE when the brush cannot be
 // written (nothing is written then).
 bool SetupFill(PDEV* pdev, CLIPOBJ* pco, BRUSHOBJ* pbo, MIX mix)
@@ -359,9 +367,7 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUS
     if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
         return e == Entry::Done;
     }
-    XL_SetupClip(pdev, pco, nullptr);
-    XL_SetupBrush(pdev, nullptr, nullptr);
-    SetRopOfMix(pdev, mix);
+    SetupStroke(pdev, pco, mix);
     XL_SetupPen(pdev, line, pbo, pxo);
     return PaintPathObj(pdev, ppo, 0);
 }
@@ -407,9 +413,7 @@ BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG
     if (const Entry e = Enter(pso, &pdev); e != Entry::Draw) {
         return e == Entry::Done;
     }
-    XL_SetupClip(pdev, pco, nullptr);
-    XL_SetupBrush(pdev, nullptr, nullptr);
-    SetRopOfMix(pdev, mix);
+    SetupStroke(pdev, pco, mix);
     LINEATTRS line{};
     line.fl = LA_ALTERNATE;
     line.iJoin = 1;
