@@ -124,4 +124,43 @@ TEST_F(DrawDocument, LinesCurvesShapesHatchesAndClipsOnTwoPages)
     }
 }
 
+// IntersectClipRect and ExcludeClipRect on a page without a clip region start from the whole page,
+// as SelectClipRgn with the same rectangle would give: the shapes drawn afterwards are printed
+// within the clip.
+TEST_F(DrawDocument, IntersectClipRectAndExcludeClipRectWithoutAClipRegion)
+{
+    const std::string bytes = Print(1, [](HDC dc, int) {
+        EXPECT_EQ(IntersectClipRect(dc, 100, 1000, 500, 1200), SIMPLEREGION);
+        EXPECT_TRUE(Ellipse(dc, 50, 950, 600, 1300));
+        SelectClipRgn(dc, nullptr);
+        EXPECT_EQ(ExcludeClipRect(dc, 700, 1000, 1100, 1300), COMPLEXREGION);
+        EXPECT_TRUE(Rectangle(dc, 650, 950, 1200, 1350));
+        SelectClipRgn(dc, nullptr);
+    });
+    pxl::Job job;
+    const pxl::Result r = pxl::ParseJob(bytes, job);
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<const pxl::Operator*> ops;
+    for (const auto& op : job.stream.ops) {
+        if (op.Name() == "SetClipRectangle" || op.Name() == "SetClipReplace" || op.Name() == "PaintPath") {
+            ops.push_back(&op);
+        }
+    }
+    const auto clipBox = std::find_if(ops.begin(), ops.end(), [](const pxl::Operator* op) {
+        return op->Name() == "SetClipRectangle" && Attr(op, "BoundingBox", 0) == 100 &&
+               Attr(op, "BoundingBox", 1) == 1000 && Attr(op, "BoundingBox", 2) == 500 &&
+               Attr(op, "BoundingBox", 3) == 1200;
+    });
+    ASSERT_NE(clipBox, ops.end()) << "the IntersectClipRect clip\n" << pxl::Listing(job.stream);
+    ASSERT_NE(clipBox + 1, ops.end());
+    EXPECT_EQ(clipBox[1]->Name(), "PaintPath") << "the ellipse within the rectangle";
+    const auto frame =
+        std::find_if(clipBox + 1, ops.end(), [](const pxl::Operator* op) { return op->Name() == "SetClipReplace"; });
+    ASSERT_NE(frame, ops.end()) << "the ExcludeClipRect clip\n" << pxl::Listing(job.stream);
+    ASSERT_NE(frame + 1, ops.end());
+    EXPECT_EQ(frame[1]->Name(), "PaintPath") << "the rectangle around the hole";
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const pxl::Operator* op) { return op->Name() == "PaintPath"; }),
+              2);
+}
+
 }  // namespace
