@@ -148,10 +148,15 @@ void ResetDcState(DcObj& dc)
     dc.saved.clear();
 }
 
-Region EffectiveClip(const DcObj& dc)
+RECT DcArea(const DcObj& dc)
 {
     const Surface* s = dc.Surf();
-    Region r(s ? s->Bounds() : dc.device ? dc.deviceBounds : RECT{0, 0, 0, 0});
+    return s ? s->Bounds() : dc.device ? dc.deviceBounds : RECT{0, 0, 0, 0};
+}
+
+Region EffectiveClip(const DcObj& dc)
+{
+    Region r(DcArea(dc));
     if (dc.kind == DcKind::Window) {
         r = r.Intersect(dc.visible);
     }

@@ -285,6 +285,11 @@ RECT LogicalRectToDevice(const DcObj& dc, const RECT& r);
 double ScaleX(const DcObj& dc);
 double ScaleY(const DcObj& dc);
 
+// The whole drawing area of a DC in device pixels: its bitmap's or the display's pixels, or a
+// device DC's page (the printable area). A DC without a clip region clips to this, and the clip
+// calls that combine with the current region (IntersectClipRect, ExcludeClipRect,
+// ExtSelectClipRgn and SelectClipPath other than RGN_COPY) start from it when there is none.
+RECT DcArea(const DcObj& dc);
 // Surface bounds, the window's visible part and the clip region, in surface pixels.
 Region EffectiveClip(const DcObj& dc);
 COLORREF ResolveColor(const DcState& s, COLORREF c);

@@ -103,7 +103,7 @@ WINBASEAPI BOOL SelectClipPath(HDC hdc, int mode)
         if (mode == RGN_COPY) {
             dc.s.clip = r;
         } else {
-            Region base = dc.s.hasClip ? dc.s.clip : Region(dc.Surf() ? dc.Surf()->Bounds() : RECT{0, 0, 0, 0});
+            Region base = dc.s.hasClip ? dc.s.clip : Region(DcArea(dc));
             dc.s.clip = Region::Combine(base, r, mode);
         }
         dc.s.hasClip = true;

@@ -55,7 +55,7 @@ int SetClip(DcObj& dc, const Region* rgn, int mode)
             SetLastError(ERROR_INVALID_PARAMETER);
             return ERROR;
         }
-        Region base = s.hasClip ? s.clip : Region(dc.Surf() ? dc.Surf()->Bounds() : RECT{0, 0, 0, 0});
+        Region base = s.hasClip ? s.clip : Region(DcArea(dc));
         s.clip = Region::Combine(base, *rgn, mode);
         s.hasClip = true;
     }

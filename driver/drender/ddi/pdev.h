@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "common/settings/devmode_records.h"
+#include "drender/draw/draw_state.h"
 #include "drender/job/page_attr.h"
 #include "drender/xl/xl_state.h"
 #include "winplat/windows.h"
@@ -221,7 +222,8 @@ struct PDEV {
     DWORD nDevFonts;          // entries of the device-font table
     BYTE devFontBook[52];     // device-font bookkeeping of the text output
     DEVFONTENTRY* pDevFonts;  // the device-font table: nDevFonts entries
-    BYTE byReserved24112[904];
+    DRAWSTATE draw;           // clip caches and page-clip state of the drawing code
+    BYTE byReserved24176[840];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -400,7 +402,8 @@ PDEV_AT(wDevFontState, 24044);
 PDEV_AT(nDevFonts, 24048);
 PDEV_AT(devFontBook, 24052);
 PDEV_AT(pDevFonts, 24104);
-PDEV_AT(byReserved24112, 24112);
+PDEV_AT(draw, 24112);
+PDEV_AT(byReserved24176, 24176);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT

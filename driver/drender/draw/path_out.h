@@ -1,23 +1,62 @@
-// Vector output: the drawing entry points GDI calls for paths, lines and areas, written as PCL XL
-// paths and rectangles. Bit-block transfers, gradients and text are not written yet: those entry
-// points fail with ERROR_NOT_SUPPORTED, so the application's call fails instead of a page silently
-// missing its content.
+// Path output: the drawing entry points GDI calls for paths and lines, the path walker that writes
+// a GDI path as PCL XL path operators with relative coordinates, and the segment and rectangle
+// writers. Bit-block transfers, gradients and text are not written yet: those entry points fail
+// with ERROR_NOT_SUPPORTED, so the application's call fails instead of a page silently missing its
+// content.
 #pragma once
+
+#include <functional>
 
 #include "drender/ddi/pdev.h"
 #include "winplat/winddi.h"
 
-// A box of four 16-bit values (x1, y1, x2, y2): nothing unless count is above 1; with pathOnly a
-// RectanglePath, else a Rectangle painted with the current pen and brush. Records the page mark.
-// Returns 1.
+// The page marks of the writers here (the others are in drender/xl/xl_state.h).
+constexpr DWORD kXlMarkLineRelPath = 0x100;
+
+// The PDEV of a drawing entry's surface, after the checks every drawing entry makes: null for an
+// invalid PDEV (nothing may be written); otherwise the page is marked drawn and *draw says whether
+// output is wanted (FALSE on a band that writes no output, or after the job was cancelled).
+PDEV* DrawingEntry(SURFOBJ* pso, bool* draw);
+
+// A path's records one after another: `start` rewinds, `next` fills the next record and returns
+// FALSE when that record is the last.
+struct PathSource {
+    std::function<void()> start;
+    std::function<BOOL(PATHDATA*)> next;
+};
+PathSource PathObjSource(PATHOBJ* ppo);
+
+// Writes the path's segments into the current path (mode 0), or as the clip path (mode 1, with
+// the clip path cache; see drender/draw/clip.h). Returns 1.
+int XL_WritePathObj(PDEV* pdev, PATHOBJ* ppo, int mode);
+int XL_WritePathRecords(PDEV* pdev, const PathSource& path, int mode);
+
+// Rewrites count absolute points in place as chained offsets, the first from `start`. Returns the
+// PCL XL point type (1: every offset in -128..127, 3: 16-bit), or 0 when an offset does not fit
+// in 16 bits (the points are then left as they were).
+BYTE MakeRelPoints(POINTS* points, POINTS start, ULONG count);
+// The same for a Bezier run: every point relative to the start of its curve, which is `start` and
+// then every third point.
+BYTE MakeBezierRelPoints(POINTS* points, POINTS start, ULONG count);
+
+// LineRelPath of count relative points of the point type (1: one byte per coordinate, 3: two).
+BOOL XL_LineRelPath(PDEV* pdev, WORD count, const POINTS* points, BYTE pointType);
+// BezierPath of count absolute 16-bit points.
+BOOL XL_BezierPath(PDEV* pdev, WORD count, const POINTS* points);
+
+// A box of four 16-bit values (left, top, right, bottom): nothing unless count is above 1 and a
+// box is given. XL_WriteRectanglePath writes RectanglePath, XL_WriteRectangle a Rectangle painted
+// with the current pen and brush; both record their page mark.
+BOOL XL_WriteRectanglePath(PDEV* pdev, int count, const SHORT box[4]);
+BOOL XL_WriteRectangle(PDEV* pdev, int count, const SHORT box[4]);
+// XL_WriteRectanglePath when pathOnly is set, else XL_WriteRectangle. Returns 1.
 int XL_Rectangle(PDEV* pdev, int count, const SHORT box[4], BOOL pathOnly);
-// The points as a LinePath; returns 1.
+// The points as one LinePath (EndPoint for one point, else a point array); returns 1.
 int XL_Polyline(PDEV* pdev, WORD count, const POINTS* points);
-// The brush as the null brush (the other arguments unused): SetBrushSource NullBrush once.
-void XL_SetBrushSourceCurPattern(PDEV* pdev, const BYTE* data, WORD width, WORD height, DWORD length, BOOL nullBrush);
-// A solid brush or pen of a device colour (0x00BBGGRR); 0xFFFFFFFF leaves it null. Cached.
-BOOL XL_SetSolidBrush(PDEV* pdev, ULONG color);
-BOOL XL_SetSolidPen(PDEV* pdev, ULONG color);
+
+// GDI's mix (its low byte, R2_BLACK 1 .. R2_WHITE 16) as the ternary raster operation of the same
+// pattern operation, the ROP3 in bits 16-23; any other mix gives 0xFFFFFFFF. direction is 1.
+ULONG MixToRop3(ULONG mix, int direction);
 
 BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* brushOrg,
                    LINEATTRS* line, MIX mix);
@@ -39,7 +78,6 @@ BOOL DrvGradientFill(SURFOBJ* dst, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* vert
                      ULONG nMesh, RECTL* extents, POINTL* ditherOrg, ULONG mode);
 BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
                 BRUSHOBJ* opaqueBrush, POINTL* org, MIX mix);
-BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* pxlo, ULONG hatch);
 ULONG DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
 // No device fonts: the font queries give nothing.
 PIFIMETRICS DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG_PTR* id);

@@ -7,6 +7,7 @@
 
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
+#include "drender/draw/clip.h"
 #include "drender/job/job_stages.h"
 #include "drender/job/page_attr.h"
 #include "drender/job/page_geom.h"
@@ -177,6 +178,8 @@ void Job_PageBegin(PDEV* pdev)
         std::memset(&pdev->curPageAttr, 0, sizeof pdev->curPageAttr);
     }
     ResetPageDrawState(pdev);
+    // Every page starts with its page clip.
+    pdev->draw.iPageClipState = kPageClipChanged;
     XL_EnsurePageClip(pdev);
     XL_SetClipMode(pdev, 0);
     XL_SetFillMode(pdev, 0);

@@ -35,8 +35,6 @@ void PlayRecord(PDEV* pdev, const PAGEREC& rec)
 void PlacePage(PDEV*) {}
 void Ovl_RegisterCreatedForm(PDEV*) {}
 
-void XL_EnsurePageClip(PDEV* pdev) { XL_SetClipToPage(pdev); }
-
 void Replay_Document(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {

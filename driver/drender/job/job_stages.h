@@ -13,6 +13,3 @@ void Replay_Document(PDEV* pdev);
 // Registers the form created by a form-creation job: forms are not registered today, the job's
 // bytes are dropped.
 void Ovl_RegisterCreatedForm(PDEV* pdev);
-// Once per page: the page's clip (SetClipToPage; the N-up cell and fit-to-paper clips come with
-// the N-up code).
-void XL_EnsurePageClip(PDEV* pdev);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/system/heap_block.h"
+#include "drender/draw/clip.h"
 
 #include "drender/text/font_cache.h"
 #include "drender/xl/xl_cache.h"
@@ -146,12 +147,14 @@ void ResetAllFields(PDEV* pdev, const OEMDEV& s)
     xl.bySourceTxPending = kXlTxModePending;
     xl.dwRop3 = kXlRopAfterEnable;
     xl.nPenWidth = kXlPenWidthUnknown;
+    xl.byLineCap = xl.byLineJoin = 0;
     xl.byFillMode = 0;
     xl.byClipMode = 0;
     xl.nPatternId = 1;
     xl.bPatternPending = 1;
     xl.rCharScaleX = xl.rCharScaleY = xl.rCharShearX = xl.rCharShearY = xl.rCharBold = 0.0f;
     xl.nCharAngle = 0;
+    ForgetClipState(pdev);
     pdev->dwObjectMask = 0;
     pdev->bWmarkDraw = 0;
 
@@ -359,10 +362,14 @@ int XL_ResetWriterState(PDEV* pdev, const OEMDEV* settings, int phase)
     case kXlPhaseDisableSurface:
         FreeFontCacheBlock(xl);
         FreePathBuffers(xl);
+        FreeClipPathCache(pdev);
         ForgetOwned(pdev);
         if (phase == kXlPhaseDisablePdev) {
             pdev->bCancel = 0;
         }
+        break;
+    case kXlPhaseStartPage:
+        ForgetClipState(pdev);  // BeginPage puts the device's clip back to the page
         break;
     default:
         break;
@@ -384,8 +391,10 @@ void XL_ResetPageCache(PDEV* pdev)
     xl.bySourceTxPending = kXlTxModePending;
     xl.dwRop3 = kXlRopUnknown;
     xl.nPenWidth = kXlPenWidthUnknown;
+    xl.byLineCap = xl.byLineJoin = 0;
     xl.nPatternId = 1;
     xl.bPatternPending = 1;
+    ForgetClipState(pdev);
     ResetCharAttributes(pdev);
     ForgetOwned(pdev);
     ResetPageDrawState(pdev);

@@ -71,7 +71,9 @@ struct XLSTATE {
     WORD* pDashData;
 
     WORD wWhitePatternCount;  // raster patterns without ink
-    BYTE byReserved[6];
+    BYTE byLineCap;           // last LineCapStyle sent + 1; 0 when not known
+    BYTE byLineJoin;          // last LineJoinStyle sent + 1; 0 when not known
+    BYTE byReserved[4];
     SHORT* pWhitePatternIds;
 
     BYTE* pFontCacheBlock;  // downloaded-font cache block of the text output

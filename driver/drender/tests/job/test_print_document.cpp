@@ -2,6 +2,7 @@
 // model), read back from the port file with the independent PCL XL reader, operator by operator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,26 +28,63 @@ long long Attr(const pxl::Operator* op, const char* name, size_t element = 0)
 bool Has(const pxl::Operator* op, const char* name) { return op && op->Find(pxl::AttributeId(name)); }
 
 // The operators one page of DrawRectangles writes: the page set-up the engine writes after
-// BeginPage, then the colours and the rectangles.
-std::vector<std::string> PageOps(int rectangles)
+// BeginPage (after the PDEV's first page also the fill mode put back to nonzero winding), then
+// the pen, brush and raster operation of the first rectangle, and each rectangle as a closed path.
+std::vector<std::string> PageOps(int rectangles, bool firstOfPdev)
 {
-    std::vector<std::string> ops = {"BeginPage",     "SetClipToPage", "SetPaintTxMode", "SetSourceTxMode", "SetROP",
-                                    "SetColorSpace", "SetPenSource",  "SetBrushSource", "SetPenWidth"};
-    ops.insert(ops.end(), static_cast<size_t>(rectangles), "Rectangle");
+    std::vector<std::string> ops = {"BeginPage", "SetClipToPage"};
+    if (!firstOfPdev) {
+        ops.push_back("SetFillMode");
+    }
+    for (const char* op :
+         {"SetPaintTxMode", "SetSourceTxMode", "SetROP", "SetColorSpace", "SetPenSource", "SetPenWidth", "SetLineCap",
+          "SetLineJoin", "SetLineDash", "SetBrushSource", "SetROP", "SetFillMode"}) {
+        ops.push_back(op);
+    }
+    for (int i = 0; i < rectangles; ++i) {
+        for (const char* op : {"NewPath", "SetCursor", "LineRelPath", "CloseSubPath", "PaintPath"}) {
+            ops.push_back(op);
+        }
+    }
     ops.push_back("EndPage");
     return ops;
 }
 
-std::vector<std::string> SessionOps(const std::vector<int>& rectanglesPerPage)
+// freshPdev: the first page is the PDEV's first; pdevPerPage: so is every page (a ResetDC
+// between them).
+std::vector<std::string> SessionOps(const std::vector<int>& rectanglesPerPage, bool freshPdev = true,
+                                    bool pdevPerPage = false)
 {
     std::vector<std::string> ops = {"BeginSession", "OpenDataSource"};
-    for (int n : rectanglesPerPage) {
-        const std::vector<std::string> page = PageOps(n);
+    for (size_t i = 0; i < rectanglesPerPage.size(); ++i) {
+        const std::vector<std::string> page = PageOps(rectanglesPerPage[i], pdevPerPage || (freshPdev && i == 0));
         ops.insert(ops.end(), page.begin(), page.end());
     }
     ops.push_back("CloseDataSource");
     ops.push_back("EndSession");
     return ops;
+}
+
+// The outline of a path drawn by SetCursor and one LineRelPath: its absolute points.
+std::vector<std::pair<long long, long long>> Outline(const pxl::Operator* cursor, const pxl::Operator* line)
+{
+    std::vector<std::pair<long long, long long>> points;
+    if (!cursor || !line) {
+        return points;
+    }
+    long long x = Attr(cursor, "Point", 0), y = Attr(cursor, "Point", 1);
+    points.emplace_back(x, y);
+    const bool bytes = Attr(line, "PointType") == 1;
+    const size_t step = bytes ? 2 : 4;
+    for (size_t at = 0; at + step <= line->data.size(); at += step) {
+        const auto* d = reinterpret_cast<const unsigned char*>(line->data.data()) + at;
+        const long long dx = bytes ? static_cast<signed char>(d[0]) : static_cast<short>(d[0] | d[1] << 8);
+        const long long dy = bytes ? static_cast<signed char>(d[1]) : static_cast<short>(d[2] | d[3] << 8);
+        x += dx;
+        y += dy;
+        points.emplace_back(x, y);
+    }
+    return points;
 }
 
 class PrintDocument : public printapp::PrintAppTest {
@@ -99,13 +137,15 @@ TEST_F(PrintDocument, ThreePagesMakeOneCompleteSession)
         EXPECT_EQ(Attr(pages[i], "Orientation"), 0);
         EXPECT_EQ(Attr(pages[i], "MediaSize"), 0);
     }
-    const auto rects = job.stream.All("Rectangle");
-    ASSERT_EQ(rects.size(), 6u);
-    // Rectangle(100, 160, 200, 210): the box keeps its left and top and loses one dot on the right
-    // and bottom, as GDI outlines it.
-    const long long box[4] = {Attr(rects[2], "BoundingBox", 0), Attr(rects[2], "BoundingBox", 1),
-                              Attr(rects[2], "BoundingBox", 2), Attr(rects[2], "BoundingBox", 3)};
-    EXPECT_EQ(std::vector<long long>(box, box + 4), (std::vector<long long>{100, 160, 199, 209}));
+    const auto cursors = job.stream.All("SetCursor");
+    const auto lines = job.stream.All("LineRelPath");
+    ASSERT_EQ(cursors.size(), 6u);
+    ASSERT_EQ(lines.size(), 6u);
+    // Rectangle(100, 160, 200, 210): the outline keeps its left and top and loses one dot on the
+    // right and bottom, as GDI outlines it.
+    auto outline = Outline(cursors[2], lines[2]);
+    std::sort(outline.begin(), outline.end());
+    EXPECT_EQ(outline, (std::vector<std::pair<long long, long long>>{{100, 160}, {100, 209}, {199, 160}, {199, 209}}));
     for (const auto* end : job.stream.All("EndPage")) {
         EXPECT_EQ(Attr(end, "PageCopies"), 1);
     }
@@ -127,7 +167,7 @@ TEST_F(PrintDocument, EndDocThenStartPageStartsANewJob)
         ASSERT_GT(EndDoc(dc), 0);
         // Each job is written to the port file on its own: the second is a complete session too.
         const pxl::Job job = Parse(PortBytes());
-        EXPECT_EQ(job.stream.Names(), SessionOps({1})) << "document " << doc + 1;
+        EXPECT_EQ(job.stream.Names(), SessionOps({1}, doc == 0)) << "document " << doc + 1;
         const auto pages = job.stream.All("BeginPage");
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_TRUE(Has(pages[0], "MediaSource")) << "a new job names its tray again";
@@ -290,7 +330,7 @@ TEST_F(PrintDocument, BlankPageIsDroppedWhenBlankPagesAreSuppressed)
         reinterpret_cast<const DEVMODEW*>(dm.data()));
     const pxl::Job job = Parse(bytes);
     EXPECT_EQ(job.stream.All("BeginPage").size(), 2u) << pxl::Listing(job.stream);
-    EXPECT_EQ(job.stream.All("Rectangle").size(), 4u) << "pages 1 and 3 only";
+    EXPECT_EQ(job.stream.All("PaintPath").size(), 4u) << "pages 1 and 3 only";
     EXPECT_EQ(job.stream.All("BeginSession").size(), 1u);
 }
 
@@ -314,7 +354,7 @@ TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
     ASSERT_GT(EndDoc(dc), 0);
     EXPECT_TRUE(DeleteDC(dc));
     const pxl::Job job = Parse(PortBytes());
-    EXPECT_EQ(job.stream.Names(), SessionOps({1, 2})) << pxl::Listing(job.stream);
+    EXPECT_EQ(job.stream.Names(), SessionOps({1, 2}, true, true)) << pxl::Listing(job.stream);
     const auto pages = job.stream.All("BeginPage");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(Attr(pages[0], "MediaSize"), 0) << "Letter";

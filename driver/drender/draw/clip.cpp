@@ -1,0 +1,208 @@
+#include "drender/draw/clip.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "drender/draw/path_out.h"
+#include "drender/xl/xl_emit.h"
+#include "drender/xl/xl_encoder.h"
+
+namespace {
+
+constexpr BYTE kRegionInterior = 0;
+
+SHORT Clamp16(LONG v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+
+void ClearClipObjCache(PDEV* pdev) { pdev->draw.clipObj = CLIPOBJCACHE{}; }
+
+bool SameRect(const RECTL& a, const RECTL& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Makes the cache hold `count` empty records. FALSE when the arrays could not be allocated (the
+// cache is then empty).
+bool ResizePathCache(PDEV* pdev, ULONG count)
+{
+    FreeClipPathCache(pdev);
+    CLIPPATHCACHE& c = pdev->draw.clipPath;
+    if (count == 0) {
+        return true;
+    }
+    c.ppCopies = new (std::nothrow) BYTE*[count]();
+    c.pSizes = new (std::nothrow) ULONG[count]();
+    if (!c.ppCopies || !c.pSizes) {
+        delete[] c.ppCopies;
+        delete[] c.pSizes;
+        c.ppCopies = nullptr;
+        c.pSizes = nullptr;
+        return false;
+    }
+    c.nRecords = count;
+    return true;
+}
+
+}  // namespace
+
+void FreeClipPathCache(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    CLIPPATHCACHE& c = pdev->draw.clipPath;
+    if (c.ppCopies) {
+        for (ULONG i = 0; i < c.nRecords; ++i) {
+            delete[] c.ppCopies[i];
+        }
+    }
+    delete[] c.ppCopies;
+    delete[] c.pSizes;
+    c = CLIPPATHCACHE{};
+}
+
+void ForgetClipState(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    ClearClipObjCache(pdev);
+    FreeClipPathCache(pdev);
+    pdev->draw.iPageClipState = kPageClipAfterReset;
+}
+
+void XL_EnsurePageClip(PDEV* pdev)
+{
+    if (!IsValidPdev(pdev) || pdev->draw.iPageClipState != kPageClipChanged) {
+        return;
+    }
+    XL_SetClipToPage(pdev);
+    pdev->draw.iPageClipState = kPageClipWritten;
+}
+
+void XL_ClipToCell(PDEV*, BYTE) {}
+
+BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region)
+{
+    const BOOL ok = XlWriteOperator(pdev, kOpSetClipReplace, [&](XLBUF* b) { XlUByte(b, region, kAttrClipRegion); });
+    if (IsValidPdev(pdev)) {
+        pdev->draw.iPageClipState = kPageClipChanged;
+    }
+    XL_ClipToCell(pdev, region);
+    return ok;
+}
+
+BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom)
+{
+    const BOOL ok = XL_SetClipRectangleS16(pdev, left, top, right, bottom, region);
+    if (IsValidPdev(pdev)) {
+        pdev->draw.iPageClipState = kPageClipChanged;
+    }
+    XL_ClipToCell(pdev, region);
+    return ok;
+}
+
+int XL_SetupClip(PDEV* pdev, CLIPOBJ* pco, void*)
+{
+    if (!IsValidPdev(pdev) || pdev->bTabDraw) {
+        return 1;
+    }
+    CLIPOBJCACHE& cache = pdev->draw.clipObj;
+    if (!pco) {
+        ClearClipObjCache(pdev);
+        XL_EnsurePageClip(pdev);
+        XL_SetClipMode(pdev, 0);
+        FreeClipPathCache(pdev);
+        return 1;
+    }
+    if (pco->iUniq == cache.iUniq && cache.iDComplexity == DC_RECT && pco->iDComplexity == DC_RECT &&
+        SameRect(pco->rclBounds, cache.rclBounds)) {
+        return 1;
+    }
+    if (pco->iUniq != 0) {
+        cache.iUniq = pco->iUniq;
+        cache.iDComplexity = pco->iDComplexity;
+        cache.iFComplexity = pco->iFComplexity;
+        cache.iMode = pco->iMode;
+        cache.fjOptions = pco->fjOptions;
+        if (pco->iDComplexity == DC_RECT) {
+            cache.rclBounds = pco->rclBounds;
+        }
+    }
+    switch (pco->iDComplexity) {
+    case DC_RECT: {
+        XL_EnsurePageClip(pdev);
+        XL_SetClipMode(pdev, 1);
+        const RECTL& r = pco->rclBounds;
+        XL_SetClipRectangleS16(pdev, Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom),
+                               kRegionInterior);
+        pdev->draw.iPageClipState = kPageClipChanged;
+        XL_ClipToCell(pdev, kRegionInterior);
+        FreeClipPathCache(pdev);
+        return 1;
+    }
+    case DC_COMPLEX: {
+        PATHOBJ* path = CLIPOBJ_ppoGetPath(pco);
+        if (!path) {
+            return 1;
+        }
+        XL_WritePathObj(pdev, path, 1);
+        EngDeletePath(path);
+        return 1;
+    }
+    default:
+        XL_EnsurePageClip(pdev);
+        XL_SetClipMode(pdev, 0);
+        FreeClipPathCache(pdev);
+        return 1;
+    }
+}
+
+int XL_WriteClipPath(PDEV* pdev, const PathSource& path)
+{
+    ULONG count = 0;
+    path.start();
+    for (bool more = true; more;) {
+        PATHDATA pd{};
+        more = path.next(&pd) != FALSE;
+        ++count;
+    }
+    CLIPPATHCACHE& c = pdev->draw.clipPath;
+    bool changed = false;
+    if (count != c.nRecords || !c.ppCopies) {
+        changed = true;
+        if (!ResizePathCache(pdev, count)) {
+            count = 0;
+        }
+    }
+    path.start();
+    ULONG i = 0;
+    for (bool more = true; more; ++i) {
+        PATHDATA pd{};
+        more = path.next(&pd) != FALSE;
+        if (i >= c.nRecords) {
+            changed = true;
+            continue;
+        }
+        const ULONG size = pd.pptfx ? pd.count * static_cast<ULONG>(sizeof(POINTFIX)) : 0;
+        BYTE* copy = size ? new (std::nothrow) BYTE[size] : nullptr;
+        if (copy) {
+            std::memcpy(copy, pd.pptfx, size);
+        }
+        if (!copy || !c.ppCopies[i] || c.pSizes[i] != size || std::memcmp(c.ppCopies[i], copy, size) != 0) {
+            changed = true;
+        }
+        delete[] c.ppCopies[i];
+        c.ppCopies[i] = copy;
+        c.pSizes[i] = copy ? size : 0;
+    }
+    if (!changed) {
+        return 1;
+    }
+    XL_EnsurePageClip(pdev);
+    XL_SetClipMode(pdev, 1);
+    XL_NewPath(pdev);
+    XL_WritePathRecords(pdev, path, 0);
+    XL_ClipReplaceWithPath(pdev, kRegionInterior);
+    return 1;
+}
