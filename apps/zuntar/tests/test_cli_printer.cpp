@@ -99,7 +99,8 @@ TEST_F(CliTest, DefaultsAndCapabilities)
         << r.out;
     EXPECT_NE(r.out.find("DC_MINEXTENT          900 x 1480"), std::string::npos);
     EXPECT_NE(r.out.find("DC_ENUMRESOLUTIONS    2: 600x600, 1200x1200\n"), std::string::npos);
-    EXPECT_NE(r.out.find("DC_BINS               not supported"), std::string::npos);
+    // Every tray of the sample model is a bin: no device option says one is not installed.
+    EXPECT_NE(r.out.find("DC_BINS               7: 7, 257, 258, 259, 260, 4, 1000\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("DC_PRINTRATE          45\n"), std::string::npos);
 
     // One custom paper, code 512, 200 x 300 mm.
