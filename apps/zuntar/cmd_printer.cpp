@@ -2,6 +2,7 @@
 //
 //   zuntar printer list
 //   zuntar printer add NAME [--file PATH | --ip ADDRESS]
+//   zuntar printer configure NAME
 //   zuntar printer show [NAME]
 //   zuntar printer remove NAME
 //   zuntar printer data list [NAME]
@@ -16,6 +17,10 @@
 // none, the sample printer (ZPLAT_SAMPLE_PRINTER_NAME, on the sample model's driver in the
 // driver folder) is made, printing to "output/<name>.prn" of the state folder, and becomes the
 // default. NAME may be left out where shown: the default printer is meant.
+//
+// Device configuration: "configure" runs ZUNTAR_C's automatic configuration (inspect/inspect.h)
+// on a printer, storing the installed options and tray media its device answers, and prints each
+// change; "add --ip" prints what the printer's first-time initialization took from its device.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "inspect/inspect.h"
 #include "outfile/output_file.h"
 #include "zuntar/cli.h"
 #include "zuntar/store_cli.h"
@@ -367,6 +373,23 @@ int List()
     return 0;
 }
 
+// ZUNTAR_C.DLL of the driver folder.
+std::u16string UiCoreModule() { return WindowsPath(DriverDir() + "/ZUNTAR_C.DLL"); }
+
+// Each line of a report with two blanks before it.
+std::string Indented(const std::string& report)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < report.size()) {
+        const size_t end = report.find('\n', at);
+        const size_t next = end == std::string::npos ? report.size() : end + 1;
+        out += "  " + report.substr(at, next - at);
+        at = next;
+    }
+    return out;
+}
+
 int Add(const Args& args)
 {
     if (args.empty() || (args.size() != 1 && args.size() != 3)) {
@@ -426,6 +449,13 @@ int Add(const Args& args)
     ClosePrinter(h);
     std::printf("added printer \"%s\" on %s, port %s\n", args[0].c_str(), Utf8(driver).c_str(),
                 Shown(Utf8(port)).c_str());
+    if (args.size() == 3 && args[1] == "--ip") {
+        std::string report;
+        if (inspect::ShowFirstConfiguration(UiCoreModule().c_str(), name, report)) {
+            std::printf("device configuration:\n");
+            Print(Indented(report));
+        }
+    }
     return 0;
 }
 
@@ -471,6 +501,36 @@ int Show(const Args& args)
     }
     std::printf("printer data: %u values\n", values);
     return 0;
+}
+
+int Configure(const Args& args)
+{
+    if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
+        return Fail("usage: zuntar printer configure NAME");
+    }
+    Printer p;
+    if (int rc = OpenNamed(args[0], true, p); rc != 0) {
+        return rc;
+    }
+    const std::string what = "cannot configure printer \"" + Shown(args[0]) + "\"";
+    std::string report;
+    DWORD error = 0;
+    switch (inspect::ConfigurePrinterFromDevice(UiCoreModule().c_str(), p.name, report, error)) {
+    case inspect::ConfigureResult::Configured:
+        Print(report);
+        return 0;
+    case inspect::ConfigureResult::CannotOpen:
+        return Fail(what + ": ZUNTAR_C.DLL or its model file in the driver folder " + DriverDir() + " cannot be used");
+    case inspect::ConfigureResult::NoDeviceModule:
+        return Fail(what + ": ZUNTAR_D.DLL of the driver folder " + DriverDir() + " cannot be loaded");
+    case inspect::ConfigureResult::NoAnswer:
+        return Fail(what +
+                    ": the device does not answer (no device address, or nothing answers there); nothing stored");
+    case inspect::ConfigureResult::NoPrinter:
+    case inspect::ConfigureResult::NotStored:
+        break;
+    }
+    return PrinterFail(what, error);
 }
 
 int Remove(const Args& args)
@@ -669,7 +729,8 @@ int ChangeSettings(const Args& args)
 int RunPrinter(const Args& args)
 {
     if (args.empty()) {
-        return Fail("usage: zuntar printer list|add|show|remove|data|defaults|caps|settings ... (see zuntar help)");
+        return Fail(
+            "usage: zuntar printer list|add|configure|show|remove|data|defaults|caps|settings ... (see zuntar help)");
     }
     if (int rc = CheckStore(); rc != 0) {
         return rc;
@@ -684,6 +745,9 @@ int RunPrinter(const Args& args)
     }
     if (sub == "add") {
         return Add(rest);
+    }
+    if (sub == "configure") {
+        return Configure(rest);
     }
     if (sub == "show") {
         return Show(rest);
@@ -713,7 +777,8 @@ int RunPrinter(const Args& args)
         }
     }
     return Fail(
-        "unknown printer command (list, add, show, remove, data list|get|set|delete, defaults, caps, settings)");
+        "unknown printer command (list, add, configure, show, remove, data list|get|set|delete, defaults, caps, "
+        "settings)");
 }
 
 }  // namespace zuntar

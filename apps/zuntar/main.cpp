@@ -31,6 +31,9 @@ const Command kCommands[] = {
     {"printer", "printer list|show [NAME]", "list the printers, show one (the default printer is made on first use)",
      zuntar::RunPrinter},
     {"printer", "printer add NAME [--file PATH|--ip ADDR]", "add a printer on the sample model", zuntar::RunPrinter},
+    {"printer", "printer configure NAME",
+     "read the installed options and tray media from the printer's device, store them, show what changed",
+     zuntar::RunPrinter},
     {"printer", "printer remove NAME", "remove a printer and its printer data", zuntar::RunPrinter},
     {"printer", "printer data list|get|set|delete",
      "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"

@@ -1,10 +1,13 @@
 // Entry points exported by ZUNTAR_D.DLL (device services).
 #pragma once
 
+#include "ddproc/devcomm/qdc_records.h"
 #include "ddproc/snmp/mib_records.h"
 #include "winplat/windows.h"
 
 struct DEVOPTION;
+struct DEVOPTIONDEF;
+struct MODELINFO;
 
 // Module entry point: process attach binds the SNMP functions, loads ZUNTAR_S and reads the model
 // data; process detach frees them (dd_startup.h). Always TRUE.
@@ -63,3 +66,35 @@ DLLEXPORT const MRKSUPREQINFO* WINAPI MIB_MrkSupReqInfo();
 DLLEXPORT const MRKSUPROW* WINAPI GET_MrkSupItemList();
 DLLEXPORT const OVLREQINFO* WINAPI MIB_OvlReqInfo();
 DLLEXPORT const PROFREQINFO* WINAPI MIB_CMProfReqInfo();
+
+// ---------------------------------------------------------------- device communication (devcomm/)
+//
+// Each call loads ZUNTAR_B.DLL from this library's folder (never by its bare name), asks the device
+// `host` through it and frees everything before it returns. A missing library or export fails all
+// four.
+
+// Whether ZUNTAR_B can be bound and the system's kernel and socket libraries loaded.
+DLLEXPORT BOOL WINAPI DDProc_IsEnableQdcLib();
+// TRUE when the device answered the library version, communication-info and name calls; then
+// *supported (FALSE first, when not null) tells whether it named itself as the accepted model.
+DLLEXPORT BOOL WINAPI DDProc_IsCommunicateDevice(LPCSTR host, BOOL* supported);
+// For each item, the value key of the installed option its key names (case ignored), or empty when
+// no decision names the key or none holds. FALSE for null arguments (ERROR_INVALID_PARAMETER), a
+// device that cannot be asked or is not the accepted model (the items untouched).
+DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items);
+// For each item, the paper size, orientation and media type of the input tray its key names as
+// model keys (empty for a code without a key; the "..._Unknown" keys when the tray is not known or
+// not reported), empty weight, colour and punch, and the tray's value. FALSE as DDProc_OptionRequest.
+DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR host, DWORD count, TRAYSTATUSITEM* items);
+
+// ---------------------------------------------------------------- device capabilities (devcaps/)
+
+// The capabilities that follow the installed options: DC_BINS and DC_BINNAMES list the installed
+// input trays of the model (a tray whose option "Op" + tray key exists is installed when its
+// current value begins with "EnaOpInTray"), DC_DUPLEX answers 1, DC_STAPLE whether the
+// "OpOutTrayUnit" option is installed. TRUE with *result set; FALSE, nothing written, for every
+// other capability. The output (when not null) takes the bin numbers (WORDs) or names (24
+// characters each).
+DLLEXPORT BOOL WINAPI DDProc_DeviceCapabilities(const MODELINFO* model, const DEVOPTIONDEF* options, LPVOID context,
+                                                const DEVOPTION* devOption, WORD capability, LPVOID output,
+                                                DWORD* result);

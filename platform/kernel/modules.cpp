@@ -550,3 +550,13 @@ BOOL ZPlat_RemoveSystemModule(LPCWSTR fileName)
     m->removed = true;
     return TRUE;
 }
+
+namespace {
+// The kernel as a system library, for code that checks that it can be loaded.
+[[maybe_unused]] const bool g_kernelRegistered = [] {
+    zplat::RegisterSystemModule(u"kernel32.dll", {{"LoadLibraryW", reinterpret_cast<FARPROC>(&LoadLibraryW)},
+                                                  {"GetProcAddress", reinterpret_cast<FARPROC>(&GetProcAddress)},
+                                                  {"FreeLibrary", reinterpret_cast<FARPROC>(&FreeLibrary)}});
+    return true;
+}();
+}  // namespace

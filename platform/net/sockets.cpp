@@ -473,6 +473,18 @@ void ZPlat_SetPortMap(WORD port, WORD mappedPort)
 }
 
 namespace zplat {
+namespace {
+// The Windows Sockets libraries, for code that checks that they can be loaded before it relies on
+// the network.
+[[maybe_unused]] const bool g_registered = [] {
+    const std::vector<SystemExport> exports = {{"WSAStartup", reinterpret_cast<FARPROC>(&ZPlat_ws_WSAStartup)},
+                                               {"WSACleanup", reinterpret_cast<FARPROC>(&ZPlat_ws_WSACleanup)}};
+    RegisterSystemModule(u"ws2_32.dll", exports);
+    RegisterSystemModule(u"wsock32.dll", exports);
+    return true;
+}();
+}  // namespace
+
 void ResetPortMaps()
 {
     PortMaps& m = Maps();

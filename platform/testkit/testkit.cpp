@@ -1,4 +1,5 @@
 #include "testkit/testkit.h"
+#include "testkit/environment.h"
 
 #include "platctl/gdi_control.h"
 #include "platctl/user_control.h"
@@ -142,6 +143,24 @@ bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid)
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name)
+{
+    if (const char* old = getenv(name.c_str())) {
+        old_ = old;
+        hadOld_ = true;
+    }
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (hadOld_) {
+        setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
 
 HMODULE LoadDriverModule(const std::u16string& fileName)
 {

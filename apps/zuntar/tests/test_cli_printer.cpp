@@ -1,6 +1,7 @@
 // zuntar printer and zuntar user across runs of the program, what model show --texts lists,
-// zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo), and
-// zuntar device query against net-snmp's agent.
+// zuntar jpeg's reading of PGM and PPM files (the coded files decoded with libjpeg-turbo),
+// zuntar device query against net-snmp's agent, and zuntar printer configure against devices played
+// by the device-communication stand-in.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -99,7 +100,8 @@ TEST_F(CliTest, DefaultsAndCapabilities)
         << r.out;
     EXPECT_NE(r.out.find("DC_MINEXTENT          900 x 1480"), std::string::npos);
     EXPECT_NE(r.out.find("DC_ENUMRESOLUTIONS    2: 600x600, 1200x1200\n"), std::string::npos);
-    EXPECT_NE(r.out.find("DC_BINS               not supported"), std::string::npos);
+    // Every tray of the sample model is a bin: no device option says one is not installed.
+    EXPECT_NE(r.out.find("DC_BINS               7: 7, 257, 258, 259, 260, 4, 1000\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("DC_PRINTRATE          45\n"), std::string::npos);
 
     // One custom paper, code 512, 200 x 300 mm.
@@ -607,6 +609,96 @@ TEST_F(CliTest, DeviceQueryOfAPrinterTakesItsStoredAddress)
         EXPECT_EQ(r.status != 0, c.status != 0) << r.err;
         EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << r.out;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The device-communication stand-in plays the device of its fixture file: 192.0.2.5 with A4 plain
+// paper, landscape, in tray 2 (the other trays not reported); no device at 192.0.2.9.
+constexpr char kDeviceFixture[] = R"([192.0.2.5]
+name = VORANTHEX quilla M720
+option = 5 VK-182
+finisher = 0x60
+memory = 3
+input-tray = number=2 size=260 orientation=3 media=1 colour=0 second-side=0 value=250
+media-path = 0
+)";
+
+// printer add --ip shows what the first-time initialization took from the device; printer
+// configure takes it again on an existing printer, stores it and shows each change (or "no
+// change"); printer caps then answers the bins by the stored settings. An unreachable device is
+// one error line and leaves the stored settings as they were.
+TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
+{
+    const std::string fixture = root_ + "/devices.txt";
+    testkit::WriteFileBytes(fixture, kDeviceFixture);
+    const clitest::RunOptions device{.env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture}};
+    const std::string a4 = "  InTray2 size: Letter -> A4\n  InTray2 orientation: MediaTypeList_Portrait -> "
+                           "MediaTypeList_Landscape\n";
+
+    Result r = Run({"printer", "add", "Near", "--ip", "192.0.2.5"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("device configuration:\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(a4), std::string::npos) << r.out;
+
+    // Added while the device could not be reached: the defaults, then the device's answer.
+    r = Run({"printer", "add", "Office", "--ip", "192.0.2.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("device configuration:\n  no change\n"), std::string::npos) << r.out;
+    r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("InTray2 size: Letter -> A4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("InTray2 orientation: MediaTypeList_Portrait -> MediaTypeList_Landscape\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("InTray3 size: Letter -> MediaTypeList_Size_Unknown\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("InTray2 media type"), std::string::npos) << "plain paper was the default\n" << r.out;
+    EXPECT_EQ(r.err, "");
+    r = Run({"printer", "configure", "Office"}, device);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "no change\n");
+
+    // The stored settings are what the device said; the bins follow the installed trays (the
+    // sample model names no tray option, so every tray counts as installed).
+    r = Run({"printer", "caps", "Office"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DC_BINS               7: 7, 257, 258, 259, 260, 4, 1000\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DC_BINNAMES           7: \"Auto Select\", \"Tray 1\", \"Tray 2\""), std::string::npos)
+        << r.out;
+
+    // Nothing answers at 192.0.2.9, and a file port has no device: an error, nothing stored.
+    ASSERT_EQ(Run({"printer", "add", "Far", "--ip", "192.0.2.9"}).status, 0);
+    ASSERT_EQ(Run({"printer", "add", "Filed", "--file", root_ + "/filed.prn"}).status, 0);
+    for (const char* name : {"Far", "Filed"}) {
+        SCOPED_TRACE(name);
+        const std::string before = root_ + "/before.bin";
+        const std::string after = root_ + "/after.bin";
+        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", before}).status, 0);
+        r = Run({"printer", "configure", name}, device);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "zuntar: cannot configure printer \"" + std::string(name) +
+                             "\": the device does not answer (no device address, or nothing answers there); "
+                             "nothing stored\n");
+        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", after}).status, 0);
+        EXPECT_EQ(testkit::ReadFileBytes(after), testkit::ReadFileBytes(before));
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } bad[] = {
+        {{"printer", "configure"}, "zuntar: usage: zuntar printer configure NAME\n"},
+        {{"printer", "configure", "Office", "Far"}, "zuntar: usage: zuntar printer configure NAME\n"},
+        {{"printer", "configure", "--ip"}, "zuntar: usage: zuntar printer configure NAME\n"},
+        {{"printer", "configure", "Nobody"}, "zuntar: printer \"Nobody\": no such printer"},
+    };
+    for (const auto& b : bad) {
+        r = Run(b.args, device);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.err.substr(0, b.err.size()), b.err);
     }
 }
 

@@ -15,19 +15,6 @@ struct SnmpBinding {
 
 SnmpBinding g_snmp = {};
 
-HMODULE LoadSystemLibrary(LPCWSTR fileName)
-{
-    WCHAR path[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        return nullptr;
-    }
-    std::u16string full(path, n);
-    full += u"\\";
-    full += fileName;
-    return full.size() < MAX_PATH ? LoadLibraryW(full.c_str()) : nullptr;
-}
-
 template <class Fn>
 bool Take(HMODULE lib, const char* name, Fn& slot)
 {
@@ -109,3 +96,16 @@ const SnmpFunctions* GetSnmpFunctions()
 }
 
 BOOL IsSnmpSystemBound() { return g_snmp.bound && g_snmp.mgmtApi != nullptr; }
+
+HMODULE LoadSystemLibrary(LPCWSTR fileName)
+{
+    WCHAR path[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        return nullptr;
+    }
+    std::u16string full(path, n);
+    full += u"\\";
+    full += fileName;
+    return full.size() < MAX_PATH ? LoadLibraryW(full.c_str()) : nullptr;
+}

@@ -30,3 +30,6 @@ void Snmp_UnbindFunctions();
 const SnmpFunctions* GetSnmpFunctions();
 // Whether the slots hold the system libraries' functions.
 BOOL IsSnmpSystemBound();
+
+// A system library by its file name in the system directory (never by its bare name), or null.
+HMODULE LoadSystemLibrary(LPCWSTR fileName);

@@ -1,0 +1,216 @@
+// inspect::ConfigurePrinterFromDevice and inspect::ShowFirstConfiguration: ZUNTAR_C's automatic
+// configuration of a printer from its device, run in this process.
+#include <cstring>
+#include <string>
+
+#include "common/system/heap_block.h"
+#include "duicore/devmode/devmode_bundle.h"
+#include "duicore/events/printer_event.h"
+#include "duicore/startup/uicore_startup.h"
+#include "inspect/inspect.h"
+#include "inspect/inspect_internal.h"
+
+namespace inspect {
+namespace {
+
+std::string KeyText(const char* key, size_t size) { return Printable(std::string(key, strnlen(key, size))); }
+
+// The key of the row of `rows` with option id `id`; the number itself when no row has it.
+std::string KeyOfId(const OPTIONROW* rows, LONG id)
+{
+    for (int i = 0; rows && rows[i].hd.szKey[0]; ++i) {
+        if (rows[i].hd.nId == id) {
+            return KeyText(rows[i].hd.szKey, sizeof rows[i].hd.szKey);
+        }
+    }
+    return id == 0 ? std::string("(none)") : std::to_string(id);
+}
+
+// The key of value `index` of option `option`; the number itself past the list.
+std::string ValueKey(const DEVOPTIONDEF& option, DWORD index)
+{
+    for (DWORD i = 0; option.pValues && option.pValues[i].hd.szKey[0]; ++i) {
+        if (i == index) {
+            return KeyText(option.pValues[i].hd.szKey, sizeof option.pValues[i].hd.szKey);
+        }
+    }
+    return std::to_string(index);
+}
+
+// "KEY: OLD -> NEW" per installed option whose value differs, then "TRAY MEDIUM: OLD -> NEW" per
+// tray medium that differs; "no change" when nothing does.
+void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& out)
+{
+    const size_t start = out.size();
+    const DEVOPTIONDEF* options = GetUiCoreDevOptions();
+    for (int i = 0; options && options[i].hd.szKey[0] && i < kDevOptionValues; ++i) {
+        if (before.OptionValue[i] != after.OptionValue[i]) {
+            out += KeyText(options[i].hd.szKey, sizeof options[i].hd.szKey) + ": " +
+                   ValueKey(options[i], before.OptionValue[i]) + " -> " + ValueKey(options[i], after.OptionValue[i]) +
+                   "\n";
+        }
+    }
+    const MEDIALISTSET* media = GetUiCoreMediaLists();
+    for (int k = 0; media && k < kSourceTrayRows; ++k) {
+        const SOURCETRAY& b = before.SourceTray[k];
+        const SOURCETRAY& a = after.SourceTray[k];
+        if (!a.szKey[0]) {
+            continue;
+        }
+        const std::string tray = KeyText(a.szKey, sizeof a.szKey);
+        const struct {
+            const char* name;
+            const OPTIONROW* rows;
+            LONG was;
+            LONG now;
+        } fields[] = {
+            {"size", media->pSizes, b.PaperSize, a.PaperSize},
+            {"orientation", media->pOrientations, b.PaperDir, a.PaperDir},
+            {"media type", media->pTypes, b.PaperType, a.PaperType},
+            {"weight", media->pWeights, b.PaperWeight, a.PaperWeight},
+            {"colour", media->pColors, b.PaperColor, a.PaperColor},
+            {"pre-punched", media->pPrePunched, b.PaperPrePunched, a.PaperPrePunched},
+        };
+        for (const auto& f : fields) {
+            if (f.was != f.now) {
+                out += tray + " " + f.name + ": " + KeyOfId(f.rows, f.was) + " -> " + KeyOfId(f.rows, f.now) + "\n";
+            }
+        }
+    }
+    if (out.size() == start) {
+        out += "no change\n";
+    }
+}
+
+// The printer's stored device DMode (printer data "Private DevMode01" and "Private DevMode02",
+// exactly 1,024 bytes and the rest) into the bundle, as the device settings stand even where the
+// printer's DEVMODE would make ZUNTAR_C's loading fall back to the defaults. False, the bundle
+// untouched, when either value is missing or of another size or type.
+bool ReadStoredDevDMode(HANDLE printer, SELFDMODE* bundle)
+{
+    constexpr DWORD kSize = sizeof bundle->devDMode;
+    static_assert(kSize > kDevDModeChunkSize && kSize <= 2 * kDevDModeChunkSize);
+    BYTE bytes[kSize];
+    WCHAR first[] = u"Private DevMode01";
+    WCHAR second[] = u"Private DevMode02";
+    const struct {
+        LPWSTR name;
+        DWORD offset;
+        DWORD size;
+    } chunks[] = {{first, 0, kDevDModeChunkSize}, {second, kDevDModeChunkSize, kSize - kDevDModeChunkSize}};
+    for (const auto& c : chunks) {
+        DWORD type = 0;
+        DWORD needed = 0;
+        if (GetPrinterDataW(printer, c.name, &type, bytes + c.offset, c.size, &needed) != ERROR_SUCCESS ||
+            type != REG_BINARY || needed != c.size) {
+            return false;
+        }
+    }
+    std::memcpy(&bundle->devDMode, bytes, kSize);
+    return true;
+}
+
+// ZUNTAR_C's start-up (process attach, detach after `run`) for the model files beside
+// `uiCoreModulePath`, opened as a data file. False when it cannot be opened or has no model.
+template <class F>
+bool WithUiCore(LPCWSTR uiCoreModulePath, F run)
+{
+    HMODULE anchor = LoadLibraryExW(uiCoreModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!anchor) {
+        return false;
+    }
+    UiCoreDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
+    const bool ok = GetUiCoreModel() && GetUiCoreDevOptions() && GetUiCoreMediaLists();
+    if (ok) {
+        run();
+    }
+    UiCoreDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+    FreeLibrary(anchor);
+    return ok;
+}
+
+ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
+{
+    HANDLE printer = nullptr;
+    if (!OpenPrinterByKind(name, kOpenAllAccess, &printer)) {
+        error = GetLastError();
+        return ConfigureResult::NoPrinter;
+    }
+    ConfigureResult result = ConfigureResult::NotStored;
+    GlobalBlock<SELFDMODE> bundle;
+    HMODULE d = LoadDevProcLibrary();
+    if (!bundle.Allocate(1) || !d) {
+        error = d ? ERROR_NOT_ENOUGH_MEMORY : GetLastError();
+        result = d ? ConfigureResult::NotStored : ConfigureResult::NoDeviceModule;
+    } else {
+        SELFDMODE* b = bundle.Get();
+        UdcLoadSelfDMode(b, printer, name);
+        ReadStoredDevDMode(printer, b);
+        DEVOPTION& opt = b->devDMode.DevOption;
+        const DEVOPTION before = opt;
+        DEVOPTION work = opt;
+        LONG changed = 0;
+        if (!AcquireDeviceOptions(d, name, GetUiCoreDevOptions(), GetUiCoreModel(), GetUiCoreMediaLists(), &work,
+                                  &changed)) {
+            error = GetLastError();
+            result = ConfigureResult::NoAnswer;
+        } else if (std::memcmp(&before, &work, sizeof work) == 0) {
+            out += "no change\n";
+            result = ConfigureResult::Configured;
+        } else {
+            opt = work;
+            UdcUpdateCmnDModeArea(b, printer, name);
+            if (SaveDevDMode(b, printer, name)) {
+                ShowChanges(before, work, out);
+                result = ConfigureResult::Configured;
+            } else {
+                error = GetLastError();
+            }
+        }
+    }
+    if (d) {
+        FreeLibrary(d);
+    }
+    ClosePrinterHandle(printer);
+    return result;
+}
+
+}  // namespace
+
+ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::u16string& printerName,
+                                           std::string& out, DWORD& error)
+{
+    ConfigureResult result = ConfigureResult::CannotOpen;
+    error = 0;
+    std::string report;
+    WithUiCore(uiCoreModulePath, [&] { result = Configure(printerName.c_str(), report, error); });
+    if (result == ConfigureResult::Configured) {
+        out += report;
+    }
+    return result;
+}
+
+bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out)
+{
+    bool shown = false;
+    WithUiCore(uiCoreModulePath, [&] {
+        HANDLE printer = nullptr;
+        GlobalBlock<SELFDMODE> stock;
+        GlobalBlock<SELFDMODE> stored;
+        if (!OpenPrinterByKind(printerName.c_str(), kOpenAllAccess, &printer)) {
+            return;
+        }
+        if (stock.Allocate(1) && stored.Allocate(1)) {
+            UdcResetSelfDMode(stock.Get(), printer, printerName.c_str());
+            UdcResetSelfDMode(stored.Get(), printer, printerName.c_str());
+            if (ReadStoredDevDMode(printer, stored.Get())) {
+                ShowChanges(stock.Get()->devDMode.DevOption, stored.Get()->devDMode.DevOption, out);
+                shown = true;
+            }
+        }
+        ClosePrinterHandle(printer);
+    });
+    return shown;
+}
+
+}  // namespace inspect
