@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/events/printer_event.h"
@@ -82,34 +83,6 @@ void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& o
     }
 }
 
-// The printer's stored device DMode (printer data "Private DevMode01" and "Private DevMode02",
-// exactly 1,024 bytes and the rest) into the bundle, as the device settings stand even where the
-// printer's DEVMODE would make ZUNTAR_C's loading fall back to the defaults. False, the bundle
-// untouched, when either value is missing or of another size or type.
-bool ReadStoredDevDMode(HANDLE printer, SELFDMODE* bundle)
-{
-    constexpr DWORD kSize = sizeof bundle->devDMode;
-    static_assert(kSize > kDevDModeChunkSize && kSize <= 2 * kDevDModeChunkSize);
-    BYTE bytes[kSize];
-    WCHAR first[] = u"Private DevMode01";
-    WCHAR second[] = u"Private DevMode02";
-    const struct {
-        LPWSTR name;
-        DWORD offset;
-        DWORD size;
-    } chunks[] = {{first, 0, kDevDModeChunkSize}, {second, kDevDModeChunkSize, kSize - kDevDModeChunkSize}};
-    for (const auto& c : chunks) {
-        DWORD type = 0;
-        DWORD needed = 0;
-        if (GetPrinterDataW(printer, c.name, &type, bytes + c.offset, c.size, &needed) != ERROR_SUCCESS ||
-            type != REG_BINARY || needed != c.size) {
-            return false;
-        }
-    }
-    std::memcpy(&bundle->devDMode, bytes, kSize);
-    return true;
-}
-
 // ZUNTAR_C's start-up (process attach, detach after `run`) for the model files beside
 // `uiCoreModulePath`, opened as a data file. False when it cannot be opened or has no model.
 template <class F>
@@ -145,7 +118,9 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
     } else {
         SELFDMODE* b = bundle.Get();
         UdcLoadSelfDMode(b, printer, name);
-        ReadStoredDevDMode(printer, b);
+        // The device settings as stored, even where the printer's DEVMODE makes ZUNTAR_C's loading
+        // fall back to the defaults.
+        ReadStoredDevDMode(printer, &b->devDMode);
         DEVOPTION& opt = b->devDMode.DevOption;
         const DEVOPTION before = opt;
         DEVOPTION work = opt;
@@ -203,7 +178,7 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
         if (stock.Allocate(1) && stored.Allocate(1)) {
             UdcResetSelfDMode(stock.Get(), printer, printerName.c_str());
             UdcResetSelfDMode(stored.Get(), printer, printerName.c_str());
-            if (ReadStoredDevDMode(printer, stored.Get())) {
+            if (ReadStoredDevDMode(printer, &stored.Get()->devDMode)) {
                 ShowChanges(stock.Get()->devDMode.DevOption, stored.Get()->devDMode.DevOption, out);
                 shown = true;
             }
