@@ -1,6 +1,6 @@
 // The vector page printed through a printer DC of the sample model and rendered back by the
 // test-side interpreter of tools/pxl, against the same page drawn on a memory DC (anti-aliasing off
-// on both sides). Both pictures are left in <build>/pictures/drender.
+// on both sides), on two pages. The pictures are left in <build>/pictures/drender.
 //
 // Scale: the driver writes the 8 x 8 hatches four times their size at 600 dots an inch, and the
 // dashes of cosmetic pens likewise (72, 24 for PS_DASH), so that they look on paper as they do on
@@ -83,28 +83,27 @@ protected:
     static constexpr int kScaleDown = 4;
     static constexpr int kExtent = drawtest::kVectorPageExtent / kScaleDown;
 
-    // The job's first page rendered over the drawing's window, at a quarter of the printer's
-    // resolution.
-    testkit::Picture RenderJob(const pxl::Stream& stream, const char* pictureName)
+    // The job's pages rendered over the drawing's window, at a quarter of the printer's
+    // resolution (saved as <pictureName>-<page>.png when a name is given).
+    std::vector<testkit::Picture> RenderJob(const pxl::Stream& stream, const char* pictureName)
     {
         pxl::RenderOptions options;
         options.dpi = static_cast<double>(dpi) / kScaleDown;
         options.cropWidth = kExtent;
         options.cropHeight = kExtent;
-        testkit::Picture picture;
+        std::vector<testkit::Picture> pictures;
         const pxl::RenderResult r = pxl::Render(stream, options, [&](int page, HDC dc) {
-            if (page == 0) {
-                picture = testkit::Capture(dc);
-                if (pictureName) {
-                    EXPECT_FALSE(testkit::SavePicture(dc, "drender", pictureName).empty());
-                }
+            pictures.push_back(testkit::Capture(dc));
+            if (pictureName) {
+                const std::string name = pictureName + ("-" + std::to_string(page + 1));
+                EXPECT_FALSE(testkit::SavePicture(dc, "drender", name).empty());
             }
         });
         EXPECT_TRUE(r.ok) << r.error;
         for (const auto& [name, count] : r.skipped) {
             ADD_FAILURE() << "operator not drawn: " << name << " x" << count;
         }
-        return picture;
+        return pictures;
     }
 
     void ReadDevice()
@@ -131,30 +130,39 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
     EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", "vector-page-memory-dc").empty());
     const testkit::Picture expected = canvas.Pixels();
 
-    const std::string bytes = Print(1, [](HDC dc, int) { drawtest::DrawVectorPage(dc); });
+    // Two pages: the second must be drawn and clipped as the first (its patterns and clips are
+    // written again).
+    const std::string bytes = Print(2, [](HDC dc, int) { drawtest::DrawVectorPage(dc); });
     pxl::Job job;
     const pxl::Result parsed = pxl::ParseJob(bytes, job);
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    const testkit::Picture rendered = RenderJob(job.stream, "vector-page-job");
-    ASSERT_EQ(rendered.width, expected.width);
-    ASSERT_EQ(rendered.height, expected.height);
-
-    const Difference d = Compare(rendered, expected);
-    EXPECT_GT(d.inked, 5000);
-    EXPECT_TRUE(d.Within()) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
-                            << testkit::PictureDir("drender");
+    const std::vector<testkit::Picture> rendered = RenderJob(job.stream, "vector-page-job");
+    ASSERT_EQ(rendered.size(), 2u);
+    for (size_t page = 0; page < rendered.size(); ++page) {
+        ASSERT_EQ(rendered[page].width, expected.width);
+        ASSERT_EQ(rendered[page].height, expected.height);
+        const Difference d = Compare(rendered[page], expected);
+        EXPECT_GT(d.inked, 5000) << "page " << page + 1;
+        EXPECT_TRUE(d.Within()) << "page " << page + 1 << ": " << d.differing << " of " << d.inked
+                                << " inked pixels differ; pictures in " << testkit::PictureDir("drender");
+    }
 
     // The comparison sees the faults that matter: the job with one operator of each kind
     // missing or changed renders outside the tolerance.
     struct Fault {
         const char* name;
-        std::function<bool(pxl::Operator&)> apply;  // true when the operator is to be dropped
+        // Changes an operator of the given page (0 for the first); true when it is to be dropped.
+        std::function<bool(pxl::Operator&, int page)> apply;
     };
     const std::vector<Fault> faults = {
-        {"the rectangle clip dropped", [](pxl::Operator& op) { return op.Name() == "SetClipRectangle"; }},
-        {"the elliptic clip dropped", [](pxl::Operator& op) { return op.Name() == "SetClipReplace"; }},
+        {"the rectangle clip dropped", [](pxl::Operator& op, int) { return op.Name() == "SetClipRectangle"; }},
+        {"the elliptic clip dropped", [](pxl::Operator& op, int) { return op.Name() == "SetClipReplace"; }},
+        {"the clips of the second page dropped",
+         [](pxl::Operator& op, int page) {
+             return page == 1 && (op.Name() == "SetClipRectangle" || op.Name() == "SetClipReplace");
+         }},
         {"even-odd filled as non-zero",
-         [](pxl::Operator& op) {
+         [](pxl::Operator& op, int) {
              if (op.Name() == "SetFillMode") {
                  for (pxl::Attribute& a : op.attributes) {
                      a.value.elements.assign(a.value.elements.size(), 0.0);
@@ -163,7 +171,7 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
              return false;
          }},
         {"the hatch painted in solid black",
-         [](pxl::Operator& op) {
+         [](pxl::Operator& op, int) {
              if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
                  pxl::Attribute grey;
                  grey.id = pxl::AttributeId("GrayLevel");
@@ -177,13 +185,18 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
     for (const Fault& f : faults) {
         pxl::Stream changed;
         changed.header = job.stream.header;
+        int page = -1;
         for (pxl::Operator op : job.stream.ops) {
-            if (!f.apply(op)) {
+            page += op.Name() == "BeginPage";
+            if (!f.apply(op, page)) {
                 changed.ops.push_back(op);
             }
         }
-        const Difference fd = Compare(RenderJob(changed, nullptr), expected);
-        EXPECT_FALSE(fd.Within()) << f.name << ": only " << fd.differing << " of " << fd.inked << " differ";
+        bool outside = false;
+        for (const testkit::Picture& picture : RenderJob(changed, nullptr)) {
+            outside = outside || !Compare(picture, expected).Within();
+        }
+        EXPECT_TRUE(outside) << f.name << ": every page within the tolerance";
     }
 }
 
