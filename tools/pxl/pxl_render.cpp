@@ -63,14 +63,6 @@ struct PathElement {
     Pt p[3];
 };
 
-struct Pattern {
-    int width = 0, height = 0;
-    std::vector<COLORREF> px;  // rows top-down
-    Pt destination;            // size on the page in user units
-    long long persistence = 0;
-    int rowsRead = 0;
-};
-
 struct Paint {
     enum Kind { Null, Solid, PatternPaint } kind = Solid;
     COLORREF color = 0;
@@ -84,6 +76,25 @@ struct ColorSpace {
     long long space = kGray;
     std::string palette;
     int paletteDepth = 2;
+};
+
+// Pixels of a pattern or an image, with the format they were defined in.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;  // rows top-down
+    long long depth = kOneBit;
+    bool indexed = false;
+    ColorSpace space;
+};
+
+struct Pattern : Raster {
+    Pt destination;  // size on the page in user units
+    long long persistence = 0;
+};
+
+struct Image : Raster {
+    Pt origin;  // device pixels
+    Pt size;    // device pixels
 };
 
 struct GraphicsState {
@@ -170,6 +181,7 @@ private:
     bool session_ = false;
     std::map<int, Pattern> patterns_;
     Pattern* openPattern_ = nullptr;  // into patterns_: forgotten whenever patterns are removed
+    std::unique_ptr<Image> image_;    // the image being read
 
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
@@ -377,6 +389,18 @@ private:
         if (name == "PaintPath") {
             return PaintPath();
         }
+        if (name == "BeginImage") {
+            return BeginImage();
+        }
+        if (name == "ReadImage") {
+            if (!image_) {
+                return Fail("no image is open");
+            }
+            return ReadRaster(op, *image_, "image");
+        }
+        if (name == "EndImage") {
+            return EndImage();
+        }
         if (name == "SetClipToPage") {
             gs_.clip.reset();
             return true;
@@ -557,6 +581,9 @@ private:
         if (!page_) {
             return Fail("EndPage outside a page");
         }
+        if (image_) {
+            return Fail("the page ends inside an image");
+        }
         SelectClipRgn(dc_, nullptr);
         GdiFlush();
         if (sink_) {
@@ -660,12 +687,10 @@ private:
         return Fail("no colour, null or pattern is given");
     }
 
-    // Pattern definitions: the colour space now in force gives the pixels their colours.
-    bool BeginPattern()
+    // Raster data (patterns and images): the size and pixel format of a Begin operator, with the
+    // colour space now in force giving the pixels their colours.
+    bool BeginRaster(Raster& r)
     {
-        if (openPattern_) {
-            return Fail("a pattern is already open");
-        }
         const long long w = Int("SourceWidth", -1), h = Int("SourceHeight", -1);
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
             return Fail("SourceWidth or SourceHeight out of range");
@@ -677,68 +702,52 @@ private:
         if (mapping == kDirectPixel && depth != kEightBit) {
             return Fail("direct pixels of other than 8 bits");
         }
-        const long long id = Int("PatternDefineID", -100000);
-        if (id == -100000) {
-            return Fail("no PatternDefineID");
-        }
-        Pattern p;
-        p.width = static_cast<int>(w), p.height = static_cast<int>(h);
-        p.px.assign(static_cast<size_t>(w * h), RGB(255, 255, 255));
-        p.persistence = Int("PatternPersistence", 0);
-        if (!PointAttr("DestinationSize", p.destination) || !(p.destination.x > 0) || !(p.destination.y > 0)) {
-            return Fail("DestinationSize is missing or not a size");
-        }
-        patternDepth_ = static_cast<int>(depth);
-        patternIndexed_ = mapping == kIndexedPixel;
-        patternSpace_ = gs_.colorSpace;
-        patterns_[static_cast<int>(id)] = p;
-        openPattern_ = &patterns_[static_cast<int>(id)];
+        r.width = static_cast<int>(w), r.height = static_cast<int>(h);
+        r.px.assign(static_cast<size_t>(w * h), RGB(255, 255, 255));
+        r.depth = depth;
+        r.indexed = mapping == kIndexedPixel;
+        r.space = gs_.colorSpace;
         return true;
     }
-    int patternDepth_ = 0;
-    bool patternIndexed_ = false;
-    ColorSpace patternSpace_;
 
-    COLORREF PixelColour(const uint8_t* row, int x) const
+    static size_t BitsPerPixel(const Raster& r)
+    {
+        return r.depth == kOneBit ? 1 : r.depth == kFourBit ? 4 : (!r.indexed && r.space.space != kGray) ? 24 : 8;
+    }
+
+    static COLORREF PixelColour(const Raster& r, const uint8_t* row, int x)
     {
         int value = 0;
-        if (patternDepth_ == kOneBit) {
+        if (r.depth == kOneBit) {
             value = (row[x / 8] >> (7 - x % 8)) & 1;
-        } else if (patternDepth_ == kFourBit) {
+        } else if (r.depth == kFourBit) {
             value = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-        } else if (!patternIndexed_ && patternSpace_.space != kGray) {
+        } else if (!r.indexed && r.space.space != kGray) {
             return RGB(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
         } else {
             value = row[x];
         }
-        if (!patternIndexed_) {
+        if (!r.indexed) {
             return RGB(value, value, value);
         }
-        const int channels = patternSpace_.space == kGray ? 1 : 3;
+        const int channels = r.space.space == kGray ? 1 : 3;
         const size_t at = static_cast<size_t>(value) * static_cast<size_t>(channels);
-        if (at + static_cast<size_t>(channels) > patternSpace_.palette.size()) {
+        if (at + static_cast<size_t>(channels) > r.space.palette.size()) {
             return value ? RGB(0, 0, 0) : RGB(255, 255, 255);
         }
-        const auto* pal = reinterpret_cast<const uint8_t*>(patternSpace_.palette.data()) + at;
+        const auto* pal = reinterpret_cast<const uint8_t*>(r.space.palette.data()) + at;
         return channels == 1 ? RGB(pal[0], pal[0], pal[0]) : RGB(pal[0], pal[1], pal[2]);
     }
 
-    bool ReadPattern(const Operator& op)
+    // A block of rows: StartLine, BlockHeight and CompressMode, rows padded to 32 bits.
+    bool ReadRaster(const Operator& op, Raster& r, const std::string& what)
     {
-        if (!openPattern_) {
-            return Fail("no pattern is open");
-        }
         const long long start = Int("StartLine", -1), lines = Int("BlockHeight", -1);
         const long long compress = Int("CompressMode", kNoCompression);
-        Pattern& p = *openPattern_;
-        if (start < 0 || lines <= 0 || start + lines > p.height) {
-            return Fail("StartLine and BlockHeight do not fit the pattern");
+        if (start < 0 || lines <= 0 || start + lines > r.height) {
+            return Fail("StartLine and BlockHeight do not fit the " + what);
         }
-        const size_t bitsPerPixel = patternDepth_ == kOneBit                             ? 1
-                                    : patternDepth_ == kFourBit                          ? 4
-                                    : (!patternIndexed_ && patternSpace_.space != kGray) ? 24
-                                                                                         : 8;
-        const size_t rowBytes = (static_cast<size_t>(p.width) * bitsPerPixel + 7) / 8;
+        const size_t rowBytes = (static_cast<size_t>(r.width) * BitsPerPixel(r) + 7) / 8;
         const size_t padded = (rowBytes + 3) / 4 * 4;
         std::string data;
         if (compress == kNoCompression) {
@@ -765,20 +774,138 @@ private:
                 }
             }
         } else {
-            return Fail("compression " + std::to_string(compress) + " of pattern data is not supported");
+            return Fail("compression " + std::to_string(compress) + " of " + what + " data is not supported");
         }
         if (data.size() < padded * static_cast<size_t>(lines)) {
-            return Fail("pattern data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
+            return Fail(what + " data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
                         " lines of " + std::to_string(padded));
         }
         for (long long y = 0; y < lines; ++y) {
             const auto* row = reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * padded;
-            for (int x = 0; x < p.width; ++x) {
-                p.px[static_cast<size_t>((start + y) * p.width + x)] = PixelColour(row, x);
+            for (int x = 0; x < r.width; ++x) {
+                r.px[static_cast<size_t>((start + y) * r.width + x)] = PixelColour(r, row, x);
             }
         }
-        p.rowsRead = std::max(p.rowsRead, static_cast<int>(start + lines));
         return true;
+    }
+
+    bool BeginPattern()
+    {
+        if (openPattern_) {
+            return Fail("a pattern is already open");
+        }
+        const long long id = Int("PatternDefineID", -100000);
+        if (id == -100000) {
+            return Fail("no PatternDefineID");
+        }
+        Pattern p;
+        if (!BeginRaster(p)) {
+            return false;
+        }
+        p.persistence = Int("PatternPersistence", 0);
+        if (!PointAttr("DestinationSize", p.destination) || !(p.destination.x > 0) || !(p.destination.y > 0)) {
+            return Fail("DestinationSize is missing or not a size");
+        }
+        patterns_[static_cast<int>(id)] = p;
+        openPattern_ = &patterns_[static_cast<int>(id)];
+        return true;
+    }
+
+    bool ReadPattern(const Operator& op)
+    {
+        if (!openPattern_) {
+            return Fail("no pattern is open");
+        }
+        return ReadRaster(op, *openPattern_, "pattern");
+    }
+
+    // Images: placed with their top left corner at the cursor, DestinationSize user units large.
+    bool BeginImage()
+    {
+        if (image_) {
+            return Fail("an image is already open");
+        }
+        if (!gs_.hasCursor) {
+            return Fail("an image without a current point");
+        }
+        auto image = std::make_unique<Image>();
+        if (!BeginRaster(*image)) {
+            return false;
+        }
+        Pt size;
+        if (!PointAttr("DestinationSize", size) || !(size.x > 0) || !(size.y > 0)) {
+            return Fail("DestinationSize is missing or not a size");
+        }
+        image->origin = gs_.cursor;
+        image->size = gs_.ctm.ApplyVector(size);
+        image_ = std::move(image);
+        return true;
+    }
+
+    bool EndImage()
+    {
+        if (!image_) {
+            return Fail("no image is open");
+        }
+        const Image& im = *image_;
+        const POINT at = Round(im.origin);
+        const POINT size = Round(im.size);
+        SelectClipRgn(dc_, Clip(gs_.clip));
+        // Transparent source: white pixels leave the page as it is.
+        const bool transparent = gs_.sourceTx == kTransparent;
+        for (int pass = transparent ? 0 : 1; pass < 2; ++pass) {
+            HBITMAP bm = MakeBitmap(im.width, im.height, [&](int x, int y) {
+                const COLORREF c = im.px[static_cast<size_t>(y * im.width + x)];
+                const bool white = c == RGB(255, 255, 255);
+                return pass == 0 ? (white ? c : RGB(0, 0, 0)) : (transparent && white ? RGB(0, 0, 0) : c);
+            });
+            if (bm) {
+                HDC src = CreateCompatibleDC(dc_);
+                HGDIOBJ old = SelectObject(src, bm);
+                SetStretchBltMode(dc_, COLORONCOLOR);
+                StretchBlt(dc_, at.x, at.y, size.x, size.y, src, 0, 0, im.width, im.height,
+                           !transparent ? SRCCOPY
+                           : pass == 0  ? SRCAND
+                                        : SRCPAINT);
+                SelectObject(src, old);
+                DeleteDC(src);
+                DeleteObject(bm);
+            }
+        }
+        SelectClipRgn(dc_, nullptr);
+        image_.reset();
+        return true;
+    }
+
+    // A 32-bit DIB section of the given size, each pixel from `colour`.
+    HBITMAP MakeBitmap(int w, int h, const std::function<COLORREF(int, int)>& colour)
+    {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD colors[1];
+        } bmi{};
+        bmi.h.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.h.biWidth = w;
+        bmi.h.biHeight = -h;
+        bmi.h.biPlanes = 1;
+        bmi.h.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bm = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bm || !bits) {
+            if (bm) {
+                DeleteObject(bm);
+            }
+            return nullptr;
+        }
+        auto* out = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const COLORREF c = colour(x, y);
+                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        }
+        return bm;
     }
 
     // Points of a path operator: one EndPoint attribute, or NumberOfPoints points of PointType in
@@ -952,35 +1079,15 @@ private:
         const Pt size = gs_.ctm.ApplyVector(paint.hasDestination ? paint.destination : p.destination);
         const int w = std::clamp(static_cast<int>(std::lround(std::fabs(size.x))), 1, 1024);
         const int h = std::clamp(static_cast<int>(std::lround(std::fabs(size.y))), 1, 1024);
-        struct {
-            BITMAPINFOHEADER h;
-            RGBQUAD colors[1];
-        } bmi{};
-        bmi.h.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.h.biWidth = w;
-        bmi.h.biHeight = -h;
-        bmi.h.biPlanes = 1;
-        bmi.h.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bm = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!bm || !bits) {
+        HBITMAP bm = MakeBitmap(w, h, [&](int x, int y) {
+            const int sx = static_cast<int>(static_cast<long long>(x) * p.width / w);
+            const int sy = static_cast<int>(static_cast<long long>(y) * p.height / h);
+            const COLORREF c = p.px[static_cast<size_t>(sy * p.width + sx)];
+            const bool white = c == RGB(255, 255, 255);
+            return mask ? (white ? c : RGB(0, 0, 0)) : (onBlack && white ? RGB(0, 0, 0) : c);
+        });
+        if (!bm) {
             return nullptr;
-        }
-        auto* out = static_cast<uint32_t*>(bits);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int sx = static_cast<int>(static_cast<long long>(x) * p.width / w);
-                const int sy = static_cast<int>(static_cast<long long>(y) * p.height / h);
-                COLORREF c = p.px[static_cast<size_t>(sy * p.width + sx)];
-                const bool white = c == RGB(255, 255, 255);
-                if (mask) {
-                    c = white ? RGB(255, 255, 255) : RGB(0, 0, 0);
-                } else if (onBlack && white) {
-                    c = RGB(0, 0, 0);
-                }
-                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                    (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            }
         }
         HBRUSH brush = CreatePatternBrush(bm);
         DeleteObject(bm);

@@ -253,6 +253,19 @@ TEST(PxlRender, PagesMatchPicturesDrawnByHand)
          },
          {"#r#r........", "r#r#........", "............", "............", "............", "............",
           "............", "............"}},
+        {"an image of 2 x 2 direct RGB pixels stretched to 4 x 2 at the cursor",
+         [](Writer& w) {
+             w.UByte(2, "ColorSpace").Op("SetColorSpace").XY(3, 2, "Point").Op("SetCursor");
+             w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(2, "SourceWidth").UInt16(2, "SourceHeight");
+             w.UXY(4, 2, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage");
+             w.Data(std::string("\xFF\x00\x00\x00\x00\xFF\x00\x00"
+                                "\x00\xFF\x00\x00\x00\x00\x00\x00",
+                                16));
+             w.Op("EndImage");
+         },
+         {"............", "............", "...rrbb.....", "...gg##.....", "............", "............",
+          "............", "............"}},
         {"raster operations: 0xF0 and 0xCC copy the paint, 0x00 is black, 0xAA leaves the page",
          [](Writer& w) {
              w.NoPen().Brush(0, 0, 255).UByte(0xF0, "ROP3").Op("SetROP").Op("NewPath").Rect(0, 0, 2, 2).Op("PaintPath");
@@ -448,6 +461,24 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              }
          },
          "transform is out of range"},
+        {"image rows shorter than the image's width",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(8, "SourceWidth").UInt16(1, "SourceHeight").UXY(8, 1, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data("abcd");
+         },
+         "image data of 4 bytes"},
+        {"a page that ends inside an image",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
+         },
+         "ends inside an image"},
+        {"image rows with no image open",
+         [](Writer& w) {
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data(Rows({0}));
+         },
+         "no image is open"},
         {"PopGS without PushGS", [](Writer& w) { w.Op("PopGS"); }, "without PushGS"},
         {"a second BeginPage inside a page",
          [](Writer& w) { w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage"); }, "inside a page"},
