@@ -1,0 +1,203 @@
+// The vector page printed through a printer DC of the sample model and rendered back by the
+// test-side interpreter of tools/pxl, against the same page drawn on a memory DC (anti-aliasing off
+// on both sides), on two pages. The pictures are left in <build>/pictures/drender.
+//
+// Scale: the driver writes the 8 x 8 hatches four times their size at 600 dots an inch, and the
+// dashes of cosmetic pens likewise (72, 24 for PS_DASH), so that they look on paper as they do on
+// a screen. The comparison is therefore made at a quarter of the printer's resolution: the job is
+// rendered at 150 dots an inch and the memory DC maps four logical units to a pixel, where GDI's own
+// hatches and dashes have the same size.
+// Position: the driver writes coordinates of the printable area without a page origin; the window
+// compared is the job's own (0, 0) onwards.
+//
+// Tolerance: a pixel differs when a colour channel is off by more than 64; a differing pixel is
+// forgiven when its colour lies within one pixel in the other picture (edges of lines and fills
+// may fall one dot apart; the driver's hatch lines are two pixels wide at this scale where GDI's
+// are one, which shows along clip edges). At most 1 % of the pixels inked in either picture may
+// differ after that; each fault of the table below differs by far more.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drender/tests/draw/vector_page.h"
+#include "drender/tests/print_app.h"
+#include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+#include "winplat/gdi.h"
+
+namespace {
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::max({std::abs(static_cast<int>(GetRValue(a)) - static_cast<int>(GetRValue(b))),
+                     std::abs(static_cast<int>(GetGValue(a)) - static_cast<int>(GetGValue(b))),
+                     std::abs(static_cast<int>(GetBValue(a)) - static_cast<int>(GetBValue(b)))});
+}
+
+struct Difference {
+    long long differing = 0;                                  // after the one-pixel edge tolerance
+    long long inked = 0;                                      // pixels not white in either picture
+    bool Within() const { return differing * 100 <= inked; }  // 1 %
+};
+
+constexpr int kColourTolerance = 64;
+
+// Whether `c` is found within one pixel of (x, y) in `p`.
+bool Near(const testkit::Picture& p, int x, int y, COLORREF c)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && Distance(p.At(nx, ny), c) <= kColourTolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Difference Compare(const testkit::Picture& a, const testkit::Picture& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const COLORREF ca = a.At(x, y), cb = b.At(x, y);
+            if (ca != RGB(255, 255, 255) || cb != RGB(255, 255, 255)) {
+                ++d.inked;
+            }
+            if (Distance(ca, cb) > kColourTolerance && !(Near(b, x, y, ca) && Near(a, x, y, cb))) {
+                ++d.differing;
+            }
+        }
+    }
+    return d;
+}
+
+class DrawRender : public printapp::PrintAppTest {
+protected:
+    static constexpr int kScaleDown = 4;
+    static constexpr int kExtent = drawtest::kVectorPageExtent / kScaleDown;
+
+    // The job's pages rendered over the drawing's window, at a quarter of the printer's
+    // resolution (saved as <pictureName>-<page>.png when a name is given).
+    std::vector<testkit::Picture> RenderJob(const pxl::Stream& stream, const char* pictureName)
+    {
+        pxl::RenderOptions options;
+        options.dpi = static_cast<double>(dpi) / kScaleDown;
+        options.cropWidth = kExtent;
+        options.cropHeight = kExtent;
+        std::vector<testkit::Picture> pictures;
+        const pxl::RenderResult r = pxl::Render(stream, options, [&](int page, HDC dc) {
+            pictures.push_back(testkit::Capture(dc));
+            if (pictureName) {
+                const std::string name = pictureName + ("-" + std::to_string(page + 1));
+                EXPECT_FALSE(testkit::SavePicture(dc, "drender", name).empty());
+            }
+        });
+        EXPECT_TRUE(r.ok) << r.error;
+        for (const auto& [name, count] : r.skipped) {
+            ADD_FAILURE() << "operator not drawn: " << name << " x" << count;
+        }
+        return pictures;
+    }
+
+    void ReadDevice()
+    {
+        HDC dc = OpenDc();
+        ASSERT_NE(dc, nullptr);
+        dpi = GetDeviceCaps(dc, LOGPIXELSX);
+        ASSERT_EQ(GetDeviceCaps(dc, LOGPIXELSY), dpi);
+        DeleteDC(dc);
+    }
+
+    int dpi = 0;
+};
+
+TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
+{
+    ReadDevice();
+    ASSERT_EQ(dpi, 600);
+    testkit::Canvas canvas(kExtent, kExtent);
+    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(canvas.dc(), kScaleDown, kScaleDown, nullptr);
+    SetViewportExtEx(canvas.dc(), 1, 1, nullptr);
+    drawtest::DrawVectorPage(canvas.dc(), kScaleDown);
+    EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", "vector-page-memory-dc").empty());
+    const testkit::Picture expected = canvas.Pixels();
+
+    // Two pages: the second must be drawn and clipped as the first (its patterns and clips are
+    // written again).
+    const std::string bytes = Print(2, [](HDC dc, int) { drawtest::DrawVectorPage(dc); });
+    pxl::Job job;
+    const pxl::Result parsed = pxl::ParseJob(bytes, job);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const std::vector<testkit::Picture> rendered = RenderJob(job.stream, "vector-page-job");
+    ASSERT_EQ(rendered.size(), 2u);
+    for (size_t page = 0; page < rendered.size(); ++page) {
+        ASSERT_EQ(rendered[page].width, expected.width);
+        ASSERT_EQ(rendered[page].height, expected.height);
+        const Difference d = Compare(rendered[page], expected);
+        EXPECT_GT(d.inked, 5000) << "page " << page + 1;
+        EXPECT_TRUE(d.Within()) << "page " << page + 1 << ": " << d.differing << " of " << d.inked
+                                << " inked pixels differ; pictures in " << testkit::PictureDir("drender");
+    }
+
+    // The comparison sees the faults that matter: the job with one operator of each kind
+    // missing or changed renders outside the tolerance.
+    struct Fault {
+        const char* name;
+        // Changes an operator of the given page (0 for the first); true when it is to be dropped.
+        std::function<bool(pxl::Operator&, int page)> apply;
+    };
+    const std::vector<Fault> faults = {
+        {"the rectangle clip dropped", [](pxl::Operator& op, int) { return op.Name() == "SetClipRectangle"; }},
+        {"the elliptic clip dropped", [](pxl::Operator& op, int) { return op.Name() == "SetClipReplace"; }},
+        {"the clips of the second page dropped",
+         [](pxl::Operator& op, int page) {
+             return page == 1 && (op.Name() == "SetClipRectangle" || op.Name() == "SetClipReplace");
+         }},
+        {"even-odd filled as non-zero",
+         [](pxl::Operator& op, int) {
+             if (op.Name() == "SetFillMode") {
+                 for (pxl::Attribute& a : op.attributes) {
+                     a.value.elements.assign(a.value.elements.size(), 0.0);
+                 }
+             }
+             return false;
+         }},
+        {"the hatch painted in solid black",
+         [](pxl::Operator& op, int) {
+             if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
+                 pxl::Attribute grey;
+                 grey.id = pxl::AttributeId("GrayLevel");
+                 grey.value.tag = pxl::kUByte;
+                 grey.value.elements = {0};
+                 op.attributes = {grey};
+             }
+             return false;
+         }},
+    };
+    for (const Fault& f : faults) {
+        pxl::Stream changed;
+        changed.header = job.stream.header;
+        int page = -1;
+        for (pxl::Operator op : job.stream.ops) {
+            page += op.Name() == "BeginPage";
+            if (!f.apply(op, page)) {
+                changed.ops.push_back(op);
+            }
+        }
+        bool outside = false;
+        for (const testkit::Picture& picture : RenderJob(changed, nullptr)) {
+            outside = outside || !Compare(picture, expected).Within();
+        }
+        EXPECT_TRUE(outside) << f.name << ": every page within the tolerance";
+    }
+}
+
+}  // namespace

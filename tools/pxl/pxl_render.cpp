@@ -1,0 +1,1240 @@
+#include "pxl/pxl_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "winplat/gdi.h"
+
+namespace pxl {
+namespace {
+
+// Enumeration values of the protocol that the interpreter acts on.
+enum : long long {
+    kGray = 1,
+    kRgb = 2,
+    kSRgb = 6,
+    kLandscape = 1,
+    kReverseLandscape = 3,
+    kInch = 0,
+    kMillimetre = 1,
+    kTenthMillimetre = 2,
+    kEvenOdd = 1,
+    kExterior = 1,
+    kTransparent = 1,
+    kDirectPixel = 0,
+    kIndexedPixel = 1,
+    kOneBit = 0,
+    kFourBit = 1,
+    kEightBit = 2,
+    kNoCompression = 0,
+    kRunLength = 1,
+    kUByteType = 0,
+    kSByteType = 1,
+    kUInt16Type = 2,
+    kSInt16Type = 3,
+    kSessionPattern = 2,
+};
+
+struct Pt {
+    double x = 0, y = 0;
+};
+
+// An affine transform: device = (x*a + y*c + e, x*b + y*d + f).
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Pt Apply(Pt p) const { return {p.x * a + p.y * c + e, p.x * b + p.y * d + f}; }
+    Pt ApplyVector(Pt p) const { return {p.x * a + p.y * c, p.x * b + p.y * d}; }
+    // This transform preceded by m (user space of m first).
+    Matrix Pre(const Matrix& m) const
+    {
+        return {m.a * a + m.b * c, m.a * b + m.b * d,     m.c * a + m.d * c,
+                m.c * b + m.d * d, m.e * a + m.f * c + e, m.e * b + m.f * d + f};
+    }
+    double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+// One element of a path, in device pixels: a move, a line, a curve (three points) or a close.
+struct PathElement {
+    enum Kind { Move, Line, Curve, Close } kind;
+    Pt p[3];
+};
+
+struct Paint {
+    enum Kind { Null, Solid, PatternPaint } kind = Solid;
+    COLORREF color = 0;
+    int pattern = 0;
+    Pt origin;       // device pixels
+    Pt destination;  // user units; 0: the pattern's own
+    bool hasDestination = false;
+};
+
+struct ColorSpace {
+    long long space = kGray;
+    std::string palette;
+    int paletteDepth = 2;
+};
+
+// Pixels of a pattern or an image, with the format they were defined in.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;  // rows top-down
+    long long depth = kOneBit;
+    bool indexed = false;
+    ColorSpace space;
+};
+
+struct Pattern : Raster {
+    Pt destination;  // size on the page in user units
+    long long persistence = 0;
+};
+
+struct Image : Raster {
+    Pt origin;  // device pixels
+    Pt size;    // device pixels
+};
+
+struct GraphicsState {
+    Matrix ctm;
+    ColorSpace colorSpace;
+    Paint pen{Paint::Solid, 0};
+    Paint brush{Paint::Solid, 0};
+    double penWidth = 1;
+    int cap = 0, join = 0;
+    double miter = 10;
+    std::vector<double> dash;
+    double dashOffset = 0;
+    int fillMode = 0, clipMode = 0;
+    int rop = 0xFC;
+    int sourceTx = 0, paintTx = 0;
+    std::shared_ptr<void> clip;  // null: the page
+    Pt cursor;
+    bool hasCursor = false;
+};
+
+struct RgnDeleter {
+    void operator()(void* r) const
+    {
+        if (r) {
+            DeleteObject(static_cast<HRGN>(r));
+        }
+    }
+};
+
+std::shared_ptr<void> Share(HRGN r) { return std::shared_ptr<void>(r, RgnDeleter()); }
+HRGN Clip(const std::shared_ptr<void>& c) { return static_cast<HRGN>(c.get()); }
+
+// Page sizes in millimetres, by the MediaSize enumeration.
+struct MediaEntry {
+    int id;
+    const char* name;
+    double w, h;
+};
+const MediaEntry kMedia[] = {
+    {0, "LETTER", 215.9, 279.4},   {1, "LEGAL", 215.9, 355.6},
+    {2, "A4", 210, 297},           {3, "EXEC", 184.15, 266.7},
+    {4, "LEDGER", 279.4, 431.8},   {5, "A3", 297, 420},
+    {6, "COM10", 104.775, 241.3},  {7, "MONARCH", 98.425, 190.5},
+    {8, "C5", 162, 229},           {9, "DL", 110, 220},
+    {10, "JB4", 257, 364},         {11, "JB5", 182, 257},
+    {12, "B5ENV", 176, 250},       {13, "B5", 176, 250},
+    {14, "JPOSTCARD", 100, 148},   {15, "JDBLPOSTCARD", 200, 148},
+    {16, "A5", 148, 210},          {17, "A6", 105, 148},
+    {18, "JB6", 128, 182},         {19, "JIS8K", 260, 368},
+    {20, "JIS16K", 184, 260},      {21, "JISEXEC", 216, 330},
+    {96, "DEFAULT", 215.9, 279.4},
+};
+
+class Interpreter {
+public:
+    Interpreter(const RenderOptions& o, const PageSink& s) : options_(o), sink_(s) {}
+    ~Interpreter() { ClosePage(); }
+
+    RenderResult Run(const Stream& stream)
+    {
+        for (const Operator& op : stream.ops) {
+            op_ = &op;
+            if (!Execute(op)) {
+                result_.ok = false;
+                return result_;
+            }
+        }
+        if (page_) {
+            Fail("the stream ends inside a page");
+            return result_;
+        }
+        result_.ok = true;
+        return result_;
+    }
+
+private:
+    const RenderOptions& options_;
+    const PageSink& sink_;
+    RenderResult result_;
+    const Operator* op_ = nullptr;
+
+    double unitsPerInchX_ = 600, unitsPerInchY_ = 600;
+    double dpi_ = 600;
+    bool session_ = false;
+    std::map<int, Pattern> patterns_;
+    Pattern* openPattern_ = nullptr;  // into patterns_: forgotten whenever patterns are removed
+    std::unique_ptr<Image> image_;    // the image being read
+
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    bool page_ = false;
+    int width_ = 0, height_ = 0;
+    GraphicsState gs_;
+    std::vector<GraphicsState> stack_;
+    std::vector<PathElement> path_;
+    Pt subpathStart_;
+
+    bool Fail(const std::string& what)
+    {
+        char where[64];
+        std::snprintf(where, sizeof where, "offset 0x%zx: ", op_ ? op_->offset : size_t{0});
+        result_.error = where + (op_ ? op_->Name() + ": " : std::string()) + what;
+        return false;
+    }
+
+    const Value* Get(const char* name) const
+    {
+        const Attribute* a = op_->Find(AttributeId(name));
+        return a ? &a->value : nullptr;
+    }
+    bool Has(const char* name) const { return Get(name) != nullptr; }
+    long long Int(const char* name, long long fallback) const
+    {
+        const Value* v = Get(name);
+        return v && !v->elements.empty() ? v->Int() : fallback;
+    }
+    bool PointAttr(const char* name, Pt& p) const
+    {
+        const Value* v = Get(name);
+        if (!v || v->elements.size() < 2 || v->IsArray()) {
+            return false;
+        }
+        p = {v->At(0), v->At(1)};
+        return true;
+    }
+    bool BoxAttr(const char* name, Pt& p0, Pt& p1) const
+    {
+        const Value* v = Get(name);
+        if (!v || v->elements.size() != 4 || v->IsArray()) {
+            return false;
+        }
+        p0 = {v->At(0), v->At(1)};
+        p1 = {v->At(2), v->At(3)};
+        return true;
+    }
+
+    void Skip(const Operator& op) { ++result_.skipped[op.Name().empty() ? "unknown" : op.Name()]; }
+
+    bool Execute(const Operator& op)
+    {
+        const std::string name = op.Name();
+        if (name == "BeginSession") {
+            return BeginSession();
+        }
+        if (name == "EndSession") {
+            session_ = false;
+            patterns_.clear();
+            openPattern_ = nullptr;
+            return true;
+        }
+        if (name == "OpenDataSource" || name == "CloseDataSource" || name == "Comment") {
+            return true;
+        }
+        if (name == "BeginPage") {
+            return BeginPage();
+        }
+        if (name == "EndPage") {
+            return EndPage();
+        }
+        if (name == "SetColorSpace") {
+            gs_.colorSpace.space = Int("ColorSpace", gs_.colorSpace.space);
+            const Value* palette = Get("PaletteData");
+            gs_.colorSpace.palette = palette ? palette->bytes : std::string();
+            gs_.colorSpace.paletteDepth = static_cast<int>(Int("PaletteDepth", 2));
+            if (gs_.colorSpace.space != kGray && gs_.colorSpace.space != kRgb && gs_.colorSpace.space != kSRgb) {
+                return Fail("colour space " + std::to_string(gs_.colorSpace.space) + " is not known");
+            }
+            return true;
+        }
+        if (name == "BeginRastPattern") {
+            return BeginPattern();
+        }
+        if (name == "ReadRastPattern") {
+            return ReadPattern(op);
+        }
+        if (name == "EndRastPattern") {
+            if (!openPattern_) {
+                return Fail("no pattern is open");
+            }
+            openPattern_ = nullptr;
+            return true;
+        }
+        if (!page_) {
+            // Session-level state that is not page drawing.
+            if (name == "SetPageDefaultCTM" || name == "PushGS" || name == "PopGS") {
+                return true;
+            }
+            Skip(op);
+            return true;
+        }
+        if (name == "PushGS") {
+            stack_.push_back(gs_);
+            return true;
+        }
+        if (name == "PopGS") {
+            if (stack_.empty()) {
+                return Fail("PopGS without PushGS");
+            }
+            gs_ = stack_.back();
+            stack_.pop_back();
+            return true;
+        }
+        if (name == "SetPageOrigin" || name == "SetPageScale" || name == "SetPageRotation" ||
+            name == "SetPageDefaultCTM") {
+            return Transform(name);
+        }
+        if (name == "SetBrushSource" || name == "SetPenSource") {
+            return Source(name == "SetPenSource" ? gs_.pen : gs_.brush, name == "SetPenSource");
+        }
+        if (name == "SetPenWidth") {
+            const Value* v = Get("PenWidth");
+            if (!v || v->elements.empty()) {
+                return Fail("no PenWidth");
+            }
+            gs_.penWidth = std::max(0.0, v->At(0));
+            return true;
+        }
+        if (name == "SetLineCap") {
+            gs_.cap = static_cast<int>(Int("LineCapStyle", 0));
+            return true;
+        }
+        if (name == "SetLineJoin") {
+            gs_.join = static_cast<int>(Int("LineJoinStyle", 0));
+            return true;
+        }
+        if (name == "SetMiterLimit") {
+            gs_.miter = static_cast<double>(Int("MiterLength", 10));
+            return true;
+        }
+        if (name == "SetLineDash") {
+            gs_.dash.clear();
+            gs_.dashOffset = 0;
+            if (const Value* v = Get("LineDashStyle")) {
+                if (v->elements.size() > 64) {
+                    return Fail("a dash of more than 64 entries");
+                }
+                gs_.dash = v->elements;
+                gs_.dashOffset = static_cast<double>(Int("DashOffset", 0));
+            }
+            return true;
+        }
+        if (name == "SetFillMode") {
+            gs_.fillMode = Int("FillMode", 0) == kEvenOdd;
+            return true;
+        }
+        if (name == "SetClipMode") {
+            gs_.clipMode = Int("ClipMode", 0) == kEvenOdd;
+            return true;
+        }
+        if (name == "SetROP") {
+            gs_.rop = static_cast<int>(Int("ROP3", 0xFC)) & 0xFF;
+            return true;
+        }
+        if (name == "SetSourceTxMode" || name == "SetPaintTxMode") {
+            (name == "SetSourceTxMode" ? gs_.sourceTx : gs_.paintTx) = Int("TxMode", 0) == kTransparent;
+            return true;
+        }
+        if (name == "SetCursor" || name == "SetCursorRel") {
+            Pt p;
+            if (!PointAttr("Point", p)) {
+                return Fail("no Point");
+            }
+            Pt d = name == "SetCursor" ? gs_.ctm.Apply(p) : Add(Current(), gs_.ctm.ApplyVector(p));
+            MoveTo(d);
+            return true;
+        }
+        if (name == "NewPath") {
+            path_.clear();
+            gs_.hasCursor = false;
+            return true;
+        }
+        if (name == "CloseSubPath") {
+            if (!path_.empty() && path_.back().kind != PathElement::Close) {
+                path_.push_back({PathElement::Close, {}});
+                gs_.cursor = subpathStart_;
+            }
+            return true;
+        }
+        if (name == "LinePath" || name == "LineRelPath") {
+            return Lines(op, name == "LineRelPath");
+        }
+        if (name == "BezierPath" || name == "BezierRelPath") {
+            return Curves(op, name == "BezierRelPath");
+        }
+        if (name == "RectanglePath" || name == "Rectangle") {
+            return Shape(name == "Rectangle", false);
+        }
+        if (name == "EllipsePath" || name == "Ellipse") {
+            return Shape(name == "Ellipse", true);
+        }
+        if (name == "PaintPath") {
+            return PaintPath();
+        }
+        if (name == "BeginImage") {
+            return BeginImage();
+        }
+        if (name == "ReadImage") {
+            if (!image_) {
+                return Fail("no image is open");
+            }
+            return ReadRaster(op, *image_, "image");
+        }
+        if (name == "EndImage") {
+            return EndImage();
+        }
+        if (name == "SetClipToPage") {
+            gs_.clip.reset();
+            return true;
+        }
+        if (name == "SetClipRectangle") {
+            return ClipRectangle();
+        }
+        if (name == "SetClipReplace" || name == "SetClipIntersect") {
+            return ClipPath(name == "SetClipReplace");
+        }
+        Skip(op);
+        return true;
+    }
+
+    static Pt Add(Pt a, Pt b) { return {a.x + b.x, a.y + b.y}; }
+    Pt Current() const { return gs_.cursor; }
+
+    void MoveTo(Pt d)
+    {
+        if (!path_.empty() && path_.back().kind == PathElement::Move) {
+            path_.back().p[0] = d;
+        } else {
+            path_.push_back({PathElement::Move, {d}});
+        }
+        gs_.cursor = d;
+        gs_.hasCursor = true;
+        subpathStart_ = d;
+    }
+    // Before a segment: a path begins at the cursor; after a close, a new subpath begins there.
+    bool StartSegment()
+    {
+        if (!gs_.hasCursor) {
+            return Fail("a path segment without a current point");
+        }
+        if (path_.empty() || path_.back().kind == PathElement::Close) {
+            MoveTo(gs_.cursor);
+        }
+        return true;
+    }
+
+    bool BeginSession()
+    {
+        const Value* units = Get("UnitsPerMeasure");
+        double ux = units ? units->At(0) : 600, uy = units ? units->At(1) : 600;
+        if (!(ux > 0) || !(uy > 0) || ux > 1e6 || uy > 1e6) {
+            return Fail("UnitsPerMeasure is not a positive size");
+        }
+        const long long measure = Int("Measure", kInch);
+        const double perInch = measure == kInch              ? 1
+                               : measure == kMillimetre      ? 25.4
+                               : measure == kTenthMillimetre ? 254
+                                                             : 0;
+        if (perInch == 0) {
+            return Fail("Measure " + std::to_string(measure) + " is not known");
+        }
+        unitsPerInchX_ = ux * perInch;
+        unitsPerInchY_ = uy * perInch;
+        dpi_ = options_.dpi > 0 ? options_.dpi : measure == kInch ? ux : 600;
+        if (!(dpi_ > 0) || dpi_ > 10000) {
+            return Fail("resolution out of range");
+        }
+        session_ = true;
+        patterns_.clear();
+        openPattern_ = nullptr;
+        return true;
+    }
+
+    bool BeginPage()
+    {
+        if (!session_) {
+            return Fail("BeginPage outside a session");
+        }
+        if (page_) {
+            return Fail("BeginPage inside a page");
+        }
+        double wmm = 215.9, hmm = 279.4;
+        if (const Value* size = Get("MediaSize")) {
+            bool found = false;
+            for (const MediaEntry& m : kMedia) {
+                std::string upper = size->bytes;
+                std::transform(upper.begin(), upper.end(), upper.begin(),
+                               [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
+                if ((size->IsArray() && upper == m.name) || (!size->IsArray() && size->Int() == m.id)) {
+                    wmm = m.w, hmm = m.h, found = true;
+                }
+            }
+            if (!found) {
+                return Fail("MediaSize is not known");
+            }
+        } else if (const Value* custom = Get("CustomMediaSize")) {
+            const long long units = Int("CustomMediaSizeUnits", kInch);
+            const double mm = units == kInch ? 25.4 : units == kMillimetre ? 1 : units == kTenthMillimetre ? 0.1 : 0;
+            wmm = custom->At(0) * mm, hmm = custom->At(1) * mm;
+            if (!(wmm > 0) || !(hmm > 0)) {
+                return Fail("CustomMediaSize is not a page");
+            }
+        }
+        const long long orientation = Int("Orientation", 0);
+        if (orientation == kLandscape || orientation == kReverseLandscape) {
+            std::swap(wmm, hmm);
+        }
+        const double pageW = std::round(wmm / 25.4 * dpi_), pageH = std::round(hmm / 25.4 * dpi_);
+        const double w = options_.cropWidth > 0 ? options_.cropWidth : pageW;
+        const double h = options_.cropWidth > 0 ? options_.cropHeight : pageH;
+        if (!(w >= 1) || !(h >= 1) || w * h > static_cast<double>(options_.maxPixels)) {
+            return Fail("a page of " + std::to_string(static_cast<long long>(w)) + " x " +
+                        std::to_string(static_cast<long long>(h)) + " pixels is refused");
+        }
+        width_ = static_cast<int>(w), height_ = static_cast<int>(h);
+        if (!OpenPage()) {
+            return Fail("the page's picture could not be made");
+        }
+        gs_ = GraphicsState{};
+        stack_.clear();
+        path_.clear();
+        gs_.ctm = DefaultCtm();
+        page_ = true;
+        return true;
+    }
+
+    Matrix DefaultCtm() const
+    {
+        Matrix m;
+        m.a = dpi_ / unitsPerInchX_;
+        m.d = dpi_ / unitsPerInchY_;
+        m.e = -options_.cropX;
+        m.f = -options_.cropY;
+        return m;
+    }
+
+    bool OpenPage()
+    {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD colors[1];
+        } bmi{};
+        bmi.h.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.h.biWidth = width_;
+        bmi.h.biHeight = -height_;
+        bmi.h.biPlanes = 1;
+        bmi.h.biBitCount = 32;
+        dc_ = CreateCompatibleDC(nullptr);
+        void* bits = nullptr;
+        bitmap_ = dc_ ? CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, &bits, nullptr, 0)
+                      : nullptr;
+        if (!bitmap_) {
+            ClosePage();
+            return false;
+        }
+        oldBitmap_ = SelectObject(dc_, bitmap_);
+        RECT all{0, 0, width_, height_};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return true;
+    }
+
+    void ClosePage()
+    {
+        if (dc_) {
+            if (oldBitmap_) {
+                SelectObject(dc_, oldBitmap_);
+            }
+            DeleteDC(dc_);
+        }
+        if (bitmap_) {
+            DeleteObject(bitmap_);
+        }
+        dc_ = nullptr, bitmap_ = nullptr, oldBitmap_ = nullptr;
+        gs_.clip.reset();
+        for (GraphicsState& g : stack_) {
+            g.clip.reset();
+        }
+        stack_.clear();
+        page_ = false;
+    }
+
+    bool EndPage()
+    {
+        if (!page_) {
+            return Fail("EndPage outside a page");
+        }
+        if (image_) {
+            return Fail("the page ends inside an image");
+        }
+        SelectClipRgn(dc_, nullptr);
+        GdiFlush();
+        if (sink_) {
+            sink_(result_.pages, dc_);
+        }
+        ++result_.pages;
+        ClosePage();
+        // Temporary and page patterns live for a page, session patterns for the session.
+        openPattern_ = nullptr;
+        for (auto it = patterns_.begin(); it != patterns_.end();) {
+            it = it->second.persistence == kSessionPattern ? std::next(it) : patterns_.erase(it);
+        }
+        return true;
+    }
+
+    bool Transform(const std::string& name)
+    {
+        Matrix m;
+        if (name == "SetPageDefaultCTM") {
+            gs_.ctm = DefaultCtm();
+            return true;
+        }
+        if (name == "SetPageOrigin") {
+            Pt p;
+            if (!PointAttr("PageOrigin", p)) {
+                return Fail("no PageOrigin");
+            }
+            m.e = p.x, m.f = p.y;
+        } else if (name == "SetPageScale") {
+            Pt p;
+            if (!PointAttr("PageScale", p) || !(std::fabs(p.x) > 1e-6) || !(std::fabs(p.y) > 1e-6) ||
+                std::fabs(p.x) > 1e4 || std::fabs(p.y) > 1e4) {
+                return Fail("PageScale is missing or out of range");
+            }
+            m.a = p.x, m.d = p.y;
+        } else {
+            const Value* v = Get("PageAngle");
+            if (!v || v->elements.empty()) {
+                return Fail("no PageAngle");
+            }
+            const double r = v->At(0) * 3.14159265358979323846 / 180;
+            m.a = std::cos(r), m.b = std::sin(r), m.c = -std::sin(r), m.d = std::cos(r);
+        }
+        const Matrix next = gs_.ctm.Pre(m);
+        const double scale = next.Scale();
+        if (!(scale > 1e-4 && scale < 1e4) || !std::isfinite(next.e) || !std::isfinite(next.f) ||
+            std::fabs(next.e) > 1e7 || std::fabs(next.f) > 1e7) {
+            return Fail("the page transform is out of range");
+        }
+        gs_.ctm = next;
+        return true;
+    }
+
+    COLORREF Gray(double level, bool real) const
+    {
+        const int g = real ? static_cast<int>(std::lround(std::clamp(level, 0.0, 1.0) * 255))
+                           : static_cast<int>(std::clamp(level, 0.0, 255.0));
+        return RGB(g, g, g);
+    }
+
+    bool Source(Paint& paint, bool pen)
+    {
+        paint = Paint{};
+        if (Has(pen ? "NullPen" : "NullBrush")) {
+            paint.kind = Paint::Null;
+            return true;
+        }
+        if (const Value* rgb = Get("RGBColor")) {
+            if (rgb->elements.size() != 3) {
+                return Fail("RGBColor without three components");
+            }
+            const bool real = rgb->tag == kReal32Array;
+            auto c = [&](size_t i) {
+                return real ? static_cast<int>(std::lround(std::clamp(rgb->At(i), 0.0, 1.0) * 255))
+                            : static_cast<int>(std::clamp(rgb->At(i), 0.0, 255.0));
+            };
+            paint.color = RGB(c(0), c(1), c(2));
+            return true;
+        }
+        if (const Value* gray = Get("GrayLevel")) {
+            paint.color = Gray(gray->At(0), gray->tag == kReal32);
+            return true;
+        }
+        if (const Value* id = Get("PatternSelectID")) {
+            const auto it = patterns_.find(static_cast<int>(id->Int()));
+            if (it == patterns_.end()) {
+                return Fail("pattern " + std::to_string(id->Int()) + " is not defined");
+            }
+            paint.kind = Paint::PatternPaint;
+            paint.pattern = it->first;
+            Pt origin;
+            PointAttr("PatternOrigin", origin);
+            paint.origin = gs_.ctm.Apply(origin);
+            paint.hasDestination = PointAttr("NewDestinationSize", paint.destination);
+            return true;
+        }
+        if (const Value* index = Get("PrimaryArray")) {
+            paint.color = Gray(index->At(0), false);
+            return true;
+        }
+        return Fail("no colour, null or pattern is given");
+    }
+
+    // Raster data (patterns and images): the size and pixel format of a Begin operator, with the
+    // colour space now in force giving the pixels their colours.
+    bool BeginRaster(Raster& r)
+    {
+        const long long w = Int("SourceWidth", -1), h = Int("SourceHeight", -1);
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+            return Fail("SourceWidth or SourceHeight out of range");
+        }
+        const long long depth = Int("ColorDepth", -1), mapping = Int("ColorMapping", -1);
+        if (depth < kOneBit || depth > kEightBit || (mapping != kDirectPixel && mapping != kIndexedPixel)) {
+            return Fail("ColorDepth or ColorMapping is not known");
+        }
+        if (mapping == kDirectPixel && depth != kEightBit) {
+            return Fail("direct pixels of other than 8 bits");
+        }
+        r.width = static_cast<int>(w), r.height = static_cast<int>(h);
+        r.px.assign(static_cast<size_t>(w * h), RGB(255, 255, 255));
+        r.depth = depth;
+        r.indexed = mapping == kIndexedPixel;
+        r.space = gs_.colorSpace;
+        return true;
+    }
+
+    static size_t BitsPerPixel(const Raster& r)
+    {
+        return r.depth == kOneBit ? 1 : r.depth == kFourBit ? 4 : (!r.indexed && r.space.space != kGray) ? 24 : 8;
+    }
+
+    static COLORREF PixelColour(const Raster& r, const uint8_t* row, int x)
+    {
+        int value = 0;
+        if (r.depth == kOneBit) {
+            value = (row[x / 8] >> (7 - x % 8)) & 1;
+        } else if (r.depth == kFourBit) {
+            value = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+        } else if (!r.indexed && r.space.space != kGray) {
+            return RGB(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+        } else {
+            value = row[x];
+        }
+        if (!r.indexed) {
+            return RGB(value, value, value);
+        }
+        const int channels = r.space.space == kGray ? 1 : 3;
+        const size_t at = static_cast<size_t>(value) * static_cast<size_t>(channels);
+        if (at + static_cast<size_t>(channels) > r.space.palette.size()) {
+            return value ? RGB(0, 0, 0) : RGB(255, 255, 255);
+        }
+        const auto* pal = reinterpret_cast<const uint8_t*>(r.space.palette.data()) + at;
+        return channels == 1 ? RGB(pal[0], pal[0], pal[0]) : RGB(pal[0], pal[1], pal[2]);
+    }
+
+    // A block of rows: StartLine, BlockHeight and CompressMode, rows padded to 32 bits.
+    bool ReadRaster(const Operator& op, Raster& r, const std::string& what)
+    {
+        const long long start = Int("StartLine", -1), lines = Int("BlockHeight", -1);
+        const long long compress = Int("CompressMode", kNoCompression);
+        if (start < 0 || lines <= 0 || start + lines > r.height) {
+            return Fail("StartLine and BlockHeight do not fit the " + what);
+        }
+        const size_t rowBytes = (static_cast<size_t>(r.width) * BitsPerPixel(r) + 7) / 8;
+        const size_t padded = (rowBytes + 3) / 4 * 4;
+        std::string data;
+        if (compress == kNoCompression) {
+            data = op.data;
+        } else if (compress == kRunLength) {
+            // Runs: a count n of 0..127 copies n+1 bytes, -1..-127 repeats the next byte 1-n times.
+            const std::string& in = op.data;
+            for (size_t i = 0; i < in.size();) {
+                const int n = static_cast<signed char>(in[i++]);
+                if (n >= 0) {
+                    if (i + static_cast<size_t>(n) + 1 > in.size()) {
+                        return Fail("a run of literal bytes runs past the data");
+                    }
+                    data.append(in, i, static_cast<size_t>(n) + 1);
+                    i += static_cast<size_t>(n) + 1;
+                } else if (n != -128) {
+                    if (i >= in.size()) {
+                        return Fail("a repeated run without its byte");
+                    }
+                    data.append(static_cast<size_t>(1 - n), in[i++]);
+                }
+                if (data.size() > padded * static_cast<size_t>(lines)) {
+                    break;
+                }
+            }
+        } else {
+            return Fail("compression " + std::to_string(compress) + " of " + what + " data is not supported");
+        }
+        if (data.size() < padded * static_cast<size_t>(lines)) {
+            return Fail(what + " data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
+                        " lines of " + std::to_string(padded));
+        }
+        for (long long y = 0; y < lines; ++y) {
+            const auto* row = reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * padded;
+            for (int x = 0; x < r.width; ++x) {
+                r.px[static_cast<size_t>((start + y) * r.width + x)] = PixelColour(r, row, x);
+            }
+        }
+        return true;
+    }
+
+    bool BeginPattern()
+    {
+        if (openPattern_) {
+            return Fail("a pattern is already open");
+        }
+        const long long id = Int("PatternDefineID", -100000);
+        if (id == -100000) {
+            return Fail("no PatternDefineID");
+        }
+        Pattern p;
+        if (!BeginRaster(p)) {
+            return false;
+        }
+        p.persistence = Int("PatternPersistence", 0);
+        if (!PointAttr("DestinationSize", p.destination) || !(p.destination.x > 0) || !(p.destination.y > 0)) {
+            return Fail("DestinationSize is missing or not a size");
+        }
+        patterns_[static_cast<int>(id)] = p;
+        openPattern_ = &patterns_[static_cast<int>(id)];
+        return true;
+    }
+
+    bool ReadPattern(const Operator& op)
+    {
+        if (!openPattern_) {
+            return Fail("no pattern is open");
+        }
+        return ReadRaster(op, *openPattern_, "pattern");
+    }
+
+    // Images: placed with their top left corner at the cursor, DestinationSize user units large.
+    bool BeginImage()
+    {
+        if (image_) {
+            return Fail("an image is already open");
+        }
+        if (!gs_.hasCursor) {
+            return Fail("an image without a current point");
+        }
+        auto image = std::make_unique<Image>();
+        if (!BeginRaster(*image)) {
+            return false;
+        }
+        Pt size;
+        if (!PointAttr("DestinationSize", size) || !(size.x > 0) || !(size.y > 0)) {
+            return Fail("DestinationSize is missing or not a size");
+        }
+        image->origin = gs_.cursor;
+        image->size = gs_.ctm.ApplyVector(size);
+        image_ = std::move(image);
+        return true;
+    }
+
+    bool EndImage()
+    {
+        if (!image_) {
+            return Fail("no image is open");
+        }
+        const Image& im = *image_;
+        const POINT at = Round(im.origin);
+        const POINT size = Round(im.size);
+        SelectClipRgn(dc_, Clip(gs_.clip));
+        // Transparent source: white pixels leave the page as it is.
+        const bool transparent = gs_.sourceTx == kTransparent;
+        for (int pass = transparent ? 0 : 1; pass < 2; ++pass) {
+            HBITMAP bm = MakeBitmap(im.width, im.height, [&](int x, int y) {
+                const COLORREF c = im.px[static_cast<size_t>(y * im.width + x)];
+                const bool white = c == RGB(255, 255, 255);
+                return pass == 0 ? (white ? c : RGB(0, 0, 0)) : (transparent && white ? RGB(0, 0, 0) : c);
+            });
+            if (bm) {
+                HDC src = CreateCompatibleDC(dc_);
+                HGDIOBJ old = SelectObject(src, bm);
+                SetStretchBltMode(dc_, COLORONCOLOR);
+                StretchBlt(dc_, at.x, at.y, size.x, size.y, src, 0, 0, im.width, im.height,
+                           !transparent ? SRCCOPY
+                           : pass == 0  ? SRCAND
+                                        : SRCPAINT);
+                SelectObject(src, old);
+                DeleteDC(src);
+                DeleteObject(bm);
+            }
+        }
+        SelectClipRgn(dc_, nullptr);
+        image_.reset();
+        return true;
+    }
+
+    // A 32-bit DIB section of the given size, each pixel from `colour`.
+    HBITMAP MakeBitmap(int w, int h, const std::function<COLORREF(int, int)>& colour)
+    {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD colors[1];
+        } bmi{};
+        bmi.h.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.h.biWidth = w;
+        bmi.h.biHeight = -h;
+        bmi.h.biPlanes = 1;
+        bmi.h.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bm = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bm || !bits) {
+            if (bm) {
+                DeleteObject(bm);
+            }
+            return nullptr;
+        }
+        auto* out = static_cast<uint32_t*>(bits);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const COLORREF c = colour(x, y);
+                out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        }
+        return bm;
+    }
+
+    // Points of a path operator: one EndPoint attribute, or NumberOfPoints points of PointType in
+    // the embedded data.
+    bool ReadPoints(const Operator& op, const char* single, std::vector<Pt>& points)
+    {
+        Pt p;
+        if (single && PointAttr(single, p)) {
+            points.push_back(p);
+            return true;
+        }
+        const long long count = Int("NumberOfPoints", -1);
+        const long long type = Int("PointType", -1);
+        if (count < 0 || type < kUByteType || type > kSInt16Type) {
+            return Fail("neither a point nor NumberOfPoints and PointType");
+        }
+        const size_t size = type < kUInt16Type ? 1 : 2;
+        if (static_cast<unsigned long long>(count) * size * 2 != op.data.size()) {
+            return Fail(std::to_string(count) + " points do not fit " + std::to_string(op.data.size()) +
+                        " bytes of data");
+        }
+        const auto* d = reinterpret_cast<const uint8_t*>(op.data.data());
+        auto element = [&](size_t i) -> double {
+            switch (type) {
+            case kUByteType:
+                return d[i];
+            case kSByteType:
+                return static_cast<int8_t>(d[i]);
+            case kUInt16Type:
+                return d[i * 2] | (d[i * 2 + 1] << 8);
+            default:
+                return static_cast<int16_t>(static_cast<uint16_t>(d[i * 2] | (d[i * 2 + 1] << 8)));
+            }
+        };
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+            points.push_back({element(i * 2), element(i * 2 + 1)});
+        }
+        return true;
+    }
+
+    bool Lines(const Operator& op, bool relative)
+    {
+        std::vector<Pt> points;
+        if (!ReadPoints(op, "EndPoint", points) || !StartSegment()) {
+            return false;
+        }
+        for (const Pt& p : points) {
+            const Pt d = relative ? Add(gs_.cursor, gs_.ctm.ApplyVector(p)) : gs_.ctm.Apply(p);
+            path_.push_back({PathElement::Line, {d}});
+            gs_.cursor = d;
+        }
+        return true;
+    }
+
+    bool Curves(const Operator& op, bool relative)
+    {
+        std::vector<Pt> points;
+        Pt c1, c2, end;
+        if (PointAttr("ControlPoint1", c1) && PointAttr("ControlPoint2", c2) && PointAttr("EndPoint", end)) {
+            points = {c1, c2, end};
+        } else if (!ReadPoints(op, nullptr, points)) {
+            return false;
+        }
+        if (points.size() % 3 != 0) {
+            return Fail(std::to_string(points.size()) + " points are not whole curves");
+        }
+        if (!StartSegment()) {
+            return false;
+        }
+        for (size_t i = 0; i < points.size(); i += 3) {
+            // Relative curves: all three points from the point the curve starts at.
+            const Pt from = gs_.cursor;
+            PathElement e{PathElement::Curve, {}};
+            for (int k = 0; k < 3; ++k) {
+                e.p[k] = relative ? Add(from, gs_.ctm.ApplyVector(points[i + k])) : gs_.ctm.Apply(points[i + k]);
+            }
+            path_.push_back(e);
+            gs_.cursor = e.p[2];
+        }
+        return true;
+    }
+
+    bool Shape(bool paint, bool ellipse)
+    {
+        Pt p0, p1;
+        if (!BoxAttr("BoundingBox", p0, p1)) {
+            return Fail("no BoundingBox");
+        }
+        if (paint) {
+            path_.clear();
+        }
+        const double x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x);
+        const double y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+        auto dev = [&](double x, double y) { return gs_.ctm.Apply({x, y}); };
+        if (!ellipse) {
+            MoveTo(dev(x0, y0));
+            path_.push_back({PathElement::Line, {dev(x1, y0)}});
+            path_.push_back({PathElement::Line, {dev(x1, y1)}});
+            path_.push_back({PathElement::Line, {dev(x0, y1)}});
+        } else {
+            const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+            const double k = 0.5522847498;
+            MoveTo(dev(x1, cy));
+            const double q[4][6] = {{x1, cy + k * ry, cx + k * rx, y1, cx, y1},
+                                    {cx - k * rx, y1, x0, cy + k * ry, x0, cy},
+                                    {x0, cy - k * ry, cx - k * rx, y0, cx, y0},
+                                    {cx + k * rx, y0, x1, cy - k * ry, x1, cy}};
+            for (const auto& c : q) {
+                path_.push_back({PathElement::Curve, {dev(c[0], c[1]), dev(c[2], c[3]), dev(c[4], c[5])}});
+            }
+        }
+        path_.push_back({PathElement::Close, {}});
+        gs_.cursor = subpathStart_;
+        return paint ? PaintPath() : true;
+    }
+
+    static POINT Round(Pt p)
+    {
+        auto r = [](double v) { return static_cast<LONG>(std::lround(std::clamp(v, -1e8, 1e8))); };
+        return {r(p.x), r(p.y)};
+    }
+
+    // The path as the DC's path.
+    void BuildPath()
+    {
+        BeginPath(dc_);
+        for (const PathElement& e : path_) {
+            if (e.kind == PathElement::Move) {
+                const POINT p = Round(e.p[0]);
+                MoveToEx(dc_, p.x, p.y, nullptr);
+            } else if (e.kind == PathElement::Line) {
+                const POINT p = Round(e.p[0]);
+                LineTo(dc_, p.x, p.y);
+            } else if (e.kind == PathElement::Curve) {
+                const POINT p[3] = {Round(e.p[0]), Round(e.p[1]), Round(e.p[2])};
+                PolyBezierTo(dc_, p, 3);
+            } else {
+                CloseFigure(dc_);
+            }
+        }
+        EndPath(dc_);
+    }
+
+    // The path as a region of the page, filled by the rule given (null when empty).
+    HRGN PathRegion(int rule)
+    {
+        SetPolyFillMode(dc_, rule ? ALTERNATE : WINDING);
+        BuildPath();
+        return PathToRegion(dc_);
+    }
+
+    // The raster operation of a path: the paint is both source and texture.
+    int Rop2() const
+    {
+        int table = 0;
+        for (int p = 0; p < 2; ++p) {
+            for (int d = 0; d < 2; ++d) {
+                if (gs_.rop & (1 << (p * 4 + p * 2 + d))) {
+                    table |= 1 << (p * 2 + d);
+                }
+            }
+        }
+        return table + 1;
+    }
+
+    // A pattern brush for the paint, scaled to its size on the page. With `mask`, the pattern's
+    // white pixels are white and the others black; with `onBlack`, its white pixels are black.
+    HBRUSH PatternBrush(const Paint& paint, bool mask, bool onBlack)
+    {
+        const Pattern& p = patterns_.at(paint.pattern);
+        const Pt size = gs_.ctm.ApplyVector(paint.hasDestination ? paint.destination : p.destination);
+        const int w = std::clamp(static_cast<int>(std::lround(std::fabs(size.x))), 1, 1024);
+        const int h = std::clamp(static_cast<int>(std::lround(std::fabs(size.y))), 1, 1024);
+        HBITMAP bm = MakeBitmap(w, h, [&](int x, int y) {
+            const int sx = static_cast<int>(static_cast<long long>(x) * p.width / w);
+            const int sy = static_cast<int>(static_cast<long long>(y) * p.height / h);
+            const COLORREF c = p.px[static_cast<size_t>(sy * p.width + sx)];
+            const bool white = c == RGB(255, 255, 255);
+            return mask ? (white ? c : RGB(0, 0, 0)) : (onBlack && white ? RGB(0, 0, 0) : c);
+        });
+        if (!bm) {
+            return nullptr;
+        }
+        HBRUSH brush = CreatePatternBrush(bm);
+        DeleteObject(bm);
+        const POINT org = Round(paint.origin);
+        SetBrushOrgEx(dc_, ((org.x % w) + w) % w, ((org.y % h) + h) % h, nullptr);
+        return brush;
+    }
+
+    // Paints the path's interior (or, for the pen, the region `stroke` builds) with a paint.
+    void Fill(const Paint& paint, const std::function<void()>& draw)
+    {
+        SelectClipRgn(dc_, Clip(gs_.clip));
+        const int rop2 = Rop2();
+        auto pass = [&](HBRUSH brush, int mode) {
+            HGDIOBJ old = SelectObject(dc_, brush);
+            SetROP2(dc_, mode);
+            draw();
+            SelectObject(dc_, old);
+            DeleteObject(brush);
+        };
+        if (paint.kind == Paint::Solid) {
+            pass(CreateSolidBrush(paint.color), rop2);
+        } else if (paint.kind == Paint::PatternPaint) {
+            if (gs_.paintTx && rop2 == R2_COPYPEN) {
+                // Transparent: the white pixels leave the page as it is.
+                if (HBRUSH m = PatternBrush(paint, true, false)) {
+                    pass(m, R2_MASKPEN);
+                }
+                if (HBRUSH c = PatternBrush(paint, false, true)) {
+                    pass(c, R2_MERGEPEN);
+                }
+            } else if (HBRUSH b = PatternBrush(paint, false, false)) {
+                pass(b, rop2);
+            }
+        }
+        SetROP2(dc_, R2_COPYPEN);
+        SelectClipRgn(dc_, nullptr);
+    }
+
+    bool PaintPath()
+    {
+        if (path_.empty()) {
+            return true;
+        }
+        HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+        if (gs_.brush.kind != Paint::Null) {
+            Fill(gs_.brush, [&] {
+                SetPolyFillMode(dc_, gs_.fillMode ? ALTERNATE : WINDING);
+                BuildPath();
+                FillPath(dc_);
+            });
+        }
+        if (gs_.pen.kind != Paint::Null) {
+            COLORREF colour = gs_.pen.color;
+            if (gs_.pen.kind == Paint::PatternPaint) {
+                colour = RGB(0, 0, 0);
+                for (COLORREF c : patterns_.at(gs_.pen.pattern).px) {
+                    if (c != RGB(255, 255, 255)) {
+                        colour = c;
+                        break;
+                    }
+                }
+            }
+            HPEN pen = MakePen(colour);
+            SelectObject(dc_, pen);
+            SelectClipRgn(dc_, Clip(gs_.clip));
+            SetROP2(dc_, Rop2());
+            BuildPath();
+            StrokePath(dc_);
+            SetROP2(dc_, R2_COPYPEN);
+            SelectClipRgn(dc_, nullptr);
+            SelectObject(dc_, GetStockObject(NULL_PEN));
+            DeleteObject(pen);
+        }
+        SelectObject(dc_, oldPen);
+        return true;
+    }
+
+    HPEN MakePen(COLORREF colour)
+    {
+        const double scale = gs_.ctm.Scale();
+        const double width = gs_.penWidth * scale;
+        static const DWORD kCaps[] = {PS_ENDCAP_FLAT, PS_ENDCAP_ROUND, PS_ENDCAP_SQUARE, PS_ENDCAP_SQUARE};
+        static const DWORD kJoins[] = {PS_JOIN_MITER, PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_BEVEL};
+        std::vector<DWORD> dash;
+        for (double d : gs_.dash) {
+            dash.push_back(static_cast<DWORD>(std::max(1L, std::lround(std::clamp(d * scale, 0.0, 1e6)))));
+        }
+        if (dash.size() % 2 == 1) {
+            const std::vector<DWORD> once = dash;
+            dash.insert(dash.end(), once.begin(), once.end());
+        }
+        if (width < 1.5) {
+            if (dash.empty()) {
+                return CreatePen(PS_SOLID, 1, colour);
+            }
+            LOGBRUSH lb{BS_SOLID, colour, 0};
+            return ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, static_cast<DWORD>(dash.size()), dash.data());
+        }
+        LOGBRUSH lb{BS_SOLID, colour, 0};
+        const DWORD style =
+            PS_GEOMETRIC | kCaps[gs_.cap & 3] | kJoins[gs_.join & 3] | (dash.empty() ? PS_SOLID : PS_USERSTYLE);
+        return ExtCreatePen(style, static_cast<DWORD>(std::lround(std::min(width, 1e5))), &lb,
+                            static_cast<DWORD>(dash.size()), dash.empty() ? nullptr : dash.data());
+    }
+
+    bool ClipRectangle()
+    {
+        Pt p0, p1;
+        if (!BoxAttr("BoundingBox", p0, p1)) {
+            return Fail("no BoundingBox");
+        }
+        const POINT a = Round(gs_.ctm.Apply(p0)), b = Round(gs_.ctm.Apply(p1));
+        HRGN r = CreateRectRgn(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        return Combine(r, Int("ClipRegion", 0) == kExterior, false);
+    }
+
+    bool ClipPath(bool replace)
+    {
+        HRGN r = path_.empty() ? CreateRectRgn(0, 0, 0, 0) : PathRegion(gs_.clipMode);
+        if (!r) {
+            r = CreateRectRgn(0, 0, 0, 0);
+        }
+        return Combine(r, Int("ClipRegion", 0) == kExterior, replace);
+    }
+
+    // Sets the clip from a region of the page: the interior or the exterior, replacing the clip
+    // or intersecting it.
+    bool Combine(HRGN region, bool exterior, bool replace)
+    {
+        HRGN base = CreateRectRgn(0, 0, width_, height_);
+        if (!replace && gs_.clip) {
+            CombineRgn(base, Clip(gs_.clip), nullptr, RGN_COPY);
+        }
+        CombineRgn(base, base, region, exterior ? RGN_DIFF : RGN_AND);
+        DeleteObject(region);
+        gs_.clip = Share(base);
+        return true;
+    }
+};
+
+}  // namespace
+
+RenderResult Render(const Stream& stream, const RenderOptions& options, const PageSink& sink)
+{
+    Interpreter interpreter(options, sink);
+    return interpreter.Run(stream);
+}
+
+}  // namespace pxl

@@ -1,0 +1,541 @@
+// The interpreter against small jobs written out by hand from the protocol's numbers: each page is
+// rendered at 10 dots an inch of a session measured in tenths of an inch (one unit, one pixel) and
+// compared pixel for pixel with a picture drawn by hand; then hostile jobs, which must be refused
+// with a message or skipped, never crash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+
+namespace {
+
+// A PCL XL stream written attribute by attribute (binary, low byte first).
+class Writer {
+public:
+    Writer& UByte(int v, const char* attr) { return Tag(pxl::kUByte).Byte(v).Attr(attr); }
+    Writer& UInt16(int v, const char* attr) { return Tag(pxl::kUInt16).Word(v).Attr(attr); }
+    Writer& SInt16(int v, const char* attr) { return Tag(pxl::kSInt16).Word(v).Attr(attr); }
+    Writer& XY(int x, int y, const char* attr) { return Tag(pxl::kSInt16XY).Word(x).Word(y).Attr(attr); }
+    Writer& UXY(int x, int y, const char* attr) { return Tag(pxl::kUInt16XY).Word(x).Word(y).Attr(attr); }
+    Writer& ByteXY(int x, int y, const char* attr) { return Tag(pxl::kUByteXY).Byte(x).Byte(y).Attr(attr); }
+    Writer& Box(int x0, int y0, int x1, int y1, const char* attr)
+    {
+        return Tag(pxl::kSInt16Box).Word(x0).Word(y0).Word(x1).Word(y1).Attr(attr);
+    }
+    Writer& Bytes(const std::string& v, const char* attr)
+    {
+        Tag(pxl::kUByteArray).Tag(pxl::kUInt16).Word(static_cast<int>(v.size()));
+        s += v;
+        return Attr(attr);
+    }
+    Writer& Op(const char* name)
+    {
+        const uint8_t code = pxl::OperatorCode(name);
+        EXPECT_NE(code, 0) << name;
+        s += static_cast<char>(code);
+        return *this;
+    }
+    Writer& Data(const std::string& d)
+    {
+        Tag(pxl::kDataLength);
+        for (int i = 0; i < 4; ++i) {
+            Byte(static_cast<int>((d.size() >> (8 * i)) & 0xFF));
+        }
+        s += d;
+        return *this;
+    }
+    // The session, in tenths of an inch, and a letter page.
+    Writer& Begin()
+    {
+        UXY(10, 10, "UnitsPerMeasure").UByte(0, "Measure").UByte(0, "ErrorReport").Op("BeginSession");
+        UByte(0, "SourceType").UByte(1, "DataOrg").Op("OpenDataSource");
+        return UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+    }
+    Writer& End() { return UInt16(1, "PageCopies").Op("EndPage").Op("CloseDataSource").Op("EndSession"); }
+    Writer& Brush(int r, int g, int b)
+    {
+        return Bytes(std::string{char(r), char(g), char(b)}, "RGBColor").Op("SetBrushSource");
+    }
+    Writer& NoPen() { return UByte(0, "NullPen").Op("SetPenSource"); }
+    Writer& Rect(int x0, int y0, int x1, int y1) { return Box(x0, y0, x1, y1, "BoundingBox").Op("RectanglePath"); }
+
+    std::string s;
+
+private:
+    Writer& Tag(uint8_t t) { return Byte(t); }
+    Writer& Byte(int v)
+    {
+        s += static_cast<char>(v & 0xFF);
+        return *this;
+    }
+    Writer& Word(int v) { return Byte(v).Byte(v >> 8); }
+    Writer& Attr(const char* name)
+    {
+        const uint16_t id = pxl::AttributeId(name);
+        EXPECT_NE(id, 0) << name;
+        return Tag(pxl::kAttrUByte).Byte(id);
+    }
+};
+
+struct Rendered {
+    pxl::RenderResult result;
+    std::vector<testkit::Picture> pages;
+};
+
+Rendered RenderStream(const std::string& body, int width = 12, int height = 8, double dpi = 10)
+{
+    Rendered out;
+    pxl::Stream stream;
+    const pxl::Result parsed = pxl::ParseStream(") XL;2;1;\n" + body, stream);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    pxl::RenderOptions options;
+    options.dpi = dpi;
+    options.cropWidth = width;
+    options.cropHeight = height;
+    out.result = pxl::Render(stream, options, [&](int, HDC dc) { out.pages.push_back(testkit::Capture(dc)); });
+    return out;
+}
+
+std::string Rows(std::initializer_list<int> rows)
+{
+    std::string d;
+    for (int r : rows) {
+        d += static_cast<char>(r);
+        d += std::string(3, '\0');  // rows end on a 32-bit boundary
+    }
+    return d;
+}
+
+// A 2 x 2 checker of black and white (a one-bit pattern on a grey palette of white, black), two
+// pixels on the page.
+void DefineChecker(Writer& w, int id, int persistence = 0)
+{
+    w.UByte(1, "ColorSpace")
+        .UByte(2, "PaletteDepth")
+        .Bytes(std::string("\xFF\x00", 2), "PaletteData")
+        .Op("SetColorSpace");
+    w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(2, "SourceWidth").UInt16(2, "SourceHeight");
+    w.UXY(2, 2, "DestinationSize").SInt16(id, "PatternDefineID").UByte(persistence, "PatternPersistence");
+    w.Op("BeginRastPattern");
+    w.UInt16(0, "StartLine")
+        .UInt16(2, "BlockHeight")
+        .UByte(0, "CompressMode")
+        .Op("ReadRastPattern")
+        .Data(Rows({0x80, 0x40}));
+    w.Op("EndRastPattern");
+}
+
+// Pattern ids of the jobs.
+constexpr int kChecker = 7;
+constexpr int kOverRed = 3;
+constexpr int kOpenPattern = 1;
+constexpr int kNeverDefined = 9;
+
+struct GoldenCase {
+    const char* name;
+    std::function<void(Writer&)> page;
+    std::vector<std::string> art;
+};
+
+const std::vector<std::string> kBox = {
+    "............", "..####......", "..####......", "..####......",
+    "............", "............", "............", "............",
+};
+
+TEST(PxlRender, PagesMatchPicturesDrawnByHand)
+{
+    const std::vector<GoldenCase> cases = {
+        {"a rectangle path filled black",
+         [](Writer& w) { w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(2, 1, 6, 4).Op("PaintPath"); }, kBox},
+        {"the same square from relative lines in embedded signed bytes",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).Op("NewPath").XY(2, 1, "Point").Op("SetCursor");
+             w.UInt16(3, "NumberOfPoints")
+                 .UByte(1, "PointType")
+                 .Op("LineRelPath")
+                 .Data(std::string("\x04\x00\x00\x03\xFC\x00", 6));
+             w.Op("CloseSubPath").Op("PaintPath");
+         },
+         kBox},
+        {"the same square from straight relative curves, each from the point it starts at",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).Op("NewPath").XY(2, 1, "Point").Op("SetCursor");
+             w.UInt16(9, "NumberOfPoints").UByte(1, "PointType").Op("BezierRelPath");
+             w.Data(std::string("\x01\x00\x03\x00\x04\x00"
+                                "\x00\x01\x00\x02\x00\x03"
+                                "\xFF\x00\xFD\x00\xFC\x00",
+                                18));
+             w.Op("CloseSubPath").Op("PaintPath");
+         },
+         kBox},
+        {"the same square through the page origin and scale",
+         [](Writer& w) {
+             w.XY(2, 1, "PageOrigin").Op("SetPageOrigin").ByteXY(2, 3, "PageScale").Op("SetPageScale");
+             w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(0, 0, 2, 1).Op("PaintPath");
+         },
+         kBox},
+        {"grey and red rectangles, the red one painted with the shorthand operator",
+         [](Writer& w) {
+             w.NoPen().UByte(128, "GrayLevel").Op("SetBrushSource").Op("NewPath").Rect(0, 0, 3, 2).Op("PaintPath");
+             w.Brush(255, 0, 0).Box(5, 4, 9, 6, "BoundingBox").Op("Rectangle");
+         },
+         {"---.........", "---.........", "............", "............", ".....rrrr...", ".....rrrr...",
+          "............", "............"}},
+        {"two overlapping squares of one path: even-odd leaves the overlap, non-zero fills it",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(0, 0, 4, 4).Rect(2, 2, 6, 6);
+             w.UByte(1, "FillMode").Op("SetFillMode").Op("PaintPath");
+             w.Op("NewPath").Rect(6, 0, 10, 4).Rect(8, 2, 12, 6).UByte(0, "FillMode").Op("SetFillMode").Op("PaintPath");
+         },
+         {"####..####..", "####..####..", "##..########", "##..########", "..####..####", "..####..####",
+          "............", "............"}},
+        {"a one-dot pen along a path and a null brush",
+         [](Writer& w) {
+             w.UByte(0, "NullBrush")
+                 .Op("SetBrushSource")
+                 .Bytes(std::string("\0\0\xFF", 3), "RGBColor")
+                 .Op("SetPenSource");
+             w.UByte(1, "PenWidth").Op("SetPenWidth").Op("NewPath").XY(1, 1, "Point").Op("SetCursor");
+             w.XY(9, 1, "EndPoint").Op("LinePath").XY(9, 5, "EndPoint").Op("LinePath").Op("PaintPath");
+         },
+         {"............", ".bbbbbbbbb..", ".........b..", ".........b..", ".........b..", "............",
+          "............", "............"}},
+        {"a rectangle clip, then the clip back to the page",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).UByte(0, "ClipRegion").Box(0, 0, 4, 8, "BoundingBox").Op("SetClipRectangle");
+             w.Op("NewPath")
+                 .Rect(2, 1, 8, 3)
+                 .Op("PaintPath")
+                 .Op("SetClipToPage")
+                 .Op("NewPath")
+                 .Rect(2, 5, 8, 6)
+                 .Op("PaintPath");
+         },
+         {"............", "..##........", "..##........", "............", "............", "..######....",
+          "............", "............"}},
+        {"the exterior of a path clip, and the interior intersected with a rectangle",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 0).Op("NewPath").Rect(2, 0, 4, 8).UByte(1, "ClipRegion").Op("SetClipReplace");
+             w.Op("NewPath").Rect(0, 0, 6, 2).Op("PaintPath").Op("SetClipToPage");
+             w.UByte(0, "ClipRegion").Box(7, 0, 12, 8, "BoundingBox").Op("SetClipRectangle");
+             w.Op("NewPath").Rect(0, 4, 9, 8).UByte(0, "ClipRegion").Op("SetClipIntersect");
+             w.Op("NewPath").Rect(0, 3, 12, 6).Op("PaintPath");
+         },
+         {"##..##......", "##..##......", "............", "............", ".......##...", ".......##...",
+          "............", "............"}},
+        {"a checker pattern brush, opaque",
+         [](Writer& w) {
+             DefineChecker(w, kChecker);
+             w.NoPen()
+                 .SInt16(kChecker, "PatternSelectID")
+                 .Op("SetBrushSource")
+                 .Op("NewPath")
+                 .Rect(0, 0, 4, 2)
+                 .Op("PaintPath");
+         },
+         {"#.#.........", ".#.#........", "............", "............", "............", "............",
+          "............", "............"}},
+        {"a transparent checker over red leaves red where the pattern is white",
+         [](Writer& w) {
+             DefineChecker(w, kOverRed);
+             w.NoPen().Brush(255, 0, 0).Op("NewPath").Rect(0, 0, 4, 2).Op("PaintPath");
+             w.UByte(1, "TxMode")
+                 .Op("SetPaintTxMode")
+                 .SInt16(kOverRed, "PatternSelectID")
+                 .Op("SetBrushSource")
+                 .Op("PaintPath");
+         },
+         {"#r#r........", "r#r#........", "............", "............", "............", "............",
+          "............", "............"}},
+        {"an image of 2 x 2 direct RGB pixels stretched to 4 x 2 at the cursor",
+         [](Writer& w) {
+             w.UByte(2, "ColorSpace").Op("SetColorSpace").XY(3, 2, "Point").Op("SetCursor");
+             w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(2, "SourceWidth").UInt16(2, "SourceHeight");
+             w.UXY(4, 2, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage");
+             w.Data(std::string("\xFF\x00\x00\x00\x00\xFF\x00\x00"
+                                "\x00\xFF\x00\x00\x00\x00\x00\x00",
+                                16));
+             w.Op("EndImage");
+         },
+         {"............", "............", "...rrbb.....", "...gg##.....", "............", "............",
+          "............", "............"}},
+        {"raster operations: 0xF0 and 0xCC copy the paint, 0x00 is black, 0xAA leaves the page",
+         [](Writer& w) {
+             w.NoPen().Brush(0, 0, 255).UByte(0xF0, "ROP3").Op("SetROP").Op("NewPath").Rect(0, 0, 2, 2).Op("PaintPath");
+             w.UByte(0xCC, "ROP3").Op("SetROP").Op("NewPath").Rect(3, 0, 5, 2).Op("PaintPath");
+             w.Brush(255, 255, 255).UByte(0x00, "ROP3").Op("SetROP").Op("NewPath").Rect(6, 0, 8, 2).Op("PaintPath");
+             w.Brush(0, 0, 0).UByte(0xAA, "ROP3").Op("SetROP").Op("NewPath").Rect(9, 0, 11, 2).Op("PaintPath");
+         },
+         {"bb.bb.##....", "bb.bb.##....", "............", "............", "............", "............",
+          "............", "............"}},
+    };
+    for (const GoldenCase& c : cases) {
+        Writer w;
+        w.Begin();
+        c.page(w);
+        w.End();
+        const Rendered r = RenderStream(w.s);
+        ASSERT_TRUE(r.result.ok) << c.name << ": " << r.result.error;
+        EXPECT_TRUE(r.result.skipped.empty()) << c.name;
+        ASSERT_EQ(r.pages.size(), 1u) << c.name;
+        EXPECT_TRUE(testkit::SamePicture(r.pages[0], testkit::FromArt(c.art))) << c.name;
+    }
+}
+
+// Two pages, the second landscape: one picture a page, of the page's own shape.
+TEST(PxlRender, OnePictureAPageInItsOrientation)
+{
+    Writer w;
+    w.Begin()
+        .NoPen()
+        .Brush(0, 0, 0)
+        .Op("NewPath")
+        .Rect(0, 0, 1, 1)
+        .Op("PaintPath")
+        .UInt16(1, "PageCopies")
+        .Op("EndPage");
+    w.UByte(1, "Orientation").UByte(2, "MediaSize").Op("BeginPage").End();
+    pxl::Stream stream;
+    ASSERT_TRUE(pxl::ParseStream(") XL;2;1;\n" + w.s, stream).ok);
+    std::vector<testkit::Picture> pages;
+    const pxl::RenderResult r =
+        pxl::Render(stream, pxl::RenderOptions{}, [&](int, HDC dc) { pages.push_back(testkit::Capture(dc)); });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.pages, 2);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].width, 85);  // letter, 8.5 x 11 inches at 10 dots an inch
+    EXPECT_EQ(pages[0].height, 110);
+    EXPECT_EQ(pages[0].At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(pages[1].width, 117);  // A4 across
+    EXPECT_EQ(pages[1].height, 83);
+}
+
+// Hostile and damaged jobs: refused with a message naming what is wrong, or drawn with what
+// cannot be drawn skipped and counted.
+TEST(PxlRender, RefusesDamagedJobsWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Writer&)> page;
+        const char* error;  // "" when the job renders
+    };
+    const std::vector<Case> cases = {
+        {"a line without a current point", [](Writer& w) { w.Op("NewPath").XY(3, 3, "EndPoint").Op("LinePath"); },
+         "without a current point"},
+        {"a huge point count over two bytes of data",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UInt16(65535, "NumberOfPoints").UByte(3, "PointType");
+             w.Op("LinePath").Data("\x01\x02");
+         },
+         "points do not fit"},
+        {"a path of 0 points, painted",
+         [](Writer& w) {
+             w.XY(0, 0, "Point")
+                 .Op("SetCursor")
+                 .UInt16(0, "NumberOfPoints")
+                 .UByte(3, "PointType")
+                 .Op("LinePath")
+                 .Data("");
+             w.Op("PaintPath");
+         },
+         ""},
+        {"a point type that is not one",
+         [](Writer& w) {
+             w.XY(0, 0, "Point")
+                 .Op("SetCursor")
+                 .UInt16(1, "NumberOfPoints")
+                 .UByte(9, "PointType")
+                 .Op("LinePath")
+                 .Data("ab");
+         },
+         "NumberOfPoints and PointType"},
+        {"curves of two points",
+         [](Writer& w) {
+             w.XY(0, 0, "Point")
+                 .Op("SetCursor")
+                 .UInt16(2, "NumberOfPoints")
+                 .UByte(0, "PointType")
+                 .Op("BezierPath")
+                 .Data("abcd");
+         },
+         "not whole curves"},
+        {"a pattern that was never defined",
+         [](Writer& w) { w.SInt16(kNeverDefined, "PatternSelectID").Op("SetBrushSource"); }, "not defined"},
+        {"a page's pattern used on the next page",
+         [](Writer& w) {
+             DefineChecker(w, kChecker);
+             w.UInt16(1, "PageCopies").Op("EndPage").UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+             w.SInt16(kChecker, "PatternSelectID").Op("SetBrushSource");
+         },
+         "not defined"},
+        {"a session pattern used on the next page",
+         [](Writer& w) {
+             DefineChecker(w, kChecker, 2);
+             w.UInt16(1, "PageCopies").Op("EndPage").UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage");
+             w.SInt16(kChecker, "PatternSelectID").Op("SetBrushSource");
+         },
+         ""},
+        {"a session ended with its pattern open",
+         [](Writer& w) {
+             w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(8, "SourceWidth").UInt16(1, "SourceHeight");
+             w.UXY(8, 8, "DestinationSize").SInt16(kOpenPattern, "PatternDefineID").UByte(0, "PatternPersistence");
+             w.Op("BeginRastPattern").UInt16(1, "PageCopies").Op("EndPage").Op("CloseDataSource").Op("EndSession");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadRastPattern");
+             w.Data(Rows({0}));
+         },
+         "no pattern is open"},
+        {"pattern rows past its height",
+         [](Writer& w) {
+             w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(2, "SourceWidth").UInt16(2, "SourceHeight");
+             w.UXY(2, 2, "DestinationSize")
+                 .SInt16(kOpenPattern, "PatternDefineID")
+                 .UByte(0, "PatternPersistence")
+                 .Op("BeginRastPattern");
+             w.UInt16(1, "StartLine")
+                 .UInt16(2, "BlockHeight")
+                 .UByte(0, "CompressMode")
+                 .Op("ReadRastPattern")
+                 .Data(Rows({0, 0}));
+         },
+         "do not fit the pattern"},
+        {"pattern data shorter than its rows",
+         [](Writer& w) {
+             w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(8, "SourceWidth").UInt16(8, "SourceHeight");
+             w.UXY(8, 8, "DestinationSize")
+                 .SInt16(kOpenPattern, "PatternDefineID")
+                 .UByte(0, "PatternPersistence")
+                 .Op("BeginRastPattern");
+             w.UInt16(0, "StartLine")
+                 .UInt16(8, "BlockHeight")
+                 .UByte(0, "CompressMode")
+                 .Op("ReadRastPattern")
+                 .Data("abc");
+         },
+         "pattern data of 3 bytes"},
+        {"compressed pattern data whose run passes the end",
+         [](Writer& w) {
+             w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(8, "SourceWidth").UInt16(1, "SourceHeight");
+             w.UXY(8, 8, "DestinationSize")
+                 .SInt16(kOpenPattern, "PatternDefineID")
+                 .UByte(0, "PatternPersistence")
+                 .Op("BeginRastPattern");
+             w.UInt16(0, "StartLine")
+                 .UInt16(1, "BlockHeight")
+                 .UByte(1, "CompressMode")
+                 .Op("ReadRastPattern")
+                 .Data("\x7F\x01");
+         },
+         "runs past the data"},
+        {"a pattern of 65535 x 65535 pixels",
+         [](Writer& w) {
+             w.UByte(1, "ColorMapping")
+                 .UByte(0, "ColorDepth")
+                 .UInt16(65535, "SourceWidth")
+                 .UInt16(65535, "SourceHeight");
+             w.UXY(8, 8, "DestinationSize")
+                 .SInt16(kOpenPattern, "PatternDefineID")
+                 .UByte(0, "PatternPersistence")
+                 .Op("BeginRastPattern");
+         },
+         "out of range"},
+        {"pattern rows with no pattern open",
+         [](Writer& w) {
+             w.UInt16(0, "StartLine")
+                 .UInt16(1, "BlockHeight")
+                 .UByte(0, "CompressMode")
+                 .Op("ReadRastPattern")
+                 .Data(Rows({0}));
+         },
+         "no pattern is open"},
+        {"page scales that multiply past any page",
+         [](Writer& w) {
+             for (int i = 0; i < 3; ++i) {
+                 w.ByteXY(200, 200, "PageScale").Op("SetPageScale");
+             }
+         },
+         "transform is out of range"},
+        {"image rows shorter than the image's width",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(8, "SourceWidth").UInt16(1, "SourceHeight").UXY(8, 1, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data("abcd");
+         },
+         "image data of 4 bytes"},
+        {"a page that ends inside an image",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
+         },
+         "ends inside an image"},
+        {"image rows with no image open",
+         [](Writer& w) {
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data(Rows({0}));
+         },
+         "no image is open"},
+        {"PopGS without PushGS", [](Writer& w) { w.Op("PopGS"); }, "without PushGS"},
+        {"a second BeginPage inside a page",
+         [](Writer& w) { w.UByte(0, "Orientation").UByte(0, "MediaSize").Op("BeginPage"); }, "inside a page"},
+        {"a media size that is not known",
+         [](Writer& w) {
+             w.UInt16(1, "PageCopies").Op("EndPage").UByte(0, "Orientation").UByte(77, "MediaSize").Op("BeginPage");
+         },
+         "MediaSize is not known"},
+        {"a colour space that is not known", [](Writer& w) { w.UByte(9, "ColorSpace").Op("SetColorSpace"); },
+         "not known"},
+        {"operators that are not drawn are skipped and counted",
+         [](Writer& w) { w.UByte(0, "SourceType").UByte(1, "DataOrg").Op("OpenDataSource").Op("SetHalftoneMethod"); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        Writer w;
+        w.Begin();
+        c.page(w);
+        w.End();
+        const Rendered r = RenderStream(w.s);
+        if (*c.error) {
+            EXPECT_FALSE(r.result.ok) << c.name;
+            EXPECT_NE(r.result.error.find(c.error), std::string::npos) << c.name << ": " << r.result.error;
+            EXPECT_NE(r.result.error.find("offset 0x"), std::string::npos) << c.name << ": " << r.result.error;
+        } else {
+            EXPECT_TRUE(r.result.ok) << c.name << ": " << r.result.error;
+        }
+    }
+}
+
+TEST(PxlRender, CountsSkippedOperatorsAndRefusesHugePagesAndCutStreams)
+{
+    Writer w;
+    w.Begin().Op("SetHalftoneMethod").Op("SetHalftoneMethod").End();
+    Rendered r = RenderStream(w.s);
+    ASSERT_TRUE(r.result.ok) << r.result.error;
+    EXPECT_EQ(r.result.skipped.at("SetHalftoneMethod"), 2);
+
+    // A3 at 4800 dots an inch is far past the largest picture.
+    Writer big;
+    big.UXY(10, 10, "UnitsPerMeasure").UByte(0, "Measure").UByte(0, "ErrorReport").Op("BeginSession");
+    big.UByte(0, "Orientation").UByte(5, "MediaSize").Op("BeginPage").End();
+    pxl::Stream stream;
+    ASSERT_TRUE(pxl::ParseStream(") XL;2;1;\n" + big.s, stream).ok);
+    pxl::RenderOptions options;
+    options.dpi = 4800;
+    const pxl::RenderResult huge = pxl::Render(stream, options, {});
+    EXPECT_FALSE(huge.ok);
+    EXPECT_NE(huge.error.find("is refused"), std::string::npos) << huge.error;
+
+    // Cut after BeginPage: every operator read is drawn, the missing end is reported.
+    Writer cut;
+    cut.Begin().NoPen();
+    r = RenderStream(cut.s);
+    EXPECT_FALSE(r.result.ok);
+    EXPECT_NE(r.result.error.find("ends inside a page"), std::string::npos) << r.result.error;
+    EXPECT_TRUE(r.pages.empty());
+}
+
+}  // namespace
