@@ -68,4 +68,12 @@ void DrawRectangles(HDC dc, int count)
     }
 }
 
+pxl::Job PrintAppTest::Parse(const std::string& bytes)
+{
+    pxl::Job job;
+    const pxl::Result r = pxl::ParseJob(bytes, job);
+    EXPECT_TRUE(r.ok) << r.error;
+    return job;
+}
+
 }  // namespace printapp

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pxl/pxl_reader.h"
 #include "testkit/testkit.h"
 #include "winplat/windows.h"
 
@@ -30,6 +31,8 @@ protected:
     std::string PortBytes() const;
     // The printer's DEVMODE with the driver's private part (DocumentPropertiesW), for editing.
     std::vector<BYTE> DriverDevMode();
+    // A job read by the stream reader; a job it refuses is a test failure.
+    pxl::Job Parse(const std::string& bytes);
 
     std::string portFile;
     static constexpr const char16_t* kPrinter = u"Sample printer";

@@ -89,13 +89,6 @@ std::vector<std::pair<long long, long long>> Outline(const pxl::Operator* cursor
 
 class PrintDocument : public printapp::PrintAppTest {
 protected:
-    pxl::Job Parse(const std::string& bytes)
-    {
-        pxl::Job job;
-        const pxl::Result r = pxl::ParseJob(bytes, job);
-        EXPECT_TRUE(r.ok) << r.error;
-        return job;
-    }
     // The application's DEVMODE with the driver's private settings changed by `edit`.
     template <typename Edit>
     std::vector<BYTE> EditedDevMode(Edit&& edit)

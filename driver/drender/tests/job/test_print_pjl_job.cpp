@@ -37,13 +37,6 @@ std::string Utf8(const std::u16string& text)
 
 class PrintPjlJob : public printapp::PrintAppTest {
 protected:
-    pxl::Job Parse(const std::string& bytes)
-    {
-        pxl::Job job;
-        const pxl::Result r = pxl::ParseJob(bytes, job);
-        EXPECT_TRUE(r.ok) << r.error;
-        return job;
-    }
     std::string UserName()
     {
         char16_t name[260] = {};
