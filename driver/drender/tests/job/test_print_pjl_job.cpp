@@ -155,7 +155,7 @@ TEST_F(PrintPjlJob, SecurePrintWithCopiesDuplexAndColour)
     EXPECT_EQ(job.stream.header, ") HP-PCL XL;2;1;");
     const auto begins = job.stream.All("BeginPage");
     ASSERT_EQ(begins.size(), 2u) << pxl::Listing(job.stream);
-    EXPECT_EQ(job.stream.All("Rectangle").size(), 3u);
+    EXPECT_EQ(job.stream.All("PaintPath").size(), 3u);  // the three rectangles
     for (const auto* end : job.stream.All("EndPage")) {
         EXPECT_EQ(Attr(end, "PageCopies"), 2);
     }
