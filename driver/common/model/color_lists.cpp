@@ -294,7 +294,18 @@ BOOL LoadColorDestTable(VPDFILE* vf, int kind)
 
 void ResetColorLists()
 {
-    for (int id = 0; id < CL_Count; ++id) {
-        ResetList(static_cast<ColorListId>(id));
-    }
+    // The built-in rows follow from the tables above alone: built once per process, then copied.
+    using Lists = OPTIONROW[CL_Count][kMaxCapacity];
+    struct Image {
+        Lists rows;
+    };
+    static const Image builtin = [] {
+        for (int id = 0; id < CL_Count; ++id) {
+            ResetList(static_cast<ColorListId>(id));
+        }
+        Image image;
+        std::memcpy(image.rows, g_lists, sizeof(Lists));
+        return image;
+    }();
+    std::memcpy(g_lists, builtin.rows, sizeof(Lists));
 }
