@@ -1,6 +1,8 @@
 // The model record: feature flags, ranges, device facts, machine variants and the option lists.
 #include "common/model/model_info.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -180,13 +182,47 @@ constexpr DWORD kMachinePairSize = 32;
 
 }  // namespace
 
+namespace {
+
+// Orders keys as SameKeyNoCase compares them: byte by byte with ASCII letters folded.
+bool KeyBeforeNoCase(LPCSTR a, LPCSTR b)
+{
+    for (;; ++a, ++b) {
+        const auto x = static_cast<unsigned char>(FoldAscii(*a));
+        const auto y = static_cast<unsigned char>(FoldAscii(*b));
+        if (x != y || x == 0) {
+            return x < y;
+        }
+    }
+}
+
+// kFeatureKeys in key order (keys that compare equal keep their table order), made once: a row
+// of "FeatureSetting" finds its features without comparing its key with every feature's.
+static_assert(MF_Count <= 256);
+const std::array<BYTE, MF_Count>& FeatureKeyOrder()
+{
+    static const std::array<BYTE, MF_Count> order = [] {
+        std::array<BYTE, MF_Count> o{};
+        for (size_t i = 0; i < o.size(); ++i) {
+            o[i] = static_cast<BYTE>(i);
+        }
+        std::stable_sort(o.begin(), o.end(),
+                         [](BYTE a, BYTE b) { return KeyBeforeNoCase(kFeatureKeys[a].key, kFeatureKeys[b].key); });
+        return o;
+    }();
+    return order;
+}
+
+}  // namespace
+
 void LoadFeatureSettings(VPDFILE* vf, MODELINFO* mi)
 {
-    ForEachKeyValue(vf, "FeatureSetting", [mi](LPCSTR key, LPCSTR value) {
-        for (const auto& f : kFeatureKeys) {
-            if (!SameKeyNoCase(key, f.key)) {
-                continue;
-            }
+    const auto& order = FeatureKeyOrder();
+    ForEachKeyValue(vf, "FeatureSetting", [mi, &order](LPCSTR key, LPCSTR value) {
+        auto at = std::lower_bound(order.begin(), order.end(), key,
+                                   [](BYTE f, LPCSTR k) { return KeyBeforeNoCase(kFeatureKeys[f].key, k); });
+        for (; at != order.end() && SameKeyNoCase(key, kFeatureKeys[*at].key); ++at) {
+            const FeatureKey& f = kFeatureKeys[*at];
             mi->aFeature[f.index] = f.value ? (SameKeyNoCase(value, f.value) ? 1 : 0) : FeatureNumber(value);
         }
     });
