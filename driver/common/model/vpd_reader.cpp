@@ -44,20 +44,6 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
     return buf.Release();
 }
 
-// Two names compared without regard to case: < 0, 0, > 0.
-int CompareName(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(FoldAscii(a[i]));
-        const unsigned char y = static_cast<unsigned char>(FoldAscii(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // Walks the section chain from offset 8 as Vpd_FindSection's walk does and passes each header whose
 // name is terminated within its field to `visit(offset, name, length)`. The walk ends at a header
 // that cannot be read whole, at dwSectionEnd and at a dwNextSection that does not move forward.
@@ -85,15 +71,17 @@ void WalkSections(VPDFILE* vf, DWORD bound, Visit&& visit)
 
 }  // namespace
 
-// One section of the index: its offset and its name, NUL-terminated.
+// One section of the index: its offset, its name with ASCII letters folded to lower case (so that
+// names compare byte by byte, without regard to case), NUL-terminated, and the name's length.
 struct VpdSectionIndexEntry {
     DWORD offset;
+    DWORD length;
     char name[sizeof(VPDSECTION::szName)];
 };
 
 namespace {
 
-std::string_view EntryName(const VpdSectionIndexEntry& e) { return {e.name, std::strlen(e.name)}; }
+std::string_view EntryName(const VpdSectionIndexEntry& e) { return {e.name, e.length}; }
 
 // Builds the section index at the first look-up: the sections the walk reaches, the first of each
 // name only, sorted by name without regard to case. False when memory runs out (the look-up then
@@ -111,18 +99,21 @@ bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
     WalkSections(vf, bound, [&](DWORD offset, const char* name, size_t length) {
         if (n < count) {
             entries[n].offset = offset;
-            std::memcpy(entries[n].name, name, length);
+            entries[n].length = static_cast<DWORD>(length);
+            for (size_t i = 0; i < length; ++i) {
+                entries[n].name[i] = FoldAscii(name[i]);
+            }
             entries[n].name[length] = '\0';
             ++n;
         }
     });
     // Sorted by name with the chain order kept among equal names; then the first of each name.
     std::stable_sort(entries, entries + n, [](const VpdSectionIndexEntry& a, const VpdSectionIndexEntry& b) {
-        return CompareName(EntryName(a), EntryName(b)) < 0;
+        return EntryName(a) < EntryName(b);
     });
     DWORD kept = 0;
     for (DWORD i = 0; i < n; ++i) {
-        if (kept == 0 || CompareName(EntryName(entries[kept - 1]), EntryName(entries[i])) != 0) {
+        if (kept == 0 || EntryName(entries[kept - 1]) != EntryName(entries[i])) {
             entries[kept++] = entries[i];
         }
     }
@@ -377,12 +368,18 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
     if (vf->pSectionIndex) {
         const VpdSectionIndexEntry* first = vf->pSectionIndex;
         const VpdSectionIndexEntry* last = first + vf->dwSectionCount;
-        const std::string_view key(name, wantLen);
-        const VpdSectionIndexEntry* at =
-            std::lower_bound(first, last, key, [](const VpdSectionIndexEntry& e, std::string_view k) {
-                return CompareName(EntryName(e), k) < 0;
-            });
-        if (at == last || CompareName(EntryName(*at), key) != 0) {
+        // Every indexed name is shorter than the name field: a longer one names no section.
+        char folded[sizeof(VPDSECTION::szName)];
+        if (wantLen >= sizeof folded) {
+            return 0;
+        }
+        for (size_t i = 0; i < wantLen; ++i) {
+            folded[i] = FoldAscii(name[i]);
+        }
+        const std::string_view key(folded, wantLen);
+        const VpdSectionIndexEntry* at = std::lower_bound(
+            first, last, key, [](const VpdSectionIndexEntry& e, std::string_view k) { return EntryName(e) < k; });
+        if (at == last || EntryName(*at) != key) {
             return 0;
         }
         return at->offset < bound ? at->offset : 0;
