@@ -31,7 +31,7 @@ std::string Shown(const std::string& text);
 // U+10FFFF).
 bool IsUtf8(const std::string& text);
 
-// Writes a report (inspect/inspect.h) to stdout as it is.
+// Writes a report (readout/readout.h) to stdout as it is.
 void Print(const std::string& report);
 
 // The driver output folder (POSIX path): --driver-dir, else ZUNTAR_DRIVER_DIR, else the

@@ -3,13 +3,13 @@
 // from the device option block of the printer's stored device settings: the address stored there
 // (address kind 2) or the one behind the printer's port (kind 0, also when the printer has no
 // stored device settings); any other argument is the device's address or host name. The queries run through ZUNTAR_D's code
-// (inspect/inspect.h), with the driver's read community unless --community names another one for
+// (readout/readout.h), with the driver's read community unless --community names another one for
 // this run.
 #include <cstdio>
 #include <vector>
 
 #include "ddproc/exports.h"
-#include "inspect/inspect.h"
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 
 namespace zuntar {
@@ -42,7 +42,7 @@ std::string PrinterAddress(const std::string& name, std::string& error)
         return {};
     }
     std::vector<BYTE> devOption(kDevOptionBytes, 0);
-    inspect::ReadPrinterDevOption(wide, devOption);
+    readout::ReadPrinterDevOption(wide, devOption);
     const bool stored = devOption[kAddressKindOffset] != 0;
     char out[kMaxAddress] = {};
     DWORD needed = 0;
@@ -96,7 +96,7 @@ int RunDevice(const Args& args)
     }
     std::string report;
     DWORD lastError = 0;
-    if (inspect::ShowDeviceQuery(host, community, lastError, report) != inspect::DeviceQueryResult::Shown) {
+    if (readout::ShowDeviceQuery(host, community, lastError, report) != readout::DeviceQueryResult::Shown) {
         return Fail("device " + host + " does not answer SNMP v1 (error " + std::to_string(lastError) +
                     "; wrong address or community?)");
     }

@@ -11,19 +11,19 @@
 // display, option and message tables that ZUNTAR_U loads. With --rules: the constraint rules
 // (ZUNTAR_C.VPD by default) as ZUNTAR_U loads them. NAME is a file of the driver folder
 // (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
-// ZUNTAR_C.VPD by its own header. The reports are made by inspect/inspect.h.
+// ZUNTAR_C.VPD by its own header. The reports are made by readout/readout.h.
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "inspect/inspect.h"
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 
 namespace zuntar {
 namespace {
 
-using inspect::SectionShape;
+using readout::SectionShape;
 
 struct ShapeName {
     const char* name;
@@ -51,33 +51,33 @@ int ShowTexts(const std::string& table)
     const std::u16string uiModule = WindowsPath(driverDir + "/ZUNTAR_U.DLL");
     std::string report;
     bool modelLoaded = false;
-    const inspect::TextsResult result = inspect::ShowModelTexts(uiModule.c_str(), table, modelLoaded, report);
-    if (result == inspect::TextsResult::CannotOpen) {
+    const readout::TextsResult result = readout::ShowModelTexts(uiModule.c_str(), table, modelLoaded, report);
+    if (result == readout::TextsResult::CannotOpen) {
         return Fail("cannot open " + driverDir + "/ZUNTAR_U.DLL");
     }
     if (!modelLoaded) {
         std::fprintf(stderr, "zuntar: note: no model description was loaded from %s (built-in texts)\n",
                      driverDir.c_str());
     }
-    if (result == inspect::TextsResult::NoSuchTable) {
+    if (result == readout::TextsResult::NoSuchTable) {
         return Fail("no table " + table + " (a display, option, colour or message table; see model show --texts)");
     }
     Print(report);
     return 0;
 }
 
-int ShowLists(inspect::ModelFile* file, const std::string& list)
+int ShowLists(readout::ModelFile* file, const std::string& list)
 {
     const std::u16string fontModule = WindowsPath(DriverDir() + "/ZUNTAR_F.DLL");
     std::string report;
-    switch (inspect::ShowModelLists(file, list, fontModule.c_str(), report)) {
-    case inspect::ListsResult::NoModelRecord:
+    switch (readout::ShowModelLists(file, list, fontModule.c_str(), report)) {
+    case readout::ListsResult::NoModelRecord:
         return Fail("the model record cannot be built");
-    case inspect::ListsResult::NoSuchList:
+    case readout::ListsResult::NoSuchList:
         return Fail("no list " + list +
                     " (a list section such as PaperSize, or DeviceOption, MediaListSet, "
                     "XLFontSubList)");
-    case inspect::ListsResult::Shown:
+    case readout::ListsResult::Shown:
         break;
     }
     Print(report);
@@ -138,43 +138,43 @@ int RunShow(const Args& args)
 
     const std::string path = file.find('/') == std::string::npos ? DriverDir() + "/" + file : file;
     const std::string base = path.substr(path.find_last_of('/') + 1);
-    const inspect::ModelFileKind kind = inspect::ModelFileKindOf(base);
+    const readout::ModelFileKind kind = readout::ModelFileKindOf(base);
 
-    inspect::ModelFile* model = inspect::OpenModelFile(WindowsPath(path).c_str());
+    readout::ModelFile* model = readout::OpenModelFile(WindowsPath(path).c_str());
     if (!model) {
         return Fail("cannot open model file " + path +
                     (GetLastError() == ERROR_FILE_NOT_FOUND ? ": it is missing" : ": it cannot be read"));
     }
-    if (std::string problem = inspect::CheckModelFile(model, kind); !problem.empty()) {
-        inspect::CloseModelFile(model);
+    if (std::string problem = readout::CheckModelFile(model, kind); !problem.empty()) {
+        readout::CloseModelFile(model);
         return Fail(path + " is not a whole model file: " + problem);
     }
     int status = 0;
     std::string report;
     if (rules) {
-        if (inspect::ShowModelRules(model, report) == inspect::RulesResult::Refused) {
-            status = Fail(base + " gives no rules: " + inspect::LastRulesReason());
+        if (readout::ShowModelRules(model, report) == readout::RulesResult::Refused) {
+            status = Fail(base + " gives no rules: " + readout::LastRulesReason());
         }
     } else if (lists) {
-        status = kind == inspect::ModelFileKind::Long && !shapeName
+        status = kind == readout::ModelFileKind::Long && !shapeName
                      ? ShowLists(model, section)
                      : Fail("--lists reads a model description (long sections)");
     } else if (section.empty()) {
-        inspect::ShowModelFile(model, kind, base, report);
+        readout::ShowModelFile(model, kind, base, report);
     } else {
-        switch (inspect::ShowSection(model, kind, section, shape, report)) {
-        case inspect::SectionResult::NoSections:
+        switch (readout::ShowSection(model, kind, section, shape, report)) {
+        case readout::SectionResult::NoSections:
             status = Fail(base + " has no sections");
             break;
-        case inspect::SectionResult::NoSuchSection:
+        case readout::SectionResult::NoSuchSection:
             status = Fail("no section " + section + " in " + base);
             break;
-        case inspect::SectionResult::Shown:
+        case readout::SectionResult::Shown:
             break;
         }
     }
     Print(report);
-    inspect::CloseModelFile(model);
+    readout::CloseModelFile(model);
     return status;
 }
 

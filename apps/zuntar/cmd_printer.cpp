@@ -18,7 +18,7 @@
 // driver folder) is made, printing to "output/<name>.prn" of the state folder, and becomes the
 // default. NAME may be left out where shown: the default printer is meant.
 //
-// Device configuration: "configure" runs ZUNTAR_C's automatic configuration (inspect/inspect.h)
+// Device configuration: "configure" runs ZUNTAR_C's automatic configuration (readout/readout.h)
 // on a printer, storing the installed options and tray media its device answers, and prints each
 // change; "add --ip" prints what the printer's first-time initialization took from its device.
 #include <cctype>
@@ -32,8 +32,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "inspect/inspect.h"
 #include "outfile/output_file.h"
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 #include "zuntar/store_cli.h"
 
@@ -451,7 +451,7 @@ int Add(const Args& args)
                 Shown(Utf8(port)).c_str());
     if (args.size() == 3 && args[1] == "--ip") {
         std::string report;
-        if (inspect::ShowFirstConfiguration(UiCoreModule().c_str(), name, report)) {
+        if (readout::ShowFirstConfiguration(UiCoreModule().c_str(), name, report)) {
             std::printf("device configuration:\n");
             Print(Indented(report));
         }
@@ -515,19 +515,19 @@ int Configure(const Args& args)
     const std::string what = "cannot configure printer \"" + Shown(args[0]) + "\"";
     std::string report;
     DWORD error = 0;
-    switch (inspect::ConfigurePrinterFromDevice(UiCoreModule().c_str(), p.name, report, error)) {
-    case inspect::ConfigureResult::Configured:
+    switch (readout::ConfigurePrinterFromDevice(UiCoreModule().c_str(), p.name, report, error)) {
+    case readout::ConfigureResult::Configured:
         Print(report);
         return 0;
-    case inspect::ConfigureResult::CannotOpen:
+    case readout::ConfigureResult::CannotOpen:
         return Fail(what + ": ZUNTAR_C.DLL or its model file in the driver folder " + DriverDir() + " cannot be used");
-    case inspect::ConfigureResult::NoDeviceModule:
+    case readout::ConfigureResult::NoDeviceModule:
         return Fail(what + ": ZUNTAR_D.DLL of the driver folder " + DriverDir() + " cannot be loaded");
-    case inspect::ConfigureResult::NoAnswer:
+    case readout::ConfigureResult::NoAnswer:
         return Fail(what +
                     ": the device does not answer (no device address, or nothing answers there); nothing stored");
-    case inspect::ConfigureResult::NoPrinter:
-    case inspect::ConfigureResult::NotStored:
+    case readout::ConfigureResult::NoPrinter:
+    case readout::ConfigureResult::NotStored:
         break;
     }
     return PrinterFail(what, error);

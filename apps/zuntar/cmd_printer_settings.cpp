@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/inspect.h"
+#include "readout/readout.h"
 #include "zuntar/cli.h"
 #include "zuntar/store_cli.h"
 
@@ -184,7 +184,7 @@ int ShowPrinterDefaults(HANDLE printer, const std::u16string& name, bool all)
         return 0;
     }
     std::string report;
-    inspect::ShowDevModePrivateSettings(dm.data(), all, report);
+    readout::ShowDevModePrivateSettings(dm.data(), all, report);
     Print(report);
     return 0;
 }
@@ -201,7 +201,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     }
     if (sets.empty()) {
         std::string report;
-        inspect::ShowDevModePrivateSettings(dm.data(), true, report);
+        readout::ShowDevModePrivateSettings(dm.data(), true, report);
         Print(report);
         return 0;
     }
@@ -212,7 +212,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
         if (eq == std::string::npos || eq == 0) {
             return Fail("--set takes FIELD=VALUE, not " + set);
         }
-        const std::string error = inspect::SetDevModePrivateSetting(dm.data(), set.substr(0, eq), set.substr(eq + 1));
+        const std::string error = readout::SetDevModePrivateSetting(dm.data(), set.substr(0, eq), set.substr(eq + 1));
         if (!error.empty()) {
             return Fail(error);
         }
@@ -220,7 +220,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     }
     // The changes go through the model's constraint rules: a refused change stores nothing, forced
     // values are stored with the changes.
-    const inspect::RulesCheck rules = inspect::CheckSettingsAgainstRules(
+    const readout::RulesCheck rules = readout::CheckSettingsAgainstRules(
         WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), before.data(), dm.data(), names);
     if (!rules.opened) {
         return Fail("ZUNTAR_U.DLL of the driver folder " + DriverDir() + " cannot be used to check the settings");

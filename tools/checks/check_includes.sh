@@ -19,7 +19,7 @@
 # "winplat/..." and files of driver/, and nothing else: no POSIX, SQLite, FreeType or libpng
 # header, no platform control or test-kit header, nothing of platform/ beyond platform/include.
 # The command line (apps/) reaches the driver only through module exports ("*/exports.h") and
-# "inspect/inspect.h".
+# "readout/readout.h".
 set -u
 root=${1:?usage: check_includes.sh SOURCE_ROOT}
 cd "$root" || exit 2
@@ -65,8 +65,8 @@ while IFS= read -r line; do
         if [[ -n $driver_code && $base != driver && $base != platform/include ]]; then
             fail "$f:$num: \"$h\" ($base) is not for driver code: only winplat/ and driver/ headers are"
         fi
-        if [[ $f == apps/* && $base == driver && $h != inspect/inspect.h && $h != */exports.h ]]; then
-            fail "$f:$num: \"$h\" is private to the driver: the command line uses exports.h and inspect/inspect.h"
+        if [[ $f == apps/* && $base == driver && $h != readout/readout.h && $h != */exports.h ]]; then
+            fail "$f:$num: \"$h\" is private to the driver: the command line uses exports.h and readout/readout.h"
         fi
         if [[ $base == platform && $f != platform/* ]]; then
             fail "$f:$num: \"$h\" is the platform's own header; outside platform/ use winplat/ or platctl/"

@@ -1,4 +1,4 @@
-// Settings and inspection of the platform's drawing services, for the command line and tests
+// Settings and queries of the platform's drawing services, for the command line and tests
 // (driver code never uses these): the display, the installed fonts, the fixed-metrics mode, a
 // per-DC call recorder, and PNG files of bitmaps and DCs.
 #pragma once

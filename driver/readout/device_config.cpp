@@ -1,4 +1,4 @@
-// inspect::ConfigurePrinterFromDevice and inspect::ShowFirstConfiguration: ZUNTAR_C's automatic
+// readout::ConfigurePrinterFromDevice and readout::ShowFirstConfiguration: ZUNTAR_C's automatic
 // configuration of a printer from its device, run in this process.
 #include <cstring>
 #include <string>
@@ -8,10 +8,10 @@
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/events/printer_event.h"
 #include "duicore/startup/uicore_startup.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 std::string KeyText(const char* key, size_t size) { return Printable(std::string(key, strnlen(key, size))); }
@@ -188,4 +188,4 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
     return shown;
 }
 
-}  // namespace inspect
+}  // namespace readout

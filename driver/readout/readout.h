@@ -21,7 +21,7 @@
 #include "dproc/exports.h"
 #include "winplat/windows.h"
 
-namespace inspect {
+namespace readout {
 
 // ---------------------------------------------------------------- model files
 
@@ -160,4 +160,4 @@ struct RulesCheck {
 RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed);
 
-}  // namespace inspect
+}  // namespace readout

@@ -11,10 +11,10 @@
 #include "common/model/xl_font_list.h"
 #include "common/settings/settings_template.h"
 #include "common/system/key_compare.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 // One list of the model record: its section, where its pointer lies, its row size and the width
@@ -309,4 +309,4 @@ ListsResult ShowModelLists(ModelFile* file, const std::string& list, LPCWSTR fon
     return status;
 }
 
-}  // namespace inspect
+}  // namespace readout

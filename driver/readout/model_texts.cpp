@@ -14,10 +14,10 @@
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 // Text from a model file, safe to print on one line.
@@ -182,4 +182,4 @@ TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool&
     return status;
 }
 
-}  // namespace inspect
+}  // namespace readout

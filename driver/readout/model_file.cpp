@@ -9,10 +9,10 @@
 #include "common/model/vpd_check.h"
 #include "common/model/vpd_reader.h"
 #include "dproc/constraints/cst_file.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 using Shape = SectionShape;
@@ -378,4 +378,4 @@ SectionResult ShowSection(ModelFile* file, ModelFileKind kind, const std::string
     return SectionResult::Shown;
 }
 
-}  // namespace inspect
+}  // namespace readout

@@ -1,9 +1,9 @@
-#include "inspect/inspect_internal.h"
+#include "readout/readout_internal.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace inspect {
+namespace readout {
 
 void Appendf(std::string& out, const char* format, ...)
 {
@@ -47,4 +47,4 @@ std::string Utf8(const std::u16string& text)
     return out;
 }
 
-}  // namespace inspect
+}  // namespace readout

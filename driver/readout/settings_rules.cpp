@@ -10,10 +10,10 @@
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/startup/ui_startup.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 // An empty dialog for the page context: no controls, the page id set per change.
@@ -133,4 +133,4 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, B
     return result;
 }
 
-}  // namespace inspect
+}  // namespace readout

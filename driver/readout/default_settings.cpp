@@ -10,10 +10,10 @@
 #include "common/settings/devmode_records.h"
 #include "common/settings/settings_fields.h"
 #include "common/settings/settings_text.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 // The private settings shown without `all`.
@@ -180,4 +180,4 @@ std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, co
     return {};
 }
 
-}  // namespace inspect
+}  // namespace readout

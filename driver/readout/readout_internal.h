@@ -1,4 +1,4 @@
-// What the files of this folder share; not for use outside it (inspect.h is the folder's
+// What the files of this folder share; not for use outside it (readout.h is the folder's
 // interface).
 #pragma once
 
@@ -9,7 +9,7 @@
 #include "common/settings/settings_fields.h"
 #include "winplat/windows.h"
 
-namespace inspect {
+namespace readout {
 
 struct ModelFile {
     VPDFILE* vf;
@@ -28,4 +28,4 @@ std::string FieldValue(const OEMDEV& oem, const SettingsField& f);
 // UTF-16 to UTF-8 (a text that does not convert gives an empty string).
 std::string Utf8(const std::u16string& text);
 
-}  // namespace inspect
+}  // namespace readout

@@ -1,4 +1,4 @@
-// inspect::ShowDeviceQuery: the SNMP device queries of ZUNTAR_D, run in this process.
+// readout::ShowDeviceQuery: the SNMP device queries of ZUNTAR_D, run in this process.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,10 +9,10 @@
 #include "ddproc/snmp/mib_tables.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 const char* const kStatusNames[] = {"none", "empty", "near empty", "near full", "full", "ready"};
@@ -156,4 +156,4 @@ bool ReadPrinterDevOption(const std::u16string& printerName, std::vector<BYTE>& 
     return true;
 }
 
-}  // namespace inspect
+}  // namespace readout

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "dproc/constraints/cst_file.h"
-#include "inspect/inspect.h"
-#include "inspect/inspect_internal.h"
+#include "readout/readout.h"
+#include "readout/readout_internal.h"
 
-namespace inspect {
+namespace readout {
 namespace {
 
 struct CodeName {
@@ -110,4 +110,4 @@ RulesResult ShowModelRules(ModelFile* file, std::string& out)
 
 std::string LastRulesReason() { return GetCstLoadReason(); }
 
-}  // namespace inspect
+}  // namespace readout
