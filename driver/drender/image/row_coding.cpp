@@ -1,0 +1,106 @@
+#include "drender/image/row_coding.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kMaxRun = 128;
+constexpr LONG kMaxReplace = 8;
+constexpr DWORD kOffsetInline = 31;
+constexpr DWORD kOffsetStep = 255;
+
+// One delta-row command: count replaced bytes (1..8) at offset bytes from the current position.
+DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
+{
+    DWORD o = 0;
+    const DWORD inlineOffset = offset < kOffsetInline ? offset : kOffsetInline;
+    out[o++] = static_cast<BYTE>(((count - 1) << 5) | inlineOffset);
+    if (offset >= kOffsetInline) {
+        DWORD rest = offset - kOffsetInline;
+        while (rest >= kOffsetStep) {
+            out[o++] = static_cast<BYTE>(kOffsetStep);
+            rest -= kOffsetStep;
+        }
+        out[o++] = static_cast<BYTE>(rest);
+    }
+    std::memcpy(out + o, bytes, static_cast<size_t>(count));
+    return o + static_cast<DWORD>(count);
+}
+
+}  // namespace
+
+DWORD RleEncodeRow(BYTE* output, const BYTE* input, DWORD length)
+{
+    if (!output || !input || length == 0) {
+        return 0;
+    }
+    DWORD i = 0;
+    DWORD o = 0;
+    while (i + 1 < length) {
+        const BYTE b = input[i++];
+        const DWORD limit = i + (kMaxRun - 1) < length ? i + (kMaxRun - 1) : length;
+        if (input[i] == b) {
+            DWORD count = 1;
+            while (i < limit && input[i] == b) {
+                ++count;
+                ++i;
+            }
+            output[o++] = static_cast<BYTE>(1 - static_cast<int>(count));
+            output[o++] = b;
+            continue;
+        }
+        BYTE literal[kMaxRun];
+        DWORD count = 0;
+        literal[count++] = b;
+        while (i < limit && input[i] != input[i - 1]) {
+            literal[count++] = input[i++];
+        }
+        output[o++] = static_cast<BYTE>(count - 1);
+        std::memcpy(output + o, literal, count);
+        o += count;
+    }
+    if (i + 1 == length) {
+        output[o++] = 0;
+        output[o++] = input[i];
+    }
+    return o;
+}
+
+DWORD DeltaRowEncodeFirst(const BYTE* row, BYTE* output, LONG length)
+{
+    DWORD o = 0;
+    for (LONG i = 0; i < length; i += kMaxReplace) {
+        const LONG count = length - i < kMaxReplace ? length - i : kMaxReplace;
+        o += WriteCommand(output + o, 0, row + i, count);
+    }
+    return o;
+}
+
+DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* output, LONG length)
+{
+    if (length <= 0) {
+        return 0;
+    }
+    DWORD o = 0;
+    LONG pos = 0;
+    LONG run = 0;
+    for (LONG i = 0; i < length; ++i) {
+        if (row[i] == seed[i]) {
+            if (run != 0) {
+                o += WriteCommand(output + o, static_cast<DWORD>(i - run - pos), row + i - run, run);
+                pos = i;
+                run = 0;
+            }
+            continue;
+        }
+        if (++run == kMaxReplace) {
+            o += WriteCommand(output + o, static_cast<DWORD>(i - 7 - pos), row + i - 7, run);
+            pos = i + 1;
+            run = 0;
+        }
+    }
+    if (run != 0) {
+        o += WriteCommand(output + o, static_cast<DWORD>(length - run - pos), row + length - run, run);
+    }
+    return o;
+}
