@@ -5,31 +5,34 @@
 void BuildDitherPattern(BYTE pattern[32], BYTE level, const BYTE* cell, LONG kind)
 {
     std::memset(pattern, 0, 32);
-    for (int y = 0; y < 16; ++y) {
-        WORD row = 0;
-        for (int x = 0; x < 16; ++x) {
-            bool ink = false;
-            switch (kind) {
-            case kDitherSolid:
-                ink = level < 255;
-                break;
-            case kDitherRows8:
-                ink = cell && level < 128 && (cell[y % 8] & (0x80 >> (x % 8))) != 0;
-                break;
-            case kDitherMatrix8:
-                ink = cell && level < cell[(y % 8) * 8 + (x % 8)];
-                break;
-            case kDitherMatrix16:
-                ink = cell && level < cell[y * 16 + x];
-                break;
-            default:
-                break;
-            }
-            if (ink) {
-                row |= static_cast<WORD>(0x8000 >> x);
+    if (!cell) {
+        return;
+    }
+    switch (kind) {
+    case kDitherSolid:
+        std::memset(pattern, level < cell[0] ? 0x00 : 0xFF, 32);
+        return;
+    case kDitherRows8:
+        if (level == 255) {
+            std::memset(pattern, 0xFF, 32);
+            return;
+        }
+        for (int y = 0; y < 16; ++y) {
+            pattern[2 * y] = pattern[2 * y + 1] = cell[(level & 0xF8) + y % 8];
+        }
+        return;
+    case kDitherMatrix8:
+    case kDitherMatrix16:
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const BYTE threshold = kind == kDitherMatrix8 ? cell[(y % 8) * 8 + x % 8] : cell[y * 16 + x];
+                if (level >= threshold) {
+                    pattern[2 * y + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                }
             }
         }
-        pattern[y * 2] = static_cast<BYTE>(row >> 8);
-        pattern[y * 2 + 1] = static_cast<BYTE>(row);
+        return;
+    default:
+        return;
     }
 }

@@ -9,9 +9,10 @@ constexpr LONG kDitherRows8 = 2;
 constexpr LONG kDitherMatrix8 = 3;
 constexpr LONG kDitherMatrix16 = 4;
 
-// Fills the 32-byte, 16 x 16 one-bit pattern of grey level `level` (0 black, 255 white): a set bit
-// is a dot of ink. Kind 1: all dots for any level below 255; kind 2: row y of an 8 x 8 cell is byte
-// y of the cell data for the levels below 128 and empty above; kind 3: a dot where the level lies
-// below the 8 x 8 threshold matrix's entry; kind 4: the same with a 16 x 16 matrix. Any other kind
-// gives an empty pattern.
+// Fills the 32-byte, 16 x 16 one-bit cell of grey level `level` (0 black, 255 white): two bytes
+// per row, columns 0-7 then 8-15, most significant bit leftmost; a set bit is white, a clear bit
+// ink. Kind 1: all ink below cell[0], else all white; kind 2: all white at 255, else row y is the
+// byte cell[(level & 0xF8) + y % 8] in both halves; kind 3: ink where the level lies below the
+// 8 x 8 threshold matrix's entry (repeated); kind 4: the same with a 16 x 16 matrix. Any other
+// kind, or no cell data, gives all ink.
 void BuildDitherPattern(BYTE pattern[32], BYTE level, const BYTE* cell, LONG kind);

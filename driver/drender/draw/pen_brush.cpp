@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "common/system/byte_order.h"
+#include "drender/image/gray.h"
+#include "drender/image/pattern_brush.h"
+#include "drender/image/temp_bitmap.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -122,7 +126,7 @@ BOOL IsUnwritableBrush(BRUSHOBJ* pbo)
         return FALSE;
     }
     const REALBRUSH* rb = RealBrushOf(pbo);
-    return !rb || rb->kind == kBrushPattern;
+    return !rb || (rb->kind == kBrushPattern && !IsWritablePattern(rb));
 }
 
 int GetPenDesc(PDEV* pdev, const LINEATTRS* line, XFORMOBJ* pxo, PENDESC* desc)
@@ -232,17 +236,52 @@ BOOL XL_SetSolidBrush(PDEV* pdev, ULONG color)
     return XlEnd(&b);
 }
 
-void XL_SetBrushSourceCurPattern(PDEV* pdev, const BYTE*, WORD, WORD, DWORD, BOOL nullBrush)
+void XL_SetBrushSource(PDEV* pdev, const BYTE* data, WORD width, WORD height, DWORD length, SHORT id, BOOL nullBrush)
 {
-    if (!IsValidPdev(pdev) || !nullBrush || pdev->xl.byBrushKind == kXlBrushNull) {
+    if (!IsValidPdev(pdev)) {
         return;
     }
-    XLBUF b;
-    XlBegin(&b, pdev);
-    XlUByte(&b, 0, kAttrNullBrush);
-    XlOperator(&b, kOpSetBrushSource);
-    XL_CacheBrushSource(pdev, kXlBrushNull, nullptr, 0);
-    XlEnd(&b);
+    XLSTATE& xl = pdev->xl;
+    if (nullBrush) {
+        if (xl.byBrushKind == kXlBrushNull) {
+            return;
+        }
+        XLBUF b;
+        XlBegin(&b, pdev);
+        XlUByte(&b, 0, kAttrNullBrush);
+        XlOperator(&b, kOpSetBrushSource);
+        XL_CacheBrushSource(pdev, kXlBrushNull, nullptr, 0);
+        XlEnd(&b);
+        return;
+    }
+    if (length > 0 || !data) {
+        if (!xl.bPatternPending) {
+            XL_SetBrushPattern(pdev, id);
+            xl.byBrushWhite = 0;
+            return;
+        }
+        if (!data || height == 0 || length % height != 0 || length / height > 0xFFFF ||
+            !XL_DefineRastPattern(pdev, id, width, height, data, static_cast<WORD>(length / height))) {
+            return;
+        }
+        XlWriteOperator(pdev, kOpSetBrushSource, [&](XLBUF* b) { XlSInt16(b, id, kAttrPatternSelectID); });
+        const BYTE idBytes[2] = {static_cast<BYTE>(id), static_cast<BYTE>(static_cast<WORD>(id) >> 8)};
+        XL_CacheBrushSource(pdev, kXlBrushDefining, idBytes, 2);
+        xl.bPatternPending = 0;
+        xl.byBrushWhite = xl.byColorSpaceKind == kXlColorSpacePalette && !xl.byPaletteInk ? 1 : 0;
+        return;
+    }
+    const ULONG color = GrayMode(pdev) ? (data[0] | (data[0] << 8) | (static_cast<ULONG>(data[0]) << 16))
+                                       : (data[0] | (data[1] << 8) | (static_cast<ULONG>(data[2]) << 16));
+    XL_SetSolidBrush(pdev, color);
+}
+
+void XL_SetBrushSourceCurPattern(PDEV* pdev, const BYTE* data, WORD width, WORD height, DWORD length, BOOL nullBrush)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    XL_SetBrushSource(pdev, data, width, height, length, pdev->xl.nPatternId, nullBrush);
 }
 
 int XL_SetupBrush(PDEV* pdev, BRUSHOBJ* pbo, void*)
@@ -266,7 +305,7 @@ int XL_SetupBrush(PDEV* pdev, BRUSHOBJ* pbo, void*)
     case kBrushHatch:
         return SetupHatch(pdev, *rb);
     case kBrushPattern:
-        return 0;  // pattern brushes from bitmaps are not written yet
+        return XL_DefinePatternBrush(pdev, rb);
     default:
         return 1;
     }
@@ -284,6 +323,140 @@ BOOL IsDrawingBrush(PDEV*, BRUSHOBJ* pbo)
     return rb->valid == 1 && (rb->kind == kBrushSolid || rb->kind == kBrushHatch || rb->kind == kBrushPattern);
 }
 
+void FillRealizedBrush(PDEV* pdev, const BRUSHDESC& desc, REALBRUSH* rb)
+{
+    *rb = REALBRUSH{};
+    rb->valid = 1;
+    rb->kind = desc.kind;
+    rb->patternId = desc.kind == kBrushSolid ? 0 : desc.patternId;
+    rb->color1 = desc.color1;
+    rb->color2 = desc.color2;
+    if (desc.kind == kBrushHatch) {
+        rb->hatchCode = desc.hatch < static_cast<ULONG>(HS_DDI_MAX) ? static_cast<SHORT>(desc.hatch + 1) : 1;
+    }
+    if (desc.kind == kBrushSolid || !IsValidPdev(pdev)) {
+        return;
+    }
+    // A brush with another id or other colours than the last one realised needs its pattern
+    // defined again. (The pattern is never taken as defined here: that is decided where it is used,
+    // which also knows whether the page has been reset since.)
+    XLSTATE& xl = pdev->xl;
+    DRAWSTATE& ds = pdev->draw;
+    if (rb->patternId != xl.nPatternId || rb->color1 != ds.lastPatternColor[0] ||
+        rb->color2 != ds.lastPatternColor[1]) {
+        xl.bPatternPending = 1;
+        if (rb->patternId != 0) {
+            xl.nPatternId = rb->patternId;
+        }
+    }
+}
+
+namespace {
+
+SHORT PatternIdOf(const SURFOBJ* pattern)
+{
+    const WORD uniq = pattern ? static_cast<WORD>(pattern->iUniq) : 0;
+    return uniq == 0 ? -2 : static_cast<SHORT>(uniq);
+}
+
+// Bits per pixel of a pattern brush's rows: direct colours are stored as R, G, B.
+int PatternBits(ULONG format)
+{
+    const int bits = FormatBits(format);
+    return bits >= 16 ? 24 : bits;
+}
+
+// The pattern brush record: the pattern's rows (top row first for direct colours, which are
+// translated to R, G, B) and, in colour mode, the translation table as its palette.
+BOOL RealizePattern(PDEV* pdev, BRUSHOBJ* pbo, SURFOBJ* pattern, XLATEOBJ* pxlo)
+{
+    const bool gray = GrayMode(pdev);
+    const SHORT patternId = PatternIdOf(pattern);
+    TempBitmap grayBitmap;
+    XLATEOBJ* xlate = pxlo;
+    if (gray) {
+        const LONG w = pattern->sizlBitmap.cx;
+        const LONG h = pattern->sizlBitmap.cy;
+        if (!grayBitmap.Create(w, h, PaddedRowBytes(w, 8), BMF_8BPP, BMF_TOPDOWN)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        if (!ConvertToGray8(pdev, pattern, SIZEL{w, h}, POINTL{0, 0}, pxlo, grayBitmap.Surface())) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        pattern = grayBitmap.Surface();
+        xlate = nullptr;
+    }
+    const int bits = PatternBits(pattern->iBitmapFormat);
+    const LONG width = pattern->sizlBitmap.cx;
+    const LONG height = pattern->sizlBitmap.cy;
+    if (bits == 0 || width <= 0 || height <= 0 || !pattern->pvScan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool table = xlate && (xlate->flXlate & XO_TABLE) && xlate->pulXlate;
+    const ULONG count = table && !gray ? xlate->cEntries : 0;
+    const DWORD rowBytes = PatternRowBytes(width, bits);
+    const unsigned long long bitsSize = static_cast<unsigned long long>(rowBytes) * static_cast<ULONG>(height);
+    const unsigned long long total = sizeof(REALBRUSH) + bitsSize + count * 4ull;
+    auto* rb =
+        total <= 0x7FFFFFFF ? static_cast<REALBRUSH*>(BRUSHOBJ_pvAllocRbrush(pbo, static_cast<ULONG>(total))) : nullptr;
+    if (!rb) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    const auto entry = [&](ULONG i) -> ULONG { return table && i < xlate->cEntries ? xlate->pulXlate[i] : 0; };
+    FillRealizedBrush(pdev, BRUSHDESC{kBrushPattern, 0, entry(0), entry(1), patternId}, rb);
+    rb->size[0] = width;
+    rb->size[1] = height;
+    rb->paletteCount = count;
+    rb->paletteOffset = static_cast<ULONG>(sizeof(REALBRUSH) + bitsSize);
+    BYTE* out = reinterpret_cast<BYTE*>(rb + 1);
+    const auto* scan0 = static_cast<const BYTE*>(pattern->pvScan0);
+    if (bits == 24) {
+        // Direct colours: every pixel through the translation, stored R, G, B, top row first.
+        rb->format = kPatternFormat24;
+        rb->flags = kPatternTopDown;
+        const int inBits = pattern->iBitmapFormat == BMF_16BPP ? 16 : (pattern->iBitmapFormat == BMF_24BPP ? 24 : 32);
+        for (LONG y = 0; y < height; ++y) {
+            const BYTE* in = scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta;
+            BYTE* o = out + static_cast<size_t>(y) * rowBytes;
+            for (LONG x = 0; x < width; ++x) {
+                ULONG pixel;
+                if (inBits == 16) {
+                    pixel = LoadLe16(in + 2 * x);
+                } else if (inBits == 24) {
+                    pixel = in[3 * x] | (in[3 * x + 1] << 8) | (static_cast<ULONG>(in[3 * x + 2]) << 16);
+                } else {
+                    pixel = LoadLe32(in + 4 * x);
+                }
+                const ULONG c = xlate ? XLATEOBJ_iXlate(xlate, pixel) : pixel;
+                o[3 * x] = Red(c);
+                o[3 * x + 1] = Green(c);
+                o[3 * x + 2] = Blue(c);
+            }
+        }
+    } else {
+        // Indexed rows as they lie in memory, top row first.
+        rb->format = bits == 1 ? kPatternFormat1 : (bits == 4 ? kPatternFormat4 : kPatternFormat8);
+        rb->flags = kPatternTopDown;
+        const DWORD copy = static_cast<DWORD>(pattern->lDelta < 0 ? -pattern->lDelta : pattern->lDelta);
+        for (LONG y = 0; y < height; ++y) {
+            std::memcpy(out + static_cast<size_t>(y) * rowBytes, scan0 + static_cast<ptrdiff_t>(y) * pattern->lDelta,
+                        copy < rowBytes ? copy : rowBytes);
+        }
+    }
+    auto* palette = reinterpret_cast<ULONG*>(reinterpret_cast<BYTE*>(rb) + rb->paletteOffset);
+    for (ULONG i = 0; i < count; ++i) {
+        palette[i] = xlate->pulXlate[i];
+    }
+    pbo->pvRbrush = rb;
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*, XLATEOBJ* pxlo, ULONG hatch)
 {
     PDEV* pdev = target ? reinterpret_cast<PDEV*>(target->dhpdev) : nullptr;
@@ -294,9 +467,7 @@ BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*,
     const bool table = pxlo && (pxlo->flXlate & XO_TABLE) && pxlo->pulXlate;
     const auto entry = [&](ULONG i) -> ULONG { return table && i < pxlo->cEntries ? pxlo->pulXlate[i] : 0; };
     if (hatch >= static_cast<ULONG>(HS_DDI_MAX) && pattern) {
-        // Pattern brushes from bitmaps are not written yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
+        return RealizePattern(pdev, pbo, pattern, pxlo);
     }
     const ULONG count = hatch < static_cast<ULONG>(HS_DDI_MAX) && table ? pxlo->cEntries : 0;
     auto* rb = static_cast<REALBRUSH*>(BRUSHOBJ_pvAllocRbrush(pbo, sizeof(REALBRUSH) + count * sizeof(ULONG)));
@@ -304,23 +475,15 @@ BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ*,
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    *rb = REALBRUSH{};
-    rb->valid = 1;
     if (hatch < static_cast<ULONG>(HS_DDI_MAX)) {
-        rb->kind = kBrushHatch;
-        rb->hatchCode = static_cast<SHORT>(hatch + 1);
-        rb->color1 = entry(1);
-        rb->color2 = entry(0);
-        const WORD uniq = pattern ? static_cast<WORD>(pattern->iUniq) : 0;
-        rb->patternId = uniq == 0 ? -2 : static_cast<SHORT>(uniq);
+        FillRealizedBrush(pdev, BRUSHDESC{kBrushHatch, hatch, entry(1), entry(0), PatternIdOf(pattern)}, rb);
         rb->paletteCount = count;
         rb->paletteOffset = sizeof(REALBRUSH);
         for (ULONG i = 0; i < count; ++i) {
             reinterpret_cast<ULONG*>(rb + 1)[i] = pxlo->pulXlate[i];
         }
     } else {
-        rb->kind = kBrushSolid;
-        rb->color1 = entry(0);
+        FillRealizedBrush(pdev, BRUSHDESC{kBrushSolid, 0, entry(0), 0, 0}, rb);
     }
     pbo->pvRbrush = rb;
     return TRUE;

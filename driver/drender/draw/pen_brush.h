@@ -37,6 +37,19 @@ struct REALBRUSH {
 };
 static_assert(sizeof(REALBRUSH) == 44);
 
+// What DrvRealizeBrush knows of a brush before its record is filled.
+struct BRUSHDESC {
+    SHORT kind;    // kBrushSolid, kBrushHatch or kBrushPattern
+    ULONG hatch;   // hatches: HS_* (0..5)
+    ULONG color1;  // as the REALBRUSH fields
+    ULONG color2;
+    SHORT patternId;
+};
+
+// Fills the record's head for the kind (the rest zero). For hatches and patterns whose id or
+// colours differ from the last brush realised, the pattern is to be defined again under its id.
+void FillRealizedBrush(PDEV* pdev, const BRUSHDESC& desc, REALBRUSH* rb);
+
 // Grey level of a COLORREF: (30 R + 59 G + 11 B) / 100.
 BYTE GrayOfColor(ULONG color);
 
@@ -45,18 +58,24 @@ int GetPenDesc(PDEV* pdev, const LINEATTRS* line, XFORMOBJ* pxo, PENDESC* desc);
 // Without LINEATTRS the null pen (result 0); otherwise the colour space, the pen colour from the
 // brush, width, round cap and join, and the dashes (result 1). Cached settings are not written again.
 int XL_SetupPen(PDEV* pdev, const LINEATTRS* line, BRUSHOBJ* pbo, XFORMOBJ* pxo);
-// Without BRUSHOBJ the null brush (result 0); otherwise the solid or hatch brush (result 1; 0 when
-// a pattern could not be written). Pattern brushes from bitmaps are not written yet: result 0.
+// Without BRUSHOBJ the null brush (result 0); otherwise the solid, hatch or pattern brush (result 1;
+// 0 when a pattern could not be written).
 int XL_SetupBrush(PDEV* pdev, BRUSHOBJ* pbo, void* unused);
 // SetBrushSource of a grey level or RGB colour, or the null brush. Cached.
 BOOL XL_SetSolidBrush(PDEV* pdev, ULONG color);
-// The brush as the null brush (the other arguments unused): SetBrushSource NullBrush once.
+// The common writer of SetBrushSource. nullBrush: the null brush. Otherwise a pattern when length is
+// above 0 or there are no bytes: while the pattern id is pending, `data` (height rows of
+// length / height bytes, one bit per pixel, `width` pixels) is defined as raster pattern `id` and
+// selected, else pattern `id` is only selected. Otherwise `data` is the grey level (grayscale
+// settings) or the R, G, B bytes. Cached: a brush the device already has is not written again.
+void XL_SetBrushSource(PDEV* pdev, const BYTE* data, WORD width, WORD height, DWORD length, SHORT id, BOOL nullBrush);
+// XL_SetBrushSource with the current pattern id.
 void XL_SetBrushSourceCurPattern(PDEV* pdev, const BYTE* data, WORD width, WORD height, DWORD length, BOOL nullBrush);
 BOOL IsDrawingBrush(PDEV* pdev, BRUSHOBJ* pbo);
 // Realises the brush when GDI has not yet (iSolidColor 0xFFFFFFFF without a record).
 void RealizeIfNeeded(BRUSHOBJ* pbo);
-// TRUE for a brush that cannot be written: one GDI could not realise, or a pattern brush from a
-// bitmap. The drawing entries fail with ERROR_NOT_SUPPORTED rather than drop the area.
+// TRUE for a brush that cannot be written: one GDI could not realise, or a pattern record the device
+// cannot be given. The drawing entries fail with ERROR_NOT_SUPPORTED rather than drop the area.
 BOOL IsUnwritableBrush(BRUSHOBJ* pbo);
 
 BOOL DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* pxlo, ULONG hatch);
