@@ -1,8 +1,8 @@
 // Path output: the drawing entry points GDI calls for paths and lines, the path walker that writes
 // a GDI path as PCL XL path operators with relative coordinates, and the segment and rectangle
-// writers. Bit-block transfers, gradients and text are not written yet: those entry points fail
-// with ERROR_NOT_SUPPORTED, so the application's call fails instead of a page silently missing its
-// content.
+// writers. Text is not written yet: its entry point fails with ERROR_NOT_SUPPORTED, so the
+// application's call fails instead of a page silently missing its content. Bit-block transfers and
+// gradients are in drender/draw/transfers.h.
 #pragma once
 
 #include <functional>
@@ -67,15 +67,6 @@ BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG
 BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* brushOrg, MIX mix);
 
 // Not written yet: ERROR_NOT_SUPPORTED.
-BOOL DrvBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rcTrg, POINTL* ptSrc,
-               POINTL* ptMask, BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4);
-BOOL DrvCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rcDst, POINTL* ptSrc);
-BOOL DrvStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
-                   POINTL* ptHT, RECTL* rcDst, RECTL* rcSrc, POINTL* ptMask, ULONG mode);
-BOOL DrvStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
-                      POINTL* ptHT, RECTL* rcDst, RECTL* rcSrc, POINTL* ptMask, ULONG mode, BRUSHOBJ* pbo, DWORD rop4);
-BOOL DrvGradientFill(SURFOBJ* dst, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* vertex, ULONG nVertex, PVOID mesh,
-                     ULONG nMesh, RECTL* extents, POINTL* ditherOrg, ULONG mode);
 BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
                 BRUSHOBJ* opaqueBrush, POINTL* org, MIX mix);
 ULONG DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);

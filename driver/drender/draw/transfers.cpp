@@ -1,0 +1,313 @@
+#include "drender/draw/transfers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "drender/draw/clip.h"
+#include "drender/draw/path_out.h"
+#include "drender/image/stretch_blt.h"
+#include "drender/image/temp_bitmap.h"
+#include "drender/xl/xl_encoder.h"
+
+namespace {
+
+constexpr ROP4 kSrcCopy4 = 0xCCCC;
+constexpr DWORD kRop3PatCopy = 0xF0, kRop3NotPatCopy = 0x0F, kRop3Whiteness = 0xFF;
+constexpr ULONG kWhite = 0x00FFFFFF;
+constexpr ULONG kNoColor = 0xFFFFFFFF;
+
+// The presentation application's executable, as the settings record the host program.
+constexpr char16_t kPresentationHost[] = u"POWERPNT.EXE";
+constexpr size_t kHostCompared = 15;
+
+bool IsPresentationHost(const WCHAR* name)
+{
+    for (size_t i = 0; i < kHostCompared; ++i) {
+        const char16_t a = static_cast<char16_t>(name[i]);
+        const char16_t b = i < sizeof kPresentationHost / sizeof kPresentationHost[0] ? kPresentationHost[i] : 0;
+        const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+        if (fold(a) != fold(b)) {
+            return false;
+        }
+        if (a == 0) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// The white background the presentation application paints first on every page, which the
+// settings may ask to drop.
+bool IsDroppedBackground(PDEV* pdev, BRUSHOBJ* pbo, ROP4 rop4)
+{
+    const OEMDEV& s = PdevSettings(pdev);
+    if (!s.bPPTRmvWhiteBkg || !IsPresentationHost(s.szHostExeName) || !pbo || pbo->iSolidColor == kNoColor) {
+        return false;
+    }
+    // The brush's RGB colour; the device's palette is RGB, so its solid colour is the same value.
+    ULONG color = BRUSHOBJ_ulGetBrushColor(pbo);
+    if (color == kNoColor) {
+        color = pbo->iSolidColor;
+    }
+    const DWORD rop3 = rop4 & 0xFF;
+    return (rop3 == kRop3PatCopy && color == kWhite) || (rop3 == kRop3NotPatCopy && color == 0) ||
+           rop3 == kRop3Whiteness;
+}
+
+void Normalise(RECTL* r, DWORD* flags)
+{
+    if (r->left > r->right) {
+        std::swap(r->left, r->right);
+        *flags |= kMirrorReverse;
+    }
+    if (r->top > r->bottom) {
+        std::swap(r->top, r->bottom);
+        *flags |= kMirrorFlip;
+    }
+}
+
+LONG Abs(LONG v) { return v < 0 ? -v : v; }
+
+// The source of a stretch whose destination was inverted: an engine bitmap (bottom-up) holding the
+// source's bits mirrored and/or flipped, and the source rectangle's corner within it. The source
+// itself when a step fails.
+SURFOBJ* MirroredSource(SURFOBJ* src, const RECTL& rcSrc, DWORD flags, TempBitmap* mirrored, POINTL* origin)
+{
+    *origin = POINTL{rcSrc.left, rcSrc.top};
+    if (!flags) {
+        return src;
+    }
+    BYTE padding = 0;
+    BYTE* bits = MirrorBitmapBits(src->pvBits, src->sizlBitmap.cx, src->sizlBitmap.cy, src->iBitmapFormat, src->lDelta,
+                                  flags, &padding);
+    SURFOBJ* source = src;
+    if (bits && mirrored->Create(src->sizlBitmap.cx, src->sizlBitmap.cy, Abs(src->lDelta), src->iBitmapFormat,
+                                 BMF_NOZEROINIT)) {
+        SURFOBJ* m = mirrored->Surface();
+        std::memcpy(m->pvBits, bits,
+                    std::min<size_t>(m->cjBits,
+                                     static_cast<size_t>(Abs(src->lDelta)) * static_cast<size_t>(src->sizlBitmap.cy)));
+        source = m;
+        // The mirrored rectangle.
+        if (flags & kMirrorReverse) {
+            origin->x = src->sizlBitmap.cx - rcSrc.right;
+        }
+        if (flags & kMirrorFlip) {
+            origin->y = src->sizlBitmap.cy - rcSrc.bottom;
+        }
+    }
+    if (bits) {
+        GlobalFree(bits);
+    }
+    return source;
+}
+
+// A stretch with the destination normalised in place; an inverted side mirrors or flips the source.
+BOOL StretchNormalised(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* src, RECTL* rcDst, const RECTL* rcSrc, XLATEOBJ* pxlo,
+                       COLORADJUSTMENT* pca, POINTL* ptHT, ULONG mode, BRUSHOBJ* pbo, DWORD rop4)
+{
+    const SIZEL extent{rcSrc->right - rcSrc->left, rcSrc->bottom - rcSrc->top};
+    DWORD flags = 0;
+    Normalise(rcDst, &flags);
+    TempBitmap mirrored;
+    POINTL origin{};
+    SURFOBJ* source = MirroredSource(src, *rcSrc, flags, &mirrored, &origin);
+    return XL_StretchBltImage(pdev, pco, source, extent, &origin, rcDst, pxlo, pca, ptHT, mode, pbo, rop4, FALSE,
+                              FALSE);
+}
+
+}  // namespace
+
+BOOL DrvBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rcTrg, POINTL* ptSrc,
+               POINTL* ptMask, BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4)
+{
+    PDEV* pdev = trg ? reinterpret_cast<PDEV*>(trg->dhpdev) : nullptr;
+    if (!IsValidPdev(pdev)) {
+        return EngBitBlt(trg, src, mask, pco, pxlo, rcTrg, ptSrc, ptMask, pbo, ptBrush, rop4);
+    }
+    if (!pdev->bPageHasDrawing) {
+        pdev->bPageHasDrawing = 1;
+        if (IsDroppedBackground(pdev, pbo, rop4)) {
+            return TRUE;
+        }
+    }
+    bool draw = false;
+    DrawingEntry(trg, &draw);
+    if (!draw) {
+        return TRUE;
+    }
+    return XL_BitBltImage(pdev, trg, src, mask, pco, pxlo, rcTrg, ptSrc, ptMask, pbo, ptBrush, rop4);
+}
+
+BOOL DrvCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rcDst, POINTL* ptSrc)
+{
+    if (src && src->iType != STYPE_BITMAP) {
+        // From the device surface into a bitmap: the page is not read back; the bitmap gets white.
+        const ULONG white = pxlo ? XLATEOBJ_iXlate(pxlo, kWhite) : kWhite;
+        return EngEraseSurface(dst, rcDst, white);
+    }
+    if (!dst || dst->iType != STYPE_DEVICE) {
+        return FALSE;
+    }
+    bool draw = false;
+    PDEV* pdev = DrawingEntry(dst, &draw);
+    if (!pdev) {
+        return EngCopyBits(dst, src, pco, pxlo, rcDst, ptSrc);
+    }
+    if (!draw || !rcDst || !ptSrc || !src) {
+        return TRUE;
+    }
+    const long long w = static_cast<long long>(rcDst->right) - rcDst->left;
+    const long long h = static_cast<long long>(rcDst->bottom) - rcDst->top;
+    const bool whole = w * h == static_cast<long long>(src->sizlBitmap.cx) * src->sizlBitmap.cy;
+    const SIZEL extent = whole ? src->sizlBitmap : SIZEL{static_cast<LONG>(w), static_cast<LONG>(h)};
+    RECTL dest = *rcDst;
+    return XL_StretchBltImage(pdev, pco, src, extent, ptSrc, &dest, pxlo, nullptr, nullptr, 0, nullptr, kSrcCopy4,
+                              FALSE, FALSE);
+}
+
+BOOL DrvStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                   POINTL* ptHT, RECTL* rcDst, RECTL* rcSrc, POINTL* ptMask, ULONG mode)
+{
+    bool draw = false;
+    PDEV* pdev = DrawingEntry(dst, &draw);
+    if (!pdev) {
+        return EngStretchBlt(dst, src, mask, pco, pxlo, pca, ptHT, rcDst, rcSrc, ptMask, mode);
+    }
+    if (!draw || !src || !rcDst || !rcSrc) {
+        return TRUE;
+    }
+    return StretchNormalised(pdev, pco, src, rcDst, rcSrc, pxlo, pca, ptHT, mode, nullptr, kSrcCopy4);
+}
+
+BOOL DrvStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                      POINTL* ptHT, RECTL* rcDst, RECTL* rcSrc, POINTL* ptMask, ULONG mode, BRUSHOBJ* pbo, DWORD rop4)
+{
+    bool draw = false;
+    PDEV* pdev = DrawingEntry(dst, &draw);
+    if (!pdev) {
+        return EngStretchBltROP(dst, src, mask, pco, pxlo, pca, ptHT, rcDst, rcSrc, ptMask, mode, pbo, rop4);
+    }
+    if (!draw || !rcDst) {
+        return TRUE;
+    }
+    if (mask) {
+        // GDI renders the masked transfer into a 24-bit bitmap of the target rectangle, which is
+        // then sent as it is; the printer clips it.
+        RECTL target = *rcDst;
+        DWORD ignored = 0;
+        Normalise(&target, &ignored);
+        const LONG w = target.right - target.left;
+        const LONG h = target.bottom - target.top;
+        TempBitmap canvas;
+        if (canvas.Create(w, h, ((24 * w + 7) / 8 + 3) & ~3, BMF_24BPP, BMF_TOPDOWN,
+                          reinterpret_cast<HDEV>(pdev->hdev))) {
+            const LONG x0 = target.left, y0 = target.top;
+            RECTL shifted{rcDst->left - x0, rcDst->top - y0, rcDst->right - x0, rcDst->bottom - y0};
+            POINTL ht{};
+            POINTL* htOrigin = nullptr;
+            if (ptHT) {
+                ht = *ptHT;
+                if (ht.x >= 0 && ht.y >= 0) {
+                    ht.x -= pdev->ptBandOrigin[0];
+                    ht.y -= pdev->ptBandOrigin[1];
+                }
+                htOrigin = &ht;
+            }
+            // The whole rectangle is rendered; the printer clips it.
+            const BOOL rendered = EngStretchBltROP(canvas.Surface(), src, mask, nullptr, pxlo, pca, htOrigin, &shifted,
+                                                   rcSrc, ptMask, HALFTONE, pbo, rop4);
+            if (rendered) {
+                const POINTL zero{0, 0};
+                XL_StretchBltImage(pdev, pco, canvas.Surface(), SIZEL{w, h}, &zero, &target, nullptr, nullptr, nullptr,
+                                   0, nullptr, kSrcCopy4, FALSE, FALSE);
+            }
+            return rendered;
+        }
+    }
+    if (!src || !rcSrc) {
+        return TRUE;
+    }
+    return StretchNormalised(pdev, pco, src, rcDst, rcSrc, pxlo, pca, ptHT, mode, pbo, rop4);
+}
+
+BOOL DrvGradientFill(SURFOBJ* dst, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* vertex, ULONG nVertex, PVOID mesh,
+                     ULONG nMesh, RECTL* extents, POINTL* ditherOrg, ULONG mode)
+{
+    PDEV* pdev = dst ? reinterpret_cast<PDEV*>(dst->dhpdev) : nullptr;
+    if (!IsValidPdev(pdev) || !ditherOrg) {
+        return EngGradientFill(dst, pco, pxlo, vertex, nVertex, mesh, nMesh, extents, ditherOrg, mode);
+    }
+    bool draw = false;
+    DrawingEntry(dst, &draw);
+    if (!draw || !extents) {
+        return TRUE;
+    }
+    const LONG x0 = extents->left, y0 = extents->top;
+    const LONG w = extents->right - x0, h = extents->bottom - y0;
+    TempBitmap canvas;
+    if (w <= 0 || h <= 0 || !canvas.Create(w, h, 4 * w, BMF_32BPP, BMF_TOPDOWN, reinterpret_cast<HDEV>(pdev->hdev))) {
+        return FALSE;
+    }
+    // GDI renders the whole gradient into the bitmap, with the extents and vertices moved to its
+    // corner; the clip is the printer's (the engine clips with the call's own region, which is in
+    // page coordinates).
+    const auto shift = [&](LONG dx, LONG dy) {
+        extents->left += dx;
+        extents->top += dy;
+        extents->right += dx;
+        extents->bottom += dy;
+        for (ULONG i = 0; vertex && i < nVertex; ++i) {
+            vertex[i].x += dx;
+            vertex[i].y += dy;
+        }
+    };
+    POINTL dither = *ditherOrg;
+    if (dither.x >= 0 && dither.y >= 0) {
+        dither.x -= pdev->ptBandOrigin[0];
+        dither.y -= pdev->ptBandOrigin[1];
+    }
+    shift(-x0, -y0);
+    const BOOL rendered =
+        EngGradientFill(canvas.Surface(), nullptr, pxlo, vertex, nVertex, mesh, nMesh, extents, &dither, mode);
+    shift(x0, y0);
+    if (!rendered) {
+        return rendered;
+    }
+    RECTL target = *extents;
+    const POINTL origin{0, 0};
+    const SIZEL size = canvas.Surface()->sizlBitmap;
+    const SIZEL extent =
+        static_cast<long long>(w) * h == static_cast<long long>(size.cx) * size.cy ? size : SIZEL{w, h};
+    std::vector<POINTS> points;
+    if (vertex && nVertex > 0) {
+        points.reserve(nVertex);
+        for (ULONG i = 0; i < nVertex; ++i) {
+            points.push_back(POINTS{static_cast<SHORT>(vertex[i].x), static_cast<SHORT>(vertex[i].y)});
+        }
+        // The clip takes the shape of the vertices: the triangle, or the rectangle.
+        XL_EnsurePageClip(pdev);
+        XL_SetClipMode(pdev, 1);
+        XL_NewPath(pdev);
+        if (mode == GRADIENT_FILL_TRIANGLE || nVertex != 2) {
+            const WORD more = static_cast<WORD>(std::min<ULONG>(nVertex - 1, mode == GRADIENT_FILL_TRIANGLE ? 2 : 3));
+            const POINTL first{points[0].x, points[0].y};
+            XL_SetCursorAt(pdev, TRUE, &first);
+            if (more > 0) {
+                XL_Polyline(pdev, more, points.data() + 1);
+            }
+            XL_ClipReplaceWithPath(pdev, 0);
+        } else {
+            XL_ClipRectangleInCell(pdev, 0, points[0].x, points[0].y, points[1].x, points[1].y);
+        }
+        XL_StretchBltImage(pdev, nullptr, canvas.Surface(), extent, &origin, &target, pxlo, nullptr, nullptr, 0,
+                           nullptr, kSrcCopy4, TRUE, TRUE);
+        // The next call's clip is written again.
+        pdev->draw.clipObj = CLIPOBJCACHE{};
+    } else {
+        XL_StretchBltImage(pdev, pco, canvas.Surface(), extent, &origin, &target, pxlo, nullptr, nullptr, 0, nullptr,
+                           kSrcCopy4, FALSE, TRUE);
+    }
+    return rendered;
+}
