@@ -5,13 +5,18 @@
 // compared with the DIBs' pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
 #include "winplat/gdi.h"
 
 namespace {
@@ -330,6 +335,125 @@ TEST_F(ImageDocument, BitmapsOfEveryDepthPatternsAndGradients)
     }
     EXPECT_TRUE(cellSeen) << pxl::Listing(job.stream);
     EXPECT_FALSE(job.stream.All("EndRastPattern").empty());
+}
+
+// Indexed DIBs (run-length coded when the settings choose it, which the test-side interpreter
+// reads) at their own size, three times their size and mirrored: the job rendered by tools/pxl's
+// interpreter against the same drawing on a memory DC, at the printer's resolution over the job's
+// own (0, 0) onwards. A pixel differs when a channel is off by more than 64 and the colour is not
+// found within one pixel in the other picture (scaled edges may fall one dot apart); at most 1 %
+// of the inked pixels may differ. A palette with red and blue swapped, or images left unmirrored,
+// fall far outside that.
+TEST_F(ImageDocument, IndexedImagesRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 520, kHeight = 200;
+    const std::vector<std::pair<int, bool>> sources = {{1, false}, {4, true}, {8, false}, {8, true}};
+    std::vector<Dib> dibs;
+    for (const auto& [bits, topDown] : sources) {
+        dibs.push_back(MakeDib(20, 12, bits, topDown));
+    }
+    const auto draw = [&](HDC dc) {
+        for (size_t i = 0; i < dibs.size(); ++i) {
+            const int x = 20 + static_cast<int>(i) * 120;
+            StretchDIBits(dc, x, 20, 20, 12, 0, 0, 20, 12, dibs[i].bits.data(), dibs[i].info(), DIB_RGB_COLORS,
+                          SRCCOPY);
+            StretchDIBits(dc, x, 50, 60, 36, 0, 0, 20, 12, dibs[i].bits.data(), dibs[i].info(), DIB_RGB_COLORS,
+                          SRCCOPY);
+            StretchDIBits(dc, x + 60, 110, -60, 36, 0, 0, 20, 12, dibs[i].bits.data(), dibs[i].info(), DIB_RGB_COLORS,
+                          SRCCOPY);
+        }
+    };
+    testkit::Canvas canvas(kWidth, kHeight);
+    draw(canvas.dc());
+    const testkit::Picture expected = canvas.Pixels();
+
+    std::vector<BYTE> dm = DriverDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.nCompressMode = 2;  // run-length
+    const std::string bytes = Print(
+        1, [&](HDC dc, int) { draw(dc); }, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    ASSERT_FALSE(bytes.empty());
+    const pxl::Job job = Parse(bytes);
+    for (const pxl::Operator* op : job.stream.All("ReadImage")) {
+        EXPECT_NE(Attr(op, "CompressMode"), 3) << "indexed images with run-length chosen";
+    }
+
+    const auto render = [&](const pxl::Stream& stream) {
+        pxl::RenderOptions options;
+        options.dpi = 600;
+        options.cropWidth = kWidth;
+        options.cropHeight = kHeight;
+        testkit::Picture picture;
+        const pxl::RenderResult r = pxl::Render(stream, options, [&](int, HDC dc) { picture = testkit::Capture(dc); });
+        EXPECT_TRUE(r.ok) << r.error;
+        return picture;
+    };
+    const auto differing = [&](const testkit::Picture& got, long long* inked) {
+        const auto distance = [](COLORREF a, COLORREF b) {
+            return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                             std::abs(GetBValue(a) - GetBValue(b))});
+        };
+        const auto near = [&](const testkit::Picture& p, int x, int y, COLORREF c) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && distance(p.At(nx, ny), c) <= 64) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        long long count = 0;
+        *inked = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF a = got.At(x, y), b = expected.At(x, y);
+                *inked += a != RGB(255, 255, 255) || b != RGB(255, 255, 255);
+                count += distance(a, b) > 64 && !(near(expected, x, y, a) && near(got, x, y, b));
+            }
+        }
+        return count;
+    };
+    const testkit::Picture rendered = render(job.stream);
+    ASSERT_EQ(rendered.width, kWidth);
+    ASSERT_EQ(rendered.height, kHeight);
+    long long inked = 0;
+    const long long wrong = differing(rendered, &inked);
+    EXPECT_GT(inked, 5000);
+    EXPECT_LE(wrong * 100, inked) << wrong << " of " << inked << " inked pixels differ";
+
+    // The faults the comparison must see.
+    const std::vector<std::pair<const char*, std::function<void(pxl::Operator&)>>> faults = {
+        {"palettes with red and blue swapped",
+         [](pxl::Operator& op) {
+             if (op.Name() == "SetColorSpace") {
+                 for (pxl::Attribute& a : op.attributes) {
+                     for (size_t i = 0; a.id == pxl::AttributeId("PaletteData") && i + 2 < a.value.bytes.size();
+                          i += 3) {
+                         std::swap(a.value.bytes[i], a.value.bytes[i + 2]);
+                     }
+                 }
+             }
+         }},
+        {"every image at the first image's place",
+         [](pxl::Operator& op) {
+             if (op.Name() == "SetCursor") {
+                 for (pxl::Attribute& a : op.attributes) {
+                     a.value.elements.assign(a.value.elements.size(), 20.0);
+                 }
+             }
+         }},
+    };
+    for (const auto& [name, apply] : faults) {
+        pxl::Stream changed = job.stream;
+        for (pxl::Operator& op : changed.ops) {
+            apply(op);
+        }
+        long long faultInked = 0;
+        const long long faultWrong = differing(render(changed), &faultInked);
+        EXPECT_GT(faultWrong * 100, faultInked) << name << ": within the tolerance";
+    }
 }
 
 }  // namespace
