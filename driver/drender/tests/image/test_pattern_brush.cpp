@@ -225,6 +225,33 @@ TEST_F(PatternBrush, PatternsWithoutInkForBlankPages)
     TakePrinted();
 }
 
+// The common SetBrushSource writer: a pattern is defined while its id is pending, else only
+// selected; colours and the null brush as the cache allows.
+TEST_F(PatternBrush, TheCommonBrushSourceWriter)
+{
+    const BYTE rows[8] = {0x0F, 0x0F, 0x0F, 0x0F, 0xF0, 0xF0, 0xF0, 0xF0};
+    const std::string select = B({0xC3, 0x05, 0x00, 0xF8, 0x08, 0x63});
+    pdev->xl.bPatternPending = 1;
+    XL_SetBrushSource(pdev, rows, 8, 8, 8, 5, FALSE);
+    std::string out = TakePrinted();
+    EXPECT_EQ(CheckOperators(out, {"BeginRastPattern", "ReadRastPattern", "EndRastPattern", "SetBrushSource"}), "");
+    EXPECT_EQ(Hex(out.substr(out.size() - select.size())), Hex(select));
+    EXPECT_EQ(pdev->xl.bPatternPending, 0);
+    XL_SetBrushSource(pdev, rows, 8, 8, 8, 5, FALSE);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(select)) << "defined: only selected";
+
+    const BYTE rgb[3] = {0x10, 0x20, 0x30};
+    XL_SetBrushSource(pdev, rgb, 0, 0, 0, 0, FALSE);
+    EXPECT_EQ(Hex(TakePrinted()),
+              Hex(B({0xC0, 0x02, 0xF8, 0x03, 0x6A, 0xC8, 0xC1, 0x03, 0x00, 0x10, 0x20, 0x30, 0xF8, 0x0B, 0x63})));
+    XL_SetBrushSource(pdev, rgb, 0, 0, 0, 0, FALSE);
+    EXPECT_EQ(TakePrinted(), "") << "the same colour again";
+    XL_SetBrushSourceCurPattern(pdev, nullptr, 0, 0, 0, TRUE);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(B({0xC0, 0x00, 0xF8, 0x04, 0x63})));
+    XL_SetBrushSourceCurPattern(pdev, nullptr, 0, 0, 0, TRUE);
+    EXPECT_EQ(TakePrinted(), "") << "the null brush again";
+}
+
 TEST_F(PatternBrush, PatternsThatCannotBeDescribedWriteNothing)
 {
     PatternRecord bad = MakePattern(5, 4, 16, 4, 4, kPatternTopDown, {});
