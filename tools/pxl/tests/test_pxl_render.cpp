@@ -4,10 +4,13 @@
 // with a message or skipped, never crash.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
@@ -110,6 +113,39 @@ std::string Rows(std::initializer_list<int> rows)
         d += std::string(3, '\0');  // rows end on a 32-bit boundary
     }
     return d;
+}
+
+// A JPEG stream of 8-bit RGB pixels, from libjpeg-turbo's compressor at quality 95.
+std::string CompressJpeg(const std::string& pixels, int width, int height)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    for (int i = 0; i < c.num_components; ++i) {  // every colour plane at full size
+        c.comp_info[i].h_samp_factor = 1;
+        c.comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(pixels.data())) +
+                       static_cast<size_t>(c.next_scanline) * static_cast<size_t>(width) * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::string out(reinterpret_cast<char*>(buffer), size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
 }
 
 // A 2 x 2 checker of black and white (a one-bit pattern on a grey palette of white, black), two
@@ -286,6 +322,101 @@ TEST(PxlRender, PagesMatchPicturesDrawnByHand)
         EXPECT_TRUE(r.result.skipped.empty()) << c.name;
         ASSERT_EQ(r.pages.size(), 1u) << c.name;
         EXPECT_TRUE(testkit::SamePicture(r.pages[0], testkit::FromArt(c.art))) << c.name;
+    }
+}
+
+// A 16 x 16 one-bit pattern of 4 x 4 cells in delta-row coding, one block: each group codes a row
+// (F0 F0, then 0F 0F) and repeats it three times with empty rows.
+void DefineDeltaRowChecker(Writer& w, int id)
+{
+    w.UByte(1, "ColorSpace")
+        .UByte(2, "PaletteDepth")
+        .Bytes(std::string("\x00\xFF", 2), "PaletteData")
+        .Op("SetColorSpace");
+    w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(16, "SourceWidth").UInt16(16, "SourceHeight");
+    w.UXY(16, 16, "DestinationSize").SInt16(id, "PatternDefineID").UByte(0, "PatternPersistence");
+    w.Op("BeginRastPattern");
+    const std::string f0("\x03\x00\x20\xF0\xF0\x00\x00\x00\x00\x00\x00", 11);
+    const std::string zf("\x03\x00\x20\x0F\x0F\x00\x00\x00\x00\x00\x00", 11);
+    w.UInt16(0, "StartLine").UInt16(16, "BlockHeight").UByte(3, "CompressMode").Op("ReadRastPattern");
+    w.Data(f0 + zf + f0 + zf).Op("EndRastPattern");
+}
+
+// A 4 x 3 RGB image at (2, 1) in two delta-row blocks: red, red, blue, blue; then the first pixel
+// turned green; then that row again, in the second block (its seed is the first block's last row).
+void DeltaRowImage(Writer& w)
+{
+    w.UByte(2, "ColorSpace").Op("SetColorSpace").XY(2, 1, "Point").Op("SetCursor");
+    w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(4, "SourceWidth").UInt16(3, "SourceHeight");
+    w.UXY(4, 3, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
+    w.Data(std::string("\x0E\x00"
+                       "\xE0\xFF\x00\x00\xFF\x00\x00\x00\x00"
+                       "\x60\xFF\x00\x00\xFF"
+                       "\x04\x00"
+                       "\x40\x00\xFF\x00",
+                       22));
+    w.UInt16(2, "StartLine").UInt16(1, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
+    w.Data(std::string("\x00\x00", 2)).Op("EndImage");
+}
+
+TEST(PxlRender, DeltaRowPatternsAndImagesMatchPicturesDrawnByHand)
+{
+    const std::vector<GoldenCase> cases = {
+        {"a 4 x 4 checker pattern from delta rows",
+         [](Writer& w) {
+             DefineDeltaRowChecker(w, kChecker);
+             w.NoPen().SInt16(kChecker, "PatternSelectID").Op("SetBrushSource");
+             w.Op("NewPath").Rect(0, 0, 12, 8).Op("PaintPath");
+         },
+         {"....####....", "....####....", "....####....", "....####....", "####....####", "####....####",
+          "####....####", "####....####"}},
+        {"an RGB image from delta rows over two blocks",
+         DeltaRowImage,
+         {"............", "..rrbb......", "..grbb......", "..grbb......", "............", "............",
+          "............", "............"}},
+    };
+    for (const GoldenCase& c : cases) {
+        Writer w;
+        w.Begin();
+        c.page(w);
+        w.End();
+        const Rendered r = RenderStream(w.s);
+        ASSERT_TRUE(r.result.ok) << c.name << ": " << r.result.error;
+        ASSERT_EQ(r.pages.size(), 1u) << c.name;
+        EXPECT_TRUE(testkit::SamePicture(r.pages[0], testkit::FromArt(c.art))) << c.name;
+    }
+}
+
+// A JPEG image of 32 x 16 pixels, red on the left and blue on the right, drawn at the page's
+// corner: every pixel within a JPEG's error of its colour, the halves where they belong.
+TEST(PxlRender, JpegImagesAreDecoded)
+{
+    std::string rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            rgb += x < 16 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+        }
+    }
+    const std::string jpeg = CompressJpeg(rgb, 32, 16);
+    Writer w;
+    w.Begin().UByte(2, "ColorSpace").Op("SetColorSpace").XY(0, 0, "Point").Op("SetCursor");
+    w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(32, "SourceWidth").UInt16(16, "SourceHeight");
+    w.UXY(32, 16, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(16, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data(jpeg);
+    w.Op("EndImage").End();
+    const Rendered r = RenderStream(w.s, 32, 16);
+    ASSERT_TRUE(r.result.ok) << r.result.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const COLORREF c = r.pages[0].At(x, y);
+            const COLORREF want = x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+            EXPECT_LE(std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+                          std::abs(GetBValue(c) - GetBValue(want)),
+                      48)
+                << x << ", " << y;
+        }
     }
 }
 
@@ -468,6 +599,35 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data("abcd");
          },
          "image data of 4 bytes"},
+        {"JPEG data for an indexed image",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(1, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data("ab");
+         },
+         "other than 8-bit direct"},
+        {"image data in a compression that is not known",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(7, "CompressMode").Op("ReadImage").Data("ab");
+         },
+         "compression 7 of image data is not known"},
+        {"delta-row image data shorter than its block",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(2, "SourceHeight").UXY(1, 2, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
+             w.Data(std::string("\x00\x00", 2));
+         },
+         "ends after 1 of 2 rows"},
+        {"JPEG image data that is not a picture",
+         [](Writer& w) {
+             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
+             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
+             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data("ab");
+         },
+         "JPEG data"},
         {"a page that ends inside an image",
          [](Writer& w) {
              w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
