@@ -4,6 +4,8 @@
 // is refused with a message.
 #include "pxl/pxl_decode.h"
 
+#include "pxl/tests/jpeg_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -139,39 +139,6 @@ TEST(PxlDecode, DeltaRowsBuildOnTheRowBeforeAndArePaddedToTheStride)
     }
 }
 
-// A JPEG stream of the pixels (1 or 3 bytes each) made by libjpeg-turbo's compressor.
-std::string Compress(const std::string& pixels, int width, int height, int components, int quality)
-{
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
-    for (int i = 0; i < c.num_components; ++i) {  // every colour plane at full size
-        c.comp_info[i].h_samp_factor = 1;
-        c.comp_info[i].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(pixels.data())) +
-                       static_cast<size_t>(c.next_scanline) * static_cast<size_t>(width * components);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&c);
-    std::free(buffer);
-    return out;
-}
-
 TEST(PxlDecode, JpegPicturesInGrayAndRgb)
 {
     // 32 x 16 pixels: left half red, right half blue (the edge on a block boundary, also of the
@@ -192,7 +159,8 @@ TEST(PxlDecode, JpegPicturesInGrayAndRgb)
     for (const Case& c : {Case{"rgb", rgb, 3}, Case{"gray", gray, 1}}) {
         const size_t stride = (static_cast<size_t>(w * c.components) + 3) / 4 * 4;
         std::string out, error;
-        ASSERT_TRUE(pxl::DecodeJpeg(Compress(c.pixels, w, h, c.components, 95), w, h, c.components, stride, out, error))
+        ASSERT_TRUE(pxl::DecodeJpeg(pxltest::CompressJpeg(c.pixels, w, h, c.components), w, h, c.components, stride,
+                                    out, error))
             << c.name << ": " << error;
         ASSERT_EQ(out.size(), stride * h) << c.name;
         int worst = 0;
@@ -207,7 +175,7 @@ TEST(PxlDecode, JpegPicturesInGrayAndRgb)
         EXPECT_LE(worst, 24) << c.name;
     }
 
-    const std::string good = Compress(rgb, w, h, 3, 95);
+    const std::string good = pxltest::CompressJpeg(rgb, w, h, 3);
     struct Damaged {
         const char* name;
         std::string data;

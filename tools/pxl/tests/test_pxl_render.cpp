@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
+#include "pxl/tests/jpeg_pictures.h"
 #include "testkit/pictures.h"
 
 namespace {
@@ -113,39 +112,6 @@ std::string Rows(std::initializer_list<int> rows)
         d += std::string(3, '\0');  // rows end on a 32-bit boundary
     }
     return d;
-}
-
-// A JPEG stream of 8-bit RGB pixels, from libjpeg-turbo's compressor at quality 95.
-std::string CompressJpeg(const std::string& pixels, int width, int height)
-{
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    for (int i = 0; i < c.num_components; ++i) {  // every colour plane at full size
-        c.comp_info[i].h_samp_factor = 1;
-        c.comp_info[i].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(pixels.data())) +
-                       static_cast<size_t>(c.next_scanline) * static_cast<size_t>(width) * 3;
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&c);
-    std::free(buffer);
-    return out;
 }
 
 // A 2 x 2 checker of black and white (a one-bit pattern on a grey palette of white, black), two
@@ -398,7 +364,7 @@ TEST(PxlRender, JpegImagesAreDecoded)
             rgb += x < 16 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
         }
     }
-    const std::string jpeg = CompressJpeg(rgb, 32, 16);
+    const std::string jpeg = pxltest::CompressJpeg(rgb, 32, 16, 3);
     Writer w;
     w.Begin().UByte(2, "ColorSpace").Op("SetColorSpace").XY(0, 0, "Point").Op("SetCursor");
     w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(32, "SourceWidth").UInt16(16, "SourceHeight");
@@ -446,6 +412,15 @@ TEST(PxlRender, OnePictureAPageInItsOrientation)
     EXPECT_EQ(pages[0].At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(pages[1].width, 117);  // A4 across
     EXPECT_EQ(pages[1].height, 83);
+}
+
+// A 1-pixel-wide 8-bit image of `height` rows at (0, 0) (direct or indexed), and one block of
+// all its rows in the given compression with the given data.
+void OneBlockImage(Writer& w, int mapping, int height, int compress, const std::string& data)
+{
+    w.XY(0, 0, "Point").Op("SetCursor").UByte(mapping, "ColorMapping").UByte(2, "ColorDepth");
+    w.UInt16(1, "SourceWidth").UInt16(height, "SourceHeight").UXY(1, height, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(height, "BlockHeight").UByte(compress, "CompressMode").Op("ReadImage").Data(data);
 }
 
 // Hostile and damaged jobs: refused with a message naming what is wrong, or drawn with what
@@ -599,35 +574,13 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data("abcd");
          },
          "image data of 4 bytes"},
-        {"JPEG data for an indexed image",
-         [](Writer& w) {
-             w.XY(0, 0, "Point").Op("SetCursor").UByte(1, "ColorMapping").UByte(2, "ColorDepth");
-             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
-             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data("ab");
-         },
+        {"JPEG data for an indexed image", [](Writer& w) { OneBlockImage(w, 1, 1, 2, "ab"); },
          "other than 8-bit direct"},
-        {"image data in a compression that is not known",
-         [](Writer& w) {
-             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
-             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
-             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(7, "CompressMode").Op("ReadImage").Data("ab");
-         },
+        {"image data in a compression that is not known", [](Writer& w) { OneBlockImage(w, 0, 1, 7, "ab"); },
          "compression 7 of image data is not known"},
         {"delta-row image data shorter than its block",
-         [](Writer& w) {
-             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
-             w.UInt16(1, "SourceWidth").UInt16(2, "SourceHeight").UXY(1, 2, "DestinationSize").Op("BeginImage");
-             w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
-             w.Data(std::string("\x00\x00", 2));
-         },
-         "ends after 1 of 2 rows"},
-        {"JPEG image data that is not a picture",
-         [](Writer& w) {
-             w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
-             w.UInt16(1, "SourceWidth").UInt16(1, "SourceHeight").UXY(1, 1, "DestinationSize").Op("BeginImage");
-             w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data("ab");
-         },
-         "JPEG data"},
+         [](Writer& w) { OneBlockImage(w, 0, 2, 3, std::string("\x00\x00", 2)); }, "ends after 1 of 2 rows"},
+        {"JPEG image data that is not a picture", [](Writer& w) { OneBlockImage(w, 0, 1, 2, "ab"); }, "JPEG data"},
         {"a page that ends inside an image",
          [](Writer& w) {
              w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");
