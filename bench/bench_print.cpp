@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "bench/bench_main.h"
@@ -20,19 +19,6 @@ constexpr int kRectangles = 200;
 constexpr char16_t kPrinter[] = u"Bench printer";
 
 std::string g_portFile;
-
-std::u16string WindowsPath(const std::string& posix)
-{
-    WCHAR buf[1024];
-    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), buf, 1024);
-    return std::u16string(buf, n);
-}
-
-long long FileSize(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    return f ? static_cast<long long>(f.tellg()) : -1;
-}
 
 bool PrintDocument()
 {
@@ -64,7 +50,7 @@ void BM_PrintRectanglePages(benchmark::State& state)
             state.SkipWithError("the document did not print");
             break;
         }
-        bytes = FileSize(g_portFile);
+        bytes = FileBytes(g_portFile);
     }
     state.counters["pages_per_second"] = benchmark::Counter(
         static_cast<double>(kPages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -78,7 +64,7 @@ int main(int argc, char** argv)
 {
     return RunBenchmarksWithTempState(argc, argv, [](const char* dir) {
         g_portFile = std::string(dir) + "/bench.prn";
-        return ZPlat_AddSamplePrinter(kPrinter, WindowsPath(ZUNTAR_DRIVER_DIR).c_str(),
-                                      WindowsPath(g_portFile).c_str()) != FALSE;
+        return ZPlat_AddSamplePrinter(kPrinter, WindowsPathOf(ZUNTAR_DRIVER_DIR).c_str(),
+                                      WindowsPathOf(g_portFile).c_str()) != FALSE;
     });
 }

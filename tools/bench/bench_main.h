@@ -6,10 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platctl/control.h"
 #include "winplat/windows.h"
+
+// The Windows form of a POSIX path.
+inline std::u16string WindowsPathOf(const std::string& posix)
+{
+    WCHAR buf[1024];
+    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), buf, 1024);
+    return std::u16string(buf, n);
+}
+
+// The size of a file in bytes; -1 when it cannot be opened.
+inline long long FileBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return f ? static_cast<long long>(f.tellg()) : -1;
+}
 
 #ifdef ZUNTAR_DRIVER_DIR
 // The Windows-form path of `name` in the build's driver folder.

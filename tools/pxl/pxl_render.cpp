@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "pxl/pxl_decode.h"
 #include "winplat/gdi.h"
 
 namespace pxl {
@@ -32,6 +33,8 @@ enum : long long {
     kEightBit = 2,
     kNoCompression = 0,
     kRunLength = 1,
+    kJpeg = 2,
+    kDeltaRow = 3,
     kUByteType = 0,
     kSByteType = 1,
     kUInt16Type = 2,
@@ -85,6 +88,7 @@ struct Raster {
     long long depth = kOneBit;
     bool indexed = false;
     ColorSpace space;
+    std::string seed;  // the last row of delta-row data: 0s when the raster begins
 };
 
 struct Pattern : Raster {
@@ -749,36 +753,31 @@ private:
         }
         const size_t rowBytes = (static_cast<size_t>(r.width) * BitsPerPixel(r) + 7) / 8;
         const size_t padded = (rowBytes + 3) / 4 * 4;
-        std::string data;
+        const size_t count = static_cast<size_t>(lines);
+        std::string data, error;
+        bool decoded = true;
         if (compress == kNoCompression) {
             data = op.data;
-        } else if (compress == kRunLength) {
-            // Runs: a count n of 0..127 copies n+1 bytes, -1..-127 repeats the next byte 1-n times.
-            const std::string& in = op.data;
-            for (size_t i = 0; i < in.size();) {
-                const int n = static_cast<signed char>(in[i++]);
-                if (n >= 0) {
-                    if (i + static_cast<size_t>(n) + 1 > in.size()) {
-                        return Fail("a run of literal bytes runs past the data");
-                    }
-                    data.append(in, i, static_cast<size_t>(n) + 1);
-                    i += static_cast<size_t>(n) + 1;
-                } else if (n != -128) {
-                    if (i >= in.size()) {
-                        return Fail("a repeated run without its byte");
-                    }
-                    data.append(static_cast<size_t>(1 - n), in[i++]);
-                }
-                if (data.size() > padded * static_cast<size_t>(lines)) {
-                    break;
-                }
+            if (data.size() < padded * count) {
+                error = what + " data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
+                        " lines of " + std::to_string(padded);
+                decoded = false;
             }
+        } else if (compress == kRunLength) {
+            decoded = DecodeRunLength(op.data, padded, count, data, error);
+        } else if (compress == kDeltaRow) {
+            decoded = DecodeDeltaRows(op.data, rowBytes, padded, count, r.seed, data, error);
+        } else if (compress == kJpeg) {
+            if (r.indexed || r.depth != kEightBit) {
+                return Fail("JPEG data for " + what + " pixels other than 8-bit direct ones");
+            }
+            decoded = DecodeJpeg(op.data, static_cast<size_t>(r.width), count, r.space.space == kGray ? 1 : 3, padded,
+                                 data, error);
         } else {
-            return Fail("compression " + std::to_string(compress) + " of " + what + " data is not supported");
+            return Fail("compression " + std::to_string(compress) + " of " + what + " data is not known");
         }
-        if (data.size() < padded * static_cast<size_t>(lines)) {
-            return Fail(what + " data of " + std::to_string(data.size()) + " bytes for " + std::to_string(lines) +
-                        " lines of " + std::to_string(padded));
+        if (!decoded) {
+            return Fail(error);
         }
         for (long long y = 0; y < lines; ++y) {
             const auto* row = reinterpret_cast<const uint8_t*>(data.data()) + static_cast<size_t>(y) * padded;

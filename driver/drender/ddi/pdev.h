@@ -223,7 +223,11 @@ struct PDEV {
     BYTE devFontBook[52];     // device-font bookkeeping of the text output
     DEVFONTENTRY* pDevFonts;  // the device-font table: nDevFonts entries
     DRAWSTATE draw;           // clip caches and page-clip state of the drawing code
-    BYTE byReserved24176[840];
+    BYTE byReserved24176[128];
+    // Set by the N-up and booklet layout while it places the job's pages in cells (the sheet
+    // geometry then holds the sheet in its own orientation); until then the page clip is the page's.
+    LONG bNupCellsLaidOut;
+    BYTE byReserved24308[708];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -404,6 +408,8 @@ PDEV_AT(devFontBook, 24052);
 PDEV_AT(pDevFonts, 24104);
 PDEV_AT(draw, 24112);
 PDEV_AT(byReserved24176, 24176);
+PDEV_AT(bNupCellsLaidOut, 24304);
+PDEV_AT(byReserved24308, 24308);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT

@@ -1,10 +1,14 @@
 #include "drender/draw/clip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "drender/ddi/render_model.h"
 #include "drender/draw/path_out.h"
+#include "drender/job/page_fit.h"
+#include "drender/job/page_geom.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -13,6 +17,10 @@ namespace {
 constexpr BYTE kRegionInterior = 0;
 
 SHORT Clamp16(LONG v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+WORD ClampU16(LONG v) { return static_cast<WORD>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v)); }
+
+// N-up is on and the layout has placed the page in a cell.
+bool InCells(PDEV* pdev) { return GetNupPagesOp(&PdevSettings(pdev)) != 0 && pdev->bNupCellsLaidOut; }
 
 void ClearClipObjCache(PDEV* pdev) { pdev->draw.clipObj = CLIPOBJCACHE{}; }
 
@@ -71,16 +79,87 @@ void ForgetClipState(PDEV* pdev)
     pdev->draw.iPageClipState = kPageClipAfterReset;
 }
 
+void GetCellExtent(PDEV* pdev, LONG* width, LONG* height)
+{
+    const PAGEGEOM& g = pdev->sheetGeom;
+    const LONG mx = std::max(g.nOffsetX, g.nPhysWidth - g.nPrintableWidth - g.nOffsetX);
+    const LONG my = std::max(g.nOffsetY, g.nPhysHeight - g.nPrintableHeight - g.nOffsetY);
+    const OEMDEV& s = PdevSettings(pdev);
+    const BYTE code = GetNupPagesOp(&s);
+    if (code == 1 || code == 3 || IsBookletPrint(pdev)) {
+        *width = g.nPhysHeight - 2 * my;
+        *height = g.nPhysWidth - 2 * mx;
+    } else {
+        *width = g.nPhysWidth - 2 * mx;
+        *height = g.nPhysHeight - 2 * my;
+    }
+    if (!s.bScaleAuto) {
+        const LONG z = s.nScale * 100 / CalcFitZoomPercent(pdev);
+        if (z > 0) {  // a zoom below 1 % leaves the cell as it is
+            *width = *width * 100 / z;
+            *height = *height * 100 / z;
+        }
+    }
+}
+
+bool IsFittedPage(PDEV* pdev)
+{
+    const MODELINFO* model = GetRenderModel();
+    const OEMDEV& s = PdevSettings(pdev);
+    if (IsOutPaperAsOriginal(model, &s)) {
+        return false;
+    }
+    LONG size[2];
+    if (!GetOutPaperExtent(model, &s, size, nullptr)) {
+        return false;
+    }
+    // The same paper either way round is no other paper.
+    const LONG w = pdev->pageGeom.nPaperWidth, h = pdev->pageGeom.nPaperHeight;
+    return !((size[0] == w && size[1] == h) || (size[0] == h && size[1] == w));
+}
+
 void XL_EnsurePageClip(PDEV* pdev)
 {
     if (!IsValidPdev(pdev) || pdev->draw.iPageClipState != kPageClipChanged) {
         return;
     }
-    XL_SetClipToPage(pdev);
+    const OEMDEV& s = PdevSettings(pdev);
+    LONG w = 0, h = 0;
+    if (InCells(pdev)) {
+        GetCellExtent(pdev, &w, &h);
+    } else if (IsFittedPage(pdev) || (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9))) {
+        CalcFitPageExtent(pdev, &w, &h);
+    } else {
+        XL_SetClipToPage(pdev);
+        pdev->draw.iPageClipState = kPageClipWritten;
+        return;
+    }
+    XL_SetClipRectangleU16(pdev, 0, 0, ClampU16(w), ClampU16(h), kRegionInterior);
+    pdev->draw.iPageClipState = kPageClipChanged;
+    XL_ClipToCell(pdev, kRegionInterior);
     pdev->draw.iPageClipState = kPageClipWritten;
 }
 
-void XL_ClipToCell(PDEV*, BYTE) {}
+void XL_ClipToCell(PDEV* pdev, BYTE region)
+{
+    if (!IsValidPdev(pdev)) {
+        return;
+    }
+    LONG w = 0, h = 0;
+    if (InCells(pdev)) {
+        GetCellExtent(pdev, &w, &h);
+    } else if (IsFittedPage(pdev)) {
+        CalcFitPageExtent(pdev, &w, &h);
+    } else {
+        return;
+    }
+    // The rectangle is a path of its own: the path in force (a clip path just made the clip, or
+    // the last path drawn) would otherwise be intersected with it.
+    XL_NewPath(pdev);
+    XlWriteOperator(pdev, kOpRectanglePath,
+                    [&](XLBUF* b) { XlUInt16Box(b, 0, 0, ClampU16(w), ClampU16(h), kAttrBoundingBox); });
+    XlWriteOperator(pdev, kOpSetClipIntersect, [&](XLBUF* b) { XlUByte(b, region, kAttrClipRegion); });
+}
 
 BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region)
 {

@@ -12,11 +12,18 @@ int XL_SetupClip(PDEV* pdev, CLIPOBJ* pco, void* unused);
 void FreeClipPathCache(PDEV* pdev);
 // Forgets both clip caches and marks the device's clip as the page (after a graphics-state reset).
 void ForgetClipState(PDEV* pdev);
-// The page clip (SetClipToPage) when a clip was written since the page clip; then it is in force.
-// N-up cells and fitted pages are not clipped yet.
+// The page clip when a clip was written since the page clip; then it is in force. With N-up the
+// cell (0, 0)-(w, h) of GetCellExtent; on another output paper (or a poster) the fitted page of
+// CalcFitPageExtent; otherwise SetClipToPage.
 void XL_EnsurePageClip(PDEV* pdev);
-// Intersects the clip with the N-up cell or fitted page: neither exists yet, so nothing is written.
+// Intersects the clip with the N-up cell or the page fitted onto another output paper, as a new
+// rectangle path (0, 0)-(w, h); nothing otherwise.
 void XL_ClipToCell(PDEV* pdev, BYTE region);
+// The N-up cell in the page's units: the sheet (sheetGeom) less twice its larger margin on each
+// axis, turned for 2-up, 6-up and booklets, divided by the zoom when the settings fix one.
+void GetCellExtent(PDEV* pdev, LONG* width, LONG* height);
+// Whether the page is printed on an output paper of another size.
+bool IsFittedPage(PDEV* pdev);
 // SetClipReplace with the current path.
 BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region);
 BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom);

@@ -6,6 +6,7 @@
 #include "drender/image/gray.h"
 #include "drender/image/pattern_brush.h"
 #include "drender/image/temp_bitmap.h"
+#include "drender/draw/watermark_brush.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
@@ -294,6 +295,9 @@ int XL_SetupBrush(PDEV* pdev, BRUSHOBJ* pbo, void*)
         return 0;
     }
     const REALBRUSH* rb = RealBrushOf(pbo);
+    if ((!rb || rb->kind == kBrushSolid) && IsWatermarkScreenDrawing(pdev)) {
+        return XL_SetWatermarkScreenBrush(pdev);
+    }
     if (!rb) {
         XL_SetSolidBrush(pdev, pbo->iSolidColor);
         return 1;

@@ -59,7 +59,8 @@ int GetPenDesc(PDEV* pdev, const LINEATTRS* line, XFORMOBJ* pxo, PENDESC* desc);
 // brush, width, round cap and join, and the dashes (result 1). Cached settings are not written again.
 int XL_SetupPen(PDEV* pdev, const LINEATTRS* line, BRUSHOBJ* pbo, XFORMOBJ* pxo);
 // Without BRUSHOBJ the null brush (result 0); otherwise the solid, hatch or pattern brush (result 1;
-// 0 when a pattern could not be written).
+// 0 when a pattern could not be written). While a background watermark is drawn, solid colours are
+// the watermark's screen (watermark_brush.h).
 int XL_SetupBrush(PDEV* pdev, BRUSHOBJ* pbo, void* unused);
 // SetBrushSource of a grey level or RGB colour, or the null brush. Cached.
 BOOL XL_SetSolidBrush(PDEV* pdev, ULONG color);

@@ -174,9 +174,10 @@ void Job_PageBegin(PDEV* pdev)
     } else {
         XL_BeginPageFromSettings(pdev);
         pdev->bSheetOpen = 1;
-        PlacePage(pdev);
         std::memset(&pdev->curPageAttr, 0, sizeof pdev->curPageAttr);
     }
+    // A spooled page keeps its placement in its record, which the replay writes after BeginPage.
+    PlacePage(pdev);
     ResetPageDrawState(pdev);
     // Every page starts with its page clip.
     pdev->draw.iPageClipState = kPageClipChanged;

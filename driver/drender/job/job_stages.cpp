@@ -32,7 +32,12 @@ void PlayRecord(PDEV* pdev, const PAGEREC& rec)
 
 }  // namespace
 
-void PlacePage(PDEV*) {}
+void PlacePage(PDEV* pdev)
+{
+    const PAGEGEOM& g = pdev->devGeom;
+    XL_SetPageOriginAt(pdev, static_cast<SHORT>(g.nOffsetX), static_cast<SHORT>(g.nOffsetY));
+}
+
 void Ovl_RegisterCreatedForm(PDEV*) {}
 
 void Replay_Document(PDEV* pdev)

@@ -28,6 +28,8 @@ BOOL XL_RemoveStream(PDEV* pdev, const char* name);
 
 // The page-origin pair kept in the PDEV (ptPageOrigin).
 BOOL XL_SetPageOrigin(PDEV* pdev);
+// SetPageOrigin to (x, y) of the current user space, leaving the escape's pair as it is.
+BOOL XL_SetPageOriginAt(PDEV* pdev, SHORT x, SHORT y);
 BOOL XL_SetPageRotation(PDEV* pdev, SHORT angle);
 BOOL XL_SetPageScale(PDEV* pdev, LONG scaleX, LONG scaleY);
 BOOL XL_SetPageDefaultCTM(PDEV* pdev);

@@ -61,11 +61,11 @@ BOOL XL_EndStream(PDEV* pdev) { return XlWriteBareOperator(pdev, kOpEndStream); 
 BOOL XL_ExecStream(PDEV* pdev, const char* name) { return Named(pdev, name, kOpExecStream); }
 BOOL XL_RemoveStream(PDEV* pdev, const char* name) { return Named(pdev, name, kOpRemoveStream); }
 
-BOOL XL_SetPageOrigin(PDEV* pdev)
+BOOL XL_SetPageOrigin(PDEV* pdev) { return XL_SetPageOriginAt(pdev, pdev->ptPageOrigin[0], pdev->ptPageOrigin[1]); }
+
+BOOL XL_SetPageOriginAt(PDEV* pdev, SHORT x, SHORT y)
 {
-    return XlWriteOperator(pdev, kOpSetPageOrigin, [&](XLBUF* b) {
-        XlSInt16XY(b, pdev->ptPageOrigin[0], pdev->ptPageOrigin[1], kAttrPageOrigin);
-    });
+    return XlWriteOperator(pdev, kOpSetPageOrigin, [&](XLBUF* b) { XlSInt16XY(b, x, y, kAttrPageOrigin); });
 }
 
 BOOL XL_SetPageRotation(PDEV* pdev, SHORT angle)

@@ -4,6 +4,7 @@
 // with a message or skipped, never crash.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
+#include "pxl/tests/jpeg_pictures.h"
 #include "testkit/pictures.h"
 
 namespace {
@@ -289,6 +291,101 @@ TEST(PxlRender, PagesMatchPicturesDrawnByHand)
     }
 }
 
+// A 16 x 16 one-bit pattern of 4 x 4 cells in delta-row coding, one block: each group codes a row
+// (F0 F0, then 0F 0F) and repeats it three times with empty rows.
+void DefineDeltaRowChecker(Writer& w, int id)
+{
+    w.UByte(1, "ColorSpace")
+        .UByte(2, "PaletteDepth")
+        .Bytes(std::string("\x00\xFF", 2), "PaletteData")
+        .Op("SetColorSpace");
+    w.UByte(1, "ColorMapping").UByte(0, "ColorDepth").UInt16(16, "SourceWidth").UInt16(16, "SourceHeight");
+    w.UXY(16, 16, "DestinationSize").SInt16(id, "PatternDefineID").UByte(0, "PatternPersistence");
+    w.Op("BeginRastPattern");
+    const std::string f0("\x03\x00\x20\xF0\xF0\x00\x00\x00\x00\x00\x00", 11);
+    const std::string zf("\x03\x00\x20\x0F\x0F\x00\x00\x00\x00\x00\x00", 11);
+    w.UInt16(0, "StartLine").UInt16(16, "BlockHeight").UByte(3, "CompressMode").Op("ReadRastPattern");
+    w.Data(f0 + zf + f0 + zf).Op("EndRastPattern");
+}
+
+// A 4 x 3 RGB image at (2, 1) in two delta-row blocks: red, red, blue, blue; then the first pixel
+// turned green; then that row again, in the second block (its seed is the first block's last row).
+void DeltaRowImage(Writer& w)
+{
+    w.UByte(2, "ColorSpace").Op("SetColorSpace").XY(2, 1, "Point").Op("SetCursor");
+    w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(4, "SourceWidth").UInt16(3, "SourceHeight");
+    w.UXY(4, 3, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(2, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
+    w.Data(std::string("\x0E\x00"
+                       "\xE0\xFF\x00\x00\xFF\x00\x00\x00\x00"
+                       "\x60\xFF\x00\x00\xFF"
+                       "\x04\x00"
+                       "\x40\x00\xFF\x00",
+                       22));
+    w.UInt16(2, "StartLine").UInt16(1, "BlockHeight").UByte(3, "CompressMode").Op("ReadImage");
+    w.Data(std::string("\x00\x00", 2)).Op("EndImage");
+}
+
+TEST(PxlRender, DeltaRowPatternsAndImagesMatchPicturesDrawnByHand)
+{
+    const std::vector<GoldenCase> cases = {
+        {"a 4 x 4 checker pattern from delta rows",
+         [](Writer& w) {
+             DefineDeltaRowChecker(w, kChecker);
+             w.NoPen().SInt16(kChecker, "PatternSelectID").Op("SetBrushSource");
+             w.Op("NewPath").Rect(0, 0, 12, 8).Op("PaintPath");
+         },
+         {"....####....", "....####....", "....####....", "....####....", "####....####", "####....####",
+          "####....####", "####....####"}},
+        {"an RGB image from delta rows over two blocks",
+         DeltaRowImage,
+         {"............", "..rrbb......", "..grbb......", "..grbb......", "............", "............",
+          "............", "............"}},
+    };
+    for (const GoldenCase& c : cases) {
+        Writer w;
+        w.Begin();
+        c.page(w);
+        w.End();
+        const Rendered r = RenderStream(w.s);
+        ASSERT_TRUE(r.result.ok) << c.name << ": " << r.result.error;
+        ASSERT_EQ(r.pages.size(), 1u) << c.name;
+        EXPECT_TRUE(testkit::SamePicture(r.pages[0], testkit::FromArt(c.art))) << c.name;
+    }
+}
+
+// A JPEG image of 32 x 16 pixels, red on the left and blue on the right, drawn at the page's
+// corner: every pixel within a JPEG's error of its colour, the halves where they belong.
+TEST(PxlRender, JpegImagesAreDecoded)
+{
+    std::string rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            rgb += x < 16 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3);
+        }
+    }
+    const std::string jpeg = pxltest::CompressJpeg(rgb, 32, 16, 3);
+    Writer w;
+    w.Begin().UByte(2, "ColorSpace").Op("SetColorSpace").XY(0, 0, "Point").Op("SetCursor");
+    w.UByte(0, "ColorMapping").UByte(2, "ColorDepth").UInt16(32, "SourceWidth").UInt16(16, "SourceHeight");
+    w.UXY(32, 16, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(16, "BlockHeight").UByte(2, "CompressMode").Op("ReadImage").Data(jpeg);
+    w.Op("EndImage").End();
+    const Rendered r = RenderStream(w.s, 32, 16);
+    ASSERT_TRUE(r.result.ok) << r.result.error;
+    ASSERT_EQ(r.pages.size(), 1u);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const COLORREF c = r.pages[0].At(x, y);
+            const COLORREF want = x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+            EXPECT_LE(std::abs(GetRValue(c) - GetRValue(want)) + std::abs(GetGValue(c) - GetGValue(want)) +
+                          std::abs(GetBValue(c) - GetBValue(want)),
+                      48)
+                << x << ", " << y;
+        }
+    }
+}
+
 // Two pages, the second landscape: one picture a page, of the page's own shape.
 TEST(PxlRender, OnePictureAPageInItsOrientation)
 {
@@ -315,6 +412,15 @@ TEST(PxlRender, OnePictureAPageInItsOrientation)
     EXPECT_EQ(pages[0].At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(pages[1].width, 117);  // A4 across
     EXPECT_EQ(pages[1].height, 83);
+}
+
+// A 1-pixel-wide 8-bit image of `height` rows at (0, 0) (direct or indexed), and one block of
+// all its rows in the given compression with the given data.
+void OneBlockImage(Writer& w, int mapping, int height, int compress, const std::string& data)
+{
+    w.XY(0, 0, "Point").Op("SetCursor").UByte(mapping, "ColorMapping").UByte(2, "ColorDepth");
+    w.UInt16(1, "SourceWidth").UInt16(height, "SourceHeight").UXY(1, height, "DestinationSize").Op("BeginImage");
+    w.UInt16(0, "StartLine").UInt16(height, "BlockHeight").UByte(compress, "CompressMode").Op("ReadImage").Data(data);
 }
 
 // Hostile and damaged jobs: refused with a message naming what is wrong, or drawn with what
@@ -468,6 +574,13 @@ TEST(PxlRender, RefusesDamagedJobsWithAMessage)
              w.UInt16(0, "StartLine").UInt16(1, "BlockHeight").UByte(0, "CompressMode").Op("ReadImage").Data("abcd");
          },
          "image data of 4 bytes"},
+        {"JPEG data for an indexed image", [](Writer& w) { OneBlockImage(w, 1, 1, 2, "ab"); },
+         "other than 8-bit direct"},
+        {"image data in a compression that is not known", [](Writer& w) { OneBlockImage(w, 0, 1, 7, "ab"); },
+         "compression 7 of image data is not known"},
+        {"delta-row image data shorter than its block",
+         [](Writer& w) { OneBlockImage(w, 0, 2, 3, std::string("\x00\x00", 2)); }, "ends after 1 of 2 rows"},
+        {"JPEG image data that is not a picture", [](Writer& w) { OneBlockImage(w, 0, 1, 2, "ab"); }, "JPEG data"},
         {"a page that ends inside an image",
          [](Writer& w) {
              w.XY(0, 0, "Point").Op("SetCursor").UByte(0, "ColorMapping").UByte(2, "ColorDepth");

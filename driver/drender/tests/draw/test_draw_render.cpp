@@ -7,8 +7,8 @@
 // a screen. The comparison is therefore made at a quarter of the printer's resolution: the job is
 // rendered at 150 dots an inch and the memory DC maps four logical units to a pixel, where GDI's own
 // hatches and dashes have the same size.
-// Position: the driver writes coordinates of the printable area without a page origin; the window
-// compared is the job's own (0, 0) onwards.
+// Position: GDI's (0, 0) is the printable area's corner, the device's the physical page's; the
+// driver moves the page origin to the printable offset, so the window compared starts there.
 //
 // Tolerance: a pixel differs when a colour channel is off by more than 64; a differing pixel is
 // forgiven when its colour lies within one pixel in the other picture (edges of lines and fills
@@ -89,8 +89,16 @@ protected:
     {
         pxl::RenderOptions options;
         options.dpi = static_cast<double>(dpi) / kScaleDown;
+        options.cropX = (offset.x + kScaleDown / 2) / kScaleDown;
+        options.cropY = (offset.y + kScaleDown / 2) / kScaleDown;
         options.cropWidth = kExtent;
         options.cropHeight = kExtent;
+        return RenderWindow(stream, options, pictureName);
+    }
+
+    std::vector<testkit::Picture> RenderWindow(const pxl::Stream& stream, const pxl::RenderOptions& options,
+                                               const char* pictureName)
+    {
         std::vector<testkit::Picture> pictures;
         const pxl::RenderResult r = pxl::Render(stream, options, [&](int page, HDC dc) {
             pictures.push_back(testkit::Capture(dc));
@@ -112,10 +120,14 @@ protected:
         ASSERT_NE(dc, nullptr);
         dpi = GetDeviceCaps(dc, LOGPIXELSX);
         ASSERT_EQ(GetDeviceCaps(dc, LOGPIXELSY), dpi);
+        offset = {GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
+        printable = {GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
         DeleteDC(dc);
     }
 
     int dpi = 0;
+    POINT offset{};     // of the printable area on the physical page
+    POINT printable{};  // its size
 };
 
 TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
@@ -197,6 +209,60 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
             outside = outside || !Compare(picture, expected).Within();
         }
         EXPECT_TRUE(outside) << f.name << ": every page within the tolerance";
+    }
+}
+
+// Marks at two corners of the printable area land where the device caps put them on the physical
+// page: the job is rendered at the printer's resolution over a window at each corner of the page
+// and compared with a memory DC whose origin is moved by the physical offset.
+TEST_F(DrawRender, MarksAtThePrintableCornersLandAtThePhysicalOffset)
+{
+    ReadDevice();
+    ASSERT_EQ(dpi, 600);
+    ASSERT_GT(offset.x, 0);
+    ASSERT_GT(offset.y, 0);
+    constexpr int kMarkW = 40, kMarkH = 20, kWindow = 300;
+    // Black marks, one at the printable area's top left, one at its bottom right.
+    const auto draw = [&](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 0, 0, kMarkW + 1, kMarkH + 1);
+        Rectangle(dc, printable.x - kMarkW, printable.y - kMarkH, printable.x + 1, printable.y + 1);
+    };
+    const std::string bytes = Print(1, [&](HDC dc, int) { draw(dc); });
+    pxl::Job job;
+    const pxl::Result parsed = pxl::ParseJob(bytes, job);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+
+    struct Corner {
+        const char* name;
+        POINT window;  // of the physical page
+        RECT mark;     // where the mark must be in the window
+    };
+    const Corner corners[] = {
+        {"top left", {0, 0}, {offset.x, offset.y, offset.x + kMarkW, offset.y + kMarkH}},
+        {"bottom right",
+         {offset.x + printable.x - kWindow + 50, offset.y + printable.y - kWindow + 50},
+         {kWindow - 50 - kMarkW, kWindow - 50 - kMarkH, kWindow - 50, kWindow - 50}},
+    };
+    for (const Corner& c : corners) {
+        testkit::Canvas canvas(kWindow, kWindow);
+        SetViewportOrgEx(canvas.dc(), offset.x - c.window.x, offset.y - c.window.y, nullptr);
+        draw(canvas.dc());
+        pxl::RenderOptions options;
+        options.dpi = dpi;
+        options.cropX = c.window.x;
+        options.cropY = c.window.y;
+        options.cropWidth = kWindow;
+        options.cropHeight = kWindow;
+        const std::vector<testkit::Picture> pictures = RenderWindow(job.stream, options, nullptr);
+        ASSERT_EQ(pictures.size(), 1u) << c.name;
+        const RECT ink = testkit::InkBox(pictures[0]);
+        EXPECT_EQ(ink.left, c.mark.left) << c.name;
+        EXPECT_EQ(ink.top, c.mark.top) << c.name;
+        EXPECT_EQ(ink.right, c.mark.right) << c.name;
+        EXPECT_EQ(ink.bottom, c.mark.bottom) << c.name;
+        EXPECT_TRUE(testkit::SamePicture(pictures[0], canvas.Pixels())) << c.name;
     }
 }
 

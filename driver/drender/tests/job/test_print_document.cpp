@@ -28,11 +28,12 @@ long long Attr(const pxl::Operator* op, const char* name, size_t element = 0)
 bool Has(const pxl::Operator* op, const char* name) { return op && op->Find(pxl::AttributeId(name)); }
 
 // The operators one page of DrawRectangles writes: the page set-up the engine writes after
-// BeginPage (after the PDEV's first page also the fill mode put back to nonzero winding), then
+// BeginPage (the origin moved to the printable area's corner, the page clip, and after the PDEV's
+// first page also the fill mode put back to nonzero winding), then
 // the pen, brush and raster operation of the first rectangle, and each rectangle as a closed path.
 std::vector<std::string> PageOps(int rectangles, bool firstOfPdev)
 {
-    std::vector<std::string> ops = {"BeginPage", "SetClipToPage"};
+    std::vector<std::string> ops = {"BeginPage", "SetPageOrigin", "SetClipToPage"};
     if (!firstOfPdev) {
         ops.push_back("SetFillMode");
     }
