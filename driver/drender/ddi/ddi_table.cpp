@@ -4,6 +4,7 @@
 #include "drender/ddi/ddi_entry.h"
 #include "drender/draw/path_out.h"
 #include "drender/draw/pen_brush.h"
+#include "drender/text/font_queries.h"
 
 namespace {
 
