@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pxl/pxl_decode.h"
+#include "pxl/pxl_text.h"
 #include "winplat/gdi.h"
 
 namespace pxl {
@@ -117,6 +118,7 @@ struct GraphicsState {
     std::shared_ptr<void> clip;  // null: the page
     Pt cursor;
     bool hasCursor = false;
+    CharState chars;
 };
 
 struct RgnDeleter {
@@ -186,6 +188,7 @@ private:
     std::map<int, Pattern> patterns_;
     Pattern* openPattern_ = nullptr;  // into patterns_: forgotten whenever patterns are removed
     std::unique_ptr<Image> image_;    // the image being read
+    TextEngine text_;
 
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
@@ -248,6 +251,7 @@ private:
             session_ = false;
             patterns_.clear();
             openPattern_ = nullptr;
+            text_.Reset();
             return true;
         }
         if (name == "OpenDataSource" || name == "CloseDataSource" || name == "Comment") {
@@ -281,6 +285,9 @@ private:
             }
             openPattern_ = nullptr;
             return true;
+        }
+        if (TextEngine::Handles(name) && (page_ || !TextEngine::NeedsPage(name))) {
+            return TextOperator(op, name);
         }
         if (!page_) {
             // Session-level state that is not page drawing.
@@ -416,6 +423,48 @@ private:
             return ClipPath(name == "SetClipReplace");
         }
         Skip(op);
+        return true;
+    }
+
+    // Fonts, character attributes and text (pxl_text.h): Text fills the glyphs with the brush,
+    // TextPath adds them to the path; both move the cursor past the text.
+    bool TextOperator(const Operator& op, const std::string& name)
+    {
+        std::string error;
+        if (name != "Text" && name != "TextPath") {
+            return text_.Define(op, gs_.chars, error) || Fail(error);
+        }
+        const Matrix& m = gs_.ctm;
+        TextPoint cursor{gs_.cursor.x, gs_.cursor.y};
+        std::vector<TextSegment> figures;
+        if (!text_.Layout(op, gs_.chars, {m.a, m.b, m.c, m.d, m.e, m.f}, {unitsPerInchX_, unitsPerInchY_}, cursor,
+                          figures, error)) {
+            return Fail(error);
+        }
+        std::vector<PathElement> glyphs;
+        for (const TextSegment& t : figures) {
+            const PathElement::Kind kinds[] = {PathElement::Move, PathElement::Line, PathElement::Curve,
+                                               PathElement::Close};
+            glyphs.push_back({kinds[t.kind], {{t.p[0].x, t.p[0].y}, {t.p[1].x, t.p[1].y}, {t.p[2].x, t.p[2].y}}});
+        }
+        gs_.cursor = {cursor.x, cursor.y};
+        gs_.hasCursor = true;
+        if (name == "TextPath") {
+            path_.insert(path_.end(), glyphs.begin(), glyphs.end());
+            return true;
+        }
+        if (glyphs.empty() || gs_.brush.kind == Paint::Null) {
+            return true;
+        }
+        std::swap(path_, glyphs);
+        HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+        Fill(gs_.brush, [&] {
+            SetPolyFillMode(dc_, WINDING);
+            BuildPath();
+            FillPath(dc_);
+        });
+        SelectObject(dc_, oldPen);
+        std::swap(path_, glyphs);
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "drender/draw/path_out.h"
 #include "drender/draw/pen_brush.h"
 #include "drender/draw/transfers.h"
+#include "drender/text/font_queries.h"
 
 namespace {
 

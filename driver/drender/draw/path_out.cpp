@@ -474,11 +474,3 @@ BOOL DrvTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*
 {
     return NotSupported();
 }
-
-ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return FO_PATHOBJ; }
-
-PIFIMETRICS DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) { return nullptr; }
-PVOID DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) { return nullptr; }
-LONG DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, PVOID, PVOID, ULONG) { return -1; }
-void DrvDestroyFont(FONTOBJ*) {}
-LONG DrvQueryTrueTypeOutline(DHPDEV, FONTOBJ*, HGLYPH, BOOL, PVOID, ULONG, PVOID) { return -1; }

@@ -69,11 +69,3 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* brushOrg, MIX m
 // Not written yet: ERROR_NOT_SUPPORTED.
 BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
                 BRUSHOBJ* opaqueBrush, POINTL* org, MIX mix);
-ULONG DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* pfo);
-// No device fonts: the font queries give nothing.
-PIFIMETRICS DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG_PTR* id);
-PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id);
-LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG mode, HGLYPH hg, PVOID gd, PVOID pv, ULONG size);
-void DrvDestroyFont(FONTOBJ* pfo);
-LONG DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ* pfo, HGLYPH hg, BOOL metricsOnly, PVOID gd, ULONG size,
-                             PVOID polygons);

@@ -71,8 +71,9 @@ TEST_F(PdevEnable, WithoutSettingsOrDefaultsThereIsNoPdev)
     EXPECT_EQ(GetRenderModelRefs(), 1) << "the reference taken is given back";
 }
 
-// A PDEV of the sample printer gets a device-font table of the settings' 128 entries, zeroed, and
-// reports no device fonts yet; disabling it frees the table (the sanitizer reports a leak).
+// A PDEV of the sample printer gets a device-font table of the settings' 128 entries, read from the
+// font library, and reports no device fonts; disabling it frees the table (the sanitizer reports a
+// leak).
 TEST_F(PdevEnable, DeviceFontTableLivesWithThePdev)
 {
     LoadModel({}, true);
@@ -82,8 +83,10 @@ TEST_F(PdevEnable, DeviceFontTableLivesWithThePdev)
     EXPECT_EQ(PdevSettings(pdev).byDevFontCount, 128);
     EXPECT_EQ(pdev->nDevFonts, 128u);
     ASSERT_NE(pdev->pDevFonts, nullptr);
-    const auto* bytes = reinterpret_cast<const BYTE*>(pdev->pDevFonts);
-    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 128 * 74), std::vector<BYTE>(128 * 74, 0));
+    for (DWORD i = 0; i < 128; ++i) {
+        EXPECT_NE(pdev->pDevFonts[i].pIfi, nullptr) << "entry " << i;
+    }
+    EXPECT_STREQ(pdev->pDevFonts[16].szXLName, "Arial           ");
     EXPECT_EQ(pdev->cDevFonts, 0u);
     DrvDisablePDEV(h);
 }
