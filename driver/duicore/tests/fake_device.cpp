@@ -1,7 +1,7 @@
 // A stand-in for the device-query exports of ZUNTAR_D and the passphrase query of ZUNTAR_U, with
-// fixed answers: the device at 192.0.2.1 has machine type "QLM550", names a large-capacity tray
-// value the model does not know, loads every tray landscape and keeps the user-defined passphrase
-// "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters).
+// fixed answers: the device at 192.0.2.1 has machine type "OpMachine2" (QLM550), names a
+// large-capacity tray value the model does not know, loads every tray landscape and keeps the
+// user-defined passphrase "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters).
 #include <cstring>
 
 #include "winplat/windows.h"
@@ -21,8 +21,8 @@ DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR, DWORD count, char (*items)[64
 {
     for (DWORD i = 0; i < count; ++i) {
         if (std::strcmp(items[i], "OpMachine") == 0) {
-            Put(items[i] + 32, "qlm550");
-        } else if (std::strcmp(items[i], "OpLCT") == 0) {
+            Put(items[i] + 32, "opmachine2");
+        } else if (std::strcmp(items[i], "OpInTrayLCT") == 0) {
             Put(items[i] + 32, "NoSuchValue");
         }
     }

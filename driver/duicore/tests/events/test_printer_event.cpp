@@ -202,13 +202,14 @@ TEST_F(DeviceQueryTest, OptionsAndTraysComeFromTheDevice)
 {
     DEVOPTION opt{};
     const int machine = OptionIndex("OpMachine");
-    const int lct = OptionIndex("OpLCT");
+    const int lct = OptionIndex("OpInTrayLCT");
     opt.OptionValue[lct] = 0;
     opt.SourceTray[0].PaperDir = 99;
     LONG changed = 0;
     ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(opt.OptionValue[machine], 1u) << "QLM550 is the second value (the key without regard to case)";
+    EXPECT_EQ(opt.OptionValue[machine], 1u)
+        << "OpMachine2 (QLM550) is the second value (the key without regard to case)";
     EXPECT_EQ(opt.OptionValue[lct], 0u) << "a value the model does not list keeps the index";
     LONG landscape = -1;
     for (int i = 0; media_->pOrientations[i].hd.szKey[0]; ++i) {
