@@ -697,6 +697,38 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
     }
 }
 
+// With an SNMP agent at the device's address, printer configure also takes the tray options that
+// device communication does not answer: tray 4 is missing from the agent's input table, so it is
+// no longer installed and printer caps leaves its bin out. Without the agent the tray options stay
+// as stored.
+TEST_F(CliTest, ConfigureTakesTheTrayOptionsBySnmp)
+{
+    const std::string input = ".1.3.6.1.2.1.43.8.2.1.2.1.";
+    SnmpdAgent agent;
+    ASSERT_TRUE(
+        agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720",
+                    {{input + "1", "integer", "4"}, {input + "2", "integer", "4"}, {input + "3", "integer", "4"}}))
+        << agent.Error();
+    const std::string fixture = root_ + "/devices.txt";
+    testkit::WriteFileBytes(fixture, "[127.0.0.1]\nname = VORANTHEX quilla M720\noption = 3 VR-744\nmemory = 3\n");
+    const clitest::RunOptions device{
+        .env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture, "ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())}};
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "127.0.0.1"}).status, 0);
+
+    Result r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(OptionLines(r.out), "OpInTray4: EnaOpInTray4 -> DisOpInTray4\n") << r.out;
+    EXPECT_NE(r.out.find("DC_BINNAMES           5: \"Auto Select\", \"Tray 1\", \"Tray 2\", \"Tray 3\", "
+                         "\"Bypass Tray\"\n"),
+              std::string::npos)
+        << r.out;
+
+    agent.Stop();
+    r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "no change\n");
+}
+
 // printer add --ip shows what the first-time initialization took from the device; printer
 // configure takes it again on an existing printer, stores it and shows each change (or "no
 // change"); printer caps then answers the bins by the stored settings. An unreachable device is
