@@ -39,7 +39,8 @@ std::string ValueKey(const DEVOPTIONDEF& option, DWORD index)
 }
 
 // "KEY: OLD -> NEW" per installed option whose value differs, then "TRAY MEDIUM: OLD -> NEW" per
-// tray medium that differs; "no change" when nothing does.
+// tray medium that differs, then "device passphrase: stored" when the stored passphrase or its
+// kind differs (never the passphrase itself); "no change" when nothing does.
 void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& out)
 {
     const size_t start = out.size();
@@ -78,9 +79,43 @@ void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& o
             }
         }
     }
+    if (before.EncryptionKey != after.EncryptionKey || before.wDevPassphraseLen != after.wDevPassphraseLen ||
+        std::memcmp(before.szDevPassphrase, after.szDevPassphrase, sizeof after.szDevPassphrase) != 0) {
+        out += "device passphrase: stored\n";
+    }
     if (out.size() == start) {
         out += "no change\n";
     }
+}
+
+// Why the first-time initialization may have taken nothing from the device: automatic acquisition
+// off, or the device at the printer's address not answering device communication now (or not the
+// supported model). Empty when the device answers as the supported model.
+std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stored)
+{
+    if (!stored.AutoAcquisition) {
+        return "automatic acquisition is off: the device was not asked\n";
+    }
+    HMODULE d = LoadDevProcLibrary();
+    if (!d) {
+        return "ZUNTAR_D.DLL cannot be loaded: the device was not asked\n";
+    }
+    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
+    auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(d, "DDProc_GetPrinterIPAddress"));
+    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    std::string why;
+    char address[64] = {};
+    DWORD needed = 0;
+    BOOL supported = FALSE;
+    if (!getAddress || !communicate || !getAddress(name, &stored, address, sizeof address, &needed) || !address[0]) {
+        why = "the printer has no device address: the model's defaults are stored\n";
+    } else if (!communicate(address, &supported)) {
+        why = "the device at " + Printable(address) + " did not answer: the model's defaults are stored\n";
+    } else if (!supported) {
+        why = "the device at " + Printable(address) + " is not a supported model: the model's defaults are stored\n";
+    }
+    FreeLibrary(d);
+    return why;
 }
 
 // ZUNTAR_C's start-up (process attach, detach after `run`) for the model files beside
@@ -125,21 +160,27 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
         const DEVOPTION before = opt;
         DEVOPTION work = opt;
         LONG changed = 0;
+        // Asked whatever the printer's automatic acquisition says: the command is an explicit
+        // request, as the device sheet's refresh button is. The device passphrase is fetched as the
+        // device sheet's automatic acquisition fetches it.
         if (!AcquireDeviceOptions(d, name, GetUiCoreDevOptions(), GetUiCoreModel(), GetUiCoreMediaLists(), &work,
                                   &changed)) {
             error = GetLastError();
             result = ConfigureResult::NoAnswer;
-        } else if (std::memcmp(&before, &work, sizeof work) == 0) {
-            out += "no change\n";
-            result = ConfigureResult::Configured;
         } else {
             opt = work;
-            UdcUpdateCmnDModeArea(b, printer, name);
-            if (SaveDevDMode(b, printer, name)) {
-                ShowChanges(before, work, out);
+            UpdateDevicePassphrase(printer, b);
+            if (std::memcmp(&before, &opt, sizeof opt) == 0) {
+                out += "no change\n";
                 result = ConfigureResult::Configured;
             } else {
-                error = GetLastError();
+                UdcUpdateCmnDModeArea(b, printer, name);
+                if (SaveDevDMode(b, printer, name)) {
+                    ShowChanges(before, opt, out);
+                    result = ConfigureResult::Configured;
+                } else {
+                    error = GetLastError();
+                }
             }
         }
     }
@@ -179,7 +220,13 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
             UdcResetSelfDMode(stock.Get(), printer, printerName.c_str());
             UdcResetSelfDMode(stored.Get(), printer, printerName.c_str());
             if (ReadStoredDevDMode(printer, &stored.Get()->devDMode)) {
-                ShowChanges(stock.Get()->devDMode.DevOption, stored.Get()->devDMode.DevOption, out);
+                const DEVOPTION& now = stored.Get()->devDMode.DevOption;
+                const std::string why = WhyNotAsked(printerName.c_str(), now);
+                if (why.empty()) {
+                    ShowChanges(stock.Get()->devDMode.DevOption, now, out);
+                } else {
+                    out += why;
+                }
                 shown = true;
             }
         }

@@ -619,7 +619,8 @@ namespace {
 
 // The device-communication stand-in plays the devices of its fixture file: 192.0.2.5 with a
 // staple finisher (no paper feed unit) and A4 plain paper, landscape, in tray 2 (the other trays
-// not reported); 192.0.2.6 with every option and two hard disks; no device at 192.0.2.9.
+// not reported); 192.0.2.6 with every option and two hard disks; 192.0.2.7 of another model; no
+// device at 192.0.2.9.
 constexpr char kDeviceFixture[] = R"([192.0.2.5]
 name = VORANTHEX quilla M720
 option = 5 VK-182
@@ -638,6 +639,9 @@ option = 1000 Qdc_Function_Fax
 finisher = 0x40
 memory = 3
 memory = 3
+[192.0.2.7]
+name = VORANTHEX quilla M720
+second-name = VORANTHEX quilla M721
 )";
 
 // The lines of a configuration report about installed options (those about trays left out).
@@ -746,10 +750,20 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
     EXPECT_NE(r.out.find("device configuration:\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(a4), std::string::npos) << r.out;
 
-    // Added while the device could not be reached: the defaults, then the device's answer.
+    // Added while the device could not be reached: the defaults, then the device's answer. A
+    // device that answers but is not the supported model is said to be one.
     r = Run({"printer", "add", "Office", "--ip", "192.0.2.5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("device configuration:\n  no change\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("device configuration:\n  the device at 192.0.2.5 did not answer: the model's defaults are "
+                         "stored\n"),
+              std::string::npos)
+        << r.out;
+    r = Run({"printer", "add", "Other", "--ip", "192.0.2.7"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("device configuration:\n  the device at 192.0.2.7 is not a supported model: the model's "
+                         "defaults are stored\n"),
+              std::string::npos)
+        << r.out;
     r = Run({"printer", "configure", "Office"}, device);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("InTray2 size: Letter -> A4\n"), std::string::npos) << r.out;
