@@ -2,6 +2,7 @@
 // configuration of a printer from its device, run in this process.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
@@ -118,6 +119,39 @@ std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stored)
     return why;
 }
 
+// The printer's PRINTER_INFO_2 as the spooler answers it; empty when it cannot be read.
+std::vector<BYTE> PrinterInfo2(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+        info.clear();
+    }
+    return info;
+}
+
+// Whether the printer holds a driver DEVMODE that passes the validity test: without one the driver
+// takes the defaults for both it and the stored device settings.
+bool HasValidPrinterDevMode(HANDLE printer)
+{
+    const std::vector<BYTE> info = PrinterInfo2(printer);
+    const DEVMODEW* dm = info.empty() ? nullptr : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+    return dm && static_cast<DWORD>(dm->dmSize) + dm->dmDriverExtra >= kDocDModeSize && UdcIsValidDocDMode(dm);
+}
+
+// Stores the bundle's driver DEVMODE as the printer's, as the spooler does with what the device
+// sheet hands back. False, with the last error set, when it cannot be stored.
+bool StorePrinterDevMode(HANDLE printer, SELFDMODE* b)
+{
+    std::vector<BYTE> info = PrinterInfo2(printer);
+    if (info.empty()) {
+        return false;
+    }
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = &b->docDMode.dmPublic;
+    return SetPrinterW(printer, 2, info.data(), 0) != FALSE;
+}
+
 // ZUNTAR_C's start-up (process attach, detach after `run`) for the model files beside
 // `uiCoreModulePath`, opened as a data file. False when it cannot be opened or has no model.
 template <class F>
@@ -152,6 +186,7 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
         result = d ? ConfigureResult::NotStored : ConfigureResult::NoDeviceModule;
     } else {
         SELFDMODE* b = bundle.Get();
+        const bool devModeStored = HasValidPrinterDevMode(printer);
         UdcLoadSelfDMode(b, printer, name);
         // The device settings as stored, even where the printer's DEVMODE makes ZUNTAR_C's loading
         // fall back to the defaults.
@@ -174,8 +209,10 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
                 out += "no change\n";
                 result = ConfigureResult::Configured;
             } else {
+                // Without a valid printer DEVMODE the driver would not read the stored device
+                // settings: the defaults are stored with them, as the device sheet's OK does.
                 UdcUpdateCmnDModeArea(b, printer, name);
-                if (SaveDevDMode(b, printer, name)) {
+                if (SaveDevDMode(b, printer, name) && (devModeStored || StorePrinterDevMode(printer, b))) {
                     ShowChanges(before, opt, out);
                     result = ConfigureResult::Configured;
                 } else {

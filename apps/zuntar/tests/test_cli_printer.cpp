@@ -619,7 +619,7 @@ namespace {
 
 // The device-communication stand-in plays the devices of its fixture file: 192.0.2.5 with a
 // staple finisher (no paper feed unit) and A4 plain paper, landscape, in tray 2 (the other trays
-// not reported); 192.0.2.6 with every option and two hard disks; 192.0.2.7 of another model; no
+// not reported); 127.0.0.6 with every option and two hard disks; 127.0.0.7 of another model; no
 // device at 192.0.2.9.
 constexpr char kDeviceFixture[] = R"([192.0.2.5]
 name = VORANTHEX quilla M720
@@ -628,7 +628,7 @@ finisher = 0x60
 memory = 3
 input-tray = number=2 size=260 orientation=3 media=1 colour=0 second-side=0 value=250
 media-path = 0
-[192.0.2.6]
+[127.0.0.6]
 name = VORANTHEX quilla M720
 option = 3 VR-744
 option = 6 vn-237
@@ -639,7 +639,7 @@ option = 1000 Qdc_Function_Fax
 finisher = 0x40
 memory = 3
 memory = 3
-[192.0.2.7]
+[127.0.0.7]
 name = VORANTHEX quilla M720
 second-name = VORANTHEX quilla M721
 )";
@@ -675,7 +675,7 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
     } cases[] = {
         {"Near", "192.0.2.5",
          "OpInTrayUnit: OpInTrayUnit1 -> DisOpInTrayUnit\nOpOutTrayUnit: DisOpOutTrayUnit -> OpOutTrayUnit1\n"},
-        {"Full", "192.0.2.6",
+        {"Full", "127.0.0.6",
          "OpOutTrayUnit: DisOpOutTrayUnit -> OpOutTrayUnit2\nOpPunchKit: DisOpPunchKit -> OpPunchKit3\n"
          "OpHDD: EnaOpHDD -> DisOpHDD\nOpMailBinKit: DisOpMailBinKit -> EnaOpMailBinKit\n"
          "OpSaddleKit: DisSaddleKit -> EnaSaddleKit\nOpFAXUnit: DisOpFAXKit -> EnaOpFAXKit\n"},
@@ -683,11 +683,18 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         ASSERT_EQ(Run({"printer", "add", c.name, "--ip", c.address}).status, 0);
-        Result r = Run({"printer", "configure", c.name}, device);
+        Result r = Run({"printer", "caps", c.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("DC_STAPLE             0\n"), std::string::npos) << r.out;
+
+        r = Run({"printer", "configure", c.name}, device);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(OptionLines(r.out), c.options) << r.out;
         r = Run({"printer", "configure", c.name}, device);
         EXPECT_EQ(r.out, "no change\n");
+        r = Run({"printer", "caps", c.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("DC_STAPLE             1\n"), std::string::npos) << r.out;
 
         r = Run({"printer", "add", std::string(c.name) + " again", "--ip", c.address}, device);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -722,6 +729,9 @@ TEST_F(CliTest, ConfigureTakesTheTrayOptionsBySnmp)
     Result r = Run({"printer", "configure", "Office"}, device);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(OptionLines(r.out), "OpInTray4: EnaOpInTray4 -> DisOpInTray4\n") << r.out;
+    r = Run({"printer", "caps", "Office"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DC_BINS               5: 7, 257, 258, 259, 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("DC_BINNAMES           5: \"Auto Select\", \"Tray 1\", \"Tray 2\", \"Tray 3\", "
                          "\"Bypass Tray\"\n"),
               std::string::npos)
@@ -758,9 +768,9 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
                          "stored\n"),
               std::string::npos)
         << r.out;
-    r = Run({"printer", "add", "Other", "--ip", "192.0.2.7"}, device);
+    r = Run({"printer", "add", "Other", "--ip", "127.0.0.7"}, device);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("device configuration:\n  the device at 192.0.2.7 is not a supported model: the model's "
+    EXPECT_NE(r.out.find("device configuration:\n  the device at 127.0.0.7 is not a supported model: the model's "
                          "defaults are stored\n"),
               std::string::npos)
         << r.out;
