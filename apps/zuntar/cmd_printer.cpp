@@ -19,8 +19,10 @@
 // default. NAME may be left out where shown: the default printer is meant.
 //
 // Device configuration: "configure" runs ZUNTAR_C's automatic configuration (readout/readout.h)
-// on a printer, storing the installed options and tray media its device answers, and prints each
-// change; "add --ip" prints what the printer's first-time initialization took from its device.
+// on a printer, whatever its automatic-acquisition setting says (an explicit request), storing the
+// installed options, tray media and device passphrase its device answers, and prints each change;
+// "add --ip" prints what the printer's first-time initialization took from its device, or why it
+// took nothing.
 #include <cctype>
 #include <cerrno>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // configuration of a printer from its device, run in this process.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
@@ -39,7 +40,8 @@ std::string ValueKey(const DEVOPTIONDEF& option, DWORD index)
 }
 
 // "KEY: OLD -> NEW" per installed option whose value differs, then "TRAY MEDIUM: OLD -> NEW" per
-// tray medium that differs; "no change" when nothing does.
+// tray medium that differs, then "device passphrase: stored" when the stored passphrase or its
+// kind differs (never the passphrase itself); "no change" when nothing does.
 void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& out)
 {
     const size_t start = out.size();
@@ -78,9 +80,76 @@ void ShowChanges(const DEVOPTION& before, const DEVOPTION& after, std::string& o
             }
         }
     }
+    if (before.EncryptionKey != after.EncryptionKey || before.wDevPassphraseLen != after.wDevPassphraseLen ||
+        std::memcmp(before.szDevPassphrase, after.szDevPassphrase, sizeof after.szDevPassphrase) != 0) {
+        out += "device passphrase: stored\n";
+    }
     if (out.size() == start) {
         out += "no change\n";
     }
+}
+
+// Why the first-time initialization may have taken nothing from the device: automatic acquisition
+// off, or the device at the printer's address not answering device communication now (or not the
+// supported model). Empty when the device answers as the supported model.
+std::string WhyNotAsked(LPCWSTR name, const DEVOPTION& stored)
+{
+    if (!stored.AutoAcquisition) {
+        return "automatic acquisition is off: the device was not asked\n";
+    }
+    HMODULE d = LoadDevProcLibrary();
+    if (!d) {
+        return "ZUNTAR_D.DLL cannot be loaded: the device was not asked\n";
+    }
+    using PfnCommunicate = BOOL(WINAPI*)(LPCSTR, BOOL*);
+    auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(d, "DDProc_GetPrinterIPAddress"));
+    auto communicate = reinterpret_cast<PfnCommunicate>(GetProcAddress(d, "DDProc_IsCommunicateDevice"));
+    std::string why;
+    char address[64] = {};
+    DWORD needed = 0;
+    BOOL supported = FALSE;
+    if (!getAddress || !communicate || !getAddress(name, &stored, address, sizeof address, &needed) || !address[0]) {
+        why = "the printer has no device address: the model's defaults are stored\n";
+    } else if (!communicate(address, &supported)) {
+        why = "the device at " + Printable(address) + " did not answer: the model's defaults are stored\n";
+    } else if (!supported) {
+        why = "the device at " + Printable(address) + " is not a supported model: the model's defaults are stored\n";
+    }
+    FreeLibrary(d);
+    return why;
+}
+
+// The printer's PRINTER_INFO_2 as the spooler answers it; empty when it cannot be read.
+std::vector<BYTE> PrinterInfo2(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed == 0 || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+        info.clear();
+    }
+    return info;
+}
+
+// Whether the printer holds a driver DEVMODE that passes the validity test: without one the driver
+// takes the defaults for both it and the stored device settings.
+bool HasValidPrinterDevMode(HANDLE printer)
+{
+    const std::vector<BYTE> info = PrinterInfo2(printer);
+    const DEVMODEW* dm = info.empty() ? nullptr : reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
+    return dm && static_cast<DWORD>(dm->dmSize) + dm->dmDriverExtra >= kDocDModeSize && UdcIsValidDocDMode(dm);
+}
+
+// Stores the bundle's driver DEVMODE as the printer's, as the spooler does with what the device
+// sheet hands back. False, with the last error set, when it cannot be stored.
+bool StorePrinterDevMode(HANDLE printer, SELFDMODE* b)
+{
+    std::vector<BYTE> info = PrinterInfo2(printer);
+    if (info.empty()) {
+        return false;
+    }
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = &b->docDMode.dmPublic;
+    return SetPrinterW(printer, 2, info.data(), 0) != FALSE;
 }
 
 // ZUNTAR_C's start-up (process attach, detach after `run`) for the model files beside
@@ -117,6 +186,7 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
         result = d ? ConfigureResult::NotStored : ConfigureResult::NoDeviceModule;
     } else {
         SELFDMODE* b = bundle.Get();
+        const bool devModeStored = HasValidPrinterDevMode(printer);
         UdcLoadSelfDMode(b, printer, name);
         // The device settings as stored, even where the printer's DEVMODE makes ZUNTAR_C's loading
         // fall back to the defaults.
@@ -125,21 +195,29 @@ ConfigureResult Configure(LPCWSTR name, std::string& out, DWORD& error)
         const DEVOPTION before = opt;
         DEVOPTION work = opt;
         LONG changed = 0;
+        // Asked whatever the printer's automatic acquisition says: the command is an explicit
+        // request, as the device sheet's refresh button is. The device passphrase is fetched as the
+        // device sheet's automatic acquisition fetches it.
         if (!AcquireDeviceOptions(d, name, GetUiCoreDevOptions(), GetUiCoreModel(), GetUiCoreMediaLists(), &work,
                                   &changed)) {
             error = GetLastError();
             result = ConfigureResult::NoAnswer;
-        } else if (std::memcmp(&before, &work, sizeof work) == 0) {
-            out += "no change\n";
-            result = ConfigureResult::Configured;
         } else {
             opt = work;
-            UdcUpdateCmnDModeArea(b, printer, name);
-            if (SaveDevDMode(b, printer, name)) {
-                ShowChanges(before, work, out);
+            UpdateDevicePassphrase(printer, b);
+            if (std::memcmp(&before, &opt, sizeof opt) == 0) {
+                out += "no change\n";
                 result = ConfigureResult::Configured;
             } else {
-                error = GetLastError();
+                // Without a valid printer DEVMODE the driver would not read the stored device
+                // settings: the defaults are stored with them, as the device sheet's OK does.
+                UdcUpdateCmnDModeArea(b, printer, name);
+                if (SaveDevDMode(b, printer, name) && (devModeStored || StorePrinterDevMode(printer, b))) {
+                    ShowChanges(before, opt, out);
+                    result = ConfigureResult::Configured;
+                } else {
+                    error = GetLastError();
+                }
             }
         }
     }
@@ -179,7 +257,13 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
             UdcResetSelfDMode(stock.Get(), printer, printerName.c_str());
             UdcResetSelfDMode(stored.Get(), printer, printerName.c_str());
             if (ReadStoredDevDMode(printer, &stored.Get()->devDMode)) {
-                ShowChanges(stock.Get()->devDMode.DevOption, stored.Get()->devDMode.DevOption, out);
+                const DEVOPTION& now = stored.Get()->devDMode.DevOption;
+                const std::string why = WhyNotAsked(printerName.c_str(), now);
+                if (why.empty()) {
+                    ShowChanges(stock.Get()->devDMode.DevOption, now, out);
+                } else {
+                    out += why;
+                }
                 shown = true;
             }
         }

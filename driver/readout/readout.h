@@ -117,17 +117,20 @@ enum class ConfigureResult { Configured, CannotOpen, NoPrinter, NoDeviceModule, 
 // ZUNTAR_C's automatic configuration of printer `printerName` from its device, as the device sheet
 // runs it: ZUNTAR_C's start-up for the model files beside `uiCoreModulePath` (ZUNTAR_C.DLL, opened
 // as a data file), the printer's stored settings, ZUNTAR_D beside it asked for the installed
-// options and tray media (AcquireDeviceOptions), and the device settings stored again when
-// anything changed. Configured appends one line per change ("OPTION: OLD -> NEW", "TRAY FIELD:
-// OLD -> NEW") or "no change". CannotOpen: the module or its model cannot be had; NoPrinter: the
+// options and tray media (AcquireDeviceOptions) whatever the printer's automatic-acquisition
+// setting says, the device passphrase fetched (UpdateDevicePassphrase), and the device settings
+// stored again when anything changed. Configured appends one line per change ("OPTION: OLD ->
+// NEW", "TRAY FIELD: OLD -> NEW", "device passphrase: stored") or "no change". CannotOpen: the module or its model cannot be had; NoPrinter: the
 // printer cannot be opened for administration; NoDeviceModule: ZUNTAR_D cannot be loaded;
 // NoAnswer: the device does not answer; NotStored: the settings cannot be written. Nothing is
 // stored and nothing appended unless Configured; `error` holds the last error otherwise.
 ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::u16string& printerName,
                                            std::string& out, DWORD& error);
 // What the first-time initialization of `printerName` took from its device: its stored device
-// settings against the defaults, as ConfigurePrinterFromDevice words a change. False (nothing
-// appended) when the module, its model or the printer cannot be had.
+// settings against the defaults, as ConfigurePrinterFromDevice words a change; or one line saying
+// why it took nothing (automatic acquisition off, no device address, the device does not answer
+// device communication or is not the supported model). False (nothing appended) when the module,
+// its model or the printer cannot be had.
 bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out);
 
 // ---------------------------------------------------------------- default settings

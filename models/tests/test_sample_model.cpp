@@ -236,9 +236,9 @@ TEST_F(SampleModelTest, ZuntarModelShow)
     EXPECT_NE(rules.find("when (((c0 and c1) and c2) and c3)"), std::string::npos) << rules;
     EXPECT_NE(run("--rules --file ZUNTAR_M.VPD").find("zuntar: ZUNTAR_M.VPD gives no rules: "), std::string::npos);
     EXPECT_NE(run("--rules Nup").find("zuntar: --rules shows a whole constraint file"), std::string::npos);
-    EXPECT_NE(run("--lists").find("machine QLM550: PrintRate=35"), std::string::npos);
+    EXPECT_NE(run("--lists").find("machine OpMachine2: PrintRate=35"), std::string::npos);
     EXPECT_NE(run("--lists PaperSize").find("spread of A4"), std::string::npos);
-    EXPECT_NE(run("--lists DeviceOption").find("HardDiskInstalled*"), std::string::npos);
+    EXPECT_NE(run("--lists DeviceOption").find("EnaOpHDD*"), std::string::npos);
     EXPECT_NE(run("--lists XLFontSubList").find("Courier New"), std::string::npos);
     EXPECT_NE(run("--lists NoSuchList").find("zuntar: no list NoSuchList"), std::string::npos);
     EXPECT_NE(run("NoSuchSection").find("zuntar: no section NoSuchSection in ZUNTAR_D.VPD"), std::string::npos);

@@ -100,8 +100,9 @@ TEST_F(CliTest, DefaultsAndCapabilities)
         << r.out;
     EXPECT_NE(r.out.find("DC_MINEXTENT          900 x 1480"), std::string::npos);
     EXPECT_NE(r.out.find("DC_ENUMRESOLUTIONS    2: 600x600, 1200x1200\n"), std::string::npos);
-    // Every tray of the sample model is a bin: no device option says one is not installed.
-    EXPECT_NE(r.out.find("DC_BINS               7: 7, 257, 258, 259, 260, 4, 1000\n"), std::string::npos) << r.out;
+    // Every tray of the sample model is a bin but the large-capacity tray, whose option
+    // "OpInTrayLCT" is not installed by default.
+    EXPECT_NE(r.out.find("DC_BINS               6: 7, 257, 258, 259, 260, 4\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("DC_PRINTRATE          45\n"), std::string::npos);
 
     // One custom paper, code 512, 200 x 300 mm.
@@ -616,8 +617,10 @@ TEST_F(CliTest, DeviceQueryOfAPrinterTakesItsStoredAddress)
 
 namespace {
 
-// The device-communication stand-in plays the device of its fixture file: 192.0.2.5 with A4 plain
-// paper, landscape, in tray 2 (the other trays not reported); no device at 192.0.2.9.
+// The device-communication stand-in plays the devices of its fixture file: 192.0.2.5 with a
+// staple finisher (no paper feed unit) and A4 plain paper, landscape, in tray 2 (the other trays
+// not reported); 127.0.0.6 with every option and two hard disks; 127.0.0.7 of another model; no
+// device at 192.0.2.9.
 constexpr char kDeviceFixture[] = R"([192.0.2.5]
 name = VORANTHEX quilla M720
 option = 5 VK-182
@@ -625,7 +628,120 @@ finisher = 0x60
 memory = 3
 input-tray = number=2 size=260 orientation=3 media=1 colour=0 second-side=0 value=250
 media-path = 0
+[127.0.0.6]
+name = VORANTHEX quilla M720
+option = 3 VR-744
+option = 6 vn-237
+option = 6 VH-906
+option = 6 VB-658
+option = 6 VG-473
+option = 1000 Qdc_Function_Fax
+finisher = 0x40
+memory = 3
+memory = 3
+[127.0.0.7]
+name = VORANTHEX quilla M720
+second-name = VORANTHEX quilla M721
 )";
+
+// The lines of a configuration report about installed options (those about trays left out).
+std::string OptionLines(const std::string& report)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < report.size()) {
+        const size_t end = report.find('\n', at);
+        const std::string line = report.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        if (line.compare(line.find_first_not_of(' '), 6, "InTray") != 0) {
+            out += line;
+        }
+        at = end == std::string::npos ? report.size() : end + 1;
+    }
+    return out;
+}
+
+// printer configure sets the installed options that the device answers (the sample model's options
+// carry the device's keys and values), shows each change once, and printer caps then answers
+// stapling by the installed finisher. printer add --ip on a device that answers shows the same.
+TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
+{
+    const std::string fixture = root_ + "/devices.txt";
+    testkit::WriteFileBytes(fixture, kDeviceFixture);
+    const clitest::RunOptions device{.env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture}};
+    const struct {
+        const char* name;
+        const char* address;
+        std::string options;
+    } cases[] = {
+        {"Near", "192.0.2.5",
+         "OpInTrayUnit: OpInTrayUnit1 -> DisOpInTrayUnit\nOpOutTrayUnit: DisOpOutTrayUnit -> OpOutTrayUnit1\n"},
+        {"Full", "127.0.0.6",
+         "OpOutTrayUnit: DisOpOutTrayUnit -> OpOutTrayUnit2\nOpPunchKit: DisOpPunchKit -> OpPunchKit3\n"
+         "OpHDD: EnaOpHDD -> DisOpHDD\nOpMailBinKit: DisOpMailBinKit -> EnaOpMailBinKit\n"
+         "OpSaddleKit: DisSaddleKit -> EnaSaddleKit\nOpFAXUnit: DisOpFAXKit -> EnaOpFAXKit\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        ASSERT_EQ(Run({"printer", "add", c.name, "--ip", c.address}).status, 0);
+        Result r = Run({"printer", "caps", c.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("DC_STAPLE             0\n"), std::string::npos) << r.out;
+
+        r = Run({"printer", "configure", c.name}, device);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(OptionLines(r.out), c.options) << r.out;
+        r = Run({"printer", "configure", c.name}, device);
+        EXPECT_EQ(r.out, "no change\n");
+        r = Run({"printer", "caps", c.name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("DC_STAPLE             1\n"), std::string::npos) << r.out;
+
+        r = Run({"printer", "add", std::string(c.name) + " again", "--ip", c.address}, device);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t at = r.out.find("device configuration:\n");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::string indented;
+        for (size_t i = 0; i < c.options.size(); i = c.options.find('\n', i) + 1) {
+            indented += "  " + c.options.substr(i, c.options.find('\n', i) + 1 - i);
+        }
+        EXPECT_EQ(OptionLines(r.out.substr(at + 22)), indented) << r.out;
+    }
+}
+
+// With an SNMP agent at the device's address, printer configure also takes the tray options that
+// device communication does not answer: tray 4 is missing from the agent's input table, so it is
+// no longer installed and printer caps leaves its bin out. Without the agent the tray options stay
+// as stored.
+TEST_F(CliTest, ConfigureTakesTheTrayOptionsBySnmp)
+{
+    const std::string input = ".1.3.6.1.2.1.43.8.2.1.2.1.";
+    SnmpdAgent agent;
+    ASSERT_TRUE(
+        agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720",
+                    {{input + "1", "integer", "4"}, {input + "2", "integer", "4"}, {input + "3", "integer", "4"}}))
+        << agent.Error();
+    const std::string fixture = root_ + "/devices.txt";
+    testkit::WriteFileBytes(fixture, "[127.0.0.1]\nname = VORANTHEX quilla M720\noption = 3 VR-744\nmemory = 3\n");
+    const clitest::RunOptions device{
+        .env = {"ZUNTAR_DEVICE_FIXTURE=" + fixture, "ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())}};
+    ASSERT_EQ(Run({"printer", "add", "Office", "--ip", "127.0.0.1"}).status, 0);
+
+    Result r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(OptionLines(r.out), "OpInTray4: EnaOpInTray4 -> DisOpInTray4\n") << r.out;
+    r = Run({"printer", "caps", "Office"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("DC_BINS               5: 7, 257, 258, 259, 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DC_BINNAMES           5: \"Auto Select\", \"Tray 1\", \"Tray 2\", \"Tray 3\", "
+                         "\"Bypass Tray\"\n"),
+              std::string::npos)
+        << r.out;
+
+    agent.Stop();
+    r = Run({"printer", "configure", "Office"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "no change\n");
+}
 
 // printer add --ip shows what the first-time initialization took from the device; printer
 // configure takes it again on an existing printer, stores it and shows each change (or "no
@@ -644,10 +760,20 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
     EXPECT_NE(r.out.find("device configuration:\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(a4), std::string::npos) << r.out;
 
-    // Added while the device could not be reached: the defaults, then the device's answer.
+    // Added while the device could not be reached: the defaults, then the device's answer. A
+    // device that answers but is not the supported model is said to be one.
     r = Run({"printer", "add", "Office", "--ip", "192.0.2.5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("device configuration:\n  no change\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("device configuration:\n  the device at 192.0.2.5 did not answer: the model's defaults are "
+                         "stored\n"),
+              std::string::npos)
+        << r.out;
+    r = Run({"printer", "add", "Other", "--ip", "127.0.0.7"}, device);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("device configuration:\n  the device at 127.0.0.7 is not a supported model: the model's "
+                         "defaults are stored\n"),
+              std::string::npos)
+        << r.out;
     r = Run({"printer", "configure", "Office"}, device);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("InTray2 size: Letter -> A4\n"), std::string::npos) << r.out;
@@ -660,12 +786,12 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "no change\n");
 
-    // The stored settings are what the device said; the bins follow the installed trays (the
-    // sample model names no tray option, so every tray counts as installed).
+    // The stored settings are what the device said; the bins follow the installed trays (device
+    // communication does not answer the tray options: the large-capacity tray stays not installed).
     r = Run({"printer", "caps", "Office"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("DC_BINS               7: 7, 257, 258, 259, 260, 4, 1000\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("DC_BINNAMES           7: \"Auto Select\", \"Tray 1\", \"Tray 2\""), std::string::npos)
+    EXPECT_NE(r.out.find("DC_BINS               6: 7, 257, 258, 259, 260, 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("DC_BINNAMES           6: \"Auto Select\", \"Tray 1\", \"Tray 2\""), std::string::npos)
         << r.out;
 
     // Nothing answers at 192.0.2.9, and a file port has no device: an error, nothing stored.

@@ -68,6 +68,37 @@ void WriteTrayMedia(SOURCETRAY& tray, int which, LONG id)
     }
 }
 
+// The options of `req` that device communication left without a value, asked again by SNMP when
+// ZUNTAR_D has its SNMP queries and the device answers its access check; an option that SNMP does
+// not answer either stays empty.
+void AskSnmpForUnanswered(HMODULE zuntarD, const char* address, OPTIONREQITEM* req, DWORD n)
+{
+    auto accessOk = reinterpret_cast<PfnMibIsAccessOK>(GetProcAddress(zuntarD, "MIB_IsAccessOK"));
+    auto optionRequest = reinterpret_cast<PfnOptionRequest>(GetProcAddress(zuntarD, "MIB_OptionRequest"));
+    if (!accessOk || !optionRequest) {
+        return;
+    }
+    LocalBlock<OPTIONREQITEM> ask;
+    LocalBlock<DWORD> from;
+    if (!ask.Allocate(n) || !from.Allocate(n)) {
+        return;
+    }
+    DWORD m = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (!req[i].szValueKey[0]) {
+            std::memcpy(ask[m].szOptionKey, req[i].szOptionKey, sizeof ask[m].szOptionKey);
+            from[m++] = i;
+        }
+    }
+    if (m == 0 || !accessOk(address) || !optionRequest(address, m, ask.Get())) {
+        return;
+    }
+    for (DWORD k = 0; k < m; ++k) {
+        CopyTextCut(req[from[k]].szValueKey, sizeof req[from[k]].szValueKey, ask[k].szValueKey,
+                    sizeof ask[k].szValueKey);
+    }
+}
+
 void RunUiProcStep(const char* exportName, LPCWSTR printerName)
 {
     if (auto fn = BindUiProc<LONG(WINAPI*)(LPCWSTR)>(exportName)) {
@@ -113,8 +144,11 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
         if (!optionRequest(address, n, req.Get())) {
             return false;
         }
-        for (DWORD i = 0; i < n && i < static_cast<DWORD>(kDevOptionValues); ++i) {
+        for (DWORD i = 0; i < n; ++i) {
             req[i].szValueKey[sizeof req[i].szValueKey - 1] = 0;
+        }
+        AskSnmpForUnanswered(zuntarD, address, req.Get(), n);
+        for (DWORD i = 0; i < n && i < static_cast<DWORD>(kDevOptionValues); ++i) {
             const int j = FindKey(options[i].pValues, req[i].szValueKey);
             if (j >= 0 && static_cast<DWORD>(j) != work.OptionValue[i]) {
                 work.OptionValue[i] = static_cast<DWORD>(j);

@@ -24,6 +24,7 @@ static_assert(sizeof(OPTIONREQITEM) == 64 && sizeof(TRAYSTATUSITEM) == 228);
 using PfnGetPrinterIPAddress = BOOL(WINAPI*)(LPCWSTR, const DEVOPTION*, LPSTR, DWORD, DWORD*);
 using PfnOptionRequest = BOOL(WINAPI*)(LPCSTR, DWORD, OPTIONREQITEM*);
 using PfnInputTrayStatus = BOOL(WINAPI*)(LPCSTR, DWORD, TRAYSTATUSITEM*);
+using PfnMibIsAccessOK = BOOL(WINAPI*)(LPCSTR);
 using PfnGetEncryption = void(WINAPI*)(HWND, HANDLE, LPCSTR, DEVOPTION*, OEMDEV*, int*, BYTE*);
 
 // The first-time initialization: default watermarks, presets and key material through ZUNTAR_U,
@@ -36,8 +37,12 @@ bool IsPrinterInitialized(LPCWSTR printerName);
 bool SetPrinterInitialized(LPCWSTR printerName, bool initialized);
 
 // Reads the installed options and the trays' media from the device into `devOption`; `changed`
-// (when given) tells whether anything was set. False, with `devOption` untouched, when an argument
-// or an export of ZUNTAR_D is missing or the device's address or options cannot be had.
+// (when given) tells whether anything was set. The options come from device communication
+// (DDProc_OptionRequest); those it leaves unanswered (the per-tray options "OpInTray1" to
+// "OpInTray5" among them) are asked by SNMP (MIB_OptionRequest) when ZUNTAR_D exports its SNMP
+// queries and the device answers SNMP at all (MIB_IsAccessOK). False, with `devOption` untouched,
+// when an argument or a device-communication export of ZUNTAR_D is missing or the device's address
+// or options cannot be had through device communication.
 bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
                           const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed);
 

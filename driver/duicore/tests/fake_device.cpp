@@ -1,14 +1,36 @@
 // A stand-in for the device-query exports of ZUNTAR_D and the passphrase query of ZUNTAR_U, with
-// fixed answers: the device at 192.0.2.1 has machine type "QLM550", names a large-capacity tray
-// value the model does not know, loads every tray landscape and keeps the user-defined passphrase
-// "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters).
+// fixed answers: the device at 192.0.2.1 has machine type "OpMachine2" (QLM550), names a
+// large-capacity tray value the model does not know, loads every tray landscape and keeps the
+// user-defined passphrase "ABCDEFGHIJKLMNOPQRSTUVWXY" (25 characters). Its SNMP queries answer its
+// access check unless a test turned that off (FakeDev_SetSnmpAccess), and name a value for every
+// option they are asked about: tray 3 not installed, and values that would undo the
+// device-communication answers.
 #include <cstring>
 
 #include "winplat/windows.h"
 
 namespace {
 void Put(char* dst, const char* text) { std::strncpy(dst, text, 31); }
+BOOL g_snmpAccess = TRUE;
 }  // namespace
+
+DLLEXPORT void WINAPI FakeDev_SetSnmpAccess(BOOL on) { g_snmpAccess = on; }
+
+DLLEXPORT BOOL WINAPI MIB_IsAccessOK(LPCSTR) { return g_snmpAccess; }
+
+DLLEXPORT BOOL WINAPI MIB_OptionRequest(LPCSTR, DWORD count, char (*items)[64])
+{
+    for (DWORD i = 0; i < count; ++i) {
+        if (std::strcmp(items[i], "OpInTray3") == 0) {
+            Put(items[i] + 32, "disopintray3");
+        } else if (std::strcmp(items[i], "OpMachine") == 0) {
+            Put(items[i] + 32, "OpMachine1");
+        } else if (std::strcmp(items[i], "OpInTrayLCT") == 0) {
+            Put(items[i] + 32, "EnaOpInTrayLCT");
+        }
+    }
+    return TRUE;
+}
 
 DLLEXPORT BOOL WINAPI DDProc_GetPrinterIPAddress(LPCWSTR, const void*, LPSTR out, DWORD size, DWORD* needed)
 {
@@ -21,8 +43,8 @@ DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR, DWORD count, char (*items)[64
 {
     for (DWORD i = 0; i < count; ++i) {
         if (std::strcmp(items[i], "OpMachine") == 0) {
-            Put(items[i] + 32, "qlm550");
-        } else if (std::strcmp(items[i], "OpLCT") == 0) {
+            Put(items[i] + 32, "opmachine2");
+        } else if (std::strcmp(items[i], "OpInTrayLCT") == 0) {
             Put(items[i] + 32, "NoSuchValue");
         }
     }

@@ -1,6 +1,7 @@
 // Everything this code builds from the sample model (models/ZUNTAR_D.vpds, compiled into the
 // driver folder), spot-checked against its source.
 #include <string>
+#include <vector>
 
 #include "common/model/dev_options.h"
 #include "common/model/option_lists.h"
@@ -58,7 +59,7 @@ TEST_F(SampleModelBuildTest, ModelRecord)
     EXPECT_EQ(+m.byMachineEncryption, kMachineEncryptionAES);
     ASSERT_EQ(+m.nMachineRows, 3);
     const MACHINEROW* machines = m.pMachineInfo;
-    EXPECT_STREQ(machines[1].szName, "QLM550");
+    EXPECT_STREQ(machines[1].szName, "OpMachine2");
     EXPECT_STREQ(machines[1].pPairs[0].szKey, "PrintRate");
     EXPECT_STREQ(machines[1].pPairs[0].szValue, "35");
     EXPECT_EQ(+m.nPaperFigure, 1);
@@ -164,12 +165,41 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
     LoadDevOptionDefaults(vf_, "A4");
     defs_ = BuildDevOptionDefs(vf_, mi_);
     ASSERT_NE(defs_, nullptr);
-    ASSERT_EQ(CountOptionRows(defs_), 9u);
+    ASSERT_EQ(CountOptionRows(defs_), 16u);
     const DEVOPTION* image = DevOptionDefaultImage();
-    EXPECT_EQ(+image->OptionCount, 9u);
-    const DEVOPTIONDEF* feed = FindDevOption(defs_, "OpPaperFeedUnit");
-    ASSERT_NE(feed, nullptr);
-    EXPECT_EQ(+image->OptionValue[feed->hd.nId], 1u);  // PaperFeedUnit2
+    EXPECT_EQ(+image->OptionCount, 16u);
+    // The options under the keys and values the device answers, with their defaults: every value
+    // the device can name for an option is one of its values.
+    const struct {
+        const char* option;
+        const char* defaultValue;
+        std::vector<const char*> deviceValues;
+    } options[] = {
+        {"OpMachine", "OpMachine1", {"OpMachine1"}},
+        {"OpInTrayUnit", "OpInTrayUnit1", {"OpInTrayUnit1", "DisOpInTrayUnit"}},
+        {"OpOutTrayUnit", "DisOpOutTrayUnit", {"OpOutTrayUnit2", "OpOutTrayUnit1", "DisOpOutTrayUnit"}},
+        {"OpPunchKit", "DisOpPunchKit", {"OpPunchKit3", "OpPunchKit2", "OpPunchKit1", "DisOpPunchKit"}},
+        {"OpMailBinKit", "DisOpMailBinKit", {"EnaOpMailBinKit", "DisOpMailBinKit"}},
+        {"OpSaddleKit", "DisSaddleKit", {"EnaSaddleKit", "DisSaddleKit"}},
+        {"OpFAXUnit", "DisOpFAXKit", {"EnaOpFAXKit", "DisOpFAXKit"}},
+        {"OpHDD", "EnaOpHDD", {"EnaOpHDD", "DisOpHDD"}},
+        {"OpInTray1", "EnaOpInTray1", {"EnaOpInTray1", "DisOpInTray1"}},
+        {"OpInTray2", "EnaOpInTray2", {"EnaOpInTray2", "DisOpInTray2"}},
+        {"OpInTray3", "EnaOpInTray3", {"EnaOpInTray3", "DisOpInTray3"}},
+        {"OpInTray4", "EnaOpInTray4", {"EnaOpInTray4", "DisOpInTray4"}},
+        {"OpInTrayLCT", "DisOpInTrayLCT", {"EnaOpInTrayLCT", "DisOpInTrayLCT"}},
+    };
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.option);
+        const DEVOPTIONDEF* def = FindDevOption(defs_, o.option);
+        ASSERT_NE(def, nullptr);
+        const DWORD index = image->OptionValue[def->hd.nId];
+        ASSERT_LT(index, CountOptionRows(def->pValues));
+        EXPECT_STREQ(def->pValues[index].hd.szKey, o.defaultValue);
+        for (const char* value : o.deviceValues) {
+            EXPECT_NE(FindDevOptionValue(def, value), nullptr) << value;
+        }
+    }
     const DEVOPTIONDEF* auth = FindDevOption(defs_, "DevUserAuthentication");
     ASSERT_NE(auth, nullptr);
     EXPECT_EQ(CountOptionRows(auth->pValues), 3u);  // the middle-server value is dropped

@@ -374,7 +374,7 @@ TEST_F(FeatureTableTest, DeviceOptionBindings)
             {"DestCustomize", 562, 4},   {"EMFSpool", 952, 5},          {"DisplayConstMsg", 954, 5},
             {"UseServerForm", 956, 5},   {"FirstSheetAll", 958, 5},     {"HardSecurityMode", 960, 5},
             {"VerifyAuthentic", 962, 5}, {"PopupAuthenticDlg", 964, 5}, {"OpMachine", 696, 8},
-            {"OpLCT", 704, 8},           {"DevAccountTrack", 728, 8},
+            {"OpInTrayLCT", 704, 8},     {"DevAccountTrack", 728, 8},   {"OpInTray4", 756, 8},
         };
         for (const Expected& e : expected) {
             const FEATUREITEM* r = Row(t, e.key);
@@ -536,11 +536,12 @@ TEST_F(FeatureTableTest, RowsBuiltAtAttach)
     AttachModel();
     FEATUREITEM* t = GetFeatureItemTbl();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(Count(t), 355 - 1 + 9);
+    EXPECT_EQ(Count(t), 355 - 1 + 16);
     EXPECT_EQ(Row(t, "OptionSetting"), nullptr);
-    const char* const options[] = {"OpMachine",     "OpPaperFeedUnit",       "OpLCT",
-                                   "OpOutTrayUnit", "OpPunchUnit",           "OpPostInserter",
-                                   "OpHardDisk",    "DevUserAuthentication", "DevAccountTrack"};
+    const char* const options[] = {"OpMachine",       "OpInTrayUnit",   "OpInTrayLCT", "OpOutTrayUnit",
+                                   "OpPunchKit",      "OpPostInserter", "OpHDD",       "DevUserAuthentication",
+                                   "DevAccountTrack", "OpMailBinKit",   "OpSaddleKit", "OpFAXUnit",
+                                   "OpInTray1",       "OpInTray2",      "OpInTray3",   "OpInTray4"};
     const FEATUREITEM* first = Row(t, "OpMachine");
     ASSERT_NE(first, nullptr);
     for (size_t i = 0; i < std::size(options); ++i) {
@@ -553,7 +554,7 @@ TEST_F(FeatureTableTest, RowsBuiltAtAttach)
         EXPECT_NE(r.pOptions, nullptr) << options[i];
     }
     EXPECT_EQ(Key(first[-1].szFeature), "EmailAddress");
-    EXPECT_EQ(Key(first[9].szFeature), "MediaTypeList_Tray");
+    EXPECT_EQ(Key(first[16].szFeature), "MediaTypeList_Tray");
 
     // Indexes in the table's order: PaperSize is its fifth row, OutPaperSize the sixth.
     const LONG* s = GetFeatureShortcuts();

@@ -227,20 +227,20 @@ class MachineRateTest : public CapsTest {
 protected:
     void SetUp() override
     {
-        edits_ = {{R"(    QLM720
+        edits_ = {{R"(    OpMachine1
         + PrintRate         "45"
         + PrintRateUnit     "PPM"
         + PrintRatePPM      "45"
-    QLM550
+    OpMachine2
         + PrintRate         "35"
         + PrintRateUnit     "PPM"
         + PrintRatePPM      "35")",
-                   R"(    QLM720
+                   R"(    OpMachine1
         + PrintRateUnit     "ppm"
         + PrintRate         "40"
-    QLM
+    OpMachine
         + PrintRatePPM      "12"
-    QLM550
+    OpMachine2
         + PrintRateUnit     "IPM"
         + PrintRate         "-35"
         + PrintRatePPM      "33"
@@ -252,13 +252,13 @@ protected:
 
 TEST_F(MachineRateTest, RateAndUnitByMachine)
 {
-    // QLM720: "QLM" comes later; its entries (unit first) give 40 pages a minute.
+    // OpMachine1: "OpMachine" comes later; its entries (unit first) give 40 pages a minute.
     EXPECT_EQ(Ask(DC_PRINTRATE), 40u);
     EXPECT_EQ(Ask(DC_PRINTRATEUNIT), 1u);
-    EXPECT_EQ(Ask(DC_PRINTRATEPPM), 12u) << "QLM720 has no PrintRatePPM: the next matching row";
-    SelectMachine(1);  // QLM550
+    EXPECT_EQ(Ask(DC_PRINTRATEPPM), 12u) << "OpMachine1 has no PrintRatePPM: the next matching row";
+    SelectMachine(1);  // OpMachine2
     EXPECT_EQ(Ask(DC_PRINTRATE), static_cast<DWORD>(-35));
-    EXPECT_EQ(Ask(DC_PRINTRATEUNIT), 4u) << "\"QLM\" matches first over the shorter length but has no rate";
+    EXPECT_EQ(Ask(DC_PRINTRATEUNIT), 4u) << "\"OpMachine\" matches first over the shorter length but has no rate";
     EXPECT_EQ(Ask(DC_PRINTRATEPPM), 12u);
     SelectMachine(7);  // past the option's values: the model's defaults
     EXPECT_EQ(Ask(DC_PRINTRATE), 45u);

@@ -155,7 +155,7 @@ TEST_F(DlgSelectionsTest, CustomPaperAndAuthenticationOption)
 
     const DEVOPTIONDEF* defs = GetDevOptionDefs();
     ASSERT_NE(defs, nullptr);
-    for (const char* key : {"OpHardDisk", "DevAccountTrack", "DevUserAuthentication"}) {
+    for (const char* key : {"OpHDD", "DevAccountTrack", "DevUserAuthentication"}) {
         const DEVOPTIONDEF* def = FindDevOption(defs, key);
         ASSERT_NE(def, nullptr) << key;
         const LRESULT at = SendMessageW(options, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"option"));

@@ -463,19 +463,19 @@ TEST_F(SheetDefaultsTest, DevOptionValueByKeys)
     DEVOPTION opt = *DevOptionDefaultImage();
     const DEVOPTIONDEF* defs = GetDevOptionDefs();
     ASSERT_NE(defs, nullptr);
-    const DEVOPTIONDEF* hdd = FindDevOption(defs, "OpHardDisk");
+    const DEVOPTIONDEF* hdd = FindDevOption(defs, "OpHDD");
     ASSERT_NE(hdd, nullptr);
     const size_t index = static_cast<size_t>(hdd - defs);
     const OPTIONROW* values = hdd->pValues;
     ASSERT_NE(values, nullptr);
     opt.OptionValue[index] = 0;
-    EXPECT_TRUE(IsDevOptionValue(&opt, "OpHardDisk", "DisOpHardDisk"));
-    EXPECT_FALSE(IsDevOptionValue(&opt, "OpHardDisk", "HardDiskInstalled"));
-    EXPECT_FALSE(IsDevOptionValue(&opt, "ophardDisk", "DisOpHardDisk"));
-    EXPECT_FALSE(IsDevOptionValue(&opt, "OpHardDisk", "disophardDisk"));
+    EXPECT_TRUE(IsDevOptionValue(&opt, "OpHDD", "DisOpHDD"));
+    EXPECT_FALSE(IsDevOptionValue(&opt, "OpHDD", "EnaOpHDD"));
+    EXPECT_FALSE(IsDevOptionValue(&opt, "opHDD", "DisOpHDD"));
+    EXPECT_FALSE(IsDevOptionValue(&opt, "OpHDD", "disophdd"));
     opt.OptionValue[index] = 1;
-    EXPECT_TRUE(IsDevOptionValue(&opt, "OpHardDisk", "HardDiskInstalled"));
-    EXPECT_FALSE(IsDevOptionValue(nullptr, "OpHardDisk", "HardDiskInstalled"));
+    EXPECT_TRUE(IsDevOptionValue(&opt, "OpHDD", "EnaOpHDD"));
+    EXPECT_FALSE(IsDevOptionValue(nullptr, "OpHDD", "EnaOpHDD"));
 }
 
 // The host's installable-option items follow the device option block: an item of level 2 whose
@@ -483,10 +483,9 @@ TEST_F(SheetDefaultsTest, DevOptionValueByKeys)
 // with "Ena" (any case), else 0; items of another level or name are left alone.
 TEST_F(SheetDefaultsTest, HostOptionItemsFollowTheDeviceOptions)
 {
-    AttachModel({{"    OpHardDisk              \"Hard Disk\"", "    OpHDD \"Hard Disk\""},
-                 {"section OpHardDisk strings default=HardDiskInstalled\n"
-                  "    DisOpHardDisk           \"Not Installed\"\n"
-                  "    HardDiskInstalled       \"Installed\"",
+    AttachModel({{"section OpHDD strings default=EnaOpHDD\n"
+                  "    DisOpHDD                \"Not Installed\"\n"
+                  "    EnaOpHDD                \"Installed\"",
                   "section OpHDD strings default=enaHDD\n    DisHDD \"Not Installed\"\n    enaHDD \"Installed\""}});
     const DEVOPTIONDEF* defs = GetDevOptionDefs();
     const DEVOPTIONDEF* hdd = FindDevOption(defs, "OpHDD");

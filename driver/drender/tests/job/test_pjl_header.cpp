@@ -418,7 +418,7 @@ TEST_F(PjlCredentials, EngineCodeNamesSelectTheKeyIds)
 {
     struct Case {
         const char* what;
-        const char* pair;  // the QLM550 row's EncryptionKey pair, if any
+        const char* pair;  // the OpMachine2 row's EncryptionKey pair, if any
         LONG keyId;
     };
     const Case cases[] = {
@@ -432,9 +432,9 @@ TEST_F(PjlCredentials, EngineCodeNamesSelectTheKeyIds)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        Use({{"    QLM550\n        + PrintRate         \"35\"\n",
-              std::string("    QLM550\n") + c.pair + "        + PrintRate         \"35\"\n"}});
-        SetDeviceOption("OpMachine", "QLM550");
+        Use({{"    OpMachine2\n        + PrintRate         \"35\"\n",
+              std::string("    OpMachine2\n") + c.pair + "        + PrintRate         \"35\"\n"}});
+        SetDeviceOption("OpMachine", "OpMachine2");
         LONG keyId = -1;
         LONG modelId = -1;
         KeyIds(&keyId, &modelId);

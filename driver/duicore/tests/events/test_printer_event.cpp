@@ -202,13 +202,14 @@ TEST_F(DeviceQueryTest, OptionsAndTraysComeFromTheDevice)
 {
     DEVOPTION opt{};
     const int machine = OptionIndex("OpMachine");
-    const int lct = OptionIndex("OpLCT");
+    const int lct = OptionIndex("OpInTrayLCT");
     opt.OptionValue[lct] = 0;
     opt.SourceTray[0].PaperDir = 99;
     LONG changed = 0;
     ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(opt.OptionValue[machine], 1u) << "QLM550 is the second value (the key without regard to case)";
+    EXPECT_EQ(opt.OptionValue[machine], 1u)
+        << "OpMachine2 (QLM550) is the second value (the key without regard to case)";
     EXPECT_EQ(opt.OptionValue[lct], 0u) << "a value the model does not list keeps the index";
     LONG landscape = -1;
     for (int i = 0; media_->pOrientations[i].hd.szKey[0]; ++i) {
@@ -224,6 +225,36 @@ TEST_F(DeviceQueryTest, OptionsAndTraysComeFromTheDevice)
     changed = 0;
     ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, &changed));
     EXPECT_EQ(changed, 1);
+}
+
+// The options that device communication leaves unanswered are asked by SNMP, and only those: the
+// machine type and the large-capacity tray keep the device-communication answers although SNMP
+// would name others. A device that does not answer SNMP's access check is not asked.
+TEST_F(DeviceQueryTest, SnmpAnswersWhatDeviceCommunicationLeavesOpen)
+{
+    auto setAccess = reinterpret_cast<void(WINAPI*)(BOOL)>(GetProcAddress(fake_, "FakeDev_SetSnmpAccess"));
+    ASSERT_NE(setAccess, nullptr);
+    const int machine = OptionIndex("OpMachine");
+    const int lct = OptionIndex("OpInTrayLCT");
+    const int tray3 = OptionIndex("OpInTray3");
+    const int tray4 = OptionIndex("OpInTray4");
+    const struct {
+        BOOL access;
+        DWORD tray3;
+    } cases[] = {{TRUE, 0u}, {FALSE, 1u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.access);
+        setAccess(c.access);
+        DEVOPTION opt{};
+        opt.OptionValue[tray3] = 1;
+        opt.OptionValue[tray4] = 1;
+        ASSERT_TRUE(AcquireDeviceOptions(fake_, kPrinter, options_, model_, media_, &opt, nullptr));
+        EXPECT_EQ(opt.OptionValue[machine], 1u) << "OpMachine2, as device communication said";
+        EXPECT_EQ(opt.OptionValue[lct], 0u) << "device communication's answer, unknown to the model, stands";
+        EXPECT_EQ(opt.OptionValue[tray3], c.tray3) << "DisOpInTray3 is the first value";
+        EXPECT_EQ(opt.OptionValue[tray4], 1u) << "no answer from either";
+    }
+    setAccess(TRUE);
 }
 
 TEST_F(DeviceQueryTest, AcquisitionNeedsEveryExport)

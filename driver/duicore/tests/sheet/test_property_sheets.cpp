@@ -349,7 +349,7 @@ struct FakeHost {
 };
 
 // The device's answers come from the stand-in ZUNTAR_D of fake_device.cpp, copied beside the loaded
-// ZUNTAR_C: machine type QLM550 (the second value of the first option, OpMachine, whose default is
+// ZUNTAR_C: machine type OpMachine2 (the second value of the first option, OpMachine, whose default is
 // the first), a large-capacity tray value the model does not know, every tray landscape, and a
 // passphrase that only ZUNTAR_U's VLNT_GetEncryption may hand out.
 class AcquisitionSheetTest : public SheetTest {
