@@ -168,17 +168,30 @@ DWORD CapToFile(const VPDFILE* vf, DWORD offset, DWORD count, DWORD unit)
     return count < room ? count : room;
 }
 
-void FreeMachineRows(MACHINEROW* rows, DWORD built)
-{
-    for (DWORD i = 0; i < built; ++i) {
-        FreeLocalBlock(rows[i].pPairs);
-    }
-    FreeLocalBlock(rows);
-}
-
 // A machine variant entry in the file: {char name[16]; u32 pair count; u32 offset of the pairs}.
 constexpr DWORD kMachineEntrySize = 24;
 constexpr DWORD kMachinePairSize = 32;
+
+// Entry `index` of the MachineInfo section: its bytes (zero where it cannot be read).
+void ReadMachineEntry(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, BYTE (&entry)[kMachineEntrySize])
+{
+    std::memset(entry, 0, sizeof entry);
+    const DWORD at = SectionEntry(vf, s, index);
+    if (at != 0) {
+        Vpd_ReadBytes(vf, at, sizeof entry, entry);
+    }
+}
+
+// The pairs entry `entry` gets: its count cut to what the file holds from its offset and to the
+// pairs `*pairsLeft` of all rows together, which it takes from.
+DWORD MachinePairCount(const VPDFILE* vf, const BYTE (&entry)[kMachineEntrySize], DWORD* pairsLeft)
+{
+    DWORD count = CapToFile(vf, RecordDword(entry, machine_record::kPairs),
+                            RecordDword(entry, machine_record::kPairCount), kMachinePairSize);
+    count = count < *pairsLeft ? count : *pairsLeft;
+    *pairsLeft -= count;
+    return count;
+}
 
 }  // namespace
 
@@ -263,31 +276,35 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
     mi->nMachineRows = 0;
     mi->pMachineInfo = nullptr;
     VPDSECTIONREF s;
-    auto* rows = OpenSectionRows<MACHINEROW>(vf, "MachineInfo", &s);
-    if (!rows) {
+    if (!OpenSectionArray(vf, "MachineInfo", &s)) {
         return;
     }
     const DWORD count = s.table.dwCount;
     // Every pair of a sound file is 32 bytes of its own, so the rows together take at most as many
     // pairs as the file can hold: damaged rows that all point at one long run of pairs cannot ask
     // for rows times file size.
-    DWORD pairsLeft = CapToFile(vf, 0, 0xFFFFFFFFu, kMachinePairSize);
+    const DWORD pairsInFile = CapToFile(vf, 0, 0xFFFFFFFFu, kMachinePairSize);
+    DWORD pairsLeft = pairsInFile;
     for (DWORD i = 0; i < count; ++i) {
-        BYTE entry[kMachineEntrySize] = {};
-        const DWORD at = SectionEntry(vf, s, i);
-        if (at != 0) {
-            Vpd_ReadBytes(vf, at, sizeof entry, entry);
-        }
+        BYTE entry[kMachineEntrySize];
+        ReadMachineEntry(vf, s, i, entry);
+        MachinePairCount(vf, entry, &pairsLeft);
+    }
+    // One block: the rows with their zero row, then each row's pairs with its zero pair.
+    const size_t rowBytes = (static_cast<size_t>(count) + 1) * sizeof(MACHINEROW);
+    const size_t pairRows = static_cast<size_t>(pairsInFile - pairsLeft) + count;
+    auto* block = static_cast<BYTE*>(AllocZeroed(rowBytes + pairRows * sizeof(MACHINEPAIR)));
+    if (!block) {
+        return;
+    }
+    auto* rows = reinterpret_cast<MACHINEROW*>(block);
+    auto* pairs = reinterpret_cast<MACHINEPAIR*>(block + rowBytes);
+    pairsLeft = pairsInFile;
+    for (DWORD i = 0; i < count; ++i) {
+        BYTE entry[kMachineEntrySize];
+        ReadMachineEntry(vf, s, i, entry);
         const DWORD pairsAt = RecordDword(entry, machine_record::kPairs);
-        DWORD pairCount = CapToFile(vf, pairsAt, RecordDword(entry, machine_record::kPairCount), kMachinePairSize);
-        pairCount = pairCount < pairsLeft ? pairCount : pairsLeft;
-        pairsLeft -= pairCount;
-
-        auto* pairs = AllocRows<MACHINEPAIR>(pairCount);
-        if (!pairs) {
-            FreeMachineRows(rows, i);
-            return;
-        }
+        const DWORD pairCount = MachinePairCount(vf, entry, &pairsLeft);
         for (DWORD p = 0; p < pairCount; ++p) {
             char pair[kMachinePairSize] = {};
             Vpd_ReadBytes(vf, pairsAt + p * kMachinePairSize, sizeof pair, pair);
@@ -298,6 +315,7 @@ void LoadMachineInfo(VPDFILE* vf, MODELINFO* mi)
         CopyTextCut(row.szName, sizeof row.szName, reinterpret_cast<const char*>(entry), 16);
         row.nPairs = static_cast<LONG>(pairCount + 1);
         row.pPairs = pairs;
+        pairs += pairCount + 1;
     }
     mi->nMachineRows = static_cast<LONG>(count + 1);
     mi->pMachineInfo = rows;
@@ -379,9 +397,7 @@ void FreeModelInfo(MODELINFO* mi)
     for (void* list : ModelInfoLists(*mi)) {
         FreeLocalBlock(list);
     }
-    if (mi->pMachineInfo) {
-        FreeMachineRows(mi->pMachineInfo, static_cast<DWORD>(mi->nMachineRows));
-    }
+    FreeLocalBlock(mi->pMachineInfo);
     FreeLocalBlock(mi);
 }
 

@@ -73,7 +73,8 @@ struct MODELINFO {
     SHORT nPdlMinor;
     BYTE byMachineEncryption;  // kMachineEncryption*, 0 when the key is absent
 
-    // Machine variants: MachineInfo, rows including the zero row.
+    // Machine variants: MachineInfo, rows including the zero row. The rows and all their pairs are
+    // one block, freed with the rows.
     LONG nMachineRows;
     MACHINEROW* pMachineInfo;
 

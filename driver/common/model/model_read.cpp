@@ -19,7 +19,7 @@ void ReadTextCut(VPDFILE* vf, DWORD offset, LPSTR dst, size_t cbDst)
         return;
     }
     dst[0] = '\0';
-    char work[kVpdMaxText + 1] = {};
+    char work[kVpdMaxText + 1];  // a text read into it is terminated
     if (offset != 0 && Vpd_ReadString(vf, offset, work, sizeof work)) {
         CopyTextCut(dst, cbDst, work, sizeof work);
     }
@@ -31,7 +31,7 @@ void ReadWideTextCut(VPDFILE* vf, DWORD offset, LPWSTR dst, size_t cchDst)
         return;
     }
     dst[0] = 0;
-    WCHAR work[kVpdMaxText + 1] = {};
+    WCHAR work[kVpdMaxText + 1];  // a text read into it is terminated
     if (offset != 0 && Vpd_ReadWString(vf, offset, work, kVpdMaxText + 1)) {
         CopyWideTextCut(dst, cchDst, work, kVpdMaxText);
     }

@@ -45,10 +45,12 @@ void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
                 if (!shown) {
                     break;
                 }
+                // The row is zero-filled: the text and its terminator are all that is copied.
                 const DWORD textAt = RecordDword(rec, c.kind == FieldFill::WideValue ? 8 : c.from);
-                WCHAR text[kVpdMaxText + 1] = {};
+                WCHAR text[kVpdMaxText + 1];
                 ReadWideTextCut(vf, textAt, text, c.length);
-                std::memcpy(row + c.to, text, c.length * sizeof(WCHAR));
+                const size_t copied = c.length ? TextLengthW(text, c.length - 1) + 1 : 0;
+                std::memcpy(row + c.to, text, copied * sizeof(WCHAR));
                 break;
             }
             case FieldFill::Text8:

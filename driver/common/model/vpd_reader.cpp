@@ -436,20 +436,28 @@ BOOL Vpd_ReadString(VPDFILE* vf, DWORD offset, LPSTR dst, DWORD cbDst)
     if (!vf || !dst) {
         return FALSE;
     }
+    // Buffered mode looks for the NUL in the buffer; positioned mode reads the 291 bytes first.
     char work[kVpdMaxText + 1];
-    int got = Vpd_Read(vf, work, sizeof work, offset);
+    const char* text = work;
+    int got = 0;
+    if (vf->pBuffer) {
+        text = reinterpret_cast<const char*>(vf->pBuffer) + offset;
+        got = offset < vf->dwSize ? static_cast<int>(std::min<DWORD>(vf->dwSize - offset, sizeof work)) : 0;
+    } else {
+        got = Vpd_Read(vf, work, sizeof work, offset);
+    }
     if (got < 0) {
         return FALSE;
     }
     // Bytes past the end of the file count as NUL; no NUL within 291 bytes is no text.
-    const size_t len = TextLengthA(work, static_cast<size_t>(got));
+    const size_t len = TextLengthA(text, static_cast<size_t>(got));
     if (len == sizeof work) {
         return FALSE;
     }
     if (len + 1 > cbDst) {
         return FALSE;
     }
-    std::memcpy(dst, work, len);
+    std::memcpy(dst, text, len);
     dst[len] = '\0';
     return TRUE;
 }
@@ -459,15 +467,27 @@ BOOL Vpd_ReadWString(VPDFILE* vf, DWORD offset, LPWSTR dst, DWORD cchDst)
     if (!vf || !dst) {
         return FALSE;
     }
+    // Buffered mode looks for the terminator in the buffer (where a text may start at any byte);
+    // positioned mode reads the 291 units first.
     WCHAR work[kVpdMaxText + 1];
-    int got = Vpd_Read(vf, work, sizeof work, offset);
+    const BYTE* text = reinterpret_cast<const BYTE*>(work);
+    int got = 0;
+    if (vf->pBuffer) {
+        text = vf->pBuffer + offset;
+        got = offset < vf->dwSize ? static_cast<int>(std::min<DWORD>(vf->dwSize - offset, sizeof work)) : 0;
+    } else {
+        got = Vpd_Read(vf, work, sizeof work, offset);
+    }
     // Units that cannot be read (a read error, the end of the file, half a unit) count as NUL.
     const size_t units = got > 0 ? static_cast<size_t>(got) / sizeof(WCHAR) : 0;
-    const size_t len = TextLengthW(work, units);
+    size_t len = 0;
+    while (len < units && (text[2 * len] != 0 || text[2 * len + 1] != 0)) {
+        ++len;
+    }
     if (len > kVpdMaxText || len == 0 || len + 1 > cchDst) {
         return FALSE;
     }
-    std::memcpy(dst, work, len * sizeof(WCHAR));
+    std::memcpy(dst, text, len * sizeof(WCHAR));
     dst[len] = 0;
     return TRUE;
 }
