@@ -42,6 +42,9 @@ struct JpegStrip {
     // pixel block itself (its rows run bottom-up, so the stride is negative).
     const uint8_t* yPlane;
     ptrdiff_t yStride;
+    // Set by the fetcher when it wrote cbSub and crSub (2 x 2 sampling) itself, leaving cb and cr
+    // unused.
+    bool chromaHalved;
 };
 
 // What the row fetcher reads: the pixel block and the image geometry.
@@ -58,7 +61,8 @@ struct JpegSource {
 
 // Fills a strip's full-resolution planes (Y only for gray) with `mcuCount` MCUs of MCU row mcuY
 // from MCU column mcuX on, repeating the image's right column and bottom row into the part of the
-// strip outside the image. False when a line lies outside the pixel block (JPEG_ERR_STREAM is
+// strip outside the image; for 2 x 2 sampling it may write the down-sampled chroma instead of the
+// full-resolution planes (JpegStrip::chromaHalved). False when a line lies outside the pixel block (JPEG_ERR_STREAM is
 // added to the status word) or the strip holds no pixel of the image.
 typedef bool (*JpegFetchFn)(const JpegSource* src, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCount, JpegStrip* strip);
 

@@ -122,6 +122,7 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCo
 }
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 typedef uint16_t Words16 __attribute__((vector_size(32)));
 
 // Bytes First, First + 3, ... First + 45 of the 48 in v.
@@ -190,25 +191,134 @@ inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
 // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every step
 // stays within 0..32768 (checked for all 2^24 inputs by the tests); its largest result is 256,
 // which v - (v >> 8) limits to 255.
-inline void ConvertSixteen(const Bytes16& r8, const Bytes16& g8, const Bytes16& b8, uint8_t* y, uint8_t* cb,
-                           uint8_t* cr)
+struct YccLanes {
+    Words16 y, cb, cr;
+};
+
+// Sixteen bytes widened to 16-bit lanes: each byte interleaved with a zero byte, which the
+// compiler makes one widening move (the plain conversion takes four steps with AVX2).
+inline void Widen(const Bytes16& v, Words16& out)
 {
-    const Words16 R = __builtin_convertvector(r8, Words16);
-    const Words16 G = __builtin_convertvector(g8, Words16);
-    const Words16 B = __builtin_convertvector(b8, Words16);
-    const Words16 vy = (R * 77 + G * 150 + B * 29 + 128) >> 8;
+    const Bytes16 zero = {};
+    out = (Words16)__builtin_shufflevector(v, zero, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16, 8, 16, 9,
+                                           16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16);
+}
+
+// Byte 3 p + C of each 24-byte half of 48 bytes (eight pixels of three bytes) into 16-bit lane p of
+// that half, from `low` (bytes 0-15 of each half in each 128-bit half) and `high` (bytes 8-23):
+// one byte shuffle of each, a blend of words and a mask, all within 128-bit halves.
+template <int C>
+inline void PickThirdWide(const Bytes32& low, const Bytes32& high, Words16& out)
+{
+#define JPEG_LOW(p) ((3 * (p) + C) & 15)
+#define JPEG_HIGH(p) ((3 * (p) + C - 8) & 15)
+#define JPEG_FROM(p) ((3 * (p) + C) < 16 ? (p) : 16 + (p))
+    const Bytes32 a = __builtin_shufflevector(
+        low, low, JPEG_LOW(0), 0, JPEG_LOW(1), 0, JPEG_LOW(2), 0, JPEG_LOW(3), 0, JPEG_LOW(4), 0, JPEG_LOW(5), 0,
+        JPEG_LOW(6), 0, JPEG_LOW(7), 0, 16 + JPEG_LOW(0), 16, 16 + JPEG_LOW(1), 16, 16 + JPEG_LOW(2), 16,
+        16 + JPEG_LOW(3), 16, 16 + JPEG_LOW(4), 16, 16 + JPEG_LOW(5), 16, 16 + JPEG_LOW(6), 16, 16 + JPEG_LOW(7), 16);
+    const Bytes32 b = __builtin_shufflevector(high, high, JPEG_HIGH(0), 0, JPEG_HIGH(1), 0, JPEG_HIGH(2), 0,
+                                              JPEG_HIGH(3), 0, JPEG_HIGH(4), 0, JPEG_HIGH(5), 0, JPEG_HIGH(6), 0,
+                                              JPEG_HIGH(7), 0, 16 + JPEG_HIGH(0), 16, 16 + JPEG_HIGH(1), 16,
+                                              16 + JPEG_HIGH(2), 16, 16 + JPEG_HIGH(3), 16, 16 + JPEG_HIGH(4), 16,
+                                              16 + JPEG_HIGH(5), 16, 16 + JPEG_HIGH(6), 16, 16 + JPEG_HIGH(7), 16);
+    const Words16 words = __builtin_shufflevector(
+        (Words16)a, (Words16)b, JPEG_FROM(0), JPEG_FROM(1), JPEG_FROM(2), JPEG_FROM(3), JPEG_FROM(4), JPEG_FROM(5),
+        JPEG_FROM(6), JPEG_FROM(7), JPEG_FROM(0) + 8, JPEG_FROM(1) + 8, JPEG_FROM(2) + 8, JPEG_FROM(3) + 8,
+        JPEG_FROM(4) + 8, JPEG_FROM(5) + 8, JPEG_FROM(6) + 8, JPEG_FROM(7) + 8);
+#undef JPEG_LOW
+#undef JPEG_HIGH
+#undef JPEG_FROM
+    out = words & 0xFF;
+}
+
+// Sixteen pixels split into R, G, B in 16-bit lanes. Three-byte pixels are picked straight into
+// the lanes, pixels 0-7 in the low 128 bits and 8-15 in the high; the other formats are split into
+// bytes and widened.
+template <typename Format>
+inline void SplitSixteenWide(const uint8_t* p, Words16& r, Words16& g, Words16& b)
+{
+    if constexpr (Format::kByteChannels && Format::kBytes == 3) {
+        Bytes16 part[4];
+        std::memcpy(&part[0], p, 16);
+        std::memcpy(&part[1], p + 24, 16);
+        std::memcpy(&part[2], p + 8, 16);
+        std::memcpy(&part[3], p + 32, 16);
+        const Bytes32 low = __builtin_shufflevector(part[0], part[1], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        const Bytes32 high =
+            __builtin_shufflevector(part[2], part[3], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        Words16 first, second, third;  // bytes 0, 1 and 2 of each pixel
+        PickThirdWide<0>(low, high, first);
+        PickThirdWide<1>(low, high, second);
+        PickThirdWide<2>(low, high, third);
+        r = Format::kBlueFirst ? third : first;
+        g = second;
+        b = Format::kBlueFirst ? first : third;
+    } else {
+        Bytes16 r8, g8, b8;
+        SplitSixteen<Format>(p, r8, g8, b8);
+        Widen(r8, r);
+        Widen(g8, g);
+        Widen(b8, b);
+    }
+}
+
+inline YccLanes ConvertLanes(const Words16& R, const Words16& G, const Words16& B)
+{
+    YccLanes out;
+    out.y = (R * 77 + G * 150 + B * 29 + 128) >> 8;
     const Words16 sb = 32896 - R * 43 - G * 85;
-    Words16 vb = ((sb >> 1) + B * 64) >> 7;
-    vb -= vb >> 8;
+    out.cb = ((sb >> 1) + B * 64) >> 7;
+    out.cb -= out.cb >> 8;
     const Words16 sr = 32896 - G * 107 - B * 21;
-    Words16 vr = ((sr >> 1) + R * 64) >> 7;
-    vr -= vr >> 8;
-    const Bytes16 oy = __builtin_convertvector(vy, Bytes16);
-    const Bytes16 ob = __builtin_convertvector(vb, Bytes16);
-    const Bytes16 orr = __builtin_convertvector(vr, Bytes16);
-    std::memcpy(y, &oy, 16);
-    std::memcpy(cb, &ob, 16);
-    std::memcpy(cr, &orr, 16);
+    out.cr = ((sr >> 1) + R * 64) >> 7;
+    out.cr -= out.cr >> 8;
+    return out;
+}
+
+inline void StoreBytes(const Words16& v, uint8_t* to)
+{
+    const Bytes16 b = __builtin_convertvector(v, Bytes16);
+    std::memcpy(to, &b, 16);
+}
+
+// Y, Cb, Cr of sixteen pixels.
+template <typename Format>
+inline void ConvertSixteen(const uint8_t* pixels, uint8_t* y, uint8_t* cb, uint8_t* cr)
+{
+    Words16 r, g, b;
+    SplitSixteenWide<Format>(pixels, r, g, b);
+    const YccLanes v = ConvertLanes(r, g, b);
+    StoreBytes(v.y, y);
+    StoreBytes(v.cb, cb);
+    StoreBytes(v.cr, cr);
+}
+
+// Two lines' Y samples (each below 256) as bytes, sixteen to each line: one pack of both lines.
+inline void StoreLinePair(const Words16& top, const Words16& bottom, uint8_t* yTop, uint8_t* yBottom)
+{
+    const Bytes32 t = (Bytes32)top, u = (Bytes32)bottom;
+    const Bytes32 both = __builtin_shufflevector(t, u, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32,
+                                                 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62);
+    std::memcpy(yTop, &both, 16);
+    std::memcpy(yBottom, reinterpret_cast<const uint8_t*>(&both) + 16, 16);
+}
+
+// The 2 x 2 averages, truncated, of two lines' sixteen Cb and Cr samples: eight of each. Each
+// 32-bit lane holds a horizontal pair of the two lines' sums (at most 510 each); the pair's sum
+// over 4 is the average, Cb's put in byte 0 of the lane and Cr's in byte 1.
+inline void StoreQuadAverages(const YccLanes& top, const YccLanes& bottom, uint8_t* cbSub, uint8_t* crSub)
+{
+    typedef uint32_t Dwords8 __attribute__((vector_size(32)));
+    const Dwords8 cb = (Dwords8)(top.cb + bottom.cb);
+    const Dwords8 cr = (Dwords8)(top.cr + bottom.cr);
+    const Dwords8 both = (((cb & 0xFFFF) + (cb >> 16)) >> 2) | ((((cr & 0xFFFF) + (cr >> 16)) >> 2) << 8);
+    const Bytes32 bytes = (Bytes32)both;
+    const Bytes16 out = __builtin_shufflevector(bytes, bytes, 0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    std::memcpy(cbSub, &out, 8);
+    std::memcpy(crSub, reinterpret_cast<const uint8_t*>(&out) + 8, 8);
 }
 
 // One pixel format's conversion of a run of pixels, sixteen at a time; the last few (fewer than
@@ -218,35 +328,55 @@ JPEG_VECTOR_CLONES void ConvertPixels(const uint8_t* pixels, uint32_t count, uin
 {
     uint32_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        Bytes16 r, g, b;
-        SplitSixteen<Format>(pixels + i * Format::kBytes, r, g, b);
-        ConvertSixteen(r, g, b, y + i, cb + i, cr + i);
+        ConvertSixteen<Format>(pixels + i * Format::kBytes, y + i, cb + i, cr + i);
     }
     if (i < count) {
         uint8_t last[16 * Format::kBytes] = {};
         std::memcpy(last, pixels + i * Format::kBytes, (count - i) * Format::kBytes);
-        Bytes16 r, g, b;
-        SplitSixteen<Format>(last, r, g, b);
         uint8_t oy[16], ob[16], orr[16];
-        ConvertSixteen(r, g, b, oy, ob, orr);
+        ConvertSixteen<Format>(last, oy, ob, orr);
         std::memcpy(y + i, oy, count - i);
         std::memcpy(cb + i, ob, count - i);
         std::memcpy(cr + i, orr, count - i);
     }
 }
 
-// Asks for the pixels of the next strip on this line (if the image goes on to the right), which are
-// read only after this strip's blocks are coded: the strip's lines lie a whole row apart, a pattern
-// the processor does not fetch ahead by itself.
+// Two lines of `count` pixels (a multiple of sixteen) to their Y samples and the 2 x 2 averages
+// of their Cb and Cr samples (count / 2 of each), in one go: the full-resolution chroma is never
+// stored.
 template <typename Format>
-inline void PrefetchNextStrip(const JpegSource* s, const StripColumns& c, const uint8_t* line)
+JPEG_VECTOR_CLONES void ConvertLinePairHalved(const uint8_t* top, const uint8_t* bottom, uint32_t count, uint8_t* yTop,
+                                              uint8_t* yBottom, uint8_t* cbSub, uint8_t* crSub)
 {
-    const uint64_t next = c.x0 + c.span;
+    for (uint32_t i = 0; i < count; i += 16) {
+        Words16 r, g, b;
+        SplitSixteenWide<Format>(top + i * Format::kBytes, r, g, b);
+        const YccLanes t = ConvertLanes(r, g, b);
+        SplitSixteenWide<Format>(bottom + i * Format::kBytes, r, g, b);
+        const YccLanes u = ConvertLanes(r, g, b);
+        StoreLinePair(t.y, u.y, yTop + i, yBottom + i);
+        StoreQuadAverages(t, u, cbSub + i / 2, crSub + i / 2);
+    }
+}
+
+// Asks for the pixels of line `row`'s part of the next strip (the next on this line while the
+// image goes on to the right, else the first of the next MCU row), which are read only after this
+// strip's blocks are coded: the strip's lines lie a whole row apart, a pattern the processor does
+// not fetch ahead by itself.
+template <typename Format>
+inline void PrefetchNextStrip(const JpegSource* s, const StripColumns& c, uint64_t row, const uint8_t* line)
+{
+    uint64_t next = c.x0 + c.span;
+    const uint8_t* from = line + c.span * Format::kBytes;
     if (next >= s->width) {
-        return;
+        if (row + s->mcuHeight >= s->height) {
+            return;
+        }
+        // The block is bottom-up: that line lies mcuHeight rows before this one, inside the block.
+        next = 0;
+        from = line - c.x0 * Format::kBytes - s->mcuHeight * s->rowBytes;
     }
     const uint64_t pixels = s->width - next < c.span ? s->width - next : c.span;
-    const uint8_t* from = line + c.span * Format::kBytes;
     for (uint64_t at = 0; at < pixels * Format::kBytes; at += 64) {
         __builtin_prefetch(from + at);
     }
@@ -262,6 +392,27 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcu
     }
     strip->yPlane = strip->y;
     strip->yStride = kJpegStripWidth;
+    strip->chromaHalved = false;
+    if (s->mcuWidth == 16 && s->mcuHeight == 16 && c.inside == c.span && y0 + 16 <= s->height) {
+        // 2 x 2 sampling, the strip wholly inside the image: each pair of lines goes straight to
+        // Y and the down-sampled chroma.
+        for (uint32_t ly = 0; ly < 16; ly += 2) {
+            const uint8_t* top = nullptr;
+            const uint8_t* bottom = nullptr;
+            if (!LocateLine(s, y0 + ly, c.x0, Format::kBytes, c.span, &top) ||
+                !LocateLine(s, y0 + ly + 1, c.x0, Format::kBytes, c.span, &bottom)) {
+                return false;
+            }
+            PrefetchNextStrip<Format>(s, c, y0 + ly, top);
+            PrefetchNextStrip<Format>(s, c, y0 + ly + 1, bottom);
+            const size_t sub = size_t(ly / 2) * (kJpegStripWidth / 2);
+            ConvertLinePairHalved<Format>(top, bottom, c.span, strip->y + ly * kJpegStripWidth,
+                                          strip->y + (ly + 1) * kJpegStripWidth, strip->cbSub + sub,
+                                          strip->crSub + sub);
+        }
+        strip->chromaHalved = true;
+        return true;
+    }
     for (uint32_t ly = 0; ly < s->mcuHeight; ++ly) {
         const size_t at = size_t(ly) * kJpegStripWidth;
         uint8_t* planes[3] = {strip->y + at, strip->cb + at, strip->cr + at};
@@ -275,7 +426,7 @@ bool FetchColour(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcu
         if (!LocateLine(s, y0 + ly, c.x0, Format::kBytes, c.inside, &line)) {
             return false;
         }
-        PrefetchNextStrip<Format>(s, c, line);
+        PrefetchNextStrip<Format>(s, c, y0 + ly, line);
         ConvertPixels<Format>(line, c.inside, planes[0], planes[1], planes[2]);
         for (uint8_t* p : planes) {
             RepeatRight(p, c.inside, c.span);

@@ -154,6 +154,7 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
     w.freeBits = 64;
     w.used = 0;
     JpegStrip strip;
+    strip.chromaHalved = false;
     const uint64_t mcusAcross = (src->width + f->mcuWidth - 1) / f->mcuWidth;
     const uint64_t mcusDown = (src->height + f->mcuHeight - 1) / f->mcuHeight;
     const uint32_t stripMcus = kJpegStripWidth / f->mcuWidth;
@@ -169,7 +170,7 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
             }
             const bool colour = f->componentCount == 3;
             const bool subsampled = colour && p->sampling != 2;
-            if (subsampled) {
+            if (subsampled && !strip.chromaHalved) {
                 JpegDownsampleStrip(&strip, count * f->mcuWidth, p->sampling);
             }
             for (uint32_t m = 0; m < count; ++m) {

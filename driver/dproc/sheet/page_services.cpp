@@ -22,7 +22,8 @@ LONG& OhpInterleaveAvailable()
 
 void DestroyStopIconTips()
 {
-    for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
+    // A table never built has no tips (building it here would zero 900 KB at every detach).
+    for (STOPICONINFO* s = FindStopIconTbl(); s && s->nCtrlId; ++s) {
         if (s->hTip) {
             DestroyWindow(s->hTip);
             s->hTip = nullptr;

@@ -52,6 +52,8 @@ STOPICONINFO* GetStopIconTbl()
     return g_table.get();
 }
 
+STOPICONINFO* FindStopIconTbl() { return g_table.get(); }
+
 void ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT*, STOPICONINFO* table)
 {
     for (STOPICONINFO* s = table; s && s->nCtrlId; ++s) {

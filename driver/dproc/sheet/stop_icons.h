@@ -26,6 +26,8 @@ static_assert(offsetof(STOPICONINFO, fHeader) == 24 && offsetof(STOPICONINFO, hT
 // The table: a slot for every stop-icon control of the feature table and every icon the engine
 // shows by its built-in conditions, in control order, then the end slot. Built on first use.
 STOPICONINFO* GetStopIconTbl();
+// The table when it was built, else null (it is not built by asking).
+STOPICONINFO* FindStopIconTbl();
 // For the slot of `ctrlId` whose control exists in the dialog: a shown slot's icon control is moved
 // onto the slot's rectangle (taken from the control the first time) and shown; otherwise it is moved
 // to an empty rectangle and hidden. The DRAWITEMSTRUCT, when given, is the icon's owner drawing.

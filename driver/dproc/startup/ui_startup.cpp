@@ -55,9 +55,15 @@ void Attach(HINSTANCE module)
     AllocMsgTables();
     AllocHintBlocks();
     ResetFeatureShortcuts();
+    // The model load and ZUNTAR_D's attach (bound below) each build the font substitution list from
+    // ZUNTAR_F: held loaded across both, it is mapped and its resources read once.
+    HINSTANCE fonts = LoadBeside(module, u"ZUNTAR_F.DLL");
     LoadModelDescription(module);
     LoadCstFile(module);
     BindDevProcLib(module);
+    if (fonts) {
+        FreeLibrary(fonts);
+    }
     AllocPpsCstSlots(GetCstRuleCount());
     BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
     InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());

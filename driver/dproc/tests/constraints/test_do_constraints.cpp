@@ -1287,6 +1287,12 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
         EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
     }
     EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_page_stop_icon").empty());
+    // The detach's clean-up destroys the tooltip windows of the table that was built.
+    const HWND tip = slot->hTip;
+    EXPECT_EQ(FindStopIconTbl(), GetStopIconTbl());
+    DestroyStopIconTips();
+    EXPECT_EQ(slot->hTip, nullptr);
+    EXPECT_FALSE(IsWindow(tip));
     DestroyWindow(sheet);
     FreeLibrary(templates);
 }

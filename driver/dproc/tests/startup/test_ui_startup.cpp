@@ -107,6 +107,8 @@ TEST_F(StartupTest, AttachWithEverythingAndDetach)
 
     const std::u16string devProcPath = PathW("ZUNTAR_D.DLL");
     EXPECT_NE(GetModuleHandleW(devProcPath.c_str()), nullptr);
+    // The font library, held across the model load and ZUNTAR_D's attach, is released by then.
+    EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_F.DLL").c_str()), nullptr);
     Detach();
     EXPECT_EQ(GetModuleHandleW(devProcPath.c_str()), nullptr);
     EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_R.DLL").c_str()), nullptr);
