@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "common/system/byte_order.h"
+#include "drender/draw/watermark_brush.h"
 #include "drender/image/gray.h"
 #include "drender/image/pattern_brush.h"
 #include "drender/image/temp_bitmap.h"
-#include "drender/draw/watermark_brush.h"
 #include "drender/xl/xl_emit.h"
 #include "drender/xl/xl_encoder.h"
 
