@@ -9,6 +9,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/draw/draw_state.h"
 #include "drender/job/page_attr.h"
+#include "drender/text/text_state.h"
 #include "drender/xl/xl_state.h"
 #include "winplat/windows.h"
 
@@ -223,7 +224,9 @@ struct PDEV {
     BYTE devFontBook[52];     // device-font bookkeeping of the text output
     DEVFONTENTRY* pDevFonts;  // the device-font table: nDevFonts entries
     DRAWSTATE draw;           // clip caches and page-clip state of the drawing code
-    BYTE byReserved24176[840];
+    BYTE byReserved24176[192];
+    TEXTSTATE text;  // downloaded-font cache position and text-writer state
+    BYTE byReserved24624[392];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -404,6 +407,10 @@ PDEV_AT(devFontBook, 24052);
 PDEV_AT(pDevFonts, 24104);
 PDEV_AT(draw, 24112);
 PDEV_AT(byReserved24176, 24176);
+PDEV_AT(text, 24368);
+PDEV_AT(text.dwFontId, 24376);
+PDEV_AT(text.szFontName, 24384);
+PDEV_AT(byReserved24624, 24624);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT
