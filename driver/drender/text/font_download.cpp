@@ -656,18 +656,11 @@ void XL_FreeTrueTypeInfo(FONTOBJ* pfo)
 
 namespace {
 
-// ReadChar of a bitmap character: each source row of (glyph width + 7) / 8 bytes, then zeros up to
-// the header's width.
-BOOL WriteBitmapChar(PDEV* pdev, const BYTE* data, DWORD length, WORD code, const BYTE (&header)[10],
-                     const BMCHARHEADER& bm)
+// ReadChar: CharCode, CharDataSize, the operator, the data length (one byte allowed for bitmap
+// characters) and what `body` writes: the 10-byte header and `size` - 10 bytes of data.
+template <typename Body>
+BOOL WriteReadChar(PDEV* pdev, WORD code, DWORD size, bool byteLength, const BYTE (&header)[10], Body&& body)
 {
-    const DWORD sourceRow = (DWORD(bm.wGlyphWidth) + 7) / 8;
-    const DWORD row = bm.wWidth / 8u;
-    if (bm.wGlyphWidth > bm.wWidth || uint64_t(sourceRow) * bm.wHeight > length) {
-        return FALSE;
-    }
-    const DWORD size = row * bm.wHeight + sizeof header;
-    static const BYTE kZeros[8192] = {};
     return XlWriteOperator(
         pdev, kOpReadChar,
         [&](XLBUF* b) {
@@ -675,13 +668,18 @@ BOOL WriteBitmapChar(PDEV* pdev, const BYTE* data, DWORD length, WORD code, cons
             XlUInt32(b, size, kAttrCharDataSize);
         },
         [&](XLBUF* b) {
-            XlDataLength(b, size, true);
+            XlDataLength(b, size, byteLength);
             XlData(b, header, sizeof header);
-            for (DWORD y = 0; y < bm.wHeight; ++y) {
-                XlData(b, data + y * sourceRow, sourceRow);
-                XlData(b, kZeros, row - sourceRow);
-            }
+            body(b);
         });
+}
+
+// Whether a bitmap character's source rows of (glyph width + 7) / 8 bytes fit its data and its
+// header's width.
+bool BitmapRowsFit(const BMCHARHEADER& bm, DWORD length)
+{
+    const DWORD sourceRow = (DWORD(bm.wGlyphWidth) + 7) / 8;
+    return bm.wGlyphWidth <= bm.wWidth && uint64_t(sourceRow) * bm.wHeight <= length;
 }
 
 }  // namespace
@@ -690,7 +688,7 @@ BOOL XL_DownloadChar(PDEV* pdev, const char* fontName, const BYTE* data, DWORD l
                      const TTCHARHEADER* tt, const BMCHARHEADER* bm, BOOL bitmap)
 {
     if (!IsValidPdev(pdev) || !fontName || (length && !data) || (bitmap ? !bm : !tt) ||
-        (!bitmap && length > kMaxGlyphBytes)) {
+        (bitmap ? !BitmapRowsFit(*bm, length) : length > kMaxGlyphBytes)) {
         return FALSE;
     }
     if (!pdev->text.bCharDownload) {
@@ -701,37 +699,32 @@ BOOL XL_DownloadChar(PDEV* pdev, const char* fontName, const BYTE* data, DWORD l
         pdev->text.bCharDownload = 1;
     }
     BYTE header[10] = {};
-    if (!bitmap) {
-        if (tt->bDefault || tt->bComponent) {
-            code = kComponentCode;
-        }
-        header[0] = 1;
-        header[1] = 1;
-        PutBe16(header + 2, static_cast<WORD>(length + 8));
-        PutBe16(header + 4, static_cast<WORD>(tt->sLeftSideBearing));
-        PutBe16(header + 6, tt->wAdvanceWidth);
-        PutBe16(header + 8, tt->bDefault ? 0 : tt->wGlyphId);
-    } else {
+    if (bitmap) {
         PutBe16(header + 2, static_cast<WORD>(bm->sLeftOffset));
         PutBe16(header + 4, static_cast<WORD>(bm->sTopOffset));
         PutBe16(header + 6, bm->wWidth);
         PutBe16(header + 8, bm->wHeight);
-    }
-    if (bitmap) {
-        return WriteBitmapChar(pdev, data, length, code, header, *bm);
-    }
-    const DWORD size = length + sizeof header;
-    return XlWriteOperator(
-        pdev, kOpReadChar,
-        [&](XLBUF* b) {
-            XlUInt16(b, code, kAttrCharCode);
-            XlUInt32(b, size, kAttrCharDataSize);
-        },
-        [&](XLBUF* b) {
-            XlDataLength(b, size, bitmap != FALSE);
-            XlData(b, header, sizeof header);
-            XlData(b, data, length);
+        // Each source row, then zeros up to the header's width.
+        const DWORD sourceRow = (DWORD(bm->wGlyphWidth) + 7) / 8;
+        const DWORD row = bm->wWidth / 8u;
+        static const BYTE kZeros[8192] = {};
+        return WriteReadChar(pdev, code, row * bm->wHeight + sizeof header, true, header, [&](XLBUF* b) {
+            for (DWORD y = 0; y < bm->wHeight; ++y) {
+                XlData(b, data + y * sourceRow, sourceRow);
+                XlData(b, kZeros, row - sourceRow);
+            }
         });
+    }
+    if (tt->bDefault || tt->bComponent) {
+        code = kComponentCode;
+    }
+    header[0] = 1;
+    header[1] = 1;
+    PutBe16(header + 2, static_cast<WORD>(length + 8));
+    PutBe16(header + 4, static_cast<WORD>(tt->sLeftSideBearing));
+    PutBe16(header + 6, tt->wAdvanceWidth);
+    PutBe16(header + 8, tt->bDefault ? 0 : tt->wGlyphId);
+    return WriteReadChar(pdev, code, length + sizeof header, false, header, [&](XLBUF* b) { XlData(b, data, length); });
 }
 
 BOOL XL_EndCharDownload(PDEV* pdev)
