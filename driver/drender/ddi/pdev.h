@@ -9,6 +9,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/draw/draw_state.h"
 #include "drender/job/page_attr.h"
+#include "drender/text/text_state.h"
 #include "drender/xl/xl_state.h"
 #include "winplat/windows.h"
 
@@ -227,7 +228,9 @@ struct PDEV {
     // Set by the N-up and booklet layout while it places the job's pages in cells (the sheet
     // geometry then holds the sheet in its own orientation); until then the page clip is the page's.
     LONG bNupCellsLaidOut;
-    BYTE byReserved24308[708];
+    BYTE byReserved24308[60];
+    TEXTSTATE text;  // downloaded-font cache position and text-writer state
+    BYTE byReserved24624[392];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -410,6 +413,10 @@ PDEV_AT(draw, 24112);
 PDEV_AT(byReserved24176, 24176);
 PDEV_AT(bNupCellsLaidOut, 24304);
 PDEV_AT(byReserved24308, 24308);
+PDEV_AT(text, 24368);
+PDEV_AT(text.dwFontId, 24376);
+PDEV_AT(text.szFontName, 24384);
+PDEV_AT(byReserved24624, 24624);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT

@@ -106,15 +106,6 @@ void FreePathBuffers(XLSTATE& xl)
     xl.nPathBufCount = 0;
 }
 
-void FreeFontCacheBlock(XLSTATE& xl)
-{
-    if (xl.pFontCacheBlock) {
-        std::memset(xl.pFontCacheBlock, 0, kXlFontCacheBlockSize);
-        FreeGlobalBlock(xl.pFontCacheBlock);
-        xl.pFontCacheBlock = nullptr;
-    }
-}
-
 // Frees every buffer the cache owns for the brush, pen, colour space, dash and pattern list.
 void ForgetOwned(PDEV* pdev)
 {
@@ -168,8 +159,7 @@ void ResetAllFields(PDEV* pdev, const OEMDEV& s)
     }
     pdev->pJpegLibSlot = nullptr;
 
-    FreeFontCacheBlock(xl);
-    xl.pFontCacheBlock = static_cast<BYTE*>(GlobalAlloc(GPTR, kXlFontCacheBlockSize));  // the state's until reset
+    XL_CreateFontCache(pdev);  // the state's until reset
 }
 
 }  // namespace
@@ -360,7 +350,7 @@ int XL_ResetWriterState(PDEV* pdev, const OEMDEV* settings, int phase)
         break;
     case kXlPhaseDisablePdev:
     case kXlPhaseDisableSurface:
-        FreeFontCacheBlock(xl);
+        XL_FreeFontCacheBlock(pdev);
         FreePathBuffers(xl);
         FreeClipPathCache(pdev);
         ForgetOwned(pdev);
