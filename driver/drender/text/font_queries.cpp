@@ -6,6 +6,7 @@
 
 #include "drender/ddi/pdev.h"
 #include "drender/text/device_fonts.h"
+#include "drender/text/font_download.h"
 
 namespace {
 
@@ -228,9 +229,10 @@ LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG mode, HGLYPH hg, PVOID 
     return map.Failed() ? kError : result;
 }
 
-void DrvDestroyFont(FONTOBJ*)
+void DrvDestroyFont(FONTOBJ* pfo)
 {
-    // The font download keeps no record on the FONTOBJ yet: there is nothing to release.
+    // The TrueType download's record on the FONTOBJ, with its cmap copy.
+    XL_FreeTrueTypeInfo(pfo);
 }
 
 LONG DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ*, HGLYPH, BOOL, PVOID, ULONG, PVOID)

@@ -266,7 +266,7 @@ TEST_F(DeviceFontTable, QueriesRefuseAForeignPdev)
     EXPECT_EQ(DrvQueryTrueTypeOutline(bad, &fo, 0, FALSE, nullptr, 0, nullptr), -1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(DrvQueryTrueTypeOutline(dhpdev, &fo, 0, FALSE, nullptr, 0, nullptr), 0);
-    DrvDestroyFont(&fo);  // nothing kept on the font: nothing happens
+    DrvDestroyFont(&fo);  // no download record on the font: nothing happens
     EXPECT_EQ(fo.pvConsumer, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "drender/tests/text/font_file_kit.h"
 #include "drender/tests/xl_test_kit.h"
 #include "drender/text/font_download.h"
+#include "drender/text/font_queries.h"
 #include "drender/xl/xl_encoder.h"
 #include "platctl/gdi_control.h"
 #include "pxl/pxl_reader.h"
@@ -504,7 +505,7 @@ TEST_F(FontDownload, EngineFontsThroughTheFontObject)
         }
         XL_EndCharDownload(pdev);
         ASSERT_NE(c.pfo->pvConsumer, nullptr) << "the TrueType record stays on the font";
-        XL_FreeTrueTypeInfo(c.pfo);
+        DrvDestroyFont(c.pfo);  // the DDI entry frees what the download kept
         freed = c.pfo->pvConsumer == nullptr;
     });
     HDC dc = CreateDCW(nullptr, u"Recorder", nullptr, nullptr);
