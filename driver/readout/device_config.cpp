@@ -261,6 +261,23 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
                 const std::string why = WhyNotAsked(printerName.c_str(), now);
                 if (why.empty()) {
                     ShowChanges(stock.Get()->devDMode.DevOption, now, out);
+                    // A new printer holds no DEVMODE, and without one the driver would not read the
+                    // device settings just stored: the defaults are stored with them, as configure does.
+                    if (std::memcmp(&stock.Get()->devDMode.DevOption, &now, sizeof now) != 0 &&
+                        !HasValidPrinterDevMode(printer)) {
+                        GlobalBlock<SELFDMODE> keep;
+                        bool kept = keep.Allocate(1);
+                        if (kept) {
+                            UdcLoadSelfDMode(keep.Get(), printer, printerName.c_str());
+                            ReadStoredDevDMode(printer, &keep.Get()->devDMode);
+                            UdcUpdateCmnDModeArea(keep.Get(), printer, printerName.c_str());
+                            kept = StorePrinterDevMode(printer, keep.Get());
+                        }
+                        if (!kept) {
+                            out += "the printer's settings could not be stored: the device settings are used once "
+                                   "printer configure has run\n";
+                        }
+                    }
                 } else {
                     out += why;
                 }

@@ -129,8 +129,9 @@ ConfigureResult ConfigurePrinterFromDevice(LPCWSTR uiCoreModulePath, const std::
 // What the first-time initialization of `printerName` took from its device: its stored device
 // settings against the defaults, as ConfigurePrinterFromDevice words a change; or one line saying
 // why it took nothing (automatic acquisition off, no device address, the device does not answer
-// device communication or is not the supported model). False (nothing appended) when the module,
-// its model or the printer cannot be had.
+// device communication or is not the supported model). When the device changed something and the
+// printer holds no DEVMODE, the default DEVMODE is stored with the device settings, so the driver
+// reads them. False (nothing appended) when the module, its model or the printer cannot be had.
 bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& printerName, std::string& out);
 
 // ---------------------------------------------------------------- default settings

@@ -705,6 +705,10 @@ TEST_F(CliTest, ConfigureSetsTheInstalledOptions)
             indented += "  " + c.options.substr(i, c.options.find('\n', i) + 1 - i);
         }
         EXPECT_EQ(OptionLines(r.out.substr(at + 22)), indented) << r.out;
+        // What the first initialization took is what the driver answers by.
+        r = Run({"printer", "caps", std::string(c.name) + " again"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("DC_STAPLE             1\n"), std::string::npos) << r.out;
     }
 }
 
