@@ -237,7 +237,9 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
         const LONG posterMsg = ctx.rawOnly ? kMsgRawPoster : kMsgHostPoster;
         const LONG bookletMsg = ctx.rawOnly ? kMsgRawBooklet : kMsgHostBooklet;
         if (collect && ctrlId == kNupCtrl && SettingOf("Nup") && IsPosterLayout(SettingOf("Nup_op"))) {
-            added |= AddWarning(posterMsg, text, capacity);
+            // A sentence of its own, without the header.
+            AddEntryLine(MSGT_CstMessageStr, posterMsg, text, capacity);
+            added = TRUE;
         }
         if (collect && ctrlId == kDoubleSidesCtrl && booklet) {
             added |= AddWarning(bookletMsg, text, capacity);
