@@ -25,6 +25,7 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "dproc/texts/hint_list.h"
+#include "dproc/texts/option_texts.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
@@ -64,6 +65,31 @@ constexpr LONG kTrayMediaDialog = 130;
 constexpr UINT kTrayMediaListCtrl = 1848;
 
 const std::u16string kChgHeader = u"To use this setting, the following settings will be changed:";
+// The per-page question's first line (ChgMessageStr 147), which ends in a backslash-n of its own.
+const std::u16string kPpsHeader =
+    u"To use these settings for the selected pages, the following settings will be changed:";
+// The per-page information box (MessageStr 400, caption 8).
+const std::u16string kPpsInfo = u"The settings of some pages of the per-page settings list were changed to fit the "
+                                u"other settings. \nCheck the per-page settings.";
+
+// Option lists the sample's feature table lacks, hung on a row for one test: the orientations, the
+// N-up layouts with the posters, and print types that carry a display item id and a shown flag.
+const OPTIONROW kOrientations[] = {OptionRow("Portrait", 1), OptionRow("Landscape", 2), OptionEndRow()};
+const OPTIONROW kNupLayouts[] = {OptionRow("2up", 1), OptionRow("4up", 2), OptionRow("2x2", 7),
+                                 OptionRow("3x3", 8), OptionRow("4x4", 9), OptionEndRow()};
+struct PrintTypeRow {
+    OPTIONHEAD hd;
+    LONG nItem;  // the combo item that shows the option
+    BYTE bShown;
+    BYTE abPad[3];
+};
+constexpr PrintTypeRow PrintType(const char* key, LONG id, LONG item, BYTE shown)
+{
+    PrintTypeRow r = OptionRow<PrintTypeRow>(key, id);
+    r.nItem = item;
+    r.bShown = shown;
+    return r;
+}
 
 std::vector<uint8_t> CompileRules(const std::string& body)
 {
@@ -734,6 +760,7 @@ TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearCstEffects();
+        ui_->Forget();
         Oem().PTInfoAuto.nPaperType2 = c.media;
         EXPECT_EQ(Call(c.ctrl), CST_DONE);
         for (DWORD r = 0; r < longList->dwCount; ++r) {
@@ -752,6 +779,14 @@ TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
         EXPECT_EQ(GreyedFlag("PerPageListName", 0), 0);
         EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.infoBoxes);
         EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+        // The information box: MessageStr 400 with its line break, captioned by entry 8.
+        const auto boxes = ui_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.infoBoxes);
+        if (c.infoBoxes) {
+            EXPECT_EQ(boxes[0].text, kPpsInfo);
+            EXPECT_EQ(boxes[0].caption, u"Authentication");
+            EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+        }
     }
 }
 
@@ -791,10 +826,17 @@ TEST_F(DoConstraintsTest, PerPageQuestionInTheDialog)
         EXPECT_EQ(e.correctionPending, 1);
         EXPECT_TRUE(Effects(CstEffectKind::PerPageQuestion).empty());
         ClearCstEffects();
+        ui_->Forget();
         EXPECT_EQ(Call(kPerPageListCtrl), c.result);
         const auto asked = Effects(CstEffectKind::PerPageQuestion);
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].text, u"\nStaple will be set to Off.\n");
+        EXPECT_EQ(asked[0].text, kPpsHeader + u" \nStaple will be set to Off.\n");
+        // The box: the header's backslash-n turned into a line break, the caption of the table.
+        const auto boxes = ui_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, u"VORANTHEX QLM720 Series");
+        EXPECT_EQ(boxes[0].text, kPpsHeader + u" \nStaple will be set to Off.\n");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
         EXPECT_EQ(e.buffer.nStaple, c.bufferStaple);
         EXPECT_EQ(list->pPages[0].nDeclined, c.declined);
         EXPECT_EQ(e.declined, c.declined);
@@ -942,7 +984,15 @@ TEST_F(DoConstraintsTest, AuthenticationTurnsSpoolingOff)
         Dev().EMFSpool = 1;
         Dev().VerifyAuthentic = c.verify;
         EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
-        EXPECT_EQ(Effects(CstEffectKind::Question).size(), c.questions);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), c.questions);
+        if (c.questions) {
+            // The header without its last two characters (the sample's header has no line break to
+            // drop), then entry 149 on a line of its own.
+            EXPECT_EQ(questions[0].text, u"To use this setting, the following settings will be change\r\n"
+                                         u"Spool Print Data as EMF will be turned off: it cannot be used with user "
+                                         u"authentication or account tracking.");
+        }
         EXPECT_EQ(Dev().EMFSpool, c.wantSpool);
     }
 }
@@ -957,11 +1007,13 @@ LONG OptionFlag(const char16_t* feature, const char* option)
 
 // In a sheet hosted by another program: a host that forbids posters refuses a poster layout and
 // greys the booklet; otherwise a manual zoom refuses and greys the booklet. The UI core's own
-// sheets have none of these limits. (The N-up row's option list holds no poster keys, so there are
-// no poster options to grey.)
+// sheets have none of these limits. The poster layouts are greyed where posters are ruled out and
+// offered again in other hosted sheets (the sample's N-up row has no list: the test hangs one on it).
 TEST_F(DoConstraintsTest, HostLimits)
 {
     Start();
+    std::vector<OPTIONROW> layouts(std::begin(kNupLayouts), std::end(kNupLayouts));
+    GetFeatureItemTbl()[RowOf("Nup_op")].pOptions = &layouts[0].hd;
     constexpr BYTE kPoster3x3 = 8;
     struct Case {
         const char* name;
@@ -973,15 +1025,23 @@ TEST_F(DoConstraintsTest, HostLimits)
         BYTE duplex;
         LONG result;
         LONG booklet;
+        LONG posters;             // the greyed flag of each poster layout (all greyed before the call)
+        const char16_t* warning;  // the refusal's text
     };
+    const char16_t* none = u"";
     const Case cases[] = {
-        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1},
-        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
-        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
-        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
-        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
-        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0},
-        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0},
+        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1, 1,
+         u"This application does not allow poster printing."},
+        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1, 1,
+         u"This setting cannot be used together with:\r\nPrinting from this application (it does not allow "
+         u"booklets)"},
+        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1, 1,
+         none},
+        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1, 0,
+         u"This setting cannot be used together with:\r\nManual zoom (set Zoom to Auto to print a booklet)"},
+        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1, 0, none},
+        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0, 0, none},
+        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0, 1, none},
     };
     const LPARAM own = ctx_.lParam;
     for (const Case& c : cases) {
@@ -1008,10 +1068,21 @@ TEST_F(DoConstraintsTest, HostLimits)
         oem.bScaleAuto = c.zoomAuto;
         ctx_.lParam = c.hosted ? reinterpret_cast<LPARAM>(host.get()) : own;
         FindFeatureOption(GetFeatureItemTbl(), u"DoubleSides", "Booklet")->nFlag = 0;
+        for (size_t k = 2; k < 5; ++k) {
+            layouts[k].hd.nFlag = 1;
+        }
         ClearCstEffects();
         EXPECT_EQ(Call(c.ctrl), c.result);
-        EXPECT_EQ(Effects(CstEffectKind::Warning).size(), c.result == CST_REFUSED ? 1u : 0u);
+        const auto warnings = Effects(CstEffectKind::Warning);
+        ASSERT_EQ(warnings.size(), c.result == CST_REFUSED ? 1u : 0u);
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].text, c.warning);
+        }
         EXPECT_EQ(OptionFlag(u"DoubleSides", "Booklet"), c.booklet);
+        for (const char* poster : {"2x2", "3x3", "4x4"}) {
+            EXPECT_EQ(OptionFlag(u"Nup_op", poster), c.posters) << poster;
+        }
+        EXPECT_EQ(OptionFlag(u"Nup_op", "2up"), 0);
         ctx_.lParam = own;
     }
 }
@@ -1206,6 +1277,100 @@ TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
     for (size_t b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
         EXPECT_EQ(ReadBoundValue(blocks + at + 11 * b, &r), -3);
+    }
+}
+
+// Forcing one orientation checks its button and unchecks the other, whichever row the rule names.
+TEST_F(DoConstraintsTest, ForcedOrientationFlipsTheRadioPair)
+{
+    const std::string rules = "rule control\n"
+                              "    target Orientation Landscape\n"
+                              "    value Orientation Landscape\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target Orientation Portrait\n"
+                              "    value Orientation Portrait\n"
+                              "    if Copies 4 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    std::vector<OPTIONROW> list(std::begin(kOrientations), std::end(kOrientations));
+    for (const char* value : {"Portrait", "Landscape"}) {
+        GetFeatureItemTbl()[RowOf("Orientation", value)].pOptions = &list[0].hd;
+    }
+    constexpr int kPortraitCtrl = 1020;
+    constexpr int kLandscapeCtrl = 1023;
+    struct Case {
+        const char* name;
+        WORD copies;
+        BYTE before;
+        BYTE after;
+    };
+    const Case cases[] = {
+        {"landscape forced", 3, 1, 2},
+        {"portrait forced", 4, 2, 1},
+        {"no rule holds", 5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Oem().nOrientation = c.before;
+        Oem().nCopies = c.copies;
+        CheckDlgButton(dlg_, kPortraitCtrl, c.before == 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg_, kLandscapeCtrl, c.before == 2 ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nOrientation, c.after);
+        EXPECT_EQ(IsDlgButtonChecked(dlg_, kPortraitCtrl), c.after == 1 ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg_, kLandscapeCtrl), c.after == 2 ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+// A forced print type selects the combo item its shown option row names; an option whose row is not
+// shown selects the item of the option id itself.
+TEST_F(DoConstraintsTest, ForcedPrintTypeSelectsItsDisplayItem)
+{
+    const std::string rules = "rule control\n"
+                              "    target DoubleSides\n"
+                              "    value DoubleSides Duplex\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target DoubleSides\n"
+                              "    value DoubleSides Simplex\n"
+                              "    if Copies 4 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    std::vector<PrintTypeRow> list = {PrintType("Simplex", 1, 11, 0), PrintType("Duplex", 2, 12, 0),
+                                      PrintType("Duplex", 2, 22, 1), OptionEndRow<PrintTypeRow>()};
+    GetFeatureItemTbl()[RowOf("DoubleSides")].pOptions = &list[0].hd;
+    DestroyWindow(GetDlgItem(dlg_, kDoubleSidesCtrl));
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 100, dlg_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDoubleSidesCtrl)), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (LONG data : {1, 2, 12, 22}) {
+        const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+        SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), data);
+    }
+    struct Case {
+        const char* name;
+        WORD copies;
+        BYTE duplex;
+        LRESULT item;
+    };
+    const Case cases[] = {
+        {"duplex: the shown row's item", 3, kDuplex, 3},
+        {"simplex: no shown row, the id's item", 4, kSimplex, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(combo, CB_SETCURSEL, 2, 0);
+        Oem().nCopies = c.copies;
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nDuplex, c.duplex);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.item);
     }
 }
 
