@@ -1087,6 +1087,57 @@ TEST_F(DoConstraintsTest, HostLimits)
     }
 }
 
+// While a list of device options is edited (list index set), a restriction rule marks its target
+// only when the target is the device option whose id is the list index.
+TEST_F(DoConstraintsTest, RestrictionWhileEditingADeviceOption)
+{
+    const std::string rules = "rule control\n"
+                              "    target OpPunchUnit\n"
+                              "    if OpOutTrayUnit DisOpOutTrayUnit eq\n"
+                              "    expr 0 end\n"
+                              "    action restrict\n"
+                              "rule control\n"
+                              "    target OpPostInserter\n"
+                              "    if OpOutTrayUnit DisOpOutTrayUnit eq\n"
+                              "    expr 0 end\n"
+                              "    action restrict\n";
+    constexpr UINT kDevOptionValueCtrl = 1081;
+    extraCtrls_ = {kDevOptionValueCtrl};
+    Start(&rules);
+    auto idOf = [](const char* key) {
+        const DEVOPTIONDEF* o = FindDevOption(GetDevOptionDefs(), key);
+        EXPECT_NE(o, nullptr) << key;
+        return o ? o->hd.nId : -2;
+    };
+    const LONG punch = idOf("OpPunchUnit");
+    const LONG inserter = idOf("OpPostInserter");
+    const LONG disk = idOf("OpHardDisk");
+    ASSERT_NE(punch, inserter);
+    LONG unknown = 1000;
+    while (unknown == punch || unknown == inserter || unknown == disk) {
+        ++unknown;
+    }
+    struct Case {
+        const char* name;
+        LONG listIndex;
+        LONG punchRestricted;
+        LONG inserterRestricted;
+    };
+    const Case cases[] = {
+        {"the settings", -1, 1, 1},
+        {"editing the punch unit", punch, 1, 0},
+        {"editing the post inserter", inserter, 0, 1},
+        {"editing another option", disk, 0, 0},
+        {"no option has the index", unknown, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DoConstraints(FALSE, dlg_, nullptr, 0, c.listIndex), CST_DONE);
+        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPunchUnit")].bRestricted, c.punchRestricted);
+        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPostInserter")].bRestricted, c.inserterRestricted);
+    }
+}
+
 // ---------------------------------------------------------------- pages made from their templates
 
 constexpr LONG kFinishingPageId = 110;
