@@ -25,6 +25,23 @@ struct ComboTip {
 };
 ComboTip* g_tips = nullptr;
 
+// A tooltip window that shows its tips whether or not its owner is active, owned by `owner`.
+HWND NewTipWindow(HWND owner)
+{
+    return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
+}
+
+// Replaces the slot's tooltip window by a new one owned by its icon control.
+HWND RenewSlotTip(STOPICONINFO& slot, HWND icon)
+{
+    if (slot.hTip) {
+        DestroyWindow(slot.hTip);
+    }
+    slot.hTip = NewTipWindow(icon);
+    return slot.hTip;
+}
+
 }  // namespace
 
 STOPICONINFO* GetStopIconTbl()
@@ -117,16 +134,27 @@ void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int
 void CreateStopIconTips(HWND dialog)
 {
     for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
-        HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId));
-        if (!icon) {
-            continue;
+        if (HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId))) {
+            RenewSlotTip(*s, icon);
         }
-        if (s->hTip) {
-            DestroyWindow(s->hTip);
-        }
-        s->hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, icon, nullptr, nullptr, nullptr);
     }
+}
+
+HWND RecreateStopIconTip(HWND dialog, LONG ctrlId, STOPICONINFO* table)
+{
+    HWND icon = ctrlId ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
+    for (STOPICONINFO* s = table; icon && s && s->nCtrlId; ++s) {
+        if (s->nCtrlId == ctrlId) {
+            return RenewSlotTip(*s, icon);
+        }
+    }
+    return nullptr;
+}
+
+HWND CreateToolWnd(HWND dialog)
+{
+    CreateStopIconTips(dialog);
+    return NewTipWindow(dialog);
 }
 
 LPWSTR AddComboTipText(LONG ctrlId, LONG optionId, size_t capacity)

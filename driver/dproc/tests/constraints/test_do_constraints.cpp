@@ -1507,6 +1507,81 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
     FreeLibrary(templates);
 }
 
+// A dialog's tooltip windows: CreateToolWnd gives each stop icon of the dialog a new window owned by
+// its icon (the old ones destroyed) and returns a window of the dialog's own; RecreateStopIconTip
+// renews one slot's window and leaves the others alone.
+TEST_F(DoConstraintsTest, ToolWindowsOfADialog)
+{
+    constexpr LONG kMediaStop = 1108;
+    constexpr LONG kColourStop = 1119;
+    constexpr LONG kCoversStop = 1153;  // a slot whose icon this dialog lacks
+    extraCtrls_ = {kMediaStop, kColourStop};
+    Start();
+    STOPICONINFO* table = GetStopIconTbl();
+    auto slotOf = [&](LONG ctrl) {
+        STOPICONINFO* s = table;
+        while (s->nCtrlId && s->nCtrlId != ctrl) {
+            ++s;
+        }
+        return s;
+    };
+    auto isTip = [](HWND w) {
+        WCHAR name[64] = {};
+        GetClassNameW(w, name, 64);
+        return std::u16string(name) == TOOLTIPS_CLASSW;
+    };
+    HWND own = CreateToolWnd(dlg_);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(isTip(own));
+    EXPECT_EQ(GetWindow(own, GW_OWNER), dlg_);
+    for (LONG ctrl : {kMediaStop, kColourStop}) {
+        SCOPED_TRACE(ctrl);
+        HWND tip = slotOf(ctrl)->hTip;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(isTip(tip));
+        // Owned by the icon, which makes the icon's top-level window, the dialog, its owner.
+        EXPECT_EQ(GetWindow(tip, GW_OWNER), dlg_);
+        EXPECT_NE(tip, own);
+    }
+    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+    // A second call replaces the slots' windows and makes another of the dialog's own.
+    HWND mediaTip = slotOf(kMediaStop)->hTip;
+    HWND own2 = CreateToolWnd(dlg_);
+    EXPECT_NE(own2, own);
+    EXPECT_FALSE(IsWindow(mediaTip));
+    EXPECT_TRUE(IsWindow(own));
+    DestroyWindow(own);
+    struct Case {
+        const char* name;
+        LONG ctrl;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {"an icon of the dialog", kMediaStop, true},
+        {"a slot whose icon the dialog lacks", kCoversStop, false},
+        {"a control without a slot", 1000, false},
+        {"control 0", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND before = slotOf(kMediaStop)->hTip;
+        HWND colour = slotOf(kColourStop)->hTip;
+        HWND got = RecreateStopIconTip(dlg_, c.ctrl, table);
+        EXPECT_EQ(got != nullptr, c.renewed);
+        if (c.renewed) {
+            EXPECT_EQ(slotOf(c.ctrl)->hTip, got);
+            EXPECT_FALSE(IsWindow(before));
+            EXPECT_EQ(GetWindow(got, GW_OWNER), dlg_);
+        } else {
+            EXPECT_EQ(slotOf(kMediaStop)->hTip, before);
+            EXPECT_TRUE(IsWindow(before));
+        }
+        EXPECT_EQ(slotOf(kColourStop)->hTip, colour);
+        EXPECT_TRUE(IsWindow(colour));
+    }
+    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+}
+
 // The tip text's backslash-n pairs become a blank and a line feed, in the slot's text and in the
 // registered tip; a slot without a tooltip window or without its icon in the dialog is left alone.
 TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
