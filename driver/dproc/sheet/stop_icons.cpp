@@ -13,9 +13,9 @@ namespace {
 std::unique_ptr<STOPICONINFO[]> g_table;
 
 // The icons the constraint engine shows by its built-in conditions, beside those of the features.
-constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548,
-                                        2191, 2192, 2193, 2194, 2195, 2196, 2214, 2216, 2217, 2220,
-                                        2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
+                                        1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
+                                        2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
 
 struct ComboTip {
     ComboTip* next;

@@ -16,8 +16,10 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/exports.h"
+#include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -1645,15 +1647,17 @@ const char16_t kDLManagerKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 TEST_F(DoConstraintsTest, FixedStopIcons)
 {
     std::string tips = "    Tip1    \"Not available:\\\\n\"\n";
-    for (int n : {40,  41,  73,  74,  90,  91,  100, 101, 131, 152, 153, 154, 182, 183, 205,
-                  250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
+    for (int n :
+         {4,   20,  21,  22,  40,  41,  73,  74,  90,  91,  100, 101, 131, 151, 152, 153, 154, 155, 156, 157, 158,
+          182, 183, 184, 185, 186, 205, 250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
         tips += "    Tip" + std::to_string(n) + " \"t" + std::to_string(n) + "\"\n";
     }
     // The transparencies keyed as the transparency-interleave check knows them.
     edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
               {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
-    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548, 2191, 2192, 2193, 2194, 2195,
-                   2196, 2214, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
+                   1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
+                   2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
     Start();
     const OEMDEV oem0 = Oem();
     const DEVOPTION dev0 = Dev();
@@ -1702,7 +1706,66 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             hosted();
         }
     };
-    // The state every row starts from: no icon's condition holds but the download manager's.
+    // The sheet's overlay forms: one form when asked.
+    OvlFormNode form{};
+    OvlFormList forms{&form};
+    auto addForm = [&] { GetSheetWork(&ctx_)->pOvlForms = &forms; };
+    // The preset edit dialog's list 1907: `personal` personal presets, then `shared` shared ones
+    // (with `mark` as their shared mark), item `selected` selected in the dialog (-1: none).
+    std::vector<EASYSETHDR> headers(64);
+    auto presetList = [&](int personal, int shared, LONG selected, SHORT mark = 0) {
+        DestroyWindow(GetDlgItem(dlg_, 1907));
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1907)), nullptr, nullptr);
+        for (int k = 0; k < personal + shared; ++k) {
+            EASYSETHDR& h = headers[static_cast<size_t>(k)];
+            h = EASYSETHDR{};
+            h.bPersonal = k < personal ? 1 : 0;
+            h.nShared = k < personal ? 0 : mark;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&h));
+        }
+        EasySetSelectedIndex() = selected;
+    };
+    // The sheet's own preset list.
+    std::vector<EasySetNode> nodes(64);
+    EasySetList sheetPresets{};
+    auto sheetList = [&](int personal, int shared) {
+        for (int k = 0; k < personal + shared; ++k) {
+            nodes[static_cast<size_t>(k)] = EasySetNode{};
+            nodes[static_cast<size_t>(k)].hdr.bPersonal = k < personal ? 1 : 0;
+            nodes[static_cast<size_t>(k)].pNext =
+                k + 1 < personal + shared ? &nodes[static_cast<size_t>(k) + 1] : nullptr;
+        }
+        sheetPresets.pHead = personal + shared ? &nodes[0] : nullptr;
+        GetSheetWork(&ctx_)->pEasySets = &sheetPresets;
+    };
+    // The watermark lists: items whose records hold a first i32 and, at byte 4, 0 for a watermark
+    // the user may change; the item `selected` selected (-1: none).
+    struct WatermarkItem {
+        LONG nFirst;
+        BYTE bLocked;
+        BYTE abPad[3];
+    };
+    std::vector<WatermarkItem> pageItems(4);
+    std::vector<WatermarkItem> dialogItems(4);
+    auto watermarkList = [&](int id, std::vector<WatermarkItem>& items, std::initializer_list<WatermarkItem> rows,
+                             LRESULT selected) {
+        DestroyWindow(GetDlgItem(dlg_, id));
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        size_t k = 0;
+        for (const WatermarkItem& row : rows) {
+            items[k] = row;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"watermark"));
+            SendMessageW(list, LB_SETITEMDATA, k, reinterpret_cast<LPARAM>(&items[k]));
+            ++k;
+        }
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    };
+    auto editState = [&](BYTE bits) { GetSheetWork(&ctx_)->bEditState = bits; };
+    // The state every row starts from: no icon's condition holds but the download manager's and
+    // the missing overlay forms'.
     auto reset = [&] {
         Oem() = oem0;
         Dev() = dev0;
@@ -1712,6 +1775,10 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         GetWODeviceSettingFlags() = WODeviceSettingFlags{};
         GetWatermarkCounters() = WatermarkCounters{};
         GetSheetWork(&ctx_)->nExcelJobCtrl = 0;
+        GetSheetWork(&ctx_)->pOvlForms = nullptr;
+        GetSheetWork(&ctx_)->pEasySets = nullptr;
+        GetSheetWork(&ctx_)->bEditState = 0;
+        EasySetSelectedIndex() = -1;
         ZPlat_SetHostProgramPath(nullptr);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDLManagerKey);
         set("DoubleSides", kDuplex);
@@ -1847,6 +1914,102 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         {"no web utility and no device address", 2222, none, [&] { Dev().Marvisto = 0; }, u"t282"},
         {"driver booklet without an N-up booklet", 2223, none, [&] { set("DoubleSides", kBooklet); }, u"t73"},
         {"driver booklet without an N-up booklet (second)", 2224, none, [&] { set("DoubleSides", kBooklet); }, u"t74"},
+        {"no overlay forms", 1219, addForm, none, u"t158"},
+        {"overlay forms and the driver's booklet", 1219, addForm,
+         [&] {
+             addForm();
+             set("DoubleSides", kBooklet);
+         },
+         u"t157"},
+        // The sample model binds no colour selection: the colour conditions show nothing.
+        {"colour selection with overlay forms", 1219, addForm, nullptr, nullptr},
+        {"administrator, personal preset selected, 30 shared listed", 1927, [&] { presetList(1, 29, 0); },
+         [&] { presetList(1, 30, 0); }, u"t22"},
+        {"administrator, unmarked shared preset selected, 20 personal listed", 1927, [&] { presetList(20, 1, 20, 1); },
+         [&] { presetList(20, 1, 20, 0); }, u"t21"},
+        {"user, personal preset selected", 1927,
+         [&] {
+             notAdmin();
+             presetList(1, 1, 1);
+         },
+         [&] {
+             notAdmin();
+             presetList(1, 1, 0);
+         },
+         u"t20"},
+        {"preset selected, 20 personal listed", 1929, [&] { presetList(20, 0, -1); }, [&] { presetList(20, 0, 3); },
+         u"t4"},
+        {"30 shared presets in the sheet", 1995, [&] { sheetList(0, 29); }, [&] { sheetList(0, 30); }, u"t22"},
+        {"20 personal presets in the sheet", 1995, [&] { sheetList(19, 29); }, [&] { sheetList(20, 29); }, u"t21"},
+        {"user, the page's watermark may be changed in the dialog", 2215,
+         [&] {
+             notAdmin();
+             watermarkList(1280, pageItems, {{0, 0, {}}, {1, 0, {}}}, 1);
+             watermarkList(1681, dialogItems, {{0, 0, {}}, {0, 1, {}}}, 0);
+         },
+         [&] {
+             notAdmin();
+             watermarkList(1280, pageItems, {{0, 0, {}}, {1, 0, {}}}, 1);
+             watermarkList(1681, dialogItems, {{0, 1, {}}, {0, 0, {}}}, 0);
+         },
+         u"t151"},
+        {"user editing a watermark that may be changed", 2218,
+         [&] {
+             notAdmin();
+             editState(0x60);
+             watermarkList(1681, dialogItems, {{0, 0, {}}}, 0);
+         },
+         [&] {
+             notAdmin();
+             editState(0x20);
+             watermarkList(1681, dialogItems, {{0, 0, {}}}, 0);
+         },
+         u"t184"},
+        {"a watermark selected that may not be changed", 2218,
+         [&] {
+             watermarkList(1681, dialogItems, {{0, 1, {}}}, -1);
+         },
+         [&] {
+             watermarkList(1681, dialogItems, {{0, 1, {}}}, 0);
+         },
+         u"t185"},
+        {"administrator editing a locked watermark", 2219,
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 1);
+             watermarkList(1681, dialogItems, {{1, 1, {}}, {0, 1, {}}}, 0);
+         },
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 1);
+             watermarkList(1681, dialogItems, {{0, 0, {}}, {1, 1, {}}}, 0);
+         },
+         u"t186"},
+        {"administrator editing, first watermark counter full", 2219,
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 0);
+             GetWatermarkCounters() = {19, 0};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 0);
+             GetWatermarkCounters() = {20, 0};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         u"t21"},
+        {"administrator, second watermark counter full", 2219,
+         [&] {
+             GetWatermarkCounters() = {0, 30};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, -1);
+         },
+         [&] {
+             GetWatermarkCounters() = {0, 30};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         u"t22"},
+        {"user in the watermark dialog", 2219, none, notAdmin, u"t20"},
         {"always (303)", 2262, nullptr, none, u"t303"},
         {"always (302)", 2264, nullptr, none, u"t302"},
         {"authentication option selected in the device options", 2288, [&] { deviceOption("DevAccountTrack", true); },
@@ -1883,8 +2046,8 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             EXPECT_EQ(slot->bShown, shown ? 1 : 0) << (step == &r.on ? "on" : "off");
             EXPECT_EQ(std::u16string(slot->szTip), shown ? r.tip : u"");
         }
-        for (int id : {1078, 1547}) {
-            if (HWND list = GetDlgItem(dlg_, id)) {
+        for (int id : {1078, 1547, 1280, 1681, 1907}) {
+            while (HWND list = GetDlgItem(dlg_, id)) {
                 DestroyWindow(list);
             }
         }
