@@ -47,6 +47,10 @@ struct WMORDER {
 };
 static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 
+// Lists of the user-interface library's dialogs that a sheet keeps (defined with those dialogs).
+struct OvlFormList;
+struct EasySetList;
+
 #pragma pack(push, 1)
 
 // The user-interface library's per-sheet work area (2,711 bytes), zeroed by the printer interface
@@ -64,7 +68,10 @@ struct SHEETWORK {
     WMORDER* pWMarkOrder;
     INTERSHEETLIST* apPerPageLists[10];        // the sheet's per-page setting lists (null: none)
     CHAR szDevAddress[kSheetDevAddressChars];  // the device's network address, ANSI code page
-    BYTE byReserved195[806];
+    BYTE byReserved195[765];
+    OvlFormList* pOvlForms;  // the sheet's overlay forms (null: none)
+    EasySetList* pEasySets;  // the sheet's presets (null: none)
+    BYTE byReserved976[25];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
     BYTE byReserved1005[1706];
 };
@@ -155,6 +162,7 @@ static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWO
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
 static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/model/dev_options.h"
+#include "common/system/key_compare.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
@@ -13,6 +15,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/texts/hint_list.h"
 
 namespace {
@@ -101,6 +104,27 @@ LONG EvaluateForEffects(HWND window, LONG ctrlId, LONG kind, LONG rule, LONG* tr
                                 : EvaluateRule(window, ctrlId, rule, conds, FALSE, nullptr, truth);
 }
 
+// Whether a rule may mark its target in this call: always for the settings (list index -1); while
+// a list of device options is edited, only a rule whose target is the device option whose id is
+// the list index (no option has that id: none).
+bool TargetIsEditedListEntry(const CSTRULE& rule)
+{
+    const LONG index = GetCstCallContext().listIndex;
+    if (index == -1) {
+        return true;
+    }
+    for (const DEVOPTIONDEF* o = GetDevOptionDefs(); o && o->hd.szKey[0]; ++o) {
+        if (o->hd.nId == index) {
+            CHAR key[kCstKeyChars + 1] = {};
+            for (int c = 0; c < kCstKeyChars && rule.target.szFeature[c]; ++c) {
+                key[c] = static_cast<CHAR>(rule.target.szFeature[c]);
+            }
+            return SameKeyFieldNoCase(o->hd.szKey, sizeof o->hd.szKey, key);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
@@ -142,7 +166,8 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
                     at = seen.end() - 1;
                 }
                 LONG truth = 0;
-                if (EvaluateForEffects(window, ctrlId, kind, i, &truth) == kRuleEvaluated && truth) {
+                if (EvaluateForEffects(window, ctrlId, kind, i, &truth) == kRuleEvaluated && truth &&
+                    TargetIsEditedListEntry(rule)) {
                     (code == kCstActRestrict ? at->restricted : at->stopped) = 1;
                 }
             }

@@ -1,5 +1,6 @@
 #include "dproc/constraints/option_limits.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
+#include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
@@ -78,6 +81,14 @@ constexpr LONG kMsgZoomBooklet = 72;
 constexpr LONG kMsgAuthSpool = 149;
 constexpr SHORT kAutoTrayId = 7;  // "InTrayAuto"
 constexpr int kCustomPaperListCtrl = 1547;
+// The watermark lists the fixed icons read: the watermark page's list and the watermark dialog's,
+// whose items lead to records with a byte at offset 4 that is 0 for a watermark the user may
+// change; and the edit-state bits of the watermark dialog.
+constexpr int kPageWatermarkList = 1280;
+constexpr int kWatermarkList = 1681;
+constexpr size_t kWatermarkShareByte = 4;
+constexpr BYTE kEditWatermarkMask = 0x60;
+constexpr BYTE kEditWatermarkBit = 0x20;
 
 FEATUREITEM* Features() { return GetCstCallContext().features; }
 
@@ -237,7 +248,9 @@ BOOL CheckHostLimits(HWND window, LONG ctrlId, LPWSTR text, size_t capacity, BOO
         const LONG posterMsg = ctx.rawOnly ? kMsgRawPoster : kMsgHostPoster;
         const LONG bookletMsg = ctx.rawOnly ? kMsgRawBooklet : kMsgHostBooklet;
         if (collect && ctrlId == kNupCtrl && SettingOf("Nup") && IsPosterLayout(SettingOf("Nup_op"))) {
-            added |= AddWarning(posterMsg, text, capacity);
+            // A sentence of its own, without the header.
+            AddEntryLine(MSGT_CstMessageStr, posterMsg, text, capacity);
+            added = TRUE;
         }
         if (collect && ctrlId == kDoubleSidesCtrl && booklet) {
             added |= AddWarning(bookletMsg, text, capacity);
@@ -437,6 +450,52 @@ LRESULT ListCount(HWND window, int ctrlId)
     return items > 0 ? items : SendMessageW(list, LB_GETCOUNT, 0, 0);
 }
 
+// The index selected in a list box, -1 for none or when the dialog has no such list.
+LRESULT ListSelection(HWND window, int ctrlId)
+{
+    HWND list = GetDlgItem(window, ctrlId);
+    const LRESULT sel = list ? SendMessageW(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    return sel < 0 ? -1 : sel;
+}
+
+// The record an item of a list box leads to (its item data), null for none.
+const BYTE* ListItemRecord(HWND window, int ctrlId, LRESULT index)
+{
+    HWND list = GetDlgItem(window, ctrlId);
+    if (!list || index < 0 || index >= SendMessageW(list, LB_GETCOUNT, 0, 0)) {
+        return nullptr;
+    }
+    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == LB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
+}
+
+LONG FirstLong(const BYTE* record)
+{
+    LONG v = 0;
+    std::memcpy(&v, record, sizeof v);
+    return v;
+}
+
+// The preset edit dialog's list: the preset selected there (EasySetSelectedIndex) and the number
+// of listed presets of one kind.
+constexpr int kPresetListCtrl = 1907;
+const EASYSETHDR* SelectedPreset(HWND window)
+{
+    return reinterpret_cast<const EASYSETHDR*>(ListItemRecord(window, kPresetListCtrl, EasySetSelectedIndex()));
+}
+
+LONG ListedPresets(HWND window, bool personal)
+{
+    LONG n = 0;
+    for (LRESULT k = 0;; ++k) {
+        const auto* hdr = reinterpret_cast<const EASYSETHDR*>(ListItemRecord(window, kPresetListCtrl, k));
+        if (!hdr) {
+            return n;
+        }
+        n += (hdr->bPersonal != 0) == personal ? 1 : 0;
+    }
+}
+
 // The tip of one slot as the fixed icons compose it.
 class FixedTip {
 public:
@@ -482,6 +541,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
     const bool spoolOn = uiCore && mi->aFeature[MF_EMFSpool] && dev && dev->EMFSpool;
     const WODeviceSettingFlags& device = GetWODeviceSettingFlags();
     const WatermarkCounters& counters = GetWatermarkCounters();
+    const BYTE editBits = work ? static_cast<BYTE>(work->bEditState & kEditWatermarkMask) : 0;
 
     // Transparency interleaving: offered while its row is not restricted, turned off where the
     // tray's transparencies are printed in several uncollated copies from a hosted sheet.
@@ -539,6 +599,23 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
                 tip.Show({205});
             }
             break;
+        case 1219: {
+            // Overlay forms: colour selection against the driver's booklet, and the sheet's forms.
+            const bool colourOne = SettingIs("SelectColor", 1);
+            const bool hasForms = GetOvlFormListHead(work ? work->pOvlForms : nullptr) != nullptr;
+            if (!driverBooklet && colourOne) {
+                tip.Show({155});
+            }
+            if (driverBooklet && colourOne && (SettingIsNot("DoubleSides", kBookletPrintType) || hasForms)) {
+                tip.Show({156});
+            }
+            if (!hasForms) {
+                tip.Show({158});
+            } else if (driverBooklet && SettingIs("DoubleSides", kBookletPrintType)) {
+                tip.Show({157});
+            }
+            break;
+        }
         case 1297: {
             const LONG row = FindCstRowByKey("Resolution");
             if (row >= 0 && !Features()[row].bRestricted && excelJob) {
@@ -565,6 +642,31 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
                 tip.Show({292});
             }
             break;
+        case 1927:
+            if (const EASYSETHDR* sel = SelectedPreset(window)) {
+                if (admin && sel->bPersonal && ListedPresets(window, false) > 29) {
+                    tip.Show({22});
+                } else if (admin && !sel->bPersonal && sel->nShared == 0 && ListedPresets(window, true) > 19) {
+                    tip.Show({21});
+                } else if (!admin && sel->bPersonal) {
+                    tip.Show({20});
+                }
+            }
+            break;
+        case 1929:
+            if (SelectedPreset(window) && ListedPresets(window, true) > 19) {
+                tip.Show({4});
+            }
+            break;
+        case 1995: {
+            const EasySetList* presets = work ? work->pEasySets : nullptr;
+            if (CountPublicEasySets(presets) > 29) {
+                tip.Show({22});
+            } else if (CountPrivateEasySets(presets) > 19) {
+                tip.Show({21});
+            }
+            break;
+        }
         case 2191:
             if (device.bCopyProtect) {
                 tip.Show({160});
@@ -608,6 +710,43 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
                 tip.Show({182});
             } else if (!admin && counters.nFirst == 20) {
                 tip.Show({183});
+            }
+            break;
+        case 2215: {
+            // The watermark page's list and the watermark dialog's list, item for item.
+            const LRESULT sel = ListSelection(window, kPageWatermarkList);
+            const BYTE* item = ListItemRecord(window, kPageWatermarkList, sel);
+            const BYTE* edited = ListItemRecord(window, kWatermarkList, sel);
+            if (!admin && item && edited && edited[kWatermarkShareByte] == 0 && FirstLong(item) != 0) {
+                tip.Show({151});
+            }
+            break;
+        }
+        case 2218: {
+            const BYTE* sel = ListItemRecord(window, kWatermarkList, ListSelection(window, kWatermarkList));
+            if (!admin && editBits == kEditWatermarkBit && sel && sel[kWatermarkShareByte] == 0) {
+                tip.Show({184});
+            } else if (sel && sel[kWatermarkShareByte] != 0) {
+                tip.Show({185});
+            }
+            break;
+        }
+        case 2219:
+            if (admin && ListSelection(window, kWatermarkList) >= 0) {
+                LONG pos = -1;
+                const BYTE* item =
+                    BoundSetting("Watermark_op", &pos) ? ListItemRecord(window, kWatermarkList, pos) : nullptr;
+                if (editBits == kEditWatermarkBit && item && FirstLong(item) == 1) {
+                    if (item[kWatermarkShareByte] != 0) {
+                        tip.Show({186});
+                    } else if (counters.nFirst == 20) {
+                        tip.Show({21});
+                    }
+                } else if (counters.nSecond == 30) {
+                    tip.Show({22});
+                }
+            } else if (!admin) {
+                tip.Show({20});
             }
             break;
         case 2220:

@@ -13,9 +13,9 @@ namespace {
 std::unique_ptr<STOPICONINFO[]> g_table;
 
 // The icons the constraint engine shows by its built-in conditions, beside those of the features.
-constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548,
-                                        2191, 2192, 2193, 2194, 2195, 2196, 2214, 2216, 2217, 2220,
-                                        2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
+                                        1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
+                                        2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
 
 struct ComboTip {
     ComboTip* next;
@@ -24,6 +24,23 @@ struct ComboTip {
     std::unique_ptr<WCHAR[]> text;
 };
 ComboTip* g_tips = nullptr;
+
+// A tooltip window that shows its tips whether or not its owner is active, owned by `owner`.
+HWND NewTipWindow(HWND owner)
+{
+    return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
+}
+
+// Replaces the slot's tooltip window by a new one owned by its icon control.
+HWND RenewSlotTip(STOPICONINFO& slot, HWND icon)
+{
+    if (slot.hTip) {
+        DestroyWindow(slot.hTip);
+    }
+    slot.hTip = NewTipWindow(icon);
+    return slot.hTip;
+}
 
 }  // namespace
 
@@ -119,16 +136,27 @@ void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int
 void CreateStopIconTips(HWND dialog)
 {
     for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
-        HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId));
-        if (!icon) {
-            continue;
+        if (HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId))) {
+            RenewSlotTip(*s, icon);
         }
-        if (s->hTip) {
-            DestroyWindow(s->hTip);
-        }
-        s->hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, icon, nullptr, nullptr, nullptr);
     }
+}
+
+HWND RecreateStopIconTip(HWND dialog, LONG ctrlId, STOPICONINFO* table)
+{
+    HWND icon = ctrlId ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
+    for (STOPICONINFO* s = table; icon && s && s->nCtrlId; ++s) {
+        if (s->nCtrlId == ctrlId) {
+            return RenewSlotTip(*s, icon);
+        }
+    }
+    return nullptr;
+}
+
+HWND CreateToolWnd(HWND dialog)
+{
+    CreateStopIconTips(dialog);
+    return NewTipWindow(dialog);
 }
 
 LPWSTR AddComboTipText(LONG ctrlId, LONG optionId, size_t capacity)

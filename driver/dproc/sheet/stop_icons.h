@@ -40,6 +40,14 @@ void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int
 // Gives every slot whose icon control exists in the dialog a new tooltip window, owned by the icon
 // control (an earlier window of the slot is destroyed).
 void CreateStopIconTips(HWND dialog);
+// The same for the one slot of `ctrlId` in `table`: its new tooltip window, or null when the dialog
+// has no such control or the table no slot for it (nothing is changed then). For dialogs that swap
+// their child pages.
+HWND RecreateStopIconTip(HWND dialog, LONG ctrlId, STOPICONINFO* table);
+// What a page or dialog does at WM_INITDIALOG: the tooltip windows of its stop icons
+// (CreateStopIconTips), and a new tooltip window of the dialog's own, owned by the dialog, which it
+// keeps and passes to DoConstraints.
+HWND CreateToolWnd(HWND dialog);
 
 // The combo-item tip list: a text per (control id, option id).
 // A new zero-filled text of `capacity` characters (and a terminator) at the head of the list; null

@@ -16,8 +16,10 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/constraints/pps_slots.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/exports.h"
+#include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -25,6 +27,7 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "dproc/texts/hint_list.h"
+#include "dproc/texts/option_texts.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "vpdc/vpdc.h"
@@ -64,6 +67,31 @@ constexpr LONG kTrayMediaDialog = 130;
 constexpr UINT kTrayMediaListCtrl = 1848;
 
 const std::u16string kChgHeader = u"To use this setting, the following settings will be changed:";
+// The per-page question's first line (ChgMessageStr 147), which ends in a backslash-n of its own.
+const std::u16string kPpsHeader =
+    u"To use these settings for the selected pages, the following settings will be changed:";
+// The per-page information box (MessageStr 400, caption 8).
+const std::u16string kPpsInfo = u"The settings of some pages of the per-page settings list were changed to fit the "
+                                u"other settings. \nCheck the per-page settings.";
+
+// Option lists the sample's feature table lacks, hung on a row for one test: the orientations, the
+// N-up layouts with the posters, and print types that carry a display item id and a shown flag.
+const OPTIONROW kOrientations[] = {OptionRow("Portrait", 1), OptionRow("Landscape", 2), OptionEndRow()};
+const OPTIONROW kNupLayouts[] = {OptionRow("2up", 1), OptionRow("4up", 2), OptionRow("2x2", 7),
+                                 OptionRow("3x3", 8), OptionRow("4x4", 9), OptionEndRow()};
+struct PrintTypeRow {
+    OPTIONHEAD hd;
+    LONG nItem;  // the combo item that shows the option
+    BYTE bShown;
+    BYTE abPad[3];
+};
+constexpr PrintTypeRow PrintType(const char* key, LONG id, LONG item, BYTE shown)
+{
+    PrintTypeRow r = OptionRow<PrintTypeRow>(key, id);
+    r.nItem = item;
+    r.bShown = shown;
+    return r;
+}
 
 std::vector<uint8_t> CompileRules(const std::string& body)
 {
@@ -734,6 +762,7 @@ TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearCstEffects();
+        ui_->Forget();
         Oem().PTInfoAuto.nPaperType2 = c.media;
         EXPECT_EQ(Call(c.ctrl), CST_DONE);
         for (DWORD r = 0; r < longList->dwCount; ++r) {
@@ -752,6 +781,14 @@ TEST_F(DoConstraintsTest, PerPageRuleCorrectsEveryMatchingRow)
         EXPECT_EQ(GreyedFlag("PerPageListName", 0), 0);
         EXPECT_EQ(Effects(CstEffectKind::PerPageInfo).size(), c.infoBoxes);
         EXPECT_TRUE(Effects(CstEffectKind::Question).empty());
+        // The information box: MessageStr 400 with its line break, captioned by entry 8.
+        const auto boxes = ui_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.infoBoxes);
+        if (c.infoBoxes) {
+            EXPECT_EQ(boxes[0].text, kPpsInfo);
+            EXPECT_EQ(boxes[0].caption, u"Authentication");
+            EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+        }
     }
 }
 
@@ -791,10 +828,17 @@ TEST_F(DoConstraintsTest, PerPageQuestionInTheDialog)
         EXPECT_EQ(e.correctionPending, 1);
         EXPECT_TRUE(Effects(CstEffectKind::PerPageQuestion).empty());
         ClearCstEffects();
+        ui_->Forget();
         EXPECT_EQ(Call(kPerPageListCtrl), c.result);
         const auto asked = Effects(CstEffectKind::PerPageQuestion);
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].text, u"\nStaple will be set to Off.\n");
+        EXPECT_EQ(asked[0].text, kPpsHeader + u" \nStaple will be set to Off.\n");
+        // The box: the header's backslash-n turned into a line break, the caption of the table.
+        const auto boxes = ui_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, u"VORANTHEX QLM720 Series");
+        EXPECT_EQ(boxes[0].text, kPpsHeader + u" \nStaple will be set to Off.\n");
+        EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
         EXPECT_EQ(e.buffer.nStaple, c.bufferStaple);
         EXPECT_EQ(list->pPages[0].nDeclined, c.declined);
         EXPECT_EQ(e.declined, c.declined);
@@ -942,7 +986,15 @@ TEST_F(DoConstraintsTest, AuthenticationTurnsSpoolingOff)
         Dev().EMFSpool = 1;
         Dev().VerifyAuthentic = c.verify;
         EXPECT_EQ(Call(kBindingEdgeCtrl), CST_DONE);
-        EXPECT_EQ(Effects(CstEffectKind::Question).size(), c.questions);
+        const auto questions = Effects(CstEffectKind::Question);
+        ASSERT_EQ(questions.size(), c.questions);
+        if (c.questions) {
+            // The header without its last two characters (the sample's header has no line break to
+            // drop), then entry 149 on a line of its own.
+            EXPECT_EQ(questions[0].text, u"To use this setting, the following settings will be change\r\n"
+                                         u"Spool Print Data as EMF will be turned off: it cannot be used with user "
+                                         u"authentication or account tracking.");
+        }
         EXPECT_EQ(Dev().EMFSpool, c.wantSpool);
     }
 }
@@ -957,11 +1009,13 @@ LONG OptionFlag(const char16_t* feature, const char* option)
 
 // In a sheet hosted by another program: a host that forbids posters refuses a poster layout and
 // greys the booklet; otherwise a manual zoom refuses and greys the booklet. The UI core's own
-// sheets have none of these limits. (The N-up row's option list holds no poster keys, so there are
-// no poster options to grey.)
+// sheets have none of these limits. The poster layouts are greyed where posters are ruled out and
+// offered again in other hosted sheets (the sample's N-up row has no list: the test hangs one on it).
 TEST_F(DoConstraintsTest, HostLimits)
 {
     Start();
+    std::vector<OPTIONROW> layouts(std::begin(kNupLayouts), std::end(kNupLayouts));
+    GetFeatureItemTbl()[RowOf("Nup_op")].pOptions = &layouts[0].hd;
     constexpr BYTE kPoster3x3 = 8;
     struct Case {
         const char* name;
@@ -973,15 +1027,23 @@ TEST_F(DoConstraintsTest, HostLimits)
         BYTE duplex;
         LONG result;
         LONG booklet;
+        LONG posters;             // the greyed flag of each poster layout (all greyed before the call)
+        const char16_t* warning;  // the refusal's text
     };
+    const char16_t* none = u"";
     const Case cases[] = {
-        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1},
-        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
-        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
-        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1},
-        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1},
-        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0},
-        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0},
+        {"host forbids posters, poster chosen", true, 1, 1, kNupCtrl, kPoster3x3, kSimplex, CST_REFUSED, 1, 1,
+         u"This application does not allow poster printing."},
+        {"host forbids posters, booklet chosen", true, 1, 1, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1, 1,
+         u"This setting cannot be used together with:\r\nPrinting from this application (it does not allow "
+         u"booklets)"},
+        {"host forbids posters, another control", true, 1, 1, kMediaTypeCtrl, kPoster3x3, kSimplex, CST_DONE, 1, 1,
+         none},
+        {"manual zoom, booklet chosen", true, 0, 0, kDoubleSidesCtrl, 0, kBooklet, CST_REFUSED, 1, 0,
+         u"This setting cannot be used together with:\r\nManual zoom (set Zoom to Auto to print a booklet)"},
+        {"manual zoom, poster chosen", true, 0, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 1, 0, none},
+        {"automatic zoom", true, 0, 1, kDoubleSidesCtrl, 0, kBooklet, CST_DONE, 0, 0, none},
+        {"own sheet", false, 1, 0, kNupCtrl, kPoster3x3, kSimplex, CST_DONE, 0, 1, none},
     };
     const LPARAM own = ctx_.lParam;
     for (const Case& c : cases) {
@@ -1008,11 +1070,73 @@ TEST_F(DoConstraintsTest, HostLimits)
         oem.bScaleAuto = c.zoomAuto;
         ctx_.lParam = c.hosted ? reinterpret_cast<LPARAM>(host.get()) : own;
         FindFeatureOption(GetFeatureItemTbl(), u"DoubleSides", "Booklet")->nFlag = 0;
+        for (size_t k = 2; k < 5; ++k) {
+            layouts[k].hd.nFlag = 1;
+        }
         ClearCstEffects();
         EXPECT_EQ(Call(c.ctrl), c.result);
-        EXPECT_EQ(Effects(CstEffectKind::Warning).size(), c.result == CST_REFUSED ? 1u : 0u);
+        const auto warnings = Effects(CstEffectKind::Warning);
+        ASSERT_EQ(warnings.size(), c.result == CST_REFUSED ? 1u : 0u);
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].text, c.warning);
+        }
         EXPECT_EQ(OptionFlag(u"DoubleSides", "Booklet"), c.booklet);
+        for (const char* poster : {"2x2", "3x3", "4x4"}) {
+            EXPECT_EQ(OptionFlag(u"Nup_op", poster), c.posters) << poster;
+        }
+        EXPECT_EQ(OptionFlag(u"Nup_op", "2up"), 0);
         ctx_.lParam = own;
+    }
+}
+
+// While a list of device options is edited (list index set), a restriction rule marks its target
+// only when the target is the device option whose id is the list index.
+TEST_F(DoConstraintsTest, RestrictionWhileEditingADeviceOption)
+{
+    const std::string rules = "rule control\n"
+                              "    target OpPunchUnit\n"
+                              "    if OpOutTrayUnit DisOpOutTrayUnit eq\n"
+                              "    expr 0 end\n"
+                              "    action restrict\n"
+                              "rule control\n"
+                              "    target OpPostInserter\n"
+                              "    if OpOutTrayUnit DisOpOutTrayUnit eq\n"
+                              "    expr 0 end\n"
+                              "    action restrict\n";
+    constexpr UINT kDevOptionValueCtrl = 1081;
+    extraCtrls_ = {kDevOptionValueCtrl};
+    Start(&rules);
+    auto idOf = [](const char* key) {
+        const DEVOPTIONDEF* o = FindDevOption(GetDevOptionDefs(), key);
+        EXPECT_NE(o, nullptr) << key;
+        return o ? o->hd.nId : -2;
+    };
+    const LONG punch = idOf("OpPunchUnit");
+    const LONG inserter = idOf("OpPostInserter");
+    const LONG disk = idOf("OpHardDisk");
+    ASSERT_NE(punch, inserter);
+    LONG unknown = 1000;
+    while (unknown == punch || unknown == inserter || unknown == disk) {
+        ++unknown;
+    }
+    struct Case {
+        const char* name;
+        LONG listIndex;
+        LONG punchRestricted;
+        LONG inserterRestricted;
+    };
+    const Case cases[] = {
+        {"the settings", -1, 1, 1},
+        {"editing the punch unit", punch, 1, 0},
+        {"editing the post inserter", inserter, 0, 1},
+        {"editing another option", disk, 0, 0},
+        {"no option has the index", unknown, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DoConstraints(FALSE, dlg_, nullptr, 0, c.listIndex), CST_DONE);
+        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPunchUnit")].bRestricted, c.punchRestricted);
+        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPostInserter")].bRestricted, c.inserterRestricted);
     }
 }
 
@@ -1209,6 +1333,100 @@ TEST_F(DoConstraintsTest, ForcedColourBalanceReachesEveryBlock)
     }
 }
 
+// Forcing one orientation checks its button and unchecks the other, whichever row the rule names.
+TEST_F(DoConstraintsTest, ForcedOrientationFlipsTheRadioPair)
+{
+    const std::string rules = "rule control\n"
+                              "    target Orientation Landscape\n"
+                              "    value Orientation Landscape\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target Orientation Portrait\n"
+                              "    value Orientation Portrait\n"
+                              "    if Copies 4 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    std::vector<OPTIONROW> list(std::begin(kOrientations), std::end(kOrientations));
+    for (const char* value : {"Portrait", "Landscape"}) {
+        GetFeatureItemTbl()[RowOf("Orientation", value)].pOptions = &list[0].hd;
+    }
+    constexpr int kPortraitCtrl = 1020;
+    constexpr int kLandscapeCtrl = 1023;
+    struct Case {
+        const char* name;
+        WORD copies;
+        BYTE before;
+        BYTE after;
+    };
+    const Case cases[] = {
+        {"landscape forced", 3, 1, 2},
+        {"portrait forced", 4, 2, 1},
+        {"no rule holds", 5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Oem().nOrientation = c.before;
+        Oem().nCopies = c.copies;
+        CheckDlgButton(dlg_, kPortraitCtrl, c.before == 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg_, kLandscapeCtrl, c.before == 2 ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nOrientation, c.after);
+        EXPECT_EQ(IsDlgButtonChecked(dlg_, kPortraitCtrl), c.after == 1 ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg_, kLandscapeCtrl), c.after == 2 ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+// A forced print type selects the combo item its shown option row names; an option whose row is not
+// shown selects the item of the option id itself.
+TEST_F(DoConstraintsTest, ForcedPrintTypeSelectsItsDisplayItem)
+{
+    const std::string rules = "rule control\n"
+                              "    target DoubleSides\n"
+                              "    value DoubleSides Duplex\n"
+                              "    if Copies 3 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n"
+                              "rule control\n"
+                              "    target DoubleSides\n"
+                              "    value DoubleSides Simplex\n"
+                              "    if Copies 4 eq\n"
+                              "    expr 0 end\n"
+                              "    action guard\n";
+    Start(&rules);
+    std::vector<PrintTypeRow> list = {PrintType("Simplex", 1, 11, 0), PrintType("Duplex", 2, 12, 0),
+                                      PrintType("Duplex", 2, 22, 1), OptionEndRow<PrintTypeRow>()};
+    GetFeatureItemTbl()[RowOf("DoubleSides")].pOptions = &list[0].hd;
+    DestroyWindow(GetDlgItem(dlg_, kDoubleSidesCtrl));
+    HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 100, dlg_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDoubleSidesCtrl)), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (LONG data : {1, 2, 12, 22}) {
+        const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+        SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), data);
+    }
+    struct Case {
+        const char* name;
+        WORD copies;
+        BYTE duplex;
+        LRESULT item;
+    };
+    const Case cases[] = {
+        {"duplex: the shown row's item", 3, kDuplex, 3},
+        {"simplex: no shown row, the id's item", 4, kSimplex, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageW(combo, CB_SETCURSEL, 2, 0);
+        Oem().nCopies = c.copies;
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nDuplex, c.duplex);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.item);
+    }
+}
+
 // A restrict and tool-tip rule on the Basic page: while it holds the media list and its label are
 // disabled and the media's stop icon is shown with its tip (the header joined to the first entry,
 // a number given twice shown once), and the icon's tooltip window holds that tip as its one tool;
@@ -1297,6 +1515,81 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
     FreeLibrary(templates);
 }
 
+// A dialog's tooltip windows: CreateToolWnd gives each stop icon of the dialog a new window owned by
+// its icon (the old ones destroyed) and returns a window of the dialog's own; RecreateStopIconTip
+// renews one slot's window and leaves the others alone.
+TEST_F(DoConstraintsTest, ToolWindowsOfADialog)
+{
+    constexpr LONG kMediaStop = 1108;
+    constexpr LONG kColourStop = 1119;
+    constexpr LONG kCoversStop = 1153;  // a slot whose icon this dialog lacks
+    extraCtrls_ = {kMediaStop, kColourStop};
+    Start();
+    STOPICONINFO* table = GetStopIconTbl();
+    auto slotOf = [&](LONG ctrl) {
+        STOPICONINFO* s = table;
+        while (s->nCtrlId && s->nCtrlId != ctrl) {
+            ++s;
+        }
+        return s;
+    };
+    auto isTip = [](HWND w) {
+        WCHAR name[64] = {};
+        GetClassNameW(w, name, 64);
+        return std::u16string(name) == TOOLTIPS_CLASSW;
+    };
+    HWND own = CreateToolWnd(dlg_);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(isTip(own));
+    EXPECT_EQ(GetWindow(own, GW_OWNER), dlg_);
+    for (LONG ctrl : {kMediaStop, kColourStop}) {
+        SCOPED_TRACE(ctrl);
+        HWND tip = slotOf(ctrl)->hTip;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(isTip(tip));
+        // Owned by the icon, which makes the icon's top-level window, the dialog, its owner.
+        EXPECT_EQ(GetWindow(tip, GW_OWNER), dlg_);
+        EXPECT_NE(tip, own);
+    }
+    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+    // A second call replaces the slots' windows and makes another of the dialog's own.
+    HWND mediaTip = slotOf(kMediaStop)->hTip;
+    HWND own2 = CreateToolWnd(dlg_);
+    EXPECT_NE(own2, own);
+    EXPECT_FALSE(IsWindow(mediaTip));
+    EXPECT_TRUE(IsWindow(own));
+    DestroyWindow(own);
+    struct Case {
+        const char* name;
+        LONG ctrl;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {"an icon of the dialog", kMediaStop, true},
+        {"a slot whose icon the dialog lacks", kCoversStop, false},
+        {"a control without a slot", 1000, false},
+        {"control 0", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND before = slotOf(kMediaStop)->hTip;
+        HWND colour = slotOf(kColourStop)->hTip;
+        HWND got = RecreateStopIconTip(dlg_, c.ctrl, table);
+        EXPECT_EQ(got != nullptr, c.renewed);
+        if (c.renewed) {
+            EXPECT_EQ(slotOf(c.ctrl)->hTip, got);
+            EXPECT_FALSE(IsWindow(before));
+            EXPECT_EQ(GetWindow(got, GW_OWNER), dlg_);
+        } else {
+            EXPECT_EQ(slotOf(kMediaStop)->hTip, before);
+            EXPECT_TRUE(IsWindow(before));
+        }
+        EXPECT_EQ(slotOf(kColourStop)->hTip, colour);
+        EXPECT_TRUE(IsWindow(colour));
+    }
+    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+}
+
 // The tip text's backslash-n pairs become a blank and a line feed, in the slot's text and in the
 // registered tip; a slot without a tooltip window or without its icon in the dialog is left alone.
 TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
@@ -1360,15 +1653,17 @@ const char16_t kDLManagerKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 TEST_F(DoConstraintsTest, FixedStopIcons)
 {
     std::string tips = "    Tip1    \"Not available:\\\\n\"\n";
-    for (int n : {40,  41,  73,  74,  90,  91,  100, 101, 131, 152, 153, 154, 182, 183, 205,
-                  250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
+    for (int n :
+         {4,   20,  21,  22,  40,  41,  73,  74,  90,  91,  100, 101, 131, 151, 152, 153, 154, 155, 156, 157, 158,
+          182, 183, 184, 185, 186, 205, 250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
         tips += "    Tip" + std::to_string(n) + " \"t" + std::to_string(n) + "\"\n";
     }
     // The transparencies keyed as the transparency-interleave check knows them.
     edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
               {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
-    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1297, 1399, 1425, 1530, 1548, 2191, 2192, 2193, 2194, 2195,
-                   2196, 2214, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+    extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
+                   1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
+                   2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
     Start();
     const OEMDEV oem0 = Oem();
     const DEVOPTION dev0 = Dev();
@@ -1417,7 +1712,66 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             hosted();
         }
     };
-    // The state every row starts from: no icon's condition holds but the download manager's.
+    // The sheet's overlay forms: one form when asked.
+    OvlFormNode form{};
+    OvlFormList forms{&form};
+    auto addForm = [&] { GetSheetWork(&ctx_)->pOvlForms = &forms; };
+    // The preset edit dialog's list 1907: `personal` personal presets, then `shared` shared ones
+    // (with `mark` as their shared mark), item `selected` selected in the dialog (-1: none).
+    std::vector<EASYSETHDR> headers(64);
+    auto presetList = [&](int personal, int shared, LONG selected, SHORT mark = 0) {
+        DestroyWindow(GetDlgItem(dlg_, 1907));
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1907)), nullptr, nullptr);
+        for (int k = 0; k < personal + shared; ++k) {
+            EASYSETHDR& h = headers[static_cast<size_t>(k)];
+            h = EASYSETHDR{};
+            h.bPersonal = k < personal ? 1 : 0;
+            h.nShared = k < personal ? 0 : mark;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&h));
+        }
+        EasySetSelectedIndex() = selected;
+    };
+    // The sheet's own preset list.
+    std::vector<EasySetNode> nodes(64);
+    EasySetList sheetPresets{};
+    auto sheetList = [&](int personal, int shared) {
+        for (int k = 0; k < personal + shared; ++k) {
+            nodes[static_cast<size_t>(k)] = EasySetNode{};
+            nodes[static_cast<size_t>(k)].hdr.bPersonal = k < personal ? 1 : 0;
+            nodes[static_cast<size_t>(k)].pNext =
+                k + 1 < personal + shared ? &nodes[static_cast<size_t>(k) + 1] : nullptr;
+        }
+        sheetPresets.pHead = personal + shared ? &nodes[0] : nullptr;
+        GetSheetWork(&ctx_)->pEasySets = &sheetPresets;
+    };
+    // The watermark lists: items whose records hold a first i32 and, at byte 4, 0 for a watermark
+    // the user may change; the item `selected` selected (-1: none).
+    struct WatermarkItem {
+        LONG nFirst;
+        BYTE bLocked;
+        BYTE abPad[3];
+    };
+    std::vector<WatermarkItem> pageItems(4);
+    std::vector<WatermarkItem> dialogItems(4);
+    auto watermarkList = [&](int id, std::vector<WatermarkItem>& items, std::initializer_list<WatermarkItem> rows,
+                             LRESULT selected) {
+        DestroyWindow(GetDlgItem(dlg_, id));
+        HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        size_t k = 0;
+        for (const WatermarkItem& row : rows) {
+            items[k] = row;
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"watermark"));
+            SendMessageW(list, LB_SETITEMDATA, k, reinterpret_cast<LPARAM>(&items[k]));
+            ++k;
+        }
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    };
+    auto editState = [&](BYTE bits) { GetSheetWork(&ctx_)->bEditState = bits; };
+    // The state every row starts from: no icon's condition holds but the download manager's and
+    // the missing overlay forms'.
     auto reset = [&] {
         Oem() = oem0;
         Dev() = dev0;
@@ -1427,6 +1781,10 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         GetWODeviceSettingFlags() = WODeviceSettingFlags{};
         GetWatermarkCounters() = WatermarkCounters{};
         GetSheetWork(&ctx_)->nExcelJobCtrl = 0;
+        GetSheetWork(&ctx_)->pOvlForms = nullptr;
+        GetSheetWork(&ctx_)->pEasySets = nullptr;
+        GetSheetWork(&ctx_)->bEditState = 0;
+        EasySetSelectedIndex() = -1;
         ZPlat_SetHostProgramPath(nullptr);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, kDLManagerKey);
         set("DoubleSides", kDuplex);
@@ -1562,6 +1920,102 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         {"no web utility and no device address", 2222, none, [&] { Dev().Marvisto = 0; }, u"t282"},
         {"driver booklet without an N-up booklet", 2223, none, [&] { set("DoubleSides", kBooklet); }, u"t73"},
         {"driver booklet without an N-up booklet (second)", 2224, none, [&] { set("DoubleSides", kBooklet); }, u"t74"},
+        {"no overlay forms", 1219, addForm, none, u"t158"},
+        {"overlay forms and the driver's booklet", 1219, addForm,
+         [&] {
+             addForm();
+             set("DoubleSides", kBooklet);
+         },
+         u"t157"},
+        // The sample model binds no colour selection: the colour conditions show nothing.
+        {"colour selection with overlay forms", 1219, addForm, nullptr, nullptr},
+        {"administrator, personal preset selected, 30 shared listed", 1927, [&] { presetList(1, 29, 0); },
+         [&] { presetList(1, 30, 0); }, u"t22"},
+        {"administrator, unmarked shared preset selected, 20 personal listed", 1927, [&] { presetList(20, 1, 20, 1); },
+         [&] { presetList(20, 1, 20, 0); }, u"t21"},
+        {"user, personal preset selected", 1927,
+         [&] {
+             notAdmin();
+             presetList(1, 1, 1);
+         },
+         [&] {
+             notAdmin();
+             presetList(1, 1, 0);
+         },
+         u"t20"},
+        {"preset selected, 20 personal listed", 1929, [&] { presetList(20, 0, -1); }, [&] { presetList(20, 0, 3); },
+         u"t4"},
+        {"30 shared presets in the sheet", 1995, [&] { sheetList(0, 29); }, [&] { sheetList(0, 30); }, u"t22"},
+        {"20 personal presets in the sheet", 1995, [&] { sheetList(19, 29); }, [&] { sheetList(20, 29); }, u"t21"},
+        {"user, the page's watermark may be changed in the dialog", 2215,
+         [&] {
+             notAdmin();
+             watermarkList(1280, pageItems, {{0, 0, {}}, {1, 0, {}}}, 1);
+             watermarkList(1681, dialogItems, {{0, 0, {}}, {0, 1, {}}}, 0);
+         },
+         [&] {
+             notAdmin();
+             watermarkList(1280, pageItems, {{0, 0, {}}, {1, 0, {}}}, 1);
+             watermarkList(1681, dialogItems, {{0, 1, {}}, {0, 0, {}}}, 0);
+         },
+         u"t151"},
+        {"user editing a watermark that may be changed", 2218,
+         [&] {
+             notAdmin();
+             editState(0x60);
+             watermarkList(1681, dialogItems, {{0, 0, {}}}, 0);
+         },
+         [&] {
+             notAdmin();
+             editState(0x20);
+             watermarkList(1681, dialogItems, {{0, 0, {}}}, 0);
+         },
+         u"t184"},
+        {"a watermark selected that may not be changed", 2218,
+         [&] {
+             watermarkList(1681, dialogItems, {{0, 1, {}}}, -1);
+         },
+         [&] {
+             watermarkList(1681, dialogItems, {{0, 1, {}}}, 0);
+         },
+         u"t185"},
+        {"administrator editing a locked watermark", 2219,
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 1);
+             watermarkList(1681, dialogItems, {{1, 1, {}}, {0, 1, {}}}, 0);
+         },
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 1);
+             watermarkList(1681, dialogItems, {{0, 0, {}}, {1, 1, {}}}, 0);
+         },
+         u"t186"},
+        {"administrator editing, first watermark counter full", 2219,
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 0);
+             GetWatermarkCounters() = {19, 0};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         [&] {
+             editState(0x20);
+             set("Watermark_op", 0);
+             GetWatermarkCounters() = {20, 0};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         u"t21"},
+        {"administrator, second watermark counter full", 2219,
+         [&] {
+             GetWatermarkCounters() = {0, 30};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, -1);
+         },
+         [&] {
+             GetWatermarkCounters() = {0, 30};
+             watermarkList(1681, dialogItems, {{1, 0, {}}}, 0);
+         },
+         u"t22"},
+        {"user in the watermark dialog", 2219, none, notAdmin, u"t20"},
         {"always (303)", 2262, nullptr, none, u"t303"},
         {"always (302)", 2264, nullptr, none, u"t302"},
         {"authentication option selected in the device options", 2288, [&] { deviceOption("DevAccountTrack", true); },
@@ -1598,8 +2052,8 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             EXPECT_EQ(slot->bShown, shown ? 1 : 0) << (step == &r.on ? "on" : "off");
             EXPECT_EQ(std::u16string(slot->szTip), shown ? r.tip : u"");
         }
-        for (int id : {1078, 1547}) {
-            if (HWND list = GetDlgItem(dlg_, id)) {
+        for (int id : {1078, 1547, 1280, 1681, 1907}) {
+            while (HWND list = GetDlgItem(dlg_, id)) {
                 DestroyWindow(list);
             }
         }
