@@ -1094,7 +1094,7 @@ TEST_F(DoConstraintsTest, HostLimits)
 TEST_F(DoConstraintsTest, RestrictionWhileEditingADeviceOption)
 {
     const std::string rules = "rule control\n"
-                              "    target OpPunchUnit\n"
+                              "    target OpPunchKit\n"
                               "    if OpOutTrayUnit DisOpOutTrayUnit eq\n"
                               "    expr 0 end\n"
                               "    action restrict\n"
@@ -1111,9 +1111,9 @@ TEST_F(DoConstraintsTest, RestrictionWhileEditingADeviceOption)
         EXPECT_NE(o, nullptr) << key;
         return o ? o->hd.nId : -2;
     };
-    const LONG punch = idOf("OpPunchUnit");
+    const LONG punch = idOf("OpPunchKit");
     const LONG inserter = idOf("OpPostInserter");
-    const LONG disk = idOf("OpHardDisk");
+    const LONG disk = idOf("OpHDD");
     ASSERT_NE(punch, inserter);
     LONG unknown = 1000;
     while (unknown == punch || unknown == inserter || unknown == disk) {
@@ -1135,7 +1135,7 @@ TEST_F(DoConstraintsTest, RestrictionWhileEditingADeviceOption)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DoConstraints(FALSE, dlg_, nullptr, 0, c.listIndex), CST_DONE);
-        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPunchUnit")].bRestricted, c.punchRestricted);
+        EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPunchKit")].bRestricted, c.punchRestricted);
         EXPECT_EQ(GetFeatureItemTbl()[RowOf("OpPostInserter")].bRestricted, c.inserterRestricted);
     }
 }
