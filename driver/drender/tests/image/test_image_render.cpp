@@ -1,0 +1,228 @@
+// Pattern brushes, gradients and bitmaps printed the way an application prints them, the job
+// rendered by tools/pxl's interpreter at the printer's resolution over a window from the printable
+// area's corner, against the same drawing on a memory DC. The pictures are left in
+// <build>/pictures/drender.
+//
+// Tolerance: a pixel differs when a colour channel is off by more than 64 and its colour is not
+// found within one pixel in the other picture (edges of fills and of scaled images may fall one dot
+// apart); at most 1 % of the pixels inked in either picture may differ. The JPEG picture is
+// compared more loosely, see there. Each test damages the job in ways the comparison must see.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "drender/tests/print_app.h"
+#include "drender/tests/render_compare.h"
+#include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+#include "winplat/gdi.h"
+
+namespace {
+
+using rendertest::Tolerance;
+
+// Changes an operator of the job; true when it is to be dropped.
+using FaultFn = std::function<bool(pxl::Operator&)>;
+
+struct Fault {
+    const char* name;
+    FaultFn apply;
+};
+
+// A packed DIB (header, colour table, rows) of w x h at the given depth, bottom-up; pixel (x, y)
+// (top row 0) has the index or the B, G, R the function gives.
+std::vector<BYTE> PackedDib(int w, int h, int bits, const std::vector<RGBQUAD>& table,
+                            const std::function<void(int x, int y, BYTE* pixel)>& pixel)
+{
+    const int stride = ((w * bits + 31) / 32) * 4;
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 4 * table.size() + static_cast<size_t>(stride) * h, 0);
+    auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    bh->biSize = sizeof(BITMAPINFOHEADER);
+    bh->biWidth = w;
+    bh->biHeight = h;
+    bh->biPlanes = 1;
+    bh->biBitCount = static_cast<WORD>(bits);
+    bh->biCompression = BI_RGB;
+    bh->biClrUsed = static_cast<DWORD>(table.size());
+    if (!table.empty()) {
+        std::memcpy(dib.data() + sizeof(BITMAPINFOHEADER), table.data(), 4 * table.size());
+    }
+    BYTE* rows = dib.data() + sizeof(BITMAPINFOHEADER) + 4 * table.size();
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = rows + static_cast<size_t>(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            pixel(x, y, row + x * bits / 8);
+        }
+    }
+    return dib;
+}
+
+class ImageRender : public printapp::PrintAppTest {
+protected:
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        HDC dc = OpenDc();
+        ASSERT_NE(dc, nullptr);
+        ASSERT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+        offset = {GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
+        DeleteDC(dc);
+    }
+
+    // The drawing on a memory DC of width x height pixels, `scaleDown` logical units a pixel.
+    testkit::Picture Expected(const std::function<void(HDC)>& draw, int width, int height, const char* name)
+    {
+        testkit::Canvas canvas(width, height);
+        if (scaleDown > 1) {
+            SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+            SetWindowExtEx(canvas.dc(), scaleDown, scaleDown, nullptr);
+            SetViewportExtEx(canvas.dc(), 1, 1, nullptr);
+        }
+        draw(canvas.dc());
+        EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", std::string(name) + "-memory-dc").empty());
+        return canvas.Pixels();
+    }
+
+    pxl::Job PrintJob(const std::function<void(HDC)>& draw, const DEVMODEW* devmode = nullptr)
+    {
+        const std::string bytes = Print(
+            1, [&](HDC dc, int) { draw(dc); }, devmode);
+        EXPECT_FALSE(bytes.empty());
+        return Parse(bytes);
+    }
+
+    // The job's first page over width x height from the printable area's corner, at the printer's
+    // resolution divided by `scaleDown` (saved under the name when one is given). A job the
+    // interpreter stops on is a failure when `mustRender`.
+    testkit::Picture Render(const pxl::Stream& stream, int width, int height, const char* name, bool mustRender)
+    {
+        pxl::RenderOptions options;
+        options.dpi = 600.0 / scaleDown;
+        options.cropX = (offset.x + scaleDown / 2) / scaleDown;
+        options.cropY = (offset.y + scaleDown / 2) / scaleDown;
+        options.cropWidth = width;
+        options.cropHeight = height;
+        testkit::Picture picture;
+        const pxl::RenderResult r = pxl::Render(stream, options, [&](int page, HDC dc) {
+            if (page == 0) {
+                picture = testkit::Capture(dc);
+                if (name) {
+                    EXPECT_FALSE(testkit::SavePicture(dc, "drender", std::string(name) + "-job").empty());
+                }
+            }
+        });
+        if (mustRender) {
+            EXPECT_TRUE(r.ok) << r.error;
+            for (const auto& [op, count] : r.skipped) {
+                ADD_FAILURE() << "operator not drawn: " << op << " x" << count;
+            }
+        }
+        return picture;
+    }
+
+    // The job matches the expected picture within the tolerance, and each fault puts it outside.
+    void ExpectMatch(const pxl::Job& job, const testkit::Picture& expected, const Tolerance& t, const char* name,
+                     const std::vector<Fault>& faults)
+    {
+        const testkit::Picture rendered = Render(job.stream, expected.width, expected.height, name, true);
+        ASSERT_EQ(rendered.width, expected.width);
+        ASSERT_EQ(rendered.height, expected.height);
+        const rendertest::Difference d = rendertest::Compare(rendered, expected, t);
+        EXPECT_GT(d.inked, 5000);
+        EXPECT_TRUE(d.Within(t)) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
+                                 << testkit::PictureDir("drender");
+        for (const Fault& f : faults) {
+            pxl::Stream changed;
+            changed.header = job.stream.header;
+            for (pxl::Operator op : job.stream.ops) {
+                if (!f.apply(op)) {
+                    changed.ops.push_back(op);
+                }
+            }
+            const testkit::Picture picture = Render(changed, expected.width, expected.height, nullptr, false);
+            const rendertest::Difference fd = rendertest::Compare(picture, expected, t);
+            EXPECT_FALSE(fd.Within(t)) << f.name << ": " << fd.differing << " of " << fd.inked << " differ";
+        }
+    }
+
+    POINT offset{};     // of the printable area on the physical page
+    int scaleDown = 1;  // printer dots to a pixel of the comparison
+};
+
+// A pattern brush painted in solid black.
+bool PatternInBlack(pxl::Operator& op)
+{
+    if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
+        pxl::Attribute grey;
+        grey.id = pxl::AttributeId("GrayLevel");
+        grey.value.tag = pxl::kUByte;
+        grey.value.elements = {0};
+        op.attributes = {grey};
+    }
+    return false;
+}
+
+// Palettes with red and blue swapped.
+bool PaletteSwapped(pxl::Operator& op)
+{
+    if (op.Name() == "SetColorSpace") {
+        for (pxl::Attribute& a : op.attributes) {
+            for (size_t i = 0; a.id == pxl::AttributeId("PaletteData") && i + 2 < a.value.bytes.size(); i += 3) {
+                std::swap(a.value.bytes[i], a.value.bytes[i + 2]);
+            }
+        }
+    }
+    return false;
+}
+
+// Rectangles and polygons filled with pattern brushes of 1-bit, 8-bit and 24-bit bitmaps. The
+// driver writes pattern brushes four times their size at 600 dots an inch, so that they look on
+// paper as they do on a screen; the comparison is therefore made at 150 dots an inch, where the
+// memory DC's pattern cells have the same size.
+TEST_F(ImageRender, PatternBrushesFillAsTheApplicationDrewThem)
+{
+    scaleDown = 4;
+    constexpr int kWidth = 480, kHeight = 260;
+    const WORD cells[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+    const std::vector<RGBQUAD> table = {{0, 0, 255, 0}, {0, 160, 0, 0}, {200, 0, 0, 0}, {0, 220, 255, 0}};
+    const std::vector<BYTE> dib8 =
+        PackedDib(8, 8, 8, table, [](int x, int y, BYTE* p) { *p = static_cast<BYTE>((x / 2 + y / 4) % 4); });
+    const std::vector<BYTE> dib24 = PackedDib(16, 8, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(x < 8 ? 255 : 0);  // blue
+        p[1] = static_cast<BYTE>(y * 30);           // green
+        p[2] = static_cast<BYTE>(x * 16);           // red
+    });
+    const auto draw = [&](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HBITMAP cell = CreateBitmap(8, 8, 1, 1, cells);
+        HBRUSH brushes[3] = {CreatePatternBrush(cell), CreateDIBPatternBrushPt(dib8.data(), DIB_RGB_COLORS),
+                             CreateDIBPatternBrushPt(dib24.data(), DIB_RGB_COLORS)};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(brushes[i], nullptr) << i;
+            HGDIOBJ old = SelectObject(dc, brushes[i]);
+            const int x = 4 * (20 + 150 * i);
+            Rectangle(dc, x, 80, x + 480, 440);
+            const POINT triangle[3] = {{x, 960}, {x + 240, 520}, {x + 520, 920}};
+            Polygon(dc, triangle, 3);
+            SelectObject(dc, old);
+            DeleteObject(brushes[i]);
+        }
+        DeleteObject(cell);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "pattern-brushes");
+    const pxl::Job job = PrintJob(draw);
+    EXPECT_GE(job.stream.All("BeginRastPattern").size(), 3u) << pxl::Listing(job.stream);
+    ExpectMatch(job, expected, {}, "pattern-brushes",
+                {{"the patterns painted in solid black", PatternInBlack},
+                 {"palettes with red and blue swapped", PaletteSwapped}});
+}
+
+}  // namespace
