@@ -225,4 +225,54 @@ TEST_F(ImageRender, PatternBrushesFillAsTheApplicationDrewThem)
                  {"palettes with red and blue swapped", PaletteSwapped}});
 }
 
+void SetElements(pxl::Operator& op, const char* attribute, const std::function<double(size_t, double)>& f)
+{
+    for (pxl::Attribute& a : op.attributes) {
+        for (size_t i = 0; a.id == pxl::AttributeId(attribute) && i < a.value.elements.size(); ++i) {
+            a.value.elements[i] = f(i, a.value.elements[i]);
+        }
+    }
+}
+
+// Every image drawn where the first one of the page is.
+FaultFn AllAtTheFirstPlace()
+{
+    auto first = std::make_shared<std::vector<double>>();
+    return [first](pxl::Operator& op) {
+        if (op.Name() == "SetCursor") {
+            const pxl::Attribute* a = op.Find(pxl::AttributeId("Point"));
+            if (a && first->empty()) {
+                *first = a->value.elements;
+            } else if (a) {
+                SetElements(op, "Point", [&](size_t i, double v) { return i < first->size() ? (*first)[i] : v; });
+            }
+        }
+        return false;
+    };
+}
+
+// Clips dropped: every SetClip operator left out.
+bool ClipsDropped(pxl::Operator& op) { return op.Name().rfind("SetClip", 0) == 0; }
+
+// Rectangles filled left to right and top to bottom, and a triangle with a colour at each corner.
+TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 520, kHeight = 240;
+    const auto draw = [&](HDC dc) {
+        TRIVERTEX h[2] = {{20, 20, 0xFF00, 0x2000, 0, 0}, {180, 120, 0, 0x4000, 0xFF00, 0}};
+        TRIVERTEX v[2] = {{200, 20, 0xFF00, 0xFF00, 0, 0}, {320, 220, 0, 0x8000, 0x8000, 0}};
+        TRIVERTEX t[3] = {{340, 220, 0xFF00, 0, 0, 0}, {420, 20, 0, 0xFF00, 0, 0}, {510, 200, 0, 0, 0xFF00, 0}};
+        GRADIENT_RECT r{0, 1};
+        GRADIENT_TRIANGLE tri{0, 1, 2};
+        EXPECT_TRUE(GradientFill(dc, h, 2, &r, 1, GRADIENT_FILL_RECT_H));
+        EXPECT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+        EXPECT_TRUE(GradientFill(dc, t, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "gradients");
+    const pxl::Job job = PrintJob(draw);
+    ExpectMatch(job, expected, {}, "gradients",
+                {{"every gradient at the first one's place", AllAtTheFirstPlace()},
+                 {"the triangle's clip dropped", ClipsDropped}});
+}
+
 }  // namespace
