@@ -275,4 +275,68 @@ TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
                  {"the triangle's clip dropped", ClipsDropped}});
 }
 
+// A 24-bit bottom-up and a 32-bit top-down DIB through StretchDIBits at their size and three
+// times it; a 24-bit DIB section through BitBlt, StretchBlt to twice its size and mirrored; and a
+// transfer clipped to a rectangle. The driver sends them delta-row coded.
+TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 300, kW = 40, kH = 30;
+    const auto colour = [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(x * 6);                           // blue
+        p[1] = static_cast<BYTE>(y * 8);                           // green
+        p[2] = static_cast<BYTE>((x / 5 + y / 5) % 2 ? 255 : 40);  // red
+    };
+    std::vector<BYTE> dib24 = PackedDib(kW, kH, 24, {}, colour);
+    std::vector<BYTE> dib32 = PackedDib(kW, kH, 32, {}, [&](int x, int y, BYTE* p) {
+        colour(kW - 1 - x, y, p);
+        p[3] = 0;
+    });
+    // The 32-bit one top-down: its rows flipped and the height negated.
+    {
+        auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib32.data());
+        const size_t stride = 4 * kW;
+        BYTE* rows = dib32.data() + sizeof(BITMAPINFOHEADER);
+        for (int y = 0; y < kH / 2; ++y) {
+            std::swap_ranges(rows + y * stride, rows + (y + 1) * stride, rows + (kH - 1 - y) * stride);
+        }
+        bh->biHeight = -kH;
+    }
+    const auto info = [](std::vector<BYTE>& d) { return reinterpret_cast<BITMAPINFO*>(d.data()); };
+    const auto bits = [](std::vector<BYTE>& d) { return d.data() + sizeof(BITMAPINFOHEADER); };
+    const auto draw = [&](HDC dc) {
+        StretchDIBits(dc, 20, 20, kW, kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 80, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 220, 20, kW, kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 280, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
+        HDC mem = CreateCompatibleDC(dc);
+        void* pixels = nullptr;
+        HBITMAP section = CreateDIBSection(mem, info(dib24), DIB_RGB_COLORS, &pixels, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        std::memcpy(pixels, bits(dib24), dib24.size() - sizeof(BITMAPINFOHEADER));
+        HGDIOBJ old = SelectObject(mem, section);
+        EXPECT_TRUE(BitBlt(dc, 20, 150, kW, kH, mem, 0, 0, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(dc, 80, 150, 2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(dc, 180 + 2 * kW, 150, -2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+        SelectObject(mem, old);
+        DeleteObject(section);
+        DeleteDC(mem);
+        // Three times the size, clipped to its middle.
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, 420, 170, 500, 240);
+        StretchDIBits(dc, 400, 150, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        RestoreDC(dc, saved);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "direct-bitmaps");
+    const pxl::Job job = PrintJob(draw);
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_FALSE(reads.empty());
+    for (const pxl::Operator* op : reads) {
+        const pxl::Attribute* mode = op->Find(pxl::AttributeId("CompressMode"));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->value.Int(0), 3) << "delta row";
+    }
+    ExpectMatch(job, expected, {}, "direct-bitmaps",
+                {{"every image at the first one's place", AllAtTheFirstPlace()}, {"the clip dropped", ClipsDropped}});
+}
+
 }  // namespace
