@@ -339,4 +339,44 @@ TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
                 {{"every image at the first one's place", AllAtTheFirstPlace()}, {"the clip dropped", ClipsDropped}});
 }
 
+// Moves each SetCursor by dx dots.
+FaultFn MovedRight(double dx)
+{
+    return [dx](pxl::Operator& op) {
+        if (op.Name() == "SetCursor") {
+            SetElements(op, "Point", [dx](size_t i, double v) { return i == 0 ? v + dx : v; });
+        }
+        return false;
+    };
+}
+
+// A photograph-like bottom-up 24-bit DIB wide enough for the JPEG path, printed with JPEG chosen.
+TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
+{
+    constexpr int kW = 1280, kH = 48, kWidth = kW + 40, kHeight = kH + 40;
+    const std::vector<BYTE> photo = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
+        p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
+        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+    });
+    const auto draw = [&](HDC dc) {
+        EXPECT_EQ(StretchDIBits(dc, 20, 20, kW, kH, 0, 0, kW, kH, photo.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
+                  kH);
+    };
+    std::vector<BYTE> dm = DriverDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
+    doc->oemDev.nCompressMode = 4;  // JPEG
+    doc->oemDev.nJpegCompressRatio = 90;
+    doc->oemDev.nJpegSamplingRate = 0;
+    doc->oemDev.nColorMode = 0;
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "jpeg-photo");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_EQ(reads.size(), 1u) << pxl::Listing(job.stream);
+    EXPECT_EQ(reads[0]->Find(pxl::AttributeId("CompressMode"))->value.Int(0), 2) << "JPEG";
+    ExpectMatch(job, expected, {}, "jpeg-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
 }  // namespace
