@@ -70,4 +70,16 @@ double Psnr(const testkit::Picture& a, const testkit::Picture& b, const RECT& ar
     return 10 * std::log10(255.0 * 255.0 * static_cast<double>(samples) / squares);
 }
 
+bool PatternInBlack(pxl::Operator& op)
+{
+    if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
+        pxl::Attribute grey;
+        grey.id = pxl::AttributeId("GrayLevel");
+        grey.value.tag = pxl::kUByte;
+        grey.value.elements = {0};
+        op.attributes = {grey};
+    }
+    return false;
+}
+
 }  // namespace rendertest

@@ -5,6 +5,7 @@
 // either picture differ.
 #pragma once
 
+#include "pxl/pxl_reader.h"
 #include "testkit/pictures.h"
 
 namespace rendertest {
@@ -26,5 +27,9 @@ Difference Compare(const testkit::Picture& a, const testkit::Picture& b, const T
 // Peak signal-to-noise ratio in dB of `a` against `b` over the rectangle (all three channels,
 // peak 255); 99 when they are equal there.
 double Psnr(const testkit::Picture& a, const testkit::Picture& b, const RECT& area);
+
+// A fault for the comparisons to see: a SetBrushSource selecting a pattern made to select solid
+// black instead. Returns false (the operator is kept).
+bool PatternInBlack(pxl::Operator& op);
 
 }  // namespace rendertest

@@ -157,19 +157,6 @@ protected:
     int scaleDown = 1;  // printer dots to a pixel of the comparison
 };
 
-// A pattern brush painted in solid black.
-bool PatternInBlack(pxl::Operator& op)
-{
-    if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
-        pxl::Attribute grey;
-        grey.id = pxl::AttributeId("GrayLevel");
-        grey.value.tag = pxl::kUByte;
-        grey.value.elements = {0};
-        op.attributes = {grey};
-    }
-    return false;
-}
-
 // Palettes with red and blue swapped.
 bool PaletteSwapped(pxl::Operator& op)
 {
@@ -221,7 +208,7 @@ TEST_F(ImageRender, PatternBrushesFillAsTheApplicationDrewThem)
     const pxl::Job job = PrintJob(draw);
     EXPECT_GE(job.stream.All("BeginRastPattern").size(), 3u) << pxl::Listing(job.stream);
     ExpectMatch(job, expected, {}, "pattern-brushes",
-                {{"the patterns painted in solid black", PatternInBlack},
+                {{"the patterns painted in solid black", rendertest::PatternInBlack},
                  {"palettes with red and blue swapped", PaletteSwapped}});
 }
 
