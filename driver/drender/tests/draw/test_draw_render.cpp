@@ -17,14 +17,13 @@
 // differ after that; each fault of the table below differs by far more.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "drender/tests/draw/vector_page.h"
 #include "drender/tests/print_app.h"
+#include "drender/tests/render_compare.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
 #include "testkit/pictures.h"
@@ -32,51 +31,8 @@
 
 namespace {
 
-int Distance(COLORREF a, COLORREF b)
-{
-    return std::max({std::abs(static_cast<int>(GetRValue(a)) - static_cast<int>(GetRValue(b))),
-                     std::abs(static_cast<int>(GetGValue(a)) - static_cast<int>(GetGValue(b))),
-                     std::abs(static_cast<int>(GetBValue(a)) - static_cast<int>(GetBValue(b)))});
-}
-
-struct Difference {
-    long long differing = 0;                                  // after the one-pixel edge tolerance
-    long long inked = 0;                                      // pixels not white in either picture
-    bool Within() const { return differing * 100 <= inked; }  // 1 %
-};
-
-constexpr int kColourTolerance = 64;
-
-// Whether `c` is found within one pixel of (x, y) in `p`.
-bool Near(const testkit::Picture& p, int x, int y, COLORREF c)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && Distance(p.At(nx, ny), c) <= kColourTolerance) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-Difference Compare(const testkit::Picture& a, const testkit::Picture& b)
-{
-    Difference d;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const COLORREF ca = a.At(x, y), cb = b.At(x, y);
-            if (ca != RGB(255, 255, 255) || cb != RGB(255, 255, 255)) {
-                ++d.inked;
-            }
-            if (Distance(ca, cb) > kColourTolerance && !(Near(b, x, y, ca) && Near(a, x, y, cb))) {
-                ++d.differing;
-            }
-        }
-    }
-    return d;
-}
+// Channels off by up to 64, 1 % of the inked pixels.
+const rendertest::Tolerance kTolerance{};
 
 class DrawRender : public printapp::PrintAppTest {
 protected:
@@ -153,10 +109,10 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
     for (size_t page = 0; page < rendered.size(); ++page) {
         ASSERT_EQ(rendered[page].width, expected.width);
         ASSERT_EQ(rendered[page].height, expected.height);
-        const Difference d = Compare(rendered[page], expected);
+        const rendertest::Difference d = rendertest::Compare(rendered[page], expected, kTolerance);
         EXPECT_GT(d.inked, 5000) << "page " << page + 1;
-        EXPECT_TRUE(d.Within()) << "page " << page + 1 << ": " << d.differing << " of " << d.inked
-                                << " inked pixels differ; pictures in " << testkit::PictureDir("drender");
+        EXPECT_TRUE(d.Within(kTolerance)) << "page " << page + 1 << ": " << d.differing << " of " << d.inked
+                                          << " inked pixels differ; pictures in " << testkit::PictureDir("drender");
     }
 
     // The comparison sees the faults that matter: the job with one operator of each kind
@@ -182,17 +138,7 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
              }
              return false;
          }},
-        {"the hatch painted in solid black",
-         [](pxl::Operator& op, int) {
-             if (op.Name() == "SetBrushSource" && op.Find(pxl::AttributeId("PatternSelectID"))) {
-                 pxl::Attribute grey;
-                 grey.id = pxl::AttributeId("GrayLevel");
-                 grey.value.tag = pxl::kUByte;
-                 grey.value.elements = {0};
-                 op.attributes = {grey};
-             }
-             return false;
-         }},
+        {"the hatch painted in solid black", [](pxl::Operator& op, int) { return rendertest::PatternInBlack(op); }},
     };
     for (const Fault& f : faults) {
         pxl::Stream changed;
@@ -206,7 +152,7 @@ TEST_F(DrawRender, TheJobsPictureMatchesTheMemoryDcDrawing)
         }
         bool outside = false;
         for (const testkit::Picture& picture : RenderJob(changed, nullptr)) {
-            outside = outside || !Compare(picture, expected).Within();
+            outside = outside || !rendertest::Compare(picture, expected, kTolerance).Within(kTolerance);
         }
         EXPECT_TRUE(outside) << f.name << ": every page within the tolerance";
     }

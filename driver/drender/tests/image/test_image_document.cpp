@@ -339,8 +339,8 @@ TEST_F(ImageDocument, BitmapsOfEveryDepthPatternsAndGradients)
 
 // Indexed DIBs (run-length coded when the settings choose it, which the test-side interpreter
 // reads) at their own size, three times their size and mirrored: the job rendered by tools/pxl's
-// interpreter against the same drawing on a memory DC, at the printer's resolution over the job's
-// own (0, 0) onwards. A pixel differs when a channel is off by more than 64 and the colour is not
+// interpreter against the same drawing on a memory DC, at the printer's resolution over a window
+// from the printable area's corner. A pixel differs when a channel is off by more than 64 and the colour is not
 // found within one pixel in the other picture (scaled edges may fall one dot apart); at most 1 %
 // of the inked pixels may differ. A palette with red and blue swapped, or images left unmirrored,
 // fall far outside that.
@@ -378,9 +378,17 @@ TEST_F(ImageDocument, IndexedImagesRenderAsTheApplicationDrewThem)
         EXPECT_NE(Attr(op, "CompressMode"), 3) << "indexed images with run-length chosen";
     }
 
+    // The driver moves the page origin to the printable area's corner, where the memory DC's
+    // (0, 0) is.
+    HDC printerDc = OpenDc();
+    ASSERT_NE(printerDc, nullptr);
+    const POINT offset{GetDeviceCaps(printerDc, PHYSICALOFFSETX), GetDeviceCaps(printerDc, PHYSICALOFFSETY)};
+    DeleteDC(printerDc);
     const auto render = [&](const pxl::Stream& stream) {
         pxl::RenderOptions options;
         options.dpi = 600;
+        options.cropX = offset.x;
+        options.cropY = offset.y;
         options.cropWidth = kWidth;
         options.cropHeight = kHeight;
         testkit::Picture picture;

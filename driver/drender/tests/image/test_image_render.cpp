@@ -1,0 +1,369 @@
+// Pattern brushes, gradients and bitmaps printed the way an application prints them, the job
+// rendered by tools/pxl's interpreter at the printer's resolution over a window from the printable
+// area's corner, against the same drawing on a memory DC. The pictures are left in
+// <build>/pictures/drender.
+//
+// Tolerance: a pixel differs when a colour channel is off by more than 64 and its colour is not
+// found within one pixel in the other picture (edges of fills and of scaled images may fall one dot
+// apart); at most 1 % of the pixels inked in either picture may differ. The JPEG picture is
+// compared more loosely, see there. Each test damages the job in ways the comparison must see.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "drender/tests/print_app.h"
+#include "drender/tests/render_compare.h"
+#include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+#include "winplat/gdi.h"
+
+namespace {
+
+using rendertest::Tolerance;
+
+// Changes an operator of the job; true when it is to be dropped.
+using FaultFn = std::function<bool(pxl::Operator&)>;
+
+struct Fault {
+    const char* name;
+    FaultFn apply;
+};
+
+// A packed DIB (header, colour table, rows) of w x h at the given depth, bottom-up; pixel (x, y)
+// (top row 0) has the index or the B, G, R the function gives.
+std::vector<BYTE> PackedDib(int w, int h, int bits, const std::vector<RGBQUAD>& table,
+                            const std::function<void(int x, int y, BYTE* pixel)>& pixel)
+{
+    const int stride = ((w * bits + 31) / 32) * 4;
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 4 * table.size() + static_cast<size_t>(stride) * h, 0);
+    auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    bh->biSize = sizeof(BITMAPINFOHEADER);
+    bh->biWidth = w;
+    bh->biHeight = h;
+    bh->biPlanes = 1;
+    bh->biBitCount = static_cast<WORD>(bits);
+    bh->biCompression = BI_RGB;
+    bh->biClrUsed = static_cast<DWORD>(table.size());
+    if (!table.empty()) {
+        std::memcpy(dib.data() + sizeof(BITMAPINFOHEADER), table.data(), 4 * table.size());
+    }
+    BYTE* rows = dib.data() + sizeof(BITMAPINFOHEADER) + 4 * table.size();
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = rows + static_cast<size_t>(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            pixel(x, y, row + x * bits / 8);
+        }
+    }
+    return dib;
+}
+
+class ImageRender : public printapp::PrintAppTest {
+protected:
+    void SetUp() override
+    {
+        PrintAppTest::SetUp();
+        HDC dc = OpenDc();
+        ASSERT_NE(dc, nullptr);
+        ASSERT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+        offset = {GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, PHYSICALOFFSETY)};
+        DeleteDC(dc);
+    }
+
+    // The drawing on a memory DC of width x height pixels, `scaleDown` logical units a pixel.
+    testkit::Picture Expected(const std::function<void(HDC)>& draw, int width, int height, const char* name)
+    {
+        testkit::Canvas canvas(width, height);
+        if (scaleDown > 1) {
+            SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+            SetWindowExtEx(canvas.dc(), scaleDown, scaleDown, nullptr);
+            SetViewportExtEx(canvas.dc(), 1, 1, nullptr);
+        }
+        draw(canvas.dc());
+        EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", std::string(name) + "-memory-dc").empty());
+        return canvas.Pixels();
+    }
+
+    pxl::Job PrintJob(const std::function<void(HDC)>& draw, const DEVMODEW* devmode = nullptr)
+    {
+        const std::string bytes = Print(
+            1, [&](HDC dc, int) { draw(dc); }, devmode);
+        EXPECT_FALSE(bytes.empty());
+        return Parse(bytes);
+    }
+
+    // The job's first page over width x height from the printable area's corner, at the printer's
+    // resolution divided by `scaleDown` (saved under the name when one is given). A job the
+    // interpreter stops on is a failure when `mustRender`.
+    testkit::Picture Render(const pxl::Stream& stream, int width, int height, const char* name, bool mustRender)
+    {
+        pxl::RenderOptions options;
+        options.dpi = 600.0 / scaleDown;
+        options.cropX = (offset.x + scaleDown / 2) / scaleDown;
+        options.cropY = (offset.y + scaleDown / 2) / scaleDown;
+        options.cropWidth = width;
+        options.cropHeight = height;
+        testkit::Picture picture;
+        const pxl::RenderResult r = pxl::Render(stream, options, [&](int page, HDC dc) {
+            if (page == 0) {
+                picture = testkit::Capture(dc);
+                if (name) {
+                    EXPECT_FALSE(testkit::SavePicture(dc, "drender", std::string(name) + "-job").empty());
+                }
+            }
+        });
+        if (mustRender) {
+            EXPECT_TRUE(r.ok) << r.error;
+            for (const auto& [op, count] : r.skipped) {
+                ADD_FAILURE() << "operator not drawn: " << op << " x" << count;
+            }
+        }
+        return picture;
+    }
+
+    // The job matches the expected picture within the tolerance, and each fault puts it outside.
+    void ExpectMatch(const pxl::Job& job, const testkit::Picture& expected, const Tolerance& t, const char* name,
+                     const std::vector<Fault>& faults)
+    {
+        const testkit::Picture rendered = Render(job.stream, expected.width, expected.height, name, true);
+        ASSERT_EQ(rendered.width, expected.width);
+        ASSERT_EQ(rendered.height, expected.height);
+        const rendertest::Difference d = rendertest::Compare(rendered, expected, t);
+        EXPECT_GT(d.inked, 5000);
+        EXPECT_TRUE(d.Within(t)) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
+                                 << testkit::PictureDir("drender");
+        for (const Fault& f : faults) {
+            pxl::Stream changed;
+            changed.header = job.stream.header;
+            for (pxl::Operator op : job.stream.ops) {
+                if (!f.apply(op)) {
+                    changed.ops.push_back(op);
+                }
+            }
+            const testkit::Picture picture = Render(changed, expected.width, expected.height, nullptr, false);
+            const rendertest::Difference fd = rendertest::Compare(picture, expected, t);
+            EXPECT_FALSE(fd.Within(t)) << f.name << ": " << fd.differing << " of " << fd.inked << " differ";
+        }
+    }
+
+    POINT offset{};     // of the printable area on the physical page
+    int scaleDown = 1;  // printer dots to a pixel of the comparison
+};
+
+// Palettes with red and blue swapped.
+bool PaletteSwapped(pxl::Operator& op)
+{
+    if (op.Name() == "SetColorSpace") {
+        for (pxl::Attribute& a : op.attributes) {
+            for (size_t i = 0; a.id == pxl::AttributeId("PaletteData") && i + 2 < a.value.bytes.size(); i += 3) {
+                std::swap(a.value.bytes[i], a.value.bytes[i + 2]);
+            }
+        }
+    }
+    return false;
+}
+
+// Rectangles and polygons filled with pattern brushes of 1-bit, 8-bit and 24-bit bitmaps. The
+// driver writes pattern brushes four times their size at 600 dots an inch, so that they look on
+// paper as they do on a screen; the comparison is therefore made at 150 dots an inch, where the
+// memory DC's pattern cells have the same size.
+TEST_F(ImageRender, PatternBrushesFillAsTheApplicationDrewThem)
+{
+    scaleDown = 4;
+    constexpr int kWidth = 480, kHeight = 260;
+    const WORD cells[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+    const std::vector<RGBQUAD> table = {{0, 0, 255, 0}, {0, 160, 0, 0}, {200, 0, 0, 0}, {0, 220, 255, 0}};
+    const std::vector<BYTE> dib8 =
+        PackedDib(8, 8, 8, table, [](int x, int y, BYTE* p) { *p = static_cast<BYTE>((x / 2 + y / 4) % 4); });
+    const std::vector<BYTE> dib24 = PackedDib(16, 8, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(x < 8 ? 255 : 0);  // blue
+        p[1] = static_cast<BYTE>(y * 30);           // green
+        p[2] = static_cast<BYTE>(x * 16);           // red
+    });
+    const auto draw = [&](HDC dc) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HBITMAP cell = CreateBitmap(8, 8, 1, 1, cells);
+        HBRUSH brushes[3] = {CreatePatternBrush(cell), CreateDIBPatternBrushPt(dib8.data(), DIB_RGB_COLORS),
+                             CreateDIBPatternBrushPt(dib24.data(), DIB_RGB_COLORS)};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(brushes[i], nullptr) << i;
+            HGDIOBJ old = SelectObject(dc, brushes[i]);
+            const int x = 4 * (20 + 150 * i);
+            Rectangle(dc, x, 80, x + 480, 440);
+            const POINT triangle[3] = {{x, 960}, {x + 240, 520}, {x + 520, 920}};
+            Polygon(dc, triangle, 3);
+            SelectObject(dc, old);
+            DeleteObject(brushes[i]);
+        }
+        DeleteObject(cell);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "pattern-brushes");
+    const pxl::Job job = PrintJob(draw);
+    EXPECT_GE(job.stream.All("BeginRastPattern").size(), 3u) << pxl::Listing(job.stream);
+    ExpectMatch(job, expected, {}, "pattern-brushes",
+                {{"the patterns painted in solid black", rendertest::PatternInBlack},
+                 {"palettes with red and blue swapped", PaletteSwapped}});
+}
+
+void SetElements(pxl::Operator& op, const char* attribute, const std::function<double(size_t, double)>& f)
+{
+    for (pxl::Attribute& a : op.attributes) {
+        for (size_t i = 0; a.id == pxl::AttributeId(attribute) && i < a.value.elements.size(); ++i) {
+            a.value.elements[i] = f(i, a.value.elements[i]);
+        }
+    }
+}
+
+// Every image drawn where the first one of the page is.
+FaultFn AllAtTheFirstPlace()
+{
+    auto first = std::make_shared<std::vector<double>>();
+    return [first](pxl::Operator& op) {
+        if (op.Name() == "SetCursor") {
+            const pxl::Attribute* a = op.Find(pxl::AttributeId("Point"));
+            if (a && first->empty()) {
+                *first = a->value.elements;
+            } else if (a) {
+                SetElements(op, "Point", [&](size_t i, double v) { return i < first->size() ? (*first)[i] : v; });
+            }
+        }
+        return false;
+    };
+}
+
+// Clips dropped: every SetClip operator left out.
+bool ClipsDropped(pxl::Operator& op) { return op.Name().rfind("SetClip", 0) == 0; }
+
+// Rectangles filled left to right and top to bottom, and a triangle with a colour at each corner.
+TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 520, kHeight = 240;
+    const auto draw = [&](HDC dc) {
+        TRIVERTEX h[2] = {{20, 20, 0xFF00, 0x2000, 0, 0}, {180, 120, 0, 0x4000, 0xFF00, 0}};
+        TRIVERTEX v[2] = {{200, 20, 0xFF00, 0xFF00, 0, 0}, {320, 220, 0, 0x8000, 0x8000, 0}};
+        TRIVERTEX t[3] = {{340, 220, 0xFF00, 0, 0, 0}, {420, 20, 0, 0xFF00, 0, 0}, {510, 200, 0, 0, 0xFF00, 0}};
+        GRADIENT_RECT r{0, 1};
+        GRADIENT_TRIANGLE tri{0, 1, 2};
+        EXPECT_TRUE(GradientFill(dc, h, 2, &r, 1, GRADIENT_FILL_RECT_H));
+        EXPECT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+        EXPECT_TRUE(GradientFill(dc, t, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "gradients");
+    const pxl::Job job = PrintJob(draw);
+    ExpectMatch(job, expected, {}, "gradients",
+                {{"every gradient at the first one's place", AllAtTheFirstPlace()},
+                 {"the triangle's clip dropped", ClipsDropped}});
+}
+
+// A 24-bit bottom-up and a 32-bit top-down DIB through StretchDIBits at their size and three
+// times it; a 24-bit DIB section through BitBlt, StretchBlt to twice its size and mirrored; and a
+// transfer clipped to a rectangle. The driver sends them delta-row coded.
+TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 300, kW = 40, kH = 30;
+    const auto colour = [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(x * 6);                           // blue
+        p[1] = static_cast<BYTE>(y * 8);                           // green
+        p[2] = static_cast<BYTE>((x / 5 + y / 5) % 2 ? 255 : 40);  // red
+    };
+    std::vector<BYTE> dib24 = PackedDib(kW, kH, 24, {}, colour);
+    std::vector<BYTE> dib32 = PackedDib(kW, kH, 32, {}, [&](int x, int y, BYTE* p) {
+        colour(kW - 1 - x, y, p);
+        p[3] = 0;
+    });
+    // The 32-bit one top-down: its rows flipped and the height negated.
+    {
+        auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib32.data());
+        const size_t stride = 4 * kW;
+        BYTE* rows = dib32.data() + sizeof(BITMAPINFOHEADER);
+        for (int y = 0; y < kH / 2; ++y) {
+            std::swap_ranges(rows + y * stride, rows + (y + 1) * stride, rows + (kH - 1 - y) * stride);
+        }
+        bh->biHeight = -kH;
+    }
+    const auto info = [](std::vector<BYTE>& d) { return reinterpret_cast<BITMAPINFO*>(d.data()); };
+    const auto bits = [](std::vector<BYTE>& d) { return d.data() + sizeof(BITMAPINFOHEADER); };
+    const auto draw = [&](HDC dc) {
+        StretchDIBits(dc, 20, 20, kW, kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 80, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 220, 20, kW, kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, 280, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
+        HDC mem = CreateCompatibleDC(dc);
+        void* pixels = nullptr;
+        HBITMAP section = CreateDIBSection(mem, info(dib24), DIB_RGB_COLORS, &pixels, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        std::memcpy(pixels, bits(dib24), dib24.size() - sizeof(BITMAPINFOHEADER));
+        HGDIOBJ old = SelectObject(mem, section);
+        EXPECT_TRUE(BitBlt(dc, 20, 150, kW, kH, mem, 0, 0, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(dc, 80, 150, 2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(dc, 180 + 2 * kW, 150, -2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+        SelectObject(mem, old);
+        DeleteObject(section);
+        DeleteDC(mem);
+        // Three times the size, clipped to its middle.
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, 420, 170, 500, 240);
+        StretchDIBits(dc, 400, 150, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
+        RestoreDC(dc, saved);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "direct-bitmaps");
+    const pxl::Job job = PrintJob(draw);
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_FALSE(reads.empty());
+    for (const pxl::Operator* op : reads) {
+        const pxl::Attribute* mode = op->Find(pxl::AttributeId("CompressMode"));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->value.Int(0), 3) << "delta row";
+    }
+    ExpectMatch(job, expected, {}, "direct-bitmaps",
+                {{"every image at the first one's place", AllAtTheFirstPlace()}, {"the clip dropped", ClipsDropped}});
+}
+
+// Moves each SetCursor by dx dots.
+FaultFn MovedRight(double dx)
+{
+    return [dx](pxl::Operator& op) {
+        if (op.Name() == "SetCursor") {
+            SetElements(op, "Point", [dx](size_t i, double v) { return i == 0 ? v + dx : v; });
+        }
+        return false;
+    };
+}
+
+// A photograph-like bottom-up 24-bit DIB wide enough for the JPEG path, printed with JPEG chosen.
+TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
+{
+    constexpr int kW = 1280, kH = 48, kWidth = kW + 40, kHeight = kH + 40;
+    const std::vector<BYTE> photo = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
+        p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
+        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+    });
+    const auto draw = [&](HDC dc) {
+        EXPECT_EQ(StretchDIBits(dc, 20, 20, kW, kH, 0, 0, kW, kH, photo.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
+                  kH);
+    };
+    std::vector<BYTE> dm = DriverDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
+    doc->oemDev.nCompressMode = 4;  // JPEG
+    doc->oemDev.nJpegCompressRatio = 90;
+    doc->oemDev.nJpegSamplingRate = 0;
+    doc->oemDev.nColorMode = 0;
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "jpeg-photo");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_EQ(reads.size(), 1u) << pxl::Listing(job.stream);
+    EXPECT_EQ(reads[0]->Find(pxl::AttributeId("CompressMode"))->value.Int(0), 2) << "JPEG";
+    ExpectMatch(job, expected, {}, "jpeg-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
+}  // namespace
