@@ -26,18 +26,13 @@ The file defines, for inclusion inside an unnamed namespace:
 import os
 import sys
 
+sys.dont_write_bytecode = True  # leaves no cache folder in the source tree
+from gen_cp932 import decode  # noqa: E402 (the code page's own table script, beside this one)
+
 LEADS = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
 TRAILS = range(0x40, 0xFD)
 EXPECTED_CHARS = 7484
 EXPECTED_RUNS = 4247
-
-
-def decode(code_bytes):
-    try:
-        text = code_bytes.decode("cp932")
-    except UnicodeDecodeError:
-        return None
-    return ord(text) if len(text) == 1 else None
 
 
 def repertoire():

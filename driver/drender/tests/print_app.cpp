@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/settings/devmode_records.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 
@@ -56,6 +57,20 @@ std::vector<BYTE> PrintAppTest::DriverDevMode()
                   IDOK);
     }
     ClosePrinter(printer);
+    return dm;
+}
+
+std::vector<BYTE> PrintAppTest::JpegDevMode()
+{
+    std::vector<BYTE> dm = DriverDevMode();
+    EXPECT_GE(dm.size(), sizeof(DOCDMODE));
+    if (dm.size() >= sizeof(DOCDMODE)) {
+        auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
+        doc->oemDev.nCompressMode = 4;
+        doc->oemDev.nJpegCompressRatio = 90;
+        doc->oemDev.nJpegSamplingRate = 0;
+        doc->oemDev.nColorMode = 0;
+    }
     return dm;
 }
 

@@ -31,6 +31,8 @@ protected:
     std::string PortBytes() const;
     // The printer's DEVMODE with the driver's private part (DocumentPropertiesW), for editing.
     std::vector<BYTE> DriverDevMode();
+    // The same, set to send colour images as JPEG (compression mode 4, quality 90, sampling 0).
+    std::vector<BYTE> JpegDevMode();
     // A job read by the stream reader; a job it refuses is a test failure.
     pxl::Job Parse(const std::string& bytes);
 

@@ -351,13 +351,8 @@ TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
                                 reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
                   kH);
     };
-    std::vector<BYTE> dm = DriverDevMode();
+    std::vector<BYTE> dm = JpegDevMode();
     ASSERT_GE(dm.size(), sizeof(DOCDMODE));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    doc->oemDev.nCompressMode = 4;  // JPEG
-    doc->oemDev.nJpegCompressRatio = 90;
-    doc->oemDev.nJpegSamplingRate = 0;
-    doc->oemDev.nColorMode = 0;
     const testkit::Picture expected = Expected(draw, kWidth, kHeight, "jpeg-photo");
     const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
     const auto reads = job.stream.All("ReadImage");

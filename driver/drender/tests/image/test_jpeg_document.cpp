@@ -88,13 +88,8 @@ class JpegDocument : public printapp::PrintAppTest {};
 
 TEST_F(JpegDocument, PhotosGoAsJpegWhereTheSizeRuleAllows)
 {
-    std::vector<BYTE> dm = DriverDevMode();
+    std::vector<BYTE> dm = JpegDevMode();
     ASSERT_GE(dm.size(), sizeof(DOCDMODE));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    doc->oemDev.nCompressMode = 4;  // JPEG
-    doc->oemDev.nJpegCompressRatio = 90;
-    doc->oemDev.nJpegSamplingRate = 0;
-    doc->oemDev.nColorMode = 0;
     const Photo bottomUp(1280, 32, false);
     const Photo topDown(1280, 32, true);
     const Photo narrow(1279, 32, false);
