@@ -2,7 +2,9 @@
 // holding one photo over the whole printable area (a 4960 x 7016 picture, about 35 MP, of smooth
 // gradients with noise, so that JPEG and delta-row coding meet what they meet on photos) and a page
 // of 100 small icons in 1, 4, 8 and 24 bits a pixel, each drawn with StretchDIBits and printed as a
-// one-page document, from CreateDCW to the job's bytes in the port file. Reported as seconds a
+// one-page document, from CreateDCW to the job's bytes in the port file, under the image compression
+// settings that fit each page (the photo: none, delta row, JPEG; the icons, narrower than JPEG's
+// least width: none, run-length, delta row). Reported as seconds a
 // page and bytes a page, with the ratios of both to the same page written by Ghostscript's pxlcolor
 // device from an equivalent PostScript page (generated here, drawing the same pixels with
 // colorimage and image, printed at 600 dpi in the same run).
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "common/settings/devmode_records.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
 #include "winplat/windows.h"
@@ -84,14 +87,14 @@ Dib NewDib(int width, int height, int bitCount)
 uint8_t Clamp(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // Smooth colour waves over the page with a little noise on every pixel.
-Dib Photo()
+Dib Photo(int width, int height)
 {
-    Dib d = NewDib(kPhotoWidth, kPhotoHeight, 24);
+    Dib d = NewDib(width, height, 24);
     Noise n;
-    for (int y = 0; y < kPhotoHeight; ++y) {
-        BYTE* row = d.bits.data() + static_cast<size_t>(d.Stride()) * (kPhotoHeight - 1 - y);
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = d.bits.data() + static_cast<size_t>(d.Stride()) * (height - 1 - y);
         const double sy = std::sin(y / 900.0), cy = std::cos(y / 1300.0);
-        for (int x = 0; x < kPhotoWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             const double sx = std::sin(x / 700.0), cx = std::cos(x / 1100.0);
             row[x * 3 + 2] = Clamp(128 + 100 * sx * cy + n.Next(13) - 6);
             row[x * 3 + 1] = Clamp(128 + 90 * sy * cx + n.Next(13) - 6);
@@ -155,7 +158,11 @@ struct Placed {
     RECT to;
 };
 
-std::vector<Placed> PhotoPage() { return {{Photo(), RECT{0, 0, g_width, g_height}}}; }
+// The sheet's picture fitted to the printable area (the driver reduces it), and one of the printable
+// area's own size, drawn dot for dot.
+std::vector<Placed> PhotoPage() { return {{Photo(kPhotoWidth, kPhotoHeight), RECT{0, 0, g_width, g_height}}}; }
+
+std::vector<Placed> UnscaledPhotoPage() { return {{Photo(g_width, g_height), RECT{0, 0, g_width, g_height}}}; }
 
 std::vector<Placed> IconPage()
 {
@@ -169,9 +176,18 @@ std::vector<Placed> IconPage()
     return page;
 }
 
-bool PrintPage(const std::vector<Placed>& page)
+// The job's DEVMODE: A4 with the image compression setting `compress` (0 none, the default; 2
+// run-length; 3 delta row; 4 JPEG).
+std::vector<BYTE> DevModeWith(int compress)
 {
-    HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(g_devMode.data()));
+    std::vector<BYTE> dm = g_devMode;
+    reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.nCompressMode = static_cast<BYTE>(compress);
+    return dm;
+}
+
+bool PrintPage(const std::vector<Placed>& page, const std::vector<BYTE>& devMode)
+{
+    HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(devMode.data()));
     if (!dc) {
         return false;
     }
@@ -250,11 +266,12 @@ long long GhostscriptBytes(const std::string& name, double& seconds)
 
 void RunPage(benchmark::State& state, const char* name, const std::vector<Placed>& page)
 {
+    const std::vector<BYTE> devMode = DevModeWith(static_cast<int>(state.range(0)));
     long long bytes = 0;
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!PrintPage(page)) {
+        if (!PrintPage(page, devMode)) {
             state.SkipWithError("the page did not print");
             return;
         }
@@ -282,21 +299,34 @@ void BM_PhotoPage(benchmark::State& state)
     static const std::vector<Placed> page = PhotoPage();
     RunPage(state, "photo", page);
 }
-BENCHMARK(BM_PhotoPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhotoPage)->ArgName("compress")->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnscaledPhotoPage(benchmark::State& state)
+{
+    static const std::vector<Placed> page = UnscaledPhotoPage();
+    RunPage(state, "photo-unscaled", page);
+}
+BENCHMARK(BM_UnscaledPhotoPage)
+    ->ArgName("compress")
+    ->Arg(0)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_IconPage(benchmark::State& state)
 {
     static const std::vector<Placed> page = IconPage();
     RunPage(state, "icons", page);
 }
-BENCHMARK(BM_IconPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IconPage)->ArgName("compress")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The printer's DEVMODE with A4 paper, and the printable area it gives.
 bool PrepareA4()
 {
     std::u16string name = kPrinter;
     const LONG size = DocumentPropertiesW(nullptr, nullptr, name.data(), nullptr, nullptr, 0);
-    if (size <= 0) {
+    if (size < static_cast<LONG>(sizeof(DOCDMODE))) {
         return false;
     }
     std::vector<BYTE> current(static_cast<size_t>(size));
