@@ -247,7 +247,6 @@ int main(int argc, char** argv)
     return RunBenchmarksWithTempState(argc, argv, [](const char* dir) {
         g_dir = dir;
         g_portFile = std::string(dir) + "/bench.prn";
-        return ZPlat_AddSamplePrinter(kPrinter, WindowsPathOf(ZUNTAR_DRIVER_DIR).c_str(),
-                                      WindowsPathOf(g_portFile).c_str()) != FALSE;
+        return AddSamplePrinter(kPrinter, g_portFile);
     });
 }

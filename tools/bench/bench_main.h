@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "winplat/windows.h"
 
 // The Windows form of a POSIX path.
@@ -35,6 +36,13 @@ inline std::u16string DriverFile(const char* name)
     const std::string path = std::string(ZUNTAR_DRIVER_DIR) + "/" + name;
     const DWORD n = ZPlat_ToWindowsPath(path.c_str(), buf, 1024);
     return std::u16string(buf, n);
+}
+
+// Adds `printer`, of the sample model from the build's driver folder, printing to `portFile`.
+inline bool AddSamplePrinter(const char16_t* printer, const std::string& portFile)
+{
+    return ZPlat_AddSamplePrinter(printer, WindowsPathOf(ZUNTAR_DRIVER_DIR).c_str(), WindowsPathOf(portFile).c_str()) !=
+           FALSE;
 }
 #endif
 
