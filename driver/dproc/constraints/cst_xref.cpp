@@ -48,7 +48,8 @@ void BuildGroups(const CSTRULE* rules, LONG count)
             }
             g_groups[open].nFirst = i;
         }
-        if (i == count - 1) {
+        // A file whose first rules carry the end mark's kind has opened no group.
+        if (i == count - 1 && open >= 0) {
             g_groups[open].nCount = i - g_groups[open].nFirst + 1;
         }
     }

@@ -164,6 +164,10 @@ TEST_F(CstFileTest, GroupsByKind)
          {"1030", "control", "hint"},
          {1022, 0, 1, 1023, 0, 0, 1024, 1, 1, 1025, 0, 0, 1019, 0, 0},
          {"T1", "T2", "T0"}},
+        {"a lone rule of the end mark's kind is in no group",
+         {"1019"},
+         {1022, 0, 0, 1023, 0, 0, 1024, 0, 0, 1025, 0, 0, 1019, 0, 0},
+         {"T0"}},
     };
     const std::vector<FEATUREITEM> features = {Row("MediaType"), FEATUREITEM{}};
     for (const Case& c : cases) {
