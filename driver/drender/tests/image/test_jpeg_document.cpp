@@ -1,6 +1,6 @@
 // The JPEG path printed the way an application prints: a photograph-like bottom-up DIB at least
-// 1,280 pixels wide goes out as one JPEG block, decoded here with libjpeg and compared with the
-// source by PSNR; a top-down DIB and a narrower one go out delta-row coded.
+// 1,280 pixels wide goes out as one JPEG block, decoded here by pxlrender's decoder and compared
+// with the source by PSNR; a top-down DIB and a narrower one go out delta-row coded.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
+#include "pxl/pxl_decode.h"
 #include "pxl/pxl_reader.h"
 #include "winplat/gdi.h"
 
@@ -22,35 +21,6 @@ long long Attr(const pxl::Operator* op, const char* name, size_t element = 0)
 {
     const pxl::Attribute* a = op ? op->Find(pxl::AttributeId(name)) : nullptr;
     return a ? a->value.Int(element) : -1;
-}
-
-// R, G, B rows of a JPEG file, or nothing when libjpeg refuses it.
-std::vector<BYTE> DecodeJpeg(const std::string& file, int* width, int* height)
-{
-    jpeg_decompress_struct d{};
-    jpeg_error_mgr err{};
-    d.err = jpeg_std_error(&err);
-    err.error_exit = [](j_common_ptr) { throw std::runtime_error("jpeg"); };
-    std::vector<BYTE> rgb;
-    try {
-        jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&d, TRUE);
-        d.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&d);
-        *width = static_cast<int>(d.output_width);
-        *height = static_cast<int>(d.output_height);
-        rgb.resize(static_cast<size_t>(*width) * *height * 3);
-        while (d.output_scanline < d.output_height) {
-            JSAMPROW row = rgb.data() + static_cast<size_t>(d.output_scanline) * *width * 3;
-            jpeg_read_scanlines(&d, &row, 1);
-        }
-        jpeg_finish_decompress(&d);
-    } catch (const std::exception&) {
-        rgb.clear();
-    }
-    jpeg_destroy_decompress(&d);
-    return rgb;
 }
 
 // A 24-bit DIB of a smooth picture with some texture: B, G, R bytes; `topDown` by the sign of its
@@ -122,15 +92,15 @@ TEST_F(JpegDocument, PhotosGoAsJpegWhereTheSizeRuleAllows)
     ASSERT_EQ(reads[0].size(), 1u);
     EXPECT_EQ(Attr(reads[0][0], "CompressMode"), 2);
     EXPECT_EQ(Attr(reads[0][0], "BlockHeight"), 32);
-    int w = 0, h = 0;
-    const std::vector<BYTE> rgb = DecodeJpeg(reads[0][0]->data, &w, &h);
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 32);
+    // The decoder refuses a picture of another size than 1,280 x 32.
+    const int w = 1280, h = 32;
+    std::string rgb, error;
+    ASSERT_TRUE(pxl::DecodeJpeg(reads[0][0]->data, w, h, 3, size_t(w) * 3, rgb, error)) << error;
     double squares = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const BYTE* s = bottomUp.Pixel(x, y);
-            const BYTE* d = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
+            const auto* d = reinterpret_cast<const BYTE*>(rgb.data()) + (static_cast<size_t>(y) * w + x) * 3;
             for (int c = 0; c < 3; ++c) {
                 const double e = static_cast<double>(d[c]) - s[2 - c];
                 squares += e * e;

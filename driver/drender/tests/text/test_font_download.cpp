@@ -2,9 +2,6 @@
 // tables, damaged files, collections, and real TrueType files checked against FreeType.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +13,7 @@
 #include "drender/text/font_download.h"
 #include "drender/text/font_queries.h"
 #include "drender/xl/xl_encoder.h"
+#include "fontref/font_reference.h"
 #include "platctl/gdi_control.h"
 #include "pxl/pxl_reader.h"
 #include "testkit/pictures.h"
@@ -413,8 +411,6 @@ TEST_F(FontDownload, CollectionFaceByFamilyName)
 // second face of a collection.
 TEST_F(FontDownload, RealFontsMatchFreeType)
 {
-    FT_Library lib = nullptr;
-    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
     struct Case {
         const char* path;
         long faceIndex;
@@ -429,8 +425,8 @@ TEST_F(FontDownload, RealFontsMatchFreeType)
     for (const Case& c : cases) {
         const std::string file = ReadFile(c.path);
         ASSERT_FALSE(file.empty()) << c.path << " (scripts/deps installs it)";
-        FT_Face face = nullptr;
-        ASSERT_EQ(FT_New_Face(lib, c.path, c.faceIndex, &face), 0) << c.path;
+        fontref::FontFace face;
+        ASSERT_TRUE(face.Open(c.path, c.faceIndex)) << c.path;
         DWORD faceOffset = 0;
         if (file.compare(0, 4, "ttcf") == 0) {
             faceOffset = TT_ChooseFaceByName(View(file), c.family.c_str(), 0);
@@ -449,16 +445,13 @@ TEST_F(FontDownload, RealFontsMatchFreeType)
             const std::string& d = chars[0].data;
             const unsigned id = (BYTE(d[8]) << 8) | BYTE(d[9]);
             const unsigned advance = (BYTE(d[6]) << 8) | BYTE(d[7]);
-            EXPECT_EQ(id, FT_Get_Char_Index(face, ch)) << c.path << " " << int(ch);
-            ASSERT_EQ(FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE), 0);
-            EXPECT_EQ(long(advance), long(face->glyph->metrics.horiAdvance)) << c.path << " " << int(ch);
+            EXPECT_EQ(id, face.GlyphOf(ch)) << c.path << " " << int(ch);
+            EXPECT_EQ(long(advance), face.Advance(id)) << c.path << " " << int(ch);
         }
         XL_EndCharDownload(pdev);
         TakePrinted();
         FreeGlobalBlock(info.pCmap4);
-        FT_Done_Face(face);
     }
-    FT_Done_FreeType(lib);
 }
 
 }  // namespace
@@ -531,18 +524,14 @@ TEST_F(FontDownload, EngineFontsThroughTheFontObject)
     EXPECT_EQ(s.All("BeginFontHeader").size(), 1u);
     const std::vector<Char> chars = Chars(s);
     ASSERT_EQ(chars.size(), 4u);
-    FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-    ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0) << path;
+    fontref::FontFace face;
+    ASSERT_TRUE(face.Open(path, 0)) << path;
     const char16_t text[] = u"A.";
     for (int i = 0; i < 2; ++i) {
         const std::string& d = chars[size_t(i)].data;
         EXPECT_EQ(chars[size_t(i)].code, text[i]);
-        EXPECT_EQ(unsigned((BYTE(d[8]) << 8) | BYTE(d[9])), FT_Get_Char_Index(face, text[i]));
+        EXPECT_EQ(unsigned((BYTE(d[8]) << 8) | BYTE(d[9])), face.GlyphOf(text[i]));
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
     // Bitmap characters: the engine's bitmap, its width rounded up to 32 pixels, rows padded.
     ASSERT_EQ(bits.size(), 2u);
     for (int i = 0; i < 2; ++i) {
