@@ -224,13 +224,19 @@ struct PDEV {
     BYTE devFontBook[52];     // device-font bookkeeping of the text output
     DEVFONTENTRY* pDevFonts;  // the device-font table: nDevFonts entries
     DRAWSTATE draw;           // clip caches and page-clip state of the drawing code
-    BYTE byReserved24176[128];
+    // Replay and layout state of the document-end replay.
+    BYTE byReserved24176[64];
+    // Overlay form and tab recording state.
+    BYTE byReserved24240[64];
     // Set by the N-up and booklet layout while it places the job's pages in cells (the sheet
     // geometry then holds the sheet in its own orientation); until then the page clip is the page's.
     LONG bNupCellsLaidOut;
     BYTE byReserved24308[60];
     TEXTSTATE text;  // downloaded-font cache position and text-writer state
-    BYTE byReserved24624[392];
+    // Text output state.
+    BYTE byReserved24624[256];
+    // Free.
+    BYTE byReserved24880[136];
     WORD wSignature2;  // kPdevSignature
     BYTE byReserved25018[6];
 };
@@ -411,12 +417,14 @@ PDEV_AT(devFontBook, 24052);
 PDEV_AT(pDevFonts, 24104);
 PDEV_AT(draw, 24112);
 PDEV_AT(byReserved24176, 24176);
+PDEV_AT(byReserved24240, 24240);
 PDEV_AT(bNupCellsLaidOut, 24304);
 PDEV_AT(byReserved24308, 24308);
 PDEV_AT(text, 24368);
 PDEV_AT(text.dwFontId, 24376);
 PDEV_AT(text.szFontName, 24384);
 PDEV_AT(byReserved24624, 24624);
+PDEV_AT(byReserved24880, 24880);
 PDEV_AT(wSignature2, 25016);
 PDEV_AT(byReserved25018, 25018);
 #undef PDEV_AT

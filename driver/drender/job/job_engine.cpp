@@ -9,6 +9,7 @@
 #include "drender/ddi/render_model.h"
 #include "drender/draw/clip.h"
 #include "drender/job/job_stages.h"
+#include "drender/job/overlay_form.h"
 #include "drender/job/page_attr.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"

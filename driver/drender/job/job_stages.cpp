@@ -38,8 +38,6 @@ void PlacePage(PDEV* pdev)
     XL_SetPageOriginAt(pdev, static_cast<SHORT>(g.nOffsetX), static_cast<SHORT>(g.nOffsetY));
 }
 
-void Ovl_RegisterCreatedForm(PDEV*) {}
-
 void Replay_Document(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
