@@ -6,6 +6,7 @@
 #include "drender/draw/pen_brush.h"
 #include "drender/draw/transfers.h"
 #include "drender/text/font_queries.h"
+#include "drender/text/text_out.h"
 
 namespace {
 

@@ -143,12 +143,6 @@ BOOL PaintPathObj(PDEV* pdev, PATHOBJ* ppo, BYTE fillMode)
     return TRUE;
 }
 
-BOOL NotSupported()
-{
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
 // Realises the brushes GDI has not realised yet; FALSE (ERROR_NOT_SUPPORTED) when one of them
 // cannot be written, before anything is written.
 bool BrushesWritable(BRUSHOBJ* a, BRUSHOBJ* b = nullptr)
@@ -468,9 +462,4 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix)
         }
     }
     return TRUE;
-}
-
-BOOL DrvTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX)
-{
-    return NotSupported();
 }

@@ -101,13 +101,18 @@ BOOL XL_SetCharScale(PDEV* pdev, LONG scaleX, LONG scaleY);  // cached; forgets 
 BOOL XL_SetCharShear(PDEV* pdev, LONG shearX, LONG shearY);  // cached
 BOOL XL_SetCharBoldValue(PDEV* pdev, LONG bold);             // cached
 BOOL XL_SetCharAngle(PDEV* pdev, SHORT angle);               // cached
+// FontName (the name's `length` bytes), CharSize and SymbolSet, then SetFont.
+BOOL XL_SetFont(PDEV* pdev, const BYTE* name, WORD length, WORD charSize, WORD symbolSet);
 
 // XL_Text flags: 16-bit characters; double-byte text (the codes 0x8140 and 0x0D0A leave no
-// mark); record the text mark whatever the characters.
+// mark); record the text mark whatever the characters; send XSpacingData for more than one
+// character even when every advance is 0 (a downloaded font, whose metrics the device may lack).
 constexpr DWORD kXlTextWide = 0x1;
 constexpr DWORD kXlTextDoubleByte = 0x2;
 constexpr DWORD kXlTextForceMark = 0x4;
-// count characters (16-bit with kXlTextWide, else 8-bit) with optional advances.
+constexpr DWORD kXlTextKeepSpacing = 0x8;
+// count characters (16-bit with kXlTextWide, else 8-bit) with optional advances; zero advances are
+// left out unless kXlTextKeepSpacing asks for the x advances.
 BOOL XL_Text(PDEV* pdev, const void* text, WORD count, const SHORT* dx, const SHORT* dy, DWORD flags);
 
 // VendorUnique from a model-file text "VDU/code_value/code_value/..." (codes 194 uint32, 200 ubyte

@@ -128,6 +128,18 @@ BOOL XL_SetCharAngle(PDEV* pdev, SHORT angle)
                                   [&](XLBUF* b) { XlSInt16(b, angle, kAttrCharAngle); });
 }
 
+BOOL XL_SetFont(PDEV* pdev, const BYTE* name, WORD length, WORD charSize, WORD symbolSet)
+{
+    if (!name || length == 0) {
+        return FALSE;
+    }
+    return XlWriteOperator(pdev, kOpSetFont, [&](XLBUF* b) {
+        XlUByteArray(b, name, length, kAttrFontName);
+        XlUInt16(b, charSize, kAttrCharSize);
+        XlUInt16(b, symbolSet, kAttrSymbolSet);
+    });
+}
+
 BOOL XL_Text(PDEV* pdev, const void* text, WORD count, const SHORT* dx, const SHORT* dy, DWORD flags)
 {
     if (!IsValidPdev(pdev) || !text || count == 0) {
@@ -144,7 +156,7 @@ BOOL XL_Text(PDEV* pdev, const void* text, WORD count, const SHORT* dx, const SH
     } else {
         XlUByteArray(&b, static_cast<const BYTE*>(text), count, kAttrTextData);
     }
-    if (count > 1 && AnyNonZero(dx, count)) {
+    if (count > 1 && dx && ((flags & kXlTextKeepSpacing) || AnyNonZero(dx, count))) {
         XlSInt16Array(&b, dx, count, kAttrXSpacingData);
     }
     if (count > 1 && AnyNonZero(dy, count)) {

@@ -229,6 +229,7 @@ TEST_F(XlWriters, FontsAndText)
     const BYTE name[] = {'F', '1'};
     const BYTE header[] = {9, 8, 7};
     const SHORT dx[] = {10, 0};
+    const SHORT zero[] = {0, 0};
     const WCHAR wide[] = {u'A', 0x3042};
     // clang-format off
     Check({
@@ -250,6 +251,18 @@ TEST_F(XlWriters, FontsAndText)
          {"Text"}},
         {"Text, wide, no advances", [&](PDEV* p) { return XL_Text(p, wide, 2, nullptr, nullptr, kXlTextWide); },
          B({0xC9, 0xC1, 0x02, 0x00, 0x41, 0x00, 0x42, 0x30, 0xF8, 0xAB, 0xA8}), {"Text"}},
+        {"Text, zero advances kept",
+         [&](PDEV* p) { return XL_Text(p, wide, 2, zero, zero, kXlTextWide | kXlTextKeepSpacing); },
+         B({0xC9, 0xC1, 0x02, 0x00, 0x41, 0x00, 0x42, 0x30, 0xF8, 0xAB, 0xCB, 0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0xF8, 0xAF, 0xA8}),
+         {"Text"}},
+        {"Text, one character: no advances even when kept",
+         [&](PDEV* p) { return XL_Text(p, wide, 1, dx, nullptr, kXlTextWide | kXlTextKeepSpacing); },
+         B({0xC9, 0xC1, 0x01, 0x00, 0x41, 0x00, 0xF8, 0xAB, 0xA8}), {"Text"}},
+        {"SetFont", [&](PDEV* p) { return XL_SetFont(p, name, 2, 300, 629); },
+         B({0xC8, 0xC1, 0x02, 0x00, 0x46, 0x31, 0xF8, 0xA8, 0xC1, 0x2C, 0x01, 0xF8, 0xA6, 0xC1, 0x75, 0x02, 0xF8, 0xAA,
+            0x6F}),
+         {"SetFont"}},
     });
     // clang-format on
 }
