@@ -451,6 +451,7 @@ TEST_F(TextOutTest, RouteByFontKind)
          "BR"},
         {"Type 1 font", 1, 1, u"Arial", FO_POSTSCRIPT, false, newGlyphs, 1, "BR"},
         {"raster font", 1, 1, u"Arial", FO_TYPE_RASTER, false, {}, 0, ""},
+        {"font file without TrueType outlines (CFF)", 1, 1, u"Symbol", 0, false, newGlyphs, 1, "BR"},
         {"outlines", 1, 1, u"Arial", 0, false, newGlyphs, 1, "GT"},
         {"no unique number: SetFont again",
          1,
@@ -545,6 +546,34 @@ TEST_F(TextOutTest, JapaneseTextByTheRepertoire)
     // U+00E9 is outside the repertoire: downloaded.
     EXPECT_EQ(FontNameOf(setFonts.back()).substr(0, 2), "BP");
     EXPECT_EQ(s.All("BeginFontHeader").size(), 1u);
+}
+
+// Glyph-index text after character text in the same downloaded font: the device never holds two
+// fonts of one name (the first is removed before the name is defined again).
+TEST_F(TextOutTest, NoFontNameIsDefinedTwice)
+{
+    settings->nTTFont = 1;
+    const pxl::Stream s = Print([](HDC dc) {
+        testkit::UseFont f(dc, testkit::Font(u"Arial", 80));
+        TextOutW(dc, 100, 300, u"ab", 2);
+        WORD glyphs[2] = {};
+        ASSERT_EQ(GetGlyphIndicesW(dc, u"ab", 2, glyphs, 0), 2u);
+        ExtTextOutW(dc, 100, 500, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(glyphs), 2, nullptr);
+        TextOutW(dc, 100, 700, u"ab", 2);
+    });
+    std::vector<std::string> defined;
+    for (const pxl::Operator& op : s.ops) {
+        const std::string name = FontNameOf(&op);
+        if (op.Name() == "BeginFontHeader") {
+            for (const std::string& d : defined) {
+                EXPECT_NE(d, name) << "defined again without RemoveFont";
+            }
+            defined.push_back(name);
+        } else if (op.Name() == "RemoveFont") {
+            std::erase(defined, name);
+        }
+    }
+    EXPECT_GE(s.All("BeginFontHeader").size(), 2u) << "glyph-index text needs a font of its own";
 }
 
 // The vertical form of a substituted Japanese family: the resident font's name behind an "@", so

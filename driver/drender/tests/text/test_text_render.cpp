@@ -1,7 +1,8 @@
 // A page of text printed through a printer DC of the sample model and rendered back by the
 // test-side interpreter of tools/pxl, against the same page drawn on a memory DC: Latin text in
 // three faces and sizes, Japanese text, text turned by 45 and 90 degrees, bold and italic,
-// underlined and struck-out text, text by glyph index and text on an opaque rectangle. The page is printed three ways: with the
+// underlined and struck-out text, symbol-font text, text by glyph index and text on an opaque
+// rectangle. The page is printed three ways: with the
 // settings' font substitution (resident fonts), with TrueType outlines downloaded, and with the
 // engine's glyph bitmaps downloaded. The pictures are left in <build>/pictures/drender.
 //
@@ -83,6 +84,11 @@ void DrawTextPage(HDC dc)
         // Underline and strike-out: two extra rectangles.
         testkit::UseFont f(dc, MakeFont(u"Arial", 60, FW_NORMAL, 0, DEFAULT_CHARSET, 0, 1));
         TextOutW(dc, 40, 640, u"Underlined, struck", 18);
+    }
+    {
+        // A symbol font: the resident Symbol takes the low byte of each code.
+        testkit::UseFont f(dc, MakeFont(u"Symbol", 70, FW_NORMAL, 0, SYMBOL_CHARSET));
+        TextOutW(dc, 40, 760, u"abgdp", 5);
     }
     {
         testkit::UseFont f(dc, MakeFont(u"Arial", 60));
@@ -221,6 +227,8 @@ TEST_F(TextRender, APageOfTextMatchesTheMemoryDcDrawingInEachWay)
              }
              return false;
          }},
+        {"underline, strike-out and opaque rectangles dropped", false,
+         [](pxl::Operator& op) { return op.Name() == "Rectangle"; }},
         {"fonts a fifth too large", true,
          [](pxl::Operator& op) {
              if (op.Name() == "SetFont") {
