@@ -4,6 +4,7 @@
 // reader of tools/pxl.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -546,6 +547,49 @@ TEST_F(TextOutTest, JapaneseTextByTheRepertoire)
     // U+00E9 is outside the repertoire: downloaded.
     EXPECT_EQ(FontNameOf(setFonts.back()).substr(0, 2), "BP");
     EXPECT_EQ(s.All("BeginFontHeader").size(), 1u);
+}
+
+// When the engine says the glyphs are laid out by their own advances (no bearings, advance equal
+// to the bitmap), each glyph's advance is turned along the angle, the last glyph's included, with
+// the signs of the direction on the page.
+TEST_F(TextOutTest, OwnAdvancesAlongTheAngle)
+{
+    settings->nTTFont = 1;
+    for (const int escapement : {0, 900, 1800, 2700}) {
+        SCOPED_TRACE(escapement);
+        positions.clear();
+        const pxl::Stream s = Print(
+            [&](HDC dc) { Text(dc, testkit::Font(u"Courier New", 80, FW_NORMAL, escapement), u"abc", 1000, 1000); },
+            [](RECDRV_CALL& c) {
+                c.pstro->flAccel |= SO_ZERO_BEARINGS | SO_CHAR_INC_EQUAL_BM_BASE | SO_MAXEXT_EQUAL_BM_SIDE;
+            });
+        ASSERT_EQ(positions.size(), 1u);
+        ASSERT_EQ(positions[0].size(), 3u);
+        const pxl::Operator* text = s.All("Text").empty() ? nullptr : s.All("Text")[0];
+        ASSERT_NE(text, nullptr);
+        const pxl::Attribute* dx = Attr(text, "XSpacingData");
+        const pxl::Attribute* dy = Attr(text, "YSpacingData");
+        std::vector<double> x(3), y(3);
+        for (size_t i = 0; i < 2; ++i) {
+            x[i] = positions[0][i + 1].x - positions[0][i].x;
+            y[i] = positions[0][i + 1].y - positions[0][i].y;
+        }
+        // Courier: every advance the same.
+        x[2] = x[1];
+        y[2] = y[1];
+        // The advance is the engine's in whole pixels (its fraction dropped): within a pixel of the step.
+        const std::vector<double> gotX = dx ? dx->value.elements : std::vector<double>(3, 0.0);
+        const std::vector<double> gotY = dy ? dy->value.elements : std::vector<double>(3, 0.0);
+        ASSERT_EQ(gotX.size(), 3u);
+        ASSERT_EQ(gotY.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(gotX[i], x[i], 1) << i;
+            EXPECT_NEAR(gotY[i], y[i], 1) << i;
+            EXPECT_EQ(gotX[i] == 0, x[i] == 0) << i;
+            EXPECT_EQ(gotY[i] == 0, y[i] == 0) << i;
+        }
+        EXPECT_GT(std::abs(x[0]) + std::abs(y[0]), 40);
+    }
 }
 
 // Glyph-index text after character text in the same downloaded font: the device never holds two
