@@ -170,7 +170,7 @@ bool DescribeFont(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, TextFont& f)
         return false;
     }
     f.ifi = ifi;
-    f.type1 = !trueType;
+    f.type1 = type1;
     f.charset = ifi->jWinCharSet;
     f.fontId = pfo->iUniq + STROBJ_dwGetCodePage(pstro);
     WideToMultiByteZ(FamilyOf(ifi), -1, f.family, sizeof f.family, CodePageOfCharset(ifi->jWinCharSet));

@@ -174,6 +174,60 @@ LONG ByteSum(const std::string& s)
     return sum;
 }
 
+// The DDI entry: the page is marked as drawn on; a cancelled job writes nothing; a surface that is
+// not this driver's goes to the engine. Each answers TRUE.
+TEST_F(TextOutTest, EntryChecks)
+{
+    struct Case {
+        const char* name;
+        bool ownSurface;
+        LONG cancel;
+        size_t texts;
+        LONG drawn;
+    };
+    const Case cases[] = {
+        {"printing", true, 0, 1, 1},
+        {"cancelled", true, 1, 0, 1},
+        {"another driver's surface", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdev->bCancel = c.cancel;
+        pdev->bPageHasDrawing = 0;
+        BOOL result = FALSE;
+        testkit::RecordingDriver driver;
+        ASSERT_TRUE(driver.Loaded());
+        if (!recorder) {
+            ASSERT_FALSE(testkit::MakeRecordingPrinter(u"Recorder").empty());
+            recorder = true;
+        }
+        driver.SetHook([&](RECDRV_CALL& call) {
+            if (call.index != INDEX_DrvTextOut) {
+                return;
+            }
+            SURFOBJ own = *call.pso;
+            own.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+            result = DrvTextOut(c.ownSurface ? &own : call.pso, call.pstro, call.pfo, call.pco, call.prclExtra,
+                                call.prclOpaque, call.pbo, call.pbo2, call.pptlBrush, call.mix);
+        });
+        HDC dc = CreateDCW(nullptr, u"Recorder", nullptr, nullptr);
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Text", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(dc, &di), 0);
+        EXPECT_GT(StartPage(dc), 0);
+        Text(dc, testkit::Font(u"Arial", 40), u"Ab", 10, 50);
+        EndPage(dc);
+        EndDoc(dc);
+        DeleteDC(dc);
+        driver.SetHook(nullptr);
+        EXPECT_TRUE(result);
+        pxl::Stream s;
+        ASSERT_TRUE(pxl::ParseOperators(TakePrinted(), s).ok);
+        EXPECT_EQ(s.All("Text").size(), c.texts);
+        EXPECT_EQ(pdev->bPageHasDrawing, c.drawn);
+    }
+}
+
 // ---------------------------------------------------------------- substitution
 
 // The first row whose byte sum equals the family's decides; its checks failing end the search.
