@@ -239,8 +239,9 @@ void DownloadGlyphs(PDEV* pdev, FONTOBJ* pfo, STROBJ* pstro, GlyphList& glyphs, 
         if (file && size >= 4 && std::memcmp(file, "ttcf", 4) == 0) {
             faceOffset = TT_ChooseTtcFace(pdev, pfo, file);
         }
-        // A file that does not hold together is sent as the engine's bitmaps, decided before the
-        // cache sees the font so that every call of the same font takes the same way.
+        // A font whose outline header cannot be made (no file, or one that does not hold together)
+        // is sent as the engine's bitmaps, decided before the cache sees the font so that every
+        // call of the same font takes the same way.
         if (!file || !TT_IsFontFileSound(FontFileView{file, size}, faceOffset)) {
             f.bitmap = true;
             file = nullptr;
@@ -250,12 +251,8 @@ void DownloadGlyphs(PDEV* pdev, FONTOBJ* pfo, STROBJ* pstro, GlyphList& glyphs, 
     FontCache_FontName(static_cast<LONG>(f.fontId), f.family, f.name);
     const BOOL bitmap = f.bitmap ? TRUE : FALSE;
     if (FontCache_Find(pdev, f.family, static_cast<LONG>(f.fontId), f.faceStyle, f.glyphIndex, bitmap) == 0) {
-        if (!XL_DownloadFontHeader(pdev, pfo, f.name, file ? file + faceOffset : nullptr, faceOffset, bitmap) &&
-            !f.bitmap) {
-            // The header could not be read after all: bitmap glyphs under the same name.
-            f.bitmap = true;
-            XL_DownloadFontHeader(pdev, pfo, f.name, nullptr, 0, TRUE);
-        }
+        // The outline header reads the file only after the same soundness test as above.
+        XL_DownloadFontHeader(pdev, pfo, f.name, file ? file + faceOffset : nullptr, faceOffset, bitmap);
         if (!f.bitmap) {
             XL_DownloadTrueTypeGlyph(pdev, pfo, f.name, f.ifi->wcDefaultChar, 0, TRUE, file + faceOffset, faceOffset,
                                      FALSE);
@@ -317,6 +314,9 @@ void WriteCharAttributes(PDEV* pdev, const TextFont& f, const Terms& t, WORD ang
     } else {
         s = static_cast<double>(t.m11) / static_cast<double>(t.m22);
     }
+    // A degenerate transform cannot ask for more than the writer's millionths hold.
+    constexpr double kLargestScale = 2000;
+    s = s < -kLargestScale ? -kLargestScale : (s > kLargestScale ? kLargestScale : s);
     if (s != 0) {
         XL_SetCharScale(pdev, static_cast<LONG>(s * kMicro), kMicro);
     }
