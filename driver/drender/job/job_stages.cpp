@@ -32,12 +32,6 @@ void PlayRecord(PDEV* pdev, const PAGEREC& rec)
 
 }  // namespace
 
-void PlacePage(PDEV* pdev)
-{
-    const PAGEGEOM& g = pdev->devGeom;
-    XL_SetPageOriginAt(pdev, static_cast<SHORT>(g.nOffsetX), static_cast<SHORT>(g.nOffsetY));
-}
-
 void Replay_Document(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
