@@ -20,56 +20,15 @@
 #include "drender/job/nup_layout.h"
 #include "drender/job/page_fit.h"
 #include "drender/job/page_geom.h"
-#include "drender/tests/render_model_kit.h"
-#include "drender/tests/xl_test_kit.h"
+#include "drender/tests/job/layout_test_kit.h"
 #include "pxl/pxl_reader.h"
 
 namespace {
 
 using Point = std::pair<long long, long long>;
 
-class NupLayout : public xltest::PdevTest {
+class NupLayout : public layouttest::LayoutTest {
 protected:
-    void SetUp() override
-    {
-        xltest::PdevTest::SetUp();
-        model.Load();
-        settings->nPaperSize = 9;
-        settings->sizPaper.cx = 2100;
-        settings->sizPaper.cy = 2970;
-        settings->nOutPaperSize = 357;
-        settings->nOrientation = 1;
-        settings->nDuplex = 1;
-        settings->bBinding = 0;
-        settings->nBinding = 0;
-        settings->bImgShift = 0;
-        settings->bScaleAuto = 1;
-        settings->nScale = 100;
-        settings->bRotate180 = 0;
-        ComputeSheetGeometry(&pdev->devGeom, settings, 1);
-        pdev->pageGeom = pdev->devGeom;
-    }
-    void TearDown() override
-    {
-        model.Release();
-        xltest::PdevTest::TearDown();
-    }
-
-    void NupOn(BYTE code, BYTE pageLayout)
-    {
-        settings->bNup = 1;
-        settings->nNup = code;
-        settings->nPageLayout = pageLayout;
-    }
-
-    pxl::Stream Printed()
-    {
-        pxl::Stream s;
-        const pxl::Result r = pxl::ParseOperators(TakePrinted(), s);
-        EXPECT_TRUE(r.ok) << r.error;
-        return s;
-    }
-
     // The first SetPageOrigin written for the page of `counter`.
     Point CellOrigin(LONG counter)
     {
@@ -83,8 +42,6 @@ protected:
         const pxl::Value& v = origins[0]->Find(pxl::AttributeId("PageOrigin"))->value;
         return {v.Int(0), v.Int(1)};
     }
-
-    rendertest::SampleModel model;
 };
 
 TEST_F(NupLayout, CellOrderTables)
