@@ -15,6 +15,7 @@
 #include "drender/job/page_ops.h"
 #include "drender/job/pjl_header.h"
 #include "drender/job/replay.h"
+#include "drender/job/tab_record.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
 #include "drender/text/font_cache.h"
@@ -250,6 +251,7 @@ void Job_DocumentEnd(PDEV* pdev)
     if (!IsValidPdev(pdev)) {
         return;
     }
+    Tab_EndRecord(pdev);  // a tab recording left open ends with the document
     if (Spooling(pdev)) {
         Spool_Reset(pdev->pPageStore, TRUE);
         if (!(pdev->dwJobFlags & kJobPageEnded)) {
@@ -353,6 +355,7 @@ void Job_ResetPDEV(PDEV* o, PDEV* n)
     if (!IsValidPdev(o) || !IsValidPdev(n)) {
         return;
     }
+    Tab_EndRecord(o);  // a recording ends on the PDEV it began on
     if (!o->bySessionStarted && o->dwStartDocJobId == 0) {
         return;
     }
