@@ -100,6 +100,7 @@ BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, cons
         }
         face.bRotate180 = rotate;
         previousOrientation = face.nOrientation;
+        Nup_SheetAttr(pdev, &face);
         XL_BeginPage(pdev, &face);
         DWORD i = c;
         for (; i < count && i < c + 2; ++i) {

@@ -183,6 +183,7 @@ void Job_PageBegin(PDEV* pdev)
     } else if (IsNupOrBooklet(pdev)) {
         if (pdev->wPageNumber % NupCellsPerFace(pdev) == 0) {
             FillCurPageAttr(pdev, &pdev->curPageAttr);
+            Nup_SheetAttr(pdev, &pdev->curPageAttr);
             XL_BeginPage(pdev, &pdev->curPageAttr);
         }
         Nup_PlacePage(pdev, &PdevSettings(pdev), pdev->wPageNumber);

@@ -201,6 +201,13 @@ const BYTE* NupCellOrder(int row, BYTE sheetOrientation, BYTE pageLayout, int* c
     return o.cells;
 }
 
+void Nup_SheetAttr(const PDEV* pdev, PAGEATTR* attr)
+{
+    if (IsNupOrBooklet(pdev)) {
+        attr->nOrientation = NupSheetOrientation(NupLayoutRow(pdev), attr->nOrientation == 2 ? 2 : 1);
+    }
+}
+
 int Nup_ComputeLayout(PDEV* pdev, const OEMDEV* s, LONG counter)
 {
     NupState st{};
@@ -290,8 +297,10 @@ int Nup_BeginCell(PDEV* pdev, OEMDEV* s, LONG counter)
     const NupState st = LoadNupState(pdev);
     const int cells = kLayout[st.nLayoutRow < kLayoutRows ? st.nLayoutRow : 0][0];
     if (counter % cells != 0) {
+        // The previous cell's placement and clip are undone (a clip rectangle intersects).
         XL_SetPageDefaultCTM(pdev);
         XL_SetPageScale(pdev, kUnitScale, kUnitScale);
+        XL_SetClipToPage(pdev);
     } else {
         pdev->bSheetOpen = 1;
         SheetLayout kept{};
@@ -311,6 +320,7 @@ int Nup_BeginCell(PDEV* pdev, OEMDEV* s, LONG counter)
     // The cell's clip is worked out on the sheet in its own orientation.
     ComputeOutSheetGeometry(&pdev->sheetGeom, s, st.nSheetOrientation);
     pdev->bNupCellsLaidOut = 1;
+    ForgetClipState(pdev);
     RestartPageClip(pdev);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "drender/ddi/pdev.h"
+#include "drender/job/page_attr.h"
 #include "winplat/windows.h"
 
 // The layout rows: 0 no N-up, 1 2-up, 2 4-up, 3 6-up, 4 9-up, 5 16-up, 6 booklet.
@@ -66,6 +67,9 @@ bool NupTurnsSheet(int row);
 // The cell order of the N-up code, the sheet orientation and nPageLayout: `count` cell numbers.
 const BYTE* NupCellOrder(int row, BYTE sheetOrientation, BYTE pageLayout, int* count);
 
+// The attributes of a sheet face's BeginPage: with N-up or booklet, the page's orientation becomes
+// the sheet's (a face of 2-up portrait pages is a landscape sheet).
+void Nup_SheetAttr(const PDEV* pdev, PAGEATTR* attr);
 // Selects the cell order, lays out the grid and places the page of `counter` in its cell.
 void Nup_PlacePage(PDEV* pdev, OEMDEV* settings, LONG counter);
 // The grid for the settings: cells, their origins, the cell scale and the centring. Returns 1.

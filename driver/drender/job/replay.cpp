@@ -13,6 +13,7 @@
 #include "drender/job/page_fit.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
+#include "drender/job/tab_record.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/prn_out.h"
 #include "drender/text/font_cache.h"
@@ -69,12 +70,12 @@ void EndFace(PDEV* pdev, WORD copies, BYTE tab)
 }
 
 // The tiles of a poster page collected in the page store.
-BOOL PrintPosterTiles(PDEV* pdev, const PAGEREC& rec, DWORD index, BYTE* buffer, DWORD size, WORD copies)
+BOOL PrintPosterTiles(PDEV* pdev, const PAGEREC& rec, DWORD index, WORD copies)
 {
     char name[16];
     std::snprintf(name, sizeof name, "P%lu", static_cast<unsigned long>(index + 1));
     const PAGEREC collected = WholeStore(pdev->pPageStore);
-    if (!Replay_DefineStream(pdev, &collected, name, buffer, size)) {
+    if (!Replay_DefineStream(pdev, &collected, name)) {
         return FALSE;
     }
     const OEMDEV& s = PdevSettings(pdev);
@@ -127,19 +128,11 @@ BOOL Replay_CopyRecord(PDEV* pdev, const PAGEREC* rec, BYTE* buffer, DWORD size)
     return TRUE;
 }
 
-BOOL Replay_DefineStream(PDEV* pdev, const PAGEREC* rec, const char* name, BYTE* buffer, DWORD size)
+BOOL Replay_DefineStream(PDEV* pdev, const PAGEREC* rec, const char* name)
 {
-    const DWORD header = sizeof kStreamHeaderLine - 1;
-    if (rec->dwLength > 0xFFFFFFFF - header) {
-        return FailReplay(pdev);
+    if (!DefineUserStream(pdev, name, rec->pStore, rec->dwOffset, rec->dwLength)) {
+        return FailReplay(pdev);  // the stream stays open: the job is failed and written no further
     }
-    XL_BeginStream(pdev, name);
-    XL_ReadStream(pdev, header + rec->dwLength);
-    XL_WriteRaw(pdev, kStreamHeaderLine, header);
-    if (!Replay_CopyRecord(pdev, rec, buffer, size)) {
-        return FALSE;  // the stream stays open: the job is failed and written no further
-    }
-    XL_EndStream(pdev);
     return !Failed(pdev);
 }
 
@@ -162,19 +155,9 @@ void Replay_TabStep(PDEV* pdev, BYTE tab)
 
 void Replay_TabPage(PDEV* pdev, BYTE tab)
 {
-    if (tab != kPageTabSeparatePage) {
-        return;
+    if (tab == kPageTabSeparatePage) {
+        Tab_PrintTabPage(pdev);
     }
-    const DWORD sides = GetSideCount(pdev);
-    pdev->bTabDraw = 1;
-    XL_BeginPageFromSettings(pdev);
-    ResetPageDrawState(pdev);
-    XL_RemoveDownloadedFonts(pdev);
-    XL_ExecStream(pdev, "TABPROC");
-    XL_EndPageWithCopies(pdev);
-    XL_ResetPageCache(pdev);
-    pdev->bTabDraw = 0;
-    SetSideCount(pdev, sides);
 }
 
 void Ovl_ApplyIfDue(PDEV* pdev)
@@ -243,6 +226,7 @@ BOOL Replay_Sheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD firs
             Spool_Reset(pdev->pPageStore, TRUE);
         } else {
             PAGEATTR attr = recs[b].attr;
+            Nup_SheetAttr(pdev, &attr);
             XL_BeginPage(pdev, &attr);
             if (s.nFormLaying == 0) {
                 Ovl_ApplyIfDue(pdev);
@@ -290,7 +274,7 @@ BOOL Replay_Sheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD firs
         ApplyAttr(pdev, recs[b].attr);
         if (poster) {
             pdev->bSpooling = 0;
-            if (!PrintPosterTiles(pdev, recs[b], b, buffer, size, copies)) {
+            if (!PrintPosterTiles(pdev, recs[b], b, copies)) {
                 return FALSE;
             }
         } else {
@@ -325,6 +309,7 @@ BOOL Replay_Body(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD count,
             // A booklet starts on the front of a sheet.
             if (PdevSettings(pdev).nDuplex != 1 && IsBackSide(pdev)) {
                 PAGEATTR attr = recs[d].attr;
+                Nup_SheetAttr(pdev, &attr);
                 XL_BeginPage(pdev, &attr);
                 XL_EndPage(pdev, copies);
             }
@@ -376,7 +361,7 @@ BOOL Replay_Document(PDEV* pdev)
             char name[16];
             OverlayName(s, name);
             const PAGEREC form = WholeStore(pdev->pPageStore);
-            if (!Replay_DefineStream(pdev, &form, name, buffer, kReplayBufferSize)) {
+            if (!Replay_DefineStream(pdev, &form, name)) {
                 return FALSE;
             }
             pdev->nReplayOverlayState = 1;

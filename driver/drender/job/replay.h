@@ -13,17 +13,14 @@
 #include "drender/out/spool_store.h"
 #include "winplat/windows.h"
 
-// The first line of every user stream's data.
-constexpr char kStreamHeaderLine[] = ") HP-PCL XL;2;1\n";
-
 BOOL Replay_Document(PDEV* pdev);
 // The records first to end - 1, run by run (a run: records of the same booklet state).
 BOOL Replay_Body(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD count, DWORD first, DWORD end,
                  const PAGEATTR* saved);
 // Sheet faces of the records first to end - 1 (no booklet).
 BOOL Replay_Sheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD first, DWORD end);
-// Defines the user stream `name` from the record's bytes.
-BOOL Replay_DefineStream(PDEV* pdev, const PAGEREC* record, const char* name, BYTE* buffer, DWORD size);
+// Defines the user stream `name` from the record's bytes (after the stream header line).
+BOOL Replay_DefineStream(PDEV* pdev, const PAGEREC* record, const char* name);
 // Writes the record's bytes (nothing for a blank record) through the byte sink.
 BOOL Replay_CopyRecord(PDEV* pdev, const PAGEREC* record, BYTE* buffer, DWORD size);
 // Whether the page of `next` cannot share the sheet face of the page of `prev`: another output
@@ -32,8 +29,7 @@ BOOL Replay_CopyRecord(PDEV* pdev, const PAGEREC* record, BYTE* buffer, DWORD si
 bool Replay_IsFaceBreak(PDEV* pdev, const OEMDEV* prev, const OEMDEV* next);
 // The tab step of a sheet face's end: with tab byte 1 the "TABPROC" stream runs on the face.
 void Replay_TabStep(PDEV* pdev, BYTE tab);
-// After a face whose tab byte is 0: a separate tab page with the "TABPROC" stream, not counted as a
-// side of the job.
+// After a face whose tab byte is 0: a separate tab page (Tab_PrintTabPage).
 void Replay_TabPage(PDEV* pdev, BYTE tab);
 
 // The overlay form on the current page when the settings choose its side (nOverlay: 2 every page,

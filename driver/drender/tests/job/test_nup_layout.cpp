@@ -136,9 +136,10 @@ TEST_F(NupLayout, EachCellIsScaledAndClippedToItsCell)
     // A later cell first undoes the previous cell's placement.
     Nup_PlacePage(pdev, settings, 1);
     const std::vector<std::string> names = Printed().Names();
-    ASSERT_GE(names.size(), 2u);
+    ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names[0], "SetPageDefaultCTM");
     EXPECT_EQ(names[1], "SetPageScale");
+    EXPECT_EQ(names[2], "SetClipToPage") << "the previous cell's clip goes";
 }
 
 // A page whose orientation differs from the one its sheet face started with is turned; the angle
