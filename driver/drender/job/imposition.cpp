@@ -208,19 +208,7 @@ BOOL Booklet_CoverSheet(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD
 int PosterTilesPerSide(const PDEV* pdev)
 {
     const OEMDEV& s = PdevSettings(pdev);
-    if (!s.bNup) {
-        return 1;
-    }
-    switch (s.nNup) {
-    case 7:
-        return 2;
-    case 8:
-        return 3;
-    case 9:
-        return 4;
-    default:
-        return 1;
-    }
+    return s.bNup ? GetPosterTilesPerSide(&s) : 1;
 }
 
 int Poster_PlaceTile(PDEV* pdev, const char* name, int tiles, LONG width, LONG height, int column, int row)

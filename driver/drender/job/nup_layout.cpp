@@ -143,6 +143,29 @@ void WriteZoomAndShrink(PDEV* pdev, const OEMDEV& s)
     }
 }
 
+// The binding fields of the settings, and back.
+SheetLayout KeptBinding(const OEMDEV& s)
+{
+    SheetLayout l{};
+    l.nBinding = s.nBinding;
+    l.bBinding = s.bBinding;
+    l.nBindingUp = s.nBindingUp;
+    l.nBindingDown = s.nBindingDown;
+    l.bImgShift = s.bImgShift;
+    l.nBindingMode = s.nBindingMode;
+    return l;
+}
+
+void SetBinding(OEMDEV& s, const SheetLayout& l)
+{
+    s.nBinding = l.nBinding;
+    s.bBinding = l.bBinding;
+    s.nBindingUp = l.nBindingUp;
+    s.nBindingDown = l.nBindingDown;
+    s.bImgShift = l.bImgShift;
+    s.nBindingMode = l.nBindingMode;
+}
+
 void RestartPageClip(PDEV* pdev)
 {
     pdev->draw.iPageClipState = kPageClipChanged;
@@ -303,15 +326,9 @@ int Nup_BeginCell(PDEV* pdev, OEMDEV* s, LONG counter)
         XL_SetClipToPage(pdev);
     } else {
         pdev->bSheetOpen = 1;
-        SheetLayout kept{};
+        SheetLayout kept = KeptBinding(*s);
         kept.nOrientation = st.nSheetOrientation;
         kept.bRotate180 = s->bRotate180;
-        kept.nBinding = s->nBinding;
-        kept.bBinding = s->bBinding;
-        kept.nBindingUp = s->nBindingUp;
-        kept.nBindingDown = s->nBindingDown;
-        kept.bImgShift = s->bImgShift;
-        kept.nBindingMode = s->nBindingMode;
         StoreSheetLayout(pdev, kept);
     }
     Nup_PlaceCell(pdev, counter);
@@ -426,15 +443,9 @@ int CalcPageShifts(PDEV* pdev, LONG counter, LONG* bindX, LONG* bindY, LONG* ima
     OEMDEV& s = PdevSettings(pdev);
     // Later cells of a face shift as its first cell does.
     const bool laterCell = IsNupOrBooklet(pdev) && counter % NupCellsPerFace(pdev) != 0;
-    const SheetLayout own{0, 0, s.nBinding, s.bBinding, s.nBindingUp, s.nBindingDown, s.bImgShift, s.nBindingMode, {}};
+    const SheetLayout own = KeptBinding(s);
     if (laterCell) {
-        const SheetLayout kept = LoadSheetLayout(pdev);
-        s.nBinding = kept.nBinding;
-        s.bBinding = kept.bBinding;
-        s.nBindingUp = kept.nBindingUp;
-        s.nBindingDown = kept.nBindingDown;
-        s.bImgShift = kept.bImgShift;
-        s.nBindingMode = kept.nBindingMode;
+        SetBinding(s, LoadSheetLayout(pdev));
     }
     CalcBindingShift(pdev, &s, bindX, bindY);
     if (IsImageShiftByDriver(pdev)) {
@@ -444,12 +455,7 @@ int CalcPageShifts(PDEV* pdev, LONG counter, LONG* bindX, LONG* bindY, LONG* ima
         *imageY = shift.byVShift == 0 ? -dy : dy;
     }
     if (laterCell) {
-        s.nBinding = own.nBinding;
-        s.bBinding = own.bBinding;
-        s.nBindingUp = own.nBindingUp;
-        s.nBindingDown = own.nBindingDown;
-        s.bImgShift = own.bImgShift;
-        s.nBindingMode = own.nBindingMode;
+        SetBinding(s, own);
     }
     return (*bindX | *bindY | *imageX | *imageY) != 0 ? 1 : 0;
 }

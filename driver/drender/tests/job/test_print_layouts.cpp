@@ -33,10 +33,7 @@ protected:
     template <typename Edit>
     std::vector<BYTE> Settings(Edit&& edit)
     {
-        std::vector<BYTE> dm = DriverDevMode();
-        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
-        if (dm.size() >= sizeof(DOCDMODE)) {
-            auto& d = *reinterpret_cast<DOCDMODE*>(dm.data());
+        return EditedDevMode([&](DOCDMODE& d) {
             d.dmPublic.dmFields |= DM_PAPERSIZE;
             d.dmPublic.dmPaperSize = 9;
             d.oemDev.nPaperSize = 9;
@@ -45,8 +42,7 @@ protected:
             d.oemDev.nOutPaperSize = 357;
             d.oemDev.bScaleAuto = 1;
             edit(d.oemDev);
-        }
-        return dm;
+        });
     }
 
     static void DrawBars(HDC dc, int page)
