@@ -7,7 +7,7 @@
 // Where the pages land (worked out by hand from the layout rules, see test_nup_layout.cpp):
 // - 4-up: portrait sheet, cells of 2,380 x 3,408 dots from (100, 100), the page at 0.4797 from the
 //   cell's corner plus (48, 69); the bars' middle row (page y 900) lies at sheet y 601 and 4,009.
-// - Booklet: landscape faces of two cells 3,408 x 4,761 from (100, 100), the page at 0.6785 from the
+// - 2-up and booklet: landscape faces of two cells 3,408 x 4,761 from (100, 100), the page at 0.6785 from the
 //   corner plus (89, 68); the bars' row at sheet y 779.
 // - Poster 2 x 2: each tile shows a quarter of the page enlarged twice from the printable corner
 //   (100, 100): page point X lands at 100 + 2 (X - 2,380 c) on tile column c; the bars' row at
@@ -110,6 +110,34 @@ TEST_F(PrintLayouts, FourUp)
         EXPECT_EQ(Bars(p, 601, 2480, 4860), first + 1);
         EXPECT_EQ(Bars(p, 4009, 100, 2480), first + 2);
         EXPECT_EQ(Bars(p, 4009, 2480, 4860), first + 3);
+    }
+}
+
+// 2-up: portrait pages side by side on landscape sheets, the first of each face on the left, or on
+// the right with nPageLayout 1.
+TEST_F(PrintLayouts, TwoUp)
+{
+    struct Case {
+        BYTE pageLayout;
+        bool firstOnTheLeft;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE("nPageLayout " + std::to_string(c.pageLayout));
+        const pxl::Job job = PrintDocument(Settings([&](OEMDEV& s) {
+            s.bNup = 1;
+            s.nNup = 1;
+            s.nPageLayout = c.pageLayout;
+        }));
+        const std::vector<testkit::Picture> faces = Render(job, c.firstOnTheLeft ? "layout-2up" : "layout-2up-rtl");
+        ASSERT_EQ(faces.size(), 4u) << pxl::Listing(job.stream);
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE("sheet " + std::to_string(f + 1));
+            const testkit::Picture& p = faces[static_cast<size_t>(f)];
+            ASSERT_GT(p.width, p.height) << "a landscape sheet";
+            const int first = 2 * f + 1;
+            EXPECT_EQ(Bars(p, 779, 100, 3508), c.firstOnTheLeft ? first : first + 1);
+            EXPECT_EQ(Bars(p, 779, 3508, 6916), c.firstOnTheLeft ? first + 1 : first);
+        }
     }
 }
 
