@@ -31,6 +31,17 @@ DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
 // opened, else the result of closing it.
 DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName);
 
+struct FORMFILEREQ;
+
+// The overlay form file chooser (dialogs/overlay/form_file_chooser.h) for the request block
+// (common/settings/form_records.h): import flag 0 shows the save dialog for a new form file and
+// returns the form name typed into the dialog's form-name field, any other value the open dialog
+// for an existing one. The dialog starts in the folder of the request's path, or else in the folder
+// last chosen for the request's vendor, driver and printer. Nonzero when the user confirmed a
+// file: the request's path holds it and its folder is remembered; 0 for a null request, Cancel or
+// a failed dialog, with nothing stored.
+DLLEXPORT BOOL WINAPI GetFormFileName(FORMFILEREQ* req);
+
 struct DISPSTRING;
 
 // Relabels a page or dialog from its display-string table: row 0's text becomes the window's

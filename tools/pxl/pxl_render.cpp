@@ -168,6 +168,10 @@ public:
                 return result_;
             }
         }
+        if (defining_) {
+            Fail("the stream ends inside the definition of stream \"" + definingName_ + "\"");
+            return result_;
+        }
         if (page_) {
             Fail("the stream ends inside a page");
             return result_;
@@ -199,6 +203,18 @@ private:
     std::vector<GraphicsState> stack_;
     std::vector<PathElement> path_;
     Pt subpathStart_;
+
+    // User streams: the data of each defined stream (its header line included), the one being
+    // defined, and how deep ExecStream calls are nested now.
+    std::map<std::string, std::string> streams_;
+    bool defining_ = false;
+    std::string definingName_;
+    std::string definingData_;
+    int streamDepth_ = 0;
+    int definingDepth_ = 0;
+    std::vector<std::string> running_;
+    static constexpr int kMaxStreamDepth = 16;
+    static constexpr size_t kMaxStreamBytes = 64u << 20;
 
     bool Fail(const std::string& what)
     {
@@ -241,14 +257,121 @@ private:
 
     void Skip(const Operator& op) { ++result_.skipped[op.Name().empty() ? "unknown" : op.Name()]; }
 
+    bool StreamName(std::string& out)
+    {
+        const Value* v = Get("StreamName");
+        if (!v || v->tag != kUByteArray || v->bytes.empty()) {
+            return Fail("no StreamName");
+        }
+        out = v->bytes;
+        return true;
+    }
+
+    // BeginStream, ReadStream, EndStream, ExecStream and RemoveStream.
+    bool StreamOperator(const Operator& op, const std::string& name)
+    {
+        if (name == "ReadStream" || name == "EndStream") {
+            if (!defining_) {
+                return Fail("no stream is being defined");
+            }
+            if (name == "EndStream") {
+                streams_[definingName_] = std::move(definingData_);
+                definingData_.clear();
+                defining_ = false;
+                return true;
+            }
+            const long long length = Int("StreamDataLength", -1);
+            if (!op.hasData || length != static_cast<long long>(op.data.size())) {
+                return Fail("StreamDataLength does not match the data that follows");
+            }
+            if (definingData_.size() + op.data.size() > kMaxStreamBytes) {
+                return Fail("a stream of more than 64 MiB");
+            }
+            definingData_ += op.data;
+            return true;
+        }
+        std::string streamName;
+        if (!StreamName(streamName)) {
+            return false;
+        }
+        if (name == "BeginStream") {
+            if (streams_.count(streamName)) {
+                return Fail("stream \"" + streamName + "\" is already defined");
+            }
+            defining_ = true;
+            definingDepth_ = streamDepth_;
+            definingName_ = streamName;
+            definingData_.clear();
+            return true;
+        }
+        auto found = streams_.find(streamName);
+        if (found == streams_.end()) {
+            return Fail("stream \"" + streamName + "\" is not defined");
+        }
+        if (name == "RemoveStream") {
+            streams_.erase(found);
+            return true;
+        }
+        return ExecStream(streamName, found->second);
+    }
+
+    // Runs a stream's operators as if they stood in place of ExecStream. A stream that is executed
+    // while it runs, directly or through others, is refused; so is nesting deeper than 16, and a
+    // stream that ends inside a stream definition it began.
+    bool ExecStream(const std::string& streamName, const std::string& data)
+    {
+        if (streamDepth_ >= kMaxStreamDepth) {
+            return Fail("streams nested deeper than " + std::to_string(kMaxStreamDepth));
+        }
+        for (const std::string& running : running_) {
+            if (running == streamName) {
+                return Fail("stream \"" + streamName + "\" executes itself");
+            }
+        }
+        Stream inner;
+        const Result parsed = ParseStream(data, inner);
+        if (!parsed.ok) {
+            return Fail("stream \"" + streamName + "\": " + parsed.error);
+        }
+        const Operator* caller = op_;
+        ++streamDepth_;
+        running_.push_back(streamName);
+        std::string innerError;
+        for (const Operator& op : inner.ops) {
+            op_ = &op;
+            if (!Execute(op)) {
+                innerError = result_.error;
+                break;
+            }
+        }
+        if (innerError.empty() && defining_ && definingDepth_ == streamDepth_) {
+            innerError = "it ends inside the definition of stream \"" + definingName_ + "\"";
+        }
+        running_.pop_back();
+        --streamDepth_;
+        op_ = caller;
+        if (!innerError.empty()) {
+            return Fail("in stream \"" + streamName + "\": " + innerError);
+        }
+        return true;
+    }
+
     bool Execute(const Operator& op)
     {
         const std::string name = op.Name();
+        if (defining_ && name != "ReadStream" && name != "EndStream") {
+            return Fail("only ReadStream and EndStream may follow BeginStream");
+        }
+        if (name == "BeginStream" || name == "ReadStream" || name == "EndStream" || name == "ExecStream" ||
+            name == "RemoveStream") {
+            return StreamOperator(op, name);
+        }
         if (name == "BeginSession") {
             return BeginSession();
         }
         if (name == "EndSession") {
             session_ = false;
+            streams_.clear();
             patterns_.clear();
             openPattern_ = nullptr;
             text_.Reset();

@@ -1,7 +1,10 @@
 // A test-side PCL XL interpreter: replays the operators of a stream read by pxl_reader onto the
 // platform's raster engine (a memory DC with a 32-bit DIB section), one picture a page. It is
 // written from the published protocol semantics, independently of the driver's encoder, and
-// draws without anti-aliasing. Operators it does not know are skipped and counted; damaged input
+// draws without anti-aliasing. User streams are defined (BeginStream, ReadStream, EndStream, each
+// stream's data starting with its own header line), executed in place of ExecStream (nested at most
+// 16 deep, never into a stream that is running) and removed; an undefined stream is refused with
+// the operator's offset. Operators it does not know are skipped and counted; damaged input
 // (a page too large, a path operator without its points, pattern data that does not fit) stops
 // the rendering with a message, never a crash.
 #pragma once

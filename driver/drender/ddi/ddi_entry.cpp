@@ -11,6 +11,7 @@
 #include "drender/job/job_engine.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/pjl_templates.h"
+#include "drender/job/tab_record.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spooler_info.h"
 #include "drender/text/device_fonts.h"
@@ -525,6 +526,7 @@ void DrvDisablePDEV(DHPDEV dhpdev)
     if (!pdev) {
         return;
     }
+    Tab_DropRecord(pdev);
     XL_ResetWriterState(pdev, nullptr, kXlPhaseDisablePdev);
     XLFont_ResetDeviceFonts(pdev, nullptr, 2);
     Pjl_FreeTemplates(pdev);  // a document that moved to another PDEV at ResetPDEV

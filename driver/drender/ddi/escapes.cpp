@@ -5,6 +5,7 @@
 #include "common/system/module_path.h"
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/render_model.h"
+#include "drender/job/tab_record.h"
 #include "drender/out/spool_store.h"
 #include "drender/out/spooler_info.h"
 #include "drender/text/font_cache.h"
@@ -263,10 +264,6 @@ void ApplyCredInfo(OEMDEV* s, const BYTE* c)
     std::memcpy(s->szSecurePrintKey, c + 351, 73);
     s->wSecurePrintKeyLen = Read<WORD>(c, 424);
 }
-
-void Tab_BeginRecord(PDEV*) {}
-void Tab_EndRecord(PDEV*) {}
-void Tab_PrintTabPage(PDEV*) {}
 
 ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, ULONG cjIn, const void* in, ULONG cjOut,
                            void* out)

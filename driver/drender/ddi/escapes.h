@@ -59,8 +59,3 @@ void ApplyCredInfo(OEMDEV* settings, const BYTE* credInfo);
 // The settings export, import and reset of ZUNTAR_U (codes 10,000 to 10,004).
 ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, ULONG cjIn, const void* in, ULONG cjOut,
                            void* out);
-
-// The tab-page stream of the replay: nothing is recorded or printed today.
-void Tab_BeginRecord(PDEV* pdev);
-void Tab_EndRecord(PDEV* pdev);
-void Tab_PrintTabPage(PDEV* pdev);

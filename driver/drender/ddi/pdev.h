@@ -227,7 +227,8 @@ struct PDEV {
     // Replay and layout state of the document-end replay.
     BYTE byReserved24176[64];
     // Overlay form and tab recording state.
-    BYTE byReserved24240[64];
+    LONG bTabRecording;  // between Tab_BeginRecord and Tab_EndRecord: the page store is the recording
+    BYTE byReserved24244[60];
     // Set by the N-up and booklet layout while it places the job's pages in cells (the sheet
     // geometry then holds the sheet in its own orientation); until then the page clip is the page's.
     LONG bNupCellsLaidOut;
@@ -417,7 +418,8 @@ PDEV_AT(devFontBook, 24052);
 PDEV_AT(pDevFonts, 24104);
 PDEV_AT(draw, 24112);
 PDEV_AT(byReserved24176, 24176);
-PDEV_AT(byReserved24240, 24240);
+PDEV_AT(bTabRecording, 24240);
+PDEV_AT(byReserved24244, 24244);
 PDEV_AT(bNupCellsLaidOut, 24304);
 PDEV_AT(byReserved24308, 24308);
 PDEV_AT(text, 24368);

@@ -13,6 +13,7 @@
 #include "common/settings/settings_template.h"
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/escapes.h"
+#include "drender/job/tab_record.h"
 #include "drender/out/prn_out.h"
 #include "drender/out/spool_store.h"
 #include "drender/xl/xl_encoder.h"
@@ -125,6 +126,7 @@ PDEV* NewPdev()
 
 void FreePdevOfRun(PDEV* pdev)
 {
+    Tab_DropRecord(pdev);
     XL_ResetWriterState(pdev, nullptr, kXlPhaseDisableSurface);
     XL_ResetWriterState(pdev, nullptr, kXlPhaseDisablePdev);
     if (pdev->pInterSheetList) {

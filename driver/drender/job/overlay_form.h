@@ -1,12 +1,49 @@
-// Overlay form files: a form-creation job's first page kept in a file, and the selected form's
-// data loaded for the replay. What each does today is said at its declaration.
+// Overlay form files: the first page of a form-creation job kept in a file (a 96-byte header, then
+// the page's PCL XL drawing without BeginPage and EndPage) and listed in the user's registry, and
+// the selected form's data loaded for the replay of a later job.
+//
+// The user's form list lies under HKEY_CURRENT_USER "Software\<vendor>\<driver name>\<printer
+// name>": "FormCount" (REG_DWORD) and "Form1", "Form2", ... (REG_SZ, the file's full path, stored
+// without a terminator). A form file that cannot be read or is not a form file of this driver is
+// refused with one line in the log saying why; the job then prints without the overlay.
 #pragma once
 
+#include "common/settings/form_records.h"
 #include "drender/ddi/pdev.h"
+#include "drender/out/spool_store.h"
 
-// Registers the form created by a form-creation job (called at the end of a spooled job with
-// bCreateForm on): forms are not registered today, the job's bytes are dropped; returns FALSE.
+// At the end of a spooled form-creation job (bCreateForm on): asks the user for the form file and
+// form name through ZUNTAR_U's GetFormFileName (loaded from this module's folder for the call),
+// writes the job's first page record into that file and adds the file to the user's form list. 1
+// when both were done; 0 when the job has no page, ZUNTAR_U or its export is missing, the user
+// cancelled (nothing is written then), or the file or the list could not be written.
 BOOL Ovl_RegisterCreatedForm(PDEV* pdev);
-// Loads the data of the form that the settings select (nFormListPos) into store, replacing what
-// it held; FALSE when there is no such form or it cannot be read. Today no form is ever found.
+
+// Writes a form file: the header, then the record's bytes copied from its store in steps of at most
+// 65,536 bytes. An existing file is replaced. On any failed write, read or allocation the file is
+// closed and deleted (no partly written form file is left) and the result is 0.
+BOOL Ovl_WriteFormFile(LPCWSTR path, const VFOHEADER* header, const PAGEREC* record);
+
+// Appends a path of `pathChars` characters to the user's form list of the printer: "Form<n>" with
+// n = "FormCount" + 1 (1 when there is no count yet), then "FormCount" = n. 1 when both values were
+// written.
+BOOL Ovl_AddFormToList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR path, DWORD pathChars);
+
+// Formats `format` with three texts: the vendor name, the printer's driver name (empty when the
+// printer cannot be opened) and the printer name without its leading backslashes. 0, with `out`
+// empty, when a name is null or the result does not fit in `capacity` characters.
+BOOL FormatUserKeyPath(LPCWSTR format, LPCWSTR vendor, LPCWSTR printerName, LPWSTR out, DWORD capacity);
+
+// Loads the data of the form that the settings select ("Form<nFormListPos + 1>") into `store`,
+// replacing what it held. 0, with the store empty, when there is no such list entry, its path is
+// longer than 260 characters, or the file is missing, refused or cannot be read.
 BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store);
+
+// Reads a form file's 96-byte header. 1 only for magic "VFO1", version 1 and header size 96 with
+// all 96 bytes there.
+BOOL Ovl_ReadFormHeader(LPCWSTR path, VFOHEADER* header);
+
+// Appends the file's bytes from `dataOffset` to its end to the store (from the store's offset 0),
+// in blocks of 65,536 bytes. 0 when the file cannot be opened, is shorter than `dataOffset`, or a
+// read or a store write fails.
+BOOL Ovl_LoadFormData(LPCWSTR path, DWORD dataOffset, SPOOLSTORE* store);

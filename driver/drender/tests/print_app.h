@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "common/settings/devmode_records.h"
 #include "pxl/pxl_reader.h"
 #include "testkit/testkit.h"
 #include "winplat/windows.h"
@@ -31,6 +34,17 @@ protected:
     std::string PortBytes() const;
     // The printer's DEVMODE with the driver's private part (DocumentPropertiesW), for editing.
     std::vector<BYTE> DriverDevMode();
+    // The same with the driver's private settings changed by `edit` (a callable taking DOCDMODE&).
+    template <typename Edit>
+    std::vector<BYTE> EditedDevMode(Edit&& edit)
+    {
+        std::vector<BYTE> dm = DriverDevMode();
+        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
+        if (dm.size() >= sizeof(DOCDMODE)) {
+            edit(*reinterpret_cast<DOCDMODE*>(dm.data()));
+        }
+        return dm;
+    }
     // The same, set to send colour images as JPEG (compression mode 4, quality 90, sampling 0).
     std::vector<BYTE> JpegDevMode();
     // A job read by the stream reader; a job it refuses is a test failure.

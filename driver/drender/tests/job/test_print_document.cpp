@@ -88,20 +88,7 @@ std::vector<std::pair<long long, long long>> Outline(const pxl::Operator* cursor
     return points;
 }
 
-class PrintDocument : public printapp::PrintAppTest {
-protected:
-    // The application's DEVMODE with the driver's private settings changed by `edit`.
-    template <typename Edit>
-    std::vector<BYTE> EditedDevMode(Edit&& edit)
-    {
-        std::vector<BYTE> dm = DriverDevMode();
-        EXPECT_GE(dm.size(), sizeof(DOCDMODE));
-        if (dm.size() >= sizeof(DOCDMODE)) {
-            edit(*reinterpret_cast<DOCDMODE*>(dm.data()));
-        }
-        return dm;
-    }
-};
+class PrintDocument : public printapp::PrintAppTest {};
 
 TEST_F(PrintDocument, ThreePagesMakeOneCompleteSession)
 {

@@ -1,0 +1,175 @@
+#include "dproc/dialogs/overlay/form_file_chooser.h"
+
+#include "common/settings/form_records.h"
+#include "common/system/scoped_handle.h"
+#include "common/system/user_registry.h"
+#include "dproc/dialogs/overlay/form_file_ids.h"
+#include "dproc/exports.h"
+#include "dproc/startup/ui_startup.h"
+#include "winplat/commdlg.h"
+
+namespace {
+
+constexpr const WCHAR* kInitialDirValue = u"FormInitialDir";
+constexpr const WCHAR* kFilterText = u"Form file(*.VFO)|*.VFO||";
+constexpr int kFormNameEditChars = 30;
+
+// "Software\<vendor>\<driver>\<printer>" with the printer name's leading backslashes dropped.
+bool UserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WCHAR (&out)[3 * MAX_PATH])
+{
+    out[0] = 0;
+    if (!vendor || !printerName || !driverName) {
+        return false;
+    }
+    while (*printerName == u'\\') {
+        ++printerName;
+    }
+    const int n = wnsprintfW(out, 3 * MAX_PATH, u"Software\\%s\\%s\\%s", vendor, driverName, printerName);
+    return n > 0 && n + 1 < 3 * MAX_PATH;
+}
+
+// The length of the folder part of a path: up to and including its last separator (or a drive's
+// colon); 0 for a bare file name.
+int FolderLength(const WCHAR* path)
+{
+    int end = 0;
+    for (int i = 0; path[i]; ++i) {
+        if (path[i] == u'\\' || path[i] == u'/' || path[i] == u':') {
+            end = i + 1;
+        }
+    }
+    return end;
+}
+
+void CopyPrefix(WCHAR* out, DWORD cch, const WCHAR* text, int chars)
+{
+    DWORD i = 0;
+    for (; i + 1 < cch && static_cast<int>(i) < chars && text[i]; ++i) {
+        out[i] = text[i];
+    }
+    out[i] = 0;
+}
+
+FORMFILEREQ* RequestOf(HWND dialog) { return reinterpret_cast<FORMFILEREQ*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+        auto* req = reinterpret_cast<FORMFILEREQ*>(ofn->lCustData);
+        SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(req));
+        SendDlgItemMessageW(dialog, IDC_FORM_FILE_NAME, EM_LIMITTEXT, kFormNameEditChars, 0);
+        if (FormReqImportFlag(req) != 0) {
+            EnableWindow(GetDlgItem(dialog, IDC_FORM_FILE_NAME), FALSE);
+        }
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
+        FORMFILEREQ* req = RequestOf(dialog);
+        if (note && req && note->hdr.code == CDN_FILEOK && FormReqImportFlag(req) == 0) {
+            WCHAR text[kFormNameEditChars + 2] = {};
+            GetDlgItemTextW(dialog, IDC_FORM_FILE_NAME, text, kFormNameEditChars + 1);
+            char ansi[2 * kFormNameBytes] = {};
+            WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, sizeof ansi - 1, nullptr, nullptr);
+            SetFormReqFormName(req, ansi);  // cut to 63 bytes; an empty name is accepted
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void LoadFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPWSTR out, DWORD cch)
+{
+    if (!out || cch == 0) {
+        return;
+    }
+    out[0] = 0;
+    WCHAR keyPath[3 * MAX_PATH];
+    ScopedKey key;
+    if (UserKeyPath(vendor, printerName, driverName, keyPath) &&
+        OpenCurrentUserKey(FALSE, keyPath, key.put()) == ERROR_SUCCESS) {
+        WCHAR folder[MAX_PATH + 1] = {};
+        DWORD type = 0;
+        DWORD size = MAX_PATH * sizeof(WCHAR);
+        if (RegQueryValueExW(key.get(), kInitialDirValue, nullptr, &type, reinterpret_cast<BYTE*>(folder), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ && folder[0]) {
+            folder[size / sizeof(WCHAR) < MAX_PATH ? size / sizeof(WCHAR) : MAX_PATH] = 0;
+            CopyPrefix(out, cch, folder, MAX_PATH);
+            return;
+        }
+    }
+    WCHAR windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    CopyPrefix(out, cch, windows, 3);  // its drive root, "C:\"
+}
+
+void SaveFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR folder)
+{
+    WCHAR keyPath[3 * MAX_PATH];
+    ScopedKey key;
+    if (!folder || !UserKeyPath(vendor, printerName, driverName, keyPath) ||
+        OpenCurrentUserKey(TRUE, keyPath, key.put()) != ERROR_SUCCESS) {
+        return;
+    }
+    RegSetValueExW(key.get(), kInitialDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
+                   (lstrlenW(folder) + 1) * sizeof(WCHAR));
+}
+
+BOOL WINAPI GetFormFileName(FORMFILEREQ* req)
+{
+    if (!req) {
+        return FALSE;
+    }
+    const bool import = FormReqImportFlag(req) != 0;
+    LPCWSTR vendor = FormReqText(req, FormReqField::VendorName);
+    LPCWSTR printer = FormReqText(req, FormReqField::PrinterName);
+    LPCWSTR driver = FormReqText(req, FormReqField::DriverName);
+
+    WCHAR filter[MAX_PATH] = {};
+    for (int i = 0; kFilterText[i] && i + 1 < MAX_PATH; ++i) {
+        filter[i] = kFilterText[i] == u'|' ? u'\0' : kFilterText[i];
+    }
+    WCHAR file[kFormPathChars];
+    GetFormReqPath(req, file);
+    WCHAR initialDir[MAX_PATH];
+    if (file[0]) {
+        CopyPrefix(initialDir, MAX_PATH, file, FolderLength(file));
+    } else {
+        LoadFormInitialDir(vendor, printer, driver, initialDir, MAX_PATH);
+    }
+
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = FormReqOwner(req);
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = kFormPathChars;
+    ofn.lpstrInitialDir = initialDir;
+    ofn.lpstrTitle = import ? u"Import Overlay Form File" : u"Create New Overlay Form File";
+    ofn.lpstrDefExt = u"VFO";
+    ofn.lCustData = reinterpret_cast<LPARAM>(req);
+    ofn.lpfnHook = FormFileDlgHook;
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY |
+                (import ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT);
+    if (HINSTANCE templates = GetDlgResInst()) {
+        ofn.hInstance = templates;
+        ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_FORM_FILE);
+        ofn.Flags |= OFN_ENABLETEMPLATE;
+    }
+    const BOOL chosen = import ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    if (!chosen || !SetFormReqPath(req, file)) {
+        return FALSE;
+    }
+    WCHAR folder[MAX_PATH];
+    CopyPrefix(folder, MAX_PATH, file, FolderLength(file));
+    SaveFormInitialDir(vendor, printer, driver, folder);
+    return TRUE;
+}

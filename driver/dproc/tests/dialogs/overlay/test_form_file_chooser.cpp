@@ -1,0 +1,191 @@
+// The overlay form file chooser as the renderer and the pages call it (GetFormFileName of the
+// built ZUNTAR_U, bound by name): the folder it starts in, the form-name field by mode, what a
+// confirmed file or a Cancel leaves in the request and in the user's registry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/settings/form_records.h"
+#include "platctl/comctl_control.h"
+#include "platctl/control.h"
+#include "testkit/testkit.h"
+#include "testkit/ui.h"
+#include "winplat/commdlg.h"
+
+namespace {
+
+using GetFormFileNameProc = BOOL(WINAPI*)(FORMFILEREQ*);
+
+constexpr const WCHAR* kVendor = u"VENDOR";
+constexpr const WCHAR* kPrinter = u"\\\\server\\Chooser printer";
+constexpr const WCHAR* kDriver = u"Chooser driver";
+constexpr const WCHAR* kKey = u"Software\\VENDOR\\Chooser driver\\server\\Chooser printer";
+
+std::u16string WindowsPath(const std::string& posix)
+{
+    WCHAR w[1024];
+    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), w, 1024);
+    return std::u16string(w, n);
+}
+
+// "FormInitialDir" of the test's printer; empty when missing.
+std::u16string StoredFolder()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return {};
+    }
+    WCHAR text[600] = {};
+    DWORD size = sizeof text - 2;
+    DWORD type = 0;
+    const LONG rc = RegQueryValueExW(key, u"FormInitialDir", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : std::u16string();
+}
+
+class FormFileChooserTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        dir = testkit::MakeTempDir("chooser");
+        other = testkit::MakeTempDir("chooser_other");
+        testkit::WriteFileBytes(dir + "/old.vfo", "VFO1");
+        lib = testkit::LoadDriverModule(u"ZUNTAR_U.DLL");
+        ASSERT_NE(lib, nullptr);
+        choose = reinterpret_cast<GetFormFileNameProc>(GetProcAddress(lib, "GetFormFileName"));
+        ASSERT_NE(choose, nullptr);
+        ui = std::make_unique<testkit::UiScript>();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        if (lib) {
+            FreeLibrary(lib);
+        }
+        testkit::RemoveTree(dir);
+        testkit::RemoveTree(other);
+        testkit::PlatformTest::TearDown();
+    }
+    FORMFILEREQ Request(LONG import, const std::u16string& path = u"")
+    {
+        FORMFILEREQ req{};
+        SetFormReqImportFlag(&req, import);
+        SetFormReqText(&req, FormReqField::VendorName, kVendor);
+        SetFormReqText(&req, FormReqField::PrinterName, kPrinter);
+        SetFormReqText(&req, FormReqField::DriverName, kDriver);
+        SetFormReqPath(&req, path.c_str());
+        return req;
+    }
+    static HWND FormNameEdit(HWND fileDialog)
+    {
+        for (HWND child = GetWindow(fileDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (HWND edit = GetDlgItem(child, 1281)) {
+                return edit;
+            }
+        }
+        return nullptr;
+    }
+    static std::u16string Folder(HWND fileDialog)
+    {
+        WCHAR text[600] = {};
+        SendMessageW(fileDialog, CDM_GETFOLDERPATH, 599, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    static std::u16string Path(const FORMFILEREQ& req)
+    {
+        WCHAR path[kFormPathChars];
+        GetFormReqPath(&req, path);
+        return path;
+    }
+
+    std::string dir, other;
+    HMODULE lib = nullptr;
+    GetFormFileNameProc choose = nullptr;
+    std::unique_ptr<testkit::UiScript> ui;
+};
+
+TEST_F(FormFileChooserTest, NullRequestIsRefused) { EXPECT_FALSE(choose(nullptr)); }
+
+TEST_F(FormFileChooserTest, CreateModeTakesTheFormNameAndRemembersTheFolder)
+{
+    // No folder stored yet: the drive root of the Windows directory.
+    WCHAR windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::u16string root(windows, 3);
+    std::u16string startedIn;
+    bool editEnabled = false;
+    FORMFILEREQ req = Request(0);
+    const std::u16string chosen = WindowsPath(dir + "/new.VFO");
+    ui->AnswerFileDialog([&](HWND dlg) {
+        startedIn = Folder(dlg);
+        HWND edit = FormNameEdit(dlg);
+        ASSERT_NE(edit, nullptr);
+        editEnabled = IsWindowEnabled(edit);
+        ui->Type(edit, std::u16string(40, u'x'));  // the field takes 30 characters
+        ui->Type(dlg, ZPLAT_FILEDLG_NAME, chosen);
+        ui->Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(choose(&req));
+    EXPECT_EQ(startedIn.substr(0, 3), root);
+    EXPECT_TRUE(editEnabled);
+    EXPECT_EQ(Path(req), chosen);
+    char name[kFormNameBytes];
+    GetFormReqFormName(&req, name);
+    EXPECT_EQ(std::string(name), std::string(30, 'x'));
+    EXPECT_EQ(StoredFolder(), WindowsPath(dir) + u"\\");
+
+    // The next new form starts in the remembered folder.
+    FORMFILEREQ next = Request(0);
+    ui->AnswerFileDialog([&](HWND dlg) {
+        startedIn = Folder(dlg);
+        ui->Click(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(choose(&next));
+    EXPECT_EQ(startedIn, WindowsPath(dir) + u"\\");
+}
+
+TEST_F(FormFileChooserTest, ImportModeStartsInThePathsFolderWithTheNameFieldOff)
+{
+    const std::u16string proposed = WindowsPath(other + "/proposed.VFO");
+    FORMFILEREQ req = Request(1, proposed);
+    std::u16string startedIn;
+    bool editEnabled = true;
+    ui->AnswerFileDialog([&](HWND dlg) {
+        startedIn = Folder(dlg);
+        HWND edit = FormNameEdit(dlg);
+        ASSERT_NE(edit, nullptr);
+        editEnabled = IsWindowEnabled(edit);
+        ui->Type(dlg, ZPLAT_FILEDLG_NAME, WindowsPath(dir + "/old.vfo"));
+        ui->Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(choose(&req));
+    EXPECT_EQ(startedIn, WindowsPath(other) + u"\\") << "the folder of the proposed path";
+    EXPECT_FALSE(editEnabled);
+    EXPECT_EQ(Path(req), WindowsPath(dir + "/old.vfo"));
+    char name[kFormNameBytes];
+    GetFormReqFormName(&req, name);
+    EXPECT_STREQ(name, "") << "import mode leaves the form name";
+    EXPECT_EQ(StoredFolder(), WindowsPath(dir) + u"\\");
+}
+
+TEST_F(FormFileChooserTest, CancelChangesNothing)
+{
+    const std::u16string proposed = WindowsPath(other + "/keep.VFO");
+    FORMFILEREQ req = Request(0, proposed);
+    SetFormReqFormName(&req, "kept");
+    ui->AnswerFileDialog([&](HWND dlg) {
+        ui->Type(dlg, ZPLAT_FILEDLG_NAME, WindowsPath(dir + "/typed.VFO"));
+        ui->Click(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(choose(&req));
+    EXPECT_EQ(Path(req), proposed);
+    char name[kFormNameBytes];
+    GetFormReqFormName(&req, name);
+    EXPECT_STREQ(name, "kept");
+    EXPECT_EQ(StoredFolder(), u"");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// An eight-page document printed the way an application prints it, as 4-up, as a booklet and as a
+// 2 x 2 poster on the sample model's A4 paper at 600 dpi, read back with the independent stream
+// reader and rendered by tools/pxl's interpreter at 100 dpi (six dots a pixel) to see where each
+// page landed. Page p draws p black bars of 200 x 1,000 dots, 400 dots apart from (400, 400), so
+// the bars counted along a row through them tell which page a cell shows.
+//
+// Where the pages land (worked out by hand from the layout rules, see test_nup_layout.cpp):
+// - 4-up: portrait sheet, cells of 2,380 x 3,408 dots from (100, 100), the page at 0.4797 from the
+//   cell's corner plus (48, 69); the bars' middle row (page y 900) lies at sheet y 601 and 4,009.
+// - 2-up and booklet: landscape faces of two cells 3,408 x 4,761 from (100, 100), the page at 0.6785 from the
+//   corner plus (89, 68); the bars' row at sheet y 779.
+// - Poster 2 x 2: each tile shows a quarter of the page enlarged twice from the printable corner
+//   (100, 100): page point X lands at 100 + 2 (X - 2,380 c) on tile column c; the bars' row at
+//   sheet y 1,900.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "drender/tests/print_app.h"
+#include "pxl/pxl_reader.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+#include "winplat/gdi.h"
+
+namespace {
+
+constexpr int kDotsPerPixel = 6;
+
+class PrintLayouts : public printapp::PrintAppTest {
+protected:
+    template <typename Edit>
+    std::vector<BYTE> Settings(Edit&& edit)
+    {
+        return EditedDevMode([&](DOCDMODE& d) {
+            d.dmPublic.dmFields |= DM_PAPERSIZE;
+            d.dmPublic.dmPaperSize = 9;
+            d.oemDev.nPaperSize = 9;
+            d.oemDev.sizPaper.cx = 2100;
+            d.oemDev.sizPaper.cy = 2970;
+            d.oemDev.nOutPaperSize = 357;
+            d.oemDev.bScaleAuto = 1;
+            edit(d.oemDev);
+        });
+    }
+
+    static void DrawBars(HDC dc, int page)
+    {
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        for (int k = 0; k <= page; ++k) {
+            EXPECT_TRUE(Rectangle(dc, 400 + 400 * k, 400, 600 + 400 * k, 1400));
+        }
+    }
+
+    pxl::Job PrintDocument(const std::vector<BYTE>& dm)
+    {
+        return Parse(Print(8, DrawBars, reinterpret_cast<const DEVMODEW*>(dm.data())));
+    }
+
+    std::vector<testkit::Picture> Render(const pxl::Job& job, const char* name)
+    {
+        std::vector<testkit::Picture> pictures;
+        pxl::RenderOptions options;
+        options.dpi = 600.0 / kDotsPerPixel;
+        const pxl::RenderResult r = pxl::Render(job.stream, options, [&](int page, HDC dc) {
+            pictures.push_back(testkit::Capture(dc));
+            EXPECT_FALSE(testkit::SavePicture(dc, "drender", name + ("-" + std::to_string(page + 1))).empty());
+        });
+        EXPECT_TRUE(r.ok) << r.error;
+        return pictures;
+    }
+
+    // The dark runs crossed by the row at sheet y (dots) between sheet x0 and x1 (dots).
+    static int Bars(const testkit::Picture& p, int y, int x0, int x1)
+    {
+        const int row = y / kDotsPerPixel;
+        if (row < 0 || row >= p.height) {
+            return -1;
+        }
+        int runs = 0;
+        bool dark = false;
+        for (int x = x0 / kDotsPerPixel; x < x1 / kDotsPerPixel && x < p.width; ++x) {
+            const COLORREF c = p.At(x, row);
+            const bool now = (c & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && ((c >> 16) & 0xFF) < 128;
+            runs += now && !dark ? 1 : 0;
+            dark = now;
+        }
+        return runs;
+    }
+};
+
+TEST_F(PrintLayouts, FourUp)
+{
+    const pxl::Job job = PrintDocument(Settings([](OEMDEV& s) {
+        s.bNup = 1;
+        s.nNup = 2;
+        s.nPageLayout = 0;
+    }));
+    ASSERT_EQ(job.stream.All("BeginPage").size(), 2u) << pxl::Listing(job.stream);
+    ASSERT_EQ(job.stream.All("EndPage").size(), 2u);
+    EXPECT_EQ(job.stream.All("SetPageScale").size(), 8u + 6u) << "a scale per cell, a reset per later cell";
+    const std::vector<testkit::Picture> sheets = Render(job, "layout-4up");
+    ASSERT_EQ(sheets.size(), 2u);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        SCOPED_TRACE("sheet " + std::to_string(sheet + 1));
+        const testkit::Picture& p = sheets[static_cast<size_t>(sheet)];
+        const int first = sheet * 4 + 1;
+        EXPECT_EQ(Bars(p, 601, 100, 2480), first);
+        EXPECT_EQ(Bars(p, 601, 2480, 4860), first + 1);
+        EXPECT_EQ(Bars(p, 4009, 100, 2480), first + 2);
+        EXPECT_EQ(Bars(p, 4009, 2480, 4860), first + 3);
+    }
+}
+
+// 2-up: portrait pages side by side on landscape sheets, the first of each face on the left, or on
+// the right with nPageLayout 1.
+TEST_F(PrintLayouts, TwoUp)
+{
+    struct Case {
+        BYTE pageLayout;
+        bool firstOnTheLeft;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE("nPageLayout " + std::to_string(c.pageLayout));
+        const pxl::Job job = PrintDocument(Settings([&](OEMDEV& s) {
+            s.bNup = 1;
+            s.nNup = 1;
+            s.nPageLayout = c.pageLayout;
+        }));
+        const std::vector<testkit::Picture> faces = Render(job, c.firstOnTheLeft ? "layout-2up" : "layout-2up-rtl");
+        ASSERT_EQ(faces.size(), 4u) << pxl::Listing(job.stream);
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE("sheet " + std::to_string(f + 1));
+            const testkit::Picture& p = faces[static_cast<size_t>(f)];
+            ASSERT_GT(p.width, p.height) << "a landscape sheet";
+            const int first = 2 * f + 1;
+            EXPECT_EQ(Bars(p, 779, 100, 3508), c.firstOnTheLeft ? first : first + 1);
+            EXPECT_EQ(Bars(p, 779, 3508, 6916), c.firstOnTheLeft ? first + 1 : first);
+        }
+    }
+}
+
+TEST_F(PrintLayouts, Booklet)
+{
+    const pxl::Job job = PrintDocument(Settings([](OEMDEV& s) {
+        s.nDuplex = 3;
+        s.nBookletOrder = 1;
+    }));
+    const auto pages = job.stream.All("BeginPage");
+    ASSERT_EQ(pages.size(), 4u) << pxl::Listing(job.stream);
+    const std::vector<testkit::Picture> faces = Render(job, "layout-booklet");
+    ASSERT_EQ(faces.size(), 4u);
+    // Sheet 1: 8 | 1 on the front, 2 | 7 on the back; sheet 2: 6 | 3, 4 | 5.
+    const int expected[4][2] = {{8, 1}, {2, 7}, {6, 3}, {4, 5}};
+    for (size_t f = 0; f < faces.size(); ++f) {
+        SCOPED_TRACE("face " + std::to_string(f + 1));
+        const testkit::Picture& p = faces[f];
+        ASSERT_GT(p.width, p.height) << "a landscape face";
+        EXPECT_EQ(Bars(p, 779, 100, 3508), expected[f][0]);
+        EXPECT_EQ(Bars(p, 779, 3508, 6916), expected[f][1]);
+    }
+}
+
+TEST_F(PrintLayouts, PosterTwoByTwo)
+{
+    const pxl::Job job = PrintDocument(Settings([](OEMDEV& s) {
+        s.bNup = 1;
+        s.nNup = 7;
+        s.nPosterMarginLine = 0;
+    }));
+    ASSERT_EQ(job.stream.All("BeginPage").size(), 32u) << "four tiles of each of eight pages";
+    ASSERT_EQ(job.stream.All("ExecStream").size(), 32u);
+    ASSERT_EQ(job.stream.All("BeginStream").size(), 8u);
+    ASSERT_EQ(job.stream.All("RemoveStream").size(), 8u);
+    const std::vector<testkit::Picture> tiles = Render(job, "layout-poster");
+    ASSERT_EQ(tiles.size(), 32u);
+    // Page 8's eight bars: five on its top-left tile, three on its top-right one, none below.
+    struct Case {
+        size_t tile;
+        int bars;
+    };
+    for (const Case& c : {Case{28, 5}, Case{29, 3}, Case{30, 0}, Case{31, 0}, Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE("tile " + std::to_string(c.tile));
+        EXPECT_EQ(Bars(tiles[c.tile], 1900, 100, 4860), c.bars);
+    }
+}
+
+}  // namespace
