@@ -8,12 +8,13 @@
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
 #include "drender/draw/clip.h"
-#include "drender/job/job_stages.h"
+#include "drender/job/nup_layout.h"
 #include "drender/job/overlay_form.h"
 #include "drender/job/page_attr.h"
 #include "drender/job/page_geom.h"
 #include "drender/job/page_ops.h"
 #include "drender/job/pjl_header.h"
+#include "drender/job/replay.h"
 #include "drender/job/tab_record.h"
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
@@ -167,23 +168,33 @@ void Job_PageBegin(PDEV* pdev)
     }
     pdev->dwObjectMask = 0;
     if (Spooling(pdev)) {
+        // Nothing is placed: the replay writes BeginPage and the placement before the page's bytes.
         pdev->xl.byBrushWhite = 0;
         pdev->xl.byPenWhite = 0;
         XL_ForgetPatternIds(pdev);
         FillCurPageAttr(pdev, &pdev->curPageAttr);
         pdev->byLastDuplex =
             IsPageDuplexCapable(pdev, &pdev->curPageAttr) ? PdevSettings(pdev).nDuplex : static_cast<BYTE>(1);
+        if (IsNupOrBooklet(pdev)) {
+            ++pdev->wPageNumber;
+        }
+        pdev->draw.iPageClipState = kPageClipChanged;
+        XL_EnsurePageClip(pdev);
+    } else if (IsNupOrBooklet(pdev)) {
+        if (pdev->wPageNumber % NupCellsPerFace(pdev) == 0) {
+            FillCurPageAttr(pdev, &pdev->curPageAttr);
+            XL_BeginPage(pdev, &pdev->curPageAttr);
+        }
+        Nup_PlacePage(pdev, &PdevSettings(pdev), pdev->wPageNumber);
+        ++pdev->wPageNumber;
+        std::memset(&pdev->curPageAttr, 0, sizeof pdev->curPageAttr);
     } else {
         XL_BeginPageFromSettings(pdev);
         pdev->bSheetOpen = 1;
+        PlacePage(pdev);
         std::memset(&pdev->curPageAttr, 0, sizeof pdev->curPageAttr);
     }
-    // A spooled page keeps its placement in its record, which the replay writes after BeginPage.
-    PlacePage(pdev);
     ResetPageDrawState(pdev);
-    // Every page starts with its page clip.
-    pdev->draw.iPageClipState = kPageClipChanged;
-    XL_EnsurePageClip(pdev);
     XL_SetClipMode(pdev, 0);
     XL_SetFillMode(pdev, 0);
     XL_SetROP(pdev, 204);
@@ -196,11 +207,13 @@ void Job_SpooledPageEnd(PDEV* pdev)
     }
     const OEMDEV& s = PdevSettings(pdev);
     if (!s.bStopBlankPaper || pdev->dwObjectMask != 0) {
-        const DWORD c = Job_SideIncrement(pdev);
-        AddSideCount(pdev, c);
-        AddSideCopyCount(pdev, c * (s.bCollate ? 1 : s.nCopies));
-        pdev->bSheetOpen = 0;
-        pdev->bNewSheet = 0;
+        if (!IsNupOrBooklet(pdev) || pdev->wPageNumber % NupCellsPerFace(pdev) == 0) {
+            const DWORD c = Job_SideIncrement(pdev);
+            AddSideCount(pdev, c);
+            AddSideCopyCount(pdev, c * (s.bCollate ? 1 : s.nCopies));
+            pdev->bSheetOpen = 0;
+            pdev->bNewSheet = 0;
+        }
         if (pdev->pJobStore && (!s.bCreateForm || pdev->nPageRecs == 0)) {
             PAGEREC rec;
             PageRec_FromStore(&rec, static_cast<LONG>(pdev->nPageRecs + 1), pdev->pPageStore, &pdev->curPageAttr);
@@ -222,6 +235,11 @@ void Job_PageEnd(PDEV* pdev)
     }
     if (Spooling(pdev)) {
         Job_SpooledPageEnd(pdev);
+    } else if (IsNupOrBooklet(pdev)) {
+        Nup_DrawCellBorder(pdev, &PdevSettings(pdev), pdev->wPageNumber);
+        if (pdev->wPageNumber % NupCellsPerFace(pdev) == 0) {
+            EndSheet(pdev);
+        }
     } else {
         EndSheet(pdev);
     }
@@ -239,6 +257,8 @@ void Job_DocumentEnd(PDEV* pdev)
         if (!(pdev->dwJobFlags & kJobPageEnded)) {
             Job_SpooledPageEnd(pdev);
         }
+    } else if (IsNupOrBooklet(pdev) && pdev->wPageNumber % NupCellsPerFace(pdev) != 0) {
+        EndSheet(pdev);  // a sheet face partly filled
     } else if (!(pdev->dwJobFlags & kJobPageEnded)) {
         EndSheet(pdev);
     }
@@ -266,6 +286,7 @@ void Job_DocumentEnd(PDEV* pdev)
     pdev->pJobStore = nullptr;
     pdev->bHasHeaderRecord = 0;
     pdev->wPageNumber = 0;
+    pdev->bNupCellsLaidOut = 0;
     ClearPageFrameState(pdev);
 }
 
@@ -422,6 +443,21 @@ void Job_ResetPDEV(PDEV* o, PDEV* n)
         return;
     }
     n->bNewSheet = paperChanged ? 1 : 0;
+    if (IsNupOrBooklet(o) || IsNupOrBooklet(n)) {
+        if (!paperChanged && !layoutChanged) {
+            return;
+        }
+        // The new paper or layout starts a new sheet face: a partly filled one ends here.
+        if (IsNupOrBooklet(o) && n->wPageNumber % NupCellsPerFace(o) != 0) {
+            EndSheet(n);
+        } else if (paperChanged && IsBackSide(n)) {
+            AddSideCopyCount(n, PdevSettings(n).nCopies);
+            AddSideCount(n, 1);
+        }
+        n->bNewSheet = 0;
+        n->wPageNumber = 0;
+        return;
+    }
     if (paperChanged && IsBackSide(n)) {
         AddSideCopyCount(n, PdevSettings(n).nCopies);
         AddSideCount(n, 1);

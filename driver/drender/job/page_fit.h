@@ -1,5 +1,6 @@
-// The fit of a page onto an output paper other than its own: the zoom of N-up and booklet pages
-// and the extent of the fitted page, which the page clip keeps the drawing inside.
+// The fit of a page onto an output paper other than its own: the zoom of N-up and booklet pages,
+// the fitted page's offset and extent (the page clip keeps the drawing inside it), and the extents
+// of the papers the fit compares.
 #pragma once
 
 #include "drender/ddi/pdev.h"
@@ -12,3 +13,15 @@ LONG CalcFitZoomPercent(PDEV* pdev);
 // the fit of the reported printable area into the output sheet's, the part the zoom leaves on the
 // sheet; otherwise the reported printable area.
 void CalcFitPageExtent(PDEV* pdev, LONG* width, LONG* height);
+// The fit of the reported printable area into the printable area of the output sheet in
+// `orientation` (millionths); 1,000,000 when either area is empty.
+LONG CalcFitScale(PDEV* pdev, int orientation);
+// The reported page fitted into the output sheet (in the settings' orientation) and centred between
+// its larger margins: offset and size in dots. With N-up or booklet, the reported page's own
+// printable offset and size.
+void CalcFitPageOffset(PDEV* pdev, LONG* x, LONG* y, LONG* width, LONG* height);
+// A paper's size and margins (0.1 mm) by its code: 256 the user size (the output one with output
+// set), a custom or server code the output or server paper; those take the resolution's default
+// margins. Any other code from the model's paper list. FALSE for a code the list lacks (the margins
+// are then the resolution's and the size 0).
+BOOL GetPaperExtent(PDEV* pdev, LONG code, BOOL output, LONG size[2], LONG margins[4]);

@@ -7,7 +7,7 @@
 
 namespace rendertest {
 
-void RenderModelTest::LoadModel(const Edits& edits, bool withDriver)
+void SampleModel::Load(const Edits& edits, bool withDriver)
 {
     dir = testkit::MakeTempDir("drender_model");
     std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
@@ -34,7 +34,7 @@ void RenderModelTest::LoadModel(const Edits& edits, bool withDriver)
     ASSERT_TRUE(loaded);
 }
 
-void RenderModelTest::TearDown()
+void SampleModel::Release()
 {
     if (loaded) {
         ReleaseRenderModel();
@@ -46,6 +46,23 @@ void RenderModelTest::TearDown()
     if (!dir.empty()) {
         testkit::RemoveTree(dir);
     }
+    loaded = false;
+    module = nullptr;
+    dir.clear();
+}
+
+void RenderModelTest::LoadModel(const Edits& edits, bool withDriver)
+{
+    SampleModel m;
+    m.Load(edits, withDriver);
+    dir = m.dir;
+    module = m.module;
+    loaded = m.loaded;
+}
+
+void RenderModelTest::TearDown()
+{
+    SampleModel{dir, module, loaded}.Release();
     testkit::PlatformTest::TearDown();
 }
 

@@ -14,6 +14,17 @@ namespace rendertest {
 
 using Edits = std::vector<std::pair<std::string, std::string>>;
 
+// The loading of RenderModelTest for fixtures of their own: compiles the sample model with `edits`
+// into a fresh folder `dir`, loads `module` from it, makes it the core's own and takes a model
+// reference (`loaded`). Release undoes all of it.
+struct SampleModel {
+    void Load(const Edits& edits = {}, bool withDriver = false);
+    void Release();
+    std::string dir;
+    HMODULE module = nullptr;
+    bool loaded = false;
+};
+
 class RenderModelTest : public testkit::PlatformTest {
 protected:
     void TearDown() override;

@@ -301,9 +301,10 @@ TEST_F(FittedPage, APageOnAnotherOutputPaperIsClippedToItsPrintableArea)
         std::vector<std::string> head;  // the page's first operators
     };
     const std::vector<Case> cases = {
-        {"on A3",
+        {"on A3: moved and scaled onto it",
          8,
-         {"BeginPage", "SetPageOrigin", "SetClipRectangle", "NewPath", "RectanglePath", "SetClipIntersect"}},
+         {"BeginPage", "SetPageOrigin", "SetPageScale", "SetClipRectangle", "NewPath", "RectanglePath",
+          "SetClipIntersect"}},
         {"on its own paper", 357, {"BeginPage", "SetPageOrigin", "SetClipToPage"}},
     };
     for (const Case& c : cases) {
@@ -320,7 +321,7 @@ TEST_F(FittedPage, APageOnAnotherOutputPaperIsClippedToItsPrintableArea)
         ASSERT_NE(begin, names.end()) << c.what;
         ASSERT_GE(static_cast<size_t>(names.end() - begin), c.head.size()) << c.what;
         EXPECT_EQ(std::vector<std::string>(begin, begin + static_cast<long>(c.head.size())), c.head) << c.what;
-        if (c.head.size() > 3) {
+        if (c.head.size() > 4) {
             for (const char* name : {"SetClipRectangle", "RectanglePath"}) {
                 const std::vector<const pxl::Operator*> ops = job.stream.All(name);
                 ASSERT_FALSE(ops.empty()) << c.what;

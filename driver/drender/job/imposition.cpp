@@ -1,0 +1,268 @@
+#include "drender/job/imposition.h"
+
+#include <algorithm>
+
+#include "common/paper/paper_geometry.h"
+#include "common/system/heap_block.h"
+#include "drender/ddi/render_model.h"
+#include "drender/draw/path_out.h"
+#include "drender/draw/pen_brush.h"
+#include "drender/job/job_engine.h"
+#include "drender/job/nup_layout.h"
+#include "drender/job/page_fit.h"
+#include "drender/job/page_geom.h"
+#include "drender/job/page_ops.h"
+#include "drender/job/replay.h"
+#include "drender/xl/xl_encoder.h"
+
+namespace {
+
+bool Failed(const PDEV* pdev) { return (pdev->dwJobFlags & kJobWriteFailed) != 0; }
+
+SHORT Clamp16(long long v) { return static_cast<SHORT>(std::clamp<long long>(v, -32768, 32767)); }
+
+void ApplyAttr(PDEV* pdev, const PAGEATTR& attr)
+{
+    OEMDEV& s = PdevSettings(pdev);
+    PageAttr_ToSettings(&s, &attr);
+    ComputeSheetGeometry(&pdev->sheetGeom, &s, s.nOrientation == 2 ? 2 : 1, pdev);
+}
+
+// A blank record: no bytes, the given attributes.
+PAGEREC BlankRecord(const PAGEATTR& attr)
+{
+    PAGEREC rec;
+    PageRec_Init(&rec, 0, nullptr, 0, 0, &attr);
+    return rec;
+}
+
+}  // namespace
+
+BOOL Booklet_OrderRecords(PAGEREC* records, DWORD count, LONG bookletOrder)
+{
+    if (count == 0) {
+        return TRUE;
+    }
+    LocalBlock<PAGEREC> copy;
+    if (!copy.Allocate(count)) {
+        return FALSE;
+    }
+    std::copy(records, records + count, copy.Get());
+    const PAGEREC* in = copy.Get();
+    const bool reversed = bookletOrder == 2 || bookletOrder == 4;
+    for (DWORD k = 0; k < count / 4; ++k) {
+        const DWORD first = 2 * k, last = count - 1 - 2 * k;
+        PAGEREC* out = records + 4 * k;
+        if (reversed) {
+            out[0] = in[first];
+            out[1] = in[last];
+            out[2] = in[last - 1];
+            out[3] = in[first + 1];
+        } else {
+            out[0] = in[last];
+            out[1] = in[first];
+            out[2] = in[first + 1];
+            out[3] = in[last - 1];
+        }
+    }
+    return TRUE;
+}
+
+BOOL Booklet_PrintSheets(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, const PAGEREC* records, DWORD count,
+                         BOOL flip)
+{
+    if (count == 0) {
+        return TRUE;
+    }
+    LocalBlock<OEMDEV> previous;
+    if (!previous.Allocate(1)) {
+        pdev->dwJobFlags |= kJobWriteFailed;
+        return FALSE;
+    }
+    OEMDEV& s = PdevSettings(pdev);
+    const MODELINFO* mi = GetRenderModel();
+    ApplyAttr(pdev, records[0].attr);
+    BYTE previousOrientation = records[0].attr.nOrientation;
+    BYTE parity = 0;
+    DWORD c = 0;
+    while (c < count && !Failed(pdev)) {
+        ApplyAttr(pdev, records[c].attr);
+        PAGEATTR face = records[c].attr;
+        if (face.nOrientation != previousOrientation) {
+            parity ^= 1;
+        }
+        BYTE rotate = parity;
+        if (IsBackSide(pdev) && IsLongEdgeBinding(mi, GetPhysicalOrientation(mi, face.nOrientation, &s), &s)) {
+            rotate ^= 1;
+        }
+        if (flip) {
+            rotate ^= 1;
+        }
+        face.bRotate180 = rotate;
+        previousOrientation = face.nOrientation;
+        XL_BeginPage(pdev, &face);
+        DWORD i = c;
+        for (; i < count && i < c + 2; ++i) {
+            if (i > c) {
+                PageAttr_ToSettings(&s, &records[i].attr);
+                if (Replay_IsFaceBreak(pdev, previous.Get(), &s)) {
+                    break;
+                }
+            }
+            ResetPageDrawState(pdev);
+            Nup_PlacePage(pdev, &s, pdev->wPageNumber);
+            ++pdev->wPageNumber;
+            if (!Replay_CopyRecord(pdev, &records[i], buffer, size)) {
+                return FALSE;
+            }
+            if (s.bBookletBorder) {
+                Nup_DrawCellBorder(pdev, &s, pdev->wPageNumber);
+            }
+            if (pdev->wPageNumber % 2 == 0) {
+                pdev->bSheetOpen = 0;
+            }
+            XL_ResetPageCache(pdev);
+            *previous.Get() = s;
+        }
+        XL_EndPage(pdev, copies);
+        pdev->bSheetOpen = 0;
+        pdev->bNewSheet = 0;
+        if (i < c + 2) {
+            pdev->wPageNumber = 0;  // a face ended early: the next one starts at its first cell
+        }
+        c = i;
+    }
+    return !Failed(pdev);
+}
+
+BOOL Booklet_Impose(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD jobCount, DWORD first, DWORD end,
+                    const PAGEATTR* saved)
+{
+    if (end <= first) {
+        return TRUE;
+    }
+    const PAGEREC* recs = pdev->pPageRecs;
+    ApplyAttr(pdev, recs[first].attr);
+    const DWORD n = end - first;
+    const DWORD padded = (n + 3) / 4 * 4;
+    LocalBlock<PAGEREC> run;
+    if (padded < n || !run.Allocate(padded)) {
+        pdev->dwJobFlags |= kJobWriteFailed;
+        return FALSE;
+    }
+    PAGEREC* ordered = run.Get();
+    std::copy(recs + first, recs + end, ordered);
+    for (DWORD i = n; i < padded; ++i) {
+        ordered[i] = BlankRecord(recs[end - 1].attr);
+    }
+    if (!Booklet_OrderRecords(ordered, padded, PdevSettings(pdev).nBookletOrder)) {
+        pdev->dwJobFlags |= kJobWriteFailed;
+        return FALSE;
+    }
+    const bool partOfJob = first > 0 || end < jobCount;
+    const BOOL flip = partOfJob && saved && saved->nOrientation != ordered[0].attr.nOrientation;
+    return Booklet_PrintSheets(pdev, buffer, size, copies, ordered, padded, flip);
+}
+
+BOOL Booklet_CoverSheet(PDEV* pdev, BYTE* buffer, DWORD size, WORD copies, DWORD count, DWORD frontCount, DWORD bodyEnd,
+                        PAGEATTR* saved)
+{
+    if (count == 0) {
+        return TRUE;
+    }
+    const OEMDEV& s = PdevSettings(pdev);
+    const bool front = IsFrontCoverByDriver(pdev) && s.nFrontCoverMode != 0;
+    const SHORT tray = front ? s.nFrontCoverTray : s.nBackCoverTray;
+    const PAGEREC* recs = pdev->pPageRecs;
+    PAGEREC entries[4];
+    for (PAGEREC& e : entries) {
+        e = BlankRecord(recs[0].attr);
+    }
+    if (frontCount >= 1) {
+        entries[0] = recs[0];
+    }
+    if (frontCount >= 2 && count >= 2) {
+        entries[1] = recs[1];
+    }
+    if (count >= 2 && bodyEnd < count - 1 && count - 2 >= frontCount) {
+        entries[2] = recs[count - 2];
+    }
+    if (bodyEnd < count && count - 1 >= frontCount) {
+        entries[3] = recs[count - 1];
+    }
+    // The whole cover sheet, blank sides included, comes from the cover tray.
+    for (PAGEREC& e : entries) {
+        e.attr.nDefaultSource = tray;
+        e.attr.nDuplex = 3;
+    }
+    if (!Booklet_OrderRecords(entries, 4, s.nBookletOrder)) {
+        pdev->dwJobFlags |= kJobWriteFailed;
+        return FALSE;
+    }
+    *saved = entries[0].attr;
+    pdev->wPageNumber = 0;
+    return Booklet_PrintSheets(pdev, buffer, size, copies, entries, 4, FALSE);
+}
+
+int PosterTilesPerSide(const PDEV* pdev)
+{
+    const OEMDEV& s = PdevSettings(pdev);
+    if (!s.bNup) {
+        return 1;
+    }
+    switch (s.nNup) {
+    case 7:
+        return 2;
+    case 8:
+        return 3;
+    case 9:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+int Poster_PlaceTile(PDEV* pdev, const char* name, int tiles, LONG width, LONG height, int column, int row)
+{
+    const OEMDEV& s = PdevSettings(pdev);
+    XL_PushGS(pdev);
+    XL_SetPageScale(pdev, tiles * 1000000, tiles * 1000000);
+    long long x = 0, y = 0;
+    if (s.bScaleAuto) {
+        const long long a = tiles * (CalcFitScale(pdev, s.nOrientation) / 100LL);
+        if (a > 0) {
+            x = width * 1LL * column * 10000 / a;
+            y = height * 1LL * row * 10000 / a;
+        }
+    } else {
+        const long long a = tiles * (s.nScale * 100LL / CalcFitZoomPercent(pdev));
+        if (a > 0) {
+            x = width * 1LL * column * 100 / a;
+            y = height * 1LL * row * 100 / a;
+        }
+    }
+    XL_SetPageOriginAt(pdev, Clamp16(-x), Clamp16(-y));
+    XL_ExecStream(pdev, name);
+    XL_PopGS(pdev);
+    return 1;
+}
+
+void Poster_DrawMarginFrame(PDEV* pdev)
+{
+    const OEMDEV& s = PdevSettings(pdev);
+    LONG x = 0, y = 0, w = 0, h = 0;
+    CalcFitPageOffset(pdev, &x, &y, &w, &h);
+    XL_PushGS(pdev);
+    XL_SetPageDefaultCTM(pdev);
+    XL_SetPageOriginAt(pdev, Clamp16(x), Clamp16(y));
+    XL_SetColorSpace(pdev, s.nColorMode == 1 ? 1 : 2, nullptr, 0);
+    XL_SetFillMode(pdev, 0);
+    XL_SetPenSource(pdev, FALSE, 0, 0, 0, 0);
+    XL_SetLineDashPreset(pdev, 2, nullptr, 0);
+    XL_SetBrushSource(pdev, nullptr, 0, 0, 0, 0, TRUE);
+    XL_NewPath(pdev);
+    const SHORT box[4] = {0, 0, Clamp16(w - 1LL), Clamp16(h - 1LL)};
+    XL_Rectangle(pdev, 2, box, TRUE);
+    XL_PaintPath(pdev);
+    XL_PopGS(pdev);
+}
