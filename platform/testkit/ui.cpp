@@ -746,6 +746,16 @@ void UiScript::AnswerFileDialog(const std::u16string& path)
     });
 }
 
+HWND UiScript::FileDialogChildItem(HWND fileDialog, int id)
+{
+    for (HWND child = GetWindow(fileDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HWND item = GetDlgItem(child, id)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 void UiScript::CancelFileDialog()
 {
     AnswerFileDialog([this](HWND dlg) { Click(dlg, IDCANCEL); });

@@ -317,16 +317,6 @@ protected:
         doc->oemDev.nColorMode = 1;
         return dm;
     }
-    // The form-name edit of the chooser's child template.
-    static HWND FormNameEdit(HWND fileDialog)
-    {
-        for (HWND child = GetWindow(fileDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (HWND edit = GetDlgItem(child, 1281)) {
-                return edit;
-            }
-        }
-        return nullptr;
-    }
 
     std::string dir;
     std::unique_ptr<testkit::UiScript> ui;
@@ -357,7 +347,7 @@ TEST_F(FormJobTest, FormCreatedFromTheFirstPageAndListed)
     std::vector<BYTE> dm = FormDevMode();
     const std::u16string path = WindowsPath(dir + "/letter.VFO");
     ui->AnswerFileDialog([&](HWND dlg) {
-        HWND edit = FormNameEdit(dlg);
+        HWND edit = testkit::UiScript::FileDialogChildItem(dlg, 1281);
         ASSERT_NE(edit, nullptr) << "the form-name row of template 108";
         EXPECT_TRUE(ui->Type(edit, u"Letterhead form"));
         EXPECT_TRUE(ui->Type(dlg, ZPLAT_FILEDLG_NAME, path));

@@ -246,6 +246,9 @@ public:
     void AnswerFileDialog(const std::u16string& path);
     void CancelFileDialog();
     void AnswerFileDialog(DialogDriver drive);
+    // A control of the caller's child template in a file dialog (the first child dialog that has
+    // `id`); null when there is none.
+    static HWND FileDialogChildItem(HWND fileDialog, int id);
     // The colour dialog (ChooseColorW): the next one is answered by typing the colour's red, green
     // and blue into its edits and pressing OK, or by pressing Cancel.
     void AnswerChooseColor(COLORREF color);

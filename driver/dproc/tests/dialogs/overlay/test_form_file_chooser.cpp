@@ -79,15 +79,6 @@ protected:
         SetFormReqPath(&req, path.c_str());
         return req;
     }
-    static HWND FormNameEdit(HWND fileDialog)
-    {
-        for (HWND child = GetWindow(fileDialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (HWND edit = GetDlgItem(child, 1281)) {
-                return edit;
-            }
-        }
-        return nullptr;
-    }
     static std::u16string Folder(HWND fileDialog)
     {
         WCHAR text[600] = {};
@@ -121,7 +112,7 @@ TEST_F(FormFileChooserTest, CreateModeTakesTheFormNameAndRemembersTheFolder)
     const std::u16string chosen = WindowsPath(dir + "/new.VFO");
     ui->AnswerFileDialog([&](HWND dlg) {
         startedIn = Folder(dlg);
-        HWND edit = FormNameEdit(dlg);
+        HWND edit = testkit::UiScript::FileDialogChildItem(dlg, 1281);
         ASSERT_NE(edit, nullptr);
         editEnabled = IsWindowEnabled(edit);
         ui->Type(edit, std::u16string(40, u'x'));  // the field takes 30 characters
@@ -155,7 +146,7 @@ TEST_F(FormFileChooserTest, ImportModeStartsInThePathsFolderWithTheNameFieldOff)
     bool editEnabled = true;
     ui->AnswerFileDialog([&](HWND dlg) {
         startedIn = Folder(dlg);
-        HWND edit = FormNameEdit(dlg);
+        HWND edit = testkit::UiScript::FileDialogChildItem(dlg, 1281);
         ASSERT_NE(edit, nullptr);
         editEnabled = IsWindowEnabled(edit);
         ui->Type(dlg, ZPLAT_FILEDLG_NAME, WindowsPath(dir + "/old.vfo"));

@@ -1,0 +1,132 @@
+// An 8-page document printed with an overlay form that an earlier job made, the way an application
+// prints both jobs; the job's pages rendered by the test-side interpreter show the form on the
+// sides the settings choose, under or over the page's own drawing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "drender/tests/print_app.h"
+#include "platctl/comctl_control.h"
+#include "platctl/control.h"
+#include "pxl/pxl_render.h"
+#include "testkit/pictures.h"
+#include "testkit/ui.h"
+
+namespace {
+
+std::u16string WindowsPath(const std::string& posix)
+{
+    WCHAR w[1024];
+    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), w, 1024);
+    return std::u16string(w, n);
+}
+
+// Device dots at 600 dpi; pictures are rendered at 20 dpi, 30 dots a pixel.
+constexpr int kDotsPerPixel = 30;
+
+void FillDots(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT r{x0, y0, x1, y1};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+bool IsColour(COLORREF c, COLORREF want)
+{
+    const auto near = [](int a, int b) { return a - b < 60 && b - a < 60; };
+    return near(GetRValue(c), GetRValue(want)) && near(GetGValue(c), GetGValue(want)) &&
+           near(GetBValue(c), GetBValue(want));
+}
+
+class OverlayDocumentTest : public printapp::PrintAppTest {
+protected:
+    void SetUp() override
+    {
+        printapp::PrintAppTest::SetUp();
+        dir = testkit::MakeTempDir("ovldoc");
+        ui = std::make_unique<testkit::UiScript>();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        testkit::RemoveTree(dir);
+        printapp::PrintAppTest::TearDown();
+    }
+    // The earlier job: one page with a red square from (300, 300) to (900, 900), saved as a form.
+    void MakeForm()
+    {
+        std::vector<BYTE> dm = DriverDevMode();
+        reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.bCreateForm = 1;
+        ui->AnswerFileDialog(WindowsPath(dir + "/square.VFO"));
+        Print(
+            1, [](HDC dc, int) { FillDots(dc, 300, 300, 900, 900, RGB(255, 0, 0)); },
+            reinterpret_cast<DEVMODEW*>(dm.data()));
+        ASSERT_GT(testkit::ReadFileBytes(dir + "/square.VFO").size(), 96u);
+    }
+    // The document: page p has a black square from (600, 600 + 300 p) to (1200, 1200 + 300 p); on
+    // the first page it overlaps the form's square.
+    std::vector<testkit::Picture> PrintDocument(BYTE pages, BYTE laying)
+    {
+        std::vector<BYTE> dm = DriverDevMode();
+        OEMDEV& s = reinterpret_cast<DOCDMODE*>(dm.data())->oemDev;
+        s.bOverlay = 1;
+        s.nFormListPos = 0;
+        s.nOverlay = pages;
+        s.nFormLaying = laying;
+        const std::string bytes = Print(
+            8, [](HDC dc, int p) { FillDots(dc, 600, 600 + 300 * p, 1200, 1200 + 300 * p, RGB(0, 0, 0)); },
+            reinterpret_cast<DEVMODEW*>(dm.data()));
+        const pxl::Job job = Parse(bytes);
+        std::vector<testkit::Picture> pictures;
+        pxl::RenderOptions options;
+        options.dpi = 20;
+        const pxl::RenderResult r =
+            pxl::Render(job.stream, options, [&](int, HDC dc) { pictures.push_back(testkit::Capture(dc)); });
+        EXPECT_TRUE(r.ok) << r.error;
+        return pictures;
+    }
+
+    std::string dir;
+    std::unique_ptr<testkit::UiScript> ui;
+};
+
+TEST_F(OverlayDocumentTest, FormOnTheChosenPagesUnderOrOverThePage)
+{
+    MakeForm();
+    struct Case {
+        const char* name;
+        BYTE pages;   // nOverlay: 2 all, 3 first, 4 even, 5 odd
+        BYTE laying;  // 0 under the page, 1 over it
+        std::vector<bool> withForm;
+    };
+    const Case cases[] = {
+        {"every page, under", 2, 0, {true, true, true, true, true, true, true, true}},
+        {"the first page, over", 3, 1, {true, false, false, false, false, false, false, false}},
+        {"even pages, under", 4, 0, {false, true, false, true, false, true, false, true}},
+        {"odd pages, over", 5, 1, {true, false, true, false, true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<testkit::Picture> pages = PrintDocument(c.pages, c.laying);
+        ASSERT_EQ(pages.size(), 8u);
+        for (int p = 0; p < 8; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p + 1));
+            const testkit::Picture& page = pages[p];
+            // The form's square alone (left of the page's square), and the page's own square.
+            const COLORREF formOnly = page.At(400 / kDotsPerPixel, 450 / kDotsPerPixel);
+            EXPECT_EQ(IsColour(formOnly, RGB(255, 0, 0)), c.withForm[p]);
+            EXPECT_TRUE(IsColour(page.At(1050 / kDotsPerPixel, (1050 + 300 * p) / kDotsPerPixel), RGB(0, 0, 0)));
+            if (p == 0 && c.withForm[0]) {
+                // Where both squares lie, the one drawn last shows.
+                const COLORREF both = page.At(750 / kDotsPerPixel, 750 / kDotsPerPixel);
+                EXPECT_TRUE(IsColour(both, c.laying == 1 ? RGB(255, 0, 0) : RGB(0, 0, 0)));
+            }
+        }
+    }
+}
+
+}  // namespace
