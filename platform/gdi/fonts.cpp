@@ -841,8 +841,54 @@ UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXT
 
 namespace {
 
-// The device's own faces (DEVICE_FONTTYPE), each realised on the DC's device at a cell height of
-// 16 pixels for its metrics.
+// An enumerated style of a family: the font realised at a cell height of 16 pixels on a DC of
+// `dc`'s resolution (and on its device when `onDevice`), with the names, metrics and flags every
+// entry carries.
+EnumEntry StyleEntry(const DcObj& dc, bool onDevice, const std::u16string& family, int weight, bool italic,
+                     BYTE charset, BYTE pitchFamily, BYTE outPrecision, RealFont& rf)
+{
+    DcObj probe;
+    probe.dpiX = dc.dpiX;
+    probe.dpiY = dc.dpiY;
+    if (onDevice) {
+        probe.device = dc.device;
+    }
+    auto fo = std::make_shared<FontObj>();
+    fo->lf.lfHeight = 16;
+    fo->lf.lfWeight = weight;
+    fo->lf.lfItalic = italic;
+    fo->lf.lfCharSet = charset;
+    fo->lf.lfOutPrecision = outPrecision;
+    std::copy_n(family.c_str(), std::min<size_t>(family.size(), LF_FACESIZE - 1), fo->lf.lfFaceName);
+    probe.s.font = fo;
+    RealiseFont(probe, rf);
+    EnumEntry e;
+    LOGFONTW& lf = e.elf.elfLogFont;
+    lf = fo->lf;
+    TEXTMETRICW tm;
+    FillTextMetrics(probe, rf, tm);
+    lf.lfHeight = tm.tmHeight;
+    lf.lfWidth = tm.tmAveCharWidth;
+    lf.lfPitchAndFamily =
+        static_cast<BYTE>((pitchFamily & 0xF0) | ((pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
+    const std::u16string style =
+        weight >= FW_SEMIBOLD ? (italic ? u"Bold Italic" : u"Bold") : (italic ? u"Italic" : u"Regular");
+    const std::u16string full = style == u"Regular" ? family : family + u" " + style;
+    std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
+    std::copy_n(style.c_str(), std::min<size_t>(style.size(), LF_FACESIZE - 1), e.elf.elfStyle);
+    const std::u16string script = charset == SHIFTJIS_CHARSET ? u"Japanese"
+                                  : charset == SYMBOL_CHARSET ? u"Symbol"
+                                                              : u"Western";
+    std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
+    std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
+    e.ntm.ntmTm.ntmFlags = (weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (italic ? NTM_ITALIC : 0);
+    if (!e.ntm.ntmTm.ntmFlags) {
+        e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
+    }
+    return e;
+}
+
+// The device's own faces (DEVICE_FONTTYPE), each realised on the DC's device.
 void EnumerateDeviceFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles,
                           std::vector<EnumEntry>& out)
 {
@@ -852,53 +898,18 @@ void EnumerateDeviceFonts(const DcObj& dc, const std::u16string& face, BYTE char
     std::vector<std::u16string> seen;
     for (const DeviceFace& d : dc.device->DeviceFaces()) {
         if ((!face.empty() && !SameAsciiNoCase(d.family, face)) ||
-            (charset != DEFAULT_CHARSET && charset != d.charset)) {
+            (charset != DEFAULT_CHARSET && charset != d.charset) ||
+            (!allStyles && std::find(seen.begin(), seen.end(), d.family) != seen.end())) {
             continue;
         }
-        if (!allStyles && std::find(seen.begin(), seen.end(), d.family) != seen.end()) {
-            continue;
-        }
-        DcObj probe;
-        probe.dpiX = dc.dpiX;
-        probe.dpiY = dc.dpiY;
-        probe.device = dc.device;
-        auto fo = std::make_shared<FontObj>();
-        fo->lf.lfHeight = 16;
-        fo->lf.lfWeight = d.weight;
-        fo->lf.lfItalic = d.italic;
-        fo->lf.lfCharSet = d.charset;
-        fo->lf.lfOutPrecision = OUT_DEVICE_PRECIS;
-        std::copy_n(d.family.c_str(), std::min<size_t>(d.family.size(), LF_FACESIZE - 1), fo->lf.lfFaceName);
-        probe.s.font = fo;
         RealFont rf;
-        RealiseFont(probe, rf);
+        EnumEntry e =
+            StyleEntry(dc, true, d.family, d.weight, d.italic, d.charset, d.pitchFamily, OUT_DEVICE_PRECIS, rf);
         if (rf.deviceFace != d.iFace) {
             continue;  // the device could not realise it
         }
         seen.push_back(d.family);
-        EnumEntry e;
         e.type = DEVICE_FONTTYPE;
-        LOGFONTW& lf = e.elf.elfLogFont;
-        lf = fo->lf;
-        TEXTMETRICW tm;
-        FillTextMetrics(probe, rf, tm);
-        lf.lfHeight = tm.tmHeight;
-        lf.lfWidth = tm.tmAveCharWidth;
-        lf.lfPitchAndFamily = static_cast<BYTE>((d.pitchFamily & 0xF0) |
-                                                ((d.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
-        std::copy_n(d.family.c_str(), std::min<size_t>(d.family.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
-        const std::u16string style =
-            d.weight >= FW_SEMIBOLD ? (d.italic ? u"Bold Italic" : u"Bold") : (d.italic ? u"Italic" : u"Regular");
-        std::copy_n(style.c_str(), style.size(), e.elf.elfStyle);
-        const std::u16string script = d.charset == SHIFTJIS_CHARSET ? u"Japanese"
-                                      : d.charset == SYMBOL_CHARSET ? u"Symbol"
-                                                                    : u"Western";
-        std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
-        std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
-        e.ntm.ntmTm.ntmFlags = (d.weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (d.italic ? NTM_ITALIC : 0);
-        if (!e.ntm.ntmTm.ntmFlags) {
-            e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
-        }
         e.ntm.ntmTm.ntmSizeEM = static_cast<UINT>(std::max(d.unitsPerEm, 0));
         e.ntm.ntmTm.ntmCellHeight = static_cast<UINT>(std::max(d.winAscent + d.winDescent, 0));
         e.ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(std::max(d.aveWidth, 0));
@@ -929,47 +940,12 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 if (!LoadStyle(st)) {
                     continue;
                 }
-                DcObj probe;
-                probe.dpiX = dc.dpiX;
-                probe.dpiY = dc.dpiY;
-                auto fo = std::make_shared<FontObj>();
-                fo->lf.lfHeight = 16;
-                fo->lf.lfWeight = st.weight;
-                fo->lf.lfItalic = st.italic;
-                fo->lf.lfCharSet = cs;
-                for (size_t i = 0; i < fam.name.size() && i < LF_FACESIZE - 1; ++i) {
-                    fo->lf.lfFaceName[i] = fam.name[i];
-                }
-                probe.s.font = fo;
                 RealFont rf;
-                RealiseFont(probe, rf);
-                EnumEntry e;
+                EnumEntry e = StyleEntry(dc, false, fam.name, st.weight, st.italic, cs, fam.pitchFamily, 0, rf);
                 LOGFONTW& lf = e.elf.elfLogFont;
-                lf = fo->lf;
-                TEXTMETRICW tm;
-                FillTextMetrics(probe, rf, tm);
-                lf.lfHeight = tm.tmHeight;
-                lf.lfWidth = tm.tmAveCharWidth;
                 lf.lfOutPrecision = OUT_STROKE_PRECIS;
                 lf.lfClipPrecision = CLIP_STROKE_PRECIS;
                 lf.lfQuality = DRAFT_QUALITY;
-                lf.lfPitchAndFamily = static_cast<BYTE>(
-                    (fam.pitchFamily & 0xF0) | ((fam.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
-                const char16_t* style = st.weight >= FW_SEMIBOLD ? (st.italic ? u"Bold Italic" : u"Bold")
-                                                                 : (st.italic ? u"Italic" : u"Regular");
-                std::u16string full = std::u16string(style) == u"Regular" ? fam.name : fam.name + u" " + style;
-                std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
-                std::u16string st16(style);
-                std::copy_n(st16.c_str(), std::min<size_t>(st16.size(), LF_FACESIZE - 1), e.elf.elfStyle);
-                std::u16string script = cs == SHIFTJIS_CHARSET ? u"Japanese"
-                                        : cs == SYMBOL_CHARSET ? u"Symbol"
-                                                               : u"Western";
-                std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
-                std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
-                e.ntm.ntmTm.ntmFlags = (st.weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (st.italic ? NTM_ITALIC : 0);
-                if (!e.ntm.ntmTm.ntmFlags) {
-                    e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
-                }
                 FT_Face ft = rf.face ? rf.face->face : nullptr;
                 e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
                 e.ntm.ntmTm.ntmCellHeight =
