@@ -188,16 +188,8 @@ void RunPage(benchmark::State& state, const char* name, const std::vector<Shape>
         }
         bytes = FileBytes(g_portFile);
     }
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bytes_per_page"] = static_cast<double>(bytes);
-    const long long gs = GhostscriptBytes(name, page);
-    if (gs <= 0) {
-        state.SkipWithError("Ghostscript (gs, installed by scripts/deps) did not print the page");
-        return;
-    }
-    state.counters["gs_pxlcolor_bytes"] = static_cast<double>(gs);
-    state.counters["bytes_ratio_to_gs"] = static_cast<double>(bytes) / static_cast<double>(gs);
+    ReportPages(state, bytes);
+    ReportAgainstGhostscript(state, bytes, GhostscriptBytes(name, page));
 }
 
 void BM_PathPage(benchmark::State& state)

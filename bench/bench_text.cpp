@@ -215,9 +215,7 @@ void RunPage(benchmark::State& state, const char* name, const TextPage& page)
         }
         bytes = FileBytes(g_portFile);
     }
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bytes_per_page"] = static_cast<double>(bytes);
+    ReportPages(state, bytes);
     const long long texts = TextOperators(g_portFile);
     if (texts < 0) {
         state.SkipWithError("the stream reader refused the job");
@@ -229,13 +227,7 @@ void RunPage(benchmark::State& state, const char* name, const TextPage& page)
         state.SetLabel("no text operators: the driver wrote none of the page's text (TextOutW failed on " +
                        std::to_string(failedLines) + " of " + std::to_string(page.lines.size()) + " lines)");
     }
-    const long long gs = GhostscriptBytes(name, page);
-    if (gs <= 0) {
-        state.SkipWithError("Ghostscript (gs, installed by scripts/deps) did not print the page");
-        return;
-    }
-    state.counters["gs_pxlcolor_bytes"] = static_cast<double>(gs);
-    state.counters["bytes_ratio_to_gs"] = static_cast<double>(bytes) / static_cast<double>(gs);
+    ReportAgainstGhostscript(state, bytes, GhostscriptBytes(name, page));
 }
 
 void BM_LatinTextPage(benchmark::State& state)

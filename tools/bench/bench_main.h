@@ -40,6 +40,25 @@ inline long long GhostscriptPxlcolorBytes(const std::string& dir, const std::str
     return std::system(command.c_str()) == 0 ? FileBytes(out) : -1;
 }
 
+// The counters of a printed page: pages per second and the job's bytes.
+inline void ReportPages(benchmark::State& state, long long bytes)
+{
+    state.counters["pages_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes_per_page"] = static_cast<double>(bytes);
+}
+
+// Ghostscript's bytes for the same page and the ratio of `bytes` to them; an error when gs failed.
+inline void ReportAgainstGhostscript(benchmark::State& state, long long bytes, long long gsBytes)
+{
+    if (gsBytes <= 0) {
+        state.SkipWithError("Ghostscript (gs, installed by scripts/deps) did not print the page");
+        return;
+    }
+    state.counters["gs_pxlcolor_bytes"] = static_cast<double>(gsBytes);
+    state.counters["bytes_ratio_to_gs"] = static_cast<double>(bytes) / static_cast<double>(gsBytes);
+}
+
 // Runs `gsBytes` (a page through Ghostscript) as the benchmark's body: pages per second.
 template <typename GsBytes>
 void RunGhostscriptPages(benchmark::State& state, GsBytes&& gsBytes)
