@@ -175,11 +175,7 @@ std::string PostScriptPage(const std::vector<Shape>& page)
 // Ghostscript's pxlcolor job of the page, at 600 dpi: its size in bytes (-1 when gs failed).
 long long GhostscriptBytes(const std::string& name, const std::vector<Shape>& page)
 {
-    const std::string in = g_dir + "/" + name + ".ps", out = g_dir + "/" + name + ".pxl";
-    std::ofstream(in, std::ios::binary) << PostScriptPage(page);
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile='" + out + "' '" +
-                                in + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 ? FileBytes(out) : -1;
+    return GhostscriptPxlcolorBytes(g_dir, name, PostScriptPage(page));
 }
 
 void RunPage(benchmark::State& state, const char* name, const std::vector<Shape>& page)
@@ -192,16 +188,8 @@ void RunPage(benchmark::State& state, const char* name, const std::vector<Shape>
         }
         bytes = FileBytes(g_portFile);
     }
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["bytes_per_page"] = static_cast<double>(bytes);
-    const long long gs = GhostscriptBytes(name, page);
-    if (gs <= 0) {
-        state.SkipWithError("Ghostscript (gs, installed by scripts/deps) did not print the page");
-        return;
-    }
-    state.counters["gs_pxlcolor_bytes"] = static_cast<double>(gs);
-    state.counters["bytes_ratio_to_gs"] = static_cast<double>(bytes) / static_cast<double>(gs);
+    ReportPages(state, bytes);
+    ReportAgainstGhostscript(state, bytes, GhostscriptBytes(name, page));
 }
 
 void BM_PathPage(benchmark::State& state)
@@ -221,14 +209,7 @@ BENCHMARK(BM_ClippedPolygonPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Ghostscript on the same pages, for the time beside the bytes.
 void RunGhostscript(benchmark::State& state, const char* name, const std::vector<Shape>& page)
 {
-    for (auto _ : state) {
-        if (GhostscriptBytes(name, page) <= 0) {
-            state.SkipWithError("Ghostscript did not print the page");
-            return;
-        }
-    }
-    state.counters["pages_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RunGhostscriptPages(state, [&] { return GhostscriptBytes(name, page); });
 }
 
 void BM_GhostscriptPathPage(benchmark::State& state) { RunGhostscript(state, "gs-paths", PathPage()); }

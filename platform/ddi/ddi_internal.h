@@ -246,7 +246,9 @@ struct XformRec : Registered<ObjKind::Xform> {
 // ---------------------------------------------------------------- fonts and strings
 
 struct FontRec : Registered<ObjKind::Font> {
-    FontRec(const gdi::RealFont& font, const gdi::FaceData* face, int dpiX, int dpiY);
+    // deviceIfi: a device font's IFIMETRICS, as its driver answered DrvQueryFont.
+    FontRec(const gdi::RealFont& font, const gdi::FaceData* face, int dpiX, int dpiY,
+            const std::vector<uint64_t>* deviceIfi = nullptr);
     ~FontRec();
     FONTOBJ fo{};
     gdi::RealFont font;               // size, transform and simulations
@@ -259,7 +261,9 @@ struct FontRec : Registered<ObjKind::Font> {
         std::vector<uint64_t> bits;  // GLYPHBITS
     };
     std::unordered_map<HGLYPH, std::unique_ptr<Glyph>> glyphs;
-    ULONG glyphMode = FO_GLYPHBITS;  // the driver's DrvGetGlyphMode answer
+    ULONG glyphMode = FO_GLYPHBITS;                               // the driver's DrvGetGlyphMode answer
+    std::shared_ptr<const gdi::DeviceFontMetrics> deviceMetrics;  // a device font's, once realised
+    bool deviceUnusable = false;                                  // a device font whose driver answered no advance
     IFIMETRICS* Ifi() { return reinterpret_cast<IFIMETRICS*>(ifi.data()); }
     const Glyph* GlyphOf(HGLYPH hg, bool bits);
     bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const;

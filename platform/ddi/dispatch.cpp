@@ -547,8 +547,13 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     for (size_t i = 0; i < run.count; ++i) {
         const gdi::FaceData* face = f.box ? nullptr : f.face;
         unsigned index = run.text[i];
-        // Glyph indices are the chosen face's own; characters may come from a stand-in face.
-        if (!f.box && !run.glyphIndex && !f.FindGlyph(run.text[i], face, index)) {
+        // Glyph indices are the chosen face's own; characters may come from a stand-in face. A
+        // device font's glyphs are the handles of its driver's glyph set.
+        if (f.device) {
+            if (!run.glyphIndex) {
+                index = f.device->GlyphOf(run.text[i]);
+            }
+        } else if (!f.box && !run.glyphIndex && !f.FindGlyph(run.text[i], face, index)) {
             index = 0;
         }
         glyphs[i] = index;

@@ -164,6 +164,18 @@ void BoxIfi(const gdi::RealFont& f, IFIMETRICS& m, Names& n)
     n.style = u"Regular";
 }
 
+// Font units (y down, as notional space is) to device pixels, for a font of `upem` units an em.
+std::unique_ptr<XformRec> FontUnitsToDevice(const gdi::RealFont& font, double upem)
+{
+    const double k = font.em / upem;
+    gdi::Xform m;
+    m.m11 = k * font.hscale * font.g11;
+    m.m12 = k * font.hscale * font.g12;
+    m.m21 = -k * font.g21;
+    m.m22 = -k * font.g22;
+    return std::make_unique<XformRec>(m);
+}
+
 }  // namespace
 
 DWORD CodePageOfCharset(BYTE charset)
@@ -191,23 +203,32 @@ DWORD CodePageOfCharset(BYTE charset)
     return 0;
 }
 
-FontRec::FontRec(const gdi::RealFont& f, const gdi::FaceData* fc, int dpiX, int dpiY) : font(f), face(fc)
+FontRec::FontRec(const gdi::RealFont& f, const gdi::FaceData* fc, int dpiX, int dpiY,
+                 const std::vector<uint64_t>* deviceIfi)
+    : font(f), face(fc)
 {
+    if (deviceIfi && font.deviceFace) {
+        // A device font: the driver's own metrics, font units scaled to the realised em.
+        face = nullptr;
+        ifi = *deviceIfi;
+        const IFIMETRICS* m = Ifi();
+        xform = FontUnitsToDevice(font, std::max<double>(m->fwdUnitsPerEm, 1));
+        fo.iUniq = NextUniq();
+        fo.iFace = font.deviceFace;
+        fo.cxMax = static_cast<ULONG>(std::max(font.maxWidth, 0));
+        fo.flFontType = FO_TYPE_DEVICE | (m->jWinCharSet == SHIFTJIS_CHARSET ? FO_DBCS_FONT : 0);
+        fo.sizLogResPpi = SIZE{dpiX, dpiY};
+        fo.ulStyleSize = static_cast<ULONG>(std::lround(font.emDev * 72.0 / std::max(dpiY, 1)));
+        RegisterObj(&fo, kObjKind, this);
+        return;
+    }
     FT_Face ft = face ? gdi::FaceHandle(face) : nullptr;
     std::u16string family = font.family;
     BYTE charset = font.charset, pitchFamily = font.pitchFamily;
     if (face && face != font.face) {
         gdi::FaceFamily(face, family, charset, pitchFamily);
     }
-    // Font units (y down, as notional space is) to device pixels.
-    const double upem = ft ? double(ft->units_per_EM) : std::max(1.0, std::round(font.emDev));
-    const double k = font.em / upem;
-    gdi::Xform m;
-    m.m11 = k * font.hscale * font.g11;
-    m.m12 = k * font.hscale * font.g12;
-    m.m21 = -k * font.g21;
-    m.m22 = -k * font.g22;
-    xform = std::make_unique<XformRec>(m);
+    xform = FontUnitsToDevice(font, ft ? double(ft->units_per_EM) : std::max(1.0, std::round(font.emDev)));
 
     IFIMETRICS ifiBase{};
     Names names;
@@ -246,9 +267,10 @@ FontRec::~FontRec() { UnregisterObj(&fo); }
 
 bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
 {
-    return fc == face && f.box == font.box && f.family == font.family && f.em == font.em && f.hscale == font.hscale &&
-           f.g11 == font.g11 && f.g12 == font.g12 && f.g21 == font.g21 && f.g22 == font.g22 &&
-           f.simBold == font.simBold && f.simItalic == font.simItalic && f.antialias == font.antialias;
+    return fc == face && f.box == font.box && f.deviceFace == font.deviceFace && f.family == font.family &&
+           f.em == font.em && f.hscale == font.hscale && f.g11 == font.g11 && f.g12 == font.g12 && f.g21 == font.g21 &&
+           f.g22 == font.g22 && f.simBold == font.simBold && f.simItalic == font.simItalic &&
+           f.antialias == font.antialias;
 }
 
 const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
@@ -264,6 +286,8 @@ const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
     if (face) {
         adv = font.GlyphAdvance(face, hg);
         ink = withBits && font.RenderGlyph(face, hg, 0, 0, true, img);
+    } else if (font.deviceFace) {
+        adv = deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;  // the device draws it: no bits
     } else {
         const char16_t ch = static_cast<char16_t>(hg);
         adv = font.Advance(ch);

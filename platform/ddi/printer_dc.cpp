@@ -16,6 +16,33 @@ namespace {
 constexpr ULONG kMaxTableRows = 1024;
 // Fonts a PDEV keeps realised; the oldest goes (DrvDestroyFont) when more are needed.
 constexpr size_t kMaxFonts = 64;
+// At most this many device fonts are asked for, each IFIMETRICS at most this long, and a glyph set
+// of at most this many runs is read.
+constexpr ULONG kMaxDeviceFonts = 1024;
+constexpr ULONG kMaxIfiSize = 1u << 20;
+constexpr ULONG kMaxGlyphRuns = 0x10000;
+// Without a glyph set, the characters whose advances a realised device font asks for.
+constexpr char16_t kPlainFirst = 0x20, kPlainLast = 0xFF;
+
+// A name of an IFIMETRICS copy: the UTF-16 text at `offset`, ending within the copy.
+std::u16string IfiName(const std::vector<uint64_t>& ifi, PTRDIFF offset)
+{
+    const size_t size = ifi.size() * 8;
+    if (offset < static_cast<PTRDIFF>(sizeof(IFIMETRICS)) || static_cast<size_t>(offset) >= size) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ifi.data());
+    std::u16string out;
+    for (size_t at = static_cast<size_t>(offset); at + 1 < size; at += 2) {
+        char16_t c;
+        std::memcpy(&c, bytes + at, 2);
+        if (c == 0) {
+            return out;
+        }
+        out += c;
+    }
+    return {};  // no end within the copy
+}
 
 // A copy of a DEVMODE: its public part and the driver's private part, as its sizes give them.
 std::vector<uint8_t> CopyDevmode(const DEVMODEW* dm)
@@ -288,6 +315,9 @@ void PrinterDc::ReleaseCaches()
     }
     fonts_.clear();
     brushes_.clear();
+    deviceFaces_.clear();
+    deviceFaceRecs_.clear();
+    deviceFacesLoaded_ = false;
     lastClip_ = Region();
     lastClipUniq_ = 0;
 }
@@ -306,14 +336,158 @@ FontRec* PrinterDc::FontFor(const gdi::RealFont& f, const gdi::FaceData* face)
         fonts_.erase(fonts_.begin());
     }
     const GDIINFO& g = pdev_->gdi;
-    fonts_.push_back(
-        std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX), static_cast<int>(g.ulLogPixelsY)));
+    const DeviceFaceRec* device = f.deviceFace ? DeviceFaceOf(f.deviceFace) : nullptr;
+    fonts_.push_back(std::make_unique<FontRec>(f, face, static_cast<int>(g.ulLogPixelsX),
+                                               static_cast<int>(g.ulLogPixelsY), device ? &device->ifi : nullptr));
     FontRec* fr = fonts_.back().get();
     // What the driver wants cached for the font decides what STROBJ_bEnum hands out with the glyphs.
     if (auto mode = Fn<PFN_DrvGetGlyphMode>(INDEX_DrvGetGlyphMode)) {
         fr->glyphMode = mode(pdev_->dhpdev, &fr->fo);
     }
     return fr;
+}
+
+// The driver's device fonts, as GDI asks a printer driver for them: DEVINFO.cFonts faces (with
+// -1, DrvQueryFont for face 0 answers the count), each face's IFIMETRICS by DrvQueryFont and its
+// glyph set by DrvQueryFontTree(QFT_GLYPHSET). A face without metrics, units per em or family name
+// is left out.
+void PrinterDc::LoadDeviceFaces()
+{
+    deviceFacesLoaded_ = true;
+    auto query = Fn<PFN_DrvQueryFont>(INDEX_DrvQueryFont);
+    auto tree = Fn<PFN_DrvQueryFontTree>(INDEX_DrvQueryFontTree);
+    if (!query || !pdev_) {
+        return;
+    }
+    ULONG count = pdev_->info.cFonts;
+    if (count == 0xFFFFFFFF) {
+        ULONG_PTR id = 0;
+        count = static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(query(pdev_->dhpdev, 0, 0, &id)));
+    }
+    count = std::min(count, kMaxDeviceFonts);
+    for (ULONG iFace = 1; iFace <= count; ++iFace) {
+        ULONG_PTR id = 0;
+        const IFIMETRICS* p = query(pdev_->dhpdev, 0, iFace, &id);
+        if (!p || p->cjThis < sizeof(IFIMETRICS) || p->cjThis > kMaxIfiSize) {
+            continue;
+        }
+        DeviceFaceRec rec;
+        rec.ifi.assign((p->cjThis + 7) / 8, 0);
+        std::memcpy(rec.ifi.data(), p, p->cjThis);
+        const auto* m = reinterpret_cast<const IFIMETRICS*>(rec.ifi.data());
+        gdi::DeviceFace face;
+        face.iFace = iFace;
+        face.family = IfiName(rec.ifi, m->dpwszFamilyName);
+        if (face.family.empty() || m->fwdUnitsPerEm <= 0) {
+            continue;
+        }
+        face.charset = m->jWinCharSet;
+        face.pitchFamily = m->jWinPitchAndFamily;
+        face.weight = m->usWinWeight ? m->usWinWeight : FW_NORMAL;
+        face.italic = (m->fsSelection & FM_SEL_ITALIC) != 0;
+        face.unitsPerEm = m->fwdUnitsPerEm;
+        face.winAscent = m->fwdWinAscender;
+        face.winDescent = m->fwdWinDescender;
+        face.aveWidth = m->fwdAveCharWidth;
+        face.maxWidth = m->fwdMaxCharInc;
+        if (tree) {
+            id = 0;
+            const auto* gs = static_cast<const FD_GLYPHSET*>(tree(pdev_->dhpdev, 0, iFace, QFT_GLYPHSET, &id));
+            if (gs && gs->cRuns <= kMaxGlyphRuns) {
+                auto map = std::make_shared<std::unordered_map<char16_t, ULONG>>();
+                for (ULONG r = 0; r < gs->cRuns; ++r) {
+                    const WCRUN& run = gs->awcrun[r];
+                    for (ULONG k = 0; k < run.cGlyphs && run.wcLow + k <= 0xFFFF; ++k) {
+                        // A run without handles maps its characters to themselves.
+                        map->emplace(static_cast<char16_t>(run.wcLow + k), run.phg ? run.phg[k] : run.wcLow + k);
+                    }
+                }
+                rec.glyphs = std::move(map);
+            }
+        }
+        deviceFaces_.push_back(face);
+        deviceFaceRecs_.push_back(std::move(rec));
+    }
+}
+
+const std::vector<gdi::DeviceFace>& PrinterDc::DeviceFaces()
+{
+    if (!deviceFacesLoaded_) {
+        LoadDeviceFaces();
+    }
+    return deviceFaces_;
+}
+
+const PrinterDc::DeviceFaceRec* PrinterDc::DeviceFaceOf(ULONG iFace) const
+{
+    for (size_t i = 0; i < deviceFaces_.size(); ++i) {
+        if (deviceFaces_[i].iFace == iFace) {
+            return &deviceFaceRecs_[i];
+        }
+    }
+    return nullptr;
+}
+
+// A device font at one size: the driver's extents (DrvQueryFontData, QFD_MAXEXTENTS) and the
+// advance of every glyph of its glyph set (QFD_GLYPHANDBITMAP), asked for once and kept with
+// the realised font.
+bool PrinterDc::RealiseDeviceFont(const gdi::DcObj&, gdi::RealFont& f)
+{
+    auto data = Fn<PFN_DrvQueryFontData>(INDEX_DrvQueryFontData);
+    const DeviceFaceRec* rec = DeviceFaceOf(f.deviceFace);
+    if (!data || !rec) {
+        return false;
+    }
+    FontRec* fr = FontFor(f, nullptr);
+    if (!fr->deviceMetrics && !fr->deviceUnusable) {
+        auto m = std::make_shared<gdi::DeviceFontMetrics>();
+        m->glyphs = rec->glyphs;
+        const auto* ifi = reinterpret_cast<const IFIMETRICS*>(rec->ifi.data());
+        FD_DEVICEMETRICS dm{};
+        if (data(pdev_->dhpdev, &fr->fo, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm) != static_cast<LONG>(FD_ERROR)) {
+            fr->font.ascent = static_cast<int>((static_cast<int64_t>(dm.fxMaxAscender) + 8) >> 4);
+            fr->font.descent = static_cast<int>((static_cast<int64_t>(dm.fxMaxDescender) + 8) >> 4);
+            fr->font.extLeading =
+                std::max(0, static_cast<int>((static_cast<int64_t>(dm.lNonLinearExtLeading) + 8) >> 4));
+            if (dm.cxMax > 0 && dm.cxMax < 0x1000000) {
+                fr->font.maxWidth = static_cast<int>(dm.cxMax);
+            }
+        }
+        std::vector<std::pair<char16_t, ULONG>> chars;
+        if (rec->glyphs) {
+            chars.assign(rec->glyphs->begin(), rec->glyphs->end());
+        } else {
+            for (char16_t c = kPlainFirst; c <= kPlainLast; ++c) {
+                chars.emplace_back(c, c);
+            }
+        }
+        for (const auto& [ch, hg] : chars) {
+            if (m->advances.count(hg)) {
+                continue;
+            }
+            GLYPHDATA gd{};
+            if (data(pdev_->dhpdev, &fr->fo, QFD_GLYPHANDBITMAP, hg, &gd, nullptr, 0) != static_cast<LONG>(FD_ERROR)) {
+                m->advances[hg] = static_cast<int>((static_cast<int64_t>(gd.fxD) + 8) >> 4);
+            }
+        }
+        if (m->advances.empty()) {
+            fr->deviceUnusable = true;  // no advance answered: the machine's faces stand in
+            return false;
+        }
+        m->defaultGlyph = m->glyphs ? m->GlyphOf(ifi->wcDefaultChar) : ifi->wcDefaultChar;
+        auto it = m->advances.find(m->defaultGlyph);
+        m->defaultAdvance = it != m->advances.end() ? it->second : fr->font.avgWidth;
+        fr->deviceMetrics = std::move(m);
+    }
+    if (!fr->deviceMetrics) {
+        return false;
+    }
+    f.device = fr->deviceMetrics;
+    f.ascent = fr->font.ascent;
+    f.descent = fr->font.descent;
+    f.extLeading = fr->font.extLeading;
+    f.maxWidth = fr->font.maxWidth;
+    return true;
 }
 
 int PrinterDc::Event(HDC hdc, int iEsc, ULONG cbIn, void* in, ULONG cbOut, void* out)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ddi/ddi_internal.h"
@@ -27,6 +28,8 @@ public:
                   ULONG mode) override;
     bool Text(gdi::DcObj& dc, const gdi::TextRun& run) override;
     int DeviceCaps(const gdi::DcObj& dc, int index) override;
+    const std::vector<gdi::DeviceFace>& DeviceFaces() override;
+    bool RealiseDeviceFont(const gdi::DcObj& dc, gdi::RealFont& f) override;
     void Release(gdi::DcObj& dc) override;
 
     // The job (print_job.cpp): results as the GDI functions return them.
@@ -99,6 +102,16 @@ private:
     };
     std::vector<BrushEntry> brushes_;
     std::vector<std::unique_ptr<FontRec>> fonts_;
+    // The driver's device fonts (DrvQueryFont, DrvQueryFontTree), asked for once a PDEV.
+    struct DeviceFaceRec {
+        std::vector<uint64_t> ifi;                                          // the driver's IFIMETRICS, copied
+        std::shared_ptr<const std::unordered_map<char16_t, ULONG>> glyphs;  // null: no glyph set
+    };
+    void LoadDeviceFaces();
+    const DeviceFaceRec* DeviceFaceOf(ULONG iFace) const;
+    bool deviceFacesLoaded_ = false;
+    std::vector<gdi::DeviceFace> deviceFaces_;
+    std::vector<DeviceFaceRec> deviceFaceRecs_;  // beside deviceFaces_
     Region lastClip_;
     ULONG lastClipUniq_ = 0;
 };

@@ -388,10 +388,104 @@ bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index
     return true;
 }
 
+// The device face the mapper takes for a LOGFONTW: a face of that name (and character set, when
+// one is asked for), the style nearest to the weight and slant asked for. A device face wins over
+// the machine's face of the same name, unless TrueType is asked for.
+const DeviceFace* ChooseDeviceFace(const DcObj& dc, const LOGFONTW& lf)
+{
+    if (!dc.device || lf.lfOutPrecision == OUT_TT_ONLY_PRECIS) {
+        return nullptr;
+    }
+    std::u16string name(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+    if (name.empty() || (lf.lfOutPrecision == OUT_TT_PRECIS && FindFamily(name))) {
+        return nullptr;
+    }
+    const bool wantBold = lf.lfWeight >= FW_SEMIBOLD, wantItalic = lf.lfItalic != 0;
+    const DeviceFace* best = nullptr;
+    int bestScore = -1;
+    for (const DeviceFace& d : dc.device->DeviceFaces()) {
+        if (!SameAsciiNoCase(d.family, name) || (lf.lfCharSet != DEFAULT_CHARSET && lf.lfCharSet != d.charset)) {
+            continue;
+        }
+        const int score = ((d.weight >= FW_SEMIBOLD) == wantBold ? 2 : 0) + (d.italic == wantItalic ? 1 : 0);
+        if (score > bestScore) {
+            best = &d;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Sizes a device face as the machine's faces are sized (a negative height is the em, a positive
+// one the cell) and has the device complete it.
+bool RealiseDeviceFace(const DcObj& dc, const DeviceFace& d, double defaultEm, RealFont& f)
+{
+    const LOGFONTW& lf = f.lf;
+    const double upem = std::max(d.unitsPerEm, 1);
+    const double cell = d.winAscent + d.winDescent;
+    f.deviceFace = d.iFace;
+    f.family = d.family;
+    f.charset = d.charset;
+    f.pitchFamily = d.pitchFamily;
+    f.weight = d.weight;
+    f.fixedPitch = (d.pitchFamily & 3) == FIXED_PITCH;
+    if (lf.lfHeight < 0) {
+        f.em = -double(lf.lfHeight);
+    } else if (lf.lfHeight > 0) {
+        f.em = cell > 0 ? lf.lfHeight * upem / cell : double(lf.lfHeight);
+    } else {
+        f.em = defaultEm;
+    }
+    f.em = std::min(f.em, kMaxEmDev / f.upLen);
+    f.emDev = f.em * f.upLen;
+    if (lf.lfWidth != 0 && d.aveWidth > 0) {
+        f.hscale = std::min(std::fabs(double(lf.lfWidth)) / (d.aveWidth / upem * f.em), 1000.0);
+    } else if (dc.dpiX != dc.dpiY) {
+        const double aspect = double(dc.dpiX) / dc.dpiY;
+        f.hscale *= std::hypot(aspect * f.g11, f.g12) / f.alongLen;
+    }
+    f.ascent = static_cast<int>(std::lround(d.winAscent * f.emDev / upem));
+    f.descent = static_cast<int>(std::lround(d.winDescent * f.emDev / upem));
+    const double widthScale = f.em * f.hscale * f.alongLen / upem;
+    f.avgWidth = static_cast<int>(std::lround(d.aveWidth * widthScale));
+    f.maxWidth = static_cast<int>(std::lround(d.maxWidth * widthScale));
+    if (!dc.device->RealiseDeviceFont(dc, f) || !f.device) {
+        return false;
+    }
+    f.intLeading = f.ascent + f.descent - static_cast<int>(std::lround(f.emDev));
+    return true;
+}
+
 }  // namespace
+
+const std::vector<DeviceFace>& DeviceHook::DeviceFaces()
+{
+    static const std::vector<DeviceFace> kNone;
+    return kNone;
+}
+
+bool DeviceHook::RealiseDeviceFont(const DcObj&, RealFont&) { return false; }
+
+ULONG DeviceFontMetrics::GlyphOf(char16_t ch) const
+{
+    if (!glyphs) {
+        return ch;
+    }
+    auto it = glyphs->find(ch);
+    return it == glyphs->end() ? defaultGlyph : it->second;
+}
+
+int DeviceFontMetrics::AdvanceOf(ULONG hg) const
+{
+    auto it = advances.find(hg);
+    return it == advances.end() ? defaultAdvance : it->second;
+}
 
 int RealFont::Advance(char16_t ch) const
 {
+    if (device) {
+        return device->AdvanceOf(device->GlyphOf(ch));
+    }
     if (box) {
         int narrow = lf.lfWidth ? ClampAdvance(std::fabs(double(lf.lfWidth)) * alongLen)
                                 : (static_cast<int>(std::lround(emDev)) + 1) / 2;
@@ -415,7 +509,7 @@ void RealFont::Directions(double& dx, double& dy, double& ux, double& uy) const
 
 bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
 {
-    if (box || ch == u' ' || ch == 0x3000 || ch < 0x20) {
+    if (box || deviceFace || ch == u' ' || ch == 0x3000 || ch < 0x20) {
         return false;
     }
     const FaceData* d;
@@ -429,7 +523,7 @@ bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
 bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const
 {
     FT_UInt gi = 0;
-    if (box || !Glyph(*this, ch, face, gi)) {
+    if (box || deviceFace || !Glyph(*this, ch, face, gi)) {
         return false;
     }
     index = gi;
@@ -443,6 +537,9 @@ unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : CharI
 int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
 {
     FT_Fixed adv = 0;
+    if (device) {
+        return device->AdvanceOf(index);
+    }
     if (Rotated(d, index)) {
         return ClampAdvance(em * hscale * alongLen);  // a quarter-turned glyph advances one em
     }
@@ -551,6 +648,13 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     f.antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
     const double defaultEm = 12.0 * dc.dpiY / 72.0 / f.upLen;
 
+    if (const DeviceFace* d = ChooseDeviceFace(dc, lf)) {
+        RealFont dev = f;
+        if (RealiseDeviceFace(dc, *d, defaultEm, dev)) {
+            f = std::move(dev);
+            return;
+        }
+    }
     const Family* fam = Table().fixedMetrics ? nullptr : ChooseFamily(lf);
     if (fam) {
         const bool wantBold = lf.lfWeight >= FW_SEMIBOLD, wantItalic = lf.lfItalic != 0;
@@ -653,8 +757,8 @@ void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm)
     tm.tmItalic = f.lf.lfItalic ? 0xFF : 0;
     tm.tmUnderlined = f.lf.lfUnderline ? 0xFF : 0;
     tm.tmStruckOut = f.lf.lfStrikeOut ? 0xFF : 0;
-    tm.tmPitchAndFamily =
-        static_cast<BYTE>((f.pitchFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR | (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
+    tm.tmPitchAndFamily = static_cast<BYTE>((f.pitchFamily & 0xF0) | (f.deviceFace ? TMPF_DEVICE : TMPF_TRUETYPE) |
+                                            TMPF_VECTOR | (f.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = f.charset;
 }
 
@@ -735,9 +839,90 @@ UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXT
     return static_cast<UINT>(buf.size());
 }
 
+namespace {
+
+// An enumerated style of a family: the font realised at a cell height of 16 pixels on a DC of
+// `dc`'s resolution (and on its device when `onDevice`), with the names, metrics and flags every
+// entry carries.
+EnumEntry StyleEntry(const DcObj& dc, bool onDevice, const std::u16string& family, int weight, bool italic,
+                     BYTE charset, BYTE pitchFamily, BYTE outPrecision, RealFont& rf)
+{
+    DcObj probe;
+    probe.dpiX = dc.dpiX;
+    probe.dpiY = dc.dpiY;
+    if (onDevice) {
+        probe.device = dc.device;
+    }
+    auto fo = std::make_shared<FontObj>();
+    fo->lf.lfHeight = 16;
+    fo->lf.lfWeight = weight;
+    fo->lf.lfItalic = italic;
+    fo->lf.lfCharSet = charset;
+    fo->lf.lfOutPrecision = outPrecision;
+    std::copy_n(family.c_str(), std::min<size_t>(family.size(), LF_FACESIZE - 1), fo->lf.lfFaceName);
+    probe.s.font = fo;
+    RealiseFont(probe, rf);
+    EnumEntry e;
+    LOGFONTW& lf = e.elf.elfLogFont;
+    lf = fo->lf;
+    TEXTMETRICW tm;
+    FillTextMetrics(probe, rf, tm);
+    lf.lfHeight = tm.tmHeight;
+    lf.lfWidth = tm.tmAveCharWidth;
+    lf.lfPitchAndFamily =
+        static_cast<BYTE>((pitchFamily & 0xF0) | ((pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
+    const std::u16string style =
+        weight >= FW_SEMIBOLD ? (italic ? u"Bold Italic" : u"Bold") : (italic ? u"Italic" : u"Regular");
+    const std::u16string full = style == u"Regular" ? family : family + u" " + style;
+    std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
+    std::copy_n(style.c_str(), std::min<size_t>(style.size(), LF_FACESIZE - 1), e.elf.elfStyle);
+    const std::u16string script = charset == SHIFTJIS_CHARSET ? u"Japanese"
+                                  : charset == SYMBOL_CHARSET ? u"Symbol"
+                                                              : u"Western";
+    std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
+    std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
+    e.ntm.ntmTm.ntmFlags = (weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (italic ? NTM_ITALIC : 0);
+    if (!e.ntm.ntmTm.ntmFlags) {
+        e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
+    }
+    return e;
+}
+
+// The device's own faces (DEVICE_FONTTYPE), each realised on the DC's device.
+void EnumerateDeviceFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles,
+                          std::vector<EnumEntry>& out)
+{
+    if (!dc.device) {
+        return;
+    }
+    std::vector<std::u16string> seen;
+    for (const DeviceFace& d : dc.device->DeviceFaces()) {
+        if ((!face.empty() && !SameAsciiNoCase(d.family, face)) ||
+            (charset != DEFAULT_CHARSET && charset != d.charset) ||
+            (!allStyles && std::find(seen.begin(), seen.end(), d.family) != seen.end())) {
+            continue;
+        }
+        RealFont rf;
+        EnumEntry e =
+            StyleEntry(dc, true, d.family, d.weight, d.italic, d.charset, d.pitchFamily, OUT_DEVICE_PRECIS, rf);
+        if (rf.deviceFace != d.iFace) {
+            continue;  // the device could not realise it
+        }
+        seen.push_back(d.family);
+        e.type = DEVICE_FONTTYPE;
+        e.ntm.ntmTm.ntmSizeEM = static_cast<UINT>(std::max(d.unitsPerEm, 0));
+        e.ntm.ntmTm.ntmCellHeight = static_cast<UINT>(std::max(d.winAscent + d.winDescent, 0));
+        e.ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(std::max(d.aveWidth, 0));
+        out.push_back(e);
+    }
+}
+
+}  // namespace
+
 std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& face, BYTE charset, bool allStyles)
 {
     std::vector<EnumEntry> out;
+    EnumerateDeviceFonts(dc, face, charset, allStyles, out);
     if (Table().fixedMetrics) {
         return out;
     }
@@ -755,47 +940,12 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 if (!LoadStyle(st)) {
                     continue;
                 }
-                DcObj probe;
-                probe.dpiX = dc.dpiX;
-                probe.dpiY = dc.dpiY;
-                auto fo = std::make_shared<FontObj>();
-                fo->lf.lfHeight = 16;
-                fo->lf.lfWeight = st.weight;
-                fo->lf.lfItalic = st.italic;
-                fo->lf.lfCharSet = cs;
-                for (size_t i = 0; i < fam.name.size() && i < LF_FACESIZE - 1; ++i) {
-                    fo->lf.lfFaceName[i] = fam.name[i];
-                }
-                probe.s.font = fo;
                 RealFont rf;
-                RealiseFont(probe, rf);
-                EnumEntry e;
+                EnumEntry e = StyleEntry(dc, false, fam.name, st.weight, st.italic, cs, fam.pitchFamily, 0, rf);
                 LOGFONTW& lf = e.elf.elfLogFont;
-                lf = fo->lf;
-                TEXTMETRICW tm;
-                FillTextMetrics(probe, rf, tm);
-                lf.lfHeight = tm.tmHeight;
-                lf.lfWidth = tm.tmAveCharWidth;
                 lf.lfOutPrecision = OUT_STROKE_PRECIS;
                 lf.lfClipPrecision = CLIP_STROKE_PRECIS;
                 lf.lfQuality = DRAFT_QUALITY;
-                lf.lfPitchAndFamily = static_cast<BYTE>(
-                    (fam.pitchFamily & 0xF0) | ((fam.pitchFamily & 3) == FIXED_PITCH ? FIXED_PITCH : VARIABLE_PITCH));
-                const char16_t* style = st.weight >= FW_SEMIBOLD ? (st.italic ? u"Bold Italic" : u"Bold")
-                                                                 : (st.italic ? u"Italic" : u"Regular");
-                std::u16string full = std::u16string(style) == u"Regular" ? fam.name : fam.name + u" " + style;
-                std::copy_n(full.c_str(), std::min<size_t>(full.size(), LF_FULLFACESIZE - 1), e.elf.elfFullName);
-                std::u16string st16(style);
-                std::copy_n(st16.c_str(), std::min<size_t>(st16.size(), LF_FACESIZE - 1), e.elf.elfStyle);
-                std::u16string script = cs == SHIFTJIS_CHARSET ? u"Japanese"
-                                        : cs == SYMBOL_CHARSET ? u"Symbol"
-                                                               : u"Western";
-                std::copy_n(script.c_str(), script.size(), e.elf.elfScript);
-                std::memcpy(&e.ntm.ntmTm, &tm, sizeof tm);
-                e.ntm.ntmTm.ntmFlags = (st.weight >= FW_SEMIBOLD ? NTM_BOLD : 0) | (st.italic ? NTM_ITALIC : 0);
-                if (!e.ntm.ntmTm.ntmFlags) {
-                    e.ntm.ntmTm.ntmFlags = NTM_REGULAR;
-                }
                 FT_Face ft = rf.face ? rf.face->face : nullptr;
                 e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
                 e.ntm.ntmTm.ntmCellHeight =

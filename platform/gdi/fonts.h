@@ -2,7 +2,9 @@
 // glyph rendering through FreeType (or the fixed-metrics box font).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi/gdi_internal.h"
@@ -19,10 +21,24 @@ struct GlyphImage {
     std::vector<uint8_t> coverage;
 };
 
+// A device font realised at one size: the device's glyph handles, advances and extents.
+struct DeviceFontMetrics {
+    // Character to the device's glyph handle (the device's glyph set); null: the handle is the
+    // character itself.
+    std::shared_ptr<const std::unordered_map<char16_t, ULONG>> glyphs;
+    ULONG defaultGlyph = 0;
+    std::unordered_map<ULONG, int> advances;  // device pixels along the baseline
+    int defaultAdvance = 0;
+    ULONG GlyphOf(char16_t ch) const;
+    int AdvanceOf(ULONG hg) const;
+};
+
 struct RealFont {
     LOGFONTW lf{};
-    bool box = false;                // the fixed-metrics box font
-    const FaceData* face = nullptr;  // the chosen style file
+    bool box = false;                                 // the fixed-metrics box font
+    ULONG deviceFace = 0;                             // a device font: the device's face number (the device draws it)
+    std::shared_ptr<const DeviceFontMetrics> device;  // a device font's glyphs and advances
+    const FaceData* face = nullptr;                   // the chosen style file
     bool simBold = false, simItalic = false;
     bool vertical = false;  // an "@" face: full-width glyphs turn a quarter (see Rotated)
     std::u16string family;  // the family the face belongs to
@@ -79,6 +95,7 @@ UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXT
 struct EnumEntry {
     ENUMLOGFONTEXW elf{};
     NEWTEXTMETRICEXW ntm{};
+    DWORD type = TRUETYPE_FONTTYPE;
 };
 // The file of a realised font; empty for the box font.
 std::string FontFileOf(const RealFont& f);

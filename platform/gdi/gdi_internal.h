@@ -155,6 +155,18 @@ struct TextRun {
     std::vector<Contour> lines;    // underline and strike-out, filled with the text colour
 };
 
+// A font of the device itself (a printer driver's device font), as the device describes it:
+// its face number and its metrics in font units.
+struct DeviceFace {
+    ULONG iFace = 0;  // the device's face number, from 1
+    std::u16string family;
+    BYTE charset = ANSI_CHARSET;
+    BYTE pitchFamily = 0;
+    int weight = FW_NORMAL;
+    bool italic = false;
+    int unitsPerEm = 1000, winAscent = 0, winDescent = 0, aveWidth = 0, maxWidth = 0;
+};
+
 // A DC whose drawing goes to a device instead of the raster engine (the printer DCs of the
 // driver interface area). The front end works out every call in device pixels as for any DC and
 // hands the result to the device, which answers false when its driver failed the call.
@@ -174,6 +186,11 @@ public:
     virtual bool Gradient(DcObj& dc, const std::vector<GradVertex>& v, const ULONG* mesh, ULONG nMesh, ULONG mode) = 0;
     virtual bool Text(DcObj& dc, const TextRun& run) = 0;
     virtual int DeviceCaps(const DcObj& dc, int index) = 0;
+    // The device's own fonts, which the font mapper offers beside the machine's (none by default).
+    virtual const std::vector<DeviceFace>& DeviceFaces();
+    // Completes a device font that the mapper chose (face number, size and transform set in `f`)
+    // with the device's metrics and advances; false when the device cannot realise it.
+    virtual bool RealiseDeviceFont(const DcObj& dc, RealFont& f);
     // DeleteDC: the device ends its work before the DC goes away.
     virtual void Release(DcObj& dc) = 0;
 };

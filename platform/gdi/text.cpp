@@ -339,6 +339,10 @@ WINBASEAPI UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRIC
     return WithDc(hdc, 0u, [&](DcObj& dc) {
         RealFont f;
         RealiseFont(dc, f);
+        if (f.deviceFace) {
+            SetLastError(ERROR_INVALID_PARAMETER);  // a device font has no outline metrics
+            return 0u;
+        }
         UINT need = OutlineMetrics(dc, f, 0, nullptr);
         if (!potm) {
             return need;
@@ -610,8 +614,8 @@ int RunEnum(const std::vector<EnumEntry>& entries, FONTENUMPROCW proc, LPARAM lP
 {
     int result = 1;
     for (const EnumEntry& e : entries) {
-        result = proc(reinterpret_cast<const LOGFONTW*>(&e.elf), reinterpret_cast<const TEXTMETRICW*>(&e.ntm),
-                      TRUETYPE_FONTTYPE, lParam);
+        result = proc(reinterpret_cast<const LOGFONTW*>(&e.elf), reinterpret_cast<const TEXTMETRICW*>(&e.ntm), e.type,
+                      lParam);
         if (result == 0) {
             break;
         }

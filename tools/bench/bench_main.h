@@ -28,6 +28,51 @@ inline long long FileBytes(const std::string& path)
     return f ? static_cast<long long>(f.tellg()) : -1;
 }
 
+// Ghostscript's pxlcolor job, at 600 dpi, of a PostScript page written to `dir`/`name`.ps: the
+// size in bytes of `dir`/`name`.pxl, or -1 when gs failed.
+inline long long GhostscriptPxlcolorBytes(const std::string& dir, const std::string& name,
+                                          const std::string& postscript)
+{
+    const std::string in = dir + "/" + name + ".ps", out = dir + "/" + name + ".pxl";
+    std::ofstream(in, std::ios::binary) << postscript;
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile='" + out + "' '" +
+                                in + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? FileBytes(out) : -1;
+}
+
+// The counters of a printed page: pages per second and the job's bytes.
+inline void ReportPages(benchmark::State& state, long long bytes)
+{
+    state.counters["pages_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes_per_page"] = static_cast<double>(bytes);
+}
+
+// Ghostscript's bytes for the same page and the ratio of `bytes` to them; an error when gs failed.
+inline void ReportAgainstGhostscript(benchmark::State& state, long long bytes, long long gsBytes)
+{
+    if (gsBytes <= 0) {
+        state.SkipWithError("Ghostscript (gs, installed by scripts/deps) did not print the page");
+        return;
+    }
+    state.counters["gs_pxlcolor_bytes"] = static_cast<double>(gsBytes);
+    state.counters["bytes_ratio_to_gs"] = static_cast<double>(bytes) / static_cast<double>(gsBytes);
+}
+
+// Runs `gsBytes` (a page through Ghostscript) as the benchmark's body: pages per second.
+template <typename GsBytes>
+void RunGhostscriptPages(benchmark::State& state, GsBytes&& gsBytes)
+{
+    for (auto _ : state) {
+        if (gsBytes() <= 0) {
+            state.SkipWithError("Ghostscript did not print the page");
+            return;
+        }
+    }
+    state.counters["pages_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 #ifdef ZUNTAR_DRIVER_DIR
 // The Windows-form path of `name` in the build's driver folder.
 inline std::u16string DriverFile(const char* name)

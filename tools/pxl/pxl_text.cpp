@@ -193,12 +193,15 @@ struct TextEngine::FreeTypeLibrary {
     }
 };
 
-// A downloaded TrueType character: its glyph and the metrics that class 1 and 2 carry.
+// A downloaded TrueType character: its glyph and the metrics that class 1 and 2 carry (class 2
+// adds the top side bearing that places it in vertical writing).
 struct TrueTypeChar {
     uint16_t glyph = 0;
     bool metrics = false;
     int lsb = 0;
     int advance = 0;
+    bool vertical = false;
+    int tsb = 0;
 };
 
 struct BitmapChar {
@@ -216,6 +219,9 @@ struct TextEngine::Font {
     // Bitmap: the resolution of the BR segment and the characters.
     int resX = 300, resY = 300;
     std::map<uint16_t, BitmapChar> bitmaps;
+    // The part of the em below the baseline (font units), from the OS/2 table's Windows ascent
+    // and descent: where vertical writing puts a turned character's left side. 0 without one.
+    double descent = 0;
     // The face FreeType draws with: rebuilt from the downloaded data when it changed.
     std::string sfnt;
     std::string file;
@@ -386,14 +392,29 @@ struct Placement {
     }
 };
 
+// A quarter turn counter-clockwise for vertical writing: the glyph's top faces the start of the
+// line, `top` font units (its ink top plus its top side bearing) from the origin along the
+// baseline, and its left side lies `descent` units below the baseline.
+struct QuarterTurn {
+    bool on = false;
+    double top = 0, descent = 0;
+};
+
 struct Decomposer {
     const Placement* at;
     double units;
     std::vector<TextSegment>* out;
     TextPoint last;
     bool open = false;
+    QuarterTurn turn;
 
-    TextPoint Map(const FT_Vector* v) const { return at->Map(v->x / units, v->y / units); }
+    TextPoint Map(const FT_Vector* v) const
+    {
+        if (turn.on) {
+            return at->Map((turn.top - v->y) / units, (v->x - turn.descent) / units);
+        }
+        return at->Map(v->x / units, v->y / units);
+    }
 };
 
 int MoveTo(const FT_Vector* to, void* user)
@@ -433,24 +454,30 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 }
 
 // The outline of glyph `glyph` of `face` in font units, emboldened, as figures; its advance in
-// font units.
+// font units. vertical: turned a quarter for vertical writing, placed by its top side bearing
+// `tsb` and the font's `descent` (font units); the advance is then one em.
 bool GlyphFigures(FT_Face face, FT_UInt glyph, double bold, const Placement& at, std::vector<TextSegment>& out,
-                  double& advance)
+                  double& advance, bool vertical = false, double tsb = 0, double descent = 0)
 {
     advance = 0;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         return false;
     }
-    advance = static_cast<double>(face->glyph->metrics.horiAdvance);
+    const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    advance = vertical ? units : static_cast<double>(face->glyph->metrics.horiAdvance);
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return true;
     }
-    const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
     FT_Outline* outline = &face->glyph->outline;
     if (bold > 0) {
         FT_Outline_Embolden(outline, static_cast<FT_Pos>(std::lround(bold * units)));
     }
-    Decomposer d{&at, units, &out, {}, false};
+    QuarterTurn turn;
+    if (vertical) {
+        // The ink top before emboldening: the glyph's own yMax.
+        turn = {true, static_cast<double>(face->glyph->metrics.horiBearingY) + tsb, descent};
+    }
+    Decomposer d{&at, units, &out, {}, false, turn};
     FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     FT_Outline_Decompose(outline, &funcs, &d);
     if (d.open) {
@@ -475,7 +502,7 @@ bool TextEngine::Handles(const std::string& name)
     static const char* const kNames[] = {
         "BeginFontHeader", "ReadFontHeader",   "EndFontHeader", "BeginChar",    "ReadChar",
         "EndChar",         "RemoveFont",       "SetFont",       "SetCharAngle", "SetCharScale",
-        "SetCharShear",    "SetCharBoldValue", "Text",          "TextPath",
+        "SetCharShear",    "SetCharBoldValue", "Text",          "TextPath",     "SetCharAttributes",
     };
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
@@ -569,6 +596,20 @@ bool TextEngine::Define(const Operator& op, CharState& chars, std::string& error
         }
         (scale ? chars.scaleX : chars.shearX) = x;
         (scale ? chars.scaleY : chars.shearY) = y;
+        return true;
+    }
+    if (name == "SetCharAttributes") {
+        const Attribute* mode = op.Find(AttributeId("WritingMode"));
+        if (!mode || mode->value.IsArray() || mode->value.elements.empty()) {
+            error = "no WritingMode";
+            return false;
+        }
+        const long long v = mode->value.Int();
+        if (v != 0 && v != 1) {
+            error = "WritingMode " + std::to_string(v) + " is neither eHorizontal nor eVertical";
+            return false;
+        }
+        chars.vertical = v == 1;
         return true;
     }
     if (name == "SetCharBoldValue") {
@@ -711,6 +752,14 @@ bool TextEngine::EndFontHeader(std::string& error)
         error = "a bitmap font header without a BR segment";
         return false;
     }
+    if (font->kind == Font::TrueType) {
+        auto os2 = font->tables.find("OS/2");
+        const double units = Be16(font->tables.at("head"), 18);
+        if (os2 != font->tables.end() && os2->second.size() >= 78 && units > 0) {
+            const double ascent = Be16(os2->second, 74), descent = Be16(os2->second, 76);
+            font->descent = ascent + descent > 0 ? units * descent / (ascent + descent) : 0;
+        }
+    }
     fonts_[headerName_] = std::move(font);
     return true;
 }
@@ -804,6 +853,10 @@ bool TextEngine::ReadChar(const Operator& op, std::string& error)
         t.lsb = Be16s(d, 4);
         t.advance = Be16(d, 6);
     }
+    if (cls == 2) {
+        t.vertical = true;
+        t.tsb = Be16s(d, 8);
+    }
     t.glyph = Be16(d, head - 2);
     font.glyphs[t.glyph] = d.substr(head);
     font.ttChars[static_cast<uint16_t>(c)] = t;
@@ -843,8 +896,12 @@ bool TextEngine::SetFont(const Operator& op, CharState& chars, std::string& erro
     const Attribute* nameAttr = op.Find(AttributeId("FontName"));
     const Attribute* size = op.Find(AttributeId("CharSize"));
     const Attribute* set = op.Find(AttributeId("SymbolSet"));
+    if (!nameAttr && op.Find(AttributeId("PCLSelectFont"))) {
+        error = "SetFont by PCLSelectFont is refused: only fonts named by FontName are interpreted";
+        return false;
+    }
     if (!nameAttr || nameAttr->value.tag != kUByteArray) {
-        error = "no FontName (PCLSelectFont is not interpreted)";
+        error = "no FontName";
         return false;
     }
     if (!size || size->value.IsArray() || size->value.elements.empty()) {
@@ -975,17 +1032,22 @@ bool TextEngine::Layout(const Operator& op, const CharState& chars, const TextMa
             }
         } else {
             FT_UInt glyph = 0;
-            bool known = true;
+            bool known = true, turned = false;
+            double tsb = 0;
             if (font->kind == Font::Resident) {
                 glyph = ResidentGlyph(font->face, chars.symbolSet, codes[i]);
             } else {
                 auto it = font->ttChars.find(static_cast<uint16_t>(codes[i]));
                 known = it != font->ttChars.end();
                 glyph = known ? it->second.glyph : 0;
+                // Vertical writing turns the characters that carry vertical metrics (class 2).
+                turned = known && chars.vertical && it->second.vertical;
+                tsb = known ? it->second.tsb : 0;
             }
             double advance = 0;
             if (known || font->glyphs.count(0)) {
-                GlyphFigures(font->face, glyph, chars.bold, at, figures, advance);
+                GlyphFigures(font->face, glyph, chars.bold, at, figures, advance, turned, tsb,
+                             turned ? font->descent : 0);
             }
             const double units = font->face->units_per_EM > 0 ? font->face->units_per_EM : 1000;
             advanceEm = advance / units;

@@ -1,7 +1,7 @@
 // Text for the test-side PCL XL interpreter: fonts defined in the stream (TrueType fonts from their
 // header segments and downloaded glyphs, bitmap fonts from their glyph bitmaps), the printer's
 // resident fonts drawn with the Debian face that the platform's GDI chooses for them, the
-// character attributes, and the glyph outlines of Text and TextPath as device-space figures that
+// character attributes (vertical writing included), and the glyph outlines of Text and TextPath as device-space figures that
 // the interpreter paints or adds to its path. Written from the protocol's definition of fonts and
 // characters, independently of the driver's writers.
 #pragma once
@@ -37,7 +37,8 @@ struct CharState {
     double angle = 0;  // degrees, counterclockwise on the page
     double scaleX = 1, scaleY = 1;
     double shearX = 0, shearY = 0;
-    double bold = 0;  // CharBoldValue: the added stroke as a fraction of the em
+    double bold = 0;        // CharBoldValue: the added stroke as a fraction of the em
+    bool vertical = false;  // SetCharAttributes' WritingMode: eVertical
 };
 
 class TextEngine {

@@ -20,6 +20,7 @@ struct Pdev {
     HSURF surface = nullptr;
     HPALETTE palette = nullptr;
     ULONG pages = 0;
+    FD_GLYPHSET* glyphSet = nullptr;  // "Rec Roman"'s, made at the first DrvQueryFontTree
 };
 
 RECDRV_OPTIONS Defaults()
@@ -181,6 +182,7 @@ DHPDEV DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, U
     di.flGraphicsCaps = o.graphicsCaps;
     di.iDitherFormat = o.format;
     di.hpalDefault = p->palette;
+    di.cFonts = std::min<ULONG>(o.deviceFonts, 2);
     std::memset(pdevcaps, 0, cjCaps);
     std::memcpy(pdevcaps, &gi, std::min<size_t>(cjCaps, sizeof gi));
     std::memset(pdi, 0, cjDevInfo);
@@ -209,6 +211,9 @@ void DrvDisablePDEV(DHPDEV dhpdev)
     c.index = INDEX_DrvDisablePDEV;
     Finish(c, TRUE);
     EngDeletePalette(p->palette);
+    if (p->glyphSet) {
+        EngFreeMem(p->glyphSet);
+    }
     delete p;
     --S().live;
 }
@@ -391,6 +396,134 @@ void DrvDestroyFont(FONTOBJ* pfo)
     Finish(c, TRUE);
 }
 
+// ---------------------------------------------------------------- device fonts
+
+struct DeviceFont {
+    const char16_t* family;
+    BYTE pitchFamily;
+    LONG Advance(HGLYPH hg) const { return pitchFamily & FIXED_PITCH ? 600 : hg == 0x20 ? 400 : 400 + 100 * (hg % 4); }
+};
+const DeviceFont kDeviceFonts[] = {{u"Rec Roman", VARIABLE_PITCH | FF_ROMAN}, {u"Arial", FIXED_PITCH | FF_SWISS}};
+
+// IFIMETRICS and the family name after it, one a face, made once.
+struct IfiBlock {
+    IFIMETRICS ifi;
+    char16_t names[32];
+};
+
+IFIMETRICS* DeviceIfi(ULONG iFace)
+{
+    static IfiBlock blocks[2];
+    IfiBlock& b = blocks[iFace - 1];
+    const DeviceFont& f = kDeviceFonts[iFace - 1];
+    b = IfiBlock{};
+    IFIMETRICS& m = b.ifi;
+    m.cjThis = sizeof b;
+    m.dpwszFamilyName = m.dpwszStyleName = m.dpwszFaceName = m.dpwszUniqueName = offsetof(IfiBlock, names);
+    std::copy(f.family, f.family + std::char_traits<char16_t>::length(f.family), b.names);
+    m.jWinCharSet = ANSI_CHARSET;
+    m.jWinPitchAndFamily = f.pitchFamily;
+    m.usWinWeight = FW_NORMAL;
+    m.flInfo = FM_INFO_TECH_OUTLINE_NOT_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_RIGHT_HANDED;
+    m.fsSelection = FM_SEL_REGULAR;
+    m.fwdUnitsPerEm = 1000;
+    m.fwdWinAscender = m.fwdMacAscender = m.fwdTypoAscender = 800;
+    m.fwdWinDescender = 200;
+    m.fwdMacDescender = m.fwdTypoDescender = -200;
+    m.fwdAveCharWidth = f.pitchFamily & FIXED_PITCH ? 600 : 500;
+    m.fwdMaxCharInc = f.pitchFamily & FIXED_PITCH ? 600 : 700;
+    m.chFirstChar = 0x20;
+    m.chLastChar = 0xFF;
+    m.chDefaultChar = 0x20;
+    m.chBreakChar = 0x20;
+    m.wcFirstChar = 0x20;
+    m.wcLastChar = 0xFF;
+    m.wcDefaultChar = 0x20;
+    m.wcBreakChar = 0x20;
+    m.ptlBaseline = POINTL{1, 0};
+    m.ptlAspect = POINTL{1, 1};
+    m.ptlCaret = POINTL{0, 1};
+    m.rclFontBox = RECTL{0, 800, 700, -200};
+    return &m;
+}
+
+bool ValidFace(ULONG iFace) { return iFace >= 1 && iFace <= std::min<ULONG>(S().options.deviceFonts, 2); }
+
+PIFIMETRICS DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid)
+{
+    Log("DrvQueryFont " + std::to_string(Serial(dhpdev)) + " " + std::to_string(iFace));
+    if (pid) {
+        *pid = 0;
+    }
+    RECDRV_CALL c{};
+    c.index = INDEX_DrvQueryFont;
+    c.flOptions = iFace;
+    if (!Finish(c, TRUE) || !ValidFace(iFace)) {
+        return nullptr;
+    }
+    return DeviceIfi(iFace);
+}
+
+PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid)
+{
+    Log("DrvQueryFontTree " + std::to_string(Serial(dhpdev)) + " " + std::to_string(iFace) + " " +
+        std::to_string(iMode));
+    if (pid) {
+        *pid = 0;
+    }
+    RECDRV_CALL c{};
+    c.index = INDEX_DrvQueryFontTree;
+    c.flOptions = iMode;
+    if (!Finish(c, TRUE) || iFace != 1 || !ValidFace(iFace) || iMode != QFT_GLYPHSET) {
+        return nullptr;
+    }
+    auto* p = reinterpret_cast<Pdev*>(dhpdev);
+    if (!p->glyphSet) {
+        p->glyphSet = EngComputeGlyphSet(1252, 0x20, 0xE0);
+    }
+    return p->glyphSet;
+}
+
+LONG Length(XFORMOBJ* pxo, ULONG mode, LONG x, LONG y)
+{
+    POINTL in{x, y}, out{};
+    if (!XFORMOBJ_bApplyXform(pxo, mode, 1, &in, &out)) {
+        return 0;
+    }
+    return static_cast<LONG>(std::lround(std::hypot(double(out.x), double(out.y))));
+}
+
+LONG DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG)
+{
+    const ULONG iFace = pfo ? pfo->iFace : 0;
+    Log("DrvQueryFontData " + std::to_string(Serial(dhpdev)) + " " + std::to_string(iFace) + " " +
+        std::to_string(iMode));
+    RECDRV_CALL c{};
+    c.index = INDEX_DrvQueryFontData;
+    c.pfo = pfo;
+    c.flOptions = iMode;
+    XFORMOBJ* pxo = pfo ? FONTOBJ_pxoGetXform(pfo) : nullptr;
+    if (!Finish(c, TRUE) || !ValidFace(iFace) || !pxo) {
+        return static_cast<LONG>(FD_ERROR);
+    }
+    const DeviceFont& f = kDeviceFonts[iFace - 1];
+    if (iMode == QFD_GLYPHANDBITMAP && pgd) {
+        *pgd = GLYPHDATA{};
+        pgd->hg = hg;
+        pgd->fxD = pgd->fxAB = Length(pxo, XF_LTOFX, f.Advance(hg), 0);
+        return 0;
+    }
+    if (iMode == QFD_MAXEXTENTS && pv) {
+        auto* dm = static_cast<FD_DEVICEMETRICS*>(pv);
+        *dm = FD_DEVICEMETRICS{};
+        dm->fxMaxAscender = Length(pxo, XF_LTOFX, 0, 800);
+        dm->fxMaxDescender = Length(pxo, XF_LTOFX, 0, 200);
+        dm->cxMax = static_cast<ULONG>(Length(pxo, XF_LTOL, f.pitchFamily & FIXED_PITCH ? 600 : 700, 0));
+        return sizeof(FD_DEVICEMETRICS);
+    }
+    return static_cast<LONG>(FD_ERROR);
+}
+
 // ---------------------------------------------------------------- drawing
 
 BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
@@ -542,7 +675,7 @@ const DRVFN kTable[] = {
     ROW(DrvGetGlyphMode),      ROW(DrvDestroyFont),    ROW(DrvStrokePath),    ROW(DrvFillPath),
     ROW(DrvStrokeAndFillPath), ROW(DrvLineTo),         ROW(DrvPaint),         ROW(DrvBitBlt),
     ROW(DrvCopyBits),          ROW(DrvStretchBlt),     ROW(DrvStretchBltROP), ROW(DrvGradientFill),
-    ROW(DrvTextOut),
+    ROW(DrvTextOut),           ROW(DrvQueryFont),      ROW(DrvQueryFontTree), ROW(DrvQueryFontData),
 };
 #undef ROW
 constexpr ULONG kRows = sizeof kTable / sizeof kTable[0];

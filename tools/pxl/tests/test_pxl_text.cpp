@@ -76,9 +76,9 @@ void DefineFont(Writer& w, const std::string& name, const std::string& header)
 }
 
 // A TrueType character of class 0 (glyph id only), 1 (with lsb and advance) or 2 (and a top bearing).
-std::string TrueTypeChar(int cls, int glyph, const std::string& data, int advance = 600)
+std::string TrueTypeChar(int cls, int glyph, const std::string& data, int advance = 600, int tsb = 0)
 {
-    std::string rest = cls == 0 ? "" : Be16(0) + Be16(advance) + (cls == 2 ? Be16(0) : "");
+    std::string rest = cls == 0 ? "" : Be16(0) + Be16(advance) + (cls == 2 ? Be16(tsb) : "");
     rest += Be16(glyph) + data;
     return std::string{'\x01', static_cast<char>(cls)} + Be16(static_cast<int>(rest.size()) + 2) + rest;
 }
@@ -253,6 +253,97 @@ TEST(PxlText, BitmapFontsDrawTheirDots)
     ExpectPage(w, 16, 8,
                {"................", "...#.#..#.#.....", "....#....#......", "...#.#..#.#.....", "................",
                 "..#########.....", "................", "................"});
+}
+
+// The GT segment of GlobalTrueType with an OS/2 table whose Windows ascent and descent are 800
+// and 200 units: a fifth of the em lies below the baseline.
+std::string GlobalTrueTypeWithOs2(int glyphs)
+{
+    std::string head(54, '\0');
+    head.replace(0, 4, Be32(0x00010000));
+    head.replace(12, 4, Be32(0x5F0F3CF5));
+    head.replace(18, 2, Be16(1000));
+    std::string maxp = Be32(0x00005000) + Be16(glyphs);
+    std::string os2(78, '\0');
+    os2.replace(74, 2, Be16(800));
+    os2.replace(76, 2, Be16(200));
+    const uint32_t dir = 12 + 48;
+    std::string gt = Be32(0x00010000) + Be16(3) + Be16(32) + Be16(1) + Be16(16);
+    gt += "OS/2" + Be32(0) + Be32(dir) + Be32(78);
+    gt += "head" + Be32(0) + Be32(dir + 80) + Be32(54);
+    gt += "maxp" + Be32(0) + Be32(dir + 80 + 56) + Be32(6);
+    return gt + os2 + std::string(2, '\0') + head + std::string(2, '\0') + maxp;
+}
+
+// Vertical writing (SetCharAttributes, WritingMode eVertical) turns a class 2 character a quarter
+// counter-clockwise: its top, placed by its top side bearing, faces the start of the line, its left
+// side lies the font's descent below the baseline, and it advances one em. Other characters and
+// horizontal writing are not turned. The glyph "R" is 500 units wide and 300 high (top side
+// bearing 100); at a size of 10 a unit is a hundredth of a pixel.
+TEST(PxlText, VerticalWritingTurnsClassTwoCharacters)
+{
+    const std::string wide = SimpleGlyph({{0, 0}, {0, 300}, {500, 300}, {500, 0}});
+    struct Case {
+        const char* what;
+        bool os2;  // the font has an OS/2 table (descent 200 units)
+        std::function<void(Writer&)> page;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"horizontal: 5 x 3 at an advance of 6",
+         false,
+         [](Writer& w) { w.XY(0, 7, "Point").Op("SetCursor").Bytes("RR", "TextData").Op("Text"); },
+         {"................", "................", "................", "................", "#####.#####.....",
+          "#####.#####.....", "#####.#####.....", "................", "................", "................"}},
+        {"vertical: 3 x 5, one pixel (the top side bearing) after the origin, an em apart",
+         false,
+         [](Writer& w) {
+             w.UByte(1, "WritingMode").Op("SetCharAttributes");
+             w.XY(0, 7, "Point").Op("SetCursor").Bytes("RR", "TextData").Op("Text");
+         },
+         {"................", "................", ".###.......###..", ".###.......###..", ".###.......###..",
+          ".###.......###..", ".###.......###..", "................", "................", "................"}},
+        {"vertical with a descent of 2 pixels: below the baseline by 2",
+         true,
+         [](Writer& w) {
+             w.UByte(1, "WritingMode").Op("SetCharAttributes");
+             w.XY(0, 5, "Point").Op("SetCursor").Bytes("R", "TextData").Op("Text");
+         },
+         {"................", "................", ".###............", ".###............", ".###............",
+          ".###............", ".###............", "................", "................", "................"}},
+        {"a class 1 character stays upright in vertical writing and keeps its advance",
+         false,
+         [](Writer& w) {
+             w.UByte(1, "WritingMode").Op("SetCharAttributes");
+             w.XY(0, 7, "Point").Op("SetCursor").Bytes("AR", "TextData").Op("Text");
+         },
+         {"................", "................", "#####..###......", "#####..###......", "#####..###......",
+          "#####..###......", "#####..###......", "................", "................", "................"}},
+        {"eHorizontal ends vertical writing; PopGS restores the mode PushGS saved",
+         false,
+         [](Writer& w) {
+             w.UByte(1, "WritingMode").Op("SetCharAttributes");
+             w.Op("PushGS").UByte(0, "WritingMode").Op("SetCharAttributes");
+             w.XY(0, 9, "Point").Op("SetCursor").Bytes("R", "TextData").Op("Text");
+             w.Op("PopGS").XY(8, 7, "Point").Op("SetCursor").Bytes("R", "TextData").Op("Text");
+         },
+         {"................", "................", ".........###....", ".........###....", ".........###....",
+          ".........###....", "#####....###....", "#####...........", "#####...........", "................"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer w;
+        w.Begin();
+        const std::string gt = c.os2 ? GlobalTrueTypeWithOs2(6) : GlobalTrueType(6);
+        DefineFont(w, "VT", Descriptor(1) + Segment("GT", gt) + "\xFF\xFF" + Be32(0));
+        DownloadChar(w, "VT", 'A', TrueTypeChar(1, 1, kSquare));
+        DownloadChar(w, "VT", 'R', TrueTypeChar(2, 2, wide, 600, 100));
+        w.NoPen();
+        UseFont(w, "VT", 10);
+        c.page(w);
+        w.End();
+        ExpectPage(w, 16, 10, c.expected);
+    }
 }
 
 // Resident fonts are drawn with the face GDI chooses for the family, which the table names.
@@ -483,6 +574,15 @@ TEST(PxlText, RefusesBadFontsAndTextWithAMessage)
         {"a bold value above 1", [](Writer& w) { w.Real(2, "CharBoldValue").Op("SetCharBoldValue"); },
          "between 0 and 1"},
         {"SetCharScale without CharScale", [](Writer& w) { w.Op("SetCharScale"); }, "no CharScale"},
+        {"SetCharAttributes without WritingMode", [](Writer& w) { w.Op("SetCharAttributes"); }, "no WritingMode"},
+        {"a WritingMode that is neither horizontal nor vertical",
+         [](Writer& w) { w.UByte(2, "WritingMode").Op("SetCharAttributes"); },
+         "WritingMode 2 is neither eHorizontal nor eVertical"},
+        {"SetFont by PCLSelectFont",
+         [](Writer& w) { w.Bytes("\x1B(19U\x1B(s1p12v0s0b4148T", "PCLSelectFont").Op("SetFont"); },
+         "SetFont by PCLSelectFont is refused"},
+        {"SetFont without FontName", [](Writer& w) { w.Real(10, "CharSize").UInt16(629, "SymbolSet").Op("SetFont"); },
+         "no FontName"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

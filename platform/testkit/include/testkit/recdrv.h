@@ -9,7 +9,9 @@
 // "DrvEnableSurface <pdev>", "DrvStartDoc <pdev> <document> <job id>", "DrvStartPage <pdev>",
 // "DrvSendPage <pdev>", "DrvEndDoc <pdev> <flags>", "DrvResetPDEV <old> <new>",
 // "DrvDisableSurface <pdev>", "DrvDisablePDEV <pdev>", "DrvEscape <pdev> <code>",
-// "DrvRealizeBrush <pdev> <iHatch>", "DrvGetGlyphMode <pdev>", "DrvDestroyFont", a drawing call's
+// "DrvRealizeBrush <pdev> <iHatch>", "DrvGetGlyphMode <pdev>", "DrvDestroyFont",
+// "DrvQueryFont <pdev> <iFace>", "DrvQueryFontTree <pdev> <iFace> <iMode>",
+// "DrvQueryFontData <pdev> <iFace> <iMode>" (one line a call, whatever the glyph), a drawing call's
 // name and its PDEV ("DrvFillPath 1"), and "Event <name>" for the document events
 // ("Event STARTDOCPRE"). PDEVs are numbered from 1 in the order they are made.
 #pragma once
@@ -41,7 +43,16 @@ typedef struct RECDRV_OPTIONS {
     BOOL realizeBrushes;  // DrvRealizeBrush realises (else it refuses); default TRUE
     int failEvent;        // the document event answered DOCUMENTEVENT_FAILURE; default none (0)
     LONG dpiY;            // the vertical resolution when not 0 (then `dpi` is the horizontal one); default 0
+    ULONG deviceFonts;    // DEVINFO.cFonts: how many of RECDRV's device fonts it offers (at most 2); default 0
 } RECDRV_OPTIONS;
+
+// RECDRV's device fonts, 1000 units per em, ascender 800, descender 200, no leading:
+// face 1 "Rec Roman", proportional, ANSI: a character's advance is 400 + 100 x (code mod 4)
+//   units (a blank 400); its glyph set is code page 1252's codes 0x20..0xFF (DrvQueryFontTree).
+// face 2 "Arial", fixed pitch, ANSI: every advance 600 units; no glyph set (the handle is the
+//   character).
+// DrvQueryFontData answers QFD_GLYPHANDBITMAP (fxD: the advance through the font's transform) and
+// QFD_MAXEXTENTS (the ascender, descender and widest advance through it), FD_ERROR otherwise.
 
 // One call, as the hook sees it. Unused members are null or 0.
 typedef struct RECDRV_CALL {
