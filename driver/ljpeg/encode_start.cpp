@@ -19,10 +19,11 @@ WORD Finish(uint16_t status)
     return status;
 }
 
-// Checks the descriptor and the mode and fills the parameters of the pass; JPEG_STATUS_OK, or the
-// status to return.
+// Starts a call: the status word back to its base, the descriptor and the mode checked and the
+// parameters of the pass filled; JPEG_STATUS_OK, or the status to return.
 uint16_t PrepareParams(const JPEGENCDESC* desc, BYTE mode, JpegEncodeParams* params)
 {
+    g_statusWord.store(JPEG_STATUS_BASE, std::memory_order_relaxed);
     if (!desc) {
         return JPEG_STATUS_BAD_PARAMETER;
     }
@@ -56,12 +57,11 @@ uint16_t PrepareParams(const JPEGENCDESC* desc, BYTE mode, JpegEncodeParams* par
 
 DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
 {
-    uint16_t status = JPEG_STATUS_BASE;
-    g_statusWord.store(status, std::memory_order_relaxed);
     JpegEncodeParams params;
     if (const uint16_t bad = PrepareParams(desc, mode, &params); bad != JPEG_STATUS_OK) {
         return Finish(bad);
     }
+    uint16_t status = JPEG_STATUS_BASE;
     // The measuring call hashes the rows for its kept result as it codes them.
     JpegPixelHash hash;
     const bool hashing = mode == JPEG_MODE_MEASURE && JpegHashBegin(desc, &hash);
@@ -98,12 +98,11 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
 
 DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode)
 {
-    uint16_t status = JPEG_STATUS_BASE;
-    g_statusWord.store(status, std::memory_order_relaxed);
     JpegEncodeParams params;
     if (const uint16_t bad = PrepareParams(desc, mode, &params); bad != JPEG_STATUS_OK) {
         return Finish(bad);
     }
+    uint16_t status = JPEG_STATUS_BASE;
     const uint64_t pixelBytes = uint64_t(desc->nWidth) * (desc->wBitCount / 8u);
     if (desc->lStride <= 0 || uint64_t(desc->lStride) < pixelBytes) {
         return Finish(JPEG_STATUS_BAD_PARAMETER);
