@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -278,6 +281,21 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     return {};
 }
 
+// A mapped file that another process shortens while the encoder reads it raises SIGBUS on the pages
+// past its new end. While the encoder runs over a mapped file, that ends the command with an error
+// (nothing has been written yet) instead of the signal.
+sigjmp_buf g_busJump;
+volatile sig_atomic_t g_busGuarded = 0;
+
+void OnBusError(int signal)
+{
+    if (g_busGuarded) {
+        siglongjmp(g_busJump, 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 std::string StatusText(WORD status)
 {
     char text[16];
@@ -337,6 +355,18 @@ int RunJpeg(const Args& args)
     std::unique_ptr<uint8_t[]> out(new uint8_t[firstCapacity]);
     desc.pOutput = out.get();
     desc.cbOutput = static_cast<DWORD>(firstCapacity);
+    if (pixels.topDown) {
+        struct sigaction action {};
+        action.sa_handler = OnBusError;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, nullptr);
+        if (sigsetjmp(g_busJump, 1) != 0) {
+            Fail(args[0] + ": the file was shortened while it was read");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        g_busGuarded = 1;
+    }
     WORD status = encode(&desc, JPEG_MODE_ENCODE);
     if (status != 0) {
         out.reset();
@@ -350,6 +380,7 @@ int RunJpeg(const Args& args)
             status = encode(&desc, JPEG_MODE_ENCODE);
         }
     }
+    g_busGuarded = 0;
     FreeLibrary(module);
     if (status != 0) {
         return Fail("the encoder failed with status " + StatusText(status));
