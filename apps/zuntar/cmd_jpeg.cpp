@@ -1,7 +1,8 @@
 // zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]: compresses a picture through ZUNTAR_J.DLL's export
 // in one encoding call (measuring first, as the renderer does, only when the picture does not fit
-// the first buffer). The file's samples are read straight into the pixel block, the only copy of
-// the picture.
+// the first buffer). A regular file of 8-bit samples is mapped and its rows handed over top-down
+// where they lie; any other file's samples are read straight into the pixel block. Either way it
+// is the only copy of the picture.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -116,14 +120,39 @@ BlockMemory MapBlock(size_t size)
     return BlockMemory(static_cast<uint8_t*>(p), Unmap{size});
 }
 
-// The renderer's pixel block of a picture: bottom-up rows padded to 4 bytes with zeros, gray or
-// R, G, B as in the file.
+// The pixels handed to the encoder: the renderer's pixel block of a picture (bottom-up rows padded
+// to 4 bytes with zeros), or the samples of a file of 8-bit samples mapped where they lie (top-down
+// rows of the file, unpadded). Gray or R, G, B as in the file.
 struct PixelBlock {
     WORD bitCount = 0;
     uint64_t rowBytes = 0;
     uint64_t size = 0;
     BlockMemory bytes;
+    bool topDown = false;
+    const uint8_t* rows = nullptr;  // the first row in memory
 };
+
+// Maps the samples of a regular file whose samples are bytes as they stand (maximum value 255):
+// the pages come from the system's file cache, neither zeroed nor copied. False when the file
+// cannot be mapped; the caller reads it then.
+bool MapSamples(int fd, const struct stat& st, const PnmHeader& pnm, PixelBlock* block)
+{
+    if (pnm.maxval != 255 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const size_t length = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) {
+        return false;
+    }
+    madvise(p, length, MADV_SEQUENTIAL);
+    block->bytes = BlockMemory(static_cast<uint8_t*>(p), Unmap{length});
+    block->topDown = true;
+    block->rowBytes = uint64_t(pnm.width) * pnm.channels;
+    block->size = block->rowBytes * pnm.height;
+    block->rows = block->bytes.get() + pnm.sampleOffset;
+    return true;
+}
 
 // Where image row y (top-down) lies in the bottom-up pixel block.
 uint8_t* RowOf(const PixelBlock& block, const PnmHeader& pnm, uint32_t y)
@@ -232,9 +261,13 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     // A header that promises more samples than the file holds fails before anything is allocated.
     const uint64_t sampleBytes = uint64_t(pnm->width) * pnm->height * pnm->channels * (pnm->maxval > 255 ? 2 : 1);
     struct stat st {};
-    if (fstat(in.fd, &st) == 0 && S_ISREG(st.st_mode) &&
+    const bool known = fstat(in.fd, &st) == 0;
+    if (known && S_ISREG(st.st_mode) &&
         sampleBytes > uint64_t(st.st_size) - std::min<uint64_t>(pnm->sampleOffset, uint64_t(st.st_size))) {
         return path + ": file shorter than its header says";
+    }
+    if (known && MapSamples(in.fd, st, *pnm, block)) {
+        return {};
     }
     block->size = block->rowBytes * pnm->height;
     block->bytes = MapBlock(block->size);
@@ -244,7 +277,23 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (std::string error = ReadSamples(in.fd, *pnm, head.data(), headSize, block); !error.empty()) {
         return path + ": " + error;
     }
+    block->rows = block->bytes.get();
     return {};
+}
+
+// A mapped file that another process shortens while the encoder reads it raises SIGBUS on the pages
+// past its new end. While the encoder runs over a mapped file, that ends the command with an error
+// (nothing has been written yet) instead of the signal.
+sigjmp_buf g_busJump;
+volatile sig_atomic_t g_busGuarded = 0;
+
+void OnBusError(int signal)
+{
+    if (g_busGuarded) {
+        siglongjmp(g_busJump, 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 std::string StatusText(WORD status)
@@ -281,17 +330,19 @@ int RunJpeg(const Args& args)
     if (!module) {
         return Fail("cannot load " + modulePath);
     }
-    auto encode = reinterpret_cast<PFN_JPEG_ENCODESTART>(GetProcAddress(module, "Jpeg_EncodeStart"));
+    // Top-down rows go through the export that takes them with their stride.
+    const char* entry = pixels.topDown ? "Jpeg_EncodeRows" : "Jpeg_EncodeStart";
+    auto encode = reinterpret_cast<PFN_JPEG_ENCODESTART>(GetProcAddress(module, entry));
     if (!encode) {
         FreeLibrary(module);
-        return Fail("Jpeg_EncodeStart not found in " + modulePath);
+        return Fail(std::string(entry) + " not found in " + modulePath);
     }
     JPEGENCDESC desc{};
-    desc.pPixels = pixels.bytes.get();
+    desc.pPixels = pixels.rows;
     desc.cbPixels = static_cast<DWORD>(pixels.size);
     desc.nWidth = pic.width;
     desc.nHeight = pic.height;
-    desc.lStride = -static_cast<LONG>(pixels.rowBytes);
+    desc.lStride = pixels.topDown ? static_cast<LONG>(pixels.rowBytes) : -static_cast<LONG>(pixels.rowBytes);
     desc.wBitCount = pixels.bitCount;
     desc.byQuality = static_cast<BYTE>(quality);
     desc.bySampling = kDefaultSampling;
@@ -304,6 +355,18 @@ int RunJpeg(const Args& args)
     std::unique_ptr<uint8_t[]> out(new uint8_t[firstCapacity]);
     desc.pOutput = out.get();
     desc.cbOutput = static_cast<DWORD>(firstCapacity);
+    if (pixels.topDown) {
+        struct sigaction action {};
+        action.sa_handler = OnBusError;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, nullptr);
+        if (sigsetjmp(g_busJump, 1) != 0) {
+            Fail(args[0] + ": the file was shortened while it was read");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        g_busGuarded = 1;
+    }
     WORD status = encode(&desc, JPEG_MODE_ENCODE);
     if (status != 0) {
         out.reset();
@@ -317,6 +380,7 @@ int RunJpeg(const Args& args)
             status = encode(&desc, JPEG_MODE_ENCODE);
         }
     }
+    g_busGuarded = 0;
     FreeLibrary(module);
     if (status != 0) {
         return Fail("the encoder failed with status " + StatusText(status));

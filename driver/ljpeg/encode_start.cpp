@@ -1,6 +1,7 @@
 // Jpeg_EncodeStart: checks the descriptor, picks the row fetcher and runs the pipeline once,
 // into a counting stream (measure) or into the caller's buffer (encode). The measuring call keeps
 // the bytes it counted; the encoding call for the same picture copies them instead of coding again.
+// Jpeg_EncodeRows: the same pass over top-down rows a stride apart, with nothing kept.
 #include <atomic>
 
 #include "ljpeg/jpeg_encoder.h"
@@ -18,38 +19,49 @@ WORD Finish(uint16_t status)
     return status;
 }
 
+// Starts a call: the status word back to its base, the descriptor and the mode checked and the
+// parameters of the pass filled; JPEG_STATUS_OK, or the status to return.
+uint16_t PrepareParams(const JPEGENCDESC* desc, BYTE mode, JpegEncodeParams* params)
+{
+    g_statusWord.store(JPEG_STATUS_BASE, std::memory_order_relaxed);
+    if (!desc) {
+        return JPEG_STATUS_BAD_PARAMETER;
+    }
+    if (desc->nWidth == 0 || desc->nHeight == 0) {
+        return JPEG_STATUS_EMPTY_IMAGE;
+    }
+    if (desc->byQuality == 0 || desc->byQuality > 100 || desc->bySampling > 2) {
+        return JPEG_STATUS_BAD_PARAMETER;
+    }
+    const JpegFetchFn fetch = JpegSelectFetcher(desc->wBitCount, desc->byBlueFirst == 1);
+    if (!fetch) {
+        return JPEG_STATUS_BAD_BIT_COUNT;
+    }
+    if (mode != JPEG_MODE_MEASURE && mode != JPEG_MODE_ENCODE) {
+        return JPEG_STATUS_BAD_PARAMETER;
+    }
+    params->version = 1;
+    params->reserved = 0;
+    params->quality = desc->byQuality;
+    params->sampling = desc->bySampling;
+    params->restartInterval = 0;
+    params->pass = mode == JPEG_MODE_MEASURE ? kJpegPassMeasure : kJpegPassWrite;
+    params->fetch = fetch;
+    params->coder = JpegCodeBlock;
+    params->hash = nullptr;
+    params->topDown = false;
+    return JPEG_STATUS_OK;
+}
+
 }  // namespace
 
 DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
 {
-    uint16_t status = JPEG_STATUS_BASE;
-    g_statusWord.store(status, std::memory_order_relaxed);
-    if (!desc) {
-        return Finish(JPEG_STATUS_BAD_PARAMETER);
-    }
-    if (desc->nWidth == 0 || desc->nHeight == 0) {
-        return Finish(JPEG_STATUS_EMPTY_IMAGE);
-    }
-    if (desc->byQuality == 0 || desc->byQuality > 100 || desc->bySampling > 2) {
-        return Finish(JPEG_STATUS_BAD_PARAMETER);
-    }
-    const JpegFetchFn fetch = JpegSelectFetcher(desc->wBitCount, desc->byBlueFirst == 1);
-    if (!fetch) {
-        return Finish(JPEG_STATUS_BAD_BIT_COUNT);
-    }
-    if (mode != JPEG_MODE_MEASURE && mode != JPEG_MODE_ENCODE) {
-        return Finish(JPEG_STATUS_BAD_PARAMETER);
-    }
-
     JpegEncodeParams params;
-    params.version = 1;
-    params.reserved = 0;
-    params.quality = desc->byQuality;
-    params.sampling = desc->bySampling;
-    params.restartInterval = 0;
-    params.pass = mode == JPEG_MODE_MEASURE ? kJpegPassMeasure : kJpegPassWrite;
-    params.fetch = fetch;
-    params.coder = JpegCodeBlock;
+    if (const uint16_t bad = PrepareParams(desc, mode, &params); bad != JPEG_STATUS_OK) {
+        return Finish(bad);
+    }
+    uint16_t status = JPEG_STATUS_BASE;
     // The measuring call hashes the rows for its kept result as it codes them.
     JpegPixelHash hash;
     const bool hashing = mode == JPEG_MODE_MEASURE && JpegHashBegin(desc, &hash);
@@ -81,5 +93,31 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode)
             JpegCacheClear();
         }
     }
+    return Finish(result != 0 ? JPEG_STATUS_OK : status);
+}
+
+DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode)
+{
+    JpegEncodeParams params;
+    if (const uint16_t bad = PrepareParams(desc, mode, &params); bad != JPEG_STATUS_OK) {
+        return Finish(bad);
+    }
+    uint16_t status = JPEG_STATUS_BASE;
+    const uint64_t pixelBytes = uint64_t(desc->nWidth) * (desc->wBitCount / 8u);
+    if (desc->lStride <= 0 || uint64_t(desc->lStride) < pixelBytes) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+    params.topDown = true;
+    JpegCacheClear();  // as any call but the encoding call after a measuring one
+    JpegStream input;
+    JpegStream output;
+    JpegInitMemoryStream(&input, desc->pPixels, desc->cbPixels, &status);
+    if (mode == JPEG_MODE_MEASURE) {
+        JpegInitCountingStream(&output, &status);
+    } else {
+        JpegInitMemoryStream(&output, desc->pOutput, desc->cbOutput, &status);
+    }
+    const uint64_t result = JpegRunPipeline(desc, &params, &input, &output, &status);
+    desc->cbOutput = static_cast<DWORD>(result);
     return Finish(result != 0 ? JPEG_STATUS_OK : status);
 }

@@ -54,5 +54,14 @@ static_assert(offsetof(JPEGENCDESC, cbPixels) == 8 && offsetof(JPEGENCDESC, pOut
 DLLEXPORT WORD WINAPI Jpeg_EncodeStart(JPEGENCDESC* desc, BYTE mode);
 typedef WORD(WINAPI* PFN_JPEG_ENCODESTART)(JPEGENCDESC* desc, BYTE mode);
 
+// The same coding of a picture whose rows run top-down: pPixels is the top row and each row
+// follows the one above it lStride bytes on (at least the row's pixel bytes; the rows need no
+// padding, and the last row only its pixels within cbPixels). For a caller that holds the picture
+// as read from a file. Nothing is kept between calls: an encoding call always codes, and a
+// measuring call only counts. Returns what Jpeg_EncodeStart returns; JPEG_STATUS_BAD_PARAMETER
+// also for a stride shorter than a row's pixels.
+DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode);
+typedef WORD(WINAPI* PFN_JPEG_ENCODEROWS)(JPEGENCDESC* desc, BYTE mode);
+
 // Module entry point: process attach and detach.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);

@@ -308,6 +308,28 @@ constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 #endif
 }
 
+// Each coefficient's Huffman value bits, in row order, as one word: the mask of its magnitude's
+// bits (2^size - 1) in the low half, the value bits (the value, minus one when negative, cut to
+// size bits) in the high half. Done eight coefficients at a time: the mask by smearing the
+// magnitude's top bit downwards.
+[[gnu::always_inline]] inline void CodeWords(const int16_t q[64], uint32_t words[64])
+{
+    for (int r = 0; r < 8; ++r) {
+        Words8 v;
+        std::memcpy(&v, q + 8 * r, sizeof v);
+        const Words8 sign = v >> 15;
+        JpegWords8 mask = (JpegWords8)((v ^ sign) - sign);
+        mask |= mask >> 1;
+        mask |= mask >> 2;
+        mask |= mask >> 4;
+        mask |= mask >> 8;
+        const Words8 bits = (v + sign) & (Words8)mask;
+        const Words8 low = InterleaveLow((Words8)mask, bits), high = InterleaveHigh((Words8)mask, bits);
+        std::memcpy(words + 8 * r, &low, sizeof low);
+        std::memcpy(words + 8 * r + 4, &high, sizeof high);
+    }
+}
+
 }  // namespace
 
 void JpegSetQuant(JpegComponent* c, const uint8_t table[64])
@@ -333,6 +355,9 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
         nonzero |= kZigZagBits.byByte[j][two & 0xFF] | kZigZagBits.byByte[j + 1][two >> 8];
     }
 
+    alignas(32) uint32_t words[64];
+    CodeWords(q, words);
+
     BitSink sink{w->bits, w->freeBits, w->buffer + w->used};
 
     // DC: the difference to the predictor, as a 16-bit value.
@@ -340,7 +365,8 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
     c->dcPredictor = q[0];
     sink.PutValue(c->dc->codeAndLength, 0, diff);
 
-    // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero.
+    // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero; each
+    // symbol's value bits taken from the words worked out above.
     const uint32_t* ac = c->ac->codeAndLength;
     nonzero &= ~1ull;
     int last = 0;
@@ -354,7 +380,10 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
                 sink.Put(ac[0xF0] >> 8, static_cast<int>(ac[0xF0] & 0xFF));
                 run -= 16;
             }
-        sink.PutValue(ac, run, q[kJpegZigZag[k]]);
+        const uint32_t word = words[kJpegZigZag[k]];
+        const int size = std::bit_width(word & 0xFFFF);
+        const uint32_t entry = ac[(run << 4) | size];
+        sink.Put(((entry >> 8) << size) | (word >> 16), static_cast<int>(entry & 0xFF) + size);
         last = k;
     }
     if (last != 63) {

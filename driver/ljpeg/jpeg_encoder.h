@@ -39,7 +39,7 @@ struct JpegStrip {
     alignas(32) uint8_t cbSub[8 * kJpegStripWidth / 2];  // down-sampled lines kJpegStripWidth / 2 apart
     alignas(32) uint8_t crSub[8 * kJpegStripWidth / 2];
     // Where the Y samples are: `y`, or for a gray strip that lies wholly inside the image the
-    // pixel block itself (its rows run bottom-up, so the stride is negative).
+    // pixel block itself (the stride is negative when its rows run bottom-up).
     const uint8_t* yPlane;
     ptrdiff_t yStride;
     // Set by the fetcher when it wrote cbSub and crSub (2 x 2 sampling) itself, leaving cb and cr
@@ -52,11 +52,12 @@ struct JpegSource {
     JpegStream* input;  // memory stream over the pixel block
     uint64_t width;
     uint64_t height;
-    uint64_t rowBytes;     // row length in the pixel block
+    uint64_t rowBytes;     // row length in the pixel block (top-down rows: the distance between rows)
     uint64_t rowsInBlock;  // how many whole rows the pixel block holds (capacity / rowBytes)
     uint32_t mcuWidth;     // 8 or 16
     uint32_t mcuHeight;    // 8 or 16
     bool blueFirst;
+    bool topDown = false;  // image row 0 first in the block (else last)
 };
 
 // Fills a strip's full-resolution planes (Y only for gray) with `mcuCount` MCUs of MCU row mcuY
@@ -112,6 +113,7 @@ struct JpegEncodeParams {
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
     JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
+    bool topDown;         // the rows run top-down, lStride apart (else the bottom-up pixel block)
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any

@@ -1,6 +1,6 @@
-// Row fetchers: read a strip of MCUs from the bottom-up pixel block, convert it to Y, Cb, Cr and
-// repeat the image's right column and bottom row into the rest of the strip; the chroma
-// down-sampling of a strip.
+// Row fetchers: read a strip of MCUs from the pixel block (bottom-up, or top-down rows), convert
+// it to Y, Cb, Cr and repeat the image's right column and bottom row into the rest of the strip;
+// the chroma down-sampling of a strip.
 #include <cstring>
 
 #include "common/system/byte_order.h"
@@ -42,8 +42,8 @@ struct RgbBytes {
 // pixel block (JPEG_ERR_STREAM is added to the status word then).
 bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint64_t count, const uint8_t** line)
 {
-    // The pixel block is bottom-up: image row r is (height - 1 - r) rows from its start.
-    const uint64_t rowsUp = s->height - 1 - row;
+    // In the bottom-up pixel block image row r is (height - 1 - r) rows from its start.
+    const uint64_t rowsUp = s->topDown ? row : s->height - 1 - row;
     const uint64_t limit = s->input->capacity;
     const uint64_t first = x0 * static_cast<uint64_t>(bytesPerPixel);  // x0 < width, no overflow
     const uint64_t bytes = count * static_cast<uint64_t>(bytesPerPixel);
@@ -93,14 +93,16 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCo
         return false;  // a strip with no pixel of the image
     }
     if (c.inside == c.span && y0 + s->mcuHeight <= s->height) {
-        // Wholly inside: the samples are read where they are. The strip's top line lies highest
-        // in the bottom-up block, so when it is inside the block all the others are too.
+        // Wholly inside: the samples are read where they are. The strip's top and bottom lines
+        // lie at the ends of its span of the block, so when they are inside it all the others are.
         const uint8_t* top = nullptr;
-        if (!LocateLine(s, y0, c.x0, 1, c.span, &top)) {
+        const uint8_t* bottom = nullptr;
+        if (!LocateLine(s, y0, c.x0, 1, c.span, &top) ||
+            !LocateLine(s, y0 + s->mcuHeight - 1, c.x0, 1, c.span, &bottom)) {
             return false;
         }
         strip->yPlane = top;
-        strip->yStride = -static_cast<ptrdiff_t>(s->rowBytes);
+        strip->yStride = s->topDown ? static_cast<ptrdiff_t>(s->rowBytes) : -static_cast<ptrdiff_t>(s->rowBytes);
         return true;
     }
     strip->yPlane = strip->y;
@@ -369,12 +371,15 @@ inline void PrefetchNextStrip(const JpegSource* s, const StripColumns& c, uint64
     uint64_t next = c.x0 + c.span;
     const uint8_t* from = line + c.span * Format::kBytes;
     if (next >= s->width) {
-        if (row + s->mcuHeight >= s->height) {
+        if (row + s->mcuHeight >= s->height || (s->topDown && row + s->mcuHeight >= s->rowsInBlock)) {
             return;
         }
-        // The block is bottom-up: that line lies mcuHeight rows before this one, inside the block.
+        // That line lies mcuHeight rows after this one in a top-down block; in the bottom-up block
+        // it lies that far before, inside the block.
         next = 0;
-        from = line - c.x0 * Format::kBytes - s->mcuHeight * s->rowBytes;
+        const uint64_t rows = s->mcuHeight * s->rowBytes;
+        from = line - c.x0 * Format::kBytes;
+        from = s->topDown ? from + rows : from - rows;
     }
     const uint64_t pixels = s->width - next < c.span ? s->width - next : c.span;
     for (uint64_t at = 0; at < pixels * Format::kBytes; at += 64) {

@@ -274,8 +274,9 @@ uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* p, Jpe
     src.input = input;
     src.width = desc->nWidth;
     src.height = desc->nHeight;
-    src.rowBytes = JpegRowBytes(desc->nWidth, desc->wBitCount);
-    src.rowsInBlock = input->capacity / src.rowBytes;  // rowBytes >= 4: the width is not 0
+    src.rowBytes = p->topDown ? static_cast<uint64_t>(desc->lStride) : JpegRowBytes(desc->nWidth, desc->wBitCount);
+    src.topDown = p->topDown;
+    src.rowsInBlock = input->capacity / src.rowBytes;  // rowBytes >= 1: the width is not 0
     src.mcuWidth = f.mcuWidth;
     src.mcuHeight = f.mcuHeight;
     src.blueFirst = desc->byBlueFirst == 1;

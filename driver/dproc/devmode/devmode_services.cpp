@@ -55,9 +55,8 @@ private:
 
 // The printer's stored "EasySetFirstOEMDev" over `oem` when it is exactly a settings block and this
 // driver's (the acceptance test of every block from outside); anything else is ignored.
-void TakeEasySetFirstOEMDev(OEMDEV* oem, LPCWSTR printerName)
+void TakeEasySetFirstOEMDev(OEMDEV* oem, const NamedPrinter& printer)
 {
-    NamedPrinter printer(printerName);
     if (!printer.get()) {
         return;
     }
@@ -214,23 +213,70 @@ void MergeDuplex(const MODELINFO* mi, SHORT dmDuplex, OEMDEV* oem)
     }
 }
 
+// Prc_UpdateCmnDModeArea over the printer opened by name (null handle: the Excel rule's model default).
+LONG UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* devDMode, LPCWSTR printerName,
+                        const NamedPrinter& printer)
+{
+    const MODELINFO* mi = GetModelInfo();
+    if (printerName) {
+        SetFieldTextW(dm->dmDeviceName, sizeof dm->dmDeviceName, printerName);
+    }
+    PAPERLIST list;
+    BuildPaperList(&list, mi, oem, devDMode ? &devDMode->DevOption : nullptr);
+    const LONG i = PaperListIndexOf(&list, oem->nPaperSize);
+
+    dm->dmOrientation = oem->nOrientation;
+    dm->dmPaperSize = oem->nPaperSize;
+    dm->dmPaperLength = oem->sizPaper.cy;
+    dm->dmPaperWidth = oem->sizPaper.cx;
+    dm->dmScale = 100;
+    dm->dmCopies = static_cast<SHORT>(oem->nCopies);
+    dm->dmDefaultSource = oem->nDefaultSource;
+    dm->dmPrintQuality = oem->nResoH;
+    dm->dmColor = 2;
+
+    DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
+    if (printer.get()) {
+        excel = GetExcelJobCtrl(printer.get(), GetVendorName(), excel);
+    }
+    dm->dmDuplex = (IsHostExcel() && excel != 0) ? TemplateDuplex(mi) : static_cast<SHORT>(oem->nDuplex);
+
+    dm->dmYResolution = oem->nResoV;
+    dm->dmTTOption = 1;
+    dm->dmMediaType = static_cast<DWORD>(static_cast<LONG>(oem->nMediaType));
+    dm->dmICMMethod = oem->ColorICM.nMethod;
+    dm->dmICMIntent = oem->ColorICM.nIntent;
+    if (i >= 0) {
+        WCHAR name[CCHFORMNAME];
+        PaperListName(&list, static_cast<DWORD>(i), name, CCHFORMNAME);
+        SetFieldTextW(dm->dmFormName, sizeof dm->dmFormName, name);
+    }
+    FreePaperList(&list);
+    return 1;
+}
+
 }  // namespace
 
 WORD WINAPI Prc_GetDriverVersion() { return kDModeDriverVersion; }
 
-BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, LPCWSTR printerName)
+BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR, LPCWSTR printerName)
 {
     if (oem) {
+        // The printer is opened once for the three reads of it that follow (driver name, stored
+        // settings, Excel rule).
+        const NamedPrinter printer(printerName);
         // The session's printer handle stays: the services that follow list its papers.
         const HANDLE session = GetSettingsPrinter(oem);
         SetLocalePaperDefaults(GetModelInfo());
         *oem = *GetSettingsTemplate();
         SetSettingsPrinter(oem, session);
-        ApplyMonoDriverColor(oem, nullptr, printerName);
-        TakeEasySetFirstOEMDev(oem, printerName);
-    }
-    if (dm && oem) {
-        Prc_UpdateCmnDModeArea(dm, oem, nullptr, context, printerName);
+        if (printer.get()) {
+            ApplyMonoDriverColor(oem, printer.get(), printerName);
+        }
+        TakeEasySetFirstOEMDev(oem, printer);
+        if (dm) {
+            UpdateCmnDModeArea(dm, oem, nullptr, printerName, printer);
+        }
     }
     return TRUE;
 }
@@ -258,45 +304,7 @@ LONG WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* de
     if (!dm || !oem) {
         return 0;
     }
-    const MODELINFO* mi = GetModelInfo();
-    if (printerName) {
-        SetFieldTextW(dm->dmDeviceName, sizeof dm->dmDeviceName, printerName);
-    }
-    PAPERLIST list;
-    BuildPaperList(&list, mi, oem, devDMode ? &devDMode->DevOption : nullptr);
-    const LONG i = PaperListIndexOf(&list, oem->nPaperSize);
-
-    dm->dmOrientation = oem->nOrientation;
-    dm->dmPaperSize = oem->nPaperSize;
-    dm->dmPaperLength = oem->sizPaper.cy;
-    dm->dmPaperWidth = oem->sizPaper.cx;
-    dm->dmScale = 100;
-    dm->dmCopies = static_cast<SHORT>(oem->nCopies);
-    dm->dmDefaultSource = oem->nDefaultSource;
-    dm->dmPrintQuality = oem->nResoH;
-    dm->dmColor = 2;
-
-    DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
-    {
-        NamedPrinter printer(printerName);
-        if (printer.get()) {
-            excel = GetExcelJobCtrl(printer.get(), GetVendorName(), excel);
-        }
-    }
-    dm->dmDuplex = (IsHostExcel() && excel != 0) ? TemplateDuplex(mi) : static_cast<SHORT>(oem->nDuplex);
-
-    dm->dmYResolution = oem->nResoV;
-    dm->dmTTOption = 1;
-    dm->dmMediaType = static_cast<DWORD>(static_cast<LONG>(oem->nMediaType));
-    dm->dmICMMethod = oem->ColorICM.nMethod;
-    dm->dmICMIntent = oem->ColorICM.nIntent;
-    if (i >= 0) {
-        WCHAR name[CCHFORMNAME];
-        PaperListName(&list, static_cast<DWORD>(i), name, CCHFORMNAME);
-        SetFieldTextW(dm->dmFormName, sizeof dm->dmFormName, name);
-    }
-    FreePaperList(&list);
-    return 1;
+    return UpdateCmnDModeArea(dm, oem, devDMode, printerName, NamedPrinter(printerName));
 }
 
 LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const DEVMODEW* src, LPCWSTR printerName,
