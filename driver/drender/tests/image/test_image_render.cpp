@@ -361,4 +361,39 @@ TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
     ExpectMatch(job, expected, {}, "jpeg-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
 }
 
+// A photo drawn at half its size is reduced on the host first; with JPEG chosen the reduced picture
+// still goes out as one JPEG block, and matches the memory DC's reduction.
+TEST_F(ImageRender, APhotoReducedOnTheHostStillGoesAsJpeg)
+{
+    constexpr int kW = 1280, kH = 48, kWidth = kW + 40, kHeight = kH + 40;
+    // Twice the drawn size; COLORONCOLOR keeps every second pixel of every second row.
+    const std::vector<BYTE> photo = PackedDib(2 * kW, 2 * kH, 24, {}, [](int x, int y, BYTE* p) {
+        x /= 2;
+        y /= 2;
+        p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
+        p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
+        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+    });
+    const auto draw = [&](HDC dc) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        EXPECT_EQ(StretchDIBits(dc, 20, 20, kW, kH, 0, 0, 2 * kW, 2 * kH, photo.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
+                  2 * kH);
+    };
+    std::vector<BYTE> dm = JpegDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "jpeg-reduced-photo");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const auto begins = job.stream.All("BeginImage");
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_EQ(begins.size(), 1u) << pxl::Listing(job.stream);
+    ASSERT_EQ(reads.size(), 1u) << pxl::Listing(job.stream);
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), kW) << "reduced on the host";
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceHeight"))->value.Int(0), kH);
+    EXPECT_EQ(reads[0]->Find(pxl::AttributeId("CompressMode"))->value.Int(0), 2) << "JPEG";
+    const testkit::Picture rendered = Render(job.stream, kWidth, kHeight, nullptr, true);
+    EXPECT_GE(rendertest::Psnr(rendered, expected, RECT{20, 20, 20 + kW, 20 + kH}), 35.0);
+    ExpectMatch(job, expected, {}, "jpeg-reduced-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
 }  // namespace
