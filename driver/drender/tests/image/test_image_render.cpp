@@ -264,7 +264,8 @@ TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
 
 // A 24-bit bottom-up and a 32-bit top-down DIB through StretchDIBits at their size and three
 // times it; a 24-bit DIB section through BitBlt, StretchBlt to twice its size and mirrored; and a
-// transfer clipped to a rectangle. The driver sends them delta-row coded.
+// transfer clipped to a rectangle. The driver sends them delta-row coded (rows that coding would
+// make longer uncoded).
 TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
 {
     constexpr int kWidth = 560, kHeight = 300, kW = 40, kH = 30;
@@ -320,7 +321,7 @@ TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
     for (const pxl::Operator* op : reads) {
         const pxl::Attribute* mode = op->Find(pxl::AttributeId("CompressMode"));
         ASSERT_NE(mode, nullptr);
-        EXPECT_EQ(mode->value.Int(0), 3) << "delta row";
+        EXPECT_TRUE(mode->value.Int(0) == 3 || mode->value.Int(0) == 0) << "delta row, or uncoded";
     }
     ExpectMatch(job, expected, {}, "direct-bitmaps",
                 {{"every image at the first one's place", AllAtTheFirstPlace()}, {"the clip dropped", ClipsDropped}});
