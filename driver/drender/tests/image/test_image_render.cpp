@@ -20,6 +20,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "drender/tests/render_compare.h"
+#include "pxl/pxl_decode.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
 #include "testkit/pictures.h"
@@ -395,6 +396,214 @@ TEST_F(ImageRender, APhotoReducedOnTheHostStillGoesAsJpeg)
     const testkit::Picture rendered = Render(job.stream, kWidth, kHeight, nullptr, true);
     EXPECT_GE(rendertest::Psnr(rendered, expected, RECT{20, 20, 20 + kW, 20 + kH}), 35.0);
     ExpectMatch(job, expected, {}, "jpeg-reduced-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
+// The rows of every direct-colour image with red and blue swapped: each block decoded (delta row
+// against the image's seed row, or uncoded) and put back uncoded.
+FaultFn DirectRowsSwapped()
+{
+    struct State {
+        long long width = 0;
+        bool direct = false;
+        std::string seed;
+    };
+    auto state = std::make_shared<State>();
+    return [state](pxl::Operator& op) {
+        if (op.Name() == "BeginImage") {
+            const pxl::Attribute* w = op.Find(pxl::AttributeId("SourceWidth"));
+            const pxl::Attribute* m = op.Find(pxl::AttributeId("ColorMapping"));
+            state->width = w ? w->value.Int(0) : 0;
+            state->direct = m && m->value.Int(0) == 0;
+            state->seed.clear();
+        }
+        if (op.Name() != "ReadImage" || !state->direct) {
+            return false;
+        }
+        const pxl::Attribute* h = op.Find(pxl::AttributeId("BlockHeight"));
+        const pxl::Attribute* c = op.Find(pxl::AttributeId("CompressMode"));
+        const size_t lines = h ? static_cast<size_t>(h->value.Int(0)) : 0;
+        const size_t rowBytes = static_cast<size_t>(state->width) * 3, stride = (rowBytes + 3) / 4 * 4;
+        std::string rows = op.data, error;
+        if (c && c->value.Int(0) == 3) {
+            if (!pxl::DecodeDeltaRows(op.data, rowBytes, stride, lines, state->seed, rows, error)) {
+                return false;
+            }
+        } else if (!c || c->value.Int(0) != 0) {
+            return false;
+        }
+        for (size_t y = 0; y < lines && (y + 1) * stride <= rows.size(); ++y) {
+            for (size_t x = 0; x + 3 <= rowBytes; x += 3) {
+                std::swap(rows[y * stride + x], rows[y * stride + x + 2]);
+            }
+        }
+        op.data = rows;
+        SetElements(op, "CompressMode", [](size_t, double) { return 0.0; });
+        return false;
+    };
+}
+
+// Every delta-row block cut to its first row's commands: the rows after it repeat it.
+bool DeltaRowsAfterTheFirstDropped(pxl::Operator& op)
+{
+    const pxl::Attribute* h = op.Find(pxl::AttributeId("BlockHeight"));
+    const pxl::Attribute* c = op.Find(pxl::AttributeId("CompressMode"));
+    if (op.Name() != "ReadImage" || !h || !c || c->value.Int(0) != 3 || op.data.size() < 2) {
+        return false;
+    }
+    const size_t first = static_cast<BYTE>(op.data[0]) | (static_cast<size_t>(static_cast<BYTE>(op.data[1])) << 8);
+    std::string cut = op.data.substr(0, 2 + first);
+    for (long long y = 1; y < h->value.Int(0); ++y) {
+        cut += std::string(2, '\0');
+    }
+    op.data = cut;
+    return false;
+}
+
+// A DIB's rows put top-down and its height negated.
+void MakeTopDown(std::vector<BYTE>& dib, size_t headerBytes)
+{
+    auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    const size_t stride = static_cast<size_t>(((bh->biWidth * bh->biBitCount + 31) / 32) * 4);
+    BYTE* rows = dib.data() + headerBytes;
+    const LONG h = bh->biHeight;
+    for (LONG y = 0; y < h / 2; ++y) {
+        std::swap_ranges(rows + y * stride, rows + (y + 1) * stride, rows + (h - 1 - y) * stride);
+    }
+    bh->biHeight = -h;
+}
+
+// 16-bit DIBs: 5-5-5 without masks, 5-5-5 and 5-6-5 with BI_BITFIELDS, bottom-up and top-down, at
+// their size, three times it, mirrored and clipped. The driver sends them as R, G, B rows.
+TEST_F(ImageRender, SixteenBitBitmapsRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 330, kW = 40, kH = 30;
+    const auto colour = [](int x, int y, BYTE rgb[3]) {
+        rgb[0] = static_cast<BYTE>((x / 5 + y / 5) % 2 ? 248 : 40);  // red
+        rgb[1] = static_cast<BYTE>(y * 8);                           // green
+        rgb[2] = static_cast<BYTE>(x * 6);                           // blue
+    };
+    struct Source {
+        const char* what;
+        bool masks, green6, topDown;
+    };
+    const Source sources[4] = {{"5-5-5", false, false, false},
+                               {"5-5-5 with masks, top-down", true, false, true},
+                               {"5-6-5", true, true, false},
+                               {"5-6-5, top-down", true, true, true}};
+    std::vector<std::vector<BYTE>> dibs;
+    std::vector<size_t> headers;
+    for (const Source& s : sources) {
+        const std::vector<RGBQUAD> masks =
+            s.green6 ? std::vector<RGBQUAD>{{0x00, 0xF8, 0, 0}, {0xE0, 0x07, 0, 0}, {0x1F, 0x00, 0, 0}}
+                     : std::vector<RGBQUAD>{{0x00, 0x7C, 0, 0}, {0xE0, 0x03, 0, 0}, {0x1F, 0x00, 0, 0}};
+        const bool green6 = s.green6;
+        std::vector<BYTE> dib =
+            PackedDib(kW, kH, 16, s.masks ? masks : std::vector<RGBQUAD>{}, [&](int x, int y, BYTE* p) {
+                BYTE c[3];
+                colour(x, y, c);
+                const WORD v = green6 ? static_cast<WORD>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3))
+                                      : static_cast<WORD>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+                p[0] = static_cast<BYTE>(v);
+                p[1] = static_cast<BYTE>(v >> 8);
+            });
+        auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+        if (s.masks) {
+            bh->biCompression = BI_BITFIELDS;
+            bh->biClrUsed = 0;
+        }
+        headers.push_back(sizeof(BITMAPINFOHEADER) + (s.masks ? 12 : 0));
+        if (s.topDown) {
+            MakeTopDown(dib, headers.back());
+        }
+        dibs.push_back(std::move(dib));
+    }
+    const auto draw = [&](HDC dc) {
+        for (size_t i = 0; i < dibs.size(); ++i) {
+            const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
+            const BYTE* bits = dibs[i].data() + headers[i];
+            const int x = 20 + static_cast<int>(i) * 135;
+            StretchDIBits(dc, x, 20, kW, kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x, 60, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x + 2 * kW, 160, -2 * kW, 2 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, x + 20, 250, x + 100, 300);
+            StretchDIBits(dc, x, 230, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            RestoreDC(dc, saved);
+        }
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "sixteen-bit");
+    const pxl::Job job = PrintJob(draw);
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 16u) << pxl::Listing(job.stream);
+    ExpectMatch(job, expected, {}, "sixteen-bit",
+                {{"red and blue swapped in the rows", DirectRowsSwapped()},
+                 {"every image at the first one's place", AllAtTheFirstPlace()}});
+}
+
+// 1- and 8-bit DIBs with delta row chosen: at their size, three times it, mirrored and clipped,
+// bottom-up and top-down. Every row the driver writes is delta-row coded, or uncoded where coding
+// would not pay.
+TEST_F(ImageRender, IndexedBitmapsThroughDeltaRowRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 330, kW = 40, kH = 30;
+    std::vector<RGBQUAD> table8(256);
+    for (int i = 0; i < 256; ++i) {
+        table8[i] = RGBQUAD{static_cast<BYTE>(7 * i), static_cast<BYTE>(255 - i), static_cast<BYTE>(16 * i), 0};
+    }
+    struct Source {
+        int bits;
+        bool topDown;
+    };
+    const Source sources[4] = {{1, false}, {1, true}, {8, false}, {8, true}};
+    std::vector<std::vector<BYTE>> dibs;
+    std::vector<size_t> headers;
+    for (const Source& s : sources) {
+        const std::vector<RGBQUAD> table =
+            s.bits == 1 ? std::vector<RGBQUAD>{{40, 0, 200, 0}, {0, 230, 250, 0}} : table8;
+        std::vector<BYTE> dib = PackedDib(kW, kH, s.bits, table, [&](int x, int y, BYTE* p) {
+            if (s.bits == 1) {
+                if ((x / 4 + y / 3) % 3 == 0 || y == x / 2) {
+                    *p = static_cast<BYTE>(*p | (0x80 >> (x % 8)));
+                }
+            } else {
+                *p = static_cast<BYTE>((x / 5) * 29 + (y / 6) * 7);  // bands of six equal rows
+            }
+        });
+        headers.push_back(sizeof(BITMAPINFOHEADER) + 4 * table.size());
+        if (s.topDown) {
+            MakeTopDown(dib, headers.back());
+        }
+        dibs.push_back(std::move(dib));
+    }
+    const auto draw = [&](HDC dc) {
+        for (size_t i = 0; i < dibs.size(); ++i) {
+            const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
+            const BYTE* bits = dibs[i].data() + headers[i];
+            const int x = 20 + static_cast<int>(i) * 135;
+            StretchDIBits(dc, x, 20, kW, kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x, 60, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x + 2 * kW, 160, -2 * kW, 2 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, x + 20, 250, x + 100, 300);
+            StretchDIBits(dc, x, 230, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            RestoreDC(dc, saved);
+        }
+    };
+    std::vector<BYTE> dm = DriverDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.nCompressMode = 3;  // delta row
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "indexed-delta-row");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 16u) << pxl::Listing(job.stream);
+    int deltaRows = 0;
+    for (const pxl::Operator* op : job.stream.All("ReadImage")) {
+        const long long mode = op->Find(pxl::AttributeId("CompressMode"))->value.Int(0);
+        EXPECT_TRUE(mode == 3 || mode == 0) << mode;
+        deltaRows += mode == 3 ? static_cast<int>(op->Find(pxl::AttributeId("BlockHeight"))->value.Int(0)) : 0;
+    }
+    EXPECT_GE(deltaRows, 16 * kH / 2) << "most rows delta-row coded";
+    ExpectMatch(job, expected, {}, "indexed-delta-row",
+                {{"each block's rows after the first repeating it", DeltaRowsAfterTheFirstDropped},
+                 {"palettes with red and blue swapped", PaletteSwapped}});
 }
 
 }  // namespace
