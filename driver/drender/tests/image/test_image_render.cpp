@@ -398,9 +398,9 @@ TEST_F(ImageRender, APhotoReducedOnTheHostStillGoesAsJpeg)
     ExpectMatch(job, expected, {}, "jpeg-reduced-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
 }
 
-// The rows of every direct-colour image with red and blue swapped: each block decoded (delta row
-// against the image's seed row, or uncoded) and put back uncoded.
-FaultFn DirectRowsSwapped()
+// The rows of every direct-colour image changed pixel by pixel (R, G, B): each block decoded (delta
+// row against the image's seed row, or uncoded) and put back uncoded.
+FaultFn DirectRowsChanged(const std::function<void(char* rgb)>& change)
 {
     struct State {
         long long width = 0;
@@ -408,7 +408,7 @@ FaultFn DirectRowsSwapped()
         std::string seed;
     };
     auto state = std::make_shared<State>();
-    return [state](pxl::Operator& op) {
+    return [state, change](pxl::Operator& op) {
         if (op.Name() == "BeginImage") {
             const pxl::Attribute* w = op.Find(pxl::AttributeId("SourceWidth"));
             const pxl::Attribute* m = op.Find(pxl::AttributeId("ColorMapping"));
@@ -433,13 +433,18 @@ FaultFn DirectRowsSwapped()
         }
         for (size_t y = 0; y < lines && (y + 1) * stride <= rows.size(); ++y) {
             for (size_t x = 0; x + 3 <= rowBytes; x += 3) {
-                std::swap(rows[y * stride + x], rows[y * stride + x + 2]);
+                change(&rows[y * stride + x]);
             }
         }
         op.data = rows;
         SetElements(op, "CompressMode", [](size_t, double) { return 0.0; });
         return false;
     };
+}
+
+FaultFn DirectRowsSwapped()
+{
+    return DirectRowsChanged([](char* rgb) { std::swap(rgb[0], rgb[2]); });
 }
 
 // Every delta-row block cut to its first row's commands: the rows after it repeat it.
@@ -604,6 +609,62 @@ TEST_F(ImageRender, IndexedBitmapsThroughDeltaRowRenderAsTheApplicationDrewThem)
     ExpectMatch(job, expected, {}, "indexed-delta-row",
                 {{"each block's rows after the first repeating it", DeltaRowsAfterTheFirstDropped},
                  {"palettes with red and blue swapped", PaletteSwapped}});
+}
+
+// MaskBlt under a mapping mode of three dots a unit, where the engine hands the driver a stretch
+// with a mask (DrvStretchBltROP): the driver has it rendered into a bitmap of the target and sends
+// it as an image, the source where the mask is set and the paper elsewhere.
+TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
+{
+    constexpr int kWidth = 240, kHeight = 240, kW = 64, kH = 48;
+    constexpr DWORD kDest = 0x00AA0029;  // D: the page as it is
+    const std::vector<BYTE> picture = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(40 + 4 * x);         // blue
+        p[1] = static_cast<BYTE>(200 - 5 * y);        // green
+        p[2] = static_cast<BYTE>(x < 32 ? 220 : 30);  // red
+    });
+    // The mask: a ring, rows of a device bitmap word aligned.
+    std::vector<BYTE> maskBits(static_cast<size_t>(kH) * 8, 0);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int dx = x - kW / 2, dy = y - kH / 2, r2 = dx * dx + dy * dy;
+            if (r2 >= 100 && r2 <= 484) {
+                maskBits[static_cast<size_t>(y) * 8 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+    }
+    const auto draw = [&](HDC dc) {
+        HDC mem = CreateCompatibleDC(dc);
+        void* pixels = nullptr;
+        HBITMAP section = CreateDIBSection(mem, reinterpret_cast<const BITMAPINFO*>(picture.data()), DIB_RGB_COLORS,
+                                           &pixels, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        std::memcpy(pixels, picture.data() + sizeof(BITMAPINFOHEADER), picture.size() - sizeof(BITMAPINFOHEADER));
+        HGDIOBJ old = SelectObject(mem, section);
+        HBITMAP mask = CreateBitmap(kW, kH, 1, 1, maskBits.data());
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1, 1, nullptr);
+        SetViewportExtEx(dc, 3, 3, nullptr);
+        EXPECT_TRUE(MaskBlt(dc, 10, 10, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
+        SetMapMode(dc, MM_TEXT);
+        DeleteObject(mask);
+        SelectObject(mem, old);
+        DeleteObject(section);
+        DeleteDC(mem);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "masked-stretch");
+    const pxl::Job job = PrintJob(draw);
+    const auto begins = job.stream.All("BeginImage");
+    ASSERT_EQ(begins.size(), 1u) << pxl::Listing(job.stream);
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), 3 * kW)
+        << "rendered at the target's size";
+    ExpectMatch(job, expected, {}, "masked-stretch",
+                {{"the paper outside the mask printed black", DirectRowsChanged([](char* rgb) {
+                      if (rgb[0] == '\xFF' && rgb[1] == '\xFF' && rgb[2] == '\xFF') {
+                          rgb[0] = rgb[1] = rgb[2] = 0;
+                      }
+                  })},
+                 {"the image 12 dots to the right", MovedRight(12)}});
 }
 
 }  // namespace
