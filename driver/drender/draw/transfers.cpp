@@ -178,6 +178,19 @@ BOOL DrvBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ
     if (!draw) {
         return TRUE;
     }
+    // A mask that chooses between two ROPs (MaskBlt) is rendered as a stretch with a mask is; the
+    // image transfer itself does not read masks.
+    if (mask && rcTrg && (rop4 & 0xFF) != ((rop4 >> 8) & 0xFF)) {
+        const LONG w = Abs(rcTrg->right - rcTrg->left), h = Abs(rcTrg->bottom - rcTrg->top);
+        const POINTL from = ptSrc ? *ptSrc : POINTL{0, 0};
+        RECTL source{from.x, from.y, from.x + w, from.y + h};
+        RECTL target = *rcTrg;
+        BOOL result = FALSE;
+        if (MaskedTransfer(pdev, src, mask, pco, pxlo, nullptr, nullptr, &target, src ? &source : nullptr, ptMask, pbo,
+                           rop4, &result)) {
+            return result;
+        }
+    }
     return XL_BitBltImage(pdev, trg, src, mask, pco, pxlo, rcTrg, ptSrc, ptMask, pbo, ptBrush, rop4);
 }
 

@@ -612,8 +612,9 @@ TEST_F(ImageRender, IndexedBitmapsThroughDeltaRowRenderAsTheApplicationDrewThem)
 }
 
 // MaskBlt under a mapping mode of three dots a unit, where the engine hands the driver a stretch
-// with a mask (DrvStretchBltROP): the driver has it rendered into a bitmap of the target and sends
-// it as an image, the source where the mask is set and the paper elsewhere.
+// with a mask (DrvStretchBltROP), and at one dot a unit (DrvBitBlt with the mask): the driver has
+// each rendered into a bitmap of the target and sends it as an image, the source where the mask
+// is set and the paper elsewhere.
 TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
 {
     constexpr int kWidth = 240, kHeight = 240, kW = 64, kH = 48;
@@ -647,6 +648,7 @@ TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
         SetViewportExtEx(dc, 3, 3, nullptr);
         EXPECT_TRUE(MaskBlt(dc, 10, 10, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
         SetMapMode(dc, MM_TEXT);
+        EXPECT_TRUE(MaskBlt(dc, 10, 185, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
         DeleteObject(mask);
         SelectObject(mem, old);
         DeleteObject(section);
@@ -655,9 +657,10 @@ TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
     const testkit::Picture expected = Expected(draw, kWidth, kHeight, "masked-stretch");
     const pxl::Job job = PrintJob(draw);
     const auto begins = job.stream.All("BeginImage");
-    ASSERT_EQ(begins.size(), 1u) << pxl::Listing(job.stream);
+    ASSERT_EQ(begins.size(), 2u) << pxl::Listing(job.stream);
     EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), 3 * kW)
         << "rendered at the target's size";
+    EXPECT_EQ(begins[1]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), kW);
     ExpectMatch(job, expected, {}, "masked-stretch",
                 {{"the paper outside the mask printed black", DirectRowsChanged([](char* rgb) {
                       if (rgb[0] == '\xFF' && rgb[1] == '\xFF' && rgb[2] == '\xFF') {
