@@ -477,6 +477,25 @@ void MakeTopDown(std::vector<BYTE>& dib, size_t headerBytes)
     bh->biHeight = -h;
 }
 
+// Packed DIBs (`headers[i]` bytes of header and colour table before the rows), each of w x h in a
+// column of its own: at its size, three times it, mirrored at twice it, and three times it
+// clipped to a rectangle.
+void DrawInColumns(HDC dc, const std::vector<std::vector<BYTE>>& dibs, const std::vector<size_t>& headers, int w, int h)
+{
+    for (size_t i = 0; i < dibs.size(); ++i) {
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
+        const BYTE* bits = dibs[i].data() + headers[i];
+        const int x = 20 + static_cast<int>(i) * 135;
+        StretchDIBits(dc, x, 20, w, h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, x, 60, 3 * w, 3 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, x + 2 * w, 160, -2 * w, 2 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, x + 20, 250, x + 100, 300);
+        StretchDIBits(dc, x, 230, 3 * w, 3 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        RestoreDC(dc, saved);
+    }
+}
+
 // 16-bit DIBs: 5-5-5 without masks, 5-5-5 and 5-6-5 with BI_BITFIELDS, bottom-up and top-down, at
 // their size, three times it, mirrored and clipped. The driver sends them as R, G, B rows.
 TEST_F(ImageRender, SixteenBitBitmapsRenderAsTheApplicationDrewThem)
@@ -522,20 +541,7 @@ TEST_F(ImageRender, SixteenBitBitmapsRenderAsTheApplicationDrewThem)
         }
         dibs.push_back(std::move(dib));
     }
-    const auto draw = [&](HDC dc) {
-        for (size_t i = 0; i < dibs.size(); ++i) {
-            const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
-            const BYTE* bits = dibs[i].data() + headers[i];
-            const int x = 20 + static_cast<int>(i) * 135;
-            StretchDIBits(dc, x, 20, kW, kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            StretchDIBits(dc, x, 60, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            StretchDIBits(dc, x + 2 * kW, 160, -2 * kW, 2 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            const int saved = SaveDC(dc);
-            IntersectClipRect(dc, x + 20, 250, x + 100, 300);
-            StretchDIBits(dc, x, 230, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            RestoreDC(dc, saved);
-        }
-    };
+    const auto draw = [&](HDC dc) { DrawInColumns(dc, dibs, headers, kW, kH); };
     const testkit::Picture expected = Expected(draw, kWidth, kHeight, "sixteen-bit");
     const pxl::Job job = PrintJob(draw);
     EXPECT_EQ(job.stream.All("BeginImage").size(), 16u) << pxl::Listing(job.stream);
@@ -579,20 +585,7 @@ TEST_F(ImageRender, IndexedBitmapsThroughDeltaRowRenderAsTheApplicationDrewThem)
         }
         dibs.push_back(std::move(dib));
     }
-    const auto draw = [&](HDC dc) {
-        for (size_t i = 0; i < dibs.size(); ++i) {
-            const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
-            const BYTE* bits = dibs[i].data() + headers[i];
-            const int x = 20 + static_cast<int>(i) * 135;
-            StretchDIBits(dc, x, 20, kW, kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            StretchDIBits(dc, x, 60, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            StretchDIBits(dc, x + 2 * kW, 160, -2 * kW, 2 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            const int saved = SaveDC(dc);
-            IntersectClipRect(dc, x + 20, 250, x + 100, 300);
-            StretchDIBits(dc, x, 230, 3 * kW, 3 * kH, 0, 0, kW, kH, bits, info, DIB_RGB_COLORS, SRCCOPY);
-            RestoreDC(dc, saved);
-        }
-    };
+    const auto draw = [&](HDC dc) { DrawInColumns(dc, dibs, headers, kW, kH); };
     std::vector<BYTE> dm = DriverDevMode();
     ASSERT_GE(dm.size(), sizeof(DOCDMODE));
     reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.nCompressMode = 3;  // delta row
