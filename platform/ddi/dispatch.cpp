@@ -381,9 +381,11 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
         return true;
     }
     const uint8_t rop3 = a.rop3;
-    const ROP4 rop4 = rop3 | (rop3 << 8);
+    // With a mask, the background ROP3 goes into the high byte.
+    const uint8_t back = a.mask ? a.backRop3 : rop3;
+    const ROP4 rop4 = rop3 | (back << 8);
     std::unique_ptr<BrushRec> brush;
-    if (gdi::RopUsesPattern(rop3)) {
+    if (gdi::RopUsesPattern(rop3) || gdi::RopUsesPattern(back)) {
         brush = Brush(dc, brushObj.get(), 0, brushObj);
         if (!brush || !brushObj) {
             return true;  // a null brush paints nothing
@@ -404,7 +406,25 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
     std::shared_ptr<Surface> pixels(std::shared_ptr<Surface>(), const_cast<Surface*>(a.src));
     TempSurface source(WrapPixels(pixels));
     XlateRec xl(*a.src, DeviceFormat(), a.xlate.dstText, a.xlate.dstBk);
-    if (same) {
+    // A mask (MaskBlt) goes with the source: its pixel under the source rectangle's corner.
+    std::unique_ptr<TempSurface> maskSurface;
+    POINTL maskAt{a.maskOrg.x + (src.left - a.srcRect.left), a.maskOrg.y + (src.top - a.srcRect.top)};
+    if (a.mask) {
+        maskSurface = std::make_unique<TempSurface>(
+            WrapPixels(std::shared_ptr<Surface>(std::shared_ptr<Surface>(), const_cast<Surface*>(a.mask))));
+    }
+    SURFOBJ* mso = maskSurface ? maskSurface->so() : nullptr;
+    POINTL* mpt = maskSurface ? &maskAt : nullptr;
+    if (mso) {
+        POINTL from{src.left, src.top};
+        if (same) {
+            return (hooks & HOOK_BITBLT)
+                       ? Fn<PFN_DrvBitBlt>(INDEX_DrvBitBlt)(so, source.so(), mso, &clip.co, &xl.xo, &trg, &from, mpt,
+                                                            pbo, &org, rop4)
+                       : EngBitBlt(so, source.so(), mso, &clip.co, &xl.xo, &trg, &from, mpt, pbo, &org, rop4);
+        }
+    }
+    if (same && !mso) {
         POINTL from{src.left, src.top};
         if (rop3 == 0xCC && (hooks & HOOK_COPYBITS)) {
             return Fn<PFN_DrvCopyBits>(INDEX_DrvCopyBits)(so, source.so(), &clip.co, &xl.xo, &trg, &from);
@@ -427,15 +447,15 @@ bool PrinterDc::Blt(gdi::DcObj& dc, const gdi::BltArgs& a, const std::shared_ptr
     COLORADJUSTMENT ca = DefaultColorAdjustment();
     POINTL ht = org;
     const ULONG mode = static_cast<ULONG>(a.stretchMode);
-    if (rop3 == 0xCC && (hooks & HOOK_STRETCHBLT)) {
+    if (rop3 == 0xCC && !mso && (hooks & HOOK_STRETCHBLT)) {
         return Fn<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt)(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht, &trg,
                                                           &srl, nullptr, mode);
     }
     if (hooks & HOOK_STRETCHBLTROP) {
-        return Fn<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP)(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht,
-                                                                &trg, &srl, nullptr, mode, pbo, rop4);
+        return Fn<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP)(so, source.so(), mso, &clip.co, &xl.xo, &ca, &ht, &trg,
+                                                                &srl, mpt, mode, pbo, rop4);
     }
-    return EngStretchBltROP(so, source.so(), nullptr, &clip.co, &xl.xo, &ca, &ht, &trg, &srl, nullptr, mode, pbo, rop4);
+    return EngStretchBltROP(so, source.so(), mso, &clip.co, &xl.xo, &ca, &ht, &trg, &srl, mpt, mode, pbo, rop4);
 }
 
 bool PrinterDc::Paint(gdi::DcObj& dc, const Region& area, const std::shared_ptr<gdi::BrushObj>& brushObj,

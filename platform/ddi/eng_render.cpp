@@ -173,34 +173,16 @@ RECT Normalised(const RECTL& r, bool& flipX, bool& flipY)
                 std::max(r.top, r.bottom)};
 }
 
-// The region of set bits of a monochrome mask, placed with its point `at` on the target's `dst`.
-Region MaskRegion(SURFOBJ* psoMask, const POINTL* at, const RECT& dst)
+// The region of set bits of a monochrome mask of the source's size, its point `at` under the
+// corner of the target's `dst` and stretched with the source (srcW x srcH pixels) over it.
+Region MaskRegion(SURFOBJ* psoMask, const POINTL* at, const RECT& dst, int64_t srcW, int64_t srcH)
 {
     EngSurf* m = SurfOf(psoMask);
-    Region out;
     if (!m || !m->px || m->px->bpp != 1) {
         return Region(dst);
     }
     const POINTL o = at ? *at : POINTL{0, 0};
-    std::vector<int32_t> xs;
-    for (int y = dst.top; y < dst.bottom; ++y) {
-        xs.clear();
-        const int my = o.y + (y - dst.top);
-        if (my >= 0 && my < m->px->height) {
-            for (int x = dst.left; x < dst.right; ++x) {
-                const int mx = o.x + (x - dst.left);
-                const bool set = mx >= 0 && mx < m->px->width && m->px->Get(mx, my);
-                if (set && (xs.empty() || xs.back() != x)) {
-                    xs.push_back(x);
-                    xs.push_back(x + 1);
-                } else if (set) {
-                    xs.back() = x + 1;
-                }
-            }
-        }
-        out.AppendRow(y, xs);
-    }
-    return out;
+    return gdi::MaskArea(*m->px, POINT{o.x, o.y}, dst, srcW, srcH);
 }
 
 BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* prclTrg,
@@ -234,7 +216,15 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
         return FALSE;
     }
     const Region clip = ClipRegionOf(pco, SurfaceRect(t->so)).Intersect(Region(dst));
-    const Region maskArea = masked ? MaskRegion(psoMask, pptlMask, dst) : Region();
+    // The mask covers the source: a stretch stretches it too.
+    RECT maskSource = dst;
+    if (prclSrc) {
+        bool mx = false, my = false;
+        maskSource = Normalised(*prclSrc, mx, my);
+    }
+    const Region maskArea = masked ? MaskRegion(psoMask, pptlMask, dst, int64_t(maskSource.right) - maskSource.left,
+                                                int64_t(maskSource.bottom) - maskSource.top)
+                                   : Region();
     return OnBits(psoTrg, clip.Bounds(), [&](Canvas& c) {
         gdi::RealBrush brush = EngineBrush(pbo, *c.px, pptlBrush);
         brush.org = POINT{brush.org.x + c.dx, brush.org.y + c.dy};

@@ -19,15 +19,19 @@ RECT DeviceRect(const DcObj& dc, int x, int y, int w, int h, bool& flipX, bool& 
 }
 
 // The common part of every transfer onto a DC.
+// With a mask (MaskBlt), rop's bits 16-23 apply where the mask's bits are 1 and bits 24-31
+// where they are 0.
 BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* src, const RECT& srcRect, bool mirrorX,
-              bool mirrorY, DWORD rop, const Translate* xlate, HGDIOBJ sourceHandle)
+              bool mirrorY, DWORD rop, const Translate* xlate, HGDIOBJ sourceHandle, const Surface* mask = nullptr,
+              POINT maskOrg = {})
 {
     Record(dc, name, dstRect, rop, 0, nullptr, 0, sourceHandle);
     const uint8_t rop3 = RopOf(rop);
+    const uint8_t back = mask ? static_cast<uint8_t>(rop >> 24) : rop3;
     Region clip = EffectiveClip(dc);
     BltArgs a;
     a.dstRect = dstRect;
-    a.src = RopUsesSource(rop3) ? src : nullptr;
+    a.src = RopUsesSource(rop3) || RopUsesSource(back) ? src : nullptr;
     a.srcRect = srcRect;
     a.mirrorX = mirrorX;
     a.mirrorY = mirrorY;
@@ -40,15 +44,19 @@ BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* s
         a.xlate.dstText = ResolveColor(dc.s, dc.s.text);
         a.xlate.dstBk = ResolveColor(dc.s, dc.s.bk);
     }
+    a.mask = mask;
+    a.maskOrg = maskOrg;
+    a.backRop3 = back;
+    const bool pattern = RopUsesPattern(rop3) || RopUsesPattern(back);
     if (dc.device) {
-        return dc.device->Blt(dc, a, RopUsesPattern(rop3) ? dc.s.brush : nullptr) ? TRUE : FALSE;
+        return dc.device->Blt(dc, a, pattern ? dc.s.brush : nullptr) ? TRUE : FALSE;
     }
     Surface* surf = dc.Surf();
     if (!surf) {
         return FALSE;
     }
     RealBrush brush;
-    if (RopUsesPattern(rop3)) {
+    if (pattern) {
         brush = RealiseBrush(dc, dc.s.brush.get(), *surf);
     }
     std::shared_ptr<Surface> copy;
@@ -58,7 +66,22 @@ BOOL Transfer(DcObj& dc, const char* name, const RECT& dstRect, const Surface* s
     }
     a.dst = surf;
     a.brush = &brush;
-    StretchBlt(a);
+    if (!mask) {
+        StretchBlt(a);
+        return TRUE;
+    }
+    // The foreground ROP where the mask is set, the background ROP elsewhere.
+    const Region set =
+        MaskArea(*mask, maskOrg, dstRect, int64_t(srcRect.right) - srcRect.left, int64_t(srcRect.bottom) - srcRect.top);
+    const Region fore = clip.Intersect(set), rest = Region::Combine(clip, set, RGN_DIFF);
+    const Surface* source = a.src;
+    for (const auto& [area, r3] : {std::pair<const Region*, uint8_t>{&fore, rop3}, {&rest, back}}) {
+        a.clip = area;
+        a.rop3 = r3;
+        a.src = RopUsesSource(r3) ? source : nullptr;
+        a.mask = nullptr;
+        StretchBlt(a);
+    }
     return TRUE;
 }
 
@@ -169,6 +192,56 @@ WINBASEAPI BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDe
                            int wSrc, int hSrc, DWORD rop)
 {
     return DoStretch(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop, "StretchBlt");
+}
+
+WINBASEAPI BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+                        HBITMAP hbmMask, int xMask, int yMask, DWORD rop)
+{
+    if (!hbmMask) {
+        return DoStretch(hdcDest, xDest, yDest, width, height, hdcSrc, xSrc, ySrc, width, height, rop, "MaskBlt");
+    }
+    ZGDI_LOCK;
+    auto dc = LookupDc(hdcDest);
+    if (!dc) {
+        return FALSE;
+    }
+    auto mask = Lookup<BitmapObj>(hbmMask, OBJ_BITMAP);
+    if (!mask || !mask->surf) {
+        return FALSE;
+    }
+    if (mask->surf->bpp != 1 || width <= 0 || height <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const uint8_t fore = RopOf(rop), back = static_cast<uint8_t>(rop >> 24);
+    bool fx, fy;
+    const RECT dst = DeviceRect(*dc, xDest, yDest, width, height, fx, fy);
+    std::shared_ptr<DcObj> src;
+    RECT srcRect{0, 0, width, height};
+    bool sx = false, sy = false;
+    Translate x;
+    x.dstText = ResolveColor(dc->s, dc->s.text);
+    x.dstBk = ResolveColor(dc->s, dc->s.bk);
+    if (RopUsesSource(fore) || RopUsesSource(back)) {
+        src = LookupDc(hdcSrc);
+        if (!src) {
+            return FALSE;
+        }
+        if (!src->Surf()) {
+            SetLastError(ERROR_INVALID_PARAMETER);  // a device DC's pixels cannot be read back
+            return FALSE;
+        }
+        srcRect = DeviceRect(*src, xSrc, ySrc, width, height, sx, sy);
+        x.srcBk = ResolveColor(src->s, src->s.bk);
+    }
+    // The mask covers the source rectangle, in the source's pixels.
+    const LONG sw = srcRect.right - srcRect.left, sh = srcRect.bottom - srcRect.top;
+    if (xMask < 0 || yMask < 0 || int64_t(xMask) + sw > mask->surf->width || int64_t(yMask) + sh > mask->surf->height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return Transfer(*dc, "MaskBlt", dst, src ? src->Surf() : nullptr, srcRect, fx != sx, fy != sy, rop, &x,
+                    src ? src->s.hBitmap : nullptr, mask->surf.get(), POINT{xMask, yMask});
 }
 
 WINBASEAPI int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,

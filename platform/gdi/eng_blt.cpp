@@ -119,6 +119,40 @@ void ForEachPixel(const Region& area, const Surface& s, F&& f)
 
 }  // namespace
 
+Region MaskArea(const Surface& mask, POINT maskOrg, const RECT& dstRect, int64_t srcW, int64_t srcH)
+{
+    Region out;
+    const int64_t dw = int64_t(dstRect.right) - dstRect.left, dh = int64_t(dstRect.bottom) - dstRect.top;
+    if (dw <= 0 || dh <= 0 || srcW <= 0 || srcH <= 0) {
+        return out;
+    }
+    const auto centre = [](int64_t i, int64_t dstLen, int64_t srcLen) {
+        return static_cast<int64_t>((Wide(i) * 2 + 1) * srcLen / (Wide(dstLen) * 2));
+    };
+    std::vector<int32_t> xs;
+    for (int64_t y = 0; y < dh; ++y) {
+        xs.clear();
+        const int64_t my = maskOrg.y + centre(y, dh, srcH);
+        if (my >= 0 && my < mask.height) {
+            for (int64_t x = 0; x < dw; ++x) {
+                const int64_t mx = maskOrg.x + centre(x, dw, srcW);
+                if (mx < 0 || mx >= mask.width || !mask.Get(static_cast<int>(mx), static_cast<int>(my))) {
+                    continue;
+                }
+                const auto at = static_cast<int32_t>(dstRect.left + x);
+                if (!xs.empty() && xs.back() == at) {
+                    xs.back() = at + 1;
+                } else {
+                    xs.push_back(at);
+                    xs.push_back(at + 1);
+                }
+            }
+        }
+        out.AppendRow(static_cast<int32_t>(dstRect.top + y), xs);
+    }
+    return out;
+}
+
 void StretchBlt(const BltArgs& a)
 {
     Surface& dst = *a.dst;

@@ -208,9 +208,19 @@ struct BltArgs {
     uint8_t rop3 = 0xCC;
     int stretchMode = BLACKONWHITE;
     Translate xlate;
+    // MaskBlt: a monochrome mask over the source (null: none), the mask pixel under the source
+    // rectangle's corner, and the ROP3 where the mask's bits are 0 (rop3 applies where they are 1).
+    const Surface* mask = nullptr;
+    POINT maskOrg{};
+    uint8_t backRop3 = 0xCC;
 };
 // A bit-block transfer, stretched when the rectangles differ in size.
 void StretchBlt(const BltArgs& a);
+
+// The part of `dstRect` whose pixels fall on set bits of a monochrome mask of srcW x srcH source
+// pixels stretched over it, the mask's pixel `maskOrg` under the rectangle's corner (each target
+// pixel takes the bit at its centre).
+Region MaskArea(const Surface& mask, POINT maskOrg, const RECT& dstRect, int64_t srcW, int64_t srcH);
 
 // Gradient fills: colours at the vertices are 16 bits per channel.
 struct GradVertex {

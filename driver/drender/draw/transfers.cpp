@@ -117,6 +117,47 @@ BOOL StretchNormalised(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* src, RECTL* rcDst, con
                               FALSE);
 }
 
+// A transfer with a mask: GDI renders the whole operation into a 24-bit bitmap of the target
+// rectangle, which is then sent as it is; the printer clips it. The bitmap starts as white paper,
+// so that where the mask leaves the page as it is the image shows paper rather than black (the
+// page itself cannot be read back). false when the bitmap cannot be made (the caller goes on
+// without the mask); otherwise *result is the engine's.
+bool MaskedTransfer(PDEV* pdev, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                    POINTL* ptHT, RECTL* rcDst, RECTL* rcSrc, POINTL* ptMask, BRUSHOBJ* pbo, DWORD rop4, BOOL* result)
+{
+    RECTL target = *rcDst;
+    DWORD ignored = 0;
+    Normalise(&target, &ignored);
+    const LONG w = target.right - target.left;
+    const LONG h = target.bottom - target.top;
+    TempBitmap canvas;
+    if (!canvas.Create(w, h, ((24 * w + 7) / 8 + 3) & ~3, BMF_24BPP, BMF_TOPDOWN, reinterpret_cast<HDEV>(pdev->hdev))) {
+        return false;
+    }
+    std::memset(canvas.Surface()->pvBits, 0xFF, canvas.Surface()->cjBits);
+    const LONG x0 = target.left, y0 = target.top;
+    RECTL shifted{rcDst->left - x0, rcDst->top - y0, rcDst->right - x0, rcDst->bottom - y0};
+    POINTL ht{};
+    POINTL* htOrigin = nullptr;
+    if (ptHT) {
+        ht = *ptHT;
+        if (ht.x >= 0 && ht.y >= 0) {
+            ht.x -= pdev->ptBandOrigin[0];
+            ht.y -= pdev->ptBandOrigin[1];
+        }
+        htOrigin = &ht;
+    }
+    // The whole rectangle is rendered; the printer clips it.
+    *result = EngStretchBltROP(canvas.Surface(), src, mask, nullptr, pxlo, pca, htOrigin, &shifted, rcSrc, ptMask,
+                               HALFTONE, pbo, rop4);
+    if (*result) {
+        const POINTL zero{0, 0};
+        XL_StretchBltImage(pdev, pco, canvas.Surface(), SIZEL{w, h}, &zero, &target, nullptr, nullptr, nullptr, 0,
+                           nullptr, kSrcCopy4, FALSE, FALSE);
+    }
+    return true;
+}
+
 }  // namespace
 
 BOOL DrvBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rcTrg, POINTL* ptSrc,
@@ -136,6 +177,19 @@ BOOL DrvBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ
     DrawingEntry(trg, &draw);
     if (!draw) {
         return TRUE;
+    }
+    // A mask that chooses between two ROPs (MaskBlt) is rendered as a stretch with a mask is; the
+    // image transfer itself does not read masks.
+    if (mask && rcTrg && (rop4 & 0xFF) != ((rop4 >> 8) & 0xFF)) {
+        const LONG w = Abs(rcTrg->right - rcTrg->left), h = Abs(rcTrg->bottom - rcTrg->top);
+        const POINTL from = ptSrc ? *ptSrc : POINTL{0, 0};
+        RECTL source{from.x, from.y, from.x + w, from.y + h};
+        RECTL target = *rcTrg;
+        BOOL result = FALSE;
+        if (MaskedTransfer(pdev, src, mask, pco, pxlo, nullptr, nullptr, &target, src ? &source : nullptr, ptMask, pbo,
+                           rop4, &result)) {
+            return result;
+        }
     }
     return XL_BitBltImage(pdev, trg, src, mask, pco, pxlo, rcTrg, ptSrc, ptMask, pbo, ptBrush, rop4);
 }
@@ -193,37 +247,9 @@ BOOL DrvStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, X
         return TRUE;
     }
     if (mask) {
-        // GDI renders the masked transfer into a 24-bit bitmap of the target rectangle, which is
-        // then sent as it is; the printer clips it.
-        RECTL target = *rcDst;
-        DWORD ignored = 0;
-        Normalise(&target, &ignored);
-        const LONG w = target.right - target.left;
-        const LONG h = target.bottom - target.top;
-        TempBitmap canvas;
-        if (canvas.Create(w, h, ((24 * w + 7) / 8 + 3) & ~3, BMF_24BPP, BMF_TOPDOWN,
-                          reinterpret_cast<HDEV>(pdev->hdev))) {
-            const LONG x0 = target.left, y0 = target.top;
-            RECTL shifted{rcDst->left - x0, rcDst->top - y0, rcDst->right - x0, rcDst->bottom - y0};
-            POINTL ht{};
-            POINTL* htOrigin = nullptr;
-            if (ptHT) {
-                ht = *ptHT;
-                if (ht.x >= 0 && ht.y >= 0) {
-                    ht.x -= pdev->ptBandOrigin[0];
-                    ht.y -= pdev->ptBandOrigin[1];
-                }
-                htOrigin = &ht;
-            }
-            // The whole rectangle is rendered; the printer clips it.
-            const BOOL rendered = EngStretchBltROP(canvas.Surface(), src, mask, nullptr, pxlo, pca, htOrigin, &shifted,
-                                                   rcSrc, ptMask, HALFTONE, pbo, rop4);
-            if (rendered) {
-                const POINTL zero{0, 0};
-                XL_StretchBltImage(pdev, pco, canvas.Surface(), SIZEL{w, h}, &zero, &target, nullptr, nullptr, nullptr,
-                                   0, nullptr, kSrcCopy4, FALSE, FALSE);
-            }
-            return rendered;
+        BOOL result = FALSE;
+        if (MaskedTransfer(pdev, src, mask, pco, pxlo, pca, ptHT, rcDst, rcSrc, ptMask, pbo, rop4, &result)) {
+            return result;
         }
     }
     if (!src || !rcSrc) {

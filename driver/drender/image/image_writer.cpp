@@ -237,9 +237,10 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
             paletteBytes = entries * 3;
         }
     }
-    GlobalBlock<BYTE> row, seed, block, coded;
+    // The seed row (the last delta-coded row) and the last row sent uncoded since then.
+    GlobalBlock<BYTE> row, seed, block, coded, uncoded;
     if (!row.Allocate(rowBytes) || !seed.Allocate(rowBytes) || !block.Allocate(blockCapacity) ||
-        !coded.Allocate(static_cast<size_t>(rowBytes) * kCodedRowFactor + 8)) {
+        !coded.Allocate(static_cast<size_t>(rowBytes) * kCodedRowFactor + 8) || !uncoded.Allocate(rowBytes)) {
         return 0;
     }
 
@@ -275,6 +276,7 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
     DWORD blockRows = 0, blockBytes = 0;
     BYTE blockMode = kXlNoCompression;
     WORD startLine = 0;
+    bool uncodedSinceSeed = false;
     const auto flush = [&]() {
         XL_ReadImage(pdev, startLine, static_cast<WORD>(blockRows), blockMode, block.Get(), blockBytes);
         startLine = static_cast<WORD>(startLine + blockRows);
@@ -324,13 +326,41 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
             length = rowBytes;
             data = row.Get();
         } else {
-            const DWORD c = r == 0 ? DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed))
-                                   : DeltaRowEncode(row.Get(), seed.Get(), coded.Get() + 2, static_cast<LONG>(packed));
-            StoreLe16(coded.Get(), static_cast<WORD>(c));
-            mode = kXlDeltaRowCompression;
-            length = c + 2;
-            data = coded.Get();
-            std::memcpy(seed.Get(), row.Get(), rowBytes);
+            // Delta row, except that a later row whose commands would take more bytes than the row
+            // itself (photos, where nearly every byte changes) goes uncoded. Whether the printer's
+            // seed then stays the last delta row or becomes the uncoded row is left open, so after
+            // uncoded rows delta row starts again only with a row that replaces every byte, as a
+            // first row does: when the row comes so close to the one before it that the rows after
+            // it are likely to code small enough to pay for it.
+            DWORD c;
+            bool fits;
+            if (r == 0) {
+                c = DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                fits = true;
+            } else if (!uncodedSinceSeed) {
+                c = DeltaRowEncode(row.Get(), seed.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                fits = c + 2 <= rowBytes;
+            } else {
+                const DWORD close =
+                    DeltaRowEncode(row.Get(), uncoded.Get(), coded.Get() + 2, static_cast<LONG>(packed)) + 2;
+                c = DeltaRowEncodeFirst(row.Get(), coded.Get() + 2, static_cast<LONG>(packed));
+                // What the full row costs above the uncoded one comes back with one more such row.
+                fits = close * 2 <= rowBytes && c + 2 + close <= 2 * rowBytes;
+            }
+            if (!fits) {
+                mode = kXlNoCompression;
+                length = rowBytes;
+                data = row.Get();
+                std::memcpy(uncoded.Get(), row.Get(), rowBytes);
+                uncodedSinceSeed = true;
+            } else {
+                StoreLe16(coded.Get(), static_cast<WORD>(c));
+                mode = kXlDeltaRowCompression;
+                length = c + 2;
+                data = coded.Get();
+                std::memcpy(seed.Get(), row.Get(), rowBytes);
+                uncodedSinceSeed = false;
+            }
         }
         if (blockRows != 0 && (blockRows == rowsPerBlock || blockMode != mode || blockBytes + length > blockCapacity)) {
             flush();

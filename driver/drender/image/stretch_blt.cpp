@@ -125,7 +125,9 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
         return written ? TRUE : FALSE;
     }
 
-    // Reduced on the host to the destination's size, in the source's format.
+    // Reduced on the host to the destination's size, in the source's format. The reduced bitmap is
+    // bottom-up, as GDI keeps a DIB, so that a photo reduced under the JPEG setting still takes the
+    // JPEG path (which reads bottom-up bitmaps only); its rows go out top row first either way.
     const int bits = FormatBits(source->iBitmapFormat);
     if (bits == 0) {
         return FALSE;
@@ -133,7 +135,7 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
     const LONG w = static_cast<LONG>(destWidth);
     const LONG h = static_cast<LONG>(destHeight);
     TempBitmap reduced;
-    if (!reduced.Create(w, h, PaddedRowBytes(w, bits), source->iBitmapFormat, BMF_TOPDOWN)) {
+    if (!reduced.Create(w, h, PaddedRowBytes(w, bits), source->iBitmapFormat, 0)) {
         return FALSE;
     }
     RECTL to{0, 0, w, h};

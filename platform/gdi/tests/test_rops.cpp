@@ -1,5 +1,7 @@
 // Raster operations. A ROP3 code is its own truth table: with pattern bits 11110000, source bits
 // 11001100 and destination bits 10101010 across eight pixels, the result bits spell the code.
+#include <vector>
+
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
 
@@ -160,6 +162,60 @@ TEST_F(RopTest, PatBltRefusesOperationsWithASource)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(PatBlt(c.dc(), 0, 0, 2, 2, BLACKNESS));
     EXPECT_EQ(GetPixel(c.dc(), 1, 1), RGB(0, 0, 0));
+}
+
+// MaskBlt: the foreground ROP where the mask's bits are 1, the background ROP where they are 0. On
+// monochrome bitmaps of eight pixels: destination 10101010, source 11001100, mask 11110000.
+TEST_F(RopTest, MaskBltTakesTheForegroundRopWhereTheMaskIsSet)
+{
+    constexpr DWORD kDest = 0x00AA0029;  // D: the destination as it is
+    struct Case {
+        const char* what;
+        DWORD rop;
+        bool withMask;
+        int scale;  // device pixels a logical unit
+        std::vector<BYTE> expected;
+    };
+    const std::vector<Case> cases = {
+        {"source in the mask, destination outside", MAKEROP4(SRCCOPY, kDest), true, 1, {0xCA}},
+        {"destination in the mask, source outside", MAKEROP4(kDest, SRCCOPY), true, 1, {0xAC}},
+        {"black in the mask, white outside", MAKEROP4(BLACKNESS, WHITENESS), true, 1, {0x0F}},
+        {"no mask: the foreground ROP alone", MAKEROP4(SRCCOPY, kDest), false, 1, {0xCC}},
+        {"twice the size: source and mask stretched", MAKEROP4(SRCCOPY, kDest), true, 2, {0xF0, 0xAA}},
+    };
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP s = Mono8(0xCC);
+    HBITMAP mask = Mono8(0xF0);
+    HGDIOBJ oldSrc = SelectObject(src, s);
+    for (const auto& c : cases) {
+        HDC dst = CreateCompatibleDC(nullptr);
+        const WORD rows = 0xAAAA;  // sixteen pixels of destination
+        HBITMAP d = CreateBitmap(16, 1, 1, 1, &rows);
+        HGDIOBJ old = SelectObject(dst, d);
+        SetMapMode(dst, MM_ANISOTROPIC);
+        SetWindowExtEx(dst, 1, 1, nullptr);
+        SetViewportExtEx(dst, c.scale, c.scale, nullptr);
+        ASSERT_TRUE(MaskBlt(dst, 0, 0, 8, 1, src, 0, 0, c.withMask ? mask : nullptr, 0, 0, c.rop)) << c.what;
+        SelectObject(dst, old);
+        BYTE out[2] = {};
+        ASSERT_EQ(GetBitmapBits(d, 2, out), 2);
+        EXPECT_EQ(std::vector<BYTE>(out, out + c.expected.size()), c.expected) << c.what;
+        DeleteObject(d);
+        DeleteDC(dst);
+    }
+
+    // A colour mask, and a mask that does not cover the source, are refused.
+    testkit::Canvas canvas(8, 1);
+    HBITMAP colour = CreateCompatibleBitmap(canvas.dc(), 8, 1);
+    EXPECT_FALSE(MaskBlt(canvas.dc(), 0, 0, 8, 1, src, 0, 0, colour, 0, 0, MAKEROP4(SRCCOPY, kDest)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(MaskBlt(canvas.dc(), 0, 0, 8, 1, src, 0, 0, mask, 1, 0, MAKEROP4(SRCCOPY, kDest)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    DeleteObject(colour);
+    SelectObject(src, oldSrc);
+    DeleteDC(src);
+    DeleteObject(s);
+    DeleteObject(mask);
 }
 
 }  // namespace

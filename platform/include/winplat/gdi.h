@@ -257,6 +257,7 @@ typedef struct tagXFORM {
 // ---------------------------------------------------------------- raster operations
 
 #define SRCCOPY (DWORD)0x00CC0020
+#define MAKEROP4(fore, back) (DWORD)((((back) << 8) & 0xFF000000) | (fore))
 #define SRCPAINT (DWORD)0x00EE0086
 #define SRCAND (DWORD)0x008800C6
 #define SRCINVERT (DWORD)0x00660046
@@ -867,6 +868,10 @@ WINBASEAPI BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 WINBASEAPI BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 WINBASEAPI BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                            int wSrc, int hSrc, DWORD rop);
+// The foreground ROP3 (where the mask's bits are 1) in bits 16-23 of the rop, the background
+// ROP3 in bits 24-31; without a mask, the foreground ROP alone, as BitBlt.
+WINBASEAPI BOOL MaskBlt(HDC hdcDest, int xDest, int yDest, int width, int height, HDC hdcSrc, int xSrc, int ySrc,
+                        HBITMAP hbmMask, int xMask, int yMask, DWORD rop);
 WINBASEAPI int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
                              int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
                              DWORD rop);

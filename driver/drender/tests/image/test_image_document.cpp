@@ -92,7 +92,19 @@ std::vector<Image> Images(const pxl::Stream& s)
         } else if (name == "ReadImage" && !images.empty()) {
             Image& image = images.back();
             const size_t rows = static_cast<size_t>(Attr(&op, "BlockHeight"));
-            if (Attr(&op, "CompressMode") != 3) {
+            const size_t padded = (rowBytes + 3) / 4 * 4;
+            if (Attr(&op, "CompressMode") == 0) {
+                // Rows that delta row would have made longer, padded. Here each becomes the seed of
+                // the next delta row, as a printer may take it (pxlrender keeps the last delta row
+                // instead): the driver's rows must decode either way.
+                if (op.data.size() != rows * padded) {
+                    image.error = "uncoded rows of " + std::to_string(op.data.size()) + " bytes";
+                }
+                for (size_t r = 0; r < rows && (r + 1) * padded <= op.data.size(); ++r) {
+                    image.rows.push_back(op.data.substr(r * padded, rowBytes));
+                    seed = image.rows.back();
+                }
+            } else if (Attr(&op, "CompressMode") != 3) {
                 image.error = "compress mode " + std::to_string(Attr(&op, "CompressMode"));
             } else if (!DecodeDelta(op.data, rows, rowBytes, &seed, &image.rows)) {
                 image.error = "delta-row data does not decode";

@@ -20,6 +20,7 @@
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "drender/tests/render_compare.h"
+#include "pxl/pxl_decode.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
 #include "testkit/pictures.h"
@@ -264,7 +265,8 @@ TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
 
 // A 24-bit bottom-up and a 32-bit top-down DIB through StretchDIBits at their size and three
 // times it; a 24-bit DIB section through BitBlt, StretchBlt to twice its size and mirrored; and a
-// transfer clipped to a rectangle. The driver sends them delta-row coded.
+// transfer clipped to a rectangle. The driver sends them delta-row coded (rows that coding would
+// make longer uncoded).
 TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
 {
     constexpr int kWidth = 560, kHeight = 300, kW = 40, kH = 30;
@@ -320,7 +322,7 @@ TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
     for (const pxl::Operator* op : reads) {
         const pxl::Attribute* mode = op->Find(pxl::AttributeId("CompressMode"));
         ASSERT_NE(mode, nullptr);
-        EXPECT_EQ(mode->value.Int(0), 3) << "delta row";
+        EXPECT_TRUE(mode->value.Int(0) == 3 || mode->value.Int(0) == 0) << "delta row, or uncoded";
     }
     ExpectMatch(job, expected, {}, "direct-bitmaps",
                 {{"every image at the first one's place", AllAtTheFirstPlace()}, {"the clip dropped", ClipsDropped}});
@@ -359,6 +361,306 @@ TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
     ASSERT_EQ(reads.size(), 1u) << pxl::Listing(job.stream);
     EXPECT_EQ(reads[0]->Find(pxl::AttributeId("CompressMode"))->value.Int(0), 2) << "JPEG";
     ExpectMatch(job, expected, {}, "jpeg-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
+// A photo drawn at half its size is reduced on the host first; with JPEG chosen the reduced picture
+// still goes out as one JPEG block, and matches the memory DC's reduction.
+TEST_F(ImageRender, APhotoReducedOnTheHostStillGoesAsJpeg)
+{
+    constexpr int kW = 1280, kH = 48, kWidth = kW + 40, kHeight = kH + 40;
+    // Twice the drawn size; COLORONCOLOR keeps every second pixel of every second row.
+    const std::vector<BYTE> photo = PackedDib(2 * kW, 2 * kH, 24, {}, [](int x, int y, BYTE* p) {
+        x /= 2;
+        y /= 2;
+        p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
+        p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
+        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+    });
+    const auto draw = [&](HDC dc) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        EXPECT_EQ(StretchDIBits(dc, 20, 20, kW, kH, 0, 0, 2 * kW, 2 * kH, photo.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
+                  2 * kH);
+    };
+    std::vector<BYTE> dm = JpegDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "jpeg-reduced-photo");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    const auto begins = job.stream.All("BeginImage");
+    const auto reads = job.stream.All("ReadImage");
+    ASSERT_EQ(begins.size(), 1u) << pxl::Listing(job.stream);
+    ASSERT_EQ(reads.size(), 1u) << pxl::Listing(job.stream);
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), kW) << "reduced on the host";
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceHeight"))->value.Int(0), kH);
+    EXPECT_EQ(reads[0]->Find(pxl::AttributeId("CompressMode"))->value.Int(0), 2) << "JPEG";
+    const testkit::Picture rendered = Render(job.stream, kWidth, kHeight, nullptr, true);
+    EXPECT_GE(rendertest::Psnr(rendered, expected, RECT{20, 20, 20 + kW, 20 + kH}), 35.0);
+    ExpectMatch(job, expected, {}, "jpeg-reduced-photo", {{"the photo 12 dots to the right", MovedRight(12)}});
+}
+
+// The rows of every direct-colour image changed pixel by pixel (R, G, B): each block decoded (delta
+// row against the image's seed row, or uncoded) and put back uncoded.
+FaultFn DirectRowsChanged(const std::function<void(char* rgb)>& change)
+{
+    struct State {
+        long long width = 0;
+        bool direct = false;
+        std::string seed;
+    };
+    auto state = std::make_shared<State>();
+    return [state, change](pxl::Operator& op) {
+        if (op.Name() == "BeginImage") {
+            const pxl::Attribute* w = op.Find(pxl::AttributeId("SourceWidth"));
+            const pxl::Attribute* m = op.Find(pxl::AttributeId("ColorMapping"));
+            state->width = w ? w->value.Int(0) : 0;
+            state->direct = m && m->value.Int(0) == 0;
+            state->seed.clear();
+        }
+        if (op.Name() != "ReadImage" || !state->direct) {
+            return false;
+        }
+        const pxl::Attribute* h = op.Find(pxl::AttributeId("BlockHeight"));
+        const pxl::Attribute* c = op.Find(pxl::AttributeId("CompressMode"));
+        const size_t lines = h ? static_cast<size_t>(h->value.Int(0)) : 0;
+        const size_t rowBytes = static_cast<size_t>(state->width) * 3, stride = (rowBytes + 3) / 4 * 4;
+        std::string rows = op.data, error;
+        if (c && c->value.Int(0) == 3) {
+            if (!pxl::DecodeDeltaRows(op.data, rowBytes, stride, lines, state->seed, rows, error)) {
+                return false;
+            }
+        } else if (!c || c->value.Int(0) != 0) {
+            return false;
+        }
+        for (size_t y = 0; y < lines && (y + 1) * stride <= rows.size(); ++y) {
+            for (size_t x = 0; x + 3 <= rowBytes; x += 3) {
+                change(&rows[y * stride + x]);
+            }
+        }
+        op.data = rows;
+        SetElements(op, "CompressMode", [](size_t, double) { return 0.0; });
+        return false;
+    };
+}
+
+FaultFn DirectRowsSwapped()
+{
+    return DirectRowsChanged([](char* rgb) { std::swap(rgb[0], rgb[2]); });
+}
+
+// Every delta-row block cut to its first row's commands: the rows after it repeat it.
+bool DeltaRowsAfterTheFirstDropped(pxl::Operator& op)
+{
+    const pxl::Attribute* h = op.Find(pxl::AttributeId("BlockHeight"));
+    const pxl::Attribute* c = op.Find(pxl::AttributeId("CompressMode"));
+    if (op.Name() != "ReadImage" || !h || !c || c->value.Int(0) != 3 || op.data.size() < 2) {
+        return false;
+    }
+    const size_t first = static_cast<BYTE>(op.data[0]) | (static_cast<size_t>(static_cast<BYTE>(op.data[1])) << 8);
+    std::string cut = op.data.substr(0, 2 + first);
+    for (long long y = 1; y < h->value.Int(0); ++y) {
+        cut += std::string(2, '\0');
+    }
+    op.data = cut;
+    return false;
+}
+
+// A DIB's rows put top-down and its height negated.
+void MakeTopDown(std::vector<BYTE>& dib, size_t headerBytes)
+{
+    auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    const size_t stride = static_cast<size_t>(((bh->biWidth * bh->biBitCount + 31) / 32) * 4);
+    BYTE* rows = dib.data() + headerBytes;
+    const LONG h = bh->biHeight;
+    for (LONG y = 0; y < h / 2; ++y) {
+        std::swap_ranges(rows + y * stride, rows + (y + 1) * stride, rows + (h - 1 - y) * stride);
+    }
+    bh->biHeight = -h;
+}
+
+// Packed DIBs (`headers[i]` bytes of header and colour table before the rows), each of w x h in a
+// column of its own: at its size, three times it, mirrored at twice it, and three times it
+// clipped to a rectangle.
+void DrawInColumns(HDC dc, const std::vector<std::vector<BYTE>>& dibs, const std::vector<size_t>& headers, int w, int h)
+{
+    for (size_t i = 0; i < dibs.size(); ++i) {
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(dibs[i].data());
+        const BYTE* bits = dibs[i].data() + headers[i];
+        const int x = 20 + static_cast<int>(i) * 135;
+        StretchDIBits(dc, x, 20, w, h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, x, 60, 3 * w, 3 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, x + 2 * w, 160, -2 * w, 2 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, x + 20, 250, x + 100, 300);
+        StretchDIBits(dc, x, 230, 3 * w, 3 * h, 0, 0, w, h, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        RestoreDC(dc, saved);
+    }
+}
+
+// 16-bit DIBs: 5-5-5 without masks, 5-5-5 and 5-6-5 with BI_BITFIELDS, bottom-up and top-down, at
+// their size, three times it, mirrored and clipped. The driver sends them as R, G, B rows.
+TEST_F(ImageRender, SixteenBitBitmapsRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 330, kW = 40, kH = 30;
+    const auto colour = [](int x, int y, BYTE rgb[3]) {
+        rgb[0] = static_cast<BYTE>((x / 5 + y / 5) % 2 ? 248 : 40);  // red
+        rgb[1] = static_cast<BYTE>(y * 8);                           // green
+        rgb[2] = static_cast<BYTE>(x * 6);                           // blue
+    };
+    struct Source {
+        const char* what;
+        bool masks, green6, topDown;
+    };
+    const Source sources[4] = {{"5-5-5", false, false, false},
+                               {"5-5-5 with masks, top-down", true, false, true},
+                               {"5-6-5", true, true, false},
+                               {"5-6-5, top-down", true, true, true}};
+    std::vector<std::vector<BYTE>> dibs;
+    std::vector<size_t> headers;
+    for (const Source& s : sources) {
+        const std::vector<RGBQUAD> masks =
+            s.green6 ? std::vector<RGBQUAD>{{0x00, 0xF8, 0, 0}, {0xE0, 0x07, 0, 0}, {0x1F, 0x00, 0, 0}}
+                     : std::vector<RGBQUAD>{{0x00, 0x7C, 0, 0}, {0xE0, 0x03, 0, 0}, {0x1F, 0x00, 0, 0}};
+        const bool green6 = s.green6;
+        std::vector<BYTE> dib =
+            PackedDib(kW, kH, 16, s.masks ? masks : std::vector<RGBQUAD>{}, [&](int x, int y, BYTE* p) {
+                BYTE c[3];
+                colour(x, y, c);
+                const WORD v = green6 ? static_cast<WORD>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3))
+                                      : static_cast<WORD>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+                p[0] = static_cast<BYTE>(v);
+                p[1] = static_cast<BYTE>(v >> 8);
+            });
+        auto* bh = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+        if (s.masks) {
+            bh->biCompression = BI_BITFIELDS;
+            bh->biClrUsed = 0;
+        }
+        headers.push_back(sizeof(BITMAPINFOHEADER) + (s.masks ? 12 : 0));
+        if (s.topDown) {
+            MakeTopDown(dib, headers.back());
+        }
+        dibs.push_back(std::move(dib));
+    }
+    const auto draw = [&](HDC dc) { DrawInColumns(dc, dibs, headers, kW, kH); };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "sixteen-bit");
+    const pxl::Job job = PrintJob(draw);
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 16u) << pxl::Listing(job.stream);
+    ExpectMatch(job, expected, {}, "sixteen-bit",
+                {{"red and blue swapped in the rows", DirectRowsSwapped()},
+                 {"every image at the first one's place", AllAtTheFirstPlace()}});
+}
+
+// 1- and 8-bit DIBs with delta row chosen: at their size, three times it, mirrored and clipped,
+// bottom-up and top-down. Every row the driver writes is delta-row coded, or uncoded where coding
+// would not pay.
+TEST_F(ImageRender, IndexedBitmapsThroughDeltaRowRenderAsTheApplicationDrewThem)
+{
+    constexpr int kWidth = 560, kHeight = 330, kW = 40, kH = 30;
+    std::vector<RGBQUAD> table8(256);
+    for (int i = 0; i < 256; ++i) {
+        table8[i] = RGBQUAD{static_cast<BYTE>(7 * i), static_cast<BYTE>(255 - i), static_cast<BYTE>(16 * i), 0};
+    }
+    struct Source {
+        int bits;
+        bool topDown;
+    };
+    const Source sources[4] = {{1, false}, {1, true}, {8, false}, {8, true}};
+    std::vector<std::vector<BYTE>> dibs;
+    std::vector<size_t> headers;
+    for (const Source& s : sources) {
+        const std::vector<RGBQUAD> table =
+            s.bits == 1 ? std::vector<RGBQUAD>{{40, 0, 200, 0}, {0, 230, 250, 0}} : table8;
+        std::vector<BYTE> dib = PackedDib(kW, kH, s.bits, table, [&](int x, int y, BYTE* p) {
+            if (s.bits == 1) {
+                if ((x / 4 + y / 3) % 3 == 0 || y == x / 2) {
+                    *p = static_cast<BYTE>(*p | (0x80 >> (x % 8)));
+                }
+            } else {
+                *p = static_cast<BYTE>((x / 5) * 29 + (y / 6) * 7);  // bands of six equal rows
+            }
+        });
+        headers.push_back(sizeof(BITMAPINFOHEADER) + 4 * table.size());
+        if (s.topDown) {
+            MakeTopDown(dib, headers.back());
+        }
+        dibs.push_back(std::move(dib));
+    }
+    const auto draw = [&](HDC dc) { DrawInColumns(dc, dibs, headers, kW, kH); };
+    std::vector<BYTE> dm = DriverDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.nCompressMode = 3;  // delta row
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "indexed-delta-row");
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 16u) << pxl::Listing(job.stream);
+    int deltaRows = 0;
+    for (const pxl::Operator* op : job.stream.All("ReadImage")) {
+        const long long mode = op->Find(pxl::AttributeId("CompressMode"))->value.Int(0);
+        EXPECT_TRUE(mode == 3 || mode == 0) << mode;
+        deltaRows += mode == 3 ? static_cast<int>(op->Find(pxl::AttributeId("BlockHeight"))->value.Int(0)) : 0;
+    }
+    EXPECT_GE(deltaRows, 16 * kH / 2) << "most rows delta-row coded";
+    ExpectMatch(job, expected, {}, "indexed-delta-row",
+                {{"each block's rows after the first repeating it", DeltaRowsAfterTheFirstDropped},
+                 {"palettes with red and blue swapped", PaletteSwapped}});
+}
+
+// MaskBlt under a mapping mode of three dots a unit, where the engine hands the driver a stretch
+// with a mask (DrvStretchBltROP), and at one dot a unit (DrvBitBlt with the mask): the driver has
+// each rendered into a bitmap of the target and sends it as an image, the source where the mask
+// is set and the paper elsewhere.
+TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
+{
+    constexpr int kWidth = 240, kHeight = 240, kW = 64, kH = 48;
+    constexpr DWORD kDest = 0x00AA0029;  // D: the page as it is
+    const std::vector<BYTE> picture = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(40 + 4 * x);         // blue
+        p[1] = static_cast<BYTE>(200 - 5 * y);        // green
+        p[2] = static_cast<BYTE>(x < 32 ? 220 : 30);  // red
+    });
+    // The mask: a ring, rows of a device bitmap word aligned.
+    std::vector<BYTE> maskBits(static_cast<size_t>(kH) * 8, 0);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int dx = x - kW / 2, dy = y - kH / 2, r2 = dx * dx + dy * dy;
+            if (r2 >= 100 && r2 <= 484) {
+                maskBits[static_cast<size_t>(y) * 8 + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+    }
+    const auto draw = [&](HDC dc) {
+        HDC mem = CreateCompatibleDC(dc);
+        void* pixels = nullptr;
+        HBITMAP section = CreateDIBSection(mem, reinterpret_cast<const BITMAPINFO*>(picture.data()), DIB_RGB_COLORS,
+                                           &pixels, nullptr, 0);
+        ASSERT_NE(section, nullptr);
+        std::memcpy(pixels, picture.data() + sizeof(BITMAPINFOHEADER), picture.size() - sizeof(BITMAPINFOHEADER));
+        HGDIOBJ old = SelectObject(mem, section);
+        HBITMAP mask = CreateBitmap(kW, kH, 1, 1, maskBits.data());
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1, 1, nullptr);
+        SetViewportExtEx(dc, 3, 3, nullptr);
+        EXPECT_TRUE(MaskBlt(dc, 10, 10, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
+        SetMapMode(dc, MM_TEXT);
+        EXPECT_TRUE(MaskBlt(dc, 10, 185, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
+        DeleteObject(mask);
+        SelectObject(mem, old);
+        DeleteObject(section);
+        DeleteDC(mem);
+    };
+    const testkit::Picture expected = Expected(draw, kWidth, kHeight, "masked-stretch");
+    const pxl::Job job = PrintJob(draw);
+    const auto begins = job.stream.All("BeginImage");
+    ASSERT_EQ(begins.size(), 2u) << pxl::Listing(job.stream);
+    EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), 3 * kW)
+        << "rendered at the target's size";
+    EXPECT_EQ(begins[1]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), kW);
+    ExpectMatch(job, expected, {}, "masked-stretch",
+                {{"the paper outside the mask printed black", DirectRowsChanged([](char* rgb) {
+                      if (rgb[0] == '\xFF' && rgb[1] == '\xFF' && rgb[2] == '\xFF') {
+                          rgb[0] = rgb[1] = rgb[2] = 0;
+                      }
+                  })},
+                 {"the image 12 dots to the right", MovedRight(12)}});
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ TEST_F(ImageWriter, RunLengthRowsThatGrowGoUncodedInBlocksOfTheirOwn)
     ASSERT_EQ(XL_WriteImage(pdev, nullptr, rgb, 2, 2, POINTL{0, 0}, &dest, nullptr, FALSE, FALSE), 1);
     EXPECT_EQ(Blocks(Parse(TakePrinted())), (std::vector<std::pair<long long, long long>>{{2, 3}}));
 
-    // A bit-block transfer is delta row whatever the settings say.
+    // A bit-block transfer is never run-length coded, whatever the settings say: delta row, with
+    // the rows that delta row would make longer than 4 bytes uncoded.
     ASSERT_EQ(XL_WriteImage(pdev, nullptr, so, 4, 4, POINTL{0, 0}, &dest, &xlo, TRUE, FALSE), 1);
-    EXPECT_EQ(Blocks(Parse(TakePrinted())), (std::vector<std::pair<long long, long long>>{{4, 3}}));
+    EXPECT_EQ(Blocks(Parse(TakePrinted())), (std::vector<std::pair<long long, long long>>{{1, 3}, {3, 0}}));
 }
 
 // K = (65,532 / rowbytes) / 2 rows per block: 1 at 32,764 bytes, 8,191 at 4 bytes; rows of 32,768
@@ -199,6 +200,104 @@ TEST_F(ImageWriter, RowsPerBlock)
                      static_cast<int>((9 * (packed / 8) + (packed % 8 ? packed % 8 + 1 : 0)) >> 8)}))
             << c.what;
     }
+}
+
+// Delta-row rows whose commands would take more bytes than the row go uncoded; after uncoded rows
+// delta row starts again with a row that replaces every byte, once a row comes close to the one
+// before it. Rows of 16 bytes (8-bit indexed, 16 pixels).
+TEST_F(ImageWriter, DeltaRowsThatWouldGrowGoUncoded)
+{
+    using Row16 = std::vector<BYTE>;
+    const auto ramp = [](int from) {
+        Row16 r(16);
+        for (int i = 0; i < 16; ++i) {
+            r[i] = static_cast<BYTE>(from + i);
+        }
+        return r;
+    };
+    const auto with = [](Row16 r, std::initializer_list<std::pair<int, int>> changes) {
+        for (const auto& [at, v] : changes) {
+            r[at] = static_cast<BYTE>(v);
+        }
+        return r;
+    };
+    const Row16 r0 = ramp(0x00), r1 = ramp(0x40), r2 = with(r1, {{15, 0x7F}});
+    struct Case {
+        const char* what;
+        std::vector<Row16> rows;
+        std::vector<std::pair<long long, long long>> blocks;  // heights and compress modes
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"seven changed bytes apart: 14 command bytes and the length fit 16",
+         {r0, with(r0, {{0, 0x90}, {2, 0x92}, {4, 0x94}, {6, 0x96}, {8, 0x98}, {10, 0x9A}, {12, 0x9C}})}, {{2, 3}}},
+        {"one more changed byte: 17 bytes against 16, uncoded",
+         {r0, with(r0, {{0, 0x90}, {2, 0x92}, {4, 0x94}, {6, 0x96}, {8, 0x98}, {10, 0x9A}, {12, 0x9C}, {13, 0x9D}})},
+         {{1, 3}, {1, 0}}},
+        {"an equal row codes to nothing", {r0, r0}, {{2, 3}}},
+        {"every byte changed twice, then a close row: delta row again",
+         {r0, r1, ramp(0x80), with(ramp(0x80), {{3, 0}})}, {{1, 3}, {2, 0}, {1, 3}}},
+        {"after an uncoded row, a row far from it stays uncoded", {r0, r1, ramp(0x80), ramp(0xC0)}, {{1, 3}, {3, 0}}},
+    };
+    // clang-format on
+    std::vector<ULONG> colors(256, 0x404040);
+    XLATEOBJ xlo{0, XO_TABLE, 0, 0, 256, colors.data()};
+    for (const auto& c : cases) {
+        TempBitmap b;
+        const LONG h = static_cast<LONG>(c.rows.size());
+        SURFOBJ* so = Bitmap(b, 16, h, BMF_8BPP, 8);
+        for (LONG y = 0; y < h; ++y) {
+            std::memcpy(Row(so, y), c.rows[y].data(), 16);
+        }
+        const RECTL dest{0, 0, 16, h};
+        ASSERT_EQ(XL_WriteImage(pdev, nullptr, so, 16, h, POINTL{0, 0}, &dest, &xlo, FALSE, FALSE), 1) << c.what;
+        EXPECT_EQ(Blocks(Parse(TakePrinted())), c.blocks) << c.what;
+    }
+
+    // The bytes: a first row, an uncoded row, a full row close to it, and a row against that.
+    TempBitmap b;
+    SURFOBJ* so = Bitmap(b, 16, 4, BMF_8BPP, 8);
+    const Row16 rows[4] = {r0, r1, r2, with(r2, {{0, 0x00}})};
+    for (LONG y = 0; y < 4; ++y) {
+        std::memcpy(Row(so, y), rows[y].data(), 16);
+    }
+    const RECTL dest{0, 0, 16, 4};
+    ASSERT_EQ(XL_WriteImage(pdev, nullptr, so, 16, 4, POINTL{0, 0}, &dest, &xlo, FALSE, FALSE), 1);
+    const pxl::Stream s = Parse(TakePrinted());
+    const auto reads = s.All("ReadImage");
+    ASSERT_EQ(reads.size(), 3u);
+    // clang-format off
+    EXPECT_EQ(Hex(reads[0]->data), Hex(B({0x12, 0x00,
+                                          0xE0, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                          0xE0, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F})));
+    EXPECT_EQ(Hex(reads[1]->data), Hex(B({0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
+                                          0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F})));
+    EXPECT_EQ(Hex(reads[2]->data), Hex(B({0x12, 0x00,
+                                          0xE0, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47,
+                                          0xE0, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x7F,
+                                          0x02, 0x00, 0x00, 0x00})));
+    // clang-format on
+
+    // A noisy 24-bit picture: no more bytes than its padded rows, but for the first row's commands.
+    TempBitmap n;
+    constexpr LONG kW = 101, kH = 40;
+    SURFOBJ* noise = Bitmap(n, kW, kH, BMF_24BPP, 24);
+    unsigned state = 7;
+    for (LONG y = 0; y < kH; ++y) {
+        for (LONG x = 0; x < 3 * kW; ++x) {
+            state = state * 1103515245u + 12345u;
+            Row(noise, y)[x] = static_cast<BYTE>(state >> 16);
+        }
+    }
+    const RECTL big{0, 0, kW, kH};
+    ASSERT_EQ(XL_WriteImage(pdev, nullptr, noise, kW, kH, POINTL{0, 0}, &big, nullptr, FALSE, FALSE), 1);
+    size_t bytes = 0;
+    const pxl::Stream picture = Parse(TakePrinted());
+    for (const pxl::Operator* op : picture.All("ReadImage")) {
+        bytes += op->data.size();
+    }
+    const size_t rowBytes = 304;  // 303 bytes of pixels, padded
+    EXPECT_LE(bytes, kH * rowBytes + 303 / 8 + 3) << "the first row replaces every byte in commands of eight";
 }
 
 TEST_F(ImageWriter, TheSourceRectangleIsCutToTheBitmap)
@@ -483,7 +582,7 @@ TEST_F(JpegPath, ImagesGoJpegWhereTheRuleAndTheLibraryAllow)
             EXPECT_EQ(s.All("SetCursor").size(), 1u) << c.what;
         } else {
             for (long long mode : Modes(s)) {
-                EXPECT_EQ(mode, 3) << c.what;
+                EXPECT_TRUE(mode == 3 || mode == 0) << c.what << ": delta row (or uncoded), not " << mode;
             }
         }
     }
@@ -503,7 +602,7 @@ TEST_F(JpegPath, AMissingLibraryLeavesTheImageToDeltaRow)
         const pxl::Stream s = Parse(TakePrinted());
         EXPECT_EQ(s.All("BeginImage").size(), 1u) << "image " << image;
         for (long long mode : Modes(s)) {
-            EXPECT_EQ(mode, 3) << "image " << image;
+            EXPECT_TRUE(mode == 3 || mode == 0) << "image " << image << ": delta row (or uncoded), not " << mode;
         }
         EXPECT_EQ(pdev->pJpegLibSlot, nullptr);
     }

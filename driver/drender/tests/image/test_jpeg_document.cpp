@@ -1,6 +1,6 @@
 // The JPEG path printed the way an application prints: a photograph-like bottom-up DIB at least
 // 1,280 pixels wide goes out as one JPEG block, decoded here by pxlrender's decoder and compared
-// with the source by PSNR; a top-down DIB and a narrower one go out delta-row coded.
+// with the source by PSNR; a top-down DIB and a narrower one go out delta-row coded (or uncoded).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,11 +111,12 @@ TEST_F(JpegDocument, PhotosGoAsJpegWhereTheSizeRuleAllows)
     const double psnr = 10 * std::log10(255.0 * 255.0 / (mse > 0 ? mse : 1e-9));
     EXPECT_GE(psnr, 35.0) << "the colours come out in the right order";
 
-    // Top-down and 1,279 pixels wide: delta row.
+    // Top-down and 1,279 pixels wide: delta row (rows that it would make longer go uncoded).
     for (int i : {1, 2}) {
         ASSERT_FALSE(reads[i].empty()) << i;
+        EXPECT_EQ(Attr(reads[i][0], "CompressMode"), 3) << i;
         for (const pxl::Operator* op : reads[i]) {
-            EXPECT_EQ(Attr(op, "CompressMode"), 3) << i;
+            EXPECT_TRUE(Attr(op, "CompressMode") == 3 || Attr(op, "CompressMode") == 0) << i;
         }
     }
 }

@@ -217,9 +217,12 @@ TEST_F(Transfers, GrayscaleImagesAreEightBitGray)
     EXPECT_EQ(Attr(s.All("BeginImage")[0], "ColorDepth"), 2) << "e8Bit";
     EXPECT_EQ(Attr(s.All("BeginImage")[0], "ColorMapping"), 1);
     EXPECT_EQ(Attr(s.All("SetColorSpace").back(), "ColorSpace"), 1) << "eGray";
-    ASSERT_EQ(s.All("ReadImage").size(), 1u);
+    ASSERT_EQ(s.All("ReadImage").size(), 2u);
     // The first row: every byte replaced, the gray levels 0, 255, 0, 255.
-    EXPECT_EQ(Hex(s.All("ReadImage")[0]->data.substr(0, 7)), Hex(B({0x05, 0x00, 0x60, 0x00, 0xFF, 0x00, 0xFF})));
+    EXPECT_EQ(Hex(s.All("ReadImage")[0]->data), Hex(B({0x05, 0x00, 0x60, 0x00, 0xFF, 0x00, 0xFF})));
+    // The black second row would take 6 bytes as delta row: 4 bytes uncoded.
+    EXPECT_EQ(Attr(s.All("ReadImage")[1], "CompressMode"), 0);
+    EXPECT_EQ(Hex(s.All("ReadImage")[1]->data), Hex(B({0x00, 0x00, 0x00, 0x00})));
 }
 
 TEST_F(Transfers, CopyBitsFromTheDeviceFillsTheBitmapWithWhite)
