@@ -214,7 +214,10 @@ BOOL ReadRecord(VPDFILE* vf, DWORD offset, LPVOID dst, DWORD size)
 
 }  // namespace
 
-VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
+namespace {
+
+// Vpd_OpenEx; with `loadWhole` false the file is not read into a buffer (positioned mode).
+VPDFILE* OpenModelFile(LPCVOID path, BOOL bWidePath, bool loadWhole)
 {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -256,13 +259,23 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
         // Size unknown (or beyond what 32-bit offsets reach): positioned mode, size 0.
         return vf.Release();
     }
+    if (!loadWhole) {
+        vf->dwSize = size;
+        return vf.Release();
+    }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
     return vf.Release();
 }
 
+}  // namespace
+
+VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath) { return OpenModelFile(path, bWidePath, true); }
+
 VPDFILE* Vpd_Open(LPCWSTR path) { return Vpd_OpenEx(path, TRUE); }
+
+VPDFILE* VpdTest_OpenFileReads(LPCWSTR path) { return OpenModelFile(path, TRUE, false); }
 
 void Vpd_Close(VPDFILE* vf)
 {

@@ -204,3 +204,6 @@ int ParseTwoNumbers(LPCSTR text, SHORT* first, SHORT* second);
 // Frees the whole-file buffer and the section index, so that every later read goes to the file as
 // when the buffer could not be had at open (positioned mode). For tests of that mode.
 void VpdTest_UseFileReads(VPDFILE* vf);
+// Vpd_Open without reading the file into a buffer: the context reads through the file handle from
+// the start, as VpdTest_UseFileReads leaves it, without the whole-file read it throws away.
+VPDFILE* VpdTest_OpenFileReads(LPCWSTR path);

@@ -52,6 +52,8 @@ TEST_P(VpdReaderTest, OpensByWideOrEightBitPathAndKeepsThePath)
 
     EXPECT_EQ(Vpd_Open(u"C:\\no\\such\\ZUNTAR_D.VPD"), nullptr);
     EXPECT_EQ(Vpd_OpenEx(nullptr, TRUE), nullptr);
+    EXPECT_EQ(VpdTest_OpenFileReads(u"C:\\no\\such\\ZUNTAR_D.VPD"), nullptr);
+    EXPECT_EQ(VpdTest_OpenFileReads(nullptr), nullptr);
     // A path of MAX_PATH characters or more does not fit the context and is not cut short.
     std::u16string longPath = u"C:\\" + std::u16string(MAX_PATH, u'a');
     EXPECT_EQ(Vpd_Open(longPath.c_str()), nullptr);
