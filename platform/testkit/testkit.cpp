@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,12 @@ void WriteFileBytes(const std::string& posixPath, const std::string& bytes)
 bool SetFileMode(const std::string& posixPath, unsigned mode)
 {
     return chmod(posixPath.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool SetFileTimes(const std::string& posixPath, long long seconds)
+{
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    return utimensat(AT_FDCWD, posixPath.c_str(), times, 0) == 0;
 }
 
 unsigned FileMode(const std::string& posixPath)

@@ -164,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vpdfuzz::WithBothModes(data, size, [](VPDFILE* buffered, VPDFILE* positioned) {
         static std::vector<uint8_t> kept;  // its room is kept from input to input
+        // One section index for both: the reader's own target holds the modes' look-ups to each
+        // other; this one holds what the loaders build from them.
+        VpdTest_CopySectionIndex(buffered, positioned);
         Sink sink(kept);
         sink.Keep();
         BuildAll(buffered, sink);

@@ -11,19 +11,18 @@
 
 namespace vpdfuzz {
 
-// Writes the input to the process's input file, opens it in buffered and in positioned mode, hands
-// both contexts to `check(buffered, positioned)` and closes them. Aborts when the file cannot be
-// opened.
+// Writes the input to the process's input file, opens it in buffered and in positioned mode (the
+// positioned context never reads the whole file), hands both contexts to
+// `check(buffered, positioned)` and closes them. Aborts when the file cannot be opened.
 template <typename Check>
 void WithBothModes(const uint8_t* data, size_t size, Check&& check)
 {
     const std::u16string& path = fuzzinput::WriteInputFile(data, size);
     VPDFILE* buffered = Vpd_Open(path.c_str());
-    VPDFILE* positioned = Vpd_Open(path.c_str());
-    if (!buffered || !positioned) {
+    VPDFILE* positioned = VpdTest_OpenFileReads(path.c_str());
+    if (!buffered || !positioned || positioned->pBuffer) {
         std::abort();
     }
-    VpdTest_UseFileReads(positioned);
     check(buffered, positioned);
     Vpd_Close(buffered);
     Vpd_Close(positioned);

@@ -83,33 +83,48 @@ namespace {
 
 std::string_view EntryName(const VpdSectionIndexEntry& e) { return {e.name, e.length}; }
 
-// Builds the section index at the first look-up: the sections the walk reaches, the first of each
-// name only, sorted by name without regard to case. False when memory runs out (the look-up then
-// walks the chain).
+// Builds the section index at the first look-up, in one walk: the sections the walk reaches, the
+// first of each name only, sorted by name without regard to case. False when memory runs out (the
+// look-up then walks the chain).
 bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
 {
-    DWORD count = 0;
-    WalkSections(vf, bound, [&](DWORD, const char*, size_t) { ++count; });
+    constexpr DWORD kFirstEntries = 64;  // more than a sound model file has sections
     LocalBlock<VpdSectionIndexEntry> index;
-    if (!index.Allocate(count ? count : 1)) {
+    if (!index.Allocate(kFirstEntries)) {
         return false;
     }
-    VpdSectionIndexEntry* entries = index.Get();
+    DWORD capacity = kFirstEntries;
     DWORD n = 0;
+    bool ok = true;
     WalkSections(vf, bound, [&](DWORD offset, const char* name, size_t length) {
-        if (n < count) {
-            entries[n].offset = offset;
-            entries[n].length = static_cast<DWORD>(length);
-            for (size_t i = 0; i < length; ++i) {
-                entries[n].name[i] = FoldAscii(name[i]);
-            }
-            entries[n].name[length] = '\0';
-            ++n;
+        if (!ok) {
+            return;
         }
+        if (n == capacity) {
+            if (!index.Grow(static_cast<size_t>(capacity) * 2, n)) {
+                ok = false;
+                return;
+            }
+            capacity *= 2;
+        }
+        VpdSectionIndexEntry& e = index.Get()[n++];
+        e.offset = offset;
+        e.length = static_cast<DWORD>(length);
+        for (size_t i = 0; i < length; ++i) {
+            e.name[i] = FoldAscii(name[i]);
+        }
+        e.name[length] = '\0';
     });
-    // Sorted by name with the chain order kept among equal names; then the first of each name.
-    std::stable_sort(entries, entries + n, [](const VpdSectionIndexEntry& a, const VpdSectionIndexEntry& b) {
-        return EntryName(a) < EntryName(b);
+    if (!ok) {
+        return false;
+    }
+    // The walk only moves forward, so chain order is offset order: sorted by name, then offset;
+    // then the first of each name.
+    VpdSectionIndexEntry* entries = index.Get();
+    std::sort(entries, entries + n, [](const VpdSectionIndexEntry& a, const VpdSectionIndexEntry& b) {
+        const std::string_view x = EntryName(a);
+        const std::string_view y = EntryName(b);
+        return x != y ? x < y : a.offset < b.offset;
     });
     DWORD kept = 0;
     for (DWORD i = 0; i < n; ++i) {
@@ -119,8 +134,22 @@ bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
     }
     vf->pSectionIndex = index.Release();
     vf->dwSectionCount = kept;
-    vf->dwIndexBound = bound;
     return true;
+}
+
+// The header's dwSectionEnd: read at the first call and kept (the file is taken not to change
+// while it is open); a header that cannot be read gives 0 and is read again at the next call.
+DWORD SectionEnd(VPDFILE* vf)
+{
+    if (!vf->bSectionEndRead) {
+        VPDHEADER header{};
+        if (Vpd_Read(vf, &header, sizeof header, 0) < 0) {
+            return 0;
+        }
+        vf->dwSectionEnd = header.dwSectionEnd;
+        vf->bSectionEndRead = TRUE;
+    }
+    return vf->dwSectionEnd;
 }
 
 // Positioned mode's blocks: kCacheBlocks blocks of kBlockBytes, block n of the file in slot
@@ -214,7 +243,10 @@ BOOL ReadRecord(VPDFILE* vf, DWORD offset, LPVOID dst, DWORD size)
 
 }  // namespace
 
-VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
+namespace {
+
+// Vpd_OpenEx; with `loadWhole` false the file is not read into a buffer (positioned mode).
+VPDFILE* OpenModelFile(LPCVOID path, BOOL bWidePath, bool loadWhole)
 {
     if (!path) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -256,13 +288,45 @@ VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath)
         // Size unknown (or beyond what 32-bit offsets reach): positioned mode, size 0.
         return vf.Release();
     }
+    if (!loadWhole) {
+        vf->dwSize = size;
+        return vf.Release();
+    }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
     return vf.Release();
 }
 
+}  // namespace
+
+VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath) { return OpenModelFile(path, bWidePath, true); }
+
 VPDFILE* Vpd_Open(LPCWSTR path) { return Vpd_OpenEx(path, TRUE); }
+
+VPDFILE* VpdTest_OpenFileReads(LPCWSTR path) { return OpenModelFile(path, TRUE, false); }
+
+BOOL VpdTest_CopySectionIndex(VPDFILE* from, VPDFILE* to)
+{
+    if (!from || !to) {
+        return FALSE;
+    }
+    const DWORD bound = SectionEnd(from);
+    if (!from->bSectionEndRead || (!from->pSectionIndex && !BuildSectionIndex(from, bound))) {
+        return FALSE;
+    }
+    LocalBlock<VpdSectionIndexEntry> copy;
+    if (!copy.Allocate(from->dwSectionCount ? from->dwSectionCount : 1)) {
+        return FALSE;
+    }
+    std::memcpy(copy.Get(), from->pSectionIndex, from->dwSectionCount * sizeof(VpdSectionIndexEntry));
+    FreeLocalBlock(to->pSectionIndex);
+    to->pSectionIndex = copy.Release();
+    to->dwSectionCount = from->dwSectionCount;
+    to->dwSectionEnd = bound;
+    to->bSectionEndRead = TRUE;
+    return TRUE;
+}
 
 void Vpd_Close(VPDFILE* vf)
 {
@@ -356,13 +420,9 @@ DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name)
         return 0;
     }
     size_t wantLen = std::strlen(name);
-    VPDHEADER header{};
-    Vpd_Read(vf, &header, sizeof header, 0);
-    const DWORD bound = header.dwSectionEnd;
-    if (!vf->pSectionIndex || vf->dwIndexBound != bound) {
-        FreeLocalBlock(vf->pSectionIndex);
-        vf->pSectionIndex = nullptr;
-        vf->dwSectionCount = 0;
+    // Without a header read the look-up walks, and the index waits for a header that reads.
+    const DWORD bound = SectionEnd(vf);
+    if (!vf->pSectionIndex && vf->bSectionEndRead) {
         BuildSectionIndex(vf, bound);
     }
     if (vf->pSectionIndex) {

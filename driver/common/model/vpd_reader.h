@@ -116,11 +116,13 @@ typedef struct _VPDFILE {
     BYTE* pBuffer;   // the whole file, or null in positioned mode
     DWORD dwSize;    // file size in bytes (0 when it could not be had)
     // The sections the section walk reaches (offset and name), the first of each name only, sorted
-    // by name without regard to case: made at the first Vpd_FindSection and searched by it from
-    // then on, in both modes. Null before, or when it could not be had (each look-up then walks).
+    // by name without regard to case: made in one walk at the first Vpd_FindSection and searched by
+    // it from then on, in both modes. Null before, or when it could not be had (each look-up then
+    // walks).
     struct VpdSectionIndexEntry* pSectionIndex;
     DWORD dwSectionCount;
-    DWORD dwIndexBound;  // the header's dwSectionEnd the index was made with
+    DWORD dwSectionEnd;    // the header's dwSectionEnd, once bSectionEndRead
+    BOOL bSectionEndRead;  // 1: the header was read (at the first look-up; once per open file)
     // Positioned mode: the blocks of the file read so far (a few, reused as the reads move on), so
     // that a loader's many small reads cost few reads of the file. Made at the first read; null in
     // buffered mode or when it could not be had (every read then goes to the file).
@@ -144,8 +146,8 @@ int Vpd_Read(VPDFILE* vf, LPVOID dst, DWORD count, DWORD offset);
 
 // Offset of the long section header named `name` (whole name, without regard to case), or 0:
 // the first such section of the chain from offset 8. The walk stops at dwSectionEnd and at a
-// dwNextSection that does not move forward. The chain is walked once per open file: an index of
-// its sections made at the first look-up answers the later ones.
+// dwNextSection that does not move forward. The file header is read and the chain walked once per
+// open file: an index of its sections made at the first look-up answers the later ones.
 DWORD Vpd_FindSection(VPDFILE* vf, LPCSTR name);
 
 // 1 when something was read (a header cut by the end of the file arrives zero-filled at its
@@ -204,3 +206,11 @@ int ParseTwoNumbers(LPCSTR text, SHORT* first, SHORT* second);
 // Frees the whole-file buffer and the section index, so that every later read goes to the file as
 // when the buffer could not be had at open (positioned mode). For tests of that mode.
 void VpdTest_UseFileReads(VPDFILE* vf);
+// Vpd_Open without reading the file into a buffer: the context reads through the file handle from
+// the start, as VpdTest_UseFileReads leaves it, without the whole-file read it throws away.
+VPDFILE* VpdTest_OpenFileReads(LPCWSTR path);
+// Gives `to` a copy of the section index of `from` (made first when it is not yet), so that a
+// second context of the same file answers look-ups without walking the chain again. For fuzz
+// targets that hold the two modes' loaders to each other (the reader's own target holds their
+// look-ups to each other). 0 when either is null or the index cannot be had.
+BOOL VpdTest_CopySectionIndex(VPDFILE* from, VPDFILE* to);

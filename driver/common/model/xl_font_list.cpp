@@ -2,11 +2,127 @@
 #include "common/model/xl_font_list.h"
 #include "common/system/module_path.h"
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "common/model/model_read.h"
 
 namespace {
+
+// What the platform says of a file or folder, without its access time (reading a file moves it):
+// enough to tell whether it changed. `found` is false when nothing could be had.
+struct FileStamp {
+    bool found;
+    DWORD attributes;
+    FILETIME created;  // moves with any change of the entry's status, a folder's entries included
+    FILETIME written;
+    DWORD sizeHigh;
+    DWORD sizeLow;
+};
+
+FileStamp StampOf(LPCWSTR path)
+{
+    FileStamp s{};
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (GetFileAttributesExW(path, GetFileExInfoStandard, &d)) {
+        s = {true, d.dwFileAttributes, d.ftCreationTime, d.ftLastWriteTime, d.nFileSizeHigh, d.nFileSizeLow};
+    }
+    return s;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b)
+{
+    return a.found == b.found && a.attributes == b.attributes && SameTime(a.created, b.created) &&
+           SameTime(a.written, b.written) && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow;
+}
+
+// The last library that could not be loaded (or lacked an export), with the stamps of its folder
+// and of the file taken before the load. While the folder's stamp stays the same no entry of it was
+// added, removed or renamed, so a library that did not exist still does not; one that existed is
+// also held to its own stamp. Its folder is looked at first: asking for a file that does not exist
+// costs the platform a listing of the folder, asking for one that does costs a look-up.
+struct FailedLoad {
+    bool known;
+    WCHAR path[MAX_PATH];
+    FileStamp folder;
+    FileStamp file;
+};
+
+std::mutex g_failedLock;
+FailedLoad g_failed;
+DWORD g_loadTries;
+
+// The folder part of `path`: up to its last separator (kept for a root, "C:\\"); "." without one.
+void FolderOf(LPCWSTR path, WCHAR (&folder)[MAX_PATH])
+{
+    const size_t n = TextLengthW(path, MAX_PATH - 1);
+    size_t cut = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (path[i] == u'\\' || path[i] == u'/') {
+            cut = i;
+        }
+    }
+    if (cut == n) {
+        CopyWideCut(folder, MAX_PATH, u".");
+        return;
+    }
+    if (cut == 0 || path[cut - 1] == u':') {
+        ++cut;
+    }
+    std::memcpy(folder, path, cut * sizeof(WCHAR));
+    folder[cut] = 0;
+}
+
+bool SamePath(LPCWSTR a, LPCWSTR b)
+{
+    size_t i = 0;
+    while (i < MAX_PATH && a[i] == b[i] && a[i] != 0) {
+        ++i;
+    }
+    return i < MAX_PATH && a[i] == b[i];
+}
+
+// Whether a load of `path` failed before and nothing changed since.
+bool FailedBefore(LPCWSTR path, const FileStamp& folder)
+{
+    std::lock_guard<std::mutex> lock(g_failedLock);
+    if (!g_failed.known || !SamePath(g_failed.path, path) || !folder.found || !SameStamp(g_failed.folder, folder)) {
+        return false;
+    }
+    return !g_failed.file.found || SameStamp(g_failed.file, StampOf(path));
+}
+
+// Whether a stamp's last write lies at least two seconds (the coarsest file-time resolution) in the
+// past: a change made later is then sure to give another time. A fresher one may share its time
+// with a change still to come, so the failure is not remembered.
+// The clock is the real one that stamps files, not the system time the platform may be told to
+// show.
+bool Settled(const FileStamp& s)
+{
+    constexpr unsigned long long kTwoSeconds = 20000000;  // in units of 100 ns
+    constexpr unsigned long long k1601To1970 = 116444736000000000;
+    const auto sinceUnix =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    const unsigned long long now = k1601To1970 + static_cast<unsigned long long>(sinceUnix.count()) * 10;
+    const unsigned long long written =
+        (static_cast<unsigned long long>(s.written.dwHighDateTime) << 32) | s.written.dwLowDateTime;
+    return written + kTwoSeconds <= now;
+}
+
+void RememberFailure(LPCWSTR path, const FileStamp& folder, const FileStamp& file)
+{
+    std::lock_guard<std::mutex> lock(g_failedLock);
+    g_failed.known = folder.found && Settled(folder) && (!file.found || Settled(file));
+    CopyWideCut(g_failed.path, MAX_PATH, path);
+    g_failed.folder = folder;
+    g_failed.file = file;
+}
 
 void ClearSubstitutions(OEMDEV* t)
 {
@@ -58,16 +174,35 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
     if (!tmpl || !fontLibName || !BuildModuleDirPath(self, fontLibName, path, MAX_PATH)) {
         return;
     }
+    // The stamps are taken before the load, so that a library that appears or changes after them
+    // makes them differ at the next model load.
+    WCHAR folderPath[MAX_PATH];
+    FolderOf(path, folderPath);
+    const FileStamp folder = StampOf(folderPath);
+    if (FailedBefore(path, folder)) {
+        return;
+    }
+    const FileStamp file = StampOf(path);
+    {
+        std::lock_guard<std::mutex> lock(g_failedLock);
+        ++g_loadTries;
+    }
     HMODULE lib = LoadLibraryW(path);
     if (!lib) {
+        RememberFailure(path, folder, file);
         return;
     }
     auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(lib, "InitXLFontData"));
     auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(lib, "TermXLFontData"));
     auto count = reinterpret_cast<PFN_GetXLFontCount>(GetProcAddress(lib, "GetXLFontCount"));
     auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(lib, "GetXLFontData"));
-    if (!init || !term || !count || !data || !init(0)) {
+    if (!init || !term || !count || !data) {
         FreeLibrary(lib);
+        RememberFailure(path, folder, file);
+        return;
+    }
+    if (!init(0)) {
+        FreeLibrary(lib);  // not remembered: the library may build its list next time
         return;
     }
     const WORD fonts = count();
@@ -104,4 +239,10 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
     }
     term();
     FreeLibrary(lib);
+}
+
+DWORD XLFontTest_LoadTries()
+{
+    std::lock_guard<std::mutex> lock(g_failedLock);
+    return g_loadTries;
 }

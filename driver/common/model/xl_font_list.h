@@ -21,5 +21,10 @@ constexpr DWORD kXLFontSubEntrySize = 64;
 // SubPrnFontName, bySubPrnFontIndex, SubFontEntryNum, SubTTFontNameNumber) by the section's entries
 // whose resident font the library lists, in section order, at most 27. Without the library (or
 // its list) the template is left as it is; without the section the list ends empty. The library is
-// freed before returning.
+// freed before returning. A library that could not be loaded (missing, not a library, without one
+// of the exports) is not tried again until it or its folder changes (their times, size or
+// attributes), so that model loads without it do not pay for the failed load each time.
 void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* tmpl);
+
+// Test hook: how many loads of a font library BuildXLFontSubList has tried in this process.
+DWORD XLFontTest_LoadTries();

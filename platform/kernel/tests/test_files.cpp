@@ -1,7 +1,9 @@
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +210,67 @@ TEST_F(FileTest, PathFormsAndCase)
     EXPECT_GT(ZPlat_ToWindowsPath("/usr/share", win, 64), 0u);
     EXPECT_EQ(U8(win), "C:\\usr\\share");
     EXPECT_EQ(ZPlat_ToWindowsPath("/usr/share", win, 5), 0u) << "does not fit";
+}
+
+// Times written by hand: 1,000,000,000 s after 1970 is 126,444,736,000,000,000 units of 100 ns
+// after 1601; 500 ns more is 5 units more.
+TEST_F(FileTest, AttributesTimesAndSizeWithoutOpening)
+{
+    ASSERT_TRUE(CreateDirectoryW(P("d").c_str(), nullptr));
+    HANDLE h = Open("d\\f.bin", GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_TRUE(Write(h, std::string(70000, 'x')));
+    CloseHandle(h);
+    const std::string posix = StateDir() + "/d/f.bin";
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 500}};
+    ASSERT_EQ(utimensat(AT_FDCWD, posix.c_str(), times, 0), 0);
+    const uint64_t write = 126444736000000000ull + 5;
+    const uint64_t access = 126444736000000000ull;
+
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    std::memset(&data, 0xAB, sizeof data);
+    ASSERT_TRUE(GetFileAttributesExW(P("D\\F.BIN").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+    EXPECT_EQ(data.nFileSizeLow, 70000u);
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, static_cast<DWORD>(write));
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, static_cast<DWORD>(write >> 32));
+    EXPECT_EQ(data.ftLastAccessTime.dwLowDateTime, static_cast<DWORD>(access));
+    EXPECT_EQ(data.ftLastAccessTime.dwHighDateTime, static_cast<DWORD>(access >> 32));
+    EXPECT_NE(data.ftCreationTime.dwHighDateTime, 0xABABABABu);
+
+    // A folder: no size; adding an entry moves its last write time.
+    ASSERT_EQ(utimensat(AT_FDCWD, (StateDir() + "/d").c_str(), times, 0), 0);
+    ASSERT_TRUE(GetFileAttributesExW(P("d").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(data.nFileSizeLow, 0u);
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, static_cast<DWORD>(write));
+    CloseHandle(Open("d\\g.bin", GENERIC_WRITE, 0, CREATE_NEW));
+    ASSERT_TRUE(GetFileAttributesExW(P("d").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_NE(data.ftLastWriteTime.dwLowDateTime, static_cast<DWORD>(write));
+
+    struct Case {
+        const char16_t* name;
+        GET_FILEEX_INFO_LEVELS level;
+        bool record;
+        DWORD error;
+    };
+    const std::u16string missing = P("d\\none.bin");
+    const std::u16string missingFolder = P("none\\f.bin");
+    const std::u16string file = P("d\\f.bin");
+    const Case cases[] = {
+        {missing.c_str(), GetFileExInfoStandard, true, ERROR_FILE_NOT_FOUND},
+        {missingFolder.c_str(), GetFileExInfoStandard, true, ERROR_PATH_NOT_FOUND},
+        {nullptr, GetFileExInfoStandard, true, ERROR_INVALID_PARAMETER},
+        {file.c_str(), GetFileExMaxInfoLevel, true, ERROR_INVALID_PARAMETER},
+        {file.c_str(), GetFileExInfoStandard, false, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        std::memset(&data, 0xAB, sizeof data);
+        SetLastError(0);
+        EXPECT_FALSE(GetFileAttributesExW(c.name, c.level, c.record ? &data : nullptr));
+        EXPECT_EQ(GetLastError(), c.error) << (c.name ? U8(c.name) : "null");
+        EXPECT_EQ(data.dwFileAttributes, 0xABABABABu) << "the record is left as it was";
+    }
 }
 
 TEST_F(FileTest, FindFilesByPattern)

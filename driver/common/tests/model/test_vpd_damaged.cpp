@@ -65,7 +65,7 @@ protected:
 };
 
 // Every length from empty to whole: the walk ends, stays in bounds (the sanitizers watch), and
-// both reading modes agree.
+// both reading modes agree, whether positioned mode was asked for at open or after it.
 class VpdTruncationTest : public vpdtest::VpdFiles {};
 
 TEST_F(VpdTruncationTest, EveryLengthReadsSafelyAndAlikeInBothModes)
@@ -74,12 +74,18 @@ TEST_F(VpdTruncationTest, EveryLengthReadsSafelyAndAlikeInBothModes)
     for (size_t n = 0; n <= whole.size(); ++n) {
         const std::u16string path = WriteFile(Bytes(whole.begin(), whole.begin() + static_cast<long>(n)));
         VPDFILE* buffered = Vpd_Open(path.c_str());
-        VPDFILE* positioned = Vpd_Open(path.c_str());
-        ASSERT_TRUE(buffered && positioned);
-        VpdTest_UseFileReads(positioned);
-        EXPECT_EQ(vpdwalk::WalkModelFile(buffered), vpdwalk::WalkModelFile(positioned)) << "length " << n;
+        VPDFILE* positioned = VpdTest_OpenFileReads(path.c_str());
+        VPDFILE* dropped = Vpd_Open(path.c_str());
+        ASSERT_TRUE(buffered && positioned && dropped);
+        VpdTest_UseFileReads(dropped);
+        ASSERT_EQ(positioned->pBuffer, nullptr);
+        EXPECT_EQ(positioned->dwSize, n);
+        const auto walk = vpdwalk::WalkModelFile(buffered);
+        EXPECT_EQ(walk, vpdwalk::WalkModelFile(positioned)) << "length " << n;
+        EXPECT_EQ(walk, vpdwalk::WalkModelFile(dropped)) << "length " << n;
         Vpd_Close(buffered);
         Vpd_Close(positioned);
+        Vpd_Close(dropped);
     }
 }
 

@@ -52,6 +52,8 @@ TEST_P(VpdReaderTest, OpensByWideOrEightBitPathAndKeepsThePath)
 
     EXPECT_EQ(Vpd_Open(u"C:\\no\\such\\ZUNTAR_D.VPD"), nullptr);
     EXPECT_EQ(Vpd_OpenEx(nullptr, TRUE), nullptr);
+    EXPECT_EQ(VpdTest_OpenFileReads(u"C:\\no\\such\\ZUNTAR_D.VPD"), nullptr);
+    EXPECT_EQ(VpdTest_OpenFileReads(nullptr), nullptr);
     // A path of MAX_PATH characters or more does not fit the context and is not cut short.
     std::u16string longPath = u"C:\\" + std::u16string(MAX_PATH, u'a');
     EXPECT_EQ(Vpd_Open(longPath.c_str()), nullptr);
@@ -162,6 +164,39 @@ section A234567890123456789012345678901 strings
     }
     EXPECT_EQ(Vpd_FindSection(vf, nullptr), 0u);
     EXPECT_EQ(Vpd_FindSection(nullptr, "Version"), 0u);
+}
+
+// A context given another's section index answers from that index: here the index of a file
+// whose sections lie elsewhere, so that an answer from a walk of its own file would differ.
+TEST_P(VpdReaderTest, CopiedSectionIndexAnswersTheLookUps)
+{
+    auto a = vpdtest::Compile(R"(
+container long
+section Version strings
+    Ver_Basic "7"
+section NupStyle strings
+    LeftToRight "Left to right"
+)");
+    auto b = vpdtest::Compile(R"(
+container long
+section NupStyle strings
+    LeftToRight "Left to right"
+    RightToLeft "Right to left"
+section Other strings
+section Version strings
+    Ver_Basic "7"
+)");
+    VPDFILE* from = Open(a.bytes, Mode::Buffered);
+    VPDFILE* to = Open(b.bytes);
+    ASSERT_TRUE(VpdTest_CopySectionIndex(from, to));
+    EXPECT_EQ(Vpd_FindSection(to, "version"), a.layout.Section("Version")->offset);
+    EXPECT_EQ(Vpd_FindSection(to, "NupStyle"), a.layout.Section("NupStyle")->offset);
+    EXPECT_EQ(Vpd_FindSection(to, "Other"), 0u);
+    EXPECT_NE(a.layout.Section("Version")->offset, b.layout.Section("Version")->offset);
+    // The giver keeps its own index.
+    EXPECT_EQ(Vpd_FindSection(from, "Version"), a.layout.Section("Version")->offset);
+    EXPECT_FALSE(VpdTest_CopySectionIndex(nullptr, to));
+    EXPECT_FALSE(VpdTest_CopySectionIndex(from, nullptr));
 }
 
 TEST_P(VpdReaderTest, ReachesStringItemsByChainAndByArrayInTheSameOrder)

@@ -1,5 +1,7 @@
 // The resident font substitution list of the settings template, checked against ZUNTAR_F's list.
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,69 @@ TEST_F(XLFontSubListTest, SectionOrLibraryMissing)
         cleared.SubTTFontNameNumber[k] = 0;
     }
     EXPECT_EQ(std::memcmp(&tmpl_, &cleared, sizeof tmpl_), 0);
+}
+
+// A library that could not be loaded is not tried again while neither it nor its folder changes;
+// a file that appears later, or replaces one that was not a library, is tried at the next model
+// load. The library is looked for beside a module in a folder of the test's own (the library that
+// appears there is a link to the driver folder's, which the platform loads from where it lies); the
+// folder's and the file's times are set two minutes back at each step (a failure within two seconds
+// of a change is not remembered, as a change still to come could share its time stamps).
+TEST_F(XLFontSubListTest, FailedLoadRememberedUntilTheLibraryOrItsFolderChanges)
+{
+    const std::string dir = testkit::MakeTempDir("xlfont");
+    const std::string library = testkit::DriverDir() + "/ZUNTAR_F.DLL";
+    testkit::WriteFileBytes(dir + "/ZUNTAR_U.DLL", testkit::ReadFileBytes(library));
+    HMODULE self = LoadLibraryExW(WindowsPath(dir + "/ZUNTAR_U.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(self, nullptr);
+    const std::string body = Section({{"Arial", "Arial"}});
+    const OEMDEV builtin = BuiltinSettingsTemplate();
+    const long long past = static_cast<long long>(std::time(nullptr)) - 120;
+    const std::string file = dir + "/ZUNTAR_F.DLL";
+
+    enum class Step { Missing, NotALibrary, Library };
+    struct Case {
+        Step step;
+        bool loaded;  // whether the list is built from the library
+    };
+    // The file appears first as something that is not a library; then the library takes its place.
+    const Case cases[] = {
+        {Step::Missing, false},
+        {Step::NotALibrary, false},
+        {Step::Library, true},
+    };
+    for (const Case& c : cases) {
+        if (c.step == Step::NotALibrary) {
+            testkit::WriteFileBytes(file, "not a library");
+        }
+        if (c.step == Step::Library) {
+            std::filesystem::remove(file);
+            std::filesystem::create_symlink(library, file);
+        }
+        // Another past time at each step, so that the folder's last write differs from the one before.
+        const long long when = past - 10 * static_cast<long long>(c.step);
+        ASSERT_TRUE(testkit::SetFileTimes(dir, when));
+        if (c.step == Step::NotALibrary) {
+            ASSERT_TRUE(testkit::SetFileTimes(file, when));
+        }
+        const int at = static_cast<int>(c.step);
+        for (int load = 0; load < 2; ++load) {
+            tmpl_ = builtin;
+            const DWORD tries = XLFontTest_LoadTries();
+            BuildXLFontSubList(self, OpenModel(body), u"ZUNTAR_F.DLL", &tmpl_);
+            // A failure is remembered: the second model load does not try again.
+            EXPECT_EQ(XLFontTest_LoadTries() - tries, load == 0 || c.loaded ? 1u : 0u)
+                << "step " << at << ", load " << load;
+            if (c.loaded) {
+                ASSERT_EQ(+tmpl_.SubFontEntryNum, 1) << "step " << at;
+                EXPECT_STREQ(tmpl_.SubPrnFontName[0], "Arial");
+            } else {
+                EXPECT_EQ(std::memcmp(&tmpl_, &builtin, sizeof tmpl_), 0) << "step " << at << ", load " << load;
+            }
+        }
+    }
+    FreeLibrary(self);
+    testkit::RemoveTree(dir);
 }
 
 }  // namespace

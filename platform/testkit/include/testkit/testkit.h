@@ -48,6 +48,9 @@ std::string ReadFileBytes(const std::string& posixPath);
 void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
 // File modes and owners, for tests of what the driver trusts (modes as 0644; false on failure).
 bool SetFileMode(const std::string& posixPath, unsigned mode);
+// Sets a file's or folder's last access and last write times to `seconds` after 1970 (false on
+// failure); its status-change time becomes the present, as with any change.
+bool SetFileTimes(const std::string& posixPath, long long seconds);
 // The file's permission bits (07777), or ~0u when it cannot be read.
 unsigned FileMode(const std::string& posixPath);
 bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid);
