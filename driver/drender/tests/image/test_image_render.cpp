@@ -663,4 +663,183 @@ TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
                  {"the image 12 dots to the right", MovedRight(12)}});
 }
 
+// Whitens the picture outside `keep` and inside `drop` (either may be null), so that a comparison
+// looks only at one part of a page.
+void Whiten(testkit::Picture& p, const RECT* keep, const RECT* drop)
+{
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const auto inside = [x, y](const RECT* r) {
+                return x >= r->left && x < r->right && y >= r->top && y < r->bottom;
+            };
+            if ((keep && !inside(keep)) || (drop && inside(drop))) {
+                p.px[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)] =
+                    RGB(255, 255, 255);
+            }
+        }
+    }
+}
+
+// The stream with a fault applied to every operator.
+pxl::Stream Damaged(const pxl::Stream& stream, const FaultFn& fault)
+{
+    pxl::Stream changed;
+    changed.header = stream.header;
+    for (pxl::Operator op : stream.ops) {
+        if (!fault(op)) {
+            changed.ops.push_back(op);
+        }
+    }
+    return changed;
+}
+
+// One page as an application prints it, with JPEG chosen: a photo, icons of every bit depth at
+// their size and three times it, and a rectangle filled with a pattern brush. The photo goes out
+// as JPEG and is held to PSNR >= 35 dB; the icons and the photo are compared at the printer's
+// resolution, the pattern fill at 150 dots an inch (where the memory DC's pattern cells have the
+// printed size, see the pattern brush test).
+TEST_F(ImageRender, APageWithAPhotoIconsOfEveryDepthAndAPatternFill)
+{
+    constexpr int kW = 1280, kH = 48, kIcon = 32, kWidth = 1320, kHeight = 400;
+    const RECT photoArea{20, 20, 20 + kW, 20 + kH};
+    const RECT patternArea{896, 128, 1280, 384};  // in dots; a multiple of 32 on every side
+    const std::vector<BYTE> photo = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
+        p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
+        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+    });
+    std::vector<RGBQUAD> table16(16), table8(256);
+    for (int i = 0; i < 16; ++i) {
+        table16[i] =
+            RGBQUAD{static_cast<BYTE>(16 * i), static_cast<BYTE>(200 - 9 * i), static_cast<BYTE>(255 - 15 * i), 0};
+    }
+    for (int i = 0; i < 256; ++i) {
+        table8[i] = RGBQUAD{static_cast<BYTE>(7 * i), static_cast<BYTE>(255 - i), static_cast<BYTE>(16 * i), 0};
+    }
+    const auto rgb = [](int x, int y, BYTE c[3]) {  // blue, green, red of a direct-colour icon
+        c[0] = static_cast<BYTE>(x * 7);
+        c[1] = static_cast<BYTE>((x / 4 + y / 4) % 2 ? 230 : 30);
+        c[2] = static_cast<BYTE>(y * 7);
+    };
+    std::vector<std::vector<BYTE>> icons;
+    std::vector<size_t> headers;
+    icons.push_back(PackedDib(kIcon, kIcon, 1, {{40, 0, 200, 0}, {0, 230, 250, 0}}, [](int x, int y, BYTE* p) {
+        if ((x / 4 + y / 3) % 3 == 0 || y == x / 2) {
+            *p = static_cast<BYTE>(*p | (0x80 >> (x % 8)));
+        }
+    }));
+    icons.push_back(PackedDib(kIcon, kIcon, 4, table16, [](int x, int y, BYTE* p) {
+        const BYTE v = static_cast<BYTE>((x / 2 + y / 4) % 16);
+        *p = static_cast<BYTE>(x % 2 ? (*p | v) : (*p | (v << 4)));
+    }));
+    icons.push_back(PackedDib(kIcon, kIcon, 8, table8,
+                              [](int x, int y, BYTE* p) { *p = static_cast<BYTE>((x / 4) * 29 + (y / 4) * 7); }));
+    icons.push_back(PackedDib(kIcon, kIcon, 16, {}, [&](int x, int y, BYTE* p) {
+        BYTE c[3];
+        rgb(x, y, c);
+        const WORD v = static_cast<WORD>(((c[2] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[0] >> 3));
+        p[0] = static_cast<BYTE>(v);
+        p[1] = static_cast<BYTE>(v >> 8);
+    }));
+    icons.push_back(PackedDib(kIcon, kIcon, 24, {}, [&](int x, int y, BYTE* p) { rgb(kIcon - 1 - x, y, p); }));
+    icons.push_back(PackedDib(kIcon, kIcon, 32, {}, [&](int x, int y, BYTE* p) {
+        rgb(x, kIcon - 1 - y, p);
+        p[3] = 0;
+    }));
+    for (const auto& icon : icons) {
+        headers.push_back(sizeof(BITMAPINFOHEADER) +
+                          4 * reinterpret_cast<const BITMAPINFOHEADER*>(icon.data())->biClrUsed);
+    }
+    MakeTopDown(icons[5], headers[5]);
+    const std::vector<BYTE> cell =
+        PackedDib(8, 8, 8, {{0, 0, 255, 0}, {0, 160, 0, 0}, {200, 0, 0, 0}, {0, 220, 255, 0}},
+                  [](int x, int y, BYTE* p) { *p = static_cast<BYTE>((x / 2 + y / 4) % 4); });
+    const auto draw = [&](HDC dc) {
+        EXPECT_EQ(StretchDIBits(dc, photoArea.left, photoArea.top, kW, kH, 0, 0, kW, kH,
+                                photo.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<const BITMAPINFO*>(photo.data()), DIB_RGB_COLORS, SRCCOPY),
+                  kH);
+        for (size_t i = 0; i < icons.size(); ++i) {
+            const auto* info = reinterpret_cast<const BITMAPINFO*>(icons[i].data());
+            const BYTE* bits = icons[i].data() + headers[i];
+            const int x = 20 + static_cast<int>(i) * 140;
+            StretchDIBits(dc, x, 100, kIcon, kIcon, 0, 0, kIcon, kIcon, bits, info, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, x, 150, 3 * kIcon, 3 * kIcon, 0, 0, kIcon, kIcon, bits, info, DIB_RGB_COLORS, SRCCOPY);
+        }
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        HBRUSH brush = CreateDIBPatternBrushPt(cell.data(), DIB_RGB_COLORS);
+        ASSERT_NE(brush, nullptr);
+        HGDIOBJ old = SelectObject(dc, brush);
+        Rectangle(dc, patternArea.left, patternArea.top, patternArea.right + 1, patternArea.bottom + 1);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    };
+    std::vector<BYTE> dm = JpegDevMode();
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    const pxl::Job job = PrintJob(draw, reinterpret_cast<const DEVMODEW*>(dm.data()));
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 13u) << pxl::Listing(job.stream);
+    EXPECT_EQ(job.stream.All("BeginRastPattern").size(), 1u);
+    int jpegBlocks = 0;
+    for (const pxl::Operator* op : job.stream.All("ReadImage")) {
+        jpegBlocks += op->Find(pxl::AttributeId("CompressMode"))->value.Int(0) == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(jpegBlocks, 1) << "the photo, and only the photo, as JPEG";
+
+    // The photo and the icons at 600 dots an inch, the pattern fill left out (with a margin for
+    // its edge).
+    const RECT noPattern{patternArea.left - 2, patternArea.top - 2, patternArea.right + 3, patternArea.bottom + 3};
+    scaleDown = 1;
+    const testkit::Picture expectedImages = [&] {
+        testkit::Picture p = Expected(draw, kWidth, kHeight, "photo-icons-pattern");
+        Whiten(p, nullptr, &noPattern);
+        return p;
+    }();
+    const auto images = [&](const pxl::Stream& stream, const char* name) {
+        testkit::Picture p = Render(stream, kWidth, kHeight, name, name != nullptr);
+        Whiten(p, nullptr, &noPattern);
+        return p;
+    };
+    const testkit::Picture renderedImages = images(job.stream, "photo-icons-pattern");
+    EXPECT_GE(rendertest::Psnr(renderedImages, expectedImages, photoArea), 35.0);
+    const rendertest::Difference d = rendertest::Compare(renderedImages, expectedImages, {});
+    EXPECT_GT(d.inked, 60000);
+    EXPECT_TRUE(d.Within({})) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
+                              << testkit::PictureDir("drender");
+
+    // The pattern fill at 150 dots an inch, the rest left out.
+    scaleDown = 4;
+    const RECT fill{patternArea.left / 4, patternArea.top / 4, patternArea.right / 4 + 1, patternArea.bottom / 4 + 1};
+    const testkit::Picture expectedFill = [&] {
+        testkit::Picture p = Expected(draw, kWidth / 4, kHeight / 4, "photo-icons-pattern-fill");
+        Whiten(p, &fill, nullptr);
+        return p;
+    }();
+    const auto pattern = [&](const pxl::Stream& stream, const char* name) {
+        testkit::Picture p = Render(stream, kWidth / 4, kHeight / 4, name, name != nullptr);
+        Whiten(p, &fill, nullptr);
+        return p;
+    };
+    const rendertest::Difference f =
+        rendertest::Compare(pattern(job.stream, "photo-icons-pattern-fill"), expectedFill, {});
+    EXPECT_GT(f.inked, 5000);
+    EXPECT_TRUE(f.Within({})) << f.differing << " of " << f.inked << " inked pixels of the fill differ";
+
+    // Damaged jobs the comparisons must see.
+    scaleDown = 1;
+    const testkit::Picture moved = images(Damaged(job.stream, MovedRight(12)), nullptr);
+    EXPECT_LT(rendertest::Psnr(moved, expectedImages, photoArea), 35.0) << "the images 12 dots to the right";
+    EXPECT_FALSE(rendertest::Compare(moved, expectedImages, {}).Within({})) << "the images 12 dots to the right";
+    EXPECT_FALSE(
+        rendertest::Compare(images(Damaged(job.stream, PaletteSwapped), nullptr), expectedImages, {}).Within({}))
+        << "palettes with red and blue swapped";
+    EXPECT_FALSE(
+        rendertest::Compare(images(Damaged(job.stream, AllAtTheFirstPlace()), nullptr), expectedImages, {}).Within({}))
+        << "every image at the first one's place";
+    scaleDown = 4;
+    EXPECT_FALSE(
+        rendertest::Compare(pattern(Damaged(job.stream, rendertest::PatternInBlack), nullptr), expectedFill, {})
+            .Within({}))
+        << "the pattern painted in solid black";
+}
+
 }  // namespace
