@@ -10,6 +10,7 @@
 
 #include "drender/job/imposition.h"
 #include "drender/job/job_engine.h"
+#include "drender/job/page_attr.h"
 #include "drender/job/replay.h"
 #include "drender/out/spool_store.h"
 #include "drender/tests/job/layout_test_kit.h"
@@ -149,6 +150,107 @@ TEST_F(Booklet, CoverSheetFromTheCoverTray)
     ASSERT_EQ(pages.size(), 4u);
     for (size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(pages[i]->Find(pxl::AttributeId("MediaSource")) != nullptr, i == 0 || i == 2) << "face " << i;
+    }
+}
+
+// The BeginPage Orientation of a booklet face: 0 for a portrait sheet (landscape pages), 1 for a
+// landscape sheet (portrait pages), plus 2 when the face is turned half round. The turn starts off,
+// changes each time a face's first page has another orientation than the face before, changes on a
+// back side whose binding lies on the long edge (position 0 always; 15 for portrait pages and 17 for
+// landscape ones, the way the binding test reads the sheet; 9 never) and changes once more when the
+// run is flipped.
+TEST_F(Booklet, FacesAreTurnedByOrientationChangeBackSideAndFlip)
+{
+    constexpr BYTE P = 1, L = 2;
+    struct Case {
+        std::vector<BYTE> pages;  // the orientation of each ordered record, two a face
+        BYTE binding;
+        BOOL flip;
+        std::vector<long long> orientation;  // of each face
+    };
+    const Case cases[] = {
+        {{P, P, P, P, L, L, L, L}, 0, FALSE, {1, 3, 2, 0}},
+        {{P, P, P, P, L, L, L, L}, 9, FALSE, {1, 1, 2, 2}},
+        {{P, P, P, P, L, L, L, L}, 15, FALSE, {1, 3, 2, 2}},
+        {{P, P, P, P, L, L, L, L}, 17, FALSE, {1, 1, 2, 0}},
+        {{P, P, P, P, L, L, L, L}, 0, TRUE, {3, 1, 0, 2}},
+        {{P, P, P, P, L, L, L, L}, 9, TRUE, {3, 3, 0, 0}},
+        // The turn changes back when the orientation does.
+        {{P, P, L, L, P, P, P, P}, 9, FALSE, {1, 2, 1, 1}},
+        {{P, P, L, L, P, P, P, P}, 0, FALSE, {1, 0, 1, 3}},
+        // A first face of landscape pages is not turned: the turn follows changes only.
+        {{L, L, P, P}, 9, FALSE, {0, 3}},
+    };
+    std::vector<BYTE> buffer(4096);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("binding " + std::to_string(c.binding) + (c.flip ? ", flipped" : "") + ", first page " +
+                     std::to_string(c.pages[0]) + ", third " + std::to_string(c.pages[2]));
+        settings->nBinding = c.binding;
+        std::vector<PAGEREC> recs(c.pages.size());
+        for (size_t i = 0; i < recs.size(); ++i) {
+            settings->nOrientation = c.pages[i];
+            PAGEATTR attr{};
+            FillCurPageAttr(pdev, &attr);
+            PageRec_Init(&recs[i], static_cast<LONG>(i + 1), nullptr, 0, 0, &attr);
+        }
+        settings->nOrientation = P;
+        SetSideCount(pdev, 0);
+        pdev->wPageNumber = 0;
+        ASSERT_TRUE(Booklet_PrintSheets(pdev, buffer.data(), static_cast<DWORD>(buffer.size()), 1, recs.data(),
+                                        static_cast<DWORD>(recs.size()), c.flip));
+        const pxl::Stream s = Printed();
+        std::vector<long long> orientation;
+        for (const pxl::Operator* op : s.All("BeginPage")) {
+            orientation.push_back(Int(op, "Orientation"));
+        }
+        EXPECT_EQ(orientation, c.orientation) << pxl::Listing(s);
+    }
+}
+
+// A booklet run over part of the job is flipped when the orientation the job had before it differs
+// from the run's first sheet page; a run over the whole job never is. The job: pages 1-3 and 5-7
+// portrait, 4 and 8 landscape, bound at position 0. A four-page run prints (4, 1) on a portrait sheet
+// unturned and (2, 3) on a landscape back turned twice (orientation change, long-edge back), so
+// Orientation 0, 1; flipped 2, 3. The whole job prints (8, 1) 0, (2, 7) 1, (6, 3) 3 and (4, 5) 2.
+TEST_F(Booklet, APartJobRunIsFlippedWhenTheSavedOrientationDiffers)
+{
+    constexpr BYTE P = 1, L = 2;
+    struct Case {
+        DWORD first;
+        DWORD end;
+        BYTE saved;
+        std::vector<long long> orientation;
+    };
+    const Case cases[] = {
+        {0, 4, P, {2, 3}}, {0, 4, L, {0, 1}},       {4, 8, P, {2, 3}},
+        {4, 8, L, {0, 1}}, {0, 8, P, {0, 1, 3, 2}}, {0, 8, L, {0, 1, 3, 2}},
+    };
+    std::vector<BYTE> buffer(1 << 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("records " + std::to_string(c.first) + " to " + std::to_string(c.end) + ", saved " +
+                     std::to_string(c.saved));
+        BeginJob();
+        for (int p = 1; p <= 8; ++p) {
+            settings->nOrientation = p % 4 == 0 ? L : P;
+            AddPage(p);
+        }
+        EndJob();
+        ASSERT_EQ(pdev->nPageRecs, 8u);
+        settings->nOrientation = c.saved;
+        PAGEATTR saved{};
+        FillCurPageAttr(pdev, &saved);
+        settings->nOrientation = P;
+        pdev->bSpooling = 0;  // the run prints, as the replay does
+        TakePrinted();
+        ASSERT_TRUE(
+            Booklet_Impose(pdev, buffer.data(), static_cast<DWORD>(buffer.size()), 1, 8, c.first, c.end, &saved));
+        const pxl::Stream s = Printed();
+        std::vector<long long> orientation;
+        for (const pxl::Operator* op : s.All("BeginPage")) {
+            orientation.push_back(Int(op, "Orientation"));
+        }
+        EXPECT_EQ(orientation, c.orientation) << pxl::Listing(s);
+        ClearJob();
     }
 }
 

@@ -354,6 +354,105 @@ TEST_F(NupLayout, BindingShrink)
     }
 }
 
+// Shrinking for the binding (mode 1) on the A4 sheet, printable 4,761 x 6,816 dots (portrait) or
+// 6,816 x 4,761 (landscape). A binding of w mm is ceil(600 x w x 10 / 254) dots: 10 mm 237, 20 mm
+// 473. The shrink leaves 95 % (10 mm off 210 mm), 96 % (10 mm off 297 mm) or 90 % (20 mm off
+// 210 mm); the page moves off the binding by its width and is centred along the other edge by
+// half of what the shrink takes: (6,816 - 6,475) / 2 = 170, (4,761 - 4,570) / 2 = 95 and
+// (6,816 - 6,134) / 2 = 341.
+TEST_F(NupLayout, BindingShrinkShifts)
+{
+    struct Case {
+        BYTE orientation;
+        BYTE position;
+        bool back;
+        short down;
+        Point shift;
+    };
+    const Case cases[] = {
+        {1, 0, false, 10, {237, 170}},
+        {1, 0, true, 10, {0, 170}},
+        {1, 1, false, 10, {0, 170}},
+        {1, 1, true, 10, {237, 170}},
+        {1, 1, true, 20, {473, 341}},
+        {1, 4, false, 10, {237, 170}},
+        {1, 2, false, 10, {95, 237}},
+        {1, 2, true, 10, {95, 0}},
+        {1, 3, false, 10, {95, 0}},
+        {1, 3, true, 10, {95, 237}},
+        {1, 17, false, 10, {95, 237}},
+        {1, 10, false, 10, {0, 0}},
+        // Landscape: 10 mm off 297 mm leaves 96 %, the height is centred by (4,761 - 4,570) / 2.
+        {2, 0, false, 10, {237, 95}},
+    };
+    settings->bBinding = 1;
+    settings->nBindingMode = 1;
+    settings->nBindingUp = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation) + ", position " + std::to_string(c.position) +
+                     (c.back ? " back" : " front") + ", back width " + std::to_string(c.down));
+        settings->nOrientation = c.orientation;
+        settings->nBinding = c.position;
+        settings->nBindingDown = c.down;
+        SetSideCount(pdev, c.back ? 1 : 0);
+        LONG x = -1, y = -1;
+        EXPECT_EQ(CalcBindingShrinkShift(pdev, &x, &y), 1);
+        EXPECT_EQ(Point(x, y), c.shift);
+        // The binding shift of mode 1 is this shift.
+        x = y = -1;
+        EXPECT_EQ(CalcBindingShift(pdev, settings, &x, &y), 1);
+        EXPECT_EQ(Point(x, y), c.shift);
+    }
+}
+
+// The image shift of a page, on a model whose driver does it: 0.1 mm to dots rounded up at 600 dpi (5 mm 119, 2.5 mm 60, 25.4 mm
+// 600), to the right and down when the direction byte is set, else to the left and up; the back side
+// has its own.
+TEST_F(NupLayout, ImageShifts)
+{
+    auto Shift = [](BYTE right, BYTE down, SHORT x, SHORT y) {
+        IMGSHIFT shift{};
+        shift.byHShift = right;
+        shift.byVShift = down;
+        shift.nX = x;
+        shift.nY = y;
+        return shift;
+    };
+    struct Case {
+        BYTE on;
+        bool back;
+        IMGSHIFT front;
+        IMGSHIFT backSide;
+        Point shift;
+        int result;
+    };
+    const Case cases[] = {
+        {1, false, Shift(1, 1, 50, 25), Shift(0, 0, 254, 254), {119, 60}, 1},
+        {1, false, Shift(0, 0, 50, 25), Shift(1, 1, 254, 254), {-119, -60}, 1},
+        {1, false, Shift(1, 0, 254, 0), Shift(1, 1, 50, 50), {600, 0}, 1},
+        {1, true, Shift(1, 1, 50, 25), Shift(0, 1, 254, 25), {-600, 60}, 1},
+        {1, true, Shift(1, 1, 50, 25), Shift(1, 1, 0, 0), {0, 0}, 0},
+        {0, false, Shift(1, 1, 50, 25), Shift(1, 1, 50, 25), {0, 0}, 0},
+    };
+    // The sample model with the image shift done by the driver.
+    model.Release();
+    model.Load({{"    BookletPrint            \"Driver\"",
+                 "    BookletPrint            \"Driver\"\n    ImageShiftPrint         \"Driver\""}});
+    ASSERT_NE(GetModelDriverFeature(1), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on ? "on" : "off") + (c.back ? ", back" : ", front") + ", shift " +
+                     std::to_string(c.shift.first) + ", " + std::to_string(c.shift.second));
+        settings->bImgShift = c.on;
+        settings->ImgShiftFronSide = c.front;
+        settings->ImgShiftBackSide = c.backSide;
+        SetSideCount(pdev, c.back ? 1 : 0);
+        LONG bx = -1, by = -1, ix = -1, iy = -1;
+        EXPECT_EQ(CalcPageShifts(pdev, 0, &bx, &by, &ix, &iy), c.result);
+        EXPECT_EQ(Point(bx, by), Point(0, 0));
+        EXPECT_EQ(Point(ix, iy), c.shift);
+    }
+}
+
 // Sizes of 0 (a damaged settings block) must not divide by zero anywhere in the layout.
 TEST_F(NupLayout, ZeroSizesAreHarmless)
 {

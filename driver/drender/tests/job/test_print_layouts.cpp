@@ -162,6 +162,73 @@ TEST_F(PrintLayouts, Booklet)
     }
 }
 
+// ResetDC after page 2 of a 4-up document of four pages, page p drawing p rectangles (a PaintPath
+// each): a new N-up code, a page layout of the other group or another paper ends the face with its
+// two pages and the next two start a face of their own; a page layout of the same group (0 and 2)
+// or the same settings keep all four pages on one face.
+TEST_F(PrintLayouts, ResetDcEndsAPartlyFilledFourUpFace)
+{
+    struct Case {
+        const char* what;
+        BYTE nup;
+        BYTE pageLayout;
+        short paper;
+        std::vector<int> paintsPerFace;
+    };
+    const Case cases[] = {
+        {"the same settings", 2, 0, 9, {10}},
+        {"2-up", 1, 0, 9, {3, 7}},
+        {"page layout of the other group", 2, 1, 9, {3, 7}},
+        {"page layout of the same group", 2, 2, 9, {10}},
+        {"A3 paper", 2, 0, 8, {3, 7}},
+    };
+    const std::vector<BYTE> first = Settings([](OEMDEV& s) {
+        s.bNup = 1;
+        s.nNup = 2;
+        s.nPageLayout = 0;
+        s.nCopies = 1;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> second = Settings([&](OEMDEV& s) {
+            s.bNup = 1;
+            s.nNup = c.nup;
+            s.nPageLayout = c.pageLayout;
+            s.nCopies = 1;
+            if (c.paper == 8) {
+                s.nPaperSize = 8;
+                s.sizPaper.cx = 2970;
+                s.sizPaper.cy = 4200;
+            }
+        });
+        reinterpret_cast<DOCDMODE*>(second.data())->dmPublic.dmPaperSize = c.paper;
+        HDC dc = OpenDc(reinterpret_cast<const DEVMODEW*>(first.data()));
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Reset 4-up", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        for (int page = 0; page < 4; ++page) {
+            if (page == 2) {
+                ASSERT_NE(ResetDCW(dc, reinterpret_cast<const DEVMODEW*>(second.data())), nullptr);
+            }
+            ASSERT_GT(StartPage(dc), 0);
+            printapp::DrawRectangles(dc, page + 1);
+            ASSERT_GT(EndPage(dc), 0);
+        }
+        ASSERT_GT(EndDoc(dc), 0);
+        EXPECT_TRUE(DeleteDC(dc));
+        const pxl::Job job = Parse(PortBytes());
+        std::vector<int> paints;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (op.Name() == "BeginPage") {
+                paints.push_back(0);
+            } else if (op.Name() == "PaintPath" && !paints.empty()) {
+                ++paints.back();
+            }
+        }
+        EXPECT_EQ(paints, c.paintsPerFace) << pxl::Listing(job.stream);
+    }
+}
+
 TEST_F(PrintLayouts, PosterTwoByTwo)
 {
     const pxl::Job job = PrintDocument(Settings([](OEMDEV& s) {
