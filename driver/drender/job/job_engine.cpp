@@ -51,20 +51,6 @@ void EndSheet(PDEV* pdev)
     pdev->bNewSheet = 0;
 }
 
-void FreeRecords(PDEV* pdev)
-{
-    if (pdev->pJobRecs) {
-        GlobalFree(pdev->pJobRecs);
-    }
-    if (pdev->pPageRecs) {
-        GlobalFree(pdev->pPageRecs);
-    }
-    pdev->pJobRecs = nullptr;
-    pdev->pPageRecs = nullptr;
-    pdev->nJobRecs = 0;
-    pdev->nPageRecs = 0;
-}
-
 // The binding groups: 1 and 3, 4 and 6, 5 and 7, 0 and 2; values above 7 only themselves.
 int BindingGroup(LONG v)
 {
@@ -108,6 +94,20 @@ void CopyField(OEMDEV& to, const OEMDEV& from, T OEMDEV::*field)
 }
 
 }  // namespace
+
+void Job_FreeRecords(PDEV* pdev)
+{
+    if (pdev->pJobRecs) {
+        GlobalFree(pdev->pJobRecs);
+    }
+    if (pdev->pPageRecs) {
+        GlobalFree(pdev->pPageRecs);
+    }
+    pdev->pJobRecs = nullptr;
+    pdev->pPageRecs = nullptr;
+    pdev->nJobRecs = 0;
+    pdev->nPageRecs = 0;
+}
 
 DWORD GetSideCount(const PDEV* pdev) { return pdev->nSides; }
 void SetSideCount(PDEV* pdev, DWORD sides) { pdev->nSides = sides; }
@@ -280,7 +280,7 @@ void Job_DocumentEnd(PDEV* pdev)
             Replay_Document(pdev);
         }
     }
-    FreeRecords(pdev);
+    Job_FreeRecords(pdev);
     Spool_Delete(pdev->pPageStore);
     Spool_Delete(pdev->pJobStore);
     pdev->pPageStore = nullptr;

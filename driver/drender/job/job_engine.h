@@ -11,6 +11,8 @@ void Job_FirstPage(PDEV* pdev);
 void Job_PageBegin(PDEV* pdev);
 void Job_PageEnd(PDEV* pdev);
 void Job_DocumentEnd(PDEV* pdev);
+// Frees the job's and the pages' record arrays and clears their counts (the stores stay).
+void Job_FreeRecords(PDEV* pdev);
 void Job_ResetPDEV(PDEV* oldPdev, PDEV* newPdev);
 // The end of a spooled page: keeps it as a page record unless it is blank and blank pages are
 // suppressed.

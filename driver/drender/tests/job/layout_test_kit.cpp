@@ -87,16 +87,7 @@ void LayoutTest::EndJob()
 void LayoutTest::ClearJob()
 {
     TakePrinted();
-    if (pdev->pJobRecs) {
-        GlobalFree(pdev->pJobRecs);
-    }
-    if (pdev->pPageRecs) {
-        GlobalFree(pdev->pPageRecs);
-    }
-    pdev->pJobRecs = nullptr;
-    pdev->pPageRecs = nullptr;
-    pdev->nJobRecs = 0;
-    pdev->nPageRecs = 0;
+    Job_FreeRecords(pdev);
     Spool_Delete(pdev->pPageStore);
     Spool_Delete(pdev->pJobStore);
     pdev->pPageStore = nullptr;
