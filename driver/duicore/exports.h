@@ -32,6 +32,15 @@ DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName,
 // with ERROR_INVALID_PARAMETER.
 DLLEXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, int iDriverEvent, DWORD dwFlags, LPARAM lParam);
 
+// ---------------------------------------------------------------- document events (docevents/)
+
+// Called by GDI around each job and page in the printing application's process: the job
+// hand-off to the renderer at STARTDOCPRE, the tab text at page start and end and at document
+// end, the watermark at page end, the per-page list freed at ENDDOCPOST, a refused job cancelled
+// at STARTDOCPOST. DOCUMENTEVENT_SUCCESS for every event.
+DLLEXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                      PVOID pvOut);
+
 // ---------------------------------------------------------------- documents and sheets (sheet/)
 
 // DocumentPropertiesW's driver side: fMode 0 answers 8,032; DM_COPY or DM_UPDATE builds the DEVMODE

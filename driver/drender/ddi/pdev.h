@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "common/settings/devmode_records.h"
+#include "common/system/render_escapes.h"
 #include "drender/draw/draw_state.h"
 #include "drender/job/page_attr.h"
 #include "drender/text/text_state.h"
@@ -403,6 +404,19 @@ PDEV_AT(nTabNumber, 23956);
 PDEV_AT(pInterSheetList, 23968);
 PDEV_AT(nPageFlagB, 23976);
 PDEV_AT(nPageFlagC, 23980);
+// The offsets the printer interface reads of the PDEV copy.
+static_assert(kPdevCopyBytes == kPdevSize);
+PDEV_AT(selfDMode.docDMode.oemDev, kPdevOemDev);
+PDEV_AT(selfDMode.devDMode.DevOption, kPdevDevOption);
+PDEV_AT(devGeom.nPrintableWidth, kPdevPrintableWidth);
+PDEV_AT(devGeom.nPrintableHeight, kPdevPrintableHeight);
+PDEV_AT(nDocPages, kPdevDocPages);
+PDEV_AT(wPageNumber, kPdevPageNumber);
+PDEV_AT(bSpooling, kPdevSpooling);
+PDEV_AT(nPageRecs, kPdevPageRecs);
+PDEV_AT(nSides, kPdevSides);
+PDEV_AT(nTabNumber, kPdevTabNumber);
+PDEV_AT(nPageFlagC, kPdevPageFlagC);
 PDEV_AT(bSavedSpooling, 23984);
 PDEV_AT(pSavedPageStore, 23992);
 PDEV_AT(wPjlCopies, 24000);

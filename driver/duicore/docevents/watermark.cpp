@@ -1,0 +1,3 @@
+#include "duicore/docevents/watermark.h"
+
+int EndPageWatermark(HDC) { return 0; }
