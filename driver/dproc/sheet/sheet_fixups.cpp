@@ -7,7 +7,7 @@
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
 #include "dproc/devmode/settings_defaults.h"
-#include "dproc/sheet/font_face.h"
+#include "common/system/font_face.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"

@@ -1,5 +1,5 @@
 // Finding an installed TrueType face by its name, as the watermark and font dialogs check the faces
-// that settings name.
+// that settings name and the printer interface picks the faces of the watermark and tab texts.
 #pragma once
 
 #include "winplat/windows.h"

@@ -1,4 +1,4 @@
-#include "dproc/sheet/font_face.h"
+#include "common/system/font_face.h"
 
 #include <initializer_list>
 
