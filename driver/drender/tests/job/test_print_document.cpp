@@ -192,8 +192,8 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
 }
 
 // A sheet of the job's per-page list that goes on tab paper is sent with the model's "A4TAB" or
-// "LetterTAB" paper value: a tab sheet inserted before a page, or a tab page being printed with its
-// text. The list comes in page 1, so page 2 (the second sheet) is the one the rows name. The
+// "LetterTAB" paper value: a tab sheet inserted before a page here; a tab page printed with its
+// text in test_print_tabs.cpp, where the printer interface prints it. The list comes in page 1, so page 2 (the second sheet) is the one the rows name. The
 // document paper is A5 (MediaSize 16).
 TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
 {
@@ -213,7 +213,6 @@ TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
         {"the same on Letter tab paper", 1, 1, 1, u"2-3", u"", 1, 0, {16, 0, 16}},
         {"per-page settings off", 0, 1, 1, u"2", u"", 9, 0, {16, 16, 16}},
         {"a row without tab paper", 1, 0, 1, u"2", u"", 9, 0, {16, 16, 16}},
-        {"a tab page printed with its text", 1, 1, 0, u" 1", u"Tab", 9, 1, {16, 2, 16}},
         {"a tab page without text", 1, 1, 0, u"1", u"", 9, 1, {16, 16, 16}},
         {"tab text while no tab page is printed", 1, 1, 0, u"1", u"Tab", 9, 0, {16, 16, 16}},
     };
