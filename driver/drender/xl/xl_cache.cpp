@@ -386,6 +386,9 @@ void XL_ResetPageCache(PDEV* pdev)
     xl.bPatternPending = 1;
     ForgetClipState(pdev);
     ResetCharAttributes(pdev);
+    // The next page starts without a font on the device: its text sets its font again.
+    pdev->text.dwFontId = 0;
+    std::memset(pdev->text.szFontName, 0, sizeof pdev->text.szFontName);
     ForgetOwned(pdev);
     ResetPageDrawState(pdev);
 }

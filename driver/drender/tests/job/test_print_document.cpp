@@ -254,6 +254,32 @@ TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
     }
 }
 
+// BeginPage gives the device a new graphics state without a font: the text of each page is
+// preceded by a SetFont on that page, even when the previous page printed in the same font.
+TEST_F(PrintDocument, EveryPageSetsItsFontBeforeItsText)
+{
+    const pxl::Job job = Parse(Print(3, [](HDC dc, int page) {
+        LOGFONTW lf{};
+        lf.lfHeight = -100;
+        std::memcpy(lf.lfFaceName, u"Arial", 5 * sizeof(WCHAR));
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        const char16_t text[] = {u'P', static_cast<char16_t>(u'1' + page)};
+        EXPECT_TRUE(TextOutW(dc, 200, 200, text, 2));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }));
+    std::vector<std::string> order;
+    for (const std::string& name : job.stream.Names()) {
+        if (name == "BeginPage" || name == "SetFont" || name == "Text") {
+            order.push_back(name);
+        }
+    }
+    const std::vector<std::string> expected = {"BeginPage", "SetFont",   "Text",    "BeginPage", "SetFont",
+                                               "Text",      "BeginPage", "SetFont", "Text"};
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(PrintDocument, ATrayWithAVendorUniqueValueSendsItBeforeBeginPage)
 {
     DEVMODEW dm{};
