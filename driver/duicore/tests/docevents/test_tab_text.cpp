@@ -374,6 +374,9 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
     secondOfTwo.sides = 1;
     secondOfTwo.pageNumber = 2;
     PageState firstOfTwo = spooled;
+    PageState thirdOfTwo = spooled;  // 2-up: the third page, first of the second sheet, ends
+    thirdOfTwo.sides = 2;
+    thirdOfTwo.pageNumber = 3;
     auto twoUp = [](OEMDEV& o) {
         o.bNup = 1;
         o.nNup = 1;
@@ -419,6 +422,14 @@ TEST_F(TabTextTest, EscapesAtPageEnd)
          twoUp,
          {"GETPDEV", "TABDRAW 1", "TABBYTE 3 1", "TABDRAW 0"},
          0},
+        {"2-up, third page: first of the next sheet, recorded",
+         kPage,
+         {TabRow(u"1-3", 1, u"One")},
+         thirdOfTwo,
+         twoUp,
+         {"GETPDEV", "TABDRAW 1", "TABBYTE 3 1", "BEGINTAB", "CTM", "CLIP", "ORIGIN 214 0", "ORIGIN -214 0",
+          "ORIGIN 214 0", "ORIGIN -214 0", "TABNUMBER 1", "ENDTAB", "TABDRAW 0"},
+         1},
         // Rows 1 and 2 both cover page 1: tab 1 in turn, then tab 4 (shift 3 x 558 = 1674).
         {"two rows, the second on tab 4",
          kPage,
