@@ -253,4 +253,67 @@ TEST_F(PrintTabs, ApplicationJobWithACoverTab)
     }
 }
 
+// The application job: three pages under a tiled, rotated, framed blue watermark and a
+// cover tab. Every page the application drew carries the watermark over all of it (ink of the
+// watermark's colour in each quarter of the page); the tab sheet carries the tab text alone.
+TEST_F(PrintTabs, ApplicationJobWithAWatermarkAndACoverTab)
+{
+    StoreList({TabRow(u"1", 0, u"Cover\r\nTab")});
+    std::vector<BYTE> dm = EditedDevMode([](DOCDMODE& d) {
+        d.oemDev.CoverMFP.bUsePerPageSet = 1;
+        d.oemDev.CoverMFP.nPerPageList = kListNumber;
+        d.oemDev.nColorMode = 0;
+        d.oemDev.bWmk = 1;
+        WMINFO& wm = d.oemDev.WmkInfo;
+        std::memset(wm.szWmkStr, 0, sizeof wm.szWmkStr);
+        std::memcpy(wm.szWmkStr, u"DRAFT", 5 * sizeof(WCHAR));
+        std::memset(wm.szFontName, 0, sizeof wm.szFontName);
+        std::memcpy(wm.szFontName, u"Arial", 5 * sizeof(WCHAR));
+        wm.nStyle = 1;
+        wm.wSize = 48;
+        wm.crColor = RGB(0, 0, 255);
+        wm.nAngle = 30;
+        wm.ptWmkPos = POINT{0, 0};
+        wm.wFrame = 3;
+        wm.bFstPg = 0;
+        wm.bMultiStamp = 1;
+    });
+    const std::string bytes = PrintThreePages(dm, u"Watermark and cover tab");
+    int status = 0;
+    const std::string listing = Pxldump(bytes, "watermark-cover-tab", &status);
+    EXPECT_EQ(status, 0) << listing;
+
+    const std::vector<testkit::Picture> pages = Render(bytes, "watermark-cover-tab");
+    ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";
+    auto blue = [](const testkit::Picture& p, const Box& b) {
+        long long n = 0;
+        for (int y = std::max(0, b.top); y < std::min(p.height, b.bottom); ++y) {
+            for (int x = std::max(0, b.left); x < std::min(p.width, b.right); ++x) {
+                const COLORREF c = p.At(x, y);
+                n += GetBValue(c) > 192 && GetRValue(c) < 64 && GetGValue(c) < 64;
+            }
+        }
+        return n;
+    };
+    for (size_t i : {size_t{0}, size_t{2}, size_t{3}}) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const testkit::Picture& page = pages[i];
+        const int w = page.width;
+        const int h = page.height;
+        for (const Box& quarter :
+             {Box{0, 0, w / 2, h / 2}, Box{w / 2, 0, w, h / 2}, Box{0, h / 2, w / 2, h}, Box{w / 2, h / 2, w, h}}) {
+            EXPECT_GT(blue(page, quarter), 500)
+                << "watermark in the quarter from " << quarter.left << ", " << quarter.top;
+        }
+    }
+    const testkit::Picture& tabSheet = pages[1];
+    ExpectTabbedStrip(tabSheet);
+    EXPECT_EQ(blue(tabSheet, Box{0, 0, tabSheet.width, tabSheet.height}), 0) << "no watermark on the tab sheet";
+    const RECT ink = testkit::InkBox(tabSheet);
+    EXPECT_GE(ink.left, kTab1.left);
+    EXPECT_GE(ink.top, kTab1.top);
+    EXPECT_LE(ink.right, kTab1.right);
+    EXPECT_LE(ink.bottom, kTab1.bottom);
+}
+
 }  // namespace
