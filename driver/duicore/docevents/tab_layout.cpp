@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/system/field_text.h"
+
 namespace {
 
 // A page number of an item; false when the text holds no digits or more than the page numbers
@@ -37,11 +39,7 @@ long long ToPixels(long long v, int dpi) { return MulDiv(static_cast<int>(v), dp
 
 PageListMatch MatchPageList(const WCHAR* text, size_t cch, long long page)
 {
-    size_t n = 0;
-    while (n < cch && text[n]) {
-        ++n;
-    }
-    const std::u16string all(text, n);
+    const std::u16string all(text, TextLengthW(text, cch));
     bool covers = false;
     size_t from = 0;
     while (from <= all.size()) {
@@ -190,11 +188,7 @@ RECT BlankTabRect(const TabGeometry& g, int dpiX, int dpiY)
 
 std::vector<std::u16string> SplitTabLines(const WCHAR* text, size_t cch)
 {
-    size_t n = 0;
-    while (n < cch && text[n]) {
-        ++n;
-    }
-    const std::u16string all(text, n);
+    const std::u16string all(text, TextLengthW(text, cch));
     std::vector<std::u16string> lines;
     size_t from = 0;
     for (;;) {

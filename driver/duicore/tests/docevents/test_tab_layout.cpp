@@ -11,22 +11,11 @@
 #include <vector>
 
 #include "duicore/docevents/tab_layout.h"
+#include "duicore/tests/docevents/tab_paper_kit.h"
 
 namespace {
 
-TABPAPER FiveTabs()
-{
-    TABPAPER p{};
-    p.sizPaper_cx = 2230;
-    p.sizPaper_cy = 2970;
-    p.ofsHorzTab = 2100;
-    p.nNumberOfTab = 5;
-    p.nSpaceAbove = 10;
-    p.nSpaceBelow = 10;
-    p.nGap = 2;
-    p.nTextPosition = 1;
-    return p;
-}
+using tabtest::FiveTabs;
 
 enum Page { kPortrait, kLandscapeRot, kLandscapeNoRot };
 

@@ -20,6 +20,7 @@
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
 #include "duicore/docevents/tab_text.h"
+#include "duicore/tests/docevents/tab_paper_kit.h"
 #include "duicore/tests/uicore_fixture.h"
 #include "testkit/recdrv.h"
 #include "winplat/winddi.h"
@@ -62,20 +63,7 @@ ISPERPAGE TabRow(const char16_t* pages, LONG printType, const char16_t* text, LO
     return r;
 }
 
-TABPAPER FiveTabs()
-{
-    TABPAPER p{};
-    p.nPaperSize = kA4;
-    p.sizPaper_cx = 2230;
-    p.sizPaper_cy = 2970;
-    p.ofsHorzTab = 2100;
-    p.nNumberOfTab = 5;
-    p.nSpaceAbove = 10;
-    p.nSpaceBelow = 10;
-    p.nGap = 2;
-    p.nTextPosition = 1;
-    return p;
-}
+using tabtest::FiveTabs;
 
 template <class T>
 T At(const void* p, size_t offset = 0)
