@@ -386,6 +386,9 @@ void XL_ResetPageCache(PDEV* pdev)
     xl.bPatternPending = 1;
     ForgetClipState(pdev);
     ResetCharAttributes(pdev);
+    // The font is part of a page's graphics state too: the next page's text sets it again.
+    pdev->text.dwFontId = 0;
+    std::memset(pdev->text.szFontName, 0, sizeof pdev->text.szFontName);
     ForgetOwned(pdev);
     ResetPageDrawState(pdev);
 }
