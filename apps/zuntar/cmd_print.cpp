@@ -6,9 +6,12 @@
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
-// failed the job (no job file left where a complete one is expected).
+// failed the job (no job file left where a complete one is expected). Text files are laid out in
+// print/text_layout.h, pictures decoded by print/picture.h.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "winplat/gdi.h"
 #include "winplat/spooler.h"
 #include "zuntar/cli.h"
+#include "zuntar/print/picture.h"
 #include "zuntar/print/print_options.h"
 #include "zuntar/print/text_layout.h"
 #include "zuntar/store_cli.h"
@@ -188,15 +192,17 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
 
 // ---------------------------------------------------------------- inputs
 
-// A file of the job and its pages.
+// A file of the job and its pages: a text's pages, or one picture's.
 struct Input {
     std::string path;
     std::u16string text;
     std::vector<print::TextPage> pages;
+    bool isPicture = false;
+    Picture picture;
 };
 
 // Reads a whole regular file. Empty when done; else why not.
-std::string ReadInput(const std::string& path, std::string& bytes)
+std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -216,7 +222,7 @@ std::string ReadInput(const std::string& path, std::string& bytes)
     if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
         return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
     }
-    bytes.assign(static_cast<size_t>(st.st_size), '\0');
+    bytes.assign(static_cast<size_t>(st.st_size), 0);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
@@ -235,21 +241,35 @@ std::string ReadInput(const std::string& path, std::string& bytes)
     return {};
 }
 
-// Every input read and recognised: 0, or the failing exit status.
+// Every input read and recognised, pictures decoded: 0, or the failing exit status. A picture is
+// known by its signature, whatever its name.
 int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs)
 {
     for (const std::string& path : paths) {
-        std::string bytes;
+        std::vector<std::uint8_t> bytes;
         if (std::string error = ReadInput(path, bytes); !error.empty()) {
             return FailWith(kBadInput, "cannot read " + path + ": " + error);
         }
         if (bytes.empty()) {
             return FailWith(kBadInput, path + ": the file is empty");
         }
-        if (!print::LooksLikeText(bytes)) {
-            return FailWith(kBadInput, path + ": not a file zuntar print reads (it prints text files)");
+        Input input;
+        input.path = path;
+        if (SniffPicture(bytes.data(), bytes.size()) != PictureKind::Unknown) {
+            std::string reason;
+            if (!DecodePicture(bytes, input.picture, reason)) {
+                return FailWith(kBadInput, path + ": " + reason);
+            }
+            input.isPicture = true;
+        } else {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (!print::LooksLikeText(text)) {
+                return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
+                                                  "and PNM pictures)");
+            }
+            input.text = print::DecodeText(text);
         }
-        inputs.push_back({path, print::DecodeText(bytes), {}});
+        inputs.push_back(std::move(input));
     }
     return 0;
 }
@@ -298,6 +318,9 @@ void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
         return static_cast<size_t>(std::max(fits, 0));
     };
     for (Input& input : inputs) {
+        if (input.isPicture) {
+            continue;
+        }
         input.pages = print::LayOutText(input.text, linesPerPage, fit);
         input.text.clear();
     }
@@ -320,9 +343,37 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
     return ok;
 }
 
-// One page of the job: a file's page, and its number in the job.
+// A picture on its own page, centred on the printable area: at the size its resolution gives it
+// (made smaller to fit when it is too large), or without a resolution or with fit-to-page as large
+// as the printable area takes, keeping its aspect ratio either way. The 24-bit bottom-up DIB goes to
+// the driver whole in one StretchDIBits, so that it may send it as JPEG.
+bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
+{
+    const int areaWidth = GetDeviceCaps(dc, HORZRES), areaHeight = GetDeviceCaps(dc, VERTRES);
+    const bool ownSize = !fitToPage && p.dpiX > 0 && p.dpiY > 0;
+    const double width = ownSize ? p.width * GetDeviceCaps(dc, LOGPIXELSX) / p.dpiX : p.width;
+    const double height = ownSize ? p.height * GetDeviceCaps(dc, LOGPIXELSY) / p.dpiY : p.height;
+    double scale = std::min(areaWidth / width, areaHeight / height);
+    if (ownSize) {
+        scale = std::min(scale, 1.0);
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(p.width);
+    info.bmiHeader.biHeight = static_cast<LONG>(p.height);  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    return StretchDIBits(dc, (areaWidth - w) / 2, (areaHeight - h) / 2, w, h, 0, 0, static_cast<int>(p.width),
+                         static_cast<int>(p.height), p.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+// One page of the job: a text's page or a picture, and its number in the job.
 struct PlannedPage {
     const print::TextPage* text = nullptr;
+    const Picture* picture = nullptr;
     int number = 0;
 };
 
@@ -443,8 +494,9 @@ std::string BaseName(const std::string& path)
 void ShowHelp()
 {
     std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
-                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns) through the printer's\n"
-                "driver into a job where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
+                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns) and PNG, JPEG and PNM\n"
+                "pictures (one a page, fitted to the printable area) through the printer's driver into one job\n"
+                "where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
                 "exit status: 0 printed, 1 bad arguments or options, 2 a file cannot be read or printed,\n"
                 "3 the driver or the spooler failed the job\n",
                 print::PrintOptionTable().c_str());
@@ -517,10 +569,13 @@ int RunPrint(const Args& args)
     std::vector<PlannedPage> plan;
     int number = 0;
     for (const Input& input : inputs) {
+        if (input.isPicture && print::IsPageSelected(o.pageRanges, ++number)) {
+            plan.push_back({nullptr, &input.picture, number});
+        }
         for (const print::TextPage& page : input.pages) {
             ++number;
             if (print::IsPageSelected(o.pageRanges, number)) {
-                plan.push_back({&page, number});
+                plan.push_back({&page, nullptr, number});
             }
         }
     }
@@ -539,7 +594,11 @@ int RunPrint(const Args& args)
         Progress progress(static_cast<int>(plan.size()));
         for (size_t i = 0; i < plan.size(); ++i) {
             progress.Page(static_cast<int>(i + 1));
-            const bool ok = StartPage(dc) > 0 && DrawTextPage(dc, face, *plan[i].text) && EndPage(dc) > 0;
+            const PlannedPage& page = plan[i];
+            const bool ok =
+                StartPage(dc) > 0 &&
+                (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage) : DrawTextPage(dc, face, *page.text)) &&
+                EndPage(dc) > 0;
             if (!ok) {
                 const DWORD error = GetLastError();
                 AbortDoc(dc);

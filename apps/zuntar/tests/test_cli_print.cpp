@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include <dirent.h>
+#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +61,49 @@ int RunTool(const std::string& commandLine, std::string& output, const std::stri
     const int status = std::system((commandLine + " >'" + outputFile + "' 2>&1").c_str());
     output = testkit::ReadFileBytes(outputFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A binary PPM of one colour.
+std::string Ppm(int width, int height, const unsigned char (&rgb)[3])
+{
+    std::string pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.append(reinterpret_cast<const char*>(rgb), 3);
+    }
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
+}
+
+// A JPEG file of one colour written by libjpeg-turbo, its resolution in dots an inch.
+std::string Jpeg(int width, int height, int dpi, const unsigned char (&rgb)[3])
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        std::copy(rgb, rgb + 3, row.begin() + x * 3);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string file(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
 }
 
 class CliPrintTest : public CliTest {
@@ -326,6 +372,92 @@ TEST_F(CliPrintTest, SeveralFilesAndPageRangesMakeOneJob)
     }
 }
 
+// A picture is centred on the printable area (4,902 x 6,402 dots of Letter at 600 dots an inch):
+// fitted keeping its aspect ratio when it names no resolution or with fit-to-page, else at the size
+// its resolution gives it.
+TEST_F(CliPrintTest, PicturesAreFittedToThePrintableArea)
+{
+    const unsigned char red[3] = {255, 0, 0};
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> options;
+        long long x, y, width, height;  // of the image on the page
+    };
+    const Case cases[] = {
+        {"a wide picture on portrait paper: as wide as the area", Ppm(300, 100, red), {}, 0, 2384, 4902, 1634},
+        {"a tall picture: as high as the area", Ppm(200, 400, red), {}, 850, 0, 3201, 6402},
+        {"300 dots an inch: an inch by half an inch", Jpeg(300, 150, 300, red), {}, 2151, 3051, 600, 300},
+        {"fit-to-page fills the area all the same",
+         Jpeg(300, 150, 300, red),
+         {"-o", "fit-to-page"},
+         0,
+         1975,
+         4902,
+         2451},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Write("picture-" + std::to_string(++n), c.file);
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(": 1 page, 1 sheet, "), std::string::npos) << r.out;
+        const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+        const auto images = job.stream.All("BeginImage");
+        ASSERT_EQ(images.size(), 1u) << pxl::Listing(job.stream);
+        const pxl::Value& size = images[0]->Find(pxl::AttributeId("DestinationSize"))->value;
+        EXPECT_EQ(size.Int(0), c.width);
+        EXPECT_EQ(size.Int(1), c.height);
+        // The cursor set last before the image is its top left corner.
+        const pxl::Operator* cursor = nullptr;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (&op == images[0]) {
+                break;
+            }
+            cursor = op.Name() == "SetCursor" ? &op : cursor;
+        }
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->Find(pxl::AttributeId("Point"))->value.Int(0), c.x);
+        EXPECT_EQ(cursor->Find(pxl::AttributeId("Point"))->value.Int(1), c.y);
+    }
+}
+
+// Text and pictures in one job, each file from a new page; the job drawn by pxlrender shows the
+// picture where the stream puts it.
+TEST_F(CliPrintTest, TextAndPicturesMakeOneJob)
+{
+    const std::string text = Write("notes.txt", "first\fsecond\n");
+    const unsigned char blue[3] = {0, 0, 255};
+    const std::string picture = Write("photo.ppm", Ppm(300, 100, blue));
+    const Result r = Run({"print", text, picture, text});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(": 5 pages, 5 sheets, "), std::string::npos) << r.out;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+    EXPECT_EQ(job.stream.All("BeginPage").size(), 5u);
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 1u);
+    EXPECT_EQ(Texts(job), (std::vector<std::string>{"first", "second", "first", "second"}));
+
+    std::string rendered;
+    ASSERT_EQ(
+        RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") + "' --dpi 75",
+                rendered, At("render.txt")),
+        0)
+        << rendered;
+    // Page 3 at 75 dots an inch: the blue picture 613 x 204 dots from (12, 310), nothing else.
+    const testkit::Picture page = testkit::LoadPicture(At("page-3.png"));
+    ASSERT_EQ(page.width, 638);
+    const RECT ink = testkit::InkBox(page);
+    EXPECT_NEAR(ink.left, 12, 1);
+    EXPECT_NEAR(ink.right, 12 + 613, 2);
+    EXPECT_NEAR(ink.top, 12 + 298, 2);
+    EXPECT_NEAR(ink.bottom, 12 + 298 + 204, 2);
+    EXPECT_EQ(page.At(320, 410), RGB(0, 0, 255));
+}
+
 // Every refusal is one line naming what is wrong, with the documented exit status, and nothing is
 // printed.
 TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
@@ -335,6 +467,7 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
                                                                 "ELF\x02\x01\x01\0\0\0",
                                                                 10));
     const std::string empty = Write("empty.txt", "");
+    const std::string truncated = Write("cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR");
     mkdir(At("folder").c_str(), 0700);
     Write("existing.prn", "keep me");
     struct Case {
@@ -364,7 +497,10 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         {{"print", At("missing.txt")}, 2, "cannot read " + At("missing.txt") + ": No such file or directory"},
         {{"print", text, At("folder")}, 2, "cannot read " + At("folder") + ": it is a folder"},
         {{"print", empty}, 2, empty + ": the file is empty"},
-        {{"print", text, binary}, 2, binary + ": not a file zuntar print reads (it prints text files)"},
+        {{"print", truncated}, 2, truncated + ": "},
+        {{"print", text, binary},
+         2,
+         binary + ": not a file zuntar print reads (it reads text files and PNG, JPEG and PNM pictures)"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -377,8 +513,8 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         EXPECT_FALSE(Exists(PortFile())) << c.args.back();
     }
     EXPECT_EQ(testkit::ReadFileBytes(At("existing.prn")), "keep me");
-    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "empty.txt", "existing.prn", "folder",
-                                                      "hello.txt", "program.bin", "state"}))
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut.png", "empty.txt", "existing.prn",
+                                                      "folder", "hello.txt", "program.bin", "state"}))
         << "no temporary file or folder left";
 }
 
