@@ -16,10 +16,7 @@ int Fail(const std::string& message)
     return 1;
 }
 
-namespace {
-
-// The length of the UTF-8 sequence at text[at], 0 when none starts there.
-size_t Utf8Length(const std::string& text, size_t at)
+size_t Utf8Length(std::string_view text, size_t at)
 {
     const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     const unsigned lead = byte(at);
@@ -42,8 +39,6 @@ size_t Utf8Length(const std::string& text, size_t at)
     }
     return 0;
 }
-
-}  // namespace
 
 std::string Shown(const std::string& text)
 {

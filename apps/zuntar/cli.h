@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platctl/control.h"
@@ -27,6 +28,8 @@ int Fail(const std::string& message);
 // UTF-8 text safe to show on a terminal: control characters (C0, DEL and C1) written as \xHH or
 // \u00HH, bytes that are not UTF-8 as \xHH.
 std::string Shown(const std::string& text);
+// The length of the well-formed UTF-8 sequence at text[at], 0 when none starts there.
+size_t Utf8Length(std::string_view text, size_t at);
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points above
 // U+10FFFF).
 bool IsUtf8(const std::string& text);

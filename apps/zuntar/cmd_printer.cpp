@@ -83,7 +83,8 @@ std::string CurrentUserName()
     return "'" + Shown(Utf8(name)) + "'" + (admin ? "" : ", not an administrator");
 }
 
-// An error of a printer operation as one line, with the store's reason when it has one.
+}  // namespace
+
 int PrinterFail(const std::string& what, DWORD code)
 {
     std::string text = ErrorText(code);
@@ -96,7 +97,6 @@ int PrinterFail(const std::string& what, DWORD code)
     return Fail(what + ": " + text);
 }
 
-// The default printer exists on first use (see the top of this file).
 int EnsurePrinter()
 {
     std::string dir = DriverDir();
@@ -122,6 +122,8 @@ std::u16string DefaultPrinter()
     DWORD cch = 512;
     return GetDefaultPrinterW(name, &cch) ? std::u16string(name) : std::u16string();
 }
+
+namespace {
 
 // A printer opened for reading, or for administration.
 struct Printer {

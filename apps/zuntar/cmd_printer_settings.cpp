@@ -20,46 +20,33 @@ namespace zuntar {
 namespace {
 
 constexpr DWORD kNotSupported = 0xFFFFFFFF;
-// A DEVMODE of this driver: the public part, the private settings block and the signature.
-constexpr size_t kDriverDevModeSize = 8032;
 
-// Keeps the printer's configuration DLL loaded while a command asks it several questions: the
-// spooler loads it for each call and frees it after, and with this reference held those loads only
-// count up, so the DLL attaches (and loads its model) once per command instead of once per call.
-// Holding nothing when the driver or its DLL cannot be had: the calls then fail as they would.
-class ConfigDllHold {
-public:
-    explicit ConfigDllHold(HANDLE printer)
-    {
-        DWORD needed = 0;
-        GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-        if (needed < sizeof(DRIVER_INFO_2W)) {
-            return;
-        }
-        std::vector<BYTE> info(needed);
-        if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
-            return;
-        }
-        const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
-        if (driver->pConfigFile && driver->pConfigFile[0]) {
-            dll_ = LoadLibraryW(driver->pConfigFile);
-        }
+}  // namespace
+
+ConfigDllHold::ConfigDllHold(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    if (needed < sizeof(DRIVER_INFO_2W)) {
+        return;
     }
-    ~ConfigDllHold()
-    {
-        if (dll_) {
-            FreeLibrary(dll_);
-        }
+    std::vector<BYTE> info(needed);
+    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+        return;
     }
-    ConfigDllHold(const ConfigDllHold&) = delete;
-    ConfigDllHold& operator=(const ConfigDllHold&) = delete;
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    if (driver->pConfigFile && driver->pConfigFile[0]) {
+        dll_ = LoadLibraryW(driver->pConfigFile);
+    }
+}
 
-private:
-    HMODULE dll_ = nullptr;
-};
+ConfigDllHold::~ConfigDllHold()
+{
+    if (dll_) {
+        FreeLibrary(dll_);
+    }
+}
 
-// The printer's DEVMODE as an application gets it (DocumentPropertiesW with DM_COPY, merged with
-// `in` when given): 0, or the failing exit status (the reason printed).
 int FetchDevMode(HANDLE printer, const std::u16string& name, const BYTE* in, std::vector<BYTE>& dm)
 {
     std::u16string device = name;
@@ -81,6 +68,8 @@ int FetchDevMode(HANDLE printer, const std::u16string& name, const BYTE* in, std
     }
     return 0;
 }
+
+namespace {
 
 std::string Quoted(const WCHAR* text, size_t cch)
 {

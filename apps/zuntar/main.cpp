@@ -12,6 +12,7 @@ int RunPrinter(const Args& args);
 int RunUser(const Args& args);
 int RunJpeg(const Args& args);
 int RunDevice(const Args& args);
+int RunPrint(const Args& args);
 }  // namespace zuntar
 
 namespace {
@@ -24,6 +25,9 @@ int RunHelp(const Args&);
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
+    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...",
+     "print text files and PNG, JPEG and PNM pictures through the printer's driver (zuntar print --help: the options)",
+     zuntar::RunPrint},
     {"model", "model show [SECTION]",
      "a model file's sections, or one of them (--file NAME, --as SHAPE); --lists [LIST]: the lists built from it; "
      "--texts [TABLE]: versions and tables ZUNTAR_U loads",

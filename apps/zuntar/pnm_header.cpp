@@ -34,15 +34,18 @@ bool ReadNumber(const uint8_t* data, size_t size, size_t& pos, uint64_t& value)
 
 }  // namespace
 
-std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header)
+std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header, PnmKinds kinds)
 {
-    if (size < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6')) {
-        return "not a binary PGM (P5) or PPM (P6) file";
+    const char lowest = kinds == PnmKinds::All ? '1' : '5';
+    if (size < 2 || data[0] != 'P' || data[1] < lowest || data[1] > '6') {
+        return kinds == PnmKinds::All ? "not a PNM (P1 to P6) file" : "not a binary PGM (P5) or PPM (P6) file";
     }
+    const char kind = static_cast<char>(data[1]);
+    const bool bitmap = kind == '1' || kind == '4';
     size_t pos = 2;
-    uint64_t w = 0, h = 0, maxval = 0;
-    if (!ReadNumber(data, size, pos, w) || !ReadNumber(data, size, pos, h) || !ReadNumber(data, size, pos, maxval) ||
-        pos >= size || !std::isspace(data[pos])) {
+    uint64_t w = 0, h = 0, maxval = 1;
+    if (!ReadNumber(data, size, pos, w) || !ReadNumber(data, size, pos, h) ||
+        (!bitmap && !ReadNumber(data, size, pos, maxval)) || pos >= size || !std::isspace(data[pos])) {
         return "bad header";
     }
     if (w == 0 || h == 0 || maxval == 0 || maxval > 65535) {
@@ -50,7 +53,8 @@ std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header)
     }
     header->width = static_cast<uint32_t>(w);
     header->height = static_cast<uint32_t>(h);
-    header->channels = data[1] == '5' ? 1 : 3;
+    header->channels = kind == '3' || kind == '6' ? 3 : 1;
+    header->kind = kind;
     header->maxval = static_cast<uint32_t>(maxval);
     header->sampleOffset = pos + 1;  // after the single white-space character
     return {};

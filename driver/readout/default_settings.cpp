@@ -93,6 +93,15 @@ void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out
     }
 }
 
+std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& name)
+{
+    const SettingsField* f = FindSettingsField(name.c_str());
+    if (!f || f->type == SettingsFieldType::Reserved || f->type == SettingsFieldType::Handle) {
+        return {};
+    }
+    return FieldValue(reinterpret_cast<const DOCDMODE*>(docDMode)->oemDev, *f);
+}
+
 namespace {
 
 struct NumberRange {

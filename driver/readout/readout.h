@@ -147,6 +147,9 @@ void ShowDevModePrivateSettings(const BYTE* docDMode, bool all, std::string& out
 // that fits the field. Empty when done; else the reason, the block unchanged (a value outside the
 // range names the range). Passwords, raw bytes and the printer handle cannot be set.
 std::string SetDevModePrivateSetting(BYTE* docDMode, const std::string& name, const std::string& value);
+// The field `name` of the private settings block of a driver DEVMODE as the settings are shown with
+// `all` (a number, a quoted text, "(set)" or "(empty)" for a password); empty for no such field.
+std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& name);
 
 // What the constraint rules of ZUNTAR_U (run here for the model files beside `uiModulePath`, as
 // ShowModelTexts does) make of changed private settings: the block `before` (a driver DEVMODE) is

@@ -2,7 +2,9 @@
 // ("jobs/<id>.spl"); at the end they go to the job's target in one piece (a temporary file in
 // the target's folder, then renamed over it), so a port file is never left half-written. Without
 // a target the job keeps its own file, "jobs/<id>.prn".
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -445,4 +447,22 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Comma
             s.Bind(1, status).Bind(2, j.id).Run();
         }
     });
+}
+
+DWORD ZPlat_GetJobFile(HANDLE hPrinter, DWORD jobId, char* path, DWORD pathSize)
+{
+    JobRow j;
+    DWORD err = Run(false, [&] { j = JobOfPrinter(hPrinter, jobId); });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return 0;
+    }
+    const std::string file = zplat::Utf16ToUtf8(j.file);
+    if (path && pathSize) {
+        const size_t n = std::min<size_t>(file.size(), pathSize - 1);
+        std::memcpy(path, file.data(), n);
+        path[n] = 0;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(file.size());
 }

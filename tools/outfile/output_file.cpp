@@ -136,7 +136,11 @@ std::string OutputFile::Write(const void* data, size_t size)
     return {};
 }
 
-std::string OutputFile::Commit()
+std::string OutputFile::Commit() { return Finish(true); }
+
+std::string OutputFile::CommitNew() { return Finish(false); }
+
+std::string OutputFile::Finish(bool replace)
 {
     if (fd_ < 0) {
         return "cannot write " + path_ + ": not open";
@@ -149,8 +153,16 @@ std::string OutputFile::Commit()
     if (close(fd) != 0) {
         return Failed("cannot finish the file", errno);
     }
-    // The target may have been swapped meanwhile; rename replaces the name and follows nothing.
-    if (rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (!replace) {
+        // link never replaces an existing name, whatever it is.
+        if (link(temp_.c_str(), path_.c_str()) != 0) {
+            const int error = errno;
+            return Failed(error == EEXIST ? "it exists" : "cannot link the new file into place",
+                          error == EEXIST ? 0 : error);
+        }
+        unlink(temp_.c_str());
+    } else if (rename(temp_.c_str(), path_.c_str()) != 0) {
+        // The target may have been swapped meanwhile; rename replaces the name and follows nothing.
         return Failed("cannot rename the new file into place", errno);
     }
     temp_.clear();

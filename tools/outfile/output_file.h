@@ -38,11 +38,16 @@ public:
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();
+    // The same for a target that must not exist: the new file takes the name only while no file
+    // of that name exists (checked by the system as it links the name, so a file made meanwhile
+    // is not replaced either); otherwise it fails and the existing file stays as it is.
+    std::string CommitNew();
     // Removes the temporary file; the target stays as it was.
     void Discard();
 
 private:
     std::string Failed(const std::string& what, int error);
+    std::string Finish(bool replace);
 
     std::string path_;
     std::string temp_;

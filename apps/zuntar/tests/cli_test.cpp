@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,10 +47,23 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
     }
     const std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
     Result r;
+    // The terminal's two sides: the command writes to the named side, the test reads the other.
+    int terminal = -1, terminalSide = -1;
+    std::string terminalName;
+    if (options.stderrTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0 || !ptsname(terminal)) {
+            return r;
+        }
+        terminalName = ptsname(terminal);
+        // Held open here too, so that what the command wrote is still there once it has ended.
+        terminalSide = open(terminalName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = options.stderrTerminal ? open(terminalName.c_str(), O_WRONLY | O_NOCTTY)
+                                               : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(126);
         }
@@ -65,7 +79,17 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     r.out = testkit::ReadFileBytes(outFile);
-    r.err = testkit::ReadFileBytes(errFile);
+    if (!options.stderrTerminal) {
+        r.err = testkit::ReadFileBytes(errFile);
+        return r;
+    }
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+        r.err.append(buffer, static_cast<size_t>(n));
+    }
+    close(terminalSide);
+    close(terminal);
     return r;
 }
 

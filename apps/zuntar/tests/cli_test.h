@@ -22,6 +22,9 @@ struct RunOptions {
     // When the test runs as root: run without the right to override file modes (CAP_DAC_OVERRIDE),
     // so that they bind the command as they bind any user. Ignored otherwise.
     bool modesBind = false;
+    // Standard error is a pseudo-terminal (standard output stays a file); what the command
+    // writes there comes back in Result::err, line ends as the terminal turns them ("\r\n").
+    bool stderrTerminal = false;
 };
 
 // Runs zuntar with the state folder `state` and the build's driver folder; its output is kept in

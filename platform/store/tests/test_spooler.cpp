@@ -570,6 +570,58 @@ TEST_F(JobTest, JobsOfNetworkPortsStayInTheStateFolder)
     ClosePrinter(h);
 }
 
+// Where each finished job went, as the platform tells a program: the port's file, the job's own
+// file for a network port, the output file the document named; nothing for a job still spooling,
+// an aborted one or a job of another printer.
+TEST_F(JobTest, TheJobFileSaysWhereTheBytesWent)
+{
+    const auto jobFile = [](HANDLE h, DWORD id) {
+        char path[1024] = "untouched";
+        const DWORD n = ZPlat_GetJobFile(h, id, path, sizeof path);
+        EXPECT_EQ(n, std::string(path).size());
+        return std::string(path);
+    };
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    DWORD written = 0;
+    DWORD id = Start(h, u"to the port");
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("port"), 4, &written));
+    EXPECT_EQ(jobFile(h, id), "") << "still spooling";
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(jobFile(h, id), portFile_);
+    char shortBuffer[4];
+    EXPECT_EQ(ZPlat_GetJobFile(h, id, shortBuffer, sizeof shortBuffer), portFile_.size());
+    EXPECT_EQ(std::string(shortBuffer), portFile_.substr(0, 3));
+
+    const std::string named = StateDir() + "/named.prn";
+    WCHAR windowsPath[1024];
+    ASSERT_GT(ZPlat_ToWindowsPath(named.c_str(), windowsPath, 1024), 0u);
+    std::u16string output = windowsPath, doc = u"to a file";
+    DOC_INFO_1W info{doc.data(), output.data(), nullptr};
+    id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("file"), 4, &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(jobFile(h, id), named);
+    EXPECT_EQ(testkit::ReadFileBytes(named), "file");
+
+    id = Start(h, u"aborted");
+    ASSERT_TRUE(AbortPrinter(h));
+    EXPECT_EQ(jobFile(h, id), "");
+    EXPECT_EQ(ZPlat_GetJobFile(h, id + 1000, nullptr, 0), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    ASSERT_TRUE(ZPlat_AddPort(u"IP_192.0.2.8", ZPLAT_MONITOR_TCPIP, u"192.0.2.8"));
+    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+    std::u16string port = u"IP_192.0.2.8";
+    reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = port.data();
+    ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    id = Start(h, u"net");
+    ASSERT_TRUE(WritePrinter(h, const_cast<char*>("net"), 3, &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(jobFile(h, id), StateDir() + "/jobs/" + std::to_string(id) + ".prn");
+    ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, DocumentPropertiesGoesToTheConfigurationDll)
 {
     HANDLE h = testkit::OpenTestPrinter();

@@ -159,4 +159,51 @@ TEST_F(OutputFileTest, AFileNotCommittedLeavesTheTargetAsItWas)
     EXPECT_EQ(Names(), std::set<std::string>{"out"});
 }
 
+// A file that must be new: made when the name is free, refused (the existing file and no
+// temporary file left) when something took the name between Open and the commit, be it a file,
+// a symbolic link or a folder.
+TEST_F(OutputFileTest, ANewFileNeverTakesTheNameOfOneMadeMeanwhile)
+{
+    outfile::OutputFile fresh;
+    ASSERT_EQ(fresh.Open(Path("job.prn"), outfile::kPrivateMode), "");
+    ASSERT_EQ(fresh.Write("job", 3), "");
+    ASSERT_EQ(fresh.CommitNew(), "");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("job.prn")), "job");
+    EXPECT_EQ(ModeOf("job.prn"), 0600u);
+    EXPECT_EQ(Names(), std::set<std::string>{"job.prn"});
+
+    struct Case {
+        const char* what;
+        int (*make)(const std::string& path, const std::string& other);
+    };
+    const Case cases[] = {
+        {"a file",
+         [](const std::string& p, const std::string&) {
+             testkit::WriteFileBytes(p, "theirs");
+             return 0;
+         }},
+        {"a symbolic link", [](const std::string& p, const std::string& o) { return symlink(o.c_str(), p.c_str()); }},
+        {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = Path("late-" + std::to_string(++n));
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Open(target, outfile::kPrivateMode), "");
+        ASSERT_EQ(f.Write("mine", 4), "");
+        ASSERT_EQ(c.make(target, Path("job.prn")), 0);
+        const std::string error = f.CommitNew();
+        EXPECT_NE(error.find(target + ": it exists"), std::string::npos) << error;
+        struct stat st {};
+        ASSERT_EQ(lstat(target.c_str(), &st), 0);
+        EXPECT_NE(st.st_size, 4) << "the new bytes did not land there";
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path("job.prn")), "job") << "the link's target is untouched";
+    EXPECT_EQ(testkit::ReadFileBytes(Path("late-1")), "theirs");
+    for (const std::string& name : Names()) {
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+}
+
 }  // namespace

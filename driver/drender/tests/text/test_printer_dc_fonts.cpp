@@ -59,4 +59,40 @@ TEST_F(PrinterDcFonts, NoDeviceFontIsOffered)
     EXPECT_TRUE(DeleteDC(dc));
 }
 
+// A page starts with no font set (BeginPage resets the graphics state): text on every page comes
+// after a SetFont of that page, for a resident face taking the machine face's place and for a
+// downloaded one alike.
+TEST_F(PrinterDcFonts, EveryPageSetsItsOwnFont)
+{
+    for (const char16_t* face : {u"Courier New", u"DejaVu Sans"}) {
+        SCOPED_TRACE(std::string(face, face + std::char_traits<char16_t>::length(face)));
+        const std::string bytes = Print(3, [face](HDC dc, int page) {
+            HFONT font = CreateFontW(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+            HGDIOBJ old = SelectObject(dc, font);
+            const std::u16string text = u"page " + std::u16string(1, static_cast<char16_t>(u'1' + page));
+            EXPECT_TRUE(TextOutW(dc, 100, 100, text.c_str(), static_cast<int>(text.size())));
+            SelectObject(dc, old);
+            DeleteObject(font);
+        });
+        const pxl::Job job = Parse(bytes);
+        int pages = 0, texts = 0;
+        bool fontSet = false;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (op.Name() == "BeginPage") {
+                ++pages;
+                fontSet = false;
+            } else if (op.Name() == "SetFont") {
+                fontSet = true;
+            } else if (op.Name() == "Text") {
+                ++texts;
+                EXPECT_TRUE(fontSet) << "page " << pages << ":\n" << pxl::Listing(job.stream);
+            }
+        }
+        EXPECT_EQ(pages, 3);
+        EXPECT_EQ(texts, 3);
+        // One SetFont a page: the text of one page in one font sets it once.
+        EXPECT_EQ(job.stream.All("SetFont").size(), 3u);
+    }
+}
+
 }  // namespace

@@ -68,6 +68,12 @@ WINBASEAPI BOOL ZPlat_DeletePort(LPCWSTR portName);
 // The port's monitor and address (empty for a local port); either buffer may be NULL.
 WINBASEAPI BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor, LPWSTR address, DWORD cchAddress);
 
+// The file a finished job's bytes went to (POSIX path): the port's file, the DOC_INFO output
+// file, or the job's own file in the state folder. The path's length (written with a terminating
+// zero, cut to pathSize); 0 when the job has no file yet (still spooling, cancelled or aborted) or
+// is not a job of hPrinter's printer (the error then ERROR_INVALID_PARAMETER).
+WINBASEAPI DWORD ZPlat_GetJobFile(HANDLE hPrinter, DWORD jobId, char* path, DWORD pathSize);
+
 // ---------------------------------------------------------------- the sample printer
 
 // The driver of the sample model and the printer made on it when a state has none.

@@ -1,0 +1,641 @@
+// zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...: prints files
+// the way an application does. The options go into a copy of the printer's DEVMODE and through the
+// printer interface's merge (DocumentPropertiesW), a printer DC is made with the result (CreateDCW),
+// and each file's pages are drawn with GDI between StartDocW and EndDoc, so the driver set turns
+// them into the PJL + PCL XL job that lands where the printer's port sends it, or in --output.
+//
+// Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
+// read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
+// failed the job (no job file left where a complete one is expected). Text files are laid out in
+// print/text_layout.h, pictures decoded by print/picture.h.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "outfile/output_file.h"
+#include "readout/readout.h"
+#include "winplat/devmode.h"
+#include "winplat/gdi.h"
+#include "winplat/spooler.h"
+#include "zuntar/cli.h"
+#include "zuntar/print/picture.h"
+#include "zuntar/print/print_options.h"
+#include "zuntar/print/text_layout.h"
+#include "zuntar/store_cli.h"
+
+namespace zuntar {
+namespace {
+
+constexpr int kBadArguments = 1;
+constexpr int kBadInput = 2;
+constexpr int kJobFailed = 3;
+
+// Files are read whole; a larger one is refused.
+constexpr size_t kMaxInputBytes = 256u << 20;
+// A job of more pages than this shows its progress on a terminal.
+constexpr int kQuietPages = 3;
+// The default face of text files.
+constexpr const char16_t* kDefaultFace = u"Courier New";
+constexpr DWORD kNotSupported = 0xFFFFFFFF;
+
+int FailWith(int status, const std::string& message)
+{
+    Fail(message);
+    return status;
+}
+
+// ---------------------------------------------------------------- the DEVMODE
+
+// The paper codes and names the printer offers (DeviceCapabilitiesW).
+struct Paper {
+    WORD code;
+    std::string name;
+};
+
+std::vector<Paper> PrinterPapers(const std::u16string& printer)
+{
+    const DWORD count = static_cast<DWORD>(DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, nullptr));
+    if (count == kNotSupported || count == 0) {
+        return {};
+    }
+    std::vector<WORD> codes(count);
+    std::vector<WCHAR> names(size_t(count) * 64);
+    if (static_cast<DWORD>(DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS,
+                                               reinterpret_cast<LPWSTR>(codes.data()), nullptr)) != count ||
+        static_cast<DWORD>(DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERNAMES, names.data(), nullptr)) !=
+            count) {
+        return {};
+    }
+    std::vector<Paper> papers;
+    for (DWORD i = 0; i < count; ++i) {
+        const WCHAR* name = names.data() + size_t(i) * 64;
+        papers.push_back({codes[i], Utf8(std::u16string(name, std::find(name, name + 64, u'\0')))});
+    }
+    return papers;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The N-up code of the settings block for a number of pages a side (1: none).
+int NupCode(int pages)
+{
+    static constexpr int kPages[] = {0, 2, 4, 6, 9, 16};
+    for (int code = 1; code < 6; ++code) {
+        if (kPages[code] == pages) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+int NupPages(const std::vector<BYTE>& dm)
+{
+    static constexpr int kPages[] = {1, 2, 4, 6, 9, 16};
+    const int on = std::atoi(readout::GetDevModePrivateSetting(dm.data(), "bNup").c_str());
+    const int code = std::atoi(readout::GetDevModePrivateSetting(dm.data(), "nNup").c_str());
+    return on && code >= 1 && code <= 5 ? kPages[code] : 1;
+}
+
+// The printer's defaults with the options applied, merged and normalised by the printer interface
+// as an application's DEVMODE is. 0, or the failing exit status (the reason printed).
+int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOptions& o, std::vector<BYTE>& merged)
+{
+    std::vector<BYTE> dm;
+    if (FetchDevMode(printer, name, nullptr, dm) != 0) {
+        return kJobFailed;
+    }
+    if (dm.size() < kDriverDevModeSize) {
+        return FailWith(kJobFailed, "the printer interface of \"" + Utf8(name) + "\" gives no private settings");
+    }
+    auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
+    // Only the public fields given here are merged; the others come from the private settings.
+    pub->dmFields = 0;
+    if (o.copies) {
+        const DWORD max = static_cast<DWORD>(DeviceCapabilitiesW(name.c_str(), nullptr, DC_COPIES, nullptr, nullptr));
+        if (max != kNotSupported && static_cast<DWORD>(o.copies) > max) {
+            return FailWith(kBadArguments, "option -n takes 1 to " + std::to_string(max) + " copies on \"" +
+                                               Utf8(name) + "\", not " + std::to_string(o.copies));
+        }
+        pub->dmCopies = static_cast<SHORT>(o.copies);
+        pub->dmFields |= DM_COPIES;
+    }
+    if (o.duplex) {
+        if (o.duplex != DMDUP_SIMPLEX && DeviceCapabilitiesW(name.c_str(), nullptr, DC_DUPLEX, nullptr, nullptr) != 1) {
+            return FailWith(kBadArguments, "option sides takes one-sided only on \"" + Utf8(name) + "\"");
+        }
+        pub->dmDuplex = static_cast<SHORT>(o.duplex);
+        pub->dmFields |= DM_DUPLEX;
+    }
+    if (o.orientation) {
+        pub->dmOrientation = static_cast<SHORT>(o.orientation);
+        pub->dmFields |= DM_ORIENTATION;
+    }
+    if (!o.media.empty()) {
+        const std::vector<Paper> papers = PrinterPapers(name);
+        const auto it =
+            std::find_if(papers.begin(), papers.end(), [&](const Paper& p) { return SameName(p.name, o.media); });
+        if (it == papers.end()) {
+            std::string names;
+            for (const Paper& p : papers) {
+                names += (names.empty() ? "" : ", ") + p.name;
+            }
+            return FailWith(kBadArguments, "option media takes one of the papers of \"" + Utf8(name) + "\" (" + names +
+                                               "), not \"" + o.media + "\"");
+        }
+        pub->dmPaperSize = static_cast<SHORT>(it->code);
+        pub->dmFields |= DM_PAPERSIZE;
+    }
+    // Options that only the private settings carry, then the private settings named by hand.
+    std::vector<std::pair<std::string, std::string>> settings;
+    if (o.numberUp) {
+        settings.emplace_back("bNup", o.numberUp > 1 ? "1" : "0");
+        if (o.numberUp > 1) {
+            settings.emplace_back("nNup", std::to_string(NupCode(o.numberUp)));
+        }
+    }
+    if (o.colorMode >= 0) {
+        settings.emplace_back("nColorMode", std::to_string(o.colorMode));
+    }
+    if (o.collate >= 0) {
+        settings.emplace_back("bCollate", std::to_string(o.collate));
+    }
+    settings.insert(settings.end(), o.privateSettings.begin(), o.privateSettings.end());
+    for (const auto& [field, value] : settings) {
+        const std::string error = readout::SetDevModePrivateSetting(dm.data(), field, value);
+        if (error.rfind("no private setting", 0) == 0) {
+            return FailWith(kBadArguments, "unknown option " + field +
+                                               ": -o takes the options of zuntar print --help, or a private "
+                                               "setting by the name zuntar printer defaults --all shows");
+        }
+        if (!error.empty()) {
+            return FailWith(kBadArguments, "option " + field + ": " + error);
+        }
+    }
+    return FetchDevMode(printer, name, dm.data(), merged) == 0 ? 0 : kJobFailed;
+}
+
+// ---------------------------------------------------------------- inputs
+
+// A file of the job and its pages: a text's pages, or one picture's.
+struct Input {
+    std::string path;
+    std::u16string text;
+    std::vector<print::TextPage> pages;
+    bool isPicture = false;
+    Picture picture;
+};
+
+// Reads a whole regular file. Empty when done; else why not.
+std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
+        close(*f);
+        delete f;
+    });
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return std::strerror(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+        return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+    }
+    bytes.assign(static_cast<size_t>(st.st_size), 0);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return {};
+}
+
+// Every input read and recognised, pictures decoded: 0, or the failing exit status. A picture is
+// known by its signature, whatever its name.
+int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs)
+{
+    for (const std::string& path : paths) {
+        std::vector<std::uint8_t> bytes;
+        if (std::string error = ReadInput(path, bytes); !error.empty()) {
+            return FailWith(kBadInput, "cannot read " + path + ": " + error);
+        }
+        if (bytes.empty()) {
+            return FailWith(kBadInput, path + ": the file is empty");
+        }
+        Input input;
+        input.path = path;
+        if (SniffPicture(bytes.data(), bytes.size()) != PictureKind::Unknown) {
+            std::string reason;
+            if (!DecodePicture(bytes, input.picture, reason)) {
+                return FailWith(kBadInput, path + ": " + reason);
+            }
+            input.isPicture = true;
+        } else {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (!print::LooksLikeText(text)) {
+                return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
+                                                  "and PNM pictures)");
+            }
+            input.text = print::DecodeText(text);
+        }
+        inputs.push_back(std::move(input));
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+// The text face of a printer DC: its size from the characters per inch, its line pitch from the
+// lines per inch.
+struct TextFace {
+    HFONT font = nullptr;
+    int pitch = 1;
+    ~TextFace()
+    {
+        if (font) {
+            DeleteObject(font);
+        }
+    }
+};
+
+bool MakeTextFace(HDC dc, const print::PrintOptions& o, TextFace& face)
+{
+    LOGFONTW lf{};
+    // A monospaced face's advance is some 0.6 of its em: 10 characters an inch is a 12-point face.
+    lf.lfHeight = -std::max(1, GetDeviceCaps(dc, LOGPIXELSX) * 10 / (6 * o.cpi));
+    lf.lfWeight = FW_NORMAL;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    const std::u16string faceName = o.font.empty() ? std::u16string(kDefaultFace) : Wide(o.font);
+    std::copy_n(faceName.begin(), std::min<size_t>(faceName.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    face.font = CreateFontIndirectW(&lf);
+    face.pitch = std::max(1, GetDeviceCaps(dc, LOGPIXELSY) / o.lpi);
+    return face.font != nullptr;
+}
+
+void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
+{
+    const HGDIOBJ old = SelectObject(dc, face.font);
+    const int width = GetDeviceCaps(dc, HORZRES);
+    const size_t linesPerPage = static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
+    const print::FitFunction fit = [&](std::u16string_view line) -> size_t {
+        INT fits = 0;
+        SIZE size{};
+        if (!GetTextExtentExPointW(dc, reinterpret_cast<LPCWSTR>(line.data()), static_cast<int>(line.size()), width,
+                                   &fits, nullptr, &size)) {
+            return line.size();
+        }
+        return static_cast<size_t>(std::max(fits, 0));
+    };
+    for (Input& input : inputs) {
+        if (input.isPicture) {
+            continue;
+        }
+        input.pages = print::LayOutText(input.text, linesPerPage, fit);
+        input.text.clear();
+    }
+    SelectObject(dc, old);
+}
+
+bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
+{
+    const HGDIOBJ old = SelectObject(dc, face.font);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    bool ok = true;
+    for (size_t i = 0; i < page.size(); ++i) {
+        if (!page[i].empty()) {
+            ok = TextOutW(dc, 0, static_cast<int>(i) * face.pitch, page[i].c_str(), static_cast<int>(page[i].size())) &&
+                 ok;
+        }
+    }
+    SelectObject(dc, old);
+    return ok;
+}
+
+// A picture on its own page, centred on the printable area: at the size its resolution gives it
+// (made smaller to fit when it is too large), or without a resolution or with fit-to-page as large
+// as the printable area takes, keeping its aspect ratio either way. The 24-bit bottom-up DIB goes to
+// the driver whole in one StretchDIBits, so that it may send it as JPEG.
+bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
+{
+    const int areaWidth = GetDeviceCaps(dc, HORZRES), areaHeight = GetDeviceCaps(dc, VERTRES);
+    const bool ownSize = !fitToPage && p.dpiX > 0 && p.dpiY > 0;
+    const double width = ownSize ? p.width * GetDeviceCaps(dc, LOGPIXELSX) / p.dpiX : p.width;
+    const double height = ownSize ? p.height * GetDeviceCaps(dc, LOGPIXELSY) / p.dpiY : p.height;
+    double scale = std::min(areaWidth / width, areaHeight / height);
+    if (ownSize) {
+        scale = std::min(scale, 1.0);
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(p.width);
+    info.bmiHeader.biHeight = static_cast<LONG>(p.height);  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    return StretchDIBits(dc, (areaWidth - w) / 2, (areaHeight - h) / 2, w, h, 0, 0, static_cast<int>(p.width),
+                         static_cast<int>(p.height), p.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+// One page of the job: a text's page or a picture, and its number in the job.
+struct PlannedPage {
+    const print::TextPage* text = nullptr;
+    const Picture* picture = nullptr;
+    int number = 0;
+};
+
+// ---------------------------------------------------------------- output
+
+// A folder only the owner may enter, beside --output, that the spooler delivers the job into before
+// it is copied into place; removed with what it holds.
+class JobFolder {
+public:
+    ~JobFolder()
+    {
+        if (!path_.empty()) {
+            unlink(JobPath().c_str());
+            rmdir(path_.c_str());
+        }
+    }
+    std::string Make(const std::string& output)
+    {
+        const size_t slash = output.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : output.substr(0, slash ? slash : 1);
+        std::string name = (folder == "/" ? "" : folder) + "/.zuntar-print-XXXXXX";
+        if (!mkdtemp(name.data())) {
+            return "cannot write " + output + ": cannot make a folder for the job in " + folder + ": " +
+                   std::strerror(errno);
+        }
+        path_ = name;
+        return {};
+    }
+    std::string JobPath() const { return path_ + "/job.prn"; }
+
+private:
+    std::string path_;
+};
+
+// Copies the job file into the output file. Empty when done.
+std::string CopyJob(const std::string& from, outfile::OutputFile& to)
+{
+    const int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return "cannot read the job file " + from + ": " + std::strerror(errno);
+    }
+    std::vector<char> buffer(1 << 20);
+    std::string error;
+    while (error.empty()) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read the job file " + from + ": " + std::strerror(errno);
+        }
+        if (n <= 0) {
+            break;
+        }
+        error = to.Write(buffer.data(), static_cast<size_t>(n));
+    }
+    close(fd);
+    return error;
+}
+
+unsigned long long FileSize(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+}
+
+std::string Plural(unsigned long long n, const char* word)
+{
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// The progress line on a terminal: the page being drawn.
+class Progress {
+public:
+    explicit Progress(int pages) : pages_(pages), shown_(pages > kQuietPages && isatty(STDERR_FILENO)) {}
+    ~Progress()
+    {
+        if (shown_) {
+            std::fprintf(stderr, "\r\033[K");
+        }
+    }
+    void Page(int at)
+    {
+        if (shown_) {
+            std::fprintf(stderr, "\rzuntar: printing page %d of %d", at, pages_);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    int pages_;
+    bool shown_;
+};
+
+// A printer DC, deleted at the end (a document still open is aborted then).
+struct DcHold {
+    HDC dc;
+    ~DcHold() { DeleteDC(dc); }
+};
+
+// An open printer, closed at the end.
+struct PrinterHandle {
+    HANDLE h = nullptr;
+    ~PrinterHandle()
+    {
+        if (h) {
+            ClosePrinter(h);
+        }
+    }
+};
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowHelp()
+{
+    std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
+                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns) and PNG, JPEG and PNM\n"
+                "pictures (one a page, fitted to the printable area) through the printer's driver into one job\n"
+                "where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
+                "exit status: 0 printed, 1 bad arguments or options, 2 a file cannot be read or printed,\n"
+                "3 the driver or the spooler failed the job\n",
+                print::PrintOptionTable().c_str());
+}
+
+}  // namespace
+
+int RunPrint(const Args& args)
+{
+    print::PrintOptions o;
+    if (std::string error = print::ParsePrintArgs(args, o); !error.empty()) {
+        return FailWith(kBadArguments, error);
+    }
+    if (o.help) {
+        ShowHelp();
+        return 0;
+    }
+    // --output: the target is checked, and its temporary file made, before anything is printed.
+    outfile::OutputFile output;
+    JobFolder jobFolder;
+    if (!o.output.empty()) {
+        struct stat st {};
+        if (!o.force && lstat(o.output.c_str(), &st) == 0) {
+            return FailWith(kBadArguments, "--output " + o.output + " exists (--force replaces it)");
+        }
+        if (std::string error = output.Open(o.output, outfile::kPrivateMode); !error.empty()) {
+            return FailWith(kBadArguments, error);
+        }
+        if (std::string error = jobFolder.Make(o.output); !error.empty()) {
+            return FailWith(kJobFailed, error);
+        }
+    }
+    if (int rc = CheckStore(); rc != 0) {
+        return rc;
+    }
+    if (int rc = EnsurePrinter(); rc != 0) {
+        return kJobFailed;
+    }
+    std::u16string name = o.printer.empty() ? DefaultPrinter() : Wide(o.printer);
+    if (name.empty()) {
+        return FailWith(kBadArguments, "no default printer; name one with -P (zuntar printer list)");
+    }
+    PrinterHandle printer;
+    if (!OpenPrinterW(name.data(), &printer.h, nullptr)) {
+        PrinterFail("printer \"" + Utf8(name) + "\"", GetLastError());
+        return kBadArguments;
+    }
+    const ConfigDllHold hold(printer.h);
+    std::vector<BYTE> devmode;
+    if (int rc = JobDevMode(printer.h, name, o, devmode); rc != 0) {
+        return rc;
+    }
+    std::vector<Input> inputs;
+    if (int rc = ReadInputs(o.files, inputs); rc != 0) {
+        return rc;
+    }
+
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    HDC dc = CreateDCW(nullptr, name.c_str(), nullptr, dm);
+    if (!dc) {
+        return FailWith(kJobFailed,
+                        "the driver made no printer DC for \"" + Utf8(name) + "\": " + ErrorText(GetLastError()));
+    }
+    const DcHold dcHold{dc};
+    TextFace face;
+    if (!MakeTextFace(dc, o, face)) {
+        return FailWith(kJobFailed, "no font for the face " + (o.font.empty() ? Utf8(kDefaultFace) : o.font));
+    }
+    LayOutInputs(dc, face, inputs);
+    std::vector<PlannedPage> plan;
+    int number = 0;
+    for (const Input& input : inputs) {
+        if (input.isPicture && print::IsPageSelected(o.pageRanges, ++number)) {
+            plan.push_back({nullptr, &input.picture, number});
+        }
+        for (const print::TextPage& page : input.pages) {
+            ++number;
+            if (print::IsPageSelected(o.pageRanges, number)) {
+                plan.push_back({&page, nullptr, number});
+            }
+        }
+    }
+    if (plan.empty()) {
+        return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+    }
+
+    const std::u16string docName = Wide(o.jobName.empty() ? BaseName(o.files.front()) : o.jobName);
+    const std::u16string outputPath = o.output.empty() ? std::u16string() : WindowsPath(jobFolder.JobPath());
+    DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), outputPath.empty() ? nullptr : outputPath.c_str(), nullptr, 0};
+    const int jobId = StartDocW(dc, &doc);
+    if (jobId <= 0) {
+        return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
+    }
+    {
+        Progress progress(static_cast<int>(plan.size()));
+        for (size_t i = 0; i < plan.size(); ++i) {
+            progress.Page(static_cast<int>(i + 1));
+            const PlannedPage& page = plan[i];
+            const bool ok =
+                StartPage(dc) > 0 &&
+                (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage) : DrawTextPage(dc, face, *page.text)) &&
+                EndPage(dc) > 0;
+            if (!ok) {
+                const DWORD error = GetLastError();
+                AbortDoc(dc);
+                return FailWith(kJobFailed,
+                                "the driver failed page " + std::to_string(plan[i].number) + ": " + ErrorText(error));
+            }
+        }
+    }
+    if (EndDoc(dc) <= 0) {
+        return FailWith(kJobFailed, "the job did not end: " + ErrorText(GetLastError()));
+    }
+    char jobFile[4096] = {};
+    const DWORD length = ZPlat_GetJobFile(printer.h, static_cast<DWORD>(jobId), jobFile, sizeof jobFile);
+    if (length == 0 || length >= sizeof jobFile) {
+        return FailWith(kJobFailed, "the spooler tells no file of the job");
+    }
+    std::string path = jobFile;
+    const unsigned long long bytes = FileSize(path);
+    if (!o.output.empty()) {
+        std::string error = CopyJob(path, output);
+        if (error.empty()) {
+            error = o.force ? output.Commit() : output.CommitNew();
+        }
+        if (!error.empty()) {
+            return FailWith(kJobFailed, error);
+        }
+        path = o.output;
+    }
+
+    const int pages = static_cast<int>(plan.size());
+    const int sides = (pages + NupPages(devmode) - 1) / NupPages(devmode);
+    const int twoSided = std::atoi(readout::GetDevModePrivateSetting(devmode.data(), "nDuplex").c_str()) != 1;
+    const unsigned long long sheets =
+        static_cast<unsigned long long>(twoSided ? (sides + 1) / 2 : sides) * std::max<SHORT>(dm->dmCopies, 1);
+    std::printf("\"%s\": %s, %s, %s: %s\n", Shown(Utf8(name)).c_str(), Plural(pages, "page").c_str(),
+                Plural(sheets, "sheet").c_str(), Plural(bytes, "byte").c_str(), Shown(path).c_str());
+    return 0;
+}
+
+}  // namespace zuntar

@@ -1,0 +1,39 @@
+// The pictures `zuntar print` reads: PNG, JPEG and PNM files, decoded whole into the bits of a
+// 24-bit bottom-up DIB that StretchDIBits takes as they stand.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zuntar {
+
+// The largest picture decoded: 65,535 pixels a side and 2^28 pixels (268 MP, 768 MiB of bits) in
+// all. A file that declares more is refused before anything is allocated for its pixels, and so is
+// one whose bits cannot be allocated. (libjpeg-turbo takes at most 65,500 a side.)
+constexpr std::uint32_t kMaxPictureSide = 65535;
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
+
+enum class PictureKind { Unknown, Png, Jpeg, Pnm };
+
+// The kind of picture `data` holds, by its signature (never by its name): PNG's eight bytes, JPEG's
+// start of image marker, PNM's "P1" to "P6" followed by white space or a comment.
+PictureKind SniffPicture(const std::uint8_t* data, std::size_t size);
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> bits;  // a 24-bit bottom-up DIB's bits: BGR, rows padded to 4 bytes, last row first
+    double dpiX = 0, dpiY = 0;       // from the file, 0 when it names none
+};
+
+// Bytes in a row of a 24-bit DIB `width` pixels wide.
+constexpr std::size_t PictureRowBytes(std::uint32_t width) { return (std::size_t(width) * 3 + 3) & ~std::size_t(3); }
+
+// Decodes a whole file; false with a one-line reason (naming the file's problem, not the path) for a
+// truncated, damaged or too large picture, or a file that is none of the kinds above. Alpha is
+// composited over white, 16-bit samples reduced to 8, grey and palette expanded to BGR. `out` is
+// left empty on failure.
+bool DecodePicture(const std::vector<std::uint8_t>& file, Picture& out, std::string& reason);
+
+}  // namespace zuntar

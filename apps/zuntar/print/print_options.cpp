@@ -1,0 +1,242 @@
+#include "zuntar/print/print_options.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace zuntar::print {
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A whole number of at most 9 digits, no sign; -1 otherwise.
+int Number(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::stoi(text);
+}
+
+// One keyword of a fixed list and what it stands for.
+struct Keyword {
+    const char* text;
+    int value;
+};
+
+template <size_t N>
+bool Choose(const std::string& value, const Keyword (&keywords)[N], int& into)
+{
+    for (const Keyword& k : keywords) {
+        if (Lower(value) == k.text) {
+            into = k.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const Keyword kSides[] = {{"one-sided", 1}, {"two-sided-long-edge", 2}, {"two-sided-short-edge", 3}};
+const Keyword kOrientations[] = {{"portrait", 1}, {"landscape", 2}};
+const Keyword kNumberUp[] = {{"1", 1}, {"2", 2}, {"4", 4}, {"6", 6}, {"9", 9}, {"16", 16}};
+// auto keeps the printer's own colour mode.
+const Keyword kColorModes[] = {{"color", 0}, {"monochrome", 1}, {"auto", -1}};
+const Keyword kBooleans[] = {{"true", 1}, {"false", 0}};
+
+// "1-3,5,8-": ranges of pages from 1, each first <= last.
+bool ParseRanges(const std::string& text, std::vector<PageRange>& ranges)
+{
+    ranges.clear();
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, comma - at);
+        const size_t dash = part.find('-');
+        PageRange r;
+        r.first = Number(dash == std::string::npos ? part : part.substr(0, dash));
+        if (dash == std::string::npos) {
+            r.last = r.first;
+        } else {
+            const std::string tail = part.substr(dash + 1);
+            r.last = tail.empty() ? kNoLastPage : Number(tail);
+        }
+        if (r.first < 1 || r.last < r.first) {
+            return false;
+        }
+        ranges.push_back(r);
+        at = comma + 1;
+    }
+    return !ranges.empty();
+}
+
+// A row of the option table: the values it takes (as --help shows them), what it does, and how a
+// value is taken (false: outside what it takes).
+struct OptionRow {
+    const char* name;
+    const char* values;
+    const char* help;
+    bool (*take)(const std::string& value, PrintOptions& o);
+};
+
+// clang-format off
+const OptionRow kOptions[] = {
+    {"sides", "one-sided|two-sided-long-edge|two-sided-short-edge", "print on one side or both sides of the sheet",
+     [](const std::string& v, PrintOptions& o) { return Choose(v, kSides, o.duplex); }},
+    {"media", "A4|Letter|... (the printer's paper names, any case)", "the paper size",
+     [](const std::string& v, PrintOptions& o) { o.media = v; return !v.empty(); }},
+    {"orientation-requested", "portrait|landscape", "the orientation of the pages",
+     [](const std::string& v, PrintOptions& o) { return Choose(v, kOrientations, o.orientation); }},
+    {"number-up", "1|2|4|6|9|16", "pages printed on each side of a sheet",
+     [](const std::string& v, PrintOptions& o) { return Choose(v, kNumberUp, o.numberUp); }},
+    {"print-color-mode", "color|monochrome|auto", "colour or grey pages (auto: the printer's setting)",
+     [](const std::string& v, PrintOptions& o) { return Choose(v, kColorModes, o.colorMode); }},
+    {"page-ranges", "1-3,5,8-", "the pages of the job to print, counted over all its files",
+     [](const std::string& v, PrintOptions& o) { return ParseRanges(v, o.pageRanges); }},
+    {"collate", "true|false", "with several copies: whole copies one after another, or each page's copies together",
+     [](const std::string& v, PrintOptions& o) { return Choose(v, kBooleans, o.collate); }},
+    {"job-name", "TEXT (1 to 255 characters)", "the job's name (default: the first file's name)",
+     [](const std::string& v, PrintOptions& o) { o.jobName = v; return !v.empty() && v.size() <= 255; }},
+    {"fit-to-page", "[true|false]", "scale each picture to fill the printable area",
+     [](const std::string& v, PrintOptions& o) {
+         int on = 1;
+         const bool ok = v.empty() || Choose(v, kBooleans, on);
+         o.fitToPage = on != 0;
+         return ok;
+     }},
+    {"font", "FACE (1 to 31 characters)", "the face of text files (default: a monospaced face)",
+     [](const std::string& v, PrintOptions& o) { o.font = v; return !v.empty() && v.size() <= 31; }},
+    {"cpi", "1-100", "characters per inch of text files (default 10)",
+     [](const std::string& v, PrintOptions& o) { o.cpi = Number(v); return o.cpi >= 1 && o.cpi <= 100; }},
+    {"lpi", "1-100", "lines per inch of text files (default 6)",
+     [](const std::string& v, PrintOptions& o) { o.lpi = Number(v); return o.lpi >= 1 && o.lpi <= 100; }},
+};
+// clang-format on
+
+constexpr int kMaxCopies = 9999;
+
+std::string TakeOption(const std::string& setting, PrintOptions& o)
+{
+    const size_t eq = setting.find('=');
+    const std::string name = setting.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : setting.substr(eq + 1);
+    if (name.empty()) {
+        return "-o takes NAME=VALUE, not " + setting;
+    }
+    for (const OptionRow& row : kOptions) {
+        if (name == row.name) {
+            if ((eq == std::string::npos && name != "fit-to-page") || !row.take(value, o)) {
+                return "option " + name + " takes " + row.values + ", not \"" + value + "\"";
+            }
+            return {};
+        }
+    }
+    // Any other name is a private setting, checked against the settings block once the printer's
+    // settings are at hand.
+    if (eq == std::string::npos) {
+        return "unknown option " + name + ": -o takes NAME=VALUE (see zuntar print --help)";
+    }
+    o.privateSettings.emplace_back(name, value);
+    return {};
+}
+
+}  // namespace
+
+std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o)
+{
+    bool filesOnly = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (filesOnly || a.empty() || a[0] != '-' || a == "-") {
+            o.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (a == "--help") {
+            o.help = true;
+            continue;
+        }
+        if (a == "--force") {
+            o.force = true;
+            continue;
+        }
+        // An option with a value: "-P NAME" or "-PNAME", "--output PATH" or "--output=PATH".
+        std::string flag = a, value;
+        bool attached = false;
+        if (a.rfind("--output=", 0) == 0) {
+            flag = "--output";
+            value = a.substr(9);
+            attached = true;
+        } else if (a.size() > 2 && a[1] != '-') {
+            flag = a.substr(0, 2);
+            value = a.substr(2);
+            attached = true;
+        }
+        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output") {
+            return "unknown option " + a + " (see zuntar print --help)";
+        }
+        if (!attached) {
+            if (i + 1 >= args.size()) {
+                return "option " + flag + " needs a value (see zuntar print --help)";
+            }
+            value = args[++i];
+        }
+        if (flag == "-P") {
+            if (value.empty()) {
+                return "option -P takes a printer name";
+            }
+            o.printer = value;
+        } else if (flag == "-n") {
+            o.copies = Number(value);
+            if (o.copies < 1 || o.copies > kMaxCopies) {
+                return "option -n takes a number of copies from 1 to " + std::to_string(kMaxCopies) + ", not \"" +
+                       value + "\"";
+            }
+        } else if (flag == "--output") {
+            if (value.empty()) {
+                return "option --output takes a file name";
+            }
+            o.output = value;
+        } else if (std::string error = TakeOption(value, o); !error.empty()) {
+            return error;
+        }
+    }
+    if (o.force && o.output.empty()) {
+        return "--force goes with --output PATH";
+    }
+    if (o.files.empty() && !o.help) {
+        return "no file to print (zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...)";
+    }
+    return {};
+}
+
+bool IsPageSelected(const std::vector<PageRange>& ranges, int page)
+{
+    if (ranges.empty()) {
+        return true;
+    }
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [page](const PageRange& r) { return page >= r.first && page <= r.last; });
+}
+
+std::string PrintOptionTable()
+{
+    std::string out = "  -P PRINTER                 the printer (default: the default printer)\n"
+                      "  -n COPIES                  copies of the job, 1-9999 (the printer's maximum)\n"
+                      "  --output PATH              write the job to PATH (created owner-only) instead of the\n"
+                      "                             printer's port; an existing file only with --force\n"
+                      "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
+                      "                             name `zuntar printer defaults --all` shows\n";
+    for (const OptionRow& row : kOptions) {
+        out += "  -o " + std::string(row.name) + "=" + row.values + "\n      " + row.help + "\n";
+    }
+    return out;
+}
+
+}  // namespace zuntar::print

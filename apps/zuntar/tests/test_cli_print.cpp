@@ -1,0 +1,602 @@
+// zuntar print: each option reaches the job (PJL header and BeginPage attributes read back with
+// the stream reader), text files become the pages they should, refused options and files give the
+// documented exit status and message and print nothing, --output is written whole and owner-only,
+// and progress shows only on a terminal. Jobs are also read by pxldump and drawn by pxlrender.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+
+#include <dirent.h>
+#include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pxl/pxl_reader.h"
+#include "testkit/pictures.h"
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+constexpr const char* kPrinter = "VORANTHEX QLM720_2ND";
+const std::string kHello = "Hello\tworld\nline 2\fpage two\n";
+
+long long Attr(const pxl::Operator* op, const char* name)
+{
+    const pxl::Attribute* a = op ? op->Find(pxl::AttributeId(name)) : nullptr;
+    return a ? a->value.Int() : -1;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+            names.push_back(e->d_name);
+        }
+    }
+    if (d) {
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A program of the build run through the shell with its output kept; its exit status.
+int RunTool(const std::string& commandLine, std::string& output, const std::string& outputFile)
+{
+    const int status = std::system((commandLine + " >'" + outputFile + "' 2>&1").c_str());
+    output = testkit::ReadFileBytes(outputFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A binary PPM of one colour.
+std::string Ppm(int width, int height, const unsigned char (&rgb)[3])
+{
+    std::string pixels;
+    for (int i = 0; i < width * height; ++i) {
+        pixels.append(reinterpret_cast<const char*>(rgb), 3);
+    }
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + pixels;
+}
+
+// A JPEG file of one colour written by libjpeg-turbo, its resolution in dots an inch.
+std::string Jpeg(int width, int height, int dpi, const unsigned char (&rgb)[3])
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(dpi);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        std::copy(rgb, rgb + 3, row.begin() + x * 3);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string file(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
+}
+
+class CliPrintTest : public CliTest {
+protected:
+    std::string At(const std::string& name) const { return root_ + "/" + name; }
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        testkit::WriteFileBytes(At(name), bytes);
+        return At(name);
+    }
+    std::string PortFile() const { return state_ + "/output/" + kPrinter + ".prn"; }
+    pxl::Job Parse(const std::string& bytes) const
+    {
+        pxl::Job job;
+        const pxl::Result r = pxl::ParseJob(bytes, job);
+        EXPECT_TRUE(r.ok) << r.error;
+        return job;
+    }
+    // The texts of the Text operators, in order.
+    static std::vector<std::string> Texts(const pxl::Job& job)
+    {
+        std::vector<std::string> texts;
+        for (const pxl::Operator* op : job.stream.All("Text")) {
+            texts.push_back(op->Find(pxl::AttributeId("TextData"))->value.bytes);
+        }
+        return texts;
+    }
+};
+
+TEST_F(CliPrintTest, EachOptionReachesTheJob)
+{
+    const std::string file = Write("hello.txt", kHello);
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::vector<std::string> pjl;           // lines the PJL header holds
+        std::map<std::string, long long> page;  // attributes of the first BeginPage
+        size_t pages;                           // BeginPage operators
+        long long pageCopies;                   // of every EndPage
+        const char* counts;                     // in the report line
+        long long colorSpace = 2;               // of every SetColorSpace: eRGB
+    };
+    const Case cases[] = {
+        {"the printer's defaults",
+         {},
+         {"@PJL SET DUPLEX=OFF", "@PJL SET QTY=1", "@PJL SET RENDERMODE=COLOR"},
+         {{"Orientation", 0}, {"MediaSize", 0}, {"SimplexPageMode", 0}},
+         2,
+         1,
+         "2 pages, 2 sheets"},
+        {"two-sided, long edge",
+         {"-o", "sides=two-sided-long-edge"},
+         {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=LONGEDGE"},
+         {{"DuplexPageMode", 1}},
+         2,
+         1,
+         "2 pages, 1 sheet"},
+        {"two-sided, short edge",
+         {"-o", "sides=two-sided-short-edge"},
+         {"@PJL SET DUPLEX=ON", "@PJL SET BINDING=SHORTEDGE"},
+         {{"DuplexPageMode", 0}},
+         2,
+         1,
+         "2 pages, 1 sheet"},
+        {"one-sided",
+         {"-o", "sides=one-sided"},
+         {"@PJL SET DUPLEX=OFF"},
+         {{"SimplexPageMode", 0}},
+         2,
+         1,
+         "2 pages, 2 sheets"},
+        {"A4 in any case", {"-o", "media=a4"}, {}, {{"MediaSize", 2}}, 2, 1, "2 pages, 2 sheets"},
+        {"Legal", {"-o", "media=LEGAL"}, {}, {{"MediaSize", 1}}, 2, 1, "2 pages, 2 sheets"},
+        {"landscape", {"-o", "orientation-requested=landscape"}, {}, {{"Orientation", 1}}, 2, 1, "2 pages, 2 sheets"},
+        {"2-up: portrait pages side by side on a landscape sheet",
+         {"-o", "number-up=2"},
+         {},
+         {{"Orientation", 1}},
+         1,
+         1,
+         "2 pages, 1 sheet"},
+        {"4-up", {"-o", "number-up=4"}, {}, {{"Orientation", 0}}, 1, 1, "2 pages, 1 sheet"},
+        {"monochrome",
+         {"-o", "print-color-mode=monochrome"},
+         {"@PJL SET RENDERMODE=GRAYSCALE"},
+         {},
+         2,
+         1,
+         "2 pages, 2 sheets",
+         1},
+        {"colour", {"-o", "print-color-mode=color"}, {"@PJL SET RENDERMODE=COLOR"}, {}, 2, 1, "2 pages, 2 sheets"},
+        {"copies, collated by the device", {"-n", "3"}, {"@PJL SET QTY=3"}, {}, 2, 3, "2 pages, 6 sheets"},
+        {"copies of each page", {"-n", "3", "-o", "collate=false"}, {"@PJL SET QTY=1"}, {}, 2, 3, "2 pages, 6 sheets"},
+        {"copies two-sided",
+         {"-n", "2", "-o", "sides=two-sided-long-edge"},
+         {"@PJL SET QTY=2"},
+         {},
+         2,
+         2,
+         "2 pages, 2 sheets"},
+        {"the job's name",
+         {"-o", "job-name=Quarterly report"},
+         {"@PJL SET JOBNAME=\"Quarterly report\""},
+         {},
+         2,
+         1,
+         "2 pages, 2 sheets"},
+        {"a private setting",
+         {"-o", "bTonerSave=1", "-o", "nColorMode=1"},
+         {"@PJL SET RENDERMODE=GRAYSCALE"},
+         {},
+         2,
+         1,
+         "2 pages, 2 sheets",
+         1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string output = At("job-" + std::to_string(++n) + ".prn");
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"--output", output, file});
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bytes = testkit::ReadFileBytes(output);
+        EXPECT_EQ(r.out, "\"" + std::string(kPrinter) + "\": " + c.counts + ", " + std::to_string(bytes.size()) +
+                             " bytes: " + output + "\n");
+        const pxl::Job job = Parse(bytes);
+        const std::vector<std::string> lines = pxl::PjlLines(job.pjlHeader);
+        for (const std::string& line : c.pjl) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        }
+        const auto begins = job.stream.All("BeginPage");
+        ASSERT_EQ(begins.size(), c.pages);
+        for (const auto& [name, value] : c.page) {
+            EXPECT_EQ(Attr(begins[0], name.c_str()), value) << name;
+        }
+        for (const pxl::Operator* end : job.stream.All("EndPage")) {
+            EXPECT_EQ(Attr(end, "PageCopies"), c.pageCopies);
+        }
+        for (const pxl::Operator* space : job.stream.All("SetColorSpace")) {
+            EXPECT_EQ(Attr(space, "ColorSpace"), c.colorSpace);
+        }
+        EXPECT_FALSE(Exists(PortFile())) << "--output keeps the job from the port";
+    }
+}
+
+TEST_F(CliPrintTest, ATextFileWithAFormFeedPrintsTwoPages)
+{
+    const Result r = Run({"print", Write("hello.txt", kHello)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = testkit::ReadFileBytes(PortFile());
+    EXPECT_EQ(r.out, "\"" + std::string(kPrinter) + "\": 2 pages, 2 sheets, " + std::to_string(bytes.size()) +
+                         " bytes: " + PortFile() + "\n");
+    const pxl::Job job = Parse(bytes);
+    EXPECT_EQ(job.stream.All("BeginPage").size(), 2u);
+    // The tab after "Hello" reaches column 8; each line is drawn at its own place.
+    EXPECT_EQ(Texts(job), (std::vector<std::string>{"Hello   world", "line 2", "page two"}));
+    const auto cursors = job.stream.All("SetCursor");
+    ASSERT_EQ(cursors.size(), 3u);
+    const pxl::Value& first = cursors[0]->Find(pxl::AttributeId("Point"))->value;
+    const pxl::Value& second = cursors[1]->Find(pxl::AttributeId("Point"))->value;
+    EXPECT_EQ(first.Int(0), 0) << "at the printable area's left edge";
+    EXPECT_EQ(second.Int(1) - first.Int(1), 100) << "6 lines an inch at 600 dots an inch";
+    const std::vector<std::string> lines = pxl::PjlLines(job.pjlHeader);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "@PJL SET JOBNAME=\"hello.txt\""), lines.end());
+
+    // The same job through the tools: listed by pxldump, drawn by pxlrender with the text at the
+    // top left of the first page and nothing else on it.
+    std::string listing;
+    ASSERT_EQ(RunTool(std::string("'") + PXLDUMP_EXE + "' '" + PortFile() + "'", listing, At("dump.txt")), 0)
+        << listing;
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n') > 10, true);
+    EXPECT_NE(listing.find("Text TextData=ubyte_array(\"Hello   world\")"), std::string::npos) << listing;
+    std::string rendered;
+    ASSERT_EQ(
+        RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") + "' --dpi 75",
+                rendered, At("render.txt")),
+        0)
+        << rendered;
+    const testkit::Picture page1 = testkit::LoadPicture(At("page-1.png"));
+    const testkit::Picture page2 = testkit::LoadPicture(At("page-2.png"));
+    EXPECT_FALSE(Exists(At("page-3.png")));
+    ASSERT_EQ(page1.width, 638) << "Letter at 75 dots an inch";
+    ASSERT_EQ(page2.width, 638);
+    // The printable area starts 99 dots (12 at 75 dpi) in; "Hello   world" is 13 characters of a
+    // tenth of an inch, "line 2" is on the second line, a sixth of an inch further down.
+    const RECT ink = testkit::InkBox(page1);
+    EXPECT_GE(ink.left, 12);
+    EXPECT_LT(ink.left, 20);
+    EXPECT_GE(ink.top, 12);
+    EXPECT_GT(ink.right, 12 + 90);
+    EXPECT_LT(ink.right, 12 + 100);
+    EXPECT_GT(ink.bottom, 12 + 13);
+    EXPECT_LT(ink.bottom, 12 + 2 * 13);
+    const RECT ink2 = testkit::InkBox(page2);
+    EXPECT_LT(ink2.right, 12 + 62) << "\"page two\": 8 characters";
+    EXPECT_LT(ink2.bottom, 12 + 16);
+}
+
+// Letter at 600 dots an inch has a printable area of 4,902 x 6,402 dots: at 10 characters an inch
+// (60 dots each) 81 fit a line, at 20 (30 dots) 163; at 6 lines an inch 64 lines fit a page, at 12
+// lines 128.
+TEST_F(CliPrintTest, LinesWrapAtThePrintableWidthAndPagesHoldWhatFits)
+{
+    std::string text(200, 'x');
+    text += "\n";
+    for (int i = 0; i < 130; ++i) {
+        text += "line\n";
+    }
+    const std::string file = Write("long.txt", text);
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<size_t> firstLines;  // lengths of the first Text operators
+        size_t pages;
+    };
+    const Case cases[] = {
+        {{}, {81, 81, 38, 4}, 3},                             // 3 + 130 lines: 64, 64, 5
+        {{"-o", "cpi=20"}, {163, 37, 4}, 3},                  // 2 + 130 lines: 64, 64, 4
+        {{"-o", "lpi=12"}, {81, 81, 38, 4}, 2},               // 133 lines: 128, 5
+        {{"-o", "cpi=20", "-o", "lpi=12"}, {163, 37, 4}, 2},  // 132 lines: 128, 4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "defaults" : c.options.back());
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+        EXPECT_EQ(job.stream.All("BeginPage").size(), c.pages);
+        const std::vector<std::string> texts = Texts(job);
+        ASSERT_GE(texts.size(), c.firstLines.size());
+        for (size_t i = 0; i < c.firstLines.size(); ++i) {
+            EXPECT_EQ(texts[i].size(), c.firstLines[i]) << "line " << i + 1;
+        }
+    }
+}
+
+TEST_F(CliPrintTest, SeveralFilesAndPageRangesMakeOneJob)
+{
+    const std::string a = Write("a.txt", "a1\fa2\fa3\n");
+    const std::string b = Write("b.txt", "b1\fb2\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {{}, {"a1", "a2", "a3", "b1", "b2"}},
+        {{"-o", "page-ranges=2-3,5"}, {"a2", "a3", "b2"}},
+        {{"-o", "page-ranges=4-"}, {"b1", "b2"}},
+        {{"-o", "page-ranges=1,9-12"}, {"a1"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {a, b});
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+        EXPECT_EQ(Texts(job), c.texts);
+        EXPECT_EQ(job.stream.All("BeginPage").size(), c.texts.size());
+        const std::string count = std::to_string(c.texts.size()) + (c.texts.size() == 1 ? " page," : " pages,");
+        EXPECT_NE(r.out.find(": " + count), std::string::npos) << r.out;
+    }
+}
+
+// A picture is centred on the printable area (4,902 x 6,402 dots of Letter at 600 dots an inch):
+// fitted keeping its aspect ratio when it names no resolution or with fit-to-page, else at the size
+// its resolution gives it.
+TEST_F(CliPrintTest, PicturesAreFittedToThePrintableArea)
+{
+    const unsigned char red[3] = {255, 0, 0};
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> options;
+        long long x, y, width, height;  // of the image on the page
+    };
+    const Case cases[] = {
+        {"a wide picture on portrait paper: as wide as the area", Ppm(300, 100, red), {}, 0, 2384, 4902, 1634},
+        {"a tall picture: as high as the area", Ppm(200, 400, red), {}, 850, 0, 3201, 6402},
+        {"300 dots an inch: an inch by half an inch", Jpeg(300, 150, 300, red), {}, 2151, 3051, 600, 300},
+        {"fit-to-page fills the area all the same",
+         Jpeg(300, 150, 300, red),
+         {"-o", "fit-to-page"},
+         0,
+         1975,
+         4902,
+         2451},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Write("picture-" + std::to_string(++n), c.file);
+        std::vector<std::string> args = {"print"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(": 1 page, 1 sheet, "), std::string::npos) << r.out;
+        const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+        const auto images = job.stream.All("BeginImage");
+        ASSERT_EQ(images.size(), 1u) << pxl::Listing(job.stream);
+        const pxl::Value& size = images[0]->Find(pxl::AttributeId("DestinationSize"))->value;
+        EXPECT_EQ(size.Int(0), c.width);
+        EXPECT_EQ(size.Int(1), c.height);
+        // The cursor set last before the image is its top left corner.
+        const pxl::Operator* cursor = nullptr;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (&op == images[0]) {
+                break;
+            }
+            cursor = op.Name() == "SetCursor" ? &op : cursor;
+        }
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->Find(pxl::AttributeId("Point"))->value.Int(0), c.x);
+        EXPECT_EQ(cursor->Find(pxl::AttributeId("Point"))->value.Int(1), c.y);
+    }
+}
+
+// Text and pictures in one job, each file from a new page; the job drawn by pxlrender shows the
+// picture where the stream puts it.
+TEST_F(CliPrintTest, TextAndPicturesMakeOneJob)
+{
+    const std::string text = Write("notes.txt", "first\fsecond\n");
+    const unsigned char blue[3] = {0, 0, 255};
+    const std::string picture = Write("photo.ppm", Ppm(300, 100, blue));
+    const Result r = Run({"print", text, picture, text});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(": 5 pages, 5 sheets, "), std::string::npos) << r.out;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+    EXPECT_EQ(job.stream.All("BeginPage").size(), 5u);
+    EXPECT_EQ(job.stream.All("BeginImage").size(), 1u);
+    EXPECT_EQ(Texts(job), (std::vector<std::string>{"first", "second", "first", "second"}));
+
+    std::string rendered;
+    ASSERT_EQ(
+        RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") + "' --dpi 75",
+                rendered, At("render.txt")),
+        0)
+        << rendered;
+    // Page 3 at 75 dots an inch: the blue picture 613 x 204 dots from (12, 310), nothing else.
+    const testkit::Picture page = testkit::LoadPicture(At("page-3.png"));
+    ASSERT_EQ(page.width, 638);
+    const RECT ink = testkit::InkBox(page);
+    EXPECT_NEAR(ink.left, 12, 1);
+    EXPECT_NEAR(ink.right, 12 + 613, 2);
+    EXPECT_NEAR(ink.top, 12 + 298, 2);
+    EXPECT_NEAR(ink.bottom, 12 + 298 + 204, 2);
+    EXPECT_EQ(page.At(320, 410), RGB(0, 0, 255));
+}
+
+// Every refusal is one line naming what is wrong, with the documented exit status, and nothing is
+// printed.
+TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
+{
+    const std::string text = Write("hello.txt", kHello);
+    const std::string binary = Write("program.bin", std::string("\x7F"
+                                                                "ELF\x02\x01\x01\0\0\0",
+                                                                10));
+    const std::string empty = Write("empty.txt", "");
+    const std::string truncated = Write("cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR");
+    mkdir(At("folder").c_str(), 0700);
+    Write("existing.prn", "keep me");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"print"}, 1, "no file to print"},
+        {{"print", "-o", "colour=yes", text}, 1, "unknown option colour"},
+        {{"print", "-o", "sides=both", text},
+         1,
+         "option sides takes one-sided|two-sided-long-edge|two-sided-short-edge, not \"both\""},
+        {{"print", "-o", "number-up=5", text}, 1, "option number-up takes 1|2|4|6|9|16"},
+        {{"print", "-n", "0", text}, 1, "option -n takes a number of copies from 1 to 9999"},
+        {{"print", "-o", "media=B9", text},
+         1,
+         "option media takes one of the papers of \"VORANTHEX QLM720_2ND\" (A4, "},
+        {{"print", "-o", "nNup=300", text}, 1, "option nNup: nNup takes a whole number from 0 to 255"},
+        {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey: szVXUserKey cannot be set here"},
+        {{"print", "-P", "No such printer", text}, 1, "printer \"No such printer\": no such printer"},
+        {{"print", "-o", "page-ranges=7-9", text}, 1, "option page-ranges selects none of the job's 2 pages"},
+        {{"print", "--output", At("existing.prn"), text},
+         1,
+         "--output " + At("existing.prn") + " exists (--force replaces it)"},
+        {{"print", "--output", At("folder"), "--force", text}, 1, "cannot write " + At("folder") + ": it is a folder"},
+        {{"print", At("missing.txt")}, 2, "cannot read " + At("missing.txt") + ": No such file or directory"},
+        {{"print", text, At("folder")}, 2, "cannot read " + At("folder") + ": it is a folder"},
+        {{"print", empty}, 2, empty + ": the file is empty"},
+        {{"print", truncated}, 2, truncated + ": "},
+        {{"print", text, binary},
+         2,
+         binary + ": not a file zuntar print reads (it reads text files and PNG, JPEG and PNM pictures)"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find("zuntar: " + c.message), std::string::npos) << "got: " << r.err << "wanted: " << c.message;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'),
+                  r.err.find("made the default") == std::string::npos ? 1 : 2)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(Exists(PortFile())) << c.args.back();
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(At("existing.prn")), "keep me");
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut.png", "empty.txt", "existing.prn",
+                                                      "folder", "hello.txt", "program.bin", "state"}))
+        << "no temporary file or folder left";
+}
+
+TEST_F(CliPrintTest, OutputIsOwnerOnlyAndReplacedOnlyWithForce)
+{
+    const std::string text = Write("hello.txt", kHello);
+    const std::string out = At("job.prn");
+    const mode_t oldMask = umask(022);
+    ASSERT_EQ(Run({"print", "--output", out, text}).status, 0);
+    umask(oldMask);
+    EXPECT_EQ(testkit::FileMode(out) & 0777, 0600u);
+    const std::string first = testkit::ReadFileBytes(out);
+    Parse(first);
+
+    EXPECT_EQ(Run({"print", "--output", out, "-n", "2", text}).status, 1);
+    EXPECT_EQ(testkit::ReadFileBytes(out), first);
+    const Result forced = Run({"print", "--output", out, "--force", "-n", "2", text});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(out));
+    const std::vector<std::string> lines = pxl::PjlLines(job.pjlHeader);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "@PJL SET QTY=2"), lines.end());
+
+    // A link in the way is refused even with --force, and what it points to stays as it was.
+    Write("victim", "precious");
+    ASSERT_EQ(symlink(At("victim").c_str(), At("link.prn").c_str()), 0);
+    const Result linked = Run({"print", "--output", At("link.prn"), "--force", text});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find("symbolic link"), std::string::npos) << linked.err;
+    EXPECT_EQ(testkit::ReadFileBytes(At("victim")), "precious");
+    EXPECT_EQ(Names(root_),
+              (std::vector<std::string>{"cli.err", "cli.out", "hello.txt", "job.prn", "link.prn", "state", "victim"}));
+}
+
+// A job the spooler cannot deliver (its port's folder is missing) fails with status 3 and leaves no
+// file where the port's is expected.
+TEST_F(CliPrintTest, AFailedJobLeavesNoFileBehind)
+{
+    const std::string port = At("missing/port.prn");
+    ASSERT_EQ(Run({"printer", "add", "Broken", "--file", port}).status, 0);
+    const Result r = Run({"print", "-P", "Broken", Write("hello.txt", kHello)});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("zuntar: the job did not end: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(Exists(port));
+    EXPECT_FALSE(Exists(At("missing")));
+}
+
+// The progress line: on a terminal (a pseudo-terminal here) for a job of more than 3 pages only.
+TEST_F(CliPrintTest, ProgressShowsOnlyOnATerminal)
+{
+    const std::string five = Write("five.txt", "1\f2\f3\f4\f5\n");
+    const std::string three = Write("three.txt", "1\f2\f3\n");
+    clitest::RunOptions terminal;
+    terminal.stderrTerminal = true;
+    Run({"printer", "list"});  // the default printer is made before the runs compared here
+
+    const Result shown = Run({"print", five}, terminal);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_NE(shown.err.find("\rzuntar: printing page " + std::to_string(page) + " of 5"), std::string::npos)
+            << shown.err;
+    }
+    EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_NE(shown.out.find("5 pages"), std::string::npos);
+
+    const Result small = Run({"print", three}, terminal);
+    ASSERT_EQ(small.status, 0);
+    EXPECT_EQ(small.err, "");
+    const Result file = Run({"print", five});
+    ASSERT_EQ(file.status, 0);
+    EXPECT_EQ(file.err, "") << "standard error is a file";
+}
+
+TEST_F(CliPrintTest, HelpShowsTheOptionTable)
+{
+    const Result r = Run({"print", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH",
+                             "-o sides=", "-o number-up=1|2|4|6|9|16", "-o cpi=1-100", "exit status: 0 printed"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_FALSE(Exists(state_)) << "help touches no state";
+}
+
+}  // namespace

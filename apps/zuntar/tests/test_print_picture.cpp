@@ -1,0 +1,734 @@
+// The picture decoders of zuntar print: every PNG colour type and depth, JPEG in grey, colour, CMYK
+// and progressive form, PNM P1 to P6, each file written here with libpng's and libjpeg-turbo's own
+// encoders (PNM by hand) and compared pixel by pixel with what was written; then files cut short,
+// damaged or declaring huge or empty sizes, which must be refused with a reason.
+#include <png.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include "zuntar/print/picture.h"
+
+namespace {
+
+using zuntar::DecodePicture;
+using zuntar::Picture;
+using zuntar::PictureKind;
+using zuntar::SniffPicture;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// An expected picture, top row first.
+struct Expected {
+    std::uint32_t width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb& At(std::uint32_t x, std::uint32_t y) { return pixels[std::size_t(y) * width + x]; }
+};
+
+// The colour a decoder gives for the pixel (x, y) of a bottom-up 24-bit DIB.
+Rgb DibPixel(const Picture& p, std::uint32_t x, std::uint32_t y)
+{
+    const std::size_t stride = (std::size_t(p.width) * 3 + 3) / 4 * 4;
+    const std::uint8_t* px = p.bits.data() + std::size_t(p.height - 1 - y) * stride + std::size_t(x) * 3;
+    return {px[2], px[1], px[0]};
+}
+
+// Checks the layout (size, zero padding) and every pixel within `tolerance`.
+void ExpectPixels(const Picture& p, const Expected& e, int tolerance, const std::string& what)
+{
+    ASSERT_EQ(p.width, e.width) << what;
+    ASSERT_EQ(p.height, e.height) << what;
+    const std::size_t stride = (std::size_t(e.width) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(p.bits.size(), stride * e.height) << what;
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < e.height; ++y) {
+        for (std::size_t pad = std::size_t(e.width) * 3; pad < stride; ++pad) {
+            EXPECT_EQ(p.bits[y * stride + pad], 0) << what << " padding of row " << y;
+        }
+        for (std::uint32_t x = 0; x < e.width && wrong < 5; ++x) {
+            const Rgb got = DibPixel(p, x, y);
+            const Rgb want = e.pixels[std::size_t(y) * e.width + x];
+            if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
+                std::abs(got.b - want.b) > tolerance) {
+                ADD_FAILURE() << what << " pixel (" << x << ", " << y << "): got " << got.r << "," << got.g << ","
+                              << got.b << " want " << want.r << "," << want.g << "," << want.b;
+                ++wrong;
+            }
+        }
+    }
+}
+
+double Psnr(const Picture& p, const Expected& e)
+{
+    double sum = 0;
+    for (std::uint32_t y = 0; y < e.height; ++y) {
+        for (std::uint32_t x = 0; x < e.width; ++x) {
+            const Rgb got = DibPixel(p, x, y);
+            const Rgb want = e.pixels[std::size_t(y) * e.width + x];
+            sum += (got.r - want.r) * (got.r - want.r) + (got.g - want.g) * (got.g - want.g) +
+                   (got.b - want.b) * (got.b - want.b);
+        }
+    }
+    const double mse = sum / (3.0 * e.width * e.height);
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// ---- PNG files through libpng's writer ----
+
+void AppendToBytes(png_structp png, png_bytep data, std::size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void FlushNothing(png_structp) {}
+
+struct PngSpec {
+    int colorType;
+    int bitDepth;
+    bool interlaced;
+    bool trns;  // a tRNS chunk (one transparent colour, or palette alphas)
+};
+
+// A picture of 13 x 7 pixels in the given form, with the colours it must decode to. The samples
+// make every value of low depths appear, 16-bit samples with a low byte that rounding must ignore,
+// alphas from 0 to 255 and, with tRNS, one colour made transparent.
+void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
+{
+    const std::uint32_t w = 13, h = 7;
+    expected = {w, h, std::vector<Rgb>(w * h)};
+    const int maxLevel = (1 << spec.bitDepth) - 1;
+    const bool palette = spec.colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool alpha = (spec.colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    const bool grey = (spec.colorType & PNG_COLOR_MASK_COLOR) == 0;
+    const int channels = palette || grey ? 1 : 3;
+    const int samplesPerPixel = channels + (alpha ? 1 : 0);
+    const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
+    // Rows are packed by libpng for depths under 8 (png_set_packing); one byte a sample here.
+    std::vector<std::vector<std::uint8_t>> rows(h, std::vector<std::uint8_t>(w * samplesPerPixel * bytesPerSample));
+
+    std::vector<png_color> colours;
+    std::vector<png_byte> paletteAlpha;
+    if (palette) {
+        for (int i = 0; i <= maxLevel; ++i) {
+            colours.push_back({png_byte(i * 37 % 256), png_byte(255 - i * 11 % 256), png_byte(i * 91 % 256)});
+            paletteAlpha.push_back(png_byte(i == 1 ? 0 : i == 2 ? 128 : 255));
+        }
+    }
+    // The transparent colour of a tRNS chunk for grey and RGB: level 1 / (1, 1, 1) at the file's depth.
+    const int transparentLevel = 1;
+
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::vector<int> samples;  // at the file's depth
+            Rgb colour{};
+            int a = 255;
+            if (palette) {
+                const int index = int(x + 3 * y) % (maxLevel + 1);
+                samples.push_back(index);
+                colour = {colours[index].red, colours[index].green, colours[index].blue};
+                if (spec.trns) {
+                    a = paletteAlpha[index];
+                }
+            } else if (spec.bitDepth < 8) {
+                const int level = int(x + y) % (maxLevel + 1);
+                samples.push_back(level);
+                const int v = level * 255 / maxLevel;
+                colour = {v, v, v};
+                if (spec.trns && level == transparentLevel) {
+                    a = 0;
+                }
+            } else {
+                const int r8 = int(x * 255 / (w - 1)), g8 = int(y * 255 / (h - 1)), b8 = int((x * 7 + y * 29) % 256);
+                const int values[3] = {r8, g8, b8};
+                for (int c = 0; c < channels; ++c) {
+                    const int v8 = values[c];
+                    // 16-bit: v8 * 257 less a little, which rounds back to v8 when scaled.
+                    samples.push_back(spec.bitDepth == 16 ? v8 * 257 - (v8 > 0 ? 100 : 0) : v8);
+                }
+                colour = grey ? Rgb{r8, r8, r8} : Rgb{r8, g8, b8};
+                if (spec.trns && x == 4 && y == 2) {
+                    // Exactly the transparent colour.
+                    samples.assign(channels, transparentLevel);
+                    colour = {0, 0, 0};
+                    a = 0;
+                }
+                if (alpha) {
+                    a = int((x * 20 + y * 40) % 256);
+                    if (x == 0) {
+                        a = 0;
+                    } else if (x == w - 1) {
+                        a = 255;
+                    }
+                    samples.push_back(spec.bitDepth == 16 ? a * 257 : a);
+                }
+            }
+            auto* px = rows[y].data() + std::size_t(x) * samplesPerPixel * bytesPerSample;
+            for (int s = 0; s < int(samples.size()); ++s) {
+                if (bytesPerSample == 2) {
+                    px[2 * s] = std::uint8_t(samples[s] >> 8);
+                    px[2 * s + 1] = std::uint8_t(samples[s]);
+                } else {
+                    px[s] = std::uint8_t(samples[s]);
+                }
+            }
+            // Over white.
+            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            expected.At(x, y) = {over(colour.r), over(colour.g), over(colour.b)};
+        }
+    }
+
+    file.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_TRUE(png && info);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        FAIL() << "libpng could not write the test picture";
+    }
+    png_set_write_fn(png, &file, AppendToBytes, FlushNothing);
+    png_set_IHDR(png, info, w, h, spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+        png_set_PLTE(png, info, colours.data(), int(colours.size()));
+        if (spec.trns) {
+            png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
+        }
+    } else if (spec.trns) {
+        png_color_16 transparent{};
+        transparent.gray = transparent.red = transparent.green = transparent.blue = transparentLevel;
+        png_set_tRNS(png, info, nullptr, 0, &transparent);
+    }
+    png_set_pHYs(png, info, 3780, 11811, PNG_RESOLUTION_METER);  // 96.012 and 299.9994 dpi
+    png_write_info(png, info);
+    if (spec.bitDepth < 8) {
+        png_set_packing(png);
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) {
+        pointers.push_back(row.data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+}
+
+// clang-format off
+const PngSpec kPngForms[] = {
+    {PNG_COLOR_TYPE_GRAY, 1, false, false},       {PNG_COLOR_TYPE_GRAY, 2, false, false},
+    {PNG_COLOR_TYPE_GRAY, 4, false, false},       {PNG_COLOR_TYPE_GRAY, 8, false, false},
+    {PNG_COLOR_TYPE_GRAY, 16, false, false},      {PNG_COLOR_TYPE_GRAY, 2, false, true},
+    {PNG_COLOR_TYPE_GRAY, 8, false, true},        {PNG_COLOR_TYPE_GRAY, 16, false, true},
+    {PNG_COLOR_TYPE_RGB, 8, false, false},        {PNG_COLOR_TYPE_RGB, 16, false, false},
+    {PNG_COLOR_TYPE_RGB, 8, false, true},         {PNG_COLOR_TYPE_RGB, 16, false, true},
+    {PNG_COLOR_TYPE_PALETTE, 1, false, false},    {PNG_COLOR_TYPE_PALETTE, 2, false, false},
+    {PNG_COLOR_TYPE_PALETTE, 4, false, false},    {PNG_COLOR_TYPE_PALETTE, 8, false, false},
+    {PNG_COLOR_TYPE_PALETTE, 2, false, true},     {PNG_COLOR_TYPE_PALETTE, 8, false, true},
+    {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false}, {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+    {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},  {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+};
+// clang-format on
+
+std::string Describe(const PngSpec& s)
+{
+    return "PNG colour type " + std::to_string(s.colorType) + " depth " + std::to_string(s.bitDepth) +
+           (s.interlaced ? " interlaced" : "") + (s.trns ? " tRNS" : "");
+}
+
+TEST(PicturePng, EveryColourTypeAndDepthDecodesToTheColoursWritten)
+{
+    for (const bool interlaced : {false, true}) {
+        for (PngSpec spec : kPngForms) {
+            spec.interlaced = interlaced;
+            Bytes file;
+            Expected expected;
+            MakePng(spec, file, expected);
+            ASSERT_FALSE(file.empty());
+            EXPECT_EQ(SniffPicture(file.data(), file.size()), PictureKind::Png);
+            Picture picture;
+            std::string reason;
+            ASSERT_TRUE(DecodePicture(file, picture, reason)) << Describe(spec) << ": " << reason;
+            // Compositing over white may round either way; everything else is exact.
+            const bool composited = (spec.colorType & PNG_COLOR_MASK_ALPHA) != 0 || spec.trns;
+            ExpectPixels(picture, expected, composited ? 1 : 0, Describe(spec));
+            EXPECT_NEAR(picture.dpiX, 96.012, 0.001) << Describe(spec);
+            EXPECT_NEAR(picture.dpiY, 299.999, 0.001) << Describe(spec);
+        }
+    }
+}
+
+TEST(PicturePng, AlphaEndsComeOutWhiteAndOpaque)
+{
+    Bytes file;
+    Expected expected;
+    MakePng({PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, file, expected);
+    Picture picture;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(file, picture, reason)) << reason;
+    // Column 0 is fully transparent, the last column opaque: (12 * 255 / 12, 255 * y / 6, ...).
+    for (std::uint32_t y = 0; y < 7; ++y) {
+        const Rgb clear = DibPixel(picture, 0, y);
+        EXPECT_EQ(clear.r + clear.g + clear.b, 3 * 255) << y;
+        const Rgb opaque = DibPixel(picture, 12, y);
+        EXPECT_EQ(opaque.r, 255);
+        EXPECT_EQ(opaque.g, int(y * 255 / 6));
+        EXPECT_EQ(opaque.b, int((12 * 7 + y * 29) % 256));
+    }
+}
+
+TEST(PicturePng, NoPhysicalSizeGivesNoResolution)
+{
+    // A 1 x 1 grey picture without pHYs, written by libpng.
+    Bytes file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &file, AppendToBytes, FlushNothing);
+    png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_byte sample = 200;
+    png_write_row(png, &sample);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+
+    Picture picture;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(file, picture, reason)) << reason;
+    EXPECT_EQ(picture.dpiX, 0);
+    EXPECT_EQ(picture.dpiY, 0);
+    EXPECT_EQ(picture.bits, (Bytes{200, 200, 200, 0}));
+}
+
+// ---- JPEG files through libjpeg-turbo's compressor ----
+
+enum class JpegForm { Grey, Colour, Progressive, CmykAdobe, CmykPlain };
+
+// A smooth 48 x 40 picture (JPEG keeps such pictures close) in the given form, at quality 95, with
+// a JFIF density of 300 dots an inch (118 a centimetre when progressive); CMYK files carry no JFIF
+// header, so no density.
+void MakeJpeg(JpegForm form, Bytes& file, Expected& expected, std::uint32_t w = 48, std::uint32_t h = 40)
+{
+    expected = {w, h, std::vector<Rgb>(std::size_t(w) * h)};
+    const bool cmyk = form == JpegForm::CmykAdobe || form == JpegForm::CmykPlain;
+    const int components = form == JpegForm::Grey ? 1 : cmyk ? 4 : 3;
+    std::vector<std::uint8_t> samples(std::size_t(w) * h * components);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const int r = int(x * 255 / (w - 1)), g = int(y * 255 / (h - 1)), b = int((x + y) * 255 / (w + h - 2));
+            std::uint8_t* s = samples.data() + (std::size_t(y) * w + x) * components;
+            if (form == JpegForm::Grey) {
+                s[0] = std::uint8_t(r);
+                expected.At(x, y) = {r, r, r};
+            } else if (cmyk) {
+                // Inks from the colour with a little black: c = 255 - r, ..., k = 30.
+                const int c = 255 - r, m = 255 - g, ye = 255 - b, k = 30;
+                const int inks[4] = {c, m, ye, k};
+                for (int i = 0; i < 4; ++i) {
+                    s[i] = std::uint8_t(form == JpegForm::CmykAdobe ? 255 - inks[i] : inks[i]);
+                }
+                expected.At(x, y) = {(255 - c) * (255 - k) / 255, (255 - m) * (255 - k) / 255,
+                                     (255 - ye) * (255 - k) / 255};
+            } else {
+                s[0] = std::uint8_t(r), s[1] = std::uint8_t(g), s[2] = std::uint8_t(b);
+                expected.At(x, y) = {r, g, b};
+            }
+        }
+    }
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = components;
+    info.in_color_space = form == JpegForm::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (form == JpegForm::CmykPlain) {
+        info.write_Adobe_marker = FALSE;
+    }
+    if (form == JpegForm::Progressive) {
+        jpeg_simple_progression(&info);
+    }
+    const bool perCm = form == JpegForm::Progressive;
+    info.density_unit = perCm ? 2 : 1;
+    info.X_density = perCm ? 118 : 300;
+    info.Y_density = perCm ? 118 : 300;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < h) {
+        JSAMPROW row = samples.data() + std::size_t(info.next_scanline) * w * components;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    file.assign(buffer, buffer + size);
+    std::free(buffer);
+}
+
+TEST(PictureJpeg, EveryFormDecodesCloseToWhatWasWritten)
+{
+    struct Case {
+        JpegForm form;
+        const char* name;
+        double dpi;
+    };
+    const Case cases[] = {
+        {JpegForm::Grey, "grey", 300},
+        {JpegForm::Colour, "YCbCr", 300},
+        {JpegForm::Progressive, "progressive", 299.72},
+        {JpegForm::CmykAdobe, "CMYK with an Adobe marker (inverted)", 0},
+        {JpegForm::CmykPlain, "CMYK without an Adobe marker", 0},
+    };
+    for (const Case& c : cases) {
+        Bytes file;
+        Expected expected;
+        MakeJpeg(c.form, file, expected);
+        EXPECT_EQ(SniffPicture(file.data(), file.size()), PictureKind::Jpeg);
+        Picture picture;
+        std::string reason;
+        ASSERT_TRUE(DecodePicture(file, picture, reason)) << c.name << ": " << reason;
+        ExpectPixels(picture, expected, 24, c.name);
+        EXPECT_GT(Psnr(picture, expected), 36.0) << c.name;
+        EXPECT_NEAR(picture.dpiX, c.dpi, 0.001) << c.name;
+        EXPECT_NEAR(picture.dpiY, c.dpi, 0.001) << c.name;
+    }
+}
+
+TEST(PictureJpeg, TwelveMegapixelPhotoDecodes)
+{
+    Bytes file;
+    Expected expected;
+    MakeJpeg(JpegForm::Colour, file, expected, 4000, 3000);
+    Picture picture;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(file, picture, reason)) << reason;
+    EXPECT_EQ(picture.width, 4000u);
+    EXPECT_EQ(picture.height, 3000u);
+    EXPECT_GT(Psnr(picture, expected), 36.0);
+}
+
+// ---- PNM files written by hand ----
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+TEST(PicturePnm, EveryKindAndMaximumValueDecodes)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::uint32_t width, height;
+        std::vector<Rgb> pixels;  // top row first
+    };
+    const Rgb K{0, 0, 0}, W{255, 255, 255};
+    const std::vector<Case> cases = {
+        {"P1 with a comment, digits with and without spaces",
+         Text("P1\n# a comment\n3 2\n1 0 1\n010\n"),
+         3,
+         2,
+         {K, W, K, W, K, W}},
+        {"P2, maxval 1000",
+         Text("P2 2 2 1000\n0 500\n1000 250\n"),
+         2,
+         2,
+         {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}, {64, 64, 64}}},
+        {"P3, maxval 15", Text("P3\n2 1\n15\n15 0 7   0 15 15\n"), 2, 1, {{255, 0, 119}, {0, 255, 255}}},
+        {"P4, 10 wide: rows start on a byte",
+         Bytes{'P', '4', ' ', '1', '0', ' ', '2', '\n', 0x80, 0x40, 0x7F, 0xC0},
+         10,
+         2,
+         {K, W, W, W, W, W, W, W, W, K, W, K, K, K, K, K, K, K, K, K}},
+        {"P5, maxval 255",
+         Bytes{'P', '5', ' ', '3', ' ', '1', ' ', '2', '5', '5', '\n', 0, 128, 255},
+         3,
+         1,
+         {{0, 0, 0}, {128, 128, 128}, {255, 255, 255}}},
+        {"P5, maxval 100",
+         Bytes{'P', '5', ' ', '2', ' ', '1', ' ', '1', '0', '0', '\n', 50, 100},
+         2,
+         1,
+         {{128, 128, 128}, {255, 255, 255}}},
+        {"P5, maxval 65535",
+         Bytes{'P', '5', ' ', '2', ' ', '1', ' ', '6', '5', '5', '3', '5', '\n', 0x80, 0x00, 0x00, 0xFF},
+         2,
+         1,
+         {{128, 128, 128}, {1, 1, 1}}},
+        {"P6, maxval 255",
+         Bytes{'P', '6', '\n', '2', ' ', '1', '\n', '2', '5', '5', '\n', 10, 20, 30, 200, 210, 220},
+         2,
+         1,
+         {{10, 20, 30}, {200, 210, 220}}},
+        {"P6, maxval 65535",
+         Bytes{'P',  '6',  ' ',  '1',  ' ',  '2',  ' ',  '6',  '5',  '5',  '3',  '5', '\n',
+               0xFF, 0xFF, 0x00, 0x00, 0x40, 0x00, 0x12, 0x34, 0xFE, 0xDC, 0x00, 0x80},
+         1,
+         2,
+         {{255, 0, 64}, {18, 254, 0}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SniffPicture(c.file.data(), c.file.size()), PictureKind::Pnm) << c.name;
+        Picture picture;
+        std::string reason;
+        ASSERT_TRUE(DecodePicture(c.file, picture, reason)) << c.name << ": " << reason;
+        ExpectPixels(picture, {c.width, c.height, c.pixels}, 0, c.name);
+        EXPECT_EQ(picture.dpiX, 0) << c.name;
+    }
+}
+
+TEST(Picture, BitsAreBottomUpWithTheLastRowFirst)
+{
+    // Two rows: red over blue. The DIB's first row is the blue one, in B, G, R order, padded to 8.
+    Picture picture;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(Text("P3 2 2 255\n255 0 0  255 0 0\n0 0 255  0 0 255\n"), picture, reason)) << reason;
+    EXPECT_EQ(picture.bits, (Bytes{255, 0, 0, 255, 0, 0, 0, 0, /**/ 0, 0, 255, 0, 0, 255, 0, 0}));
+}
+
+TEST(Picture, KindIsTakenFromTheSignature)
+{
+    struct Case {
+        Bytes data;
+        PictureKind kind;
+    };
+    const Case cases[] = {
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureKind::Png},
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, PictureKind::Unknown},  // short
+        {{0x89, 'P', 'N', 'G', '\n', '\n', 0x1A, '\n'}, PictureKind::Unknown},
+        {{0xFF, 0xD8, 0xFF, 0xE0}, PictureKind::Jpeg},
+        {{0xFF, 0xD8, 0x00}, PictureKind::Unknown},
+        {Text("P1\n"), PictureKind::Pnm},
+        {Text("P4 "), PictureKind::Pnm},
+        {Text("P6#"), PictureKind::Pnm},
+        {Text("P7\n"), PictureKind::Unknown},
+        {Text("P0\n"), PictureKind::Unknown},
+        {Text("P6x"), PictureKind::Unknown},
+        {Text("P6"), PictureKind::Unknown},
+        {Text("GIF89a"), PictureKind::Unknown},
+        {{}, PictureKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SniffPicture(c.data.data(), c.data.size()), c.kind) << std::string(c.data.begin(), c.data.end());
+    }
+    Picture picture;
+    std::string reason;
+    EXPECT_FALSE(DecodePicture(Text("GIF89a......"), picture, reason));
+    EXPECT_EQ(reason, "not a PNG, JPEG or PNM picture");
+}
+
+// ---- Files that must be refused ----
+
+// A refusal: false, a one-line reason that names the kind of file and contains `says`, nothing kept.
+void ExpectRefused(const Bytes& file, const std::string& kind, const std::string& says, const std::string& what)
+{
+    Picture picture;
+    picture.width = 5;
+    std::string reason;
+    EXPECT_FALSE(DecodePicture(file, picture, reason)) << what;
+    EXPECT_NE(reason.find(kind), std::string::npos) << what << ": " << reason;
+    EXPECT_NE(reason.find(says), std::string::npos) << what << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << what << ": " << reason;
+    EXPECT_EQ(picture.width, 0u) << what;
+    EXPECT_TRUE(picture.bits.empty()) << what;
+}
+
+struct Sample {
+    std::string name;
+    std::string kind;
+    Bytes file;
+    std::size_t complete;  // cuts from here on may still decode (the last number of a plain PNM)
+};
+
+std::vector<Sample> SmallSamples()
+{
+    std::vector<Sample> samples;
+    Expected ignored;
+    Bytes file;
+    MakePng({PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false}, file, ignored);
+    samples.push_back({"interlaced RGBA PNG", "PNG", file, file.size()});
+    MakePng({PNG_COLOR_TYPE_PALETTE, 4, false, true}, file, ignored);
+    samples.push_back({"palette PNG", "PNG", file, file.size()});
+    MakeJpeg(JpegForm::Colour, file, ignored, 24, 16);
+    samples.push_back({"baseline JPEG", "JPEG", file, file.size()});
+    MakeJpeg(JpegForm::Progressive, file, ignored, 24, 16);
+    samples.push_back({"progressive JPEG", "JPEG", file, file.size()});
+    MakeJpeg(JpegForm::CmykAdobe, file, ignored, 16, 16);
+    samples.push_back({"CMYK JPEG", "JPEG", file, file.size()});
+    file = Text("P6 4 3 65535\n");
+    file.resize(file.size() + 4 * 3 * 6, 0x5A);
+    samples.push_back({"P6 16-bit", "PNM", file, file.size()});
+    file = Text("P3 2 2 255\n1 2 3 4 5 6\n7 8 9 10 11 12\n");
+    samples.push_back({"P3", "PNM", file, file.size() - 3});
+    file = Text("P1 3 2 101 010\n");
+    samples.push_back({"P1", "PNM", file, file.size() - 2});
+    file = Bytes{'P', '4', ' ', '9', ' ', '2', '\n', 0xAA, 0x80, 0x55, 0x00};
+    samples.push_back({"P4", "PNM", file, file.size()});
+    return samples;
+}
+
+TEST(PictureRefused, FilesCutShortAtEveryLength)
+{
+    for (const Sample& s : SmallSamples()) {
+        Picture picture;
+        std::string reason;
+        ASSERT_TRUE(DecodePicture(s.file, picture, reason)) << s.name << ": " << reason;
+        for (std::size_t cut = 0; cut < s.complete; ++cut) {
+            const Bytes part(s.file.begin(), s.file.begin() + std::ptrdiff_t(cut));
+            Picture p;
+            std::string why;
+            EXPECT_FALSE(DecodePicture(part, p, why)) << s.name << " cut to " << cut << " bytes";
+            EXPECT_FALSE(why.empty()) << s.name << " cut to " << cut;
+            EXPECT_TRUE(p.bits.empty()) << s.name << " cut to " << cut;
+        }
+        // Cut inside the pixels: said to be truncated.
+        const std::size_t cut = s.complete - 1;
+        ExpectRefused(Bytes(s.file.begin(), s.file.begin() + std::ptrdiff_t(cut)), s.kind, "truncated",
+                      s.name + " cut by one byte");
+    }
+}
+
+TEST(PictureRefused, DamagedBytesNeverCrash)
+{
+    // Every byte in turn set to three values: decoded or refused with a reason, never a crash (the
+    // sanitizers watch), and a decoded picture is whole.
+    for (const Sample& s : SmallSamples()) {
+        for (std::size_t at = 0; at < s.file.size(); ++at) {
+            for (const std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(s.file[at] ^ 0x10)}) {
+                Bytes damaged = s.file;
+                damaged[at] = value;
+                Picture p;
+                std::string why;
+                if (DecodePicture(damaged, p, why)) {
+                    EXPECT_EQ(p.bits.size(), (std::size_t(p.width) * 3 + 3) / 4 * 4 * p.height)
+                        << s.name << " at " << at;
+                } else {
+                    EXPECT_FALSE(why.empty()) << s.name << " at " << at;
+                }
+            }
+        }
+    }
+}
+
+TEST(PictureRefused, DamagedContentIsNamed)
+{
+    Bytes png;
+    Expected ignored;
+    MakePng({PNG_COLOR_TYPE_RGB, 8, false, false}, png, ignored);
+    Bytes badCrc = png;
+    badCrc[29] ^= 0xFF;  // the IHDR chunk's CRC
+    ExpectRefused(badCrc, "PNG", "damaged", "PNG with a bad IHDR CRC");
+    Bytes badDepth = png;
+    badDepth[24] = 3;  // bit depth 3
+    ExpectRefused(badDepth, "PNG", "damaged", "PNG of bit depth 3");
+
+    Bytes jpeg;
+    MakeJpeg(JpegForm::Colour, jpeg, ignored, 24, 16);
+    for (std::size_t at = 2; at + 4 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {
+            jpeg[at + 4] = 12;  // the frame's sample precision
+            break;
+        }
+    }
+    ExpectRefused(jpeg, "JPEG", "damaged", "JPEG of 12-bit samples");
+
+    ExpectRefused(Text("P2 2 1 100\n50 101\n"), "PNM", "damaged", "PNM sample above its maximum value");
+    ExpectRefused(Text("P3 1 1 255\n1 x 3\n"), "PNM", "damaged", "PNM sample that is not a number");
+    ExpectRefused(Bytes{'P', '5', ' ', '1', ' ', '1', ' ', '1', '0', '\n', 11}, "PNM", "damaged",
+                  "binary PNM sample above its maximum value");
+}
+
+// A PNG of the given declared size: signature, IHDR (8-bit RGB) with its CRC, a few IDAT bytes, IEND.
+Bytes PngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&file](const char* type, const Bytes& data) {
+        const std::uint32_t length = std::uint32_t(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(std::uint8_t(length >> shift));
+        }
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        const std::uint32_t crc = std::uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(std::uint8_t(crc >> shift));
+        }
+    };
+    Bytes ihdr;
+    for (const std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            ihdr.push_back(std::uint8_t(v >> shift));
+        }
+    }
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    chunk("IDAT", Bytes{0x78, 0x9C, 0x03, 0x00});
+    chunk("IEND", Bytes{});
+    return file;
+}
+
+// A JPEG whose frame header declares the given size.
+Bytes JpegDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    Bytes file;
+    Expected ignored;
+    MakeJpeg(JpegForm::Colour, file, ignored, 16, 16);
+    for (std::size_t at = 2; at + 9 < file.size(); ++at) {
+        if (file[at] == 0xFF && file[at + 1] == 0xC0) {
+            file[at + 5] = std::uint8_t(height >> 8), file[at + 6] = std::uint8_t(height);
+            file[at + 7] = std::uint8_t(width >> 8), file[at + 8] = std::uint8_t(width);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
+TEST(PictureRefused, HugeAndEmptyDeclaredSizes)
+{
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::string kind, says;
+    };
+    const std::vector<Case> cases = {
+        {"PNG 65536 wide", PngDeclaring(65536, 1), "PNG", "too large"},
+        {"PNG 16385 x 16384", PngDeclaring(16385, 16384), "PNG", "too large"},
+        {"PNG 2^31 - 1 tall", PngDeclaring(1, 0x7FFFFFFF), "PNG", "too large"},
+        // At the limit the size is taken, but the file is far too short for it.
+        {"PNG 16384 x 16384 in a few bytes", PngDeclaring(16384, 16384), "PNG", "truncated"},
+        {"PNG 0 wide", PngDeclaring(0, 10), "PNG", "damaged"},
+        {"JPEG 40000 x 40000", JpegDeclaring(40000, 40000), "JPEG", "too large"},
+        // libjpeg-turbo's own limit on a side.
+        {"JPEG 65535 x 1", JpegDeclaring(65535, 1), "JPEG", "65500"},
+        {"JPEG 16000 x 16000 in a few bytes", JpegDeclaring(16000, 16000), "JPEG", "truncated"},
+        {"JPEG 0 tall", JpegDeclaring(16, 0), "JPEG", "damaged"},
+        {"JPEG 0 wide", JpegDeclaring(0, 16), "JPEG", "damaged"},
+        {"PNM 65536 wide", Text("P6 65536 1 255\n"), "PNM", "too large"},
+        {"PNM 4294967295 tall", Text("P5 1 4294967295 255\n"), "PNM", "too large"},
+        {"PNM 16385 x 16384", Text("P5 16385 16384 255\n"), "PNM", "too large"},
+        {"PNM 16384 x 16384 in a few bytes", Text("P5 16384 16384 255\n\x01\x02"), "PNM", "truncated"},
+        {"plain PNM 16384 x 16384", Text("P2 16384 16384 255\n1 2 3\n"), "PNM", "truncated"},
+        {"PNM 0 wide", Text("P6 0 1 255\n"), "PNM", "damaged"},
+        {"PNM maxval 0", Text("P6 1 1 0\n\x01\x01\x01"), "PNM", "damaged"},
+        {"PNM maxval 65536", Text("P5 1 1 65536\n\x01\x01"), "PNM", "damaged"},
+    };
+    for (const Case& c : cases) {
+        ExpectRefused(c.file, c.kind, c.says, c.name);
+    }
+}
+
+}  // namespace
