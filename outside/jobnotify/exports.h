@@ -5,3 +5,7 @@
 
 // Module entry point: process attach and detach.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);
+// The start of a document: appends the line "<job identifier> TAB <printer name> CR LF" to the
+// notification log, "ZUNTAR_N.LOG" in the user's temporary folder (GetTempPathW). A null text is
+// taken as empty; each text is cut at its first control character. TRUE when the line was written.
+DLLEXPORT BOOL WINAPI QdcSetNotifyPrint(LPCSTR jobId, LPCSTR printerName);

@@ -552,11 +552,14 @@ BOOL ZPlat_RemoveSystemModule(LPCWSTR fileName)
 }
 
 namespace {
-// The kernel as a system library, for code that checks that it can be loaded.
+// The kernel as a system library, for code that checks that it can be loaded or takes its clock
+// functions at run time.
 [[maybe_unused]] const bool g_kernelRegistered = [] {
     zplat::RegisterSystemModule(u"kernel32.dll", {{"LoadLibraryW", reinterpret_cast<FARPROC>(&LoadLibraryW)},
                                                   {"GetProcAddress", reinterpret_cast<FARPROC>(&GetProcAddress)},
-                                                  {"FreeLibrary", reinterpret_cast<FARPROC>(&FreeLibrary)}});
+                                                  {"FreeLibrary", reinterpret_cast<FARPROC>(&FreeLibrary)},
+                                                  {"GetSystemTime", reinterpret_cast<FARPROC>(&GetSystemTime)},
+                                                  {"GetLocalTime", reinterpret_cast<FARPROC>(&GetLocalTime)}});
     return true;
 }();
 }  // namespace

@@ -64,3 +64,4 @@ constexpr size_t kPdevPageRecs = 23896;         // DWORD
 constexpr size_t kPdevSides = 23912;            // DWORD
 constexpr size_t kPdevTabNumber = 23956;        // LONG
 constexpr size_t kPdevPageFlagC = 23980;        // LONG
+constexpr size_t kPdevJobId = 24002;            // CHAR[27], the job identifier of ESC_SETJOBID

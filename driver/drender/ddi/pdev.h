@@ -420,7 +420,7 @@ PDEV_AT(nPageFlagC, kPdevPageFlagC);
 PDEV_AT(bSavedSpooling, 23984);
 PDEV_AT(pSavedPageStore, 23992);
 PDEV_AT(wPjlCopies, 24000);
-PDEV_AT(szJobId, 24002);
+PDEV_AT(szJobId, kPdevJobId);
 PDEV_AT(szJobId[26], 24028);
 PDEV_AT(nReplayOverlayState, 24032);
 PDEV_AT(bCancel, 24036);

@@ -1,5 +1,177 @@
 #include "duicore/docevents/job_handoff.h"
 
-void HandleStartDocPre(HANDLE, HDC) {}
+#include <cstring>
+#include <memory>
+#include <vector>
 
-void HandleStartDocPost(HANDLE, HDC, ULONG, const void*) {}
+#include "common/settings/cred_store.h"
+#include "common/settings/per_page_store.h"
+#include "common/system/heap_block.h"
+#include "common/system/printer_info.h"
+#include "common/system/render_escapes.h"
+#include "duicore/docevents/job_id.h"
+#include "duicore/docevents/job_notify.h"
+#include "duicore/docevents/pdev_copy.h"
+#include "duicore/docevents/user_auth.h"
+#include "duicore/events/printer_event.h"
+#include "duicore/startup/uicore_startup.h"
+
+namespace {
+
+constexpr DWORD kVendorChars = 260;
+constexpr DWORD kPassphraseBytes = 73;
+
+using PfnGetCompanyName = BOOL(WINAPI*)(LPWSTR buffer, DWORD count);
+
+// ZUNTAR_U's vendor word for the per-user keys; false without the export or the word.
+bool CompanyName(WCHAR (&vendor)[kVendorChars])
+{
+    auto getCompanyName = BindUiProc<PfnGetCompanyName>("GetCompanyName");
+    vendor[0] = 0;
+    return getCompanyName && getCompanyName(vendor, kVendorChars) && vendor[0];
+}
+
+// The credential fields of the job's settings, so that what the user's store lacks stays as the job
+// has it.
+void CredentialsFromSettings(const OEMDEV& s, CREDINFO& c)
+{
+    static_assert(sizeof c.szUserName == sizeof s.szUserName && sizeof c.szUserPass == sizeof s.szUserPass &&
+                  sizeof c.szDepartmentName == sizeof s.szDepartmentName &&
+                  sizeof c.szDepartmentPass == sizeof s.szDepartmentPass &&
+                  sizeof c.szSecurePrintID == sizeof s.szSecurePrintID &&
+                  sizeof c.szSecurePrintKey == sizeof s.szSecurePrintKey);
+    c.byUserType = s.byUserType;
+    std::memcpy(c.szUserName, s.szUserName, sizeof c.szUserName);
+    std::memcpy(c.szUserPass, s.szUserPass, sizeof c.szUserPass);
+    c.wUserPassLen = s.wUserPassLen;
+    std::memcpy(c.szDepartmentName, s.szDepartmentName, sizeof c.szDepartmentName);
+    std::memcpy(c.szDepartmentPass, s.szDepartmentPass, sizeof c.szDepartmentPass);
+    c.wDepartmentPassLen = s.wDepartmentPassLen;
+    c.nServerSetting = s.nServerSetting;
+    std::memcpy(c.szSecurePrintID, s.szSecurePrintID, sizeof c.szSecurePrintID);
+    std::memcpy(c.szSecurePrintKey, s.szSecurePrintKey, sizeof c.szSecurePrintKey);
+    c.wSecurePrintKeyLen = s.wSecurePrintKeyLen;
+}
+
+int Escape(HDC hdc, ULONG code, size_t size, const void* data)
+{
+    return ExtEscape(hdc, static_cast<int>(code), static_cast<int>(size), static_cast<LPCSTR>(data), 0, nullptr);
+}
+
+}  // namespace
+
+void SendCredInfo(HANDLE hPrinter, HDC hdc)
+{
+    WCHAR vendor[kVendorChars];
+    if (!CompanyName(vendor)) {
+        return;
+    }
+    const int saved = SaveDC(hdc);
+    std::vector<BYTE> pdev;
+    if (ReadPdevCopy(hdc, pdev)) {
+        CREDINFO cred{};
+        auto settings = std::make_unique<OEMDEV>(PdevField<OEMDEV>(pdev, kPdevOemDev));
+        CredentialsFromSettings(*settings, cred);
+        std::memset(settings.get(), 0, sizeof(OEMDEV));
+        LoadAuthCredentials(hPrinter, vendor, &cred);
+        LoadAccountTrackCredentials(hPrinter, vendor, &cred);
+        LoadSecurePrintCredentials(hPrinter, vendor, &cred);
+        Escape(hdc, ESC_SETCREDINFO, sizeof cred, &cred);
+        std::memset(&cred, 0, sizeof cred);
+    }
+    RestoreDC(hdc, saved);
+}
+
+void SendDevicePassphrase(HANDLE hPrinter, HDC hdc)
+{
+    std::vector<BYTE> pdev;
+    if (!ReadPdevCopy(hdc, pdev)) {
+        return;
+    }
+    DEVOPTION devOption = PdevField<DEVOPTION>(pdev, kPdevDevOption);
+    const MODELINFO* model = GetUiCoreModel();
+    HMODULE zuntarU = LoadUiProcLibrary();
+    if (zuntarU && model && model->aFeature[MF_EncryptionKey] && devOption.AutoAcquisition) {
+        auto oem = std::make_unique<OEMDEV>(PdevField<OEMDEV>(pdev, kPdevOemDev));
+        BYTE passphrase[kPassphraseBytes] = {};
+        DWORD len = kPassphraseBytes;
+        LONG keyState = 0;
+        if (FetchDevicePassphrase(zuntarU, hPrinter, &devOption, oem.get(), passphrase, &len, &keyState)) {
+            StoreDevicePassphrase(hPrinter, passphrase, len, keyState, &devOption);
+        }
+        std::memset(passphrase, 0, sizeof passphrase);
+    }
+    Escape(hdc, ESC_SETDEVBLOCK, sizeof devOption, &devOption);
+}
+
+void SendInterSheetList(HANDLE hPrinter, HDC hdc)
+{
+    WCHAR vendor[kVendorChars];
+    if (!CompanyName(vendor)) {
+        return;
+    }
+    const int saved = SaveDC(hdc);
+    WCHAR printerName[MAX_PATH];
+    WCHAR driverName[MAX_PATH];
+    std::vector<BYTE> pdev;
+    if (GetPrinterNameByHandle(hPrinter, printerName, MAX_PATH) &&
+        GetDriverNameByHandle(hPrinter, driverName, MAX_PATH) && ReadPdevCopy(hdc, pdev) &&
+        PdevField<BYTE>(pdev, kPdevOemDev + offsetof(OEMDEV, CoverMFP.bUsePerPageSet))) {
+        const SHORT number = PdevField<SHORT>(pdev, kPdevOemDev + offsetof(OEMDEV, CoverMFP.nPerPageList));
+        if (INTERSHEETLIST* list = ReadInterSheetList(vendor, printerName, driverName, number, FALSE)) {
+            const DWORD stored = list->dwCount;  // a packed field: read by value
+            const DWORD rows = stored < kMaxHandedInterSheetRows ? stored : kMaxHandedInterSheetRows;
+            std::vector<BYTE> block(kInterSheetHeaderBytes + static_cast<size_t>(rows) * kInterSheetRowBytes, 0);
+            std::memcpy(block.data(), list, kInterSheetHeaderBytes);
+            std::memcpy(block.data() + offsetof(INTERSHEETLIST, dwCount), &rows, sizeof rows);
+            if (rows > 0 && list->pPages) {
+                std::memcpy(block.data() + kInterSheetHeaderBytes, list->pPages,
+                            static_cast<size_t>(rows) * kInterSheetRowBytes);
+            }
+            Escape(hdc, ESC_SETINTERSHEETLIST, block.size(), block.data());
+            FreeInterSheetList(list);
+        }
+    }
+    RestoreDC(hdc, saved);
+}
+
+void CancelJob(HANDLE hPrinter, DWORD jobId)
+{
+    LocalBlock<BYTE> info;
+    DWORD needed = 0;
+    GetPrinterW(hPrinter, 2, nullptr, 0, &needed);
+    if (needed == 0 || !info.Allocate(needed) || !GetPrinterW(hPrinter, 2, info.Get(), needed, &needed)) {
+        return;
+    }
+    LPWSTR name = reinterpret_cast<PRINTER_INFO_2W*>(info.Get())->pPrinterName;
+    HANDLE printer = nullptr;
+    if (name && OpenPrinterW(name, &printer, nullptr) && printer) {
+        SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_CANCEL);
+        ClosePrinter(printer);
+    }
+}
+
+void HandleStartDocPre(HANDLE hPrinter, HDC hdc)
+{
+    SendJobId(hPrinter, hdc);
+    NotifyPrintJob(hPrinter);
+    SendCredInfo(hPrinter, hdc);
+    if (VerifyUserForJob(hPrinter, hdc) == kAuthCancel) {
+        Escape(hdc, ESC_SETCANCEL, 0, nullptr);
+    }
+    SendDevicePassphrase(hPrinter, hdc);
+    SendInterSheetList(hPrinter, hdc);
+}
+
+void HandleStartDocPost(HANDLE hPrinter, HDC hdc, ULONG cbIn, const void* jobId)
+{
+    LONG cancel = 0;
+    if (ExtEscape(hdc, static_cast<int>(ESC_GETCANCEL), 0, nullptr, static_cast<int>(sizeof cancel),
+                  reinterpret_cast<LPSTR>(&cancel)) <= 0 ||
+        cancel == 0 || !jobId || cbIn < sizeof(DWORD)) {
+        return;
+    }
+    DWORD id = 0;
+    std::memcpy(&id, jobId, sizeof id);
+    CancelJob(hPrinter, id);
+}

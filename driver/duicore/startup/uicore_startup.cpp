@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/crypto/key_settings.h"
 #include "common/crypto/password_protect.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/model/model_read.h"
@@ -63,12 +64,14 @@ void Attach(HINSTANCE module)
     InitCommonControls();
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
+    LoadKeySettings(module);
     BuildModelTables(module);
 }
 
 void Detach()
 {
     FreeModelTables();
+    FreeKeySettings();
     if (g_uiProc) {
         FreeLibrary(g_uiProc);
         g_uiProc = nullptr;

@@ -8,9 +8,9 @@
 #include "common/model/option_lists.h"
 #include "winplat/windows.h"
 
-// Process attach and detach (DllMain): the model tables and the authentication result texts
-// (common/model/auth_result_msgs.h) from ZUNTAR_D.VPD beside the module, freed again at detach.
-// Always TRUE.
+// Process attach and detach (DllMain): the key setting beside the module (key_settings.h), and the
+// model tables and the authentication result texts (common/model/auth_result_msgs.h) from
+// ZUNTAR_D.VPD beside the module, freed again at detach. Always TRUE.
 BOOL UiCoreDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
 // This module, and the model tables built from ZUNTAR_D.VPD at attach (null when the file could not

@@ -31,6 +31,21 @@ using PfnDeviceCapabilities = DWORD(WINAPI*)(HANDLE, PWSTR, WORD, PVOID, PDEVMOD
 using PfnPrinterEvent = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
 using PfnDocumentProperties = LONG(WINAPI*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW, DWORD);
 
+// The sample model's source with `edits` (each the first occurrence of a text and its
+// replacement) compiled into the file `vpdPath`.
+inline void CompileSampleModel(const Edits& edits, const std::string& vpdPath)
+{
+    std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
+    for (const auto& [from, to] : edits) {
+        const size_t at = source.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        source.replace(at, from.size(), to);
+    }
+    vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
+    ASSERT_TRUE(r.errors.empty());
+    testkit::WriteFileBytes(vpdPath, std::string(r.bytes.begin(), r.bytes.end()));
+}
+
 class UiCoreTest : public testkit::PlatformTest {
 protected:
     void SetUp() override
@@ -67,15 +82,7 @@ protected:
             }
         }
         if (!edits.empty()) {
-            std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
-            for (const auto& [from, to] : edits) {
-                const size_t at = source.find(from);
-                ASSERT_NE(at, std::string::npos) << from;
-                source.replace(at, from.size(), to);
-            }
-            vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
-            ASSERT_TRUE(r.errors.empty());
-            testkit::WriteFileBytes(dir_ + "/ZUNTAR_D.VPD", std::string(r.bytes.begin(), r.bytes.end()));
+            ASSERT_NO_FATAL_FAILURE(CompileSampleModel(edits, dir_ + "/ZUNTAR_D.VPD"));
         }
         module_ = LoadLibraryW(testkit::W(dir_ + "/ZUNTAR_C.DLL").c_str());
         ASSERT_NE(module_, nullptr);

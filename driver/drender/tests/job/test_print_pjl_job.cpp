@@ -44,6 +44,19 @@ protected:
         EXPECT_TRUE(GetUserNameW(name, &size));
         return Utf8(name);
     }
+    // The header's lines with the random part of the job identifier (six upper-case hexadecimal
+    // digits after "ACDE48") shown as "######" when it is one.
+    static Lines MaskedJobId(Lines lines)
+    {
+        const std::string head = "@PJL SET DRIVERJOBID=\"ACDE48";
+        for (std::string& line : lines) {
+            if (line.rfind(head, 0) == 0 && line.size() > head.size() + 6 &&
+                line.substr(head.size(), 6).find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+                line.replace(head.size(), 6, "######");
+            }
+        }
+        return lines;
+    }
     static std::string FromHex(const std::string& hex)
     {
         std::string out;
@@ -63,6 +76,7 @@ TEST_F(PrintPjlJob, DefaultJobHeaderAndTrailer)
         "@PJL JOB",
         "@PJL COMMENT VORANTHEX QLM720_2ND",
         "@PJL SET USERNAME=\"" + UserName() + "\"",
+        "@PJL SET DRIVERJOBID=\"ACDE48######010F091E000000\"",  // 15 January 09:30:00.000 UTC
         "@PJL SET STRINGCODESET=UTF8",
         "@PJL SET JOBNAME=\"Plain doc\"",
         "@PJL SET HOLD=OFF",
@@ -75,7 +89,7 @@ TEST_F(PrintPjlJob, DefaultJobHeaderAndTrailer)
         "@PJL SET BINDING=LONGEDGE",
         "@PJL ENTER LANGUAGE=PCLXL",
     };
-    EXPECT_EQ(pxl::PjlLines(job.pjlHeader), expected) << pxl::Listing(job);
+    EXPECT_EQ(MaskedJobId(pxl::PjlLines(job.pjlHeader)), expected) << pxl::Listing(job);
     EXPECT_EQ(pxl::PjlLines(job.pjlTrailer), (Lines{"<UEL>", "@PJL EOJ", "<UEL>"}));
 }
 
@@ -113,7 +127,7 @@ TEST_F(PrintPjlJob, SecurePrintWithCopiesDuplexAndColour)
     const pxl::Job job = Parse(Print(
         2, [](HDC dc, int page) { DrawRectangles(dc, page + 1); }, reinterpret_cast<const DEVMODEW*>(dm.data()),
         u"Q3 \"final\"\r\n@PJL SET HOLD=OFF"));
-    Lines lines = pxl::PjlLines(job.pjlHeader);
+    Lines lines = MaskedJobId(pxl::PjlLines(job.pjlHeader));
     // The enciphered PIN: hexadecimal of one AES block under the key of the model's default key id
     // (the installed machine names no engine).
     std::string key;
@@ -129,6 +143,7 @@ TEST_F(PrintPjlJob, SecurePrintWithCopiesDuplexAndColour)
         "@PJL JOB",
         "@PJL COMMENT VORANTHEX QLM720_2ND",
         "@PJL SET USERNAME=\"" + UserName() + "\"",
+        "@PJL SET DRIVERJOBID=\"ACDE48######010F091E000000\"",
         "@PJL SET STRINGCODESET=UTF8",
         "@PJL SET JOBNAME=\"" + name + "\"",
         "@PJL SET HOLD=ON",

@@ -1,0 +1,158 @@
+#include "common/settings/cred_store.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/crypto/password_protect.h"
+#include "common/system/printer_info.h"
+#include "common/system/user_registry.h"
+
+namespace {
+
+constexpr DWORD kKeyPathChars = 3 * MAX_PATH + 32;
+
+// The calling user's subkey `sub` of the printer's key, opened for reading; null when missing.
+HKEY OpenCredKey(HANDLE printer, LPCWSTR vendor, LPCWSTR sub)
+{
+    WCHAR path[kKeyPathChars];
+    if (!printer || !vendor || !BuildUserPrinterKeyPath(printer, vendor, path, kKeyPathChars)) {
+        return nullptr;
+    }
+    DWORD used = static_cast<DWORD>(lstrlenW(path));
+    const DWORD subChars = static_cast<DWORD>(lstrlenW(sub));
+    if (used + 1 + subChars + 1 > kKeyPathChars) {
+        return nullptr;
+    }
+    path[used++] = u'\\';
+    std::memcpy(path + used, sub, (subChars + 1) * sizeof(WCHAR));
+    HKEY key = nullptr;
+    return OpenCurrentUserKey(FALSE, path, &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
+// The bytes of value `name` of type `type`; false when it is missing, of another type or larger
+// than `maxBytes`.
+bool ReadValue(HKEY key, LPCWSTR name, DWORD type, DWORD maxBytes, std::vector<BYTE>& out)
+{
+    DWORD got = 0;
+    DWORD actual = 0;
+    if (RegQueryValueExW(key, name, nullptr, &actual, nullptr, &got) != ERROR_SUCCESS || actual != type ||
+        got > maxBytes) {
+        return false;
+    }
+    out.assign(got + sizeof(WCHAR), 0);
+    return RegQueryValueExW(key, name, nullptr, &actual, out.data(), &got) == ERROR_SUCCESS && actual == type;
+}
+
+bool ReadDword(HKEY key, LPCWSTR name, DWORD* value)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadValue(key, name, REG_DWORD, sizeof(DWORD), bytes) || bytes.size() < sizeof(DWORD)) {
+        return false;
+    }
+    std::memcpy(value, bytes.data(), sizeof(DWORD));
+    return true;
+}
+
+constexpr DWORD kMaxTextBytes = 2 * MAX_PATH;
+
+// A REG_SZ value into a wide field of `chars` characters (cut to fit, terminated, rest zeroed).
+void ReadWideText(HKEY key, LPCWSTR name, WCHAR* field, DWORD chars)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadValue(key, name, REG_SZ, kMaxTextBytes, bytes)) {
+        return;
+    }
+    std::memset(field, 0, chars * sizeof(WCHAR));
+    const auto* text = reinterpret_cast<const WCHAR*>(bytes.data());
+    for (DWORD i = 0; i + 1 < chars && i < bytes.size() / sizeof(WCHAR) && text[i]; ++i) {
+        field[i] = text[i];
+    }
+}
+
+// A REG_SZ value into an 8-bit field of `bytes` bytes in the ANSI code page (cut to fit).
+void ReadAnsiText(HKEY key, LPCWSTR name, CHAR* field, DWORD size)
+{
+    WCHAR wide[MAX_PATH] = {};
+    std::vector<BYTE> bytes;
+    if (!ReadValue(key, name, REG_SZ, kMaxTextBytes, bytes)) {
+        return;
+    }
+    std::memcpy(wide, bytes.data(), bytes.size() < sizeof wide ? bytes.size() : sizeof wide);
+    wide[MAX_PATH - 1] = 0;
+    std::vector<char> ansi(2 * MAX_PATH, 0);
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
+    std::memset(field, 0, size);
+    for (DWORD i = 0; i + 1 < size && ansi[i]; ++i) {
+        field[i] = ansi[i];
+    }
+}
+
+// A password in the registry form into the field in the settings form, with its stored length.
+void ReadPassword(HANDLE printer, HKEY key, LPCWSTR name, BYTE* field, DWORD size, WORD* length)
+{
+    std::vector<BYTE> stored;
+    if (!ReadValue(key, name, REG_BINARY, size, stored)) {
+        return;
+    }
+    std::vector<char> buf(size, 0);
+    const DWORD got = static_cast<DWORD>(stored.size() - sizeof(WCHAR));
+    std::memcpy(buf.data(), stored.data(), got);
+    std::memset(field, 0, size);
+    *length = 0;
+    if (got > 0 && DecryptRegPassword(printer, buf.data(), got, size) > 0) {
+        const int n = EncryptDModePassword(printer, buf.data(), size);
+        if (n > 0) {
+            std::memcpy(field, buf.data(), size);
+            *length = static_cast<WORD>(n);
+        }
+    }
+    std::fill(buf.begin(), buf.end(), 0);
+    std::fill(stored.begin(), stored.end(), 0);
+}
+
+}  // namespace
+
+BOOL LoadAuthCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)
+{
+    HKEY key = cred ? OpenCredKey(printer, vendor, kCredAuthenticationKey) : nullptr;
+    if (!key) {
+        return FALSE;
+    }
+    DWORD value = 0;
+    if (ReadDword(key, u"UserType", &value)) {
+        cred->byUserType = static_cast<BYTE>(value);
+    }
+    ReadWideText(key, u"UserName", cred->szUserName, 81);
+    ReadPassword(printer, key, u"UserPass", cred->szUserPass, sizeof cred->szUserPass, &cred->wUserPassLen);
+    if (ReadDword(key, u"UserServerSetting", &value)) {
+        cred->nServerSetting = static_cast<SHORT>(value);
+    }
+    RegCloseKey(key);
+    return TRUE;
+}
+
+BOOL LoadAccountTrackCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)
+{
+    HKEY key = cred ? OpenCredKey(printer, vendor, kCredAccountTrackKey) : nullptr;
+    if (!key) {
+        return FALSE;
+    }
+    ReadAnsiText(key, u"DepartmentName", cred->szDepartmentName, sizeof cred->szDepartmentName);
+    ReadPassword(printer, key, u"DepartmentPass", cred->szDepartmentPass, sizeof cred->szDepartmentPass,
+                 &cred->wDepartmentPassLen);
+    RegCloseKey(key);
+    return TRUE;
+}
+
+BOOL LoadSecurePrintCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)
+{
+    HKEY key = cred ? OpenCredKey(printer, vendor, kCredSecurePrintKey) : nullptr;
+    if (!key) {
+        return FALSE;
+    }
+    ReadAnsiText(key, u"ID", cred->szSecurePrintID, sizeof cred->szSecurePrintID);
+    ReadPassword(printer, key, u"Pass", cred->szSecurePrintKey, sizeof cred->szSecurePrintKey,
+                 &cred->wSecurePrintKeyLen);
+    RegCloseKey(key);
+    return TRUE;
+}
