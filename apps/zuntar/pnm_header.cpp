@@ -8,17 +8,7 @@ namespace {
 // Reads the next header number, skipping white space and comments.
 bool ReadNumber(const uint8_t* data, size_t size, size_t& pos, uint64_t& value)
 {
-    while (pos < size) {
-        if (data[pos] == '#') {
-            while (pos < size && data[pos] != '\n') {
-                ++pos;
-            }
-        } else if (std::isspace(data[pos])) {
-            ++pos;
-        } else {
-            break;
-        }
-    }
+    pos = SkipPnmSpace(data, size, pos);
     if (pos >= size || !std::isdigit(data[pos])) {
         return false;
     }
@@ -33,6 +23,22 @@ bool ReadNumber(const uint8_t* data, size_t size, size_t& pos, uint64_t& value)
 }
 
 }  // namespace
+
+size_t SkipPnmSpace(const uint8_t* data, size_t size, size_t pos)
+{
+    while (pos < size) {
+        if (data[pos] == '#') {
+            while (pos < size && data[pos] != '\n') {
+                ++pos;
+            }
+        } else if (std::isspace(data[pos])) {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
 
 std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header, PnmKinds kinds)
 {

@@ -29,4 +29,8 @@ enum class PnmKinds {
 // string, or what is wrong with the header.
 std::string ParsePnmHeader(const uint8_t* data, size_t size, PnmHeader* header, PnmKinds kinds = PnmKinds::Binary);
 
+// Where the next item starts at or after `pos`: past white space and comments (from '#' to the end
+// of the line). `size` when nothing follows.
+size_t SkipPnmSpace(const uint8_t* data, size_t size, size_t pos);
+
 }  // namespace zuntar

@@ -96,18 +96,8 @@ private:
     // Moves past white space and comments to the next sample; false at the end of the file.
     bool SkipSpace()
     {
-        while (pos_ < size_) {
-            if (data_[pos_] == '#') {
-                while (pos_ < size_ && data_[pos_] != '\n') {
-                    ++pos_;
-                }
-            } else if (std::isspace(data_[pos_])) {
-                ++pos_;
-            } else {
-                return true;
-            }
-        }
-        return false;
+        pos_ = SkipPnmSpace(data_, size_, pos_);
+        return pos_ < size_;
     }
 
     const std::uint8_t* data_;

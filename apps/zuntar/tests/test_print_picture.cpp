@@ -94,7 +94,7 @@ void AppendToBytes(png_structp png, png_bytep data, std::size_t length)
 }
 void FlushNothing(png_structp) {}
 
-struct PngSpec {
+struct PngLayout {
     int colorType;
     int bitDepth;
     bool interlaced;
@@ -104,17 +104,17 @@ struct PngSpec {
 // A picture of 13 x 7 pixels in the given form, with the colours it must decode to. The samples
 // make every value of low depths appear, 16-bit samples with a low byte that rounding must ignore,
 // alphas from 0 to 255 and, with tRNS, one colour made transparent.
-void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
+void MakePng(const PngLayout& layout, Bytes& file, Expected& expected)
 {
     const std::uint32_t w = 13, h = 7;
     expected = {w, h, std::vector<Rgb>(w * h)};
-    const int maxLevel = (1 << spec.bitDepth) - 1;
-    const bool palette = spec.colorType == PNG_COLOR_TYPE_PALETTE;
-    const bool alpha = (spec.colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    const bool grey = (spec.colorType & PNG_COLOR_MASK_COLOR) == 0;
+    const int maxLevel = (1 << layout.bitDepth) - 1;
+    const bool palette = layout.colorType == PNG_COLOR_TYPE_PALETTE;
+    const bool alpha = (layout.colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    const bool grey = (layout.colorType & PNG_COLOR_MASK_COLOR) == 0;
     const int channels = palette || grey ? 1 : 3;
     const int samplesPerPixel = channels + (alpha ? 1 : 0);
-    const int bytesPerSample = spec.bitDepth == 16 ? 2 : 1;
+    const int bytesPerSample = layout.bitDepth == 16 ? 2 : 1;
     // Rows are packed by libpng for depths under 8 (png_set_packing); one byte a sample here.
     std::vector<std::vector<std::uint8_t>> rows(h, std::vector<std::uint8_t>(w * samplesPerPixel * bytesPerSample));
 
@@ -138,15 +138,15 @@ void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
                 const int index = int(x + 3 * y) % (maxLevel + 1);
                 samples.push_back(index);
                 colour = {colours[index].red, colours[index].green, colours[index].blue};
-                if (spec.trns) {
+                if (layout.trns) {
                     a = paletteAlpha[index];
                 }
-            } else if (spec.bitDepth < 8) {
+            } else if (layout.bitDepth < 8) {
                 const int level = int(x + y) % (maxLevel + 1);
                 samples.push_back(level);
                 const int v = level * 255 / maxLevel;
                 colour = {v, v, v};
-                if (spec.trns && level == transparentLevel) {
+                if (layout.trns && level == transparentLevel) {
                     a = 0;
                 }
             } else {
@@ -155,10 +155,10 @@ void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
                 for (int c = 0; c < channels; ++c) {
                     const int v8 = values[c];
                     // 16-bit: v8 * 257 less a little, which rounds back to v8 when scaled.
-                    samples.push_back(spec.bitDepth == 16 ? v8 * 257 - (v8 > 0 ? 100 : 0) : v8);
+                    samples.push_back(layout.bitDepth == 16 ? v8 * 257 - (v8 > 0 ? 100 : 0) : v8);
                 }
                 colour = grey ? Rgb{r8, r8, r8} : Rgb{r8, g8, b8};
-                if (spec.trns && x == 4 && y == 2) {
+                if (layout.trns && x == 4 && y == 2) {
                     // Exactly the transparent colour.
                     samples.assign(channels, transparentLevel);
                     colour = {0, 0, 0};
@@ -171,7 +171,7 @@ void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
                     } else if (x == w - 1) {
                         a = 255;
                     }
-                    samples.push_back(spec.bitDepth == 16 ? a * 257 : a);
+                    samples.push_back(layout.bitDepth == 16 ? a * 257 : a);
                 }
             }
             auto* px = rows[y].data() + std::size_t(x) * samplesPerPixel * bytesPerSample;
@@ -198,22 +198,22 @@ void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
         FAIL() << "libpng could not write the test picture";
     }
     png_set_write_fn(png, &file, AppendToBytes, FlushNothing);
-    png_set_IHDR(png, info, w, h, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, w, h, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (palette) {
         png_set_PLTE(png, info, colours.data(), int(colours.size()));
-        if (spec.trns) {
+        if (layout.trns) {
             png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
         }
-    } else if (spec.trns) {
+    } else if (layout.trns) {
         png_color_16 transparent{};
         transparent.gray = transparent.red = transparent.green = transparent.blue = transparentLevel;
         png_set_tRNS(png, info, nullptr, 0, &transparent);
     }
     png_set_pHYs(png, info, 3780, 11811, PNG_RESOLUTION_METER);  // 96.012 and 299.9994 dpi
     png_write_info(png, info);
-    if (spec.bitDepth < 8) {
+    if (layout.bitDepth < 8) {
         png_set_packing(png);
     }
     std::vector<png_bytep> pointers;
@@ -226,7 +226,7 @@ void MakePng(const PngSpec& spec, Bytes& file, Expected& expected)
 }
 
 // clang-format off
-const PngSpec kPngForms[] = {
+const PngLayout kPngForms[] = {
     {PNG_COLOR_TYPE_GRAY, 1, false, false},       {PNG_COLOR_TYPE_GRAY, 2, false, false},
     {PNG_COLOR_TYPE_GRAY, 4, false, false},       {PNG_COLOR_TYPE_GRAY, 8, false, false},
     {PNG_COLOR_TYPE_GRAY, 16, false, false},      {PNG_COLOR_TYPE_GRAY, 2, false, true},
@@ -241,7 +241,7 @@ const PngSpec kPngForms[] = {
 };
 // clang-format on
 
-std::string Describe(const PngSpec& s)
+std::string Describe(const PngLayout& s)
 {
     return "PNG colour type " + std::to_string(s.colorType) + " depth " + std::to_string(s.bitDepth) +
            (s.interlaced ? " interlaced" : "") + (s.trns ? " tRNS" : "");
@@ -250,21 +250,21 @@ std::string Describe(const PngSpec& s)
 TEST(PicturePng, EveryColourTypeAndDepthDecodesToTheColoursWritten)
 {
     for (const bool interlaced : {false, true}) {
-        for (PngSpec spec : kPngForms) {
-            spec.interlaced = interlaced;
+        for (PngLayout layout : kPngForms) {
+            layout.interlaced = interlaced;
             Bytes file;
             Expected expected;
-            MakePng(spec, file, expected);
+            MakePng(layout, file, expected);
             ASSERT_FALSE(file.empty());
             EXPECT_EQ(SniffPicture(file.data(), file.size()), PictureKind::Png);
             Picture picture;
             std::string reason;
-            ASSERT_TRUE(DecodePicture(file, picture, reason)) << Describe(spec) << ": " << reason;
+            ASSERT_TRUE(DecodePicture(file, picture, reason)) << Describe(layout) << ": " << reason;
             // Compositing over white may round either way; everything else is exact.
-            const bool composited = (spec.colorType & PNG_COLOR_MASK_ALPHA) != 0 || spec.trns;
-            ExpectPixels(picture, expected, composited ? 1 : 0, Describe(spec));
-            EXPECT_NEAR(picture.dpiX, 96.012, 0.001) << Describe(spec);
-            EXPECT_NEAR(picture.dpiY, 299.999, 0.001) << Describe(spec);
+            const bool composited = (layout.colorType & PNG_COLOR_MASK_ALPHA) != 0 || layout.trns;
+            ExpectPixels(picture, expected, composited ? 1 : 0, Describe(layout));
+            EXPECT_NEAR(picture.dpiX, 96.012, 0.001) << Describe(layout);
+            EXPECT_NEAR(picture.dpiY, 299.999, 0.001) << Describe(layout);
         }
     }
 }
