@@ -5,6 +5,7 @@
 // PDEV copy, the settings and device blocks it is handed, the cancel flag). ZUNTAR_C runs from a
 // driver folder of its own with the stand-in ZUNTAR_U of fake_auth.cpp and, as ZUNTAR_D, the
 // stand-in device of fake_device.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -226,11 +227,18 @@ public:
     }
 
     // The private escapes the renderer heard but the PDEV reads, by name.
+    // The escapes of the job hand-off, in order: the PDEV reads and what the page events send for
+    // the tab text and the watermark are left out.
     std::vector<std::string> Sequence() const
     {
+        static const ULONG pageDrawing[] = {ESC_SETWMARKDRAW,   ESC_SETTABDRAW,        ESC_SETTABNUMBER,
+                                            ESC_SETPAGEORIGIN,  ESC_SETPAGEFLAGB,      ESC_SETPAGEFLAGC,
+                                            ESC_SETPAGETABBYTE, ESC_SETPAGEDEFAULTCTM, ESC_SETCLIPTOPAGE,
+                                            ESC_BEGINTABRECORD, ESC_ENDTABRECORD,      ESC_PRINTTABPAGE};
         std::vector<std::string> names;
         for (const auto& [code, in] : escapes_) {
-            if (code != ESC_GETPDEV) {
+            if (code != ESC_GETPDEV &&
+                std::find(std::begin(pageDrawing), std::end(pageDrawing), code) == std::end(pageDrawing)) {
                 names.push_back(EscapeName(code));
             }
         }
