@@ -10,26 +10,11 @@
 #include <vector>
 
 #include "ljpeg/exports.h"
+#include "ljpeg/fuzz/fuzz_jpeg_input.h"
 
 namespace {
 
-uint32_t Take32(const uint8_t*& p, size_t& n)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4 && n > 0; ++i, --n) {
-        v |= uint32_t(*p++) << (8 * i);
-    }
-    return v;
-}
-
-uint8_t Take8(const uint8_t*& p, size_t& n)
-{
-    if (n == 0) {
-        return 0;
-    }
-    --n;
-    return *p++;
-}
+using namespace jpegfuzz;
 
 // A heap copy of `bytes` of exactly their size, so that the sanitizer sees a read past the end.
 uint8_t* ExactCopy(const std::vector<uint8_t>& bytes)
@@ -71,24 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const uint8_t* p = data;
     size_t n = size;
-    const uint8_t shape = Take8(p, n);
     JPEGENCDESC d{};
-    // Mostly small pictures; sometimes any 32-bit size.
-    const uint32_t rawWidth = Take32(p, n), rawHeight = Take32(p, n);
-    d.nWidth = shape & 1 ? rawWidth : rawWidth % 70;
-    d.nHeight = shape & 2 ? rawHeight : rawHeight % 70;
-    static const WORD kBits[8] = {8, 16, 24, 32, 8, 24, 12, 0};
-    const uint8_t kind = Take8(p, n);
-    d.wBitCount = kind & 0x80 ? static_cast<WORD>(Take8(p, n)) : kBits[kind & 7];
-    d.byQuality = Take8(p, n);
-    if (!(kind & 0x40)) {
-        d.byQuality = static_cast<BYTE>(1 + d.byQuality % 100);
-    }
-    d.bySampling = Take8(p, n);
-    if (!(kind & 0x20)) {
-        d.bySampling %= 3;
-    }
-    d.byBlueFirst = Take8(p, n);
+    const uint8_t shape = TakePicture(p, n, &d);
     // Mostly a stride of the row's pixels and a few bytes more; sometimes any 32-bit value.
     const uint32_t rawStride = Take32(p, n);
     const uint64_t pixelBytes = uint64_t(d.nWidth) * (d.wBitCount / 8u);
