@@ -48,6 +48,7 @@ uint16_t PrepareParams(const JPEGENCDESC* desc, BYTE mode, JpegEncodeParams* par
     params->pass = mode == JPEG_MODE_MEASURE ? kJpegPassMeasure : kJpegPassWrite;
     params->fetch = fetch;
     params->coder = JpegCodeBlock;
+    params->pairCoder = JpegSelectPairCoder();
     params->hash = nullptr;
     params->topDown = false;
     return JPEG_STATUS_OK;

@@ -100,6 +100,9 @@ constexpr int kJpegDrainLevel = 4096;
 
 // Codes one 8 x 8 block of samples (rows `stride` apart) of a component.
 typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
+// Codes two 8 x 8 blocks of a component side by side: the one at `samples`, then the one 8
+// samples on; the same bytes as two calls of the block coder.
+typedef JpegBlockCoderFn JpegPairCoderFn;
 
 struct JpegPixelHash;
 
@@ -112,8 +115,9 @@ struct JpegEncodeParams {
     uint8_t pass;              // kJpegPassMeasure or kJpegPassWrite
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
-    JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
-    bool topDown;         // the rows run top-down, lStride apart (else the bottom-up pixel block)
+    JpegPairCoderFn pairCoder;  // null: pairs of blocks go through `coder` one by one
+    JpegPixelHash* hash;        // when set, each MCU row's pixel rows are folded into it before they are fetched
+    bool topDown;               // the rows run top-down, lStride apart (else the bottom-up pixel block)
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any
@@ -138,7 +142,17 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
-// The high 16 bits of the eight unsigned 16 x 16-bit products of a and b.
+// The Huffman coding of one block's quantised coefficients (row order) into the scan writer.
+void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c, const int16_t q[64]);
+
+// The pair coder that transforms both blocks in one pass of 256-bit lanes (built for AVX2 on
+// x86-64 only, where JPEG_PAIR_AVX2 is defined: call it only through JpegSelectPairCoder).
+void JpegCodeBlockPair(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
+
+// JpegCodeBlockPair when the build has it and this processor runs AVX2; else null.
+JpegPairCoderFn JpegSelectPairCoder();
+
+// The high 16 bits of the unsigned 16 x 16-bit products of a and b, lane by lane.
 typedef uint16_t JpegWords8 __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline JpegWords8 JpegMultiplyHigh(JpegWords8 a, JpegWords8 b)
 {
@@ -151,25 +165,54 @@ typedef uint16_t JpegWords8 __attribute__((vector_size(16)));
                                    JpegWords8);
 #endif
 }
+// Row `row`'s divisor words (8 of them) repeated over the lanes of U.
+[[gnu::always_inline]] inline JpegWords8 JpegRowWords(const uint16_t* words, JpegWords8)
+{
+    JpegWords8 v;
+    std::memcpy(&v, words, sizeof v);
+    return v;
+}
+#if defined(__AVX2__)
+// The same two helpers over 16 lanes, for a file built for AVX2 (ljpeg/jpeg_block_pair.cpp).
+typedef uint16_t JpegWords16 __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline JpegWords16 JpegMultiplyHigh(JpegWords16 a, JpegWords16 b)
+{
+    typedef short Signed16 __attribute__((vector_size(32)));
+    return (JpegWords16)__builtin_ia32_pmulhuw256((Signed16)a, (Signed16)b);
+}
 
-// Quantises row `row` (coefficients 8 row .. 8 row + 7, each of magnitude below 16384) of a
-// block, eight lanes at a time.
+[[gnu::always_inline]] inline JpegWords16 JpegRowWords(const uint16_t* words, JpegWords16)
+{
+    const JpegWords8 v = JpegRowWords(words, JpegWords8{});
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+#endif
+
+// Quantises coefficients of row `row` of a block (each of magnitude below 16384), eight lanes at
+// a time: the lanes of v hold that row of one block, or of two blocks side by side. U is the
+// unsigned type of v's width.
+template <class U, class S>
+[[gnu::always_inline]] inline S JpegQuantiseLanes(const JpegComponent* c, int row, S v)
+{
+    const U half = JpegRowWords(c->half + 8 * row, U{});
+    const U multiplier = JpegRowWords(c->multiplier + 8 * row, U{});
+    const U scale = JpegRowWords(c->scale + 8 * row, U{});
+    const S sign = v >> 15;
+    const U mag = (U)((v ^ sign) - sign);
+    const U y = ((mag + half) >> 3) << 4;
+    const S q = (S)JpegMultiplyHigh(JpegMultiplyHigh(y, multiplier), scale);
+    return (q ^ sign) - sign;
+}
+
+// Quantises row `row` (coefficients 8 row .. 8 row + 7) of one block.
 [[gnu::always_inline]] inline void JpegQuantiseRow(const JpegComponent* c, int row, const int16_t coef[8],
                                                    int16_t out[8])
 {
     typedef int16_t Lanes16 __attribute__((vector_size(16)));
     Lanes16 v;
-    JpegWords8 half, multiplier, scale;
     std::memcpy(&v, coef, sizeof v);
-    std::memcpy(&half, c->half + 8 * row, sizeof half);
-    std::memcpy(&multiplier, c->multiplier + 8 * row, sizeof multiplier);
-    std::memcpy(&scale, c->scale + 8 * row, sizeof scale);
-    const Lanes16 sign = v >> 15;
-    const JpegWords8 mag = (JpegWords8)((v ^ sign) - sign);
-    const JpegWords8 y = ((mag + half) >> 3) << 4;
-    const Lanes16 q = (Lanes16)JpegMultiplyHigh(JpegMultiplyHigh(y, multiplier), scale);
-    const Lanes16 signed16 = (q ^ sign) - sign;
-    std::memcpy(out, &signed16, sizeof signed16);
+    const Lanes16 q = JpegQuantiseLanes<JpegWords8>(c, row, v);
+    std::memcpy(out, &q, sizeof q);
 }
 
 // Runs the whole coding over one pass. Returns the measured size (measuring pass) or the bytes

@@ -3,26 +3,17 @@
 // the chroma down-sampling of a strip.
 #include <cstring>
 
-#include "common/system/byte_order.h"
 #include "ljpeg/jpeg_encoder.h"
 
 namespace {
 
-// Colour pixel formats: bytes per pixel and how one pixel splits into R, G, B.
+// Colour pixel formats: bytes per pixel and the order of the channels (SplitSixteenWide splits
+// them: 5-5-5 little-endian fields, each multiplied by 8, or one byte each).
 template <bool BlueFirst>
 struct Rgb16 {
     static constexpr int kBytes = 2;
     static constexpr bool kByteChannels = false;
-    static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
-    {
-        // 5-5-5 little-endian; each field multiplied by 8.
-        const unsigned v = LoadLe16(p);
-        const uint8_t lo = static_cast<uint8_t>((v & 0x1F) << 3);
-        const uint8_t hi = static_cast<uint8_t>(((v >> 10) & 0x1F) << 3);
-        *g = static_cast<uint8_t>(((v >> 5) & 0x1F) << 3);
-        *r = BlueFirst ? hi : lo;
-        *b = BlueFirst ? lo : hi;
-    }
+    static constexpr bool kBlueFirst = BlueFirst;
 };
 
 template <bool BlueFirst, int Bytes>
@@ -30,12 +21,6 @@ struct RgbBytes {
     static constexpr int kBytes = Bytes;
     static constexpr bool kByteChannels = true;
     static constexpr bool kBlueFirst = BlueFirst;
-    static void Split(const uint8_t* p, uint8_t* r, uint8_t* g, uint8_t* b)
-    {
-        *r = BlueFirst ? p[2] : p[0];
-        *g = p[1];
-        *b = BlueFirst ? p[0] : p[2];
-    }
 };
 
 // Where the pixels of one strip line start; false when the pixels read would pass the end of the
@@ -126,68 +111,7 @@ bool FetchGray(const JpegSource* s, uint64_t mcuX, uint64_t mcuY, uint32_t mcuCo
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint8_t Bytes32 __attribute__((vector_size(32)));
 typedef uint16_t Words16 __attribute__((vector_size(32)));
-
-// Bytes First, First + 3, ... First + 45 of the 48 in v.
-template <int First>
-inline void PickEveryThird(const Bytes16 v[3], Bytes16& out)
-{
-    // The first eleven candidates lie in v[0] and v[1], the rest in v[1] and v[2].
-    Bytes16 low, high;
-    if (First == 0) {
-        low = __builtin_shufflevector(v[0], v[1], 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
-        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17, 20, 23, 26, 29);
-    } else if (First == 1) {
-        low = __builtin_shufflevector(v[0], v[1], 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
-        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 21, 24, 27, 30);
-    } else {
-        low = __builtin_shufflevector(v[0], v[1], 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
-        high = __builtin_shufflevector(v[1], v[2], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 22, 25, 28, 31);
-    }
-    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, First == 2 ? 26 : 10, 27, 28, 29, 30, 31);
-}
-
-// Bytes C, C + 4, ... C + 60 of the 64 in v.
-template <int C>
-inline void PickEveryFourth(const Bytes16 v[4], Bytes16& out)
-{
-    const Bytes16 low = __builtin_shufflevector(v[0], v[1], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
-                                                0, 0, 0, 0, 0, 0, 0);
-    const Bytes16 high = __builtin_shufflevector(v[2], v[3], C, C + 4, C + 8, C + 12, C + 16, C + 20, C + 24, C + 28, 0,
-                                                 0, 0, 0, 0, 0, 0, 0);
-    out = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
-}
-
-// Sixteen pixels split into their R, G, B bytes: the byte formats pick each channel with
-// shuffles, 5-5-5 pixels are split one by one.
-template <typename Format>
-inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
-{
-    if constexpr (Format::kByteChannels) {
-        Bytes16 v[Format::kBytes];
-        std::memcpy(v, p, sizeof v);
-        Bytes16 first, second, third;  // bytes 0, 1 and 2 of each pixel
-        if constexpr (Format::kBytes == 3) {
-            PickEveryThird<0>(v, first);
-            PickEveryThird<1>(v, second);
-            PickEveryThird<2>(v, third);
-        } else {
-            PickEveryFourth<0>(v, first);
-            PickEveryFourth<1>(v, second);
-            PickEveryFourth<2>(v, third);
-        }
-        r = Format::kBlueFirst ? third : first;
-        g = second;
-        b = Format::kBlueFirst ? first : third;
-    } else {
-        uint8_t rr[16], gg[16], bb[16];
-        for (int i = 0; i < 16; ++i) {
-            Format::Split(p + i * Format::kBytes, &rr[i], &gg[i], &bb[i]);
-        }
-        std::memcpy(&r, rr, 16);
-        std::memcpy(&g, gg, 16);
-        std::memcpy(&b, bb, 16);
-    }
-}
+typedef uint32_t Dwords8 __attribute__((vector_size(32)));
 
 // Y, Cb, Cr of sixteen pixels in 16-bit lanes. For Cb and Cr the defining
 // ((128 B - 43 R - 85 G + 128) >> 8) + 128, limited to 255, equals the form below, whose every step
@@ -196,15 +120,6 @@ inline void SplitSixteen(const uint8_t* p, Bytes16& r, Bytes16& g, Bytes16& b)
 struct YccLanes {
     Words16 y, cb, cr;
 };
-
-// Sixteen bytes widened to 16-bit lanes: each byte interleaved with a zero byte, which the
-// compiler makes one widening move (the plain conversion takes four steps with AVX2).
-inline void Widen(const Bytes16& v, Words16& out)
-{
-    const Bytes16 zero = {};
-    out = (Words16)__builtin_shufflevector(v, zero, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16, 8, 16, 9,
-                                           16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16);
-}
 
 // Byte 3 p + C of each 24-byte half of 48 bytes (eight pixels of three bytes) into 16-bit lane p of
 // that half, from `low` (bytes 0-15 of each half in each 128-bit half) and `high` (bytes 8-23):
@@ -234,13 +149,40 @@ inline void PickThirdWide(const Bytes32& low, const Bytes32& high, Words16& out)
     out = words & 0xFF;
 }
 
-// Sixteen pixels split into R, G, B in 16-bit lanes. Three-byte pixels are picked straight into
-// the lanes, pixels 0-7 in the low 128 bits and 8-15 in the high; the other formats are split into
-// bytes and widened.
+// Byte C of each of sixteen four-byte pixels (eight in each of a and c) into 16-bit lane p.
+template <int C>
+inline void PickFourthWide(const Dwords8& a, const Dwords8& c, Words16& out)
+{
+    typedef uint32_t Dwords16 __attribute__((vector_size(64)));
+    const Dwords16 both = __builtin_shufflevector(a, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    out = __builtin_convertvector((both >> (8 * C)) & 0xFF, Words16);
+}
+
+// Sixteen pixels split into R, G, B in 16-bit lanes, pixel p into lane p. Three-byte pixels are
+// picked straight into the lanes, pixels 0-7 in the low 128 bits and 8-15 in the high; four-byte
+// pixels by shifting and masking their 32-bit lanes, 5-5-5 pixels their 16-bit lanes.
 template <typename Format>
 inline void SplitSixteenWide(const uint8_t* p, Words16& r, Words16& g, Words16& b)
 {
-    if constexpr (Format::kByteChannels && Format::kBytes == 3) {
+    if constexpr (!Format::kByteChannels) {
+        Words16 v;  // little-endian pixels: the byte order of the processors this is built for
+        std::memcpy(&v, p, sizeof v);
+        const Words16 low = (v & 0x1F) << 3, high = ((v >> 10) & 0x1F) << 3;
+        g = ((v >> 5) & 0x1F) << 3;
+        r = Format::kBlueFirst ? high : low;
+        b = Format::kBlueFirst ? low : high;
+    } else if constexpr (Format::kBytes == 4) {
+        Dwords8 a, c;
+        std::memcpy(&a, p, sizeof a);
+        std::memcpy(&c, p + 32, sizeof c);
+        Words16 first, second, third;  // bytes 0, 1 and 2 of each pixel
+        PickFourthWide<0>(a, c, first);
+        PickFourthWide<1>(a, c, second);
+        PickFourthWide<2>(a, c, third);
+        r = Format::kBlueFirst ? third : first;
+        g = second;
+        b = Format::kBlueFirst ? first : third;
+    } else {
         Bytes16 part[4];
         std::memcpy(&part[0], p, 16);
         std::memcpy(&part[1], p + 24, 16);
@@ -258,12 +200,6 @@ inline void SplitSixteenWide(const uint8_t* p, Words16& r, Words16& g, Words16& 
         r = Format::kBlueFirst ? third : first;
         g = second;
         b = Format::kBlueFirst ? first : third;
-    } else {
-        Bytes16 r8, g8, b8;
-        SplitSixteen<Format>(p, r8, g8, b8);
-        Widen(r8, r);
-        Widen(g8, g);
-        Widen(b8, b);
     }
 }
 

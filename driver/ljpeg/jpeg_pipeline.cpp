@@ -141,6 +141,17 @@ bool DrainScanBytes(JpegScanWriter* w, JpegStream* s, uint8_t pass)
     return true;
 }
 
+// Codes the block at `samples` and the one 8 samples on, through the pair coder when there is one.
+void CodePair(const JpegEncodeParams* p, JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
+{
+    if (p->pairCoder) {
+        p->pairCoder(w, c, samples, stride);
+    } else {
+        p->coder(w, c, samples, stride);
+        p->coder(w, c, samples + 8, stride);
+    }
+}
+
 bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncodeParams* p)
 {
     if (!WriteSosHeader(out, *f)) {
@@ -175,10 +186,16 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
             }
             for (uint32_t m = 0; m < count; ++m) {
                 const uint8_t* yMcu = strip.yPlane + m * f->mcuWidth;
-                for (int by = 0; by < y->v; ++by) {
-                    for (int bx = 0; bx < y->h; ++bx) {
-                        p->coder(&w, y, yMcu + by * 8 * strip.yStride + bx * 8, strip.yStride);
+                if (!colour && m + 1 < count) {
+                    // Gray MCUs are single blocks side by side: two at a time.
+                    CodePair(p, &w, y, yMcu, strip.yStride);
+                    ++m;
+                } else if (y->h == 2) {
+                    for (int by = 0; by < y->v; ++by) {
+                        CodePair(p, &w, y, yMcu + by * 8 * strip.yStride, strip.yStride);
                     }
+                } else {
+                    p->coder(&w, y, yMcu, strip.yStride);  // 1 x 1: one block
                 }
                 if (subsampled) {
                     p->coder(&w, &f->comp[1], strip.cbSub + m * 8, kJpegStripWidth / 2);

@@ -9,51 +9,16 @@
 #include <vector>
 
 #include "ljpeg/exports.h"
+#include "ljpeg/fuzz/fuzz_jpeg_input.h"
 
-namespace {
-
-uint32_t Take32(const uint8_t*& p, size_t& n)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4 && n > 0; ++i, --n) {
-        v |= uint32_t(*p++) << (8 * i);
-    }
-    return v;
-}
-
-uint8_t Take8(const uint8_t*& p, size_t& n)
-{
-    if (n == 0) {
-        return 0;
-    }
-    --n;
-    return *p++;
-}
-
-}  // namespace
+using namespace jpegfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const uint8_t* p = data;
     size_t n = size;
-    const uint8_t shape = Take8(p, n);
     JPEGENCDESC d{};
-    // Mostly small pictures that fit the pixels given; sometimes any 32-bit size.
-    const uint32_t rawWidth = Take32(p, n), rawHeight = Take32(p, n);
-    d.nWidth = shape & 1 ? rawWidth : rawWidth % 70;
-    d.nHeight = shape & 2 ? rawHeight : rawHeight % 70;
-    static const WORD kBits[8] = {8, 16, 24, 32, 8, 24, 12, 0};
-    const uint8_t kind = Take8(p, n);
-    d.wBitCount = kind & 0x80 ? static_cast<WORD>(Take8(p, n)) : kBits[kind & 7];
-    d.byQuality = Take8(p, n);
-    if (!(kind & 0x40)) {
-        d.byQuality = static_cast<BYTE>(1 + d.byQuality % 100);
-    }
-    d.bySampling = Take8(p, n);
-    if (!(kind & 0x20)) {
-        d.bySampling %= 3;
-    }
-    d.byBlueFirst = Take8(p, n);
+    const uint8_t shape = TakePicture(p, n, &d);
     d.lStride = static_cast<LONG>(Take32(p, n));
     const BYTE mode = shape & 4 ? Take8(p, n) : 0;
     const uint32_t trim = Take8(p, n);
