@@ -13,30 +13,13 @@
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/exports.h"
 #include "dproc/tests/dproc_fixture.h"
+#include "testsupport/sample_model_edits.h"
 #include "vpdc/vpdc.h"
 
 namespace dproctest {
 
-using Edits = std::vector<std::pair<std::string, std::string>>;
-
-// The sample model's source with each edit's first text replaced by its second (the first must be
-// there), compiled.
-inline std::vector<uint8_t> CompileSampleModel(const Edits& edits)
-{
-    std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
-    for (const auto& [from, to] : edits) {
-        const size_t at = source.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) {
-            source.replace(at, from.size(), to);
-        }
-    }
-    vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
-    for (const auto& e : r.errors) {
-        ADD_FAILURE() << e.Text();
-    }
-    return r.bytes;
-}
+using sampletest::CompileSampleModel;
+using Edits = sampletest::Edits;
 
 class DevModeTest : public DriverFolderTest {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drender/ddi/render_model.h"
+#include "testsupport/sample_model_edits.h"
 #include "vpdc/vpdc.h"
 
 namespace rendertest {
@@ -10,15 +11,7 @@ namespace rendertest {
 void SampleModel::Load(const Edits& edits, bool withDriver)
 {
     dir = testkit::MakeTempDir("drender_model");
-    std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
-    for (const auto& [from, to] : edits) {
-        const size_t at = source.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        source.replace(at, from.size(), to);
-    }
-    vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
-    ASSERT_TRUE(r.errors.empty());
-    testkit::WriteFileBytes(dir + "/ZUNTAR_D.VPD", std::string(r.bytes.begin(), r.bytes.end()));
+    ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(edits, dir + "/ZUNTAR_D.VPD"));
     std::vector<const char*> files = {"ZUNTAR_M.VPD", "ZUNTAR_F.DLL"};
     if (withDriver) {
         files.insert(files.end(), {"ZUNTAR_C.DLL", "ZUNTAR_U.DLL", "ZUNTAR_R.DLL", "ZUNTAR_S.DLL", "ZUNTAR_D.DLL",

@@ -12,12 +12,13 @@
 #include "common/settings/devmode_records.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/sample_model_edits.h"
 #include "vpdc/vpdc.h"
 #include "winplat/windows.h"
 
 namespace uicoretest {
 
-using Edits = std::vector<std::pair<std::string, std::string>>;
+using Edits = sampletest::Edits;
 
 inline const char* const kDriverFiles[] = {
     "ZUNTAR_C.DLL", "ZUNTAR_U.DLL", "ZUNTAR_R.DLL", "ZUNTAR_S.DLL", "ZUNTAR_F.DLL",
@@ -30,21 +31,6 @@ using PfnConvertDevMode = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWO
 using PfnDeviceCapabilities = DWORD(WINAPI*)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
 using PfnPrinterEvent = BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM);
 using PfnDocumentProperties = LONG(WINAPI*)(HWND, HANDLE, PWSTR, PDEVMODEW, PDEVMODEW, DWORD);
-
-// The sample model's source with `edits` (each the first occurrence of a text and its
-// replacement) compiled into the file `vpdPath`.
-inline void CompileSampleModel(const Edits& edits, const std::string& vpdPath)
-{
-    std::string source = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
-    for (const auto& [from, to] : edits) {
-        const size_t at = source.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        source.replace(at, from.size(), to);
-    }
-    vpdc::CompileResult r = vpdc::CompileText(source, "ZUNTAR_D.vpds", testkit::SourceDir() + "/models");
-    ASSERT_TRUE(r.errors.empty());
-    testkit::WriteFileBytes(vpdPath, std::string(r.bytes.begin(), r.bytes.end()));
-}
 
 class UiCoreTest : public testkit::PlatformTest {
 protected:
@@ -82,7 +68,7 @@ protected:
             }
         }
         if (!edits.empty()) {
-            ASSERT_NO_FATAL_FAILURE(CompileSampleModel(edits, dir_ + "/ZUNTAR_D.VPD"));
+            ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(edits, dir_ + "/ZUNTAR_D.VPD"));
         }
         module_ = LoadLibraryW(testkit::W(dir_ + "/ZUNTAR_C.DLL").c_str());
         ASSERT_NE(module_, nullptr);

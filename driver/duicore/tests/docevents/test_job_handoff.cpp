@@ -174,7 +174,7 @@ public:
     }
 
     // The sample model compiled with `edits` into the driver folder (before the first job).
-    void EditModel(const Edits& edits) { uicoretest::CompileSampleModel(edits, dir_ + "/ZUNTAR_D.VPD"); }
+    void EditModel(const Edits& edits) { sampletest::WriteSampleModel(edits, dir_ + "/ZUNTAR_D.VPD"); }
 
     // Sets device option `option` of the block to its value `value` of the folder's model.
     void SetOption(const char* option, const char* value)
