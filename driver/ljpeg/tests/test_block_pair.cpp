@@ -66,9 +66,16 @@ struct Coder {
 
 TEST(BlockPair, SameBitsAsTwoSingleBlocks)
 {
+    // The pair coder is picked exactly on an x86-64 processor with AVX2; elsewhere the encoder
+    // codes one block at a time and there is no pair to compare.
     const JpegPairCoderFn pair = JpegSelectPairCoder();
+#if defined(__x86_64__)
+    ASSERT_EQ(pair != nullptr, __builtin_cpu_supports("avx2") != 0);
+#else
+    ASSERT_EQ(pair, nullptr);
+#endif
     if (!pair) {
-        GTEST_SKIP() << "this processor or build has no 256-bit lanes";
+        return;
     }
     const std::vector<Patch> patches = Patches();
     for (int table = 0; table < 2; ++table) {
