@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/crypto/password_protect.h"
+#include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
 
@@ -63,10 +64,7 @@ void ReadWideText(HKEY key, LPCWSTR name, WCHAR* field, DWORD chars)
         return;
     }
     std::memset(field, 0, chars * sizeof(WCHAR));
-    const auto* text = reinterpret_cast<const WCHAR*>(bytes.data());
-    for (DWORD i = 0; i + 1 < chars && i < bytes.size() / sizeof(WCHAR) && text[i]; ++i) {
-        field[i] = text[i];
-    }
+    CopyWideTextCut(field, chars, reinterpret_cast<const WCHAR*>(bytes.data()), bytes.size() / sizeof(WCHAR));
 }
 
 // A REG_SZ value into an 8-bit field of `bytes` bytes in the ANSI code page (cut to fit).
@@ -82,9 +80,7 @@ void ReadAnsiText(HKEY key, LPCWSTR name, CHAR* field, DWORD size)
     std::vector<char> ansi(2 * MAX_PATH, 0);
     WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
     std::memset(field, 0, size);
-    for (DWORD i = 0; i + 1 < size && ansi[i]; ++i) {
-        field[i] = ansi[i];
-    }
+    CopyTextCut(field, size, ansi.data(), ansi.size());
 }
 
 // A password in the registry form into the field in the settings form, with its stored length.
