@@ -1,6 +1,8 @@
 // The paper-size list, and the custom paper limits the model takes from its "UserPaper" row.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
@@ -105,19 +107,40 @@ void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi)
 {
     mi->pPaperSize = nullptr;
     VPDSECTIONREF s;
-    auto* rows = OpenSectionRows<PAPERSIZEROW>(vf, "PaperSize", &s);
+    if (!OpenSectionArray(vf, "PaperSize", &s)) {
+        return;
+    }
+    // Rows are built up to the first record that has no name (or cannot be read, and so has none),
+    // whose row ends the list as its terminating row: every reader stops there, and a damaged entry
+    // count does not size the block. The records past it are still looked at for "UserPaper", the
+    // last of which gives the custom limits.
+    std::vector<PAPERSIZEROW> built;
+    bool ended = false;
+    BYTE rec[kPaperRecordSize];
+    for (DWORD i = 0; i < s.table.dwCount; ++i) {
+        ReadSectionRecord(vf, s, i, rec, sizeof rec);
+        if (ended) {
+            char key[kOptionKeyBytes];
+            ReadRecordName(vf, rec, key, sizeof key);
+            if (SameKeyNoCase(key, "UserPaper")) {
+                TakeCustomPaperLimits(rec, mi);
+            }
+            continue;
+        }
+        PAPERSIZEROW& row = built.emplace_back();
+        FillPaperRow(vf, rec, row);
+        if (SameKeyNoCase(row.hd.szKey, "UserPaper")) {
+            TakeCustomPaperLimits(rec, mi);
+        }
+        ended = row.hd.szKey[0] == '\0';
+    }
+    auto* rows = static_cast<PAPERSIZEROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(PAPERSIZEROW)));
     if (!rows) {
         return;
     }
-    const DWORD count = s.table.dwCount;
-    BYTE rec[kPaperRecordSize];
-    for (DWORD i = 0; i < count; ++i) {
-        ReadSectionRecord(vf, s, i, rec, sizeof rec);
-        FillPaperRow(vf, rec, rows[i]);
-        if (SameKeyNoCase(rows[i].hd.szKey, "UserPaper")) {
-            TakeCustomPaperLimits(rec, mi);
-        }
+    std::copy(built.begin(), built.end(), rows);
+    if (!ended) {
+        rows[built.size()].hd.cbRow = sizeof(PAPERSIZEROW);
     }
-    rows[count].hd.cbRow = sizeof(PAPERSIZEROW);
     mi->pPaperSize = rows;
 }

@@ -2,6 +2,7 @@
 #include "common/model/record_lists.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/model/model_read.h"
 #include "common/model/option_rows.h"
@@ -22,18 +23,23 @@ void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
     if (!OpenSectionArray(vf, layout.section, &s)) {
         return nullptr;
     }
+    // Every reader stops at the first row without a key. Rows are built up to the first record
+    // that has no name or cannot be read, whose row ends the list as its terminating row: a damaged
+    // entry count does not size the block, and records past the end are not read.
     const DWORD count = s.table.dwCount;
-    BYTE* rows = static_cast<BYTE*>(AllocZeroed((static_cast<size_t>(count) + 1) * layout.rowSize));
-    if (!rows) {
-        return nullptr;
-    }
+    std::vector<BYTE> built;
+    bool ended = false;
     BYTE rec[kMaxRecordSize];
-    for (DWORD i = 0; i < count; ++i) {
-        BYTE* row = rows + static_cast<size_t>(i) * layout.rowSize;
-        ReadSectionRecord(vf, s, i, rec, layout.recordSize);
+    for (DWORD i = 0; i < count && !ended; ++i) {
+        const size_t at = built.size();
+        built.resize(at + layout.rowSize);  // zero-filled
+        BYTE* row = built.data() + at;
+        // A record that cannot be read is all zeros: its row is a terminating row.
+        ended = !ReadSectionRecord(vf, s, i, rec, layout.recordSize);
         const bool shown = layout.shownOffset == 0 || RecordLong(rec, layout.shownOffset) != 0;
         if (shown) {
             FillRowHead(vf, rec, row, layout.rowSize, RecordLong(rec, layout.idOffset), layout.iconId);
+            ended = ended || reinterpret_cast<const OPTIONHEAD*>(row)->szKey[0] == '\0';
         } else {
             std::memcpy(row, &layout.rowSize, sizeof(DWORD));
         }
@@ -65,6 +71,16 @@ void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout)
             }
         }
     }
-    std::memcpy(rows + static_cast<size_t>(count) * layout.rowSize, &layout.rowSize, sizeof(DWORD));
+    const size_t bytes = built.size() + (ended ? 0 : layout.rowSize);
+    BYTE* rows = static_cast<BYTE*>(AllocZeroed(bytes));
+    if (!rows) {
+        return nullptr;
+    }
+    if (!built.empty()) {
+        std::memcpy(rows, built.data(), built.size());
+    }
+    if (!ended) {
+        std::memcpy(rows + built.size(), &layout.rowSize, sizeof(DWORD));  // the terminating row
+    }
     return rows;
 }

@@ -42,5 +42,7 @@ constexpr DWORD kMaxRecordSize = 620;
 // Fills the row head: row size, key from the record's name, id, icon id.
 void FillRowHead(VPDFILE* vf, const BYTE* rec, BYTE* row, DWORD rowSize, LONG id, DWORD iconId);
 
-// Builds the list: null when the section is absent or the block cannot be allocated.
+// Builds the list: a row for each record up to the first one that cannot be read or is shown
+// without a name, whose keyless row ends the list (else a terminating row follows the last record);
+// null when the section is absent or the block cannot be allocated.
 void* BuildRecordList(VPDFILE* vf, const RecordListLayout& layout);

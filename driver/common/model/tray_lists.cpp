@@ -1,8 +1,10 @@
 // Trays: the built-in all-tray table with the model's ids, the cover and insert tray lists, the media
 // per input tray, and the text lookup of string sections.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
@@ -78,6 +80,24 @@ bool ReadArrayItem(VPDFILE* vf, const VPDSECTIONREF& s, DWORD index, VPDITEM* it
     return Vpd_ReadItem(vf, SectionEntry(vf, s, index), item);
 }
 
+// The all-tray row whose key in list `column` is `key`; null when none is.
+const ALLINTRAYROW* FindTrayInColumn(int column, LPCSTR key)
+{
+    for (int r = 0; g_allInTray[r].szKey[0] != '\0'; ++r) {
+        if (g_allInTray[r].aszListKey[column][0] != '\0' && SameKeyNoCase(g_allInTray[r].aszListKey[column], key)) {
+            return &g_allInTray[r];
+        }
+    }
+    return nullptr;
+}
+
+// The tray id of `key` in list `column`; 0 when the list has no such key or there is no such list.
+LONG TrayIdInColumn(int column, LPCSTR key)
+{
+    const ALLINTRAYROW* row = column >= 0 ? FindTrayInColumn(column, key) : nullptr;
+    return row ? row->nTrayId : 0;
+}
+
 }  // namespace
 
 const ALLINTRAYROW* AllInTrayTable() { return g_allInTray; }
@@ -113,13 +133,12 @@ BOOL FindTrayIdForKey(LPCSTR listSection, LPCSTR key, LONG* id)
     if (column < 0 || !key || !id) {
         return FALSE;
     }
-    for (int r = 0; g_allInTray[r].szKey[0] != '\0'; ++r) {
-        if (g_allInTray[r].aszListKey[column][0] != '\0' && SameKeyNoCase(g_allInTray[r].aszListKey[column], key)) {
-            *id = g_allInTray[r].nTrayId;
-            return TRUE;
-        }
+    const ALLINTRAYROW* row = FindTrayInColumn(column, key);
+    if (!row) {
+        return FALSE;
     }
-    return FALSE;
+    *id = row->nTrayId;
+    return TRUE;
 }
 
 void BuildTrayOptionList(VPDFILE* vf, MODELINFO* mi, LPCSTR section, DWORD listBit)
@@ -135,24 +154,35 @@ void BuildTrayOptionList(VPDFILE* vf, MODELINFO* mi, LPCSTR section, DWORD listB
     }
     SetListPointer(mi, column->field, nullptr);
     VPDSECTIONREF s;
-    auto* rows = OpenSectionRows<OPTIONROW>(vf, section, &s);
-    if (!rows) {
+    if (!OpenSectionArray(vf, section, &s)) {
         return;
     }
-    const DWORD count = s.table.dwCount;
-    for (DWORD i = 0; i < count; ++i) {
-        OPTIONROW& row = rows[i];
+    // Rows up to the first one without a key, which ends the list as its terminating row: every
+    // reader stops there, and a damaged entry count does not size the list.
+    const int tableColumn = ColumnOfList(section);
+    std::vector<OPTIONROW> built;
+    for (DWORD i = 0; i < s.table.dwCount; ++i) {
+        OPTIONROW& row = built.emplace_back();
         VPDITEM item;
         ReadArrayItem(vf, s, i, &item);
         row.hd.cbRow = sizeof(OPTIONROW);
         ReadTextCut(vf, item.dwName, row.hd.szKey, sizeof row.hd.szKey);
-        LONG id = 0;
-        FindTrayIdForKey(section, row.hd.szKey, &id);
-        row.hd.nId = id;
+        row.hd.nId = TrayIdInColumn(tableColumn, row.hd.szKey);
         row.hd.dwIconId = kOptionIconId;
         ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
+        if (row.hd.szKey[0] == '\0') {
+            break;
+        }
     }
-    rows[count].hd.cbRow = sizeof(OPTIONROW);
+    const bool ended = !built.empty() && built.back().hd.szKey[0] == '\0';
+    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(OPTIONROW)));
+    if (!rows) {
+        return;
+    }
+    std::copy(built.begin(), built.end(), rows);
+    if (!ended) {
+        rows[built.size()].hd.cbRow = sizeof(OPTIONROW);
+    }
     SetListPointer(mi, column->field, rows);
 }
 

@@ -95,6 +95,29 @@ TEST_F(ModelListsTest, UserPaperRowSetsTheCustomLimits)
     EXPECT_EQ(+mi->aCustomExtra[3], 8);
 }
 
+// A record without a name ends the paper list; a "UserPaper" record after it still gives the
+// custom limits.
+TEST_F(ModelListsTest, NamelessPaperEndsTheListButNotTheCustomLimits)
+{
+    auto r = CompileModel("section PaperSize records PaperSize620\n"
+                          "    A4 \"A4\" id=9 width=2100 length=2970\n"
+                          "    Gone \"Gone\" id=10 width=1 length=1\n"
+                          "    userpaper \"Custom\" id=256 width=900 length=1480 max_width=3200 max_length=12000\n");
+    const vpdc::EntryLayout* gone = r.layout.Section("PaperSize")->Entry("Gone");
+    ASSERT_NE(gone, nullptr);
+    vpdc::damage::PutU32(r.bytes, gone->offset, 0);  // its name
+    MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
+    ASSERT_NE(mi, nullptr);
+    const PAPERSIZEROW* rows = mi->pPaperSize;
+    ASSERT_NE(rows, nullptr);
+    EXPECT_STREQ(rows[0].hd.szKey, "A4");
+    EXPECT_EQ(CountOptionRows(rows), 1u);
+    ASSERT_EQ(LocalSize(const_cast<PAPERSIZEROW*>(rows)), 2 * sizeof(PAPERSIZEROW));
+    EXPECT_EQ(rows[1].hd.cbRow, sizeof(PAPERSIZEROW));
+    EXPECT_EQ(+mi->nCustomWidthMin, 900);
+    EXPECT_EQ(+mi->nCustomLengthMax, 12000);
+}
+
 // Texts longer than their field are cut to it: keys to 31 characters, display texts to 31 or 47.
 TEST_F(ModelListsTest, TextsAreCutToTheirFields)
 {
@@ -276,28 +299,44 @@ TEST_F(ModelListsTest, RecordListLayouts)
 // never a read outside the file, and the list stays terminated; only the array slots that lie
 // inside the file make rows, so a count of two billion makes a short list, not one as long as
 // the file has 4-byte words.
+// A damaged entry count does not size the list: the rows end at the first entry that gives no
+// name (here the word after the two real entries), whose keyless row ends the list, however many
+// entries the count claims.
 TEST_F(ModelListsTest, DamagedCountKeepsTheListTerminated)
 {
-    for (const uint32_t count : {5u, 40u, 0x7FFFFFFFu}) {
+    for (const uint32_t count : {2u, 3u, 5u, 40u, 0x7FFFFFFFu}) {
         auto r =
             CompileModel("section MediaWeight records Option148\n    W1 \"Light\" id=257\n    W2 \"Heavy\" id=258\n");
         const vpdc::SectionLayout& section = *r.layout.Section("MediaWeight");
         vpdc::damage::SetCount(r.bytes, section, count);
-        // Whole u32 slots from the array to the end of the file.
-        const size_t slots = (r.bytes.size() - section.arrayOffset) / 4;
-        ASSERT_GT(slots, 5u);
-        ASSERT_LT(slots + 16, r.bytes.size() / 4);
-        const size_t expected = count < slots ? count : slots;
         MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
         ASSERT_NE(mi, nullptr);
         const MEDIAROW* rows = mi->pMediaWeight;
         ASSERT_NE(rows, nullptr);
-        EXPECT_STREQ(rows[0].hd.szKey, "W1");
-        EXPECT_STREQ(rows[1].hd.szKey, "W2");
-        EXPECT_EQ(rows[2].hd.szKey[0], '\0');
-        ASSERT_EQ(LocalSize(const_cast<MEDIAROW*>(rows)), (expected + 1) * sizeof(MEDIAROW)) << count;
-        EXPECT_EQ(rows[expected].hd.cbRow, 240u);
-        EXPECT_EQ(rows[expected].hd.szKey[0], '\0');
+        EXPECT_STREQ(rows[0].hd.szKey, "W1") << count;
+        EXPECT_STREQ(rows[1].hd.szKey, "W2") << count;
+        EXPECT_EQ(CountOptionRows(rows), 2u) << count;
+        ASSERT_EQ(LocalSize(const_cast<MEDIAROW*>(rows)), 3 * sizeof(MEDIAROW)) << count;
+        EXPECT_EQ(rows[2].hd.cbRow, 240u) << count;
+        EXPECT_EQ(rows[2].hd.szKey[0], '\0') << count;
+    }
+}
+
+// The same for a tray list of strings.
+TEST_F(ModelListsTest, DamagedCountKeepsTheTrayListTerminated)
+{
+    for (const uint32_t count : {2u, 3u, 5u, 40u, 0x7FFFFFFFu}) {
+        auto r = CompileModel("section FCoverTray strings\n    FCover_Tray1 \"Tray 1\"\n    FCover_Tray2 \"Tray 2\"\n");
+        vpdc::damage::SetCount(r.bytes, *r.layout.Section("FCoverTray"), count);
+        MODELINFO* mi = Keep(BuildModelInfo(OpenBytes(r.bytes)));
+        ASSERT_NE(mi, nullptr);
+        const OPTIONROW* rows = mi->pFCoverTray;
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows[0].hd.nId, 257) << count;
+        EXPECT_EQ(rows[1].hd.nId, 258) << count;
+        EXPECT_EQ(CountOptionRows(rows), 2u) << count;
+        ASSERT_EQ(LocalSize(const_cast<OPTIONROW*>(rows)), 3 * sizeof(OPTIONROW)) << count;
+        EXPECT_EQ(rows[2].hd.cbRow, 144u) << count;
     }
 }
 
