@@ -1,8 +1,10 @@
 // Installable device options and the default image of the device option block.
 #include "common/model/dev_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "common/model/model_read.h"
 #include "common/model/model_records.h"
@@ -103,15 +105,15 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
     if (Vpd_ReadItem(vf, s.table.dwDefaultItem, &item)) {
         ReadTextCut(vf, item.dwName, defaultName, sizeof defaultName);
     }
-    const DWORD count = s.table.dwCount;
-    auto* rows = AllocRows<OPTIONROW>(count);
-    if (!rows) {
-        return nullptr;
-    }
+    // Rows are built up to the first value without a name, whose row ends the list: every reader
+    // stops there, and a damaged entry count does not size the block. The values past it still
+    // count for the default's index, as they always have.
     const bool dropInterim =
         !(mi && mi->aFeature[MF_InterimAuthenticSetting]) && SameKeyNoCase(optionKey, kDevUserAuthOption);
+    std::vector<OPTIONROW> built;
+    bool ended = false;
     DWORD kept = 0;
-    for (DWORD i = 0; i < count; ++i) {
+    for (DWORD i = 0; i < s.table.dwCount; ++i) {
         item = VPDITEM{};
         Vpd_ReadItem(vf, SectionEntry(vf, s, i), &item);
         char name[kVpdMaxText + 1] = {};
@@ -119,18 +121,28 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
         if (dropInterim && SameKeyNoCase(name, kDevUserAuthInterimValue)) {
             continue;
         }
-        OPTIONROW& row = rows[kept];
-        row.hd.cbRow = sizeof(OPTIONROW);
-        CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, name, sizeof name);
-        row.hd.nId = static_cast<LONG>(kept);
-        row.hd.dwIconId = kOptionIconId;
-        ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
+        if (!ended) {
+            OPTIONROW& row = built.emplace_back();
+            row.hd.cbRow = sizeof(OPTIONROW);
+            CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, name, sizeof name);
+            row.hd.nId = static_cast<LONG>(kept);
+            row.hd.dwIconId = kOptionIconId;
+            ReadWideTextCut(vf, item.dwWideValue, row.szText, std::size(row.szText));
+            ended = row.hd.szKey[0] == '\0';
+        }
         if (defaultIndex && defaultName[0] != '\0' && SameKeyNoCase(name, defaultName)) {
             *defaultIndex = kept;
         }
         ++kept;
     }
-    rows[kept].hd.cbRow = sizeof(OPTIONROW);
+    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(OPTIONROW)));
+    if (!rows) {
+        return nullptr;
+    }
+    std::copy(built.begin(), built.end(), rows);
+    if (!ended) {
+        rows[built.size()].hd.cbRow = sizeof(OPTIONROW);
+    }
     return rows;
 }
 

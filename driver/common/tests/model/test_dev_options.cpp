@@ -166,6 +166,26 @@ TEST_F(DevOptionsTest, MissingValueSectionDisablesTheOptions)
     EXPECT_EQ(OptionCount(), 1u);
 }
 
+// A value without a name ends the option's value list, but the values after it still count for
+// the default's index.
+TEST_F(DevOptionsTest, NamelessValueEndsTheListButNotTheDefaultIndex)
+{
+    auto r = CompileModel("section DeviceOption records Option28\n    OpA \"A\"\n"
+                          "section OpA strings default=OpAOn\n    OpAOff \"Off\"\n    OpAGone \"Gone\"\n"
+                          "    OpAOn \"On\"\n");
+    vpdc::damage::PutU32(r.bytes, r.layout.Section("OpA")->Entry("OpAGone")->offset, 0);  // its name
+    FreeDevOptionDefs(defs_);
+    defs_ = BuildDevOptionDefs(OpenBytes(r.bytes), nullptr);
+    ASSERT_NE(defs_, nullptr);
+    const OPTIONROW* values = defs_[0].pValues;
+    ASSERT_NE(values, nullptr);
+    EXPECT_STREQ(values[0].hd.szKey, "OpAOff");
+    EXPECT_EQ(CountOptionRows(values), 1u);
+    EXPECT_EQ(LocalSize(const_cast<OPTIONROW*>(values)), 2 * sizeof(OPTIONROW));
+    EXPECT_EQ(values[1].hd.cbRow, 144u);
+    EXPECT_EQ(OptionValue(0), 2u);
+}
+
 TEST_F(DevOptionsTest, DefaultImage)
 {
     const DEVOPTION* image = DevOptionDefaultImage();
