@@ -7,12 +7,14 @@
 // is never written: the store refuses to work on it and says why. Its integrity is checked when it
 // is opened after it was not closed cleanly (a process ended with it open, or the file changed
 // since the last clean close); a process closes its connection when it ends.
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,24 @@ struct Connection {
     std::string brokenReason;
     int depth = 0;  // nesting of the open transaction
 };
+
+// This process's id, kept up to date in a child of fork, so that a transaction can tell an
+// inherited connection without asking the kernel each time.
+std::atomic<pid_t> g_pid{0};
+
+void NoteForkedChild() { g_pid.store(getpid()); }
+
+pid_t ProcessId()
+{
+    pid_t pid = g_pid.load();
+    if (pid == 0) {
+        static const bool registered = pthread_atfork(nullptr, nullptr, NoteForkedChild) == 0;
+        (void)registered;
+        pid = getpid();
+        g_pid.store(pid);
+    }
+    return pid;
+}
 
 std::recursive_mutex& Lock()
 {
@@ -437,7 +457,7 @@ void CloseAtExit()
 {
     std::unique_lock<std::recursive_mutex> g(Lock(), std::try_to_lock);
     Connection& c = C();
-    if (g.owns_lock() && c.db && c.pid == getpid() && c.depth == 0) {
+    if (g.owns_lock() && c.db && c.pid == ProcessId() && c.depth == 0) {
         CloseDatabase(c);
     }
 }
@@ -446,8 +466,8 @@ void OpenDatabase()
 {
     Connection& c = C();
     std::string state = zplat::StateDir();
-    if (c.db && (c.pid != getpid() || state != c.stateDir)) {
-        CloseConnection(c.pid == getpid());
+    if (c.db && (c.pid != ProcessId() || state != c.stateDir)) {
+        CloseConnection(c.pid == ProcessId());
     }
     if (c.brokenCode != ERROR_SUCCESS && state == c.stateDir) {
         t_lastReason = c.brokenReason;
@@ -513,7 +533,7 @@ void OpenDatabase()
         Fail(MapSqlite(rc));
     }
     c.db = db;
-    c.pid = getpid();
+    c.pid = ProcessId();
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
     if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
@@ -830,7 +850,7 @@ DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize)
 void ZPlat_StoreClose()
 {
     std::lock_guard<std::recursive_mutex> g(Lock());
-    CloseConnection(C().pid == getpid());
+    CloseConnection(C().pid == ProcessId());
 }
 
 DWORD ZPlat_StoreIntegrityChecks()

@@ -221,6 +221,45 @@ TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
     EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 2) << "changed from outside";
 }
 
+// A child made by fork does not use the connection it inherited: it reads and writes through one
+// of its own (handles of the parent's connection mean nothing there), and the parent goes on
+// using its connection after the child closed the store.
+TEST_F(DatabaseTest, AForkedChildUsesAConnectionOfItsOwn)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Parent", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"before"), 14), ERROR_SUCCESS);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Exit statuses: 1 the parent's value was not read, 2 the child's write failed, 3 the
+        // parent's key handle still worked in the child.
+        const bool read = ReadUserValue(u"Software\\VORANTHEX", u"Parent") == u"before";
+        const bool inherited =
+            RegSetValueExW(key, u"Inherited", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"x"), 4) == ERROR_SUCCESS;
+        HKEY own = nullptr;
+        const bool wrote =
+            RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, KEY_ALL_ACCESS, &own) == ERROR_SUCCESS &&
+            RegSetValueExW(own, u"Child", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"child"), 12) == ERROR_SUCCESS;
+        ZPlat_StoreClose();
+        _exit(!read ? 1 : !wrote ? 2 : inherited ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(RegSetValueExW(key, u"Parent", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"after"), 12), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Child"), u"child");
+    auto [rc, out] = RunHelper({StateDir(), "reg-get", "Software\\VORANTHEX", "Parent"});
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out, "after\n");
+}
+
 TEST_F(DatabaseTest, TheStateIsOwnerOnly)
 {
     ASSERT_EQ(ZPlat_StoreCheck(nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
