@@ -279,15 +279,15 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
         SetLastError(ERROR_SUCCESS);
         return reinterpret_cast<HMODULE>(m);
     }
-    // A full path that loaded a module still loaded names that module (compared as written, so
-    // that a repeated load needs no look-up of the file).
+    // A full path that loaded a module still loaded names that module while the file is there
+    // (compared as written, so that a repeated load needs no resolving of the path).
     std::optional<std::string> asGiven;
     if (name.find_first_of(u"\\/") != std::u16string::npos) {
         asGiven = ToPosix(name, false);
         if (asGiven && (asGiven->empty() || (*asGiven)[0] != '/')) {
             asGiven.reset();
         }
-        if (Module* m = asGiven ? FindLoadedAs(*asGiven, dataFile) : nullptr) {
+        if (Module* m = asGiven ? FindLoadedAs(*asGiven, dataFile) : nullptr; m && IsFile(*asGiven)) {
             m->refs++;
             return reinterpret_cast<HMODULE>(m);
         }

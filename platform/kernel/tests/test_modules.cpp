@@ -141,8 +141,8 @@ TEST_F(ModuleTest, SiblingRuleWorksFromAFolderWithSpaces)
     FreeLibrary(a);
 }
 
-// A full path names the module it loaded while that module stays loaded, written the same way or
-// another way; once the module is freed, the path is looked up again.
+// A full path names the module it loaded while that module stays loaded and its file is there,
+// written the same way or another way; once the module is freed, the path is looked up again.
 TEST_F(ModuleTest, AFullPathNamesItsModuleUntilItIsFreed)
 {
     const std::string dir = StateDir() + "/mods";
@@ -159,7 +159,12 @@ TEST_F(ModuleTest, AFullPathNamesItsModuleUntilItIsFreed)
     }
     EXPECT_EQ(GetModuleHandleW(u"ZTEST__B.DLL"), nullptr);
 
+    // A file removed while its module is loaded names nothing any more, then or after the free.
+    HMODULE again = LoadLibraryW(path.c_str());
+    ASSERT_NE(again, nullptr);
     ASSERT_EQ(std::remove((dir + "/ZTEST__B.DLL").c_str()), 0);
+    EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+    EXPECT_TRUE(FreeLibrary(again));
     for (const std::u16string& p : {path, other}) {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryW(p.c_str()), nullptr) << U8(p);
