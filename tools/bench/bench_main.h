@@ -92,8 +92,10 @@ inline bool AddSamplePrinter(const char16_t* printer, const std::string& portFil
 #endif
 
 // `prepare`, when given, runs in the new state before the benchmarks (with the folder's path); the
-// program fails when it returns false.
-inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(const char* dir) = nullptr)
+// program fails when it returns false. `reporter`, when given, reports the runs instead of the
+// console's.
+inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(const char* dir) = nullptr,
+                                      benchmark::BenchmarkReporter* reporter = nullptr)
 {
     char dir[] = "/tmp/zuntar-bench-XXXXXX";
     if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir) || (prepare && !prepare(dir))) {
@@ -102,7 +104,7 @@ inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(con
     benchmark::Initialize(&argc, argv);
     const bool argumentsKnown = !benchmark::ReportUnrecognizedArguments(argc, argv);
     if (argumentsKnown) {
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(reporter);
     }
     benchmark::Shutdown();
     const std::string remove = std::string("rm -rf ") + dir;
