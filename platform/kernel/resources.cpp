@@ -1,9 +1,12 @@
 // Resources: each module carries its compiled resource scripts (the standard .res format) in
 // an ELF section named ".rsrc"; these functions find and hand out the entries.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/byte_order.h"
 #include "kernel/internal.h"
@@ -27,51 +30,60 @@ bool ReadAt(const std::string& bytes, size_t off, T& out)
 // Extracts the ".rsrc" section of an ELF64 file; empty when there is none.
 std::string ReadRsrcSection(const std::string& posixPath)
 {
-    std::ifstream f(posixPath, std::ios::binary);
-    if (!f) {
+    const int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    auto readAt = [&f](uint64_t off, void* dst, size_t n) {
-        f.clear();
-        f.seekg(static_cast<std::streamoff>(off));
-        f.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(f.gcount()) == n;
+    struct stat st {};
+    const uint64_t fileSize = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    auto readAt = [fd](uint64_t off, void* dst, size_t n) {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = pread(fd, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(off + done));
+            if (got <= 0) {
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            done += static_cast<size_t>(got);
+        }
+        return true;
     };
-    f.seekg(0, std::ios::end);
-    uint64_t fileSize = static_cast<uint64_t>(f.tellg());
+    std::string data;
     Elf64_Ehdr eh{};
     if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
         eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 ||
         eh.e_shstrndx >= eh.e_shnum || eh.e_shoff > fileSize ||
         (fileSize - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
+        close(fd);
         return {};
     }
     std::vector<Elf64_Shdr> sh(eh.e_shnum);
-    if (!readAt(eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr))) {
-        return {};
-    }
-    const Elf64_Shdr& strs = sh[eh.e_shstrndx];
-    if (strs.sh_offset > fileSize || strs.sh_size > fileSize - strs.sh_offset || strs.sh_size > (64u << 20)) {
-        return {};
-    }
-    std::string names(strs.sh_size, '\0');
-    if (!readAt(strs.sh_offset, names.data(), names.size())) {
-        return {};
+    const Elf64_Shdr* strs =
+        readAt(eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr)) ? &sh[eh.e_shstrndx] : nullptr;
+    std::string names;
+    if (strs && strs->sh_offset <= fileSize && strs->sh_size <= fileSize - strs->sh_offset &&
+        strs->sh_size <= (64u << 20)) {
+        names.resize(strs->sh_size);
+        if (!readAt(strs->sh_offset, names.data(), names.size())) {
+            names.clear();
+        }
     }
     for (const auto& s : sh) {
-        if (s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
+        if (names.empty() || s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
             continue;
         }
-        if (s.sh_type == SHT_NOBITS || s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset) {
-            return {};
+        if (s.sh_type != SHT_NOBITS && s.sh_offset <= fileSize && s.sh_size <= fileSize - s.sh_offset) {
+            data.resize(s.sh_size);
+            if (!readAt(s.sh_offset, data.data(), data.size())) {
+                data.clear();
+            }
         }
-        std::string data(s.sh_size, '\0');
-        if (!readAt(s.sh_offset, data.data(), data.size())) {
-            return {};
-        }
-        return data;
+        break;
     }
-    return {};
+    close(fd);
+    return data;
 }
 
 std::u16string UpperAscii(std::u16string s)
