@@ -148,9 +148,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            const bool repeated = r.repetitions > 1;
-            if (r.error_occurred || (repeated && r.run_type == Run::RT_Iteration) ||
-                (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")) {
+            if (!IsRunToCompare(r)) {
                 continue;
             }
             auto ratio = r.counters.find("x_help");

@@ -13,6 +13,20 @@
 #include "platctl/store_control.h"
 #include "winplat/windows.h"
 
+// Whether a reported run is one to compare: without repetitions each run, with repetitions only
+// the median of each benchmark; never a run that failed.
+inline bool IsRunToCompare(const benchmark::BenchmarkReporter::Run& r)
+{
+    using Run = benchmark::BenchmarkReporter::Run;
+    if (r.error_occurred) {
+        return false;
+    }
+    if (r.repetitions > 1) {
+        return r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+    }
+    return r.run_type == Run::RT_Iteration;
+}
+
 // The Windows form of a POSIX path.
 inline std::u16string WindowsPathOf(const std::string& posix)
 {
