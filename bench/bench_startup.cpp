@@ -3,12 +3,23 @@
 // tables, then freeing it again (detach frees all of it). Reported in microseconds per load. Then
 // the default settings of a printer as every DEVMODE request begins them: Prc_ResetDocDMode, whose
 // reads of the printer (driver name, stored settings, Excel rule) go to the database.
+// Then whole commands, each run as a process of its own on a warm state: `zuntar help`,
+// `zuntar printer caps` and `zuntar printer defaults`, with their times as ratios to help's.
 // The state folder is a fresh temporary one with one printer of the sample model; the driver
 // folder is the build's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/bench_main.h"
 #include "common/settings/oemdev.h"
@@ -57,10 +68,128 @@ void BM_ResetDocDMode(benchmark::State& state)
 }
 BENCHMARK(BM_ResetDocDMode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The state folder of the commands: made by one `zuntar printer defaults` before the benchmarks.
+std::string g_commandState;
+
+// Runs `zuntar ARGS` on the commands' state with its output discarded: its time to its end in
+// seconds, or a negative number when it failed to start or did not exit with 0.
+double RunZuntar(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::string state = "ZUNTAR_STATE_DIR=" + g_commandState;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("ZUNTAR_STATE_DIR=", 0) != 0) {
+            env.push_back(*e);
+        }
+    }
+    env.push_back(state.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (!started || waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// One whole command. Each iteration runs `zuntar help` and then the command, so that both see the
+// same load: the iteration's time is the command's, and "x_help" is the command's total time over
+// that of the help runs.
+void BM_Command(benchmark::State& state, std::vector<std::string> args)
+{
+    double command = 0, help = 0;
+    for (auto _ : state) {
+        const double h = RunZuntar({"help"});
+        const double c = RunZuntar(args);
+        if (h < 0 || c < 0) {
+            state.SkipWithError("zuntar failed");
+            break;
+        }
+        state.SetIterationTime(c);
+        command += c;
+        help += h;
+    }
+    if (help > 0) {
+        state.counters["help_ms"] = help * 1e3 / static_cast<double>(state.iterations());
+        state.counters["x_help"] = command / help;
+    }
+}
+BENCHMARK_CAPTURE(BM_Command, help, std::vector<std::string>{"help"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_Command, printer_caps, std::vector<std::string>{"printer", "caps"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+BENCHMARK_CAPTURE(BM_Command, printer_defaults, std::vector<std::string>{"printer", "defaults"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+
+// Prints the usual table, then each command's time as a ratio to help's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (!IsRunToCompare(r)) {
+                continue;
+            }
+            auto ratio = r.counters.find("x_help");
+            auto help = r.counters.find("help_ms");
+            if (ratio != r.counters.end() && help != r.counters.end()) {
+                results_[r.benchmark_name()] = {r.GetAdjustedRealTime(), help->second.value, ratio->second.value};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (results_.empty()) {
+            return;
+        }
+        std::printf("\n%-56s %10s %10s %14s\n", "command (warm state)", "ms", "help ms", "ratio to help");
+        for (const auto& [name, r] : results_) {
+            std::printf("%-56s %10.2f %10.2f %13.2fx\n", name.c_str(), r.ms, r.helpMs, r.ratio);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Result {
+        double ms, helpMs, ratio;
+    };
+    std::map<std::string, Result> results_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    static RatioReporter reporter;
     return RunBenchmarksWithTempState(
-        argc, argv, [](const char* dir) { return AddSamplePrinter(kPrinter, std::string(dir) + "/bench.prn"); });
+        argc, argv,
+        [](const char* dir) {
+            g_commandState = std::string(dir) + "/commands";
+            return AddSamplePrinter(kPrinter, std::string(dir) + "/bench.prn") &&
+                   RunZuntar({"printer", "defaults"}) >= 0;
+        },
+        &reporter);
 }

@@ -144,6 +144,9 @@ struct ResEntry {
 struct ResourceSet {
     std::string bytes;  // the whole .rsrc section
     std::vector<ResEntry> entries;
+    // The positions of the entries sorted by type, then name, then position (so that the
+    // languages of one resource keep their order): FindResourceW looks up instead of scanning.
+    std::vector<uint32_t> byKey;
 };
 // Reads the ".rsrc" section of an ELF file and parses it. A file without one gives an empty
 // set; a damaged section gives an empty set too.

@@ -24,7 +24,10 @@ namespace zplat {
 namespace {
 
 struct Module {
-    std::string posixPath;       // canonical path of the file
+    std::string posixPath;  // canonical path of the file
+    // The paths (POSIX form, as given) that loaded this module: a later load by one of them is
+    // answered from the table without resolving the path again.
+    std::vector<std::string> loadedAs;
     std::u16string windowsPath;  // as GetModuleFileNameW reports it
     std::u16string baseNameUpper;
     void* dl = nullptr;  // null for a data-file module and for the host program
@@ -112,6 +115,17 @@ Module* FindLoaded(const std::string& posixPath, bool dataFile)
 {
     for (Module* m : T().modules) {
         if (m->posixPath == posixPath && m->dataFile == dataFile) {
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+Module* FindLoadedAs(const std::string& givenPath, bool dataFile)
+{
+    for (Module* m : T().modules) {
+        if (m->dataFile == dataFile &&
+            std::find(m->loadedAs.begin(), m->loadedAs.end(), givenPath) != m->loadedAs.end()) {
             return m;
         }
     }
@@ -265,6 +279,19 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
         SetLastError(ERROR_SUCCESS);
         return reinterpret_cast<HMODULE>(m);
     }
+    // A full path that loaded a module still loaded names that module while the file is there
+    // (compared as written, so that a repeated load needs no resolving of the path).
+    std::optional<std::string> asGiven;
+    if (name.find_first_of(u"\\/") != std::u16string::npos) {
+        asGiven = ToPosix(name, false);
+        if (asGiven && (asGiven->empty() || (*asGiven)[0] != '/')) {
+            asGiven.reset();
+        }
+        if (Module* m = asGiven ? FindLoadedAs(*asGiven, dataFile) : nullptr; m && IsFile(*asGiven)) {
+            m->refs++;
+            return reinterpret_cast<HMODULE>(m);
+        }
+    }
     auto path = Locate(name);
     if (!path) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -272,10 +299,16 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags)
     }
     if (Module* m = FindLoaded(*path, dataFile)) {
         m->refs++;
+        if (asGiven) {
+            m->loadedAs.push_back(*asGiven);
+        }
         return reinterpret_cast<HMODULE>(m);
     }
     auto* m = new Module;
     m->posixPath = *path;
+    if (asGiven) {
+        m->loadedAs.push_back(*asGiven);
+    }
     m->windowsPath = ToWindows(*path);
     m->baseNameUpper = UpperAscii(BaseName(m->windowsPath));
     m->dataFile = dataFile;

@@ -1,8 +1,12 @@
 // Resources: each module carries its compiled resource scripts (the standard .res format) in
 // an ELF section named ".rsrc"; these functions find and hand out the entries.
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/byte_order.h"
 #include "kernel/internal.h"
@@ -26,51 +30,60 @@ bool ReadAt(const std::string& bytes, size_t off, T& out)
 // Extracts the ".rsrc" section of an ELF64 file; empty when there is none.
 std::string ReadRsrcSection(const std::string& posixPath)
 {
-    std::ifstream f(posixPath, std::ios::binary);
-    if (!f) {
+    const int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    auto readAt = [&f](uint64_t off, void* dst, size_t n) {
-        f.clear();
-        f.seekg(static_cast<std::streamoff>(off));
-        f.read(static_cast<char*>(dst), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(f.gcount()) == n;
+    struct stat st {};
+    const uint64_t fileSize = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    auto readAt = [fd](uint64_t off, void* dst, size_t n) {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = pread(fd, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(off + done));
+            if (got <= 0) {
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            done += static_cast<size_t>(got);
+        }
+        return true;
     };
-    f.seekg(0, std::ios::end);
-    uint64_t fileSize = static_cast<uint64_t>(f.tellg());
+    std::string data;
     Elf64_Ehdr eh{};
     if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
         eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 ||
         eh.e_shstrndx >= eh.e_shnum || eh.e_shoff > fileSize ||
         (fileSize - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
+        close(fd);
         return {};
     }
     std::vector<Elf64_Shdr> sh(eh.e_shnum);
-    if (!readAt(eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr))) {
-        return {};
-    }
-    const Elf64_Shdr& strs = sh[eh.e_shstrndx];
-    if (strs.sh_offset > fileSize || strs.sh_size > fileSize - strs.sh_offset || strs.sh_size > (64u << 20)) {
-        return {};
-    }
-    std::string names(strs.sh_size, '\0');
-    if (!readAt(strs.sh_offset, names.data(), names.size())) {
-        return {};
+    const Elf64_Shdr* strs =
+        readAt(eh.e_shoff, sh.data(), sh.size() * sizeof(Elf64_Shdr)) ? &sh[eh.e_shstrndx] : nullptr;
+    std::string names;
+    if (strs && strs->sh_offset <= fileSize && strs->sh_size <= fileSize - strs->sh_offset &&
+        strs->sh_size <= (64u << 20)) {
+        names.resize(strs->sh_size);
+        if (!readAt(strs->sh_offset, names.data(), names.size())) {
+            names.clear();
+        }
     }
     for (const auto& s : sh) {
-        if (s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
+        if (names.empty() || s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
             continue;
         }
-        if (s.sh_type == SHT_NOBITS || s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset) {
-            return {};
+        if (s.sh_type != SHT_NOBITS && s.sh_offset <= fileSize && s.sh_size <= fileSize - s.sh_offset) {
+            data.resize(s.sh_size);
+            if (!readAt(s.sh_offset, data.data(), data.size())) {
+                data.clear();
+            }
         }
-        std::string data(s.sh_size, '\0');
-        if (!readAt(s.sh_offset, data.data(), data.size())) {
-            return {};
-        }
-        return data;
+        break;
     }
-    return {};
+    close(fd);
+    return data;
 }
 
 std::u16string UpperAscii(std::u16string s)
@@ -151,23 +164,76 @@ bool ParseRes(ResourceSet& set)
     return true;
 }
 
-bool MatchKey(LPCWSTR key, bool isId, WORD id, const std::u16string& name)
+// A type or name as FindResourceW takes it: an ordinal, "#n" for an ordinal, or a name compared
+// without regard to ASCII case; `valid` false for a "#" followed by anything but digits, which
+// names nothing.
+struct Key {
+    bool valid = true;
+    bool isId = true;
+    WORD id = 0;
+    std::u16string name;  // upper case
+};
+
+Key ToKey(LPCWSTR key)
 {
+    Key k;
     if (IS_INTRESOURCE(key)) {
-        return isId && id == static_cast<WORD>(reinterpret_cast<ULONG_PTR>(key));
+        k.id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(key));
+        return k;
     }
-    std::u16string k = WideFromPtr(key, 256);
-    if (!k.empty() && k[0] == u'#') {
-        WORD v = 0;
-        for (size_t i = 1; i < k.size(); ++i) {
-            if (k[i] < u'0' || k[i] > u'9') {
-                return false;
+    std::u16string text = WideFromPtr(key, 256);
+    if (!text.empty() && text[0] == u'#') {
+        for (size_t i = 1; i < text.size(); ++i) {
+            if (text[i] < u'0' || text[i] > u'9') {
+                k.valid = false;
+                return k;
             }
-            v = static_cast<WORD>(v * 10 + (k[i] - u'0'));
+            k.id = static_cast<WORD>(k.id * 10 + (text[i] - u'0'));
         }
-        return isId && id == v;
+        return k;
     }
-    return !isId && UpperAscii(k) == name;
+    k.isId = false;
+    k.name = UpperAscii(text);
+    return k;
+}
+
+// Orders keys: ordinals first, by number, then names.
+int CompareKey(bool aIsId, WORD aId, const std::u16string& aName, bool bIsId, WORD bId, const std::u16string& bName)
+{
+    if (aIsId != bIsId) {
+        return aIsId ? -1 : 1;
+    }
+    if (aIsId) {
+        return aId < bId ? -1 : aId > bId ? 1 : 0;
+    }
+    return aName.compare(bName) < 0 ? -1 : aName.compare(bName) > 0 ? 1 : 0;
+}
+
+int CompareType(const ResEntry& e, const Key& k)
+{
+    return CompareKey(e.typeIsId, e.typeId, e.typeName, k.isId, k.id, k.name);
+}
+
+int CompareName(const ResEntry& e, const Key& k)
+{
+    return CompareKey(e.nameIsId, e.nameId, e.nameName, k.isId, k.id, k.name);
+}
+
+void BuildKeyIndex(ResourceSet& set)
+{
+    const auto& entries = set.entries;
+    set.byKey.resize(entries.size());
+    for (uint32_t i = 0; i < set.byKey.size(); ++i) {
+        set.byKey[i] = i;
+    }
+    std::stable_sort(set.byKey.begin(), set.byKey.end(), [&entries](uint32_t a, uint32_t b) {
+        const ResEntry& x = entries[a];
+        const ResEntry& y = entries[b];
+        if (int c = CompareKey(x.typeIsId, x.typeId, x.typeName, y.typeIsId, y.typeId, y.typeName)) {
+            return c < 0;
+        }
+        return CompareKey(x.nameIsId, x.nameId, x.nameName, y.nameIsId, y.nameId, y.nameName) < 0;
+    });
 }
 
 // Picks among the languages of one resource: the exact language when one is asked for,
@@ -220,15 +286,22 @@ HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    bool typeFound = false;
+    const Key typeKey = ToKey(type);
+    const Key nameKey = ToKey(name);
+    const auto& entries = set->entries;
+    // The run of entries of the type, then the run of the name inside it.
+    auto first = std::lower_bound(set->byKey.begin(), set->byKey.end(), typeKey,
+                                  [&entries](uint32_t i, const Key& k) { return CompareType(entries[i], k) < 0; });
+    const bool typeFound = typeKey.valid && first != set->byKey.end() && CompareType(entries[*first], typeKey) == 0;
     std::vector<const ResEntry*> cands;
-    for (const auto& e : set->entries) {
-        if (!MatchKey(type, e.typeIsId, e.typeId, e.typeName)) {
-            continue;
-        }
-        typeFound = true;
-        if (MatchKey(name, e.nameIsId, e.nameId, e.nameName)) {
-            cands.push_back(&e);
+    if (typeFound && nameKey.valid) {
+        auto at = std::lower_bound(first, set->byKey.end(), nameKey, [&](uint32_t i, const Key& k) {
+            return CompareType(entries[i], typeKey) == 0 && CompareName(entries[i], k) < 0;
+        });
+        for (; at != set->byKey.end() && CompareType(entries[*at], typeKey) == 0 &&
+               CompareName(entries[*at], nameKey) == 0;
+             ++at) {
+            cands.push_back(&entries[*at]);
         }
     }
     const ResEntry* e = PickLanguage(cands, lang);
@@ -260,6 +333,7 @@ std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath)
     if (!ParseRes(*set)) {
         set->entries.clear();
     }
+    BuildKeyIndex(*set);
     return set;
 }
 

@@ -7,12 +7,15 @@
 // is never written: the store refuses to work on it and says why. Its integrity is checked when it
 // is opened after it was not closed cleanly (a process ended with it open, or the file changed
 // since the last clean close); a process closes its connection when it ends.
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,7 +83,29 @@ struct Connection {
     DWORD brokenCode = ERROR_SUCCESS;
     std::string brokenReason;
     int depth = 0;  // nesting of the open transaction
+    // The read transaction left open for the ReadScope of a thread (depth is 0 meanwhile).
+    bool sharedOpen = false;
+    bool sharedWrote = false;  // a write joined the shared transaction: it commits at once
+    std::thread::id sharedOwner;
 };
+
+// This process's id, kept up to date in a child of fork, so that a transaction can tell an
+// inherited connection without asking the kernel each time.
+std::atomic<pid_t> g_pid{0};
+
+void NoteForkedChild() { g_pid.store(getpid()); }
+
+pid_t ProcessId()
+{
+    pid_t pid = g_pid.load();
+    if (pid == 0) {
+        static const bool registered = pthread_atfork(nullptr, nullptr, NoteForkedChild) == 0;
+        (void)registered;
+        pid = getpid();
+        g_pid.store(pid);
+    }
+    return pid;
+}
 
 std::recursive_mutex& Lock()
 {
@@ -95,6 +120,7 @@ Connection& C()
 }
 
 thread_local std::string t_lastReason;
+thread_local int t_readScopes = 0;  // ReadScopes alive on this thread
 
 DWORD MapSqlite(int rc)
 {
@@ -208,6 +234,8 @@ void CloseConnection(bool closeHandle)
     c.brokenCode = ERROR_SUCCESS;
     c.brokenReason.clear();
     c.depth = 0;
+    c.sharedOpen = false;
+    c.sharedWrote = false;
     ForgetHandles();
 }
 
@@ -437,7 +465,7 @@ void CloseAtExit()
 {
     std::unique_lock<std::recursive_mutex> g(Lock(), std::try_to_lock);
     Connection& c = C();
-    if (g.owns_lock() && c.db && c.pid == getpid() && c.depth == 0) {
+    if (g.owns_lock() && c.db && c.pid == ProcessId() && c.depth == 0) {
         CloseDatabase(c);
     }
 }
@@ -446,8 +474,8 @@ void OpenDatabase()
 {
     Connection& c = C();
     std::string state = zplat::StateDir();
-    if (c.db && (c.pid != getpid() || state != c.stateDir)) {
-        CloseConnection(c.pid == getpid());
+    if (c.db && (c.pid != ProcessId() || state != c.stateDir)) {
+        CloseConnection(c.pid == ProcessId());
     }
     if (c.brokenCode != ERROR_SUCCESS && state == c.stateDir) {
         t_lastReason = c.brokenReason;
@@ -513,7 +541,7 @@ void OpenDatabase()
         Fail(MapSqlite(rc));
     }
     c.db = db;
-    c.pid = getpid();
+    c.pid = ProcessId();
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
     if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
@@ -596,22 +624,56 @@ void OpenDatabase()
 
 [[noreturn]] void Fail(DWORD code) { throw Failure{code}; }
 
+namespace {
+
+// Ends the shared read transaction of a ReadScope, if one is open (the caller holds the lock);
+// `always`: ends whatever transaction is still open, after a shared read that failed.
+void EndSharedRead(bool always = false)
+{
+    Connection& c = C();
+    if (c.sharedOpen || always) {
+        c.sharedOpen = false;
+        c.sharedWrote = false;
+        if (c.db && !sqlite3_get_autocommit(c.db)) {
+            StepCached("ROLLBACK");
+        }
+    }
+}
+
+}  // namespace
+
 Tx::Tx(bool write)
 {
     Lock().lock();
     Connection& c = C();
     try {
         if (c.depth > 0) {
+            c.sharedWrote = c.sharedWrote || (write && c.sharedOpen);
             ++c.depth;
             return;
         }
         t_lastReason.clear();
+        const bool share = !write && t_readScopes > 0;
+        if (c.sharedOpen && (!share || c.sharedOwner != std::this_thread::get_id())) {
+            EndSharedRead();
+        }
         OpenDatabase();
+        if (c.sharedOpen) {
+            c.depth = 1;
+            shared_ = true;
+            return;
+        }
         if (int rc = StepCached(write ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK) {
             FailSqlite(rc);
         }
         c.depth = 1;
-        outer_ = true;
+        if (share) {
+            c.sharedOpen = true;
+            c.sharedOwner = std::this_thread::get_id();
+            shared_ = true;
+        } else {
+            outer_ = true;
+        }
     } catch (...) {
         Lock().unlock();
         throw;
@@ -626,6 +688,11 @@ Tx::~Tx()
             StepCached("ROLLBACK");
         }
         c.depth = 0;
+    } else if (shared_) {
+        c.depth = 0;
+        if (!done_) {
+            EndSharedRead(true);
+        }
     } else if (c.depth > 0) {
         --c.depth;
     }
@@ -634,6 +701,19 @@ Tx::~Tx()
 
 void Tx::Commit()
 {
+    if (shared_) {
+        if (C().sharedWrote) {
+            // A write joined this read: it is committed now, and the next read starts afresh.
+            C().sharedOpen = false;
+            C().sharedWrote = false;
+            if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
+                t_lastReason = sqlite3_errmsg(C().db);
+                FailSqlite(rc);
+            }
+        }
+        done_ = true;
+        return;
+    }
     if (!outer_ || done_) {
         return;
     }
@@ -642,6 +722,18 @@ void Tx::Commit()
         FailSqlite(rc);
     }
     done_ = true;
+}
+
+ReadScope::ReadScope() { ++t_readScopes; }
+
+ReadScope::~ReadScope()
+{
+    if (--t_readScopes == 0) {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        if (C().sharedOwner == std::this_thread::get_id()) {
+            EndSharedRead();
+        }
+    }
 }
 
 Stmt::Stmt(const char* sql)
@@ -830,7 +922,7 @@ DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize)
 void ZPlat_StoreClose()
 {
     std::lock_guard<std::recursive_mutex> g(Lock());
-    CloseConnection(C().pid == getpid());
+    CloseConnection(C().pid == ProcessId());
 }
 
 DWORD ZPlat_StoreIntegrityChecks()

@@ -3,6 +3,10 @@
 // (DeviceCapabilitiesW), "PrinterProperties" (PrinterPropertiesW) and "DrvPrinterEvent"
 // (AddPrinterW's PRINTER_EVENT_INITIALIZE). The DLL is
 // loaded for the call and freed after it; the store's lock is not held while the driver runs.
+// The reads of a DeviceCapabilitiesW call, and of a DocumentPropertiesW call that shows no dialog,
+// share one read transaction (ReadScope).
+#include <optional>
+
 #include "store/spooler_core.h"
 #include "winplat/winddiui.h"
 
@@ -60,6 +64,10 @@ DWORD WithConfigExport(HANDLE hPrinter, const char* name, std::u16string& printe
 LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                          PDEVMODEW pDevModeInput, DWORD fMode)
 {
+    std::optional<ReadScope> scope;
+    if (!(fMode & DM_PROMPT)) {
+        scope.emplace();
+    }
     HANDLE opened = nullptr;
     if (!hPrinter) {
         if (!pDeviceName || !OpenPrinterW(pDeviceName, &opened, nullptr)) {
@@ -95,6 +103,7 @@ int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR pOut
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    const ReadScope scope;
     std::u16string name = pDevice;
     HANDLE printer = nullptr;
     if (!OpenPrinterW(name.data(), &printer, nullptr)) {

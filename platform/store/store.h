@@ -45,7 +45,22 @@ public:
 
 private:
     bool outer_ = false;
+    bool shared_ = false;  // a read joining the thread's shared read transaction (ReadScope)
     bool done_ = false;
+};
+
+// While one lives on a thread, the read transactions of that thread share one SQLite read
+// transaction (one snapshot of the database), so that the many reads of one spooler call cost one
+// transaction. The shared transaction ends with the outermost scope, before any write transaction
+// (of any thread) begins, when another thread reads, and when a read fails. A call's own writes
+// are therefore seen by its later reads, and every change committed before a call began is seen
+// by that call.
+class ReadScope {
+public:
+    ReadScope();
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
 };
 
 // Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.

@@ -13,6 +13,20 @@
 #include "platctl/store_control.h"
 #include "winplat/windows.h"
 
+// Whether a reported run is one to compare: without repetitions each run, with repetitions only
+// the median of each benchmark; never a run that failed.
+inline bool IsRunToCompare(const benchmark::BenchmarkReporter::Run& r)
+{
+    using Run = benchmark::BenchmarkReporter::Run;
+    if (r.error_occurred) {
+        return false;
+    }
+    if (r.repetitions > 1) {
+        return r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+    }
+    return r.run_type == Run::RT_Iteration;
+}
+
 // The Windows form of a POSIX path.
 inline std::u16string WindowsPathOf(const std::string& posix)
 {
@@ -92,8 +106,10 @@ inline bool AddSamplePrinter(const char16_t* printer, const std::string& portFil
 #endif
 
 // `prepare`, when given, runs in the new state before the benchmarks (with the folder's path); the
-// program fails when it returns false.
-inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(const char* dir) = nullptr)
+// program fails when it returns false. `reporter`, when given, reports the runs instead of the
+// console's.
+inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(const char* dir) = nullptr,
+                                      benchmark::BenchmarkReporter* reporter = nullptr)
 {
     char dir[] = "/tmp/zuntar-bench-XXXXXX";
     if (!mkdtemp(dir) || !ZPlat_SetStateDir(dir) || (prepare && !prepare(dir))) {
@@ -102,7 +118,7 @@ inline int RunBenchmarksWithTempState(int argc, char** argv, bool (*prepare)(con
     benchmark::Initialize(&argc, argv);
     const bool argumentsKnown = !benchmark::ReportUnrecognizedArguments(argc, argv);
     if (argumentsKnown) {
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(reporter);
     }
     benchmark::Shutdown();
     const std::string remove = std::string("rm -rf ") + dir;

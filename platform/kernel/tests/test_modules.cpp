@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -138,6 +139,37 @@ TEST_F(ModuleTest, SiblingRuleWorksFromAFolderWithSpaces)
     ASSERT_GT(GetModuleFileNameW(sibling(), path, MAX_PATH), 0u);
     EXPECT_EQ(U8(path), U8(winDir + u"\\ZTEST__B.DLL"));
     FreeLibrary(a);
+}
+
+// A full path names the module it loaded while that module stays loaded and its file is there,
+// written the same way or another way; once the module is freed, the path is looked up again.
+TEST_F(ModuleTest, AFullPathNamesItsModuleUntilItIsFreed)
+{
+    const std::string dir = StateDir() + "/mods";
+    testkit::CopyFolderFiles(ZTEST_MODULE_DIR, dir);
+    const std::u16string path = W("C:" + dir + "/ZTEST__B.DLL");
+    const std::u16string other = W("C:" + dir + "/../mods/./ztest__b.dll");
+    HMODULE first = LoadLibraryW(path.c_str());
+    ASSERT_NE(first, nullptr) << GetLastError();
+    EXPECT_EQ(LoadLibraryW(path.c_str()), first);
+    EXPECT_EQ(LoadLibraryW(other.c_str()), first);
+    EXPECT_EQ(LoadLibraryW(other.c_str()), first);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(FreeLibrary(first)) << i;
+    }
+    EXPECT_EQ(GetModuleHandleW(u"ZTEST__B.DLL"), nullptr);
+
+    // A file removed while its module is loaded names nothing any more, then or after the free.
+    HMODULE again = LoadLibraryW(path.c_str());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(std::remove((dir + "/ZTEST__B.DLL").c_str()), 0);
+    EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+    EXPECT_TRUE(FreeLibrary(again));
+    for (const std::u16string& p : {path, other}) {
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryW(p.c_str()), nullptr) << U8(p);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << U8(p);
+    }
 }
 
 TEST_F(ModuleTest, ModuleFileNamesOfModulesAndHost)

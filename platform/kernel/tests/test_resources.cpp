@@ -175,6 +175,46 @@ TEST_F(ResourceTest, LookupFailuresNameWhatIsMissing)
     EXPECT_EQ(LoadResource(nullptr, r), nullptr);
 }
 
+// Each resource of the module is found by every way of naming its type and name, and a near miss
+// says whether the type or the name is missing.
+TEST_F(ResourceTest, LookupsByOrdinalNumberTextAndNameFindTheirResourceOnly)
+{
+    struct Case {
+        LPCWSTR type;
+        LPCWSTR name;
+        DWORD size;   // of the resource found; 0 when none is
+        DWORD error;  // when none is
+    };
+    const Case cases[] = {
+        {MAKEINTRESOURCEW(300), MAKEINTRESOURCEW(7), 6, 0},
+        {u"#300", u"#7", 6, 0},
+        {u"#300", u"#07", 6, 0},
+        {RT_BITMAP, MAKEINTRESOURCEW(300), 40 + 3 * 16, 0},
+        {u"DATA", u"SAMPLE", 2, 0},
+        {u"data", u"Sample", 2, 0},
+        {MAKEINTRESOURCEW(300), MAKEINTRESOURCEW(8), 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {MAKEINTRESOURCEW(300), u"#7x", 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {MAKEINTRESOURCEW(300), u"SAMPLE", 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {u"DATA", MAKEINTRESOURCEW(7), 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {u"DATA", u"SAMPL", 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {u"DATA", u"SAMPLE2", 0, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {u"DAT", u"SAMPLE", 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {u"#30x", u"#7", 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {MAKEINTRESOURCEW(301), MAKEINTRESOURCEW(7), 0, ERROR_RESOURCE_TYPE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            (IS_INTRESOURCE(c.type) ? std::to_string(reinterpret_cast<ULONG_PTR>(c.type)) : U8(c.type)) + " / " +
+            (IS_INTRESOURCE(c.name) ? std::to_string(reinterpret_cast<ULONG_PTR>(c.name)) : U8(c.name));
+        SetLastError(0);
+        HRSRC r = FindResourceW(mod_, c.name, c.type);
+        EXPECT_EQ(r ? SizeofResource(mod_, r) : 0u, c.size) << what;
+        if (!r) {
+            EXPECT_EQ(GetLastError(), c.error) << what;
+        }
+    }
+}
+
 TEST_F(ResourceTest, DataFileLoadReadsResourcesWithoutRunningTheModule)
 {
     HMODULE data = LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

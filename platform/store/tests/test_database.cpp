@@ -2,6 +2,8 @@
 // files that are not ours.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testkit/recdrv.h"
 #include "testkit/testkit.h"
 
 extern char** environ;
@@ -219,6 +222,118 @@ TEST_F(DatabaseTest, TheIntegrityCheckRunsOnceAfterAnUncleanEnd)
     sqlite3_close(db);
     openAgain();
     EXPECT_EQ(ZPlat_StoreIntegrityChecks(), before + 2) << "changed from outside";
+}
+
+// A child made by fork does not use the connection it inherited: it reads and writes through one
+// of its own (handles of the parent's connection mean nothing there), and the parent goes on
+// using its connection after the child closed the store.
+TEST_F(DatabaseTest, AForkedChildUsesAConnectionOfItsOwn)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Parent", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"before"), 14), ERROR_SUCCESS);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Exit statuses: 1 the parent's value was not read, 2 the child's write failed, 3 the
+        // parent's key handle still worked in the child.
+        const bool read = ReadUserValue(u"Software\\VORANTHEX", u"Parent") == u"before";
+        const bool inherited =
+            RegSetValueExW(key, u"Inherited", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"x"), 4) == ERROR_SUCCESS;
+        HKEY own = nullptr;
+        const bool wrote =
+            RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\VORANTHEX", 0, KEY_ALL_ACCESS, &own) == ERROR_SUCCESS &&
+            RegSetValueExW(own, u"Child", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"child"), 12) == ERROR_SUCCESS;
+        ZPlat_StoreClose();
+        _exit(!read ? 1 : !wrote ? 2 : inherited ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(RegSetValueExW(key, u"Parent", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"after"), 12), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Child"), u"child");
+    auto [rc, out] = RunHelper({StateDir(), "reg-get", "Software\\VORANTHEX", "Parent"});
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out, "after\n");
+}
+
+// The reads of one DeviceCapabilitiesW call share one read transaction. RECPLAIN.DLL answers with
+// the printer data "Probe" read twice, a test hook running between the reads: a write made in
+// the call is seen by the call's later reads, and a value changed in any way before a call
+// begins is what that call reads, so that nothing stale outlives a call.
+TEST_F(DatabaseTest, TheReadsOfOneCallShareATransactionAndNothingStaleOutlivesIt)
+{
+    const std::u16string printer = u"Probe Printer";
+    ASSERT_FALSE(testkit::MakeRecordingPrinter(printer, false).empty());
+    HMODULE ui = LoadLibraryW(testkit::TestDriverFileW(RECDRV_PLAIN_UI_FILE).c_str());
+    ASSERT_NE(ui, nullptr);
+    auto setHook = reinterpret_cast<void(WINAPI*)(void (*)(HANDLE))>(GetProcAddress(ui, "RecPlain_SetCapsHook"));
+    ASSERT_NE(setHook, nullptr);
+    static std::string s_state;
+    s_state = StateDir();
+    const auto set = [](HANDLE h, const char* text) {
+        return SetPrinterDataW(h, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
+                               reinterpret_cast<BYTE*>(const_cast<char*>(text)), static_cast<DWORD>(std::strlen(text)));
+    };
+    const auto caps = [&] {
+        char out[160] = {};
+        const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_COPIES, reinterpret_cast<LPWSTR>(out), nullptr);
+        return n < 0 ? std::string("<failed>") : std::string(out);
+    };
+    struct Case {
+        const char* what;
+        void (*hook)(HANDLE);
+        const char* inCall;  // what the call answers
+        const char* next;    // what the next call reads before its hook
+    };
+    // Writes "B" through a handle of its own (the call's handle may only read).
+    static const auto setB = [](HANDLE) {
+        HANDLE own = testkit::OpenTestPrinter(u"Probe Printer", PRINTER_ALL_ACCESS);
+        const DWORD rc = SetPrinterDataW(own, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
+                                         reinterpret_cast<BYTE*>(const_cast<char*>("B")), 1);
+        ClosePrinter(own);
+        return rc;
+    };
+    const Case cases[] = {
+        {"nothing happens", nullptr, "A|A", "A|A"},
+        {"the call writes", [](HANDLE h) { EXPECT_EQ(setB(h), static_cast<DWORD>(ERROR_SUCCESS)); }, "A|B", "B|B"},
+        {"another thread writes",
+         [](HANDLE h) {
+             std::thread t([h] { EXPECT_EQ(setB(h), static_cast<DWORD>(ERROR_SUCCESS)); });
+             t.join();
+         },
+         "A|B", "B|B"},
+        {"another process writes",
+         [](HANDLE) {
+             EXPECT_EQ(RunHelper({s_state, "pdata-set", "Probe Printer", "Probe", "B"}).first, 0);
+         },
+         "A|A", "B|B"},
+        {"a read fails",
+         [](HANDLE h) {
+             DWORD needed = 0;
+             BYTE b[4];
+             EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Missing"), nullptr, b, sizeof b, &needed),
+                       static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+         },
+         "A|A", "A|A"},
+    };
+    for (const Case& c : cases) {
+        HANDLE h = testkit::OpenTestPrinter(printer.c_str(), PRINTER_ALL_ACCESS);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(set(h, "A"), static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+        setHook(c.hook);
+        EXPECT_EQ(caps(), c.inCall) << c.what;
+        setHook(nullptr);
+        EXPECT_EQ(caps(), c.next) << c.what;
+    }
+    FreeLibrary(ui);
 }
 
 TEST_F(DatabaseTest, TheStateIsOwnerOnly)
