@@ -205,6 +205,13 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
     CodeQuantised(w, c, q);
 }
 
+JPEG_VECTOR_CLONES void JpegTransformBlock(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride,
+                                           int16_t q[64])
+{
+    int16_t* const out[1] = {q};
+    TransformAndQuantise<Words8>(c, samples, stride, out);
+}
+
 JPEG_VECTOR_CLONES void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c, const int16_t q[64])
 {
     CodeQuantised(w, c, q);
@@ -215,6 +222,16 @@ JpegPairCoderFn JpegSelectPairCoder()
 #if defined(JPEG_PAIR_AVX2)
     if (__builtin_cpu_supports("avx2")) {
         return JpegCodeBlockPair;
+    }
+#endif
+    return nullptr;
+}
+
+JpegPairTransformFn JpegSelectPairTransform()
+{
+#if defined(JPEG_PAIR_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        return JpegTransformBlockPair;
     }
 #endif
     return nullptr;
