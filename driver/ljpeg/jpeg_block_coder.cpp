@@ -217,22 +217,17 @@ JPEG_VECTOR_CLONES void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c
     CodeQuantised(w, c, q);
 }
 
-JpegPairCoderFn JpegSelectPairCoder()
-{
+// The pair functions where the build has them (x86-64), picked only when this processor runs AVX2.
 #if defined(JPEG_PAIR_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        return JpegCodeBlockPair;
-    }
+static bool PairsRun() { return __builtin_cpu_supports("avx2"); }
+static constexpr JpegPairCoderFn kPairCoder = JpegCodeBlockPair;
+static constexpr JpegPairTransformFn kPairTransform = JpegTransformBlockPair;
+#else
+static bool PairsRun() { return false; }
+static constexpr JpegPairCoderFn kPairCoder = nullptr;
+static constexpr JpegPairTransformFn kPairTransform = nullptr;
 #endif
-    return nullptr;
-}
 
-JpegPairTransformFn JpegSelectPairTransform()
-{
-#if defined(JPEG_PAIR_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        return JpegTransformBlockPair;
-    }
-#endif
-    return nullptr;
-}
+JpegPairCoderFn JpegSelectPairCoder() { return PairsRun() ? kPairCoder : nullptr; }
+
+JpegPairTransformFn JpegSelectPairTransform() { return PairsRun() ? kPairTransform : nullptr; }

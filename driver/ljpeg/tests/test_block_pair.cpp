@@ -67,22 +67,29 @@ struct Coder {
     }
 };
 
+// Whether the pair functions were picked; they must be exactly on an x86-64 processor with AVX2.
+// Elsewhere the encoder codes one block at a time and there is no pair to compare.
+bool PairPicked(bool picked)
+{
+#if defined(__x86_64__)
+    EXPECT_EQ(picked, __builtin_cpu_supports("avx2") != 0);
+#else
+    EXPECT_FALSE(picked);
+#endif
+    return picked;
+}
+
+const int kQualities[] = {1, 25, 50, 75, 90, 95, 100};
+
 TEST(BlockPair, SameBitsAsTwoSingleBlocks)
 {
-    // The pair coder is picked exactly on an x86-64 processor with AVX2; elsewhere the encoder
-    // codes one block at a time and there is no pair to compare.
     const JpegPairCoderFn pair = JpegSelectPairCoder();
-#if defined(__x86_64__)
-    ASSERT_EQ(pair != nullptr, __builtin_cpu_supports("avx2") != 0);
-#else
-    ASSERT_EQ(pair, nullptr);
-#endif
-    if (!pair) {
+    if (!PairPicked(pair != nullptr)) {
         return;
     }
     const std::vector<Patch> patches = Patches();
     for (int table = 0; table < 2; ++table) {
-        for (int quality : {1, 25, 50, 75, 90, 95, 100}) {
+        for (int quality : kQualities) {
             Coder paired(quality, table), single(quality, table);
             // One patch after another into the same writers, so that the DC predictor and the bit
             // buffer carry over from pair to pair, and each one's bytes are compared.
@@ -109,17 +116,12 @@ TEST(BlockPair, SameBitsAsTwoSingleBlocks)
 TEST(BlockPair, PairTransformGivesEachBlocksCoefficients)
 {
     const JpegPairTransformFn pair = JpegSelectPairTransform();
-#if defined(__x86_64__)
-    ASSERT_EQ(pair != nullptr, __builtin_cpu_supports("avx2") != 0);
-#else
-    ASSERT_EQ(pair, nullptr);
-#endif
-    if (!pair) {
+    if (!PairPicked(pair != nullptr)) {
         return;
     }
     const std::vector<Patch> patches = Patches();
     for (int table = 0; table < 2; ++table) {
-        for (int quality : {1, 25, 50, 75, 90, 95, 100}) {
+        for (int quality : kQualities) {
             const Coder coder(quality, table);
             for (const Patch& p : patches) {
                 SCOPED_TRACE(std::string(p.name) + ", table " + std::to_string(table) + ", quality " +
