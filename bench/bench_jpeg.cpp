@@ -1,7 +1,8 @@
 // JPEG encoder throughput: ZUNTAR_J's Jpeg_EncodeStart against libjpeg-turbo's compressor
 // (baseline, integer DCT, standard tables, same quality and chroma sampling) on the same pictures:
 // the renderer's measuring and encoding call (BM_Zuntar) and one encoding call alone
-// (BM_ZuntarOneCall). Then the whole command: `zuntar jpeg` against libjpeg-turbo's `cjpeg` on
+// (BM_ZuntarOneCall), on 24-bit (colour) and 8-bit (gray) pixels, and the same on 16-bit (5-5-5)
+// and 32-bit pixels (BM_ZuntarPixels*, against BM_LibjpegPixels on the same pixels). Then the whole command: `zuntar jpeg` against libjpeg-turbo's `cjpeg` on
 // the same PPM or PGM file (BM_CommandZuntar, BM_CommandCjpeg), each run a new process, with its
 // peak resident memory. Reports megapixels per second and the output size, and at the end the
 // ratios of each zuntar run to the libjpeg-turbo run of the same picture and quality.
@@ -65,10 +66,13 @@ Picture MakePicture(uint32_t width, uint32_t height, int channels)
     return p;
 }
 
-// The pixel block the renderer hands over: bottom-up, rows padded to 4 bytes, gray or B, G, R.
-std::vector<uint8_t> PackBottomUp(const Picture& p, uint64_t* rowBytes)
+// The pixel block the renderer hands over: bottom-up, rows padded to 4 bytes, gray or blue first:
+// B, G, R (24 bits), B, G, R, unused (32 bits) or 5-5-5 with blue in the low bits (16 bits).
+std::vector<uint8_t> PackBottomUp(const Picture& p, uint64_t* rowBytes, int bits = 0)
 {
-    const int bits = p.channels == 1 ? 8 : 24;
+    if (bits == 0) {
+        bits = p.channels == 1 ? 8 : 24;
+    }
     *rowBytes = (uint64_t(p.width) * bits + 31) / 32 * 4;
     std::vector<uint8_t> out(*rowBytes * p.height);
     for (uint32_t y = 0; y < p.height; ++y) {
@@ -77,10 +81,18 @@ std::vector<uint8_t> PackBottomUp(const Picture& p, uint64_t* rowBytes)
         for (uint32_t x = 0; x < p.width; ++x) {
             if (p.channels == 1) {
                 row[x] = src[x];
+            } else if (bits == 16) {
+                const unsigned v = (src[3 * x] >> 3) << 10 | (src[3 * x + 1] >> 3) << 5 | src[3 * x + 2] >> 3;
+                row[2 * x] = static_cast<uint8_t>(v);
+                row[2 * x + 1] = static_cast<uint8_t>(v >> 8);
             } else {
-                row[3 * x] = src[3 * x + 2];
-                row[3 * x + 1] = src[3 * x + 1];
-                row[3 * x + 2] = src[3 * x];
+                const int size = bits / 8;
+                row[size * x] = src[3 * x + 2];
+                row[size * x + 1] = src[3 * x + 1];
+                row[size * x + 2] = src[3 * x];
+                if (size == 4) {
+                    row[size * x + 3] = 0;
+                }
             }
         }
     }
@@ -109,17 +121,17 @@ void SetCounters(benchmark::State& state, const Picture& p, size_t bytes)
 
 // The descriptor the renderer hands over for the picture at a quality, over its pixel block (packed
 // into `pixels`).
-JPEGENCDESC DescFor(const Picture& p, int quality, std::vector<uint8_t>* pixels)
+JPEGENCDESC DescFor(const Picture& p, int quality, std::vector<uint8_t>* pixels, int bits = 0)
 {
     uint64_t rowBytes = 0;
-    *pixels = PackBottomUp(p, &rowBytes);
+    *pixels = PackBottomUp(p, &rowBytes, bits);
     JPEGENCDESC d{};
     d.pPixels = pixels->data();
     d.cbPixels = static_cast<DWORD>(pixels->size());
     d.nWidth = p.width;
     d.nHeight = p.height;
     d.lStride = -static_cast<LONG>(rowBytes);
-    d.wBitCount = p.channels == 1 ? 8 : 24;
+    d.wBitCount = static_cast<WORD>(bits ? bits : p.channels == 1 ? 8 : 24);
     d.byQuality = static_cast<BYTE>(quality);
     d.bySampling = kSampling;
     d.byBlueFirst = 1;
@@ -136,12 +148,21 @@ bool Encode(benchmark::State& state, JPEGENCDESC* d, WORD mode)
     return true;
 }
 
+// The pixel size of a run: range(3) for the runs of other pixel sizes (16 or 32 bits), else 0 (8
+// or 24 bits).
+template <bool kPixelSizes>
+int BitsOf(const benchmark::State& state)
+{
+    return kPixelSizes ? static_cast<int>(state.range(3)) : 0;
+}
+
 // The renderer's use: a measuring call, a buffer of that size, an encoding call.
+template <bool kPixelSizes>
 void BM_Zuntar(benchmark::State& state)
 {
     const Picture& p = PictureFor(state);
     std::vector<uint8_t> pixels;
-    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels);
+    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels, BitsOf<kPixelSizes>(state));
     size_t size = 0;
     for (auto _ : state) {
         JPEGENCDESC d = base;
@@ -160,11 +181,12 @@ void BM_Zuntar(benchmark::State& state)
 }
 
 // One call alone (the encoding pass into a buffer known to be large enough).
+template <bool kPixelSizes>
 void BM_ZuntarOneCall(benchmark::State& state)
 {
     const Picture& p = PictureFor(state);
     std::vector<uint8_t> pixels;
-    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels);
+    const JPEGENCDESC base = DescFor(p, static_cast<int>(state.range(2)), &pixels, BitsOf<kPixelSizes>(state));
     std::vector<uint8_t> out(pixels.size() * 2 + 4096);
     size_t size = 0;
     for (auto _ : state) {
@@ -180,11 +202,50 @@ void BM_ZuntarOneCall(benchmark::State& state)
     SetCounters(state, p, size);
 }
 
+// What libjpeg-turbo reads for a run: the picture's R, G, B or gray rows; for 32-bit runs the
+// same B, G, R, unused pixels ours gets (top-down); for 16-bit runs the 5-5-5 pixels widened back
+// to R, G, B as ours widens them (each field times 8), since libjpeg-turbo reads no 5-5-5.
+struct LibjpegInput {
+    std::vector<uint8_t> samples;
+    int components;
+    J_COLOR_SPACE space;
+};
+
+const LibjpegInput& LibjpegInputFor(const benchmark::State& state, int bits)
+{
+    static std::map<std::pair<std::pair<int, int>, int>, LibjpegInput> cache;
+    const Picture& p = PictureFor(state);
+    auto key = std::make_pair(std::make_pair(static_cast<int>(state.range(0)), p.channels), bits);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    LibjpegInput in{p.samples, p.channels, p.channels == 1 ? JCS_GRAYSCALE : JCS_RGB};
+    if (bits == 32) {
+        in.samples.resize(size_t(p.width) * p.height * 4);
+        for (size_t i = 0; i < size_t(p.width) * p.height; ++i) {
+            in.samples[4 * i] = p.samples[3 * i + 2];
+            in.samples[4 * i + 1] = p.samples[3 * i + 1];
+            in.samples[4 * i + 2] = p.samples[3 * i];
+            in.samples[4 * i + 3] = 0;
+        }
+        in.components = 4;
+        in.space = JCS_EXT_BGRX;
+    } else if (bits == 16) {
+        for (uint8_t& v : in.samples) {
+            v = static_cast<uint8_t>(v & 0xF8);
+        }
+    }
+    return cache.emplace(key, std::move(in)).first->second;
+}
+
 // libjpeg-turbo: baseline, integer DCT, standard Huffman tables, same quality and sampling.
+template <bool kPixelSizes>
 void BM_Libjpeg(benchmark::State& state)
 {
     const Picture& p = PictureFor(state);
-    std::vector<uint8_t> out(p.samples.size() * 2 + 4096);
+    const LibjpegInput& in = LibjpegInputFor(state, BitsOf<kPixelSizes>(state));
+    std::vector<uint8_t> out(in.samples.size() * 2 + 4096);
     size_t size = 0;
     for (auto _ : state) {
         jpeg_compress_struct cinfo;
@@ -196,8 +257,8 @@ void BM_Libjpeg(benchmark::State& state)
         jpeg_mem_dest(&cinfo, &buffer, &length);
         cinfo.image_width = p.width;
         cinfo.image_height = p.height;
-        cinfo.input_components = p.channels;
-        cinfo.in_color_space = p.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+        cinfo.input_components = in.components;
+        cinfo.in_color_space = in.space;
         jpeg_set_defaults(&cinfo);
         jpeg_set_quality(&cinfo, static_cast<int>(state.range(2)), TRUE);
         cinfo.dct_method = JDCT_ISLOW;
@@ -207,12 +268,12 @@ void BM_Libjpeg(benchmark::State& state)
             cinfo.comp_info[0].v_samp_factor = 2;
         }
         jpeg_start_compress(&cinfo, TRUE);
-        const size_t stride = size_t(p.width) * p.channels;
+        const size_t stride = size_t(p.width) * in.components;
         while (cinfo.next_scanline < cinfo.image_height) {
             JSAMPROW rows[16];
             JDIMENSION n = 0;
             for (; n < 16 && cinfo.next_scanline + n < cinfo.image_height; ++n) {
-                rows[n] = const_cast<uint8_t*>(p.samples.data()) + (cinfo.next_scanline + n) * stride;
+                rows[n] = const_cast<uint8_t*>(in.samples.data()) + (cinfo.next_scanline + n) * stride;
             }
             jpeg_write_scanlines(&cinfo, rows, n);
         }
@@ -376,11 +437,26 @@ void Pictures(benchmark::internal::Benchmark* b)
 // Calls in this process are timed by the processor time they take (single-threaded, so on a busy
 // machine time spent waiting for a processor does not count); commands by the time to their end.
 void Sizes(benchmark::internal::Benchmark* b) { Pictures(b); }
+// Colour pictures in the other pixel sizes: 16 bits (5-5-5) and 32 bits; the fourth argument.
+void PixelSizes(benchmark::internal::Benchmark* b)
+{
+    for (int mp : {1, 16}) {
+        for (int q : {75, 95}) {
+            for (int bits : {16, 32}) {
+                b->Args({mp, 3, q, bits});
+            }
+        }
+    }
+    b->ArgNames({"MP", "ch", "q", "bits"})->Unit(benchmark::kMillisecond);
+}
 void Commands(benchmark::internal::Benchmark* b) { Pictures(b->UseManualTime()); }
 
-BENCHMARK(BM_Zuntar)->Apply(Sizes);
-BENCHMARK(BM_ZuntarOneCall)->Apply(Sizes);
-BENCHMARK(BM_Libjpeg)->Apply(Sizes);
+BENCHMARK(BM_Zuntar<false>)->Name("BM_Zuntar")->Apply(Sizes);
+BENCHMARK(BM_ZuntarOneCall<false>)->Name("BM_ZuntarOneCall")->Apply(Sizes);
+BENCHMARK(BM_Libjpeg<false>)->Name("BM_Libjpeg")->Apply(Sizes);
+BENCHMARK(BM_Zuntar<true>)->Name("BM_ZuntarPixels")->Apply(PixelSizes);
+BENCHMARK(BM_ZuntarOneCall<true>)->Name("BM_ZuntarPixelsOneCall")->Apply(PixelSizes);
+BENCHMARK(BM_Libjpeg<true>)->Name("BM_LibjpegPixels")->Apply(PixelSizes);
 BENCHMARK(BM_CommandZuntar)->Apply(Commands);
 BENCHMARK(BM_CommandCjpeg)->Apply(Commands);
 
@@ -412,20 +488,24 @@ public:
     // commands also the time and the peak memory of `zuntar jpeg` over those of `cjpeg`.
     void PrintRatios() const
     {
-        std::printf("\n%-40s %10s %10s %8s %12s %10s %10s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio",
+        std::printf("\n%-48s %10s %10s %8s %12s %10s %10s\n", "zuntar run", "MP/s", "libjpeg", "speed", "size ratio",
                     "time ratio", "peak ratio");
         for (const auto& [name, value] : results_) {
             const bool command = name.rfind("BM_CommandZuntar", 0) == 0;
             if (name.rfind("BM_Zuntar", 0) != 0 && !command) {
                 continue;
             }
-            std::string other = (command ? "BM_CommandCjpeg" : "BM_Libjpeg") + name.substr(name.find('/'));
+            const bool pixels = name.rfind("BM_ZuntarPixels", 0) == 0;
+            std::string other = (command  ? "BM_CommandCjpeg"
+                                 : pixels ? "BM_LibjpegPixels"
+                                          : "BM_Libjpeg") +
+                                name.substr(name.find('/'));
             auto it = results_.find(other);
             if (it == results_.end()) {
                 continue;
             }
             const Result& peer = it->second;
-            std::printf("%-40s %10.1f %10.1f %7.2fx %11.4f", name.c_str(), value.mps, peer.mps, value.mps / peer.mps,
+            std::printf("%-48s %10.1f %10.1f %7.2fx %11.4f", name.c_str(), value.mps, peer.mps, value.mps / peer.mps,
                         value.bytes / peer.bytes);
             if (command) {
                 std::printf(" %9.2fx %9.2fx (%.1f MB, cjpeg %.1f MB)", peer.mps / value.mps, value.peak / peer.peak,

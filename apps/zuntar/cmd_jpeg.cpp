@@ -303,6 +303,41 @@ std::string StatusText(WORD status)
     return text;
 }
 
+// The encoding call into `out`, and when it fails the renderer's pair of calls into a buffer of the
+// measured size (*noMemory set when that buffer cannot be had). Over a mapped file a SIGBUS ends
+// the command with an error. Its own function, so that nothing of the caller lives across the jump.
+[[gnu::noinline]] WORD EncodeGuarded(PFN_JPEG_ENCODESTART encode, JPEGENCDESC* desc, BlockMemory* out, bool mapped,
+                                     const std::string& path, bool* noMemory)
+{
+    if (mapped) {
+        struct sigaction action {};
+        action.sa_handler = OnBusError;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, nullptr);
+        if (sigsetjmp(g_busJump, 1) != 0) {
+            Fail(path + ": the file was shortened while it was read");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        g_busGuarded = 1;
+    }
+    WORD status = encode(desc, JPEG_MODE_ENCODE);
+    if (status != 0) {
+        out->reset();
+        desc->pOutput = nullptr;
+        desc->cbOutput = 0;
+        status = encode(desc, JPEG_MODE_MEASURE);
+        if (status == 0) {
+            *out = MapBlock(desc->cbOutput);
+            *noMemory = !*out;
+            desc->pOutput = out->get();
+            status = *noMemory ? status : encode(desc, JPEG_MODE_ENCODE);
+        }
+    }
+    g_busGuarded = 0;
+    return status;
+}
+
 }  // namespace
 
 int RunJpeg(const Args& args)
@@ -349,39 +384,24 @@ int RunJpeg(const Args& args)
     desc.byBlueFirst = 0;  // R, G, B
     // One encoding call into a buffer as large as the pixel block (plus room for the headers),
     // which the coded picture rarely passes; the buffer's pages are only touched as far as it is
-    // written. Should the picture not fit, or the call fail, the renderer's pair of calls runs: a
-    // measuring call, then an encoding call into a buffer of exactly the measured size.
+    // written, and it is mapped like the pixel block, on large pages where the system gives them
+    // (small pages would cost a fault every 4 KiB written). Should the picture not fit, or the call
+    // fail, the renderer's pair of calls runs: a measuring call, then an encoding call into a
+    // buffer of exactly the measured size.
     const uint64_t firstCapacity = std::min<uint64_t>(pixels.size + kHeaderRoom, 0xFFFFFFFFull);
-    std::unique_ptr<uint8_t[]> out(new uint8_t[firstCapacity]);
+    BlockMemory out = MapBlock(firstCapacity);
+    if (!out) {
+        FreeLibrary(module);
+        return Fail(args[0] + ": not enough memory for the coded picture");
+    }
     desc.pOutput = out.get();
     desc.cbOutput = static_cast<DWORD>(firstCapacity);
-    if (pixels.topDown) {
-        struct sigaction action {};
-        action.sa_handler = OnBusError;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, nullptr);
-        if (sigsetjmp(g_busJump, 1) != 0) {
-            Fail(args[0] + ": the file was shortened while it was read");
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
-        g_busGuarded = 1;
-    }
-    WORD status = encode(&desc, JPEG_MODE_ENCODE);
-    if (status != 0) {
-        out.reset();
-        desc.pOutput = nullptr;
-        desc.cbOutput = 0;
-        status = encode(&desc, JPEG_MODE_MEASURE);
-        // The encoder fills the buffer: it is not zeroed first.
-        if (status == 0) {
-            out.reset(new uint8_t[desc.cbOutput]);
-            desc.pOutput = out.get();
-            status = encode(&desc, JPEG_MODE_ENCODE);
-        }
-    }
-    g_busGuarded = 0;
+    bool noMemory = false;
+    const WORD status = EncodeGuarded(encode, &desc, &out, pixels.topDown, args[0], &noMemory);
     FreeLibrary(module);
+    if (noMemory) {
+        return Fail(args[0] + ": not enough memory for the coded picture");
+    }
     if (status != 0) {
         return Fail("the encoder failed with status " + StatusText(status));
     }

@@ -49,6 +49,7 @@ uint16_t PrepareParams(const JPEGENCDESC* desc, BYTE mode, JpegEncodeParams* par
     params->fetch = fetch;
     params->coder = JpegCodeBlock;
     params->pairCoder = JpegSelectPairCoder();
+    params->pairTransform = JpegSelectPairTransform();
     params->hash = nullptr;
     params->topDown = false;
     return JPEG_STATUS_OK;

@@ -205,17 +205,29 @@ JPEG_VECTOR_CLONES void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const
     CodeQuantised(w, c, q);
 }
 
+JPEG_VECTOR_CLONES void JpegTransformBlock(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride,
+                                           int16_t q[64])
+{
+    int16_t* const out[1] = {q};
+    TransformAndQuantise<Words8>(c, samples, stride, out);
+}
+
 JPEG_VECTOR_CLONES void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c, const int16_t q[64])
 {
     CodeQuantised(w, c, q);
 }
 
-JpegPairCoderFn JpegSelectPairCoder()
-{
+// The pair functions where the build has them (x86-64), picked only when this processor runs AVX2.
 #if defined(JPEG_PAIR_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
-        return JpegCodeBlockPair;
-    }
+static bool PairsRun() { return __builtin_cpu_supports("avx2"); }
+static constexpr JpegPairCoderFn kPairCoder = JpegCodeBlockPair;
+static constexpr JpegPairTransformFn kPairTransform = JpegTransformBlockPair;
+#else
+static bool PairsRun() { return false; }
+static constexpr JpegPairCoderFn kPairCoder = nullptr;
+static constexpr JpegPairTransformFn kPairTransform = nullptr;
 #endif
-    return nullptr;
-}
+
+JpegPairCoderFn JpegSelectPairCoder() { return PairsRun() ? kPairCoder : nullptr; }
+
+JpegPairTransformFn JpegSelectPairTransform() { return PairsRun() ? kPairTransform : nullptr; }

@@ -5,11 +5,16 @@
 #include "ljpeg/jpeg_encoder.h"
 
 #if defined(__AVX2__)
+void JpegTransformBlockPair(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t q[2][64])
+{
+    int16_t* const out[2] = {q[0], q[1]};
+    TransformAndQuantise<Words16>(c, samples, stride, out);
+}
+
 void JpegCodeBlockPair(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride)
 {
     alignas(32) int16_t q[2][64];
-    int16_t* const out[2] = {q[0], q[1]};
-    TransformAndQuantise<Words16>(c, samples, stride, out);
+    JpegTransformBlockPair(c, samples, stride, q);
     JpegCodeCoefficients(w, c, q[0]);
     JpegCodeCoefficients(w, c, q[1]);
 }

@@ -103,6 +103,9 @@ typedef void (*JpegBlockCoderFn)(JpegScanWriter* w, JpegComponent* c, const uint
 // Codes two 8 x 8 blocks of a component side by side: the one at `samples`, then the one 8
 // samples on; the same bytes as two calls of the block coder.
 typedef JpegBlockCoderFn JpegPairCoderFn;
+// Transforms and quantises two 8 x 8 blocks of a component side by side (the one at `samples`,
+// then the one 8 samples on) into q[0] and q[1], row order, without coding them.
+typedef void (*JpegPairTransformFn)(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t q[2][64]);
 
 struct JpegPixelHash;
 
@@ -115,9 +118,10 @@ struct JpegEncodeParams {
     uint8_t pass;              // kJpegPassMeasure or kJpegPassWrite
     JpegFetchFn fetch;
     JpegBlockCoderFn coder;
-    JpegPairCoderFn pairCoder;  // null: pairs of blocks go through `coder` one by one
-    JpegPixelHash* hash;        // when set, each MCU row's pixel rows are folded into it before they are fetched
-    bool topDown;               // the rows run top-down, lStride apart (else the bottom-up pixel block)
+    JpegPairCoderFn pairCoder;          // null: pairs of blocks go through `coder` one by one
+    JpegPairTransformFn pairTransform;  // null: pairs are transformed one block at a time
+    JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
+    bool topDown;         // the rows run top-down, lStride apart (else the bottom-up pixel block)
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any
@@ -142,6 +146,9 @@ void JpegSetQuant(JpegComponent* c, const uint8_t table[64]);
 // The block coder: level shift, forward DCT, quantisation and Huffman coding.
 void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, ptrdiff_t stride);
 
+// Level shift, forward DCT and quantisation of one 8 x 8 block into q (row order).
+void JpegTransformBlock(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t q[64]);
+
 // The Huffman coding of one block's quantised coefficients (row order) into the scan writer.
 void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c, const int16_t q[64]);
 
@@ -151,6 +158,12 @@ void JpegCodeBlockPair(JpegScanWriter* w, JpegComponent* c, const uint8_t* sampl
 
 // JpegCodeBlockPair when the build has it and this processor runs AVX2; else null.
 JpegPairCoderFn JpegSelectPairCoder();
+
+// The transform half of the pair coder, under the same conditions (JpegSelectPairTransform).
+void JpegTransformBlockPair(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t q[2][64]);
+
+// JpegTransformBlockPair when the build has it and this processor runs AVX2; else null.
+JpegPairTransformFn JpegSelectPairTransform();
 
 // The high 16 bits of the unsigned 16 x 16-bit products of a and b, lane by lane.
 typedef uint16_t JpegWords8 __attribute__((vector_size(16)));

@@ -153,9 +153,10 @@ inline void PickThirdWide(const Bytes32& low, const Bytes32& high, Words16& out)
 template <int C>
 inline void PickFourthWide(const Dwords8& a, const Dwords8& c, Words16& out)
 {
-    typedef uint32_t Dwords16 __attribute__((vector_size(64)));
-    const Dwords16 both = __builtin_shufflevector(a, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    out = __builtin_convertvector((both >> (8 * C)) & 0xFF, Words16);
+    // Each pixel's byte C alone in its 32-bit lane, then the low 16 bits of each lane gathered:
+    // a's eight lanes first, then c's (one 256-bit pick, never a 512-bit vector).
+    const Words16 lowA = (Words16)((a >> (8 * C)) & 0xFF), lowC = (Words16)((c >> (8 * C)) & 0xFF);
+    out = __builtin_shufflevector(lowA, lowC, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
 }
 
 // Sixteen pixels split into R, G, B in 16-bit lanes, pixel p into lane p. Three-byte pixels are

@@ -152,6 +152,19 @@ void CodePair(const JpegEncodeParams* p, JpegScanWriter* w, JpegComponent* c, co
     }
 }
 
+// Transforms the block at `samples` and the one 8 samples on into q[0] and q[1], through the pair
+// transform when there is one.
+void TransformPair(const JpegEncodeParams* p, const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride,
+                   int16_t q[2][64])
+{
+    if (p->pairTransform) {
+        p->pairTransform(c, samples, stride, q);
+    } else {
+        JpegTransformBlock(c, samples, stride, q[0]);
+        JpegTransformBlock(c, samples + 8, stride, q[1]);
+    }
+}
+
 bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncodeParams* p)
 {
     if (!WriteSosHeader(out, *f)) {
@@ -184,28 +197,60 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
             if (subsampled && !strip.chromaHalved) {
                 JpegDownsampleStrip(&strip, count * f->mcuWidth, p->sampling);
             }
-            for (uint32_t m = 0; m < count; ++m) {
-                const uint8_t* yMcu = strip.yPlane + m * f->mcuWidth;
-                if (!colour && m + 1 < count) {
-                    // Gray MCUs are single blocks side by side: two at a time.
-                    CodePair(p, &w, y, yMcu, strip.yStride);
-                    ++m;
-                } else if (y->h == 2) {
-                    for (int by = 0; by < y->v; ++by) {
-                        CodePair(p, &w, y, yMcu + by * 8 * strip.yStride, strip.yStride);
+            if (!colour) {
+                for (uint32_t m = 0; m < count; ++m) {
+                    const uint8_t* yMcu = strip.yPlane + m * f->mcuWidth;
+                    if (m + 1 < count) {
+                        // Gray MCUs are single blocks side by side: two at a time.
+                        CodePair(p, &w, y, yMcu, strip.yStride);
+                        ++m;
+                    } else {
+                        p->coder(&w, y, yMcu, strip.yStride);
                     }
-                } else {
-                    p->coder(&w, y, yMcu, strip.yStride);  // 1 x 1: one block
+                    if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
+                        return false;
+                    }
                 }
-                if (subsampled) {
-                    p->coder(&w, &f->comp[1], strip.cbSub + m * 8, kJpegStripWidth / 2);
-                    p->coder(&w, &f->comp[2], strip.crSub + m * 8, kJpegStripWidth / 2);
-                } else if (colour) {
-                    p->coder(&w, &f->comp[1], strip.cb + m * 8, kJpegStripWidth);
-                    p->coder(&w, &f->comp[2], strip.cr + m * 8, kJpegStripWidth);
+                continue;
+            }
+            // Colour MCUs two at a time: their Cb blocks lie side by side, and so do their Cr
+            // blocks (and their Y blocks in 1 x 1 sampling), so each such pair is transformed
+            // together first, then both MCUs are coded in order.
+            const uint8_t* cbPlane = subsampled ? strip.cbSub : strip.cb;
+            const uint8_t* crPlane = subsampled ? strip.crSub : strip.cr;
+            const ptrdiff_t chromaStride = subsampled ? kJpegStripWidth / 2 : kJpegStripWidth;
+            for (uint32_t m = 0; m < count; m += 2) {
+                alignas(32) int16_t q[3][2][64];  // Y (1 x 1 only), Cb, Cr of each of the two MCUs
+                const uint32_t mcus = m + 1 < count ? 2 : 1;
+                if (mcus == 2) {
+                    if (y->h == 1) {
+                        TransformPair(p, y, strip.yPlane + m * 8, strip.yStride, q[0]);
+                    }
+                    TransformPair(p, &f->comp[1], cbPlane + m * 8, chromaStride, q[1]);
+                    TransformPair(p, &f->comp[2], crPlane + m * 8, chromaStride, q[2]);
                 }
-                if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
-                    return false;
+                for (uint32_t i = 0; i < mcus; ++i) {
+                    const uint32_t at = m + i;
+                    const uint8_t* yMcu = strip.yPlane + at * f->mcuWidth;
+                    if (y->h == 2) {
+                        for (int by = 0; by < y->v; ++by) {
+                            CodePair(p, &w, y, yMcu + by * 8 * strip.yStride, strip.yStride);
+                        }
+                    } else if (mcus == 2) {
+                        JpegCodeCoefficients(&w, y, q[0][i]);
+                    } else {
+                        p->coder(&w, y, yMcu, strip.yStride);  // 1 x 1: one block
+                    }
+                    if (mcus == 2) {
+                        JpegCodeCoefficients(&w, &f->comp[1], q[1][i]);
+                        JpegCodeCoefficients(&w, &f->comp[2], q[2][i]);
+                    } else {
+                        p->coder(&w, &f->comp[1], cbPlane + at * 8, chromaStride);
+                        p->coder(&w, &f->comp[2], crPlane + at * 8, chromaStride);
+                    }
+                    if (w.used >= kJpegDrainLevel && !DrainScanBytes(&w, out, p->pass)) {
+                        return false;
+                    }
                 }
             }
         }
