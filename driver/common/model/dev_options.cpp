@@ -1,7 +1,6 @@
 // Installable device options and the default image of the device option block.
 #include "common/model/dev_options.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -135,15 +134,7 @@ OPTIONROW* BuildDevOptionValues(VPDFILE* vf, const MODELINFO* mi, LPCSTR optionK
         }
         ++kept;
     }
-    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(OPTIONROW)));
-    if (!rows) {
-        return nullptr;
-    }
-    std::copy(built.begin(), built.end(), rows);
-    if (!ended) {
-        rows[built.size()].hd.cbRow = sizeof(OPTIONROW);
-    }
-    return rows;
+    return ListFromRows(built);
 }
 
 void FreeDevOptionDefs(DEVOPTIONDEF* defs)

@@ -2,7 +2,9 @@
 // cut to their field, record names, sections with their item tables, key-value tables.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "common/model/vpd_reader.h"
 #include "common/system/field_text.h"
@@ -100,6 +102,24 @@ template <class Row>
 Row* AllocRows(size_t count)
 {
     return static_cast<Row*>(AllocZeroed((count + 1) * sizeof(Row)));
+}
+
+// The list block of rows built in order: the rows, then a terminating row that holds only the row
+// size, unless the last row built already ends the list (its key is empty); null when the block
+// cannot be allocated.
+template <class Row>
+Row* ListFromRows(const std::vector<Row>& built)
+{
+    const bool ended = !built.empty() && built.back().hd.szKey[0] == '\0';
+    auto* rows = static_cast<Row*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(Row)));
+    if (!rows) {
+        return nullptr;
+    }
+    std::copy(built.begin(), built.end(), rows);
+    if (!ended) {
+        rows[built.size()].hd.cbRow = sizeof(Row);
+    }
+    return rows;
 }
 
 // Opens `section` (OpenSectionArray) and allocates a list with a row for each of its entries

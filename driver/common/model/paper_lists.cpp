@@ -1,5 +1,4 @@
 // The paper-size list, and the custom paper limits the model takes from its "UserPaper" row.
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -134,13 +133,5 @@ void BuildPaperSizeList(VPDFILE* vf, MODELINFO* mi)
         }
         ended = row.hd.szKey[0] == '\0';
     }
-    auto* rows = static_cast<PAPERSIZEROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(PAPERSIZEROW)));
-    if (!rows) {
-        return;
-    }
-    std::copy(built.begin(), built.end(), rows);
-    if (!ended) {
-        rows[built.size()].hd.cbRow = sizeof(PAPERSIZEROW);
-    }
-    mi->pPaperSize = rows;
+    mi->pPaperSize = ListFromRows(built);
 }

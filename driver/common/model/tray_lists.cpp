@@ -1,6 +1,5 @@
 // Trays: the built-in all-tray table with the model's ids, the cover and insert tray lists, the media
 // per input tray, and the text lookup of string sections.
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -174,16 +173,7 @@ void BuildTrayOptionList(VPDFILE* vf, MODELINFO* mi, LPCSTR section, DWORD listB
             break;
         }
     }
-    const bool ended = !built.empty() && built.back().hd.szKey[0] == '\0';
-    auto* rows = static_cast<OPTIONROW*>(AllocZeroed((built.size() + (ended ? 0 : 1)) * sizeof(OPTIONROW)));
-    if (!rows) {
-        return;
-    }
-    std::copy(built.begin(), built.end(), rows);
-    if (!ended) {
-        rows[built.size()].hd.cbRow = sizeof(OPTIONROW);
-    }
-    SetListPointer(mi, column->field, rows);
+    SetListPointer(mi, column->field, ListFromRows(built));
 }
 
 void BuildMediaTypeTrayList(VPDFILE* vf, MODELINFO* mi)
