@@ -1,9 +1,14 @@
 // Files, folders and directory searches, with Windows' access, share and creation modes.
 // Sharing is enforced between the handles of this process.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <new>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
@@ -203,6 +208,8 @@ bool MatchesPattern(const std::u16string& pat, const std::u16string& name)
 
 // ReadFile and WriteFile: moves size bytes between the buffer and the file (a read stops early at
 // the end of the file); *done is what was moved, also when it fails part of the way.
+std::atomic<ULONGLONG> g_fileReads{0};
+
 BOOL Transfer(HANDLE h, char* buffer, DWORD size, LPDWORD done, LPOVERLAPPED overlapped, bool writing)
 {
     if (done) {
@@ -222,6 +229,9 @@ BOOL Transfer(HANDLE h, char* buffer, DWORD size, LPDWORD done, LPOVERLAPPED ove
     }
     if (writing && f->appendOnly) {
         lseek(f->fd, 0, SEEK_END);
+    }
+    if (!writing) {
+        g_fileReads.fetch_add(1, std::memory_order_relaxed);
     }
     DWORD total = 0;
     BOOL ok = TRUE;
@@ -782,4 +792,161 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName)
         return FALSE;
     }
     return TRUE;
+}
+
+ULONGLONG ZPlat_FileReadCount() { return g_fileReads.load(std::memory_order_relaxed); }
+
+// ---------------------------------------------------------------- shared file contents
+
+namespace {
+
+// What identifies a file and what tells that it changed.
+struct FileIdentity {
+    dev_t dev;
+    ino_t ino;
+};
+struct FileStamp {
+    off_t size;
+    long long mtimeNs;
+    long long ctimeNs;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// One stored piece of data; it lives while the table or a holder of a reference keeps it.
+struct SharedData {
+    FileStamp stamp;
+    std::vector<BYTE> bytes;
+    long refs = 0;        // references given out
+    bool current = true;  // false once replaced: freed at its last release
+};
+
+struct SharedFiles {
+    std::mutex lock;
+    // (volume, file number, tag) -> the data stored last for it.
+    std::map<std::tuple<dev_t, ino_t, std::string>, SharedData*> byFile;
+    // The data given out, by their bytes' address.
+    std::map<const void*, SharedData*> byAddress;
+};
+
+SharedFiles& Shared()
+{
+    static SharedFiles* s = new SharedFiles;  // never destroyed: modules may give back at exit
+    return *s;
+}
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+bool StatOf(HANDLE h, FileIdentity* id, FileStamp* stamp)
+{
+    auto f = FileFromHandle(h);
+    if (!f) {
+        return false;
+    }
+    struct stat st {};
+    if (fstat(f->fd, &st) != 0) {
+        SetLastError(ErrnoToWin(errno));
+        return false;
+    }
+    *id = {st.st_dev, st.st_ino};
+    *stamp = {st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    return true;
+}
+
+// Drops the table's hold of `d` (replaced): freed now when nobody holds it.
+void Retire(SharedFiles& s, SharedData* d)
+{
+    d->current = false;
+    if (d->refs == 0) {
+        s.byAddress.erase(d->bytes.data());
+        delete d;
+    }
+}
+
+}  // namespace
+
+LPCVOID ZPlat_GetSharedFileData(HANDLE hFile, LPCSTR tag, DWORD* cbData)
+{
+    if (!tag || !cbData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    FileIdentity id{};
+    FileStamp stamp{};
+    if (!StatOf(hFile, &id, &stamp)) {
+        return nullptr;
+    }
+    SharedFiles& s = Shared();
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.byFile.find({id.dev, id.ino, tag});
+    if (it == s.byFile.end() || !(it->second->stamp == stamp)) {
+        return nullptr;
+    }
+    SharedData* d = it->second;
+    ++d->refs;
+    *cbData = static_cast<DWORD>(d->bytes.size());
+    return d->bytes.data();
+}
+
+BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbData)
+{
+    if (!tag || (!data && cbData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    FileIdentity id{};
+    FileStamp stamp{};
+    if (!StatOf(hFile, &id, &stamp)) {
+        return FALSE;
+    }
+    // The file's times come from a coarse clock: a write in the same tick as the last one may leave
+    // size and times as they were, so only a file at rest for a while is taken to be what its stamp
+    // says.
+    constexpr long long kSettledNs = 2000000000LL;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (Nanoseconds(now) - stamp.mtimeNs < kSettledNs) {
+        return FALSE;
+    }
+    auto* d = new (std::nothrow) SharedData;
+    if (!d) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    try {
+        d->bytes.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + cbData);
+        // An empty vector may have no address: keep one byte so that the address names the data.
+        d->bytes.reserve(cbData ? cbData : 1);
+    } catch (const std::bad_alloc&) {
+        delete d;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    d->stamp = stamp;
+    SharedFiles& s = Shared();
+    std::lock_guard<std::mutex> guard(s.lock);
+    SharedData*& slot = s.byFile[{id.dev, id.ino, tag}];
+    if (slot) {
+        Retire(s, slot);
+    }
+    slot = d;
+    s.byAddress[d->bytes.data()] = d;
+    return TRUE;
+}
+
+void ZPlat_ReleaseSharedFileData(LPCVOID data)
+{
+    if (!data) {
+        return;
+    }
+    SharedFiles& s = Shared();
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.byAddress.find(data);
+    if (it == s.byAddress.end() || it->second->refs == 0) {
+        return;
+    }
+    SharedData* d = it->second;
+    if (--d->refs == 0 && !d->current) {
+        s.byAddress.erase(it);
+        delete d;
+    }
 }

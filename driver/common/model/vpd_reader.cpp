@@ -245,6 +245,89 @@ BOOL ReadRecord(VPDFILE* vf, DWORD offset, LPVOID dst, DWORD size)
 
 namespace {
 
+// The piece kept for a model file in the process (ZPlat_PutSharedFileData): this head, the
+// section index (dwSectionCount entries), then the file's dwSize bytes.
+struct SharedModelHead {
+    DWORD dwSize;
+    DWORD dwSectionEnd;
+    DWORD dwSectionCount;
+    DWORD dwReserved;
+};
+static_assert(sizeof(SharedModelHead) % alignof(VpdSectionIndexEntry) == 0);
+
+// The tag of the piece; it names the layout, so that modules built with another one never take it.
+constexpr char kSharedModelTag[] = "model file: head, section index of 40-byte entries, bytes";
+static_assert(sizeof(VpdSectionIndexEntry) == 40);
+
+// Takes the file's bytes and index from the process's shared piece: false when there is none (or
+// it does not fit the file's size), the context untouched.
+bool TakeSharedModel(VPDFILE* vf, DWORD fileSize)
+{
+    DWORD cb = 0;
+    LPCVOID shared = ZPlat_GetSharedFileData(vf->hFile, kSharedModelTag, &cb);
+    if (!shared) {
+        return false;
+    }
+    SharedModelHead head;
+    std::memcpy(&head, shared, cb >= sizeof head ? sizeof head : 0);
+    const unsigned long long want =
+        sizeof head + static_cast<unsigned long long>(head.dwSectionCount) * sizeof(VpdSectionIndexEntry) + head.dwSize;
+    if (cb < sizeof head || cb != want || head.dwSize != fileSize) {
+        ZPlat_ReleaseSharedFileData(shared);
+        return false;
+    }
+    const BYTE* base = static_cast<const BYTE*>(shared);
+    vf->pShared = shared;
+    // Never written through: the reads only copy out of these.
+    vf->pSectionIndex = reinterpret_cast<VpdSectionIndexEntry*>(const_cast<BYTE*>(base + sizeof head));
+    vf->dwSectionCount = head.dwSectionCount;
+    vf->pBuffer = const_cast<BYTE*>(base + sizeof head + head.dwSectionCount * sizeof(VpdSectionIndexEntry));
+    vf->dwSize = head.dwSize;
+    vf->dwSectionEnd = head.dwSectionEnd;
+    vf->bSectionEndRead = TRUE;
+    return true;
+}
+
+// Makes the index of a file just read whole and leaves the bytes and the index to the process, for
+// the next open of the file (the platform keeps them only for a file at rest). Nothing is left
+// when memory runs out: the next open reads the file again.
+void ShareModel(VPDFILE* vf)
+{
+    const DWORD bound = SectionEnd(vf);
+    if (!vf->bSectionEndRead || (!vf->pSectionIndex && !BuildSectionIndex(vf, bound))) {
+        return;
+    }
+    const SharedModelHead head{vf->dwSize, bound, vf->dwSectionCount, 0};
+    const size_t indexBytes = static_cast<size_t>(vf->dwSectionCount) * sizeof(VpdSectionIndexEntry);
+    const unsigned long long total = sizeof head + indexBytes + static_cast<unsigned long long>(vf->dwSize);
+    if (total > 0xFFFFFFFFu) {
+        return;
+    }
+    LocalBlock<BYTE> piece;
+    if (!piece.Allocate(static_cast<size_t>(total))) {
+        return;
+    }
+    std::memcpy(piece.Get(), &head, sizeof head);
+    std::memcpy(piece.Get() + sizeof head, vf->pSectionIndex, indexBytes);
+    std::memcpy(piece.Get() + sizeof head + indexBytes, vf->pBuffer, vf->dwSize);
+    ZPlat_PutSharedFileData(vf->hFile, kSharedModelTag, piece.Get(), static_cast<DWORD>(total));
+}
+
+// Frees what the context holds of the file's bytes and index (or gives back the shared piece).
+void DropBufferAndIndex(VPDFILE* vf)
+{
+    if (vf->pShared) {
+        ZPlat_ReleaseSharedFileData(vf->pShared);
+        vf->pShared = nullptr;
+    } else {
+        FreeLocalBlock(vf->pBuffer);
+        FreeLocalBlock(vf->pSectionIndex);
+    }
+    vf->pBuffer = nullptr;
+    vf->pSectionIndex = nullptr;
+    vf->dwSectionCount = 0;
+}
+
 // Vpd_OpenEx; with `loadWhole` false the file is not read into a buffer (positioned mode).
 VPDFILE* OpenModelFile(LPCVOID path, BOOL bWidePath, bool loadWhole)
 {
@@ -292,9 +375,15 @@ VPDFILE* OpenModelFile(LPCVOID path, BOOL bWidePath, bool loadWhole)
         vf->dwSize = size;
         return vf.Release();
     }
+    if (TakeSharedModel(vf.Get(), size)) {
+        return vf.Release();
+    }
     vf->pBuffer = LoadWholeFile(vf->hFile, &size);
     vf->dwSize = size;
     SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
+    if (vf->pBuffer) {
+        ShareModel(vf.Get());
+    }
     return vf.Release();
 }
 
@@ -320,6 +409,9 @@ BOOL VpdTest_CopySectionIndex(VPDFILE* from, VPDFILE* to)
         return FALSE;
     }
     std::memcpy(copy.Get(), from->pSectionIndex, from->dwSectionCount * sizeof(VpdSectionIndexEntry));
+    if (to->pShared) {
+        return FALSE;  // `to` has the index already (and no index of its own to replace)
+    }
     FreeLocalBlock(to->pSectionIndex);
     to->pSectionIndex = copy.Release();
     to->dwSectionCount = from->dwSectionCount;
@@ -336,22 +428,18 @@ void Vpd_Close(VPDFILE* vf)
     if (vf->hFile && vf->hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(vf->hFile);
     }
-    FreeLocalBlock(vf->pBuffer);
-    FreeLocalBlock(vf->pSectionIndex);
+    DropBufferAndIndex(vf);
     FreeLocalBlock(vf->pBlocks);
     FreeLocalBlock(vf);
 }
 
 void VpdTest_UseFileReads(VPDFILE* vf)
 {
-    if (vf && vf->pBuffer) {
-        LocalFree(vf->pBuffer);
-        vf->pBuffer = nullptr;
-    }
     if (vf) {
-        FreeLocalBlock(vf->pSectionIndex);
-        vf->pSectionIndex = nullptr;
-        vf->dwSectionCount = 0;
+        DropBufferAndIndex(vf);
+        // As an open without the buffer leaves it: the header is read at the first look-up.
+        vf->dwSectionEnd = 0;
+        vf->bSectionEndRead = FALSE;
     }
 }
 

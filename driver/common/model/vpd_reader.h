@@ -123,6 +123,9 @@ typedef struct _VPDFILE {
     DWORD dwSectionCount;
     DWORD dwSectionEnd;    // the header's dwSectionEnd, once bSectionEndRead
     BOOL bSectionEndRead;  // 1: the header was read (at the first look-up; once per open file)
+    // The process's shared copy of the file and its index (see Vpd_OpenEx) when pBuffer and
+    // pSectionIndex point into it (they are then not this context's to free), or null.
+    LPCVOID pShared;
     // Positioned mode: the blocks of the file read so far (a few, reused as the reads move on), so
     // that a loader's many small reads cost few reads of the file. Made at the first read; null in
     // buffered mode or when it could not be had (every read then goes to the file).
@@ -132,6 +135,9 @@ typedef struct _VPDFILE {
 // Opens a model file for reading, with read sharing. `path` is a UTF-16 path when `bWidePath` is 1,
 // an 8-bit path (system code page) when it is 0. Null when the context cannot be allocated, the
 // path does not fit MAX_PATH or the file cannot be opened.
+// A file is read once per process: its bytes and section index, made at the first open, are kept
+// by the platform for the modules of the process (ZPlat_GetSharedFileData), and a later open of
+// the same file, by any path and from any module, takes them while the file has not changed.
 VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath);
 VPDFILE* Vpd_Open(LPCWSTR path);
 // Closes the handle and frees the buffer and the context; null is ignored.

@@ -205,6 +205,26 @@ WINBASEAPI BOOL FindClose(HANDLE hFindFile);
 WINBASEAPI BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 WINBASEAPI BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 
+// File contents that the modules of one process share (the platform's own, for the driver's
+// readers of files that it installs and never changes): data that a module made of a file's bytes,
+// kept once per process under the file's identity (volume and file number) and a tag, so that the
+// next module that opens the same file takes it instead of reading the file again. The data is
+// given only while the file keeps the size, write time and status-change time it had when the
+// data was stored; a file whose write time is less than 2 seconds old is never stored (a write
+// within the same clock tick could leave those unchanged).
+//
+// The data stored for the file open as `hFile` under `tag`, with a reference the caller gives back
+// with ZPlat_ReleaseSharedFileData, and its size in *cbData; null when none is stored or the file
+// changed since.
+WINBASEAPI LPCVOID ZPlat_GetSharedFileData(HANDLE hFile, LPCSTR tag, DWORD* cbData);
+// Stores a copy of `cbData` bytes of `data` for the file open as `hFile` under `tag`, in place of
+// what was stored for it before (which lives on while references to it are held). FALSE, nothing
+// stored, when the file's write time is less than 2 seconds old, its status cannot be had, or memory
+// runs out.
+WINBASEAPI BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbData);
+// Gives back a reference of ZPlat_GetSharedFileData; null is ignored.
+WINBASEAPI void ZPlat_ReleaseSharedFileData(LPCVOID data);
+
 // ---------------------------------------------------------------- settings files
 
 WINBASEAPI DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpDefault,

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -397,6 +398,115 @@ TEST_F(FileTest, NewFilesInPrivateFoldersAreOwnerOnly)
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "in the state folder (0700)";
     ASSERT_EQ(stat((shared + "/open.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u) << "in a folder others may enter";
+}
+
+}  // namespace
+
+namespace {
+
+class SharedFileDataTest : public FileTest {
+public:
+    using FileTest::P;
+
+    // Writes `content` to `rel` and sets its write time `age` seconds into the past (0: as written).
+    void Place(const std::string& rel, const std::string& content, long long age)
+    {
+        testkit::WriteFileBytes(StateDir() + "/" + rel, content);
+        if (age > 0) {
+            ASSERT_TRUE(testkit::SetFileTimes(StateDir() + "/" + rel, static_cast<long long>(time(nullptr)) - age));
+        }
+    }
+    HANDLE OpenRead(const std::string& rel) { return Open(rel, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING); }
+    // What a new handle of `rel` is given under `tag`: the data, or "(none)".
+    std::string Shared(const std::string& rel, LPCSTR tag)
+    {
+        HANDLE h = OpenRead(rel);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD n = 0;
+        LPCVOID p = ZPlat_GetSharedFileData(h, tag, &n);
+        std::string out = p ? std::string(static_cast<const char*>(p), n) : "(none)";
+        ZPlat_ReleaseSharedFileData(p);
+        CloseHandle(h);
+        return out;
+    }
+    bool Put(const std::string& rel, LPCSTR tag, const std::string& data)
+    {
+        HANDLE h = OpenRead(rel);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        const BOOL ok = ZPlat_PutSharedFileData(h, tag, data.data(), static_cast<DWORD>(data.size()));
+        CloseHandle(h);
+        return ok != FALSE;
+    }
+};
+
+TEST_F(SharedFileDataTest, GivenWhileTheFileIsUnchanged)
+{
+    // What a file that was stored for and then changed gives, by the change.
+    struct Case {
+        const char* change;
+        std::function<void(SharedFileDataTest&)> apply;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", [](SharedFileDataTest&) {}, "index of v1"},
+        {"same size, other write time", [](SharedFileDataTest& t) { t.Place("m.bin", "version 2", 7200); }, "(none)"},
+        {"other size, same write time", [](SharedFileDataTest& t) { t.Place("m.bin", "version 22", 3600); }, "(none)"},
+        {"replaced by another file",
+         [](SharedFileDataTest& t) {
+             t.Place("n.bin", "version 1", 3600);
+             ASSERT_TRUE(MoveFileExW(t.P("n.bin").c_str(), t.P("m.bin").c_str(), MOVEFILE_REPLACE_EXISTING));
+         },
+         "(none)"},
+        {"written just now (same size)", [](SharedFileDataTest& t) { t.Place("m.bin", "version 3", 0); }, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Place("m.bin", "version 1", 3600);
+        ASSERT_TRUE(Put("m.bin", "index", "index of v1"));
+        EXPECT_EQ(Shared("m.bin", "other tag"), "(none)");
+        c.apply(*this);
+        EXPECT_EQ(Shared("m.bin", "index"), c.expected);
+    }
+}
+
+TEST_F(SharedFileDataTest, FreshFilesAreNotStoredAndReplacedDataLivesWhileHeld)
+{
+    Place("fresh.bin", "abc", 0);
+    EXPECT_FALSE(Put("fresh.bin", "index", "x"));
+    EXPECT_EQ(Shared("fresh.bin", "index"), "(none)");
+
+    Place("m.bin", "abc", 3600);
+    ASSERT_TRUE(Put("m.bin", "index", "first"));
+    HANDLE h = OpenRead("m.bin");
+    DWORD n = 0;
+    const char* held = static_cast<const char*>(ZPlat_GetSharedFileData(h, "index", &n));
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(Put("m.bin", "index", "second!"));
+    EXPECT_EQ(std::string(held, n), "first");  // still readable while held
+    EXPECT_EQ(Shared("m.bin", "index"), "second!");
+    ZPlat_ReleaseSharedFileData(held);
+    ZPlat_ReleaseSharedFileData(nullptr);
+    EXPECT_EQ(Shared("m.bin", "index"), "second!");
+    // An empty piece is data too.
+    ASSERT_TRUE(Put("m.bin", "empty", ""));
+    EXPECT_EQ(Shared("m.bin", "empty"), "");
+    CloseHandle(h);
+
+    EXPECT_EQ(ZPlat_GetSharedFileData(INVALID_HANDLE_VALUE, "index", &n), nullptr);
+    EXPECT_FALSE(ZPlat_PutSharedFileData(h, "index", "x", 1));  // closed handle
+}
+
+TEST_F(SharedFileDataTest, ReadsAreCounted)
+{
+    Place("m.bin", "0123456789", 0);
+    HANDLE h = OpenRead("m.bin");
+    const ULONGLONG before = ZPlat_FileReadCount();
+    char buf[4];
+    DWORD n = 0;
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_TRUE(ReadFile(h, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(ZPlat_FileReadCount() - before, 2u);
+    CloseHandle(h);
 }
 
 }  // namespace

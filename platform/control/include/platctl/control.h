@@ -95,6 +95,10 @@ WINBASEAPI void ZPlat_SetLogSink(ZPLAT_LOG_SINK sink, void* context);
 // Whether messages are appended to zuntar.log of the state folder (TRUE by default).
 WINBASEAPI void ZPlat_SetLogFile(BOOL on);
 
+// Files: how many ReadFile calls of this process have read from a file, for tests that a file is
+// read once.
+WINBASEAPI ULONGLONG ZPlat_FileReadCount();
+
 // Property-sheet pages, for tests of code that copes when one cannot be made:
 // CreatePropertySheetPageW makes `pages` more pages and then fails with ERROR_NOT_ENOUGH_MEMORY
 // until the limit is set again; -1 (the default) sets no limit.
