@@ -268,7 +268,7 @@ bool TakeSharedModel(VPDFILE* vf, DWORD fileSize)
     if (!shared) {
         return false;
     }
-    SharedModelHead head;
+    SharedModelHead head{};
     std::memcpy(&head, shared, cb >= sizeof head ? sizeof head : 0);
     const unsigned long long want =
         sizeof head + static_cast<unsigned long long>(head.dwSectionCount) * sizeof(VpdSectionIndexEntry) + head.dwSize;
