@@ -35,32 +35,23 @@ struct BitSink {
     }
 
     // Appends `size` (1..32) bits.
-    void Put(uint32_t code, int size)
+    void Put(uint64_t code, int size)
     {
-        freeBits -= size;
-        if (freeBits >= 0) [[likely]] {
+        if (size <= freeBits) [[likely]] {
+            freeBits -= size;
             bits = (bits << size) | code;  // size < 64 here
             return;
         }
         // The buffer overflows: complete it with the high part of the code, emit it, keep the rest.
-        const int high = size + freeBits;  // bits that still fit (0..size-1)
-        const uint64_t full = high ? (bits << high) | (code >> -freeBits) : bits;
+        const int rest = size - freeBits;  // bits that do not fit (1..size)
+        const uint64_t full = freeBits ? (bits << freeBits) | (code >> rest) : bits;
         EmitWord(full);
-        freeBits += 64;
-        bits = code;  // only the low (size - high) bits matter; the rest are shifted out later
+        freeBits = 64 - rest;
+        bits = code;  // only the low `rest` bits matter; the rest are shifted out later
     }
 
-    // A symbol of table `t` (run << 4 | magnitude category of v) followed by v's value bits (the
-    // value, minus one when negative).
-    void PutValue(const uint32_t* t, int run, int32_t v)
-    {
-        const int32_t sign = v >> 31;
-        const uint32_t mag = static_cast<uint32_t>((v ^ sign) - sign);
-        const int size = std::bit_width(mag);
-        const uint32_t extra = static_cast<uint32_t>(v + sign) & ((1u << size) - 1);
-        const uint32_t entry = t[(run << 4) | size];
-        Put(((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
-    }
+    // A symbol's entry of JpegHuffCodes::shifted followed by `extra`, the symbol's value bits.
+    void PutSymbol(uint64_t entry, uint32_t extra) { Put((entry >> 8) | extra, static_cast<int>(entry & 0xFF)); }
 };
 
 // Moves the bits of a row-order mask of the 64 coefficients to their zig-zag positions, a byte at a
@@ -112,25 +103,25 @@ constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
 #endif
 }
 
-// Each coefficient's Huffman value bits, in row order, as one word: the mask of its magnitude's
-// bits (2^size - 1) in the low half, the value bits (the value, minus one when negative, cut to
-// size bits) in the high half. Done eight coefficients at a time: the mask by smearing the
-// magnitude's top bit downwards.
-[[gnu::always_inline]] inline void CodeWords(const int16_t q[64], uint32_t words[64])
+// Each coefficient's magnitude category as a mask (2^size - 1) and its value bits (the value,
+// minus one when negative, cut to size bits), in row order. Done sixteen coefficients at a time:
+// the mask by smearing the magnitude's top bit downwards.
+[[gnu::always_inline]] inline void ValueBits(const int16_t q[64], uint16_t masks[64], uint16_t values[64])
 {
-    for (int r = 0; r < 8; ++r) {
-        Words8 v;
-        std::memcpy(&v, q + 8 * r, sizeof v);
-        const Words8 sign = v >> 15;
-        JpegWords8 mask = (JpegWords8)((v ^ sign) - sign);
+    typedef int16_t Words16 __attribute__((vector_size(32)));
+    typedef uint16_t UWords16 __attribute__((vector_size(32)));
+    for (int i = 0; i < 64; i += 16) {
+        Words16 v;
+        std::memcpy(&v, q + i, sizeof v);
+        const Words16 sign = v >> 15;
+        UWords16 mask = (UWords16)((v ^ sign) - sign);
         mask |= mask >> 1;
         mask |= mask >> 2;
         mask |= mask >> 4;
         mask |= mask >> 8;
-        const Words8 bits = (v + sign) & (Words8)mask;
-        const Words8 low = InterleaveLow((Words8)mask, bits), high = InterleaveHigh((Words8)mask, bits);
-        std::memcpy(words + 8 * r, &low, sizeof low);
-        std::memcpy(words + 8 * r + 4, &high, sizeof high);
+        const Words16 bits = (v + sign) & (Words16)mask;
+        std::memcpy(masks + i, &mask, sizeof mask);
+        std::memcpy(values + i, &bits, sizeof bits);
     }
 }
 
@@ -145,39 +136,44 @@ constexpr ZigZagBits kZigZagBits = MakeZigZagBits();
         nonzero |= kZigZagBits.byByte[j][two & 0xFF] | kZigZagBits.byByte[j + 1][two >> 8];
     }
 
-    alignas(32) uint32_t words[64];
-    CodeWords(q, words);
+    alignas(32) uint16_t masks[64];
+    alignas(32) uint16_t values[64];
+    ValueBits(q, masks, values);
 
     BitSink sink{w->bits, w->freeBits, w->buffer + w->used};
 
     // DC: the difference to the predictor, as a 16-bit value.
-    const int16_t diff = static_cast<int16_t>(q[0] - c->dcPredictor);
+    const int32_t diff = static_cast<int16_t>(q[0] - c->dcPredictor);
     c->dcPredictor = q[0];
-    sink.PutValue(c->dc->codeAndLength, 0, diff);
+    const int32_t sign = diff >> 31;
+    const int dcSize = std::bit_width(static_cast<uint32_t>((diff ^ sign) - sign));
+    sink.PutSymbol(c->dc->shifted[dcSize], static_cast<uint32_t>(diff + sign) & ((1u << dcSize) - 1));
 
-    // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero; each
-    // symbol's value bits taken from the words worked out above.
-    const uint32_t* ac = c->ac->codeAndLength;
-    nonzero &= ~1ull;
-    int last = 0;
-    while (nonzero) {
-        const int k = std::countr_zero(nonzero);
-        nonzero &= nonzero - 1;
-        int run = k - last - 1;
+    // AC: run/size symbols, ZRL for each 16 zeros before a coefficient, EOB when 63 is zero. The
+    // map is shifted past each coded coefficient, so that its lowest bit counts the next run;
+    // each symbol's value bits and size come from the masks and values worked out above.
+    // The symbol's table entry is found from the mask's leading zeros: (run << 4) | size is
+    // (run << 4) + 32 - leading zeros, the 32 added to the table's start.
+    const uint64_t* ac = c->ac->shifted;
+    const uint64_t* acPast32 = ac + 32;
+    const uint8_t* order = kJpegZigZag + 1;  // the zig-zag order from the position after the last coded
+    uint64_t rest = nonzero >> 1;            // bit i: the coefficient at order[i]
+    while (rest) {
+        uint64_t run = static_cast<uint64_t>(std::countr_zero(rest));
+        rest = (rest >> run) >> 1;
+        const unsigned z = order[run];
+        order += run + 1;
         while (run >= 16)
             [[unlikely]]
             {
-                sink.Put(ac[0xF0] >> 8, static_cast<int>(ac[0xF0] & 0xFF));
+                sink.PutSymbol(ac[0xF0], 0);
                 run -= 16;
             }
-        const uint32_t word = words[kJpegZigZag[k]];
-        const int size = std::bit_width(word & 0xFFFF);
-        const uint32_t entry = ac[(run << 4) | size];
-        sink.Put(((entry >> 8) << size) | (word >> 16), static_cast<int>(entry & 0xFF) + size);
-        last = k;
+        const int zeros = std::countl_zero(static_cast<uint32_t>(masks[z]));
+        sink.PutSymbol(acPast32[static_cast<ptrdiff_t>(run << 4) - zeros], values[z]);
     }
-    if (last != 63) {
-        sink.Put(ac[0x00] >> 8, static_cast<int>(ac[0x00] & 0xFF));
+    if (order != kJpegZigZag + 64) {
+        sink.PutSymbol(ac[0x00], 0);
     }
     w->bits = sink.bits;
     w->freeBits = sink.freeBits;

@@ -149,7 +149,9 @@ void JpegCodeBlock(JpegScanWriter* w, JpegComponent* c, const uint8_t* samples, 
 // Level shift, forward DCT and quantisation of one 8 x 8 block into q (row order).
 void JpegTransformBlock(const JpegComponent* c, const uint8_t* samples, ptrdiff_t stride, int16_t q[64]);
 
-// The Huffman coding of one block's quantised coefficients (row order) into the scan writer.
+// The Huffman coding of one block's quantised coefficients (row order) into the scan writer. The
+// coefficients and the DC difference must stay below 32768 in magnitude (the transform gives at
+// most 2048).
 void JpegCodeCoefficients(JpegScanWriter* w, JpegComponent* c, const int16_t q[64]);
 
 // The pair coder that transforms both blocks in one pass of 256-bit lanes (built for AVX2 on

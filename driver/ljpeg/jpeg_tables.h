@@ -26,11 +26,14 @@ struct JpegHuffTable {
 extern const JpegHuffTable kJpegHuffTables[4];
 
 // Codes and lengths of every symbol (length 0: the symbol has no code), and both in one word for
-// the coder: code << 8 | length.
+// the coder: code << 8 | length. `shifted` holds the same with room made for the symbol's value
+// bits (as many as its low four bits say): code << size << 8 | (length + size), so that the coder
+// ORs the value bits in and adds nothing.
 struct JpegHuffCodes {
     uint16_t code[256];
     uint8_t length[256];
     uint32_t codeAndLength[256];
+    uint64_t shifted[256];
 };
 
 // Quantisation table values (row order) for quality 1..100.
