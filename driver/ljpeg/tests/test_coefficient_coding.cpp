@@ -5,7 +5,7 @@
 // buffer carry over and codes straddle the buffer's flushes at every offset.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,7 +155,7 @@ TEST(CoefficientCoding, SameBitsAsPlainSymbolCoder)
                 EXPECT_EQ(comp.dcPredictor, predictor);
                 // The bytes so far agree up to what the coder still holds in its bit buffer.
                 ASSERT_LE(coded.size(), plain.bytes.size());
-                ASSERT_EQ(std::memcmp(coded.data(), plain.bytes.data(), coded.size()), 0);
+                ASSERT_TRUE(std::equal(coded.begin(), coded.end(), plain.bytes.begin()));
             }
         }
         // The pending bits complete the bytes.
