@@ -204,14 +204,29 @@ inline void SplitSixteenWide(const uint8_t* p, Words16& r, Words16& g, Words16& 
     }
 }
 
-inline YccLanes ConvertLanes(const Words16& R, const Words16& G, const Words16& B)
+// The conversion's multipliers in every lane. The compiler turns a multiplication by a known
+// constant into a chain of shifts and adds, several instructions where one multiplication does;
+// the empty asm hides their values from it, so the multiplications stay. Filled once per run of
+// pixels.
+struct YccFactors {
+    Words16 r77, g150, b29, r43, g85, g107, b21;
+};
+
+inline void LoadFactors(YccFactors& f)
+{
+    f = YccFactors{Words16{} + 77, Words16{} + 150, Words16{} + 29, Words16{} + 43,
+                   Words16{} + 85, Words16{} + 107, Words16{} + 21};
+    __asm__("" : "+m"(f));
+}
+
+inline YccLanes ConvertLanes(const Words16& R, const Words16& G, const Words16& B, const YccFactors& f)
 {
     YccLanes out;
-    out.y = (R * 77 + G * 150 + B * 29 + 128) >> 8;
-    const Words16 sb = 32896 - R * 43 - G * 85;
+    out.y = (R * f.r77 + G * f.g150 + B * f.b29 + 128) >> 8;
+    const Words16 sb = 32896 - R * f.r43 - G * f.g85;
     out.cb = ((sb >> 1) + B * 64) >> 7;
     out.cb -= out.cb >> 8;
-    const Words16 sr = 32896 - G * 107 - B * 21;
+    const Words16 sr = 32896 - G * f.g107 - B * f.b21;
     out.cr = ((sr >> 1) + R * 64) >> 7;
     out.cr -= out.cr >> 8;
     return out;
@@ -225,11 +240,11 @@ inline void StoreBytes(const Words16& v, uint8_t* to)
 
 // Y, Cb, Cr of sixteen pixels.
 template <typename Format>
-inline void ConvertSixteen(const uint8_t* pixels, uint8_t* y, uint8_t* cb, uint8_t* cr)
+inline void ConvertSixteen(const uint8_t* pixels, uint8_t* y, uint8_t* cb, uint8_t* cr, const YccFactors& f)
 {
     Words16 r, g, b;
     SplitSixteenWide<Format>(pixels, r, g, b);
-    const YccLanes v = ConvertLanes(r, g, b);
+    const YccLanes v = ConvertLanes(r, g, b, f);
     StoreBytes(v.y, y);
     StoreBytes(v.cb, cb);
     StoreBytes(v.cr, cr);
@@ -265,15 +280,17 @@ inline void StoreQuadAverages(const YccLanes& top, const YccLanes& bottom, uint8
 template <typename Format>
 JPEG_VECTOR_CLONES void ConvertPixels(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr)
 {
+    YccFactors f;
+    LoadFactors(f);
     uint32_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        ConvertSixteen<Format>(pixels + i * Format::kBytes, y + i, cb + i, cr + i);
+        ConvertSixteen<Format>(pixels + i * Format::kBytes, y + i, cb + i, cr + i, f);
     }
     if (i < count) {
         uint8_t last[16 * Format::kBytes] = {};
         std::memcpy(last, pixels + i * Format::kBytes, (count - i) * Format::kBytes);
         uint8_t oy[16], ob[16], orr[16];
-        ConvertSixteen<Format>(last, oy, ob, orr);
+        ConvertSixteen<Format>(last, oy, ob, orr, f);
         std::memcpy(y + i, oy, count - i);
         std::memcpy(cb + i, ob, count - i);
         std::memcpy(cr + i, orr, count - i);
@@ -287,12 +304,14 @@ template <typename Format>
 JPEG_VECTOR_CLONES void ConvertLinePairHalved(const uint8_t* top, const uint8_t* bottom, uint32_t count, uint8_t* yTop,
                                               uint8_t* yBottom, uint8_t* cbSub, uint8_t* crSub)
 {
+    YccFactors f;
+    LoadFactors(f);
     for (uint32_t i = 0; i < count; i += 16) {
         Words16 r, g, b;
         SplitSixteenWide<Format>(top + i * Format::kBytes, r, g, b);
-        const YccLanes t = ConvertLanes(r, g, b);
+        const YccLanes t = ConvertLanes(r, g, b, f);
         SplitSixteenWide<Format>(bottom + i * Format::kBytes, r, g, b);
-        const YccLanes u = ConvertLanes(r, g, b);
+        const YccLanes u = ConvertLanes(r, g, b, f);
         StoreLinePair(t.y, u.y, yTop + i, yBottom + i);
         StoreQuadAverages(t, u, cbSub + i / 2, crSub + i / 2);
     }
