@@ -81,7 +81,7 @@ void JpegBuildHuffCodes(const JpegHuffTable& table, JpegHuffCodes* out)
     }
     for (int symbol = 0; symbol < 256; ++symbol) {
         const int size = symbol & 15;
-        out->shifted[symbol] = (static_cast<uint64_t>(out->code[symbol]) << size << 8) |
-                               static_cast<uint64_t>(out->length[symbol] + size);
+        out->shifted[symbol] =
+            (static_cast<uint64_t>(out->code[symbol]) << size << 8) | static_cast<uint64_t>(out->length[symbol] + size);
     }
 }

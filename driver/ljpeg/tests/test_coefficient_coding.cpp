@@ -87,12 +87,12 @@ std::vector<Block> Blocks()
     std::vector<Block> out = {
         {"all zero", {}},
         {"DC only", {-700}},
-        {"last coefficient nonzero, no EOB", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}},
+        {"last coefficient nonzero, no EOB",
+         {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}},
         {"largest values", {1000, 1023, -1023, 1023, -1023}},
-        {"every size, both signs", {-1000, 1, -1, 3, -3, 7, -7, 15, -15, 31, -31, 63, -63, 127, -127, 255, -255, 511,
-                                    -511, 1023, -1023}},
+        {"every size, both signs",
+         {-1000, 1, -1, 3, -3, 7, -7, 15, -15, 31, -31, 63, -63, 127, -127, 255, -255, 511, -511, 1023, -1023}},
     };
     // One nonzero coefficient after runs of 14 to 62 zeros: one ZRL, several, and the run that ends
     // at the last coefficient.
