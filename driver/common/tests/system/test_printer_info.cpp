@@ -85,7 +85,7 @@ TEST(SpoolerRecord, AskedAgainOnlyWhenItDoesNotFit)
     }
 }
 
-// A printer whose record is larger than the first buffer (a long comment) answers as any other.
+// A printer whose records are larger than the first buffer (long texts) answers as any other.
 TEST_F(PrinterInfoTest, LargeRecordsAreReadWhole)
 {
     DWORD needed = 0;
@@ -93,10 +93,18 @@ TEST_F(PrinterInfoTest, LargeRecordsAreReadWhole)
     std::vector<BYTE> buf(needed);
     ASSERT_TRUE(GetPrinterW(printer_, 2, buf.data(), needed, &needed));
     auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
-    std::u16string comment(kSpoolerRecordFirstTry, u'c');
+    // Texts of 4,096 characters each, the most the spooler keeps.
+    std::u16string comment(4096, u'c');
+    std::u16string location(4096, u'l');
+    std::u16string parameters(4096, u'p');
     info->pComment = comment.data();
+    info->pLocation = location.data();
+    info->pParameters = parameters.data();
     info->Attributes |= PRINTER_ATTRIBUTE_RAW_ONLY;
-    ASSERT_TRUE(SetPrinterW(printer_, 2, buf.data(), 0));
+    HANDLE admin = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    EXPECT_TRUE(SetPrinterW(admin, 2, buf.data(), 0));
+    ClosePrinter(admin);
     GetPrinterW(printer_, 2, nullptr, 0, &needed);
     ASSERT_GT(needed, kSpoolerRecordFirstTry);
     GetPrinterW(printer_, 1, nullptr, 0, &needed);
