@@ -2,7 +2,8 @@
 // loads its neighbours and ZUNTAR_F, and reads the four model files into the model record and its
 // tables, then freeing it again (detach frees all of it). Reported in microseconds per load. Then
 // the default settings of a printer as every DEVMODE request begins them: Prc_ResetDocDMode, whose
-// reads of the printer (driver name, stored settings, Excel rule) go to the database.
+// reads of the printer (driver name, stored settings, and in EXCEL.EXE the Excel rule) go to the
+// database.
 // Then whole commands, each run as a process of its own on a warm state: `zuntar help`,
 // `zuntar printer caps` and `zuntar printer defaults`, with their times as ratios to help's.
 // The state folder is a fresh temporary one with one printer of the sample model; the driver

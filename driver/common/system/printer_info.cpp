@@ -6,22 +6,6 @@
 
 namespace {
 
-// A spooler record through the size protocol, into `rec`: false when it cannot be had.
-template <class Call>
-bool FetchRecord(Call call, LocalBlock<BYTE>& rec)
-{
-    DWORD needed = 0;
-    call(nullptr, 0, &needed);
-    if (needed == 0 || !rec.Allocate(needed)) {
-        return false;
-    }
-    if (!call(rec.Get(), needed, &needed)) {
-        rec.Reset();
-        return false;
-    }
-    return true;
-}
-
 BOOL CopyName(LPCWSTR name, LPWSTR out, DWORD cch)
 {
     if (!out || cch == 0) {
@@ -39,11 +23,10 @@ BOOL CopyName(LPCWSTR name, LPWSTR out, DWORD cch)
 template <class Info, class Call>
 BOOL FetchName(Call call, LPWSTR Info::*name, LPWSTR out, DWORD cch)
 {
-    LocalBlock<BYTE> rec;
-    if (!FetchRecord(call, rec)) {
-        return FALSE;
-    }
-    return CopyName(reinterpret_cast<const Info*>(rec.Get())->*name, out, cch);
+    BOOL copied = FALSE;
+    UseSpoolerRecord(call,
+                     [&](const BYTE* rec) { copied = CopyName(reinterpret_cast<const Info*>(rec)->*name, out, cch); });
+    return copied;
 }
 
 // Appends `part` to `out` (room for `cch` characters): false when it does not fit.
@@ -128,12 +111,11 @@ BOOL GetPrinterAttributes(HANDLE printer, DWORD* attributes)
     if (!printer) {
         return FALSE;
     }
-    LocalBlock<BYTE> rec;
-    if (!FetchRecord([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); }, rec)) {
-        return FALSE;
-    }
-    *attributes = reinterpret_cast<PRINTER_INFO_2W*>(rec.Get())->Attributes;
-    return TRUE;
+    return UseSpoolerRecord(
+               [&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, b, n, need); },
+               [&](const BYTE* rec) { *attributes = reinterpret_cast<const PRINTER_INFO_2W*>(rec)->Attributes; })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL IsPrinterConnection(HANDLE printer)

@@ -3,7 +3,35 @@
 // "Software\<vendor>\<driver name>\<printer name>" of HKEY_CURRENT_USER.
 #pragma once
 
+#include <cstddef>
+
+#include "common/system/heap_block.h"
 #include "winplat/windows.h"
+
+// Bytes of the stack buffer a spooler record is first asked into: a printer's PRINTER_INFO_2 with
+// this driver's DEVMODE fits.
+constexpr DWORD kSpoolerRecordFirstTry = 16384;
+
+// The record that `call(buffer, bytes, &needed)` fetches through the spooler's size protocol, handed
+// to `use(const BYTE*)`: asked first into a buffer on the stack, and only when it does not fit
+// asked again into a block of the size the first call named. False (and `use` not called) when it
+// cannot be had.
+template <class Call, class Use>
+bool UseSpoolerRecord(Call call, Use use)
+{
+    alignas(std::max_align_t) BYTE first[kSpoolerRecordFirstTry];
+    DWORD needed = 0;
+    if (call(first, kSpoolerRecordFirstTry, &needed)) {
+        use(static_cast<const BYTE*>(first));
+        return true;
+    }
+    LocalBlock<BYTE> rec;
+    if (needed <= kSpoolerRecordFirstTry || !rec.Allocate(needed) || !call(rec.Get(), needed, &needed)) {
+        return false;
+    }
+    use(static_cast<const BYTE*>(rec.Get()));
+    return true;
+}
 
 // PRINTER_INFO_1 pName, at most cch - 1 characters: 1, or 0 (and an empty text) when it cannot be had.
 BOOL GetPrinterNameByHandle(HANDLE printer, LPWSTR out, DWORD cch);

@@ -26,19 +26,10 @@ constexpr WCHAR kEasySetFirstOEMDev[] = u"EasySetFirstOEMDev";
 // A size within this many tenths of a millimetre matches a paper.
 constexpr LONG kPaperSizeTolerance = 3;
 
-// A printer opened by name for the call.
+// A printer opened by name for the call, when a read first needs it (null when it cannot be opened).
 class NamedPrinter {
 public:
-    explicit NamedPrinter(LPCWSTR name)
-    {
-        if (name && name[0]) {
-            WCHAR copy[MAX_PATH];
-            lstrcpynW(copy, name, MAX_PATH);
-            if (!OpenPrinterW(copy, &h_, nullptr)) {
-                h_ = nullptr;
-            }
-        }
-    }
+    explicit NamedPrinter(LPCWSTR name) : name_(name) {}
     ~NamedPrinter()
     {
         if (h_) {
@@ -47,10 +38,25 @@ public:
     }
     NamedPrinter(const NamedPrinter&) = delete;
     NamedPrinter& operator=(const NamedPrinter&) = delete;
-    HANDLE get() const { return h_; }
+    HANDLE get() const
+    {
+        if (!tried_) {
+            tried_ = true;
+            if (name_ && name_[0]) {
+                WCHAR copy[MAX_PATH];
+                lstrcpynW(copy, name_, MAX_PATH);
+                if (!OpenPrinterW(copy, &h_, nullptr)) {
+                    h_ = nullptr;
+                }
+            }
+        }
+        return h_;
+    }
 
 private:
-    HANDLE h_ = nullptr;
+    LPCWSTR name_;
+    mutable HANDLE h_ = nullptr;
+    mutable bool tried_ = false;
 };
 
 // The printer's stored "EasySetFirstOEMDev" over `oem` when it is exactly a settings block and this
@@ -60,17 +66,14 @@ void TakeEasySetFirstOEMDev(OEMDEV* oem, const NamedPrinter& printer)
     if (!printer.get()) {
         return;
     }
-    LocalBlock<OEMDEV> stored;
-    if (!stored.Allocate(1)) {
-        return;
-    }
+    OEMDEV stored{};
     DWORD type = 0;
     DWORD needed = 0;
     const DWORD rc = GetPrinterDataW(printer.get(), const_cast<LPWSTR>(kEasySetFirstOEMDev), &type,
-                                     reinterpret_cast<BYTE*>(stored.Get()), sizeof(OEMDEV), &needed);
-    if (rc == ERROR_SUCCESS && needed == sizeof(OEMDEV) && IsAcceptedSettingsBlock(stored.Get())) {
+                                     reinterpret_cast<BYTE*>(&stored), sizeof(OEMDEV), &needed);
+    if (rc == ERROR_SUCCESS && needed == sizeof(OEMDEV) && IsAcceptedSettingsBlock(&stored)) {
         const HANDLE session = GetSettingsPrinter(oem);
-        TakeSettingsBlockFromOutside(oem, stored.Get());
+        TakeSettingsBlockFromOutside(oem, &stored);
         SetSettingsPrinter(oem, session);
     }
 }
@@ -235,11 +238,17 @@ LONG UpdateCmnDModeArea(DEVMODEW* dm, OEMDEV* oem, const DEVDMODE* devDMode, LPC
     dm->dmPrintQuality = oem->nResoH;
     dm->dmColor = 2;
 
-    DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
-    if (printer.get()) {
-        excel = GetExcelJobCtrl(printer.get(), GetVendorName(), excel);
+    // The Excel rule holds in EXCEL.EXE only: elsewhere the user's value is not read.
+    dm->dmDuplex = static_cast<SHORT>(oem->nDuplex);
+    if (IsHostExcel()) {
+        DWORD excel = mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0;
+        if (printer.get()) {
+            excel = GetExcelJobCtrl(printer.get(), GetVendorName(), excel);
+        }
+        if (excel != 0) {
+            dm->dmDuplex = TemplateDuplex(mi);
+        }
     }
-    dm->dmDuplex = (IsHostExcel() && excel != 0) ? TemplateDuplex(mi) : static_cast<SHORT>(oem->nDuplex);
 
     dm->dmYResolution = oem->nResoV;
     dm->dmTTOption = 1;
@@ -262,8 +271,8 @@ WORD WINAPI Prc_GetDriverVersion() { return kDModeDriverVersion; }
 BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR, LPCWSTR printerName)
 {
     if (oem) {
-        // The printer is opened once for the three reads of it that follow (driver name, stored
-        // settings, Excel rule).
+        // The printer is opened once, at the first of the reads of it that follow (driver name,
+        // stored settings, Excel rule).
         const NamedPrinter printer(printerName);
         // The session's printer handle stays: the services that follow list its papers.
         const HANDLE session = GetSettingsPrinter(oem);

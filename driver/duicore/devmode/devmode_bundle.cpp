@@ -31,30 +31,52 @@ const BYTE* ChunkOf(const SELFDMODE* b, DWORD i)
     return reinterpret_cast<const BYTE*>(&b->devDMode) + i * kDevDModeChunkSize;
 }
 
+// The Excel rule of the dmFields rule for one call: in EXCEL.EXE a user's "ExcelJobCtrl" of exactly 1
+// (else the model's default) drops DM_DUPLEX. The user's value is read at the first question and
+// kept for the rest of the call only.
+class ExcelRule {
+public:
+    explicit ExcelRule(HANDLE printer) : printer_(printer) {}
+    bool DropsDuplex() const
+    {
+        if (!asked_) {
+            asked_ = true;
+            const MODELINFO* mi = GetUiCoreModel();
+            drops_ = IsHostExcel() && GetExcelJobCtrl(printer_, GetUiCoreVendorName(),
+                                                      mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0) == 1;
+        }
+        return drops_;
+    }
+
+private:
+    HANDLE printer_;
+    mutable bool asked_ = false;
+    mutable bool drops_ = false;
+};
+
 // Steps 2 and 3 of the dmFields rule: collate for a single-copy model, no duplex under the Excel
 // rule.
-void ApplyFieldsAdjustments(DEVMODEW& dm, HANDLE printer)
+void ApplyFieldsAdjustments(DEVMODEW& dm, const ExcelRule& excel)
 {
     const MODELINFO* mi = GetUiCoreModel();
     if (mi && mi->nCopiesMax == 1) {
         dm.dmFields |= DM_COLLATE;
         dm.dmCollate = 0;
     }
-    if (IsHostExcel() &&
-        GetExcelJobCtrl(printer, GetUiCoreVendorName(), mi ? static_cast<DWORD>(mi->nExcelJobCtrl) : 0) == 1) {
+    if (excel.DropsDuplex()) {
         dm.dmFields &= ~static_cast<DWORD>(DM_DUPLEX);
     }
 }
 
 // The public header as a reset writes it (the rest of the public part is left).
-void SetPublicHeader(DEVMODEW& dm, HANDLE printer)
+void SetPublicHeader(DEVMODEW& dm, const ExcelRule& excel)
 {
     dm.dmSpecVersion = kDmSpecVersion;
     dm.dmDriverVersion = UdcGetDriverVersion();
     dm.dmSize = sizeof(DEVMODEW);
     dm.dmDriverExtra = kDModeDriverExtra;
     dm.dmFields = kDmFieldsBase;
-    ApplyFieldsAdjustments(dm, printer);
+    ApplyFieldsAdjustments(dm, excel);
 }
 
 void PutPrinter(SELFDMODE* b, HANDLE printer) { SetSettingsPrinter(&b->docDMode.oemDev, printer); }
@@ -64,22 +86,21 @@ void PutPrinter(SELFDMODE* b, HANDLE printer) { SetSettingsPrinter(&b->docDMode.
 bool ReadPrinterDevMode(HANDLE printer, SELFDMODE* b)
 {
     std::memset(&b->docDMode, 0, sizeof b->docDMode);
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    LocalBlock<BYTE> buf;
-    if (needed == 0 || !buf.Allocate(needed) || !GetPrinterW(printer, 2, buf.Get(), needed, &needed)) {
-        return false;
-    }
-    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.Get());
-    if (!info->pDevMode) {
-        return false;
-    }
-    DWORD size = static_cast<DWORD>(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra;
-    if (size > kDocDModeSize) {
-        size = kDocDModeSize;
-    }
-    std::memcpy(&b->docDMode, info->pDevMode, size);
-    return true;
+    bool found = false;
+    UseSpoolerRecord([&](BYTE* buf, DWORD n, DWORD* need) { return GetPrinterW(printer, 2, buf, n, need); },
+                     [&](const BYTE* rec) {
+                         const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(rec);
+                         if (!info->pDevMode) {
+                             return;
+                         }
+                         DWORD size = static_cast<DWORD>(info->pDevMode->dmSize) + info->pDevMode->dmDriverExtra;
+                         if (size > kDocDModeSize) {
+                             size = kDocDModeSize;
+                         }
+                         std::memcpy(&b->docDMode, info->pDevMode, size);
+                         found = true;
+                     });
+    return found;
 }
 
 }  // namespace
@@ -97,11 +118,13 @@ WORD UdcGetDriverVersion()
     return fn ? fn() : 0;
 }
 
-int UdcResetSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
+namespace {
+
+int ResetBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const ExcelRule& excel)
 {
     const ULONG_PTR context = BundleContext(bundle);
     std::memset(&bundle->docDMode.dmPublic, 0, sizeof(DEVMODEW));
-    SetPublicHeader(bundle->docDMode.dmPublic, printer);
+    SetPublicHeader(bundle->docDMode.dmPublic, excel);
     PutPrinter(bundle, printer);
     auto resetDoc = BindUiProc<PfnResetDocDMode>("Prc_ResetDocDMode");
     auto resetDev = BindUiProc<PfnResetDevDMode>("Prc_ResetDevDMode");
@@ -113,6 +136,33 @@ int UdcResetSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
         return resetDev(&bundle->devDMode);
     }
     return r;
+}
+
+int LoadBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const ExcelRule& excel)
+{
+    if (ReadPrinterDevMode(printer, bundle) && UdcIsValidDocDMode(&bundle->docDMode.dmPublic) &&
+        ReadStoredDevDMode(printer, &bundle->devDMode)) {
+        return 1;
+    }
+    ResetBundle(bundle, printer, printerName, excel);
+    bundle->docDMode.dwDModeSignature = DMODE_SIGNATURE;
+    return 1;
+}
+
+void NormalizeBundle(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName, const ExcelRule& excel)
+{
+    if (auto fn = BindUiProc<PfnNormalizeDMode>("Prc_NormalizeDMode")) {
+        PutPrinter(bundle, printer);
+        fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, BundleContext(bundle), printerName);
+    }
+    ApplyFieldsAdjustments(bundle->docDMode.dmPublic, excel);
+}
+
+}  // namespace
+
+int UdcResetSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
+{
+    return ResetBundle(bundle, printer, printerName, ExcelRule(printer));
 }
 
 bool UdcIsValidDocDMode(const DEVMODEW* dm)
@@ -133,13 +183,7 @@ bool UdcIsValidDocDMode(const DEVMODEW* dm)
 
 int UdcLoadSelfDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
 {
-    if (ReadPrinterDevMode(printer, bundle) && UdcIsValidDocDMode(&bundle->docDMode.dmPublic) &&
-        ReadStoredDevDMode(printer, &bundle->devDMode)) {
-        return 1;
-    }
-    UdcResetSelfDMode(bundle, printer, printerName);
-    bundle->docDMode.dwDModeSignature = DMODE_SIGNATURE;
-    return 1;
+    return LoadBundle(bundle, printer, printerName, ExcelRule(printer));
 }
 
 BOOL SaveDevDMode(const SELFDMODE* bundle, HANDLE printer, LPCWSTR)
@@ -171,11 +215,7 @@ BOOL SaveDevDMode(const SELFDMODE* bundle, HANDLE printer, LPCWSTR)
 
 void UdcNormalizeDMode(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerName)
 {
-    if (auto fn = BindUiProc<PfnNormalizeDMode>("Prc_NormalizeDMode")) {
-        PutPrinter(bundle, printer);
-        fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, BundleContext(bundle), printerName);
-    }
-    ApplyFieldsAdjustments(bundle->docDMode.dmPublic, printer);
+    NormalizeBundle(bundle, printer, printerName, ExcelRule(printer));
 }
 
 void UdcMergeDMode(SELFDMODE* bundle, const DEVMODEW* src, HANDLE printer, LPCWSTR printerName)
@@ -193,7 +233,7 @@ void UdcUpdateCmnDModeArea(SELFDMODE* bundle, HANDLE printer, LPCWSTR printerNam
     if (!bundle) {
         return;
     }
-    SetPublicHeader(bundle->docDMode.dmPublic, printer);
+    SetPublicHeader(bundle->docDMode.dmPublic, ExcelRule(printer));
     PutPrinter(bundle, printer);
     if (auto fn = BindUiProc<PfnUpdateCmnDModeArea>("Prc_UpdateCmnDModeArea")) {
         fn(&bundle->docDMode.dmPublic, &bundle->docDMode.oemDev, &bundle->devDMode, BundleContext(bundle), printerName);
@@ -219,6 +259,40 @@ void UdcSetHostExeName(LPWSTR dst, DWORD count)
     }
 }
 
+namespace {
+
+// The bundle from the printer (and the input with kBuildModify) into `b`, which comes zero-filled.
+// False when the input is not this driver's DEVMODE: only its public part was merged.
+// The Excel rule is asked once for the whole build.
+bool BuildBundle(SELFDMODE* b, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags)
+{
+    const ExcelRule excel(printer);
+    LoadBundle(b, printer, printerName, excel);
+    bool valid = true;
+    if ((flags & (kBuildModify | kBuildModifyAlt)) && in) {
+        valid = UdcIsValidDocDMode(in);
+        if (valid) {
+            const auto* doc = reinterpret_cast<const DOCDMODE*>(in);
+            std::memcpy(&b->docDMode.oemDev, &doc->oemDev, sizeof(OEMDEV) + sizeof(DWORD));
+        }
+        NormalizeBundle(b, printer, printerName, excel);
+        UdcMergeDMode(b, in, printer, printerName);
+    } else {
+        NormalizeBundle(b, printer, printerName, excel);
+    }
+    return valid;
+}
+
+// The host name into the private block at `dst`.
+void PutHostExeName(BYTE* dst)
+{
+    WCHAR name[kHostNameChars];
+    UdcSetHostExeName(name, kHostNameChars);
+    std::memcpy(dst + kHostNameOffset, name, sizeof name);
+}
+
+}  // namespace
+
 int UdcBuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printerName, DWORD flags)
 {
     if (flags == 0) {
@@ -229,19 +303,7 @@ int UdcBuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR pri
         return 0;
     }
     SELFDMODE* b = work.Get();
-    UdcLoadSelfDMode(b, printer, printerName);
-    bool valid = true;
-    if ((flags & (kBuildModify | kBuildModifyAlt)) && in) {
-        valid = UdcIsValidDocDMode(in);
-        if (valid) {
-            const auto* doc = reinterpret_cast<const DOCDMODE*>(in);
-            std::memcpy(&b->docDMode.oemDev, &doc->oemDev, sizeof(OEMDEV) + sizeof(DWORD));
-        }
-        UdcNormalizeDMode(b, printer, printerName);
-        UdcMergeDMode(b, in, printer, printerName);
-    } else {
-        UdcNormalizeDMode(b, printer, printerName);
-    }
+    const bool valid = BuildBundle(b, in, printer, printerName, flags);
     BYTE* dst = static_cast<BYTE*>(out);
     if ((flags & kBuildCopy) && dst) {
         std::memcpy(dst, &b->docDMode.dmPublic, sizeof(DEVMODEW));
@@ -255,9 +317,7 @@ int UdcBuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR pri
     // The host name goes only into a private block of this driver: a caller's foreign private part
     // is left as it was.
     if (dst && (valid || (flags & kBuildWholeBundle))) {
-        WCHAR name[kHostNameChars];
-        UdcSetHostExeName(name, kHostNameChars);
-        std::memcpy(dst + kHostNameOffset, name, sizeof name);
+        PutHostExeName(dst);
     }
     return 1;
 }
@@ -360,12 +420,15 @@ BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pd
 
 DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput, PDEVMODEW pDevMode)
 {
+    // The whole bundle is built where it is used (what UdcBuildSelfDMode with kBuildWholeBundle
+    // copies out).
     GlobalBlock<SELFDMODE> bundle;
-    if (!bundle.Allocate(1) ||
-        !UdcBuildSelfDMode(bundle.Get(), pDevMode, hPrinter, pDeviceName, kBuildWholeBundle | kBuildModify)) {
+    if (!bundle.Allocate(1)) {
         return kGdiError;
     }
     SELFDMODE* b = bundle.Get();
+    BuildBundle(b, pDevMode, hPrinter, pDeviceName, kBuildWholeBundle | kBuildModify);
+    PutHostExeName(reinterpret_cast<BYTE*>(b));
     auto fn = BindUiProc<PfnDeviceCapabilities>("Prc_DeviceCapabilities");
     if (!fn) {
         return kGdiError;

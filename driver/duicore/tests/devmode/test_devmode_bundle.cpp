@@ -27,6 +27,18 @@ std::u16string HostName(const DOCDMODE& dm)
     return std::u16string(name, std::char_traits<char16_t>::length(name));
 }
 
+// The user's "ExcelJobCtrl" for the printer, its key made first.
+void PutExcelJobCtrl(HANDLE printer, DWORD value)
+{
+    WCHAR path[512];
+    ASSERT_TRUE(BuildUserPrinterKeyPath(printer, u"VORANTHEX", path, 512));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(WriteExcelJobCtrl(printer, value, u"VORANTHEX"));
+}
+
 TEST_F(UiCoreTest, ConvertDevModeChecksItsArguments)
 {
     Load();
@@ -109,13 +121,7 @@ TEST_F(UiCoreTest, FieldsFollowTheModelAndTheExcelRule)
         SCOPED_TRACE(c.what);
         ZPlat_SetHostProgramPath(c.host);
         if (c.excelJobCtrl) {
-            WCHAR path[512];
-            ASSERT_TRUE(BuildUserPrinterKeyPath(printer_, u"VORANTHEX", path, 512));
-            HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                      ERROR_SUCCESS);
-            RegCloseKey(key);
-            ASSERT_TRUE(WriteExcelJobCtrl(printer_, c.excelJobCtrl, u"VORANTHEX"));
+            ASSERT_NO_FATAL_FAILURE(PutExcelJobCtrl(printer_, c.excelJobCtrl));
         }
         if (c.singleCopy) {
             Load({{"Copies              min=1 max=9999 default=1", "Copies              min=1 max=1 default=1"}});
@@ -321,6 +327,47 @@ TEST_F(UiCoreTest, DeviceCapabilitiesAnswerForThePrinter)
     // The same through the spooler, which hands the query to the printer's configuration DLL.
     EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_COPIES, nullptr, nullptr), 9999);
     EXPECT_EQ(DeviceCapabilitiesW(u"No Such Printer", nullptr, DC_COPIES, nullptr, nullptr), -1);
+}
+
+// Each query answers from the settings as they are at that call: the application's DEVMODE, the
+// user's Excel switch and the printer's stored settings, each changed between two calls.
+TEST_F(UiCoreTest, DeviceCapabilitiesFollowTheSettingsOfEachCall)
+{
+    ZPlat_SetHostProgramPath(u"C:\\Office\\EXCEL.EXE");
+    Load();
+    std::u16string name = kPrinter;
+    auto ask = [&](WORD index, DOCDMODE* dm = nullptr) {
+        return caps_(printer_, name.data(), index, nullptr, dm ? &dm->dmPublic : nullptr);
+    };
+    EXPECT_EQ(ask(DC_ORIENTATION), 90u);
+    EXPECT_EQ(ask(DC_TRUETYPE), 4u);
+    EXPECT_EQ(ask(DC_FIELDS), 0x02003F0Fu);
+
+    DOCDMODE app = DriverDefault();
+    app.oemDev.bLandscape270 = 1;
+    app.oemDev.nTTFont = 1;
+    EXPECT_EQ(ask(DC_ORIENTATION, &app), 270u);
+    EXPECT_EQ(ask(DC_TRUETYPE, &app), 2u);
+    EXPECT_EQ(ask(DC_ORIENTATION), 90u) << "nothing of the application's DEVMODE stays";
+
+    ASSERT_NO_FATAL_FAILURE(PutExcelJobCtrl(printer_, 1));
+    EXPECT_EQ(ask(DC_FIELDS), 0x02002F0Fu);
+    ASSERT_TRUE(WriteExcelJobCtrl(printer_, 2, u"VORANTHEX"));
+    EXPECT_EQ(ask(DC_FIELDS), 0x02003F0Fu);
+    ZPlat_SetHostProgramPath(u"C:\\Apps\\WORDPAD.EXE");
+    ASSERT_TRUE(WriteExcelJobCtrl(printer_, 1, u"VORANTHEX"));
+    EXPECT_EQ(ask(DC_FIELDS), 0x02003F0Fu) << "the switch holds in Excel only";
+
+    const std::vector<BYTE> zeros(1024);
+    ASSERT_EQ(SetData(u"Private DevMode01", REG_BINARY, zeros.data(), 1024), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(SetData(u"Private DevMode02", REG_BINARY, zeros.data(), 232), DWORD(ERROR_SUCCESS));
+    for (const int landscape270 : {1, 0, 1}) {
+        SCOPED_TRACE(landscape270);
+        DOCDMODE stored = DriverDefault();
+        stored.oemDev.bLandscape270 = static_cast<BYTE>(landscape270);
+        SetPrinterDevMode(stored);
+        EXPECT_EQ(ask(DC_ORIENTATION), landscape270 ? 270u : 90u);
+    }
 }
 
 TEST_F(UiCoreTest, WithoutTheSettingsLibraryNothingIsValid)
