@@ -74,23 +74,27 @@ const char* const kSchema[] = {
 // The built-in forms (forms.cpp).
 void SeedBuiltinForms();
 
-// The rows of a read-only statement: a copy of each column's value, and the text of a TEXT value
-// as the store reads it.
+// One column of a cached row: a copy of its value, its type as SQLite gave it, and the text of a
+// TEXT value as the store reads it. Reading a value another way converts the copy as SQLite
+// converts a column, which leaves its other readings as they were.
+struct Stmt::AnswerValue {
+    sqlite3_value* value = nullptr;
+    int type = SQLITE_NULL;
+    std::u16string text;
+};
+
+// The rows of a read-only statement.
 struct Stmt::Answer {
-    struct Value {
-        sqlite3_value* value = nullptr;
-        std::u16string text;
-    };
     int columns = 0;
-    std::vector<Value> values;  // row by row
-    size_t bytes = 0;           // roughly what it takes, its key included
+    std::vector<AnswerValue> values;  // row by row
+    size_t bytes = 0;                 // roughly what it takes, its key included
 
     Answer() = default;
     Answer(const Answer&) = delete;
     Answer& operator=(const Answer&) = delete;
     ~Answer()
     {
-        for (Value& v : values) {
+        for (AnswerValue& v : values) {
             sqlite3_value_free(v.value);
         }
     }
@@ -987,12 +991,13 @@ std::shared_ptr<const Stmt::Answer> Stmt::Answered()
         }
         for (int column = 0; column < answer->columns; ++column) {
             answer->values.emplace_back();
-            Answer::Value& v = answer->values.back();
+            AnswerValue& v = answer->values.back();
             v.value = sqlite3_value_dup(sqlite3_column_value(s_, column));
             if (!v.value) {
                 throw std::bad_alloc();
             }
-            if (sqlite3_value_type(v.value) == SQLITE_TEXT) {
+            v.type = sqlite3_value_type(v.value);
+            if (v.type == SQLITE_TEXT) {
                 v.text = zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v.value)),
                                                              static_cast<size_t>(sqlite3_value_bytes(v.value))));
             }
@@ -1012,13 +1017,13 @@ std::shared_ptr<const Stmt::Answer> Stmt::Answered()
     return answer;
 }
 
-sqlite3_value* Stmt::Cached(int column) const
+const Stmt::AnswerValue* Stmt::Cached(int column) const
 {
     const size_t columns = static_cast<size_t>(answer_->columns);
     if (row_ == 0 || column < 0 || static_cast<size_t>(column) >= columns || row_ * columns > answer_->values.size()) {
         return nullptr;
     }
-    return answer_->values[(row_ - 1) * columns + static_cast<size_t>(column)].value;
+    return &answer_->values[(row_ - 1) * columns + static_cast<size_t>(column)];
 }
 
 bool Stmt::Row()
@@ -1052,8 +1057,8 @@ void Stmt::Run()
 int64_t Stmt::Int(int column)
 {
     if (answer_) {
-        sqlite3_value* v = Cached(column);
-        return v ? sqlite3_value_int64(v) : 0;
+        const AnswerValue* v = Cached(column);
+        return v ? sqlite3_value_int64(v->value) : 0;
     }
     return sqlite3_column_int64(s_, column);
 }
@@ -1063,13 +1068,12 @@ std::u16string Stmt::Text(int column)
     const unsigned char* t = nullptr;
     int n = 0;
     if (answer_) {
-        sqlite3_value* v = Cached(column);
-        if (v && sqlite3_value_type(v) == SQLITE_TEXT) {
-            return answer_->values[(row_ - 1) * static_cast<size_t>(answer_->columns) + static_cast<size_t>(column)]
-                .text;
+        const AnswerValue* v = Cached(column);
+        if (v && v->type == SQLITE_TEXT) {
+            return v->text;
         }
-        t = v ? sqlite3_value_text(v) : nullptr;
-        n = v ? sqlite3_value_bytes(v) : 0;
+        t = v ? sqlite3_value_text(v->value) : nullptr;
+        n = v ? sqlite3_value_bytes(v->value) : 0;
     } else {
         t = sqlite3_column_text(s_, column);
         n = sqlite3_column_bytes(s_, column);
@@ -1083,9 +1087,9 @@ std::string Stmt::Blob(int column)
     const void* p = nullptr;
     int n = 0;
     if (answer_) {
-        sqlite3_value* v = Cached(column);
-        p = v ? sqlite3_value_blob(v) : nullptr;
-        n = v ? sqlite3_value_bytes(v) : 0;
+        const AnswerValue* v = Cached(column);
+        p = v ? sqlite3_value_blob(v->value) : nullptr;
+        n = v ? sqlite3_value_bytes(v->value) : 0;
     } else {
         p = sqlite3_column_blob(s_, column);
         n = sqlite3_column_bytes(s_, column);
@@ -1096,8 +1100,8 @@ std::string Stmt::Blob(int column)
 bool Stmt::IsNull(int column)
 {
     if (answer_) {
-        sqlite3_value* v = Cached(column);
-        return !v || sqlite3_value_type(v) == SQLITE_NULL;
+        const AnswerValue* v = Cached(column);
+        return !v || v->type == SQLITE_NULL;
     }
     return sqlite3_column_type(s_, column) == SQLITE_NULL;
 }

@@ -164,13 +164,14 @@ private:
 
 public:
     struct Answer;
+    struct AnswerValue;
 
 private:
     // The answer of a cacheable statement: the cached one, or the one SQLite gives now (then
     // cached); null when it is too large to keep, and the statement is then read from SQLite.
     std::shared_ptr<const Answer> Answered();
-    // The value of a column of the current row of answer_; null for no row or no such column.
-    sqlite3_value* Cached(int column) const;
+    // A column of the current row of answer_; null for no row or no such column.
+    const AnswerValue* Cached(int column) const;
 
     std::shared_ptr<const Answer> answer_;
     size_t row_ = 0;          // rows of answer_ stepped to (the current one is row_ - 1)

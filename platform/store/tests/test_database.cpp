@@ -447,6 +447,9 @@ TEST_F(DatabaseTest, RepeatedReadsSeeEveryChange)
         {"another connection switches the current user",
          [&] { ExecElsewhere("UPDATE meta SET value = '" + loginSid + "' WHERE key = 'current_user'"); },
          "two|C|307201 bytes|" + login},
+        {"another connection stores the comment as bytes",
+         [&] { ExecElsewhere("UPDATE printers SET comment = CAST('three' AS BLOB)"); },
+         "three|C|307201 bytes|" + login},
         {"another connection removes the printer", [&] { ExecElsewhere("DELETE FROM printers"); },
          "<no printer>|||" + login},
     };
@@ -455,6 +458,7 @@ TEST_F(DatabaseTest, RepeatedReadsSeeEveryChange)
         read();
         c.change();
         EXPECT_EQ(read(), c.after) << c.what;
+        EXPECT_EQ(read(), c.after) << c.what << ", read again";
     }
     ClosePrinter(h);
 }
