@@ -65,25 +65,9 @@ public:
     ReadScope& operator=(const ReadScope&) = delete;
 };
 
-// Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.
-template <class F>
-DWORD Run(bool write, F&& f)
-{
-    try {
-        Tx tx(write);
-        f();
-        tx.Commit();
-        return ERROR_SUCCESS;
-    } catch (const Failure& e) {
-        return e.code;
-    } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-}
-
-// Run for an f that answers a code of its own instead of failing where failing is common (a value
-// or key that is missing): f returns ERROR_SUCCESS or that code; another code ends the transaction
-// as a Failure does, without the cost of throwing one.
+// Runs f inside a transaction, f answering a code of its own where failing is common (a value or
+// key that is missing): ERROR_SUCCESS commits, another code ends the transaction as a Failure
+// does, without the cost of throwing one. Returns f's code, or that of the Failure that ended it.
 template <class F>
 DWORD RunAnswer(bool write, F&& f)
 {
@@ -99,6 +83,16 @@ DWORD RunAnswer(bool write, F&& f)
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+// Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.
+template <class F>
+DWORD Run(bool write, F&& f)
+{
+    return RunAnswer(write, [&] {
+        f();
+        return static_cast<DWORD>(ERROR_SUCCESS);
+    });
 }
 
 // Run for a call that answers BOOL: TRUE, or FALSE with the failure's code as the last error.
