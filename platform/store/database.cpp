@@ -7,6 +7,10 @@
 // is never written: the store refuses to work on it and says why. Its integrity is checked when it
 // is opened after it was not closed cleanly (a process ended with it open, or the file changed
 // since the last clean close); a process closes its connection when it ends.
+//
+// Reads that repeat are answered from memory: the rows of a read-only statement are kept by
+// statement and bound values while the database is unchanged (PRAGMA data_version, checked once
+// per transaction, tells a commit of another connection; a write of this one drops them all).
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -32,6 +36,10 @@ constexpr char kFileName[] = "zuntar.db";
 // Beside the database: what its file and its log looked like when a process last closed it
 // cleanly. Present and matching at open, the database needs no integrity check.
 constexpr char kCleanSuffix[] = "-clean";
+// Bounds of the answer cache: an answer larger than the first is read from SQLite each time; the
+// cache starts afresh when it would grow past the second.
+constexpr size_t kMaxAnswerBytes = 256 * 1024;
+constexpr size_t kMaxCachedBytes = 8 * 1024 * 1024;
 
 const char* const kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value)",
@@ -66,6 +74,32 @@ const char* const kSchema[] = {
 // The built-in forms (forms.cpp).
 void SeedBuiltinForms();
 
+// One column of a cached row: a copy of its value, its type as SQLite gave it, and the text of a
+// TEXT value as the store reads it. Reading a value another way converts the copy as SQLite
+// converts a column, which leaves its other readings as they were.
+struct Stmt::AnswerValue {
+    sqlite3_value* value = nullptr;
+    int type = SQLITE_NULL;
+    std::u16string text;
+};
+
+// The rows of a read-only statement.
+struct Stmt::Answer {
+    int columns = 0;
+    std::vector<AnswerValue> values;  // row by row
+    size_t bytes = 0;                 // roughly what it takes, its key included
+
+    Answer() = default;
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    ~Answer()
+    {
+        for (AnswerValue& v : values) {
+            sqlite3_value_free(v.value);
+        }
+    }
+};
+
 namespace {
 
 struct Connection {
@@ -87,6 +121,17 @@ struct Connection {
     bool sharedOpen = false;
     bool sharedWrote = false;  // a write joined the shared transaction: it commits at once
     std::thread::id sharedOwner;
+    // The answer cache: the answers of read-only statements by statement and bound values, all
+    // read at the database's version `version` (PRAGMA data_version, which moves whenever another
+    // connection commits). A transaction checks the version before its first cached read, and
+    // one that writes drops every answer and neither uses nor adds any until it ends: the cache
+    // holds only what is committed and unchanged.
+    std::unordered_map<std::string, std::shared_ptr<const Stmt::Answer>> answers;
+    size_t answerBytes = 0;
+    int64_t version = -1;
+    uint64_t transaction = 0;  // transactions begun on this connection
+    uint64_t checked = 0;      // the transaction that checked the version last
+    uint64_t wrote = 0;        // the transaction that wrote last
 };
 
 // This process's id, kept up to date in a child of fork, so that a transaction can tell an
@@ -201,10 +246,28 @@ void RecordCleanClose(const std::string& path)
     }
 }
 
+// Empties the answer cache; `closing`: the connection goes, and its version with it.
+void DropAnswers(Connection& c, bool closing = false)
+{
+    c.answers.clear();
+    c.answerBytes = 0;
+    if (closing) {
+        c.version = -1;
+    }
+}
+
+// A write in the open transaction: the cache is dropped and left alone until the transaction ends.
+void NoteWrite(Connection& c)
+{
+    DropAnswers(c);
+    c.wrote = c.transaction;
+}
+
 // Finalizes the cached statements and closes the database, recording a clean close when SQLite
 // closed it (every statement finalized, nothing left open) and the database was not found damaged.
 void CloseDatabase(Connection& c)
 {
+    DropAnswers(c, true);
     for (auto& [sql, cached] : c.cache) {
         sqlite3_finalize(cached.stmt);
     }
@@ -226,6 +289,7 @@ void CloseConnection(bool closeHandle)
         CloseDatabase(c);
     }
     c.cache.clear();
+    DropAnswers(c, true);
     // A connection inherited from a parent process is abandoned, not closed: closing it could
     // disturb the parent's locks.
     c.db = nullptr;
@@ -275,9 +339,9 @@ void Exec(sqlite3* db, const char* sql)
     }
 }
 
-// Steps a statement without results (BEGIN, COMMIT, ROLLBACK) prepared once per connection: its
-// SQLite result, SQLITE_OK when it ran to its end.
-int StepCached(const char* sql)
+// Steps a statement prepared once per connection (BEGIN, COMMIT, ROLLBACK, a PRAGMA) once: its
+// SQLite result, SQLITE_OK when it ran; *first, when given, takes the first column of its row.
+int StepCached(const char* sql, int64_t* first = nullptr)
 {
     Connection& c = C();
     auto it = c.cache.find(sql);
@@ -293,6 +357,9 @@ int StepCached(const char* sql)
     int rc = sqlite3_step(it->second.stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         t_lastReason = sqlite3_errmsg(c.db);
+    }
+    if (first) {
+        *first = rc == SQLITE_ROW ? sqlite3_column_int64(it->second.stmt, 0) : -1;
     }
     sqlite3_reset(it->second.stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
@@ -334,6 +401,7 @@ void SeedDatabase()
 {
     Connection& c = C();
     c.depth = 1;
+    NoteWrite(c);
     SeedRegistry();
     SeedUsers();
     SeedBuiltinForms();
@@ -347,6 +415,7 @@ void DropStatements()
         sqlite3_finalize(cached.stmt);
     }
     C().cache.clear();
+    DropAnswers(C(), true);
 }
 
 // A new database is made whole under a name of its own, in write-ahead-log mode from its first
@@ -602,10 +671,7 @@ void OpenDatabase()
         DWORD code = c.brokenCode;
         std::string reason = c.brokenReason;
         std::string dir = c.stateDir;
-        for (auto& [sql, cached] : c.cache) {
-            sqlite3_finalize(cached.stmt);
-        }
-        c.cache.clear();
+        DropStatements();
         sqlite3_close_v2(db);
         c.db = nullptr;
         if (code == ERROR_SUCCESS) {
@@ -649,6 +715,9 @@ Tx::Tx(bool write)
     try {
         if (c.depth > 0) {
             c.sharedWrote = c.sharedWrote || (write && c.sharedOpen);
+            if (write) {
+                NoteWrite(c);
+            }
             ++c.depth;
             return;
         }
@@ -665,6 +734,10 @@ Tx::Tx(bool write)
         }
         if (int rc = StepCached(write ? "BEGIN IMMEDIATE" : "BEGIN"); rc != SQLITE_OK) {
             FailSqlite(rc);
+        }
+        ++c.transaction;
+        if (write) {
+            NoteWrite(c);
         }
         c.depth = 1;
         if (share) {
@@ -736,6 +809,47 @@ ReadScope::~ReadScope()
     }
 }
 
+namespace {
+
+// Whether the open transaction may read through the answer cache: it has written nothing. Its
+// first cached read checks the database's version, and a version other than the cache's drops
+// the cache.
+bool AnswersUsable(Connection& c)
+{
+    if (c.wrote == c.transaction) {
+        return false;
+    }
+    if (c.checked != c.transaction) {
+        int64_t version = -1;
+        if (int rc = StepCached("PRAGMA data_version", &version); rc != SQLITE_OK) {
+            FailSqlite(rc);
+        }
+        if (version != c.version) {
+            DropAnswers(c);
+            c.version = version;
+        }
+        c.checked = c.transaction;
+    }
+    return true;
+}
+
+// The bound values in a cache key: the parameter's index, a kind letter, then the value.
+template <class T>
+void AppendRaw(std::string& key, const T& v)
+{
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void AppendBound(std::string& key, int index, char kind, const void* data, size_t size)
+{
+    AppendRaw(key, index);
+    key += kind;
+    AppendRaw(key, size);
+    key.append(static_cast<const char*>(data), size);
+}
+
+}  // namespace
+
 Stmt::Stmt(const char* sql)
 {
     Connection& c = C();
@@ -747,42 +861,61 @@ Stmt::Stmt(const char* sql)
         s_ = it->second.stmt;
         it->second.inUse = true;
         sql_ = sql;
-        return;
+    } else {
+        int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+        if (rc != SQLITE_OK) {
+            t_lastReason = sqlite3_errmsg(c.db);
+            Fail(MapSqlite(rc));
+        }
+        if (it == c.cache.end()) {
+            c.cache.emplace(sql, Connection::Cached{s_, true});
+            sql_ = sql;
+        }
+        // else: the cached one is in use by an outer statement; this one is our own.
     }
-    int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
-    if (rc != SQLITE_OK) {
-        t_lastReason = sqlite3_errmsg(c.db);
-        Fail(MapSqlite(rc));
+    if (!sqlite3_stmt_readonly(s_)) {
+        NoteWrite(c);
+    } else if (AnswersUsable(c)) {
+        cacheable_ = true;
+        key_.reserve(128);
+        AppendRaw(key_, sql);
     }
-    if (it == c.cache.end()) {
-        c.cache.emplace(sql, Connection::Cached{s_, true});
-        sql_ = sql;
-    }
-    // else: the cached one is in use by an outer statement; this one is our own.
 }
 
 Stmt::~Stmt()
 {
+    answer_.reset();
     if (!sql_) {
         sqlite3_finalize(s_);
         return;
     }
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
+    if (touched_ || !cacheable_) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
     auto it = C().cache.find(sql_);
     if (it != C().cache.end() && it->second.stmt == s_) {
         it->second.inUse = false;
     }
 }
 
+// A cacheable statement keeps what is bound in its key and binds it only when SQLite is asked.
 Stmt& Stmt::Bind(int index, int64_t v)
 {
-    sqlite3_bind_int64(s_, index, v);
+    if (cacheable_) {
+        AppendBound(key_, index, 'i', &v, sizeof v);
+    } else {
+        sqlite3_bind_int64(s_, index, v);
+    }
     return *this;
 }
 
 Stmt& Stmt::Bind(int index, const std::u16string& text)
 {
+    if (cacheable_) {
+        AppendBound(key_, index, 't', text.data(), text.size() * sizeof(char16_t));
+        return *this;
+    }
     std::string u8 = zplat::Utf16ToUtf8(text);
     sqlite3_bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
     return *this;
@@ -791,18 +924,120 @@ Stmt& Stmt::Bind(int index, const std::u16string& text)
 Stmt& Stmt::BindBlob(int index, const void* data, size_t size)
 {
     static const char empty = 0;
+    if (cacheable_) {
+        AppendBound(key_, index, 'b', size ? data : &empty, size);
+        return *this;
+    }
     sqlite3_bind_blob64(s_, index, size ? data : &empty, size, SQLITE_TRANSIENT);
     return *this;
 }
 
 Stmt& Stmt::BindNull(int index)
 {
-    sqlite3_bind_null(s_, index);
+    if (cacheable_) {
+        AppendBound(key_, index, 'n', nullptr, 0);
+    } else {
+        sqlite3_bind_null(s_, index);
+    }
     return *this;
+}
+
+std::shared_ptr<const Stmt::Answer> Stmt::Answered()
+{
+    Connection& c = C();
+    const bool usable = c.wrote != c.transaction;  // nothing written since the statement was made
+    if (auto it = c.answers.find(key_); usable && it != c.answers.end()) {
+        return it->second;
+    }
+    // Binds what the key holds.
+    touched_ = true;
+    for (size_t at = sizeof(const char*); at < key_.size();) {
+        int index = 0;
+        size_t size = 0;
+        std::memcpy(&index, key_.data() + at, sizeof index);
+        const char kind = key_[at + sizeof index];
+        std::memcpy(&size, key_.data() + at + sizeof index + 1, sizeof size);
+        const char* data = key_.data() + at + sizeof index + 1 + sizeof size;
+        at += sizeof index + 1 + sizeof size + size;
+        if (kind == 'i') {
+            int64_t v = 0;
+            std::memcpy(&v, data, sizeof v);
+            sqlite3_bind_int64(s_, index, v);
+        } else if (kind == 't') {
+            std::u16string text(size / sizeof(char16_t), u'\0');
+            std::memcpy(text.data(), data, size);
+            std::string u8 = zplat::Utf16ToUtf8(text);
+            sqlite3_bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
+        } else if (kind == 'b') {
+            sqlite3_bind_blob64(s_, index, data, size, SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(s_, index);
+        }
+    }
+    if (!usable) {
+        return nullptr;
+    }
+    auto answer = std::make_shared<Answer>();
+    answer->columns = sqlite3_column_count(s_);
+    answer->bytes = sizeof(Answer) + key_.size();
+    for (;;) {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            t_lastReason = sqlite3_errmsg(c.db);
+            FailSqlite(rc);
+        }
+        for (int column = 0; column < answer->columns; ++column) {
+            answer->values.emplace_back();
+            AnswerValue& v = answer->values.back();
+            v.value = sqlite3_value_dup(sqlite3_column_value(s_, column));
+            if (!v.value) {
+                throw std::bad_alloc();
+            }
+            v.type = sqlite3_value_type(v.value);
+            if (v.type == SQLITE_TEXT) {
+                v.text = zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v.value)),
+                                                             static_cast<size_t>(sqlite3_value_bytes(v.value))));
+            }
+            answer->bytes += sizeof v + static_cast<size_t>(sqlite3_value_bytes(v.value)) + v.text.size() * 2;
+        }
+        if (answer->bytes > kMaxAnswerBytes) {
+            // Too large to keep: the statement is read from SQLite, from its first row.
+            sqlite3_reset(s_);
+            return nullptr;
+        }
+    }
+    if (c.answerBytes + answer->bytes > kMaxCachedBytes) {
+        DropAnswers(c);
+    }
+    c.answerBytes += answer->bytes;
+    c.answers.emplace(key_, answer);
+    return answer;
+}
+
+const Stmt::AnswerValue* Stmt::Cached(int column) const
+{
+    const size_t columns = static_cast<size_t>(answer_->columns);
+    if (row_ == 0 || column < 0 || static_cast<size_t>(column) >= columns || row_ * columns > answer_->values.size()) {
+        return nullptr;
+    }
+    return &answer_->values[(row_ - 1) * columns + static_cast<size_t>(column)];
 }
 
 bool Stmt::Row()
 {
+    if (cacheable_ && !answer_ && !touched_) {
+        answer_ = Answered();
+    }
+    if (answer_) {
+        // Past the last row, as with SQLite, the next step starts over.
+        const size_t columns = static_cast<size_t>(answer_->columns);
+        const size_t rows = columns ? answer_->values.size() / columns : 0;
+        row_ = row_ < rows + 1 ? row_ + 1 : 1;
+        return row_ <= rows;
+    }
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) {
         return true;
@@ -819,24 +1054,57 @@ void Stmt::Run()
     while (Row()) {}
 }
 
-int64_t Stmt::Int(int column) { return sqlite3_column_int64(s_, column); }
+int64_t Stmt::Int(int column)
+{
+    if (answer_) {
+        const AnswerValue* v = Cached(column);
+        return v ? sqlite3_value_int64(v->value) : 0;
+    }
+    return sqlite3_column_int64(s_, column);
+}
 
 std::u16string Stmt::Text(int column)
 {
-    const unsigned char* t = sqlite3_column_text(s_, column);
-    int n = sqlite3_column_bytes(s_, column);
+    const unsigned char* t = nullptr;
+    int n = 0;
+    if (answer_) {
+        const AnswerValue* v = Cached(column);
+        if (v && v->type == SQLITE_TEXT) {
+            return v->text;
+        }
+        t = v ? sqlite3_value_text(v->value) : nullptr;
+        n = v ? sqlite3_value_bytes(v->value) : 0;
+    } else {
+        t = sqlite3_column_text(s_, column);
+        n = sqlite3_column_bytes(s_, column);
+    }
     return t ? zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(n)))
              : std::u16string();
 }
 
 std::string Stmt::Blob(int column)
 {
-    const void* p = sqlite3_column_blob(s_, column);
-    int n = sqlite3_column_bytes(s_, column);
+    const void* p = nullptr;
+    int n = 0;
+    if (answer_) {
+        const AnswerValue* v = Cached(column);
+        p = v ? sqlite3_value_blob(v->value) : nullptr;
+        n = v ? sqlite3_value_bytes(v->value) : 0;
+    } else {
+        p = sqlite3_column_blob(s_, column);
+        n = sqlite3_column_bytes(s_, column);
+    }
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
-bool Stmt::IsNull(int column) { return sqlite3_column_type(s_, column) == SQLITE_NULL; }
+bool Stmt::IsNull(int column)
+{
+    if (answer_) {
+        const AnswerValue* v = Cached(column);
+        return !v || v->type == SQLITE_NULL;
+    }
+    return sqlite3_column_type(s_, column) == SQLITE_NULL;
+}
 
 int64_t LastInsertId() { return sqlite3_last_insert_rowid(C().db); }
 
@@ -845,8 +1113,16 @@ std::string StateFolder() { return C().stateDir; }
 std::u16string Fold(const std::u16string& s)
 {
     std::u16string f = s;
-    if (!f.empty()) {
-        CharUpperBuffW(f.data(), static_cast<DWORD>(f.size()));
+    // ASCII letters are mapped here; a text with any other character goes through CharUpperBuffW
+    // whole (which maps ASCII the same way, and upper case to itself).
+    for (char16_t& c : f) {
+        if (c >= 0x80) {
+            CharUpperBuffW(f.data(), static_cast<DWORD>(f.size()));
+            break;
+        }
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
+        }
     }
     return f;
 }

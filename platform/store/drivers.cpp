@@ -178,7 +178,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE
         if (!found) {
             Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
         }
-        d = *found;
+        d = std::move(*found);
     });
     if (err != ERROR_SUCCESS) {
         SetLastError(err);

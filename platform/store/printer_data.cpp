@@ -61,15 +61,13 @@ DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE 
         return ERROR_INVALID_PARAMETER;
     }
     std::optional<RegValue> v;
-    DWORD err = Run(false, [&] {
+    DWORD err = RunAnswer(false, [&] {
         std::u16string name = DataName(pValueName);
         PrinterRow p = PrinterOf(hPrinter);
         if (auto key = FindKey(p.key, {u"PrinterDriverData"})) {
             v = GetValue(*key, name);
         }
-        if (!v) {
-            Fail(ERROR_FILE_NOT_FOUND);
-        }
+        return v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
     if (err != ERROR_SUCCESS) {
         return err;

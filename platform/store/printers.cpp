@@ -117,10 +117,12 @@ struct PrinterView {
     std::optional<std::string> userDevMode;
 };
 
-PrinterView ViewOf(const PrinterRow& p)
+PrinterView ViewOf(PrinterRow p)
 {
-    PrinterView v{p, ShownAttributes(p), ActiveJobs(p.id), std::nullopt};
-    v.userDevMode = UserDevMode(p.id, EffectiveUser().sid);
+    PrinterView v{std::move(p), 0, 0, std::nullopt};
+    v.attributes = ShownAttributes(v.row);
+    v.jobs = ActiveJobs(v.row.id);
+    v.userDevMode = UserDevMode(v.row.id, EffectiveUser().sid);
     return v;
 }
 
@@ -368,7 +370,7 @@ PrinterRow PrinterOf(HANDLE h, PrinterHandle** handle)
     if (handle) {
         *handle = &ph;
     }
-    return *p;
+    return std::move(*p);
 }
 
 int64_t PrinterDataKey(const PrinterRow& p)

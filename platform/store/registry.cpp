@@ -386,13 +386,14 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY 
     }
     *phkResult = nullptr;
     HKEY out = nullptr;
-    DWORD err = Run(false, [&] {
+    DWORD err = RunAnswer(false, [&] {
         Resolved base = Resolve(hKey);
         auto id = FindKey(base.id, SplitKeyPath(WideArg(lpSubKey)));
         if (!id) {
-            Fail(ERROR_FILE_NOT_FOUND);
+            return static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
         }
         out = NewKeyHandle(*id, Grant(*id, samDesired, EffectiveUser()));
+        return static_cast<DWORD>(ERROR_SUCCESS);
     });
     *phkResult = out;
     return Result(err);
@@ -474,13 +475,11 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWOR
         return ERROR_INVALID_PARAMETER;
     }
     std::optional<RegValue> v;
-    DWORD err = Run(false, [&] {
+    DWORD err = RunAnswer(false, [&] {
         Resolved r = Resolve(hKey);
         Need(r, KEY_QUERY_VALUE);
         v = GetValue(r.id, ValueName(lpValueName));
-        if (!v) {
-            Fail(ERROR_FILE_NOT_FOUND);
-        }
+        return static_cast<DWORD>(v ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
     });
     if (err != ERROR_SUCCESS) {
         return Result(err);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -19,6 +20,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace zstore {
 
@@ -63,20 +65,34 @@ public:
     ReadScope& operator=(const ReadScope&) = delete;
 };
 
-// Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.
+// Runs f inside a transaction, f answering a code of its own where failing is common (a value or
+// key that is missing): ERROR_SUCCESS commits, another code ends the transaction as a Failure
+// does, without the cost of throwing one. Returns f's code, or that of the Failure that ended it.
 template <class F>
-DWORD Run(bool write, F&& f)
+DWORD RunAnswer(bool write, F&& f)
 {
     try {
         Tx tx(write);
-        f();
-        tx.Commit();
-        return ERROR_SUCCESS;
+        const DWORD code = f();
+        if (code == ERROR_SUCCESS) {
+            tx.Commit();
+        }
+        return code;
     } catch (const Failure& e) {
         return e.code;
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+// Runs f inside a transaction; returns ERROR_SUCCESS, or the code of the Failure that ended it.
+template <class F>
+DWORD Run(bool write, F&& f)
+{
+    return RunAnswer(write, [&] {
+        f();
+        return static_cast<DWORD>(ERROR_SUCCESS);
+    });
 }
 
 // Run for a call that answers BOOL: TRUE, or FALSE with the failure's code as the last error.
@@ -91,7 +107,10 @@ BOOL RunBool(bool write, F&& f)
     return TRUE;
 }
 
-// A prepared statement of the open transaction (cached per connection).
+// A prepared statement of the open transaction (cached per connection). A read-only statement of
+// a transaction that has written nothing is answered from the connection's answer cache when it
+// read the same values before (database.cpp): its rows are then those SQLite gave, read back
+// through SQLite's own conversions.
 class Stmt {
 public:
     explicit Stmt(const char* sql);
@@ -136,6 +155,23 @@ private:
             field = static_cast<T>(Int(column));
         }
     }
+
+public:
+    struct Answer;
+    struct AnswerValue;
+
+private:
+    // The answer of a cacheable statement: the cached one, or the one SQLite gives now (then
+    // cached); null when it is too large to keep, and the statement is then read from SQLite.
+    std::shared_ptr<const Answer> Answered();
+    // A column of the current row of answer_; null for no row or no such column.
+    const AnswerValue* Cached(int column) const;
+
+    std::shared_ptr<const Answer> answer_;
+    size_t row_ = 0;          // rows of answer_ stepped to (the current one is row_ - 1)
+    bool cacheable_ = false;  // answered through the cache: key_ holds what was bound
+    bool touched_ = false;    // s_ was bound or stepped, and needs a reset
+    std::string key_;
 
     sqlite3_stmt* s_ = nullptr;
     const char* sql_ = nullptr;  // the cache entry it came from; null: owned by this object

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,23 @@ std::pair<int, std::string> RunHelper(const std::vector<std::string>& args) { re
 class DatabaseTest : public testkit::PlatformTest {
 protected:
     std::string DbPath() const { return StateDir() + "/zuntar.db"; }
+    // Runs SQL through a connection of its own on the state's database, as another program would;
+    // `blob`, when given, is bound to its one parameter.
+    void ExecElsewhere(const std::string& sql, const std::string* blob = nullptr)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql;
+        if (blob) {
+            sqlite3_bind_blob(s, 1, blob->data(), static_cast<int>(blob->size()), SQLITE_TRANSIENT);
+        }
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sql;
+        EXPECT_GT(sqlite3_changes(db), 0) << sql;
+        sqlite3_finalize(s);
+        EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+    }
     std::u16string ReadUserValue(const char16_t* key, const char16_t* name)
     {
         HKEY k = nullptr;
@@ -334,6 +353,183 @@ TEST_F(DatabaseTest, TheReadsOfOneCallShareATransactionAndNothingStaleOutlivesIt
         EXPECT_EQ(caps(), c.next) << c.what;
     }
     FreeLibrary(ui);
+}
+
+// Reads that repeat are answered from memory while the database is unchanged; every change, made
+// by this process, by another connection or by another process, and a write that rolls back, shows
+// in the next read. Each case reads twice, changes one thing, and reads again.
+TEST_F(DatabaseTest, RepeatedReadsSeeEveryChange)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    ASSERT_TRUE(ZPlat_AddUser(u"alice", TRUE));
+    HANDLE h = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    const auto setData = [](HANDLE printer, const std::string& data) {
+        return SetPrinterDataW(printer, const_cast<LPWSTR>(u"Probe"), REG_BINARY,
+                               reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
+                               static_cast<DWORD>(data.size()));
+    };
+    const auto setComment = [](HANDLE printer, const char16_t* comment, DWORD command) {
+        DWORD needed = 0;
+        GetPrinterW(printer, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed);
+        if (!GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
+            return FALSE;
+        }
+        auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+        info->pComment = const_cast<LPWSTR>(comment);
+        return SetPrinterW(printer, 2, buf.data(), command);
+    };
+    ASSERT_EQ(setData(h, "A"), static_cast<DWORD>(ERROR_SUCCESS));
+    const std::string large(300 * 1024, 'L');  // larger than an answer the store keeps
+    const std::string larger = large + "M";
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Large"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(const_cast<char*>(large.data())),
+                              static_cast<DWORD>(large.size())),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(setComment(h, u"zero", 0));
+    const std::string loginSid = testkit::U8(testkit::CurrentUserSid());
+    WCHAR loginName[64] = {};
+    DWORD loginChars = 64;
+    ASSERT_TRUE(GetUserNameW(loginName, &loginChars));
+    const std::string login = testkit::U8(loginName);
+
+    // What the reads answer: the printer's comment, its printer data "Probe" and "Large", and the
+    // current user's name.
+    const auto read = [&] {
+        std::string out;
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        out += GetPrinterW(h, 2, buf.data(), needed, &needed)
+                   ? testkit::U8(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pComment)
+                   : "<no printer>";
+        for (const char16_t* name : {u"Probe", u"Large"}) {
+            std::string data(400 * 1024, '\0');
+            DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(name), nullptr, reinterpret_cast<BYTE*>(data.data()),
+                                       static_cast<DWORD>(data.size()), &needed);
+            data.resize(rc == ERROR_SUCCESS ? needed : 0);
+            out += "|" + (data.size() > 64 ? std::to_string(data.size()) + " bytes" : data);
+        }
+        WCHAR user[64] = {};
+        DWORD cch = 64;
+        out += "|" + (GetUserNameW(user, &cch) ? testkit::U8(user) : std::string("<no user>"));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}, "zero|A|307200 bytes|" + login},
+        {"SetPrinterW in this process", [&] { EXPECT_TRUE(setComment(h, u"one", 0)); }, "one|A|307200 bytes|" + login},
+        {"SetPrinterDataW in this process", [&] { EXPECT_EQ(setData(h, "B"), static_cast<DWORD>(ERROR_SUCCESS)); },
+         "one|B|307200 bytes|" + login},
+        {"a write that fails after changing the row rolls back",
+         [&] {
+             EXPECT_FALSE(setComment(h, u"lost", 0xBAD));
+             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_COMMAND));
+         },
+         "one|B|307200 bytes|" + login},
+        {"another connection changes the printer's row", [&] { ExecElsewhere("UPDATE printers SET comment = 'two'"); },
+         "two|B|307200 bytes|" + login},
+        {"another process sets printer data",
+         [&] {
+             EXPECT_EQ(RunHelper({StateDir(), "pdata-set", "VORANTHEX QLM720_2ND", "Probe", "C"}).first, 0);
+         },
+         "two|C|307200 bytes|" + login},
+        {"another connection changes a large value",
+         [&] { ExecElsewhere("UPDATE reg_values SET data = ? WHERE name = 'Large'", &larger); },
+         "two|C|307201 bytes|" + login},
+        {"this process switches the current user", [&] { EXPECT_TRUE(ZPlat_SetCurrentUser(u"alice")); },
+         "two|C|307201 bytes|alice"},
+        {"another connection switches the current user",
+         [&] { ExecElsewhere("UPDATE meta SET value = '" + loginSid + "' WHERE key = 'current_user'"); },
+         "two|C|307201 bytes|" + login},
+        {"another connection stores the comment as bytes",
+         [&] { ExecElsewhere("UPDATE printers SET comment = CAST('three' AS BLOB)"); },
+         "three|C|307201 bytes|" + login},
+        {"another connection removes the printer", [&] { ExecElsewhere("DELETE FROM printers"); },
+         "<no printer>|||" + login},
+    };
+    for (const Case& c : cases) {
+        read();
+        read();
+        c.change();
+        EXPECT_EQ(read(), c.after) << c.what;
+        EXPECT_EQ(read(), c.after) << c.what << ", read again";
+    }
+    ClosePrinter(h);
+}
+
+// A printer renamed, removed and added again under its old name, here or by another connection:
+// names and handles find what the database holds now.
+TEST_F(DatabaseTest, RenamedAndReaddedPrintersAreFoundAsTheyAreNow)
+{
+    const std::u16string name = ZPLAT_SAMPLE_PRINTER_NAME, renamed = u"Renamed";
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    HANDLE h = testkit::OpenTestPrinter(name, PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    ExecElsewhere("UPDATE printers SET comment = 'old'");
+    // The name and comment GetPrinterW gives for h, and which names open a printer.
+    const auto seen = [&] {
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        std::string out = GetPrinterW(h, 2, buf.data(), needed, &needed)
+                              ? testkit::U8(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPrinterName) + " " +
+                                    testkit::U8(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pComment)
+                              : "deleted:" + std::to_string(GetLastError());
+        for (const std::u16string& n : {name, renamed}) {
+            HANDLE other = nullptr;
+            const bool opens = OpenPrinterW(const_cast<LPWSTR>(n.c_str()), &other, nullptr);
+            out += std::string(opens ? " +" : " -") + testkit::U8(n);
+            ClosePrinter(other);
+        }
+        return out;
+    };
+    const auto rename = [&](const std::u16string& to) {
+        DWORD needed = 0;
+        GetPrinterW(h, 2, nullptr, 0, &needed);
+        std::vector<BYTE> buf(needed);
+        ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pPrinterName = const_cast<LPWSTR>(to.c_str());
+        EXPECT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
+    };
+    const std::string deleted = "deleted:" + std::to_string(ERROR_PRINTER_DELETED);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string after;
+    } cases[] = {
+        {"renamed here", [&] { rename(renamed); }, "Renamed old -VORANTHEX QLM720_2ND +Renamed"},
+        {"renamed back by another connection",
+         [&] { ExecElsewhere("UPDATE printers SET name = 'VORANTHEX QLM720_2ND', fold = 'VORANTHEX QLM720_2ND'"); },
+         "VORANTHEX QLM720_2ND old +VORANTHEX QLM720_2ND -Renamed"},
+        {"removed here and added again with the same name",
+         [&] {
+             ASSERT_TRUE(DeletePrinter(h));
+             ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+         },
+         deleted + " +VORANTHEX QLM720_2ND -Renamed"},
+        {"the new printer's handle, its row changed by another connection",
+         [&] {
+             ClosePrinter(h);
+             h = testkit::OpenTestPrinter(name, PRINTER_ALL_ACCESS);
+             ExecElsewhere("UPDATE printers SET comment = 'new'");
+         },
+         "VORANTHEX QLM720_2ND new +VORANTHEX QLM720_2ND -Renamed"},
+        {"removed by another connection", [&] { ExecElsewhere("DELETE FROM printers"); },
+         deleted + " -VORANTHEX QLM720_2ND -Renamed"},
+    };
+    for (const auto& c : cases) {
+        seen();
+        seen();
+        c.change();
+        EXPECT_EQ(seen(), c.after) << c.what;
+    }
+    ClosePrinter(h);
 }
 
 TEST_F(DatabaseTest, TheStateIsOwnerOnly)
