@@ -5,6 +5,7 @@
 #include <cstring>
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 // The little-endian WORD or DWORD at `off`; false when it runs past the end.
 template <class T>
-bool ReadAt(const std::string& bytes, size_t off, T& out)
+bool ReadAt(std::string_view bytes, size_t off, T& out)
 {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4);
     if (off > bytes.size() || bytes.size() - off < sizeof(T)) {
@@ -27,12 +28,13 @@ bool ReadAt(const std::string& bytes, size_t off, T& out)
     return true;
 }
 
-// Extracts the ".rsrc" section of an ELF64 file; empty when there is none.
-std::string ReadRsrcSection(const std::string& posixPath)
+// Finds the ".rsrc" section of an ELF64 file and leaves its bytes in `set`: mapped from the file
+// with `inPlace`, else copied. Nothing is left when there is none.
+void ReadRsrcSection(const std::string& posixPath, bool inPlace, ResourceSet& set)
 {
     const int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return {};
+        return;
     }
     struct stat st {};
     const uint64_t fileSize = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -50,14 +52,13 @@ std::string ReadRsrcSection(const std::string& posixPath)
         }
         return true;
     };
-    std::string data;
     Elf64_Ehdr eh{};
     if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
         eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 ||
         eh.e_shstrndx >= eh.e_shnum || eh.e_shoff > fileSize ||
         (fileSize - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
         close(fd);
-        return {};
+        return;
     }
     std::vector<Elf64_Shdr> sh(eh.e_shnum);
     const Elf64_Shdr* strs =
@@ -74,16 +75,31 @@ std::string ReadRsrcSection(const std::string& posixPath)
         if (names.empty() || s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
             continue;
         }
-        if (s.sh_type != SHT_NOBITS && s.sh_offset <= fileSize && s.sh_size <= fileSize - s.sh_offset) {
-            data.resize(s.sh_size);
-            if (!readAt(s.sh_offset, data.data(), data.size())) {
-                data.clear();
+        if (s.sh_type == SHT_NOBITS || s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset || s.sh_size == 0) {
+            break;
+        }
+        if (inPlace) {
+            // From the page that holds the section's first byte to its last byte.
+            const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+            const uint64_t start = s.sh_offset - s.sh_offset % page;
+            const size_t length = static_cast<size_t>(s.sh_offset + s.sh_size - start);
+            void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
+            if (at != MAP_FAILED) {
+                set.mapped = at;
+                set.mappedSize = length;
+                set.bytes = std::string_view(static_cast<const char*>(at) + (s.sh_offset - start), s.sh_size);
+                break;
             }
+        }
+        set.copied.resize(s.sh_size);
+        if (readAt(s.sh_offset, set.copied.data(), set.copied.size())) {
+            set.bytes = set.copied;
+        } else {
+            set.copied.clear();
         }
         break;
     }
     close(fd);
-    return data;
 }
 
 std::u16string UpperAscii(std::u16string s)
@@ -97,7 +113,7 @@ std::u16string UpperAscii(std::u16string s)
 }
 
 // Reads an ordinal-or-string field of a resource header; false when it runs past `end`.
-bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
+bool ReadIdOrName(std::string_view b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
 {
     WORD first = 0;
     if (off + 2 > end || !ReadAt(b, off, first)) {
@@ -130,7 +146,7 @@ bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WOR
 
 bool ParseRes(ResourceSet& set)
 {
-    const std::string& b = set.bytes;
+    const std::string_view b = set.bytes;
     size_t off = 0;
     while (off + 8 <= b.size()) {
         DWORD dataSize = 0, headerSize = 0;
@@ -326,10 +342,17 @@ const ResEntry* EntryOf(const ResourceSet& set, HRSRC h)
 
 }  // namespace
 
-std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath)
+ResourceSet::~ResourceSet()
+{
+    if (mapped) {
+        munmap(mapped, mappedSize);
+    }
+}
+
+std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath, bool inPlace)
 {
     auto set = std::make_shared<ResourceSet>();
-    set->bytes = ReadRsrcSection(posixPath);
+    ReadRsrcSection(posixPath, inPlace, *set);
     if (!ParseRes(*set)) {
         set->entries.clear();
     }
