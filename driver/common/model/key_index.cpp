@@ -2,16 +2,21 @@
 
 #include <algorithm>
 
-#include "common/system/key_compare.h"
-
 namespace {
+
+// A byte with an ASCII capital letter made small, as FoldAscii (kept here so that it inlines).
+inline unsigned char Fold(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
+}
 
 // Orders two keys as their texts folded to small letters: below zero when `a` comes first.
 int CompareFolded(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        const auto x = static_cast<unsigned char>(FoldAscii(*a));
-        const auto y = static_cast<unsigned char>(FoldAscii(*b));
+        const unsigned char x = Fold(*a);
+        const unsigned char y = Fold(*b);
         if (x != y || x == 0) {
             return static_cast<int>(x) - static_cast<int>(y);
         }
