@@ -1,6 +1,6 @@
 #include "common/model/key_index.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -11,38 +11,62 @@ inline unsigned char Fold(char c)
     return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
 }
 
-// Orders two keys as their texts folded to small letters: below zero when `a` comes first.
-int CompareFolded(const char* a, const char* b)
+// Whether two keys are equal with their letters folded to small ones.
+bool SameFolded(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
         const unsigned char x = Fold(*a);
-        const unsigned char y = Fold(*b);
-        if (x != y || x == 0) {
-            return static_cast<int>(x) - static_cast<int>(y);
+        if (x != Fold(*b)) {
+            return false;
+        }
+        if (x == 0) {
+            return true;
         }
     }
+}
+
+// FNV-1a of the key with its letters folded: keys that are equal without regard to case hash alike.
+uint32_t HashFolded(const char* key)
+{
+    uint32_t h = 2166136261u;
+    for (; *key; ++key) {
+        h = (h ^ Fold(*key)) * 16777619u;
+    }
+    return h;
 }
 
 }  // namespace
 
 KeyIndex::KeyIndex(const LPCSTR* keys, size_t count)
 {
-    sorted_.reserve(count);
+    size_t size = 8;
+    while (size < 2 * count) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{nullptr, -1});
+    const size_t mask = size - 1;
     for (size_t i = 0; i < count; ++i) {
-        if (keys[i]) {
-            sorted_.push_back({keys[i], static_cast<int>(i)});
+        if (!keys[i]) {
+            continue;
+        }
+        size_t at = HashFolded(keys[i]) & mask;
+        while (slots_[at].key && !SameFolded(slots_[at].key, keys[i])) {
+            at = (at + 1) & mask;
+        }
+        if (!slots_[at].key) {
+            slots_[at] = {keys[i], static_cast<int>(i)};
         }
     }
-    std::sort(sorted_.begin(), sorted_.end(), [](const Slot& a, const Slot& b) {
-        const int c = CompareFolded(a.key, b.key);
-        return c != 0 ? c < 0 : a.position < b.position;
-    });
 }
 
 int KeyIndex::Find(LPCSTR key) const
 {
     const char* wanted = key ? key : "";
-    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
-                               [](const Slot& s, const char* k) { return CompareFolded(s.key, k) < 0; });
-    return at != sorted_.end() && CompareFolded(at->key, wanted) == 0 ? at->position : -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = HashFolded(wanted) & mask; slots_[at].key; at = (at + 1) & mask) {
+        if (SameFolded(slots_[at].key, wanted)) {
+            return slots_[at].position;
+        }
+    }
+    return -1;
 }

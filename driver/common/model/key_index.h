@@ -1,6 +1,6 @@
 // A look-up table over a fixed list of keys (names of features, option tables and model lists):
 // finds the position of a key in the list without regard to ASCII case, as SameKeyNoCase compares,
-// by binary search instead of comparing it with every key of the list.
+// through a hash table instead of comparing it with every key of the list.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +34,10 @@ private:
     }
 
     struct Slot {
-        LPCSTR key;
+        LPCSTR key;  // null: empty
         int position;
     };
-    std::vector<Slot> sorted_;  // by key folded to small letters, then by position
+    // Open addressing, a power of two at least twice the keys; of keys equal without regard to
+    // case only the first is entered.
+    std::vector<Slot> slots_;
 };
