@@ -252,43 +252,42 @@ void BuildKeyIndex(ResourceSet& set)
     });
 }
 
-// Picks among the languages of one resource: the exact language when one is asked for,
-// else the user's language, its primary language, neutral, U.S. English, then the first.
-const ResEntry* PickLanguage(const std::vector<const ResEntry*>& c, int wanted)
+// Picks among the languages of one resource (the entries byKey[first..last)): the exact language
+// when one is asked for, else the user's language, its primary language, neutral, U.S. English,
+// then the first.
+const ResEntry* PickLanguage(const ResourceSet& set, size_t first, size_t last, int wanted)
 {
-    if (c.empty()) {
+    if (first == last) {
         return nullptr;
     }
+    auto entry = [&set](size_t k) { return &set.entries[set.byKey[k]]; };
     if (wanted >= 0) {
-        for (auto* e : c) {
-            if (e->language == wanted) {
-                return e;
+        for (size_t k = first; k < last; ++k) {
+            if (entry(k)->language == wanted) {
+                return entry(k);
             }
         }
         return nullptr;
     }
-    LANGID user = GetUserDefaultLangID();
-    for (auto* e : c) {
-        if (e->language == user) {
-            return e;
+    if (last - first == 1) {
+        return entry(first);  // whichever rule picks, it picks the only one
+    }
+    const LANGID user = GetUserDefaultLangID();
+    using Rule = bool (*)(WORD language, LANGID user);
+    const Rule rules[] = {
+        [](WORD language, LANGID u) { return language == u; },
+        [](WORD language, LANGID u) { return PRIMARYLANGID(language) == PRIMARYLANGID(u); },
+        [](WORD language, LANGID) { return language == 0; },
+        [](WORD language, LANGID) { return language == 0x0409; },
+    };
+    for (Rule rule : rules) {
+        for (size_t k = first; k < last; ++k) {
+            if (rule(entry(k)->language, user)) {
+                return entry(k);
+            }
         }
     }
-    for (auto* e : c) {
-        if (PRIMARYLANGID(e->language) == PRIMARYLANGID(user)) {
-            return e;
-        }
-    }
-    for (auto* e : c) {
-        if (e->language == 0) {
-            return e;
-        }
-    }
-    for (auto* e : c) {
-        if (e->language == 0x0409) {
-            return e;
-        }
-    }
-    return c[0];
+    return entry(first);
 }
 
 HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
@@ -309,22 +308,23 @@ HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
     auto first = std::lower_bound(set->byKey.begin(), set->byKey.end(), typeKey,
                                   [&entries](uint32_t i, const Key& k) { return CompareType(entries[i], k) < 0; });
     const bool typeFound = typeKey.valid && first != set->byKey.end() && CompareType(entries[*first], typeKey) == 0;
-    std::vector<const ResEntry*> cands;
+    auto at = first;
+    auto end = first;
     if (typeFound && nameKey.valid) {
-        auto at = std::lower_bound(first, set->byKey.end(), nameKey, [&](uint32_t i, const Key& k) {
+        at = std::lower_bound(first, set->byKey.end(), nameKey, [&](uint32_t i, const Key& k) {
             return CompareType(entries[i], typeKey) == 0 && CompareName(entries[i], k) < 0;
         });
-        for (; at != set->byKey.end() && CompareType(entries[*at], typeKey) == 0 &&
-               CompareName(entries[*at], nameKey) == 0;
-             ++at) {
-            cands.push_back(&entries[*at]);
-        }
+        for (end = at; end != set->byKey.end() && CompareType(entries[*end], typeKey) == 0 &&
+                       CompareName(entries[*end], nameKey) == 0;
+             ++end) {}
     }
-    const ResEntry* e = PickLanguage(cands, lang);
+    const size_t from = static_cast<size_t>(at - set->byKey.begin());
+    const size_t to = static_cast<size_t>(end - set->byKey.begin());
+    const ResEntry* e = PickLanguage(*set, from, to, lang);
     if (!e) {
-        SetLastError(!typeFound      ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                     : cands.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
-                                     : ERROR_RESOURCE_LANG_NOT_FOUND);
+        SetLastError(!typeFound   ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                     : from == to ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                  : ERROR_RESOURCE_LANG_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(const_cast<ResEntry*>(e));
