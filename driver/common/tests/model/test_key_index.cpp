@@ -34,27 +34,17 @@ TEST(KeyIndexTest, FindsTheFirstKeyAScanFinds)
         LPCSTR key;
         int position;
     };
+    // clang-format off
     const Case cases[] = {
-        {"PaperSize", 0},
-        {"PAPERSIZE", 0},
-        {"papersize", 0},  // the first of three that match
-        {"OutPaperSize", 1},
-        {"staple", 3},
-        {"STAPLE_OP", 4},  // whole keys: "Staple" is not "Staple_op"
-        {"Paper", -1},
-        {"PaperSizes", -1},
-        {"Stapl", -1},  // prefixes and longer keys find nothing
-        {"\xC9t\xE9", 8},
-        {"\xE9t\xE9", 14},
-        {"\xC9T\xE9", 8},  // only A-Z fold
-        {"", 9},
-        {nullptr, 9},
-        {"z", 10},  // a null key finds the empty one
-        {"A", 11},
-        {"_", 12},
-        {"b", 13},
-        {"Missing", -1},
+        {"PaperSize", 0}, {"PAPERSIZE", 0}, {"papersize", 0},  // the first of three that match
+        {"OutPaperSize", 1}, {"staple", 3},
+        {"STAPLE_OP", 4},                                      // whole keys: "Staple" is not "Staple_op"
+        {"Paper", -1}, {"PaperSizes", -1}, {"Stapl", -1},      // prefixes and longer keys find nothing
+        {"\xC9t\xE9", 8}, {"\xE9t\xE9", 14}, {"\xC9T\xE9", 8},  // only A-Z fold
+        {"", 9}, {nullptr, 9},                                 // a null key finds the empty one
+        {"z", 10}, {"A", 11}, {"_", 12}, {"b", 13}, {"Missing", -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(index.Find(c.key), c.position) << (c.key ? c.key : "(null)");
         EXPECT_EQ(index.Find(c.key), FirstByScan(kKeys, std::size(kKeys), c.key)) << (c.key ? c.key : "(null)");
