@@ -2,6 +2,9 @@
 #include "rindfnt/xl_font_data.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "common/model/model_read.h"
 #include "common/model/vpd_reader.h"
@@ -90,8 +93,8 @@ bool IsFamilyKept(const char* name)
 }
 
 // The family name and charset of a type-259 face: UTF-16, at most 32 characters, symbol names
-// moved out of the 0xF000 range. False when the resource is malformed.
-bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)[33])
+// moved out of the 0xF000 range; `*kept` the characters kept. False when the resource is malformed.
+bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, DWORD* kept)
 {
     if (size < kXLFontHeaderMetricsOffset + 4) {
         return false;
@@ -122,12 +125,19 @@ bool ReadMetricsFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)
     if (len == maxUnits) {
         return false;  // no terminator within the structure
     }
-    const DWORD kept = len < 32 ? len : 32;
-    std::memcpy(item->abName, wide, kept * sizeof(WCHAR));
+    *kept = len < 32 ? len : 32;
+    std::memcpy(item->abName, wide, *kept * sizeof(WCHAR));
     item->wCharset = charset;
+    return true;
+}
+
+// The 8-bit name of a type-259 face's first `kept` characters, in the ANSI code page of the moment.
+void AnsiName(const XLFONTITEM& item, DWORD kept, char (&ansi)[33])
+{
+    WCHAR wide[32] = {};
+    std::memcpy(wide, item.abName, kept * sizeof(WCHAR));
     const int got = kept ? WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(kept), ansi, 32, nullptr, nullptr) : 0;
     ansi[got > 0 ? got : 0] = '\0';
-    return true;
 }
 
 // The family name and charset of a type-258 face: 8-bit, at most 32 bytes kept, 31 compared.
@@ -151,26 +161,38 @@ bool ReadPfmFace(const BYTE* res, DWORD size, XLFONTITEM* item, char (&ansi)[33]
     return true;
 }
 
-}  // namespace
+// One face of a family as the module's resources give it, before the exclusion list is applied.
+struct Face {
+    XLFONTITEM item;  // its number not set
+    DWORD kept;       // type 259: UTF-16 characters of the name
+    char ansi[33];    // type 258: the 8-bit name as compared
+};
 
-void XLFont_SetModule(HMODULE module) { g_module = module; }
+// The first face of each family of one resource type, read at the first list of that type while
+// the module is loaded: its resources do not change while it is. `ok` false when a face could not
+// be read (every list of the type then fails as the first did).
+struct FaceSet {
+    bool read = false;
+    bool ok = false;
+    std::vector<Face> faces;
+};
+FaceSet g_faceSets[2];  // type 259 (mode 0), type 258 (other modes)
 
-BOOL XLFont_Init(int mode)
+// Reads the faces of `type` into `set`: false when memory runs out (nothing is kept).
+bool ReadFaces(LPCWSTR type, int mode, FaceSet& set)
 {
-    if (!ReadExclusionList()) {
-        return FALSE;
-    }
-    const LPCWSTR type = MAKEINTRESOURCEW(mode == 0 ? kXLFontTypeMetrics : kXLFontTypePfm);
     WORD resources = 0;
     while (resources < 0xFFFF && FindResourceW(g_module, MAKEINTRESOURCEW(resources + 1), type)) {
         ++resources;
     }
     const DWORD families = (static_cast<DWORD>(resources) + kFacesPerFamily - 1) / kFacesPerFamily;
-    LocalBlock<XLFONTITEM> list;
-    if (families != 0 && !list.Allocate(families)) {
-        return FALSE;
+    std::vector<Face> faces;
+    try {
+        faces.reserve(families);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    WORD listed = 0;
+    bool ok = true;
     for (DWORD f = 1; f <= families; ++f) {
         const WORD id = static_cast<WORD>(kFacesPerFamily * (f - 1) + 1);
         HRSRC found = FindResourceW(g_module, MAKEINTRESOURCEW(id), type);
@@ -180,17 +202,61 @@ BOOL XLFont_Init(int mode)
         HGLOBAL loaded = LoadResource(g_module, found);
         const BYTE* res = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
         const DWORD size = SizeofResource(g_module, found);
-        XLFONTITEM item{};
+        Face face{};
+        if (!res || !(mode == 0 ? ReadMetricsFace(res, size, &face.item, &face.kept)
+                                : ReadPfmFace(res, size, &face.item, face.ansi))) {
+            ok = false;
+            break;
+        }
+        faces.push_back(face);
+    }
+    set.faces = std::move(faces);
+    set.ok = ok;
+    set.read = true;
+    return true;
+}
+
+}  // namespace
+
+void XLFont_SetModule(HMODULE module)
+{
+    // A new load of the module: its resources are read afresh.
+    g_module = module;
+    for (FaceSet& set : g_faceSets) {
+        set = FaceSet{};
+    }
+}
+
+BOOL XLFont_Init(int mode)
+{
+    if (!ReadExclusionList()) {
+        return FALSE;
+    }
+    FaceSet& set = g_faceSets[mode == 0 ? 0 : 1];
+    if (!set.read && !ReadFaces(MAKEINTRESOURCEW(mode == 0 ? kXLFontTypeMetrics : kXLFontTypePfm), mode, set)) {
+        return FALSE;
+    }
+    if (!set.ok) {
+        return FALSE;
+    }
+    LocalBlock<XLFONTITEM> list;
+    if (!set.faces.empty() && !list.Allocate(set.faces.size())) {
+        return FALSE;
+    }
+    WORD listed = 0;
+    for (size_t f = 0; f < set.faces.size(); ++f) {
+        const Face& face = set.faces[f];
         char ansi[33] = {};
-        const bool read =
-            res && (mode == 0 ? ReadMetricsFace(res, size, &item, ansi) : ReadPfmFace(res, size, &item, ansi));
-        if (!read) {
-            return FALSE;
+        if (mode == 0) {
+            AnsiName(face.item, face.kept, ansi);
+        } else {
+            std::memcpy(ansi, face.ansi, sizeof ansi);
         }
         if (!IsFamilyKept(ansi)) {
             continue;
         }
-        item.wNumber = static_cast<WORD>(f);
+        XLFONTITEM item = face.item;
+        item.wNumber = static_cast<WORD>(f + 1);
         list[listed++] = item;
     }
     FreeLocalBlock(g_fonts);

@@ -142,15 +142,25 @@ struct ResEntry {
     DWORD size = 0;
 };
 struct ResourceSet {
-    std::string bytes;  // the whole .rsrc section
+    ResourceSet() = default;
+    ResourceSet(const ResourceSet&) = delete;
+    ResourceSet& operator=(const ResourceSet&) = delete;
+    ~ResourceSet();  // unmaps `mapped`
+
+    std::string_view bytes;  // the whole .rsrc section: in `mapped` or in `copied`
+    void* mapped = nullptr;  // the pages of the file that hold the section, mapped read-only
+    size_t mappedSize = 0;
+    std::string copied;
     std::vector<ResEntry> entries;
     // The positions of the entries sorted by type, then name, then position (so that the
     // languages of one resource keep their order): FindResourceW looks up instead of scanning.
     std::vector<uint32_t> byKey;
 };
 // Reads the ".rsrc" section of an ELF file and parses it. A file without one gives an empty
-// set; a damaged section gives an empty set too.
-std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath);
+// set; a damaged section gives an empty set too. With `inPlace` the section is mapped from the
+// file rather than copied (for a loaded module, whose file is mapped while it is loaded anyway);
+// otherwise the set holds a copy of the bytes as they were read.
+std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath, bool inPlace = false);
 
 // ---- modules (modules.cpp)
 // The resources of a module handle (NULL: the host program); null for an unknown handle.

@@ -238,7 +238,8 @@ std::shared_ptr<ResourceSet> ModuleResources(HMODULE h)
         return nullptr;
     }
     if (!m->resources) {
-        m->resources = LoadResourceSet(m->posixPath);
+        // A loaded module's file stays mapped while it is loaded: its resources are read in place.
+        m->resources = LoadResourceSet(m->posixPath, !m->dataFile);
     }
     return m->resources;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 // The little-endian WORD or DWORD at `off`; false when it runs past the end.
 template <class T>
-bool ReadAt(const std::string& bytes, size_t off, T& out)
+bool ReadAt(std::string_view bytes, size_t off, T& out)
 {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4);
     if (off > bytes.size() || bytes.size() - off < sizeof(T)) {
@@ -27,12 +28,13 @@ bool ReadAt(const std::string& bytes, size_t off, T& out)
     return true;
 }
 
-// Extracts the ".rsrc" section of an ELF64 file; empty when there is none.
-std::string ReadRsrcSection(const std::string& posixPath)
+// Finds the ".rsrc" section of an ELF64 file and leaves its bytes in `set`: mapped from the file
+// with `inPlace`, else copied. Nothing is left when there is none.
+void ReadRsrcSection(const std::string& posixPath, bool inPlace, ResourceSet& set)
 {
     const int fd = open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return {};
+        return;
     }
     struct stat st {};
     const uint64_t fileSize = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -50,14 +52,13 @@ std::string ReadRsrcSection(const std::string& posixPath)
         }
         return true;
     };
-    std::string data;
     Elf64_Ehdr eh{};
     if (!readAt(0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
         eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 ||
         eh.e_shstrndx >= eh.e_shnum || eh.e_shoff > fileSize ||
         (fileSize - eh.e_shoff) / sizeof(Elf64_Shdr) < eh.e_shnum) {
         close(fd);
-        return {};
+        return;
     }
     std::vector<Elf64_Shdr> sh(eh.e_shnum);
     const Elf64_Shdr* strs =
@@ -74,16 +75,31 @@ std::string ReadRsrcSection(const std::string& posixPath)
         if (names.empty() || s.sh_name >= names.size() || std::strcmp(names.c_str() + s.sh_name, ".rsrc") != 0) {
             continue;
         }
-        if (s.sh_type != SHT_NOBITS && s.sh_offset <= fileSize && s.sh_size <= fileSize - s.sh_offset) {
-            data.resize(s.sh_size);
-            if (!readAt(s.sh_offset, data.data(), data.size())) {
-                data.clear();
+        if (s.sh_type == SHT_NOBITS || s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset || s.sh_size == 0) {
+            break;
+        }
+        if (inPlace) {
+            // From the page that holds the section's first byte to its last byte.
+            const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+            const uint64_t start = s.sh_offset - s.sh_offset % page;
+            const size_t length = static_cast<size_t>(s.sh_offset + s.sh_size - start);
+            void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
+            if (at != MAP_FAILED) {
+                set.mapped = at;
+                set.mappedSize = length;
+                set.bytes = std::string_view(static_cast<const char*>(at) + (s.sh_offset - start), s.sh_size);
+                break;
             }
+        }
+        set.copied.resize(s.sh_size);
+        if (readAt(s.sh_offset, set.copied.data(), set.copied.size())) {
+            set.bytes = set.copied;
+        } else {
+            set.copied.clear();
         }
         break;
     }
     close(fd);
-    return data;
 }
 
 std::u16string UpperAscii(std::u16string s)
@@ -97,7 +113,7 @@ std::u16string UpperAscii(std::u16string s)
 }
 
 // Reads an ordinal-or-string field of a resource header; false when it runs past `end`.
-bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
+bool ReadIdOrName(std::string_view b, size_t& off, size_t end, bool& isId, WORD& id, std::u16string& name)
 {
     WORD first = 0;
     if (off + 2 > end || !ReadAt(b, off, first)) {
@@ -130,7 +146,7 @@ bool ReadIdOrName(const std::string& b, size_t& off, size_t end, bool& isId, WOR
 
 bool ParseRes(ResourceSet& set)
 {
-    const std::string& b = set.bytes;
+    const std::string_view b = set.bytes;
     size_t off = 0;
     while (off + 8 <= b.size()) {
         DWORD dataSize = 0, headerSize = 0;
@@ -236,43 +252,42 @@ void BuildKeyIndex(ResourceSet& set)
     });
 }
 
-// Picks among the languages of one resource: the exact language when one is asked for,
-// else the user's language, its primary language, neutral, U.S. English, then the first.
-const ResEntry* PickLanguage(const std::vector<const ResEntry*>& c, int wanted)
+// Picks among the languages of one resource (the entries byKey[first..last)): the exact language
+// when one is asked for, else the user's language, its primary language, neutral, U.S. English,
+// then the first.
+const ResEntry* PickLanguage(const ResourceSet& set, size_t first, size_t last, int wanted)
 {
-    if (c.empty()) {
+    if (first == last) {
         return nullptr;
     }
+    auto entry = [&set](size_t k) { return &set.entries[set.byKey[k]]; };
     if (wanted >= 0) {
-        for (auto* e : c) {
-            if (e->language == wanted) {
-                return e;
+        for (size_t k = first; k < last; ++k) {
+            if (entry(k)->language == wanted) {
+                return entry(k);
             }
         }
         return nullptr;
     }
-    LANGID user = GetUserDefaultLangID();
-    for (auto* e : c) {
-        if (e->language == user) {
-            return e;
+    if (last - first == 1) {
+        return entry(first);  // whichever rule picks, it picks the only one
+    }
+    const LANGID user = GetUserDefaultLangID();
+    using Rule = bool (*)(WORD language, LANGID user);
+    const Rule rules[] = {
+        [](WORD language, LANGID u) { return language == u; },
+        [](WORD language, LANGID u) { return PRIMARYLANGID(language) == PRIMARYLANGID(u); },
+        [](WORD language, LANGID) { return language == 0; },
+        [](WORD language, LANGID) { return language == 0x0409; },
+    };
+    for (Rule rule : rules) {
+        for (size_t k = first; k < last; ++k) {
+            if (rule(entry(k)->language, user)) {
+                return entry(k);
+            }
         }
     }
-    for (auto* e : c) {
-        if (PRIMARYLANGID(e->language) == PRIMARYLANGID(user)) {
-            return e;
-        }
-    }
-    for (auto* e : c) {
-        if (e->language == 0) {
-            return e;
-        }
-    }
-    for (auto* e : c) {
-        if (e->language == 0x0409) {
-            return e;
-        }
-    }
-    return c[0];
+    return entry(first);
 }
 
 HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
@@ -293,22 +308,23 @@ HRSRC Find(HMODULE hModule, LPCWSTR type, LPCWSTR name, int lang)
     auto first = std::lower_bound(set->byKey.begin(), set->byKey.end(), typeKey,
                                   [&entries](uint32_t i, const Key& k) { return CompareType(entries[i], k) < 0; });
     const bool typeFound = typeKey.valid && first != set->byKey.end() && CompareType(entries[*first], typeKey) == 0;
-    std::vector<const ResEntry*> cands;
+    auto at = first;
+    auto end = first;
     if (typeFound && nameKey.valid) {
-        auto at = std::lower_bound(first, set->byKey.end(), nameKey, [&](uint32_t i, const Key& k) {
+        at = std::lower_bound(first, set->byKey.end(), nameKey, [&](uint32_t i, const Key& k) {
             return CompareType(entries[i], typeKey) == 0 && CompareName(entries[i], k) < 0;
         });
-        for (; at != set->byKey.end() && CompareType(entries[*at], typeKey) == 0 &&
-               CompareName(entries[*at], nameKey) == 0;
-             ++at) {
-            cands.push_back(&entries[*at]);
-        }
+        for (end = at; end != set->byKey.end() && CompareType(entries[*end], typeKey) == 0 &&
+                       CompareName(entries[*end], nameKey) == 0;
+             ++end) {}
     }
-    const ResEntry* e = PickLanguage(cands, lang);
+    const size_t from = static_cast<size_t>(at - set->byKey.begin());
+    const size_t to = static_cast<size_t>(end - set->byKey.begin());
+    const ResEntry* e = PickLanguage(*set, from, to, lang);
     if (!e) {
-        SetLastError(!typeFound      ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                     : cands.empty() ? ERROR_RESOURCE_NAME_NOT_FOUND
-                                     : ERROR_RESOURCE_LANG_NOT_FOUND);
+        SetLastError(!typeFound   ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                     : from == to ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                  : ERROR_RESOURCE_LANG_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(const_cast<ResEntry*>(e));
@@ -326,10 +342,17 @@ const ResEntry* EntryOf(const ResourceSet& set, HRSRC h)
 
 }  // namespace
 
-std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath)
+ResourceSet::~ResourceSet()
+{
+    if (mapped) {
+        munmap(mapped, mappedSize);
+    }
+}
+
+std::shared_ptr<ResourceSet> LoadResourceSet(const std::string& posixPath, bool inPlace)
 {
     auto set = std::make_shared<ResourceSet>();
-    set->bytes = ReadRsrcSection(posixPath);
+    ReadRsrcSection(posixPath, inPlace, *set);
     if (!ParseRes(*set)) {
         set->entries.clear();
     }

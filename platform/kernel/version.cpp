@@ -21,7 +21,7 @@ std::string VersionBlock(LPCWSTR file)
     auto set = LoadResourceSet(*path);
     for (const auto& e : set->entries) {
         if (e.typeIsId && e.typeId == 16 && e.nameIsId && e.nameId == 1) {
-            return set->bytes.substr(e.offset, e.size);
+            return std::string(set->bytes.substr(e.offset, e.size));
         }
     }
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);

@@ -299,13 +299,16 @@ void ResetColorLists()
     struct Image {
         Lists rows;
     };
-    static const Image builtin = [] {
+    // Built in place (not on the stack and copied): the lists themselves are the first reset's.
+    static Image image;
+    static const bool built = [] {
         for (int id = 0; id < CL_Count; ++id) {
             ResetList(static_cast<ColorListId>(id));
         }
-        Image image;
         std::memcpy(image.rows, g_lists, sizeof(Lists));
-        return image;
+        return true;
     }();
-    std::memcpy(g_lists, builtin.rows, sizeof(Lists));
+    if (built) {
+        std::memcpy(g_lists, image.rows, sizeof(Lists));
+    }
 }

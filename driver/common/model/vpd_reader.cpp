@@ -303,8 +303,10 @@ void ShareModel(VPDFILE* vf)
     if (total > 0xFFFFFFFFu) {
         return;
     }
+    // Not zeroed: every byte is written below.
     LocalBlock<BYTE> piece;
-    if (!piece.Allocate(static_cast<size_t>(total))) {
+    piece.Adopt(static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, static_cast<size_t>(total))));
+    if (!piece.Get()) {
         return;
     }
     std::memcpy(piece.Get(), &head, sizeof head);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "common/model/model_read.h"
 
@@ -144,27 +146,78 @@ LONG ByteSum(const CHAR (&name)[32])
     return sum;
 }
 
-// The library's font number of the resident font `residentName` (compared without regard to case
-// with its name in the ANSI code page): true and `*number` when listed.
-bool FindResidentFont(PFN_GetXLFontData getData, WORD fontCount, const char* residentName, WORD* number)
-{
-    for (WORD j = 0; j < fontCount; ++j) {
+// The library's fonts by their names in the ANSI code page, for one build of the list: each font's
+// name is asked for and converted once, at the first look-up that reaches it.
+class ResidentFonts {
+public:
+    ResidentFonts(PFN_GetXLFontData getData, WORD count) : getData_(getData), count_(count) {}
+
+    // The font number of the first font whose name equals `residentName` without regard to case:
+    // true and `*number` when listed.
+    bool Find(const char* residentName, WORD* number)
+    {
+        for (WORD j = 0; j < count_; ++j) {
+            const Font* f = At(j);
+            if (f && f->listed && SameKeyNoCase(f->name, residentName)) {
+                *number = f->number;
+                return true;
+            }
+            if (!f && Convert(j, &spare_) && SameKeyNoCase(spare_.name, residentName)) {
+                *number = spare_.number;  // no room to keep the names: looked at one by one
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Font {
+        bool listed;  // GetXLFontData gave the font
+        WORD number;
+        char name[33];
+    };
+
+    bool Convert(WORD j, Font* out) const
+    {
         WCHAR wide[33] = {};
-        WORD n = 0;
-        if (!getData(j, &n, wide, 64, nullptr)) {
-            continue;
+        *out = Font{};
+        if (!getData_(j, &out->number, wide, 64, nullptr)) {
+            return false;
         }
         const int len = static_cast<int>(TextLengthW(wide, 32));
-        char name[33] = {};
-        const int got = len ? WideCharToMultiByte(CP_ACP, 0, wide, len, name, 32, nullptr, nullptr) : 0;
-        name[got > 0 ? got : 0] = '\0';
-        if (SameKeyNoCase(name, residentName)) {
-            *number = n;
-            return true;
-        }
+        const int got = len ? WideCharToMultiByte(CP_ACP, 0, wide, len, out->name, 32, nullptr, nullptr) : 0;
+        out->name[got > 0 ? got : 0] = '\0';
+        out->listed = true;
+        return true;
     }
-    return false;
-}
+
+    // Font `j`, converted at its first use; null when there is no room to keep it.
+    const Font* At(WORD j)
+    {
+        if (fonts_.empty() && !failed_) {
+            try {
+                fonts_.reserve(count_);
+            } catch (const std::bad_alloc&) {
+                failed_ = true;
+            }
+        }
+        if (failed_) {
+            return nullptr;
+        }
+        while (fonts_.size() <= j) {
+            Font f;
+            Convert(static_cast<WORD>(fonts_.size()), &f);
+            fonts_.push_back(f);
+        }
+        return &fonts_[j];
+    }
+
+    PFN_GetXLFontData getData_;
+    WORD count_;
+    bool failed_ = false;
+    std::vector<Font> fonts_;
+    Font spare_{};
+};
 
 }  // namespace
 
@@ -205,7 +258,7 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
         FreeLibrary(lib);  // not remembered: the library may build its list next time
         return;
     }
-    const WORD fonts = count();
+    ResidentFonts fonts(data, count());
     ClearSubstitutions(tmpl);
 
     int kept = 0;
@@ -224,7 +277,7 @@ void BuildXLFontSubList(HMODULE self, VPDFILE* vf, LPCWSTR fontLibName, OEMDEV* 
             CopyTextCut(trueType, sizeof trueType, entry, 32);
             CopyTextCut(resident, sizeof resident, entry + 32, 32);
             WORD number = 0;
-            if (!FindResidentFont(data, fonts, resident, &number)) {
+            if (!fonts.Find(resident, &number)) {
                 continue;
             }
             std::memcpy(tmpl->SubTTFontName[kept], trueType, sizeof trueType);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/key_index.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
@@ -37,7 +38,7 @@ const char* const kBindingEdgeKeys[] = {
 
 // Stop icons shown only when the model has the feature.
 struct StopIconGate {
-    const char* key;
+    LPCSTR key;
     ModelFeature feature;
 };
 const StopIconGate kStopIconGates[] = {
@@ -60,71 +61,64 @@ OPTIONHEAD* Head(Row* rows)
     return rows ? &rows->hd : nullptr;
 }
 
+// The model's lists by feature key.
+struct ModelListRow {
+    LPCSTR key;
+    OPTIONHEAD* (*list)(const MODELINFO& mi);
+};
+// clang-format off
+const ModelListRow kModelLists[] = {
+    {"PaperSize",            [](const MODELINFO& m) { return Head(m.pPaperSize); }},
+    {"OutPaperSize",         [](const MODELINFO& m) { return Head(m.pOutPaperSize); }},
+    {"InTray",               [](const MODELINFO& m) { return Head(m.pInTray); }},
+    {"FCoverTray",           [](const MODELINFO& m) { return Head(m.pFCoverTray); }},
+    {"BCoverTray",           [](const MODELINFO& m) { return Head(m.pBCoverTray); }},
+    {"SeparatePageTray",     [](const MODELINFO& m) { return Head(m.pSeparatePageTray); }},
+    {"OHPIntTray",           [](const MODELINFO& m) { return Head(m.pOHPIntTray); }},
+    {"PIFrontCover_op",      [](const MODELINFO& m) { return Head(m.pPIFrontCover); }},
+    {"PIBackCover_op",       [](const MODELINFO& m) { return Head(m.pPIBackCover); }},
+    {"MediaType",            [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_Tray1",      [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_Tray2",      [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_Tray3",      [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_Tray4",      [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_LCT",        [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"MediaType_Manual",     [](const MODELINFO& m) { return Head(m.pMediaType); }},
+    {"Resolution",           [](const MODELINFO& m) { return Head(m.pResolution); }},
+    {"Combination_op",       [](const MODELINFO& m) { return Head(m.pCombination); }},
+    {"Staple_op",            [](const MODELINFO& m) { return Head(m.pStaple); }},
+    {"HolePunch_op",         [](const MODELINFO& m) { return Head(m.pHolePunch); }},
+    {"Folding_op",           [](const MODELINFO& m) { return Head(m.pFolding); }},
+    {"OutputTray",           [](const MODELINFO& m) { return Head(m.pOutputTray); }},
+    {"OutputOrder",          [](const MODELINFO& m) { return Head(m.pOutputOrder); }},
+    {"Collate",              [](const MODELINFO& m) { return Head(m.pCollate); }},
+    {"OHP_Interleave_op",    [](const MODELINFO& m) { return Head(m.pOHPInterleave); }},
+    {"PaperArrangement",     [](const MODELINFO& m) { return Head(m.pPaperArrangement); }},
+    {"OutputMethod",         [](const MODELINFO& m) { return Head(m.pOutputMethod); }},
+    {"PerPageListPrintType", [](const MODELINFO& m) { return Head(m.pPerPagePrintType); }},
+    {"PerPageListPaperSrc",  [](const MODELINFO& m) { return Head(m.pPerPagePaperSrc); }},
+    {"PerPageListStaple",    [](const MODELINFO& m) { return Head(m.pPerPageStaple); }},
+    {"MediaTypeList_Tray",   [](const MODELINFO& m) { return Head(m.pMediaPerTray); }},
+};
+// clang-format on
+
 // The model's list of a feature key, or null.
 OPTIONHEAD* ModelList(const MODELINFO* mi, LPCSTR key)
 {
-    if (!mi) {
-        return nullptr;
-    }
-    struct ModelListRow {
-        const char* key;
-        OPTIONHEAD* list;
-    };
-    const ModelListRow rows[] = {
-        {"PaperSize", Head(mi->pPaperSize)},
-        {"OutPaperSize", Head(mi->pOutPaperSize)},
-        {"InTray", Head(mi->pInTray)},
-        {"FCoverTray", Head(mi->pFCoverTray)},
-        {"BCoverTray", Head(mi->pBCoverTray)},
-        {"SeparatePageTray", Head(mi->pSeparatePageTray)},
-        {"OHPIntTray", Head(mi->pOHPIntTray)},
-        {"PIFrontCover_op", Head(mi->pPIFrontCover)},
-        {"PIBackCover_op", Head(mi->pPIBackCover)},
-        {"MediaType", Head(mi->pMediaType)},
-        {"MediaType_Tray1", Head(mi->pMediaType)},
-        {"MediaType_Tray2", Head(mi->pMediaType)},
-        {"MediaType_Tray3", Head(mi->pMediaType)},
-        {"MediaType_Tray4", Head(mi->pMediaType)},
-        {"MediaType_LCT", Head(mi->pMediaType)},
-        {"MediaType_Manual", Head(mi->pMediaType)},
-        {"Resolution", Head(mi->pResolution)},
-        {"Combination_op", Head(mi->pCombination)},
-        {"Staple_op", Head(mi->pStaple)},
-        {"HolePunch_op", Head(mi->pHolePunch)},
-        {"Folding_op", Head(mi->pFolding)},
-        {"OutputTray", Head(mi->pOutputTray)},
-        {"OutputOrder", Head(mi->pOutputOrder)},
-        {"Collate", Head(mi->pCollate)},
-        {"OHP_Interleave_op", Head(mi->pOHPInterleave)},
-        {"PaperArrangement", Head(mi->pPaperArrangement)},
-        {"OutputMethod", Head(mi->pOutputMethod)},
-        {"PerPageListPrintType", Head(mi->pPerPagePrintType)},
-        {"PerPageListPaperSrc", Head(mi->pPerPagePaperSrc)},
-        {"PerPageListStaple", Head(mi->pPerPageStaple)},
-        {"MediaTypeList_Tray", Head(mi->pMediaPerTray)},
-    };
-    for (const ModelListRow& r : rows) {
-        if (SameKeyNoCase(r.key, key)) {
-            return r.list;
-        }
-    }
-    return nullptr;
+    static const KeyIndex index(kModelLists, &ModelListRow::key);
+    const int at = mi ? index.Find(key) : -1;
+    return at < 0 ? nullptr : kModelLists[at].list(*mi);
 }
 
 // The built-in option table registered under the key. Tables of packed rows of an odd size are
 // left out: their rows after the first cannot be read as OPTIONHEAD in place.
 OPTIONHEAD* BuiltinList(LPCSTR key)
 {
-    for (int id = 0; id < OT_Count; ++id) {
-        const OPTIONTABLEINFO& info = OptionTableInfo(static_cast<OptionTableId>(id));
-        if (info.name && SameKeyNoCase(info.name, key)) {
-            if (info.rowSize % alignof(OPTIONHEAD) != 0) {
-                return nullptr;
-            }
-            return static_cast<OPTIONHEAD*>(GetOptionTable(static_cast<OptionTableId>(id)));
-        }
+    const OptionTableId id = FindOptionTable(key);
+    if (id == OT_Count || OptionTableInfo(id).rowSize % alignof(OPTIONHEAD) != 0) {
+        return nullptr;
     }
-    return nullptr;
+    return static_cast<OPTIONHEAD*>(GetOptionTable(id));
 }
 
 // The option list of an ordinary row: a device-dependent row's from the device-dependent library,
@@ -183,10 +177,11 @@ DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi)
     if (!def) {
         return 0;
     }
-    for (const StopIconGate& g : kStopIconGates) {
-        if (SameKeyNoCase(def->szFeature, g.key) && !(mi && mi->aFeature[g.feature])) {
-            return 0;
-        }
+    // The gates' keys differ from each other: at most one gate applies.
+    static const KeyIndex index(kStopIconGates, &StopIconGate::key);
+    const int gate = index.Find(def->szFeature);
+    if (gate >= 0 && !(mi && mi->aFeature[kStopIconGates[gate].feature])) {
+        return 0;
     }
     return def->nStopIconCtrl;
 }
@@ -197,6 +192,8 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
     if (!defs) {
         return nullptr;
     }
+    // The shortcut keys differ from each other: a row is the shortcut of at most one.
+    static const KeyIndex shortcuts(kShortcutKeys, std::size(kShortcutKeys));
     const LONG optionCount = CountDevOptions(options);
     size_t count = 0;
     for (const FEATUREDEF* d = defs; d->szFeature[0]; ++d) {
@@ -229,10 +226,8 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
                 ToWide(row.szFeature, d->szFeature);
                 ToWide(row.szValue, d->szValue);
                 row.pOptions = OptionListOf(*d, row.szFeature, mi);
-                for (int s = 0; s < FS_BindingEdge; ++s) {
-                    if (SameKeyNoCase(d->szFeature, kShortcutKeys[s])) {
-                        g_shortcuts[s] = static_cast<LONG>(n);
-                    }
+                if (const int s = shortcuts.Find(d->szFeature); s >= 0) {
+                    g_shortcuts[s] = static_cast<LONG>(n);
                 }
             }
             ++n;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/model/key_index.h"
 #include "common/model/vpd_items.h"
 #include "common/system/key_compare.h"
 
@@ -136,6 +137,20 @@ const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id)
     const OptionTableEntry& t = kTables[id];
     infos[id] = {t.name, t.section, t.rows->work, t.rows->rowSize, t.kind};
     return infos[id];
+}
+
+OptionTableId FindOptionTable(LPCSTR name)
+{
+    // The names are fixed at build time: indexed once per process.
+    static const KeyIndex index = [] {
+        LPCSTR names[OT_Count];
+        for (int id = 0; id < OT_Count; ++id) {
+            names[id] = kTables[id].name;
+        }
+        return KeyIndex(names, OT_Count);
+    }();
+    const int id = index.Find(name);
+    return id < 0 ? OT_Count : static_cast<OptionTableId>(id);
 }
 
 void* GetOptionTable(OptionTableId id) { return Valid(id) ? kTables[id].rows->work : nullptr; }

@@ -263,6 +263,8 @@ struct OPTIONTABLEINFO {
 };
 
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id);
+// The first table whose name equals `name` without regard to case; OT_Count when there is none.
+OptionTableId FindOptionTable(LPCSTR name);
 // First row of a table, as its row type.
 void* GetOptionTable(OptionTableId id);
 template <class Row>

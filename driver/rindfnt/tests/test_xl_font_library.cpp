@@ -246,6 +246,56 @@ TEST_F(XLFontLibraryTest, ExclusionListOfTheModelFile)
     }
 }
 
+// Each list applies the exclusion list of the model file as it is at that moment, in either mode,
+// however often the library built its lists before; a new load of the library lists the same.
+TEST_F(XLFontLibraryTest, EachListSeesTheModelFileOfItsMoment)
+{
+    const std::string keepAll = std::string(kModelHeader) + "section Other strings\n    A \"a\"\n";
+    const std::string dropArial =
+        std::string(kModelHeader) + "section XLUserDeviceFont records XLUserDeviceFont36\n    Arial keep=0\n";
+    auto writeModel = [this](const std::string& text) {
+        auto r = vpdc::CompileText(text, "test.vpds", testkit::SourceDir() + "/models");
+        ASSERT_TRUE(r.ok());
+        testkit::WriteFileBytes(tempDir_ + "/ZUNTAR_D.VPD", std::string(r.bytes.begin(), r.bytes.end()));
+    };
+    auto list = [this](int mode) {
+        EXPECT_TRUE(lib_.init(mode));
+        std::vector<std::string> out;
+        for (WORD i = 0; i < lib_.count(); ++i) {
+            WORD number = 0;
+            WORD charset = 0;
+            BYTE name[64] = {};
+            EXPECT_TRUE(lib_.data(i, &number, name, sizeof name, &charset));
+            out.push_back(std::to_string(number) + "/" + std::to_string(charset) + "/" +
+                          std::string(reinterpret_cast<const char*>(name), sizeof name));
+        }
+        lib_.term();
+        return out;
+    };
+    ASSERT_TRUE(LoadCopy(keepAll));
+    const auto all0 = list(0);
+    const auto all1 = list(1);
+    ASSERT_EQ(all0.size(), static_cast<size_t>(kFamilies));
+    ASSERT_EQ(all1.size(), static_cast<size_t>(kFamilies));
+    writeModel(dropArial);
+    const auto dropped0 = list(0);
+    const auto dropped1 = list(1);
+    ASSERT_EQ(dropped0.size(), static_cast<size_t>(kFamilies - 1));
+    ASSERT_EQ(dropped1.size(), static_cast<size_t>(kFamilies - 1));
+    EXPECT_EQ(dropped0[4].substr(0, 2), "6/");  // Arial (family 5) left out, the next keeps its number
+    writeModel(keepAll);
+    EXPECT_EQ(list(0), all0);
+    EXPECT_EQ(list(1), all1);
+    // Loaded anew: the same lists.
+    FreeLibrary(lib_.module);
+    lib_ = FontLib{};
+    ASSERT_TRUE(lib_.Bind(LoadLibraryW(W(tempDir_ + "/ZUNTAR_F.DLL").c_str())));
+    EXPECT_EQ(list(1), all1);
+    EXPECT_EQ(list(0), all0);
+    writeModel(dropArial);
+    EXPECT_EQ(list(0), dropped0);
+}
+
 TEST_F(XLFontLibraryTest, MissingModelFileFailsTheList)
 {
     ASSERT_TRUE(LoadCopy(""));

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -248,6 +249,49 @@ TEST_F(ResourceTest, VersionInformationOfADeliverable)
     EXPECT_FALSE(
         VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\Nothing", reinterpret_cast<LPVOID*>(&text), &len));
     EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\no\\such\\file.dll", nullptr), 0u);
+}
+
+// A loaded module's resources are read from its file in place: a module file replaced while the
+// module was not loaded shows its new resources (or none) at the next load, and the resources of
+// a module stay readable until its last FreeLibrary.
+TEST_F(ResourceTest, ReloadOfAReplacedModuleFileReadsItsNewResources)
+{
+    const std::string dir = testkit::MakeTempDir("zres");
+    const std::string file = dir + "/ZTEST__R.DLL";
+    const std::string withStrings = testkit::ReadFileBytes(std::string(ZTEST_MODULE_DIR) + "/ZTEST__B.DLL");
+    const std::string without = testkit::ReadFileBytes(std::string(ZTEST_MODULE_DIR) + "/ZTEST__A.DLL");
+    ASSERT_FALSE(withStrings.empty());
+    ASSERT_FALSE(without.empty());
+    WCHAR windows[1024];
+    const DWORD n = ZPlat_ToWindowsPath(file.c_str(), windows, 1024);
+    const std::u16string path(windows, n);
+    struct Step {
+        const std::string* bytes;
+        int length;  // of string 1
+    };
+    const Step steps[] = {{&without, 0}, {&withStrings, 5}, {&without, 0}, {&withStrings, 5}};
+    for (const Step& step : steps) {
+        // Replaced as installers do, by a new file renamed over the old one.
+        testkit::WriteFileBytes(file + ".new", *step.bytes);
+        ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+        HMODULE m = LoadLibraryW(path.c_str());
+        ASSERT_NE(m, nullptr);
+        HMODULE again = LoadLibraryW(path.c_str());
+        EXPECT_EQ(again, m);
+        WCHAR buf[16] = {};
+        EXPECT_EQ(LoadStringW(m, 1, buf, 16), step.length);
+        EXPECT_TRUE(FreeLibrary(again));
+        // Still loaded once: the same text, from the same bytes.
+        const WCHAR* inPlace = nullptr;
+        EXPECT_EQ(LoadStringW(m, 1, reinterpret_cast<LPWSTR>(&inPlace), 0), step.length);
+        if (step.length) {
+            EXPECT_EQ(U8(buf), "First");
+            ASSERT_NE(inPlace, nullptr);
+            EXPECT_EQ(std::u16string(inPlace, 5), u"First");
+        }
+        EXPECT_TRUE(FreeLibrary(m));
+    }
+    testkit::RemoveTree(dir);
 }
 
 }  // namespace

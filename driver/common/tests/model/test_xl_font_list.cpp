@@ -143,6 +143,59 @@ TEST_F(XLFontSubListTest, UnknownFontsDroppedWithoutGaps)
     }
 }
 
+// Look-ups reach the library's fonts in any order and more than once, in any case: each finds the
+// family number of its font. A second build with another section gives that section's list alone.
+TEST_F(XLFontSubListTest, RepeatedLookupsInAnyOrder)
+{
+    const auto families = ListedFamilies();
+    ASSERT_GE(families.size(), 3u);
+    auto data = reinterpret_cast<PFN_GetXLFontData>(GetProcAddress(self_, "GetXLFontData"));
+    auto init = reinterpret_cast<PFN_InitXLFontData>(GetProcAddress(self_, "InitXLFontData"));
+    auto term = reinterpret_cast<PFN_TermXLFontData>(GetProcAddress(self_, "TermXLFontData"));
+    std::vector<WORD> numbers(families.size());
+    ASSERT_TRUE(init(0));
+    for (size_t i = 0; i < families.size(); ++i) {
+        data(static_cast<WORD>(i), &numbers[i], nullptr, 0, nullptr);
+    }
+    term();
+    auto upper = [](std::string t) {
+        for (char& c : t) {
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        }
+        return t;
+    };
+    // The first family of the name (the names may repeat).
+    auto first = [&](size_t i) {
+        size_t f = 0;
+        while (upper(families[f]) != upper(families[i])) {
+            ++f;
+        }
+        return f;
+    };
+    const size_t last = first(families.size() - 1);
+    const size_t middle = first(families.size() / 2);
+    Run(Section({{"A", families[families.size() - 1]},
+                 {"B", upper(families[0])},
+                 {"C", "No Such Font"},
+                 {"D", upper(families[last])},
+                 {"E", families[middle]},
+                 {"F", families[0]}}));
+    ASSERT_EQ(+tmpl_.SubFontEntryNum, 5);
+    const size_t want[] = {last, 0, last, middle, 0};
+    const char* const names[] = {"A", "B", "D", "E", "F"};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_STREQ(tmpl_.SubTTFontName[k], names[k]);
+        EXPECT_EQ(tmpl_.bySubPrnFontIndex[k], numbers[want[k]] & 0xFF) << k;
+    }
+    Run(Section({{"G", families[middle]}, {"H", families[last]}}));
+    ASSERT_EQ(+tmpl_.SubFontEntryNum, 2);
+    EXPECT_STREQ(tmpl_.SubTTFontName[0], "G");
+    EXPECT_EQ(tmpl_.bySubPrnFontIndex[0], numbers[middle] & 0xFF);
+    EXPECT_STREQ(tmpl_.SubTTFontName[1], "H");
+    EXPECT_EQ(tmpl_.bySubPrnFontIndex[1], numbers[last] & 0xFF);
+    EXPECT_EQ(tmpl_.SubTTFontName[2][0], '\0');
+}
+
 // With the library and without the section the list ends empty; without the library the built-in
 // list stays.
 TEST_F(XLFontSubListTest, SectionOrLibraryMissing)

@@ -224,4 +224,24 @@ TEST_F(ColorListsTest, FontFacesAndOverlayText)
     EXPECT_EQ(U8(GetNoOverlayText()), "(no form)");
 }
 
+// Every reset gives the built-in lists byte for byte, whatever the model file made of them since.
+TEST_F(ColorListsTest, EachResetGivesTheBuiltInListsAgain)
+{
+    auto all = [] {
+        const OPTIONROW* first = GetColorList(static_cast<ColorListId>(0));
+        const size_t rows = static_cast<size_t>(GetColorList(static_cast<ColorListId>(1)) - first) * CL_Count;
+        return std::string(reinterpret_cast<const char*>(first), rows * sizeof(OPTIONROW));
+    };
+    ResetColorLists();
+    const std::string builtin = all();
+    for (int round = 0; round < 3; ++round) {
+        RebuildColorLists(
+            Model(dproctest::Strings("ColorSetting", Items({"Color_ICM", "Color_" + std::to_string(round)})) +
+                  dproctest::Strings("SimulationProf", Items({"Simu_A", "Simu_B"}))));
+        ASSERT_NE(all(), builtin);
+        ResetColorLists();
+        EXPECT_EQ(all(), builtin) << "reset " << round;
+    }
+}
+
 }  // namespace

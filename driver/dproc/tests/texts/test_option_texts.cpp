@@ -1,8 +1,10 @@
 // Option tables: texts by key, the N-up, N-up style and per-page hand-ons, the preview pictures
 // of the staple and hole-punch rows, and the edit limits of the range sections.
+#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "common/system/key_compare.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/tests/model_text_fixture.h"
 #include "dproc/texts/option_texts.h"
@@ -148,6 +150,41 @@ TEST_F(OptionTextsTest, RangeLimits)
     LoadDivideFinishRange(Open(r.bytes, vpdtest::Mode::Buffered));
     EXPECT_EQ(GetDivideFinishMin(), 1);
     EXPECT_EQ(GetDivideFinishMax(), 9999);
+}
+
+// A table is found by its name in any case, as a scan of the tables in order with SameKeyNoCase
+// finds it; a prefix, a longer name, an empty or null name finds none.
+TEST(OptionTableNameTest, FoundAsAScanFindsIt)
+{
+    auto scan = [](const std::string& name) {
+        for (int id = 0; id < OT_Count; ++id) {
+            const OPTIONTABLEINFO& info = OptionTableInfo(static_cast<OptionTableId>(id));
+            if (info.name && SameKeyNoCase(info.name, name.c_str())) {
+                return static_cast<OptionTableId>(id);
+            }
+        }
+        return OT_Count;
+    };
+    auto fold = [](std::string s, bool upper) {
+        for (char& c : s) {
+            c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                        : std::tolower(static_cast<unsigned char>(c)));
+        }
+        return s;
+    };
+    for (int id = 0; id < OT_Count; ++id) {
+        const std::string name = OptionTableInfo(static_cast<OptionTableId>(id)).name;
+        for (const std::string& asked : {name, fold(name, true), fold(name, false)}) {
+            EXPECT_EQ(FindOptionTable(asked.c_str()), scan(asked)) << asked;
+            EXPECT_EQ(FindOptionTable(asked.c_str()), static_cast<OptionTableId>(id)) << asked;
+        }
+        for (const std::string& asked : {name.substr(0, name.size() - 1), name + "_", name + " "}) {
+            EXPECT_EQ(FindOptionTable(asked.c_str()), scan(asked)) << asked;
+        }
+    }
+    EXPECT_EQ(FindOptionTable("PaperSize_Missing"), OT_Count);
+    EXPECT_EQ(FindOptionTable(""), OT_Count);
+    EXPECT_EQ(FindOptionTable(nullptr), OT_Count);
 }
 
 }  // namespace
