@@ -2,35 +2,16 @@
 
 #include <cstdint>
 
+#include "common/system/key_compare.h"
+
 namespace {
-
-// A byte with an ASCII capital letter made small, as FoldAscii (kept here so that it inlines).
-inline unsigned char Fold(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-
-// Whether two keys are equal with their letters folded to small ones.
-bool SameFolded(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        const unsigned char x = Fold(*a);
-        if (x != Fold(*b)) {
-            return false;
-        }
-        if (x == 0) {
-            return true;
-        }
-    }
-}
 
 // FNV-1a of the key with its letters folded: keys that are equal without regard to case hash alike.
 uint32_t HashFolded(const char* key)
 {
     uint32_t h = 2166136261u;
     for (; *key; ++key) {
-        h = (h ^ Fold(*key)) * 16777619u;
+        h = (h ^ static_cast<unsigned char>(FoldAscii(*key))) * 16777619u;
     }
     return h;
 }
@@ -50,7 +31,7 @@ KeyIndex::KeyIndex(const LPCSTR* keys, size_t count)
             continue;
         }
         size_t at = HashFolded(keys[i]) & mask;
-        while (slots_[at].key && !SameFolded(slots_[at].key, keys[i])) {
+        while (slots_[at].key && !SameKeyNoCase(slots_[at].key, keys[i])) {
             at = (at + 1) & mask;
         }
         if (!slots_[at].key) {
@@ -64,7 +45,7 @@ int KeyIndex::Find(LPCSTR key) const
     const char* wanted = key ? key : "";
     const size_t mask = slots_.size() - 1;
     for (size_t at = HashFolded(wanted) & mask; slots_[at].key; at = (at + 1) & mask) {
-        if (SameFolded(slots_[at].key, wanted)) {
+        if (SameKeyNoCase(slots_[at].key, wanted)) {
             return slots_[at].position;
         }
     }

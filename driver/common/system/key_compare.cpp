@@ -4,8 +4,6 @@
 
 #include "common/system/field_text.h"
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB)
 {
     if (lenA != lenB) {

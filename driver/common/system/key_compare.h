@@ -10,7 +10,7 @@
 #include "winplat/windows.h"
 
 // `c` with an ASCII capital letter made small; every other byte as it is.
-char FoldAscii(char c);
+inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Two texts of the given lengths (they need not be terminated) equal without regard to case.
 bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB);
