@@ -539,6 +539,17 @@ void CloseAtExit()
     }
 }
 
+// SQLite's settings for the process, made once before its first use: the page cache takes room
+// for a page when it reads one, instead of setting aside room for a batch of pages at a
+// connection's first read (most processes read a few pages, and the rest of that room would be
+// fresh memory touched for nothing). Where SQLite is in use in the process already, its settings
+// stay as they are.
+void ConfigureSqlite()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 void OpenDatabase()
 {
     Connection& c = C();
@@ -562,6 +573,7 @@ void OpenDatabase()
         Fail(ERROR_PATH_NOT_FOUND);
     }
     const std::string path = state + "/" + kFileName;
+    ConfigureSqlite();
     // SQLite takes paths up to its own limit, with room for the names of its log files.
     const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     const size_t longest = state.size() + sizeof "/.zuntar.db-XXXXXX-journal";
