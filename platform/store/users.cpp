@@ -242,8 +242,11 @@ std::optional<User> FindUserBySid(const std::u16string& sid)
 
 User CurrentUser()
 {
-    if (auto u = FindUserBySid(MetaText(u"current_user"))) {
-        return *u;
+    // The state's record of its current user, read as text, and the user it names.
+    Stmt s("SELECT u.name, u.sid, u.admin FROM meta m JOIN users u ON u.sid = CAST(m.value AS TEXT) "
+           "WHERE m.key = 'current_user'");
+    if (s.Row()) {
+        return ReadUser(s);
     }
     Fail(ERROR_NONE_MAPPED);
 }
