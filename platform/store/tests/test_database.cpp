@@ -463,6 +463,47 @@ TEST_F(DatabaseTest, RepeatedReadsSeeEveryChange)
     ClosePrinter(h);
 }
 
+// The current user is the user the state's record names, whatever type the record was stored as
+// by another program; a record that names no user, or no record, leaves the state without a
+// current user (and GetUserNameW says so) until it names one again.
+TEST_F(DatabaseTest, TheCurrentUserIsTheOneTheStatesRecordNames)
+{
+    const auto userName = [] {
+        WCHAR name[64] = {};
+        DWORD cch = 64;
+        SetLastError(ERROR_SUCCESS);
+        return GetUserNameW(name, &cch) ? testkit::U8(name) : "<error " + std::to_string(GetLastError()) + ">";
+    };
+    const std::string login = userName(), loginSid = testkit::U8(testkit::CurrentUserSid());
+    ASSERT_TRUE(ZPlat_AddUser(u"alice", FALSE));
+    ASSERT_TRUE(ZPlat_SetCurrentUser(u"alice"));
+    const std::string aliceSid = testkit::U8(testkit::CurrentUserSid());
+    ASSERT_NE(aliceSid, loginSid);
+    const std::string none = "<error " + std::to_string(ERROR_NONE_MAPPED) + ">";
+    const std::string setRecord = "UPDATE meta SET value = ";
+    const std::string ofRecord = " WHERE key = 'current_user'";
+    struct Case {
+        const char* what;
+        std::string sql;
+        std::string user;
+    };
+    const Case cases[] = {
+        {"the record as text", setRecord + "'" + loginSid + "'" + ofRecord, login},
+        {"the record as bytes", setRecord + "CAST('" + aliceSid + "' AS BLOB)" + ofRecord, "alice"},
+        {"a SID of no user", setRecord + "'" + aliceSid + "0'" + ofRecord, none},
+        {"the user's SID in other case", setRecord + "lower('" + aliceSid + "')" + ofRecord, none},
+        {"no value", setRecord + "NULL" + ofRecord, none},
+        {"no record", "DELETE FROM meta" + ofRecord, none},
+        {"a record again", "INSERT INTO meta(key, value) VALUES('current_user', '" + loginSid + "')", login},
+    };
+    for (const Case& c : cases) {
+        userName();
+        ExecElsewhere(c.sql);
+        EXPECT_EQ(userName(), c.user) << c.what;
+        EXPECT_EQ(userName(), c.user) << c.what << ", read again";
+    }
+}
+
 // A printer renamed, removed and added again under its old name, here or by another connection:
 // names and handles find what the database holds now.
 TEST_F(DatabaseTest, RenamedAndReaddedPrintersAreFoundAsTheyAreNow)
