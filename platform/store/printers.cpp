@@ -348,11 +348,21 @@ std::optional<PrinterRow> FindPrinter(const std::u16string& name)
 
 std::vector<PrinterRow> AllPrinters()
 {
+    // The ids first, then each row through LoadPrinter's statement, which a process prepares
+    // anyway: one statement of all the columns fewer to prepare.
+    std::vector<int64_t> ids;
+    {
+        Stmt s("SELECT id FROM printers ORDER BY id");
+        while (s.Row()) {
+            ids.push_back(s.Int(0));
+        }
+    }
     std::vector<PrinterRow> out;
-    static const std::string sql = std::string(kPrinterColumns) + "ORDER BY id";
-    Stmt s(sql.c_str());
-    while (s.Row()) {
-        out.push_back(ReadPrinterRow(s));
+    out.reserve(ids.size());
+    for (int64_t id : ids) {
+        if (auto p = LoadPrinter(id)) {
+            out.push_back(std::move(*p));
+        }
     }
     return out;
 }
