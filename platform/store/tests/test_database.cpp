@@ -504,6 +504,51 @@ TEST_F(DatabaseTest, TheCurrentUserIsTheOneTheStatesRecordNames)
     }
 }
 
+// EnumPrintersW lists the printers the database holds now, by the order of their ids, after each
+// change another connection makes: a printer added before the others, one renamed, one removed.
+TEST_F(DatabaseTest, EnumeratedPrintersAreThoseOfTheDatabaseNow)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter(u"First").empty());
+    ASSERT_FALSE(testkit::MakeSamplePrinter(u"Second").empty());
+    const auto names = [] {
+        DWORD needed = 0, count = 0;
+        EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+        std::vector<BYTE> buf(needed ? needed : 1);
+        if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buf.data(), needed, &needed, &count)) {
+            return "<error " + std::to_string(GetLastError()) + ">";
+        }
+        std::string out;
+        for (DWORD i = 0; i < count; ++i) {
+            out += (i ? "," : "") + testkit::U8(reinterpret_cast<PRINTER_INFO_4W*>(buf.data())[i].pPrinterName);
+        }
+        return out;
+    };
+    ASSERT_EQ(names(), "First,Second");
+    struct Case {
+        const char* what;
+        std::string sql;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"a printer added with the lowest id",
+         "INSERT INTO printers(id, fold, name, port, driver, print_processor, datatype, attributes, priority, "
+         "default_priority, start_time, until_time, status, key) SELECT -1, 'ZERO', 'Zero', port, driver, "
+         "print_processor, datatype, attributes, priority, default_priority, start_time, until_time, status, key "
+         "FROM printers WHERE name = 'First'",
+         "Zero,First,Second"},
+        {"a printer renamed", "UPDATE printers SET name = 'Renamed', fold = 'RENAMED' WHERE name = 'First'",
+         "Zero,Renamed,Second"},
+        {"a printer removed", "DELETE FROM printers WHERE name = 'Second'", "Zero,Renamed"},
+        {"every printer removed", "DELETE FROM printers", ""},
+    };
+    for (const Case& c : cases) {
+        names();
+        ExecElsewhere(c.sql);
+        EXPECT_EQ(names(), c.names) << c.what;
+        EXPECT_EQ(names(), c.names) << c.what << ", listed again";
+    }
+}
+
 // A printer renamed, removed and added again under its old name, here or by another connection:
 // names and handles find what the database holds now.
 TEST_F(DatabaseTest, RenamedAndReaddedPrintersAreFoundAsTheyAreNow)
