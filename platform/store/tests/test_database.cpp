@@ -108,6 +108,23 @@ protected:
         sqlite3_finalize(s);
         EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
     }
+    // A change another connection makes, and what a read answers after it.
+    struct ChangeElsewhere {
+        const char* what;
+        std::string sql;
+        std::string after;
+    };
+    // For each change: reads, makes the change through another connection, then expects `read` to
+    // answer what the change says, twice (the second time from memory).
+    void ExpectEachChangeSeen(const std::vector<ChangeElsewhere>& changes, const std::function<std::string()>& read)
+    {
+        for (const ChangeElsewhere& c : changes) {
+            read();
+            ExecElsewhere(c.sql);
+            EXPECT_EQ(read(), c.after) << c.what;
+            EXPECT_EQ(read(), c.after) << c.what << ", read again";
+        }
+    }
     std::u16string ReadUserValue(const char16_t* key, const char16_t* name)
     {
         HKEY k = nullptr;
@@ -482,26 +499,17 @@ TEST_F(DatabaseTest, TheCurrentUserIsTheOneTheStatesRecordNames)
     const std::string none = "<error " + std::to_string(ERROR_NONE_MAPPED) + ">";
     const std::string setRecord = "UPDATE meta SET value = ";
     const std::string ofRecord = " WHERE key = 'current_user'";
-    struct Case {
-        const char* what;
-        std::string sql;
-        std::string user;
-    };
-    const Case cases[] = {
-        {"the record as text", setRecord + "'" + loginSid + "'" + ofRecord, login},
-        {"the record as bytes", setRecord + "CAST('" + aliceSid + "' AS BLOB)" + ofRecord, "alice"},
-        {"a SID of no user", setRecord + "'" + aliceSid + "0'" + ofRecord, none},
-        {"the user's SID in other case", setRecord + "lower('" + aliceSid + "')" + ofRecord, none},
-        {"no value", setRecord + "NULL" + ofRecord, none},
-        {"no record", "DELETE FROM meta" + ofRecord, none},
-        {"a record again", "INSERT INTO meta(key, value) VALUES('current_user', '" + loginSid + "')", login},
-    };
-    for (const Case& c : cases) {
-        userName();
-        ExecElsewhere(c.sql);
-        EXPECT_EQ(userName(), c.user) << c.what;
-        EXPECT_EQ(userName(), c.user) << c.what << ", read again";
-    }
+    ExpectEachChangeSeen(
+        {
+            {"the record as text", setRecord + "'" + loginSid + "'" + ofRecord, login},
+            {"the record as bytes", setRecord + "CAST('" + aliceSid + "' AS BLOB)" + ofRecord, "alice"},
+            {"a SID of no user", setRecord + "'" + aliceSid + "0'" + ofRecord, none},
+            {"the user's SID in other case", setRecord + "lower('" + aliceSid + "')" + ofRecord, none},
+            {"no value", setRecord + "NULL" + ofRecord, none},
+            {"no record", "DELETE FROM meta" + ofRecord, none},
+            {"a record again", "INSERT INTO meta(key, value) VALUES('current_user', '" + loginSid + "')", login},
+        },
+        userName);
 }
 
 // EnumPrintersW lists the printers the database holds now, by the order of their ids, after each
@@ -524,29 +532,20 @@ TEST_F(DatabaseTest, EnumeratedPrintersAreThoseOfTheDatabaseNow)
         return out;
     };
     ASSERT_EQ(names(), "First,Second");
-    struct Case {
-        const char* what;
-        std::string sql;
-        std::string names;
-    };
-    const Case cases[] = {
-        {"a printer added with the lowest id",
-         "INSERT INTO printers(id, fold, name, port, driver, print_processor, datatype, attributes, priority, "
-         "default_priority, start_time, until_time, status, key) SELECT -1, 'ZERO', 'Zero', port, driver, "
-         "print_processor, datatype, attributes, priority, default_priority, start_time, until_time, status, key "
-         "FROM printers WHERE name = 'First'",
-         "Zero,First,Second"},
-        {"a printer renamed", "UPDATE printers SET name = 'Renamed', fold = 'RENAMED' WHERE name = 'First'",
-         "Zero,Renamed,Second"},
-        {"a printer removed", "DELETE FROM printers WHERE name = 'Second'", "Zero,Renamed"},
-        {"every printer removed", "DELETE FROM printers", ""},
-    };
-    for (const Case& c : cases) {
-        names();
-        ExecElsewhere(c.sql);
-        EXPECT_EQ(names(), c.names) << c.what;
-        EXPECT_EQ(names(), c.names) << c.what << ", listed again";
-    }
+    ExpectEachChangeSeen(
+        {
+            {"a printer added with the lowest id",
+             "INSERT INTO printers(id, fold, name, port, driver, print_processor, datatype, attributes, priority, "
+             "default_priority, start_time, until_time, status, key) SELECT -1, 'ZERO', 'Zero', port, driver, "
+             "print_processor, datatype, attributes, priority, default_priority, start_time, until_time, status, key "
+             "FROM printers WHERE name = 'First'",
+             "Zero,First,Second"},
+            {"a printer renamed", "UPDATE printers SET name = 'Renamed', fold = 'RENAMED' WHERE name = 'First'",
+             "Zero,Renamed,Second"},
+            {"a printer removed", "DELETE FROM printers WHERE name = 'Second'", "Zero,Renamed"},
+            {"every printer removed", "DELETE FROM printers", ""},
+        },
+        names);
 }
 
 // A printer renamed, removed and added again under its old name, here or by another connection:
