@@ -109,10 +109,12 @@ std::string ReadPieces(int fd, std::vector<iovec>& pieces)
 
 // Memory for a pixel block or a coded picture, mapped whole and on large pages where the system
 // gives them: a 16 MP picture would otherwise take some 12,000 page faults as it is first written,
-// and a 1 MP picture's coded bytes some 70. The block starts on a large page's boundary and its
-// size is rounded up to whole large pages (address space only: a page the block's user never
-// touches is never given memory), so that its first bytes lie on a large page too.
+// and a 1 MP picture's coded bytes some 70. A block of kLargeBlock or more starts on a large page's
+// boundary and its size is rounded up to whole large pages (address space only: a page the block's
+// user never touches is never given memory), so that its first bytes lie on a large page too. A
+// smaller one is mapped as it is: the few pages it takes cost less than clearing a large page.
 constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kLargeBlock = size_t(1) << 20;
 
 struct Unmap {
     size_t size = 0;
@@ -125,15 +127,16 @@ BlockMemory MapBlock(size_t size)
     if (size > SIZE_MAX - 2 * kLargePage) {
         return BlockMemory(nullptr, Unmap{});
     }
-    const size_t whole = (size + kLargePage - 1) / kLargePage * kLargePage;
-    const size_t span = whole + kLargePage;
+    const bool large = size >= kLargeBlock;
+    const size_t whole = large ? (size + kLargePage - 1) / kLargePage * kLargePage : size;
+    const size_t span = large ? whole + kLargePage : size;
     void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
         return BlockMemory(nullptr, Unmap{});
     }
     // The room before the boundary and past the rounded size is given back.
     const uintptr_t base = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t start = (base + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    const uintptr_t start = large ? (base + kLargePage - 1) & ~uintptr_t(kLargePage - 1) : base;
     if (start > base) {
         munmap(p, start - base);
     }
