@@ -40,6 +40,11 @@ constexpr uint64_t kHeaderRoom = 64 * 1024;
 constexpr size_t kReadBlock = 1 << 20;
 constexpr size_t kRowsPerRead = 1024;
 
+// How much of a file's start is read first for its header: one page, where the whole header of
+// nearly every file lies, so that the 64 KiB the header may take are only read when it does not end
+// there.
+constexpr size_t kHeadProbe = 4096;
+
 // Closes a file descriptor.
 struct FdCloser {
     int fd = -1;
@@ -102,8 +107,15 @@ std::string ReadPieces(int fd, std::vector<iovec>& pieces)
     return {};
 }
 
-// Memory for a pixel block, mapped whole and on large pages where the system gives them: a 16 MP
-// picture would otherwise take some 12,000 page faults as it is first written.
+// Memory for a pixel block or a coded picture, mapped whole and on large pages where the system
+// gives them: a 16 MP picture would otherwise take some 12,000 page faults as it is first written,
+// and a 1 MP picture's coded bytes some 70. A block of kLargeBlock or more starts on a large page's
+// boundary and its size is rounded up to whole large pages (address space only: a page the block's
+// user never touches is never given memory), so that its first bytes lie on a large page too. A
+// smaller one is mapped as it is: the few pages it takes cost less than clearing a large page.
+constexpr size_t kLargePage = size_t(2) << 20;
+constexpr size_t kLargeBlock = size_t(1) << 20;
+
 struct Unmap {
     size_t size = 0;
     void operator()(uint8_t* p) const { munmap(p, size); }
@@ -112,12 +124,27 @@ using BlockMemory = std::unique_ptr<uint8_t, Unmap>;
 
 BlockMemory MapBlock(size_t size)
 {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) {
-        return BlockMemory(nullptr, Unmap{size});
+    if (size > SIZE_MAX - 2 * kLargePage) {
+        return BlockMemory(nullptr, Unmap{});
     }
-    madvise(p, size, MADV_HUGEPAGE);
-    return BlockMemory(static_cast<uint8_t*>(p), Unmap{size});
+    const bool large = size >= kLargeBlock;
+    const size_t whole = large ? (size + kLargePage - 1) / kLargePage * kLargePage : size;
+    const size_t span = large ? whole + kLargePage : size;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        return BlockMemory(nullptr, Unmap{});
+    }
+    // The room before the boundary and past the rounded size is given back.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = large ? (base + kLargePage - 1) & ~uintptr_t(kLargePage - 1) : base;
+    if (start > base) {
+        munmap(p, start - base);
+    }
+    if (base + span > start + whole) {
+        munmap(reinterpret_cast<void*>(start + whole), base + span - (start + whole));
+    }
+    madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
+    return BlockMemory(reinterpret_cast<uint8_t*>(start), Unmap{whole});
 }
 
 // The pixels handed to the encoder: the renderer's pixel block of a picture (bottom-up rows padded
@@ -239,14 +266,32 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (in.fd < 0) {
         return "cannot read " + path;
     }
-    std::vector<uint8_t> head(kPnmHeaderLimit);
-    const ssize_t got = ReadUpTo(in.fd, head.data(), head.size());
+    // The header is parsed from the file's first kHeadProbe bytes, and from its first
+    // kPnmHeaderLimit bytes only when it does not end within them. A header parsed from fewer bytes
+    // is the whole file's: its last number is followed by white space within them.
+    uint8_t probe[kHeadProbe];
+    std::vector<uint8_t> longHead;
+    const uint8_t* head = probe;
+    const ssize_t got = ReadUpTo(in.fd, probe, kHeadProbe);
     if (got < 0) {
         return "cannot read " + path;
     }
-    const size_t headSize = static_cast<size_t>(got);
-    if (std::string error = ParsePnmHeader(head.data(), headSize, pnm); !error.empty()) {
-        return path + ": " + error + (headSize == kPnmHeaderLimit && error == "bad header" ? " (over 64 KiB)" : "");
+    size_t headSize = static_cast<size_t>(got);
+    std::string headError = ParsePnmHeader(probe, headSize, pnm);
+    if (!headError.empty() && headSize == kHeadProbe) {
+        longHead.resize(kPnmHeaderLimit);
+        std::memcpy(longHead.data(), probe, kHeadProbe);
+        const ssize_t more = ReadUpTo(in.fd, longHead.data() + kHeadProbe, kPnmHeaderLimit - kHeadProbe);
+        if (more < 0) {
+            return "cannot read " + path;
+        }
+        headSize += static_cast<size_t>(more);
+        head = longHead.data();
+        headError = ParsePnmHeader(head, headSize, pnm);
+    }
+    if (!headError.empty()) {
+        return path + ": " + headError +
+               (headSize == kPnmHeaderLimit && headError == "bad header" ? " (over 64 KiB)" : "");
     }
     // The encoder's limit, checked before anything of the samples is read.
     if (pnm->width > 65535 || pnm->height > 65535) {
@@ -274,7 +319,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (!block->bytes) {
         return path + ": not enough memory for the picture";
     }
-    if (std::string error = ReadSamples(in.fd, *pnm, head.data(), headSize, block); !error.empty()) {
+    if (std::string error = ReadSamples(in.fd, *pnm, head, headSize, block); !error.empty()) {
         return path + ": " + error;
     }
     block->rows = block->bytes.get();

@@ -3,8 +3,6 @@
 // advances rendered by FreeType as the raster engine renders them), strings of glyph positions,
 // and EngComputeGlyphSet.
 #include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "ddi/ddi_internal.h"
 #include "gdi/fonts.h"
+#include "gdi/freetype_calls.h"
 #include "kernel/internal.h"
 
 namespace zplat::ddi {
@@ -75,13 +74,13 @@ std::vector<uint64_t> PackIfi(const IFIMETRICS& base, const Names& n)
 void TrueTypeIfi(FT_Face ft, const gdi::RealFont& f, BYTE charset, BYTE pitchFamily, const std::u16string& family,
                  IFIMETRICS& m, Names& n)
 {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
+    const auto* os2 = static_cast<const TT_OS2*>(gdi::FreeType()->Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(gdi::FreeType()->Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(gdi::FreeType()->Get_Sfnt_Table(ft, FT_SFNT_POST));
+    const auto* head = static_cast<const TT_Header*>(gdi::FreeType()->Get_Sfnt_Table(ft, FT_SFNT_HEAD));
     const bool fixed = FT_IS_FIXED_WIDTH(ft) || (pitchFamily & 3) == FIXED_PITCH;
     FT_ULong dsigLength = 0;
-    const bool dsig = FT_Load_Sfnt_Table(ft, TTAG_DSIG, 0, nullptr, &dsigLength) == 0 && dsigLength > 0;
+    const bool dsig = gdi::FreeType()->Load_Sfnt_Table(ft, TTAG_DSIG, 0, nullptr, &dsigLength) == 0 && dsigLength > 0;
     m.lItalicAngle = post ? static_cast<LONG>(std::lround(post->italicAngle / 65536.0 * 10)) : 0;
     m.jWinCharSet = charset;
     m.jWinPitchAndFamily = static_cast<BYTE>((pitchFamily & 0xF0) | (fixed ? FIXED_PITCH : VARIABLE_PITCH));

@@ -5,12 +5,6 @@
 // Gothic and Mincho faces to the IPA fonts. Other names fall back by character set and pitch
 // (see README.md in this folder); with no usable font file at all, text uses the box font of
 // the fixed-metrics mode.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +13,7 @@
 #include <memory>
 
 #include "gdi/fonts.h"
+#include "gdi/freetype_calls.h"
 #include "kernel/internal.h"
 
 namespace zplat::gdi {
@@ -152,7 +147,8 @@ FT_Library Library()
 {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) {
+        const FreeTypeCalls* ft = FreeType();
+        if (!ft || ft->Init_FreeType(&l) != 0) {
             l = nullptr;
         }
         return l;
@@ -194,14 +190,14 @@ FT_Face OpenFace(const std::string& path, const std::string& family, long& index
 {
     for (index = 0;; ++index) {
         FT_Face face = nullptr;
-        if (FT_New_Face(Library(), path.c_str(), index, &face) != 0) {
+        if (FreeType()->New_Face(Library(), path.c_str(), index, &face) != 0) {
             return nullptr;
         }
         if (family.empty() || (face->family_name && family == face->family_name)) {
             return face;
         }
         const long count = face->num_faces;
-        FT_Done_Face(face);
+        FreeType()->Done_Face(face);
         if (index + 1 >= count) {
             return nullptr;
         }
@@ -226,7 +222,7 @@ const FaceData* LoadFace(const std::string& file, const std::string& inCollectio
     fd->face = OpenFace(path, inCollection, fd->index);
     if (!fd->face || !fd->face->units_per_EM || !FT_IS_SCALABLE(fd->face)) {
         if (fd->face) {
-            FT_Done_Face(fd->face);
+            FreeType()->Done_Face(fd->face);
         }
         (*cache)[key] = nullptr;
         return nullptr;
@@ -234,11 +230,11 @@ const FaceData* LoadFace(const std::string& file, const std::string& inCollectio
     // A Microsoft symbol cmap makes a symbol face, with its codes at 0xF000 and up. A face taken as
     // a symbol font without one maps the codes of its symbol encoding in its own cmap (Standard
     // Symbols PS maps 0x61 to alpha), so they are looked up as they are.
-    if (FT_Select_Charmap(fd->face, FT_ENCODING_MS_SYMBOL) == 0) {
+    if (FreeType()->Select_Charmap(fd->face, FT_ENCODING_MS_SYMBOL) == 0) {
         fd->symbol = true;
         fd->symbolBase = 0xF000;
     } else {
-        FT_Select_Charmap(fd->face, FT_ENCODING_UNICODE);
+        FreeType()->Select_Charmap(fd->face, FT_ENCODING_UNICODE);
         fd->symbol = symbol;
     }
     const FaceData* out = fd.get();
@@ -253,10 +249,10 @@ const FaceData* LoadStyle(const StyleFile& st) { return LoadFace(st.file, st.inC
 FT_UInt CharIndex(const FaceData* d, char16_t ch)
 {
     if (!d->symbol) {
-        return FT_Get_Char_Index(d->face, ch);
+        return FreeType()->Get_Char_Index(d->face, ch);
     }
     const unsigned code = ch >= 0xF000 && ch <= 0xF0FF ? ch - 0xF000u : ch;
-    return code >= 0x20 && code <= 0xFF ? FT_Get_Char_Index(d->face, d->symbolBase + code) : 0;
+    return code >= 0x20 && code <= 0xFF ? FreeType()->Get_Char_Index(d->face, d->symbolBase + code) : 0;
 }
 
 const Family* FindFamily(const std::u16string& name)
@@ -337,7 +333,7 @@ bool WideGlyph(const FaceData* d, FT_UInt gi)
     if (d->wide.empty()) {
         d->wide.assign(static_cast<size_t>(std::max<FT_Long>(d->face->num_glyphs, 0)) + 1, false);
         FT_UInt g = 0;
-        for (FT_ULong c = FT_Get_First_Char(d->face, &g); g != 0; c = FT_Get_Next_Char(d->face, c, &g)) {
+        for (FT_ULong c = FreeType()->Get_First_Char(d->face, &g); g != 0; c = FreeType()->Get_Next_Char(d->face, c, &g)) {
             if (c <= 0xFFFF && WideChar(static_cast<char16_t>(c)) && g < d->wide.size()) {
                 d->wide[g] = true;
             }
@@ -353,8 +349,8 @@ struct Vertical {
 Vertical VerticalMetrics(FT_Face face)
 {
     Vertical v{};
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* os2 = static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_HHEA));
     v.hheaAscent = hhea ? hhea->Ascender : face->ascender;
     v.hheaDescent = hhea ? hhea->Descender : face->descender;
     v.lineGap = hhea ? hhea->Line_Gap : 0;
@@ -376,7 +372,7 @@ bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index
         return face != nullptr;
     }
     for (const FaceData* d : LinkedFaces()) {
-        FT_UInt gi = FT_Get_Char_Index(d->face, ch);
+        FT_UInt gi = FreeType()->Get_Char_Index(d->face, ch);
         if (gi) {
             face = d;
             index = gi;
@@ -543,7 +539,7 @@ int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
     if (Rotated(d, index)) {
         return ClampAdvance(em * hscale * alongLen);  // a quarter-turned glyph advances one em
     }
-    if (box || !d || FT_Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) != 0) {
+    if (box || !d || FreeType()->Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) != 0) {
         return 0;
     }
     return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
@@ -559,7 +555,7 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
         return false;  // larger or farther than any page needs: not rendered
     }
     double size = std::max(emDev, 1.0 / 64);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72) != 0) {
+    if (FreeType()->Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72) != 0) {
         return false;
     }
     const double shear = simItalic ? 0.2126 : 0.0;
@@ -579,30 +575,30 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
         // A full-width glyph of a vertical face turns a quarter counter-clockwise within its em
         // box: its top faces the start of the line, its em box spans one em along the baseline
         // and keeps its place across it (descent below the baseline).
-        FT_Set_Transform(face, nullptr, nullptr);
-        err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        FreeType()->Set_Transform(face, nullptr, nullptr);
+        err = FreeType()->Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
         if (err == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             const Vertical v = VerticalMetrics(face);
             const double descent = size * v.winDescent / (v.winAscent + v.winDescent);
             FT_Outline& o = face->glyph->outline;
             FT_Matrix quarter{0, -0x10000, 0x10000, 0};
-            FT_Outline_Transform(&o, &quarter);
-            FT_Outline_Translate(&o, std::lround((size - descent) * 64), -std::lround(descent * 64));
-            FT_Outline_Transform(&o, &m);
-            FT_Outline_Translate(&o, delta.x, delta.y);
+            FreeType()->Outline_Transform(&o, &quarter);
+            FreeType()->Outline_Translate(&o, std::lround((size - descent) * 64), -std::lround(descent * 64));
+            FreeType()->Outline_Transform(&o, &m);
+            FreeType()->Outline_Translate(&o, delta.x, delta.y);
         }
     } else {
-        FT_Set_Transform(face, &m, &delta);
-        err = FT_Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-        FT_Set_Transform(face, nullptr, nullptr);
+        FreeType()->Set_Transform(face, &m, &delta);
+        err = FreeType()->Load_Glyph(face, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+        FreeType()->Set_Transform(face, nullptr, nullptr);
     }
     if (err != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return false;
     }
     if (simBold) {
-        FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
+        FreeType()->Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
     }
-    if (FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
+    if (FreeType()->Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return false;
     }
     const FT_Bitmap& bm = face->glyph->bitmap;
@@ -712,7 +708,7 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     }
     f.em = std::min(f.em, kMaxEmDev / f.upLen);
     f.emDev = f.em * f.upLen;
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* os2 = static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_OS2));
     double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
     if (lf.lfWidth != 0) {
         f.hscale = std::min(std::fabs(double(lf.lfWidth)) / (avgUnits / upem * f.em), 1000.0);
@@ -784,10 +780,10 @@ UINT OutlineMetrics(const DcObj& dc, const RealFont& f, UINT cjCopy, OUTLINETEXT
         o.otmsXHeight = static_cast<UINT>(asc);
     } else {
         FT_Face face = f.face->face;
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-        const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-        const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+        const auto* os2 = static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        const auto* post = static_cast<const TT_Postscript*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_POST));
+        const auto* head = static_cast<const TT_Header*>(FreeType()->Get_Sfnt_Table(face, FT_SFNT_HEAD));
         o.otmEMSquare = face->units_per_EM;
         if (os2) {
             std::memcpy(&o.otmPanoseNumber, os2->panose, sizeof o.otmPanoseNumber);
@@ -950,7 +946,7 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
                 e.ntm.ntmTm.ntmCellHeight =
                     ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
-                const auto* os2 = ft ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
+                const auto* os2 = ft ? static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
                 e.ntm.ntmTm.ntmAvgWidth = os2 ? static_cast<UINT>(std::max<FT_Short>(os2->xAvgCharWidth, 0)) : 0;
                 e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u
                                             : cs == SYMBOL_CHARSET ? 1u << 31

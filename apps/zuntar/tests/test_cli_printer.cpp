@@ -483,6 +483,87 @@ TEST_F(CliTest, JpegLargerThanItsPixelsIsWrittenWhole)
     EXPECT_LE(worst, 2);
 }
 
+// The header is read from the file's first page, and from its first 64 KiB when it ends past the
+// page: wherever the header ends, and a number cut by the page's end, the file codes as with the
+// shortest header; a header that does not end within 64 KiB is refused.
+TEST_F(CliTest, JpegHeaderReadsAlikeWhereverItEnds)
+{
+    const std::string in = root_ + "/in.pnm";
+    const std::string out = root_ + "/out.jpg";
+    for (int channels : {1, 3}) {
+        const Pnm pic = MakePicture(13, 21, channels);
+        testkit::WriteFileBytes(in, PnmFile(pic, 255));
+        ASSERT_EQ(Run({"jpeg", in, out, "90"}).status, 0);
+        const std::string plain = testkit::ReadFileBytes(out);
+        // "P5\n" + comment + "13 21\n255\n": where the width starts, and the byte that ends the header.
+        struct Case {
+            const char* what;
+            size_t widthAt;
+        };
+        const Case cases[] = {
+            {"header ends on the page's last byte", 4096 - 10},
+            {"header ends on the next page's first byte", 4096 - 9},
+            {"width cut by the page's end", 4095},
+            {"maximum value cut by the page's end", 4096 - 8},
+            {"header of 40000 bytes", 40000},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, " + c.what);
+            const std::string comment = "#" + std::string(c.widthAt - 3 - 2, 'c') + "\n";
+            testkit::WriteFileBytes(in, PnmFile(pic, 255, comment));
+            Result r = Run({"jpeg", in, out, "90"});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(testkit::ReadFileBytes(out), plain);
+        }
+    }
+    testkit::WriteFileBytes(in, PnmFile(MakePicture(13, 21, 1), 255, "#" + std::string(64 * 1024, 'c') + "\n"));
+    Result r = Run({"jpeg", in, out, "90"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("bad header (over 64 KiB)"), std::string::npos) << r.err;
+}
+
+// Pictures of odd sizes code alike read in place (maximum value 255) and read into a pixel block
+// (65535), gray and colour, among them one whose coded bytes run over 2 MiB, past the first large
+// page of the output buffer; each file is whole and decodes to its picture.
+TEST_F(CliTest, JpegOfOddSizesIsWrittenWhole)
+{
+    struct Case {
+        uint32_t width, height;
+        int channels;
+        const char* quality;
+    };
+    const Case cases[] = {{1, 1, 1, "75"}, {17, 3, 3, "95"}, {333, 77, 1, "75"}, {1531, 1093, 3, "100"}};
+    const std::string in = root_ + "/in.pnm";
+    const std::string out = root_ + "/out.jpg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                     std::to_string(c.channels) + " channels");
+        Pnm noise{c.width, c.height, c.channels, {}};
+        uint32_t state = c.width;
+        for (size_t i = 0; i < size_t(c.width) * c.height * c.channels; ++i) {
+            state = state * 1664525u + 1013904223u;
+            noise.samples.push_back(static_cast<uint8_t>(state >> 24));
+        }
+        std::vector<std::string> coded;
+        for (int maxval : {255, 65535}) {
+            testkit::WriteFileBytes(in, PnmFile(noise, maxval));
+            Result r = Run({"jpeg", in, out, c.quality});
+            ASSERT_EQ(r.status, 0) << r.err;
+            coded.push_back(testkit::ReadFileBytes(out));
+            EXPECT_NE(r.out.find(" " + std::to_string(coded.back().size()) + " bytes"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(coded[1], coded[0]);
+        if (c.width == 1531) {
+            EXPECT_GT(coded[0].size(), size_t(2) << 20);
+            EXPECT_LT(coded[0].size(), noise.samples.size()) << "the picture does not fit the first buffer";
+        }
+        const Decoded d = DecodeJpeg(coded[0]);
+        ASSERT_EQ(d.width, c.width);
+        ASSERT_EQ(d.height, c.height);
+        ASSERT_EQ(d.channels, c.channels);
+    }
+}
+
 // A file shorter than its header says, or a header the reader cannot take, fails with one line
 // and leaves no output file.
 TEST_F(CliTest, JpegRefusesShortFilesAndBadHeaders)
