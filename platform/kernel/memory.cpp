@@ -18,7 +18,14 @@ struct MovableBlock {
     void* data = nullptr;
     size_t size = 0;
     UINT lockCount = 0;
+    // A zero-filled block that has no memory yet: it gets its zeroed bytes at its first lock or
+    // resize, so a block that is allocated and never used touches no page.
+    bool unbacked = false;
 };
+
+// Zero-filled movable blocks up to this size get their memory on first use. Larger ones are mapped
+// fresh by the allocator, whose pages stay untouched until used anyway.
+constexpr size_t kDeferredZeroBytes = 64 * 1024;
 
 struct GlobalState {
     std::mutex lock;
@@ -61,6 +68,22 @@ void* RawResize(void* block, size_t old, size_t bytes, bool zero)
     return p;
 }
 
+// Gives an unbacked movable block its zeroed bytes; false, with ERROR_NOT_ENOUGH_MEMORY and the
+// block left as it was, when there is no room.
+bool BackBlock(MovableBlock& b)
+{
+    if (!b.unbacked) {
+        return true;
+    }
+    void* p = RawAlloc(b.size, true);
+    if (!p) {
+        return false;
+    }
+    b.data = p;
+    b.unbacked = false;
+    return true;
+}
+
 std::atomic<SIZE_T> g_allocLimit{0};
 
 // The block a handle names, looked up under g.lock: a movable block, or the size of a fixed one.
@@ -98,7 +121,10 @@ HGLOBAL MemAlloc(UINT flags, SIZE_T bytes)
     GlobalState& g = G();
     if (flags & GMEM_MOVEABLE) {
         MovableBlock b;
-        if (bytes) {
+        if (zero && bytes && bytes <= kDeferredZeroBytes) {
+            b.size = bytes;
+            b.unbacked = true;
+        } else if (bytes) {
             b.data = RawAlloc(bytes, zero);
             if (!b.data) {
                 return nullptr;
@@ -127,6 +153,9 @@ LPVOID MemLock(HGLOBAL h)
     Block b = FindBlock(g, h);
     if (!b.movable) {
         return b ? h : nullptr;
+    }
+    if (!BackBlock(*b.movable)) {
+        return nullptr;
     }
     if (!b.movable->data) {
         return nullptr;  // zero-size (discarded) block
@@ -195,7 +224,7 @@ HGLOBAL MemReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags)
     GlobalState& g = G();
     std::lock_guard<std::mutex> l(g.lock);
     Block b = FindBlock(g, h);
-    if (!b) {
+    if (!b || (b.movable && !BackBlock(*b.movable))) {
         return nullptr;
     }
     size_t old = b.movable ? b.movable->size : *b.fixedSize;
@@ -268,7 +297,7 @@ UINT GlobalFlags(HGLOBAL hMem)
     std::lock_guard<std::mutex> l(g.lock);
     Block b = FindBlock(g, hMem);
     if (b.movable) {
-        return b.movable->lockCount | (b.movable->data ? 0u : 0x4000u /* discarded */);
+        return b.movable->lockCount | (b.movable->data || b.movable->unbacked ? 0u : 0x4000u /* discarded */);
     }
     return b ? 0 : GMEM_INVALID_HANDLE;
 }

@@ -18,7 +18,7 @@ struct KINDKEY {
 };
 constexpr BYTE kAllKinds = 7;
 
-const KINDKEY kRGBProfKeys[] = {
+constexpr KINDKEY kRGBProfKeys[] = {
     {0, "DeviceRGB", kAllKinds},
     {1, "sRGB", kAllKinds},
     {128, "AdobeRGB1998", kAllKinds},
@@ -37,23 +37,23 @@ const KINDKEY kRGBProfKeys[] = {
     {141, "BlueAdjust", kAllKinds},
     {-1, nullptr, 0},
 };
-const KINDKEY kColorMatchKeys[] = {
+constexpr KINDKEY kColorMatchKeys[] = {
     {0, "Vivid", kAllKinds}, {1, "Photographic", kAllKinds}, {2, "Proof", kAllKinds}, {3, "Match", kAllKinds},
     {-1, nullptr, 0},
 };
-const KINDKEY kGrayKeys[] = {
+constexpr KINDKEY kGrayKeys[] = {
     {0, "4Color", kAllKinds},
     {1, "BandG", kAllKinds},
     {2, "BlackOnly", kAllKinds},
     {-1, nullptr, 0},
 };
 // The graphics column also names the two halftones that follow the text or the image.
-const KINDKEY kHalftoneKeys[] = {
+constexpr KINDKEY kHalftoneKeys[] = {
     {0, "UltraDetail", kAllKinds}, {1, "Detail", kAllKinds}, {2, "Smooth", kAllKinds},
     {3, "HalftoneText", 4},        {4, "HalftoneImage", 4},  {-1, nullptr, 0},
 };
 
-const char* const kPrefixes[3] = {"Text_", "Img_", "Graph_"};
+constexpr const char* kPrefixes[3] = {"Text_", "Img_", "Graph_"};
 
 enum class Ids { ColorSetting, Position, Kind };
 
@@ -67,28 +67,28 @@ struct LISTDEF {
     const char* const* builtin;  // built-in keys (null-ended); ids: the list's own rule
 };
 
-const char* const kBuiltinColorSetting[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen", "Color_DTP",
-                                            "Color_Web",  "Color_CAD", "Color_ICM",   "Color_Custom", nullptr};
-const char* const kBuiltinRGBShort[] = {"DeviceRGB", "sRGB", nullptr};
-const char* const kBuiltinRGBFull[] = {"DeviceRGB",     "sRGB",       "AdobeRGB1998", "AppleRGB",      "CIERGB",
-                                       "ColorMatchRGB", "NTSC1953",   "PAL",          "SMPTE_C",       "sRGB_MS",
-                                       "WideGamutRGB",  "SMPTE_240M", "EFIRGB",       "sRGB_Standard", "ProPhotoRGB",
-                                       "BlueAdjust",    nullptr};
-const char* const kBuiltinColorMatch[] = {"Vivid", "Photographic", "Proof", "Match", nullptr};
-const char* const kBuiltinGray[] = {"4Color", "BandG", "BlackOnly", nullptr};
-const char* const kBuiltinHalftone[] = {"UltraDetail", "Detail", "Smooth", nullptr};
-const char* const kBuiltinGraphHalftone[] = {"HalftoneText", "HalftoneImage", "UltraDetail",
-                                             "Detail",       "Smooth",        nullptr};
-const char* const kBuiltinSimulation[] = {"Simu_None", "Simu_SWOP", "Simu_Euroscale", "Simu_CommercialPress",
-                                          "Simu_TOYO", "Simu_DIC",  nullptr};
-const char* const kBuiltinDestination[] = {"Dest_Auto", nullptr};
-const char* const kBuiltinSimuGray[] = {"Simu_4Color", "Simu_BandG", "Simu_BlackOnly", nullptr};
-const char* const kBuiltinDestAuto[] = {"DestAuto", nullptr};
+constexpr const char* kBuiltinColorSetting[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen", "Color_DTP",
+                                                "Color_Web",  "Color_CAD", "Color_ICM",   "Color_Custom", nullptr};
+constexpr const char* kBuiltinRGBShort[] = {"DeviceRGB", "sRGB", nullptr};
+constexpr const char* kBuiltinRGBFull[] = {
+    "DeviceRGB", "sRGB",          "AdobeRGB1998", "AppleRGB",   "CIERGB",       "ColorMatchRGB",
+    "NTSC1953",  "PAL",           "SMPTE_C",      "sRGB_MS",    "WideGamutRGB", "SMPTE_240M",
+    "EFIRGB",    "sRGB_Standard", "ProPhotoRGB",  "BlueAdjust", nullptr};
+constexpr const char* kBuiltinColorMatch[] = {"Vivid", "Photographic", "Proof", "Match", nullptr};
+constexpr const char* kBuiltinGray[] = {"4Color", "BandG", "BlackOnly", nullptr};
+constexpr const char* kBuiltinHalftone[] = {"UltraDetail", "Detail", "Smooth", nullptr};
+constexpr const char* kBuiltinGraphHalftone[] = {"HalftoneText", "HalftoneImage", "UltraDetail",
+                                                 "Detail",       "Smooth",        nullptr};
+constexpr const char* kBuiltinSimulation[] = {"Simu_None", "Simu_SWOP", "Simu_Euroscale", "Simu_CommercialPress",
+                                              "Simu_TOYO", "Simu_DIC",  nullptr};
+constexpr const char* kBuiltinDestination[] = {"Dest_Auto", nullptr};
+constexpr const char* kBuiltinSimuGray[] = {"Simu_4Color", "Simu_BandG", "Simu_BlackOnly", nullptr};
+constexpr const char* kBuiltinDestAuto[] = {"DestAuto", nullptr};
 
 constexpr int kNoKind = -1;
 
 // In ColorListId order. Built-in keys of a per-kind list take the kind's prefix.
-const LISTDEF kLists[] = {
+constexpr LISTDEF kLists[] = {
     {"ColorSetting", "ColorSetting", 10, Ids::ColorSetting, nullptr, kNoKind, kBuiltinColorSetting},
     {"RGBProf", "RGBProf", 3, Ids::Position, nullptr, kNoKind, kBuiltinRGBShort},
     {"Text_RGBProfShort", "Text_RGBProf", 3, Ids::Kind, kRGBProfKeys, 0, kBuiltinRGBShort},
@@ -116,29 +116,40 @@ const LISTDEF kLists[] = {
 static_assert(std::size(kLists) == CL_Count);
 
 constexpr DWORD kMaxCapacity = 17;
-OPTIONROW g_lists[CL_Count][kMaxCapacity];
+using ListRows = OPTIONROW[CL_Count][kMaxCapacity];
+ListRows g_lists;
 
 bool Valid(ColorListId id) { return id >= 0 && id < CL_Count; }
 
-// The key of `name` in the column of object kind `kind` ("Text_" + name), or the name itself for a
-// list of no kind.
-void KindKey(int kind, LPCSTR name, char (&out)[32])
+// Appends at most 32 bytes of `text` to the `used` bytes of `out`, cut to 31 bytes in all and
+// terminated; nothing behind the terminator written.
+constexpr void AppendKeyCut(char (&out)[32], size_t& used, LPCSTR text)
 {
-    out[0] = '\0';
-    if (kind >= 0 && kind < 3) {
-        CopyTextCut(out, sizeof out, kPrefixes[kind], 32);
+    for (size_t i = 0; text[i] != '\0' && i < sizeof out && used + 1 < sizeof out; ++i) {
+        out[used++] = text[i];
     }
-    const size_t used = std::strlen(out);
-    CopyTextCut(out + used, sizeof out - used, name, 32);
+    out[used] = '\0';
 }
 
-LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
+// The key of `name` in the column of object kind `kind` ("Text_" + name), or the name itself for a
+// list of no kind.
+constexpr void KindKey(int kind, LPCSTR name, char (&out)[32])
+{
+    size_t used = 0;
+    out[0] = '\0';
+    if (kind >= 0 && kind < 3) {
+        AppendKeyCut(out, used, kPrefixes[kind]);
+    }
+    AppendKeyCut(out, used, name);
+}
+
+constexpr LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
 {
     for (const KINDKEY* k = keys; k->name; ++k) {
         if (!(k->kinds & (1 << kind))) {
             continue;
         }
-        char key[32];
+        char key[32] = {};
         KindKey(kind, k->name, key);
         if (SameKeyNoCase(key, itemName)) {
             return k->id;
@@ -147,7 +158,7 @@ LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
     return 0;
 }
 
-LONG BuiltinId(const LISTDEF& d, DWORD position, LPCSTR key)
+constexpr LONG BuiltinId(const LISTDEF& d, DWORD position, LPCSTR key)
 {
     switch (d.ids) {
     case Ids::ColorSetting:
@@ -160,11 +171,12 @@ LONG BuiltinId(const LISTDEF& d, DWORD position, LPCSTR key)
     }
 }
 
-void FillRow(OPTIONROW& row, LPCSTR key, LONG id)
+constexpr void FillRow(OPTIONROW& row, LPCSTR key, LONG id)
 {
     row = OPTIONROW{};
     row.hd.cbRow = sizeof(OPTIONROW);
-    CopyTextCut(row.hd.szKey, sizeof row.hd.szKey, key, 32);
+    size_t used = 0;
+    AppendKeyCut(row.hd.szKey, used, key);
     row.hd.nId = id;
     row.hd.dwIconId = kOptionIconId;
 }
@@ -177,16 +189,32 @@ void ClearList(ColorListId id)
     }
 }
 
-void ResetList(ColorListId id)
+// Every list as the built-in tables give it: the listed keys with their ids, then rows that carry
+// only the row size up to the list's capacity, and nothing behind that. Made when compiled, so the
+// rows are constant data of the module (shared file pages) and a reset only copies them.
+struct BuiltinLists {
+    ListRows rows;
+};
+
+constexpr BuiltinLists MakeBuiltinLists()
 {
-    const LISTDEF& d = kLists[id];
-    ClearList(id);
-    for (DWORD r = 0; d.builtin[r] && r + 1 < d.capacity; ++r) {
-        char key[32];
-        KindKey(d.kind, d.builtin[r], key);
-        FillRow(g_lists[id][r], key, BuiltinId(d, r, key));
+    BuiltinLists b{};
+    for (int id = 0; id < CL_Count; ++id) {
+        const LISTDEF& d = kLists[id];
+        for (DWORD r = 0; r < d.capacity; ++r) {
+            b.rows[id][r].hd.cbRow = sizeof(OPTIONROW);
+        }
+        for (DWORD r = 0; d.builtin[r] && r + 1 < d.capacity; ++r) {
+            char key[32] = {};
+            KindKey(d.kind, d.builtin[r], key);
+            FillRow(b.rows[id][r], key, BuiltinId(d, r, key));
+        }
     }
+    return b;
 }
+
+constexpr BuiltinLists kBuiltinLists = MakeBuiltinLists();
+static_assert(sizeof kBuiltinLists.rows == sizeof g_lists);
 
 // Rebuilds list `id` (and, for a per-kind RGB source list, its short list `shortId`) from its
 // section. False when the section is absent.
@@ -292,23 +320,4 @@ BOOL LoadColorDestTable(VPDFILE* vf, int kind)
     return TRUE;
 }
 
-void ResetColorLists()
-{
-    // The built-in rows follow from the tables above alone: built once per process, then copied.
-    using Lists = OPTIONROW[CL_Count][kMaxCapacity];
-    struct Image {
-        Lists rows;
-    };
-    // Built in place (not on the stack and copied): the lists themselves are the first reset's.
-    static Image image;
-    static const bool built = [] {
-        for (int id = 0; id < CL_Count; ++id) {
-            ResetList(static_cast<ColorListId>(id));
-        }
-        std::memcpy(image.rows, g_lists, sizeof(Lists));
-        return true;
-    }();
-    if (built) {
-        std::memcpy(g_lists, image.rows, sizeof(Lists));
-    }
-}
+void ResetColorLists() { std::memcpy(g_lists, kBuiltinLists.rows, sizeof g_lists); }

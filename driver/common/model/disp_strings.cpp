@@ -1,6 +1,8 @@
 #include "common/model/disp_strings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/model/vpd_items.h"
 
@@ -24,7 +26,11 @@ BOOL LoadDispStrings(VPDFILE* vf, LPCSTR section, DISPSTRING* table)
 
 void ClearDispTexts(DISPSTRING* table)
 {
+    // A text that is all zeros already is left unwritten: the tables are the module's data, whose
+    // pages are copied only when written.
     for (DISPSTRING* row = table; row && !IsDispTableEnd(*row); ++row) {
-        std::memset(row->szText, 0, sizeof row->szText);
+        if (std::any_of(std::begin(row->szText), std::end(row->szText), [](WCHAR c) { return c != 0; })) {
+            std::memset(row->szText, 0, sizeof row->szText);
+        }
     }
 }

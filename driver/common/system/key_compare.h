@@ -6,16 +6,34 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "winplat/windows.h"
 
 // `c` with an ASCII capital letter made small; every other byte as it is.
-inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Two texts of the given lengths (they need not be terminated) equal without regard to case.
-bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB);
+constexpr bool SameTextNoCase(const char* a, size_t lenA, const char* b, size_t lenB)
+{
+    if (lenA != lenB) {
+        return false;
+    }
+    for (size_t i = 0; i < lenA; ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
-bool SameKeyNoCase(LPCSTR a, LPCSTR b);
+// Also usable where the keys are constants (the built-in lists are made when compiled).
+constexpr bool SameKeyNoCase(LPCSTR a, LPCSTR b)
+{
+    const std::string_view x = a ? a : "";
+    const std::string_view y = b ? b : "";
+    return SameTextNoCase(x.data(), x.size(), y.data(), y.size());
+}
 bool SameKeyExact(LPCSTR a, LPCSTR b);
 
 // The same for a key field of `cchField` bytes that need not be terminated: its text ends at its

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -635,6 +636,16 @@ std::array<FEATUREDEF, std::size(kFeatureDefs)> g_defs = std::to_array(kFeatureD
 
 FEATUREDEF* GetFeatureDefTbl() { return g_defs.data(); }
 
-void ResetFeatureDefs() { g_defs = std::to_array(kFeatureDefs); }
+void ResetFeatureDefs()
+{
+    // The table starts as constant data of the module: rows that still hold their built-in bytes are
+    // left unwritten, so a reset after no change (every detach of a process that never changed a
+    // binding-edge key) copies no page of it.
+    for (size_t i = 0; i < g_defs.size(); ++i) {
+        if (std::memcmp(&g_defs[i], &kFeatureDefs[i], sizeof(FEATUREDEF)) != 0) {
+            g_defs[i] = kFeatureDefs[i];
+        }
+    }
+}
 
 std::span<const FixedBinding> FixedBindings() { return kFixedBindings; }

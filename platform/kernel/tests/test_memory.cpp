@@ -46,6 +46,62 @@ TEST_F(MemoryTest, FixedBlocksAreTheirOwnAddress)
     EXPECT_EQ(LocalFree(l), nullptr);
 }
 
+// A zero-filled movable block is whole from its allocation on, used first by a lock, a resize or
+// neither: its size and flags before any use, zeros at its first lock, zeros kept by a resize
+// without GMEM_ZEROINIT (grown and shrunk), and a block freed unused. Sizes on both sides of the
+// point where large blocks come from the system.
+TEST_F(MemoryTest, ZeroFilledMovableBlocksBeforeAndAtFirstUse)
+{
+    for (SIZE_T bytes : {SIZE_T(1), SIZE_T(572), SIZE_T(64 * 1024), SIZE_T(64 * 1024 + 1), SIZE_T(300000)}) {
+        SCOPED_TRACE(bytes);
+        HGLOBAL locked = GlobalAlloc(GHND, bytes);
+        HGLOBAL grown = LocalAlloc(LHND, bytes);
+        HGLOBAL shrunk = GlobalAlloc(GHND, bytes);
+        HGLOBAL unused = GlobalAlloc(GHND, bytes);
+        ASSERT_TRUE(locked && grown && shrunk && unused);
+        EXPECT_EQ(GlobalSize(unused), bytes);
+        EXPECT_EQ(GlobalFlags(unused), 0u) << "neither locked nor discarded";
+        EXPECT_EQ(GlobalHandle(unused), nullptr);
+
+        auto* p = static_cast<unsigned char*>(GlobalLock(locked));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(GlobalLock(locked), p);
+        EXPECT_EQ(GlobalFlags(locked), 2u);
+        EXPECT_EQ(GlobalHandle(p), locked);
+        for (SIZE_T i = 0; i < bytes; ++i) {
+            ASSERT_EQ(p[i], 0) << i;
+        }
+        std::memset(p, 0x5A, bytes);
+        EXPECT_EQ(static_cast<unsigned char*>(GlobalLock(locked))[bytes - 1], 0x5A) << "the same bytes";
+
+        ASSERT_EQ(LocalReAlloc(grown, bytes + 100, LMEM_MOVEABLE), grown);
+        EXPECT_EQ(LocalSize(grown), bytes + 100);
+        auto* g = static_cast<unsigned char*>(LocalLock(grown));
+        ASSERT_NE(g, nullptr);
+        for (SIZE_T i = 0; i < bytes; ++i) {
+            ASSERT_EQ(g[i], 0) << i;
+        }
+
+        ASSERT_EQ(GlobalReAlloc(shrunk, (bytes + 1) / 2, GMEM_MOVEABLE), shrunk);
+        EXPECT_EQ(GlobalSize(shrunk), (bytes + 1) / 2);
+        auto* s = static_cast<unsigned char*>(GlobalLock(shrunk));
+        ASSERT_NE(s, nullptr);
+        for (SIZE_T i = 0; i < (bytes + 1) / 2; ++i) {
+            ASSERT_EQ(s[i], 0) << i;
+        }
+
+        for (HGLOBAL h : {locked, grown, shrunk, unused}) {
+            EXPECT_EQ(GlobalFree(h), nullptr);
+        }
+    }
+    // A zero-size block stays a discarded one, which no lock gives memory.
+    HGLOBAL empty = GlobalAlloc(GHND, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(GlobalFlags(empty), 0x4000u) << "discarded";
+    EXPECT_EQ(GlobalLock(empty), nullptr);
+    EXPECT_EQ(GlobalFree(empty), nullptr);
+}
+
 TEST_F(MemoryTest, BadHandlesFailWithoutTouchingMemory)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);

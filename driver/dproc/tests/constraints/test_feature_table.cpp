@@ -640,6 +640,27 @@ TEST_F(FeatureTableTest, SetBindingEdgeKey)
     EXPECT_STREQ(d->szFeature, "BindingEdge_PS");
 }
 
+// A reset gives back every byte of the built-in definitions: the binding-edge key and any other
+// byte changed since, whether or not the key was changed before; a reset after none changes nothing.
+TEST_F(FeatureTableTest, ResetFeatureDefsGivesBackEveryByte)
+{
+    const size_t bytes = (kFeatureDefRows + 1) * sizeof(FEATUREDEF);
+    auto table = [&] { return std::string(reinterpret_cast<const char*>(GetFeatureDefTbl()), bytes); };
+    ResetFeatureDefs();
+    const std::string builtin = table();
+    ResetFeatureDefs();
+    EXPECT_EQ(table(), builtin);
+    for (const char* key : {"BindingEdge_PRN_Landscape", "BindingEdge_MFP", "BindingEdge_PS"}) {
+        ASSERT_TRUE(SetBindingEdgeKey(nullptr, key));
+        FEATUREDEF* defs = GetFeatureDefTbl();
+        defs[kFeatureDefRows - 1].szValue[sizeof defs[0].szValue - 1] ^= 0x5A;  // behind any text
+        defs[0].aDialogs[0] += 1;
+        ASSERT_NE(table(), builtin) << key;
+        ResetFeatureDefs();
+        EXPECT_EQ(table(), builtin) << key;
+    }
+}
+
 // The Basic page's rows name the controls of its template.
 TEST_F(FeatureTableTest, BasicPageRows)
 {

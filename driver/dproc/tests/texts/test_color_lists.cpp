@@ -2,6 +2,7 @@
 // faces, default watermarks and the texts for no watermark and no overlay.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/model/color_lists.h"
@@ -222,6 +223,130 @@ TEST_F(ColorListsTest, FontFacesAndOverlayText)
     EXPECT_EQ(U8(faces[7]), std::string(31, 'F'));
     EXPECT_EQ(Face(GetNewWatermarkTemplate()), std::string(31, 'F'));
     EXPECT_EQ(U8(GetNoOverlayText()), "(no form)");
+}
+
+// The built-in lists, row for row as the tables give them (the keys with their ids in list order),
+// and every byte of the whole list block as readers can reach it: inside a list's capacity the rows
+// after its keys carry only the row size, behind the capacity everything is zero.
+TEST_F(ColorListsTest, BuiltInListsRowForRow)
+{
+    struct Builtin {
+        ColorListId id;
+        DWORD capacity;
+        std::vector<std::pair<std::string, LONG>> rows;
+    };
+    auto rgb = [](const std::string& p) {
+        return std::vector<std::pair<std::string, LONG>>{{p + "DeviceRGB", 0},      {p + "sRGB", 1},
+                                                         {p + "AdobeRGB1998", 128}, {p + "AppleRGB", 129},
+                                                         {p + "CIERGB", 130},       {p + "ColorMatchRGB", 131},
+                                                         {p + "NTSC1953", 132},     {p + "PAL", 133},
+                                                         {p + "SMPTE_C", 134},      {p + "sRGB_MS", 135},
+                                                         {p + "WideGamutRGB", 136}, {p + "SMPTE_240M", 137},
+                                                         {p + "EFIRGB", 138},       {p + "sRGB_Standard", 139},
+                                                         {p + "ProPhotoRGB", 140},  {p + "BlueAdjust", 141}};
+    };
+    auto first = [](std::vector<std::pair<std::string, LONG>> rows, size_t n) {
+        rows.resize(n);
+        return rows;
+    };
+    auto match = [](const std::string& p) {
+        return std::vector<std::pair<std::string, LONG>>{
+            {p + "Vivid", 0}, {p + "Photographic", 1}, {p + "Proof", 2}, {p + "Match", 3}};
+    };
+    auto gray = [](const std::string& p) {
+        return std::vector<std::pair<std::string, LONG>>{{p + "4Color", 0}, {p + "BandG", 1}, {p + "BlackOnly", 2}};
+    };
+    auto halftone = [](const std::string& p) {
+        return std::vector<std::pair<std::string, LONG>>{{p + "UltraDetail", 0}, {p + "Detail", 1}, {p + "Smooth", 2}};
+    };
+    const std::vector<Builtin> want = {
+        {CL_ColorSetting,
+         10,
+         {{"Color_Auto", 0},
+          {"Color_Doc", 1},
+          {"Color_Photo", 2},
+          {"Color_Presen", 3},
+          {"Color_DTP", 4},
+          {"Color_Web", 5},
+          {"Color_CAD", 6},
+          {"Color_ICM", 7},
+          {"Color_Custom", 8}}},
+        {CL_RGBProf, 3, first(rgb(""), 2)},
+        {CL_Text_RGBProfShort, 3, first(rgb("Text_"), 2)},
+        {CL_Img_RGBProfShort, 3, first(rgb("Img_"), 2)},
+        {CL_Graph_RGBProfShort, 3, first(rgb("Graph_"), 2)},
+        {CL_Text_RGBProf, 17, rgb("Text_")},
+        {CL_Img_RGBProf, 17, rgb("Img_")},
+        {CL_Graph_RGBProf, 17, rgb("Graph_")},
+        {CL_Text_RGBColorMatch, 5, match("Text_")},
+        {CL_Img_RGBColorMatch, 5, match("Img_")},
+        {CL_Graph_RGBColorMatch, 5, match("Graph_")},
+        {CL_Text_RGBGray, 4, gray("Text_")},
+        {CL_Img_RGBGray, 4, gray("Img_")},
+        {CL_Graph_RGBGray, 4, gray("Graph_")},
+        {CL_Text_Halftone, 4, halftone("Text_")},
+        {CL_Img_Halftone, 4, halftone("Img_")},
+        {CL_Graph_Halftone,
+         6,
+         {{"Graph_HalftoneText", 3},
+          {"Graph_HalftoneImage", 4},
+          {"Graph_UltraDetail", 0},
+          {"Graph_Detail", 1},
+          {"Graph_Smooth", 2}}},
+        {CL_SimulationProf,
+         7,
+         {{"Simu_None", 0},
+          {"Simu_SWOP", 1},
+          {"Simu_Euroscale", 2},
+          {"Simu_CommercialPress", 3},
+          {"Simu_TOYO", 4},
+          {"Simu_DIC", 5}}},
+        {CL_DestinationProf, 2, {{"Dest_Auto", 0}}},
+        {CL_Simu_CMYKGray, 4, {{"Simu_4Color", 0}, {"Simu_BandG", 1}, {"Simu_BlackOnly", 2}}},
+        {CL_Text_DestAuto, 2, {{"Text_DestAuto", 0}}},
+        {CL_Img_DestAuto, 2, {{"Img_DestAuto", 0}}},
+        {CL_Graph_DestAuto, 2, {{"Graph_DestAuto", 0}}},
+    };
+    ASSERT_EQ(want.size(), static_cast<size_t>(CL_Count));
+    // Dirty every list first: the reset has to give all of it back.
+    RebuildColorLists(Model(dproctest::Strings("ColorSetting", Items({"Color_ICM"})) +
+                            dproctest::Strings("Text_RGBProf", Items({"Text_PAL"}))));
+    ResetColorLists();
+    const OPTIONROW* block = GetColorList(CL_ColorSetting);
+    const size_t stride = static_cast<size_t>(GetColorList(CL_RGBProf) - block);
+    for (const Builtin& b : want) {
+        SCOPED_TRACE(GetColorListName(b.id));
+        ASSERT_EQ(GetColorListCapacity(b.id), b.capacity);
+        ASSERT_EQ(GetColorList(b.id), block + stride * static_cast<size_t>(b.id));
+        for (size_t r = 0; r < stride; ++r) {
+            OPTIONROW expect{};
+            if (r < b.capacity) {
+                expect.hd.cbRow = sizeof(OPTIONROW);
+            }
+            if (r < b.rows.size()) {
+                std::memcpy(expect.hd.szKey, b.rows[r].first.data(), b.rows[r].first.size());
+                expect.hd.nId = b.rows[r].second;
+                expect.hd.dwIconId = kOptionIconId;
+            }
+            EXPECT_EQ(std::memcmp(&GetColorList(b.id)[r], &expect, sizeof expect), 0) << "row " << r;
+        }
+    }
+}
+
+// Keys made from the model's item names keep at most 31 bytes, the ids found by the whole key
+// without regard to case.
+TEST_F(ColorListsTest, LongAndOddCaseItemNames)
+{
+    const std::string longName = "Img_" + std::string(40, 'x');
+    RebuildColorLists(
+        Model(dproctest::Strings("Img_RGBProf", Items({"IMG_PROPHOTORGB", longName, "img_srgb_standard"}))));
+    const auto rows = Rows(CL_Img_RGBProf);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, 140);
+    EXPECT_EQ(rows[1].key, longName.substr(0, 31));
+    EXPECT_EQ(rows[1].id, 0);
+    EXPECT_EQ(rows[2].id, 139);
+    EXPECT_EQ(Rows(CL_Img_RGBProfShort)[1].key, longName.substr(0, 31));
 }
 
 // Every reset gives the built-in lists byte for byte, whatever the model file made of them since.
