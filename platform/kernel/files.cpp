@@ -812,19 +812,23 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// One stored piece of data; it lives while the table or a holder of a reference keeps it.
+// One piece of data: a block made by ZPlat_AllocSharedFileData, stored for a file once filled. It
+// lives while the table or a holder of a reference keeps it.
 struct SharedData {
-    FileStamp stamp;
-    std::vector<BYTE> bytes;
-    long refs = 0;        // references given out
-    bool current = true;  // false once replaced: freed at its last release
+    FileStamp stamp{};
+    BYTE* bytes = nullptr;  // malloc'd, at least one byte so that its address names the data
+    DWORD capacity = 0;     // bytes made
+    DWORD size = 0;         // bytes stored
+    long refs = 0;          // references held
+    bool stored = false;    // given to the table once (never again)
+    bool current = false;   // the table's data for its file: freed at its last release once false
 };
 
 struct SharedFiles {
     std::mutex lock;
     // (volume, file number, tag) -> the data stored last for it.
     std::map<std::tuple<dev_t, ino_t, std::string>, SharedData*> byFile;
-    // The data given out, by their bytes' address.
+    // Every block that lives, by its bytes' address.
     std::map<const void*, SharedData*> byAddress;
 };
 
@@ -852,13 +856,19 @@ bool StatOf(HANDLE h, FileIdentity* id, FileStamp* stamp)
     return true;
 }
 
+void Destroy(SharedFiles& s, SharedData* d)
+{
+    s.byAddress.erase(d->bytes);
+    std::free(d->bytes);
+    delete d;
+}
+
 // Drops the table's hold of `d` (replaced): freed now when nobody holds it.
 void Retire(SharedFiles& s, SharedData* d)
 {
     d->current = false;
     if (d->refs == 0) {
-        s.byAddress.erase(d->bytes.data());
-        delete d;
+        Destroy(s, d);
     }
 }
 
@@ -883,13 +893,38 @@ LPCVOID ZPlat_GetSharedFileData(HANDLE hFile, LPCSTR tag, DWORD* cbData)
     }
     SharedData* d = it->second;
     ++d->refs;
-    *cbData = static_cast<DWORD>(d->bytes.size());
-    return d->bytes.data();
+    *cbData = d->size;
+    return d->bytes;
 }
 
-BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbData)
+LPVOID ZPlat_AllocSharedFileData(DWORD cbData)
 {
-    if (!tag || (!data && cbData)) {
+    auto* d = new (std::nothrow) SharedData;
+    BYTE* bytes = d ? static_cast<BYTE*>(std::malloc(cbData ? cbData : 1)) : nullptr;
+    if (!bytes) {
+        delete d;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    d->bytes = bytes;
+    d->capacity = cbData;
+    d->refs = 1;
+    SharedFiles& s = Shared();
+    std::lock_guard<std::mutex> guard(s.lock);
+    try {
+        s.byAddress[bytes] = d;
+    } catch (const std::bad_alloc&) {
+        std::free(bytes);
+        delete d;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return bytes;
+}
+
+BOOL ZPlat_ShareFileData(HANDLE hFile, LPCSTR tag, LPVOID data, DWORD cbData)
+{
+    if (!tag || !data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -907,30 +942,47 @@ BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbDat
     if (Nanoseconds(now) - stamp.mtimeNs < kSettledNs) {
         return FALSE;
     }
-    auto* d = new (std::nothrow) SharedData;
-    if (!d) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    SharedFiles& s = Shared();
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.byAddress.find(data);
+    if (it == s.byAddress.end() || it->second->refs == 0 || it->second->stored || cbData > it->second->capacity) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    SharedData* d = it->second;
     try {
-        d->bytes.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + cbData);
-        // An empty vector may have no address: keep one byte so that the address names the data.
-        d->bytes.reserve(cbData ? cbData : 1);
+        SharedData*& slot = s.byFile[{id.dev, id.ino, tag}];
+        if (slot) {
+            Retire(s, slot);
+        }
+        slot = d;
     } catch (const std::bad_alloc&) {
-        delete d;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     d->stamp = stamp;
-    SharedFiles& s = Shared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    SharedData*& slot = s.byFile[{id.dev, id.ino, tag}];
-    if (slot) {
-        Retire(s, slot);
-    }
-    slot = d;
-    s.byAddress[d->bytes.data()] = d;
+    d->size = cbData;
+    d->stored = true;
+    d->current = true;
     return TRUE;
+}
+
+BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbData)
+{
+    if (!tag || (!data && cbData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    LPVOID copy = ZPlat_AllocSharedFileData(cbData);
+    if (!copy) {
+        return FALSE;
+    }
+    if (cbData) {
+        std::memcpy(copy, data, cbData);
+    }
+    const BOOL ok = ZPlat_ShareFileData(hFile, tag, copy, cbData);
+    ZPlat_ReleaseSharedFileData(copy);
+    return ok;
 }
 
 void ZPlat_ReleaseSharedFileData(LPCVOID data)
@@ -946,7 +998,6 @@ void ZPlat_ReleaseSharedFileData(LPCVOID data)
     }
     SharedData* d = it->second;
     if (--d->refs == 0 && !d->current) {
-        s.byAddress.erase(it);
-        delete d;
+        Destroy(s, d);
     }
 }

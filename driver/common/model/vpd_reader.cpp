@@ -13,18 +13,11 @@ namespace {
 
 constexpr DWORD kReadChunk = 0x10000000;  // largest single ReadFile request at open
 
-// Reads the whole file into a fresh buffer; null when the buffer cannot be had or a read fails.
-// `size` becomes the number of bytes actually read (the file may have shrunk since its size was
-// asked).
-BYTE* LoadWholeFile(HANDLE h, DWORD* size)
+// Reads the file from its current position into `dst` (room for *size bytes); false when a read
+// fails. `size` becomes the number of bytes actually read (the file may have shrunk since its size
+// was asked).
+bool ReadWholeFile(HANDLE h, BYTE* dst, DWORD* size)
 {
-    // Not zeroed: the bytes past what is read are never used (at least one byte, as for an empty
-    // file).
-    LocalBlock<BYTE> buf;
-    buf.Adopt(static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, *size ? *size : 1)));
-    if (!buf.Get()) {
-        return nullptr;
-    }
     DWORD total = 0;
     while (total < *size) {
         DWORD want = *size - total;
@@ -32,8 +25,8 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
             want = kReadChunk;
         }
         DWORD got = 0;
-        if (!ReadFile(h, buf.Get() + total, want, &got, nullptr)) {
-            return nullptr;
+        if (!ReadFile(h, dst + total, want, &got, nullptr)) {
+            return false;
         }
         if (got == 0) {
             break;
@@ -41,7 +34,7 @@ BYTE* LoadWholeFile(HANDLE h, DWORD* size)
         total += got;
     }
     *size = total;
-    return buf.Release();
+    return true;
 }
 
 // Walks the section chain from offset 8 as Vpd_FindSection's walk does and passes each header whose
@@ -83,44 +76,30 @@ namespace {
 
 std::string_view EntryName(const VpdSectionIndexEntry& e) { return {e.name, e.length}; }
 
-// Builds the section index at the first look-up, in one walk: the sections the walk reaches, the
-// first of each name only, sorted by name without regard to case. False when memory runs out (the
-// look-up then walks the chain).
-bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
+// Makes the section index in one walk into `entries` (room for `room`): the sections the walk
+// reaches, the first of each name only, sorted by name without regard to case. Returns how many
+// entries it holds, or, when the walk reaches more than `room` sections, that number (greater than
+// `room`; the entries then hold nothing usable).
+DWORD FillSectionIndex(VPDFILE* vf, DWORD bound, VpdSectionIndexEntry* entries, DWORD room)
 {
-    constexpr DWORD kFirstEntries = 64;  // more than a sound model file has sections
-    LocalBlock<VpdSectionIndexEntry> index;
-    if (!index.Allocate(kFirstEntries)) {
-        return false;
-    }
-    DWORD capacity = kFirstEntries;
     DWORD n = 0;
-    bool ok = true;
     WalkSections(vf, bound, [&](DWORD offset, const char* name, size_t length) {
-        if (!ok) {
-            return;
-        }
-        if (n == capacity) {
-            if (!index.Grow(static_cast<size_t>(capacity) * 2, n)) {
-                ok = false;
-                return;
+        if (n < room) {
+            VpdSectionIndexEntry& e = entries[n];
+            e.offset = offset;
+            e.length = static_cast<DWORD>(length);
+            for (size_t i = 0; i < length; ++i) {
+                e.name[i] = FoldAscii(name[i]);
             }
-            capacity *= 2;
+            e.name[length] = '\0';
         }
-        VpdSectionIndexEntry& e = index.Get()[n++];
-        e.offset = offset;
-        e.length = static_cast<DWORD>(length);
-        for (size_t i = 0; i < length; ++i) {
-            e.name[i] = FoldAscii(name[i]);
-        }
-        e.name[length] = '\0';
+        ++n;
     });
-    if (!ok) {
-        return false;
+    if (n > room) {
+        return n;
     }
     // The walk only moves forward, so chain order is offset order: sorted by name, then offset;
     // then the first of each name.
-    VpdSectionIndexEntry* entries = index.Get();
     std::sort(entries, entries + n, [](const VpdSectionIndexEntry& a, const VpdSectionIndexEntry& b) {
         const std::string_view x = EntryName(a);
         const std::string_view y = EntryName(b);
@@ -132,9 +111,33 @@ bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
             entries[kept++] = entries[i];
         }
     }
-    vf->pSectionIndex = index.Release();
-    vf->dwSectionCount = kept;
-    return true;
+    return kept;
+}
+
+// Room for the section index of a file of `size` bytes: more entries than a sound model file has
+// sections (each some hundreds of bytes long). Room an index does not use is never touched.
+DWORD IndexRoom(DWORD size) { return 64 + size / 256; }
+
+// Builds the section index at the first look-up into a block of the context's own. False when
+// memory runs out (the look-up then walks the chain).
+bool BuildSectionIndex(VPDFILE* vf, DWORD bound)
+{
+    DWORD room = IndexRoom(vf->dwSize);
+    // A second walk with room for all the first one reached (more only when the file changed).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LocalBlock<VpdSectionIndexEntry> index;
+        if (!index.Allocate(room)) {
+            return false;
+        }
+        const DWORD n = FillSectionIndex(vf, bound, index.Get(), room);
+        if (n <= room) {
+            vf->pSectionIndex = index.Release();
+            vf->dwSectionCount = n;
+            return true;
+        }
+        room = n;
+    }
+    return false;
 }
 
 // The header's dwSectionEnd: read at the first call and kept (the file is taken not to change
@@ -245,8 +248,9 @@ BOOL ReadRecord(VPDFILE* vf, DWORD offset, LPVOID dst, DWORD size)
 
 namespace {
 
-// The piece kept for a model file in the process (ZPlat_PutSharedFileData): this head, the
-// section index (dwSectionCount entries), then the file's dwSize bytes.
+// The piece kept for a model file in the process (ZPlat_ShareFileData): this head, the file's
+// dwSize bytes, then, from the next multiple of the entries' alignment, the section index
+// (dwSectionCount entries). The file is read straight into the piece, and the index made behind it.
 struct SharedModelHead {
     DWORD dwSize;
     DWORD dwSectionEnd;
@@ -256,8 +260,15 @@ struct SharedModelHead {
 static_assert(sizeof(SharedModelHead) % alignof(VpdSectionIndexEntry) == 0);
 
 // The tag of the piece; it names the layout, so that modules built with another one never take it.
-constexpr char kSharedModelTag[] = "model file: head, section index of 40-byte entries, bytes";
+constexpr char kSharedModelTag[] = "model file: head, bytes, section index of 40-byte entries";
 static_assert(sizeof(VpdSectionIndexEntry) == 40);
+
+// Where the index of a piece for a file of `size` bytes begins.
+unsigned long long SharedIndexOffset(DWORD size)
+{
+    constexpr unsigned long long kAlign = alignof(VpdSectionIndexEntry);
+    return sizeof(SharedModelHead) + (static_cast<unsigned long long>(size) + kAlign - 1) / kAlign * kAlign;
+}
 
 // Takes the file's bytes and index from the process's shared piece: false when there is none (or
 // it does not fit the file's size), the context untouched.
@@ -270,61 +281,105 @@ bool TakeSharedModel(VPDFILE* vf, DWORD fileSize)
     }
     SharedModelHead head{};
     std::memcpy(&head, shared, cb >= sizeof head ? sizeof head : 0);
+    const unsigned long long indexAt = SharedIndexOffset(head.dwSize);
     const unsigned long long want =
-        sizeof head + static_cast<unsigned long long>(head.dwSectionCount) * sizeof(VpdSectionIndexEntry) + head.dwSize;
+        indexAt + static_cast<unsigned long long>(head.dwSectionCount) * sizeof(VpdSectionIndexEntry);
     if (cb < sizeof head || cb != want || head.dwSize != fileSize) {
         ZPlat_ReleaseSharedFileData(shared);
         return false;
     }
-    const BYTE* base = static_cast<const BYTE*>(shared);
-    vf->pShared = shared;
     // Never written through: the reads only copy out of these.
-    vf->pSectionIndex = reinterpret_cast<VpdSectionIndexEntry*>(const_cast<BYTE*>(base + sizeof head));
+    BYTE* base = static_cast<BYTE*>(const_cast<void*>(shared));
+    vf->pShared = shared;
+    vf->bSharedIndex = TRUE;
+    vf->pSectionIndex = reinterpret_cast<VpdSectionIndexEntry*>(base + indexAt);
     vf->dwSectionCount = head.dwSectionCount;
-    vf->pBuffer = const_cast<BYTE*>(base + sizeof head + head.dwSectionCount * sizeof(VpdSectionIndexEntry));
+    vf->pBuffer = base + sizeof head;
     vf->dwSize = head.dwSize;
     vf->dwSectionEnd = head.dwSectionEnd;
     vf->bSectionEndRead = TRUE;
     return true;
 }
 
-// Makes the index of a file just read whole and leaves the bytes and the index to the process, for
-// the next open of the file (the platform keeps them only for a file at rest). Nothing is left
-// when memory runs out: the next open reads the file again.
-void ShareModel(VPDFILE* vf)
+// A fresh piece with room for a file of `size` bytes and `entries` index entries; null when it
+// cannot be had.
+BYTE* AllocModelPiece(DWORD size, DWORD entries)
+{
+    const unsigned long long total = SharedIndexOffset(size) + entries * sizeof(VpdSectionIndexEntry);
+    return total > 0xFFFFFFFFu ? nullptr : static_cast<BYTE*>(ZPlat_AllocSharedFileData(static_cast<DWORD>(total)));
+}
+
+// Makes the section index of the bytes in the context's piece behind them (in a larger piece, the
+// bytes copied over, when the piece has no room for it), then leaves the piece to the process for
+// the next open of the file (the platform keeps it only for a file at rest). Without memory for a
+// larger piece, the index is left to the first look-up and the piece is not left.
+void IndexAndShareModel(VPDFILE* vf)
 {
     const DWORD bound = SectionEnd(vf);
-    if (!vf->bSectionEndRead || (!vf->pSectionIndex && !BuildSectionIndex(vf, bound))) {
+    if (!vf->bSectionEndRead) {
         return;
     }
-    const SharedModelHead head{vf->dwSize, bound, vf->dwSectionCount, 0};
-    const size_t indexBytes = static_cast<size_t>(vf->dwSectionCount) * sizeof(VpdSectionIndexEntry);
-    const unsigned long long total = sizeof head + indexBytes + static_cast<unsigned long long>(vf->dwSize);
-    if (total > 0xFFFFFFFFu) {
-        return;
+    const unsigned long long indexAt = SharedIndexOffset(vf->dwSize);
+    auto entriesOf = [&](LPCVOID piece) {
+        return reinterpret_cast<VpdSectionIndexEntry*>(static_cast<BYTE*>(const_cast<void*>(piece)) + indexAt);
+    };
+    const DWORD room = IndexRoom(vf->dwSize);
+    DWORD n = FillSectionIndex(vf, bound, entriesOf(vf->pShared), room);
+    if (n > room) {
+        BYTE* larger = AllocModelPiece(vf->dwSize, n);
+        if (!larger) {
+            return;
+        }
+        std::memcpy(larger + sizeof(SharedModelHead), vf->pBuffer, vf->dwSize);
+        ZPlat_ReleaseSharedFileData(vf->pShared);
+        vf->pShared = larger;
+        vf->pBuffer = larger + sizeof(SharedModelHead);
+        // The same bytes give the same walk.
+        n = FillSectionIndex(vf, bound, entriesOf(larger), n);
     }
-    // Not zeroed: every byte is written below.
-    LocalBlock<BYTE> piece;
-    piece.Adopt(static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, static_cast<size_t>(total))));
-    if (!piece.Get()) {
-        return;
+    BYTE* piece = static_cast<BYTE*>(const_cast<void*>(vf->pShared));
+    vf->pSectionIndex = entriesOf(piece);
+    vf->dwSectionCount = n;
+    vf->bSharedIndex = TRUE;
+    const SharedModelHead head{vf->dwSize, bound, n, 0};
+    std::memcpy(piece, &head, sizeof head);
+    ZPlat_ShareFileData(
+        vf->hFile, kSharedModelTag, piece,
+        static_cast<DWORD>(indexAt + static_cast<unsigned long long>(n) * sizeof(VpdSectionIndexEntry)));
+}
+
+// Reads the file (`size` bytes by its size) straight into a fresh piece with room behind the bytes
+// for the index of a sound model file, and indexes and shares it. False, the context untouched, when
+// the piece cannot be had or a read fails.
+bool LoadModel(VPDFILE* vf, DWORD size)
+{
+    BYTE* piece = AllocModelPiece(size, IndexRoom(size));
+    if (!piece) {
+        return false;
     }
-    std::memcpy(piece.Get(), &head, sizeof head);
-    std::memcpy(piece.Get() + sizeof head, vf->pSectionIndex, indexBytes);
-    std::memcpy(piece.Get() + sizeof head + indexBytes, vf->pBuffer, vf->dwSize);
-    ZPlat_PutSharedFileData(vf->hFile, kSharedModelTag, piece.Get(), static_cast<DWORD>(total));
+    DWORD got = size;
+    const bool read = ReadWholeFile(vf->hFile, piece + sizeof(SharedModelHead), &got);
+    SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
+    if (!read) {
+        ZPlat_ReleaseSharedFileData(piece);
+        return false;
+    }
+    vf->pShared = piece;
+    vf->pBuffer = piece + sizeof(SharedModelHead);
+    vf->dwSize = got;
+    IndexAndShareModel(vf);
+    return true;
 }
 
 // Frees what the context holds of the file's bytes and index (or gives back the shared piece).
 void DropBufferAndIndex(VPDFILE* vf)
 {
-    if (vf->pShared) {
-        ZPlat_ReleaseSharedFileData(vf->pShared);
-        vf->pShared = nullptr;
-    } else {
-        FreeLocalBlock(vf->pBuffer);
+    if (!vf->bSharedIndex) {
         FreeLocalBlock(vf->pSectionIndex);
     }
+    ZPlat_ReleaseSharedFileData(vf->pShared);
+    vf->pShared = nullptr;
+    vf->bSharedIndex = FALSE;
     vf->pBuffer = nullptr;
     vf->pSectionIndex = nullptr;
     vf->dwSectionCount = 0;
@@ -377,14 +432,9 @@ VPDFILE* OpenModelFile(LPCVOID path, BOOL bWidePath, bool loadWhole)
         vf->dwSize = size;
         return vf.Release();
     }
-    if (TakeSharedModel(vf.Get(), size)) {
-        return vf.Release();
-    }
-    vf->pBuffer = LoadWholeFile(vf->hFile, &size);
-    vf->dwSize = size;
-    SetFilePointer(vf->hFile, 0, nullptr, FILE_BEGIN);
-    if (vf->pBuffer) {
-        ShareModel(vf.Get());
+    if (!TakeSharedModel(vf.Get(), size) && !LoadModel(vf.Get(), size)) {
+        // No buffer: positioned mode.
+        vf->dwSize = size;
     }
     return vf.Release();
 }
@@ -411,11 +461,12 @@ BOOL VpdTest_CopySectionIndex(VPDFILE* from, VPDFILE* to)
         return FALSE;
     }
     std::memcpy(copy.Get(), from->pSectionIndex, from->dwSectionCount * sizeof(VpdSectionIndexEntry));
-    if (to->pShared) {
-        return FALSE;  // `to` has the index already (and no index of its own to replace)
+    if (!to->bSharedIndex) {
+        FreeLocalBlock(to->pSectionIndex);
     }
-    FreeLocalBlock(to->pSectionIndex);
+    // An index in `to`'s piece is left there, unused (the piece is never written).
     to->pSectionIndex = copy.Release();
+    to->bSharedIndex = FALSE;
     to->dwSectionCount = from->dwSectionCount;
     to->dwSectionEnd = bound;
     to->bSectionEndRead = TRUE;

@@ -116,16 +116,18 @@ typedef struct _VPDFILE {
     BYTE* pBuffer;   // the whole file, or null in positioned mode
     DWORD dwSize;    // file size in bytes (0 when it could not be had)
     // The sections the section walk reaches (offset and name), the first of each name only, sorted
-    // by name without regard to case: made in one walk at the first Vpd_FindSection and searched by
-    // it from then on, in both modes. Null before, or when it could not be had (each look-up then
-    // walks).
+    // by name without regard to case: made in one walk at open in buffered mode, otherwise at the
+    // first Vpd_FindSection, and searched by it from then on. Null before, or when it could not be
+    // had (each look-up then walks).
     struct VpdSectionIndexEntry* pSectionIndex;
     DWORD dwSectionCount;
     DWORD dwSectionEnd;    // the header's dwSectionEnd, once bSectionEndRead
-    BOOL bSectionEndRead;  // 1: the header was read (at the first look-up; once per open file)
-    // The process's shared copy of the file and its index (see Vpd_OpenEx) when pBuffer and
-    // pSectionIndex point into it (they are then not this context's to free), or null.
+    BOOL bSectionEndRead;  // 1: the header was read (at open or the first look-up; once per open file)
+    // The piece of the platform's shared file data that holds the file's bytes, and after them its
+    // section index, when pBuffer points into it (see Vpd_OpenEx; given back at Vpd_Close), or
+    // null.
     LPCVOID pShared;
+    BOOL bSharedIndex;  // 1: pSectionIndex points into pShared too (then not this context's to free)
     // Positioned mode: the blocks of the file read so far (a few, reused as the reads move on), so
     // that a loader's many small reads cost few reads of the file. Made at the first read; null in
     // buffered mode or when it could not be had (every read then goes to the file).
@@ -135,9 +137,10 @@ typedef struct _VPDFILE {
 // Opens a model file for reading, with read sharing. `path` is a UTF-16 path when `bWidePath` is 1,
 // an 8-bit path (system code page) when it is 0. Null when the context cannot be allocated, the
 // path does not fit MAX_PATH or the file cannot be opened.
-// A file is read once per process: its bytes and section index, made at the first open, are kept
-// by the platform for the modules of the process (ZPlat_GetSharedFileData), and a later open of
-// the same file, by any path and from any module, takes them while the file has not changed.
+// A file is read once per process: the first open reads it straight into a piece of the platform's
+// shared file data and makes its section index behind the bytes; the platform keeps the piece for
+// the modules of the process (ZPlat_ShareFileData), and a later open of the same file, by any path
+// and from any module, takes it while the file has not changed.
 VPDFILE* Vpd_OpenEx(LPCVOID path, BOOL bWidePath);
 VPDFILE* Vpd_Open(LPCWSTR path);
 // Closes the handle and frees the buffer and the context; null is ignored.

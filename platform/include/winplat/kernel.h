@@ -222,6 +222,17 @@ WINBASEAPI LPCVOID ZPlat_GetSharedFileData(HANDLE hFile, LPCSTR tag, DWORD* cbDa
 // stored, when the file's write time is less than 2 seconds old, its status cannot be had, or memory
 // runs out.
 WINBASEAPI BOOL ZPlat_PutSharedFileData(HANDLE hFile, LPCSTR tag, LPCVOID data, DWORD cbData);
+// A fresh block of `cbData` bytes (not zeroed) for the caller to fill and then store without a copy
+// (ZPlat_ShareFileData): the caller holds a reference to it, given back with
+// ZPlat_ReleaseSharedFileData, which frees a block that was never stored. Null when memory runs
+// out.
+WINBASEAPI LPVOID ZPlat_AllocSharedFileData(DWORD cbData);
+// Stores the first `cbData` bytes of a block from ZPlat_AllocSharedFileData for the file open as
+// `hFile` under `tag`, as ZPlat_PutSharedFileData stores its copy; the caller keeps its reference
+// and never writes the block again. FALSE, nothing stored, as for ZPlat_PutSharedFileData, and with
+// ERROR_INVALID_PARAMETER when `data` is not such a block held by the caller, is stored already or
+// is shorter than `cbData`.
+WINBASEAPI BOOL ZPlat_ShareFileData(HANDLE hFile, LPCSTR tag, LPVOID data, DWORD cbData);
 // Gives back a reference of ZPlat_GetSharedFileData; null is ignored.
 WINBASEAPI void ZPlat_ReleaseSharedFileData(LPCVOID data);
 

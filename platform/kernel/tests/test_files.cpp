@@ -496,6 +496,66 @@ TEST_F(SharedFileDataTest, FreshFilesAreNotStoredAndReplacedDataLivesWhileHeld)
     EXPECT_FALSE(ZPlat_PutSharedFileData(h, "index", "x", 1));  // closed handle
 }
 
+TEST_F(SharedFileDataTest, FilledBlocksAreStoredWithoutACopyAndLiveWhileHeld)
+{
+    Place("m.bin", "abc", 3600);
+    HANDLE h = OpenRead("m.bin");
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    auto* block = static_cast<char*>(ZPlat_AllocSharedFileData(16));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "filled in place..", 16);
+    // Stored as far as asked: the rest of the block is not data.
+    ASSERT_TRUE(ZPlat_ShareFileData(h, "index", block, 6));
+    DWORD n = 0;
+    LPCVOID taken = ZPlat_GetSharedFileData(h, "index", &n);
+    EXPECT_EQ(taken, block);
+    EXPECT_EQ(std::string(static_cast<const char*>(taken), n), "filled");
+    ZPlat_ReleaseSharedFileData(taken);
+
+    // The maker's reference keeps the block after the file's data is replaced.
+    ASSERT_TRUE(Put("m.bin", "index", "second"));
+    EXPECT_EQ(std::string(block, 6), "filled");
+    EXPECT_EQ(Shared("m.bin", "index"), "second");
+    ZPlat_ReleaseSharedFileData(block);
+    EXPECT_EQ(Shared("m.bin", "index"), "second");
+
+    // Refused, the block still the caller's: a fresh file, a block stored already, a size beyond the
+    // block, an address that is no block. A block never stored goes at its release.
+    struct Case {
+        const char* what;
+        const char* file;
+        DWORD size;
+        bool storeFirst;
+    };
+    const Case cases[] = {
+        {"fresh file", "fresh.bin", 4, false},
+        {"stored already", "m.bin", 4, true},
+        {"size beyond the block", "m.bin", 9, false},
+    };
+    Place("fresh.bin", "abc", 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE f = OpenRead(c.file);
+        auto* b = static_cast<char*>(ZPlat_AllocSharedFileData(8));
+        ASSERT_NE(b, nullptr);
+        std::memcpy(b, "refused!", 8);
+        if (c.storeFirst) {
+            ASSERT_TRUE(ZPlat_ShareFileData(f, "other", b, 8));
+        }
+        EXPECT_FALSE(ZPlat_ShareFileData(f, "refused", b, c.size));
+        EXPECT_EQ(Shared(c.file, "refused"), "(none)");
+        EXPECT_EQ(std::string(b, 8), "refused!");
+        ZPlat_ReleaseSharedFileData(b);
+        CloseHandle(f);
+    }
+    char notABlock[4] = {};
+    EXPECT_FALSE(ZPlat_ShareFileData(h, "index", notABlock, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(ZPlat_ShareFileData(h, "index", nullptr, 0));
+    EXPECT_EQ(Shared("m.bin", "index"), "second");
+    CloseHandle(h);
+}
+
 TEST_F(SharedFileDataTest, ReadsAreCounted)
 {
     Place("m.bin", "0123456789", 0);

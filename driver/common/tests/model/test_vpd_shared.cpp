@@ -1,9 +1,12 @@
 // A model file is read once per process: later opens of an unchanged file take the bytes and the
 // section index of the first, and a changed file is read again. Reads are counted by the platform.
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platctl/control.h"
 #include "testsupport/vpd_test_files.h"
@@ -128,6 +131,50 @@ TEST_F(VpdSharedTest, AnUnchangedFileIsReadOnceAndAChangedOneAgain)
         // Read again once, then shared again (a file written just now is not: its times may not
         // tell its next change).
         EXPECT_EQ(OpenAndRead(path, true).reads > 0, std::string(c.change) == "written just now");
+    }
+}
+
+// From one section to many more than a sound model file has (beyond the room the first open leaves
+// for the index behind the bytes): the open that reads the file, a later open that takes the
+// process's copy, and a context that reads through the file all find every section at its place (a
+// repeated name at its first), and the file is read once.
+TEST_F(VpdSharedTest, ModelsOfManySectionsAreIndexedWholeAndReadOnce)
+{
+    for (const int count : {1, 64, 65, 300, 2000}) {
+        SCOPED_TRACE(count);
+        std::string source = "container long\n";
+        for (int i = 0; i < count; ++i) {
+            source += "section sec" + std::to_string(i) + " strings\n    k \"v\"\n";
+        }
+        const vpdc::CompileResult r = vpdtest::Compile(source);
+        Bytes bytes = r.bytes;
+        // The last section, when there are several, repeats the first one's name in capitals.
+        std::vector<std::pair<std::string, DWORD>> expected{{"none", 0}};
+        for (int i = 0; i < count; ++i) {
+            expected.push_back({"sec" + std::to_string(i), r.layout.Section("sec" + std::to_string(i))->offset});
+        }
+        if (count > 1) {
+            std::memcpy(&bytes[expected.back().second], "SEC0\0", 5);
+            expected.back().second = 0;
+            expected.push_back({"Sec0", expected[1].second});
+        }
+        const std::string path = Place("many" + std::to_string(count) + ".VPD", bytes, 3600);
+        const std::u16string w = WindowsPath(path);
+
+        const ULONGLONG before = ZPlat_FileReadCount();
+        VPDFILE* first = Vpd_Open(w.c_str());
+        const ULONGLONG afterFirst = ZPlat_FileReadCount();
+        VPDFILE* taken = Vpd_Open(w.c_str());
+        EXPECT_GT(afterFirst, before);
+        EXPECT_EQ(ZPlat_FileReadCount(), afterFirst);
+        VPDFILE* positioned = VpdTest_OpenFileReads(w.c_str());
+        for (VPDFILE* vf : {first, taken, positioned}) {
+            ASSERT_NE(vf, nullptr);
+            for (const auto& [name, offset] : expected) {
+                EXPECT_EQ(Vpd_FindSection(vf, name.c_str()), offset) << name;
+            }
+            Vpd_Close(vf);
+        }
     }
 }
 
