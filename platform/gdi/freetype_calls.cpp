@@ -1,7 +1,7 @@
 #include "gdi/freetype_calls.h"
 
-#include "gdi/system_library.h"
 #include "kernel/internal.h"
+#include "kernel/system_library.h"
 
 namespace zplat::gdi {
 namespace {

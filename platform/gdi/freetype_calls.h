@@ -1,5 +1,5 @@
 // The FreeType functions that the fonts use, from the system's FreeType library loaded at the first
-// call (see system_library.h): the fonts call them through FreeType() instead of by their names.
+// call (see kernel/system_library.h): the fonts call them through FreeType() instead of by their names.
 #pragma once
 
 #include <ft2build.h>

@@ -20,10 +20,10 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "store/sqlite_calls.h"
 #include "store/store.h"
 
 namespace zstore {
@@ -95,7 +95,7 @@ struct Stmt::Answer {
     ~Answer()
     {
         for (AnswerValue& v : values) {
-            sqlite3_value_free(v.value);
+            Sqlite().value_free(v.value);
         }
     }
 };
@@ -269,15 +269,15 @@ void CloseDatabase(Connection& c)
 {
     DropAnswers(c, true);
     for (auto& [sql, cached] : c.cache) {
-        sqlite3_finalize(cached.stmt);
+        Sqlite().finalize(cached.stmt);
     }
     c.cache.clear();
-    if (c.db && sqlite3_close(c.db) == SQLITE_OK) {
+    if (c.db && Sqlite().close(c.db) == SQLITE_OK) {
         if (c.brokenCode == ERROR_SUCCESS) {
             RecordCleanClose(c.path);
         }
     } else if (c.db) {
-        sqlite3_close_v2(c.db);
+        Sqlite().close_v2(c.db);
     }
     c.db = nullptr;
 }
@@ -317,10 +317,10 @@ void CloseConnection(bool closeHandle)
 [[noreturn]] void FailSqlite(int rc, const char* damaged = "is damaged")
 {
     if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
-        Broken(ERROR_BADDB, "the database " + C().path + " " + damaged + ": " + sqlite3_errstr(rc));
+        Broken(ERROR_BADDB, "the database " + C().path + " " + damaged + ": " + Sqlite().errstr(rc));
     }
     if ((rc & 0xFF) == SQLITE_READONLY) {
-        t_lastReason = "the state database " + C().path + " is read-only (" + sqlite3_errstr(rc) +
+        t_lastReason = "the state database " + C().path + " is read-only (" + Sqlite().errstr(rc) +
                        "): it, or its folder, cannot be written";
     }
     Fail(MapSqlite(rc));
@@ -329,10 +329,10 @@ void CloseConnection(bool closeHandle)
 void Exec(sqlite3* db, const char* sql)
 {
     char* err = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    int rc = Sqlite().exec(db, sql, nullptr, nullptr, &err);
     if (err) {
         t_lastReason = err;
-        sqlite3_free(err);
+        Sqlite().free(err);
     }
     if (rc != SQLITE_OK) {
         FailSqlite(rc);
@@ -347,39 +347,39 @@ int StepCached(const char* sql, int64_t* first = nullptr)
     auto it = c.cache.find(sql);
     if (it == c.cache.end()) {
         sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        int rc = Sqlite().prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
         if (rc != SQLITE_OK) {
-            t_lastReason = sqlite3_errmsg(c.db);
+            t_lastReason = Sqlite().errmsg(c.db);
             return rc;
         }
         it = c.cache.emplace(sql, Connection::Cached{s, false}).first;
     }
-    int rc = sqlite3_step(it->second.stmt);
+    int rc = Sqlite().step(it->second.stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        t_lastReason = sqlite3_errmsg(c.db);
+        t_lastReason = Sqlite().errmsg(c.db);
     }
     if (first) {
-        *first = rc == SQLITE_ROW ? sqlite3_column_int64(it->second.stmt, 0) : -1;
+        *first = rc == SQLITE_ROW ? Sqlite().column_int64(it->second.stmt, 0) : -1;
     }
-    sqlite3_reset(it->second.stmt);
+    Sqlite().reset(it->second.stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 int64_t QueryInt(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    int rc = Sqlite().prepare_v2(db, sql, -1, &s, nullptr);
     int64_t v = 0;
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(s);
+        rc = Sqlite().step(s);
         if (rc == SQLITE_ROW) {
-            v = sqlite3_column_int64(s, 0);
+            v = Sqlite().column_int64(s, 0);
             rc = SQLITE_OK;
         } else if (rc == SQLITE_DONE) {
             rc = SQLITE_OK;
         }
     }
-    sqlite3_finalize(s);
+    Sqlite().finalize(s);
     if (rc != SQLITE_OK) {
         FailSqlite(rc, "is damaged or is not a database");
     }
@@ -412,7 +412,7 @@ void SeedDatabase()
 void DropStatements()
 {
     for (auto& [sql, cached] : C().cache) {
-        sqlite3_finalize(cached.stmt);
+        Sqlite().finalize(cached.stmt);
     }
     C().cache.clear();
     DropAnswers(C(), true);
@@ -439,14 +439,14 @@ void CreateDatabase(const std::string& state, const std::string& path)
     };
     Connection& c = C();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = Sqlite().open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        t_lastReason = "cannot create the database " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
+        t_lastReason = "cannot create the database " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
+        Sqlite().close_v2(db);
         removeTemp();
         Fail(MapSqlite(rc));
     }
-    sqlite3_extended_result_codes(db, 1);
+    Sqlite().extended_result_codes(db, 1);
     c.db = db;
     try {
         Exec(db, "PRAGMA journal_mode=WAL");
@@ -458,18 +458,18 @@ void CreateDatabase(const std::string& state, const std::string& path)
     } catch (const Failure&) {
         c.depth = 0;
         DropStatements();
-        sqlite3_close_v2(db);
+        Sqlite().close_v2(db);
         c.db = nullptr;
         removeTemp();
         throw;
     }
     DropStatements();
     // Closing the only connection moves the log into the file and removes it.
-    rc = sqlite3_close_v2(db);
+    rc = Sqlite().close_v2(db);
     c.db = nullptr;
     if (rc != SQLITE_OK || (link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)) {
         t_lastReason =
-            "cannot create the database " + path + ": " + (rc != SQLITE_OK ? sqlite3_errstr(rc) : strerror(errno));
+            "cannot create the database " + path + ": " + (rc != SQLITE_OK ? Sqlite().errstr(rc) : strerror(errno));
         const DWORD code = rc != SQLITE_OK ? MapSqlite(rc) : zplat::ErrnoToWin(errno);
         removeTemp();
         Fail(code);
@@ -498,12 +498,12 @@ int ReportLockWait(void*, int tries)
 void UseWriteAheadLog(sqlite3* db)
 {
     for (int waited = 0;; waited += 10) {
-        const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        const int rc = Sqlite().exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             return;
         }
         if ((rc & 0xFF) != SQLITE_BUSY || waited >= kBusyTimeoutMs) {
-            t_lastReason = sqlite3_errmsg(db);
+            t_lastReason = Sqlite().errmsg(db);
             FailSqlite(rc);
         }
         usleep(10000);
@@ -539,15 +539,13 @@ void CloseAtExit()
     }
 }
 
-// SQLite's settings for the process, made once before its first use: the page cache takes room
-// for a page when it reads one, instead of setting aside room for a batch of pages at a
-// connection's first read (most processes read a few pages, and the rest of that room would be
-// fresh memory touched for nothing). Where SQLite is in use in the process already, its settings
-// stay as they are.
-void ConfigureSqlite()
+// SQLite, loaded at the first open of the database in the process (sqlite_calls.h).
+void RequireSqlite()
 {
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
-    (void)configured;
+    if (!LoadSqlite()) {
+        t_lastReason = "the state database cannot be used: " + SqliteError();
+        Fail(ERROR_MOD_NOT_FOUND);
+    }
 }
 
 void OpenDatabase()
@@ -573,9 +571,9 @@ void OpenDatabase()
         Fail(ERROR_PATH_NOT_FOUND);
     }
     const std::string path = state + "/" + kFileName;
-    ConfigureSqlite();
+    RequireSqlite();
     // SQLite takes paths up to its own limit, with room for the names of its log files.
-    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const sqlite3_vfs* vfs = Sqlite().vfs_find(nullptr);
     const size_t longest = state.size() + sizeof "/.zuntar.db-XXXXXX-journal";
     if (vfs && longest > static_cast<size_t>(vfs->mxPathname)) {
         t_lastReason = "the state folder's path is too long for the database (" + std::to_string(state.size()) +
@@ -614,10 +612,10 @@ void OpenDatabase()
     bool clean = TakeCleanClose(path) || made;
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        t_lastReason = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
+        t_lastReason = "cannot open " + path + ": " + (db ? Sqlite().errmsg(db) : Sqlite().errstr(rc));
+        Sqlite().close_v2(db);
         c.stateDir.clear();
         Fail(MapSqlite(rc));
     }
@@ -626,11 +624,11 @@ void OpenDatabase()
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
     if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
-        sqlite3_busy_handler(db, ReportLockWait, nullptr);
+        Sqlite().busy_handler(db, ReportLockWait, nullptr);
     } else {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        Sqlite().busy_timeout(db, kBusyTimeoutMs);
     }
-    sqlite3_extended_result_codes(db, 1);
+    Sqlite().extended_result_codes(db, 1);
     try {
         int64_t appId = QueryInt(db, "PRAGMA application_id");
         if (appId != 0 && appId != kApplicationId) {
@@ -663,14 +661,14 @@ void OpenDatabase()
         if (!clean) {
             ++c.checks;
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                const unsigned char* t = sqlite3_column_text(s, 0);
+            if (Sqlite().prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
+                Sqlite().step(s) == SQLITE_ROW) {
+                const unsigned char* t = Sqlite().column_text(s, 0);
                 check = t ? reinterpret_cast<const char*>(t) : "";
             } else {
-                check = sqlite3_errmsg(db);
+                check = Sqlite().errmsg(db);
             }
-            sqlite3_finalize(s);
+            Sqlite().finalize(s);
         }
         if (check != "ok") {
             Broken(ERROR_BADDB, "the database " + path + " is damaged (" + check + "); it was left untouched");
@@ -679,12 +677,12 @@ void OpenDatabase()
         Exec(db, "PRAGMA synchronous=FULL");
     } catch (const Failure&) {
         c.depth = 0;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         DWORD code = c.brokenCode;
         std::string reason = c.brokenReason;
         std::string dir = c.stateDir;
         DropStatements();
-        sqlite3_close_v2(db);
+        Sqlite().close_v2(db);
         c.db = nullptr;
         if (code == ERROR_SUCCESS) {
             // A passing failure (busy, disk): try again next time.
@@ -712,7 +710,7 @@ void EndSharedRead(bool always = false)
     if (c.sharedOpen || always) {
         c.sharedOpen = false;
         c.sharedWrote = false;
-        if (c.db && !sqlite3_get_autocommit(c.db)) {
+        if (c.db && !Sqlite().get_autocommit(c.db)) {
             StepCached("ROLLBACK");
         }
     }
@@ -792,7 +790,7 @@ void Tx::Commit()
             C().sharedOpen = false;
             C().sharedWrote = false;
             if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
-                t_lastReason = sqlite3_errmsg(C().db);
+                t_lastReason = Sqlite().errmsg(C().db);
                 FailSqlite(rc);
             }
         }
@@ -803,7 +801,7 @@ void Tx::Commit()
         return;
     }
     if (int rc = StepCached("COMMIT"); rc != SQLITE_OK) {
-        t_lastReason = sqlite3_errmsg(C().db);
+        t_lastReason = Sqlite().errmsg(C().db);
         FailSqlite(rc);
     }
     done_ = true;
@@ -874,9 +872,9 @@ Stmt::Stmt(const char* sql)
         it->second.inUse = true;
         sql_ = sql;
     } else {
-        int rc = sqlite3_prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+        int rc = Sqlite().prepare_v3(c.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
         if (rc != SQLITE_OK) {
-            t_lastReason = sqlite3_errmsg(c.db);
+            t_lastReason = Sqlite().errmsg(c.db);
             Fail(MapSqlite(rc));
         }
         if (it == c.cache.end()) {
@@ -885,7 +883,7 @@ Stmt::Stmt(const char* sql)
         }
         // else: the cached one is in use by an outer statement; this one is our own.
     }
-    if (!sqlite3_stmt_readonly(s_)) {
+    if (!Sqlite().stmt_readonly(s_)) {
         NoteWrite(c);
     } else if (AnswersUsable(c)) {
         cacheable_ = true;
@@ -898,12 +896,12 @@ Stmt::~Stmt()
 {
     answer_.reset();
     if (!sql_) {
-        sqlite3_finalize(s_);
+        Sqlite().finalize(s_);
         return;
     }
     if (touched_ || !cacheable_) {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
+        Sqlite().reset(s_);
+        Sqlite().clear_bindings(s_);
     }
     auto it = C().cache.find(sql_);
     if (it != C().cache.end() && it->second.stmt == s_) {
@@ -917,7 +915,7 @@ Stmt& Stmt::Bind(int index, int64_t v)
     if (cacheable_) {
         AppendBound(key_, index, 'i', &v, sizeof v);
     } else {
-        sqlite3_bind_int64(s_, index, v);
+        Sqlite().bind_int64(s_, index, v);
     }
     return *this;
 }
@@ -929,7 +927,7 @@ Stmt& Stmt::Bind(int index, const std::u16string& text)
         return *this;
     }
     std::string u8 = zplat::Utf16ToUtf8(text);
-    sqlite3_bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
+    Sqlite().bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
     return *this;
 }
 
@@ -940,7 +938,7 @@ Stmt& Stmt::BindBlob(int index, const void* data, size_t size)
         AppendBound(key_, index, 'b', size ? data : &empty, size);
         return *this;
     }
-    sqlite3_bind_blob64(s_, index, size ? data : &empty, size, SQLITE_TRANSIENT);
+    Sqlite().bind_blob64(s_, index, size ? data : &empty, size, SQLITE_TRANSIENT);
     return *this;
 }
 
@@ -949,7 +947,7 @@ Stmt& Stmt::BindNull(int index)
     if (cacheable_) {
         AppendBound(key_, index, 'n', nullptr, 0);
     } else {
-        sqlite3_bind_null(s_, index);
+        Sqlite().bind_null(s_, index);
     }
     return *this;
 }
@@ -974,50 +972,50 @@ std::shared_ptr<const Stmt::Answer> Stmt::Answered()
         if (kind == 'i') {
             int64_t v = 0;
             std::memcpy(&v, data, sizeof v);
-            sqlite3_bind_int64(s_, index, v);
+            Sqlite().bind_int64(s_, index, v);
         } else if (kind == 't') {
             std::u16string text(size / sizeof(char16_t), u'\0');
             std::memcpy(text.data(), data, size);
             std::string u8 = zplat::Utf16ToUtf8(text);
-            sqlite3_bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
+            Sqlite().bind_text(s_, index, u8.data(), static_cast<int>(u8.size()), SQLITE_TRANSIENT);
         } else if (kind == 'b') {
-            sqlite3_bind_blob64(s_, index, data, size, SQLITE_TRANSIENT);
+            Sqlite().bind_blob64(s_, index, data, size, SQLITE_TRANSIENT);
         } else {
-            sqlite3_bind_null(s_, index);
+            Sqlite().bind_null(s_, index);
         }
     }
     if (!usable) {
         return nullptr;
     }
     auto answer = std::make_shared<Answer>();
-    answer->columns = sqlite3_column_count(s_);
+    answer->columns = Sqlite().column_count(s_);
     answer->bytes = sizeof(Answer) + key_.size();
     for (;;) {
-        const int rc = sqlite3_step(s_);
+        const int rc = Sqlite().step(s_);
         if (rc == SQLITE_DONE) {
             break;
         }
         if (rc != SQLITE_ROW) {
-            t_lastReason = sqlite3_errmsg(c.db);
+            t_lastReason = Sqlite().errmsg(c.db);
             FailSqlite(rc);
         }
         for (int column = 0; column < answer->columns; ++column) {
             answer->values.emplace_back();
             AnswerValue& v = answer->values.back();
-            v.value = sqlite3_value_dup(sqlite3_column_value(s_, column));
+            v.value = Sqlite().value_dup(Sqlite().column_value(s_, column));
             if (!v.value) {
                 throw std::bad_alloc();
             }
-            v.type = sqlite3_value_type(v.value);
+            v.type = Sqlite().value_type(v.value);
             if (v.type == SQLITE_TEXT) {
-                v.text = zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v.value)),
-                                                             static_cast<size_t>(sqlite3_value_bytes(v.value))));
+                v.text = zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(Sqlite().value_text(v.value)),
+                                                             static_cast<size_t>(Sqlite().value_bytes(v.value))));
             }
-            answer->bytes += sizeof v + static_cast<size_t>(sqlite3_value_bytes(v.value)) + v.text.size() * 2;
+            answer->bytes += sizeof v + static_cast<size_t>(Sqlite().value_bytes(v.value)) + v.text.size() * 2;
         }
         if (answer->bytes > kMaxAnswerBytes) {
             // Too large to keep: the statement is read from SQLite, from its first row.
-            sqlite3_reset(s_);
+            Sqlite().reset(s_);
             return nullptr;
         }
     }
@@ -1050,14 +1048,14 @@ bool Stmt::Row()
         row_ = row_ < rows + 1 ? row_ + 1 : 1;
         return row_ <= rows;
     }
-    int rc = sqlite3_step(s_);
+    int rc = Sqlite().step(s_);
     if (rc == SQLITE_ROW) {
         return true;
     }
     if (rc == SQLITE_DONE) {
         return false;
     }
-    t_lastReason = sqlite3_errmsg(C().db);
+    t_lastReason = Sqlite().errmsg(C().db);
     FailSqlite(rc);
 }
 
@@ -1070,9 +1068,9 @@ int64_t Stmt::Int(int column)
 {
     if (answer_) {
         const AnswerValue* v = Cached(column);
-        return v ? sqlite3_value_int64(v->value) : 0;
+        return v ? Sqlite().value_int64(v->value) : 0;
     }
-    return sqlite3_column_int64(s_, column);
+    return Sqlite().column_int64(s_, column);
 }
 
 std::u16string Stmt::Text(int column)
@@ -1084,11 +1082,11 @@ std::u16string Stmt::Text(int column)
         if (v && v->type == SQLITE_TEXT) {
             return v->text;
         }
-        t = v ? sqlite3_value_text(v->value) : nullptr;
-        n = v ? sqlite3_value_bytes(v->value) : 0;
+        t = v ? Sqlite().value_text(v->value) : nullptr;
+        n = v ? Sqlite().value_bytes(v->value) : 0;
     } else {
-        t = sqlite3_column_text(s_, column);
-        n = sqlite3_column_bytes(s_, column);
+        t = Sqlite().column_text(s_, column);
+        n = Sqlite().column_bytes(s_, column);
     }
     return t ? zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(n)))
              : std::u16string();
@@ -1100,11 +1098,11 @@ std::string Stmt::Blob(int column)
     int n = 0;
     if (answer_) {
         const AnswerValue* v = Cached(column);
-        p = v ? sqlite3_value_blob(v->value) : nullptr;
-        n = v ? sqlite3_value_bytes(v->value) : 0;
+        p = v ? Sqlite().value_blob(v->value) : nullptr;
+        n = v ? Sqlite().value_bytes(v->value) : 0;
     } else {
-        p = sqlite3_column_blob(s_, column);
-        n = sqlite3_column_bytes(s_, column);
+        p = Sqlite().column_blob(s_, column);
+        n = Sqlite().column_bytes(s_, column);
     }
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
@@ -1115,10 +1113,10 @@ bool Stmt::IsNull(int column)
         const AnswerValue* v = Cached(column);
         return !v || v->type == SQLITE_NULL;
     }
-    return sqlite3_column_type(s_, column) == SQLITE_NULL;
+    return Sqlite().column_type(s_, column) == SQLITE_NULL;
 }
 
-int64_t LastInsertId() { return sqlite3_last_insert_rowid(C().db); }
+int64_t LastInsertId() { return Sqlite().last_insert_rowid(C().db); }
 
 std::string StateFolder() { return C().stateDir; }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zplat::gdi {
+namespace zplat {
 
 // One function of a library's table: its name in the library, and how its address is stored in
 // the table (a function pointer of the function's own type).
@@ -51,4 +51,4 @@ bool LoadSystemLibrary(const char* soname, const SystemFunction<Table> (&functio
     return true;
 }
 
-}  // namespace zplat::gdi
+}  // namespace zplat

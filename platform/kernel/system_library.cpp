@@ -1,8 +1,8 @@
-#include "gdi/system_library.h"
+#include "kernel/system_library.h"
 
 #include <dlfcn.h>
 
-namespace zplat::gdi {
+namespace zplat {
 
 void* OpenSystemLibrary(const char* soname, std::string* error)
 {
@@ -25,4 +25,4 @@ void* FindSystemFunction(void* library, const char* soname, const char* name, st
 
 void CloseSystemLibrary(void* library) { dlclose(library); }
 
-}  // namespace zplat::gdi
+}  // namespace zplat

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "gdi/system_library.h"
+#include "kernel/system_library.h"
 
 namespace {
 
-using zplat::gdi::LoadSystemLibrary;
-using zplat::gdi::SystemFunction;
+using zplat::LoadSystemLibrary;
+using zplat::SystemFunction;
 
 struct MathCalls {
     double (*cos)(double) = nullptr;
