@@ -4,13 +4,61 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
 
 #include "gdi/gdi_internal.h"
+#include "kernel/internal.h"
+#include "kernel/system_library.h"
 
 using namespace zplat::gdi;
+
+namespace {
+
+// libpng's functions, loaded at the first PNG file (kernel/system_library.h): most processes read
+// and write none.
+struct PngCalls {
+    decltype(&::png_image_begin_read_from_file) begin_read_from_file = nullptr;
+    decltype(&::png_image_finish_read) finish_read = nullptr;
+    decltype(&::png_image_free) free = nullptr;
+    decltype(&::png_image_write_to_file) write_to_file = nullptr;
+};
+
+template <auto Slot>
+void StorePng(PngCalls& calls, void* address)
+{
+    calls.*Slot = reinterpret_cast<std::remove_reference_t<decltype(calls.*Slot)>>(address);
+}
+
+constexpr zplat::SystemFunction<PngCalls> kPngFunctions[] = {
+    {"png_image_begin_read_from_file", StorePng<&PngCalls::begin_read_from_file>},
+    {"png_image_finish_read", StorePng<&PngCalls::finish_read>},
+    {"png_image_free", StorePng<&PngCalls::free>},
+    {"png_image_write_to_file", StorePng<&PngCalls::write_to_file>},
+};
+
+// The loaded functions; nullptr (logged once, with the reason) when libpng cannot be loaded, and
+// the PNG calls then fail with ERROR_MOD_NOT_FOUND.
+const PngCalls* Png()
+{
+    static const PngCalls* calls = [] {
+        static PngCalls loaded;
+        std::string error;
+        if (!zplat::LoadSystemLibrary("libpng16.so.16", kPngFunctions, &loaded, &error)) {
+            zplat::Log("PNG files: " + error);
+            return static_cast<const PngCalls*>(nullptr);
+        }
+        return static_cast<const PngCalls*>(&loaded);
+    }();
+    if (!calls) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+    }
+    return calls;
+}
+
+}  // namespace
 
 WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
 {
@@ -48,6 +96,10 @@ WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
             }
         }
     }
+    const PngCalls* png = Png();
+    if (!png) {
+        return FALSE;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -56,8 +108,8 @@ WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
     image.format = PNG_FORMAT_RGB;
     // Written beside the target and renamed, so a failed write leaves no half file.
     std::string tmp = std::string(posixPath) + ".tmp" + std::to_string(getpid());
-    if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), static_cast<png_int_32>(w * 3), nullptr)) {
-        png_image_free(&image);
+    if (!png->write_to_file(&image, tmp.c_str(), 0, rgb.data(), static_cast<png_int_32>(w * 3), nullptr)) {
+        png->free(&image);
         std::remove(tmp.c_str());
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
@@ -76,24 +128,28 @@ WINBASEAPI HBITMAP ZPlat_GdiLoadPng(const char* posixPath)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    const PngCalls* png = Png();
+    if (!png) {
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, posixPath)) {
+    if (!png->begin_read_from_file(&image, posixPath)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     const uint64_t w = image.width, h = image.height;
     if (w == 0 || h == 0 || w > 0x7FFFFFF || h > 0x7FFFFFF || w * h * 4 > kMaxBitmapBytes) {
-        png_image_free(&image);
+        png->free(&image);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     image.format = PNG_FORMAT_BGR;
     std::vector<uint8_t> bgr(static_cast<size_t>(w * h * 3));
     png_color white{255, 255, 255};
-    if (!png_image_finish_read(&image, &white, bgr.data(), static_cast<png_int_32>(w * 3), nullptr)) {
-        png_image_free(&image);
+    if (!png->finish_read(&image, &white, bgr.data(), static_cast<png_int_32>(w * 3), nullptr)) {
+        png->free(&image);
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "zuntar/print/picture_decode.h"
+#include "zuntar/print/picture_libraries.h"
 
 namespace zuntar {
 namespace {
@@ -107,10 +108,10 @@ int ReadJpegHeader(jpeg_decompress_struct* info, JpegError* error, const std::ui
     if (setjmp(error->jump)) {
         return 0;
     }
-    jpeg_create_decompress(info);
+    Jpeg().CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
     info->mem->max_memory_to_use = kMaxDecoderMemory;
-    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(info, TRUE);
+    Jpeg().mem_src(info, data, static_cast<unsigned long>(size));
+    Jpeg().read_header(info, TRUE);
     if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) {
         info->out_color_space = JCS_CMYK;
     } else if (info->num_components == 1) {
@@ -127,25 +128,25 @@ int ReadJpegRows(jpeg_decompress_struct* info, JpegError* error, RowSink* sink)
     if (setjmp(error->jump)) {
         return 0;
     }
-    jpeg_start_decompress(info);
+    Jpeg().start_decompress(info);
     sink->line = static_cast<JSAMPLE*>((*info->mem->alloc_large)(
         reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, std::size_t(info->output_width) * info->output_components));
     while (info->output_scanline < info->output_height) {
         JSAMPROW row = sink->line;
-        jpeg_read_scanlines(info, &row, 1);
+        Jpeg().read_scanlines(info, &row, 1);
         if (!AppendRow(sink, info)) {
             sink->outOfMemory = 1;
             return 0;
         }
     }
-    jpeg_finish_decompress(info);
+    Jpeg().finish_decompress(info);
     return 1;
 }
 
 // Owns the decompressor from its creation on.
 struct JpegDecoder {
     jpeg_decompress_struct info;
-    ~JpegDecoder() { jpeg_destroy_decompress(&info); }
+    ~JpegDecoder() { Jpeg().destroy_decompress(&info); }
 };
 
 // Bytes of rows reserved up front for each byte of the file: JPEG photos rarely compress more than
@@ -156,11 +157,14 @@ constexpr std::size_t kReserveRatio = 64;
 
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason)
 {
+    if (!LoadJpeg(&reason)) {
+        return false;
+    }
     JpegDecoder decoder;
     JpegError error;
     std::memset(&decoder.info, 0, sizeof decoder.info);
     std::memset(&error, 0, sizeof error);
-    decoder.info.err = jpeg_std_error(&error.manager);
+    decoder.info.err = Jpeg().std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = OnJpegMessage;
     const auto failed = [&] {

@@ -1,8 +1,6 @@
 // PNG pictures through libpng. libpng reports errors by a long jump; the functions that arm it
 // (ReadPngHeader, ReadPngRows) hold nothing but plain pointers and numbers, and the callbacks it
 // jumps from are C-style too, so the jump never skips a destructor.
-#include <png.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "zuntar/print/picture_decode.h"
+#include "zuntar/print/picture_libraries.h"
 
 namespace zuntar {
 namespace {
@@ -28,10 +27,10 @@ struct PngSource {
 
 void ReadFromMemory(png_structp png, png_bytep into, std::size_t length)
 {
-    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    auto* src = static_cast<PngSource*>(Png().get_io_ptr(png));
     if (length > src->size - src->pos) {
         src->truncated = true;
-        png_error(png, "unexpected end of file");
+        Png().error(png, "unexpected end of file");
     }
     std::memcpy(into, src->data + src->pos, length);
     src->pos += length;
@@ -39,9 +38,9 @@ void ReadFromMemory(png_structp png, png_bytep into, std::size_t length)
 
 void OnPngError(png_structp png, png_const_charp message)
 {
-    auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+    auto* src = static_cast<PngSource*>(Png().get_error_ptr(png));
     std::snprintf(src->message, sizeof src->message, "%s", message ? message : "unknown error");
-    png_longjmp(png, 1);
+    Png().longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
@@ -58,15 +57,15 @@ struct PngHeader {
 // Reads the chunks up to the pixels. 0 when libpng reported an error.
 int ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
 {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
         return 0;
     }
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &header->interlace,
+    Png().read_info(png, info);
+    Png().get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &header->interlace,
                  nullptr, nullptr);
-    header->hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header->hasTransparency = Png().get_valid(png, info, PNG_INFO_tRNS) != 0;
     int unit = 0;
-    header->hasDpi = png_get_pHYs(png, info, &header->pixelsPerMeterX, &header->pixelsPerMeterY, &unit) != 0 &&
+    header->hasDpi = Png().get_pHYs(png, info, &header->pixelsPerMeterX, &header->pixelsPerMeterY, &unit) != 0 &&
                      unit == PNG_RESOLUTION_METER;
     return 1;
 }
@@ -76,26 +75,26 @@ int ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
 // is not `rowBytes` long.
 int ReadPngRows(png_structp png, png_infop info, const PngHeader* header, png_bytepp rows, std::size_t rowBytes)
 {
-    if (setjmp(png_jmpbuf(png))) {
+    if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
         return 0;
     }
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
+    Png().set_expand(png);
+    Png().set_scale_16(png);
+    Png().set_gray_to_rgb(png);
     if ((header->colorType & PNG_COLOR_MASK_ALPHA) != 0 || header->hasTransparency) {
         png_color_16 white;
         white.index = 0;
         white.red = white.green = white.blue = white.gray = 255;
-        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        Png().set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
     }
-    png_set_bgr(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != rowBytes) {
-        png_error(png, "unexpected row size after conversion");
+    Png().set_bgr(png);
+    Png().set_interlace_handling(png);
+    Png().read_update_info(png, info);
+    if (Png().get_rowbytes(png, info) != rowBytes) {
+        Png().error(png, "unexpected row size after conversion");
     }
-    png_read_image(png, rows);
-    png_read_end(png, nullptr);
+    Png().read_image(png, rows);
+    Png().read_end(png, nullptr);
     return 1;
 }
 
@@ -117,26 +116,29 @@ int ChannelsOf(int colorType)
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    ~PngReader() { Png().destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
 }  // namespace
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason)
 {
+    if (!LoadPng(&reason)) {
+        return false;
+    }
     PngSource src{data, size, 0, false, {}};
     PngReader reader;
-    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning);
+    reader.png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning);
     if (reader.png) {
-        reader.info = png_create_info_struct(reader.png);
+        reader.info = Png().create_info_struct(reader.png);
     }
     if (!reader.info) {
         reason = "out of memory reading the PNG file";
         return false;
     }
     // The sides are checked here against the picture limits, with a reason that says so.
-    png_set_user_limits(reader.png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_read_fn(reader.png, &src, ReadFromMemory);
+    Png().set_user_limits(reader.png, 0x7FFFFFFF, 0x7FFFFFFF);
+    Png().set_read_fn(reader.png, &src, ReadFromMemory);
     const auto failed = [&](const char* when) {
         reason = src.truncated ? std::string("truncated PNG file")
                                : std::string("damaged PNG file (") + src.message + " " + when + ")";

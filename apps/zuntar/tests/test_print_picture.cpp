@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "zuntar/print/picture.h"
+#include "zuntar/print/picture_libraries.h"
 
 namespace {
 
@@ -729,6 +730,50 @@ TEST(PictureRefused, HugeAndEmptyDeclaredSizes)
     for (const Case& c : cases) {
         ExpectRefused(c.file, c.kind, c.says, c.name);
     }
+}
+
+// The decoders' libraries are loaded at the first picture of their kind: a table is filled whole,
+// or not at all with the missing library or function named.
+TEST(PictureLibraries, TableIsFilledOrNamesWhatIsMissing)
+{
+    struct MathCalls {
+        double (*cos)(double) = nullptr;
+        double (*sqrt)(double) = nullptr;
+    };
+    using Function = zuntar::LibraryFunction<MathCalls>;
+    const auto storeCos = [](MathCalls& t, void* a) { t.cos = reinterpret_cast<double (*)(double)>(a); };
+    const auto storeSqrt = [](MathCalls& t, void* a) { t.sqrt = reinterpret_cast<double (*)(double)>(a); };
+    const Function present[] = {{"cos", storeCos}, {"sqrt", storeSqrt}};
+    const Function oneMissing[] = {{"cos", storeCos}, {"zuntar_no_such_function", storeSqrt}};
+    struct Case {
+        const char* what;
+        const char* soname;
+        const Function (&functions)[2];
+        std::string why;  // the start of the reason; empty when loaded
+    };
+    const Case cases[] = {
+        {"all present", "libm.so.6", present, ""},
+        {"library missing", "libzuntar-missing.so.0", present, "cannot load libzuntar-missing.so.0: "},
+        {"function missing", "libm.so.6", oneMissing, "libm.so.6 has no function zuntar_no_such_function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zuntar::LoadedLibrary<MathCalls> loaded = zuntar::LoadLibraryTable(c.soname, c.functions);
+        EXPECT_EQ(loaded.why.substr(0, c.why.size()), c.why);
+        EXPECT_EQ(loaded.why.empty(), c.why.empty()) << loaded.why;
+        if (c.why.empty()) {
+            ASSERT_NE(loaded.calls.cos, nullptr);
+            ASSERT_NE(loaded.calls.sqrt, nullptr);
+            EXPECT_EQ(loaded.calls.cos(0.0), 1.0);
+            EXPECT_EQ(loaded.calls.sqrt(16.0), 4.0);
+        } else {
+            EXPECT_EQ(loaded.calls.cos, nullptr) << "a table that could not be filled is left empty";
+            EXPECT_EQ(loaded.calls.sqrt, nullptr);
+        }
+    }
+    std::string why;
+    EXPECT_NE(zuntar::LoadPng(&why), nullptr) << why;
+    EXPECT_NE(zuntar::LoadJpeg(&why), nullptr) << why;
 }
 
 }  // namespace
