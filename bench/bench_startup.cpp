@@ -5,7 +5,9 @@
 // reads of the printer (driver name, stored settings, and in EXCEL.EXE the Excel rule) go to the
 // database.
 // Then whole commands, each run as a process of its own on a warm state: `zuntar help`,
-// `zuntar printer caps` and `zuntar printer defaults`, with their times as ratios to help's.
+// `zuntar printer caps` and `zuntar printer defaults`, with their times as ratios to help's, and
+// beside them the floor under every driver command (startup_floor: the modules mapped and the
+// database read, no driver code run).
 // The state folder is a fresh temporary one with one printer of the sample model; the driver
 // folder is the build's.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -72,12 +75,11 @@ BENCHMARK(BM_ResetDocDMode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // The state folder of the commands: made by one `zuntar printer defaults` before the benchmarks.
 std::string g_commandState;
 
-// Runs `zuntar ARGS` on the commands' state with its output discarded: its time to its end in
-// seconds, or a negative number when it failed to start or did not exit with 0.
-double RunZuntar(const std::vector<std::string>& args)
+// Runs the program of all[0] with the arguments that follow, on the commands' state with its
+// output discarded: its time to its end in seconds, or a negative number when it failed to start or
+// did not exit with 0.
+double RunProgram(std::vector<std::string> all)
 {
-    std::vector<std::string> all{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR};
-    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) {
         argv.push_back(a.data());
@@ -108,17 +110,28 @@ double RunZuntar(const std::vector<std::string>& args)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+// Runs `zuntar ARGS` (see RunProgram).
+double RunZuntar(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(std::move(all));
+}
+
+// Runs startup_floor over the build's driver folder and the commands' state (see RunProgram).
+double RunFloor() { return RunProgram({STARTUP_FLOOR_EXE, ZUNTAR_DRIVER_DIR, g_commandState}); }
+
 // One whole command. Each iteration runs `zuntar help` and then the command, so that both see the
 // same load: the iteration's time is the command's, and "x_help" is the command's total time over
-// that of the help runs.
+// that of the help runs. An empty command is startup_floor.
 void BM_Command(benchmark::State& state, std::vector<std::string> args)
 {
     double command = 0, help = 0;
     for (auto _ : state) {
         const double h = RunZuntar({"help"});
-        const double c = RunZuntar(args);
+        const double c = args.empty() ? RunFloor() : RunZuntar(args);
         if (h < 0 || c < 0) {
-            state.SkipWithError("zuntar failed");
+            state.SkipWithError(args.empty() ? "startup_floor failed" : "zuntar failed");
             break;
         }
         state.SetIterationTime(c);
@@ -131,6 +144,12 @@ void BM_Command(benchmark::State& state, std::vector<std::string> args)
     }
 }
 BENCHMARK_CAPTURE(BM_Command, help, std::vector<std::string>{"help"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(50);
+// The floor under every driver command: the driver modules mapped and the database read, no
+// driver code run.
+BENCHMARK_CAPTURE(BM_Command, floor_modules_and_database, std::vector<std::string>{})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(50);
@@ -166,9 +185,9 @@ public:
         if (results_.empty()) {
             return;
         }
-        std::printf("\n%-56s %10s %10s %14s\n", "command (warm state)", "ms", "help ms", "ratio to help");
+        std::printf("\n%-66s %10s %10s %14s\n", "command (warm state)", "ms", "help ms", "ratio to help");
         for (const auto& [name, r] : results_) {
-            std::printf("%-56s %10.2f %10.2f %13.2fx\n", name.c_str(), r.ms, r.helpMs, r.ratio);
+            std::printf("%-66s %10.2f %10.2f %13.2fx\n", name.c_str(), r.ms, r.helpMs, r.ratio);
         }
         std::fflush(stdout);
     }
