@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -18,40 +17,33 @@ using namespace zplat::gdi;
 namespace {
 
 // libpng's functions, loaded at the first PNG file (kernel/system_library.h): most processes read
-// and write none.
+// and write none. Each is named without its "png_image_".
+#define ZPLAT_PNG_FUNCTIONS(X) \
+    X(begin_read_from_file)    \
+    X(finish_read)             \
+    X(free)                    \
+    X(write_to_file)
+
 struct PngCalls {
-    decltype(&::png_image_begin_read_from_file) begin_read_from_file = nullptr;
-    decltype(&::png_image_finish_read) finish_read = nullptr;
-    decltype(&::png_image_free) free = nullptr;
-    decltype(&::png_image_write_to_file) write_to_file = nullptr;
+#define ZPLAT_PNG_SLOT(name) decltype(&::png_image_##name) name = nullptr;
+    ZPLAT_PNG_FUNCTIONS(ZPLAT_PNG_SLOT)
+#undef ZPLAT_PNG_SLOT
 };
 
-template <auto Slot>
-void StorePng(PngCalls& calls, void* address)
-{
-    calls.*Slot = reinterpret_cast<std::remove_reference_t<decltype(calls.*Slot)>>(address);
-}
-
-constexpr zplat::SystemFunction<PngCalls> kPngFunctions[] = {
-    {"png_image_begin_read_from_file", StorePng<&PngCalls::begin_read_from_file>},
-    {"png_image_finish_read", StorePng<&PngCalls::finish_read>},
-    {"png_image_free", StorePng<&PngCalls::free>},
-    {"png_image_write_to_file", StorePng<&PngCalls::write_to_file>},
-};
+#define ZPLAT_PNG_ENTRY(name) ZPLAT_SYSTEM_FUNCTION(PngCalls, "png_image_", name)
+constexpr zplat::SystemFunction<PngCalls> kPngFunctions[] = {ZPLAT_PNG_FUNCTIONS(ZPLAT_PNG_ENTRY)};
+#undef ZPLAT_PNG_ENTRY
 
 // The loaded functions; nullptr (logged once, with the reason) when libpng cannot be loaded, and
 // the PNG calls then fail with ERROR_MOD_NOT_FOUND.
 const PngCalls* Png()
 {
-    static const PngCalls* calls = [] {
-        static PngCalls loaded;
-        std::string error;
-        if (!zplat::LoadSystemLibrary("libpng16.so.16", kPngFunctions, &loaded, &error)) {
-            zplat::Log("PNG files: " + error);
-            return static_cast<const PngCalls*>(nullptr);
-        }
-        return static_cast<const PngCalls*>(&loaded);
-    }();
+    const PngCalls* calls =
+        zplat::LoadSystemLibraryOnce("libpng16.so.16", kPngFunctions, [](const zplat::LoadedTable<PngCalls>& l) {
+            if (!l.ok) {
+                zplat::Log("PNG files: " + l.error);
+            }
+        }).Calls();
     if (!calls) {
         SetLastError(ERROR_MOD_NOT_FOUND);
     }

@@ -16,6 +16,11 @@ struct SystemFunction {
     void (*store)(Table& table, void* address);
 };
 
+// The SystemFunction of the library's function `prefix name` (prefix a string literal), stored in
+// the table's member `name`: one entry of a table's list.
+#define ZPLAT_SYSTEM_FUNCTION(Table, prefix, name) \
+    {prefix #name, [](Table& t, void* a) { t.name = reinterpret_cast<decltype(t.name)>(a); }},
+
 // Opens the library of `soname` for the rest of the process. nullptr when it cannot be loaded,
 // with *error saying which library and why.
 void* OpenSystemLibrary(const char* soname, std::string* error);
@@ -49,6 +54,33 @@ bool LoadSystemLibrary(const char* soname, const SystemFunction<Table> (&functio
     }
     *table = filled;
     return true;
+}
+
+// A library's table as loaded for the process: filled when `ok`, else `error` says why.
+template <class Table>
+struct LoadedTable {
+    Table calls{};
+    std::string error;
+    bool ok = false;
+
+    const Table* Calls() const { return ok ? &calls : nullptr; }
+};
+
+// The library of `soname` loaded once per process (safe from any thread): the first call fills the
+// table and hands it to `then` (for the library's settings, or a log line when it is missing).
+// The table is never freed, so code that runs while the process ends may still use it. Each table
+// is loaded from one place: the lambda given as `then` makes the place's own copy of this function.
+template <class Table, size_t N, class Then>
+const LoadedTable<Table>& LoadSystemLibraryOnce(const char* soname, const SystemFunction<Table> (&functions)[N],
+                                                Then then)
+{
+    static const LoadedTable<Table>* loaded = [&] {
+        auto* l = new LoadedTable<Table>;
+        l->ok = LoadSystemLibrary(soname, functions, &l->calls, &l->error);
+        then(*l);
+        return l;
+    }();
+    return *loaded;
 }
 
 }  // namespace zplat

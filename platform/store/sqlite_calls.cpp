@@ -7,37 +7,26 @@ namespace {
 
 constexpr char kSqliteLibrary[] = "libsqlite3.so.0";
 
-#define ZSTORE_SQLITE_ENTRY(name)                                                                               \
-    {"sqlite3_" #name, [](SqliteCalls& calls, void* address) { calls.name = reinterpret_cast<decltype(calls.name)>(address); }},
+#define ZSTORE_SQLITE_ENTRY(name) ZPLAT_SYSTEM_FUNCTION(SqliteCalls, "sqlite3_", name)
 constexpr zplat::SystemFunction<SqliteCalls> kFunctions[] = {ZSTORE_SQLITE_FUNCTIONS(ZSTORE_SQLITE_ENTRY)};
 #undef ZSTORE_SQLITE_ENTRY
 
-struct Loaded {
-    SqliteCalls calls;
-    std::string error;
-    bool ok = false;
-};
-
-const Loaded& Load()
+const zplat::LoadedTable<SqliteCalls>& Load()
 {
-    static const Loaded* loaded = [] {
-        auto* l = new Loaded;
-        l->ok = zplat::LoadSystemLibrary(kSqliteLibrary, kFunctions, &l->calls, &l->error);
-        if (l->ok) {
+    return zplat::LoadSystemLibraryOnce(kSqliteLibrary, kFunctions, [](const zplat::LoadedTable<SqliteCalls>& l) {
+        if (l.ok) {
             // The page cache takes room for a page when it reads one, instead of setting aside room
             // for a batch of pages at a connection's first read (most processes read a few pages,
             // and the rest of that room would be fresh memory touched for nothing). Where SQLite is
             // in use in the process already, its settings stay as they are.
-            l->calls.config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+            l.calls.config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
         }
-        return l;
-    }();
-    return *loaded;
+    });
 }
 
 }  // namespace
 
-const SqliteCalls* LoadSqlite() { return Load().ok ? &Load().calls : nullptr; }
+const SqliteCalls* LoadSqlite() { return Load().Calls(); }
 
 const std::string& SqliteError() { return Load().error; }
 

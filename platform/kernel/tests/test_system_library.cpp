@@ -8,7 +8,9 @@
 
 namespace {
 
+using zplat::LoadedTable;
 using zplat::LoadSystemLibrary;
+using zplat::LoadSystemLibraryOnce;
 using zplat::SystemFunction;
 
 struct MathCalls {
@@ -51,6 +53,30 @@ TEST(SystemLibraryTest, FillsTheTableOrNamesWhatIsMissing)
             EXPECT_EQ(calls.sqrt, nullptr);
         }
     }
+}
+
+// One place that loads libm's table once, counting the calls of its `then`.
+int g_thenCalls = 0;
+
+const LoadedTable<MathCalls>& LoadMathOnce()
+{
+    static constexpr SystemFunction<MathCalls> functions[] = {ZPLAT_SYSTEM_FUNCTION(MathCalls, "", cos)
+                                                                  ZPLAT_SYSTEM_FUNCTION(MathCalls, "", sqrt)};
+    return LoadSystemLibraryOnce("libm.so.6", functions, [](const LoadedTable<MathCalls>& l) {
+        ++g_thenCalls;
+        EXPECT_TRUE(l.ok) << l.error;
+    });
+}
+
+TEST(SystemLibraryTest, OncePerProcessAndHandedToThen)
+{
+    const LoadedTable<MathCalls>& first = LoadMathOnce();
+    const LoadedTable<MathCalls>& second = LoadMathOnce();
+    EXPECT_EQ(&first, &second) << "loaded again";
+    EXPECT_EQ(g_thenCalls, 1);
+    ASSERT_NE(first.Calls(), nullptr) << first.error;
+    EXPECT_EQ(first.Calls()->cos(0.0), 1.0);
+    EXPECT_EQ(first.Calls()->sqrt(16.0), 4.0);
 }
 
 }  // namespace
