@@ -156,9 +156,9 @@ TEST_F(OverlayDocumentTest, AnAbortedOrFailedFormJobSavesNoForm)
         if (!c.abort) {
             ZPlat_SetAllocLimit(kSpoolBlockBytes);  // the page store cannot grow past its first block
         }
-        // 3,600 squares: more than one block of the page's bytes.
-        for (int i = 0; i < 3600; ++i) {
-            const int x = 300 + (i % 60) * 60, y = 300 + (i / 60) * 60;
+        // 15,000 squares: several blocks of the page's bytes.
+        for (int i = 0; i < 15000; ++i) {
+            const int x = 300 + (i % 100) * 40, y = 300 + (i / 100) * 40;
             FillDots(dc, x, y, x + 20, y + 20, RGB(255, 0, 0));
         }
         ZPlat_SetAllocLimit(0);
