@@ -585,7 +585,7 @@ TEST_F(CliPrintTest, ALayoutWithoutItsSpoolFileFails)
         << r.err;
     EXPECT_NE(r.err.find("zuntar: the driver failed page 1: access denied"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(Exists(At("job.prn")));
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "four.txt", "state"}));
     EXPECT_FALSE(Exists(PortFile()));
     EXPECT_EQ(Names(state_ + "/jobs"), std::vector<std::string>{});
 }

@@ -148,11 +148,13 @@ DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8)
     if (!value) {
         return 0;
     }
+    // A value holds at most kPjlValueSize bytes, so at most as many characters.
     const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
     WCHAR wide[kPjlValueSize];
-    const int units = length ? MultiByteToWideChar(codePage, 0, value, static_cast<int>(length), wide,
-                                                   static_cast<int>(kPjlValueSize - 1))
-                             : 0;
+    const int units =
+        length && length <= kPjlValueSize
+            ? MultiByteToWideChar(codePage, 0, value, static_cast<int>(length), wide, static_cast<int>(kPjlValueSize))
+            : 0;
     for (int i = 0; i < units; ++i) {
         const WCHAR c = wide[i];
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {

@@ -211,6 +211,13 @@ TEST_F(PjlExpand, HostileValuesStayInsideTheirLine)
          "\"I=\\\"%s{SecurePrintId(SecurePrintId),16,,}\\\"\\r\\n\"", "I=\"id  @PJL\""},
         {"an interim screen", [](PDEV*, OEMDEV& s) { std::strcpy(s.szInterimScreenID, "s\"\r"); },
          "\"S=\\\"%s{InterimScreenID(InterimScreenID),40,UTF8,}\\\"\\r\\n\"", "S=\"s' \""},
+        {"an interim control's id",
+         [](PDEV* p, OEMDEV& s) {
+             s.nInterimCtrlCount = 1;
+             std::strcpy(reinterpret_cast<char*>(s.InterimCtrl[0]), "c\r\n@PJL");
+             p->nInterimItem = 0;
+         },
+         "\"C=\\\"%s{InpControlID(InpControlID),40,,}\\\"\\r\\n\"", "C=\"c  @PJL\""},
         // Numbers typed as text: their digits only.
         {"a box number", [](PDEV*, OEMDEV& s) { std::strcpy(s.szBoxNum, "12\r\n@PJL SET X=Y"); },
          "\"@PJL SET BOXNUMBER=%s{BoxNum(BoxNum),16,,}\\r\\n\"", "@PJL SET BOXNUMBER=12"},
