@@ -37,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(pdev->szJobId, data, size < sizeof pdev->szJobId - 1 ? size : sizeof pdev->szJobId - 1);
     std::memset(pdev->szDocName, 0, sizeof pdev->szDocName);
     std::memcpy(pdev->szDocName, data, size < sizeof pdev->szDocName - 2 ? size : sizeof pdev->szDocName - 2);
-    for (const char* line : {"\"I=\\\"%s{DriverJobId(DriverJobId),26,,}\\\"\\r\\n\"",
-                             "\"J=\\\"%s{APIJobName(JobName),200,UTF8,}\\\"\\r\\n\"",
-                             "\"J=\\\"%s{APIJobName(JobName),200,,}\\\"\\r\\n\""}) {
+    const struct {
+        const char* text;
+        bool utf8;
+    } lines[] = {{"\"I=\\\"%s{DriverJobId(DriverJobId),26,,}\\\"\\r\\n\"", false},
+                 {"\"J=\\\"%s{APIJobName(JobName),200,UTF8,}\\\"\\r\\n\"", true},
+                 {"\"J=\\\"%s{APIJobName(JobName),200,,}\\\"\\r\\n\"", false}};
+    for (const auto& line : lines) {
         Spool_Reset(pdev->pPageStore, TRUE);
-        if (!Pjl_ExpandLine(pdev, line)) {
+        if (!Pjl_ExpandLine(pdev, line.text)) {
             std::abort();
         }
         const DWORD length = pdev->pPageStore->dwDataSize;
@@ -50,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (length && !Spool_ReadAt(pdev->pPageStore, 0, written.data(), length, &got)) {
             std::abort();
         }
-        // 'I="' or 'J="', the value, '"' CR LF: no control byte, no quote and no UTF-8 line break in
-        // between.
+        // 'I="' or 'J="', the value, '"' CR LF: no control byte and no quote in between, and in UTF-8
+        // no C1 control and no line or paragraph separator.
         if (length < 6 || written.compare(length - 3, 3, "\"\r\n") != 0) {
             std::abort();
         }
@@ -59,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < value.size(); ++i) {
             const auto b = static_cast<unsigned char>(value[i]);
             const auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0;
-            if (b < 0x20 || b == 0x7F || b == '"' || (b == 0xC2 && next >= 0x80 && next <= 0x9F) ||
-                (b == 0xE2 && next == 0x80 && i + 2 < value.size() &&
-                 (static_cast<unsigned char>(value[i + 2]) & 0xFE) == 0xA8)) {
+            const bool utf8Break = line.utf8 && ((b == 0xC2 && next >= 0x80 && next <= 0x9F) ||
+                                                 (b == 0xE2 && next == 0x80 && i + 2 < value.size() &&
+                                                  (static_cast<unsigned char>(value[i + 2]) & 0xFE) == 0xA8));
+            if (b < 0x20 || b == 0x7F || b == '"' || utf8Break) {
                 std::abort();
             }
         }
