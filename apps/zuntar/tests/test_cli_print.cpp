@@ -195,14 +195,22 @@ TEST_F(CliPrintTest, EachOptionReachesTheJob)
          "2 pages, 2 sheets",
          1},
         {"colour", {"-o", "print-color-mode=color"}, {"@PJL SET RENDERMODE=COLOR"}, {}, 2, 1, "2 pages, 2 sheets"},
-        {"copies, collated by the device", {"-n", "3"}, {"@PJL SET QTY=3"}, {}, 2, 3, "2 pages, 6 sheets"},
+        // Copies are asked for once: collated through the job count, each page once; uncollated
+        // through each page's copies, with a job count of 1.
+        {"copies, collated by the device",
+         {"-n", "3", "-o", "collate=true"},
+         {"@PJL SET QTY=3"},
+         {},
+         2,
+         1,
+         "2 pages, 6 sheets"},
         {"copies of each page", {"-n", "3", "-o", "collate=false"}, {"@PJL SET QTY=1"}, {}, 2, 3, "2 pages, 6 sheets"},
         {"copies two-sided",
          {"-n", "2", "-o", "sides=two-sided-long-edge"},
          {"@PJL SET QTY=2"},
          {},
          2,
-         2,
+         1,
          "2 pages, 2 sheets"},
         {"the job's name",
          {"-o", "job-name=Quarterly report"},
@@ -560,6 +568,26 @@ TEST_F(CliPrintTest, AFailedJobLeavesNoFileBehind)
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(port));
     EXPECT_FALSE(Exists(At("missing")));
+}
+
+// A layout that needs the whole job first (here a booklet) cannot print without its spool file:
+// with the user's temporary folder refused, the job fails with status 3, says why, and leaves no
+// file, rather than coming out in another layout.
+TEST_F(CliPrintTest, ALayoutWithoutItsSpoolFileFails)
+{
+    const std::string text = Write("four.txt", "1\f2\f3\f4\n");
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);
+    ASSERT_EQ(mkdir((state_ + "/temp").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::SetFileMode(state_ + "/temp", 0777));  // others may write to it: refused
+    const Result r = Run({"print", "-o", "nDuplex=3", "-o", "nBookletOrder=1", "--output", At("job.prn"), text});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("the job's spool cannot be made there (error 5); the job is not printed"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("zuntar: the driver failed page 1: access denied"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "four.txt", "state"}));
+    EXPECT_FALSE(Exists(PortFile()));
+    EXPECT_EQ(Names(state_ + "/jobs"), std::vector<std::string>{});
 }
 
 // The progress line: on a terminal (a pseudo-terminal here) for a job of more than 3 pages only.

@@ -399,14 +399,23 @@ void SelectFirstBand(PDEV* pdev, SURFOBJ* surface, POINTL* origin)
     }
 }
 
-void StartJobAndPage(PDEV* pdev)
+// False when the job cannot begin (its first page found no spool for a layout that needs one, the
+// error set): that page and every later one are refused, and nothing of the job is written.
+bool StartJobAndPage(PDEV* pdev)
 {
     if (pdev->nDocPages == 1) {
-        Job_FirstPage(pdev);
+        if (!Job_FirstPage(pdev)) {
+            return false;
+        }
         pdev->dwJobFlags |= kJobStarted;
+    }
+    if (!(pdev->dwJobFlags & kJobStarted)) {
+        SetLastError(ERROR_CANCELLED);
+        return false;
     }
     Job_PageBegin(pdev);
     pdev->dwJobFlags |= kJobPageOpen;
+    return true;
 }
 
 void EndPageAndFlush(PDEV* pdev)
@@ -606,7 +615,9 @@ BOOL DrvStartPage(SURFOBJ* surface)
     if (pdev->bBanding) {
         return TRUE;
     }
-    StartJobAndPage(pdev);
+    if (!StartJobAndPage(pdev)) {
+        return FALSE;
+    }
     SelectFirstBand(pdev, surface, nullptr);
     return TRUE;
 }
@@ -682,8 +693,8 @@ BOOL DrvNextBand(SURFOBJ* surface, POINTL* origin)
     if (!pdev) {
         return FALSE;
     }
-    if (pdev->iBand == 0) {
-        StartJobAndPage(pdev);
+    if (pdev->iBand == 0 && !StartJobAndPage(pdev)) {
+        return FALSE;
     }
     if (pdev->nSurfaceKind == kSurfaceBitmap) {
         if (pdev->bandTable[pdev->iBand][5] & 1) {

@@ -53,6 +53,27 @@ bool CallerHasPrinterRights(const char* printerName, ULONG escape)
     return true;
 }
 
+// Page operators belong on an open page: before the first page the job has not begun (its PJL
+// header is still to come), and between pages PCL XL takes no page operator.
+bool PageOpen(const PDEV* pdev) { return (pdev->dwJobFlags & kJobPageOpen) != 0; }
+
+// A tab page is a page of its own: it goes between the job's pages, once the job has begun.
+bool BetweenPages(const PDEV* pdev) { return pdev->bySessionStarted && !PageOpen(pdev); }
+
+// The job identifier's alphabet: upper-case hexadecimal digits (the adapter's address, or "ACDE48"
+// and random digits, then the time), at most 26 before the terminator. It goes into the PJL job
+// header, so nothing else is taken.
+bool IsJobIdText(const char* text)
+{
+    for (size_t i = 0; i < kJobIdBytes - 1 && text[i]; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether the code is one GDI's QUERYESCSUPPORT may ask about and the handler supports.
 ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out)
 {
@@ -102,7 +123,7 @@ ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG c
         return 1;
     }
     case ESC_SETPAGEORIGIN:
-        if (!needIn(4)) {
+        if (!needIn(4) || !PageOpen(pdev)) {
             return 0;
         }
         pdev->ptPageOrigin[0] = Read<SHORT>(in, 0);
@@ -159,22 +180,34 @@ ULONG Dispatch(PDEV* pdev, ULONG code, bool asked, ULONG cjIn, PVOID in, ULONG c
         ApplyCredInfo(&PdevSettings(pdev), static_cast<const BYTE*>(in));
         return 1;
     case ESC_SETPAGEDEFAULTCTM:
+        if (!PageOpen(pdev)) {
+            return 0;
+        }
         XL_SetPageDefaultCTM(pdev);
         return 1;
     case ESC_SETCLIPTOPAGE:
+        if (!PageOpen(pdev)) {
+            return 0;
+        }
         XL_SetClipToPage(pdev);
         return 1;
     case ESC_BEGINTABRECORD:
+        if (!PageOpen(pdev)) {
+            return 0;
+        }
         Tab_BeginRecord(pdev);
         return 1;
     case ESC_ENDTABRECORD:
         Tab_EndRecord(pdev);
         return 1;
     case ESC_PRINTTABPAGE:
+        if (!BetweenPages(pdev)) {
+            return 0;
+        }
         Tab_PrintTabPage(pdev);
         return 1;
     case ESC_SETJOBID: {
-        if (!needIn(kJobIdBytes)) {
+        if (!needIn(kJobIdBytes) || !IsJobIdText(static_cast<const char*>(in))) {
             return 0;
         }
         std::memset(pdev->szJobId, 0, sizeof pdev->szJobId);

@@ -1,6 +1,9 @@
 // The escapes GDI passes to the renderer (DrvEscape): the two standard ones, the private ones the
 // printer interface sends around a job, and the settings export, import and reset that programs
-// outside the set reach through ZUNTAR_U.
+// outside the set reach through ZUNTAR_U. Any program with the DC can send them, so what reaches
+// the job is checked: the page operators (page origin, default CTM, clip to the page, the start of
+// a tab recording) are refused outside a page, a tab page before the job has begun or on a page,
+// and a job identifier outside its alphabet (upper-case hexadecimal digits).
 #pragma once
 
 #include "common/settings/oemdev.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
 #include "drender/draw/clip.h"
@@ -87,6 +88,39 @@ bool SameGroup(LONG a, LONG b, const LONG (*groups)[2], size_t count)
     return false;
 }
 
+// The page store and the job store of a spooled job. A layout that needs the whole job first
+// (booklet, poster, overlay, form creation, blank-page suppression) cannot be printed without
+// them: the job is then marked failed, so that nothing of it is written, with a line in the log
+// saying why and the store's error left as the last error.
+bool MakeSpoolStores(PDEV* pdev)
+{
+    if (!pdev->pPageStore) {
+        pdev->pPageStore = Spool_Create(pdev->dwJobNumber, kSpoolMemory);
+    }
+    if (pdev->pPageStore && !pdev->pJobStore) {
+        pdev->pJobStore = Spool_Create(pdev->dwJobNumber, kSpoolFile);
+    }
+    if (pdev->pPageStore && pdev->pJobStore) {
+        return true;
+    }
+    const DWORD error = GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    char problem[80];
+    std::snprintf(problem, sizeof problem, "the job's spool cannot be made there (error %lu)",
+                  static_cast<unsigned long>(error));
+    LogFileProblem(length > 0 && length < MAX_PATH ? folder : u"the user's temporary folder", problem,
+                   "the job is not printed, as its layout needs the whole job before its first page");
+    Spool_Delete(pdev->pPageStore);
+    Spool_Delete(pdev->pJobStore);
+    pdev->pPageStore = nullptr;
+    pdev->pJobStore = nullptr;
+    pdev->bSpooling = 0;
+    pdev->dwJobFlags |= kJobWriteFailed;
+    SetLastError(error);
+    return false;
+}
+
 template <typename T>
 void CopyField(OEMDEV& to, const OEMDEV& from, T OEMDEV::*field)
 {
@@ -116,36 +150,23 @@ bool IsBackSide(const PDEV* pdev) { return (pdev->nSides & 1) != 0; }
 void AddSideCopyCount(PDEV* pdev, DWORD copies) { pdev->nSideCopies += copies; }
 void SetSideCopyCount(PDEV* pdev, DWORD copies) { pdev->nSideCopies = copies; }
 
-void Job_FirstPage(PDEV* pdev)
+bool Job_FirstPage(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
-        return;
+        return false;
     }
     if (NeedsSpooling(pdev)) {
         pdev->bSpooling = 1;
         pdev->bPerPageFontRemoval = 1;
     }
-    if (Spooling(pdev)) {
-        if (!pdev->pPageStore) {
-            pdev->pPageStore = Spool_Create(pdev->dwJobNumber, kSpoolMemory);
-        }
-        if (!pdev->pJobStore) {
-            pdev->pJobStore = Spool_Create(pdev->dwJobNumber, kSpoolFile);
-        }
-        // A job whose stores could not be made prints directly.
-        if (!pdev->pPageStore || !pdev->pJobStore) {
-            Spool_Delete(pdev->pPageStore);
-            Spool_Delete(pdev->pJobStore);
-            pdev->pPageStore = nullptr;
-            pdev->pJobStore = nullptr;
-            pdev->bSpooling = 0;
-        }
+    if (Spooling(pdev) && !MakeSpoolStores(pdev)) {
+        return false;
     }
     pdev->ptPageOrigin[0] = 0;
     pdev->ptPageOrigin[1] = 0;
     XL_EnsureFontCacheBlock(pdev);
     if (pdev->bySessionStarted) {
-        return;
+        return true;
     }
     Pjl_SendJobHeader(pdev);
     const MODELINFO* mi = GetRenderModel();
@@ -159,6 +180,7 @@ void Job_FirstPage(PDEV* pdev)
         Spool_CommitJobRecord(pdev, kJobHeaderRecord);
     }
     pdev->bySessionStarted = 1;
+    return true;
 }
 
 void Job_PageBegin(PDEV* pdev)
@@ -211,7 +233,7 @@ void Job_SpooledPageEnd(PDEV* pdev)
         if (!IsNupOrBooklet(pdev) || pdev->wPageNumber % NupCellsPerFace(pdev) == 0) {
             const DWORD c = Job_SideIncrement(pdev);
             AddSideCount(pdev, c);
-            AddSideCopyCount(pdev, c * (s.bCollate ? 1 : s.nCopies));
+            AddSideCopyCount(pdev, c * Job_PageCopies(pdev));
             pdev->bSheetOpen = 0;
             pdev->bNewSheet = 0;
         }
@@ -271,7 +293,8 @@ void Job_DocumentEnd(PDEV* pdev)
     SetSideCount(pdev, 0);
     pdev->bSheetOpen = 0;
     pdev->bNewSheet = 0;
-    if (Spooling(pdev) && pdev->pJobStore) {
+    // A job that failed or was aborted is neither printed from its spool nor kept as a form.
+    if (Spooling(pdev) && pdev->pJobStore && !(pdev->dwJobFlags & kJobWriteFailed)) {
         Spool_CommitJobRecord(pdev, kJobTrailerRecord);
         Spool_Reset(pdev->pPageStore, TRUE);
         if (PdevSettings(pdev).bCreateForm) {
@@ -452,7 +475,7 @@ void Job_ResetPDEV(PDEV* o, PDEV* n)
         if (IsNupOrBooklet(o) && n->wPageNumber % NupCellsPerFace(o) != 0) {
             EndSheet(n);
         } else if (paperChanged && IsBackSide(n)) {
-            AddSideCopyCount(n, PdevSettings(n).nCopies);
+            AddSideCopyCount(n, Job_PageCopies(n));
             AddSideCount(n, 1);
         }
         n->bNewSheet = 0;
@@ -460,7 +483,7 @@ void Job_ResetPDEV(PDEV* o, PDEV* n)
         return;
     }
     if (paperChanged && IsBackSide(n)) {
-        AddSideCopyCount(n, PdevSettings(n).nCopies);
+        AddSideCopyCount(n, Job_PageCopies(n));
         AddSideCount(n, 1);
     }
     n->bNewSheet = 0;

@@ -7,9 +7,14 @@
 
 #include "drender/ddi/pdev.h"
 
-void Job_FirstPage(PDEV* pdev);
+// The first page's step: the spool decision and the job's opening. False, with the job marked
+// failed (kJobWriteFailed) and the error set, when the job's layout needs the spool and its stores
+// cannot be made: nothing of the job is written then.
+bool Job_FirstPage(PDEV* pdev);
 void Job_PageBegin(PDEV* pdev);
 void Job_PageEnd(PDEV* pdev);
+// The document's end: a spooled job is played back, or kept as a form, unless it failed or was
+// aborted (kJobWriteFailed).
 void Job_DocumentEnd(PDEV* pdev);
 // Frees the job's and the pages' record arrays and clears their counts (the stores stay).
 void Job_FreeRecords(PDEV* pdev);

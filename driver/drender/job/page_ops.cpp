@@ -315,8 +315,7 @@ BOOL XL_EndPage(PDEV* pdev, WORD copies)
     pdev->nSideCopies += c * copies;
     pdev->nSides += c;
     pdev->wSheetCopies = copies;
-    const WORD sent = pdev->wPjlCopies ? pdev->wPjlCopies : copies;
-    return XlWriteOperator(pdev, kOpEndPage, [&](XLBUF* b) { XlUInt16(b, sent, kAttrPageCopies); });
+    return XlWriteOperator(pdev, kOpEndPage, [&](XLBUF* b) { XlUInt16(b, copies, kAttrPageCopies); });
 }
 
 void XL_BeginPageFromSettings(PDEV* pdev)
@@ -328,11 +327,12 @@ void XL_BeginPageFromSettings(PDEV* pdev)
     XL_BeginPage(pdev, &pdev->curPageAttr);
 }
 
+WORD Job_PageCopies(const PDEV* pdev) { return pdev->wPjlCopies ? 1 : PdevSettings(pdev).nCopies; }
+
 void XL_EndPageWithCopies(PDEV* pdev)
 {
     if (!IsValidPdev(pdev)) {
         return;
     }
-    const OEMDEV& s = PdevSettings(pdev);
-    XL_EndPage(pdev, s.bCollate ? 1 : s.nCopies);
+    XL_EndPage(pdev, Job_PageCopies(pdev));
 }

@@ -12,11 +12,14 @@ constexpr BYTE kXlMediaSizeDefault = 50;
 
 // Writes BeginPage for the page's attributes; may change attr's media type (from the tray).
 BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr);
-// Counts the sides and writes PageCopies (the override when set, else copies) and EndPage.
+// Counts the sides and writes PageCopies `copies` and EndPage.
 BOOL XL_EndPage(PDEV* pdev, WORD copies);
 // BeginPage for the current settings.
 void XL_BeginPageFromSettings(PDEV* pdev);
-// EndPage with copies 1 when the settings collate, else the settings' copy count.
+// The copies each page asks for. The job's copies are asked for once: 1 when the PJL job header
+// asked the device for collated copies of the whole job (wPjlCopies), else the settings' copies.
+WORD Job_PageCopies(const PDEV* pdev);
+// EndPage with the page copies of the job (Job_PageCopies).
 void XL_EndPageWithCopies(PDEV* pdev);
 // Forgets the last BeginPage's tray, media, duplex mode and orientation and both side counters, so
 // that the next BeginPage states them all again.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/crypto/cipher.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/pjl_crypt.h"
 #include "drender/job/pjl_templates.h"
@@ -113,51 +114,21 @@ bool OmitMode(const char* text)
 
 }  // namespace
 
-int Pjl_PutValueText(LPCSTR source, BOOL utf8, char* dest, DWORD capacity)
-{
-    if (!dest) {
-        return 1;
-    }
-    const size_t length = source ? std::strlen(source) : 0;
-    DWORD n = 0;
-    if (utf8) {
-        WCHAR wide[kPjlValueSize];
-        const int units = length ? MultiByteToWideChar(CP_ACP, 0, source, static_cast<int>(length), wide,
-                                                       static_cast<int>(kPjlValueSize - 1))
-                                 : 0;
-        n = units > 0 ? WideToBytesCut(CP_UTF8, wide, static_cast<size_t>(units), dest, capacity) : 0;
-    } else {
-        n = static_cast<DWORD>(length < capacity ? length : capacity);
-        std::memcpy(dest, source ? source : "", n);
-    }
-    Terminate(dest, n, capacity);
-    for (DWORD i = 0; i + 1 < n; ++i) {
-        if (dest[i] == '\\' && dest[i + 1] == '\\') {
-            dest[i] = '\r';
-            dest[i + 1] = '\n';
-            ++i;
-        }
-    }
-    return 1;
-}
-
-DWORD Pjl_PutUserTextW(const WCHAR* source, size_t units, bool utf8, char* dest, DWORD capacity)
+DWORD Pjl_PutValueTextW(const WCHAR* source, size_t units, bool utf8, char* dest, DWORD capacity)
 {
     if (!dest) {
         return 0;
     }
-    WCHAR clean[kPjlValueSize];
     size_t n = 0;
-    for (; source && n < units && n < kPjlValueSize - 1 && source[n]; ++n) {
-        const WCHAR c = source[n];
-        clean[n] = c == u'"' ? u'\'' : (c < 0x20 || c == 0x7F) ? u' ' : c;
+    while (source && n < units && n < kPjlValueSize - 1 && source[n]) {
+        ++n;
     }
-    const DWORD written = WideToBytesCut(utf8 ? CP_UTF8 : CP_ACP, clean, n, dest, capacity);
+    const DWORD written = n ? WideToBytesCut(utf8 ? CP_UTF8 : CP_ACP, source, n, dest, capacity) : 0;
     Terminate(dest, written, capacity);
     return written;
 }
 
-DWORD Pjl_PutUserText(const char* source, size_t bytes, bool utf8, char* dest, DWORD capacity)
+DWORD Pjl_PutValueText(const char* source, size_t bytes, bool utf8, char* dest, DWORD capacity)
 {
     WCHAR wide[kPjlValueSize];
     size_t length = 0;
@@ -167,7 +138,36 @@ DWORD Pjl_PutUserText(const char* source, size_t bytes, bool utf8, char* dest, D
     const int units = length ? MultiByteToWideChar(CP_ACP, 0, source, static_cast<int>(length), wide,
                                                    static_cast<int>(kPjlValueSize - 1))
                              : 0;
-    return Pjl_PutUserTextW(wide, units > 0 ? static_cast<size_t>(units) : 0, utf8, dest, capacity);
+    const DWORD written = Pjl_PutValueTextW(wide, units > 0 ? static_cast<size_t>(units) : 0, utf8, dest, capacity);
+    WipeSecret(wide, sizeof wide);  // a password sent in the clear passes here
+    return written;
+}
+
+DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8)
+{
+    if (!value) {
+        return 0;
+    }
+    // A value holds at most kPjlValueSize bytes, so at most as many characters.
+    const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
+    WCHAR wide[kPjlValueSize];
+    const int units =
+        length && length <= kPjlValueSize
+            ? MultiByteToWideChar(codePage, 0, value, static_cast<int>(length), wide, static_cast<int>(kPjlValueSize))
+            : 0;
+    for (int i = 0; i < units; ++i) {
+        const WCHAR c = wide[i];
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            wide[i] = u' ';
+        } else if (c == u'"') {
+            wide[i] = u'\'';
+        }
+    }
+    // Nothing grows: the text ends within its own length, at a whole character.
+    const DWORD n = units > 0 ? WideToBytesCut(codePage, wide, static_cast<size_t>(units), value, length) : 0;
+    std::memset(value + n, 0, length - n + 1);
+    WipeSecret(wide, sizeof wide);
+    return n;
 }
 
 BOOL Pjl_ResolveValue(PDEV* pdev, LPCSTR text, char* value, DWORD size, DWORD* length)
@@ -215,7 +215,10 @@ BOOL Pjl_ResolveValue(PDEV* pdev, LPCSTR text, char* value, DWORD size, DWORD* l
         return FALSE;
     }
     DWORD n = static_cast<DWORD>(std::strlen(value));
-    if (cipher != kPjlCipherNone && n == 0) {
+    if (cipher == kPjlCipherNone) {
+        // Every value that goes out as text, whoever gave it, stays inside its line and its quotes.
+        n = Pjl_CleanValue(value, n, utf8);
+    } else if (n == 0) {
         return TRUE;  // no credential set: nothing to encipher, an empty value
     }
     if (cipher != kPjlCipherNone) {
@@ -261,8 +264,11 @@ BOOL Pjl_ResolveValue(PDEV* pdev, LPCSTR text, char* value, DWORD size, DWORD* l
     return TRUE;
 }
 
-BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text)
+BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text, DWORD* written)
 {
+    if (written) {
+        *written = 0;
+    }
     if (!text) {
         return FALSE;
     }
@@ -312,8 +318,8 @@ BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text)
     if (!append(unescaped + at, n - at)) {
         return FALSE;
     }
-    if (used > 0) {
-        XL_Write(pdev, line, used);
+    if (used > 0 && XL_Write(pdev, line, used) && written) {
+        *written = used;
     }
     return TRUE;
 }

@@ -3,13 +3,13 @@
 // for the device when the template asks for it (pjl_crypt.h), and the finished line goes to the
 // byte sink.
 //
-// Values come in two kinds:
-// - texts of the model file (device texts of the model's lists) are finished with
-//   Pjl_PutValueText, where two backslashes stand for a line break;
-// - texts that come from applications and users (document, user and host names, e-mail address,
-//   box, department and account texts, typed values) are finished with Pjl_PutUserText: a quote
-//   becomes an apostrophe and every control character (CR, LF, NUL, ESC, ...) a blank, so such a
-//   value can never end its line, leave its quotes or start a new PJL command or language.
+// A value never ends its line, leaves its quotes or starts a new PJL command or language, whoever
+// gave it: texts of applications and users (document, user and host names, e-mail address, box,
+// department and account texts, typed values), texts of the model file (the device texts of its
+// lists), identifiers and numbers all pass Pjl_CleanValue on their way into the line, where a quote
+// becomes an apostrophe and every control character a blank. Only enciphered values do not: an AES
+// value goes out in hexadecimal, and a DES value that holds a byte that would end its line is left
+// out with its line.
 #pragma once
 
 #include "drender/ddi/pdev.h"
@@ -38,22 +38,25 @@ struct PjlValueRequest {
 
 // Expands one template text and writes the line through XL_Write. TRUE on success, also when
 // nothing had to be written (an empty text, or an empty value under /OMIT); FALSE when the line
-// was dropped (a null text, a malformed placeholder, a value that cannot be given).
-BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text);
+// was dropped (a null text, a malformed placeholder, a value that cannot be given). `written`,
+// when given, receives the bytes handed to XL_Write (0 when none).
+BOOL Pjl_ExpandLine(PDEV* pdev, LPCSTR text, DWORD* written = nullptr);
 
 // Resolves the placeholder that starts at the first '%' of `text` into `value` (`size` bytes,
-// zeroed by the caller) and its length (a value may hold any byte). FALSE drops the line.
+// zeroed by the caller) and its length: a text cleaned by Pjl_CleanValue, or an enciphered value
+// (DES bytes may be any byte but those that end a line). FALSE drops the line.
 BOOL Pjl_ResolveValue(PDEV* pdev, LPCSTR text, char* value, DWORD size, DWORD* length);
 
-// Finishes a text of the model file (ANSI code page): converted to UTF-8 or copied, cut at a whole
-// character within `capacity` bytes, terminated when shorter, and each pair of backslashes turned
-// into CR LF. Always 1.
-int Pjl_PutValueText(LPCSTR source, BOOL utf8, char* dest, DWORD capacity);
+// Finishes a value text (UTF-16, at most `units` units, stopping at a NUL): converted to UTF-8 or
+// to the ANSI code page, cut at a whole character within `capacity` bytes, and terminated when
+// shorter. Returns the bytes written.
+DWORD Pjl_PutValueTextW(const WCHAR* source, size_t units, bool utf8, char* dest, DWORD capacity);
+// The same for an 8-bit text in the ANSI code page (at most `bytes` bytes, stopping at a NUL).
+DWORD Pjl_PutValueText(const char* source, size_t bytes, bool utf8, char* dest, DWORD capacity);
 
-// Finishes a text from an application or a user (UTF-16, at most `units` units, stopping at a NUL):
-// quotes become apostrophes and control characters blanks, then it is converted to UTF-8 or to the
-// ANSI code page and cut at a whole character within `capacity` bytes, and terminated. Returns the
-// bytes written.
-DWORD Pjl_PutUserTextW(const WCHAR* source, size_t units, bool utf8, char* dest, DWORD capacity);
-// The same for an 8-bit text in the ANSI code page (at most `bytes` bytes).
-DWORD Pjl_PutUserText(const char* source, size_t bytes, bool utf8, char* dest, DWORD capacity);
+// Makes a value text of `length` bytes (UTF-8, or the ANSI code page; its buffer holds length + 1)
+// safe inside a PJL line, in place, character by character: a quote becomes an apostrophe, and
+// each control character (C0, DEL, C1) and the line and paragraph separators (U+2028, U+2029) a
+// blank. The result never grows past `length` (it ends at a whole character) and is terminated;
+// returns its length.
+DWORD Pjl_CleanValue(char* value, DWORD length, bool utf8);

@@ -93,14 +93,18 @@ std::string MatchType(int type)
     return Pick(type, {{1, "CM_TypeVivid"}, {2, "CM_TypePhoto"}, {3, "CM_TypeColor"}}, "CM_TypeAuto");
 }
 
-void ExpandItems(PDEV* pdev, const PJLTEMPLATEITEM* items, const Items& keys)
+// Expands the items of the keys; the bytes of the lines written.
+DWORD ExpandItems(PDEV* pdev, const PJLTEMPLATEITEM* items, const Items& keys)
 {
+    DWORD total = 0;
     for (const std::string& key : keys) {
         const PJLTEMPLATEITEM& item = items[Pjl_FindItem(items, key.c_str())];
-        if (item.szKey[0]) {
-            Pjl_ExpandLine(pdev, item.szText);
+        DWORD written = 0;
+        if (item.szKey[0] && Pjl_ExpandLine(pdev, item.szText, &written)) {
+            total += written;
         }
     }
+    return total;
 }
 
 // The user authentication lines, by the device's authentication setting.
@@ -211,7 +215,7 @@ const CommandRow kCommands[] = {
     ONE("HostName", "HostName"),
     ONE("EmailNotify", OnOff(s.bEmailNotify, "EmailNotifyON", "EmailNotifyOFF")),
     CMD("AccessNumber", if (Feature(c, MF_AccountTrackSetting) && !Feature(c, MF_MultiDepartmentMng)) { out.push_back("AccessNumber"); }),
-    CMD("Collate", if (s.bCollate) { out.push_back("CollateON"); c.pdev->wPjlCopies = s.nCopies; } else { out.push_back("CollateOFF"); }),
+    ONE("Collate", OnOff(s.bCollate, "CollateON", "CollateOFF")),
     CMD("UserAuthentication", UserAuthentication(c, out);),
     CMD("AccountTrack", if (!DeviceOption(c, "DevAccountTrack", "DevAccountTrack_Dis")) { out.insert(out.end(), {"DepartmentName", "DepartmentPassword"}); }),
     ONE("SelectColor", (s.nColorMode == 0 || s.nColorMode == 2) ? "Color" : "GrayScale"),
@@ -599,7 +603,12 @@ void Pjl_WriteJobHeader(PDEV* pdev)
                 }
             }
         }
-        ExpandItems(pdev, row->pItems, keys);
+        const DWORD written = ExpandItems(pdev, row->pItems, keys);
+        // Collated copies are the device's: once the header has asked for them, each page is sent
+        // once (a model whose collate line is missing or dropped gets its copies on the pages).
+        if (s.bCollate && written > 0 && std::strcmp(row->szName, "Collate") == 0) {
+            pdev->wPjlCopies = s.nCopies;
+        }
     }
 }
 

@@ -448,7 +448,7 @@ BOOL PpsValue(const char* name, const PjlValueRequest& r)
         const long n = std::atol(name + 8);
         char text[24];
         std::snprintf(text, sizeof text, "%ld", static_cast<long>(g_walk.set) + (n >= 1 ? n : 1));
-        Pjl_PutValueText(text, r.utf8, r.out, r.capacity);
+        Pjl_PutValueText(text, sizeof text, r.utf8, r.out, r.capacity);
         return TRUE;
     }
     std::string text;
@@ -463,7 +463,6 @@ BOOL PpsValue(const char* name, const PjlValueRequest& r)
     } else {
         return FALSE;
     }
-    // The range texts come from the user's list: finished as a user text (no line can be ended).
-    Pjl_PutUserText(text.c_str(), text.size(), r.utf8, r.out, r.capacity);
+    Pjl_PutValueText(text.c_str(), text.size(), r.utf8, r.out, r.capacity);
     return TRUE;
 }

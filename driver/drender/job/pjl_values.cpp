@@ -26,7 +26,7 @@ const OEMDEV& Settings(const Request& r) { return PdevSettings(r.pdev); }
 
 BOOL Text(const Request& r, const char* text)
 {
-    Pjl_PutValueText(text, r.utf8, r.out, r.capacity);
+    Pjl_PutValueText(text, std::strlen(text), r.utf8, r.out, r.capacity);
     return TRUE;
 }
 
@@ -39,13 +39,27 @@ BOOL Number(const Request& r, long value)
 
 BOOL UserField(const Request& r, const void* field, size_t size)
 {
-    Pjl_PutUserText(static_cast<const char*>(field), FieldTextLengthA(field, size), r.utf8, r.out, r.capacity);
+    Pjl_PutValueText(static_cast<const char*>(field), FieldTextLengthA(field, size), r.utf8, r.out, r.capacity);
     return TRUE;
+}
+
+// A number the user types as text (a box number, a department code): its digits only, so nothing
+// else can stand where the template expects a number.
+BOOL DigitField(const Request& r, const void* field, size_t size)
+{
+    const auto* text = static_cast<const char*>(field);
+    std::string digits;
+    for (size_t i = 0; i < FieldTextLengthA(field, size); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digits += text[i];
+        }
+    }
+    return Text(r, digits.c_str());
 }
 
 // A password kept in its stored form: recovered, then either handed to the cipher as it is (a
 // password longer than the cipher's area fails rather than being cut) or, for a template that
-// sends it in the clear, finished as a user text.
+// sends it in the clear, finished as a value text.
 BOOL Password(const Request& r, const BYTE* stored, size_t storedSize, WORD storedLength, UINT bufferSize)
 {
     std::vector<char> plain(bufferSize + 1, 0);
@@ -61,7 +75,7 @@ BOOL Password(const Request& r, const BYTE* stored, size_t storedSize, WORD stor
             std::memcpy(r.out, plain.data(), n);
         }
     } else {
-        Pjl_PutUserText(plain.data(), bufferSize, r.utf8, r.out, r.capacity);
+        Pjl_PutValueText(plain.data(), bufferSize, r.utf8, r.out, r.capacity);
     }
     std::fill(plain.begin(), plain.end(), 0);
     return ok;
@@ -116,7 +130,7 @@ BOOL UserName(const Request& r)
             }
         }
     }
-    return Pjl_PutUserTextW(name, 259, r.utf8, r.out, r.capacity) > 0;
+    return Pjl_PutValueTextW(name, 259, r.utf8, r.out, r.capacity) > 0;
 }
 
 BOOL HostName(const Request& r)
@@ -124,7 +138,7 @@ BOOL HostName(const Request& r)
     const DEVUSERINFO& user = r.pdev->selfDMode.devDMode.UserInfo;
     WCHAR host[18] = {};
     GetFieldTextW(user.szHostName, sizeof user.szHostName, host, 18, TextCut::Units);
-    return Pjl_PutUserTextW(host, 17, r.utf8, r.out, r.capacity) > 0;
+    return Pjl_PutValueTextW(host, 17, r.utf8, r.out, r.capacity) > 0;
 }
 
 // Copy-protect pattern list: eight texts, "OFF" where nothing is set.
@@ -276,7 +290,7 @@ std::string InterimValue(const Request& r, int at, int size, int lengthAt)
     return value;
 }
 
-// An interim value: a typed text, sent as a user text (or as it is to the cipher).
+// An interim value: a typed text, finished as a value text (or handed as it is to the cipher).
 BOOL InterimText(const Request& r, const std::string& value)
 {
     if (!InterimControl(r)) {
@@ -289,7 +303,7 @@ BOOL InterimText(const Request& r, const std::string& value)
         std::memcpy(r.out, value.c_str(), value.size() + 1);
         return TRUE;
     }
-    Pjl_PutUserText(value.c_str(), value.size(), r.utf8, r.out, r.capacity);
+    Pjl_PutValueText(value.c_str(), value.size(), r.utf8, r.out, r.capacity);
     return TRUE;
 }
 
@@ -325,14 +339,14 @@ BOOL Fail(const Request&) { return FALSE; }
 const ValueRow kValues[] = {
     {"UserName", true, UserName},
     {"JobName", true, [](const Request& r) -> BOOL {
-        Pjl_PutUserTextW(r.pdev->szDocName, 260, r.utf8, r.out, r.capacity);
+        Pjl_PutValueTextW(r.pdev->szDocName, 260, r.utf8, r.out, r.capacity);
         return TRUE; }},
     {"JobNameCustom", false, Fail},
     ROW("SecPassword", const OEMDEV& s = Settings(r);
         return Password(r, s.szSecurePrintKey, sizeof s.szSecurePrintKey, s.wSecurePrintKeyLen, 73);),
     {"HostName", false, HostName},
     ROW("EmailAddress", return UserField(r, Settings(r).szEmailAddress, sizeof Settings(r).szEmailAddress);),
-    ROW("AccessNumber", return UserField(r, Settings(r).szDepartmentCode, sizeof Settings(r).szDepartmentCode);),
+    ROW("AccessNumber", return DigitField(r, Settings(r).szDepartmentCode, sizeof Settings(r).szDepartmentCode);),
     ROW("Copies", return Number(r, Settings(r).nCopies);),
     ROW("ColAdj_Brightness", return Number(r, Settings(r).ColorAdjustMFP.MatchAll.nBrightness);),
     ROW("ColAdj_Contrast", return Number(r, Settings(r).ColorAdjustMFP.MatchAll.nContrast);),
@@ -383,11 +397,11 @@ const ValueRow kValues[] = {
     ROW("ImgShiftMFP_BackV", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, ShiftValue(v.nY, v.byVShift));),
     ROW("ImgShiftMFP_BackI", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, v.nInterval);),
     ROW("ImgShiftMFP_BackO", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, v.nOffset);),
-    ROW("BoxNum", return UserField(r, Settings(r).szBoxNum, sizeof Settings(r).szBoxNum);),
+    ROW("BoxNum", return DigitField(r, Settings(r).szBoxNum, sizeof Settings(r).szBoxNum);),
     ROW("BoxFileName", return UserField(r, Settings(r).szBoxFileName, sizeof Settings(r).szBoxFileName);),
     ROW("RecipientUserName", WCHAR name[81] = {};
         GetFieldTextW(Settings(r).szUserName, sizeof Settings(r).szUserName, name, 81);
-        Pjl_PutUserTextW(name, 81, r.utf8, r.out, r.capacity);
+        Pjl_PutValueTextW(name, 81, r.utf8, r.out, r.capacity);
         return TRUE;),
     ROW("RecipientPassword", const OEMDEV& s = Settings(r);
         return Password(r, s.szUserPass, sizeof s.szUserPass, s.wUserPassLen, 81);),
@@ -485,7 +499,7 @@ const ValueRow kValues[] = {
     ROW("InpControlNumber", return Number(r, r.pdev->nInterimItem + 1);),
     ROW("InpControlID", const BYTE* c = InterimControl(r);
         if (!c) { return FALSE; }
-        Pjl_PutUserText(reinterpret_cast<const char*>(c), 32, r.utf8, r.out, r.capacity);
+        Pjl_PutValueText(reinterpret_cast<const char*>(c), 32, r.utf8, r.out, r.capacity);
         return TRUE;),
     ROW("InpControlType", const BYTE* c = InterimControl(r);
         if (!c) { return FALSE; }
@@ -509,7 +523,7 @@ const ValueRow kValues[] = {
         return Text(r, std::strtol(InterimValue(r, 34, 17, 52).c_str(), nullptr, 10) != 0 ? "true" : "false");),
     ROW("InpSelectionID", return InterimText(r, InterimValue(r, 34, 33, 68));),
     ROW("InterimScreenID", const OEMDEV& s = Settings(r);
-        Pjl_PutUserText(s.szInterimScreenID, sizeof s.szInterimScreenID, r.utf8, r.out, r.capacity);
+        Pjl_PutValueText(s.szInterimScreenID, sizeof s.szInterimScreenID, r.utf8, r.out, r.capacity);
         return TRUE;),
 };
 // clang-format on

@@ -334,7 +334,7 @@ BOOL Replay_Document(PDEV* pdev)
     // Each replay defines its own overlay stream: one of an earlier document is not there.
     pdev->nReplayOverlayState = 0;
     OEMDEV& s = PdevSettings(pdev);
-    const WORD copies = s.bCollate ? 1 : s.nCopies;
+    const WORD copies = Job_PageCopies(pdev);
     LocalBlock<BYTE> block;
     if (!block.Allocate(kReplayBufferSize)) {
         return FailReplay(pdev);

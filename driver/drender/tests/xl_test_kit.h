@@ -14,6 +14,23 @@ std::string B(std::initializer_list<int> bytes);
 // Readable hex of a byte string, for failure messages.
 std::string Hex(const std::string& bytes);
 
+// Collects the lines written to the log (the driver's OutputDebugStringW) while it lives.
+class LogCapture {
+public:
+    LogCapture() { ZPlat_SetLogSink(&LogCapture::Sink, this); }
+    ~LogCapture() { ZPlat_SetLogSink(nullptr, nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string Text() const { return text_; }
+
+private:
+    static void Sink(const char* message, void* self)
+    {
+        static_cast<LogCapture*>(self)->text_ += message + std::string("\n");
+    }
+    std::string text_;
+};
+
 class PdevTest : public testkit::PlatformTest {
 protected:
     void SetUp() override;

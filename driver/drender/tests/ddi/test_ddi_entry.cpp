@@ -309,8 +309,8 @@ TEST_F(Escapes, PrivateValuesReachThePdev)
     EXPECT_EQ(Esc(ESC_SETPAGEFLAGB, &one, 3), 0u) << "short input";
     const BYTE tab[5] = {0, 0, 0, 0, 1};  // index 0 = nPageRecs (no page spooled): the current page
     EXPECT_EQ(Esc(ESC_SETPAGETABBYTE, tab, 5), 1u);
-    char jobId[27];
-    std::memset(jobId, 'J', sizeof jobId);  // no terminator
+    const char jobId[27] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D',
+                            'E', 'F', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'F'};  // no terminator
     EXPECT_EQ(Esc(ESC_SETJOBID, jobId, 27), 1u);
     BYTE cred[kCredInfoBytes] = {};
     cred[0] = 2;
@@ -328,11 +328,40 @@ TEST_F(Escapes, PrivateValuesReachThePdev)
     EXPECT_EQ(p.nTabNumber, 7);
     EXPECT_EQ(p.nPageFlagB, 0);
     EXPECT_EQ(p.curPageAttr.byTab, 1);
-    EXPECT_EQ(std::string(p.szJobId), std::string(26, 'J'));
+    EXPECT_EQ(std::string(p.szJobId), "0123456789ABCDEF0123456789") << "the 27th byte is dropped";
     const OEMDEV& s = p.selfDMode.docDMode.oemDev;
     EXPECT_EQ(s.byUserType, 2);
     EXPECT_EQ(s.szUserName[0], u'u');
     EXPECT_EQ(s.nServerSetting, 4);
+}
+
+// The job identifier goes into the PJL job header: only its own alphabet (upper-case hexadecimal
+// digits, at most 26) is taken, and a refused one leaves the identifier as it was.
+TEST_F(Escapes, JobIdentifierTakesOnlyItsAlphabet)
+{
+    struct Case {
+        const char* what;
+        std::string text;  // padded with zeros to 27 bytes
+        ULONG answer;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a whole identifier", "ACDE48A1B2C3010F091E000000", 1, "ACDE48A1B2C3010F091E000000"},
+        {"a shorter one", "00112233", 1, "00112233"},
+        {"a PJL command behind a quote", "ACDE48\"\r\n@PJL SET EVIL=1", 0, "00112233"},
+        {"a line feed alone", "ACDE48\n", 0, "00112233"},
+        {"an escape", "\x1B%-12345X", 0, "00112233"},
+        {"lower-case digits", "acde48a1b2c3", 0, "00112233"},
+        {"a blank", "ACDE48 A1B2C3", 0, "00112233"},
+        {"a byte above ASCII", "ACDE48\xC2\x85", 0, "00112233"},
+    };
+    for (const Case& c : cases) {
+        std::string in = c.text;
+        in.resize(kJobIdBytes, '\0');
+        EXPECT_EQ(Esc(ESC_SETJOBID, in.data(), kJobIdBytes), c.answer) << c.what;
+        EXPECT_EQ(std::string(Copy().szJobId), c.kept) << c.what;
+    }
+    EXPECT_EQ(Esc(ESC_SETJOBID, "0123", 4), 0u) << "fewer than 27 bytes";
 }
 
 TEST_F(Escapes, InvalidPdevAnswersNothingEvenToTheQuery)

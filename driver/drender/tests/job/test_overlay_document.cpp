@@ -24,6 +24,9 @@ std::u16string WindowsPath(const std::string& posix)
     return std::u16string(w, n);
 }
 
+// The spool's memory block: a page store holds one at first and takes another for each 64 KB more.
+constexpr SIZE_T kSpoolBlockBytes = 65536;
+
 // Device dots at 600 dpi; pictures are rendered at 20 dpi, 30 dots a pixel.
 constexpr int kDotsPerPixel = 30;
 
@@ -126,6 +129,49 @@ TEST_F(OverlayDocumentTest, FormOnTheChosenPagesUnderOrOverThePage)
                 EXPECT_TRUE(IsColour(both, c.laying == 1 ? RGB(255, 0, 0) : RGB(0, 0, 0)));
             }
         }
+    }
+}
+
+// A form-creation job that does not end well saves no form, and nobody is asked for a file: one
+// the application aborts after its page, and one whose page could not be kept whole (the driver's
+// spool refuses more memory while the page is drawn, so its bytes are cut short).
+TEST_F(OverlayDocumentTest, AnAbortedOrFailedFormJobSavesNoForm)
+{
+    struct Case {
+        const char* what;
+        bool abort;
+    };
+    for (const Case& c : {Case{"aborted by the application", true}, Case{"the driver's writes fail", false}}) {
+        SCOPED_TRACE(c.what);
+        ui.reset();  // the old script unhooks itself before the new one hooks in
+        ui = std::make_unique<testkit::UiScript>();
+        ui->AnswerFileDialog(WindowsPath(dir + "/form.VFO"));
+        std::vector<BYTE> dm = DriverDevMode();
+        reinterpret_cast<DOCDMODE*>(dm.data())->oemDev.bCreateForm = 1;
+        HDC dc = OpenDc(reinterpret_cast<const DEVMODEW*>(dm.data()));
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Form", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        if (!c.abort) {
+            ZPlat_SetAllocLimit(kSpoolBlockBytes);  // the page store cannot grow past its first block
+        }
+        // 15,000 squares: several blocks of the page's bytes.
+        for (int i = 0; i < 15000; ++i) {
+            const int x = 300 + (i % 100) * 40, y = 300 + (i / 100) * 40;
+            FillDots(dc, x, y, x + 20, y + 20, RGB(255, 0, 0));
+        }
+        ZPlat_SetAllocLimit(0);
+        EXPECT_GT(EndPage(dc), 0);
+        if (c.abort) {
+            EXPECT_GT(AbortDoc(dc), 0);
+        } else {
+            EndDoc(dc);
+        }
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_EQ(ui->PendingAnswers(), 1u) << "no file dialog was shown";
+        EXPECT_EQ(testkit::ReadFileBytes(dir + "/form.VFO"), "");
+        EXPECT_EQ(PortBytes(), "");
     }
 }
 

@@ -90,20 +90,7 @@ std::string Data(size_t n)
     return d;
 }
 
-// Collects the log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() { ZPlat_SetLogSink(&LogCapture::Sink, this); }
-    ~LogCapture() { ZPlat_SetLogSink(nullptr, nullptr); }
-    std::string Text() const { return text_; }
-
-private:
-    static void Sink(const char* message, void* self)
-    {
-        static_cast<LogCapture*>(self)->text_ += message + std::string("\n");
-    }
-    std::string text_;
-};
+using xltest::LogCapture;
 
 class OverlayFormTest : public xltest::PdevTest {
 protected:

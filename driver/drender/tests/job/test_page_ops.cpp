@@ -11,24 +11,36 @@ using xltest::Hex;
 
 class PageOps : public xltest::PdevTest {};
 
-TEST_F(PageOps, PageCopiesOverrideWinsOverTheArgument)
+// The job's copies are asked for once: through the PJL header's job count when it asked the device
+// for collated copies (wPjlCopies), and then each page once; otherwise through PageCopies.
+TEST_F(PageOps, CopiesAreAskedForOnce)
 {
     struct Case {
-        WORD override;
+        const char* what;
+        WORD pjlCopies;
+        BYTE collate;
         WORD copies;
-        std::string bytes;
+        std::string bytes;  // PageCopies and EndPage
     };
     const Case cases[] = {
-        {0, 2, B({0xC1, 0x02, 0x00, 0xF8, 0x31, 0x44})},
-        {3, 2, B({0xC1, 0x03, 0x00, 0xF8, 0x31, 0x44})},
-        {3, 7, B({0xC1, 0x03, 0x00, 0xF8, 0x31, 0x44})},
+        {"uncollated copies: on each page", 0, 0, 3, B({0xC1, 0x03, 0x00, 0xF8, 0x31, 0x44})},
+        {"collated copies the header asked for: each page once", 3, 1, 3, B({0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44})},
+        {"collated, but no job count went out: on each page", 0, 1, 3, B({0xC1, 0x03, 0x00, 0xF8, 0x31, 0x44})},
+        {"one copy", 0, 0, 1, B({0xC1, 0x01, 0x00, 0xF8, 0x31, 0x44})},
     };
     for (const Case& c : cases) {
-        pdev->wPjlCopies = c.override;
-        ASSERT_TRUE(XL_EndPage(pdev, c.copies));
-        EXPECT_EQ(Hex(TakePrinted()), Hex(c.bytes)) << c.override << " " << c.copies;
-        EXPECT_EQ(pdev->wSheetCopies, c.copies) << "the last copies are the argument";
+        SCOPED_TRACE(c.what);
+        pdev->wPjlCopies = c.pjlCopies;
+        settings->bCollate = c.collate;
+        settings->nCopies = c.copies;
+        XL_EndPageWithCopies(pdev);
+        EXPECT_EQ(Hex(TakePrinted()), Hex(c.bytes));
     }
+    // EndPage itself sends what it is given.
+    pdev->wPjlCopies = 3;
+    ASSERT_TRUE(XL_EndPage(pdev, 2));
+    EXPECT_EQ(Hex(TakePrinted()), Hex(B({0xC1, 0x02, 0x00, 0xF8, 0x31, 0x44})));
+    EXPECT_EQ(pdev->wSheetCopies, 2) << "the last copies are the argument";
 }
 
 TEST_F(PageOps, SidesCountedPerPage)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ protected:
     void SetUp() override
     {
         pjltest::PjlTest::SetUp();
-        UseModel("");
+        // Tray 4's device text holds a line break, quotes and two backslashes.
+        UseModel("", {{"info=\"Tray 4 (550 sheets)\"", "info=\"T4\\r\\n@PJL SET EVIL=1 \\\"q\\\" a\\\\\\\\b\""}});
     }
 };
 
@@ -140,68 +142,105 @@ TEST_F(PjlExpand, ValuesFromTheModelLists)
     }
 }
 
-TEST_F(PjlExpand, ModelTextsTurnDoubleBackslashesIntoLineBreaks)
+// Values are converted to UTF-8 or copied in the ANSI code page and cut between whole characters;
+// two backslashes are two backslashes (a value never holds a line break).
+TEST_F(PjlExpand, ValueTextsAreConvertedAndCutAtWholeCharacters)
 {
     struct Case {
         const char* source;
-        BOOL utf8;
+        bool utf8;
         DWORD capacity;
         std::string value;
     };
     const Case cases[] = {
-        {"A\\\\B", FALSE, 16, "A\r\nB"},
-        {"A\\\\\\B", FALSE, 16, "A\r\n\\B"},
-        {"ABCDEF", FALSE, 4, "ABCD"},
-        {"A\xE9", TRUE, 16, "A\xC3\xA9"},
+        {"A\\\\B", false, 16, "A\\\\B"},
+        {"ABCDEF", false, 4, "ABCD"},
+        {"A\xE9", true, 16, "A\xC3\xA9"},
         // A UTF-8 cut falls between whole characters.
-        {"A\xE9", TRUE, 2, "A"},
-        {"A\xE9", TRUE, 3, "A\xC3\xA9"},
-        {"", TRUE, 8, ""},
+        {"A\xE9", true, 2, "A"},
+        {"A\xE9", true, 3, "A\xC3\xA9"},
+        {"", true, 8, ""},
     };
     for (const Case& c : cases) {
         char out[32];
         std::memset(out, 'x', sizeof out);
-        EXPECT_EQ(Pjl_PutValueText(c.source, c.utf8, out, c.capacity), 1);
+        Pjl_PutValueText(c.source, std::strlen(c.source), c.utf8, out, c.capacity);
         const std::string got(out, strnlen(out, c.capacity));
         EXPECT_EQ(Hex(got), Hex(c.value)) << c.source << " " << c.capacity;
     }
 }
 
-// Names from applications and users never leave their line or their quotes, whatever they hold.
-TEST_F(PjlExpand, HostileNamesStayInsideTheirLine)
+// No value leaves its line or its quotes, whoever gave it and whatever it holds: texts of
+// applications and users, texts of the model file, identifiers, and numbers typed as text (which
+// keep their digits only). A quote becomes an apostrophe; CR, LF, ESC, the other C0 and the C1
+// controls, DEL and the line and paragraph separators a blank.
+TEST_F(PjlExpand, HostileValuesStayInsideTheirLine)
 {
     struct Case {
-        const char16_t* name;
-        std::string shown;  // the value as it must appear inside the quotes
+        const char* what;
+        std::function<void(PDEV*, OEMDEV&)> set;
+        std::string text;  // the template
+        std::string line;  // the one line it must give (without its CR LF)
     };
+    const auto docName = [](const char16_t* name) {
+        return [name](PDEV* p, OEMDEV&) { SetFieldTextW(p->szDocName, sizeof p->szDocName, name); };
+    };
+    const std::string jobName = "\"@PJL SET JOBNAME=\\\"%s{APIJobName(JobName),80,UTF8,}\\\"\\r\\n\"";
+    const std::string jobNameAnsi = "\"@PJL SET JOBNAME=\\\"%s{APIJobName(JobName),80,,}\\\"\\r\\n\"";
     const Case cases[] = {
-        {u"Report \"Q3\"", "Report 'Q3'"},
-        {u"x\r\n@PJL SET HOLD=OFF", "x  @PJL SET HOLD=OFF"},
-        {u"\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL", " %-12345X@PJL ENTER LANGUAGE=PCLXL"},
-        {u"tab\there\x7F", "tab here "},
-        {u"back\\\\slash", "back\\\\slash"},
-        {u"caf\u00E9 \u65E5\u672C", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+        // The document name an application gives.
+        {"quotes", docName(u"Report \"Q3\""), jobName, "@PJL SET JOBNAME=\"Report 'Q3'\""},
+        {"a new command", docName(u"x\r\n@PJL SET HOLD=OFF"), jobName, "@PJL SET JOBNAME=\"x  @PJL SET HOLD=OFF\""},
+        {"a new language", docName(u"\x1B%-12345X@PJL ENTER LANGUAGE=PCLXL"), jobName,
+         "@PJL SET JOBNAME=\" %-12345X@PJL ENTER LANGUAGE=PCLXL\""},
+        {"tab and DEL", docName(u"tab\there\x7F"), jobName, "@PJL SET JOBNAME=\"tab here \""},
+        {"C1 controls", docName(u"a\u0085b\u0080c\u009Fd"), jobName, "@PJL SET JOBNAME=\"a b c d\""},
+        {"line and paragraph separators", docName(u"a\u2028@PJL SET HOLD=OFF\u2029b"), jobName,
+         "@PJL SET JOBNAME=\"a @PJL SET HOLD=OFF b\""},
+        {"C1 in the ANSI code page", docName(u"a\u0081b\u008Dc"), jobNameAnsi, "@PJL SET JOBNAME=\"a b c\""},
+        {"backslashes and letters", docName(u"back\\\\slash caf\u00E9 \u65E5\u672C"), jobName,
+         "@PJL SET JOBNAME=\"back\\\\slash caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\""},
+        // Texts of the settings, typed by users.
+        {"a department name", [](PDEV*, OEMDEV& s) { std::strcpy(s.szDepartmentName, "a\"\r\nb"); },
+         "\"D=\\\"%s{DepartmentName(DepartmentName),8,,}\\\"\\r\\n\"", "D=\"a'  b\""},
+        {"a box file name", [](PDEV*, OEMDEV& s) { std::strcpy(s.szBoxFileName, "\x1B%-1"); },
+         "\"B=\\\"%s{BoxFileName(BoxFileName),30,UTF8,}\\\"\\r\\n\"", "B=\" %-1\""},
+        {"an e-mail address", [](PDEV*, OEMDEV& s) { std::strcpy(s.szEmailAddress, "me@x\n@PJL"); },
+         "\"E=\\\"%s{EmailAddress(EmailAddress),128,,}\\\"\\r\\n\"", "E=\"me@x @PJL\""},
+        {"a secure-print ID", [](PDEV*, OEMDEV& s) { std::strcpy(s.szSecurePrintID, "id\r\n@PJL"); },
+         "\"I=\\\"%s{SecurePrintId(SecurePrintId),16,,}\\\"\\r\\n\"", "I=\"id  @PJL\""},
+        {"an interim screen", [](PDEV*, OEMDEV& s) { std::strcpy(s.szInterimScreenID, "s\"\r"); },
+         "\"S=\\\"%s{InterimScreenID(InterimScreenID),40,UTF8,}\\\"\\r\\n\"", "S=\"s' \""},
+        {"an interim control's id",
+         [](PDEV* p, OEMDEV& s) {
+             s.nInterimCtrlCount = 1;
+             std::strcpy(reinterpret_cast<char*>(s.InterimCtrl[0]), "c\r\n@PJL");
+             p->nInterimItem = 0;
+         },
+         "\"C=\\\"%s{InpControlID(InpControlID),40,,}\\\"\\r\\n\"", "C=\"c  @PJL\""},
+        // Numbers typed as text: their digits only.
+        {"a box number", [](PDEV*, OEMDEV& s) { std::strcpy(s.szBoxNum, "12\r\n@PJL SET X=Y"); },
+         "\"@PJL SET BOXNUMBER=%s{BoxNum(BoxNum),16,,}\\r\\n\"", "@PJL SET BOXNUMBER=12"},
+        {"a department code", [](PDEV*, OEMDEV& s) { std::strcpy(s.szDepartmentCode, "4\"7 "); },
+         "\"@PJL SET ACCESS=%s{AccessNumber(AccessNumber),4,,}\\r\\n\"", "@PJL SET ACCESS=47"},
+        // A text of the model file: the device text of a tray, with a line break and quotes in it.
+        {"a model text", [](PDEV*, OEMDEV& s) { s.nDefaultSource = 260; },
+         "\"@PJL SET TRAY=\\\"%s{InTray(InTray),64,,}\\\"\\r\\n\"", "@PJL SET TRAY=\"T4  @PJL SET EVIL=1 'q' a\\\\b\""},
+        // The job identifier (here put in place behind the escape's back).
+        {"the job identifier", [](PDEV* p, OEMDEV&) { std::strcpy(p->szJobId, "X\"\r\n@PJL SET EVIL=1"); },
+         "\"@PJL SET DRIVERJOBID=\\\"%s{DriverJobId(DriverJobId),26,,}\\\"\\r\\n\"/OMIT",
+         "@PJL SET DRIVERJOBID=\"X'  @PJL SET EVIL=1\""},
     };
+    const OEMDEV original = *settings;
     for (const Case& c : cases) {
-        SetFieldTextW(pdev->szDocName, sizeof pdev->szDocName, c.name);
-        const std::string out = Expand("\"@PJL SET JOBNAME=\\\"%s{APIJobName(JobName),80,UTF8,}\\\"\\r\\n\"");
-        EXPECT_EQ(pxl::PjlLines(out), std::vector<std::string>{"@PJL SET JOBNAME=\"" + c.shown + "\""}) << Hex(out);
-    }
-    // The same rules for the texts of the settings.
-    std::strcpy(settings->szDepartmentName, "a\"\r\nb");
-    std::strcpy(settings->szBoxFileName, "\x1B%-1");
-    std::strcpy(settings->szEmailAddress, "me@x\n@PJL");
-    struct Field {
-        const char* text;
-        std::string line;
-    };
-    const Field fields[] = {
-        {"\"D=\\\"%s{DepartmentName(DepartmentName),8,,}\\\"\\r\\n\"", "D=\"a'  b\""},
-        {"\"B=\\\"%s{BoxFileName(BoxFileName),30,UTF8,}\\\"\\r\\n\"", "B=\" %-1\""},
-        {"\"E=\\\"%s{EmailAddress(EmailAddress),128,,}\\\"\\r\\n\"", "E=\"me@x @PJL\""},
-    };
-    for (const Field& f : fields) {
-        EXPECT_EQ(pxl::PjlLines(Expand(f.text)), std::vector<std::string>{f.line}) << f.text;
+        SCOPED_TRACE(c.what);
+        *settings = original;
+        std::memset(pdev->szJobId, 0, sizeof pdev->szJobId);
+        c.set(pdev, *settings);
+        BOOL ok = FALSE;
+        const std::string out = Expand(c.text, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(pxl::PjlLines(out), std::vector<std::string>{c.line}) << Hex(out);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/crypto/password_protect.h"
 #include "drender/ddi/render_model.h"
+#include "drender/job/page_ops.h"
 #include "drender/job/pjl_crypt.h"
 #include "drender/job/pjl_header.h"
 #include "drender/job/pjl_templates.h"
@@ -535,6 +536,32 @@ TEST_F(PjlCredentials, DesGivesSeventyTwoBytes)
     } else {
         EXPECT_EQ(out, "");
     }
+}
+
+// A model whose collate line does not go out (here its placeholder is malformed) asks the device
+// for no job count: the copies then stay on the pages, so none is lost.
+class PjlCollateDropped : public pjltest::PjlTest {
+protected:
+    void SetUp() override
+    {
+        pjltest::PjlTest::SetUp();
+        UseModel(R"(
+section PJL_StartCommand records PjlCommand
+    Collate
+        + CollateON         '"QTY=%s{Copies(Copies),4}\r\n"'
+)");
+    }
+};
+
+TEST_F(PjlCollateDropped, CopiesStayOnThePages)
+{
+    settings->bCollate = 1;
+    settings->nCopies = 3;
+    TakePrinted();
+    Pjl_SendJobHeader(pdev);
+    EXPECT_EQ(TakePrinted(), "");
+    EXPECT_EQ(pdev->wPjlCopies, 0);
+    EXPECT_EQ(Job_PageCopies(pdev), 3);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/per_page_list.h"
 #include "drender/tests/print_app.h"
+#include "drender/tests/xl_test_kit.h"
 #include "pxl/pxl_reader.h"
 #include "winplat/devmode.h"
 #include "winplat/gdi.h"
@@ -450,6 +452,61 @@ TEST_F(PrintDocument, OutputThatCannotBeWrittenLeavesNoPrintedJob)
         EXPECT_EQ(job->Status & JOB_STATUS_PRINTED, 0u);
     }
     ClosePrinter(printer);
+}
+
+// A job whose layout needs the whole job before its first page (a booklet, a poster, an overlay,
+// a form, blank-page suppression) is not printed without its spool: with the user's temporary
+// folder refused (others may write to the folder above it), its first page fails with the
+// folder's error and a line in the log says why, later pages fail too, and nothing of the job
+// reaches the printer. A plain job needs no spool and prints as before.
+TEST_F(PrintDocument, ALayoutThatNeedsTheSpoolFailsWithoutIt)
+{
+    const std::string temp = StateDir() + "/temp";
+    std::filesystem::create_directories(temp);
+    ASSERT_TRUE(testkit::SetFileMode(temp, 0777));
+    struct Case {
+        const char* what;
+        void (*edit)(OEMDEV&);
+    };
+    const Case cases[] = {
+        {"a booklet",
+         [](OEMDEV& s) {
+             s.nDuplex = 3;
+             s.nBookletOrder = 1;
+         }},
+        {"a poster",
+         [](OEMDEV& s) {
+             s.bNup = 1;
+             s.nNup = 7;
+         }},
+        {"an overlay",
+         [](OEMDEV& s) {
+             s.bOverlay = 1;
+             s.nFormListPos = 0;
+         }},
+        {"a form", [](OEMDEV& s) { s.bCreateForm = 1; }},
+        {"blank pages dropped", [](OEMDEV& s) { s.bStopBlankPaper = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> dm = EditedDevMode([&](DOCDMODE& d) { c.edit(d.oemDev); });
+        xltest::LogCapture log;
+        HDC dc = OpenDc(reinterpret_cast<const DEVMODEW*>(dm.data()));
+        ASSERT_NE(dc, nullptr);
+        DOCINFOW di{sizeof(DOCINFOW), u"Needs the spool", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(dc, &di), 0);
+        SetLastError(0);
+        EXPECT_LE(StartPage(dc), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_LE(StartPage(dc), 0) << "nor a later page";
+        EXPECT_GT(AbortDoc(dc), 0);
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_NE(log.Text().find("the job's spool cannot be made there (error 5); the job is not printed"),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_EQ(PortBytes(), "");
+    }
+    EXPECT_EQ(Parse(Print(1, [](HDC dc, int) { DrawRectangles(dc, 1); })).stream.All("BeginPage").size(), 1u);
 }
 
 }  // namespace

@@ -42,17 +42,22 @@ protected:
     }
 };
 
-TEST_F(ReplayJob, CopiesAreTheDevicesWhenCollated)
+// Collated copies that the job header asked the device for are the device's: each page once.
+// Otherwise (uncollated, or no job count went out) each page carries the copies.
+TEST_F(ReplayJob, CopiesAreAskedForOnce)
 {
     struct Case {
         BYTE collate;
         WORD copies;
+        WORD pjlCopies;
         long long pageCopies;
     };
-    for (const Case& c : {Case{1, 3, 1}, Case{0, 3, 3}, Case{0, 1, 1}}) {
-        SCOPED_TRACE("collate " + std::to_string(c.collate) + ", copies " + std::to_string(c.copies));
+    for (const Case& c : {Case{1, 3, 3, 1}, Case{1, 3, 0, 3}, Case{0, 3, 0, 3}, Case{0, 1, 0, 1}}) {
+        SCOPED_TRACE("collate " + std::to_string(c.collate) + ", copies " + std::to_string(c.copies) + ", job count " +
+                     std::to_string(c.pjlCopies));
         settings->bCollate = c.collate;
         settings->nCopies = c.copies;
+        pdev->wPjlCopies = c.pjlCopies;
         Job(3);
         ASSERT_TRUE(Replay_Document(pdev));
         const pxl::Stream s = Printed();
