@@ -144,6 +144,29 @@ TEST_F(ClipTest, EveryResetOfTheDevicesClipForgetsTheCaches)
     }
 }
 
+// A clip intersected with a path of the caller's (a gradient's shapes) changes the device's clip
+// beside both caches: the same rectangle, the same clip path and the page clip are written again.
+TEST_F(ClipTest, AClipIntersectedWithAPathForgetsBothCaches)
+{
+    const std::string intersect = B({0xC0, 0x00, 0xF8, 0x53, 0x67});
+    CLIPOBJ rect = Clip(5, DC_RECT);
+    SetClip(&rect);
+    XL_ClipIntersectWithPath(pdev, 0);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipModeWinding + intersect)) << "non-zero winding: the union of the shapes";
+    EXPECT_EQ(Hex(SetClip(&rect)), Hex(kClipToPage + kClipModeEvenOdd + kClipRect)) << "the same rectangle";
+
+    ClipPath(Triangle(50));
+    XL_ClipIntersectWithPath(pdev, 0);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipModeWinding + intersect));
+    const std::string again = ClipPath(Triangle(50));
+    EXPECT_NE(again.find(kClipReplace), std::string::npos) << "the same path";
+
+    XL_ClipIntersectWithPath(pdev, 0);
+    TakePrinted();
+    CLIPOBJ trivial = Clip(6, DC_TRIVIAL);
+    EXPECT_EQ(Hex(SetClip(&trivial)), Hex(kClipToPage)) << "the page clip";
+}
+
 TEST_F(ClipTest, GradientClipHelpersMarkTheClipChanged)
 {
     EXPECT_TRUE(XL_ClipRectangleInCell(pdev, 0, 10, 20, 300, 400));
