@@ -170,16 +170,6 @@ BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region)
     return ok;
 }
 
-BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom)
-{
-    const BOOL ok = XL_SetClipRectangleS16(pdev, left, top, right, bottom, region);
-    if (IsValidPdev(pdev)) {
-        pdev->draw.iPageClipState = kPageClipChanged;
-    }
-    XL_ClipToCell(pdev, region);
-    return ok;
-}
-
 void XL_ClipIntersectWithPath(PDEV* pdev, BYTE region)
 {
     if (!IsValidPdev(pdev)) {

@@ -27,7 +27,6 @@ void GetCellExtent(PDEV* pdev, LONG* width, LONG* height);
 bool IsFittedPage(PDEV* pdev);
 // SetClipReplace with the current path.
 BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region);
-BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom);
 // Intersects the clip in force with the current path under the non-zero winding rule (subpaths
 // that all turn the same way give their union). The device's clip then matches neither cache: both
 // are forgotten, so that the next call's clip is written again whatever it is, and the page clip

@@ -167,18 +167,14 @@ TEST_F(ClipTest, AClipIntersectedWithAPathForgetsBothCaches)
     EXPECT_EQ(Hex(SetClip(&trivial)), Hex(kClipToPage)) << "the page clip";
 }
 
-TEST_F(ClipTest, GradientClipHelpersMarkTheClipChanged)
+TEST_F(ClipTest, AClipReplacedWithAPathMarksTheClipChanged)
 {
-    EXPECT_TRUE(XL_ClipRectangleInCell(pdev, 0, 10, 20, 300, 400));
-    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipRect));
-    XL_EnsurePageClip(pdev);
-    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipToPage));
-    XL_EnsurePageClip(pdev);
-    EXPECT_EQ(TakePrinted(), "") << "written once after each change";
     EXPECT_TRUE(XL_ClipReplaceWithPath(pdev, 0));
     EXPECT_EQ(Hex(TakePrinted()), Hex(kClipReplace));
     XL_EnsurePageClip(pdev);
     EXPECT_EQ(Hex(TakePrinted()), Hex(kClipToPage));
+    XL_EnsurePageClip(pdev);
+    EXPECT_EQ(TakePrinted(), "") << "written once after each change";
 }
 
 // The N-up cell clip: with the sheet geometry as the N-up layout sets it, every clip rectangle and
