@@ -313,6 +313,54 @@ TEST_F(CliPrintTest, ATextFileWithAFormFeedPrintsTwoPages)
     EXPECT_LT(ink2.bottom, 12 + 16);
 }
 
+// Greek and Cyrillic, which the resident Courier's code page 1252 lacks, print as letters under
+// both ANSI code pages: the job's text holds them (the face's own glyphs downloaded), and pxlrender
+// draws the page as it draws the same file printed with the resident fonts switched off.
+TEST_F(CliPrintTest, GreekAndCyrillicTextPrintsItsLetters)
+{
+    const std::vector<std::string> lines = {
+        "\xCE\x91\xCE\xBB\xCF\x86\xCE\xAC\xCE\xB2\xCE\xB7\xCF\x84\xCE\xBF: "
+        "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4 \xCE\xA9\xCE\xA8\xCE\xA6",  // Αλφάβητο: αβγδ ΩΨΦ
+        "\xD0\x9A\xD0\xB8\xD1\x80\xD0\xB8\xD0\xBB\xD0\xBB\xD0\xB8\xD1\x86\xD0\xB0: "
+        "\xD0\xB0\xD0\xB1\xD0\xB2 \xD0\x96\xD0\xA9\xD0\xAF"};  // Кириллица: абв ЖЩЯ
+    const std::string file = Write("letters.txt", lines[0] + "\n" + lines[1] + "\n");
+    // The page as pxlrender draws it at 150 dots an inch.
+    const auto page = [&](const std::string& job) {
+        std::string output;
+        EXPECT_EQ(RunTool(std::string("'") + PXLRENDER_EXE + "' '" + job + "' -o '" + At("page-%d.png") + "' --dpi 150",
+                          output, At("render.txt")),
+                  0)
+            << output;
+        return testkit::LoadPicture(At("page-1.png"));
+    };
+    for (const char* codePage : {"1252", "932"}) {
+        SCOPED_TRACE(codePage);
+        clitest::RunOptions options;
+        options.env = {std::string("ZUNTAR_ACP=") + codePage};
+        Result r = Run({"print", "--output", At("letters.prn"), "--force", file}, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const pxl::Job job = Parse(testkit::ReadFileBytes(At("letters.prn")));
+        std::vector<std::string> texts;
+        for (const pxl::Operator* op : job.stream.All("Text")) {
+            std::u16string codes;
+            for (double c : op->Find(pxl::AttributeId("TextData"))->value.elements) {
+                codes.push_back(static_cast<char16_t>(c));
+            }
+            texts.push_back(testkit::U8(codes));
+        }
+        EXPECT_EQ(texts, lines);
+        const testkit::Picture printed = page(At("letters.prn"));
+
+        r = Run({"print", "-o", "nTTFont=1", "--output", At("downloaded.prn"), "--force", file}, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const testkit::Picture downloaded = page(At("downloaded.prn"));
+        ASSERT_GT(printed.width, 0);
+        const RECT ink = testkit::InkBox(printed);
+        EXPECT_GT(ink.right - ink.left, 15 * 15) << "lines of 18 characters of 15 dots each";
+        EXPECT_TRUE(printed == downloaded) << "the page differs from the one printed in the downloaded face";
+    }
+}
+
 // Letter at 600 dots an inch has a printable area of 4,902 x 6,402 dots: at 10 characters an inch
 // (60 dots each) 81 fit a line, at 20 (30 dots) 163; at 6 lines an inch 64 lines fit a page, at 12
 // lines 128.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr BYTE kRegionInterior = 0;
 
-SHORT Clamp16(LONG v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 WORD ClampU16(LONG v) { return static_cast<WORD>(v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v)); }
 
 // N-up is on and the layout has placed the page in a cell.
@@ -171,14 +170,16 @@ BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region)
     return ok;
 }
 
-BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom)
+void XL_ClipIntersectWithPath(PDEV* pdev, BYTE region)
 {
-    const BOOL ok = XL_SetClipRectangleS16(pdev, left, top, right, bottom, region);
-    if (IsValidPdev(pdev)) {
-        pdev->draw.iPageClipState = kPageClipChanged;
+    if (!IsValidPdev(pdev)) {
+        return;
     }
-    XL_ClipToCell(pdev, region);
-    return ok;
+    XL_SetClipMode(pdev, 0);
+    XlWriteOperator(pdev, kOpSetClipIntersect, [&](XLBUF* b) { XlUByte(b, region, kAttrClipRegion); });
+    ClearClipObjCache(pdev);
+    FreeClipPathCache(pdev);
+    pdev->draw.iPageClipState = kPageClipChanged;
 }
 
 int XL_SetupClip(PDEV* pdev, CLIPOBJ* pco, void*)
@@ -213,7 +214,7 @@ int XL_SetupClip(PDEV* pdev, CLIPOBJ* pco, void*)
         XL_EnsurePageClip(pdev);
         XL_SetClipMode(pdev, 1);
         const RECTL& r = pco->rclBounds;
-        XL_SetClipRectangleS16(pdev, Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom),
+        XL_SetClipRectangleS16(pdev, XlClamp16(r.left), XlClamp16(r.top), XlClamp16(r.right), XlClamp16(r.bottom),
                                kRegionInterior);
         pdev->draw.iPageClipState = kPageClipChanged;
         XL_ClipToCell(pdev, kRegionInterior);

@@ -1,7 +1,8 @@
 // Clipping: the CLIPOBJ of every drawing call as the PCL XL clip (the page, a rectangle, or a
 // clip path), with caches that keep a repeated clip from being written again, and the page clip
 // beneath it. The caches are forgotten whenever the device's clip is reset (page start,
-// ESC_RESETXLSTATE), so an identical clip on the next page is written again.
+// ESC_RESETXLSTATE) or changed beside them (a gradient's shapes), so an identical clip is written
+// again.
 #pragma once
 
 #include "drender/ddi/pdev.h"
@@ -26,7 +27,11 @@ void GetCellExtent(PDEV* pdev, LONG* width, LONG* height);
 bool IsFittedPage(PDEV* pdev);
 // SetClipReplace with the current path.
 BOOL XL_ClipReplaceWithPath(PDEV* pdev, BYTE region);
-BOOL XL_ClipRectangleInCell(PDEV* pdev, BYTE region, SHORT left, SHORT top, SHORT right, SHORT bottom);
+// Intersects the clip in force with the current path under the non-zero winding rule (subpaths
+// that all turn the same way give their union). The device's clip then matches neither cache: both
+// are forgotten, so that the next call's clip is written again whatever it is, and the page clip
+// counts as changed.
+void XL_ClipIntersectWithPath(PDEV* pdev, BYTE region);
 // The clip mode of the path walker: compares the path with the clip path cache (which then holds
 // it) and writes it as the clip when it differs. Returns 1.
 struct PathSource;

@@ -16,11 +16,9 @@ constexpr LONG kS16Max = 32767;
 // of three so that Bezier runs keep whole curves.
 constexpr ULONG kMaxRunPoints = 65535;
 
-SHORT Clamp16(long long v) { return static_cast<SHORT>(v < kS16Min ? kS16Min : (v > kS16Max ? kS16Max : v)); }
-
 // A GDI point (28.4 fixed point) in device units, rounded toward minus infinity and kept in the
 // 16-bit range (clamped, never wrapped).
-POINTS ToDevice(const POINTFIX& p) { return POINTS{Clamp16(p.x >> 4), Clamp16(p.y >> 4)}; }
+POINTS ToDevice(const POINTFIX& p) { return POINTS{XlClamp16(p.x >> 4), XlClamp16(p.y >> 4)}; }
 
 BYTE TypeOfOffsets(const std::vector<long long>& offsets)
 {
@@ -417,8 +415,8 @@ BOOL DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG
     XL_SetFillMode(pdev, 0);
     XL_NewPath(pdev);
     // Device coordinates beyond the 16-bit range are clamped, never wrapped.
-    const POINTL from{Clamp16(x1), Clamp16(y1)};
-    const POINTS to{Clamp16(x2), Clamp16(y2)};
+    const POINTL from{XlClamp16(x1), XlClamp16(y1)};
+    const POINTS to{XlClamp16(x2), XlClamp16(y2)};
     XL_SetCursorAt(pdev, TRUE, &from);
     XL_Polyline(pdev, 1, &to);
     XL_PaintPath(pdev);
@@ -439,10 +437,10 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix)
         return TRUE;
     }
     const auto boxOf = [](const RECTL& r, SHORT box[4]) {
-        box[0] = Clamp16(r.left);
-        box[1] = Clamp16(r.top);
-        box[2] = Clamp16(r.right);
-        box[3] = Clamp16(r.bottom);
+        box[0] = XlClamp16(r.left);
+        box[1] = XlClamp16(r.top);
+        box[2] = XlClamp16(r.right);
+        box[3] = XlClamp16(r.bottom);
     };
     SHORT box[4];
     if (pco->iDComplexity == DC_TRIVIAL || pco->iDComplexity == DC_RECT) {

@@ -1,8 +1,7 @@
 // Path output: the drawing entry points GDI calls for paths and lines, the path walker that writes
 // a GDI path as PCL XL path operators with relative coordinates, and the segment and rectangle
-// writers. Text is not written yet: its entry point fails with ERROR_NOT_SUPPORTED, so the
-// application's call fails instead of a page silently missing its content. Bit-block transfers and
-// gradients are in drender/draw/transfers.h.
+// writers. Text is in drender/text/text_out.h, bit-block transfers and gradients in
+// drender/draw/transfers.h.
 #pragma once
 
 #include <functional>

@@ -69,6 +69,54 @@ void Normalise(RECTL* r, DWORD* flags)
 
 LONG Abs(LONG v) { return v < 0 ? -v : v; }
 
+// One triangle or rectangle of a gradient call as a closed polygon, turning the way the rectangle
+// (left, top), (right, top), (right, bottom) does on the page: under the non-zero winding rule the
+// shapes of one call then add up to their union. No points for a shape without area or with a
+// vertex index past the vertices.
+struct GradientShape {
+    POINTS points[4] = {};
+    int count = 0;
+};
+
+GradientShape ShapeOf(const TRIVERTEX* vertex, ULONG nVertex, const ULONG* index, bool triangle)
+{
+    GradientShape s;
+    for (ULONG k = 0; k < (triangle ? 3u : 2u); ++k) {
+        if (index[k] >= nVertex) {
+            return s;
+        }
+    }
+    const auto at = [&](ULONG k) { return POINTS{XlClamp16(vertex[index[k]].x), XlClamp16(vertex[index[k]].y)}; };
+    if (triangle) {
+        POINTS a = at(0), b = at(1), c = at(2);
+        const long long turn =
+            static_cast<long long>(b.x - a.x) * (c.y - a.y) - static_cast<long long>(b.y - a.y) * (c.x - a.x);
+        if (turn == 0) {
+            return s;
+        }
+        if (turn < 0) {
+            std::swap(b, c);
+        }
+        s.points[0] = a;
+        s.points[1] = b;
+        s.points[2] = c;
+        s.count = 3;
+        return s;
+    }
+    const POINTS p = at(0), q = at(1);
+    const SHORT left = std::min(p.x, q.x), right = std::max(p.x, q.x);
+    const SHORT top = std::min(p.y, q.y), bottom = std::max(p.y, q.y);
+    if (left == right || top == bottom) {
+        return s;
+    }
+    s.points[0] = POINTS{left, top};
+    s.points[1] = POINTS{right, top};
+    s.points[2] = POINTS{right, bottom};
+    s.points[3] = POINTS{left, bottom};
+    s.count = 4;
+    return s;
+}
+
 // The source of a stretch whose destination was inverted: an engine bitmap (bottom-up) holding the
 // source's bits mirrored and/or flipped, and the source rectangle's corner within it. The source
 // itself when a step fails.
@@ -306,34 +354,38 @@ BOOL DrvGradientFill(SURFOBJ* dst, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* vert
     const SIZEL size = canvas.Surface()->sizlBitmap;
     const SIZEL extent =
         static_cast<long long>(w) * h == static_cast<long long>(size.cx) * size.cy ? size : SIZEL{w, h};
-    std::vector<POINTS> points;
-    if (vertex && nVertex > 0) {
-        points.reserve(nVertex);
-        for (ULONG i = 0; i < nVertex; ++i) {
-            points.push_back(POINTS{static_cast<SHORT>(vertex[i].x), static_cast<SHORT>(vertex[i].y)});
-        }
-        // The clip takes the shape of the vertices: the triangle, or the rectangle.
-        XL_EnsurePageClip(pdev);
-        XL_SetClipMode(pdev, 1);
-        XL_NewPath(pdev);
-        if (mode == GRADIENT_FILL_TRIANGLE || nVertex != 2) {
-            const WORD more = static_cast<WORD>(std::min<ULONG>(nVertex - 1, mode == GRADIENT_FILL_TRIANGLE ? 2 : 3));
-            const POINTL first{points[0].x, points[0].y};
-            XL_SetCursorAt(pdev, TRUE, &first);
-            if (more > 0) {
-                XL_Polyline(pdev, more, points.data() + 1);
-            }
-            XL_ClipReplaceWithPath(pdev, 0);
-        } else {
-            XL_ClipRectangleInCell(pdev, 0, points[0].x, points[0].y, points[1].x, points[1].y);
-        }
-        XL_StretchBltImage(pdev, nullptr, canvas.Surface(), extent, &origin, &target, pxlo, nullptr, nullptr, 0,
-                           nullptr, kSrcCopy4, TRUE, TRUE);
-        // The next call's clip is written again.
-        pdev->draw.clipObj = CLIPOBJCACHE{};
-    } else {
+    if (!vertex || nVertex == 0) {
         XL_StretchBltImage(pdev, pco, canvas.Surface(), extent, &origin, &target, pxlo, nullptr, nullptr, 0, nullptr,
                            kSrcCopy4, FALSE, TRUE);
+        return rendered;
     }
+    // The bitmap holds the gradient only inside the call's shapes: the image is clipped to the
+    // call's clip intersected with the union of every triangle or rectangle of the mesh.
+    const bool triangles = mode == GRADIENT_FILL_TRIANGLE;
+    const ULONG perShape = triangles ? 3 : 2;
+    const auto* index = static_cast<const ULONG*>(mesh);
+    const auto shapeAt = [&](ULONG m) {
+        return index ? ShapeOf(vertex, nVertex, index + static_cast<size_t>(m) * perShape, triangles) : GradientShape{};
+    };
+    bool any = false;
+    for (ULONG m = 0; m < nMesh && !any; ++m) {
+        any = shapeAt(m).count != 0;
+    }
+    if (!any) {
+        return rendered;  // nothing of the gradient shows
+    }
+    XL_SetupClip(pdev, pco, nullptr);
+    XL_NewPath(pdev);
+    for (ULONG m = 0; m < nMesh; ++m) {
+        const GradientShape shape = shapeAt(m);
+        if (shape.count != 0) {
+            XL_SetCursor(pdev, shape.points[0].x, shape.points[0].y);
+            XL_Polyline(pdev, static_cast<WORD>(shape.count - 1), shape.points + 1);
+            XL_CloseSubPath(pdev);
+        }
+    }
+    XL_ClipIntersectWithPath(pdev, 0);
+    XL_StretchBltImage(pdev, nullptr, canvas.Surface(), extent, &origin, &target, pxlo, nullptr, nullptr, 0, nullptr,
+                       kSrcCopy4, TRUE, TRUE);
     return rendered;
 }

@@ -38,7 +38,43 @@ void FillPalette(BYTE* palette, DWORD entries, XLATEOBJ* pxlo)
     }
 }
 
+// One axis of CutToBitmap: a source run of `length` pixels from `start` over a bitmap `size`
+// pixels long, shown on the destination pixels [from, to).
+bool CutAxis(LONG size, LONG* start, LONG* length, LONG* from, LONG* to)
+{
+    const long long s = *start, n = *length, d = static_cast<long long>(*to) - *from;
+    const long long low = s < 0 ? -s : 0;
+    const long long high = s + n > size ? s + n - size : 0;
+    if (n <= 0 || low + high >= n) {
+        return false;
+    }
+    if (low == 0 && high == 0) {
+        return true;
+    }
+    // The first destination pixel whose centre falls on source pixel c or after it: destination
+    // pixel i shows source pixel (2i + 1) n / 2d, so that is ceil(c d / n - 1/2).
+    const auto first = [&](long long c) -> long long {
+        if (d <= 0) {
+            return 0;
+        }
+        const long long q = c * d / n, r = c * d % n;
+        return q + (2 * r > n ? 1 : 0);
+    };
+    const long long cutFrom = *from + first(low), cutTo = *from + first(n - high);
+    *start = static_cast<LONG>(s + low);
+    *length = static_cast<LONG>(n - low - high);
+    *from = static_cast<LONG>(cutFrom);
+    *to = static_cast<LONG>(cutTo);
+    return d <= 0 || cutTo > cutFrom;
+}
+
 }  // namespace
+
+bool CutToBitmap(SIZEL size, POINTL* origin, SIZEL* extent, RECTL* dest)
+{
+    return CutAxis(size.cx, &origin->x, &extent->cx, &dest->left, &dest->right) &&
+           CutAxis(size.cy, &origin->y, &extent->cy, &dest->top, &dest->bottom);
+}
 
 void IndexedSourceColors(XLATEOBJ* pxlo, DWORD entries, ULONG* colors)
 {
@@ -166,25 +202,16 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
     if (bits == 0) {
         return 0;
     }
-    // The source rectangle, cut to the bitmap.
-    long long x = origin.x, y = origin.y, width = cx, height = cy;
-    if (x < 0) {
-        width += x;
-        x = 0;
-    }
-    if (y < 0) {
-        height += y;
-        y = 0;
-    }
-    if (width > source->sizlBitmap.cx - x) {
-        width = source->sizlBitmap.cx - x;
-    }
-    if (height > source->sizlBitmap.cy - y) {
-        height = source->sizlBitmap.cy - y;
-    }
-    if (width <= 0 || height <= 0) {
+    // The source rectangle cut to the bitmap, and the destination with it: a source that runs past
+    // the bitmap leaves the destination's share of what lies outside untouched, as the engine
+    // does, rather than stretching what is left over the whole destination.
+    POINTL at = origin;
+    SIZEL extent{cx, cy};
+    RECTL place = *dest;
+    if (!CutToBitmap(source->sizlBitmap, &at, &extent, &place)) {
         return 1;
     }
+    const long long x = at.x, y = at.y, width = extent.cx, height = extent.cy;
     const long long destWidth = static_cast<long long>(dest->right) - dest->left;
     const long long destHeight = static_cast<long long>(dest->bottom) - dest->top;
     if (width > 0xFFFF || height > 0xFFFF || !source->pvScan0 || destWidth < 0 || destWidth > 0xFFFF ||
@@ -249,7 +276,6 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
     } else if (direct) {
         XL_SetColorSpace(pdev, kXlColorRgb, nullptr, 0);
     }
-    const RECTL place = *dest;
     XL_SetCursor(pdev, static_cast<SHORT>(place.left), static_cast<SHORT>(place.top));
     if (compression == kImageJpeg) {
         // Bottom-up sources whose pixels the encoder reads as they are; any failure writes nothing
@@ -257,7 +283,7 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
         if (source->lDelta < 0 && JpegTakesPixels(pxlo, bits, kind)) {
             const int rowFlags = kind | (shift ? kXlateShift : 0);
             if (XL_WriteJpegImage(pdev, source, static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(width),
-                                  static_cast<LONG>(height), bits, depthCode, kXlDirectPixel, dest, rowFlags,
+                                  static_cast<LONG>(height), bits, depthCode, kXlDirectPixel, &place, rowFlags,
                                   pdev->nJpegRatio, pdev->nJpegSampling)) {
                 return 1;
             }
@@ -267,7 +293,7 @@ int XL_WriteImage(PDEV* pdev, CLIPOBJ*, SURFOBJ* source, LONG cx, LONG cy, POINT
     }
     const BYTE mapping = direct ? kXlDirectPixel : kXlIndexedPixel;
     if (!XL_BeginImage(pdev, mapping, static_cast<WORD>(width), static_cast<WORD>(height), outBits == 24 ? 24 : bits,
-                       dest)) {
+                       &place)) {
         return 0;
     }
 

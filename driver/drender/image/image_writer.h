@@ -45,8 +45,15 @@ void ConvertRowToRGB24(const BYTE* source, BYTE* dest, XLATEOBJ* pxlo, int kind,
 // bit-block transfers.
 LONG EffectiveCompression(LONG choice, LONG sampling, LONG width, LONG height, BOOL bitBlt);
 
-// Writes the rectangle (extent cx x cy at `origin`, cut to the bitmap) of `source` as one image
-// into the destination rectangle. pco: only its bounds are read. bitBlt: the call comes from a
+// The part of a transfer that the bitmap holds: the source rectangle (`extent` at `origin`) cut to
+// a bitmap of `size`, and the destination rectangle (left <= right, top <= bottom) cut by the same
+// share, to the destination pixels whose centres map onto the source pixels kept (as the engine
+// maps a stretch). Nothing changes for a source inside the bitmap. false when nothing is left on
+// either side.
+bool CutToBitmap(SIZEL size, POINTL* origin, SIZEL* extent, RECTL* dest);
+
+// Writes the rectangle (extent cx x cy at `origin`) of `source` as one image into the destination
+// rectangle, both cut by CutToBitmap. pco: only its bounds are read. bitBlt: the call comes from a
 // bit-block transfer (always delta row). keep32: 32-bit pixels are taken as they are. Every buffer
 // is allocated before the first byte is written. 1 on success (also when nothing is to be drawn);
 // 0 for an unsupported format, a failed allocation or an image the device cannot be given.

@@ -12,8 +12,6 @@
 
 namespace {
 
-SHORT Clamp16(LONG v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
-
 // Clip, brush, ROP3 and the non-zero fill mode of every transfer.
 bool CommonStart(PDEV* pdev, CLIPOBJ* pco, BRUSHOBJ* pbo, BYTE rop3, bool clip)
 {
@@ -128,18 +126,25 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
     // Reduced on the host to the destination's size, in the source's format. The reduced bitmap is
     // bottom-up, as GDI keeps a DIB, so that a photo reduced under the JPEG setting still takes the
     // JPEG path (which reads bottom-up bitmaps only); its rows go out top row first either way.
+    // Only what the bitmap holds is reduced, into its share of the destination.
     const int bits = FormatBits(source->iBitmapFormat);
     if (bits == 0) {
         return FALSE;
     }
-    const LONG w = static_cast<LONG>(destWidth);
-    const LONG h = static_cast<LONG>(destHeight);
+    POINTL at = origin;
+    SIZEL part = srcExtent;
+    RECTL target = *dest;
+    if (!CutToBitmap(source->sizlBitmap, &at, &part, &target)) {
+        return TRUE;
+    }
+    const LONG w = target.right - target.left;
+    const LONG h = target.bottom - target.top;
     TempBitmap reduced;
     if (!reduced.Create(w, h, PaddedRowBytes(w, bits), source->iBitmapFormat, 0)) {
         return FALSE;
     }
     RECTL to{0, 0, w, h};
-    RECTL from{origin.x, origin.y, origin.x + srcExtent.cx, origin.y + srcExtent.cy};
+    RECTL from{at.x, at.y, at.x + part.cx, at.y + part.cy};
     // (Not inverted here: the engine is handed the caller's own SURFOBJ.)
     if (!EngStretchBlt(reduced.Surface(), source, nullptr, nullptr, nullptr, pca, htOrigin, &to, &from, nullptr,
                        COLORONCOLOR)) {
@@ -147,8 +152,8 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
     }
     const SIZEL extent{w, h};
     const int written =
-        gray ? WriteGrayImage(pdev, pco, reduced.Surface(), extent, POINTL{0, 0}, dest, pxlo, FALSE)
-             : XL_WriteImage(pdev, pco, reduced.Surface(), w, h, POINTL{0, 0}, dest, pxlo, FALSE, keep32);
+        gray ? WriteGrayImage(pdev, pco, reduced.Surface(), extent, POINTL{0, 0}, &target, pxlo, FALSE)
+             : XL_WriteImage(pdev, pco, reduced.Surface(), w, h, POINTL{0, 0}, &target, pxlo, FALSE, keep32);
     return reduced.Release() && written ? TRUE : FALSE;
 }
 
@@ -168,7 +173,8 @@ BOOL XL_BitBltImage(PDEV* pdev, SURFOBJ*, SURFOBJ* source, SURFOBJ*, CLIPOBJ* pc
             return TRUE;
         }
         XL_SetupPen(pdev, nullptr, nullptr, nullptr);
-        const SHORT box[4] = {Clamp16(dest->left), Clamp16(dest->top), Clamp16(dest->right), Clamp16(dest->bottom)};
+        const SHORT box[4] = {XlClamp16(dest->left), XlClamp16(dest->top), XlClamp16(dest->right),
+                              XlClamp16(dest->bottom)};
         XL_WriteRectangle(pdev, 2, box);
         return TRUE;
     }

@@ -9,7 +9,9 @@
 
 // Stretch and copy transfers. srcOrigin: the source rectangle's top-left corner (null: (0, 0)).
 // The source goes out at its own size when the destination is at least as large (or has an
-// inverted side); a smaller destination gets the source reduced on the host (COLORONCOLOR).
+// inverted side); a smaller destination gets the source reduced on the host (COLORONCOLOR). Either
+// way only the part of the source rectangle that the bitmap holds is sent, into its share of the
+// destination (CutToBitmap).
 // skipClip: the caller has set the clip. keep32: 32-bit pixels are taken as they are. FALSE when
 // the clip could not be set, a temporary bitmap or the host reduction failed, or the image could
 // not be written.

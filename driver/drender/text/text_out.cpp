@@ -34,8 +34,6 @@ constexpr BYTE kTextRop = 252;
 // Face and simulated styles: 0 regular, 1 bold, 2 italic, 4 both.
 BYTE StyleOf(bool bold, bool italic) { return bold && italic ? 4 : (italic ? 2 : (bold ? 1 : 0)); }
 
-SHORT Clamp16(LONG v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
-
 const WCHAR* FamilyOf(const IFIMETRICS* ifi)
 {
     return reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
@@ -44,6 +42,19 @@ const WCHAR* FamilyOf(const IFIMETRICS* ifi)
 int CodePageOfCharset(BYTE charset)
 {
     return charset == kAnsiCharset ? 1252 : (charset == kShiftJisCharset ? 932 : -1);
+}
+
+// Every one of the `count` characters has a code in the code page (none would become its default
+// character).
+bool InCodePage(const WCHAR* text, ULONG count, UINT codePage)
+{
+    if (count == 0) {
+        return true;
+    }
+    BOOL usedDefault = FALSE;
+    const int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(count > 0x7FFFFFFF ? 0x7FFFFFFF : count),
+                                          nullptr, 0, nullptr, &usedDefault);
+    return bytes > 0 && !usedDefault;
 }
 
 // The glyph positions of the string: the STROBJ's own array, or collected by enumeration.
@@ -145,7 +156,7 @@ void PaintRectangle(PDEV* pdev, const RECTL& r, BRUSHOBJ* pbo, ULONG mixByte)
     XL_SetROP(pdev, static_cast<BYTE>(MixToRop3(mixByte, 1) >> 16));
     XL_SetupPen(pdev, nullptr, nullptr, nullptr);
     XL_SetFillMode(pdev, kEvenOddFill);
-    const SHORT box[4] = {Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom)};
+    const SHORT box[4] = {XlClamp16(r.left), XlClamp16(r.top), XlClamp16(r.right), XlClamp16(r.bottom)};
     XL_WriteRectangle(pdev, 2, box);
 }
 
@@ -432,6 +443,12 @@ int FindSubstituteFont(PDEV* pdev, const char* family, const WCHAR* text, ULONG 
             return -1;
         }
     }
+    // A resident font of the ANSI charset prints code page 1252 codes (symbol set 19U): a string
+    // with a character that code page lacks (Greek, Cyrillic, most symbols) keeps its TrueType font,
+    // whose glyphs are downloaded, rather than print the default character.
+    if (charset == kAnsiCharset && !InCodePage(text, count, 1252)) {
+        return -1;
+    }
     int index = (int(s.bySubPrnFontIndex[row]) - 1) * 4;
     if ((flFontType & FO_SIM_BOLD) || (fsSelection & FM_SEL_BOLD)) {
         index += 1;
@@ -510,8 +527,8 @@ SHORT* XL_BuildTextSpacing(PDEV* pdev, FONTOBJ* pfo, STROBJ* pstro, WORD angle)
     constexpr FLONG kOwnAdvances = SO_ZERO_BEARINGS | SO_CHAR_INC_EQUAL_BM_BASE | SO_MAXEXT_EQUAL_BM_SIDE;
     if ((pstro->flAccel & kOwnAdvances) != kOwnAdvances) {
         for (ULONG i = 0; i + 1 < glyphs.Count() && i + 1 < n; ++i) {
-            dx[i] = Clamp16(glyphs[i + 1].ptl.x - glyphs[i].ptl.x);
-            dy[i] = Clamp16(glyphs[i + 1].ptl.y - glyphs[i].ptl.y);
+            dx[i] = XlClamp16(glyphs[i + 1].ptl.x - glyphs[i].ptl.x);
+            dy[i] = XlClamp16(glyphs[i + 1].ptl.y - glyphs[i].ptl.y);
         }
         return out.Release();
     }
@@ -539,8 +556,8 @@ SHORT* XL_BuildTextSpacing(PDEV* pdev, FONTOBJ* pfo, STROBJ* pstro, WORD angle)
         }
         const LONG x = (c < 0 ? -c : c) * w / 1000;
         const LONG y = (s < 0 ? -s : s) * w / 1000;
-        dx[i] = Clamp16(a >= 90 && a <= 270 ? -x : x);
-        dy[i] = Clamp16(a >= 0 && a <= 180 ? -y : y);
+        dx[i] = XlClamp16(a >= 90 && a <= 270 ? -x : x);
+        dy[i] = XlClamp16(a >= 0 && a <= 180 ? -y : y);
     }
     return out.Release();
 }

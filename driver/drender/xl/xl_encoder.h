@@ -10,6 +10,9 @@
 #include "drender/ddi/pdev.h"
 #include "winplat/windows.h"
 
+// A device coordinate in the 16-bit range of the protocol's points: clamped, never wrapped.
+inline SHORT XlClamp16(long long v) { return static_cast<SHORT>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
+
 // ---------------------------------------------------------------- session, streams, page set-up
 
 BOOL XL_BeginSession(PDEV* pdev);

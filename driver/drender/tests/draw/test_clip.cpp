@@ -144,18 +144,37 @@ TEST_F(ClipTest, EveryResetOfTheDevicesClipForgetsTheCaches)
     }
 }
 
-TEST_F(ClipTest, GradientClipHelpersMarkTheClipChanged)
+// A clip intersected with a path of the caller's (a gradient's shapes) changes the device's clip
+// beside both caches: the same rectangle, the same clip path and the page clip are written again.
+TEST_F(ClipTest, AClipIntersectedWithAPathForgetsBothCaches)
 {
-    EXPECT_TRUE(XL_ClipRectangleInCell(pdev, 0, 10, 20, 300, 400));
-    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipRect));
-    XL_EnsurePageClip(pdev);
-    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipToPage));
-    XL_EnsurePageClip(pdev);
-    EXPECT_EQ(TakePrinted(), "") << "written once after each change";
+    const std::string intersect = B({0xC0, 0x00, 0xF8, 0x53, 0x67});
+    CLIPOBJ rect = Clip(5, DC_RECT);
+    SetClip(&rect);
+    XL_ClipIntersectWithPath(pdev, 0);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipModeWinding + intersect)) << "non-zero winding: the union of the shapes";
+    EXPECT_EQ(Hex(SetClip(&rect)), Hex(kClipToPage + kClipModeEvenOdd + kClipRect)) << "the same rectangle";
+
+    ClipPath(Triangle(50));
+    XL_ClipIntersectWithPath(pdev, 0);
+    EXPECT_EQ(Hex(TakePrinted()), Hex(kClipModeWinding + intersect));
+    const std::string again = ClipPath(Triangle(50));
+    EXPECT_NE(again.find(kClipReplace), std::string::npos) << "the same path";
+
+    XL_ClipIntersectWithPath(pdev, 0);
+    TakePrinted();
+    CLIPOBJ trivial = Clip(6, DC_TRIVIAL);
+    EXPECT_EQ(Hex(SetClip(&trivial)), Hex(kClipToPage)) << "the page clip";
+}
+
+TEST_F(ClipTest, AClipReplacedWithAPathMarksTheClipChanged)
+{
     EXPECT_TRUE(XL_ClipReplaceWithPath(pdev, 0));
     EXPECT_EQ(Hex(TakePrinted()), Hex(kClipReplace));
     XL_EnsurePageClip(pdev);
     EXPECT_EQ(Hex(TakePrinted()), Hex(kClipToPage));
+    XL_EnsurePageClip(pdev);
+    EXPECT_EQ(TakePrinted(), "") << "written once after each change";
 }
 
 // The N-up cell clip: with the sheet geometry as the N-up layout sets it, every clip rectangle and

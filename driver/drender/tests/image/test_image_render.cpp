@@ -66,6 +66,38 @@ std::vector<BYTE> PackedDib(int w, int h, int bits, const std::vector<RGBQUAD>& 
     return dib;
 }
 
+// A memory DC compatible with `dc` with a DIB section made from a packed DIB without a colour
+// table selected into it; freed on scope exit. dc() is null when the section could not be made.
+class SectionDc {
+public:
+    SectionDc(HDC dc, const std::vector<BYTE>& dib) : mem_(CreateCompatibleDC(dc))
+    {
+        void* pixels = nullptr;
+        section_ = CreateDIBSection(mem_, reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, &pixels,
+                                    nullptr, 0);
+        if (section_) {
+            std::memcpy(pixels, dib.data() + sizeof(BITMAPINFOHEADER), dib.size() - sizeof(BITMAPINFOHEADER));
+            old_ = SelectObject(mem_, section_);
+        }
+    }
+    ~SectionDc()
+    {
+        if (section_) {
+            SelectObject(mem_, old_);
+            DeleteObject(section_);
+        }
+        DeleteDC(mem_);
+    }
+    SectionDc(const SectionDc&) = delete;
+    SectionDc& operator=(const SectionDc&) = delete;
+    HDC dc() const { return section_ ? mem_ : nullptr; }
+
+private:
+    HDC mem_;
+    HBITMAP section_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 class ImageRender : public printapp::PrintAppTest {
 protected:
     void SetUp() override
@@ -137,7 +169,7 @@ protected:
         ASSERT_EQ(rendered.width, expected.width);
         ASSERT_EQ(rendered.height, expected.height);
         const rendertest::Difference d = rendertest::Compare(rendered, expected, t);
-        EXPECT_GT(d.inked, 5000);
+        EXPECT_GT(d.inked, minInked);
         EXPECT_TRUE(d.Within(t)) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
                                  << testkit::PictureDir("drender");
         for (const Fault& f : faults) {
@@ -154,8 +186,9 @@ protected:
         }
     }
 
-    POINT offset{};     // of the printable area on the physical page
-    int scaleDown = 1;  // printer dots to a pixel of the comparison
+    POINT offset{};       // of the printable area on the physical page
+    int scaleDown = 1;    // printer dots to a pixel of the comparison
+    int minInked = 5000;  // pixels a comparison must see inked
 };
 
 // Palettes with red and blue swapped.
@@ -263,6 +296,82 @@ TEST_F(ImageRender, GradientsFillAsTheApplicationDrewThem)
                  {"the triangle's clip dropped", ClipsDropped}});
 }
 
+// Gradients keep to the call's clip and to every shape of the call, and leave the clip caches
+// behind them: a triangle under a clip rectangle, a rectangle under an elliptic clip region, three
+// rectangles in one call (two of them overlapping) and two triangles that turn opposite ways, and a
+// fill under a clip region of two rectangles again after a gradient. Each is a job of its own.
+TEST_F(ImageRender, GradientsKeepToTheClipAndToEveryShapeOfTheCall)
+{
+    constexpr int kWidth = 520, kHeight = 240;
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+    };
+    const auto triangle = [](HDC dc, LONG dx) {
+        TRIVERTEX t[3] = {
+            {10 + dx, 230, 0xFF00, 0, 0, 0}, {100 + dx, 5, 0, 0xFF00, 0, 0}, {230 + dx, 200, 0, 0, 0xFF00, 0}};
+        GRADIENT_TRIANGLE tri{0, 1, 2};
+        EXPECT_TRUE(GradientFill(dc, t, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    };
+    const Case cases[] = {
+        {"gradient-under-clips",
+         [&](HDC dc) {
+             const int saved = SaveDC(dc);
+             IntersectClipRect(dc, 20, 20, 120, 120);
+             triangle(dc, 0);
+             RestoreDC(dc, saved);
+             HRGN ellipse = CreateEllipticRgn(280, 20, 500, 220);
+             SelectClipRgn(dc, ellipse);
+             DeleteObject(ellipse);
+             TRIVERTEX v[2] = {{260, 10, 0xFF00, 0xC000, 0, 0}, {510, 230, 0, 0x4000, 0xFF00, 0}};
+             GRADIENT_RECT r{0, 1};
+             EXPECT_TRUE(GradientFill(dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+             SelectClipRgn(dc, nullptr);
+         }},
+        {"gradient-several-shapes",
+         [](HDC dc) {
+             // Three rectangles, the first and the last overlapping.
+             TRIVERTEX v[6] = {{10, 10, 0xFF00, 0, 0, 0},      {90, 100, 0, 0, 0xFF00, 0},
+                               {60, 130, 0, 0xFF00, 0, 0},     {200, 230, 0xFF00, 0xFF00, 0, 0},
+                               {80, 20, 0x8000, 0, 0x8000, 0}, {240, 90, 0, 0x8000, 0x8000, 0}};
+             GRADIENT_RECT rects[3] = {{0, 1}, {2, 3}, {4, 5}};
+             EXPECT_TRUE(GradientFill(dc, v, 6, rects, 3, GRADIENT_FILL_RECT_V));
+             // Two overlapping triangles, the second turning the other way.
+             TRIVERTEX t[6] = {{270, 20, 0xFF00, 0, 0, 0},       {450, 30, 0, 0xFF00, 0, 0},
+                               {300, 200, 0, 0, 0xFF00, 0},      {320, 100, 0xFF00, 0xFF00, 0, 0},
+                               {400, 230, 0, 0xFF00, 0xFF00, 0}, {510, 60, 0xFF00, 0, 0xFF00, 0}};
+             GRADIENT_TRIANGLE tris[2] = {{0, 1, 2}, {3, 4, 5}};
+             EXPECT_TRUE(GradientFill(dc, t, 6, tris, 2, GRADIENT_FILL_TRIANGLE));
+         }},
+        {"fill-after-a-gradient",
+         [&](HDC dc) {
+             HRGN two = CreateRectRgn(20, 20, 140, 100);
+             HRGN second = CreateRectRgn(60, 140, 240, 220);
+             CombineRgn(two, two, second, RGN_OR);
+             DeleteObject(second);
+             HBRUSH red = CreateSolidBrush(RGB(220, 0, 0));
+             HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+             const RECT all{0, 0, kWidth, kHeight};
+             SelectClipRgn(dc, two);
+             FillRect(dc, &all, red);
+             SelectClipRgn(dc, nullptr);
+             triangle(dc, 270);
+             SelectClipRgn(dc, two);
+             FillRect(dc, &all, blue);
+             SelectClipRgn(dc, nullptr);
+             DeleteObject(red);
+             DeleteObject(blue);
+             DeleteObject(two);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testkit::Picture expected = Expected(c.draw, kWidth, kHeight, c.name);
+        const pxl::Job job = PrintJob(c.draw);
+        ExpectMatch(job, expected, {}, c.name, {{"the clips dropped", ClipsDropped}});
+    }
+}
+
 // A 24-bit bottom-up and a 32-bit top-down DIB through StretchDIBits at their size and three
 // times it; a 24-bit DIB section through BitBlt, StretchBlt to twice its size and mirrored; and a
 // transfer clipped to a rectangle. The driver sends them delta-row coded (rows that coding would
@@ -297,18 +406,14 @@ TEST_F(ImageRender, DirectColourBitmapsRenderAsTheApplicationDrewThem)
         StretchDIBits(dc, 80, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib24), info(dib24), DIB_RGB_COLORS, SRCCOPY);
         StretchDIBits(dc, 220, 20, kW, kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
         StretchDIBits(dc, 280, 20, 3 * kW, 3 * kH, 0, 0, kW, kH, bits(dib32), info(dib32), DIB_RGB_COLORS, SRCCOPY);
-        HDC mem = CreateCompatibleDC(dc);
-        void* pixels = nullptr;
-        HBITMAP section = CreateDIBSection(mem, info(dib24), DIB_RGB_COLORS, &pixels, nullptr, 0);
-        ASSERT_NE(section, nullptr);
-        std::memcpy(pixels, bits(dib24), dib24.size() - sizeof(BITMAPINFOHEADER));
-        HGDIOBJ old = SelectObject(mem, section);
-        EXPECT_TRUE(BitBlt(dc, 20, 150, kW, kH, mem, 0, 0, SRCCOPY));
-        EXPECT_TRUE(StretchBlt(dc, 80, 150, 2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
-        EXPECT_TRUE(StretchBlt(dc, 180 + 2 * kW, 150, -2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
-        SelectObject(mem, old);
-        DeleteObject(section);
-        DeleteDC(mem);
+        {
+            const SectionDc section(dc, dib24);
+            HDC mem = section.dc();
+            ASSERT_NE(mem, nullptr);
+            EXPECT_TRUE(BitBlt(dc, 20, 150, kW, kH, mem, 0, 0, SRCCOPY));
+            EXPECT_TRUE(StretchBlt(dc, 80, 150, 2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+            EXPECT_TRUE(StretchBlt(dc, 180 + 2 * kW, 150, -2 * kW, 2 * kH, mem, 0, 0, kW, kH, SRCCOPY));
+        }
         // Three times the size, clipped to its middle.
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, 420, 170, 500, 240);
@@ -337,6 +442,52 @@ FaultFn MovedRight(double dx)
         }
         return false;
     };
+}
+
+// Stretches whose source rectangle runs past the bitmap: the destination's share of what lies
+// outside is left as it is, as the memory DC leaves it, whether the printer scales the source, the
+// source is reduced on the host first, or the destination is mirrored. Each is a job of its own.
+TEST_F(ImageRender, AStretchWhoseSourceRunsPastTheBitmapLeavesTheRestOfItsDestination)
+{
+    constexpr int kWidth = 400, kHeight = 200, kW = 40, kH = 40;
+    // Columns of three pixels in turn green and dark, so that a column too many or too few shows.
+    const std::vector<BYTE> dib = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
+        p[0] = static_cast<BYTE>(6 * y);                   // blue
+        p[1] = static_cast<BYTE>((x / 3) % 2 ? 220 : 30);  // green
+        p[2] = static_cast<BYTE>(6 * x);                   // red
+    });
+    struct Case {
+        const char* name;
+        int x, y, w, h;         // the destination, as the application gives it
+        int sx, sy;             // the source rectangle's corner; it is kW x kH
+        long long sentWidth;    // SourceWidth of the image sent
+        long long placedWidth;  // DestinationSize across
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"stretch-from-left-of-the-bitmap", 220, 20, 160, 160, -10, 0, 30, 120},
+        {"stretch-past-the-bottom-right", 20, 20, 160, 160, 10, 10, 30, 120},
+        {"mirrored-stretch-a-column-past", 20 + 160, 20, -160, 160, 1, 0, 39, 156},
+        {"mirrored-a-column-past", 20 + kW, 20, -kW, kH, 1, 0, 39, 39},
+        {"reduced-from-left-of-the-bitmap", 20, 20, 32, 32, -10, 0, 24, 24},
+    };
+    // clang-format on
+    minInked = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](HDC dc) {
+            const SectionDc section(dc, dib);
+            ASSERT_NE(section.dc(), nullptr);
+            EXPECT_TRUE(StretchBlt(dc, c.x, c.y, c.w, c.h, section.dc(), c.sx, c.sy, kW, kH, SRCCOPY));
+        };
+        const testkit::Picture expected = Expected(draw, kWidth, kHeight, c.name);
+        const pxl::Job job = PrintJob(draw);
+        const auto begins = job.stream.All("BeginImage");
+        ASSERT_EQ(begins.size(), 1u) << pxl::Listing(job.stream);
+        EXPECT_EQ(begins[0]->Find(pxl::AttributeId("SourceWidth"))->value.Int(0), c.sentWidth);
+        EXPECT_EQ(begins[0]->Find(pxl::AttributeId("DestinationSize"))->value.Int(0), c.placedWidth);
+        ExpectMatch(job, expected, {}, c.name, {{"the image 12 dots to the right", MovedRight(12)}});
+    }
 }
 
 // A photograph-like bottom-up 24-bit DIB wide enough for the JPEG path, printed with JPEG chosen.
@@ -628,13 +779,9 @@ TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
         }
     }
     const auto draw = [&](HDC dc) {
-        HDC mem = CreateCompatibleDC(dc);
-        void* pixels = nullptr;
-        HBITMAP section = CreateDIBSection(mem, reinterpret_cast<const BITMAPINFO*>(picture.data()), DIB_RGB_COLORS,
-                                           &pixels, nullptr, 0);
-        ASSERT_NE(section, nullptr);
-        std::memcpy(pixels, picture.data() + sizeof(BITMAPINFOHEADER), picture.size() - sizeof(BITMAPINFOHEADER));
-        HGDIOBJ old = SelectObject(mem, section);
+        const SectionDc section(dc, picture);
+        HDC mem = section.dc();
+        ASSERT_NE(mem, nullptr);
         HBITMAP mask = CreateBitmap(kW, kH, 1, 1, maskBits.data());
         SetMapMode(dc, MM_ANISOTROPIC);
         SetWindowExtEx(dc, 1, 1, nullptr);
@@ -643,9 +790,6 @@ TEST_F(ImageRender, AMaskedStretchShowsTheSourceOnlyWhereTheMaskIsSet)
         SetMapMode(dc, MM_TEXT);
         EXPECT_TRUE(MaskBlt(dc, 10, 185, kW, kH, mem, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, kDest)));
         DeleteObject(mask);
-        SelectObject(mem, old);
-        DeleteObject(section);
-        DeleteDC(mem);
     };
     const testkit::Picture expected = Expected(draw, kWidth, kHeight, "masked-stretch");
     const pxl::Job job = PrintJob(draw);

@@ -300,6 +300,10 @@ TEST_F(ImageWriter, DeltaRowsThatWouldGrowGoUncoded)
     EXPECT_LE(bytes, kH * rowBytes + 303 / 8 + 3) << "the first row replaces every byte in commands of eight";
 }
 
+// The source rectangle is cut to the bitmap and the destination by the same share: to the
+// destination pixels whose centres fall on the source pixels kept, as the engine maps a stretch
+// (destination pixel i shows source pixel (2i + 1) x source / 2 x destination), so the part of the
+// destination whose source lies outside the bitmap is left as it is.
 TEST_F(ImageWriter, TheSourceRectangleIsCutToTheBitmap)
 {
     TempBitmap b;
@@ -311,19 +315,29 @@ TEST_F(ImageWriter, TheSourceRectangleIsCutToTheBitmap)
         const char* what;
         POINTL origin;
         LONG cx, cy;
+        RECTL dest;
         long long width, height;  // -1: nothing written
+        RECTL placed;             // where the image goes: SetCursor and DestinationSize
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {"origin (-3, 0), width 10: 7 columns from column 0", {-3, 0}, 10, 4, 7, 4},
-        {"past the right edge", {12, 1}, 10, 10, 4, 3},
-        {"zero width", {0, 0}, 0, 4, -1, -1},
-        {"entirely left of the bitmap", {-20, 0}, 10, 4, -1, -1},
-        {"below the bitmap", {0, 4}, 10, 4, -1, -1},
+        {"origin (-3, 0), width 10: 7 columns from column 0", {-3, 0}, 10, 4, dest, 7, 4, {3, 0, 10, 4}},
+        {"past the right edge", {12, 1}, 10, 10, dest, 4, 3, {0, 0, 4, 1}},
+        {"four times the size, 3 columns left of the bitmap", {-3, 0}, 10, 4, {100, 200, 140, 216}, 7, 4,
+         {112, 200, 140, 216}},
+        {"four times the size, a column past the right edge", {7, 0}, 10, 4, {100, 200, 140, 216}, 9, 4,
+         {100, 200, 136, 216}},
+        {"3 x 3 into 10 x 10 from (-1, -1): 3 destination pixels show the missing source pixel", {-1, -1}, 3, 3,
+         {0, 0, 10, 10}, 2, 2, {3, 3, 10, 10}},
+        {"inside the bitmap: nothing cut", {2, 1}, 10, 3, {5, 6, 35, 15}, 10, 3, {5, 6, 35, 15}},
+        {"zero width", {0, 0}, 0, 4, dest, -1, -1, {}},
+        {"entirely left of the bitmap", {-20, 0}, 10, 4, dest, -1, -1, {}},
+        {"below the bitmap", {0, 4}, 10, 4, dest, -1, -1, {}},
+        {"what is left shows on no destination pixel", {-9, 0}, 10, 4, {0, 0, 2, 4}, -1, -1, {}},
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(XL_WriteImage(pdev, nullptr, so, c.cx, c.cy, c.origin, &dest, &xlo, FALSE, FALSE), 1) << c.what;
+        EXPECT_EQ(XL_WriteImage(pdev, nullptr, so, c.cx, c.cy, c.origin, &c.dest, &xlo, FALSE, FALSE), 1) << c.what;
         const std::string out = TakePrinted();
         if (c.width < 0) {
             EXPECT_EQ(out, "") << c.what;
@@ -331,8 +345,14 @@ TEST_F(ImageWriter, TheSourceRectangleIsCutToTheBitmap)
         }
         const pxl::Stream s = Parse(out);
         ASSERT_EQ(s.All("BeginImage").size(), 1u) << c.what;
-        EXPECT_EQ(Attr(s.All("BeginImage")[0], "SourceWidth"), c.width) << c.what;
-        EXPECT_EQ(Attr(s.All("BeginImage")[0], "SourceHeight"), c.height) << c.what;
+        const pxl::Operator* begin = s.All("BeginImage")[0];
+        EXPECT_EQ(Attr(begin, "SourceWidth"), c.width) << c.what;
+        EXPECT_EQ(Attr(begin, "SourceHeight"), c.height) << c.what;
+        ASSERT_EQ(s.All("SetCursor").size(), 1u) << c.what;
+        EXPECT_EQ(Attr(s.All("SetCursor")[0], "Point", 0), c.placed.left) << c.what;
+        EXPECT_EQ(Attr(s.All("SetCursor")[0], "Point", 1), c.placed.top) << c.what;
+        EXPECT_EQ(Attr(begin, "DestinationSize", 0), c.placed.right - c.placed.left) << c.what;
+        EXPECT_EQ(Attr(begin, "DestinationSize", 1), c.placed.bottom - c.placed.top) << c.what;
     }
 
     // Formats the writer does not know, and destinations the device cannot be given.

@@ -262,6 +262,20 @@ TEST_F(TextOutTest, SubstitutionByTheSettingsTable)
         {"another code page, info flag 0x40000", "Arial", u"Ab", 1250, 0, 0x40000, 0, 0, FALSE, 16},
         {"a character above 0xFF, code page 0", "Arial", u"A\x0100", 0, 0, 0, 0, 0, FALSE, -1},
         {"a character above 0xFF, code page 1252", "Arial", u"A\x20AC", 1252, 0, 0, 0, 0, FALSE, 16},
+        {"Latin-1 letters", "Arial", u"\x00E9t\x00E9 \x00DF", 1252, 0, 0, 0, 0, FALSE, 16},
+        {"Greek: not in code page 1252", "Arial", u"A\x03B1\x03B2", 1252, 0, 0, 0, 0, FALSE, -1},
+        {"Cyrillic: not in code page 1252", "Arial", u"\x0416\x0430", 1252, 0, 0, 0, 0, FALSE, -1},
+        {"a square root", "Arial",
+         u"\x221A"
+         u"2",
+         1252, 0, 0, 0, 0, FALSE, -1},
+        {"less or equal, an arrow", "Arial",
+         u"a\x2264"
+         u"b\x2192"
+         u"c",
+         1252, 0, 0, 0, 0, FALSE, -1},
+        {"the euro sign beside a Greek letter", "Arial", u"\x20AC\x03C0", 1252, 0, 0, 0, 0, FALSE, -1},
+        {"Greek, info flag 0x40000", "Arial", u"\x03B1", 1250, 0, 0x40000, 0, 0, FALSE, -1},
         {"charset differs from the resident font's", "Arial", u"Ab", 1252, 128, 0, 0, 0, FALSE, -1},
         {"Japanese in the repertoire", gothic, u"\x65E5\x672C A", 932, 128, 0, 0, 0, FALSE, 112},
         {"Japanese, bold", gothic, u"\x65E5\x672C", 932, 128, 0, FM_SEL_BOLD, 0, FALSE, 113},

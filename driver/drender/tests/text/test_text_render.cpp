@@ -4,7 +4,8 @@
 // underlined and struck-out text, symbol-font text, text by glyph index and text on an opaque
 // rectangle. The page is printed three ways: with the
 // settings' font substitution (resident fonts), with TrueType outlines downloaded, and with the
-// engine's glyph bitmaps downloaded. The pictures are left in <build>/pictures/drender.
+// engine's glyph bitmaps downloaded. Letters outside code page 1252 are printed under both ANSI
+// code pages. The pictures are left in <build>/pictures/drender.
 //
 // The comparison is made at the printer's resolution over the part of the page that holds the
 // text (both sides draw without anti-aliasing). A pixel differs when a colour channel is off by
@@ -15,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
 #include "drender/tests/print_app.h"
 #include "drender/tests/render_compare.h"
+#include "platctl/control.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
 #include "testkit/pictures.h"
@@ -276,6 +279,87 @@ TEST_F(TextRender, APageOfTextMatchesTheMemoryDcDrawingInEachWay)
             EXPECT_FALSE(rendertest::Compare(damaged[0], expected, kTolerance).Within(kTolerance))
                 << f.name << ": within the tolerance";
         }
+    }
+}
+
+// Letters outside code page 1252 (Greek, Cyrillic, the square root, less-or-equal and an arrow)
+// in faces the settings substitute by resident fonts, under the ANSI code pages 1252 and 932: a
+// string that holds one keeps its TrueType font, downloaded, with its own codes in the text; a
+// string of code page 1252 with the euro sign goes to the resident font as 1252 codes. Either
+// prints as the memory DC draws it.
+TEST_F(TextRender, LettersOutsideTheCodePagePrintInTheirTrueTypeFont)
+{
+    ReadDevice();
+    struct Line {
+        const char16_t* face;
+        BYTE charset;
+        std::u16string text;
+        bool resident;
+    };
+    const Line lines[] = {
+        {u"Arial", DEFAULT_CHARSET, u"\x0391\x03BB\x03C6\x03AC\x03B2\x03B7\x03C4\x03BF \x03A9\x03C8 \x03B1\x03B2\x03B3",
+         false},
+        {u"Times New Roman", ANSI_CHARSET, u"\x041A\x0438\x0440\x0438\x043B\x043B\x0438\x0446\x0430 \x0416\x0429\x042F",
+         false},
+        {u"Courier New", ANSI_CHARSET,
+         u"\x221A"
+         u"2 \x2264 3 \x2192 x",
+         false},
+        {u"Arial", ANSI_CHARSET, u"Greek \x03C0 and 5 \x20AC", false},
+        {u"Arial", ANSI_CHARSET, u"Price: 5 \x20AC, caf\x00E9", true},
+    };
+    const auto draw = [&](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        for (size_t i = 0; i < std::size(lines); ++i) {
+            testkit::UseFont f(dc, MakeFont(lines[i].face, 80, FW_NORMAL, 0, lines[i].charset));
+            TextOutW(dc, 40, 40 + 140 * static_cast<int>(i), reinterpret_cast<LPCWSTR>(lines[i].text.c_str()),
+                     static_cast<int>(lines[i].text.size()));
+        }
+    };
+    for (const UINT codePage : {1252u, 932u}) {
+        SCOPED_TRACE(codePage);
+        ASSERT_TRUE(ZPlat_SetAnsiCodePage(codePage));
+        testkit::Canvas canvas(kWidth, kHeight);
+        draw(canvas.dc());
+        const std::string name = "text-outside-the-code-page-" + std::to_string(codePage);
+        EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "drender", name + "-memory-dc").empty());
+        const pxl::Job job = Parse(Print(1, [&](HDC dc, int) { draw(dc); }));
+
+        // Each Text with the font set before it.
+        std::string font;
+        size_t line = 0;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (op.Name() == "SetFont") {
+                font = op.Find(pxl::AttributeId("FontName"))->value.bytes;
+            }
+            if (op.Name() != "Text") {
+                continue;
+            }
+            ASSERT_LT(line, std::size(lines));
+            const Line& l = lines[line++];
+            SCOPED_TRACE(testkit::U8(l.text));
+            const pxl::Value& data = op.Find(pxl::AttributeId("TextData"))->value;
+            if (l.resident) {
+                EXPECT_NE(font.rfind("BP", 0), 0u) << "a resident font: " << font;
+                EXPECT_EQ(data.bytes, "Price: 5 \x80, caf\xE9") << "code page 1252";
+            } else {
+                EXPECT_EQ(font.rfind("BP", 0), 0u) << "downloaded: " << font;
+                std::u16string codes;
+                for (double c : data.elements) {
+                    codes.push_back(static_cast<char16_t>(c));
+                }
+                EXPECT_EQ(testkit::U8(codes), testkit::U8(l.text));
+            }
+        }
+        EXPECT_EQ(line, std::size(lines));
+
+        const std::vector<testkit::Picture> rendered = Render(job.stream, (name + "-job").c_str());
+        ASSERT_EQ(rendered.size(), 1u);
+        const rendertest::Difference d = rendertest::Compare(rendered[0], canvas.Pixels(), kTolerance);
+        EXPECT_GT(d.inked, 20000);
+        EXPECT_TRUE(d.Within(kTolerance)) << d.differing << " of " << d.inked << " inked pixels differ; pictures in "
+                                          << testkit::PictureDir("drender");
     }
 }
 
