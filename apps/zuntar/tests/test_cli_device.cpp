@@ -1,0 +1,115 @@
+// zuntar device query against devices that answer what a real agent will not (a scripted responder
+// on a loopback port, the program's SNMP port mapped to it): every failure is named, never shown
+// as a bare error number.
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "snmpd/scripted_agent.h"
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+// A loopback UDP port that nothing listens on: bound for a moment to find it, then closed.
+unsigned short ClosedUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    unsigned short port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return port;
+}
+
+// What a device answers to each request of the access check, and what the command says of it.
+TEST_F(CliTest, DeviceQueryNamesWhatWentWrong)
+{
+    const std::string value = Tlv(0x06, std::string("\x2B\x06\x01\x04\x01\x82\xF0\x3B", 8));
+    struct Case {
+        const char* what;
+        ScriptedAgent::Script script;  // null: nothing listens on the port
+        std::string err;
+    };
+    const Case cases[] = {
+        {"another community",
+         [&](const std::string& r) {
+             return std::vector<std::string>{GetResponse("public", RequestIdOf(r), 0, 0, value)};
+         },
+         "zuntar: device 127.0.0.1: SNMP v1 query failed: the reply carries another community than \"kestra\"\n"},
+        {"a malformed reply",
+         [&](const std::string& r) {
+             return std::vector<std::string>{GetResponse("kestra", RequestIdOf(r), 0, 0, Tlv(0x80, ""))};
+         },
+         "zuntar: device 127.0.0.1: SNMP v1 query failed: a malformed reply (not a whole GetResponse, a value of an "
+         "unknown type, or a value that does not fit its type)\n"},
+        {"an INTEGER that 32 bits do not hold",
+         [&](const std::string& r) {
+             return std::vector<std::string>{
+                 GetResponse("kestra", RequestIdOf(r), 0, 0, Tlv(0x02, std::string("\x01\x00\x00\x00\x07", 5)))};
+         },
+         "zuntar: device 127.0.0.1: SNMP v1 query failed: a malformed reply (not a whole GetResponse, a value of an "
+         "unknown type, or a value that does not fit its type)\n"},
+        {"replies to other requests",
+         [&](const std::string& r) {
+             std::vector<std::string> replies;
+             for (long i = 1; i <= 5; ++i) {
+                 replies.push_back(GetResponse("kestra", RequestIdOf(r) + 100 * i, 0, 0, value));
+             }
+             return replies;
+         },
+         "zuntar: device 127.0.0.1: SNMP v1 query failed: only replies to other requests (5 replies with another "
+         "request id)\n"},
+        {"nothing listening", nullptr,
+         "zuntar: device 127.0.0.1: SNMP v1 query failed: receiving the reply failed (nothing listens on the "
+         "device's UDP port 161, or the network reported an error)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedAgent agent;
+        unsigned short port = ClosedUdpPort();
+        if (c.script) {
+            ASSERT_TRUE(agent.Start(c.script));
+            port = agent.Port();
+        }
+        Result r = Run({"device", "query", "127.0.0.1"},
+                       clitest::RunOptions{.env = {"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(port)}});
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// An agent that answers every GET with an error status still answers: the report says so, and
+// every query finds nothing.
+TEST_F(CliTest, DeviceQuerySaysWhatTheAgentAnsweredWithAnErrorStatus)
+{
+    ScriptedAgent agent;
+    ASSERT_TRUE(agent.Start([](const std::string& r) {
+        return std::vector<std::string>{GetResponse("kestra", RequestIdOf(r), 2, 1, Tlv(0x05, ""))};
+    }));
+    Result r = Run({"device", "query", "127.0.0.1"},
+                   clitest::RunOptions{.env = {"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line :
+         {"access: yes (sysObjectID answered with error status 2, noSuchName)\n", "  OpMemory = (unknown)\n",
+          "  Consumable2: label\n", "overlay forms (kind 1):\n  (none)\n", "  RGB source: (none)\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+}
+
+}  // namespace
