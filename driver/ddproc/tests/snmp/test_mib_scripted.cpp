@@ -223,14 +223,15 @@ TEST_F(MibScriptedTest, QueriesAndWalksEndAtTheirTimeLimit)
     EXPECT_EQ(requests, 31);
 }
 
-// The exports' walks stop at their row bound and say so: on a device that answers every row, the
-// overlay walk answers the forms of its first kMibWalkMaxRows rows and the profile walk its rows,
-// each with ERROR_MORE_DATA; a table that ends leaves the last error 0. (The device falls silent
-// after the bound's requests, so that a walk without the bound fails too, and soon.)
+// The exports' walks stop at their row bound of 1,000 rows and say so: on a device that answers
+// every row, the overlay walk answers the forms of its first 1,000 rows and the profile walk its
+// rows, each with ERROR_MORE_DATA; a table that ends leaves the last error 0. (The device falls
+// silent after the bound's requests, so that a walk that goes on fails, and soon.)
 TEST_F(MibScriptedTest, WalksOfTheExportsStopAtTheirRowBound)
 {
+    constexpr int kRows = 1000;
     std::atomic<int> requests{0};
-    std::atomic<int> silentAfter{3 * kMibWalkMaxRows};
+    std::atomic<int> silentAfter{3 * kRows};
     StartAgent([&](const std::string& r) {
         if (++requests > silentAfter) {
             return std::vector<std::string>{};
@@ -242,16 +243,16 @@ TEST_F(MibScriptedTest, WalksOfTheExportsStopAtTheirRowBound)
     OVLINFO* info = MIB_OverlayRequest(kHost, 1);
     ASSERT_NE(info, nullptr) << GetLastError();
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
-    EXPECT_EQ(info->count, static_cast<DWORD>(kMibWalkMaxRows));
-    EXPECT_EQ(requests, 3 * kMibWalkMaxRows);  // a name, a selector and a second text per row
+    EXPECT_EQ(info->count, static_cast<DWORD>(kRows));
+    EXPECT_EQ(requests, 3 * kRows);  // a name, a selector and a second text per row
     MIB_FreeOverlayInfo(info);
 
     requests = 0;
-    silentAfter = 5 * kMibWalkMaxRows;
+    silentAfter = 5 * kRows;
     PROFINFO* profiles = MIB_ProfileRequest(kHost);
     ASSERT_NE(profiles, nullptr) << GetLastError();
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
-    EXPECT_EQ(requests, 5 * kMibWalkMaxRows);  // a file name and four selector values per row
+    EXPECT_EQ(requests, 5 * kRows);  // a file name and four selector values per row
     MIB_FreeProfileInfo(profiles);
 }
 
