@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// A UDP port of 127.0.0.1 that is free at this moment: nothing listens on it.
+unsigned short FreeUdpPort();
+
 class SnmpdAgent {
 public:
     struct Override {

@@ -4,37 +4,14 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "snmpd/scripted_agent.h"
+#include "snmpd/snmpd_agent.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
 
 using clitest::CliTest;
 using clitest::Result;
-
-// A loopback UDP port that nothing listens on: bound for a moment to find it, then closed.
-unsigned short ClosedUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    unsigned short port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-        port = ntohs(a.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
-}
 
 // What a device answers to each request of the access check, and what the command says of it.
 TEST_F(CliTest, DeviceQueryNamesWhatWentWrong)
@@ -81,7 +58,7 @@ TEST_F(CliTest, DeviceQueryNamesWhatWentWrong)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedAgent agent;
-        unsigned short port = ClosedUdpPort();
+        unsigned short port = FreeUdpPort();
         if (c.script) {
             ASSERT_TRUE(agent.Start(c.script));
             port = agent.Port();
