@@ -89,4 +89,26 @@ TEST_F(CliTest, DeviceQuerySaysWhatTheAgentAnsweredWithAnErrorStatus)
     }
 }
 
+// A device that answers every row of its tables: each walk stops at its row bound, and the report
+// says so under what the walk found.
+TEST_F(CliTest, DeviceQuerySaysWhereAWalkStopped)
+{
+    ScriptedAgent agent;
+    ASSERT_TRUE(agent.Start([](const std::string& r) {
+        // The selector columns of both tables answer a kind that nothing selects; all else is text.
+        const bool selector = r.find(std::string("\x0C\x01\x01\x02\x01", 5)) != std::string::npos ||
+                              r.find(std::string("\x0D\x01\x01\x05\x01", 5)) != std::string::npos;
+        return std::vector<std::string>{
+            GetResponse("kestra", RequestIdOf(r), 0, 0, selector ? BerInt(9) : Tlv(0x04, "row"))};
+    }));
+    Result r = Run({"device", "query", "127.0.0.1"},
+                   clitest::RunOptions{.env = {"ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port())}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bound = "  (stopped after 1000 rows: the walk's row bound)\n";
+    for (const std::string& part : {"overlay forms (kind 0):\n  (none)\n" + bound,
+                                    "overlay forms (kind 1):\n  (none)\n" + bound, "  destination: (none)\n" + bound}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    }
+}
+
 }  // namespace
