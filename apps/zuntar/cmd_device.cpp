@@ -97,8 +97,7 @@ int RunDevice(const Args& args)
     std::string report;
     DWORD lastError = 0;
     if (readout::ShowDeviceQuery(host, community, lastError, report) != readout::DeviceQueryResult::Shown) {
-        return Fail("device " + host + " does not answer SNMP v1 (error " + std::to_string(lastError) +
-                    "; wrong address or community?)");
+        return Fail(readout::AccessFailureMessage(host, lastError));
     }
     Print(report);
     return 0;

@@ -9,7 +9,7 @@
 // shape (known sections have theirs; --as chooses another). With --lists: the model record, option
 // lists and device options the driver builds from the file. With --texts: the versions and the
 // display, option and message tables that ZUNTAR_U loads. With --rules: the constraint rules
-// (ZUNTAR_C.VPD by default) as ZUNTAR_U loads them. NAME is a file of the driver folder
+// (ZUNTAR_C.VPD by default) as ZUNTAR_U loads them, or that ZUNTAR_U refuses them and why. NAME is a file of the driver folder
 // (ZUNTAR_D.VPD by default) or a path. ZUNTAR_M.VPD is read by its short section headers and
 // ZUNTAR_C.VPD by its own header. The reports are made by readout/readout.h.
 #include <cstdio>
@@ -145,7 +145,8 @@ int RunShow(const Args& args)
         return Fail("cannot open model file " + path +
                     (GetLastError() == ERROR_FILE_NOT_FOUND ? ": it is missing" : ": it cannot be read"));
     }
-    if (std::string problem = readout::CheckModelFile(model, kind); !problem.empty()) {
+    // The rule loader checks a constraint file whole and says why it refuses one.
+    if (std::string problem = rules ? std::string() : readout::CheckModelFile(model, kind); !problem.empty()) {
         readout::CloseModelFile(model);
         return Fail(path + " is not a whole model file: " + problem);
     }
@@ -153,7 +154,8 @@ int RunShow(const Args& args)
     std::string report;
     if (rules) {
         if (readout::ShowModelRules(model, report) == readout::RulesResult::Refused) {
-            status = Fail(base + " gives no rules: " + readout::LastRulesReason());
+            status = Fail(base + ": its rules are refused (ZUNTAR_U then checks no rules between settings): " +
+                          readout::LastRulesReason());
         }
     } else if (lists) {
         status = kind == readout::ModelFileKind::Long && !shapeName

@@ -210,7 +210,7 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     // The changes go through the model's constraint rules: a refused change stores nothing, forced
     // values are stored with the changes.
     const readout::RulesCheck rules = readout::CheckSettingsAgainstRules(
-        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), before.data(), dm.data(), names);
+        WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str(), printer, before.data(), dm.data(), names);
     if (!rules.opened) {
         return Fail("ZUNTAR_U.DLL of the driver folder " + DriverDir() + " cannot be used to check the settings");
     }

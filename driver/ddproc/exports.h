@@ -35,7 +35,8 @@ DLLEXPORT BOOL WINAPI DDProc_GetPrinterIPAddress(LPCWSTR printerName, const DEVO
 //
 // Each query opens its own SNMP v1 session with the device `host` (dotted IPv4 address or host
 // name) and the read community, and closes it before it returns. All fail at once (FALSE or null,
-// no last error) when the SNMP functions are not bound.
+// no last error) when the SNMP functions are not bound. Each query and walk has an overall time
+// limit of a minute (ddproc/snmp/mib_get.h): reached, it ends with ERROR_TIMEOUT as below.
 
 // Whether the device answers a GET of its sysObjectID (1 s wait, one retry). FALSE with
 // ERROR_INVALID_PARAMETER for a null or empty host.
@@ -43,18 +44,23 @@ DLLEXPORT BOOL WINAPI MIB_IsAccessOK(LPCSTR host);
 // Whether the device is the expected model: TRUE without asking, as the model check is empty.
 DLLEXPORT BOOL WINAPI MIB_IsModelOK(LPCSTR host);
 // For each item, the value key of the installed option named by its key (case ignored), or empty
-// when the option is unknown or the device does not tell. TRUE once the session opened.
+// when the option is unknown or the device does not tell. TRUE once the session opened; FALSE with
+// ERROR_TIMEOUT when the time limit ends it (the items before keep their answers, the item under
+// way may be unanswered, the items after stay as they were).
 DLLEXPORT BOOL WINAPI MIB_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items);
 // For each item, the type, level in percent or status code and colour of the supply it names (case
-// ignored). FALSE at the first name that no supply row carries (the items before keep their
-// answers).
+// ignored). FALSE at the first name that no supply row carries, or with ERROR_TIMEOUT when the time
+// limit ends it (the items before keep their answers).
 DLLEXPORT BOOL WINAPI MIB_MrkSupRequest(LPCSTR host, DWORD count, MRKSUPITEM* items);
 // The overlay forms stored on the device (kind 0 or 1 selects by the form's type), in one block
-// freed by MIB_FreeOverlayInfo; null when a GET fails, for another kind (ERROR_INVALID_PARAMETER)
-// or without memory.
+// freed by MIB_FreeOverlayInfo; null when a GET fails (ERROR_TIMEOUT when the time limit ended the
+// walk), for another kind (ERROR_INVALID_PARAMETER) or without memory. The walk reads at most
+// kMibWalkMaxRows rows (ddproc/snmp/mib_walk.h): with a block, the last error is ERROR_MORE_DATA
+// when it stopped there before the table ended, else 0.
 DLLEXPORT OVLINFO* WINAPI MIB_OverlayRequest(LPCSTR host, INT kind);
 // The colour profiles stored on the device in three lists (RGB source, simulation, destination), in
-// one block freed by MIB_FreeProfileInfo; null when a GET fails or without memory.
+// one block freed by MIB_FreeProfileInfo; null when a GET fails (ERROR_TIMEOUT when the time limit
+// ended the walk) or without memory; the row bound as for MIB_OverlayRequest.
 DLLEXPORT PROFINFO* WINAPI MIB_ProfileRequest(LPCSTR host);
 // LocalFree of a block of the two walks; null is ignored.
 DLLEXPORT void WINAPI MIB_FreeOverlayInfo(LPVOID block);

@@ -1,23 +1,67 @@
 // readout::ShowDeviceQuery: the SNMP device queries of ZUNTAR_D, run in this process.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "ddproc/exports.h"
+#include "ddproc/snmp/mib_get.h"
 #include "ddproc/snmp/mib_tables.h"
+#include "ddproc/snmp/mib_walk.h"
 #include "ddproc/snmp/snmp_binding.h"
 #include "ddproc/snmp/snmp_community.h"
+#include "ddproc/snmp/snmp_manager.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
+#include "winplat/winsock.h"
 
 namespace readout {
 namespace {
 
 const char* const kStatusNames[] = {"none", "empty", "near empty", "near full", "full", "ready"};
+// The error status of an SNMP v1 reply.
+const char* const kErrorStatusNames[] = {"noError", "tooBig", "noSuchName", "badValue", "readOnly", "genErr"};
 
 std::string Text(const char* field, size_t size) { return Printable(std::string(field, strnlen(field, size))); }
+
+// What happened to a query whose session waits `timeout` ms for each of 1 + `retries` sends, from
+// its last error.
+std::string FailureReason(DWORD error, INT timeout, INT retries)
+{
+    switch (error) {
+    case kSnmpErrorNoResponse:
+        return "no reply to " + std::to_string(retries + 1) + " requests of " + std::to_string(timeout / 1000) +
+               " s each";
+    case ERROR_ACCESS_DENIED:
+        return "the reply carries another community than \"" + Printable(GetSnmpReadCommunity()) + "\"";
+    case ERROR_BAD_FORMAT:
+        return "a malformed reply (not a whole GetResponse, a value of an unknown type, or a value that does "
+               "not fit its type)";
+    case kSnmpErrorWrongIds:
+        return "only replies to other requests (" + std::to_string(kSnmpMaxWrongIds) +
+               " replies with another request id)";
+    case kSnmpErrorReceive:
+        return "receiving the reply failed (nothing listens on the device's UDP port 161, or the network "
+               "reported an error)";
+    case kMibErrorTimeLimit:
+        return "the query's time limit of " + std::to_string(kMibQueryTimeLimit / 1000) + " s was reached";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "no memory for the reply";
+    case WSAHOST_NOT_FOUND:
+    case WSATRY_AGAIN:
+    case WSANO_DATA:
+        return "no IPv4 address for the host name";
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+        return "no route to the device";
+    default:
+        return "error " + std::to_string(error);
+    }
+}
+
+std::string QueryFailure(DWORD error) { return FailureReason(error, kMibQueryTimeout, kMibQueryRetries); }
 
 void ShowOptions(const char* host, std::string& out)
 {
@@ -27,13 +71,18 @@ void ShowOptions(const char* host, std::string& out)
         std::strncpy(items[i].key, info.rows[i].key, sizeof items[i].key - 1);
     }
     out += "installed options:\n";
-    if (!MIB_OptionRequest(host, static_cast<DWORD>(items.size()), items.data())) {
-        out += "  (no answer)\n";
+    const BOOL answered = MIB_OptionRequest(host, static_cast<DWORD>(items.size()), items.data());
+    const DWORD error = GetLastError();
+    if (!answered && error != kMibErrorTimeLimit) {
+        out += "  (no answer: " + QueryFailure(error) + ")\n";
         return;
     }
     for (const OPTIONREQITEM& item : items) {
         out += "  " + Text(item.key, sizeof item.key) + " = " +
                (item.value[0] ? Text(item.value, sizeof item.value) : std::string("(unknown)")) + "\n";
+    }
+    if (!answered) {
+        out += "  (stopped: " + QueryFailure(error) + ")\n";
     }
 }
 
@@ -46,8 +95,10 @@ void ShowSupplies(const char* host, std::string& out)
         items.push_back(item);
     }
     out += "supplies:\n";
-    if (!MIB_MrkSupRequest(host, static_cast<DWORD>(items.size()), items.data())) {
-        out += "  (no answer)\n";
+    const BOOL answered = MIB_MrkSupRequest(host, static_cast<DWORD>(items.size()), items.data());
+    const DWORD error = GetLastError();
+    if (!answered && error != kMibErrorTimeLimit) {
+        out += "  (no answer: " + QueryFailure(error) + ")\n";
         return;
     }
     for (const MRKSUPITEM& item : items) {
@@ -67,14 +118,26 @@ void ShowSupplies(const char* host, std::string& out)
         }
         out += line + "\n";
     }
+    if (!answered) {
+        out += "  (stopped: " + QueryFailure(error) + ")\n";
+    }
+}
+
+// The end of a walk's report: whether it stopped at its row bound.
+void WalkBound(DWORD error, std::string& out)
+{
+    if (error == ERROR_MORE_DATA) {
+        out += "  (stopped after " + std::to_string(kMibWalkMaxRows) + " rows: the walk's row bound)\n";
+    }
 }
 
 void ShowOverlays(const char* host, INT kind, std::string& out)
 {
     out += "overlay forms (kind " + std::to_string(kind) + "):\n";
     OVLINFO* info = MIB_OverlayRequest(host, kind);
+    const DWORD error = GetLastError();
     if (!info) {
-        out += "  (no answer)\n";
+        out += "  (no answer: " + QueryFailure(error) + ")\n";
         return;
     }
     if (info->count == 0) {
@@ -85,6 +148,7 @@ void ShowOverlays(const char* host, INT kind, std::string& out)
         out += "  " + Text(it.name, sizeof it.name) + " | " + Text(it.second, sizeof it.second) + " | " +
                Text(it.location, sizeof it.location) + "\n";
     }
+    WalkBound(error, out);
     MIB_FreeOverlayInfo(info);
 }
 
@@ -93,8 +157,9 @@ void ShowProfiles(const char* host, std::string& out)
     const char* const lists[] = {"RGB source", "simulation", "destination"};
     out += "colour profiles:\n";
     PROFINFO* info = MIB_ProfileRequest(host);
+    const DWORD error = GetLastError();
     if (!info) {
-        out += "  (no answer)\n";
+        out += "  (no answer: " + QueryFailure(error) + ")\n";
         return;
     }
     for (int l = 0; l < 3; ++l) {
@@ -105,6 +170,7 @@ void ShowProfiles(const char* host, std::string& out)
                    Text(it.fileName, sizeof it.fileName) + " | " + Text(it.location, sizeof it.location) + "\n";
         }
     }
+    WalkBound(error, out);
     MIB_FreeProfileInfo(info);
 }
 
@@ -126,7 +192,15 @@ DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& co
         return DeviceQueryResult::NoAnswer;
     }
     report += "device " + Printable(host) + " (community " + Printable(GetSnmpReadCommunity()) + ")\n";
-    report += "access: yes\n";
+    // An agent that answers the access check with an error status still answers.
+    const LONG status = GetLastMibErrorStatus();
+    report += "access: yes";
+    if (status != 0) {
+        const bool named = status > 0 && status < static_cast<LONG>(std::size(kErrorStatusNames));
+        report += " (sysObjectID answered with error status " + std::to_string(status) +
+                  (named ? std::string(", ") + kErrorStatusNames[status] : std::string()) + ")";
+    }
+    report += "\n";
     report += std::string("model check: ") + (MIB_IsModelOK(h) ? "yes" : "no") + "\n";
     ShowOptions(h, report);
     ShowSupplies(h, report);
@@ -136,6 +210,15 @@ DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& co
     Snmp_UnbindFunctions();
     out += report;
     return DeviceQueryResult::Shown;
+}
+
+std::string AccessFailureMessage(const std::string& host, DWORD error)
+{
+    const std::string reason = FailureReason(error, kMibAccessTimeout, kMibAccessRetries);
+    if (error == kSnmpErrorNoResponse) {
+        return "device " + Printable(host) + " does not answer SNMP v1 (" + reason + "; wrong address or community?)";
+    }
+    return "device " + Printable(host) + ": SNMP v1 query failed: " + reason;
 }
 
 bool ReadPrinterDevOption(const std::u16string& printerName, std::vector<BYTE>& block)

@@ -9,6 +9,8 @@
 namespace readout {
 namespace {
 
+bool g_readFailed = false;
+
 struct CodeName {
     LONG code;
     const char* name;
@@ -77,8 +79,12 @@ std::string Expression(const CSTRULE& r)
 RulesResult ShowModelRules(ModelFile* file, std::string& out)
 {
     std::vector<BYTE> bytes(file->vf->dwSize);
-    if (bytes.empty() || Vpd_Read(file->vf, bytes.data(), file->vf->dwSize, 0) != static_cast<int>(bytes.size()) ||
-        !LoadCstBytes(bytes.data(), bytes.size())) {
+    if (!bytes.empty() && Vpd_Read(file->vf, bytes.data(), file->vf->dwSize, 0) != static_cast<int>(bytes.size())) {
+        g_readFailed = true;
+        return RulesResult::Refused;
+    }
+    g_readFailed = false;
+    if (!LoadCstBytes(bytes.data(), bytes.size())) {
         FreeCstTables();
         return RulesResult::Refused;
     }
@@ -108,6 +114,6 @@ RulesResult ShowModelRules(ModelFile* file, std::string& out)
     return RulesResult::Shown;
 }
 
-std::string LastRulesReason() { return GetCstLoadReason(); }
+std::string LastRulesReason() { return g_readFailed ? "the file cannot be read" : GetCstLoadReason(); }
 
 }  // namespace readout

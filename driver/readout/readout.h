@@ -100,9 +100,14 @@ enum class DeviceQueryResult { Shown, NoAnswer };
 // with the read community `community` (empty: the driver's setting), through ZUNTAR_D's query
 // code: access, model check, installed options, supply levels, stored overlay forms and colour
 // profiles. NoAnswer (nothing appended) when the device does not answer the access check; `error`
-// then holds the last error.
+// then holds the last error. A query that fails or stops (its time limit, a walk's row bound) says
+// what happened on its own line.
 DeviceQueryResult ShowDeviceQuery(const std::string& host, const std::string& community, DWORD& error,
                                   std::string& out);
+// One line saying what happened when the access check of device `host` failed with `error` (no
+// reply, another community, a malformed reply, replies to other requests, a failed receive, an
+// unknown host name, ...), as ShowDeviceQuery left it.
+std::string AccessFailureMessage(const std::string& host, DWORD error);
 
 // The device option block of printer `printerName` as its stored device DMode holds it (printer
 // data "Private DevMode01" and "Private DevMode02", exactly 1,024 and 232 bytes), into `block`
@@ -155,7 +160,8 @@ std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& na
 // ShowModelTexts does) make of changed private settings: the block `before` (a driver DEVMODE) is
 // shown as a property sheet would show it (set-up call), the fields named in `changed` take their
 // values from `after`, and each change goes through the rules as a change of the feature's control
-// would (the questions answered Yes, the device settings the defaults). When a rule refuses a
+// would (the questions answered Yes, the device settings those the printer `printer` has stored, or
+// the defaults where it has none, as ZUNTAR_C reads them). When a rule refuses a
 // change, `refused` is set with the rule's warning and `after` is left alone; otherwise `after`
 // holds the settings with the values the rules forced, each named in `forced` ("name value").
 struct RulesCheck {
@@ -164,7 +170,7 @@ struct RulesCheck {
     std::string warning;
     std::vector<std::string> forced;
 };
-RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, BYTE* after,
+RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed);
 
 }  // namespace readout

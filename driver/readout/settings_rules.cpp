@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/settings/devmode_records.h"
+#include "common/settings/stored_dev_dmode.h"
 #include "common/sheet/sheet_instance.h"
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/do_constraints.h"
@@ -59,7 +60,7 @@ std::string OneLine(const std::u16string& text)
 
 }  // namespace
 
-RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, BYTE* after,
+RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const BYTE* before, BYTE* after,
                                      const std::vector<std::string>& changed)
 {
     RulesCheck result;
@@ -72,9 +73,14 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, const BYTE* before, B
 
     auto bundle = std::make_unique<SELFDMODE>();
     std::memcpy(&bundle->docDMode, before, sizeof(DOCDMODE));
+    // The printer's own device settings, as ZUNTAR_C reads them for its sheets: the rules that read
+    // installed options or authentication answer as on the printer's sheet. A printer without
+    // stored device settings has the defaults, as it has in ZUNTAR_C.
     Prc_ResetDevDMode(&bundle->devDMode);
+    ReadStoredDevDMode(printer, &bundle->devDMode);
     auto session = std::make_unique<SHEETINSTANCE>();
     session->pCurBundle = bundle.get();
+    session->hPrinter = printer;
     UICONTEXT ctx{};
     ctx.lParam = reinterpret_cast<LPARAM>(session.get());
     EmptyDialog tmpl;

@@ -246,7 +246,10 @@ TEST_F(SampleModelTest, ZuntarModelShow)
         << rules;
     EXPECT_NE(rules.find("rule 11 (per-page)\n"), std::string::npos) << rules;
     EXPECT_NE(rules.find("when (((c0 and c1) and c2) and c3)"), std::string::npos) << rules;
-    EXPECT_NE(run("--rules --file ZUNTAR_M.VPD").find("zuntar: ZUNTAR_M.VPD gives no rules: "), std::string::npos);
+    EXPECT_NE(
+        run("--rules --file ZUNTAR_M.VPD")
+            .find("zuntar: ZUNTAR_M.VPD: its rules are refused (ZUNTAR_U then checks no rules between settings): "),
+        std::string::npos);
     EXPECT_NE(run("--rules Nup").find("zuntar: --rules shows a whole constraint file"), std::string::npos);
     EXPECT_NE(run("--lists").find("machine OpMachine2: PrintRate=35"), std::string::npos);
     EXPECT_NE(run("--lists PaperSize").find("spread of A4"), std::string::npos);

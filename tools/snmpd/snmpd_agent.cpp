@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,25 +15,6 @@
 #include "testkit/testkit.h"
 
 namespace {
-
-// A UDP port of 127.0.0.1 that is free at this moment.
-unsigned short FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    unsigned short port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-        port = ntohs(a.sin_port);
-    }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
-}
 
 std::string Run(const std::string& command, int* status)
 {
@@ -63,8 +45,26 @@ bool OnPath(const char* program)
 
 }  // namespace
 
+unsigned short FreeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    unsigned short port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return port;
+}
+
 bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjectId,
-                       const std::vector<Override>& overrides)
+                       const std::vector<Override>& overrides, unsigned timeLimitSeconds)
 {
     for (const char* program : {"/usr/sbin/snmpd", "snmpget"}) {
         if (!OnPath(program)) {
@@ -84,8 +84,16 @@ bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjec
             f << "override " << o.oid << " " << o.type << " " << o.value << "\n";
         }
     }
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Killed with the thread that started it, also when that thread ended before this line;
+        // and ended by the alarm after its time limit (an alarm lasts across exec, and snmpd
+        // leaves SIGALRM alone).
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+            _exit(126);
+        }
+        alarm(timeLimitSeconds);
         setenv("SNMP_PERSISTENT_DIR", dir_.c_str(), 1);
         setenv("MIBS", "", 1);
         const std::string log = dir_ + "/snmpd.log";
@@ -129,6 +137,15 @@ void SnmpdAgent::Stop()
         testkit::RemoveTree(dir_);
         dir_.clear();
     }
+}
+
+bool SnmpdAgent::Ended(int* status)
+{
+    if (pid_ <= 0 || waitpid(pid_, status, WNOHANG) != pid_) {
+        return false;
+    }
+    pid_ = -1;
+    return true;
 }
 
 std::string SnmpdAgent::SnmpGet(const std::string& oid, const std::string& community) const

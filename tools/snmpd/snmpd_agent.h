@@ -3,10 +3,16 @@
 // VALUE" lines), waited for until it answers, and stopped with the object. The answers are
 // cross-checked with net-snmp's snmpget (package snmp). A missing program fails the start, with the
 // reason in Error().
+//
+// The agent never outlives its test: it is killed when the thread that started it ends (a test
+// process killed with SIGKILL included), and it ends by itself after its time limit.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// A UDP port of 127.0.0.1 that is free at this moment: nothing listens on it.
+unsigned short FreeUdpPort();
 
 class SnmpdAgent {
 public:
@@ -21,10 +27,17 @@ public:
     SnmpdAgent& operator=(const SnmpdAgent&) = delete;
     ~SnmpdAgent() { Stop(); }
 
+    // The agent's default time limit: longer than any test that uses one.
+    static constexpr unsigned kDefaultTimeLimitSeconds = 600;
+
     // Starts the agent on a free port of 127.0.0.1 and waits (up to 15 s) until snmpget has an
-    // answer from it.
-    bool Start(const std::string& community, const std::string& sysObjectId, const std::vector<Override>& overrides);
+    // answer from it. The agent ends by itself `timeLimitSeconds` after its start.
+    bool Start(const std::string& community, const std::string& sysObjectId, const std::vector<Override>& overrides,
+               unsigned timeLimitSeconds = kDefaultTimeLimitSeconds);
     void Stop();
+    // Whether the agent has ended: its process is reaped and its wait status put in `status`.
+    // False while it runs (and before a start).
+    bool Ended(int* status);
     unsigned short Port() const { return port_; }
     const std::string& Error() const { return error_; }
 

@@ -536,8 +536,8 @@ TEST_F(CliTest, JpegOfOddSizesIsWrittenWhole)
     const std::string in = root_ + "/in.pnm";
     const std::string out = root_ + "/out.jpg";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
-                     std::to_string(c.channels) + " channels");
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.channels) +
+                     " channels");
         Pnm noise{c.width, c.height, c.channels, {}};
         uint32_t state = c.width;
         for (size_t i = 0; i < size_t(c.width) * c.height * c.channels; ++i) {
@@ -644,7 +644,8 @@ TEST_F(CliTest, DeviceQueryShowsWhatTheAgentHolds)
     r = Run({"device", "query", "127.0.0.1", "--community", "other"}, clitest::RunOptions{.env = env});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zuntar: device 127.0.0.1 does not answer SNMP v1 (error 4102; wrong address or community?)\n");
+    EXPECT_EQ(r.err, "zuntar: device 127.0.0.1 does not answer SNMP v1 (no reply to 2 requests of 1 s each; wrong "
+                     "address or community?)\n");
 
     r = Run({"device", "query"}, clitest::RunOptions{.env = env});
     EXPECT_NE(r.status, 0);

@@ -38,6 +38,7 @@ struct KEYTABLES {
 std::mutex g_lock;
 KEYTABLES g_keys;  // meaningful while g_status is ERROR_SUCCESS
 DWORD g_status = kKeySettingsNotLoaded;
+std::u16string g_refusal;  // why the file was refused for its rights, while g_status says so
 
 // ---------------------------------------------------------------- tokens
 
@@ -323,6 +324,7 @@ DWORD Commit(const KEYTABLES* tables, DWORD status)
         std::memcpy(&g_keys, tables, sizeof(g_keys));
     }
     g_status = status;
+    g_refusal.clear();
     SetDesKeySource(SelectDesKey);
     return status;
 }
@@ -492,7 +494,10 @@ DWORD LoadKeySettingsFile(LPCWSTR path)
     const DWORD rights = path ? CheckKeyFileRights(path, &why) : ERROR_INVALID_PARAMETER;
     if (rights == ERROR_INVALID_OWNER || rights == ERROR_INVALID_ACL) {
         ReportRefusedFile(path, rights, why);
-        return Commit(nullptr, rights);
+        const DWORD status = Commit(nullptr, rights);
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_refusal = why;
+        return status;
     }
     HANDLE file =
         path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
@@ -543,6 +548,7 @@ void FreeKeySettings()
     std::lock_guard<std::mutex> hold(g_lock);
     WipeSecret(&g_keys, sizeof(g_keys));
     g_status = kKeySettingsNotLoaded;
+    g_refusal.clear();
     SetDesKeySource(nullptr);
 }
 
@@ -550,6 +556,12 @@ DWORD GetKeySettingsStatus()
 {
     std::lock_guard<std::mutex> hold(g_lock);
     return g_status;
+}
+
+std::u16string GetKeySettingsRefusal()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return g_refusal;
 }
 
 BOOL SelectDesKey(LONG keyId, LONG modelId, DESKEYROW* row)

@@ -13,6 +13,8 @@
 // Nothing here reports a key anywhere; the tables are wiped when they are dropped.
 #pragma once
 
+#include <string>
+
 #include "common/crypto/cipher.h"
 #include "winplat/windows.h"
 
@@ -53,6 +55,10 @@ DWORD LoadKeySettingsText(const char* text, DWORD len);
 void FreeKeySettings();
 // ERROR_SUCCESS while keys are held, else the status of the last load.
 DWORD GetKeySettingsStatus();
+// Why the last load refused the file for who owns it or who may change it (status
+// ERROR_INVALID_OWNER or ERROR_INVALID_ACL), as the system log was told: "belongs to another user
+// (SID); ..." or "may be changed by users other than its owner (SID); ...". Empty otherwise.
+std::u16string GetKeySettingsRefusal();
 
 // The DES key-table row for (keyId, modelId) and the key's group order: the process's DES key
 // source (PFN_SELECTDESKEY). FALSE without keys.

@@ -10,6 +10,8 @@ namespace {
 constexpr size_t kMaxValueText = 255;
 constexpr size_t kMaxHostChars = 255;
 
+thread_local LONG g_lastErrorStatus = 0;
+
 }  // namespace
 
 bool IsMibIntegerType(BYTE type)
@@ -46,8 +48,13 @@ bool MibSession::Open(LPCSTR host, INT timeout, INT retries)
     char agent[kMaxHostChars + 1] = {};
     std::memcpy(agent, host, std::strlen(host));
     session_ = fn_->mgrOpen(agent, GetSnmpReadCommunity(), timeout, retries);
+    deadline_ = GetTickCount64() + kMibQueryTimeLimit;
     return session_ != nullptr;
 }
+
+bool MibSession::TimeUp() const { return GetTickCount64() >= deadline_; }
+
+LONG GetLastMibErrorStatus() { return g_lastErrorStatus; }
 
 void MibSession::Close()
 {
@@ -63,6 +70,10 @@ bool MibSession::Get(const std::string& oid, MibReply& reply)
 {
     reply = MibReply{};
     if (!session_) {
+        return false;
+    }
+    if (TimeUp()) {
+        SetLastError(kMibErrorTimeLimit);
         return false;
     }
     SNMPVARBINDLIST list{};
@@ -88,6 +99,7 @@ bool MibSession::Get(const std::string& oid, MibReply& reply)
         ok = fn_->mgrRequest(session_, kSnmpPduGetRequest, &list, &reply.status, &reply.index) != FALSE;
     }
     if (ok) {
+        g_lastErrorStatus = reply.status;
         const SNMPVALUE& v = list.list[0].value;
         reply.type = v.asnType;
         if (IsMibIntegerType(v.asnType)) {

@@ -214,6 +214,10 @@ BOOL WINAPI MIB_OptionRequest(LPCSTR host, DWORD count, OPTIONREQITEM* items)
         return FALSE;
     }
     for (DWORD i = 0; i < count; ++i) {
+        if (session.TimeUp()) {
+            SetLastError(kMibErrorTimeLimit);
+            return FALSE;
+        }
         AnswerOption(session, items[i]);
     }
     return TRUE;
@@ -226,6 +230,10 @@ BOOL WINAPI MIB_MrkSupRequest(LPCSTR host, DWORD count, MRKSUPITEM* items)
         return FALSE;
     }
     for (DWORD i = 0; i < count; ++i) {
+        if (session.TimeUp()) {
+            SetLastError(kMibErrorTimeLimit);
+            return FALSE;
+        }
         MRKSUPITEM& item = items[i];
         ClearSupply(item);
         const MRKSUPROW* row = nullptr;

@@ -51,12 +51,14 @@ OVLINFO* WalkOverlayTable(LPCSTR host, INT kind, int maxRows)
     }
     const MIBSELECTOR& selector = kind == 0 ? kOvlReqInfo.kind0 : kOvlReqInfo.kind1;
     std::vector<OVLITEM> items;
+    bool ended = false;
     for (int row = 1; row <= maxRows; ++row) {
         OVLITEM item{};
         if (!session.GetText(Row(kOvlReqInfo.nameColumn, row), item.name, kMibItemTextChars + 1)) {
             return nullptr;
         }
         if (!item.name[0]) {
+            ended = true;
             break;
         }
         bool matched = false;
@@ -82,6 +84,7 @@ OVLINFO* WalkOverlayTable(LPCSTR host, INT kind, int maxRows)
     if (!items.empty()) {
         std::memcpy(info->items, items.data(), items.size() * sizeof(OVLITEM));
     }
+    SetLastError(ended ? ERROR_SUCCESS : ERROR_MORE_DATA);
     return info;
 }
 
@@ -93,12 +96,14 @@ PROFINFO* WalkProfileTable(LPCSTR host, int maxRows)
     }
     const MIBSELECTOR* selectors[3] = {&kProfReqInfo.rgbSource, &kProfReqInfo.simulation, &kProfReqInfo.destination};
     std::vector<PROFITEM> lists[3];
+    bool ended = false;
     for (int row = 1; row <= maxRows; ++row) {
         PROFITEM item{};
         if (!session.GetText(Row(kProfReqInfo.fileNameColumn, row), item.fileName, kMibItemTextChars + 1)) {
             return nullptr;
         }
         if (!item.fileName[0]) {
+            ended = true;
             break;
         }
         bool marked[3] = {};
@@ -142,6 +147,7 @@ PROFINFO* WalkProfileTable(LPCSTR host, int maxRows)
         }
         next += lists[s].size();
     }
+    SetLastError(ended ? ERROR_SUCCESS : ERROR_MORE_DATA);
     return info;
 }
 

@@ -39,29 +39,39 @@ bool ReadElement(const BYTE* data, size_t& pos, size_t end, BerElement& e)
     return true;
 }
 
-// Two's complement, big-endian: shorter contents sign-extended, longer ones keep their last four
-// octets.
-LONG IntegerContent(const BYTE* p, size_t n)
+// Two's complement, big-endian, into 32 bits: shorter contents sign-extended. A value that 32 bits do
+// not hold is refused rather than cut: an INTEGER must lie within the signed range; the unsigned
+// application types (Counter, Gauge, TimeTicks) may also take the values up to 2^32 - 1, which
+// need a leading zero octet (00 FF FF FF FF), and are kept as their 32 bits. Leading octets that
+// only repeat the sign are allowed.
+bool IntegerContent(const BYTE* p, size_t n, bool unsignedType, LONG& value)
 {
-    if (n > 4) {
-        p += n - 4;
-        n = 4;
+    if (n == 0) {
+        return false;
     }
-    ULONG v = (n && (p[0] & 0x80)) ? 0xFFFFFFFFu : 0;
+    while (n > 1 && ((p[0] == 0x00 && !(p[1] & 0x80)) || (p[0] == 0xFF && (p[1] & 0x80)))) {
+        ++p;
+        --n;
+    }
+    if (n == 5 && unsignedType && p[0] == 0x00) {
+        ++p;
+        --n;
+    } else if (n > 4) {
+        return false;
+    }
+    ULONG v = (p[0] & 0x80) ? 0xFFFFFFFFu : 0;
     for (size_t i = 0; i < n; ++i) {
         v = (v << 8) | p[i];
     }
-    return static_cast<LONG>(v);
+    value = static_cast<LONG>(v);
+    return true;
 }
 
 bool ReadInteger(const BYTE* data, size_t& pos, size_t end, LONG& value)
 {
     BerElement e;
-    if (!ReadElement(data, pos, end, e) || e.tag != kAsnInteger || e.length == 0) {
-        return false;
-    }
-    value = IntegerContent(data + e.content, e.length);
-    return true;
+    return ReadElement(data, pos, end, e) && e.tag == kAsnInteger &&
+           IntegerContent(data + e.content, e.length, false, value);
 }
 
 // A constructed element of tag `tag` with content; `inner` becomes its content's end.
@@ -273,10 +283,9 @@ SnmpReplyResult ParseSnmpReply(const BYTE* data, size_t size, const char* commun
     case kAsnCounter:
     case kAsnGauge:
     case kAsnTimeTicks:
-        if (v.length == 0) {
+        if (!IntegerContent(content, v.length, v.tag != kAsnInteger, out.asnValue.number)) {
             return SnmpReplyResult::kBadFormat;
         }
-        out.asnValue.number = IntegerContent(content, v.length);
         break;
     case kAsnOctetString:
     case kAsnSequence:

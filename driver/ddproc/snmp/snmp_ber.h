@@ -38,6 +38,8 @@ enum class SnmpReplyResult {
 // are not null) and the value into `value` (its bytes or arcs in new LocalAlloc blocks). Every
 // length is checked against the datagram and against the element that encloses it; long-form
 // lengths take at most 4 octets; an OBJECT IDENTIFIER value of more than kSnmpMaxReplyArcs arcs,
-// or with an arc beyond 32 bits, is a bad format.
+// or with an arc beyond 32 bits, is a bad format, and so is an integer that 32 bits do not hold (an
+// INTEGER outside the signed 32-bit range, a Counter, Gauge or TimeTicks beyond 2^32 - 1): such a
+// value is refused, never cut to its last octets.
 SnmpReplyResult ParseSnmpReply(const BYTE* data, size_t size, const char* community, LONG requestId, LONG* errorStatus,
                                LONG* errorIndex, SNMPVALUE* value);

@@ -245,7 +245,7 @@ BOOL Snmp_MgrRequest(LPSNMP_MGR_SESSION session, BYTE pduType, SNMPVARBINDLIST* 
             }
             const int n = recv(s->socket, reinterpret_cast<char*>(s->buffer), sizeof s->buffer, 0);
             if (n == SOCKET_ERROR) {
-                SetLastError(0xFFFFFFFFu);
+                SetLastError(kSnmpErrorReceive);
                 return FALSE;
             }
             switch (ParseSnmpReply(s->buffer, static_cast<size_t>(n), s->community, s->requestId, errorStatus,

@@ -13,6 +13,9 @@
 constexpr DWORD kSnmpErrorNoResponse = 4102;
 // The last error after five replies that carried another request id.
 constexpr DWORD kSnmpErrorWrongIds = ERROR_PATH_NOT_FOUND;
+// The last error of a request whose reply could not be received (the network refused the request
+// or reported another error for it).
+constexpr DWORD kSnmpErrorReceive = 0xFFFFFFFFu;
 // Replies with another request id that a request drops before it fails.
 constexpr int kSnmpMaxWrongIds = 5;
 // Arcs and digits per arc that Snmp_StrToOid takes.
@@ -43,8 +46,8 @@ BOOL Snmp_MgrClose(LPSNMP_MGR_SESSION session);
 // One request of PDU type `pduType` for the bindings of `list` (names with NULL values); the
 // reply's value goes into the first binding, its error status and index into the pointers that are
 // not null. The session's request id counts up first (257 for the first request). FALSE with the
-// last error: the sockets error of a failed send; kSnmpErrorNoResponse; 0xFFFFFFFF for a failed
-// receive; ERROR_ACCESS_DENIED for another community; kSnmpErrorWrongIds; ERROR_BAD_FORMAT for a
+// last error: the sockets error of a failed send; kSnmpErrorNoResponse; kSnmpErrorReceive for a
+// failed receive; ERROR_ACCESS_DENIED for another community; kSnmpErrorWrongIds; ERROR_BAD_FORMAT for a
 // malformed reply; ERROR_INVALID_PARAMETER for a null session or list.
 BOOL Snmp_MgrRequest(LPSNMP_MGR_SESSION session, BYTE pduType, SNMPVARBINDLIST* list, LONG* errorStatus,
                      LONG* errorIndex);

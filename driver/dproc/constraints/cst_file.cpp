@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/model/vpd_check.h"
 #include "common/system/byte_order.h"
+#include "common/system/file_problem.h"
+#include "common/system/module_path.h"
 
 namespace {
 
@@ -20,24 +23,33 @@ std::vector<CSTCOND> g_conds;
 std::vector<LONG> g_tokens;
 std::vector<CSTACTION> g_actions;
 LONG g_ruleCount = 0;
-const char* g_reason = "";
+char g_reason[192] = "";
+
+constexpr const char* kConsequence = "no rules between settings are checked";
 
 // Where one part of the file lies, from the header's count at `at` and offset at `at + 4`.
 struct Part {
     LONG count;
     DWORD offset;
+    DWORD entryBytes;
+    const char* name;  // what its entries are, for the reason of a refusal
 };
 
-Part HeaderPart(size_t at) { return {RecordLong(g_header, at), RecordDword(g_header, at + 4)}; }
-
-// The part lies inside the file.
-bool PartFits(const Part& p, DWORD entryBytes, size_t fileSize)
+Part HeaderPart(size_t at, DWORD entryBytes, const char* name)
 {
-    if (p.count < 0) {
-        return false;
+    return {RecordLong(g_header, at), RecordDword(g_header, at + 4), entryBytes, name};
+}
+
+// The part lies inside the file; otherwise the reason is set.
+bool PartFits(const Part& p, size_t fileSize, char* reason, size_t cchReason)
+{
+    const uint64_t end = uint64_t{p.offset} + uint64_t(p.count < 0 ? 0 : p.count) * p.entryBytes;
+    if (p.count >= 0 && (p.count == 0 || end <= fileSize)) {
+        return true;
     }
-    const uint64_t end = uint64_t{p.offset} + uint64_t(p.count) * entryBytes;
-    return p.count == 0 || end <= fileSize;
+    std::snprintf(reason, cchReason, "the header's %s (%ld at offset %lu) lie outside the file of %zu bytes", p.name,
+                  static_cast<long>(p.count), static_cast<unsigned long>(p.offset), fileSize);
+    return false;
 }
 
 void ReadCond(const BYTE* at, CSTCOND& c)
@@ -59,7 +71,7 @@ void MakeEmpty(const char* reason)
     g_tokens.clear();
     g_actions.clear();
     g_ruleCount = 0;
-    g_reason = reason;
+    std::snprintf(g_reason, sizeof g_reason, "%s", reason);
     for (size_t at : {0, 12, 24, 36}) {
         std::memset(g_header + at, 0, 4);
     }
@@ -79,14 +91,16 @@ void MakeEmpty(const char* reason)
 
 bool Build(const BYTE* data, size_t size)
 {
-    const Part rules = HeaderPart(0);
-    const Part conds = HeaderPart(12);
-    const Part tokens = HeaderPart(24);
-    const Part actions = HeaderPart(36);
-    if (!PartFits(rules, kCstRuleBytes, size) || !PartFits(conds, kCstCondBytes, size) ||
-        !PartFits(tokens, kCstTokenBytes, size) || !PartFits(actions, kCstActionBytes, size)) {
-        MakeEmpty("a count or offset of the header points outside the file");
-        return false;
+    const Part rules = HeaderPart(0, kCstRuleBytes, "rule records");
+    const Part conds = HeaderPart(12, kCstCondBytes, "conditions");
+    const Part tokens = HeaderPart(24, kCstTokenBytes, "tokens");
+    const Part actions = HeaderPart(36, kCstActionBytes, "actions");
+    char reason[sizeof g_reason];
+    for (const Part& p : {rules, conds, tokens, actions}) {
+        if (!PartFits(p, size, reason, sizeof reason)) {
+            MakeEmpty(reason);
+            return false;
+        }
     }
     // Every rule's entries must lie in its pools: the sums of the rules' counts may not pass them.
     uint64_t needConds = 0, needTokens = 0, needActions = 0;
@@ -94,17 +108,26 @@ bool Build(const BYTE* data, size_t size)
         const BYTE* rec = data + rules.offset + size_t(i) * kCstRuleBytes;
         const LONG nTokens = RecordLong(rec, 12);
         if (nTokens < 0) {
-            MakeEmpty("a rule has a negative token count");
+            std::snprintf(reason, sizeof reason, "rule %ld has a negative token count (%ld)", static_cast<long>(i),
+                          static_cast<long>(nTokens));
+            MakeEmpty(reason);
             return false;
         }
         needConds += rec[4];
         needTokens += static_cast<uint64_t>(nTokens);
         needActions += rec[284];
     }
-    if (needConds > uint64_t(conds.count) || needTokens > uint64_t(tokens.count) ||
-        needActions > uint64_t(actions.count)) {
-        MakeEmpty("the rules claim more conditions, tokens or actions than the pools hold");
-        return false;
+    const struct {
+        uint64_t need;
+        const Part& pool;
+    } pools[] = {{needConds, conds}, {needTokens, tokens}, {needActions, actions}};
+    for (const auto& p : pools) {
+        if (p.need > uint64_t(p.pool.count)) {
+            std::snprintf(reason, sizeof reason, "the rules claim %llu %s, but the file holds %ld",
+                          static_cast<unsigned long long>(p.need), p.pool.name, static_cast<long>(p.pool.count));
+            MakeEmpty(reason);
+            return false;
+        }
     }
     try {
         std::vector<CSTCOND> cpool(size_t(conds.count) + 1);
@@ -153,7 +176,7 @@ bool Build(const BYTE* data, size_t size)
         return false;
     }
     g_ruleCount = rules.count;
-    g_reason = "";
+    g_reason[0] = 0;
     return true;
 }
 
@@ -182,10 +205,7 @@ const char* CheckCstFile(VPDFILE* vf)
     return nullptr;
 }
 
-VPDFILE* OpenCstFile(HMODULE module)
-{
-    return Vpd_OpenBeside(module, u"ZUNTAR_C.VPD", CheckCstFile, "no rules between settings are checked");
-}
+VPDFILE* OpenCstFile(HMODULE module) { return Vpd_OpenBeside(module, kCstFileName, nullptr, kConsequence); }
 
 BOOL LoadCstBytes(const BYTE* data, size_t size)
 {
@@ -207,21 +227,28 @@ void LoadCstFile(HMODULE module)
         return;
     }
     std::vector<BYTE> bytes;
+    bool read = false;
     try {
         bytes.resize(vf->dwSize);
+        const int got = bytes.empty() ? 0 : Vpd_Read(vf, bytes.data(), vf->dwSize, 0);
+        read = got >= 0 && DWORD(got) == vf->dwSize;
     } catch (const std::bad_alloc&) {
         Vpd_Close(vf);
         MakeEmpty("no memory for the file");
         return;
     }
-    const DWORD size = vf->dwSize;
-    const int got = size ? Vpd_Read(vf, bytes.data(), size, 0) : 0;
     Vpd_Close(vf);
-    if (got < 0 || DWORD(got) != size) {
+    if (!read) {
         MakeEmpty("the file cannot be read");
-        return;
     }
-    LoadCstBytes(bytes.data(), bytes.size());
+    if (!read || !LoadCstBytes(bytes.data(), bytes.size())) {
+        // Refused rules leave every setting unchecked: said in the log, with the reason.
+        WCHAR path[MAX_PATH];
+        if (BuildModuleDirPath(module, kCstFileName, path, MAX_PATH)) {
+            const std::string problem = std::string("its rules are refused: ") + g_reason;
+            LogFileProblem(path, problem.c_str(), kConsequence);
+        }
+    }
 }
 
 void FreeCstTables()

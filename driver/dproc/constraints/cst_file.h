@@ -12,6 +12,7 @@
 #include "common/model/vpd_reader.h"
 #include "winplat/windows.h"
 
+constexpr WCHAR kCstFileName[] = u"ZUNTAR_C.VPD";
 constexpr DWORD kCstHeaderBytes = 240;
 constexpr DWORD kCstRuleBytes = 292;
 constexpr DWORD kCstCondBytes = 132;
@@ -91,10 +92,11 @@ const char* GetCstLoadReason();
 // Null when a constraint file is whole (its header, and no more rules counted than the file can
 // hold); otherwise what is wrong, as for Vpd_CheckSections.
 const char* CheckCstFile(VPDFILE* vf);
-// The opened ZUNTAR_C.VPD in the directory of `module`, or null; a missing or damaged file is
+// The opened ZUNTAR_C.VPD in the directory of `module`, or null; a file that cannot be opened is
 // reported in the log (Vpd_OpenBeside).
 VPDFILE* OpenCstFile(HMODULE module);
-// Clears the header copy and the tables, then reads the file beside `module`.
+// Clears the header copy and the tables, then reads the file beside `module`. A file whose rules
+// are refused is reported in the log with the reason (GetCstLoadReason).
 void LoadCstFile(HMODULE module);
 // The same from a file's bytes (the loader's work after the file is read; also for tests and the
 // fuzz target). Returns TRUE when the rules were loaded, FALSE when the file gave no rules.

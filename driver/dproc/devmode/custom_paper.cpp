@@ -1,10 +1,15 @@
 #include "dproc/devmode/custom_paper.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
+#include "common/system/printer_info.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
 
@@ -19,6 +24,83 @@ void RecordName(const CUSTOMPAPER& paper, WCHAR (&name)[kCustomPaperNameChars + 
 {
     GetFieldTextW(reinterpret_cast<const BYTE*>(&paper) + offsetof(CUSTOMPAPER, szName), sizeof paper.szName, name,
                   kCustomPaperNameChars + 1);
+}
+
+// A size in thousandths of a millimetre that the model takes: within its extents (width against the
+// width limits, length against the length limits, bounds included; the limits in tenths), or
+// exactly a model paper's size.
+bool SizeAccepted(const MODELINFO* mi, LONG width, LONG length)
+{
+    if (Within(width, GetExtentWidthMin() * 100L, GetExtentWidthMax() * 100L) &&
+        Within(length, GetExtentLengthMin() * 100L, GetExtentLengthMax() * 100L)) {
+        return true;
+    }
+    const DWORD rows = CountPaperRows(mi);
+    for (DWORD i = 0; i < rows; ++i) {
+        const PAPERSIZEROW& row = mi->pPaperSize[i];
+        if (static_cast<long long>(row.nWidth) * 100 == width && static_cast<long long>(row.nLength) * 100 == length) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The imageable rectangle lies within the paper: 0 <= left <= right <= width, and so for the length.
+bool ImageWithinPaper(const CUSTOMPAPER& paper)
+{
+    return Within(paper.nImageLeft, 0, paper.nImageRight) &&
+           Within(paper.nImageRight, paper.nImageLeft, paper.nWidth) &&
+           Within(paper.nImageTop, 0, paper.nImageBottom) && Within(paper.nImageBottom, paper.nImageTop, paper.nLength);
+}
+
+void AppendAscii(std::u16string& out, const std::string& text)
+{
+    for (char c : text) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+}
+
+// A length in millimetres with one decimal, from `units` per millimetre.
+std::string Millimetres(long long value, int units)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value) / units);
+    return text;
+}
+
+// Says once per process that a custom paper record is not offered, and why.
+void LogDroppedPaper(HANDLE printer, LPCWSTR printerName, int index, const CUSTOMPAPER& paper, bool sizeRefused)
+{
+    WCHAR name[kCustomPaperNameChars + 1];
+    RecordName(paper, name);
+    WCHAR handleName[MAX_PATH];
+    if (!printerName && printer && GetPrinterNameByHandle(printer, handleName, MAX_PATH)) {
+        printerName = handleName;
+    }
+    std::u16string line = u"printer \"";
+    line += printerName ? printerName : u"";
+    line += u"\", printer data \"CustomPaperData\": custom paper ";
+    AppendAscii(line, std::to_string(index + 1) + " \"");
+    line += name;
+    AppendAscii(line, "\" (" + Millimetres(paper.nWidth, 1000) + " x " + Millimetres(paper.nLength, 1000) + " mm");
+    if (sizeRefused) {
+        AppendAscii(line, ") lies outside the paper sizes the model takes (width " +
+                              Millimetres(GetExtentWidthMin(), 10) + " to " + Millimetres(GetExtentWidthMax(), 10) +
+                              " mm, length " + Millimetres(GetExtentLengthMin(), 10) + " to " +
+                              Millimetres(GetExtentLengthMax(), 10) + " mm)");
+    } else {
+        AppendAscii(line, ") has its imageable area outside the paper");
+    }
+    line += u"; it is not offered as a paper";
+    static std::mutex lock;
+    static std::set<std::u16string> said;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!said.insert(line).second) {
+            return;
+        }
+    }
+    OutputDebugStringW(line.c_str());
 }
 
 bool SameText(LPCWSTR a, const WCHAR* b, size_t cchB)
@@ -73,28 +155,40 @@ int CustomPaperCount(const CUSTOMPAPERDATA* data)
     return count < 0 ? 0 : count > kCustomPaperRecords ? kCustomPaperRecords : count;
 }
 
+int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printerName)
+{
+    if (!data) {
+        return 0;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    const int count = CustomPaperCount(data);
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const CUSTOMPAPER& paper = data->Papers[i];
+        const bool sizeOk = SizeAccepted(mi, paper.nWidth, paper.nLength);
+        if (!sizeOk || !ImageWithinPaper(paper)) {
+            LogDroppedPaper(printer, printerName, i, paper, !sizeOk);
+            continue;
+        }
+        if (kept != i) {
+            data->Papers[kept] = paper;
+        }
+        ++kept;
+    }
+    data->nPaperCount = static_cast<SHORT>(kept);
+    return kept;
+}
+
 BOOL IsValidCustomPaper(const CUSTOMPAPERDATA* data, const FORM_INFO_1W* form)
 {
     if (!form) {
         return FALSE;
     }
     const MODELINFO* mi = GetModelInfo();
-    const LONG width = form->Size.cx;
-    const LONG length = form->Size.cy;
-    const bool fits = Within(width, GetExtentWidthMin() * 100L, GetExtentWidthMax() * 100L) &&
-                      Within(length, GetExtentLengthMin() * 100L, GetExtentLengthMax() * 100L);
-    const DWORD rows = CountPaperRows(mi);
-    if (!fits) {
-        bool exact = false;
-        for (DWORD i = 0; i < rows && !exact; ++i) {
-            const PAPERSIZEROW& row = mi->pPaperSize[i];
-            exact = static_cast<long long>(row.nWidth) * 100 == width &&
-                    static_cast<long long>(row.nLength) * 100 == length;
-        }
-        if (!exact) {
-            return FALSE;
-        }
+    if (!SizeAccepted(mi, form->Size.cx, form->Size.cy)) {
+        return FALSE;
     }
+    const DWORD rows = CountPaperRows(mi);
     const WCHAR* name = form->pName ? form->pName : u"";
     for (DWORD i = 0; i < rows; ++i) {
         const PAPERSIZEROW& row = mi->pPaperSize[i];

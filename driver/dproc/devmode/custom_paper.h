@@ -46,6 +46,14 @@ BOOL SetCustomPaperData(HANDLE printer, const CUSTOMPAPERDATA* data);
 // The number of records that count: nPaperCount limited to 0..10 (0 for null data).
 int CustomPaperCount(const CUSTOMPAPERDATA* data);
 
+// Drops the counted records that cannot be offered as papers, keeping the order of the others, and
+// sets nPaperCount to the number kept (also returned). A record is kept when its size passes the
+// size test of IsValidCustomPaper (the model's extents, or a model paper's exact size) and its
+// imageable rectangle lies within the paper. Each dropped record is said once per process in the
+// log, with the printer's name: `printerName`, or when it is null the name of `printer`, asked only
+// when a record is dropped.
+int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printerName);
+
 // 1 when a server form is offered as a paper: its size lies within the model's extents (width
 // against the width limits, length against the length limits, bounds included; the form's sizes in
 // thousandths, the limits in tenths of a millimetre) or equals a model paper's size exactly, and its

@@ -66,7 +66,7 @@ void BuildPaperList(PAPERLIST* list, const MODELINFO* mi, const OEMDEV* oem, con
         return;
     }
     GetCustomPaperData(printer, &list->custom);
-    list->customCount = CustomPaperCount(&list->custom);
+    list->customCount = KeepUsableCustomPapers(&list->custom, printer, nullptr);
     SHORT useServerForm = 0;
     if (devOption) {
         std::memcpy(&useServerForm, reinterpret_cast<const BYTE*>(devOption) + offsetof(DEVOPTION, UseServerForm),

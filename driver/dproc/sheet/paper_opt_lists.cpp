@@ -108,6 +108,12 @@ DWORD BuildPaperOptList(LPCWSTR printerName, const CUSTOMPAPERDATA* data, BOOL w
     *out = nullptr;
     const MODELINFO* mi = GetModelInfo();
     const DWORD modelRows = CountPaperRows(mi);
+    CUSTOMPAPERDATA usable{};
+    if (data) {
+        usable = *data;
+        KeepUsableCustomPapers(&usable, nullptr, printerName);
+        data = &usable;
+    }
     const int customs = CustomPaperCount(data);
     DWORD room = modelRows + static_cast<DWORD>(customs);
     DWORD formRoom = 0;
@@ -146,12 +152,19 @@ DWORD BuildPaperOptList(LPCWSTR printerName, const CUSTOMPAPERDATA* data, BOOL w
     return n;
 }
 
-DWORD BuildOutPaperOptList(LPCWSTR, const CUSTOMPAPERDATA* data, BOOL, const PAPEROPT* paperList, PAPEROPT** out)
+DWORD BuildOutPaperOptList(LPCWSTR printerName, const CUSTOMPAPERDATA* data, BOOL, const PAPEROPT* paperList,
+                           PAPEROPT** out)
 {
     if (!out) {
         return 0;
     }
     *out = nullptr;
+    CUSTOMPAPERDATA usable{};
+    if (data) {
+        usable = *data;
+        KeepUsableCustomPapers(&usable, nullptr, printerName);
+        data = &usable;
+    }
     const MODELINFO* mi = GetModelInfo();
     const OUTPAPERROW* model = mi ? mi->pOutPaperSize : nullptr;
     const DWORD modelRows = CountOptionRows(model);

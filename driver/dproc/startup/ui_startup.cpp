@@ -1,5 +1,7 @@
 #include "dproc/startup/ui_startup.h"
 
+#include <string>
+
 #include "common/crypto/key_settings.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/system/file_problem.h"
@@ -31,7 +33,8 @@ HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
     return BuildModuleDirPath(self, name, path, MAX_PATH) ? LoadLibraryW(path) : nullptr;
 }
 
-// A key setting that cannot be read leaves no keys: said in the log, with the file's path.
+// A key setting that cannot be used leaves no keys: said in the log, with the file's path, the real
+// reason and what still works without keys.
 void LoadKeys(HMODULE module)
 {
     const DWORD status = LoadKeySettings(module);
@@ -39,10 +42,22 @@ void LoadKeys(HMODULE module)
     if (status == ERROR_SUCCESS || !BuildSiblingPath(module, kKeySettingsFileName, path, MAX_PATH)) {
         return;
     }
-    LogFileProblem(path,
-                   status == ERROR_INVALID_DATA ? "it is damaged (not a whole, well-formed key setting)"
-                                                : OpenProblem(status),
-                   "passwords that the model protects with DES or AES can neither be stored nor read");
+    std::string problem;
+    if (status == ERROR_INVALID_DATA) {
+        problem = "it is damaged (not a whole, well-formed key setting)";
+    } else if (const std::u16string refusal = GetKeySettingsRefusal(); !refusal.empty()) {
+        problem = "it is not used: it ";
+        for (char16_t c : refusal) {
+            problem += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+        }
+    } else {
+        problem = OpenProblem(status);
+    }
+    LogFileProblem(path, problem.c_str(),
+                   "no keys are loaded: passwords that the model protects with DES, or with AES under a key of "
+                   "the key table or the default key text, can neither be stored nor read; AES under a "
+                   "printer's own key material (its printer data \"InitDataBackup\") and unprotected passwords "
+                   "need no key file");
 }
 
 void Attach(HINSTANCE module)

@@ -164,17 +164,113 @@ TEST_F(MibScriptedTest, WalksStopAtTheBoundAndAtTheFirstFailure)
     EXPECT_EQ(WalkProfileTable(kHost, 20), nullptr);
 }
 
+// Whether a request asks a selector column of either walk (an integer), not a text column.
+bool AsksSelector(const std::string& request)
+{
+    return request.find(std::string("\x0C\x01\x01\x02\x01", 5)) != std::string::npos ||
+           request.find(std::string("\x0D\x01\x01\x05\x01", 5)) != std::string::npos;
+}
+
+// Each query and walk ends at its time limit, counted on the platform's clock. The device answers
+// every GET just before the transport's time-out (the clock moves 1,999 ms a request): after a
+// minute's worth, 31 GETs, an option query answers FALSE with ERROR_TIMEOUT, the options asked
+// before keep their answers and those after are left as they were; a walk answers null with
+// ERROR_TIMEOUT. (The device falls silent after 200 requests, so that a query without a limit
+// fails too, and soon.)
+TEST_F(MibScriptedTest, QueriesAndWalksEndAtTheirTimeLimit)
+{
+    std::atomic<int> requests{0};
+    StartAgent([&](const std::string& r) {
+        if (++requests > 200) {
+            return std::vector<std::string>{};
+        }
+        ZPlat_ClockAdvance(1999);
+        return One(r, AsksSelector(r) ? BerInt(9)
+                      : r.find(std::string("\x2B\x06\x01\x02\x01\x19", 6)) != std::string::npos
+                          ? BerInt(128)  // a memory size
+                          : Tlv(0x04, "row"));
+    });
+    std::vector<OPTIONREQITEM> items(40);
+    for (OPTIONREQITEM& item : items) {
+        std::strcpy(item.key, "OpMemory");
+        std::strcpy(item.value, "asked");
+    }
+    SetLastError(0);
+    EXPECT_FALSE(MIB_OptionRequest(kHost, static_cast<DWORD>(items.size()), items.data()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(requests, 31);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_STREQ(items[i].value, i < 31 ? "128MB" : "asked") << i;
+    }
+
+    requests = 0;
+    EXPECT_EQ(MIB_OverlayRequest(kHost, 1), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(requests, 31);
+
+    requests = 0;
+    EXPECT_EQ(MIB_ProfileRequest(kHost), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(requests, 31);
+
+    requests = 0;
+    MRKSUPITEM supplies[20] = {};
+    for (MRKSUPITEM& item : supplies) {
+        std::strcpy(item.name, "Consumable2");  // two GETs each
+    }
+    EXPECT_FALSE(MIB_MrkSupRequest(kHost, 20, supplies));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_EQ(requests, 31);
+}
+
+// The exports' walks stop at their row bound of 1,000 rows and say so: on a device that answers
+// every row, the overlay walk answers the forms of its first 1,000 rows and the profile walk its
+// rows, each with ERROR_MORE_DATA; a table that ends leaves the last error 0. (The device falls
+// silent after the bound's requests, so that a walk that goes on fails, and soon.)
+TEST_F(MibScriptedTest, WalksOfTheExportsStopAtTheirRowBound)
+{
+    constexpr int kRows = 1000;
+    std::atomic<int> requests{0};
+    std::atomic<int> silentAfter{3 * kRows};
+    StartAgent([&](const std::string& r) {
+        if (++requests > silentAfter) {
+            return std::vector<std::string>{};
+        }
+        // Every overlay row is of kind 1; no profile row is selected.
+        const bool overlaySelector = r.find(std::string("\x0C\x01\x01\x02\x01", 5)) != std::string::npos;
+        return One(r, overlaySelector ? BerInt(2) : AsksSelector(r) ? BerInt(9) : Tlv(0x04, "row"));
+    });
+    OVLINFO* info = MIB_OverlayRequest(kHost, 1);
+    ASSERT_NE(info, nullptr) << GetLastError();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(info->count, static_cast<DWORD>(kRows));
+    EXPECT_EQ(requests, 3 * kRows);  // a name, a selector and a second text per row
+    MIB_FreeOverlayInfo(info);
+
+    requests = 0;
+    silentAfter = 5 * kRows;
+    PROFINFO* profiles = MIB_ProfileRequest(kHost);
+    ASSERT_NE(profiles, nullptr) << GetLastError();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(requests, 5 * kRows);  // a file name and four selector values per row
+    MIB_FreeProfileInfo(profiles);
+}
+
 TEST_F(MibScriptedTest, EmptyTablesAnswerEmptyBlocks)
 {
     StartAgent([](const std::string& r) {
         return std::vector<std::string>{GetResponse("kestra", RequestIdOf(r), 2, 1, Tlv(0x05, ""))};
     });
+    SetLastError(ERROR_MORE_DATA);
     OVLINFO* info = MIB_OverlayRequest(kHost, 0);
     ASSERT_NE(info, nullptr);
+    EXPECT_EQ(GetLastError(), 0u) << "the table ended";
     EXPECT_EQ(info->count, 0u);
     MIB_FreeOverlayInfo(info);
+    SetLastError(ERROR_MORE_DATA);
     PROFINFO* p = MIB_ProfileRequest(kHost);
     ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetLastError(), 0u) << "the table ended";
     EXPECT_EQ(p->lists[0].count + p->lists[1].count + p->lists[2].count, 0u);
     MIB_FreeProfileInfo(p);
     EXPECT_EQ(agent_.Requests().size(), 2u);

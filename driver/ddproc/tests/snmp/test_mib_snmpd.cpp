@@ -2,7 +2,12 @@
 // snmpget.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ddproc/exports.h"
 #include "ddproc/snmp/snmp_binding.h"
@@ -87,6 +92,35 @@ protected:
 };
 SnmpdAgent* MibSnmpdTest::agent_ = nullptr;
 bool MibSnmpdTest::started_ = false;
+
+// The test agent never outlives its test: it is killed when the thread that started it ends (as
+// when a test process is killed), and it ends by itself at its time limit.
+TEST(SnmpdAgentLifetime, EndsWithItsThreadAndAtItsTimeLimit)
+{
+    // Waits, a bounded number of short sleeps, until the agent has ended.
+    auto ended = [](SnmpdAgent& agent, int& status) {
+        for (int i = 0; i < 1200; ++i) {
+            if (agent.Ended(&status)) {
+                return true;
+            }
+            usleep(50 * 1000);
+        }
+        return false;
+    };
+    SnmpdAgent fromThread;
+    bool started = false;
+    std::thread([&] { started = fromThread.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", {}); }).join();
+    ASSERT_TRUE(started) << fromThread.Error();
+    int status = 0;
+    ASSERT_TRUE(ended(fromThread, status)) << "the agent outlived the thread that started it";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    SnmpdAgent limited;
+    ASSERT_TRUE(limited.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", {}, 5)) << limited.Error();
+    EXPECT_EQ(limited.SnmpGet(".1.3.6.1.2.1.1.2.0"), ".1.3.6.1.4.1.47163.1.2.720");
+    ASSERT_TRUE(ended(limited, status)) << "the agent outlived its time limit";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+}
 
 TEST_F(MibSnmpdTest, AccessAndModel)
 {

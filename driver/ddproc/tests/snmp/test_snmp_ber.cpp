@@ -176,7 +176,7 @@ TEST(SnmpBer, ReplyValuesByType)
     const Case integers[] = {
         {Tlv(0x02, Bytes({0xFF, 0xFE})), 0x02, -2},
         {Tlv(0x41, Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF})), 0x41, static_cast<LONG>(0xFFFFFFFFu)},
-        {Tlv(0x42, Bytes({0x01, 0x02, 0x03, 0x04, 0x05})), 0x42, 0x02030405},
+        {Tlv(0x42, Bytes({0x00, 0x82, 0x03, 0x04, 0x05})), 0x42, static_cast<LONG>(0x82030405u)},
         {Tlv(0x43, Bytes({0x7F})), 0x43, 127},
         {Tlv(0x02, Bytes({0x03, 0xE8})), 0x02, 1000},
     };
@@ -211,6 +211,52 @@ TEST(SnmpBer, ReplyValuesByType)
     const std::vector<UINT> want = {1, 3, 6, 1, 4, 1, 47163};
     EXPECT_EQ(std::vector<UINT>(arcs.ids, arcs.ids + arcs.idLength), want);
     FreeValue(oid.value);
+}
+
+// Integers are read into 32 bits or refused, never cut to their last four octets: an INTEGER takes
+// the signed range, the unsigned application types (Counter, Gauge, TimeTicks) also the values up to
+// 2^32 - 1, which their encoding gives a leading zero octet; octets that only repeat the sign are
+// allowed.
+TEST(SnmpBer, IntegersThat32BitsDoNotHoldAreRefused)
+{
+    struct Case {
+        std::string element;
+        bool taken;
+        LONG number;
+    };
+    const Case cases[] = {
+        {Tlv(0x02, Bytes({0x7F, 0xFF, 0xFF, 0xFF})), true, 0x7FFFFFFF},
+        {Tlv(0x02, Bytes({0x80, 0x00, 0x00, 0x00})), true, static_cast<LONG>(0x80000000u)},
+        {Tlv(0x02, Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x05})), true, 5},
+        {Tlv(0x02, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFE})), true, -2},
+        {Tlv(0x02, Bytes({0x00, 0x80, 0x00, 0x00, 0x00})), false, 0},  // 2^31
+        {Tlv(0x02, Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF})), false, 0},  // 2^32 - 1
+        {Tlv(0x02, Bytes({0xFF, 0x7F, 0xFF, 0xFF, 0xFF})), false, 0},  // -2^31 - 1
+        {Tlv(0x02, Bytes({0x01, 0x02, 0x03, 0x04, 0x05})), false, 0},
+        {Tlv(0x42, Bytes({0x01, 0x02, 0x03, 0x04, 0x05})), false, 0},
+        {Tlv(0x41, Bytes({0x01, 0x00, 0x00, 0x00, 0x00})), false, 0},  // 2^32
+        {Tlv(0x43, Bytes({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF})), true, static_cast<LONG>(0xFFFFFFFFu)},
+        {Tlv(0x43, std::string(9, '\x01')), false, 0},
+        {Tlv(0x02, ""), false, 0},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(GetResponse("kestra", 257, 0, 0, c.element));
+        ASSERT_EQ(p.result, c.taken ? SnmpReplyResult::kOk : SnmpReplyResult::kBadFormat)
+            << testing::PrintToString(c.element);
+        if (c.taken) {
+            EXPECT_EQ(p.value.asnValue.number, c.number) << testing::PrintToString(c.element);
+        }
+    }
+
+    // The integers of the message follow the INTEGER rule: a request id of five octets whose last
+    // four say 257 is no reply to request 257.
+    const std::string name = Tlv(0x06, Bytes({0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x02, 0x00}));
+    const std::string tail = BerInt(0) + BerInt(0) + Tlv(0x30, Tlv(0x30, name + BerInt(5)));
+    for (const auto& [id, result] : {std::pair{Bytes({0x00, 0x00, 0x01, 0x01}), SnmpReplyResult::kOk},
+                                     std::pair{Bytes({0x01, 0x00, 0x00, 0x01, 0x01}), SnmpReplyResult::kBadFormat}}) {
+        const std::string reply = Tlv(0x30, BerInt(0) + Tlv(0x04, "kestra") + Tlv(0xA2, Tlv(0x02, id) + tail));
+        EXPECT_EQ(Parse(reply).result, result) << testing::PrintToString(id);
+    }
 }
 
 TEST(SnmpBer, LongFormLengthsAreRead)

@@ -592,6 +592,63 @@ TEST_F(DevModeTest, MergeCustomPaperAndServerFormSetTheServerPaperSize)
     EXPECT_EQ(+oem->sizServerPaper.cx, 1280);
 }
 
+// Stored custom papers are offered only within the sizes the model takes, as server forms are, and
+// with their imageable area on the paper: a 7 m x 9 m paper (which 16 bits would have cut to
+// 446.4 x 2446.4 mm), a negative one, a 0.1 mm one and one whose imageable area runs off the paper
+// are not offered, so merging their codes changes nothing; each is said once in the log. The
+// others, one of them exactly at the limits, are merged with their sizes.
+TEST_F(DevModeTest, CustomPapersOutsideTheModelsSizesAreNotOffered)
+{
+    AttachModel();
+    StoreCustomPapers({
+        {u"Giant", 7000000, 9000000, 0, 0, 7000000, 9000000, 513, 0},
+        {u"Negative", -210000, 297000, 0, 0, 0, 297000, 514, 0},
+        {u"Speck", 100, 100, 0, 0, 100, 100, 515, 0},
+        {u"Overhang", 210000, 297000, -5000, 0, 210000, 297000, 516, 0},
+        {u"Postcard Plus", 120000, 180000, 0, 0, 0, 0, 512, 0},
+        {u"Least", 90000, 148000, 0, 0, 90000, 148000, 517, 0},
+    });
+    auto b = NewBundle();
+    OEMDEV* oem = Oem(*b);
+    const SHORT paper = oem->nPaperSize;
+    const SIZEL size{oem->sizPaper.cx, oem->sizPaper.cy};
+    DEVMODEW src = Source(DM_PAPERSIZE);
+    for (SHORT code : {513, 514, 515, 516, 513}) {
+        src.dmPaperSize = code;
+        Merge(*b, src);
+        EXPECT_EQ(+oem->nPaperSize, paper) << code;
+        EXPECT_EQ(+oem->sizPaper.cx, size.cx) << code;
+        EXPECT_EQ(+oem->sizPaper.cy, size.cy) << code;
+    }
+    const struct {
+        SHORT code;
+        LONG width, length;
+    } taken[] = {{512, 1200, 1800}, {517, 900, 1480}};
+    for (const auto& t : taken) {
+        src.dmPaperSize = t.code;
+        Merge(*b, src);
+        EXPECT_EQ(+oem->nPaperSize, t.code);
+        EXPECT_EQ(+oem->sizPaper.cx, t.width) << t.code;
+        EXPECT_EQ(+oem->sizPaper.cy, t.length) << t.code;
+    }
+
+    const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
+    const std::string head = "printer \"VORANTHEX QLM720_2ND\", printer data \"CustomPaperData\": custom paper ";
+    const std::string sizes = " lies outside the paper sizes the model takes (width 90.0 to 320.0 mm, length 148.0 to "
+                              "1200.0 mm); it is not offered as a paper\n";
+    for (const std::string& line :
+         {head + "1 \"Giant\" (7000.0 x 9000.0 mm)" + sizes, head + "2 \"Negative\" (-210.0 x 297.0 mm)" + sizes,
+          head + "3 \"Speck\" (0.1 x 0.1 mm)" + sizes,
+          head + "4 \"Overhang\" (210.0 x 297.0 mm) has its imageable area outside the "
+                 "paper; it is not offered as a paper\n"}) {
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "said once: " << line;
+    }
+    EXPECT_EQ(log.find("Postcard Plus"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Least"), std::string::npos) << log;
+}
+
 // "CustomPaperData" read into a zeroed buffer: 1 only when the read succeeds. No buffer, no printer,
 // no value or a value longer than 682 bytes give 0 and a zeroed buffer; a shorter value reads
 // with the rest zero.

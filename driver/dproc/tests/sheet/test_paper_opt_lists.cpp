@@ -124,6 +124,40 @@ TEST_F(PaperOptListTest, ModelRowsThenCustomPapers)
     EXPECT_TRUE(IsZeroRow(out[14]));
 }
 
+// Custom papers that the model cannot take are left out of both lists: a size outside the model's
+// extents (as for server forms) or an imageable area that is not on the paper; the others keep
+// their order and codes.
+TEST_F(PaperOptListTest, CustomPapersTheModelCannotTakeAreLeftOut)
+{
+    StoreCustomPapers({
+        {u"Flyer A4", 210000, 297000, 4000, 5000, 206000, 292000, 512, 0},
+        {u"Too Wide", 320100, 400000, 0, 0, 320100, 400000, 513, 0},
+        {u"Too Short", 100000, 147900, 0, 0, 100000, 147900, 514, 0},
+        {u"Upside Down", 150000, 200000, 0, 5000, 150000, 4000, 515, 0},
+        {u"Card", 120000, 180000, 0, 0, 120000, 180000, 516, 1},
+    });
+    ASSERT_TRUE(InitPaperOptLists(&lists_, Sheet(TRUE, FALSE, 0)));
+    ASSERT_EQ(GetPaperOptCount(&lists_), 14u);
+    const PAPEROPT* paper = GetPaperOptList(&lists_);
+    ASSERT_NE(paper, nullptr);
+    ExpectRow(paper[12], {"CustomPaper", "Flyer A4", 512, 0, kIcon, 512, 2100, 2970, {40, 50, 40, 50}, 0});
+    ExpectRow(paper[13], {"CustomPaper", "Card", 516, 0, kIcon, 516, 1200, 1800, {0, 0, 0, 0}, 1});
+    EXPECT_TRUE(IsZeroRow(paper[14]));
+    ASSERT_EQ(GetOutPaperOptCount(&lists_), 13u);
+    const PAPEROPT* out = GetOutPaperOptList(&lists_);
+    ASSERT_NE(out, nullptr);
+    ExpectRow(out[11], {"OutCustomPaper", "Flyer A4", 512, 0, kIcon, 512, 2100, 2970, {40, 50, 40, 50}, 0});
+    ExpectRow(out[12], {"OutCustomPaper", "Card", 516, 0, kIcon, 516, 1200, 1800, {0, 0, 0, 0}, 1});
+    EXPECT_TRUE(IsZeroRow(out[13]));
+
+    const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
+    for (const char* line : {"custom paper 2 \"Too Wide\" (320.1 x 400.0 mm) lies outside the paper sizes",
+                             "custom paper 3 \"Too Short\" (100.0 x 147.9 mm) lies outside the paper sizes",
+                             "custom paper 4 \"Upside Down\" (150.0 x 200.0 mm) has its imageable area outside"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
 // With UseServerForm on: the accepted forms follow the custom papers, each coded by its position in
 // the whole enumeration. "Letter" (1st), "Tabloid" (3rd) ... carry model names and "Ledger" (4th)
 // is too wide, so the first accepted are "Letter Small" (2nd), "A4 Small" (10th) and "B6 (JIS)"

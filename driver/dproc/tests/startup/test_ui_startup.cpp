@@ -17,6 +17,7 @@
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/hint_list.h"
 #include "dproc/texts/msg_tables.h"
+#include "vpdc/damage.h"
 
 namespace {
 
@@ -256,6 +257,42 @@ TEST_F(StartupTest, NoModelFilesGiveBuiltinVersions)
     EXPECT_STREQ(GetCstLoadReason(), "the file is missing");
     EXPECT_EQ(std::vector<BYTE>(GetCstHeaderCopy(), GetCstHeaderCopy() + kCstHeaderBytes),
               std::vector<BYTE>(kCstHeaderBytes, 0));
+}
+
+// A key file that others may change and a rule file with a damaged pool are logged with the real
+// reason and what it means: the key file is refused for its rights (not "cannot be opened"), and
+// AES under a printer's own key material still needs no key file; the rules are refused with the
+// pool that does not hold together.
+TEST_F(StartupTest, UnusableKeyAndRuleFilesAreLoggedWithTheirReasons)
+{
+    Populate();
+    ASSERT_TRUE(testkit::SetFileMode(Path("ZUNTAR_K.KEY"), 0664));
+    const std::string rules = testkit::ReadFileBytes(Path("ZUNTAR_C.VPD"));
+    std::vector<uint8_t> damaged(rules.begin(), rules.end());
+    const uint32_t tokens = vpdc::damage::GetU32(damaged, 24);
+    vpdc::damage::PutU32(damaged, 24, 3);
+    Write("ZUNTAR_C.VPD", damaged);
+    Attach();
+    EXPECT_EQ(GetKeySettingsStatus(), static_cast<DWORD>(ERROR_INVALID_ACL));
+    EXPECT_EQ(GetCstRuleCount(), 0);
+
+    const std::string log = testkit::ReadFileBytes(StateDir() + "/zuntar.log");
+    EXPECT_NE(log.find(U8(PathW("ZUNTAR_K.KEY")) +
+                       ": it is not used: it may be changed by users other than its owner (S-1-22-2-"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("); it must be writable by its owner only, for example with mode 0644; no keys are loaded: "
+                       "passwords that the model protects with DES, or with AES under a key of the key table or the "
+                       "default key text, can neither be stored nor read; AES under a printer's own key material "
+                       "(its printer data \"InitDataBackup\") and unprotected passwords need no key file\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("error 1336"), std::string::npos) << log;
+    EXPECT_NE(log.find(U8(PathW("ZUNTAR_C.VPD")) + ": its rules are refused: the rules claim " +
+                       std::to_string(tokens) +
+                       " tokens, but the file holds 3; no rules between settings are checked\n"),
+              std::string::npos)
+        << log;
 }
 
 // Damaged files and libraries: attach neither fails nor reads or writes out of bounds (the tests
