@@ -43,6 +43,7 @@ Picture Capture(HGDIOBJ bitmapOrDc)
     HDC dc = CreateCompatibleDC(nullptr);
     GetDIBits(dc, static_cast<HBITMAP>(bm), 0, static_cast<UINT>(p.height), raw.data(), &bmi, DIB_RGB_COLORS);
     DeleteDC(dc);
+    p.px.reserve(raw.size());
     for (uint32_t v : raw) {
         p.px.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
     }
