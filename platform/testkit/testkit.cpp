@@ -5,6 +5,7 @@
 #include "platctl/user_control.h"
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -126,7 +127,13 @@ void Unshare(const std::string& posixPath)
 void LinkOrCopyFile(const std::string& from, const std::string& to)
 {
     unlink(to.c_str());
-    if (link(from.c_str(), to.c_str()) == 0) {
+    // A program file is copied: the system loads a file once however many names it has, and each
+    // test's folder must load its own copy of a module.
+    char magic[4] = {};
+    std::ifstream head(from, std::ios::binary);
+    head.read(magic, sizeof magic);
+    const bool program = head.gcount() == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+    if (!program && link(from.c_str(), to.c_str()) == 0) {
         return;
     }
     std::error_code ec;
