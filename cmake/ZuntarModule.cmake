@@ -10,8 +10,10 @@
 #       A deliverable: a shared object named exactly as the driver set names the DLL, in the
 #       driver output folder, linked only against the platform.
 #
-#   zuntar_test(<target> SOURCES <src>... [LIBS <lib>...])
-#       A GoogleTest program registered with CTest.
+#   zuntar_test(<target> SOURCES <src>... [LIBS <lib>...] [DEPENDS <target>...] [SHARDS <n>])
+#       A GoogleTest program registered with CTest: as one test, or with SHARDS as n tests
+#       <target>-shard0 ... that each run a share of its cases. With ZUNTAR_TEST_PCH it is
+#       compiled with GoogleTest and the standard headers precompiled.
 #
 #   zuntar_fuzzer(<name> SOURCES <src>... [LIBS <lib>...] [SEEDS <dir>...] [DEPENDS <target>...])
 #       A libFuzzer target (with the platform's controls and the tools' headers, "fuzz/...") (built only with -DZUNTAR_FUZZ=ON and clang), registered as the CTest
@@ -75,7 +77,7 @@ function(zuntar_module target file_name)
 endfunction()
 
 function(zuntar_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(NOT ZUNTAR_TESTS)
     return()
   endif()
@@ -84,8 +86,24 @@ function(zuntar_test target)
   if(T_DEPENDS)
     add_dependencies(${target} ${T_DEPENDS})
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+  if(ZUNTAR_TEST_PCH)
+    # GoogleTest and the standard headers take most of a test file's compile time.
+    target_precompile_headers(${target} PRIVATE ${ZUNTAR_TEST_PCH_HEADERS})
+  endif()
+  # A long program runs as several CTest tests, each a share of its cases (GoogleTest's sharding),
+  # so that they spread over the machine's cores like the short ones.
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    set(name ${target}-shard${i})
+    add_test(NAME ${name} COMMAND ${target} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 COST ${T_SHARDS}
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 function(zuntar_fuzzer name)

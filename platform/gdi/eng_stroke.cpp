@@ -137,7 +137,9 @@ Contour Circle(V c, double r)
 {
     Contour p;
     p.closed = true;
-    int n = std::clamp(static_cast<int>(std::ceil(2 * M_PI * r / 1.5)), 8, 256);
+    // Clamped before the conversion: a huge or undefined radius must not overflow the int.
+    const double segments = std::ceil(2 * M_PI * r / 1.5);
+    const int n = segments >= 256 ? 256 : segments > 8 ? static_cast<int>(segments) : 8;
     for (int i = 0; i < n; ++i) {
         double a = 2 * M_PI * i / n;
         p.pts.push_back(FixPt{ToFix(c.x + r * std::cos(a)), ToFix(c.y + r * std::sin(a))});

@@ -209,7 +209,7 @@ COLORREF Surface::ToColor(uint32_t raw) const
     if (bpp <= 8) {
         return raw < colors.size() ? colors[raw] & 0xFFFFFF : 0;
     }
-    if (bpp == 24 && !HasMasks()) {
+    if ((bpp == 24 && !HasMasks()) || (bpp == 32 && masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF)) {
         return Rgb((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
     }
     int ch[3];

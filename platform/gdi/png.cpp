@@ -78,7 +78,21 @@ WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath)
         h = s->height;
         rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
         size_t i = 0;
-        for (int y = 0; y < h; ++y) {
+        // Rows of blue, green, red bytes (24 bits, or 32 bits with the usual masks) are read as
+        // they lie; other depths pixel by pixel through the surface's colours.
+        const bool bgr32 = !s->mono && s->bpp == 32 && s->masks[0] == 0xFF0000 && s->masks[1] == 0xFF00 &&
+                           s->masks[2] == 0xFF;
+        const bool bgr24 = !s->mono && s->bpp == 24 && !s->HasMasks();
+        const int step = bgr32 ? 4 : 3;
+        for (int y = 0; (bgr32 || bgr24) && y < h; ++y) {
+            const uint8_t* row = s->Row(y);
+            for (int x = 0; x < w; ++x, row += step) {
+                rgb[i++] = row[2];
+                rgb[i++] = row[1];
+                rgb[i++] = row[0];
+            }
+        }
+        for (int y = 0; !(bgr32 || bgr24) && y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 uint32_t v = s->Get(x, y);
                 COLORREF c = s->mono ? (v ? bk : text) : s->ToColor(v);

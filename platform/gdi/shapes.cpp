@@ -65,7 +65,9 @@ Box ShapeBox(const DcObj& dc, int left, int top, int right, int bottom, Figure& 
 
 int Segments(double rx, double ry)
 {
-    return std::clamp(static_cast<int>(std::ceil((std::fabs(rx) + std::fabs(ry)) * M_PI / 1.5)), 8, 2048);
+    // Clamped before the conversion: a huge or undefined radius must not overflow the int.
+    const double n = std::ceil((std::fabs(rx) + std::fabs(ry)) * M_PI / 1.5);
+    return n >= 2048 ? 2048 : n > 8 ? static_cast<int>(n) : 8;
 }
 
 // Points of the ellipse in the box from angle a0 through a1 (radians, counterclockwise on the

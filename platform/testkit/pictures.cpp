@@ -39,12 +39,13 @@ Picture Capture(HGDIOBJ bitmapOrDc)
     bmi.bmiHeader.biHeight = -p.height;
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> raw(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    // The rows come as 0x00RRGGBB and turn into COLORREFs where they lie.
+    p.px.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
     HDC dc = CreateCompatibleDC(nullptr);
-    GetDIBits(dc, static_cast<HBITMAP>(bm), 0, static_cast<UINT>(p.height), raw.data(), &bmi, DIB_RGB_COLORS);
+    GetDIBits(dc, static_cast<HBITMAP>(bm), 0, static_cast<UINT>(p.height), p.px.data(), &bmi, DIB_RGB_COLORS);
     DeleteDC(dc);
-    for (uint32_t v : raw) {
-        p.px.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+    for (COLORREF& v : p.px) {
+        v = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
     }
     return p;
 }

@@ -5,6 +5,7 @@
 #include "platctl/user_control.h"
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -103,37 +104,89 @@ void RemoveTree(const std::string& posixPath)
     }
 }
 
+namespace {
+
+// Gives a file that has other hard links a copy of its own, so that what a test changes stays in
+// the test's folder.
+void Unshare(const std::string& posixPath)
+{
+    struct stat st {};
+    if (lstat(posixPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
+        return;
+    }
+    const std::string copy = posixPath + ".unshared";
+    std::error_code ec;
+    fs::copy_file(posixPath, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec || rename(copy.c_str(), posixPath.c_str()) != 0) {
+        throw std::runtime_error("cannot give " + posixPath + " a copy of its own");
+    }
+}
+
+}  // namespace
+
+void LinkOrCopyFile(const std::string& from, const std::string& to)
+{
+    unlink(to.c_str());
+    // A program file is copied: the system loads a file once however many names it has, and each
+    // test's folder must load its own copy of a module.
+    char magic[4] = {};
+    std::ifstream head(from, std::ios::binary);
+    head.read(magic, sizeof magic);
+    const bool program = head.gcount() == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+    if (!program && link(from.c_str(), to.c_str()) == 0) {
+        return;
+    }
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        throw std::runtime_error("cannot copy " + from + " to " + to + ": " + ec.message());
+    }
+}
+
 void CopyFolderFiles(const std::string& from, const std::string& to)
 {
     fs::create_directories(to);
     for (const auto& e : fs::directory_iterator(from)) {
         if (e.is_regular_file()) {
-            fs::copy_file(e.path(), fs::path(to) / e.path().filename(), fs::copy_options::overwrite_existing);
+            LinkOrCopyFile(e.path(), (fs::path(to) / e.path().filename()).string());
         }
     }
 }
 
 std::string ReadFileBytes(const std::string& posixPath)
 {
-    std::ifstream f(posixPath, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    std::ifstream f(posixPath, std::ios::binary | std::ios::ate);
+    if (!f) {
+        return {};
+    }
+    const std::streamoff size = f.tellg();
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    f.seekg(0);
+    if (!bytes.empty() && !f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        bytes.resize(static_cast<size_t>(f.gcount()));
+    }
+    return bytes;
 }
 
 void WriteFileBytes(const std::string& posixPath, const std::string& bytes)
 {
+    struct stat st {};
+    if (lstat(posixPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        unlink(posixPath.c_str());
+    }
     std::ofstream f(posixPath, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool SetFileMode(const std::string& posixPath, unsigned mode)
 {
+    Unshare(posixPath);
     return chmod(posixPath.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 bool SetFileTimes(const std::string& posixPath, long long seconds)
 {
+    Unshare(posixPath);
     const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
     return utimensat(AT_FDCWD, posixPath.c_str(), times, 0) == 0;
 }
@@ -146,6 +199,7 @@ unsigned FileMode(const std::string& posixPath)
 
 bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid)
 {
+    Unshare(posixPath);
     return chown(posixPath.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0;
 }
 

@@ -168,7 +168,7 @@ struct Bytes {
 
 // IFIMETRICS as the 64-bit DDI lays it out (192 bytes before its name strings).
 namespace ifi {
-constexpr size_t cjThis = 0, cjIfiExtra = 4, dpwszFamilyName = 8, dpwszStyleName = 12, dpwszFaceName = 16,
+[[maybe_unused]] constexpr size_t cjThis = 0, cjIfiExtra = 4, dpwszFamilyName = 8, dpwszStyleName = 12, dpwszFaceName = 16,
                  dpwszUniqueName = 20, dpFontSim = 24, lEmbedId = 28, lItalicAngle = 32, lCharBias = 36,
                  dpCharSets = 40, jWinCharSet = 44, jWinPitchAndFamily = 45, usWinWeight = 46, flInfo = 48,
                  fsSelection = 52, fsType = 54, fwdUnitsPerEm = 56, fwdLowestPPEm = 58, fwdWinAscender = 60,

@@ -290,7 +290,7 @@ TEST_F(CliInputTest, DamagedDriverFilesAreReported)
             struct stat st {};
             const std::string from = testkit::DriverDir() + "/" + name;
             if (name != c.file && stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(from));
+                testkit::LinkOrCopyFile(from, dir + "/" + name);
             }
         }
         if (c.bytes) {

@@ -3,6 +3,7 @@
 // when the test ends.
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -53,7 +54,7 @@ protected:
     }
     void CopyIn(const std::string& from, const std::string& name)
     {
-        testkit::WriteFileBytes(dir_ + "/" + name, testkit::ReadFileBytes(from));
+        testkit::LinkOrCopyFile(from, dir_ + "/" + name);
     }
     void Write(const std::string& name, const std::string& bytes) { testkit::WriteFileBytes(dir_ + "/" + name, bytes); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -86,7 +87,11 @@ protected:
         attached_ = false;
     }
 
-    bool FileExists(const std::string& name) const { return !testkit::ReadFileBytes(dir_ + "/" + name).empty(); }
+    bool FileExists(const std::string& name) const
+    {
+        std::error_code ec;
+        return std::filesystem::file_size(dir_ + "/" + name, ec) > 0 && !ec;
+    }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::u16string PathW(const std::string& name) const
     {

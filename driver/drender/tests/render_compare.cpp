@@ -11,9 +11,10 @@ namespace {
 
 int Distance(COLORREF a, COLORREF b)
 {
-    return std::max({std::abs(static_cast<int>(GetRValue(a)) - static_cast<int>(GetRValue(b))),
-                     std::abs(static_cast<int>(GetGValue(a)) - static_cast<int>(GetGValue(b))),
-                     std::abs(static_cast<int>(GetBValue(a)) - static_cast<int>(GetBValue(b)))});
+    const int r = std::abs(static_cast<int>(GetRValue(a)) - static_cast<int>(GetRValue(b)));
+    const int g = std::abs(static_cast<int>(GetGValue(a)) - static_cast<int>(GetGValue(b)));
+    const int bl = std::abs(static_cast<int>(GetBValue(a)) - static_cast<int>(GetBValue(b)));
+    return r > g ? (r > bl ? r : bl) : (g > bl ? g : bl);
 }
 
 // Whether `c` is found within one pixel of (x, y) in `p`.
@@ -41,7 +42,7 @@ Difference Compare(const testkit::Picture& a, const testkit::Picture& b, const T
             if (ca != RGB(255, 255, 255) || cb != RGB(255, 255, 255)) {
                 ++d.inked;
             }
-            if (Distance(ca, cb) > t.channel && !(Near(b, x, y, ca, t.channel) && Near(a, x, y, cb, t.channel))) {
+            if (ca != cb && Distance(ca, cb) > t.channel && !(Near(b, x, y, ca, t.channel) && Near(a, x, y, cb, t.channel))) {
                 ++d.differing;
             }
         }

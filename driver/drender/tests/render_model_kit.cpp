@@ -18,7 +18,7 @@ void SampleModel::Load(const Edits& edits, bool withDriver)
                                    "ZUNTAR_K.KEY", "ZUNTAR_C.VPD", "ZUNTAR__.VPD"});
     }
     for (const char* name : files) {
-        testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + name, dir + "/" + name);
     }
     module = LoadLibraryW(testkit::W(dir + "/ZUNTAR_F.DLL").c_str());
     ASSERT_NE(module, nullptr);

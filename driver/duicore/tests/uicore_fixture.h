@@ -64,7 +64,7 @@ protected:
                 skip = skip || o == name;
             }
             if (!skip) {
-                testkit::WriteFileBytes(dir_ + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
+                testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + name, dir_ + "/" + name);
             }
         }
         if (!edits.empty()) {
@@ -159,8 +159,7 @@ protected:
     void LoadWithFakePages()
     {
         Load({}, {"ZUNTAR_U.DLL"});
-        testkit::WriteFileBytes(dir_ + "/ZUNTAR_U.DLL",
-                                testkit::ReadFileBytes(std::string(FAKEPAGES_DIR) + "/ZUNTAR_U.DLL"));
+        testkit::LinkOrCopyFile(std::string(FAKEPAGES_DIR) + "/ZUNTAR_U.DLL", dir_ + "/ZUNTAR_U.DLL");
         pages_ = LoadLibraryW(testkit::W(dir_ + "/ZUNTAR_U.DLL").c_str());
         ASSERT_NE(pages_, nullptr);
         count_ = reinterpret_cast<ULONG(WINAPI*)()>(GetProcAddress(pages_, "FakePages_Count"));

@@ -78,8 +78,7 @@ protected:
     bool LoadCopy(const std::string& model)
     {
         tempDir_ = testkit::MakeTempDir("xlfont");
-        testkit::WriteFileBytes(tempDir_ + "/ZUNTAR_F.DLL",
-                                testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_F.DLL"));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/ZUNTAR_F.DLL", tempDir_ + "/ZUNTAR_F.DLL");
         if (!model.empty()) {
             auto r = vpdc::CompileText(model, "test.vpds", testkit::SourceDir() + "/models");
             EXPECT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0].Text());

@@ -11,7 +11,13 @@
 //                                                         database and writes the value NAME of
 //                                                         HKEY_CURRENT_USER\Software\FirstUse; prints the
 //                                                         reason of a failure
+//   store_helper ROOT first-use-trials NAME COUNT        COUNT times: waits for a byte on its stdin, then
+//                                                         does first-use on the state ROOT/trialN (N from
+//                                                         0), closes the database and prints "ok" or the
+//                                                         reason of the failure on a line of its own; exit
+//                                                         2 when stdin ends early
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,6 +56,31 @@ HANDLE OpenAdmin(const char* name)
     PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE h = nullptr;
     return OpenPrinterW(n.data(), &h, &d) ? h : nullptr;
+}
+
+// Checks the database of the current state and writes the value `name` of
+// HKEY_CURRENT_USER\Software\FirstUse; the reason of a failure in `reason`.
+bool FirstUse(const char* name, std::string* reason)
+{
+    char text[512] = {};
+    if (DWORD rc = ZPlat_StoreCheck(text, sizeof text); rc != ERROR_SUCCESS) {
+        *reason = "ZPlat_StoreCheck failed (" + std::to_string(rc) + "): " + text;
+        return false;
+    }
+    HKEY key = nullptr;
+    LONG rc = CreateUserKey("Software\\FirstUse", &key);
+    if (rc == ERROR_SUCCESS) {
+        std::u16string value = W(name);
+        rc = RegSetValueExW(key, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>((value.size() + 1) * 2));
+        RegCloseKey(key);
+    }
+    if (rc != ERROR_SUCCESS) {
+        ZPlat_StoreLastReason(text, sizeof text);
+        *reason = "registry write failed (" + std::to_string(rc) + "): " + text;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -119,24 +150,32 @@ int main(int argc, char** argv)
     if (cmd == "first-use" && argc >= 4) {
         char byte;
         while (read(0, &byte, 1) > 0) {}
-        char reason[512] = {};
-        if (DWORD rc = ZPlat_StoreCheck(reason, sizeof reason); rc != ERROR_SUCCESS) {
-            std::printf("%s\n", reason);
-            return Fail("ZPlat_StoreCheck", static_cast<long>(rc));
+        std::string reason;
+        if (!FirstUse(argv[3], &reason)) {
+            std::printf("%s\n", reason.c_str());
+            return Fail("first use", 0);
         }
-        HKEY key = nullptr;
-        LONG rc = CreateUserKey("Software\\FirstUse", &key);
-        if (rc == ERROR_SUCCESS) {
-            std::u16string name = W(argv[3]);
-            rc = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                                static_cast<DWORD>((name.size() + 1) * 2));
-            RegCloseKey(key);
+        return 0;
+    }
+    if (cmd == "first-use-trials" && argc >= 5) {
+        // One process for every trial: a new state folder is a first use for the store as much
+        // as a new process is; the test lets all the processes go at once each time.
+        const int count = std::atoi(argv[4]);
+        for (int trial = 0; trial < count; ++trial) {
+            char byte;
+            if (read(0, &byte, 1) != 1) {
+                return Fail("gate", trial);
+            }
+            const std::string state = std::string(argv[1]) + "/trial" + std::to_string(trial);
+            ZPlat_SetStateDir(state.c_str());
+            std::string reason;
+            const bool ok = FirstUse(argv[3], &reason);
+            // Closed as at the end of a process, before the test looks at the database.
+            ZPlat_StoreClose();
+            std::printf("%s\n", ok ? "ok" : reason.c_str());
+            std::fflush(stdout);
         }
-        if (rc != ERROR_SUCCESS) {
-            ZPlat_StoreLastReason(reason, sizeof reason);
-            std::printf("%s\n", reason);
-        }
-        return rc == ERROR_SUCCESS ? 0 : Fail("registry write", rc);
+        return 0;
     }
     if (cmd == "pdata-set" && argc >= 6) {
         HANDLE h = OpenAdmin(argv[3]);

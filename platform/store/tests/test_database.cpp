@@ -705,31 +705,52 @@ TEST_F(DatabaseTest, FilesThatAreNotOursAreLeftAlone)
 }
 
 // Processes that start together on a new state all get to use it: the database is made whole, in
-// write-ahead-log mode, before any of them sees it (16 processes on a new state, 50 times).
+// write-ahead-log mode, before any of them sees it (16 processes on a new state, 50 times). The
+// same 16 processes take every trial, each on a new state folder, each let go by a byte on its
+// own gate, all the gates at once.
 TEST_F(DatabaseTest, ConcurrentFirstUseAlwaysSucceeds)
 {
     constexpr int kTrials = 50;
     constexpr int kProcesses = 16;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        const std::string state = StateDir() + "/trial" + std::to_string(trial);
-        // Close-on-exec, so that no child holds the write end open: each child's stdin is a copy.
+    struct Gated {
+        Child child;
+        int gate = -1;  // the write end of the child's stdin
+    };
+    std::vector<Gated> children;
+    // The ends of the gates end the processes, early after a failure.
+    struct GatesEnd {
+        std::vector<Gated>* all;
+        ~GatesEnd()
+        {
+            for (Gated& g : *all) {
+                if (g.gate >= 0) {
+                    close(g.gate);
+                }
+            }
+        }
+    } end{&children};
+    for (int i = 0; i < kProcesses; ++i) {
+        // Close-on-exec, so that no child holds a write end open: each child's stdin is a copy.
         int gate[2];
         ASSERT_EQ(pipe2(gate, O_CLOEXEC), 0);
-        std::vector<Child> children;
-        for (int i = 0; i < kProcesses; ++i) {
-            children.push_back(Spawn({state, "first-use", "p" + std::to_string(i)}, gate[0]));
-            ASSERT_GT(children.back().pid, 0);
-        }
-        // Closing the gate's write end lets them all go at once.
+        Gated g;
+        g.child = Spawn({StateDir(), "first-use-trials", "p" + std::to_string(i), std::to_string(kTrials)}, gate[0]);
+        g.gate = gate[1];
         close(gate[0]);
-        close(gate[1]);
-        int failed = 0;
-        for (Child& c : children) {
-            auto [rc, out] = Finish(c);
-            failed += rc != 0;
-            EXPECT_EQ(rc, 0) << "trial " << trial << ": " << out;
+        children.push_back(g);
+        ASSERT_GT(g.child.pid, 0);
+    }
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::string state = StateDir() + "/trial" + std::to_string(trial);
+        for (const Gated& g : children) {
+            ASSERT_EQ(write(g.gate, "g", 1), 1);
         }
-        ASSERT_EQ(failed, 0) << "trial " << trial;
+        for (const Gated& g : children) {
+            EXPECT_EQ(ReadLine(g.child.out), "ok") << "trial " << trial;
+        }
+        if (HasFailure()) {
+            return;
+        }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((state + "/zuntar.db").c_str(), &db), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
@@ -740,9 +761,15 @@ TEST_F(DatabaseTest, ConcurrentFirstUseAlwaysSucceeds)
         ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM reg_values WHERE name GLOB 'p[0-9]*'", -1, &s, nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(s, 0), kProcesses) << "every process's write is there";
+        EXPECT_EQ(sqlite3_column_int(s, 0), kProcesses) << "every process's write is there, trial " << trial;
         sqlite3_finalize(s);
         sqlite3_close(db);
+    }
+    for (Gated& g : children) {
+        close(g.gate);
+        g.gate = -1;
+        auto [rc, out] = Finish(g.child);
+        EXPECT_EQ(rc, 0) << out;
     }
 }
 

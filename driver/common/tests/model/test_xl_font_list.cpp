@@ -229,7 +229,7 @@ TEST_F(XLFontSubListTest, FailedLoadRememberedUntilTheLibraryOrItsFolderChanges)
 {
     const std::string dir = testkit::MakeTempDir("xlfont");
     const std::string library = testkit::DriverDir() + "/ZUNTAR_F.DLL";
-    testkit::WriteFileBytes(dir + "/ZUNTAR_U.DLL", testkit::ReadFileBytes(library));
+    testkit::LinkOrCopyFile(library, dir + "/ZUNTAR_U.DLL");
     HMODULE self = LoadLibraryExW(WindowsPath(dir + "/ZUNTAR_U.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(self, nullptr);
     const std::string body = Section({{"Arial", "Arial"}});

@@ -79,10 +79,9 @@ protected:
     {
         const std::string copy = testkit::MakeTempDir("qdc_copy");
         copies_.push_back(copy);
-        testkit::WriteFileBytes(copy + "/ZUNTAR_D.DLL", testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_D.DLL"));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/ZUNTAR_D.DLL", copy + "/ZUNTAR_D.DLL");
         if (qdcDir) {
-            testkit::WriteFileBytes(copy + "/ZUNTAR_B.DLL",
-                                    testkit::ReadFileBytes(std::string(qdcDir) + "/ZUNTAR_B.DLL"));
+            testkit::LinkOrCopyFile(std::string(qdcDir) + "/ZUNTAR_B.DLL", copy + "/ZUNTAR_B.DLL");
         }
         WCHAR buf[1024];
         const DWORD n = ZPlat_ToWindowsPath((copy + "/ZUNTAR_D.DLL").c_str(), buf, 1024);

@@ -37,7 +37,7 @@ protected:
     std::u16string LoneFolder()
     {
         dir_ = testkit::MakeTempDir("dddlg");
-        testkit::WriteFileBytes(dir_ + "/ZUNTAR_F.DLL", testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_F.DLL"));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/ZUNTAR_F.DLL", dir_ + "/ZUNTAR_F.DLL");
         WCHAR win[MAX_PATH];
         const DWORD n = ZPlat_ToWindowsPath((dir_ + "/").c_str(), win, MAX_PATH);
         return std::u16string(win, n);

@@ -96,7 +96,7 @@ protected:
         if (dir_.empty()) {
             dir_ = testkit::MakeTempDir("ddmodel");
         }
-        testkit::WriteFileBytes(dir_ + "/" + anchor, testkit::ReadFileBytes(testkit::DriverDir() + "/" + anchor));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + anchor, dir_ + "/" + anchor);
         testkit::WriteFileBytes(dir_ + "/ZUNTAR_D.VPD", bytes);
         WCHAR win[MAX_PATH];
         const DWORD n = ZPlat_ToWindowsPath((dir_ + "/").c_str(), win, MAX_PATH);

@@ -497,7 +497,7 @@ TEST_F(ImageRender, APhotoSentAsJpegRendersAsTheApplicationDrewIt)
     const std::vector<BYTE> photo = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
         p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
         p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
-        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+        p[2] = static_cast<BYTE>(static_cast<int>(200 - 120 * std::cos(y / 9.0)));                      // red
     });
     const auto draw = [&](HDC dc) {
         EXPECT_EQ(StretchDIBits(dc, 20, 20, kW, kH, 0, 0, kW, kH, photo.data() + sizeof(BITMAPINFOHEADER),
@@ -525,7 +525,7 @@ TEST_F(ImageRender, APhotoReducedOnTheHostStillGoesAsJpeg)
         y /= 2;
         p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
         p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
-        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+        p[2] = static_cast<BYTE>(static_cast<int>(200 - 120 * std::cos(y / 9.0)));                      // red
     });
     const auto draw = [&](HDC dc) {
         SetStretchBltMode(dc, COLORONCOLOR);
@@ -850,7 +850,7 @@ TEST_F(ImageRender, APageWithAPhotoIconsOfEveryDepthAndAPatternFill)
     const std::vector<BYTE> photo = PackedDib(kW, kH, 24, {}, [](int x, int y, BYTE* p) {
         p[0] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));                     // blue
         p[1] = static_cast<BYTE>(60 + 120 * std::abs(std::sin((x + 3 * y) / 25.0)));  // green
-        p[2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));                      // red
+        p[2] = static_cast<BYTE>(static_cast<int>(200 - 120 * std::cos(y / 9.0)));                      // red
     });
     std::vector<RGBQUAD> table16(16), table8(256);
     for (int i = 0; i < 16; ++i) {

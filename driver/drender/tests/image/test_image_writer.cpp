@@ -530,7 +530,7 @@ protected:
             files.push_back("ZUNTAR_J.DLL");
         }
         for (const char* name : files) {
-            testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
+            testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + name, dir + "/" + name);
         }
         module = LoadLibraryW(testkit::W(dir + "/ZUNTAR_F.DLL").c_str());
         ASSERT_NE(module, nullptr);

@@ -43,7 +43,7 @@ struct Photo {
             for (int x = 0; x < w; ++x) {
                 row[3 * x] = static_cast<BYTE>(128 + 100 * std::sin(x / 40.0));     // blue
                 row[3 * x + 1] = static_cast<BYTE>(60 + (x + 3 * y) % 120);         // green
-                row[3 * x + 2] = static_cast<BYTE>(200 - 120 * std::cos(y / 9.0));  // red
+                row[3 * x + 2] = static_cast<BYTE>(static_cast<int>(200 - 120 * std::cos(y / 9.0)));  // red
             }
         }
     }

@@ -37,7 +37,7 @@ void PjlTest::UseModel(const std::string& sections, const Edits& modelEdits)
                                   sections;
     testkit::WriteFileBytes(dir + "/ZUNTAR_M.VPD", Compile(templates, "ZUNTAR_M.vpds"));
     for (const char* name : {"ZUNTAR_F.DLL", "ZUNTAR_K.KEY"}) {
-        testkit::WriteFileBytes(dir + "/" + name, testkit::ReadFileBytes(testkit::DriverDir() + "/" + name));
+        testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + name, dir + "/" + name);
     }
     ASSERT_EQ(LoadKeySettingsFile(testkit::W(dir + "/ZUNTAR_K.KEY").c_str()), static_cast<DWORD>(ERROR_SUCCESS));
     module = LoadLibraryW(testkit::W(dir + "/ZUNTAR_F.DLL").c_str());

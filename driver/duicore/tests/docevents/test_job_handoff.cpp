@@ -36,7 +36,6 @@ namespace {
 constexpr WCHAR kPrinter[] = u"Handoff Printer";
 constexpr WCHAR kDriver[] = u"Handoff Driver";
 constexpr WCHAR kAddress[] = u"192.0.2.1";
-constexpr char kAddress8[] = "192.0.2.1";
 
 using uicoretest::Edits;
 
@@ -87,10 +86,8 @@ public:
         ui_ = std::make_unique<testkit::UiScript>();
         dir_ = testkit::MakeTempDir("handoff");
         testkit::CopyFolderFiles(testkit::DriverDir(), dir_);
-        testkit::WriteFileBytes(dir_ + "/ZUNTAR_U.DLL",
-                                testkit::ReadFileBytes(std::string(FAKEAUTH_DIR) + "/ZUNTAR_U.DLL"));
-        testkit::WriteFileBytes(dir_ + "/ZUNTAR_D.DLL",
-                                testkit::ReadFileBytes(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL"));
+        testkit::LinkOrCopyFile(std::string(FAKEAUTH_DIR) + "/ZUNTAR_U.DLL", dir_ + "/ZUNTAR_U.DLL");
+        testkit::LinkOrCopyFile(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL", dir_ + "/ZUNTAR_D.DLL");
         rec_ = std::make_unique<testkit::RecordingDriver>();
         ASSERT_TRUE(rec_->Loaded());
         RECDRV_OPTIONS options = rec_->Options();
@@ -401,7 +398,7 @@ TEST_F(HandoffTest, NotificationNeedsTheLibraryBesideTheDriverAndItsExport)
     FreeLibrary(elsewhere);
 
     // A library without the export.
-    testkit::WriteFileBytes(dir_ + "/ZUNTAR_N.DLL", testkit::ReadFileBytes(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL"));
+    testkit::LinkOrCopyFile(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL", dir_ + "/ZUNTAR_N.DLL");
     Print();
     EXPECT_EQ(NotifyLog(), "");
     EXPECT_TRUE(OutputExists());

@@ -379,7 +379,7 @@ protected:
         const std::string path = dir_ + "/ZUNTAR_D.DLL";
         testkit::RemoveTree(path);
         if (present) {
-            testkit::WriteFileBytes(path, testkit::ReadFileBytes(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL"));
+            testkit::LinkOrCopyFile(std::string(FAKEDEV_DIR) + "/FAKEDEV.DLL", path);
         }
     }
     // The stored device DMode; all zero when either chunk is missing.

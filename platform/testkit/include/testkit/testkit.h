@@ -43,6 +43,14 @@ std::string BinaryDir();
 // Temporary folders and files.
 std::string MakeTempDir(const std::string& prefix);
 void RemoveTree(const std::string& posixPath);
+// Puts the file `from` at `to` (replacing what is there) for a test that reads or loads it: a hard
+// link where both lie on one file system, else a copy. Program files (modules) are always copied,
+// since the system loads one file once whatever name it is loaded by, and a test's folder must
+// load modules of its own. The writers and the mode, owner and time setters below never change a
+// file through such a link: they give the file its own copy first, so the build's files stay as
+// they are.
+void LinkOrCopyFile(const std::string& from, const std::string& to);
+// Every regular file of `from` into `to` (made when missing), through LinkOrCopyFile.
 void CopyFolderFiles(const std::string& from, const std::string& to);
 std::string ReadFileBytes(const std::string& posixPath);
 void WriteFileBytes(const std::string& posixPath, const std::string& bytes);
