@@ -2,22 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "devif/devif_layout.h"
 
 namespace {
-
-constexpr std::streamoff kMaxFixtureBytes = 1 << 20;
-
-std::string Trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) {
-        return "";
-    }
-    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
 
 std::string Lower(std::string s)
 {
@@ -91,15 +79,21 @@ bool NextWord(const std::string& s, size_t* pos, std::string* word)
     return true;
 }
 
+// Moves `pos` past blanks; false at the end of the value.
+bool SkipBlanks(const std::string& value, size_t* pos)
+{
+    while (*pos < value.size() && (value[*pos] == ' ' || value[*pos] == '\t')) {
+        ++*pos;
+    }
+    return *pos < value.size();
+}
+
 // The words of a value, separated by blanks.
 bool Words(const std::string& value, std::vector<std::string>* words)
 {
     size_t pos = 0;
     while (true) {
-        while (pos < value.size() && (value[pos] == ' ' || value[pos] == '\t')) {
-            ++pos;
-        }
-        if (pos >= value.size()) {
+        if (!SkipBlanks(value, &pos)) {
             return true;
         }
         std::string w;
@@ -128,10 +122,7 @@ bool Fields(const std::string& value, std::span<const LayoutField> a, std::span<
 {
     size_t pos = 0;
     while (true) {
-        while (pos < value.size() && (value[pos] == ' ' || value[pos] == '\t')) {
-            ++pos;
-        }
-        if (pos >= value.size()) {
+        if (!SkipBlanks(value, &pos)) {
             return true;
         }
         const size_t eq = value.find('=', pos);
@@ -209,7 +200,10 @@ bool ApplyLine(const std::string& key, const std::string& value, FixtureDevice* 
     }
     if (key == "port" || key == "ssl" || key == "disabled" || key == "no-record") {
         uint32_t v = 0;
-        uint32_t* field = key == "port" ? &d->port : key == "ssl" ? &d->ssl : key == "disabled" ? &d->disabled : &d->noRecord;
+        uint32_t* field = key == "port"       ? &d->port
+                          : key == "ssl"      ? &d->ssl
+                          : key == "disabled" ? &d->disabled
+                                              : &d->noRecord;
         return (key == "port" ? Unsigned(value, &v) && v <= 0xFFFF : Flag(value, &v)) && ((*field = v), true);
     }
     if (key == "auth" || key == "account-track" || key == "encryption" || key == "passphrase" || key == "ms-head" ||
@@ -313,54 +307,13 @@ bool ApplyLine(const std::string& key, const std::string& value, FixtureDevice* 
 
 std::optional<FixtureDevice> FindFixtureDevice(const std::string& address, FixtureProblem* problem)
 {
-    FixtureProblem ignored;
-    FixtureProblem& why = problem ? *problem : ignored;
-    const char* path = std::getenv("ZUNTAR_DEVIF_FIXTURE");
-    why = FixtureProblem::NoSetting;
-    if (!path || !path[0]) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    why = FixtureProblem::Unreadable;
-    if (!in) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    why = FixtureProblem::TooLarge;
-    if (size < 0 || size > kMaxFixtureBytes) {
-        return std::nullopt;
-    }
-    in.seekg(0);
-    why = FixtureProblem::Malformed;
-    std::optional<FixtureDevice> found;
-    bool inSection = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') {
-            continue;
-        }
-        if (t.front() == '[') {
-            if (t.back() != ']') {
-                return std::nullopt;
-            }
-            // The first section of an address counts.
-            inSection = !found && !address.empty() && Lower(Trim(t.substr(1, t.size() - 2))) == Lower(address);
-            if (inSection) {
-                found = FixtureDevice{};
-            }
-            continue;
-        }
-        const size_t eq = t.find('=');
-        if (eq == std::string::npos) {
-            return std::nullopt;
-        }
-        FixtureDevice scratch;
-        if (!ApplyLine(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), inSection ? &*found : &scratch)) {
-            return std::nullopt;
-        }
-    }
-    why = found ? FixtureProblem::None : FixtureProblem::UnknownAddress;
-    return found;
+    FixtureDevice device;
+    FixtureDevice scratch;
+    const bool found = ReadFixtureFile(
+        "ZUNTAR_DEVIF_FIXTURE", address,
+        [&](const std::string& key, const std::string& value, bool isDevice) {
+            return ApplyLine(key, value, isDevice ? &device : &scratch);
+        },
+        problem);
+    return found ? std::optional<FixtureDevice>(device) : std::nullopt;
 }

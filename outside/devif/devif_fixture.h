@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fixture/fixture_file.h"
+
 // One typed field of a reply record: a number or a text, by name (the names of the README).
 using FixtureFields = std::map<std::string, std::string>;
 
@@ -25,8 +27,8 @@ struct FixtureFailure {
 
 struct FixtureMsItem {
     FixtureFields fields;
-    std::vector<std::string> texts;                               // kind 7: the twenty texts
-    std::vector<std::pair<std::string, std::string>> choices;     // kinds 6 and 7: key, text
+    std::vector<std::string> texts;                            // kind 7: the twenty texts
+    std::vector<std::pair<std::string, std::string>> choices;  // kinds 6 and 7: key, text
 };
 
 struct FixtureDevice {
@@ -52,15 +54,12 @@ struct FixtureDevice {
     std::string msHead;
     std::string msTail;
     std::vector<FixtureMsItem> msItems;
-    std::optional<int32_t> msCount;       // the item count stated, when not the items listed
-    std::optional<uint32_t> choiceCount;  // the choice count stated for every list
-    bool fullWidth = false;               // every text of a reply fills its field, unterminated
-    bool profileFill = false;             // the profile reply fills every record asked for
+    std::optional<int32_t> msCount;                 // the item count stated, when not the items listed
+    std::optional<uint32_t> choiceCount;            // the choice count stated for every list
+    bool fullWidth = false;                         // every text of a reply fills its field, unterminated
+    bool profileFill = false;                       // the profile reply fills every record asked for
     std::map<std::string, FixtureFailure> failing;  // export name -> its answer
 };
-
-// Why no device was found.
-enum class FixtureProblem { None, NoSetting, Unreadable, TooLarge, Malformed, UnknownAddress };
 
 // The device of `address` (case ignored) in the fixture file, or nothing (with the reason) when
 // the setting is absent, the file cannot be read, is larger than 1 MiB, has one malformed line, or

@@ -103,10 +103,7 @@ void PutText(const FixtureDevice& d, uint8_t* p, size_t at, size_t width, const 
     std::memcpy(p + at, text.data(), std::min(width, text.size()));
 }
 
-long long Number(const std::string& text)
-{
-    return std::strtoll(text.c_str(), nullptr, 0);
-}
+long long Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 0); }
 
 // The named fields of one record (values checked when the fixture was read).
 void PutFields(const FixtureDevice& d, uint8_t* p, std::span<const LayoutField> layout, const FixtureFields& fields)
@@ -161,8 +158,9 @@ std::span<const LayoutField> Kind4Fields() { return kKind4; }
 
 std::span<const LayoutField> MsItemFields(uint32_t kind)
 {
-    return kind == 0 ? std::span<const LayoutField>(kMsCommon)
-                     : kind < std::size(kMsKinds) ? kMsKinds[kind] : std::span<const LayoutField>{};
+    return kind == 0                    ? std::span<const LayoutField>(kMsCommon)
+           : kind < std::size(kMsKinds) ? kMsKinds[kind]
+                                        : std::span<const LayoutField>{};
 }
 
 bool FieldValueValid(const LayoutField& field, const std::string& value)

@@ -87,8 +87,8 @@ void Record(const char* call, const std::string& address, int result, const std:
         return;
     }
     std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << call << ' ' << (address.empty() ? "-" : Quote(address)) << " result=" << result
-        << (extra.empty() ? "" : " ") << extra << '\n';
+    out << call << ' ' << (address.empty() ? "-" : Quote(address)) << " result=" << result << (extra.empty() ? "" : " ")
+        << extra << '\n';
 }
 
 std::string AddressOf(LPCSTR address) { return Bounded(address); }
@@ -233,9 +233,9 @@ int Login(const FixtureDevice& d, const BYTE* record, LPCSTR text, const BYTE* i
             return r;
         }
     }
-    return needAccount ? Check(d.accounts, account, accountPassword, "AuthNotFoundTrack", "AuthIllegalPasswordTrack",
-                               detail)
-                       : kOk;
+    return needAccount
+               ? Check(d.accounts, account, accountPassword, "AuthNotFoundTrack", "AuthIllegalPasswordTrack", detail)
+               : kOk;
 }
 
 }  // namespace
@@ -248,7 +248,8 @@ int WINAPI VLNTConfigurationCheck(double api, double config, LPCSTR address, BYT
     auto d = FindFixtureDevice(a, nullptr);
     int result = kFailed;
     std::string detail;
-    if (out && api == 3.1 && config == 31.06 && d && d->reachable && !Failing(*d, "VLNTConfigurationCheck", &result, &detail)) {
+    if (out && api == 3.1 && config == 31.06 && d && d->reachable &&
+        !Failing(*d, "VLNTConfigurationCheck", &result, &detail)) {
         WriteConfig(*d, out);
         result = kOk;
     }
@@ -323,16 +324,14 @@ int WINAPI VLNTLogout(void* access)
 
 int WINAPI VLNTGetDeviceInfo(void* access, BYTE*)
 {
-    return OverAccess(access, "VLNTGetDeviceInfo", true, [](const FixtureDevice&, Session&, auto*, auto*) {
-        return kFailed;
-    });
+    return OverAccess(access, "VLNTGetDeviceInfo", true,
+                      [](const FixtureDevice&, Session&, auto*, auto*) { return kFailed; });
 }
 
 int WINAPI VLNTGetDeviceInfoDetail(void* access, BYTE*)
 {
-    return OverAccess(access, "VLNTGetDeviceInfoDetail", true, [](const FixtureDevice&, Session&, auto*, auto*) {
-        return kFailed;
-    });
+    return OverAccess(access, "VLNTGetDeviceInfoDetail", true,
+                      [](const FixtureDevice&, Session&, auto*, auto*) { return kFailed; });
 }
 
 int WINAPI VLNTGetPrinterEncryptionSetting(void* access, BYTE* out)
@@ -384,8 +383,7 @@ int WINAPI VLNTGetMiddleServerSetting(void* access, const BYTE* request, BYTE* o
                           if (length < 32) {
                               *extra = "language=" + Quote(std::string(language, length));
                           }
-                          if (!out || length == 0 || length == 32 || d.authType != "MiddleServer" ||
-                              !d.hasMsSetting) {
+                          if (!out || length == 0 || length == 32 || d.authType != "MiddleServer" || !d.hasMsSetting) {
                               return kFailed;
                           }
                           WriteMsSetting(d, out);

@@ -34,8 +34,8 @@ enum class RowType : BYTE {
 
 struct FieldRow {
     RowType type;
-    WORD msAt;     // offset in the MSITEM (or MSCHOICE)
-    WORD msBytes;  // Bytes: bytes copied; Text: the field's width
+    WORD msAt;       // offset in the MSITEM (or MSCHOICE)
+    WORD msBytes;    // Bytes: bytes copied; Text: the field's width
     CipherField ci;  // offset in the CIITEM (or CICHOICE); Bytes use ci.at only
     WORD limit;      // Text: the most characters enciphered
 };
@@ -86,12 +86,11 @@ constexpr FieldRow kNumberRows[] = {
     Number(RowType::Long, MS_AT(Number.nDefault), CI_DATA(CINUMBERDATA, Default), 33,
            CI_DATA(CINUMBERDATA, wDefaultLen)),
     Bytes(MS_AT(Number.byEditStyle), 2, CI_DATA(CINUMBERDATA, byEditStyle)),  // style, the carried byte
-    Bytes(MS_AT(Number.nMin), 8, CI_DATA(CINUMBERDATA, nMin)),               // minimum, maximum
+    Bytes(MS_AT(Number.nMin), 8, CI_DATA(CINUMBERDATA, nMin)),                // minimum, maximum
 };
 
 constexpr FieldRow kYesNoRows[] = {
-    Number(RowType::Flag, MS_AT(YesNo.byDefault), CI_DATA(CIYESNODATA, Default), 17,
-           CI_DATA(CIYESNODATA, wDefaultLen)),
+    Number(RowType::Flag, MS_AT(YesNo.byDefault), CI_DATA(CIYESNODATA, Default), 17, CI_DATA(CIYESNODATA, wDefaultLen)),
     Text(MS_AT(YesNo.szLabel1), MS_SIZE(YesNo.szLabel1), CI_DATA(CIYESNODATA, Label1), 49,
          CI_DATA(CIYESNODATA, wLabel1Len), 48),
     Text(MS_AT(YesNo.szLabel0), MS_SIZE(YesNo.szLabel0), CI_DATA(CIYESNODATA, Label0), 49,
@@ -141,12 +140,12 @@ constexpr auto kKind7Rows = [] {
     {                                                                                                                  \
         Text(MS_AT(area.szDefault), MS_SIZE(area.szDefault), CI_DATA(CITEXT2DATA, Default), 145,                       \
              CI_DATA(CITEXT2DATA, wDefaultLen), 144),                                                                  \
-            Bytes(MS_AT(area.byAfter), 1, CI_DATA(CITEXT2DATA, byAfter)),                                             \
+            Bytes(MS_AT(area.byAfter), 1, CI_DATA(CITEXT2DATA, byAfter)),                                              \
             Text(MS_AT(area.szText32), MS_SIZE(area.szText32), CI_DATA(CITEXT2DATA, Text32), 49,                       \
                  CI_DATA(CITEXT2DATA, wText32Len), 48),                                                                \
             Text(MS_AT(area.szText16), MS_SIZE(area.szText16), CI_DATA(CITEXT2DATA, Text16), 33,                       \
                  CI_DATA(CITEXT2DATA, wText16Len), 32),                                                                \
-            Bytes(MS_AT(area.byCharClass), 3, CI_DATA(CITEXT2DATA, byCharClass)),                                     \
+            Bytes(MS_AT(area.byCharClass), 3, CI_DATA(CITEXT2DATA, byCharClass)),                                      \
     }
 constexpr FieldRow kText9Rows[] = TEXT2_ROWS(Text9);
 constexpr FieldRow kText10Rows[] = TEXT2_ROWS(Text10);
@@ -154,7 +153,11 @@ constexpr FieldRow kText10Rows[] = TEXT2_ROWS(Text10);
 
 // One choice, offsets in MSCHOICE and CICHOICE.
 constexpr FieldRow kChoiceRows[] = {
-    {RowType::Text, W(offsetof(MSCHOICE, szKey)), 32, {W(offsetof(CICHOICE, Key)), 49, W(offsetof(CICHOICE, wKeyLen))}, 48},
+    {RowType::Text,
+     W(offsetof(MSCHOICE, szKey)),
+     32,
+     {W(offsetof(CICHOICE, Key)), 49, W(offsetof(CICHOICE, wKeyLen))},
+     48},
     {RowType::Text,
      W(offsetof(MSCHOICE, szText)),
      128,
@@ -164,8 +167,7 @@ constexpr FieldRow kChoiceRows[] = {
 
 // The rows of the data of each kind (index = kind; kind 8 and unknown kinds have none).
 constexpr std::span<const FieldRow> kKindRows[] = {
-    {},           kTextRows, kNumberRows, kYesNoRows, kDateRows, kFixedRows,
-    kListRows,    kKind7Rows, {},         kText9Rows, kText10Rows,
+    {}, kTextRows, kNumberRows, kYesNoRows, kDateRows, kFixedRows, kListRows, kKind7Rows, {}, kText9Rows, kText10Rows,
 };
 
 #undef MS_AT
@@ -225,45 +227,43 @@ static_assert(std::size(kKindRows) == MSK_Text10 + 1);
 
 // ---------------------------------------------------------------- walking the tables
 
-void PackRows(HANDLE printer, const BYTE* ms, BYTE* ci, std::span<const FieldRow> rows);
-void UnpackRows(HANDLE printer, const BYTE* ci, BYTE* ms, std::span<const FieldRow> rows);
+// Which way the rows are walked: from the device's record into the cache's, or back.
+enum class Way { Pack, Unpack };
+
+// The rows between an MSITEM (or MSCHOICE) and a CIITEM (or CICHOICE): packing reads `ms` and
+// writes `ci`, unpacking the other way; the record that is read is not written.
+void WalkRows(HANDLE printer, BYTE* ms, BYTE* ci, std::span<const FieldRow> rows, Way way);
 
 BYTE ChoiceCount(BYTE stated) { return stated < kMsMaxChoices ? stated : kMsMaxChoices; }
 
-void PackChoices(HANDLE printer, const MSCHOICES* from, CICHOICES* to)
+void WalkChoices(HANDLE printer, MSCHOICES* ms, CICHOICES* ci, Way way)
 {
-    to->byCount = ChoiceCount(from->byCount);
-    for (BYTE i = 0; i < to->byCount; ++i) {
-        PackRows(printer, reinterpret_cast<const BYTE*>(&from->Choices[i]), reinterpret_cast<BYTE*>(&to->Choices[i]),
-                 kChoiceRows);
+    const BYTE count = ChoiceCount(way == Way::Pack ? ms->byCount : ci->byCount);
+    (way == Way::Pack ? ci->byCount : ms->byCount) = count;
+    for (BYTE i = 0; i < count; ++i) {
+        WalkRows(printer, reinterpret_cast<BYTE*>(&ms->Choices[i]), reinterpret_cast<BYTE*>(&ci->Choices[i]),
+                 kChoiceRows, way);
     }
 }
 
-void UnpackChoices(HANDLE printer, const CICHOICES* from, MSCHOICES* to)
+// A Long, Flag or Short row: its number as the text it is stored as, or the text read back.
+void PackNumber(HANDLE printer, const FieldRow& r, const BYTE* ms, BYTE* ci)
 {
-    to->byCount = ChoiceCount(from->byCount);
-    for (BYTE i = 0; i < to->byCount; ++i) {
-        UnpackRows(printer, reinterpret_cast<const BYTE*>(&from->Choices[i]), reinterpret_cast<BYTE*>(&to->Choices[i]),
-                   kChoiceRows);
-    }
-}
-
-// The number of a Long, Flag or Short row as the text it is stored as.
-void NumberText(const FieldRow& r, const BYTE* ms, char (&text)[16])
-{
-    long value = 0;
+    long value = ms[r.msAt];
     if (r.type == RowType::Long) {
         value = static_cast<int32_t>(LoadLe32(ms + r.msAt));
     } else if (r.type == RowType::Short) {
         value = static_cast<int16_t>(LoadLe16(ms + r.msAt));
-    } else {
-        value = ms[r.msAt];
     }
+    char text[16];
     std::snprintf(text, sizeof text, "%ld", value);
+    PutCipherText(printer, ci, r.ci, text, sizeof text, r.ci.buffer - 1u);
 }
 
-void StoreNumber(const FieldRow& r, const char* text, BYTE* ms)
+void UnpackNumber(HANDLE printer, const FieldRow& r, const BYTE* ci, BYTE* ms)
 {
+    char text[18];
+    GetCipherText(printer, ci, r.ci, text, sizeof text);
     const int value = AtoiSigned(text);
     if (r.type == RowType::Long) {
         const uint32_t v = static_cast<uint32_t>(value);
@@ -275,53 +275,29 @@ void StoreNumber(const FieldRow& r, const char* text, BYTE* ms)
     }
 }
 
-void PackRows(HANDLE printer, const BYTE* ms, BYTE* ci, std::span<const FieldRow> rows)
+void WalkRows(HANDLE printer, BYTE* ms, BYTE* ci, std::span<const FieldRow> rows, Way way)
 {
+    const bool pack = way == Way::Pack;
     for (const FieldRow& r : rows) {
         switch (r.type) {
         case RowType::Bytes:
-            std::memcpy(ci + r.ci.at, ms + r.msAt, r.msBytes);
+            std::memcpy(pack ? ci + r.ci.at : ms + r.msAt, pack ? ms + r.msAt : ci + r.ci.at, r.msBytes);
             break;
         case RowType::Text:
-            PutCipherText(printer, ci, r.ci, reinterpret_cast<const char*>(ms + r.msAt), r.msBytes, r.limit);
+            if (pack) {
+                PutCipherText(printer, ci, r.ci, reinterpret_cast<const char*>(ms + r.msAt), r.msBytes, r.limit);
+            } else {
+                GetCipherText(printer, ci, r.ci, reinterpret_cast<char*>(ms + r.msAt), r.msBytes);
+            }
             break;
         case RowType::Long:
         case RowType::Flag:
-        case RowType::Short: {
-            char text[16];
-            NumberText(r, ms, text);
-            PutCipherText(printer, ci, r.ci, text, sizeof text, r.ci.buffer - 1u);
+        case RowType::Short:
+            pack ? PackNumber(printer, r, ms, ci) : UnpackNumber(printer, r, ci, ms);
             break;
-        }
         case RowType::Choices:
-            PackChoices(printer, reinterpret_cast<const MSCHOICES*>(ms + r.msAt),
-                        reinterpret_cast<CICHOICES*>(ci + r.ci.at));
-            break;
-        }
-    }
-}
-
-void UnpackRows(HANDLE printer, const BYTE* ci, BYTE* ms, std::span<const FieldRow> rows)
-{
-    for (const FieldRow& r : rows) {
-        switch (r.type) {
-        case RowType::Bytes:
-            std::memcpy(ms + r.msAt, ci + r.ci.at, r.msBytes);
-            break;
-        case RowType::Text:
-            GetCipherText(printer, ci, r.ci, reinterpret_cast<char*>(ms + r.msAt), r.msBytes);
-            break;
-        case RowType::Long:
-        case RowType::Flag:
-        case RowType::Short: {
-            char text[18];
-            GetCipherText(printer, ci, r.ci, text, sizeof text);
-            StoreNumber(r, text, ms);
-            break;
-        }
-        case RowType::Choices:
-            UnpackChoices(printer, reinterpret_cast<const CICHOICES*>(ci + r.ci.at),
-                          reinterpret_cast<MSCHOICES*>(ms + r.msAt));
+            WalkChoices(printer, reinterpret_cast<MSCHOICES*>(ms + r.msAt), reinterpret_cast<CICHOICES*>(ci + r.ci.at),
+                        way);
             break;
         }
     }
@@ -393,22 +369,21 @@ const CONTROLINFO* ValidCache(const BYTE* value, DWORD size)
 
 }  // namespace
 
+// The walk writes only the record it fills, so the one it reads is taken as it is given.
 void PackMsItem(HANDLE printer, const MSITEM* item, CIITEM* out)
 {
     std::memset(out, 0, sizeof *out);
-    const auto* ms = reinterpret_cast<const BYTE*>(item);
-    auto* ci = reinterpret_cast<BYTE*>(out);
-    PackRows(printer, ms, ci, kHeadRows);
-    PackRows(printer, ms, ci, RowsOfKind(item->byKind));
+    auto* ms = reinterpret_cast<BYTE*>(const_cast<MSITEM*>(item));
+    WalkRows(printer, ms, reinterpret_cast<BYTE*>(out), kHeadRows, Way::Pack);
+    WalkRows(printer, ms, reinterpret_cast<BYTE*>(out), RowsOfKind(item->byKind), Way::Pack);
 }
 
 void UnpackMsItem(HANDLE printer, const CIITEM* item, MSITEM* out)
 {
     std::memset(out, 0, sizeof *out);
-    const auto* ci = reinterpret_cast<const BYTE*>(item);
-    auto* ms = reinterpret_cast<BYTE*>(out);
-    UnpackRows(printer, ci, ms, kHeadRows);
-    UnpackRows(printer, ci, ms, RowsOfKind(item->byKind));
+    auto* ci = reinterpret_cast<BYTE*>(const_cast<CIITEM*>(item));
+    WalkRows(printer, reinterpret_cast<BYTE*>(out), ci, kHeadRows, Way::Unpack);
+    WalkRows(printer, reinterpret_cast<BYTE*>(out), ci, RowsOfKind(item->byKind), Way::Unpack);
 }
 
 void PackControlInfo(HANDLE printer, DWORD settingId, const MSSETTING* setting, CONTROLINFO* out)

@@ -28,9 +28,9 @@ enum MsItemKind : BYTE {
     MSK_Text10 = 10,   // a text
 };
 
-constexpr int kMsMaxItems = 100;     // item records of MSSETTING
-constexpr int kMsCachedItems = 10;   // items the cache and the values block hold
-constexpr BYTE kMsMaxChoices = 20;   // choices of a list
+constexpr int kMsMaxItems = 100;    // item records of MSSETTING
+constexpr int kMsCachedItems = 10;  // items the cache and the values block hold
+constexpr BYTE kMsMaxChoices = 20;  // choices of a list
 
 #pragma pack(push, 1)
 
@@ -110,12 +110,12 @@ struct MSITEM {
     BYTE byNumber;
     CHAR szTitle[64];
     CHAR szDescription[256];
-    CHAR szKey[32];    // identifies the item; compared over all 32 bytes
-    BYTE byDisplay;    // 2 hidden
-    BYTE byInput;      // 1 optional, 2 hidden, 3 required, 4 shown but not editable
-    CHAR szShort[8];   // carried
-    BYTE byKind;       // MsItemKind
-    MSTEXTDATA Text;   // kind 1
+    CHAR szKey[32];   // identifies the item; compared over all 32 bytes
+    BYTE byDisplay;   // 2 hidden
+    BYTE byInput;     // 1 optional, 2 hidden, 3 required, 4 shown but not editable
+    CHAR szShort[8];  // carried
+    BYTE byKind;      // MsItemKind
+    MSTEXTDATA Text;  // kind 1
     MSNUMBERDATA Number;
     MSYESNODATA YesNo;
     BYTE byReserved577;
@@ -172,7 +172,7 @@ struct CINUMBERDATA {  // kind 2
     LONG nMax;
 };
 
-struct CIYESNODATA {  // kind 3
+struct CIYESNODATA {   // kind 3
     BYTE Default[18];  // "%d"
     WORD wDefaultLen;
     BYTE Label1[50];
@@ -298,11 +298,11 @@ static_assert(sizeof(MSTEXTDATA) == 132 && sizeof(MSNUMBERDATA) == 16 && sizeof(
 static_assert(offsetof(MSNUMBERDATA, nMin) == 8 && offsetof(MSDATEDATA, byFormat) == 50 &&
               offsetof(MSKIND7DATA, bySecond) == 641 && offsetof(MSTEXT2DATA, byCharClass) == 177);
 static_assert(sizeof(MSITEM) == 8516 && offsetof(MSITEM, szTitle) == 1 && offsetof(MSITEM, szDescription) == 65 &&
-              offsetof(MSITEM, szKey) == 321 && offsetof(MSITEM, byDisplay) == 353 && offsetof(MSITEM, byInput) == 354 &&
-              offsetof(MSITEM, szShort) == 355 && offsetof(MSITEM, byKind) == 363 && offsetof(MSITEM, Text) == 364 &&
-              offsetof(MSITEM, Number) == 496 && offsetof(MSITEM, YesNo) == 512 && offsetof(MSITEM, Date) == 578 &&
-              offsetof(MSITEM, szFixed) == 630 && offsetof(MSITEM, List) == 758 && offsetof(MSITEM, Kind7) == 4152 &&
-              offsetof(MSITEM, Text9) == 8155 && offsetof(MSITEM, Text10) == 8335);
+              offsetof(MSITEM, szKey) == 321 && offsetof(MSITEM, byDisplay) == 353 &&
+              offsetof(MSITEM, byInput) == 354 && offsetof(MSITEM, szShort) == 355 && offsetof(MSITEM, byKind) == 363 &&
+              offsetof(MSITEM, Text) == 364 && offsetof(MSITEM, Number) == 496 && offsetof(MSITEM, YesNo) == 512 &&
+              offsetof(MSITEM, Date) == 578 && offsetof(MSITEM, szFixed) == 630 && offsetof(MSITEM, List) == 758 &&
+              offsetof(MSITEM, Kind7) == 4152 && offsetof(MSITEM, Text9) == 8155 && offsetof(MSITEM, Text10) == 8335);
 static_assert(sizeof(MSSETTING) == 852572 && offsetof(MSSETTING, nCount) == 32 && offsetof(MSSETTING, Items) == 36 &&
               offsetof(MSSETTING, szTail) == 851636 && offsetof(MSSETTING, byReserved851668) == 851668);
 
@@ -331,14 +331,16 @@ static_assert(offsetof(CITEXT2DATA, wDefaultLen) == 146 && offsetof(CITEXT2DATA,
 static_assert(sizeof(CIITEM) == 5464 && offsetof(CIITEM, Title) == 1 && offsetof(CIITEM, wTitleLen) == 82 &&
               offsetof(CIITEM, Description) == 84 && offsetof(CIITEM, wDescriptionLen) == 358 &&
               offsetof(CIITEM, Key) == 360 && offsetof(CIITEM, wKeyLen) == 410 && offsetof(CIITEM, byDisplay) == 412 &&
-              offsetof(CIITEM, byInput) == 413 && offsetof(CIITEM, Short) == 414 && offsetof(CIITEM, wShortLen) == 432 &&
-              offsetof(CIITEM, byKind) == 434 && offsetof(CIITEM, Data) == 436 && offsetof(CIITEM, byZero5462) == 5462);
+              offsetof(CIITEM, byInput) == 413 && offsetof(CIITEM, Short) == 414 &&
+              offsetof(CIITEM, wShortLen) == 432 && offsetof(CIITEM, byKind) == 434 && offsetof(CIITEM, Data) == 436 &&
+              offsetof(CIITEM, byZero5462) == 5462);
 static_assert(sizeof(CONTROLINFO) == 54752 && offsetof(CONTROLINFO, dVersion) == 8 &&
               offsetof(CONTROLINFO, dwSettingId) == 16 && offsetof(CONTROLINFO, szHead) == 20 &&
               offsetof(CONTROLINFO, nCount) == 52 && offsetof(CONTROLINFO, Items) == 56 &&
               offsetof(CONTROLINFO, Tail) == 54696 && offsetof(CONTROLINFO, wTailLen) == 54746);
 
-static_assert(sizeof(MSLOGINVALUE) == 174 && offsetof(MSLOGINVALUE, byKind) == 32 && offsetof(MSLOGINVALUE, Value) == 34);
+static_assert(sizeof(MSLOGINVALUE) == 174 && offsetof(MSLOGINVALUE, byKind) == 32 &&
+              offsetof(MSLOGINVALUE, Value) == 34);
 static_assert(sizeof(MSLOGINVALUES) == 1812 && offsetof(MSLOGINVALUES, szHead) == 4 &&
               offsetof(MSLOGINVALUES, nCount) == 36 && offsetof(MSLOGINVALUES, Values) == 38 &&
               offsetof(MSLOGINVALUES, Tail) == 1778);

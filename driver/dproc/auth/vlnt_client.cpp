@@ -34,8 +34,7 @@ VLNTAPITBL g_api = {};
 
 // ZUNTAR_O's functions as the driver calls them.
 using PfnConfigurationCheck = int(WINAPI*)(double api, double config, LPCSTR address, VLNTCONFIG* out);
-using PfnAccessInit = void*(WINAPI*)(double api, DWORD reserved1, DWORD reserved2, LPCSTR address, WORD port,
-                                     BYTE ssl);
+using PfnAccessInit = void*(WINAPI*)(double api, DWORD reserved1, DWORD reserved2, LPCSTR address, WORD port, BYTE ssl);
 using PfnAccessEnd = int(WINAPI*)(void* access);
 using PfnGetErrorDetail = LPCSTR(WINAPI*)(void* access);
 using PfnGetAuthCapability = int(WINAPI*)(void* access, VLNTAUTHCAP* out);
@@ -87,8 +86,8 @@ BOOL FileInfo(VLNTCONN* conn, int kind, DWORD entries, BYTE* out)
         return FALSE;
     }
     VLNTFILEREQ request = {0, 1, entries, 0};
-    return CallAccess<PfnGetFileInfo>(
-        conn, VLS_GetFileInfo, [&](PfnGetFileInfo fn) { return fn(conn->hAccess, kind, &request, out); });
+    return CallAccess<PfnGetFileInfo>(conn, VLS_GetFileInfo,
+                                      [&](PfnGetFileInfo fn) { return fn(conn->hAccess, kind, &request, out); });
 }
 
 BOOL PermanentSetting(VLNTCONN* conn, int kind, BYTE* out)
@@ -96,10 +95,9 @@ BOOL PermanentSetting(VLNTCONN* conn, int kind, BYTE* out)
     if (!out) {
         return FALSE;
     }
-    return CallAccess<PfnGetDevicePermanentSetting>(conn, VLS_GetDevicePermanentSetting,
-                                                    [&](PfnGetDevicePermanentSetting fn) {
-                                                        return fn(conn->hAccess, kind, out);
-                                                    });
+    return CallAccess<PfnGetDevicePermanentSetting>(
+        conn, VLS_GetDevicePermanentSetting,
+        [&](PfnGetDevicePermanentSetting fn) { return fn(conn->hAccess, kind, out); });
 }
 
 struct TypeRow {
@@ -184,8 +182,8 @@ bool VLNT_ConnConfigCheck(VLNTCONN* conn, LPCSTR address, WORD defaultPort, BYTE
     conn->bySsl = defaultSsl;
     auto check = Api<PfnConfigurationCheck>(VLS_ConfigurationCheck);
     VLNTCONFIG config = {};
-    if (!address || !check || !Keep(conn, static_cast<DWORD>(check(kVlntApiVersion, kVlntConfigVersion, address,
-                                                                   &config)))) {
+    if (!address || !check ||
+        !Keep(conn, static_cast<DWORD>(check(kVlntApiVersion, kVlntConfigVersion, address, &config)))) {
         return false;
     }
     conn->Config = config;
@@ -213,8 +211,8 @@ bool VLNT_ConnAccessInit(VLNTCONN* conn, LPCSTR address)
     return read;
 }
 
-bool VLNT_ConnLogin(VLNTCONN* conn, BYTE userType, LPCSTR user, LPCSTR password, LPCSTR account,
-                    LPCSTR accountPassword, WORD serverNo, LPCSTR text, VLNTLOGINITEMS* items)
+bool VLNT_ConnLogin(VLNTCONN* conn, BYTE userType, LPCSTR user, LPCSTR password, LPCSTR account, LPCSTR accountPassword,
+                    WORD serverNo, LPCSTR text, VLNTLOGINITEMS* items)
 {
     VLNTLOGINREC record = {userType == 1 ? kVlntUserNamed : kVlntUserNone,
                            user ? user : "",
@@ -237,11 +235,11 @@ bool VLNT_ConnLoginAccount(VLNTCONN* conn, LPCSTR account, LPCSTR accountPasswor
     if (!conn) {
         return false;
     }
-    VLNTLOGINREC record = {
-        kVlntUserNone, "", "", account ? account : "", accountPassword ? accountPassword : "", serverNo, ""};
+    VLNTLOGINREC record = {kVlntUserNone, "", "", account ? account : "", accountPassword ? accountPassword : "",
+                           serverNo,      ""};
     VLNTLOGINREC* passed = conn->AuthCap.byNoRecord ? nullptr : &record;
-    const bool in = CallAccess<PfnLogin>(
-        conn, VLS_Login, [&](PfnLogin fn) { return fn(conn->hAccess, passed, nullptr, nullptr); });
+    const bool in =
+        CallAccess<PfnLogin>(conn, VLS_Login, [&](PfnLogin fn) { return fn(conn->hAccess, passed, nullptr, nullptr); });
     if (in) {
         conn->dwLoggedIn = 1;
     }

@@ -65,8 +65,8 @@ bool VLNT_ConnConfigCheck(VLNTCONN* conn, LPCSTR address, WORD defaultPort, BYTE
 bool VLNT_ConnAccessInit(VLNTCONN* conn, LPCSTR address);
 // VLNTLogin: with `items` the middle-server item list and `text` (no login record), otherwise the
 // login record (user kind 0 for user type 1, else 2). Sets the logged-in flag on success.
-bool VLNT_ConnLogin(VLNTCONN* conn, BYTE userType, LPCSTR user, LPCSTR password, LPCSTR account,
-                    LPCSTR accountPassword, WORD serverNo, LPCSTR text, VLNTLOGINITEMS* items);
+bool VLNT_ConnLogin(VLNTCONN* conn, BYTE userType, LPCSTR user, LPCSTR password, LPCSTR account, LPCSTR accountPassword,
+                    WORD serverNo, LPCSTR text, VLNTLOGINITEMS* items);
 // The account alone (user kind 2, empty user and password); no record at all when the capability's
 // no-record flag is set. Sets the logged-in flag on success.
 bool VLNT_ConnLoginAccount(VLNTCONN* conn, LPCSTR account, LPCSTR accountPassword, WORD serverNo);

@@ -70,8 +70,7 @@ void PrepareCredentials(HANDLE printer, const OEMDEV* oem, LoginCredentials* c)
     char ansiName[243] = {};
     WideCharToMultiByte(CP_ACP, 0, name, -1, ansiName, sizeof ansiName - 1, nullptr, nullptr);
     AnsiToUtf8Wiped(ansiName, sizeof ansiName, c->user, sizeof c->user);
-    TakePassword(printer, oem->szUserPass, sizeof oem->szUserPass, oem->wUserPassLen, c->password,
-                 sizeof c->password);
+    TakePassword(printer, oem->szUserPass, sizeof oem->szUserPass, oem->wUserPassLen, c->password, sizeof c->password);
     AnsiToUtf8Wiped(oem->szDepartmentName, sizeof oem->szDepartmentName, c->account, sizeof c->account);
     TakePassword(printer, oem->szDepartmentPass, sizeof oem->szDepartmentPass, oem->wDepartmentPassLen,
                  c->accountPassword, sizeof c->accountPassword);
@@ -189,18 +188,29 @@ VLNTCONN* WINAPI VLNT_StartupAndGetAuth(HANDLE printer, LPCSTR address)
     return conn;
 }
 
+namespace {
+
+// The connection of both logins, with the credentials of the settings prepared; null without
+// settings or connection.
+VLNTCONN* StartupWithCredentials(HANDLE printer, const OEMDEV* oem, LPCSTR address, LoginCredentials* c)
+{
+    VLNTCONN* conn = oem ? VLNT_StartupAndGetAuth(printer, address) : nullptr;
+    if (conn) {
+        PrepareCredentials(printer, oem, c);
+    }
+    return conn;
+}
+
+}  // namespace
+
 VLNTCONN* WINAPI VLNT_StartupAndConnect(HWND owner, HANDLE printer, const OEMDEV* oem, LPCSTR address,
                                         int sendMiddleServerValues)
 {
-    if (!oem) {
-        return nullptr;
-    }
-    VLNTCONN* conn = VLNT_StartupAndGetAuth(printer, address);
+    LoginCredentials c;
+    VLNTCONN* conn = StartupWithCredentials(printer, oem, address, &c);
     if (!conn) {
         return nullptr;
     }
-    LoginCredentials c;
-    PrepareCredentials(printer, oem, &c);
     if (VLNT_ConnLoginAccount(conn, c.account, c.accountPassword, c.serverNo) ||
         LoginUser(conn, printer, oem, c, c.userType, sendMiddleServerValues)) {
         return conn;
@@ -213,15 +223,11 @@ VLNTCONN* WINAPI VLNT_StartupAndConnect(HWND owner, HANDLE printer, const OEMDEV
 VLNTCONN* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE printer, const OEMDEV* oem, LPCSTR address,
                                                int sendMiddleServerValues)
 {
-    if (!oem) {
-        return nullptr;
-    }
-    VLNTCONN* conn = VLNT_StartupAndGetAuth(printer, address);
+    LoginCredentials c;
+    VLNTCONN* conn = StartupWithCredentials(printer, oem, address, &c);
     if (!conn) {
         return nullptr;
     }
-    LoginCredentials c;
-    PrepareCredentials(printer, oem, &c);
     const WORD type = VLNT_GetAuthType(conn);
     const BYTE userType = type == kVlntAuthServer || type == kVlntAuthDevice ? c.userType : 1;
     LoginUser(conn, printer, oem, c, userType, sendMiddleServerValues);

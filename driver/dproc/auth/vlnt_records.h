@@ -136,14 +136,14 @@ static_assert(sizeof(VLNTLOGINITEMS) == 1696 && offsetof(VLNTLOGINITEMS, nItems)
               offsetof(VLNTLOGINITEMS, Items) == 16);
 
 // Replies that ZUNTAR_O lays out and the callers read (sizes of their buffers).
-constexpr DWORD kVlntStampReplyBytes = 388;       // file information kind 6, 8 entries
-constexpr DWORD kVlntStampEntries = 8;            // asked for in the kind 6 request
-constexpr DWORD kVlntProfileEntries = 20;         // asked for in the kind 8 request
-constexpr DWORD kVlntProfileRecordBytes = 268;    // one profile record, from byte 8
+constexpr DWORD kVlntStampReplyBytes = 388;     // file information kind 6, 8 entries
+constexpr DWORD kVlntStampEntries = 8;          // asked for in the kind 6 request
+constexpr DWORD kVlntProfileEntries = 20;       // asked for in the kind 8 request
+constexpr DWORD kVlntProfileRecordBytes = 268;  // one profile record, from byte 8
 constexpr DWORD kVlntProfileReplyBytes = 8 + kVlntProfileEntries * kVlntProfileRecordBytes;  // 5,368
-constexpr DWORD kVlntKind4Bytes = 2828;           // permanent setting kind 4
-constexpr DWORD kVlntHeaderFooterBytes = 20004;   // permanent setting kind 5
-constexpr DWORD kVlntMsSettingBytes = 852572;     // the middle-server setting (MSSETTING)
+constexpr DWORD kVlntKind4Bytes = 2828;                                                      // permanent setting kind 4
+constexpr DWORD kVlntHeaderFooterBytes = 20004;                                              // permanent setting kind 5
+constexpr DWORD kVlntMsSettingBytes = 852572;  // the middle-server setting (MSSETTING)
 static_assert(kVlntProfileReplyBytes == 5368);
 
 // File information kinds and permanent setting kinds.
@@ -159,15 +159,15 @@ constexpr DWORD kVlntErrorTextBytes = 256;
 // read by ZUNTAR_C at fixed offsets; the detail text lives in the connection itself, so it stays
 // readable after ZUNTAR_O is freed.
 struct VLNTCONN {
-    HMODULE hModule;         // ZUNTAR_O as loaded for this connection
-    DWORD dwLoggedIn;        // 1 after a successful VLNTLogin: cleanup logs out
-    void* hAccess;           // VLNTAccessInit's handle; null until then
-    VLNTCONFIG Config;       // written by VLNTConfigurationCheck
-    VLNTAUTHCAP AuthCap;     // written by VLNTGetAuthCapability
-    WORD wPort;              // port used for VLNTAccessInit
-    BYTE bySsl;              // SSL flag used for VLNTAccessInit
-    DWORD dwResult;          // result of the last ZUNTAR_O call that returns one
-    LPCSTR pszErrorText;     // szErrorText: the detail of the last failure, else empty; never null
+    HMODULE hModule;      // ZUNTAR_O as loaded for this connection
+    DWORD dwLoggedIn;     // 1 after a successful VLNTLogin: cleanup logs out
+    void* hAccess;        // VLNTAccessInit's handle; null until then
+    VLNTCONFIG Config;    // written by VLNTConfigurationCheck
+    VLNTAUTHCAP AuthCap;  // written by VLNTGetAuthCapability
+    WORD wPort;           // port used for VLNTAccessInit
+    BYTE bySsl;           // SSL flag used for VLNTAccessInit
+    DWORD dwResult;       // result of the last ZUNTAR_O call that returns one
+    LPCSTR pszErrorText;  // szErrorText: the detail of the last failure, else empty; never null
     CHAR szErrorText[kVlntErrorTextBytes];
 };
 static_assert(offsetof(VLNTCONN, dwLoggedIn) == 8 && offsetof(VLNTCONN, hAccess) == 16 &&

@@ -13,22 +13,12 @@
 #include <memory>
 
 #include "common/crypto/password_protect.h"
+#include "common/fuzz/fuzz_keys.h"
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
 
 namespace {
-
-// Keys of this fuzzer only, in the key setting's format.
-const char kFuzzKeys[] = "ZUNTAR-KEYS 1\n"
-                         "DES-ORDER 1 0 3 2 5 4 7 6 9 8 11 10 13 12 15 14\n"
-                         "DES 1 0 13579BDF02468ACE\n"
-                         "DES-FALLBACK 0F1E2D3C4B5A6978\n"
-                         "AES-ORDER 19 0 18 1 17 2 16 3 15 4 14 5 13 6 12 7 11 8 10 9\n"
-                         "AES 1 0 FuzzOnlyKeyRowOne001\n"
-                         "AES-FALLBACK FuzzOnlyFallbackRow2\n"
-                         "DEFAULT-KEY 31415926535897932384\n"
-                         "END\n";
 
 void Check(bool ok)
 {
@@ -78,7 +68,7 @@ void RoundTrip(const MSSETTING* in, MSSETTING* out)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Check(LoadKeySettingsText(kFuzzKeys, DWORD(sizeof(kFuzzKeys) - 1)) == ERROR_SUCCESS);
+    keyfuzz::LoadFuzzKeys();
     g_setting = new MSSETTING;
     g_rebuilt = new MSSETTING;
     g_again = new MSSETTING;
@@ -150,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default: {  // the values block of the private settings
         auto values = exact(sizeof(MSLOGINVALUES));
-        if (VLNTLOGINITEMS* list = VLNT_BuildLoginItems(nullptr, reinterpret_cast<const MSLOGINVALUES*>(values.get()))) {
+        if (VLNTLOGINITEMS* list =
+                VLNT_BuildLoginItems(nullptr, reinterpret_cast<const MSLOGINVALUES*>(values.get()))) {
             Check(list->nItems >= 0 && list->nItems <= kVlntMaxLoginItems && list->pszText);
             for (int i = 0; i < list->nItems; ++i) {
                 Check(list->Items[i].nValues == 0 || list->Items[i].nValues == 1);

@@ -314,18 +314,17 @@ TEST_F(DevifTest, RepliesLieAtTheirOffsetsWithinTheSizeAsked)
 
 TEST_F(DevifTest, MiddleServerItemsOfEveryKindLieAtTheirOffsets)
 {
-    UseFixture(
-        "[192.0.2.5]\nport = 50010\nauth = MiddleServer\nms-id = 9\nms-head = HEAD\nms-tail = TAIL\n"
-        "ms-item = kind=1 number=1 key=k1 title=\"Text\" default=abc style=2 class=3 min=1 max=20 input=3\n"
-        "ms-item = kind=2 key=k2 default=-5 style=1 min=10 max=99\n"
-        "ms-item = kind=3 key=k3 default=1 yes=Yes no=No\n"
-        "ms-item = kind=4 key=k4 year=2024 month=07 tz-hour=9 format=4 previous=1\n"
-        "ms-item = kind=5 key=k5 text=\"Fixed text\"\n"
-        "ms-item = kind=6 key=k6 default=B carried=7\nms-choice = A \"Choice A\"\nms-choice = B \"Choice B\"\n"
-        "ms-item = kind=7 key=k7 first=1 second=2\nms-text = \"Seven\"\nms-choice = X Ex\n"
-        "ms-item = kind=8 key=k8\n"
-        "ms-item = kind=9 key=k9 default=nine after=5 text32=t32 text16=t16 class=2 min=0 max=9\n"
-        "ms-item = kind=10 key=k10 default=ten\n");
+    UseFixture("[192.0.2.5]\nport = 50010\nauth = MiddleServer\nms-id = 9\nms-head = HEAD\nms-tail = TAIL\n"
+               "ms-item = kind=1 number=1 key=k1 title=\"Text\" default=abc style=2 class=3 min=1 max=20 input=3\n"
+               "ms-item = kind=2 key=k2 default=-5 style=1 min=10 max=99\n"
+               "ms-item = kind=3 key=k3 default=1 yes=Yes no=No\n"
+               "ms-item = kind=4 key=k4 year=2024 month=07 tz-hour=9 format=4 previous=1\n"
+               "ms-item = kind=5 key=k5 text=\"Fixed text\"\n"
+               "ms-item = kind=6 key=k6 default=B carried=7\nms-choice = A \"Choice A\"\nms-choice = B \"Choice B\"\n"
+               "ms-item = kind=7 key=k7 first=1 second=2\nms-text = \"Seven\"\nms-choice = X Ex\n"
+               "ms-item = kind=8 key=k8\n"
+               "ms-item = kind=9 key=k9 default=nine after=5 text32=t32 text16=t16 class=2 min=0 max=9\n"
+               "ms-item = kind=10 key=k10 default=ten\n");
     void* a = Open();
     ASSERT_NE(a, nullptr);
     const char request[32] = "En";

@@ -54,8 +54,8 @@ TEST_F(LoginItemsTest, EachKindIsSentAsTheDeviceTakesIt)
     ASSERT_NE(list, nullptr);
     EXPECT_STREQ(list->pszText, "TAIL");
     EXPECT_EQ(list->nItems, 10);
-    const std::vector<std::string> expected = {
-        "typed text", "-5", "true", "false", "2024,07,01,09,05,+9,30", "18,00", "CHOICE", "-", "-", "ten"};
+    const std::vector<std::string> expected = {"typed text", "-5",     "true", "false", "2024,07,01,09,05,+9,30",
+                                               "18,00",      "CHOICE", "-",    "-",     "ten"};
     EXPECT_EQ(Texts(list), expected);
     VLNT_FreeLoginItems(list);
     VLNT_FreeLoginItems(nullptr);

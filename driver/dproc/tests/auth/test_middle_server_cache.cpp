@@ -127,7 +127,7 @@ TEST_F(CacheTest, ConnectionsKeepTheCacheCurrent)
     // One printer's cache through a sequence of connections; each row is one connection.
     struct Step {
         const char* what;
-        bool interim;      // the model allows middle-server authentication
+        bool interim;  // the model allows middle-server authentication
         std::string device;
         bool fetched;      // the setting was asked of the device
         long long cached;  // the cache's id afterwards, -1 none

@@ -56,18 +56,14 @@ TEST_F(VlntTest, NoDeviceNoConnection)
         {"no fixture", "-", kDeviceAddress, true},
         {"a malformed fixture", "[192.0.2.5]\nauth = None\nbogus\n", kDeviceAddress, true},
         {"the service switched off", "[192.0.2.5]\ndisabled = yes\n", kDeviceAddress, true},
-        {"the device on another port than it reports", "[192.0.2.5]\nport = 50002\nfail = VLNTConfigurationCheck\n",
-         kDeviceAddress, true},
+        {"the configuration check failing", "[192.0.2.5]\nfail = VLNTConfigurationCheck\n", kDeviceAddress, true},
         {"no device-interface library", "[192.0.2.5]\n", kDeviceAddress, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.fixture) == "-") {
-            fixtureEnv_.reset();
-            fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", "");
-        } else {
-            fixtureEnv_.reset();
-            fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", fixture_);
+        const bool none = c.fixture == "-";
+        SetFixtureSetting(none ? "" : fixture_);
+        if (!none) {
             testkit::WriteFileBytes(fixture_, c.fixture);
         }
         if (!c.library) {
@@ -259,9 +255,18 @@ TEST(VlntLanguage, TheDeviceGetsItsOwnLanguageNames)
         const char* tag;
         const char* sent;
     } const cases[] = {
-        {"EN", "En"},       {"JA", "Ja"},       {"HE", "he"},       {"MT", "mt"},       {"PL", "Pl"},
-        {"KM", "km"},       {"EN-US", "EN-US"}, {"ZH-TW", "Zh_Tw"}, {"zh-cn", "Zh_Cn"}, {"0409", "0409"},
-        {"OTHER", "Other"}, {"", ""},
+        {"EN", "En"},
+        {"JA", "Ja"},
+        {"HE", "he"},
+        {"MT", "mt"},
+        {"PL", "Pl"},
+        {"KM", "km"},
+        {"EN-US", "EN-US"},
+        {"ZH-TW", "Zh_Tw"},
+        {"zh-cn", "Zh_Cn"},
+        {"0409", "0409"},
+        {"OTHER", "Other"},
+        {"", ""},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
     };
     for (const Case& c : cases) {

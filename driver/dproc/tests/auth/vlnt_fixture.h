@@ -55,7 +55,14 @@ protected:
         DriverFolderTest::TearDown();
     }
 
-    // The device at kDeviceAddress: its fixture section's lines after the port.
+    // The fixture setting (empty: none), the old one restored first, so that its end does not undo
+    // the new one.
+    void SetFixtureSetting(const std::string& value)
+    {
+        fixtureEnv_.reset();
+        fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", value);
+    }
+    // The device at kDeviceAddress: its fixture section's lines.
     void Device(const std::string& lines)
     {
         testkit::WriteFileBytes(fixture_, std::string("[") + kDeviceAddress + "]\n" + lines);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/crypto/key_settings.h"
 #include "common/crypto/password_protect.h"
 #include "common/model/dev_options.h"
 #include "common/model/model_info.h"
@@ -17,6 +16,7 @@
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
+#include "duicore/tests/docevents/sample_printer_job.h"
 #include "platctl/control.h"
 #include "testkit/environment.h"
 #include "testkit/testkit.h"
@@ -28,35 +28,23 @@ namespace {
 constexpr char kSecretHash[] = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
 constexpr WCHAR kDeviceAddress[] = u"192.0.2.5";
 
-class DeviceAuthJobTest : public testkit::PlatformTest {
+class DeviceAuthJobTest : public uicoretest::SamplePrinterJobTest {
 protected:
     void SetUp() override
     {
-        testkit::PlatformTest::SetUp();
+        SetUpPrinter(true, PRINTER_ALL_ACCESS);
         ui_ = std::make_unique<testkit::UiScript>();
         dir_ = testkit::MakeTempDir("devauth");
         fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", dir_ + "/device.txt");
         recordEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_RECORD", dir_ + "/record.txt");
-        output_ = testkit::MakeSamplePrinter(ZPLAT_SAMPLE_PRINTER_NAME, true);
-        ASSERT_FALSE(output_.empty());
-        printer_ = testkit::OpenTestPrinter(ZPLAT_SAMPLE_PRINTER_NAME, PRINTER_ALL_ACCESS);
-        ASSERT_NE(printer_, nullptr);
-        ASSERT_EQ(LoadKeySettingsFile((testkit::DriverDirW() + u"ZUNTAR_K.KEY").c_str()), DWORD(ERROR_SUCCESS));
-        const UIENCRYPTION aes{kPasswordAes, 0, 0};
-        SetUIEncryptionSettings(&aes);
     }
     void TearDown() override
     {
-        SetUIEncryptionSettings(nullptr);
-        FreeKeySettings();
-        if (printer_) {
-            ClosePrinter(printer_);
-        }
         fixtureEnv_.reset();
         recordEnv_.reset();
         ui_.reset();
         testkit::RemoveTree(dir_);
-        testkit::PlatformTest::TearDown();
+        uicoretest::SamplePrinterJobTest::TearDown();
     }
 
     // The user's stored credentials: a named user and the password in the registry form.
@@ -139,8 +127,7 @@ protected:
 
     std::unique_ptr<testkit::UiScript> ui_;
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_, recordEnv_;
-    std::string dir_, output_;
-    HANDLE printer_ = nullptr;
+    std::string dir_;
 };
 
 TEST_F(DeviceAuthJobTest, TheDeviceIsAskedAndTheHeaderCarriesTheCredentials)
