@@ -30,7 +30,7 @@ const char* const kSlotNames[VLS_Count] = {
 
 constexpr WCHAR kDeviceLibraryName[] = u"ZUNTAR_O.DLL";
 
-VLNTAPITBL g_api = {};
+VlntApiTbl g_api = {};
 
 // ZUNTAR_O's functions as the driver calls them.
 using PfnConfigurationCheck = int(WINAPI*)(double api, double config, LPCSTR address, VLNTCONFIG* out);
@@ -133,7 +133,7 @@ constexpr TypeRow kTrackTypes[] = {
 
 LPCSTR VlntSlotName(VlntSlot slot) { return slot >= 0 && slot < VLS_Count ? kSlotNames[slot] : ""; }
 
-const VLNTAPITBL* GetVlntApiTbl() { return &g_api; }
+const VlntApiTbl* GetVlntApiTbl() { return &g_api; }
 
 HMODULE VLNT_BindApi()
 {
@@ -145,11 +145,11 @@ HMODULE VLNT_BindApi()
     if (!lib) {
         return nullptr;
     }
-    VLNTAPITBL table = {};
+    VlntApiTbl table = {};
     for (int i = 0; i < VLS_Count; ++i) {
         table.fn[i] = GetProcAddress(lib, kSlotNames[i]);
         if (!table.fn[i]) {
-            g_api = VLNTAPITBL{};
+            g_api = VlntApiTbl{};
             FreeLibrary(lib);
             return nullptr;
         }
@@ -318,7 +318,7 @@ void WINAPI VLNT_Cleanup(VLNTCONN* conn)
         }
     }
     if (conn->hModule) {
-        g_api = VLNTAPITBL{};
+        g_api = VlntApiTbl{};
         FreeLibrary(conn->hModule);
     }
     LocalFree(conn);

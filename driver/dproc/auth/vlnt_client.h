@@ -40,15 +40,15 @@ enum VlntSlot {
 };
 
 // The function table (104 bytes of pointers).
-struct VLNTAPITBL {
+struct VlntApiTbl {
     FARPROC fn[VLS_Count];
 };
-static_assert(sizeof(VLNTAPITBL) == 104);
+static_assert(sizeof(VlntApiTbl) == 104);
 
 // The export name of a slot.
 LPCSTR VlntSlotName(VlntSlot slot);
 // The process's table (all null while no connection is bound).
-const VLNTAPITBL* GetVlntApiTbl();
+const VlntApiTbl* GetVlntApiTbl();
 
 // ---------------------------------------------------------------- connection steps
 
