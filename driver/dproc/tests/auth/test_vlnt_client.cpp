@@ -88,33 +88,36 @@ TEST_F(VlntTest, NoDeviceNoConnection)
     EXPECT_TRUE(ui_->MessageBoxes().empty());
 }
 
-TEST_F(VlntTest, AccountLoginComesFirstAndSendsNoUser)
+TEST_F(VlntTest, TheAccountAloneIsTriedFirst)
 {
-    Device("auth = None\naccount-track = AccountPassword\n" + kCredentials);
+    // The visible login with the settings' credentials, as the device records its logins.
+    struct Case {
+        const char* what;
+        std::string device;
+        std::vector<std::string> logins;
+    } const cases[] = {
+        {"a device without user authentication takes the account alone: no user is sent",
+         "auth = None\naccount-track = AccountPassword\n",
+         {"VLNTLogin \"192.0.2.5\" result=0 kind=2 user=\"\" password=empty account=\"dept01\" "
+          "account-password=given server=0"}},
+        {"a device that authenticates users refuses it, then takes the user",
+         "auth = Device\naccount-track = AccountPassword\n",
+         {"VLNTLogin \"192.0.2.5\" result=4 kind=2 user=\"\" password=empty account=\"dept01\" "
+          "account-password=given server=0",
+          "VLNTLogin \"192.0.2.5\" result=0 kind=0 user=\"alice\" password=given account=\"dept01\" "
+          "account-password=given server=0"}},
+    };
     SetCredentials("alice", "secret", "dept01", "dept-pw");
-    VLNTCONN* conn = VLNT_StartupAndConnect(nullptr, printer_, oem_.get(), kDeviceAddress, 0);
-    ASSERT_NE(conn, nullptr);
-    EXPECT_EQ(conn->dwLoggedIn, 1u);
-    VLNT_Cleanup(conn);
-    const auto logins = Calls(TakeRecord(), "VLNTLogin");
-    ASSERT_EQ(logins.size(), 1u);
-    EXPECT_EQ(logins[0], "VLNTLogin \"192.0.2.5\" result=0 kind=2 user=\"\" password=empty account=\"dept01\" "
-                         "account-password=given server=0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Device(c.device + kCredentials);
+        VLNTCONN* conn = VLNT_StartupAndConnect(nullptr, printer_, oem_.get(), kDeviceAddress, 0);
+        ASSERT_NE(conn, nullptr);
+        EXPECT_EQ(conn->dwLoggedIn, 1u);
+        VLNT_Cleanup(conn);
+        EXPECT_EQ(Calls(TakeRecord(), "VLNTLogin"), c.logins);
+    }
     EXPECT_TRUE(ui_->MessageBoxes().empty());
-}
-
-TEST_F(VlntTest, FullLoginFollowsARefusedAccountLogin)
-{
-    Device("auth = Device\naccount-track = AccountPassword\n" + kCredentials);
-    SetCredentials("alice", "secret", "dept01", "dept-pw");
-    VLNTCONN* conn = VLNT_StartupAndConnect(nullptr, printer_, oem_.get(), kDeviceAddress, 0);
-    ASSERT_NE(conn, nullptr);
-    VLNT_Cleanup(conn);
-    const auto logins = Calls(TakeRecord(), "VLNTLogin");
-    ASSERT_EQ(logins.size(), 2u);
-    EXPECT_NE(logins[0].find("result=4 kind=2 user=\"\""), std::string::npos) << logins[0];
-    EXPECT_NE(logins[1].find("result=0 kind=0 user=\"alice\" password=given account=\"dept01\""), std::string::npos)
-        << logins[1];
 }
 
 TEST_F(VlntTest, RefusedLoginShowsItsMessageAndGivesNoConnection)

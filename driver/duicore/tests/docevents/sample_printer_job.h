@@ -36,6 +36,29 @@ protected:
         testkit::PlatformTest::TearDown();
     }
 
+    // One page of an application's job on the sample printer (a rectangle); `atStart` runs with the
+    // DC once the document has started. False when no DC could be made.
+    template <class AtStart>
+    bool PrintOnePage(LPCWSTR docName, AtStart atStart)
+    {
+        HDC hdc = CreateDCW(nullptr, ZPLAT_SAMPLE_PRINTER_NAME, nullptr, nullptr);
+        EXPECT_NE(hdc, nullptr);
+        if (!hdc) {
+            return false;
+        }
+        DOCINFOW doc{};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = docName;
+        EXPECT_GT(StartDocW(hdc, &doc), 0);
+        atStart(hdc);
+        StartPage(hdc);
+        Rectangle(hdc, 100, 100, 600, 400);
+        EndPage(hdc);
+        EndDoc(hdc);
+        DeleteDC(hdc);
+        return true;
+    }
+
     std::string output_;  // the printer's port file
     HANDLE printer_ = nullptr;
 };

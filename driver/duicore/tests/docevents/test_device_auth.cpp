@@ -108,21 +108,7 @@ protected:
     // One page printed by an application; the job as the port file holds it.
     std::string Print()
     {
-        HDC hdc = CreateDCW(nullptr, ZPLAT_SAMPLE_PRINTER_NAME, nullptr, nullptr);
-        EXPECT_NE(hdc, nullptr);
-        if (!hdc) {
-            return {};
-        }
-        DOCINFOW doc{};
-        doc.cbSize = sizeof doc;
-        doc.lpszDocName = u"authenticated";
-        EXPECT_GT(StartDocW(hdc, &doc), 0);
-        StartPage(hdc);
-        Rectangle(hdc, 100, 100, 600, 400);
-        EndPage(hdc);
-        EndDoc(hdc);
-        DeleteDC(hdc);
-        return testkit::ReadFileBytes(output_);
+        return PrintOnePage(u"authenticated", [](HDC) {}) ? testkit::ReadFileBytes(output_) : std::string();
     }
 
     std::unique_ptr<testkit::UiScript> ui_;

@@ -854,24 +854,12 @@ protected:
     std::vector<BYTE> PdevAfterStart()
     {
         std::vector<BYTE> pdev(kPdevCopyBytes, 0);
-        HDC hdc = CreateDCW(nullptr, ZPLAT_SAMPLE_PRINTER_NAME, nullptr, nullptr);
-        EXPECT_NE(hdc, nullptr);
-        if (!hdc) {
-            return {};
-        }
-        DOCINFOW doc{};
-        doc.cbSize = sizeof doc;
-        doc.lpszDocName = u"handoff";
-        EXPECT_GT(StartDocW(hdc, &doc), 0);
-        EXPECT_GT(ExtEscape(hdc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()),
-                            reinterpret_cast<LPSTR>(pdev.data())),
-                  0);
-        StartPage(hdc);
-        Rectangle(hdc, 100, 100, 600, 400);
-        EndPage(hdc);
-        EndDoc(hdc);
-        DeleteDC(hdc);
-        return pdev;
+        const bool printed = PrintOnePage(u"handoff", [&](HDC hdc) {
+            EXPECT_GT(ExtEscape(hdc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()),
+                                reinterpret_cast<LPSTR>(pdev.data())),
+                      0);
+        });
+        return printed ? pdev : std::vector<BYTE>{};
     }
 };
 
