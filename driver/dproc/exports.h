@@ -100,3 +100,43 @@ DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR co
 // the entries are written, never more than the count returned.
 DLLEXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* dm, OEMDEV* oem, DEVDMODE* devDMode, ULONG_PTR context,
                                               WORD capability, void* output);
+
+// ---------------------------------------------------------------- device authentication
+//
+// The connections to a device through the device-interface library ZUNTAR_O (auth/vlnt_client.h,
+// records in auth/vlnt_records.h, which ZUNTAR_C binds these with). A connection is released with
+// VLNT_Cleanup by whoever got it; one connection at a time per process. Null or 0 whenever ZUNTAR_O
+// or the device cannot be reached; nothing is shown then.
+
+struct VLNTCONN;
+struct VLNTENCSETTING;
+
+// A connection with the device's authentication capability read, or null (ZUNTAR_O or one of its
+// functions missing, the configuration check failing or the service disabled, no access). When
+// the model allows middle-server authentication it keeps the printer's middle-server cache current:
+// deleted for a device of another type, fetched again when the device's setting id changed.
+DLLEXPORT VLNTCONN* WINAPI VLNT_StartupAndGetAuth(HANDLE printer, LPCSTR address);
+// A logged-in connection with the credentials of `oem`: the account alone first, then the user with
+// the account (with the middle-server values of `oem` when `sendMiddleServerValues`). When both are
+// refused, message 441 (caption 8) is shown, owned by `owner`, and null returned.
+DLLEXPORT VLNTCONN* WINAPI VLNT_StartupAndConnect(HWND owner, HANDLE printer, const OEMDEV* oem, LPCSTR address,
+                                                  int sendMiddleServerValues);
+// One silent login (the user type of `oem` for server and device authentication, else a named
+// user): the connection whatever the login gave, its result code and error text telling; null
+// only when no connection could be made.
+DLLEXPORT VLNTCONN* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE printer, const OEMDEV* oem, LPCSTR address,
+                                                         int sendMiddleServerValues);
+// Logs out when logged in, ends the access, frees ZUNTAR_O and the connection; null does nothing.
+DLLEXPORT void WINAPI VLNT_Cleanup(VLNTCONN* connection);
+// The device's authentication type by the exact capability text: "None" 1, "Server" 2, "Device" 3,
+// "MiddleServer" 4, anything else (and a null connection) 0.
+DLLEXPORT WORD WINAPI VLNT_GetAuthType(const VLNTCONN* connection);
+// Sets the installable options "DevUserAuthentication" and "DevAccountTrack" of `devOption` from the
+// device's types (*changed, when given: whether a value changed). 1 when done; 0 for a null address
+// or block, no connection, or neither type known.
+DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE printer, LPCSTR address, DEVOPTION* devOption, int* changed);
+// Logs in (with `owner` the visible login, else the silent one; the middle-server values when the
+// device option selects middle-server authentication) and reads the device's encryption setting
+// into `record` (*gotIt, when given, set). 1 when read, else 0.
+DLLEXPORT int WINAPI VLNT_GetEncryption(HWND owner, HANDLE printer, LPCSTR address, DEVOPTION* devOption,
+                                        const OEMDEV* oem, int* gotIt, VLNTENCSETTING* record);

@@ -2,32 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "fixture/fixture_file.h"
+
 namespace {
-
-constexpr std::streamoff kMaxFixtureBytes = 1 << 20;
-
-std::string Trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) {
-        return "";
-    }
-    const size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
 
 // A whole decimal or 0x-hexadecimal number within [lo, hi].
 bool Number(const std::string& text, long long lo, long long hi, long long* out)
@@ -122,7 +101,7 @@ bool Split(const std::string& text, std::string* first, std::string* rest)
         return false;
     }
     *first = text.substr(0, sp);
-    *rest = Trim(text.substr(sp));
+    *rest = TrimFixtureText(text.substr(sp));
     return !rest->empty();
 }
 
@@ -193,53 +172,19 @@ bool ApplyLine(const std::string& key, const std::string& value, FixtureDevice* 
 
 std::optional<FixtureDevice> FindFixtureDevice(const std::string& host)
 {
-    const char* path = std::getenv("ZUNTAR_DEVICE_FIXTURE");
-    if (!path || !path[0] || host.empty()) {
+    FixtureDevice device;
+    FixtureDevice scratch;
+    const bool found = ReadFixtureFile(
+        "ZUNTAR_DEVICE_FIXTURE", host,
+        [&](const std::string& key, const std::string& value, bool isDevice) {
+            return ApplyLine(key, value, isDevice ? &device : &scratch);
+        },
+        nullptr);
+    if (!found) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+    if (!device.secondNameSet) {
+        device.secondName = device.name;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFixtureBytes) {
-        return std::nullopt;
-    }
-    in.seekg(0);
-    std::optional<FixtureDevice> found;
-    bool inSection = false;
-    bool seen = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') {
-            continue;
-        }
-        if (t.front() == '[') {
-            if (t.back() != ']') {
-                return std::nullopt;
-            }
-            inSection = Lower(Trim(t.substr(1, t.size() - 2))) == Lower(host) && !seen;
-            if (inSection) {
-                seen = true;
-                found = FixtureDevice{};
-            }
-            continue;
-        }
-        const size_t eq = t.find('=');
-        if (eq == std::string::npos) {
-            return std::nullopt;
-        }
-        const std::string key = Trim(t.substr(0, eq));
-        const std::string value = Trim(t.substr(eq + 1));
-        FixtureDevice scratch;
-        if (!ApplyLine(key, value, inSection ? &*found : &scratch)) {
-            return std::nullopt;
-        }
-    }
-    if (found && !found->secondNameSet) {
-        found->secondName = found->name;
-    }
-    return found;
+    return device;
 }

@@ -59,24 +59,22 @@ Fn Bind(HMODULE module, const char* name)
 // Asks the device for its authentication type: true, with *type, when a connection was made.
 bool AskAuthType(HMODULE zuntarU, HANDLE printer, LPCSTR address, int* type)
 {
-    auto startup = Bind<PfnStartupAndGetAuth>(zuntarU, "VLNT_StartupAndGetAuth");
-    auto getType = Bind<PfnGetAuthType>(zuntarU, "VLNT_GetAuthType");
-    auto cleanup = Bind<PfnAuthCleanup>(zuntarU, "VLNT_Cleanup");
+    auto startup = Bind<PfnVlntStartupAndGetAuth>(zuntarU, "VLNT_StartupAndGetAuth");
+    auto getType = Bind<PfnVlntGetAuthType>(zuntarU, "VLNT_GetAuthType");
+    auto cleanup = Bind<PfnVlntCleanup>(zuntarU, "VLNT_Cleanup");
     if (!startup || !getType || !cleanup) {
         return false;
     }
-    void* record = startup(printer, address);
-    if (!record) {
+    VLNTCONN* conn = startup(printer, address);
+    if (!conn) {
         return false;
     }
-    LONG failed = 0;
-    std::memcpy(&failed, static_cast<const BYTE*>(record) + kAuthRecordResult, sizeof failed);
     bool reached = false;
-    if (failed == 0) {
-        *type = getType(record) & 0xFFFF;
+    if (conn->dwResult == kVlntOk) {
+        *type = getType(conn);
         reached = true;
     }
-    cleanup(record);
+    cleanup(conn);
     return reached;
 }
 
@@ -102,24 +100,20 @@ int VerifyDeviceAuth(HMODULE zuntarU, HANDLE printer, LPCSTR address, OEMDEV* oe
     if (!address || !address[0]) {
         return 1;
     }
-    auto connect = Bind<PfnHiddenStartupAndConnect>(zuntarU, "VLNT_Hidden_StartupAndConnect");
-    auto cleanup = Bind<PfnAuthCleanup>(zuntarU, "VLNT_Cleanup");
+    auto connect = Bind<PfnVlntHiddenStartupAndConnect>(zuntarU, "VLNT_Hidden_StartupAndConnect");
+    auto cleanup = Bind<PfnVlntCleanup>(zuntarU, "VLNT_Cleanup");
     if (!connect || !cleanup) {
         return 1;
     }
-    void* record = connect(printer, oem, address, 0);
-    if (!record) {
+    VLNTCONN* conn = connect(printer, oem, address, 0);
+    if (!conn) {
         return 1;
     }
-    const auto* bytes = static_cast<const BYTE*>(record);
-    LONG code = 0;
-    const char* text = nullptr;
-    std::memcpy(&code, bytes + kAuthRecordResult, sizeof code);
-    std::memcpy(&text, bytes + kAuthRecordDetail, sizeof text);
-    if (text && detail && size) {
-        CopyTextCut(detail, size, text, size);
+    const int code = static_cast<int>(conn->dwResult);
+    if (conn->pszErrorText && detail && size) {
+        CopyTextCut(detail, size, conn->pszErrorText, size);
     }
-    cleanup(record);
+    cleanup(conn);
     return code;
 }
 
@@ -155,7 +149,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
         int type = 0;
         reached = AskAuthType(zuntarU, printer, address, &type);
         if (reached) {
-            middle = middle && type == kAuthTypeMiddleServer;
+            middle = middle && type == kVlntAuthMiddleServer;
         }
     }
 
@@ -213,10 +207,10 @@ int VerifyUserForJob(HANDLE printer, HDC hdc)
                 FreeLibrary(zuntarD);
             }
             char address[kAddressChars] = {};
-            auto getAuthDevOption = Bind<PfnGetAuthDevOption>(zuntarU, "VLNT_GetAuthDevOption");
+            auto getAuthDevOption = Bind<PfnVlntGetAuthDevOption>(zuntarU, "VLNT_GetAuthDevOption");
             if (getAuthDevOption && GetDevAddressForPrinter(printer, &devOption, address, sizeof address) &&
                 address[0]) {
-                LONG changed = 0;
+                int changed = 0;
                 getAuthDevOption(printer, address, &devOption, &changed);
             }
         }

@@ -6,6 +6,7 @@
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 // What the authentication dialogs of ZUNTAR_U are handed.
@@ -15,20 +16,9 @@ struct AUTHDLGREQUEST {
     HANDLE* phPrinter;
 };
 
-// Offsets in the connection records of ZUNTAR_U's device connections.
-constexpr size_t kAuthRecordResult = 800;  // i32: 0 connected (login accepted)
-constexpr size_t kAuthRecordDetail = 808;  // pointer to the device's 8-bit detail text, may be null
-
-// ZUNTAR_U's device-authentication exports.
-using PfnGetAuthDevOption = int(WINAPI*)(HANDLE printer, LPCSTR address, DEVOPTION* devOption, LONG* changed);
-using PfnStartupAndGetAuth = void*(WINAPI*)(HANDLE printer, LPCSTR address);
-using PfnGetAuthType = int(WINAPI*)(void* record);
-using PfnAuthCleanup = void(WINAPI*)(void* record);
-using PfnHiddenStartupAndConnect = void*(WINAPI*)(HANDLE printer, OEMDEV* oem, LPCSTR address, int sendMiddle);
+// ZUNTAR_U's device-authentication exports: the connections of dproc/auth/vlnt_records.h (VLNTCONN,
+// whose result code and error text are read here) and the authentication dialogs.
 using PfnAuthDialog = int(WINAPI*)(AUTHDLGREQUEST* request);
-
-// Authentication types of VLNT_GetAuthType (low 16 bits).
-constexpr int kAuthTypeMiddleServer = 4;
 
 // Results of AuthenticateUserForJob and VerifyUserForJob.
 constexpr int kAuthGoOn = 1;

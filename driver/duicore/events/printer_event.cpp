@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
+#include "dproc/auth/vlnt_records.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/exports.h"
 #include "duicore/startup/uicore_startup.h"
@@ -196,7 +198,7 @@ int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption,
                           LONG* keyState)
 {
     auto getEncryption =
-        zuntarU ? reinterpret_cast<PfnGetEncryption>(GetProcAddress(zuntarU, "VLNT_GetEncryption")) : nullptr;
+        zuntarU ? reinterpret_cast<PfnVlntGetEncryption>(GetProcAddress(zuntarU, "VLNT_GetEncryption")) : nullptr;
     if (!getEncryption || !out || !len || !keyState) {
         return 0;
     }
@@ -204,15 +206,12 @@ int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption,
     if (!GetDevAddressForPrinter(printer, devOption, address, sizeof address) || !address[0]) {
         return 0;
     }
-    LocalBlock<BYTE> record;
-    if (!record.Allocate(64)) {
-        return 0;
-    }
+    VLNTENCSETTING record = {};
     int ok = 0;
-    getEncryption(nullptr, printer, address, devOption, oem, &ok, record.Get());
+    getEncryption(nullptr, printer, address, devOption, oem, &ok, &record);
     if (ok) {
-        char state[32];
-        CopyTextCut(state, sizeof state, reinterpret_cast<const char*>(record.Get()), 32);
+        char state[sizeof record.szKeyState];
+        CopyTextCut(state, sizeof state, record.szKeyState, sizeof record.szKeyState);
         *keyState = SameKeyNoCase(state, "FactoryDefault") ? 1
                     : SameKeyNoCase(state, "UserDefined")  ? 2
                     : SameKeyNoCase(state, "Unidentified") ? 3
@@ -220,13 +219,13 @@ int FetchDevicePassphrase(HMODULE zuntarU, HANDLE printer, DEVOPTION* devOption,
         const DWORD room = *len;
         std::memset(out, 0, room);
         DWORD n = 0;
-        const char* text = reinterpret_cast<const char*>(record.Get() + 32);
-        while (n < kPassphraseMax && n + 1 < room && text[n]) {
-            out[n] = static_cast<BYTE>(text[n]);
+        while (n < kPassphraseMax && n + 1 < room && n < sizeof record.szPassphrase && record.szPassphrase[n]) {
+            out[n] = static_cast<BYTE>(record.szPassphrase[n]);
             ++n;
         }
         *len = n;
     }
+    WipeSecret(&record, sizeof record);
     return ok;
 }
 

@@ -25,7 +25,6 @@ using PfnGetPrinterIPAddress = BOOL(WINAPI*)(LPCWSTR, const DEVOPTION*, LPSTR, D
 using PfnOptionRequest = BOOL(WINAPI*)(LPCSTR, DWORD, OPTIONREQITEM*);
 using PfnInputTrayStatus = BOOL(WINAPI*)(LPCSTR, DWORD, TRAYSTATUSITEM*);
 using PfnMibIsAccessOK = BOOL(WINAPI*)(LPCSTR);
-using PfnGetEncryption = void(WINAPI*)(HWND, HANDLE, LPCSTR, DEVOPTION*, OEMDEV*, int*, BYTE*);
 
 // The first-time initialization: default watermarks, presets and key material through ZUNTAR_U,
 // then a device DMode (configured from the device when automatic acquisition is on) stored as

@@ -28,13 +28,14 @@ void Log(const std::string& line) { S().log.push_back(line); }
 
 std::string Text(LPCSTR s) { return s ? s : "(null)"; }
 
-// A connection record: result code at 800, detail text pointer at 808.
-void* NewRecord(LONG result, const char* detail)
+// A connection record with its result code and detail text (the detail may be null here, which
+// the printer interface tolerates).
+VLNTCONN* NewRecord(LONG result, const char* detail)
 {
-    auto* record = new BYTE[kAuthRecordDetail + sizeof(char*)]();
-    std::memcpy(record + kAuthRecordResult, &result, sizeof result);
-    std::memcpy(record + kAuthRecordDetail, &detail, sizeof detail);
-    return record;
+    auto* conn = new VLNTCONN();
+    conn->dwResult = static_cast<DWORD>(result);
+    conn->pszErrorText = detail;
+    return conn;
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count)
     return TRUE;
 }
 
-DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE, LPCSTR address, DEVOPTION* devOption, LONG* changed)
+DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE, LPCSTR address, DEVOPTION* devOption, int* changed)
 {
     Log("GetAuthDevOption " + Text(address));
     if (S().config.authDevOptionIndex > 0 && devOption) {
@@ -71,25 +72,25 @@ DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE, LPCSTR address, DEVOPTION* de
     return 1;
 }
 
-DLLEXPORT void* WINAPI VLNT_StartupAndGetAuth(HANDLE, LPCSTR address)
+DLLEXPORT VLNTCONN* WINAPI VLNT_StartupAndGetAuth(HANDLE, LPCSTR address)
 {
     Log("StartupAndGetAuth " + Text(address));
     return S().config.unreachable ? nullptr : NewRecord(0, nullptr);
 }
 
-DLLEXPORT int WINAPI VLNT_GetAuthType(void*)
+DLLEXPORT WORD WINAPI VLNT_GetAuthType(const VLNTCONN*)
 {
     Log("GetAuthType");
-    return S().config.authType;
+    return static_cast<WORD>(S().config.authType);
 }
 
-DLLEXPORT void WINAPI VLNT_Cleanup(void* record)
+DLLEXPORT void WINAPI VLNT_Cleanup(VLNTCONN* record)
 {
     Log("Cleanup");
-    delete[] static_cast<BYTE*>(record);
+    delete record;
 }
 
-DLLEXPORT void* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE, OEMDEV* oem, LPCSTR address, int sendMiddle)
+DLLEXPORT VLNTCONN* WINAPI VLNT_Hidden_StartupAndConnect(HANDLE, const OEMDEV* oem, LPCSTR address, int sendMiddle)
 {
     char user[81] = {};
     for (int i = 0; oem && i < 80 && oem->szUserName[i]; ++i) {
@@ -123,10 +124,12 @@ DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(AUTHDLGREQUEST*)
     return S().config.dialogDefault;
 }
 
-DLLEXPORT void WINAPI VLNT_GetEncryption(HWND, HANDLE, LPCSTR address, void*, void*, int* ok, BYTE* record)
+DLLEXPORT int WINAPI VLNT_GetEncryption(HWND, HANDLE, LPCSTR address, DEVOPTION*, const OEMDEV*, int* ok,
+                                        VLNTENCSETTING* record)
 {
     Log("GetEncryption " + Text(address));
-    std::memcpy(record, "UserDefined", 12);
-    std::memcpy(record + 32, "PASS1234", 9);
+    std::memcpy(record->szKeyState, "UserDefined", 12);
+    std::memcpy(record->szPassphrase, "PASS1234", 9);
     *ok = 1;
+    return 1;
 }

@@ -7,6 +7,8 @@
 // device-communication answers.
 #include <cstring>
 
+#include "common/settings/devmode_records.h"
+#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 namespace {
@@ -59,9 +61,11 @@ DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR, DWORD count, char (*items)[
     return TRUE;
 }
 
-DLLEXPORT void WINAPI VLNT_GetEncryption(HWND, HANDLE, LPCSTR, void*, void*, int* ok, BYTE* record)
+DLLEXPORT int WINAPI VLNT_GetEncryption(HWND, HANDLE, LPCSTR, DEVOPTION*, const OEMDEV*, int* ok,
+                                        VLNTENCSETTING* record)
 {
-    Put(reinterpret_cast<char*>(record), "UserDefined");
-    Put(reinterpret_cast<char*>(record) + 32, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    Put(record->szKeyState, "UserDefined");
+    Put(record->szPassphrase, "ABCDEFGHIJKLMNOPQRSTUVWXY");
     *ok = 1;
+    return 1;
 }

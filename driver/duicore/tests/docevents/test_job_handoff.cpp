@@ -24,6 +24,7 @@
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
 #include "common/system/user_registry.h"
+#include "duicore/tests/docevents/sample_printer_job.h"
 #include "duicore/tests/fake_auth.h"
 #include "duicore/tests/uicore_fixture.h"
 #include "platctl/control.h"
@@ -843,51 +844,20 @@ TEST_F(HandoffTest, RefusedJobEndsCancelledInTheSpooler)
 
 // The sample printer with the built driver set: what ZUNTAR_X holds after the start of the
 // document, read back through its PDEV copy.
-class RendererHandoffTest : public testkit::PlatformTest {
+class RendererHandoffTest : public uicoretest::SamplePrinterJobTest {
 protected:
-    void SetUp() override
-    {
-        testkit::PlatformTest::SetUp();
-        ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
-        printer_ = testkit::OpenTestPrinter();
-        ASSERT_NE(printer_, nullptr);
-        ASSERT_EQ(LoadKeySettingsFile((testkit::DriverDirW() + u"ZUNTAR_K.KEY").c_str()), DWORD(ERROR_SUCCESS));
-        const UIENCRYPTION aes{kPasswordAes, 0, 0};
-        SetUIEncryptionSettings(&aes);
-    }
-    void TearDown() override
-    {
-        SetUIEncryptionSettings(nullptr);
-        FreeKeySettings();
-        if (printer_) {
-            ClosePrinter(printer_);
-        }
-        testkit::PlatformTest::TearDown();
-    }
+    void SetUp() override { SetUpPrinter(false, 0); }
     // Starts a document and reads the renderer's PDEV copy; then ends the job.
     std::vector<BYTE> PdevAfterStart()
     {
         std::vector<BYTE> pdev(kPdevCopyBytes, 0);
-        HDC hdc = CreateDCW(nullptr, ZPLAT_SAMPLE_PRINTER_NAME, nullptr, nullptr);
-        EXPECT_NE(hdc, nullptr);
-        if (!hdc) {
-            return {};
-        }
-        DOCINFOW doc{};
-        doc.cbSize = sizeof doc;
-        doc.lpszDocName = u"handoff";
-        EXPECT_GT(StartDocW(hdc, &doc), 0);
-        EXPECT_GT(ExtEscape(hdc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()),
-                            reinterpret_cast<LPSTR>(pdev.data())),
-                  0);
-        StartPage(hdc);
-        Rectangle(hdc, 100, 100, 600, 400);
-        EndPage(hdc);
-        EndDoc(hdc);
-        DeleteDC(hdc);
-        return pdev;
+        const bool printed = PrintOnePage(u"handoff", [&](HDC hdc) {
+            EXPECT_GT(ExtEscape(hdc, static_cast<int>(ESC_GETPDEV), 0, nullptr, static_cast<int>(pdev.size()),
+                                reinterpret_cast<LPSTR>(pdev.data())),
+                      0);
+        });
+        return printed ? pdev : std::vector<BYTE>{};
     }
-    HANDLE printer_ = nullptr;
 };
 
 TEST_F(RendererHandoffTest, RendererKeepsTheJobIdentifierAndTheCredentials)

@@ -351,7 +351,7 @@ struct FakeHost {
 // The device's answers come from the stand-in ZUNTAR_D of fake_device.cpp, copied beside the loaded
 // ZUNTAR_C: machine type OpMachine2 (the second value of the first option, OpMachine, whose default is
 // the first), a large-capacity tray value the model does not know, every tray landscape, and a
-// passphrase that only ZUNTAR_U's VLNT_GetEncryption may hand out.
+// passphrase that only ZUNTAR_U's VLNT_GetEncryption may hand out (it reaches no device here).
 class AcquisitionSheetTest : public SheetTest {
 protected:
     void SetUp() override
@@ -448,8 +448,9 @@ TEST_F(AcquisitionSheetTest, DeviceSheetAcquiresAndStoresAtOpen)
         EXPECT_EQ(opt.SourceTray[0].PaperDir, landscape_);
         EXPECT_STREQ(opt.SourceTray[5].szKey, "InTrayLCT");
         EXPECT_EQ(opt.SourceTray[5].PaperDir, landscape_);
-        // The model asks for the device's passphrase, but ZUNTAR_U has no VLNT_GetEncryption yet:
-        // the step is skipped, and the device library's function of that name is not taken.
+        // The model asks for the device's passphrase through ZUNTAR_U's VLNT_GetEncryption, whose
+        // device-interface library knows no device here (no fixture): nothing is stored, and the
+        // device library's function of that name is not taken.
         EXPECT_EQ(opt.wDevPassphraseLen, 0);
         EXPECT_EQ(opt.szDevPassphrase[0], 0);
     }
