@@ -1,9 +1,10 @@
 // Saving settings files: UTF-8 without a byte-order mark, CR LF line ends, whole or not at all.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,14 @@ using settingsfiletest::WindowsPath;
 
 class IniFileTest : public settingsfiletest::TempDirTest {
 protected:
+    // The names in the test's folder, sorted.
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..") {
-                    names.push_back(name);
-                }
-            }
-            closedir(d);
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+            names.push_back(e.path().filename().string());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
     // Runs a command; its standard output, and its exit status in *status.
