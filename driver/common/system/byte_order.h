@@ -41,6 +41,15 @@ inline void StoreLe16(void* at, uint16_t v)
     p[1] = BYTE(v >> 8);
 }
 
+inline void StoreLe32(void* at, uint32_t v)
+{
+    BYTE* p = static_cast<BYTE*>(at);
+    p[0] = BYTE(v);
+    p[1] = BYTE(v >> 8);
+    p[2] = BYTE(v >> 16);
+    p[3] = BYTE(v >> 24);
+}
+
 inline void StoreBe32(void* at, uint32_t v)
 {
     BYTE* p = static_cast<BYTE*>(at);

@@ -479,16 +479,16 @@ LONG FirstLong(const BYTE* record)
 // The preset edit dialog's list: the preset selected there (EasySetSelectedIndex) and the number
 // of listed presets of one kind.
 constexpr int kPresetListCtrl = 1907;
-const EASYSETHDR* SelectedPreset(HWND window)
+const EasySetNodeHead* SelectedPreset(HWND window)
 {
-    return reinterpret_cast<const EASYSETHDR*>(ListItemRecord(window, kPresetListCtrl, EasySetSelectedIndex()));
+    return reinterpret_cast<const EasySetNodeHead*>(ListItemRecord(window, kPresetListCtrl, EasySetSelectedIndex()));
 }
 
 LONG ListedPresets(HWND window, bool personal)
 {
     LONG n = 0;
     for (LRESULT k = 0;; ++k) {
-        const auto* hdr = reinterpret_cast<const EASYSETHDR*>(ListItemRecord(window, kPresetListCtrl, k));
+        const auto* hdr = reinterpret_cast<const EasySetNodeHead*>(ListItemRecord(window, kPresetListCtrl, k));
         if (!hdr) {
             return n;
         }
@@ -643,7 +643,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             }
             break;
         case 1927:
-            if (const EASYSETHDR* sel = SelectedPreset(window)) {
+            if (const EasySetNodeHead* sel = SelectedPreset(window)) {
                 if (admin && sel->bPersonal && ListedPresets(window, false) > 29) {
                     tip.Show({22});
                 } else if (admin && !sel->bPersonal && sel->nShared == 0 && ListedPresets(window, true) > 19) {

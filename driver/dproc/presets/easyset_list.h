@@ -1,5 +1,5 @@
-// A sheet's EasySet presets: the preset header fields other code reads, the list a sheet keeps in
-// its work area, and the preset edit dialog's selection.
+// A sheet's EasySet presets: the fields of a listed preset other code reads, the list a sheet keeps
+// in its work area, and the preset edit dialog's selection.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,10 @@
 
 #pragma pack(push, 1)
 
-// The head of a stored preset (780 bytes). Named here are only the fields read outside the preset
-// code; the rest is the preset store's.
-struct EASYSETHDR {
+// The first 780 bytes of what a listed preset's item data leads to. Named here are only the fields
+// read outside the preset code; the rest is the preset store's. (The stored preset header itself,
+// EASYSETHDR, is settings_file/setting_rec.h's.)
+struct EasySetNodeHead {
     BYTE abReserved0[4];
     LONG bPersonal;  // nonzero: a personal preset; zero: a shared one
     BYTE abReserved8[768];
@@ -20,13 +21,13 @@ struct EASYSETHDR {
 
 #pragma pack(pop)
 
-static_assert(sizeof(EASYSETHDR) == 780 && offsetof(EASYSETHDR, bPersonal) == 4 &&
-              offsetof(EASYSETHDR, nShared) == 776);
+static_assert(sizeof(EasySetNodeHead) == 780 && offsetof(EasySetNodeHead, bPersonal) == 4 &&
+              offsetof(EasySetNodeHead, nShared) == 776);
 
 // One preset of a sheet's list.
 struct EasySetNode {
     EasySetNode* pNext;
-    EASYSETHDR hdr;
+    EasySetNodeHead hdr;
 };
 
 // The sheet's presets, first to last.

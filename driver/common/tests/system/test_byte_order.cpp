@@ -61,6 +61,12 @@ TEST(ByteOrderTest, StoresWriteOnlyTheirOwnBytes)
     EXPECT_EQ(le[1], 0xCD);
     EXPECT_EQ(le[2], 0xAB);
     EXPECT_EQ(LoadLe16(le + 1), 0xABCDu);
+
+    BYTE le32[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    StoreLe32(le32 + 1, 0x01020304u);
+    const BYTE le32Want[6] = {0xEE, 4, 3, 2, 1, 0xEE};
+    EXPECT_EQ(std::memcmp(le32, le32Want, sizeof le32), 0);
+    EXPECT_EQ(LoadLe32(le32 + 1), 0x01020304u);
 }
 
 }  // namespace

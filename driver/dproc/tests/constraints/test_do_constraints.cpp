@@ -1718,14 +1718,14 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     auto addForm = [&] { GetSheetWork(&ctx_)->pOvlForms = &forms; };
     // The preset edit dialog's list 1907: `personal` personal presets, then `shared` shared ones
     // (with `mark` as their shared mark), item `selected` selected in the dialog (-1: none).
-    std::vector<EASYSETHDR> headers(64);
+    std::vector<EasySetNodeHead> headers(64);
     auto presetList = [&](int personal, int shared, LONG selected, SHORT mark = 0) {
         DestroyWindow(GetDlgItem(dlg_, 1907));
         HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(1907)), nullptr, nullptr);
         for (int k = 0; k < personal + shared; ++k) {
-            EASYSETHDR& h = headers[static_cast<size_t>(k)];
-            h = EASYSETHDR{};
+            EasySetNodeHead& h = headers[static_cast<size_t>(k)];
+            h = EasySetNodeHead{};
             h.bPersonal = k < personal ? 1 : 0;
             h.nShared = k < personal ? 0 : mark;
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));

@@ -1,0 +1,201 @@
+#include "dproc/settings_file/section_io.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/system/byte_order.h"
+#include "common/system/field_text.h"
+#include "common/system/heap_block.h"
+
+KeyName::KeyName(const char* pattern, DWORD number)
+{
+    size_t n = 0;
+    const auto put = [&](char c) {
+        if (n + 1 < kKeyNameChars) {
+            text_[n] = static_cast<WCHAR>(static_cast<unsigned char>(c));
+        }
+        ++n;
+    };
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'd') {
+            char digits[10];
+            int count = 0;
+            DWORD v = number;
+            do {
+                digits[count++] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            } while (v != 0);
+            while (count != 0) {
+                put(digits[--count]);
+            }
+            ++p;
+            continue;
+        }
+        put(*p);
+    }
+    if (n + 1 > kKeyNameChars) {
+        n = 0;
+    }
+    text_[n] = 0;
+}
+
+void SectionStatus::Fail()
+{
+    ok_ = false;
+    error_ = GetLastError();
+}
+
+BOOL SectionStatus::Result() const
+{
+    if (ok_) {
+        return TRUE;
+    }
+    SetLastError(error_);
+    return FALSE;
+}
+
+namespace {
+
+// The field's value widened to 32 bits as the file shows it.
+LONG LoadInt(const void* field, FieldType type)
+{
+    const BYTE* p = static_cast<const BYTE*>(field);
+    switch (type) {
+    case FieldType::U8:
+        return p[0];
+    case FieldType::I8:
+        return static_cast<int8_t>(p[0]);
+    case FieldType::U16:
+        return LoadLe16(p);
+    case FieldType::I16:
+        return static_cast<int16_t>(LoadLe16(p));
+    default:
+        return static_cast<LONG>(LoadLe32(p));
+    }
+}
+
+// The low bytes of `value` into the field.
+void StoreInt(void* field, FieldType type, LONG value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    switch (type) {
+    case FieldType::U8:
+    case FieldType::I8:
+        *static_cast<BYTE*>(field) = static_cast<BYTE>(bits);
+        break;
+    case FieldType::U16:
+    case FieldType::I16:
+        StoreLe16(field, static_cast<uint16_t>(bits));
+        break;
+    default:
+        StoreLe32(field, bits);
+        break;
+    }
+}
+
+}  // namespace
+
+BOOL WriteField(INIDOC* doc, LPCWSTR section, LPCWSTR key, const void* field, FieldType type, size_t size)
+{
+    switch (type) {
+    case FieldType::Text8: {
+        LocalBlock<CHAR> text;
+        if (!text.Allocate(size + 1)) {
+            return FALSE;
+        }
+        GetFieldTextA(field, size, text.Get(), size + 1);
+        return Ini_SetStringA(doc, section, key, text.Get());
+    }
+    case FieldType::Text16: {
+        const size_t chars = size / sizeof(WCHAR);
+        LocalBlock<WCHAR> text;
+        if (!text.Allocate(chars + 1)) {
+            return FALSE;
+        }
+        GetFieldTextW(field, size, text.Get(), chars + 1);
+        return Ini_SetString(doc, section, key, text.Get());
+    }
+    default: {
+        WCHAR digits[16];
+        wsprintfW(digits, u"%d", LoadInt(field, type));
+        return Ini_SetRaw(doc, section, key, digits);
+    }
+    }
+}
+
+BOOL ReadField(const INIDOC* doc, LPCWSTR section, LPCWSTR key, void* field, FieldType type, size_t size)
+{
+    switch (type) {
+    case FieldType::Text8:
+        return Ini_GetStringA(doc, section, key, static_cast<CHAR*>(field), static_cast<DWORD>(size));
+    case FieldType::Text16: {
+        if (!Ini_HasValue(doc, section, key)) {
+            return TRUE;  // missing or empty: the field keeps what it held
+        }
+        WCHAR text[kIniStringChars] = {};
+        const size_t chars = size / sizeof(WCHAR);
+        if (!Ini_GetString(doc, section, key, text,
+                           static_cast<DWORD>(chars < kIniStringChars ? chars : kIniStringChars))) {
+            return FALSE;
+        }
+        SetFieldTextW(field, size, text);
+        return TRUE;
+    }
+    default: {
+        LONG value = 0;
+        if (!Ini_GetInt(doc, section, key, &value)) {
+            return FALSE;
+        }
+        StoreInt(field, type, value);
+        return TRUE;
+    }
+    }
+}
+
+void SerializeKeys(int direction, INIDOC* doc, LPCWSTR section, std::span<const RecordKey> keys, void* record,
+                   DWORD number, SectionStatus& status)
+{
+    BYTE* base = static_cast<BYTE*>(record);
+    for (const RecordKey& k : keys) {
+        const KeyName key(k.key, number);
+        BYTE* field = base + k.offset;
+        status.Check(direction == kIniWrite ? WriteField(doc, section, key.get(), field, k.type, k.size)
+                                            : ReadField(doc, section, key.get(), field, k.type, k.size));
+    }
+}
+
+void SerializeInt(int direction, INIDOC* doc, LPCWSTR section, LPCWSTR key, LONG* value, SectionStatus& status)
+{
+    status.Check(direction == kIniWrite ? WriteField(doc, section, key, value, FieldType::I32, sizeof *value)
+                                        : ReadField(doc, section, key, value, FieldType::I32, sizeof *value));
+}
+
+BOOL ReadCount(const INIDOC* doc, LPCWSTR section, LPCWSTR key, DWORD limit, DWORD* count)
+{
+    LONG value = 0;
+    *count = 0;
+    if (!Ini_GetInt(doc, section, key, &value)) {
+        return FALSE;
+    }
+    if (static_cast<DWORD>(value) > limit) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    *count = static_cast<DWORD>(value);
+    return TRUE;
+}
+
+BOOL AllocRecords(DWORD count, size_t size, void** out)
+{
+    *out = nullptr;
+    if (count == 0) {
+        return TRUE;
+    }
+    GlobalBlock<BYTE> block;
+    if (size == 0 || count > static_cast<size_t>(-1) / size || !block.Allocate(count * size)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    *out = block.Release();
+    return TRUE;
+}
