@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/crypto/password_protect.h"
+#include "common/settings/oemdev.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
@@ -107,6 +108,50 @@ void ReadPassword(HANDLE printer, HKEY key, LPCWSTR name, BYTE* field, DWORD siz
 }
 
 }  // namespace
+
+// The two records hold the same fields with the same sizes.
+static_assert(sizeof(CREDINFO::szUserName) == sizeof(OEMDEV::szUserName) &&
+              sizeof(CREDINFO::szUserPass) == sizeof(OEMDEV::szUserPass) &&
+              sizeof(CREDINFO::szDepartmentName) == sizeof(OEMDEV::szDepartmentName) &&
+              sizeof(CREDINFO::szDepartmentPass) == sizeof(OEMDEV::szDepartmentPass) &&
+              sizeof(CREDINFO::szSecurePrintID) == sizeof(OEMDEV::szSecurePrintID) &&
+              sizeof(CREDINFO::szSecurePrintKey) == sizeof(OEMDEV::szSecurePrintKey));
+
+void ExtractCredInfo(CREDINFO* c, const OEMDEV* s)
+{
+    if (!c || !s) {
+        return;
+    }
+    c->byUserType = s->byUserType;
+    std::memcpy(c->szUserName, s->szUserName, sizeof c->szUserName);
+    std::memcpy(c->szUserPass, s->szUserPass, sizeof c->szUserPass);
+    c->wUserPassLen = s->wUserPassLen;
+    std::memcpy(c->szDepartmentName, s->szDepartmentName, sizeof c->szDepartmentName);
+    std::memcpy(c->szDepartmentPass, s->szDepartmentPass, sizeof c->szDepartmentPass);
+    c->wDepartmentPassLen = s->wDepartmentPassLen;
+    c->nServerSetting = s->nServerSetting;
+    std::memcpy(c->szSecurePrintID, s->szSecurePrintID, sizeof c->szSecurePrintID);
+    std::memcpy(c->szSecurePrintKey, s->szSecurePrintKey, sizeof c->szSecurePrintKey);
+    c->wSecurePrintKeyLen = s->wSecurePrintKeyLen;
+}
+
+void ApplyCredInfo(OEMDEV* s, const CREDINFO* c)
+{
+    if (!c || !s) {
+        return;
+    }
+    s->byUserType = c->byUserType;
+    std::memcpy(s->szUserName, c->szUserName, sizeof s->szUserName);
+    std::memcpy(s->szUserPass, c->szUserPass, sizeof s->szUserPass);
+    s->wUserPassLen = c->wUserPassLen;
+    std::memcpy(s->szDepartmentName, c->szDepartmentName, sizeof s->szDepartmentName);
+    std::memcpy(s->szDepartmentPass, c->szDepartmentPass, sizeof s->szDepartmentPass);
+    s->wDepartmentPassLen = c->wDepartmentPassLen;
+    s->nServerSetting = c->nServerSetting;
+    std::memcpy(s->szSecurePrintID, c->szSecurePrintID, sizeof s->szSecurePrintID);
+    std::memcpy(s->szSecurePrintKey, c->szSecurePrintKey, sizeof s->szSecurePrintKey);
+    s->wSecurePrintKeyLen = c->wSecurePrintKeyLen;
+}
 
 BOOL LoadAuthCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)
 {

@@ -41,3 +41,6 @@ LONG CountPrivateEasySets(const EasySetList* list);
 
 // The preset selected in the preset edit dialog's list, -1 for none; kept by that dialog.
 LONG& EasySetSelectedIndex();
+// The header of that preset, from the list's item data (IDC_EDIT_EASYSET_LIST of `dialog`); null
+// when none is selected or the dialog has no such list.
+const EASYSETHDR* GetSelectedEditPreset(HWND dialog);

@@ -28,6 +28,9 @@ BOOL IsEnterKeyDown();
 // nothing is sent. 1 when the text was cut.
 BOOL TrimNumericEditText(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowDot);
 
+// The record an item of list box `id` leads to (its item data); null for a missing list, an index
+// outside it or an item without data.
+const BYTE* GetListItemRecord(HWND dialog, int id, LRESULT index);
 // The item data of the selected entry of the custom paper list (IDC_CUSTOM_PAPER_LIST); null when
 // the control is missing or nothing is selected.
 void* GetSelCustomPaper(HWND dialog);

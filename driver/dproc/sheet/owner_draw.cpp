@@ -1,5 +1,6 @@
 #include "dproc/sheet/owner_draw.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -124,6 +125,43 @@ void DrawItemBitmapOverlayText(const DRAWITEMSTRUCT* item, UINT imageId, UINT ma
         DrawPictureCell(item->hDC, overlayImageId, overlayMaskId, 0, x, y, kPictureCell, kPictureCell);
     }
     TextCentred(item, item->rcItem.left + base + kPictureCell, text);
+}
+
+BOOL DrawBitmapPair(HDC dc, UINT imageId, UINT maskId, const RECT& area, BOOL centre)
+{
+    HINSTANCE res = GetImgResInst();
+    HBITMAP image = res ? LoadBitmapW(res, MAKEINTRESOURCEW(imageId)) : nullptr;
+    HBITMAP mask = res ? LoadBitmapW(res, MAKEINTRESOURCEW(maskId)) : nullptr;
+    HDC mem = dc && image && mask ? CreateCompatibleDC(dc) : nullptr;
+    const BOOL drawn = mem != nullptr;
+    if (mem) {
+        BITMAP bm{};
+        GetObjectW(image, sizeof bm, &bm);
+        int x = area.left;
+        int y = area.top;
+        int cx = bm.bmWidth;
+        int cy = bm.bmHeight;
+        if (centre) {
+            x += (area.right - area.left - cx) / 2;
+            y += (area.bottom - area.top - cy) / 2;
+        } else {
+            cx = std::min(cx, static_cast<int>(area.right - area.left));
+            cy = std::min(cy, static_cast<int>(area.bottom - area.top));
+        }
+        HGDIOBJ old = SelectObject(mem, mask);
+        BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCAND);
+        SelectObject(mem, image);
+        BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCINVERT);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    if (image) {
+        DeleteObject(image);
+    }
+    if (mask) {
+        DeleteObject(mask);
+    }
+    return drawn;
 }
 
 void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate)
