@@ -323,4 +323,54 @@ TEST_F(PageFrameTest, LockListWithoutPermission)
     }
 }
 
+// Every page of both sheets, activated as the sheet activates it: relabelled from the common table
+// (the view button, the device web-page button), the hint line shown only on the Watermarks/Forms
+// page (its fixed hint, while the page leaves it on), and a picture of it for people to look at
+// (<build>/pictures/pages/page-<id>.png).
+TEST_F(PageFrameTest, EveryPageActivatedAndPainted)
+{
+    StartPages();
+    struct Case {
+        PageOfTable page;
+        bool document;
+    };
+    const Case cases[] = {
+        {{IDD_BASIC_PAGE, Prc_DocPaper1Proc}, true},
+        {{IDD_LAYOUT_PAGE, Prc_DocPaper2Proc}, true},
+        {{IDD_FINISHING_PAGE, Prc_DocFinishingProc_T2}, true},
+        {{IDD_COVER_PAGE, Prc_DocCoverPageProc_T2}, true},
+        {{IDD_WATERMARKS_FORMS_PAGE, Prc_DocWOProc}, true},
+        {{IDD_QUALITY_PAGE, Prc_DocQualityProc}, true},
+        {{IDD_OTHER_PAGE, Prc_DocOtherProc}, true},
+        {{IDD_INITIALIZE_PAGE, Prc_DocInitializeProc}, true},
+        {{IDD_VERSION_PAGE, Prc_DocVersionProc}, false},
+        {{IDD_DEVICE_OPTIONS_PAGE, Prc_PrnDeviceOptionProc}, false},
+        {{IDD_PRINTER_SETTINGS_PAGE, Prc_PrnSettingsProc}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.id);
+        HWND page = OpenPage(c.page.id, c.page.proc);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(GetWindowLongPtrW(page, GWLP_ID), c.page.id);
+        PSHNOTIFY active{};
+        active.hdr.hwndFrom = sheet_;
+        active.hdr.code = PSN_SETACTIVE;
+        SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+        if (c.document) {
+            WCHAR text[64] = {};
+            GetDlgItemTextW(page, IDC_PAGE_VIEW, text, 64);
+            EXPECT_EQ(std::u16string(text), u"Printer View");
+            GetDlgItemTextW(page, IDC_PAGE_DEVICE_WEB_PAGE, text, 64);
+            EXPECT_EQ(std::u16string(text), u"Printer Information...");
+        }
+        if (HWND hint = GetDlgItem(page, IDC_PAGE_HINT_TEXT)) {
+            RECT r{};
+            GetWindowRect(hint, &r);
+            EXPECT_EQ(IsRectEmpty(&r), c.page.id != IDD_WATERMARKS_FORMS_PAGE);
+        }
+        EXPECT_FALSE(testkit::SaveWindowPicture(page, "pages", "page-" + std::to_string(c.page.id)).empty());
+        DestroyWindow(page);
+    }
+}
+
 }  // namespace
