@@ -109,48 +109,54 @@ void ReadPassword(HANDLE printer, HKEY key, LPCWSTR name, BYTE* field, DWORD siz
 
 }  // namespace
 
-// The two records hold the same fields with the same sizes.
-static_assert(sizeof(CREDINFO::szUserName) == sizeof(OEMDEV::szUserName) &&
-              sizeof(CREDINFO::szUserPass) == sizeof(OEMDEV::szUserPass) &&
-              sizeof(CREDINFO::szDepartmentName) == sizeof(OEMDEV::szDepartmentName) &&
-              sizeof(CREDINFO::szDepartmentPass) == sizeof(OEMDEV::szDepartmentPass) &&
-              sizeof(CREDINFO::szSecurePrintID) == sizeof(OEMDEV::szSecurePrintID) &&
-              sizeof(CREDINFO::szSecurePrintKey) == sizeof(OEMDEV::szSecurePrintKey));
+namespace {
 
-void ExtractCredInfo(CREDINFO* c, const OEMDEV* s)
+// The credential fields: where each lies in the record and in the settings, and its size.
+struct CredField {
+    size_t cred;
+    size_t oem;
+    size_t size;
+};
+#define CRED_FIELD(name)                                                                                               \
+    CredField { offsetof(CREDINFO, name), offsetof(OEMDEV, name), sizeof(CREDINFO::name) }
+constexpr CredField kCredFields[] = {
+    CRED_FIELD(byUserType),         CRED_FIELD(szUserName),         CRED_FIELD(szUserPass),
+    CRED_FIELD(wUserPassLen),       CRED_FIELD(szDepartmentName),   CRED_FIELD(szDepartmentPass),
+    CRED_FIELD(wDepartmentPassLen), CRED_FIELD(nServerSetting),     CRED_FIELD(szSecurePrintID),
+    CRED_FIELD(szSecurePrintKey),   CRED_FIELD(wSecurePrintKeyLen),
+};
+#undef CRED_FIELD
+// The settings hold each field with the record's size.
+static_assert(sizeof(OEMDEV::byUserType) == sizeof(CREDINFO::byUserType) &&
+              sizeof(OEMDEV::szUserName) == sizeof(CREDINFO::szUserName) &&
+              sizeof(OEMDEV::szUserPass) == sizeof(CREDINFO::szUserPass) &&
+              sizeof(OEMDEV::wUserPassLen) == sizeof(CREDINFO::wUserPassLen) &&
+              sizeof(OEMDEV::szDepartmentName) == sizeof(CREDINFO::szDepartmentName) &&
+              sizeof(OEMDEV::szDepartmentPass) == sizeof(CREDINFO::szDepartmentPass) &&
+              sizeof(OEMDEV::wDepartmentPassLen) == sizeof(CREDINFO::wDepartmentPassLen) &&
+              sizeof(OEMDEV::nServerSetting) == sizeof(CREDINFO::nServerSetting) &&
+              sizeof(OEMDEV::szSecurePrintID) == sizeof(CREDINFO::szSecurePrintID) &&
+              sizeof(OEMDEV::szSecurePrintKey) == sizeof(CREDINFO::szSecurePrintKey) &&
+              sizeof(OEMDEV::wSecurePrintKeyLen) == sizeof(CREDINFO::wSecurePrintKeyLen));
+
+}  // namespace
+
+void ExtractCredInfo(CREDINFO* cred, const OEMDEV* oem)
 {
-    if (!c || !s) {
-        return;
+    for (const CredField& f : kCredFields) {
+        if (cred && oem) {
+            std::memcpy(reinterpret_cast<BYTE*>(cred) + f.cred, reinterpret_cast<const BYTE*>(oem) + f.oem, f.size);
+        }
     }
-    c->byUserType = s->byUserType;
-    std::memcpy(c->szUserName, s->szUserName, sizeof c->szUserName);
-    std::memcpy(c->szUserPass, s->szUserPass, sizeof c->szUserPass);
-    c->wUserPassLen = s->wUserPassLen;
-    std::memcpy(c->szDepartmentName, s->szDepartmentName, sizeof c->szDepartmentName);
-    std::memcpy(c->szDepartmentPass, s->szDepartmentPass, sizeof c->szDepartmentPass);
-    c->wDepartmentPassLen = s->wDepartmentPassLen;
-    c->nServerSetting = s->nServerSetting;
-    std::memcpy(c->szSecurePrintID, s->szSecurePrintID, sizeof c->szSecurePrintID);
-    std::memcpy(c->szSecurePrintKey, s->szSecurePrintKey, sizeof c->szSecurePrintKey);
-    c->wSecurePrintKeyLen = s->wSecurePrintKeyLen;
 }
 
-void ApplyCredInfo(OEMDEV* s, const CREDINFO* c)
+void ApplyCredInfo(OEMDEV* oem, const CREDINFO* cred)
 {
-    if (!c || !s) {
-        return;
+    for (const CredField& f : kCredFields) {
+        if (cred && oem) {
+            std::memcpy(reinterpret_cast<BYTE*>(oem) + f.oem, reinterpret_cast<const BYTE*>(cred) + f.cred, f.size);
+        }
     }
-    s->byUserType = c->byUserType;
-    std::memcpy(s->szUserName, c->szUserName, sizeof s->szUserName);
-    std::memcpy(s->szUserPass, c->szUserPass, sizeof s->szUserPass);
-    s->wUserPassLen = c->wUserPassLen;
-    std::memcpy(s->szDepartmentName, c->szDepartmentName, sizeof s->szDepartmentName);
-    std::memcpy(s->szDepartmentPass, c->szDepartmentPass, sizeof s->szDepartmentPass);
-    s->wDepartmentPassLen = c->wDepartmentPassLen;
-    s->nServerSetting = c->nServerSetting;
-    std::memcpy(s->szSecurePrintID, c->szSecurePrintID, sizeof s->szSecurePrintID);
-    std::memcpy(s->szSecurePrintKey, c->szSecurePrintKey, sizeof s->szSecurePrintKey);
-    s->wSecurePrintKeyLen = c->wSecurePrintKeyLen;
 }
 
 BOOL LoadAuthCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)

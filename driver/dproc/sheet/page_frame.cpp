@@ -259,37 +259,41 @@ BOOL PaintVersionPage(HWND page)
 
 }  // namespace
 
+namespace {
+
+// The help-id map and the lock list of a document page whose preview is `Preview`; the lock list
+// ends with its preset control `Preset` (the Initialize page locks the device web-page button
+// instead of the preset label).
 // clang-format off
-const DWORD kDocPageHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
+template <DWORD Preview>
+constexpr DWORD kDocHelpMapOf[] = {
+    IDC_PRESET_LABEL, kNoHelpTopic, Preview, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
     IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
     IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
     IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
     IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
 };
-const DWORD kQualityPageHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_QUALITY_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
-    IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
-};
+template <LONG Preview, LONG Fourth>
+constexpr LONG kDocLockListOf[] = {Preview, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, Fourth, IDC_PRESET_SAVE,
+                                   IDC_PRESET_EDIT, IDC_PRESET_SUMMARY, IDC_PAGE_DEFAULT, 0};
+// clang-format on
+
+}  // namespace
+
+const DWORD* const kDocPageHelpMap = kDocHelpMapOf<IDC_PAGE_PREVIEW>;
+const DWORD* const kQualityPageHelpMap = kDocHelpMapOf<IDC_PAGE_QUALITY_PREVIEW>;
+const LONG* const kDocPageLockList = kDocLockListOf<IDC_PAGE_PREVIEW, IDC_PRESET_LIST>;
+const LONG* const kQualityPageLockList = kDocLockListOf<IDC_PAGE_QUALITY_PREVIEW, IDC_PRESET_LIST>;
+const LONG* const kInitializePageLockList = kDocLockListOf<IDC_PAGE_PREVIEW, IDC_PAGE_DEVICE_WEB_PAGE>;
+// clang-format off
 const DWORD kDevicePageHelpMap[] = {
     IDC_PAGE_DEVICE_FRAME, 11100, IDC_PAGE_PRINTER_PREVIEW, 11100, IDC_PAGE_HINT_ICON, kNoHelpTopic,
     IDC_PAGE_HINT_TEXT, kNoHelpTopic, 0, 0,
 };
 const DWORD kVersionPageHelpMap[] = {
     IDC_VERSION_ICON, kNoHelpTopic, IDC_VERSION_DRIVER_NAME, kNoHelpTopic, IDC_VERSION_DRIVER_VERSION, kNoHelpTopic,
-    IDC_VERSION_NOTICE1, kNoHelpTopic, IDC_VERSION_NOTICE2, kNoHelpTopic,
-    IDC_VERSION_NOTICE3, kNoHelpTopic, 0, 0,
+    IDC_VERSION_NOTICE1, kNoHelpTopic, IDC_VERSION_NOTICE2, kNoHelpTopic, IDC_VERSION_NOTICE3, kNoHelpTopic, 0, 0,
 };
-const LONG kDocPageLockList[] = {IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST,
-                                 IDC_PRESET_SAVE, IDC_PRESET_EDIT, IDC_PRESET_SUMMARY, IDC_PAGE_DEFAULT, 0};
-const LONG kQualityPageLockList[] = {IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST,
-                                     IDC_PRESET_SAVE, IDC_PRESET_EDIT, IDC_PRESET_SUMMARY, IDC_PAGE_DEFAULT, 0};
-const LONG kInitializePageLockList[] = {IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW,
-                                        IDC_PAGE_DEVICE_WEB_PAGE, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-                                        IDC_PRESET_SUMMARY, IDC_PAGE_DEFAULT, 0};
 const LONG kNoLockList[] = {0};
 // clang-format on
 

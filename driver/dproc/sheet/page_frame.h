@@ -66,13 +66,13 @@ struct PageDef {
 // The common controls' help-id maps and lock lists of the skeleton pages: the document pages (with
 // the preview 1235, or 1236 on the Quality page, and Initialize, whose lock list has the device
 // web-page button instead of the preset list) and the device pages.
-extern const DWORD kDocPageHelpMap[];
-extern const DWORD kQualityPageHelpMap[];
+extern const DWORD* const kDocPageHelpMap;
+extern const DWORD* const kQualityPageHelpMap;
 extern const DWORD kDevicePageHelpMap[];
 extern const DWORD kVersionPageHelpMap[];
-extern const LONG kDocPageLockList[];
-extern const LONG kQualityPageLockList[];
-extern const LONG kInitializePageLockList[];
+extern const LONG* const kDocPageLockList;
+extern const LONG* const kQualityPageLockList;
+extern const LONG* const kInitializePageLockList;
 extern const LONG kNoLockList[];
 
 // A page's own switch: (page, message, wParam, lParam) -> the dialog-procedure result.
