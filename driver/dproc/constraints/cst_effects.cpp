@@ -132,7 +132,7 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
     const CstCallContext& ctx = GetCstCallContext();
     STOPICONINFO* slots = GetStopIconTbl();
     for (STOPICONINFO* s = slots; s && s->nCtrlID; ++s) {
-        if (GetDlgItem(window, static_cast<int>(s->nCtrlID))) {
+        if (IsDlgItemWnd(window, static_cast<int>(s->nCtrlID))) {
             s->bShown = 0;
             s->byMark = 0;
             s->szText[0] = 0;

@@ -12,6 +12,7 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
@@ -752,7 +753,7 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     CollectStopIconTips(window, ctrlId, deviceSheet, slots);
     SetFixedStopIcons(window, slots);
     for (int k = 0; slots && slots[k].nCtrlID; ++k) {
-        if (GetDlgItem(window, static_cast<int>(slots[k].nCtrlID))) {
+        if (IsDlgItemWnd(window, static_cast<int>(slots[k].nCtrlID))) {
             ReqDrawStopInfoIcon(window, slots[k].nCtrlID, nullptr, slots);
             SetStopIconTip(window, slots[k].hToolWnd, slots[k].szText, slots, k);
         }

@@ -82,6 +82,26 @@ BOOL ReplaceCmnDispString(HWND dialog, const DISPSTRING* rows)
     return TRUE;
 }
 
+BOOL GetDlgItemClientRect(HWND dialog, int id, RECT* out)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control || !out) {
+        return FALSE;
+    }
+    GetWindowRect(control, out);
+    ScreenToClientRect(dialog, out);
+    return TRUE;
+}
+
+void ScreenToClientRect(HWND window, RECT* rect)
+{
+    if (rect) {
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(rect), 2);
+    }
+}
+
+BOOL IsDlgItemWnd(HWND dialog, int id) { return IsWindow(GetDlgItem(dialog, id)); }
+
 void SetFocusToDlgItem(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);

@@ -12,6 +12,14 @@ struct DISPSTRING;
 // preview's view button, skipped): every other row's text goes to each of its controls. Always 1.
 BOOL ReplaceCmnDispString(HWND dialog, const DISPSTRING* rows);
 
+// Control `id`'s rectangle in the dialog's client coordinates into `out`: TRUE; FALSE, with `out`
+// untouched, when the dialog has no such control.
+BOOL GetDlgItemClientRect(HWND dialog, int id, RECT* out);
+// A rectangle in screen coordinates turned into `window`'s client coordinates, in place.
+void ScreenToClientRect(HWND window, RECT* rect);
+// Whether the dialog has control `id` (a window).
+BOOL IsDlgItemWnd(HWND dialog, int id);
+
 // Moves the focus to control `id` (WM_NEXTDLGCTL) unless it has it.
 void SetFocusToDlgItem(HWND dialog, int id);
 // Shows and enables (flag nonzero), or hides and disables, a window or a dialog's control.

@@ -183,10 +183,7 @@ void AppendHintStr(LPWSTR buffer, size_t capacity, int number)
 RECT ControlRect(HWND dialog, int id)
 {
     RECT r{};
-    if (HWND control = GetDlgItem(dialog, id)) {
-        GetWindowRect(control, &r);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    }
+    GetDlgItemClientRect(dialog, id, &r);
     return r;
 }
 

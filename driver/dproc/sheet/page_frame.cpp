@@ -233,10 +233,7 @@ BOOL PaintVersionPage(HWND page)
     RECT client{};
     GetClientRect(page, &client);
     RECT name{};
-    if (HWND control = GetDlgItem(page, IDC_VERSION_DRIVER_NAME)) {
-        GetWindowRect(control, &name);
-        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&name), 2);
-    }
+    GetDlgItemClientRect(page, IDC_VERSION_DRIVER_NAME, &name);
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(page, &ps);
     if (auto draw = GetDevProcFn<DrawLogoVersionTabFn>(DPS_DrawLogoVersionTab)) {
@@ -245,21 +242,15 @@ BOOL PaintVersionPage(HWND page)
     EndPaint(page, &ps);
     for (int id : {IDC_VERSION_DRIVER_NAME, IDC_VERSION_DRIVER_VERSION, IDC_VERSION_PARTS, IDC_VERSION_NOTICE1,
                    IDC_VERSION_NOTICE2, IDC_VERSION_NOTICE3}) {
-        if (HWND control = GetDlgItem(page, id)) {
-            RECT r{};
-            GetWindowRect(control, &r);
-            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        RECT r{};
+        if (GetDlgItemClientRect(page, id, &r)) {
             const LONG width = r.right - r.left;
-            MoveWindow(control, client.left + (client.right - client.left - width) / 2, r.top, width, r.bottom - r.top,
-                       FALSE);
+            MoveWindow(GetDlgItem(page, id), client.left + (client.right - client.left - width) / 2, r.top, width,
+                       r.bottom - r.top, FALSE);
         }
     }
     return TRUE;
 }
-
-}  // namespace
-
-namespace {
 
 // The help-id map and the lock list of a document page whose preview is `Preview`; the lock list
 // ends with its preset control `Preset` (the Initialize page locks the device web-page button

@@ -68,15 +68,6 @@ HWND RenewSlotTip(STOPICONINFO& slot, HWND icon)
     return slot.hToolWnd;
 }
 
-// The icon's rectangle in its dialog's client coordinates.
-RECT DialogRectOf(HWND dialog, HWND control)
-{
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 // Draws a picture over the icon control's client area: on the owner drawing's DC when there is one,
 // else on the control's own DC.
 void DrawIconPicture(HWND icon, const DRAWITEMSTRUCT* item, UINT image, UINT mask)
@@ -140,9 +131,7 @@ STOPICONINFO* FindStopIconSlot(STOPICONINFO* table, LONG ctrlId)
 void WINAPI StoreStopIconRect(HWND dialog, STOPICONINFO* table)
 {
     for (STOPICONINFO* s = table; s && s->nCtrlID; ++s) {
-        if (HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlID))) {
-            s->rcIcon = DialogRectOf(dialog, icon);
-        }
+        GetDlgItemClientRect(dialog, static_cast<int>(s->nCtrlID), &s->rcIcon);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/settings/oemdev.h"
 #include "common/system/field_text.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/text_utils.h"
@@ -92,10 +93,7 @@ void AddViewTipTool(HWND dialog, HWND tip, const RECT& cell, const int* numbers,
         return;
     }
     RECT panel{};
-    if (HWND control = GetDlgItem(dialog, IDC_PAGE_FUNCTION_ICONS)) {
-        GetWindowRect(control, &panel);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&panel), 2);
-    }
+    GetDlgItemClientRect(dialog, IDC_PAGE_FUNCTION_ICONS, &panel);
     RECT rect = cell;
     OffsetRect(&rect, panel.left, panel.top);
 
