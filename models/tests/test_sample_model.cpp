@@ -6,6 +6,7 @@
 
 #include "common/model/vpd_reader.h"
 #include "testkit/testkit.h"
+#include "testsupport/sample_model_edits.h"
 
 namespace {
 
@@ -127,6 +128,17 @@ TEST_F(SampleModelTest, ModelDescription)
     ASSERT_TRUE(Vpd_ReadDword(vf_, table.dwItemArray, &trovmart));
     ASSERT_TRUE(Vpd_ReadBytes(vf_, trovmart, sizeof rec, rec));
     EXPECT_EQ(rec[16], 1);
+}
+
+// The model description is split over ZUNTAR_D.vpds and the files of ui/ it includes; the source
+// that the model-editing tests start from, with those files put in place, compiles to the same
+// file as the build's.
+TEST_F(SampleModelTest, SourceWithItsIncludesInPlaceCompilesToTheBuiltFile)
+{
+    const std::string source = sampletest::SampleModelSource();
+    EXPECT_EQ(source.find("include \"ui/"), std::string::npos);
+    const std::vector<uint8_t> bytes = sampletest::CompileSampleModel({});
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), testkit::ReadFileBytes(testkit::DriverDir() + "/ZUNTAR_D.VPD"));
 }
 
 TEST_F(SampleModelTest, DriverVersion)

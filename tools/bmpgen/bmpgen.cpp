@@ -10,6 +10,11 @@
 //       SRCINVERT): the image is a COLOR plate with a darker rim and LABEL (digits) written on
 //       it, black outside the plate; the mask is a 1-bit picture, black on the plate and white
 //       outside. The plate's corners are cut, so the mask's shape can be told from a rectangle.
+//   zuntar_bmpgen list OUT_DIR RC_FILE LIST...
+//       Every picture of the picture lists (bmpgen/picture_list.h) drawn as "pair" draws them (a
+//       single picture is the image alone), labelled with its image id, into OUT_DIR/pic_<id>.bmp,
+//       and the resource script RC_FILE naming each by its id. A faulty list is reported as
+//       "file:line: reason" lines and nothing is written.
 //   zuntar_bmpgen icon OUT.ico SIZE COLOR
 //       An icon file with one SIZE x SIZE image: a COLOR disc on a transparent square.
 //
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bmpgen/picture_list.h"
 #include "outfile/output_file.h"
 
 namespace {
@@ -163,20 +169,11 @@ uint32_t Darker(uint32_t c)
     return ((r * 3 / 5) << 16) | ((g * 3 / 5) << 8) | (b * 3 / 5);
 }
 
-int Pair(int argc, char** argv)
+// The image of a pair (a COLOR plate with a darker rim and LABEL, black outside it) and its mask
+// (black on the plate, white outside); writes the mask only when `maskPath` is given.
+bool WritePair(const std::string& imagePath, const std::string* maskPath, int w, int h, uint32_t color,
+               const std::string& label)
 {
-    if (argc < 8) {
-        std::fprintf(stderr, "usage: %s pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL\n", argv[0]);
-        return 2;
-    }
-    const int w = std::atoi(argv[4]);
-    const int h = std::atoi(argv[5]);
-    const uint32_t color = static_cast<uint32_t>(std::strtoul(argv[6], nullptr, 16)) & 0xFFFFFF;
-    const std::string label = argv[7];
-    if (w < 3 || h < 3 || w > 1024 || h > 1024) {
-        std::fprintf(stderr, "bmpgen: bad size\n");
-        return 2;
-    }
     Pixels image(w, h, 0);
     std::vector<bool> outside(static_cast<size_t>(w * h), false);
     for (int y = 0; y < h; ++y) {
@@ -193,7 +190,59 @@ int Pair(int argc, char** argv)
     const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
     const bool light = r * 30 + g * 59 + b * 11 > 128 * 100;
     DrawLabel(image, label, light ? 0x000000 : 0xFFFFFF);
-    return WriteFile(argv[2], Bmp24(image)) && WriteFile(argv[3], Bmp1(w, h, outside)) ? 0 : 1;
+    return WriteFile(imagePath.c_str(), Bmp24(image)) &&
+           (!maskPath || WriteFile(maskPath->c_str(), Bmp1(w, h, outside)));
+}
+
+int Pair(int argc, char** argv)
+{
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: %s pair IMAGE.bmp MASK.bmp WIDTH HEIGHT COLOR LABEL\n", argv[0]);
+        return 2;
+    }
+    const int w = std::atoi(argv[4]);
+    const int h = std::atoi(argv[5]);
+    const uint32_t color = static_cast<uint32_t>(std::strtoul(argv[6], nullptr, 16)) & 0xFFFFFF;
+    if (w < 3 || h < 3 || w > 1024 || h > 1024) {
+        std::fprintf(stderr, "bmpgen: bad size\n");
+        return 2;
+    }
+    const std::string mask = argv[3];
+    return WritePair(argv[2], &mask, w, h, color, argv[7]) ? 0 : 1;
+}
+
+// Every picture of the lists, as pic_<id>.bmp in OUT_DIR, then the resource script RC_FILE that
+// names each by its id. A faulty list stops everything before a file is written.
+int List(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s list OUT_DIR RC_FILE LIST...\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[2];
+    std::vector<std::string> errors;
+    const auto pictures = bmpgen::ReadPictureLists(std::vector<std::string>(argv + 4, argv + argc), errors);
+    for (const std::string& e : errors) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+    }
+    if (!errors.empty()) {
+        return 1;
+    }
+    std::string rc = "/* Generated from the picture lists: the pictures by id, an image's mask after it. */\n";
+    for (const auto& p : pictures) {
+        const std::string image = "pic_" + std::to_string(p.image) + ".bmp";
+        const std::string mask = "pic_" + std::to_string(p.mask) + ".bmp";
+        const std::string maskPath = dir + "/" + mask;
+        if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p.width, p.height, p.colour,
+                       std::to_string(p.image))) {
+            return 1;
+        }
+        rc += std::to_string(p.image) + " BITMAP \"" + image + "\"\n";
+        if (p.mask) {
+            rc += std::to_string(p.mask) + " BITMAP \"" + mask + "\"\n";
+        }
+    }
+    return WriteFile(argv[3], std::vector<uint8_t>(rc.begin(), rc.end())) ? 0 : 1;
 }
 
 int Icon(int argc, char** argv)
@@ -305,6 +354,9 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "pair") == 0) {
         return Pair(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "list") == 0) {
+        return List(argc, argv);
     }
     if (argc > 1 && std::strcmp(argv[1], "icon") == 0) {
         return Icon(argc, argv);

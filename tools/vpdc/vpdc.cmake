@@ -31,7 +31,8 @@ endfunction()
 
 # zuntar_vpd_piece_seeds(<target> <dir> <source> <sections per piece>)
 #   Cuts a long-container model source into pieces of that many consecutive sections (each piece
-#   with the source's lines before its first section, includes made absolute), compiles each into
+#   with the source's lines before its first section, includes made absolute; files included after
+#   the first section are put in place and cut too), compiles each into
 #   <dir>/<source name>_<n>.VPD and adds <target>, which builds them all: small seed files that
 #   together reach every section of the whole file. The pieces are cut again when the source changes.
 function(zuntar_vpd_piece_seeds target dir source per)
@@ -51,6 +52,15 @@ function(zuntar_vpd_piece_seeds target dir source per)
   math(EXPR first "${first} + 1")
   string(SUBSTRING "${text}" 0 ${first} head)
   string(SUBSTRING "${text}" ${first} -1 rest)
+  # Files included among the sections (the model's ui/ files) are put in place, so that their
+  # sections are cut into pieces too.
+  string(REGEX MATCHALL "\ninclude \"[^\"]+\"" includes "${rest}")
+  foreach(inc ${includes})
+    string(REGEX REPLACE "^\ninclude \"([^\"]+)\"$" "\\1" included_src "${inc}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${included_src})
+    file(READ ${included_src} included)
+    string(REPLACE "${inc}" "\n${included}" rest "${rest}")
+  endforeach()
   set(seeds "")
   set(piece "")
   set(sections 0)

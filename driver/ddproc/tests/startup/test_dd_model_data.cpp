@@ -12,6 +12,7 @@
 #include "ddproc/startup/dd_startup.h"
 #include "testkit/testkit.h"
 #include "testsupport/color_list_rows.h"
+#include "testsupport/sample_model_edits.h"
 #include "vpdc/vpdc.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
                       void (*damage)(std::string&) = nullptr, const std::string& anchor = "ZUNTAR_F.DLL")
     {
         const std::string models = testkit::SourceDir() + "/models";
-        std::string source = testkit::ReadFileBytes(models + "/ZUNTAR_D.vpds");
+        std::string source = sampletest::SampleModelSource();
         for (const auto& [from, to] : edits) {
             const size_t at = source.find(from);
             ASSERT_NE(at, std::string::npos) << from;

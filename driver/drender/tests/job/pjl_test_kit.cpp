@@ -6,6 +6,7 @@
 #include "drender/ddi/render_model.h"
 #include "drender/job/pjl_expand.h"
 #include "drender/job/pjl_templates.h"
+#include "testsupport/sample_model_edits.h"
 #include "vpdc/vpdc.h"
 
 namespace pjltest {
@@ -24,7 +25,7 @@ std::string Compile(const std::string& source, const char* name)
 void PjlTest::UseModel(const std::string& sections, const Edits& modelEdits)
 {
     dir = testkit::MakeTempDir("drender_pjl");
-    std::string model = testkit::ReadFileBytes(testkit::SourceDir() + "/models/ZUNTAR_D.vpds");
+    std::string model = sampletest::SampleModelSource();
     for (const auto& [from, to] : modelEdits) {
         const size_t at = model.find(from);
         ASSERT_NE(at, std::string::npos) << from;

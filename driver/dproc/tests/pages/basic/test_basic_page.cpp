@@ -432,7 +432,7 @@ TEST_F(BasicPageTest, StaticsShowPicturesNamedByTheirTemplates)
     GetClientRect(icon, &r);
     EXPECT_EQ(r.right, 32);
     Picture p = testkit::SnapshotWindow(bitmap);
-    EXPECT_EQ(p.At(16, 1), RGB(0x3A, 0x7B, 0xD5)) << "the portrait plate of pictures.list";
+    EXPECT_EQ(p.At(16, 1), RGB(0x3A, 0x7B, 0xD5)) << "the portrait plate of pictures/page_basic.list";
 }
 
 // The version dialog's procedure: Close and OK end it with IDOK, Cancel with IDCANCEL.

@@ -1,0 +1,40 @@
+// The picture lists of ZUNTAR_R (outside/imgres/pictures/*.list): which pictures the build draws,
+// by resource id, with their size and colour. One entry a line; `#` starts a comment:
+//
+//   IMAGE MASK WIDTH HEIGHT COLOUR          one image/mask pair
+//   FIRST-LAST pairs WIDTH HEIGHT COLOUR    a run of pairs: FIRST with FIRST + 1 as its mask,
+//                                           FIRST + 2 with FIRST + 3, ... up to LAST (an even
+//                                           number of ids)
+//   FIRST[-LAST] single WIDTH HEIGHT COLOUR a run of single pictures (no mask), one an id
+//
+// Ids are 1 to 65535 (resource ids), sizes 3 to 1024 pixels, colours RRGGBB in six hexadecimal
+// digits; a run holds at most kMaxRun ids, and no id may be listed twice in all the lists read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bmpgen {
+
+constexpr int kMaxRun = 1000;
+
+struct ListedPicture {
+    int image = 0;
+    int mask = 0;  // 0: a single picture
+    int width = 0;
+    int height = 0;
+    uint32_t colour = 0;  // 0xRRGGBB
+    std::string where;    // "file:line"
+};
+
+// The pictures of a list's text, in order, each run taken apart; every problem is one line
+// "name:line: reason" in `errors` (the pictures of a faulty line are left out).
+void ParsePictureList(const std::string& text, const std::string& name, std::vector<ListedPicture>& pictures,
+                      std::vector<std::string>& errors);
+
+// The pictures of every list file in turn; a file that cannot be read and an id listed twice (in
+// one file or two) are errors too. The pictures are valid only when `errors` stays empty.
+std::vector<ListedPicture> ReadPictureLists(const std::vector<std::string>& paths, std::vector<std::string>& errors);
+
+}  // namespace bmpgen

@@ -1,0 +1,184 @@
+// The picture lists of ZUNTAR_R: each line form and what it lists, the lines that are refused with
+// their place and reason, ids listed twice across files, and the generator writing nothing for a
+// faulty list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "bmpgen/picture_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bmpgen::ListedPicture;
+
+struct Expected {
+    int image, mask, width, height;
+    uint32_t colour;
+};
+
+std::vector<Expected> Parse(const std::string& text, std::vector<std::string>& errors)
+{
+    std::vector<ListedPicture> pictures;
+    bmpgen::ParsePictureList(text, "a.list", pictures, errors);
+    std::vector<Expected> out;
+    for (const auto& p : pictures) {
+        out.push_back({p.image, p.mask, p.width, p.height, p.colour});
+    }
+    return out;
+}
+
+bool operator==(const Expected& a, const Expected& b)
+{
+    return a.image == b.image && a.mask == b.mask && a.width == b.width && a.height == b.height && a.colour == b.colour;
+}
+
+void PrintTo(const Expected& e, std::ostream* os)
+{
+    *os << e.image << "/" << e.mask << " " << e.width << "x" << e.height << " " << std::hex << e.colour;
+}
+
+TEST(PictureList, EachLineFormListsItsPictures)
+{
+    const struct {
+        const char* line;
+        std::vector<Expected> pictures;
+    } cases[] = {
+        {"192 193 32 40 3A7BD5   # a pair", {{192, 193, 32, 40, 0x3A7BD5}}},
+        {"\t10034\t10035 15 45 5d6d7e", {{10034, 10035, 15, 45, 0x5D6D7E}}},
+        {"  # a comment line", {}},
+        {"", {}},
+        {"767-772 pairs 32 30 34495E",
+         {{767, 768, 32, 30, 0x34495E}, {769, 770, 32, 30, 0x34495E}, {771, 772, 32, 30, 0x34495E}}},
+        {"403-404 pairs 3 1024 000000", {{403, 404, 3, 1024, 0}}},
+        {"500-502 single 16 16 FFFFFF",
+         {{500, 0, 16, 16, 0xFFFFFF}, {501, 0, 16, 16, 0xFFFFFF}, {502, 0, 16, 16, 0xFFFFFF}}},
+        {"65535 single 8 8 123456", {{65535, 0, 8, 8, 0x123456}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> errors;
+        EXPECT_EQ(Parse(c.line, errors), c.pictures);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+TEST(PictureList, RefusesFaultyLinesWithPlaceAndReason)
+{
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"192 193 32 40", "a line is IMAGE MASK"},
+        {"192 193 32 40 3A7BD5 extra", "a line is IMAGE MASK"},
+        {"0 1 32 40 3A7BD5", "an id is a number from 1 to 65535"},
+        {"65536 1 32 40 3A7BD5", "an id is a number from 1 to 65535"},
+        {"+5 6 32 40 3A7BD5", "an id is a number from 1 to 65535"},
+        {"0x10 0x11 32 40 3A7BD5", "an id is a number from 1 to 65535"},
+        {"192 192 32 40 3A7BD5", "the mask needs an id of its own"},
+        {"192 193 2 40 3A7BD5", "width and height are 3 to 1024 pixels"},
+        {"192 193 32 1025 3A7BD5", "width and height are 3 to 1024 pixels"},
+        {"192 193 -32 40 3A7BD5", "width and height are 3 to 1024 pixels"},
+        {"192 193 32 40 3A7BD", "the colour is RRGGBB"},
+        {"192 193 32 40 3A7BDG", "the colour is RRGGBB"},
+        {"192 193 32 40 #3A7BD5", "a line is IMAGE MASK"},
+        {"770-767 pairs 32 32 34495E", "a run goes up"},
+        {"767-769 pairs 32 32 34495E", "a run of pairs holds an even number of ids"},
+        {"767 pairs 32 32 34495E", "a run of pairs holds an even number of ids"},
+        {"1-1001 single 8 8 000000", "a run goes up, with at most 1000 ids"},
+        {"767- single 8 8 000000", "a run is FIRST-LAST"},
+        {"767-x single 8 8 000000", "a run is FIRST-LAST"},
+        {"767-768-769 single 8 8 000000", "a run is FIRST-LAST"},
+        {"0-3 single 8 8 000000", "a run is FIRST-LAST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(Parse(std::string("# head\n\n") + c.line + "\n", errors).empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(std::string("a.list:3: ") + c.reason, 0), 0u) << errors[0];
+    }
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "picture-list-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+};
+
+// An id belongs to one picture of all the lists, whether it is an image or a mask, and the
+// lists are read in the order given.
+TEST_F(PictureFiles, AnIdListedTwiceIsAnErrorAcrossFiles)
+{
+    const std::string a = Write("a.list", "198 199 12 12 E67E22\n767-770 pairs 32 32 34495E\n");
+    const std::string b = Write("b.list", "\n\n192 193 32 40 3A7BD5\n769 single 8 8 000000\n");
+    const std::string c = Write("c.list", "");
+    std::vector<std::string> errors;
+    auto pictures = bmpgen::ReadPictureLists({a, b, c}, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], b + ":4: id 769 is listed already, at " + a + ":2");
+    ASSERT_EQ(pictures.size(), 5u);
+    EXPECT_EQ(pictures[3].image, 192);
+
+    errors.clear();
+    bmpgen::ReadPictureLists({a, Write("d.list", "200 199 8 8 000000\n")}, errors);
+    ASSERT_EQ(errors.size(), 1u) << "a mask's id too";
+
+    errors.clear();
+    EXPECT_TRUE(bmpgen::ReadPictureLists({a, b.substr(0, b.size() - 1) + "x"}, errors).size() == 3u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot read the picture list"), std::string::npos);
+}
+
+// The generator draws every picture and names them in the resource script; a faulty list stops
+// it before anything is written.
+TEST_F(PictureFiles, GeneratorWritesEverythingOrNothing)
+{
+    const std::string good = Write("good.list", "300-303 pairs 12 10 2980B9\n310 single 9 9 F1C40F\n");
+    const std::string rc = (dir_ / "pictures.rc").string();
+    const std::string cmd = std::string(BMPGEN_PROGRAM) + " list " + dir_.string() + " " + rc + " " + good;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(rc);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("300 BITMAP \"pic_300.bmp\"\n301 BITMAP \"pic_301.bmp\"\n302 BITMAP \"pic_302.bmp\"\n"
+                        "303 BITMAP \"pic_303.bmp\"\n310 BITMAP \"pic_310.bmp\"\n"),
+              std::string::npos)
+        << text;
+    for (int id : {300, 301, 302, 303, 310}) {
+        EXPECT_TRUE(fs::is_regular_file(dir_ / ("pic_" + std::to_string(id) + ".bmp"))) << id;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "pic_311.bmp")) << "a single picture has no mask";
+
+    const fs::path out = dir_ / "out";
+    fs::create_directory(out);
+    const std::string bad = Write("bad.list", "320 321 12 10 2980B9\n330 331 12 10 nocolour\n");
+    const std::string badCmd = std::string(BMPGEN_PROGRAM) + " list " + out.string() + " " + (out / "p.rc").string() +
+                               " " + bad + " 2>" + (dir_ / "err").string();
+    const int status = std::system(badCmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(dir_ / "err");
+    std::string message((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_EQ(message, bad + ":2: the colour is RRGGBB, six hexadecimal digits\n");
+    EXPECT_TRUE(fs::is_empty(out)) << "nothing drawn, no script";
+}
+
+}  // namespace
