@@ -27,19 +27,10 @@ constexpr LONG kNoRowDialog = 4321;  // a dialog id without a hint-table row or 
 constexpr BYTE kBooklet = 3;
 constexpr BYTE kSimplex = 1;
 
-// HintStr texts for the fixed hints and rule hints the cases use; one with a line break.
+// The sample's HintStr texts, the Layout page's fixed hint with a line break of its own.
 const dproctest::Edits kHintTexts = {
-    {"    Hint3   \"Hole punching needs the punch unit (Device Options page).\"\n",
-     "    Hint3   \"Hole punching needs the punch unit (Device Options page).\"\n"
-     "    Hint55  \"Note\"\n"
-     "    Hint56  \"Secure print\"\n"
-     "    Hint57  \"Box\"\n"
-     "    Hint58  \"Details\"\n"
-     "    Hint75  \"Booklet:\\\\nfixed\"\n"
-     "    Hint130 \"N-up with covers\"\n"
-     "    Hint150 \"Forms\"\n"
-     "    Hint261 \"No downloads\"\n"
-     "    Hint262 \"Downloads pending\"\n"},
+    {"    Hint75  \"Booklet printing: two pages on each side of a sheet, folded in the middle.\"\n",
+     "    Hint75  \"Booklet:\\\\nfixed\"\n"},
 };
 
 class HintLineTest : public PageTest {
@@ -183,22 +174,26 @@ TEST_F(HintLineTest, FixedHintConditions)
         {"Layout, booklet", IDD_LAYOUT_PAGE, [&] { Oem().nDuplex = kBooklet; }, TRUE, u"Booklet:\\nfixed"},
         {"Layout, not booklet", IDD_LAYOUT_PAGE, [&] { Oem().nDuplex = kSimplex; }, FALSE, u""},
         {"Watermarks/Forms while the page leaves its hint on", IDD_WATERMARKS_FORMS_PAGE,
-         [&] { Work().bWOHintOff = 0; }, TRUE, u"Forms"},
+         [&] { Work().bWOHintOff = 0; }, TRUE, u"Watermarks and forms print on the pages chosen for them."},
         {"Watermarks/Forms, hint off", IDD_WATERMARKS_FORMS_PAGE, [&] { Work().bWOHintOff = 1; }, FALSE, u""},
         {"cover page T1, N-up with a front cover", IDD_COVER_PAGE_T1,
          [&] {
              Oem().bNup = 1;
              Oem().bFrontCover = 1;
          },
-         TRUE, u"N-up with covers"},
+         TRUE, u"With covers, N-up printing puts one page on each cover."},
         {"cover page T1, no N-up", IDD_COVER_PAGE_T1, [&] { Oem().bNup = 0; }, FALSE, u""},
-        {"user setting, secure print", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0x8; }, TRUE, u"Secure print"},
-        {"user setting, box", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0x10; }, TRUE, u"Box"},
-        {"user setting, neither", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0; }, TRUE, u"Details"},
+        {"user setting, secure print", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0x8; }, TRUE,
+         u"Secure print: the job waits on the printer until its ID and password are entered there."},
+        {"user setting, box", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0x10; }, TRUE,
+         u"Store in box: the job is kept in a box of the printer."},
+        {"user setting, neither", IDD_USER_SETTING, [&] { Work().dwDlgMode = 0; }, TRUE,
+         u"Set the details of the output method."},
         {"user paper in the printer interface's own sheet", IDD_USER_PAPER, [] {}, FALSE, u""},
-        {"profile manager's device half, no downloads", IDD_MANAGE_PROFILE_DEVICE, [] {}, TRUE, u"No downloads"},
+        {"profile manager's device half, no downloads", IDD_MANAGE_PROFILE_DEVICE, [] {}, TRUE,
+         u"Choose the profiles to download to the printer."},
         {"profile manager's device half, a download", IDD_MANAGE_PROFILE_DEVICE,
-         [&] { Work().anProfileDownloads[2] = 1; }, TRUE, u"Downloads pending"},
+         [&] { Work().anProfileDownloads[2] = 1; }, TRUE, u"Profiles are being downloaded to the printer."},
         {"a dialog without fixed hints", kNoRowDialog, [] {}, FALSE, u""},
     };
     for (const Case& c : cases) {
@@ -216,8 +211,8 @@ TEST_F(HintLineTest, UserSettingNote)
     Start();
     Work().dwDlgMode = 0x10;
     ASSERT_EQ(DispHintControl(dlg_, &ctx_, IDD_USER_SETTING), 1);
-    EXPECT_EQ(Text(IDC_USER_SETTING_NOTE), u"Note");
-    EXPECT_EQ(Text(IDC_PAGE_HINT_TEXT), u"Box");
+    EXPECT_EQ(Text(IDC_USER_SETTING_NOTE), u"The printer asks for these values before it prints the job.");
+    EXPECT_EQ(Text(IDC_PAGE_HINT_TEXT), u"Store in box: the job is kept in a box of the printer.");
 }
 
 }  // namespace

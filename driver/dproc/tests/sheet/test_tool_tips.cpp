@@ -161,9 +161,9 @@ class PanelTipTest : public dproctest::PageTest {};
 // the panel's place in the dialog. Many entries stay within the text's buffer.
 TEST_F(PanelTipTest, PanelCellTips)
 {
+    // The sample's first watermark entry, and a second one with another conversion and a line break.
     const dproctest::Edits edits = {
-        {"    View4   \"Hole punch\"\n", "    View4   \"Hole punch\"\n    View151 \"Watermark: %s\"\n"
-                                         "    View152 \"Watermark %d: %s\\\\nlines\"\n"},
+        {"    View152 \"Watermark on the first page only: %s\"\n", "    View152 \"Watermark %d: %s\\\\nlines\"\n"},
     };
     StartPages(nullptr, edits);
     lstrcpynW(Oem().WmkInfo.szWmkTitle, u"DRAFT", 32);
