@@ -65,6 +65,22 @@ void Hold(SHEETWORK* work, const SettingChange& c, const std::vector<BYTE>& old,
 
 }  // namespace
 
+void MarkPageChanged(HWND page)
+{
+    SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+    const UICONTEXT* ctx = GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr;
+    SetEasySetUntitled(page, ctx ? GetSheetOEMDev(ctx) : nullptr);
+}
+
+BOOL TakeSubDialogResult(HWND page, INT_PTR result)
+{
+    if (result != IDOK) {
+        return FALSE;
+    }
+    MarkPageChanged(page);
+    return TRUE;
+}
+
 LONG ApplySettingChange(const SettingChange& c)
 {
     const UICONTEXT* ctx = GetWindowLongPtrW(c.page, DWLP_USER) ? GetDlgUIContext(c.page) : nullptr;
@@ -97,8 +113,7 @@ LONG ApplySettingChange(const SettingChange& c)
     Hold(work, c, old, false);
     DispHintControl(c.page, ctx, c.pageId);
     if (Snapshot(oem, sizeof(OEMDEV), c.fields) != old) {
-        SendMessageW(GetParent(c.page), PSM_CHANGED, reinterpret_cast<WPARAM>(c.page), 0);
-        SetEasySetUntitled(c.page, oem);
+        MarkPageChanged(c.page);
     }
     if (c.refresh) {
         c.refresh();

@@ -50,6 +50,14 @@ struct SettingChange {
     bool edit = false;                                     // the control is an edit field
 };
 
+// A change of the page's settings: the sheet is told (PSM_CHANGED to the page's parent) and the
+// remembered preset becomes none (SetEasySetUntitled with the page's settings).
+void MarkPageChanged(HWND page);
+// After a sub-dialog a page opened with its launcher: a result of IDOK (1) is a change
+// (MarkPageChanged), any other result none. TRUE for a change; the page then shows the settings the
+// dialog left.
+BOOL TakeSubDialogResult(HWND page, INT_PTR result);
+
 // Runs the protocol: the constraint evaluation's result (CST_DONE, CST_REFUSED, CST_DECLINED, ...);
 // CST_NONE, with nothing written, when the page has no context or its sheet no settings.
 LONG ApplySettingChange(const SettingChange& change);

@@ -8,6 +8,7 @@
 
 #include "common/settings/oemdev.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/presets/easyset_page.h"
@@ -166,6 +167,32 @@ TEST_F(PageChangeTest, RefusedAndRepeatedChanges)
         if (c.warned) {
             testkit::SaveWindowPicture(page, "pages", "basic_refused_change");
         }
+    }
+}
+
+// A sub-dialog's result: Cancel (what every launcher answers until its dialog is built) changes
+// nothing; OK tells the sheet and marks the preset untitled.
+TEST_F(PageChangeTest, SubDialogResults)
+{
+    StartPages(nullptr);
+    HWND page = OpenPage(IDD_BASIC_PAGE, Prc_DocPaper1Proc);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        INT_PTR result;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"a launcher not built yet", PopupSetNupStyleDlg(page, reinterpret_cast<LPARAM>(&ctx_)), false},
+        {"OK", IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Oem().byEasySetKind = kPresetKindShared;
+        testkit::MessageLog log(sheet_);
+        EXPECT_EQ(TakeSubDialogResult(page, c.result), c.changed ? TRUE : FALSE);
+        EXPECT_EQ(log.Only({PSM_CHANGED}).size(), c.changed ? 1u : 0u);
+        EXPECT_EQ(Oem().byEasySetKind, c.changed ? kEasySetUntitled : kPresetKindShared);
     }
 }
 
