@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "common/sheet/sheet_instance.h"
@@ -33,11 +35,14 @@ protected:
     void StartPages(const char* devProcDir = DDHOOK_DIR, const Edits& edits = {},
                     const std::vector<uint8_t>& rules = {})
     {
-        Populate({"ZUNTAR_D.VPD"}, devProcDir);
+        // The built model as it is, or the sample's source with the edits compiled.
+        Populate(edits.empty() ? std::set<std::string>{} : std::set<std::string>{"ZUNTAR_D.VPD"}, devProcDir);
         if (!devProcDir) {
             Remove("ZUNTAR_D.DLL");
         }
-        Write("ZUNTAR_D.VPD", CompileSampleModel(edits));
+        if (!edits.empty()) {
+            Write("ZUNTAR_D.VPD", CompileSampleModel(edits));
+        }
         if (!rules.empty()) {
             Write("ZUNTAR_C.VPD", rules);
         }
