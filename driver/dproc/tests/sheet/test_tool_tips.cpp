@@ -223,6 +223,17 @@ TEST_F(PanelTipTest, PanelCellTips)
     EXPECT_EQ(toolText(&at).size(), 300u * 16 + 299u * 2);
     EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
     EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
+
+    // A control's tip from the tip table; -1 and a missing tooltip window register nothing.
+    HWND panelCtrl = GetDlgItem(dlg, IDC_PAGE_FUNCTION_ICONS);
+    tip = newTip();
+    SetToolTipMsg(panelCtrl, tip, -1);
+    SetToolTipMsg(panelCtrl, nullptr, 66);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    SetToolTipMsg(panelCtrl, tip, 66);
+    SetToolTipMsg(panelCtrl, tip, 66);
+    EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(toolText(&at), u"The printer prints its own header and footer.");
     DestroyWindow(dlg);
 }
 
