@@ -1,6 +1,7 @@
 // Entry points exported by ZUNTAR_U.DLL (user-interface procedures).
 #pragma once
 
+#include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
 // Module entry point: process attach builds every table of the library, process detach frees
@@ -52,6 +53,55 @@ DLLEXPORT BOOL WINAPI ReplaceDlgDispString(HWND window, const DISPSTRING* table)
 // (the other captions of the view button) are skipped. Further arguments (page id, context) are
 // ignored. Always 1.
 DLLEXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND window, const DISPSTRING* table, ...);
+
+// ---------------------------------------------------------------- property pages
+//
+// The page procedures of the document sheet and the device sheet (pages/, sheet/page_frame.h),
+// each with the dialog-procedure contract: the printer interface's page thunk forwards every
+// message, with the page context (UICONTEXT) as the lParam of WM_INITDIALOG.
+
+// The document sheet: Basic (page 100), Layout (101), Watermarks/Forms (104), Quality (105),
+// Finishing (110), Cover Page (113), Other (187).
+DLLEXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocWOProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocQualityProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocFinishingProc_T2(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocCoverPageProc_T2(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Pages no page table of the driver set lists, offered alone: Initialize (161) and Version (106).
+DLLEXPORT INT_PTR WINAPI Prc_DocInitializeProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The device sheet: Device Options (156) and Printer Settings (157).
+DLLEXPORT INT_PTR WINAPI Prc_PrnDeviceOptionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_PrnSettingsProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Page procedures without a page of this model: 0 for every message.
+DLLEXPORT INT_PTR WINAPI Prc_DocCoverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocFaxProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR WINAPI Prc_DocFinishingProc_T1(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------- hints, stop icons, tool tips
+//
+// Also bound by ZUNTAR_D for its own dialogs (common/sheet/stop_icon_info.h: the slot layout and the
+// function types).
+
+// Shows the dialog's hint line (sheet/hint_line.h): its fixed hint and the hints the constraint
+// rules chose for `dialogId`, the icon and text moved onto their places; without either, both are
+// moved out of sight (only for a dialog id with a hint-table row). 1 when shown, else 0.
+DLLEXPORT int WINAPI DispHintControl(HWND dialog, const UICONTEXT* ctx, LONG dialogId);
+// Records, for every slot of `table` whose icon control exists in the dialog, the control's
+// rectangle in the dialog's client coordinates: where the template placed it.
+DLLEXPORT void WINAPI StoreStopIconRect(HWND dialog, STOPICONINFO* table);
+// Places the icon of control `ctrlId`'s slot of `table`: a shown slot's icon is moved onto its
+// recorded rectangle, enabled when it is visible (an icon the dialog hid stays hidden) and its
+// picture drawn on the control; otherwise it is moved onto an empty rectangle at (0, 0) and
+// disabled. Nothing when the dialog lacks the control or the table the slot. The picture goes on
+// the DC of `item` (the icon's owner drawing) when given, else on the control's own DC.
+DLLEXPORT void WINAPI ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* item, STOPICONINFO* table);
+// What a page or dialog does at WM_INITDIALOG: a new tooltip window for every stop icon of the
+// process's table that the dialog has (owned by the icon; an earlier one destroyed), and a new
+// tooltip window of the dialog's own, returned (owned by the dialog; the caller keeps it).
+DLLEXPORT HWND WINAPI CreateToolWnd(HWND dialog);
 
 // The constraint engine's one entry (constraints/do_constraints.h): bind-only flag, the page or
 // dialog (DWLP_USER holds its page context), the caller's tool-tip window (not used), the changed

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/crypto/password_protect.h"
+#include "common/settings/oemdev.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
@@ -107,6 +108,56 @@ void ReadPassword(HANDLE printer, HKEY key, LPCWSTR name, BYTE* field, DWORD siz
 }
 
 }  // namespace
+
+namespace {
+
+// The credential fields: where each lies in the record and in the settings, and its size.
+struct CredField {
+    size_t cred;
+    size_t oem;
+    size_t size;
+};
+#define CRED_FIELD(name)                                                                                               \
+    CredField { offsetof(CREDINFO, name), offsetof(OEMDEV, name), sizeof(CREDINFO::name) }
+constexpr CredField kCredFields[] = {
+    CRED_FIELD(byUserType),         CRED_FIELD(szUserName),         CRED_FIELD(szUserPass),
+    CRED_FIELD(wUserPassLen),       CRED_FIELD(szDepartmentName),   CRED_FIELD(szDepartmentPass),
+    CRED_FIELD(wDepartmentPassLen), CRED_FIELD(nServerSetting),     CRED_FIELD(szSecurePrintID),
+    CRED_FIELD(szSecurePrintKey),   CRED_FIELD(wSecurePrintKeyLen),
+};
+#undef CRED_FIELD
+// The settings hold each field with the record's size.
+static_assert(sizeof(OEMDEV::byUserType) == sizeof(CREDINFO::byUserType) &&
+              sizeof(OEMDEV::szUserName) == sizeof(CREDINFO::szUserName) &&
+              sizeof(OEMDEV::szUserPass) == sizeof(CREDINFO::szUserPass) &&
+              sizeof(OEMDEV::wUserPassLen) == sizeof(CREDINFO::wUserPassLen) &&
+              sizeof(OEMDEV::szDepartmentName) == sizeof(CREDINFO::szDepartmentName) &&
+              sizeof(OEMDEV::szDepartmentPass) == sizeof(CREDINFO::szDepartmentPass) &&
+              sizeof(OEMDEV::wDepartmentPassLen) == sizeof(CREDINFO::wDepartmentPassLen) &&
+              sizeof(OEMDEV::nServerSetting) == sizeof(CREDINFO::nServerSetting) &&
+              sizeof(OEMDEV::szSecurePrintID) == sizeof(CREDINFO::szSecurePrintID) &&
+              sizeof(OEMDEV::szSecurePrintKey) == sizeof(CREDINFO::szSecurePrintKey) &&
+              sizeof(OEMDEV::wSecurePrintKeyLen) == sizeof(CREDINFO::wSecurePrintKeyLen));
+
+}  // namespace
+
+void ExtractCredInfo(CREDINFO* cred, const OEMDEV* oem)
+{
+    for (const CredField& f : kCredFields) {
+        if (cred && oem) {
+            std::memcpy(reinterpret_cast<BYTE*>(cred) + f.cred, reinterpret_cast<const BYTE*>(oem) + f.oem, f.size);
+        }
+    }
+}
+
+void ApplyCredInfo(OEMDEV* oem, const CREDINFO* cred)
+{
+    for (const CredField& f : kCredFields) {
+        if (cred && oem) {
+            std::memcpy(reinterpret_cast<BYTE*>(oem) + f.oem, reinterpret_cast<const BYTE*>(cred) + f.cred, f.size);
+        }
+    }
+}
 
 BOOL LoadAuthCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred)
 {

@@ -19,6 +19,8 @@
 
 #include "winplat/windows.h"
 
+struct OEMDEV;
+
 #pragma pack(push, 1)
 // The credential record (426 bytes).
 struct CREDINFO {
@@ -47,6 +49,12 @@ static_assert(sizeof(CREDINFO) == 426 && offsetof(CREDINFO, szUserPass) == 164 &
 constexpr WCHAR kCredAuthenticationKey[] = u"Authentication";
 constexpr WCHAR kCredAccountTrackKey[] = u"AccountTrack";
 constexpr WCHAR kCredSecurePrintKey[] = u"SecurePrint";
+
+// The credential fields of the settings into the record, and back: the user type, name and
+// password, the account name and password, the server setting and the secure-print id and password
+// (the passwords in the settings form, with their lengths). Nothing when either is null.
+void ExtractCredInfo(CREDINFO* cred, const OEMDEV* oem);
+void ApplyCredInfo(OEMDEV* oem, const CREDINFO* cred);
 
 // Each fills its part of `cred` from the calling user's subkey of the printer (`vendor` is the
 // vendor word of the key path). FALSE when an argument is null or the subkey cannot be opened (the

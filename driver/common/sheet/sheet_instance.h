@@ -47,11 +47,57 @@ struct WMORDER {
 };
 static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 
-// Lists of the user-interface library's dialogs that a sheet keeps (defined with those dialogs).
+// Lists of the user-interface library's pages and dialogs that a sheet keeps (defined with them).
 struct OvlFormList;
 struct EasySetList;
+struct PaperOptLists;
+
+// The preview hold slots: while a page evaluates the constraints of a setting it has just changed
+// (a message box may let the preview repaint), the slot of that setting holds its old value and the
+// preview draws that instead of the settings' value. Slots of a 4-byte value, then of an 8-byte value
+// (a 4-byte value in its first half, or a width and a length).
+enum PreviewHold4 : int {
+    PH_InputTray,
+    PH_OutputTray,
+    PH_CentreStapleFold,
+    PH_FrontCover,
+    PH_FrontCoverTray,
+    PH_BackCover,
+    PH_BackCoverTray,
+    PH4_Count
+};
+enum PreviewHold8 : int {
+    PH_Orientation,
+    PH_PaperSize,
+    PH_OutPaperSize,
+    PH_NupOn,
+    PH_Nup,
+    PH_LayoutOn,
+    PH_LayoutMode,
+    PH_PrintType,
+    PH_Binding,
+    PH_StapleOn,
+    PH_StapleMode,
+    PH_PunchOn,
+    PH_PunchKind,
+    PH_UserPaperMM,
+    PH_UserPaperIN,
+    PH_UserOutPaperMM,
+    PH_UserOutPaperIN,
+    PH8_Count
+};
 
 #pragma pack(push, 1)
+
+// A preview hold slot: set flag and held value.
+struct PREVIEWHOLD4 {
+    BYTE bSet;
+    LONG nValue;
+};
+struct PREVIEWHOLD8 {
+    BYTE bSet;
+    BYTE abValue[8];
+};
 
 // The user-interface library's per-sheet work area (2,711 bytes), zeroed by the printer interface
 // when the sheet is made. The fields not named here are reserved for the pages and dialogs that
@@ -68,7 +114,14 @@ struct SHEETWORK {
     WMORDER* pWMarkOrder;
     INTERSHEETLIST* apPerPageLists[10];        // the sheet's per-page setting lists (null: none)
     CHAR szDevAddress[kSheetDevAddressChars];  // the device's network address, ANSI code page
-    BYTE byReserved195[765];
+    PaperOptLists* pPaperLists;                // the pages' paper lists (null: not built)
+    LONG dwDlgMode;              // what a dialog that serves several purposes edits (bits set by its opener)
+    LONG bWOHintOff;             // nonzero: the Watermarks/Forms page's fixed hint is off (that page sets it)
+    LONG anProfileDownloads[3];  // the profile manager's download counters of this sheet
+    LONG bCredLoaded;            // the user's stored credentials were copied into the settings
+    PREVIEWHOLD4 aHold4[PH4_Count];
+    PREVIEWHOLD8 aHold8[PH8_Count];
+    BYTE byReserved415[545];
     OvlFormList* pOvlForms;  // the sheet's overlay forms (null: none)
     EasySetList* pEasySets;  // the sheet's presets (null: none)
     BYTE byReserved976[25];
@@ -156,6 +209,7 @@ struct SHEETINSTANCE {
 #pragma pack(pop)
 
 static_assert(sizeof(SHEETWORK) == kSheetWorkSize && alignof(SHEETWORK) == 1);
+static_assert(sizeof(PREVIEWHOLD4) == 5 && sizeof(PREVIEWHOLD8) == 9);
 static_assert(offsetof(SHEETWORK, bPaperListsBuilt) == 0 && offsetof(SHEETWORK, dwPublicWMarkCount) == 16 &&
               offsetof(SHEETWORK, pPublicWMarks) == 20);
 static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWORK, pPrivateWMarks) == 32);
@@ -163,6 +217,10 @@ static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
 static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968);
+static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwDlgMode) == 203 &&
+              offsetof(SHEETWORK, bWOHintOff) == 207 && offsetof(SHEETWORK, anProfileDownloads) == 211 &&
+              offsetof(SHEETWORK, bCredLoaded) == 223 && offsetof(SHEETWORK, aHold4) == 227 &&
+              offsetof(SHEETWORK, aHold8) == 262 && offsetof(SHEETWORK, byReserved415) == 415);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
 static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);

@@ -3,6 +3,7 @@
 // a step needs them), and the driver's help file beside this library.
 #pragma once
 
+#include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
 // At WM_INITDIALOG: loads "ZUNTAR_U.DLL" from this library's folder (GetSiblingLibraryPath) and
@@ -16,6 +17,9 @@ HMODULE GetDialogUiLibrary();
 // The export `name` of the kept ZUNTAR_U; null without the library or the export, in which case
 // the caller skips the step that needs it.
 FARPROC GetDialogUiExport(LPCSTR name);
+// The hint line, stop icons and tool tips of the dialogs come from ZUNTAR_U's exports
+// DispHintControl, StoreStopIconRect, ReqDrawStopInfoIcon and CreateToolWnd (their types and the
+// stop-icon slot layout: common/sheet/stop_icon_info.h).
 template <class Fn>
 Fn GetDialogUiFn(LPCSTR name)
 {

@@ -131,11 +131,11 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
 {
     const CstCallContext& ctx = GetCstCallContext();
     STOPICONINFO* slots = GetStopIconTbl();
-    for (STOPICONINFO* s = slots; s && s->nCtrlId; ++s) {
-        if (GetDlgItem(window, static_cast<int>(s->nCtrlId))) {
+    for (STOPICONINFO* s = slots; s && s->nCtrlID; ++s) {
+        if (IsDlgItemWnd(window, static_cast<int>(s->nCtrlID))) {
             s->bShown = 0;
-            s->fHeader = 0;
-            s->szTip[0] = 0;
+            s->byMark = 0;
+            s->szText[0] = 0;
         }
     }
     if (!ctx.features || !ctx.rules) {
@@ -176,8 +176,8 @@ void ComputeFeatureRestrictions(HWND window, LONG ctrlId, BOOL deviceSheet)
     for (const Seen& s : seen) {
         FEATUREITEM* r = RowAt(s.row);
         r->bRestricted = s.restricted;
-        for (STOPICONINFO* slot = slots; slot && slot->nCtrlId && r->nStopIconCtrl; ++slot) {
-            if (slot->nCtrlId == r->nStopIconCtrl) {
+        for (STOPICONINFO* slot = slots; slot && slot->nCtrlID && r->nStopIconCtrl; ++slot) {
+            if (slot->nCtrlID == r->nStopIconCtrl) {
                 slot->bShown = s.stopped;
             }
         }
@@ -435,23 +435,23 @@ LONG CollectStopIconTips(HWND window, LONG ctrlId, BOOL deviceSheet, STOPICONINF
                 WCHAR entry[kMsgEntryChars];
                 GetMsgText(MSGT_ToolChipStr, static_cast<int>(number), entry, kMsgEntryChars);
                 if (kind != kCstOptionRule) {
-                    for (int k = 0; slots && slots[k].nCtrlId && r->nStopIconCtrl; ++k) {
+                    for (int k = 0; slots && slots[k].nCtrlID && r->nStopIconCtrl; ++k) {
                         STOPICONINFO& s = slots[k];
-                        if (s.nCtrlId != r->nStopIconCtrl || !s.bShown) {
+                        if (s.nCtrlID != r->nStopIconCtrl || !s.bShown) {
                             continue;
                         }
                         std::vector<LONG>& u = used[static_cast<size_t>(k)];
                         if (std::find(u.begin(), u.end(), number) != u.end()) {
                             continue;
                         }
-                        if (!(s.fHeader & kStopIconHeaderAdded)) {
+                        if (!(s.byMark & kStopIconHeaderAdded)) {
                             // The first entry of the slot: the header joined to it.
-                            s.fHeader |= kStopIconHeaderAdded;
-                            s.szTip[0] = 0;
-                            AddCstMsgEntry(MSGT_ToolChipStr, number, s.szTip, kStopIconTipChars, u);
+                            s.byMark |= kStopIconHeaderAdded;
+                            s.szText[0] = 0;
+                            AddCstMsgEntry(MSGT_ToolChipStr, number, s.szText, kStopIconTipChars, u);
                         } else {
                             u.push_back(number);
-                            AppendMsgLine(s.szTip, kStopIconTipChars, entry);
+                            AppendMsgLine(s.szText, kStopIconTipChars, entry);
                         }
                         record.numbers.push_back(number);
                     }

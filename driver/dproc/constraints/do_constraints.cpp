@@ -12,6 +12,7 @@
 #include "dproc/constraints/pps_slots.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_services.h"
@@ -751,10 +752,10 @@ LONG EvaluateConstraints(HWND window, LONG ctrlId, BOOL deviceSheet, BOOL displa
     STOPICONINFO* slots = GetStopIconTbl();
     CollectStopIconTips(window, ctrlId, deviceSheet, slots);
     SetFixedStopIcons(window, slots);
-    for (int k = 0; slots && slots[k].nCtrlId; ++k) {
-        if (GetDlgItem(window, static_cast<int>(slots[k].nCtrlId))) {
-            ReqDrawStopInfoIcon(window, slots[k].nCtrlId, nullptr, slots);
-            SetStopIconTip(window, slots[k].hTip, slots[k].szTip, slots, k);
+    for (int k = 0; slots && slots[k].nCtrlID; ++k) {
+        if (IsDlgItemWnd(window, static_cast<int>(slots[k].nCtrlID))) {
+            ReqDrawStopInfoIcon(window, slots[k].nCtrlID, nullptr, slots);
+            SetStopIconTip(window, slots[k].hToolWnd, slots[k].szText, slots, k);
         }
     }
     InvalidateRect(window, nullptr, FALSE);

@@ -14,6 +14,7 @@
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -458,17 +459,6 @@ LRESULT ListSelection(HWND window, int ctrlId)
     return sel < 0 ? -1 : sel;
 }
 
-// The record an item of a list box leads to (its item data), null for none.
-const BYTE* ListItemRecord(HWND window, int ctrlId, LRESULT index)
-{
-    HWND list = GetDlgItem(window, ctrlId);
-    if (!list || index < 0 || index >= SendMessageW(list, LB_GETCOUNT, 0, 0)) {
-        return nullptr;
-    }
-    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-    return data == LB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
-}
-
 LONG FirstLong(const BYTE* record)
 {
     LONG v = 0;
@@ -476,19 +466,12 @@ LONG FirstLong(const BYTE* record)
     return v;
 }
 
-// The preset edit dialog's list: the preset selected there (EasySetSelectedIndex) and the number
-// of listed presets of one kind.
-constexpr int kPresetListCtrl = 1907;
-const EasySetNodeHead* SelectedPreset(HWND window)
-{
-    return reinterpret_cast<const EasySetNodeHead*>(ListItemRecord(window, kPresetListCtrl, EasySetSelectedIndex()));
-}
-
+// The number of presets of one kind the preset edit dialog lists.
 LONG ListedPresets(HWND window, bool personal)
 {
     LONG n = 0;
     for (LRESULT k = 0;; ++k) {
-        const auto* hdr = reinterpret_cast<const EasySetNodeHead*>(ListItemRecord(window, kPresetListCtrl, k));
+        const auto* hdr = reinterpret_cast<const EasySetNodeHead*>(GetListItemRecord(window, IDC_EDIT_EASYSET_LIST, k));
         if (!hdr) {
             return n;
         }
@@ -504,16 +487,16 @@ public:
     void Show(std::initializer_list<LONG> entries, bool header = false)
     {
         slot_.bShown = 1;
-        if (header && !(slot_.fHeader & kStopIconHeaderAdded)) {
+        if (header && !(slot_.byMark & kStopIconHeaderAdded)) {
             WCHAR text[kMsgEntryChars];
             GetMsgText(MSGT_ToolChipStr, 1, text, kMsgEntryChars);
             const size_t len = std::char_traits<char16_t>::length(text);
             text[len >= 2 ? len - 2 : 0] = 0;
-            AppendMsgLine(slot_.szTip, kStopIconTipChars, text);
-            slot_.fHeader |= kStopIconHeaderAdded;
+            AppendMsgLine(slot_.szText, kStopIconTipChars, text);
+            slot_.byMark |= kStopIconHeaderAdded;
         }
         for (LONG n : entries) {
-            AddEntryLine(MSGT_ToolChipStr, n, slot_.szTip, kStopIconTipChars);
+            AddEntryLine(MSGT_ToolChipStr, n, slot_.szText, kStopIconTipChars);
         }
     }
 
@@ -560,12 +543,12 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
         }
     }
 
-    for (STOPICONINFO* s = table; s->nCtrlId; ++s) {
-        if (!GetDlgItem(window, static_cast<int>(s->nCtrlId))) {
+    for (STOPICONINFO* s = table; s->nCtrlID; ++s) {
+        if (!GetDlgItem(window, static_cast<int>(s->nCtrlID))) {
             continue;
         }
         FixedTip tip(*s);
-        switch (s->nCtrlId) {
+        switch (s->nCtrlID) {
         case 1108:
             if (oem && oem->nDefaultSource != kAutoTrayId) {
                 tip.Show({40});
@@ -643,7 +626,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             }
             break;
         case 1927:
-            if (const EasySetNodeHead* sel = SelectedPreset(window)) {
+            if (const EasySetNodeHead* sel = GetSelectedEditPreset(window)) {
                 if (admin && sel->bPersonal && ListedPresets(window, false) > 29) {
                     tip.Show({22});
                 } else if (admin && !sel->bPersonal && sel->nShared == 0 && ListedPresets(window, true) > 19) {
@@ -654,7 +637,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             }
             break;
         case 1929:
-            if (SelectedPreset(window) && ListedPresets(window, true) > 19) {
+            if (GetSelectedEditPreset(window) && ListedPresets(window, true) > 19) {
                 tip.Show({4});
             }
             break;
@@ -715,15 +698,15 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
         case 2215: {
             // The watermark page's list and the watermark dialog's list, item for item.
             const LRESULT sel = ListSelection(window, kPageWatermarkList);
-            const BYTE* item = ListItemRecord(window, kPageWatermarkList, sel);
-            const BYTE* edited = ListItemRecord(window, kWatermarkList, sel);
+            const BYTE* item = GetListItemRecord(window, kPageWatermarkList, sel);
+            const BYTE* edited = GetListItemRecord(window, kWatermarkList, sel);
             if (!admin && item && edited && edited[kWatermarkShareByte] == 0 && FirstLong(item) != 0) {
                 tip.Show({151});
             }
             break;
         }
         case 2218: {
-            const BYTE* sel = ListItemRecord(window, kWatermarkList, ListSelection(window, kWatermarkList));
+            const BYTE* sel = GetListItemRecord(window, kWatermarkList, ListSelection(window, kWatermarkList));
             if (!admin && editBits == kEditWatermarkBit && sel && sel[kWatermarkShareByte] == 0) {
                 tip.Show({184});
             } else if (sel && sel[kWatermarkShareByte] != 0) {
@@ -735,7 +718,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             if (admin && ListSelection(window, kWatermarkList) >= 0) {
                 LONG pos = -1;
                 const BYTE* item =
-                    BoundSetting("Watermark_op", &pos) ? ListItemRecord(window, kWatermarkList, pos) : nullptr;
+                    BoundSetting("Watermark_op", &pos) ? GetListItemRecord(window, kWatermarkList, pos) : nullptr;
                 if (editBits == kEditWatermarkBit && item && FirstLong(item) == 1) {
                     if (item[kWatermarkShareByte] != 0) {
                         tip.Show({186});
@@ -767,7 +750,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
         case 2223:
         case 2224:
             if (!NupHasBooklet() && SettingIs("DoubleSides", kBookletPrintType) && driverBooklet) {
-                tip.Show({s->nCtrlId == 2223 ? 73 : 74});
+                tip.Show({s->nCtrlID == 2223 ? 73 : 74});
             }
             break;
         case 2260:

@@ -1,7 +1,7 @@
 // Model files are outside input: every text loader of ZUNTAR_U (display strings, option texts,
-// message tables, rebuilt colour and watermark lists, versions and settings) must read any file
-// without reading or writing outside its tables, every text terminated inside its field and every
-// list ending inside its capacity, and free everything it built.
+// message tables, rebuilt colour and watermark lists, tab tips, versions and settings) must read
+// any file without reading or writing outside its tables, every text terminated inside its field
+// and every list ending inside its capacity, and free everything it built.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "common/model/color_lists.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/fuzz/clear_msg_tables.h"
+#include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/disp_tables.h"
@@ -74,6 +75,9 @@ void CheckTables()
     Check(Terminated(GetVendorName(), kSettingChars));
     Check(strnlen(GetConsumablesUrl(), kSettingChars) < kSettingChars);
     Check(Terminated(GetNoWatermarkText(), kNoneTextChars) && Terminated(GetNoOverlayText(), kNoneTextChars));
+    for (const TABHINT* row = GetTabHintTbl(); row->szSection[0]; ++row) {
+        Check(Terminated(row->szTabText, kTabTipCaptionChars) && Terminated(row->szHint, kTabTipTextChars));
+    }
 }
 
 }  // namespace

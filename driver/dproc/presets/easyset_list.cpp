@@ -1,5 +1,8 @@
 #include "dproc/presets/easyset_list.h"
 
+#include "dproc/dialogs/presets/edit_easyset_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+
 namespace {
 
 LONG CountByKind(const EasySetList* list, bool personal)
@@ -21,4 +24,10 @@ LONG& EasySetSelectedIndex()
 {
     static LONG selected = -1;
     return selected;
+}
+
+const EasySetNodeHead* GetSelectedEditPreset(HWND dialog)
+{
+    return reinterpret_cast<const EasySetNodeHead*>(
+        GetListItemRecord(dialog, IDC_EDIT_EASYSET_LIST, EasySetSelectedIndex()));
 }

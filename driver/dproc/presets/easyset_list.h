@@ -10,7 +10,7 @@
 
 // The first 780 bytes of what a listed preset's item data leads to. Named here are only the fields
 // read outside the preset code; the rest is the preset store's. (The stored preset header itself,
-// EASYSETHDR, is settings_file/setting_rec.h's.)
+// EasySetNodeHead, is settings_file/setting_rec.h's.)
 struct EasySetNodeHead {
     BYTE abReserved0[4];
     LONG bPersonal;  // nonzero: a personal preset; zero: a shared one
@@ -42,3 +42,6 @@ LONG CountPrivateEasySets(const EasySetList* list);
 
 // The preset selected in the preset edit dialog's list, -1 for none; kept by that dialog.
 LONG& EasySetSelectedIndex();
+// The header of that preset, from the list's item data (IDC_EDIT_EASYSET_LIST of `dialog`); null
+// when none is selected or the dialog has no such list.
+const EasySetNodeHead* GetSelectedEditPreset(HWND dialog);

@@ -13,12 +13,20 @@
 #define IDC_PRESET_SUMMARY 1134
 #define IDC_PRESET_SEPARATOR 1135
 
-/* Preview: the sheet picture, the function-icon panel, the view toggle (its captions are rows 0 to 5
-   of "Property_0") and the device web-page button */
+/* Preview: the sheet picture (the quality picture on the Quality page, the printer picture on the
+   device sheet's pages), the function-icon panel, the view toggle (its captions are rows 0 to 5 of
+   "Property_0") and the device web-page button */
 #define IDC_PAGE_PREVIEW 1235
+#define IDC_PAGE_QUALITY_PREVIEW 1236
+#define IDC_PAGE_PRINTER_PREVIEW 1104
 #define IDC_PAGE_FUNCTION_ICONS 1123
 #define IDC_PAGE_VIEW 1130
 #define IDC_PAGE_DEVICE_WEB_PAGE 1201
+
+/* Frames: of the preset area and preview (the left column of a document page), and of a device
+   sheet's page */
+#define IDC_PAGE_LEFT_FRAME 1069
+#define IDC_PAGE_DEVICE_FRAME 1200
 
 /* Hint line, the line the logo sits on, the Default button */
 #define IDC_PAGE_HINT_ICON 1015
@@ -26,9 +34,17 @@
 #define IDC_PAGE_LOGO_LINE 1074
 #define IDC_PAGE_DEFAULT 1032
 
-/* Pictures of ZUNTAR_R (image, mask): the stop icon and the hint icon */
+/* Pictures of ZUNTAR_R (image, mask): the stop icon, the information icon of the stop icons that
+   explain rather than forbid, the stop icons of the preset edit dialog and of the colour adjustment
+   pages, and the hint icon */
 #define IDB_STOP_ICON 198
 #define IDB_STOP_ICON_MASK 199
+#define IDB_INFO_ICON 202
+#define IDB_INFO_ICON_MASK 203
+#define IDB_PRESET_STOP_ICON 403
+#define IDB_PRESET_STOP_ICON_MASK 404
+#define IDB_COLOUR_ADJUST_STOP_ICON 405
+#define IDB_COLOUR_ADJUST_STOP_ICON_MASK 406
 #define IDB_HINT_ICON 410
 #define IDB_HINT_ICON_MASK 411
 

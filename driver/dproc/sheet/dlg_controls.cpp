@@ -82,6 +82,26 @@ BOOL ReplaceCmnDispString(HWND dialog, const DISPSTRING* rows)
     return TRUE;
 }
 
+BOOL GetDlgItemClientRect(HWND dialog, int id, RECT* out)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control || !out) {
+        return FALSE;
+    }
+    GetWindowRect(control, out);
+    ScreenToClientRect(dialog, out);
+    return TRUE;
+}
+
+void ScreenToClientRect(HWND window, RECT* rect)
+{
+    if (rect) {
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(rect), 2);
+    }
+}
+
+BOOL IsDlgItemWnd(HWND dialog, int id) { return IsWindow(GetDlgItem(dialog, id)); }
+
 void SetFocusToDlgItem(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);
@@ -129,6 +149,16 @@ BOOL TrimNumericEditText(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL
     return FALSE;
 }
 
+const BYTE* GetListItemRecord(HWND dialog, int id, LRESULT index)
+{
+    HWND list = GetDlgItem(dialog, id);
+    if (!list || index < 0 || index >= SendMessageW(list, LB_GETCOUNT, 0, 0)) {
+        return nullptr;
+    }
+    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == LB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
+}
+
 void* GetSelCustomPaper(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_CUSTOM_PAPER_LIST);
@@ -136,11 +166,7 @@ void* GetSelCustomPaper(HWND dialog)
         return nullptr;
     }
     const LRESULT sel = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    if (sel == LB_ERR) {
-        return nullptr;
-    }
-    const LRESULT data = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
-    return data == LB_ERR ? nullptr : reinterpret_cast<void*>(data);
+    return const_cast<BYTE*>(GetListItemRecord(dialog, IDC_CUSTOM_PAPER_LIST, sel));
 }
 
 BOOL IsAuthOptionSelected(HWND dialog, const DEVOPTIONDEF* options)

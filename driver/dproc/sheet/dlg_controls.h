@@ -12,6 +12,14 @@ struct DISPSTRING;
 // preview's view button, skipped): every other row's text goes to each of its controls. Always 1.
 BOOL ReplaceCmnDispString(HWND dialog, const DISPSTRING* rows);
 
+// Control `id`'s rectangle in the dialog's client coordinates into `out`: TRUE; FALSE, with `out`
+// untouched, when the dialog has no such control.
+BOOL GetDlgItemClientRect(HWND dialog, int id, RECT* out);
+// A rectangle in screen coordinates turned into `window`'s client coordinates, in place.
+void ScreenToClientRect(HWND window, RECT* rect);
+// Whether the dialog has control `id` (a window).
+BOOL IsDlgItemWnd(HWND dialog, int id);
+
 // Moves the focus to control `id` (WM_NEXTDLGCTL) unless it has it.
 void SetFocusToDlgItem(HWND dialog, int id);
 // Shows and enables (flag nonzero), or hides and disables, a window or a dialog's control.
@@ -28,6 +36,9 @@ BOOL IsEnterKeyDown();
 // nothing is sent. 1 when the text was cut.
 BOOL TrimNumericEditText(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowDot);
 
+// The record an item of list box `id` leads to (its item data); null for a missing list, an index
+// outside it or an item without data.
+const BYTE* GetListItemRecord(HWND dialog, int id, LRESULT index);
 // The item data of the selected entry of the custom paper list (IDC_CUSTOM_PAPER_LIST); null when
 // the control is missing or nothing is selected.
 void* GetSelCustomPaper(HWND dialog);

@@ -1,5 +1,6 @@
 #include "dproc/sheet/owner_draw.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -26,29 +27,19 @@ int RowHeight(const DRAWITEMSTRUCT* item) { return item->rcItem.bottom - item->r
 
 int DialogBaseUnit() { return LOWORD(GetDialogBaseUnits()); }
 
-// Row `row` of a ZUNTAR_R picture (and its mask) stretched into a square of `size` at (x, y).
-void DrawPictureCell(HDC dc, UINT imageId, UINT maskId, int row, int x, int y, int size, int cellSize)
+// Loads the picture `imageId` and its mask `maskId` of ZUNTAR_R (either may be 0 or missing) and a
+// memory DC compatible with `dc`, and calls `blit(mem, image, mask)` with them; everything is freed
+// after. Nothing when neither picture loads or without the memory DC.
+template <class Blit>
+void WithPicturePair(HDC dc, UINT imageId, UINT maskId, Blit blit)
 {
     HINSTANCE res = GetImgResInst();
-    HBITMAP image = imageId ? LoadBitmapW(res, MAKEINTRESOURCEW(imageId)) : nullptr;
-    HBITMAP mask = maskId ? LoadBitmapW(res, MAKEINTRESOURCEW(maskId)) : nullptr;
-    HDC mem = CreateCompatibleDC(dc);
-    if (mem) {
-        const int sy = row * cellSize;
-        if (mask) {
-            BITMAP bm{};
-            GetObjectW(mask, sizeof bm, &bm);
-            HGDIOBJ old = SelectObject(mem, mask);
-            StretchBlt(dc, x, y, size, size, mem, 0, sy, bm.bmWidth, cellSize, SRCAND);
-            SelectObject(mem, old);
-        }
-        if (image) {
-            BITMAP bm{};
-            GetObjectW(image, sizeof bm, &bm);
-            HGDIOBJ old = SelectObject(mem, image);
-            StretchBlt(dc, x, y, size, size, mem, 0, sy, bm.bmWidth, cellSize, mask ? SRCINVERT : SRCAND);
-            SelectObject(mem, old);
-        }
+    HBITMAP image = res && imageId ? LoadBitmapW(res, MAKEINTRESOURCEW(imageId)) : nullptr;
+    HBITMAP mask = res && maskId ? LoadBitmapW(res, MAKEINTRESOURCEW(maskId)) : nullptr;
+    if (HDC mem = dc && (image || mask) ? CreateCompatibleDC(dc) : nullptr) {
+        HGDIOBJ old = SelectObject(mem, image ? image : mask);
+        blit(mem, image, mask);
+        SelectObject(mem, old);
         DeleteDC(mem);
     }
     if (image) {
@@ -57,6 +48,29 @@ void DrawPictureCell(HDC dc, UINT imageId, UINT maskId, int row, int x, int y, i
     if (mask) {
         DeleteObject(mask);
     }
+}
+
+BITMAP BitmapOf(HBITMAP bitmap)
+{
+    BITMAP bm{};
+    GetObjectW(bitmap, sizeof bm, &bm);
+    return bm;
+}
+
+// Row `row` of a ZUNTAR_R picture (and its mask) stretched into a square of `size` at (x, y).
+void DrawPictureCell(HDC dc, UINT imageId, UINT maskId, int row, int x, int y, int size, int cellSize)
+{
+    WithPicturePair(dc, imageId, maskId, [&](HDC mem, HBITMAP image, HBITMAP mask) {
+        const int sy = row * cellSize;
+        if (mask) {
+            SelectObject(mem, mask);
+            StretchBlt(dc, x, y, size, size, mem, 0, sy, BitmapOf(mask).bmWidth, cellSize, SRCAND);
+        }
+        if (image) {
+            SelectObject(mem, image);
+            StretchBlt(dc, x, y, size, size, mem, 0, sy, BitmapOf(image).bmWidth, cellSize, mask ? SRCINVERT : SRCAND);
+        }
+    });
 }
 
 // The text at x, centred vertically in the row by the font's height.
@@ -124,6 +138,34 @@ void DrawItemBitmapOverlayText(const DRAWITEMSTRUCT* item, UINT imageId, UINT ma
         DrawPictureCell(item->hDC, overlayImageId, overlayMaskId, 0, x, y, kPictureCell, kPictureCell);
     }
     TextCentred(item, item->rcItem.left + base + kPictureCell, text);
+}
+
+BOOL DrawBitmapPair(HDC dc, UINT imageId, UINT maskId, const RECT& area, BOOL centre)
+{
+    BOOL drawn = FALSE;
+    WithPicturePair(dc, imageId, maskId, [&](HDC mem, HBITMAP image, HBITMAP mask) {
+        if (!image || !mask) {
+            return;
+        }
+        const BITMAP bm = BitmapOf(image);
+        int x = area.left;
+        int y = area.top;
+        int cx = bm.bmWidth;
+        int cy = bm.bmHeight;
+        if (centre) {
+            x += (area.right - area.left - cx) / 2;
+            y += (area.bottom - area.top - cy) / 2;
+        } else {
+            cx = std::min(cx, static_cast<int>(area.right - area.left));
+            cy = std::min(cy, static_cast<int>(area.bottom - area.top));
+        }
+        SelectObject(mem, mask);
+        BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCAND);
+        SelectObject(mem, image);
+        BitBlt(dc, x, y, cx, cy, mem, 0, 0, SRCINVERT);
+        drawn = TRUE;
+    });
+    return drawn;
 }
 
 void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate)

@@ -29,6 +29,12 @@ void DrawItemBitmap32Text(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId,
 void DrawItemBitmapOverlayText(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId, int row, LPCWSTR text,
                                UINT overlayImageId, UINT overlayMaskId);
 
+// The picture `imageId` of ZUNTAR_R through its mask `maskId`: the mask with SRCAND, then the
+// image with SRCINVERT, at the picture's own size. `centre` set: centred in `area`; otherwise at the
+// area's top-left corner and cut to the area's size. Nothing is drawn unless both pictures load.
+// 1 when drawn.
+BOOL DrawBitmapPair(HDC dc, UINT imageId, UINT maskId, const RECT& area, BOOL centre);
+
 // DrawFocusRect of the item's rectangle inflated by `inflate`.
 void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate);
 // Fills the item's rectangle inflated by `inflate`: COLOR_HIGHLIGHT when selected, else

@@ -1,12 +1,10 @@
 #include "dproc/sheet/page_services.h"
 
-#include "dproc/sheet/stop_icons.h"
+#include <algorithm>
 
 void LoadInputRules(VPDFILE*, const MODELINFO*) {}
 
 void FreeInputRules() {}
-
-void LoadTabHintTexts(VPDFILE*) {}
 
 WODeviceSettingFlags& GetWODeviceSettingFlags()
 {
@@ -20,47 +18,54 @@ LONG& OhpInterleaveAvailable()
     return available;
 }
 
-void DestroyStopIconTips()
+namespace {
+
+bool IsBlank(WCHAR c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The decimal integer at the start of `text` up to `end` (exclusive; null: the terminator):
+// blanks skipped, an optional sign, the digits; 0 without digits; held at the ends of LONG.
+LONG ReadDecimal(LPCWSTR text, LPCWSTR end)
 {
-    // A table never built has no tips (building it here would zero 900 KB at every detach).
-    for (STOPICONINFO* s = FindStopIconTbl(); s && s->nCtrlId; ++s) {
-        if (s->hTip) {
-            DestroyWindow(s->hTip);
-            s->hTip = nullptr;
-        }
+    auto more = [&](LPCWSTR p) { return (!end || p < end) && *p; };
+    LPCWSTR p = text;
+    while (more(p) && IsBlank(*p)) {
+        ++p;
     }
+    bool negative = false;
+    if (more(p) && (*p == u'-' || *p == u'+')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    long long value = 0;
+    for (; more(p) && *p >= u'0' && *p <= u'9'; ++p) {
+        value = std::min<long long>(value * 10 + (*p - u'0'), 0x80000000LL);
+    }
+    value = negative ? -value : value;
+    return static_cast<LONG>(std::clamp<long long>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
 }
+
+}  // namespace
 
 LONG ParseRuleNumText(LPCWSTR text)
 {
-    if (!text) {
+    if (!text || !text[0]) {
         return 0;
     }
-    bool negative = false;
-    size_t i = 0;
-    if (text[0] == u'-') {
-        negative = true;
-        i = 1;
+    LPCWSTR point = nullptr;
+    bool minus = false;
+    for (LPCWSTR p = text; *p; ++p) {
+        minus = minus || *p == u'-';
+        point = !point && *p == u'.' ? p : point;
     }
     long long value = 0;
-    for (; text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i] - u'0');
-        if (value > 0x7FFFFFFF) {
-            value = 0x7FFFFFFF;
-        }
+    if (!point) {
+        value = ReadDecimal(minus ? text + 1 : text, nullptr);
+    } else {
+        // The integer part's size and the one digit after the point; the sign is the text's.
+        const long long whole = ReadDecimal(text, point);
+        const WCHAR tenth = point[1];
+        value = (whole < 0 ? -whole : whole) + (tenth >= u'0' && tenth <= u'9' ? tenth - u'0' : 0);
     }
-    bool point = false;
-    for (size_t j = 0; text[j]; ++j) {
-        negative = negative || text[j] == u'-';
-        if (text[j] == u'.' && !point) {
-            point = true;
-            if (text[j + 1] >= u'0' && text[j + 1] <= u'9') {
-                value += text[j + 1] - u'0';
-            }
-        }
-    }
-    if (value > 0x7FFFFFFF) {
-        value = 0x7FFFFFFF;
-    }
-    return static_cast<LONG>(negative ? -value : value);
+    value = minus ? -value : value;
+    return static_cast<LONG>(std::clamp<long long>(value, -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
 }

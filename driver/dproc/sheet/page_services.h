@@ -1,8 +1,7 @@
-// What start-up and shutdown call of the property-page framework: the edit input rules, the tab
-// hint texts and the stop-icon tool tips.
+// What start-up and shutdown call of the property-page framework for the edit input rules, the
+// flags other pages leave for the constraint engine, and the number texts of the rules.
 //
-// The framework's input-rule and tab-hint tables hold no rows, so those steps load and free
-// nothing.
+// The framework's input-rule table holds no rows, so that step loads and frees nothing.
 #pragma once
 
 #include "common/model/model_info.h"
@@ -13,10 +12,6 @@
 void LoadInputRules(VPDFILE* vf, const MODELINFO* mi);
 // Frees every loaded rule.
 void FreeInputRules();
-// The tab captions and tab hints of the pages.
-void LoadTabHintTexts(VPDFILE* vf);
-// Destroys the tool-tip windows the stop-icon table still holds, clearing them.
-void DestroyStopIconTips();
 
 // What the watermarks/forms page found in the device's own settings (set after it read them from
 // the device, cleared by that page): the device prints copy protection, a header and footer, page
@@ -32,7 +27,10 @@ WODeviceSettingFlags& GetWODeviceSettingFlags();
 // the cover-page page.
 LONG& OhpInterleaveAvailable();
 
-// A rule's number text read as a number: a decimal integer, negative when the text holds '-' (as
-// its first character); with a '.', the integer part plus the value of the first character after
-// the point when that is a digit. The text is not changed.
+// A rule's number text read as a number. Each part is read as a decimal integer is (blanks skipped,
+// an optional sign, the digits up to the first other character; held at the ends of LONG).
+// Without a '.': the text's value; when the text holds a '-' anywhere, the value of the text from
+// its second character, negated. With a '.': the size of the part before the point plus the one
+// character after it read as a digit (0 when it is no digit), so "2.5" gives 7 (not 25), negated
+// as a whole when the text holds a '-'. The text is not changed; null gives 0.
 LONG ParseRuleNumText(LPCWSTR text);

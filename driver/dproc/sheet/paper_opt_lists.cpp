@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/paper_list.h"
+#include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 
 namespace {
@@ -243,3 +245,40 @@ const PAPEROPT* GetPaperOptList(const PaperOptLists* lists) { return lists ? lis
 const PAPEROPT* GetOutPaperOptList(const PaperOptLists* lists) { return lists ? lists->outPaperList : nullptr; }
 DWORD GetPaperOptCount(const PaperOptLists* lists) { return lists ? lists->paperCount : 0; }
 DWORD GetOutPaperOptCount(const PaperOptLists* lists) { return lists ? lists->outPaperCount : 0; }
+
+void PaperListPageHook(HWND page, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_INITDIALOG && message != WM_DESTROY) {
+        return;
+    }
+    const UICONTEXT* ctx =
+        message == WM_INITDIALOG ? reinterpret_cast<const UICONTEXT*>(lParam) : GetDlgUIContext(page);
+    SHEETWORK* work = ctx ? GetSheetWork(ctx) : nullptr;
+    if (!work) {
+        return;
+    }
+    if (message == WM_DESTROY) {
+        if (work->pPaperLists) {
+            FreePaperOptLists(work->pPaperLists);
+            delete work->pPaperLists;
+            work->pPaperLists = nullptr;
+        }
+        work->bPaperListsBuilt = 0;
+        return;
+    }
+    if (!work->pPaperLists) {
+        work->pPaperLists = new (std::nothrow) PaperOptLists{};
+    }
+    if (work->pPaperLists && !work->pPaperLists->built) {
+        const PaperOptSheet sheet{GetSheetPrinter(ctx), IsUICoreInstance(ctx), GetSheetHostFlag(ctx) != 0,
+                                  GetSheetDevOption(ctx)};
+        InitPaperOptLists(work->pPaperLists, sheet);
+        work->bPaperListsBuilt = 1;
+    }
+}
+
+const PaperOptLists* GetSheetPaperOptLists(const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    return work ? work->pPaperLists : nullptr;
+}

@@ -20,6 +20,7 @@
 
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "common/sheet/sheet_instance.h"
 #include "dproc/devmode/custom_paper.h"
 #include "winplat/windows.h"
 
@@ -71,6 +72,14 @@ struct PaperOptLists {
 BOOL InitPaperOptLists(PaperOptLists* lists, const PaperOptSheet& sheet);
 // Frees both lists and marks them not built.
 void FreePaperOptLists(PaperOptLists* lists);
+
+// The page hook of a sheet's lists, called by the document pages for every message: at
+// WM_INITDIALOG (lParam: the page context) the lists are built once per sheet and kept in its work
+// area (SHEETWORK pPaperLists, bPaperListsBuilt set); at WM_DESTROY they are freed (the first page
+// destroyed frees them, later pages find nothing). Other messages do nothing.
+void PaperListPageHook(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The sheet's lists; null before a page built them and for null.
+const PaperOptLists* GetSheetPaperOptLists(const UICONTEXT* ctx);
 
 // The lists and their row counts (borrowed; null and 0 for null `lists` or a list not built).
 const PAPEROPT* GetPaperOptList(const PaperOptLists* lists);

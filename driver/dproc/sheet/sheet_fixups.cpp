@@ -5,9 +5,9 @@
 
 #include "common/settings/settings_fixups.h"
 #include "common/system/field_text.h"
+#include "common/system/font_face.h"
 #include "common/system/host_info.h"
 #include "dproc/devmode/settings_defaults.h"
-#include "common/system/font_face.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"

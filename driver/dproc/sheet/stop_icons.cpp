@@ -1,21 +1,54 @@
 #include "dproc/sheet/stop_icons.h"
 
-#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
-#include <vector>
 
-#include "dproc/constraints/feature_table.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/owner_draw.h"
 #include "winplat/commctrl.h"
 
 namespace {
 
-std::unique_ptr<STOPICONINFO[]> g_table;
+// One slot of the fixed table: the icon control and its picture.
+struct StopIconDef {
+    WORD ctrl;
+    WORD image;
+    WORD mask;
+};
+constexpr StopIconDef S(WORD c) { return {c, IDB_STOP_ICON, IDB_STOP_ICON_MASK}; }
+constexpr StopIconDef I(WORD c) { return {c, IDB_INFO_ICON, IDB_INFO_ICON_MASK}; }
+constexpr StopIconDef P(WORD c) { return {c, IDB_PRESET_STOP_ICON, IDB_PRESET_STOP_ICON_MASK}; }
+constexpr StopIconDef C(WORD c) { return {c, IDB_COLOUR_ADJUST_STOP_ICON, IDB_COLOUR_ADJUST_STOP_ICON_MASK}; }
 
-// The icons the constraint engine shows by its built-in conditions, beside those of the features.
-constexpr LONG kFixedStopIconCtrls[] = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
-                                        1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
-                                        2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
+// The slots in table order: the icons the feature table's rules show and the engine's fixed icons.
+// The last two, the download manager's icons of the colour and profile dialogs, follow the others.
+// clang-format off
+constexpr StopIconDef kStopIconDefs[] = {
+    S(1115), S(1110), S(1108), S(1111), S(2242), S(1140), S(1195), S(1196), S(1112), S(1125),
+    S(1113), S(2211), S(2212), I(2279), S(1407), S(1608), S(1399), S(1425), S(1891), S(1217),
+    S(1151), S(1152), S(1153), S(2277), S(2278), S(2214), S(1154), S(1155), S(2216), S(2215),
+    I(2217), I(2218), S(2219), S(2220), S(2280), S(2221), S(2281), S(2282), S(1120), I(2222),
+    I(1219), S(1643), S(1117), S(1119), S(1297), S(2213), S(1167), S(2257), S(2259), S(1168),
+    S(1636), S(1503), S(1402), S(1403), S(1505), S(1508), S(1400), S(1401), S(1510), S(1512),
+    S(1515), S(1518), S(1521), S(1464), S(1881), S(1548), I(1927), P(1929), I(2194), I(2192),
+    I(2193), I(2191), I(2195), I(2196), S(2197), S(2198), S(2199), S(2203), S(2204), S(2205),
+    S(2206), S(2210), I(2200), I(2201), I(2202), I(2207), I(2208), I(2209), I(1995), S(2223),
+    S(2224), C(2226), S(2230), C(2231), C(2232), C(2233), I(2236), I(2260), I(2264), I(2262),
+    I(2271), I(2290), I(2291), S(2292), I(2293), I(2283), I(2284), S(2285), S(2288), I(2289),
+    S(1192), S(1530),
+};
+// clang-format on
+static_assert(std::size(kStopIconDefs) == kStopIconSlots);
+
+constexpr int kTipWidth = 1024;
+constexpr int kTipShownMillis = 30000;
+
+// The table, built on first use: 920 KB that a process without pages never touches.
+std::unique_ptr<STOPICONINFO[]> g_table;
 
 struct ComboTip {
     ComboTip* next;
@@ -25,21 +58,43 @@ struct ComboTip {
 };
 ComboTip* g_tips = nullptr;
 
-// A tooltip window that shows its tips whether or not its owner is active, owned by `owner`.
-HWND NewTipWindow(HWND owner)
-{
-    return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
-}
-
 // Replaces the slot's tooltip window by a new one owned by its icon control.
 HWND RenewSlotTip(STOPICONINFO& slot, HWND icon)
 {
-    if (slot.hTip) {
-        DestroyWindow(slot.hTip);
+    if (slot.hToolWnd) {
+        DestroyWindow(slot.hToolWnd);
     }
-    slot.hTip = NewTipWindow(icon);
-    return slot.hTip;
+    slot.hToolWnd = NewToolTipWindow(icon);
+    return slot.hToolWnd;
+}
+
+// Draws a picture over the icon control's client area: on the owner drawing's DC when there is one,
+// else on the control's own DC.
+void DrawIconPicture(HWND icon, const DRAWITEMSTRUCT* item, UINT image, UINT mask)
+{
+    const bool own = !item || !item->hDC;
+    HDC dc = own ? GetDC(icon) : item->hDC;
+    RECT client{};
+    GetClientRect(icon, &client);
+    DrawBitmapPair(dc, image, mask, client, FALSE);
+    if (own) {
+        ReleaseDC(icon, dc);
+    }
+}
+
+// Places the icon: shown, on `rect`, enabled only if visible (an icon the page hid stays hidden),
+// and drawn; otherwise on an empty rectangle at (0, 0) and disabled.
+void PlaceIcon(HWND icon, const DRAWITEMSTRUCT* item, const RECT& rect, BOOL show, UINT image, UINT mask)
+{
+    if (show) {
+        SetWindowPos(icon, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        EnableWindowIfVisible(icon, TRUE);
+        DrawIconPicture(icon, item, image, mask);
+    } else {
+        SetWindowPos(icon, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+        EnableWindowIfVisible(icon, FALSE);
+    }
 }
 
 }  // namespace
@@ -49,56 +104,66 @@ STOPICONINFO* GetStopIconTbl()
     if (g_table) {
         return g_table.get();
     }
-    std::vector<LONG> ctrls;
-    for (const FEATUREDEF* d = GetFeatureDefTbl(); d && d->szFeature[0]; ++d) {
-        if (d->nStopIconCtrl) {
-            ctrls.push_back(static_cast<LONG>(d->nStopIconCtrl));
-        }
-    }
-    ctrls.insert(ctrls.end(), std::begin(kFixedStopIconCtrls), std::end(kFixedStopIconCtrls));
-    std::sort(ctrls.begin(), ctrls.end());
-    ctrls.erase(std::unique(ctrls.begin(), ctrls.end()), ctrls.end());
-    ctrls.resize(std::min(ctrls.size(), static_cast<size_t>(kStopIconSlots - 1)));
-    g_table.reset(new (std::nothrow) STOPICONINFO[kStopIconSlots]());
+    g_table.reset(new (std::nothrow) STOPICONINFO[kStopIconSlots + 1]());
     if (!g_table) {
         return nullptr;
     }
-    for (size_t k = 0; k < ctrls.size(); ++k) {
-        g_table[k].nCtrlId = ctrls[k];
+    for (int k = 0; k < kStopIconSlots; ++k) {
+        g_table[k].nCtrlID = kStopIconDefs[k].ctrl;
+        g_table[k].wImageID = kStopIconDefs[k].image;
+        g_table[k].wMaskID = kStopIconDefs[k].mask;
     }
     return g_table.get();
 }
 
 STOPICONINFO* FindStopIconTbl() { return g_table.get(); }
 
-void ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT*, STOPICONINFO* table)
+STOPICONINFO* FindStopIconSlot(STOPICONINFO* table, LONG ctrlId)
 {
-    for (STOPICONINFO* s = table; s && s->nCtrlId; ++s) {
-        if (s->nCtrlId != ctrlId) {
-            continue;
+    for (STOPICONINFO* s = table; s && s->nCtrlID && ctrlId; ++s) {
+        if (s->nCtrlID == ctrlId) {
+            return s;
         }
-        HWND icon = GetDlgItem(dialog, static_cast<int>(ctrlId));
-        if (!icon) {
-            return;
-        }
-        if (IsRectEmpty(&s->rcIcon)) {
-            RECT r;
-            GetWindowRect(icon, &r);
-            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-            if (!IsRectEmpty(&r)) {
-                s->rcIcon = r;
-            }
-        }
-        if (s->bShown) {
-            SetWindowPos(icon, nullptr, s->rcIcon.left, s->rcIcon.top, s->rcIcon.right - s->rcIcon.left,
-                         s->rcIcon.bottom - s->rcIcon.top, SWP_NOZORDER | SWP_NOACTIVATE);
-            ShowWindow(icon, SW_SHOW);
-            InvalidateRect(icon, nullptr, TRUE);
-        } else {
-            SetWindowPos(icon, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
-            ShowWindow(icon, SW_HIDE);
-        }
+    }
+    return nullptr;
+}
+
+void WINAPI StoreStopIconRect(HWND dialog, STOPICONINFO* table)
+{
+    for (STOPICONINFO* s = table; s && s->nCtrlID; ++s) {
+        GetDlgItemClientRect(dialog, static_cast<int>(s->nCtrlID), &s->rcIcon);
+    }
+}
+
+void DrawStopIconBitmap(HWND dialog, const DRAWITEMSTRUCT* item, const STOPICONINFO* slot)
+{
+    HWND icon = slot ? GetDlgItem(dialog, static_cast<int>(slot->nCtrlID)) : nullptr;
+    if (icon) {
+        DrawIconPicture(icon, item, slot->wImageID, slot->wMaskID);
+    }
+}
+
+void WINAPI ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* item, STOPICONINFO* table)
+{
+    STOPICONINFO* s = FindStopIconSlot(table, ctrlId);
+    HWND icon = s ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
+    if (!icon) {
         return;
+    }
+    PlaceIcon(icon, item, s->rcIcon, s->bShown, s->wImageID, s->wMaskID);
+}
+
+BOOL IsStopIconOff(HWND, LONG ctrlId)
+{
+    const STOPICONINFO* s = FindStopIconSlot(GetStopIconTbl(), ctrlId);
+    return !s || !s->bShown;
+}
+
+void ShowStateIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* item, const RECT& rect, BOOL show, UINT imageId,
+                   UINT maskId)
+{
+    if (HWND icon = GetDlgItem(dialog, static_cast<int>(ctrlId))) {
+        PlaceIcon(icon, item, rect, show, imageId, maskId);
     }
 }
 
@@ -107,36 +172,37 @@ void SetStopIconTip(HWND dialog, HWND tip, LPWSTR text, STOPICONINFO* table, int
     if (!tip || !table || index < 0) {
         return;
     }
-    HWND icon = GetDlgItem(dialog, static_cast<int>(table[index].nCtrlId));
+    HWND icon = GetDlgItem(dialog, static_cast<int>(table[index].nCtrlID));
     if (!icon) {
         return;
     }
-    for (size_t i = 0; text && text[i]; ++i) {
-        if (text[i] == u'\\' && text[i + 1] == u'n') {
-            text[i] = u' ';
-            text[i + 1] = u'\n';
-            ++i;
-        }
-    }
+    TurnMsgLineBreaks(text);
     static WCHAR empty[1] = {};
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = dialog;
-    ti.uId = reinterpret_cast<UINT_PTR>(icon);
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = icon;
+    ti.uId = 0;
+    GetClientRect(icon, &ti.rect);
     TTTOOLINFOW known = ti;
     const BOOL registered = SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&known)) != 0;
     ti.lpszText = text ? text : empty;
     SendMessageW(tip, registered ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 1024);
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
     SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
-    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, kTipShownMillis);
+}
+
+HWND NewToolTipWindow(HWND owner)
+{
+    return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, nullptr, nullptr);
 }
 
 void CreateStopIconTips(HWND dialog)
 {
-    for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlId; ++s) {
-        if (HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlId))) {
+    for (STOPICONINFO* s = GetStopIconTbl(); s && s->nCtrlID; ++s) {
+        if (HWND icon = GetDlgItem(dialog, static_cast<int>(s->nCtrlID))) {
             RenewSlotTip(*s, icon);
         }
     }
@@ -144,19 +210,26 @@ void CreateStopIconTips(HWND dialog)
 
 HWND RecreateStopIconTip(HWND dialog, LONG ctrlId, STOPICONINFO* table)
 {
-    HWND icon = ctrlId ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
-    for (STOPICONINFO* s = table; icon && s && s->nCtrlId; ++s) {
-        if (s->nCtrlId == ctrlId) {
-            return RenewSlotTip(*s, icon);
-        }
-    }
-    return nullptr;
+    STOPICONINFO* s = FindStopIconSlot(table, ctrlId);
+    HWND icon = s ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
+    return icon ? RenewSlotTip(*s, icon) : nullptr;
 }
 
-HWND CreateToolWnd(HWND dialog)
+HWND WINAPI CreateToolWnd(HWND dialog)
 {
     CreateStopIconTips(dialog);
-    return NewTipWindow(dialog);
+    return NewToolTipWindow(dialog);
+}
+
+void DestroyStopIconTips()
+{
+    // A table never built has no tips (building it here would zero 920 KB at every detach).
+    for (STOPICONINFO* s = FindStopIconTbl(); s && s->nCtrlID; ++s) {
+        if (s->hToolWnd) {
+            DestroyWindow(s->hToolWnd);
+            s->hToolWnd = nullptr;
+        }
+    }
 }
 
 LPWSTR AddComboTipText(LONG ctrlId, LONG optionId, size_t capacity)

@@ -12,6 +12,7 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/page_services.h"
+#include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"

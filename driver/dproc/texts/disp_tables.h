@@ -25,7 +25,7 @@
     NO_ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                          \
     NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                                    \
     NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                    \
-    NO_ROWS(Property_1, "Property_1")                                                                                  \
+    ROWS(Property_1, "Property_1")                                                                                     \
     NO_ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                            \
     NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                    \
     NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                            \
@@ -33,21 +33,21 @@
     NO_ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                    \
     NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                \
     NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
-    NO_ROWS(Property_2, "Property_2")                                                                                  \
+    ROWS(Property_2, "Property_2")                                                                                     \
     NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                        \
     NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                \
     NO_ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                                      \
     NO_ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                                  \
     NO_ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                                    \
-    NO_ROWS(Property_12, "Property_12")                                                                                \
-    NO_ROWS(Property_3, "Property_3")                                                                                  \
+    ROWS(Property_12, "Property_12")                                                                                   \
+    ROWS(Property_3, "Property_3")                                                                                     \
     ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                                     \
     NO_ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                        \
     NO_ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                                      \
     NO_ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                                    \
     ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                                 \
     NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                  \
-    NO_ROWS(Property_4, "Property_4")                                                                                  \
+    ROWS(Property_4, "Property_4")                                                                                     \
     NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                                      \
     NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \
     NO_ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                              \
@@ -63,7 +63,7 @@
     NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                        \
     NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                        \
     NO_ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                        \
-    NO_ROWS(Property_6, "Property_6")                                                                                  \
+    ROWS(Property_6, "Property_6")                                                                                     \
     ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */                  \
     ROWS(Dlg_ColorAdjust_Matching, "Dlg_ColorAdjust")                                                                  \
     ROWS(Dlg_ColorAdjust_Balance, "Dlg_ColorAdjust")                                                                   \
@@ -76,14 +76,14 @@
     ROWS(Dlg_FontSetting, "Dlg_FontSetting")                                                                           \
     ROWS(Property_Other, "Property_Other")                                                                             \
     ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                           \
-    NO_ROWS(Property_13, "Property_13")                                                                                \
+    ROWS(Property_13, "Property_13")                                                                                   \
     NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                            \
     NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                        \
     NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                        \
-    NO_ROWS(Property_10, "Property_10")                                                                                \
+    ROWS(Property_10, "Property_10")                                                                                   \
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
     NO_ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                          \
-    NO_ROWS(Property_11, "Property_11")                                                                                \
+    ROWS(Property_11, "Property_11")                                                                                   \
     NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                        \
     NO_ROWS(Dlg_Consumables, nullptr) /* not filled from the model: its texts stay empty */                            \
     NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */

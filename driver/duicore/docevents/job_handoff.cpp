@@ -31,28 +31,6 @@ bool CompanyName(WCHAR (&vendor)[kVendorChars])
     return getCompanyName && getCompanyName(vendor, kVendorChars) && vendor[0];
 }
 
-// The credential fields of the job's settings, so that what the user's store lacks stays as the job
-// has it.
-void CredentialsFromSettings(const OEMDEV& s, CREDINFO& c)
-{
-    static_assert(sizeof c.szUserName == sizeof s.szUserName && sizeof c.szUserPass == sizeof s.szUserPass &&
-                  sizeof c.szDepartmentName == sizeof s.szDepartmentName &&
-                  sizeof c.szDepartmentPass == sizeof s.szDepartmentPass &&
-                  sizeof c.szSecurePrintID == sizeof s.szSecurePrintID &&
-                  sizeof c.szSecurePrintKey == sizeof s.szSecurePrintKey);
-    c.byUserType = s.byUserType;
-    std::memcpy(c.szUserName, s.szUserName, sizeof c.szUserName);
-    std::memcpy(c.szUserPass, s.szUserPass, sizeof c.szUserPass);
-    c.wUserPassLen = s.wUserPassLen;
-    std::memcpy(c.szDepartmentName, s.szDepartmentName, sizeof c.szDepartmentName);
-    std::memcpy(c.szDepartmentPass, s.szDepartmentPass, sizeof c.szDepartmentPass);
-    c.wDepartmentPassLen = s.wDepartmentPassLen;
-    c.nServerSetting = s.nServerSetting;
-    std::memcpy(c.szSecurePrintID, s.szSecurePrintID, sizeof c.szSecurePrintID);
-    std::memcpy(c.szSecurePrintKey, s.szSecurePrintKey, sizeof c.szSecurePrintKey);
-    c.wSecurePrintKeyLen = s.wSecurePrintKeyLen;
-}
-
 int Escape(HDC hdc, ULONG code, size_t size, const void* data)
 {
     return ExtEscape(hdc, static_cast<int>(code), static_cast<int>(size), static_cast<LPCSTR>(data), 0, nullptr);
@@ -71,7 +49,8 @@ void SendCredInfo(HANDLE hPrinter, HDC hdc)
     if (ReadPdevCopy(hdc, pdev)) {
         CREDINFO cred{};
         auto settings = std::make_unique<OEMDEV>(PdevField<OEMDEV>(pdev, kPdevOemDev));
-        CredentialsFromSettings(*settings, cred);
+        // The job's own credentials first, so that what the user's store lacks stays as the job has it.
+        ExtractCredInfo(&cred, settings.get());
         std::memset(settings.get(), 0, sizeof(OEMDEV));
         LoadAuthCredentials(hPrinter, vendor, &cred);
         LoadAccountTrackCredentials(hPrinter, vendor, &cred);

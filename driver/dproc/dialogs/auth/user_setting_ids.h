@@ -5,4 +5,6 @@
 
 #define IDD_USER_SETTING 132
 
+#define IDC_USER_SETTING_NOTE 2229 /* the note above the hint line */
+
 #endif

@@ -1,7 +1,9 @@
 // The option tables of the Layout page: the N-up choices (with and without the poster rows, each
-// also for hosted sheets), the print types and the binding edges.
+// also for hosted sheets), the print types and the binding edges; and its display table.
 #include <iterator>
 
+#include "dproc/pages/layout/layout_ids.h"
+#include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -70,3 +72,15 @@ const OptionTableRows kOptionTable_BindingEdge_PRN_Portrait = TableRows(kEdgePor
 const OptionTableRows kOptionTable_BindingEdge_PRN_Landscape = TableRows(kEdgeLandscape, g_edgeLandscape);
 const OptionTableRows kOptionTable_BindingEdge_MFP = TableRows(kEdgeDevice, g_edgeDevice);
 const OptionTableRows kOptionTable_BindingEdge_PS = TableRows(kEdgeLongShort, g_edgeLongShort);
+
+// The display table of the Layout page ("Property_2"): row 0 names the page.
+namespace {
+
+DISPSTRING g_dispRows[] = {
+    {{IDD_LAYOUT_PAGE}, {}, "Prop_Layout"},
+    {},
+};
+
+}  // namespace
+
+const DispTableDef kDispTable_Property_2 = {g_dispRows, nullptr};

@@ -1,7 +1,9 @@
 // The option tables of the Quality page: the colour choices, the two-colour pairs and the image
-// compression methods.
+// compression methods; and its display table.
 #include <iterator>
 
+#include "dproc/pages/quality/quality_ids.h"
+#include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -33,3 +35,15 @@ OPTIONROW g_imageCompression[std::size(kImageCompression)];
 const OptionTableRows kOptionTable_SelectColor = TableRows(kSelectColor, g_selectColor);
 const OptionTableRows kOptionTable_TwoColors = TableRows(kTwoColors, g_twoColors);
 const OptionTableRows kOptionTable_ImageCompression = TableRows(kImageCompression, g_imageCompression);
+
+// The display table of the Quality page ("Property_6"): row 0 names the page.
+namespace {
+
+DISPSTRING g_dispRows[] = {
+    {{IDD_QUALITY_PAGE}, {}, "Prop_Quality"},
+    {},
+};
+
+}  // namespace
+
+const DispTableDef kDispTable_Property_6 = {g_dispRows, nullptr};

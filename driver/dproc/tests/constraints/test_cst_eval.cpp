@@ -9,6 +9,7 @@
 #include "common/model/option_rows.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/sheet/page_services.h"
+#include "testkit/testkit.h"
 
 namespace {
 
@@ -205,10 +206,28 @@ TEST(CstEval, RuleNumbers)
         LONG want;
     };
     const Case cases[] = {
-        {u"0", 0}, {u"250", 250}, {u"-40", -40}, {u"12.5", 17}, {u"12.x", 12}, {u"-3.2", -5}, {u"abc", 0}, {u"", 0},
+        {u"0", 0},
+        {u"250", 250},
+        {u"12", 12},
+        {u"-40", -40},
+        {u"-3", -3},
+        {u" 7", 7},
+        {u"12.5", 17},
+        {u"2.5", 7},
+        {u"2.", 2},
+        {u"1.x", 1},
+        {u"12.x", 12},
+        {u"-3.2", -5},
+        {u"-2.5", -7},
+        {u"1.-", -1},
+        {u"5-", 0},
+        {u"abc", 0},
+        {u"", 0},
+        {u"99999999999", 0x7FFFFFFF},
+        {u"-99999999999", -0x7FFFFFFF},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ParseRuleNumText(c.text), c.want);
+        EXPECT_EQ(ParseRuleNumText(c.text), c.want) << testkit::U8(c.text);
     }
     EXPECT_EQ(ParseRuleNumText(nullptr), 0);
 }

@@ -1430,7 +1430,8 @@ TEST_F(DoConstraintsTest, ForcedPrintTypeSelectsItsDisplayItem)
 // A restrict and tool-tip rule on the Basic page: while it holds the media list and its label are
 // disabled and the media's stop icon is shown with its tip (the header joined to the first entry,
 // a number given twice shown once), and the icon's tooltip window holds that tip as its one tool;
-// the next evaluation where it does not hold enables them, hides the icon and empties its tip.
+// the next evaluation where it does not hold enables them, moves the icon out of sight (disabled,
+// not hidden) and empties its tip.
 TEST_F(DoConstraintsTest, StopIconWithItsTip)
 {
     const std::string rules = "rule control\n"
@@ -1458,26 +1459,36 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
     constexpr int kMediaStop = 1108;
     constexpr int kMediaLabel = 1005;
     STOPICONINFO* slot = GetStopIconTbl();
-    while (slot && slot->nCtrlId && slot->nCtrlId != kMediaStop) {
+    while (slot && slot->nCtrlID && slot->nCtrlID != kMediaStop) {
         ++slot;
     }
-    ASSERT_TRUE(slot && slot->nCtrlId == kMediaStop);
+    ASSERT_TRUE(slot && slot->nCtrlID == kMediaStop);
     CreateStopIconTips(basic);
-    ASSERT_NE(slot->hTip, nullptr);
+    StoreStopIconRect(basic, GetStopIconTbl());
+    ASSERT_NE(slot->hToolWnd, nullptr);
     HWND icon = GetDlgItem(basic, kMediaStop);
+    const RECT placed = slot->rcIcon;
+    ASSERT_FALSE(IsRectEmpty(&placed));
+    // Where the icon stands now, in the page's coordinates.
+    auto where = [&]() {
+        RECT r{};
+        GetWindowRect(icon, &r);
+        MapWindowPoints(nullptr, basic, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
     // The tip the slot's tooltip window holds for the icon, and how many tools it has.
     auto registered = [&]() {
         WCHAR text[kStopIconTipChars] = {};
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof ti;
-        ti.hwnd = basic;
-        ti.uId = reinterpret_cast<UINT_PTR>(icon);
-        if (!SendMessageW(slot->hTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
+        ti.hwnd = icon;
+        ti.uId = 0;
+        if (!SendMessageW(slot->hToolWnd, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
             return std::u16string(u"<no tool>");
         }
-        EXPECT_EQ(ti.uFlags & TTF_IDISHWND, static_cast<UINT>(TTF_IDISHWND));
+        EXPECT_EQ(ti.uFlags & TTF_SUBCLASS, static_cast<UINT>(TTF_SUBCLASS));
         ti.lpszText = text;
-        SendMessageW(slot->hTip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
+        SendMessageW(slot->hToolWnd, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
         return std::u16string(text);
     };
     struct Case {
@@ -1491,25 +1502,31 @@ TEST_F(DoConstraintsTest, StopIconWithItsTip)
         ASSERT_TRUE(ui_->Type(basic, kCopiesCtrl, c.copies));
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaTypeCtrl)), c.holds ? FALSE : TRUE);
         EXPECT_EQ(IsWindowEnabled(GetDlgItem(basic, kMediaLabel)), c.holds ? FALSE : TRUE);
-        EXPECT_EQ(IsWindowVisible(GetDlgItem(basic, kMediaStop)), c.holds ? TRUE : FALSE);
+        // Shown: on its place and enabled; otherwise on an empty rectangle at (0, 0) and disabled,
+        // never hidden.
+        const RECT at = where();
+        const RECT none{0, 0, 0, 0};
+        EXPECT_TRUE(EqualRect(&at, c.holds ? &placed : &none));
+        EXPECT_EQ(IsWindowEnabled(icon), c.holds ? TRUE : FALSE);
+        EXPECT_TRUE(IsWindowVisible(icon));
         EXPECT_EQ(slot->bShown, c.holds ? 1 : 0);
-        EXPECT_EQ(std::u16string(slot->szTip),
+        EXPECT_EQ(std::u16string(slot->szText),
                   c.holds ? u"This setting is not available with the current settings."
                             u"The printer prints its own header and footer.\r\n"
                             u"Transparency interleaving is not available for the selected media."
                           : u"");
-        EXPECT_EQ(registered(), std::u16string(slot->szTip));
-        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETTOOLCOUNT, 0, 0), 1);
-        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
-        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
-        EXPECT_EQ(SendMessageW(slot->hTip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
+        EXPECT_EQ(registered(), std::u16string(slot->szText));
+        EXPECT_EQ(SendMessageW(slot->hToolWnd, TTM_GETTOOLCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageW(slot->hToolWnd, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+        EXPECT_EQ(SendMessageW(slot->hToolWnd, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
+        EXPECT_EQ(SendMessageW(slot->hToolWnd, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
     }
     EXPECT_FALSE(testkit::SaveWindowPicture(sheet, "constraints", "basic_page_stop_icon").empty());
     // The detach's clean-up destroys the tooltip windows of the table that was built.
-    const HWND tip = slot->hTip;
+    const HWND tip = slot->hToolWnd;
     EXPECT_EQ(FindStopIconTbl(), GetStopIconTbl());
     DestroyStopIconTips();
-    EXPECT_EQ(slot->hTip, nullptr);
+    EXPECT_EQ(slot->hToolWnd, nullptr);
     EXPECT_FALSE(IsWindow(tip));
     DestroyWindow(sheet);
     FreeLibrary(templates);
@@ -1528,7 +1545,7 @@ TEST_F(DoConstraintsTest, ToolWindowsOfADialog)
     STOPICONINFO* table = GetStopIconTbl();
     auto slotOf = [&](LONG ctrl) {
         STOPICONINFO* s = table;
-        while (s->nCtrlId && s->nCtrlId != ctrl) {
+        while (s->nCtrlID && s->nCtrlID != ctrl) {
             ++s;
         }
         return s;
@@ -1544,16 +1561,16 @@ TEST_F(DoConstraintsTest, ToolWindowsOfADialog)
     EXPECT_EQ(GetWindow(own, GW_OWNER), dlg_);
     for (LONG ctrl : {kMediaStop, kColourStop}) {
         SCOPED_TRACE(ctrl);
-        HWND tip = slotOf(ctrl)->hTip;
+        HWND tip = slotOf(ctrl)->hToolWnd;
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(isTip(tip));
         // Owned by the icon, which makes the icon's top-level window, the dialog, its owner.
         EXPECT_EQ(GetWindow(tip, GW_OWNER), dlg_);
         EXPECT_NE(tip, own);
     }
-    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+    EXPECT_EQ(slotOf(kCoversStop)->hToolWnd, nullptr);
     // A second call replaces the slots' windows and makes another of the dialog's own.
-    HWND mediaTip = slotOf(kMediaStop)->hTip;
+    HWND mediaTip = slotOf(kMediaStop)->hToolWnd;
     HWND own2 = CreateToolWnd(dlg_);
     EXPECT_NE(own2, own);
     EXPECT_FALSE(IsWindow(mediaTip));
@@ -1572,22 +1589,22 @@ TEST_F(DoConstraintsTest, ToolWindowsOfADialog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND before = slotOf(kMediaStop)->hTip;
-        HWND colour = slotOf(kColourStop)->hTip;
+        HWND before = slotOf(kMediaStop)->hToolWnd;
+        HWND colour = slotOf(kColourStop)->hToolWnd;
         HWND got = RecreateStopIconTip(dlg_, c.ctrl, table);
         EXPECT_EQ(got != nullptr, c.renewed);
         if (c.renewed) {
-            EXPECT_EQ(slotOf(c.ctrl)->hTip, got);
+            EXPECT_EQ(slotOf(c.ctrl)->hToolWnd, got);
             EXPECT_FALSE(IsWindow(before));
             EXPECT_EQ(GetWindow(got, GW_OWNER), dlg_);
         } else {
-            EXPECT_EQ(slotOf(kMediaStop)->hTip, before);
+            EXPECT_EQ(slotOf(kMediaStop)->hToolWnd, before);
             EXPECT_TRUE(IsWindow(before));
         }
-        EXPECT_EQ(slotOf(kColourStop)->hTip, colour);
+        EXPECT_EQ(slotOf(kColourStop)->hToolWnd, colour);
         EXPECT_TRUE(IsWindow(colour));
     }
-    EXPECT_EQ(slotOf(kCoversStop)->hTip, nullptr);
+    EXPECT_EQ(slotOf(kCoversStop)->hToolWnd, nullptr);
 }
 
 // The tip text's backslash-n pairs become a blank and a line feed, in the slot's text and in the
@@ -1599,10 +1616,10 @@ TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
     Start();
     STOPICONINFO* table = GetStopIconTbl();
     int index = 0;
-    while (table[index].nCtrlId && table[index].nCtrlId != static_cast<LONG>(kMediaStop)) {
+    while (table[index].nCtrlID && table[index].nCtrlID != static_cast<LONG>(kMediaStop)) {
         ++index;
     }
-    ASSERT_EQ(table[index].nCtrlId, static_cast<LONG>(kMediaStop));
+    ASSERT_EQ(table[index].nCtrlID, static_cast<LONG>(kMediaStop));
     HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, dlg_, nullptr, nullptr, nullptr);
     ASSERT_NE(tip, nullptr);
@@ -1622,8 +1639,8 @@ TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
         WCHAR back[kStopIconTipChars] = {};
         TTTOOLINFOW ti{};
         ti.cbSize = sizeof ti;
-        ti.hwnd = dlg_;
-        ti.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dlg_, static_cast<int>(kMediaStop)));
+        ti.hwnd = GetDlgItem(dlg_, static_cast<int>(kMediaStop));
+        ti.uId = 0;
         ti.lpszText = back;
         SendMessageW(tip, TTM_GETTEXTW, kStopIconTipChars, reinterpret_cast<LPARAM>(&ti));
         EXPECT_EQ(std::u16string(back), c.shown);
@@ -1634,10 +1651,10 @@ TEST_F(DoConstraintsTest, StopIconTipLineBreaks)
     SetStopIconTip(dlg_, nullptr, text, table, index);
     EXPECT_EQ(std::u16string(text), u"x\\ny");
     int absent = 0;
-    while (table[absent].nCtrlId && GetDlgItem(dlg_, static_cast<int>(table[absent].nCtrlId))) {
+    while (table[absent].nCtrlID && GetDlgItem(dlg_, static_cast<int>(table[absent].nCtrlID))) {
         ++absent;
     }
-    ASSERT_NE(table[absent].nCtrlId, 0);
+    ASSERT_NE(table[absent].nCtrlID, 0);
     SetStopIconTip(dlg_, tip, text, table, absent);
     EXPECT_EQ(std::u16string(text), u"x\\ny");
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
@@ -2032,7 +2049,7 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     STOPICONINFO* table = GetStopIconTbl();
     auto slotOf = [&](LONG ctrl) {
         STOPICONINFO* s = table;
-        while (s->nCtrlId && s->nCtrlId != ctrl) {
+        while (s->nCtrlID && s->nCtrlID != ctrl) {
             ++s;
         }
         return s;
@@ -2040,7 +2057,7 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         STOPICONINFO* slot = slotOf(r.ctrl);
-        ASSERT_EQ(slot->nCtrlId, r.ctrl);
+        ASSERT_EQ(slot->nCtrlID, r.ctrl);
         for (const Step* step : {&r.off, &r.on}) {
             if (!*step) {
                 continue;
@@ -2050,7 +2067,7 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
             Call(0);
             const bool shown = step == &r.on && r.tip;
             EXPECT_EQ(slot->bShown, shown ? 1 : 0) << (step == &r.on ? "on" : "off");
-            EXPECT_EQ(std::u16string(slot->szTip), shown ? r.tip : u"");
+            EXPECT_EQ(std::u16string(slot->szText), shown ? r.tip : u"");
         }
         for (int id : {1078, 1547, 1280, 1681, 1907}) {
             while (HWND list = GetDlgItem(dlg_, id)) {

@@ -1,5 +1,7 @@
 // Numbers in fixed decimals and the small string services of the pages.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "dproc/sheet/text_utils.h"
@@ -135,6 +137,50 @@ TEST_F(ShortNameTest, AnsiToUtf8CutsAtACharacter)
     EXPECT_EQ(std::string(out), "keep");
     EXPECT_FALSE(AnsiToUtf8(nullptr, 0, out, sizeof out));
     EXPECT_FALSE(AnsiToUtf8("a", 1, out, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// AppendMsgLine never writes past the capacity: an empty buffer takes the text, a non-empty one CR
+// LF and the text, each cut so that capacity - 1 characters and the terminator fit; the characters
+// behind the capacity are never touched, also when the buffer came unterminated.
+TEST(MsgLineTest, AppendStaysWithinTheCapacity)
+{
+    struct Case {
+        const char* name;
+        const char16_t* start;  // null: the buffer comes full of 'x' and unterminated
+        const char16_t* text;
+        size_t capacity;
+        const char16_t* want;
+    };
+    const Case cases[] = {
+        {"into an empty buffer", u"", u"one", 8, u"one"},
+        {"a second line", u"one", u"two", 16, u"one\r\ntwo"},
+        {"the text cut", u"one", u"twothree", 10, u"one\r\ntwot"},
+        {"only the line break fits", u"abcdef", u"gh", 9, u"abcdef\r\n"},
+        {"half the line break fits", u"abcdef", u"gh", 8, u"abcdef\r"},
+        {"full already", u"abcdefg", u"h", 8, u"abcdefg"},
+        {"unterminated buffer", nullptr, u"more", 6, u"xxxxx"},
+        {"null text", u"one", nullptr, 8, u"one\r\n"},
+        {"capacity 1", u"", u"one", 1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WCHAR buffer[32];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        if (c.start) {
+            std::char_traits<char16_t>::copy(buffer, c.start, std::char_traits<char16_t>::length(c.start) + 1);
+        } else {
+            std::fill(buffer, buffer + c.capacity, u'x');
+        }
+        AppendMsgLine(buffer, c.capacity, c.text);
+        EXPECT_EQ(std::u16string(buffer), c.want);
+        for (size_t k = c.capacity; k < std::size(buffer); ++k) {
+            ASSERT_EQ(buffer[k], u'#') << k;
+        }
+    }
 }
 
 }  // namespace

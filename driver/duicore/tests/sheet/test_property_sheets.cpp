@@ -199,8 +199,7 @@ TEST_F(SheetTest, WithoutHostOrOutputNoSheet)
 // The pages of the document sheet in order; a title the model has replaces the template's caption.
 TEST_F(SheetTest, DocumentSheetPagesAndTitles)
 {
-    Load({{"section Property_Other strings", "section Property_1 strings\n    Prop_Basic \"Essentials\"\n\n"
-                                             "section Property_Other strings"}});
+    Load({{"    Prop_Basic          \"Basic\"", "    Prop_Basic          \"Essentials\""}});
     DOCDMODE out{};
     EXPECT_EQ(DocumentSheet(&out, nullptr, DM_COPY | DM_PROMPT, PSBTN_CANCEL), IDCANCEL);
     const std::vector<std::string> expected = {"Essentials",       "Layout",  "Finishing", "Cover Page",

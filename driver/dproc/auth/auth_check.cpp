@@ -1,0 +1,3 @@
+#include "dproc/auth/auth_check.h"
+
+void AuthCheckPageHook(HWND, UINT, WPARAM, LPARAM) {}

@@ -1,0 +1,11 @@
+// The launchers of the font dialog: each opens its dialog from the template library (MyDialogBox)
+// with the caller's parameter (nearly always its page context) and returns the dialog's result;
+// 1 (IDOK) means the dialog changed the settings.
+//
+// The dialogs are not built yet: every launcher returns IDCANCEL (2) and changes nothing.
+#pragma once
+
+#include "winplat/windows.h"
+
+// The font settings (template 121).
+INT_PTR PopupFontSettingDlg(HWND owner, LPARAM param);

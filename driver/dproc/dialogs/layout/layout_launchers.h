@@ -1,0 +1,19 @@
+// The launchers of the layout dialogs: each opens its dialog from the template library (MyDialogBox)
+// with the caller's parameter (nearly always its page context) and returns the dialog's result;
+// 1 (IDOK) means the dialog changed the settings.
+//
+// The dialogs are not built yet: every launcher returns IDCANCEL (2) and changes nothing.
+#pragma once
+
+#include "winplat/windows.h"
+
+// The N-up details (template 116).
+INT_PTR PopupSetNupStyleDlg(HWND owner, LPARAM param);
+// The binding shift (template 117).
+INT_PTR PopupSetBindShiftDlg(HWND owner, LPARAM param);
+// The image shift (template 182).
+INT_PTR PopupSetImgShiftMFPDlg(HWND owner, LPARAM param);
+// The booklet details (template 134).
+INT_PTR PopupSetBookletStyleDlg(HWND owner, LPARAM param);
+// The print position (template 163).
+INT_PTR PopupPrintPositionDlg(HWND owner, LPARAM param);

@@ -1,0 +1,3 @@
+#include "dproc/dialogs/per_page/per_page_lists.h"
+
+BOOL SetDefInterSheetList(INTERSHEETLIST*, int) { return FALSE; }

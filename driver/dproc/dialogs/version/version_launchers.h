@@ -1,0 +1,11 @@
+// The launchers of the version dialog: each opens its dialog from the template library (MyDialogBox)
+// with the caller's parameter (nearly always its page context) and returns the dialog's result;
+// 1 (IDOK) means the dialog changed the settings.
+//
+// The dialogs are not built yet: every launcher returns IDCANCEL (2) and changes nothing.
+#pragma once
+
+#include "winplat/windows.h"
+
+// The driver's version (template 186).
+INT_PTR PopupVersionDlg(HWND owner, LPARAM param);

@@ -1,0 +1,14 @@
+// The display table of the Basic page ("Property_1"): row 0 names the page.
+#include "dproc/pages/basic/basic_ids.h"
+#include "dproc/texts/disp_tables.h"
+
+namespace {
+
+DISPSTRING g_dispRows[] = {
+    {{IDD_BASIC_PAGE}, {}, "Prop_Basic"},
+    {},
+};
+
+}  // namespace
+
+const DispTableDef kDispTable_Property_1 = {g_dispRows, nullptr};

@@ -1,0 +1,20 @@
+// The Cover Page page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
+// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+#include "dproc/exports.h"
+#include "dproc/pages/cover_page/cover_page_ids.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/page_frame.h"
+
+namespace {
+
+HWND g_toolWnd = nullptr;
+
+const PageDef kPage = {IDD_COVER_PAGE, PageChain::DocPaperFirst, DT_Property_3, 3001, kDocPageHelpMap, kDocPageLockList,
+                       FALSE,          IDC_PAGE_PREVIEW,         &g_toolWnd};
+
+}  // namespace
+
+INT_PTR WINAPI Prc_DocCoverPageProc_T2(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+}

@@ -1,0 +1,21 @@
+// The Quality page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
+// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+#include "dproc/exports.h"
+#include "dproc/pages/quality/quality_ids.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/page_frame.h"
+
+namespace {
+
+HWND g_toolWnd = nullptr;
+
+const PageDef kPage = {IDD_QUALITY_PAGE,    PageChain::DocPaperFirst, DT_Property_6, 6000,
+                       kQualityPageHelpMap, kQualityPageLockList,     FALSE,         IDC_PAGE_QUALITY_PREVIEW,
+                       &g_toolWnd};
+
+}  // namespace
+
+INT_PTR WINAPI Prc_DocQualityProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+}

@@ -1,0 +1,84 @@
+#include "dproc/presets/sheet_lists.h"
+
+#include <iterator>
+
+#include "common/settings/per_page_store.h"
+#include "common/system/printer_info.h"
+#include "dproc/auth/user_credentials.h"
+#include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_settings.h"
+
+namespace {
+
+constexpr int kPerPageListSlots = static_cast<int>(std::size(SHEETWORK{}.apPerPageLists));
+
+// The names the per-user stores of a sheet's printer are kept under.
+struct StoreNames {
+    WCHAR printer[MAX_PATH] = {};
+    WCHAR driver[MAX_PATH] = {};
+};
+
+bool NamesOf(const UICONTEXT* ctx, StoreNames& names)
+{
+    const HANDLE printer = GetSheetPrinter(ctx);
+    if (!GetPrinterNameByHandle(printer, names.printer, MAX_PATH)) {
+        return false;
+    }
+    lstrcpynW(names.driver, GetPrinterDriverName(printer), MAX_PATH);
+    return true;
+}
+
+}  // namespace
+
+void LoadSheetLists(const UICONTEXT* ctx)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    StoreNames names;
+    if (!work || !NamesOf(ctx, names)) {
+        return;
+    }
+    // The slots are not aligned in the work area: read and written by index, never by reference.
+    for (int n = 1; n <= kPerPageListSlots; ++n) {
+        if (work->apPerPageLists[n - 1]) {
+            continue;
+        }
+        INTERSHEETLIST* list = ReadInterSheetList(GetVendorName(), names.printer, names.driver, n, FALSE);
+        if (list) {
+            SetDefInterSheetList(list, n);
+        }
+        work->apPerPageLists[n - 1] = list;
+    }
+    if (!work->bCredLoaded) {
+        LoadUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
+        work->bCredLoaded = 1;
+    }
+}
+
+BOOL SaveSheetLists(const UICONTEXT* ctx)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    StoreNames names;
+    if (!work || !NamesOf(ctx, names)) {
+        return FALSE;
+    }
+    for (int n = 1; n <= kPerPageListSlots; ++n) {
+        if (const INTERSHEETLIST* list = work->apPerPageLists[n - 1]) {
+            WriteInterSheetList(GetVendorName(), names.printer, names.driver, n, list);
+        }
+    }
+    return SaveUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
+}
+
+void FreeSheetLists(const UICONTEXT* ctx)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!work) {
+        return;
+    }
+    for (int n = 0; n < kPerPageListSlots; ++n) {
+        FreeInterSheetList(work->apPerPageLists[n]);
+        work->apPerPageLists[n] = nullptr;
+    }
+}

@@ -1,0 +1,62 @@
+// The launchers of the dialogs not built yet: each answers IDCANCEL (2), which its caller takes as
+// "nothing changed", and leaves the settings, the public DEVMODE and the sheet as they were.
+#include <cstring>
+#include <iterator>
+
+#include "dproc/dialogs/auth/auth_launchers.h"
+#include "dproc/dialogs/colour/colour_launchers.h"
+#include "dproc/dialogs/consumables/consumables_launchers.h"
+#include "dproc/dialogs/font/font_launchers.h"
+#include "dproc/dialogs/layout/layout_launchers.h"
+#include "dproc/dialogs/overlay/overlay_launchers.h"
+#include "dproc/dialogs/paper/paper_launchers.h"
+#include "dproc/dialogs/per_page/per_page_launchers.h"
+#include "dproc/dialogs/presets/presets_launchers.h"
+#include "dproc/dialogs/stamps/stamps_launchers.h"
+#include "dproc/dialogs/version/version_launchers.h"
+#include "dproc/dialogs/watermark/watermark_launchers.h"
+#include "dproc/tests/page_fixture.h"
+
+namespace {
+
+class LauncherTest : public dproctest::PageTest {};
+
+TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
+{
+    using Launcher = INT_PTR (*)(HWND, LPARAM);
+    // clang-format off
+    const Launcher launchers[] = {
+        PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
+        PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg, PopupAcquisitionSettingDlg,
+        PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
+        PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
+        PopupSetNupStyleDlg, PopupSetBindShiftDlg, PopupSetImgShiftMFPDlg, PopupSetBookletStyleDlg,
+        PopupPrintPositionDlg,
+        PopupOverlayInfoDlg, PopupManageOvlFormDlg,
+        PopupWatermarkDlg,
+        PopupDateTimePageEditDlg, PopupHeaderFooterEditDlg, PopupCopyProtectEditDlg, PopupDateTimeFormatDlg,
+        PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg, PopupDistributionNumEditDlg,
+        PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
+        PopupFontSettingDlg,
+        PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
+        PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
+        PopupConsumablesDlg,
+        PopupVersionDlg,
+    };
+    // clang-format on
+    static_assert(std::size(launchers) == 44);
+    StartPages(nullptr);
+    const SELFDMODE before = *bundle_;
+    const SHEETWORK work = Work();
+    ui_->Forget();
+    for (size_t k = 0; k < std::size(launchers); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(launchers[k](sheet_, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
+    }
+    EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
+    EXPECT_TRUE(ui_->Dialogs().empty());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Both sheets of the sample printer as an application and the spooler open them, with the real
+// modules of the driver folder: every page of the document sheet is shown, every tab carries the
+// page's name from the model and its tab tip, and OK hands back the settings the sheet opened with
+// (visiting the pages changes nothing) and stores nothing; the device sheet shows its pages too.
+// A picture of each page in its sheet is left in <build>/pictures/sheets/.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testkit/testkit.h"
+#include "testkit/ui.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+constexpr const WCHAR* kPrinter = ZPLAT_SAMPLE_PRINTER_NAME;
+
+class SheetsEndToEndTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        ASSERT_FALSE(testkit::MakeSamplePrinter(kPrinter, true).empty());
+        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        ui_ = std::make_unique<testkit::UiScript>();
+    }
+    void TearDown() override
+    {
+        ui_.reset();
+        if (printer_) {
+            ClosePrinter(printer_);
+        }
+        testkit::PlatformTest::TearDown();
+    }
+    std::string PrinterData(const WCHAR* value)
+    {
+        std::u16string v = value;
+        DWORD type = 0;
+        DWORD needed = 0;
+        GetPrinterDataW(printer_, v.data(), &type, nullptr, 0, &needed);
+        std::string bytes(needed, '\0');
+        if (needed == 0 || GetPrinterDataW(printer_, v.data(), &type, reinterpret_cast<BYTE*>(bytes.data()), needed,
+                                           &needed) != ERROR_SUCCESS) {
+            return {};
+        }
+        return bytes;
+    }
+    // The printer's settings as an application gets them (DocumentPropertiesW without a prompt);
+    // with `prompt`, the document sheet is shown, `script` runs while it is up and OK ends it.
+    std::vector<BYTE> DocumentSettings(const std::function<void(HWND sheet)>& script = nullptr, LONG* result = nullptr)
+    {
+        std::u16string name = kPrinter;
+        const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
+        EXPECT_GT(size, 0);
+        std::vector<BYTE> out(size > 0 ? static_cast<size_t>(size) : 0);
+        if (script) {
+            ui_->AnswerPropertySheet([&](HWND sheet) {
+                script(sheet);
+                ui_->PressSheetButton(sheet, PSBTN_OK);
+            });
+        }
+        const LONG r = DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                           nullptr, DM_OUT_BUFFER | (script ? DM_IN_PROMPT : 0));
+        if (result) {
+            *result = r;
+        }
+        return out;
+    }
+    // The tab control's page windows, by index, as the user picks them.
+    HWND Pick(HWND sheet, int index)
+    {
+        return ui_->PickTab(sheet, index) ? testkit::UiScript::SheetPage(sheet) : nullptr;
+    }
+
+    // The caption of tab `index` and the tip its tool-tip window holds for it.
+    static std::u16string TabText(HWND tab, int index)
+    {
+        WCHAR text[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    static std::u16string TabTip(HWND tab, int index)
+    {
+        HWND tip = reinterpret_cast<HWND>(SendMessageW(tab, TCM_GETTOOLTIPS, 0, 0));
+        WCHAR text[512] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = tab;
+        ti.uId = static_cast<UINT_PTR>(index);
+        ti.lpszText = text;
+        if (!tip || !SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti))) {
+            return u"(no tip)";
+        }
+        ti.lpszText = text;
+        SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&ti));
+        return text;
+    }
+
+    HANDLE printer_ = nullptr;
+    std::unique_ptr<testkit::UiScript> ui_;
+};
+
+TEST_F(SheetsEndToEndTest, DocumentSheetTabsTipsAndOk)
+{
+    struct Tab {
+        int page;
+        const char16_t* caption;
+        const char16_t* tip;
+    };
+    const std::vector<Tab> tabs = {
+        {100, u"Basic",
+         u"Paper size, output size and zoom, orientation\r\nPaper source and media type, copies, output method"},
+        {101, u"Layout", u"Pages per sheet, two-sided and booklet printing\r\nBinding edge and image shift"},
+        {110, u"Finishing", u"Staple, hole punch and folding\r\nOutput tray and output order"},
+        {113, u"Cover Page", u"Front and back covers\r\nTransparency interleaving and per-page settings"},
+        {104, u"Watermarks/Forms",
+         u"Watermarks and overlay forms\r\nHeader and footer, date and page numbers, copy protection"},
+        {105, u"Quality", u"Colour mode, colour settings and image quality"},
+        {187, u"Other", u"Application settings and the driver's version"},
+    };
+    const std::string dm01 = PrinterData(u"Private DevMode01");
+    const std::string dm02 = PrinterData(u"Private DevMode02");
+    // What the sheet opens with: the printer's settings as an application gets them.
+    const std::vector<BYTE> before = DocumentSettings();
+    ASSERT_FALSE(before.empty());
+    std::vector<LONG> pages;
+    bool shown = false;
+    LONG result = 0;
+    const std::vector<BYTE> after = DocumentSettings(
+        [&](HWND sheet) {
+            shown = true;
+            HWND tab = testkit::UiScript::SheetTab(sheet);
+            ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(tabs.size()));
+            for (size_t k = 0; k < tabs.size(); ++k) {
+                SCOPED_TRACE(tabs[k].page);
+                EXPECT_EQ(TabText(tab, static_cast<int>(k)), tabs[k].caption);
+                EXPECT_EQ(TabTip(tab, static_cast<int>(k)), tabs[k].tip);
+                HWND page = Pick(sheet, static_cast<int>(k));
+                ASSERT_NE(page, nullptr);
+                EXPECT_TRUE(IsWindowVisible(page));
+                pages.push_back(static_cast<LONG>(GetWindowLongPtrW(page, GWLP_ID)));
+                testkit::SaveWindowPicture(sheet, "sheets", "document-" + std::to_string(tabs[k].page));
+            }
+        },
+        &result);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(pages.size(), tabs.size());
+    for (size_t k = 0; k < tabs.size(); ++k) {
+        EXPECT_EQ(pages[k], tabs[k].page) << "each page carries its page id";
+    }
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before) << "visiting the pages changes no setting";
+    EXPECT_EQ(PrinterData(u"Private DevMode01"), dm01) << "a document sheet stores nothing";
+    EXPECT_EQ(PrinterData(u"Private DevMode02"), dm02);
+}
+
+TEST_F(SheetsEndToEndTest, DeviceSheetPages)
+{
+    const std::string dm01 = PrinterData(u"Private DevMode01");
+    std::vector<LONG> pages;
+    std::vector<std::u16string> captions;
+    ui_->AnswerPropertySheet([&](HWND sheet) {
+        HWND tab = testkit::UiScript::SheetTab(sheet);
+        const int n = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+        for (int k = 0; k < n; ++k) {
+            captions.push_back(TabText(tab, k));
+            HWND page = Pick(sheet, k);
+            ASSERT_NE(page, nullptr);
+            pages.push_back(static_cast<LONG>(GetWindowLongPtrW(page, GWLP_ID)));
+            testkit::SaveWindowPicture(sheet, "sheets", "device-" + std::to_string(pages.back()));
+        }
+        ui_->PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    EXPECT_FALSE(PrinterPropertiesW(nullptr, printer_));
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"Device Options", u"Printer Settings"}));
+    EXPECT_EQ(pages, (std::vector<LONG>{156, 157}));
+    EXPECT_EQ(PrinterData(u"Private DevMode01"), dm01) << "Cancel stores nothing";
+}
+
+}  // namespace
