@@ -1,18 +1,9 @@
 // zuntar printer sheet NAME [--device] [--page ID] [--png DIR] [--script FILE]: a printer's
 // document sheet (printing preferences, through DocumentPropertiesW) or device sheet (--device,
-// through the spooler's PrinterPropertiesW), opened headless with the driver's own pages. The script
-// plays the user, one action a line:
-//
-//   page ID              bring the page of template ID to the front (a click on its tab)
-//   click CTL            click control CTL of the page in front
-//   choose CTL TEXT      choose the item TEXT in combo or list box CTL
-//   type CTL [TEXT]      click into edit CTL, select its text and type TEXT
-//   answer yes|no|ok|cancel   the answer to the next message box (others get their default button)
-//   ok | cancel          press the sheet's button; nothing may follow
-//
-// Blank lines and lines starting with '#' are skipped. Ids are decimal numbers from 1 to 65535. The
-// whole script is read and checked before the sheet opens: a faulty line stops the command with its
-// file and line number. An action that cannot be done stops it too, and the sheet is cancelled.
+// through the spooler's PrinterPropertiesW), opened headless with the driver's own pages, and the
+// script (sheet_script.h) played as the user. The whole script is read and checked before the
+// sheet opens: a faulty line stops the command with its file and line number. An action that
+// cannot be done stops it too, and the sheet is cancelled.
 // After the actions, each page (or the --page one) is brought to the front and the sheet is written
 // as DIR/page-<id>.png (beside the target, then renamed over it); then OK or Cancel. Without a
 // script, or one that does not end with ok, the sheet is cancelled. OK on the document sheet stores
@@ -34,164 +25,22 @@
 #include "platctl/gdi_control.h"
 #include "platctl/ui_actions.h"
 #include "zuntar/cli.h"
+#include "zuntar/sheet_script.h"
 #include "zuntar/store_cli.h"
 
 namespace zuntar {
 namespace {
 
 constexpr int kSheetFailed = 3;
-constexpr size_t kMaxScriptBytes = 256 * 1024;
-constexpr size_t kMaxLineBytes = 1024;
 constexpr size_t kMaxPictureBytes = 64 * 1024 * 1024;
 
-const char kUsage[] = "usage: zuntar printer sheet NAME [--device] [--page ID] [--png DIR] [--script FILE]";
-
-// ---------------------------------------------------------------- the script
-
-struct Action {
-    enum class Kind { Page, Click, Choose, Type, Answer, Ok, Cancel } kind;
-    int id = 0;           // page or control id
-    std::u16string text;  // choose, type
-    int button = 0;       // answer: IDYES, IDNO, IDOK, IDCANCEL
-    std::string where;    // "FILE:LINE"
-};
-
-// A page or control id: 1 to 65535 in decimal digits, without sign, blanks or leading zeros.
-bool ParseId(const std::string& s, int* out)
-{
-    if (s.empty() || s.size() > 5 || s[0] == '0') {
-        return false;
-    }
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + (c - '0');
-    }
-    *out = v;
-    return v <= 0xFFFF;
-}
-
-// One line into `a`; "" when it is an action, else what is wrong with it.
-std::string ParseLine(const std::string& line, Action& a)
-{
-    const size_t space = line.find(' ');
-    const std::string word = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
-    const bool hasRest = space != std::string::npos;
-    if (word == "ok" || word == "cancel") {
-        a.kind = word == "ok" ? Action::Kind::Ok : Action::Kind::Cancel;
-        return hasRest ? word + " takes nothing after it" : "";
-    }
-    if (word == "answer") {
-        static const struct {
-            const char* name;
-            int button;
-        } kAnswers[] = {{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
-        for (const auto& k : kAnswers) {
-            if (rest == k.name) {
-                a.kind = Action::Kind::Answer;
-                a.button = k.button;
-                return "";
-            }
-        }
-        return "answer takes yes, no, ok or cancel";
-    }
-    static const struct {
-        const char* word;
-        Action::Kind kind;
-        bool text;      // takes a text after the id
-        bool needText;  // the text may not be empty
-    } kWithId[] = {
-        {"page", Action::Kind::Page, false, false},
-        {"click", Action::Kind::Click, false, false},
-        {"choose", Action::Kind::Choose, true, true},
-        {"type", Action::Kind::Type, true, false},
-    };
-    for (const auto& k : kWithId) {
-        if (word != k.word) {
-            continue;
-        }
-        const size_t gap = rest.find(' ');
-        const std::string id = rest.substr(0, gap);
-        const std::string text = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
-        if (!hasRest || !ParseId(id, &a.id)) {
-            return word + (k.text ? " takes an id from 1 to 65535 and a text" : " takes an id from 1 to 65535");
-        }
-        if (gap != std::string::npos && !k.text) {
-            return word + " takes nothing after the id";
-        }
-        if (k.needText && text.empty()) {
-            return word + " takes a text after the id";
-        }
-        a.kind = k.kind;
-        a.text = Wide(text);
-        return "";
-    }
-    return "unknown action \"" + word + "\" (page, click, choose, type, answer, ok, cancel)";
-}
-
-// Every action of the script file, checked; "" or the first problem as "FILE:LINE: reason".
-std::string ReadScript(const std::string& path, std::vector<Action>& actions)
-{
-    std::string text;
-    if (std::string error = ReadRegularFile(path, kMaxScriptBytes,
-                                            "a sheet script holds at most " + std::to_string(kMaxScriptBytes), text);
-        !error.empty()) {
-        return error;
-    }
-    bool ended = false;
-    size_t number = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        const std::string where = path + ":" + std::to_string(++number);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.size() > kMaxLineBytes) {
-            return where + ": the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
-        }
-        if (!IsUtf8(line) || Shown(line) != line) {
-            return where + ": the line is not UTF-8 text without control characters";
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (ended) {
-            return where + ": nothing may follow ok or cancel";
-        }
-        Action a{};
-        if (std::string problem = ParseLine(line, a); !problem.empty()) {
-            return where + ": " + problem;
-        }
-        a.where = where;
-        ended = a.kind == Action::Kind::Ok || a.kind == Action::Kind::Cancel;
-        actions.push_back(std::move(a));
-    }
-    return "";
-}
-
 // ---------------------------------------------------------------- the sheet
-
-struct Options {
-    std::string name;
-    bool device = false;
-    int page = 0;
-    std::string pngDir;
-    std::string script;
-};
 
 // What the sheet's driver (the modal handler) did: 0, or the exit status of what went wrong, with
 // the message printed.
 struct SheetRun {
-    const Options* options = nullptr;
-    const std::vector<Action>* actions = nullptr;
+    const SheetOptions* options = nullptr;
+    const std::vector<SheetAction>* actions = nullptr;
     std::deque<int> answers;
     bool shown = false;
     bool pressedOk = false;
@@ -237,26 +86,27 @@ std::string WritePagePicture(HWND sheet, int id, const std::string& dir)
 }
 
 // Plays one action on the sheet; "" or what could not be done.
-std::string Play(SheetRun& run, HWND sheet, const Action& a)
+std::string Play(SheetRun& run, HWND sheet, const SheetAction& a)
 {
     HWND page = platctl::SheetPage(sheet);
     const std::string id = std::to_string(a.id);
     HWND control = nullptr;
-    if (a.kind == Action::Kind::Click || a.kind == Action::Kind::Choose || a.kind == Action::Kind::Type) {
+    if (a.kind == SheetAction::Kind::Click || a.kind == SheetAction::Kind::Choose ||
+        a.kind == SheetAction::Kind::Type) {
         control = page ? GetDlgItem(page, a.id) : nullptr;
         if (!control) {
             return "the page in front has no control " + id;
         }
     }
     switch (a.kind) {
-    case Action::Kind::Page:
+    case SheetAction::Kind::Page:
         if (platctl::SheetPageIndex(sheet, a.id) < 0) {
             return "the sheet has no page " + id;
         }
         return platctl::PickPage(sheet, a.id) ? "" : "page " + id + " could not be brought to the front";
-    case Action::Kind::Click:
+    case SheetAction::Kind::Click:
         return platctl::Click(control) ? "" : "control " + id + " cannot be clicked (hidden or disabled)";
-    case Action::Kind::Choose: {
+    case SheetAction::Kind::Choose: {
         WCHAR cls[32] = {};
         GetClassNameW(control, cls, 32);
         const std::u16string kind = cls;
@@ -272,13 +122,13 @@ std::string Play(SheetRun& run, HWND sheet, const Action& a)
         }
         return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
     }
-    case Action::Kind::Type:
+    case SheetAction::Kind::Type:
         return platctl::Type(control, a.text) ? "" : "control " + id + " cannot take typing (hidden or disabled)";
-    case Action::Kind::Answer:
+    case SheetAction::Kind::Answer:
         run.answers.push_back(a.button);
         return "";
-    case Action::Kind::Ok:
-    case Action::Kind::Cancel:
+    case SheetAction::Kind::Ok:
+    case SheetAction::Kind::Cancel:
         break;
     }
     return "";
@@ -288,7 +138,7 @@ std::string Play(SheetRun& run, HWND sheet, const Action& a)
 void DriveSheet(SheetRun& run, HWND sheet)
 {
     run.shown = true;
-    const Options& o = *run.options;
+    const SheetOptions& o = *run.options;
     const auto fail = [&](int status, const std::string& message) {
         Fail(message);
         run.status = status;
@@ -303,9 +153,9 @@ void DriveSheet(SheetRun& run, HWND sheet)
                     std::string("the ") + sheetName + " of \"" + o.name + "\" has no page " + std::to_string(o.page));
     }
     bool ok = false;
-    for (const Action& a : *run.actions) {
-        if (a.kind == Action::Kind::Ok || a.kind == Action::Kind::Cancel) {
-            ok = a.kind == Action::Kind::Ok;
+    for (const SheetAction& a : *run.actions) {
+        if (a.kind == SheetAction::Kind::Ok || a.kind == SheetAction::Kind::Cancel) {
+            ok = a.kind == SheetAction::Kind::Ok;
             break;
         }
         if (std::string problem = Play(run, sheet, a); !problem.empty()) {
@@ -364,7 +214,7 @@ std::vector<BYTE> UserDevMode(HANDLE printer)
     return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
 }
 
-int ShowSheet(const Options& o, const std::vector<Action>& actions)
+int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
 {
     std::u16string name = Wide(o.name);
     HANDLE printer = nullptr;
@@ -405,6 +255,9 @@ int ShowSheet(const Options& o, const std::vector<Action>& actions)
         status = kSheetFailed;
     } else if (!run.pressedOk) {
         std::printf("%s: cancelled, nothing stored\n", Shown(what).c_str());
+    } else if (o.device && !result) {
+        Fail(what + " was not ended with OK: " + ErrorText(error ? error : ERROR_GEN_FAILURE));
+        status = kSheetFailed;
     } else if (o.device) {
         // The driver stores the device settings itself when the user may change the printer.
         std::printf("%s: OK, the printer's settings stored by its driver\n", Shown(what).c_str());
@@ -441,46 +294,18 @@ std::string PngFolderProblem(const std::string& dir)
 
 int RunPrinterSheet(const Args& args)
 {
-    Options o;
-    bool named = false;
-    const auto value = [&](size_t& i, std::string& into) {
-        if (i + 1 >= args.size() || !into.empty()) {
-            return false;
-        }
-        into = args[++i];
-        return !into.empty();
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string page;
-        if (a == "--device" && !o.device) {
-            o.device = true;
-        } else if (a == "--page") {
-            if (o.page || !value(i, page) || !ParseId(page, &o.page)) {
-                return Fail("--page takes a page id from 1 to 65535, once; " + std::string(kUsage));
-            }
-        } else if (a == "--png" || a == "--script") {
-            if (!value(i, a == "--png" ? o.pngDir : o.script)) {
-                return Fail(a + " takes a path, once; " + kUsage);
-            }
-        } else if (a.rfind("--", 0) == 0 || named) {
-            return Fail(kUsage);
-        } else {
-            o.name = a;
-            named = true;
-        }
-    }
-    if (!named || o.name.empty()) {
-        return Fail(kUsage);
+    SheetOptions o;
+    if (std::string problem = ParseSheetArgs(args, o); !problem.empty()) {
+        return Fail(problem);
     }
     if (!o.pngDir.empty()) {
         if (std::string problem = PngFolderProblem(o.pngDir); !problem.empty()) {
             return Fail(problem);
         }
     }
-    std::vector<Action> actions;
+    std::vector<SheetAction> actions;
     if (!o.script.empty()) {
-        if (std::string problem = ReadScript(o.script, actions); !problem.empty()) {
+        if (std::string problem = ReadSheetScript(o.script, actions); !problem.empty()) {
             return Fail(problem);
         }
     }

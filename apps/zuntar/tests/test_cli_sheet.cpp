@@ -143,8 +143,9 @@ TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
     EXPECT_NE(device.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << device.out;
 }
 
-// Every line is checked before the sheet opens: a faulty one stops the command with the file and
-// line number, and nothing is stored even when the script would press OK.
+// Every line is checked before the sheet opens (each form in test_sheet_script.cpp): a faulty one
+// stops the command with the file and line number, and nothing is stored or drawn even when the
+// script would press OK.
 TEST_F(CliSheetTest, AFaultyScriptLineStopsBeforeTheSheet)
 {
     const std::string paper = std::to_string(kPaperSizeCombo);
@@ -153,37 +154,16 @@ TEST_F(CliSheetTest, AFaultyScriptLineStopsBeforeTheSheet)
         const char* reason;
     } cases[] = {
         {"press " + paper, "unknown action \"press\""},
-        {"page", "page takes an id from 1 to 65535"},
-        {"page 0", "page takes an id from 1 to 65535"},
-        {"page 65536", "page takes an id from 1 to 65535"},
-        {"page 0100", "page takes an id from 1 to 65535"},
-        {"page -5", "page takes an id from 1 to 65535"},
-        {"page 0x64", "page takes an id from 1 to 65535"},
-        {"page 100 now", "page takes nothing after the id"},
-        {"click  " + paper, "click takes an id from 1 to 65535"},
-        {"click " + paper + " ", "click takes nothing after the id"},
-        {"choose " + paper, "choose takes a text after the id"},
-        {"choose " + paper + " ", "choose takes a text after the id"},
-        {"type x 3", "type takes an id from 1 to 65535 and a text"},
-        {"answer maybe", "answer takes yes, no, ok or cancel"},
-        {"ok now", "ok takes nothing after it"},
-        {"type " + paper + " a\tb", "the line is not UTF-8 text without control characters"},
-        {"type " + paper + " \xff", "the line is not UTF-8 text without control characters"},
-        {"ok\npage 100", "nothing may follow ok or cancel"},
+        {"type " + paper + " a\x1b[2Jb", "the line is not UTF-8 text without control characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const std::string script = Script("page 100\n\n" + c.line + "\nok\n");
-        const std::string line = c.line.rfind("ok\n", 0) == 0 ? "4" : "3";
         const Result r = Run({"printer", "sheet", kPrinter, "--png", png_, "--script", script});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err.rfind("zuntar: " + script + ":" + line + ": " + c.reason, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("zuntar: " + script + ":3: " + c.reason, 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
-    const Result longLine =
-        Run({"printer", "sheet", kPrinter, "--script", Script("type " + paper + " " + std::string(1100, 'x'))});
-    EXPECT_EQ(longLine.status, 1);
-    EXPECT_NE(longLine.err.find(":1: the line is longer than 1024 bytes"), std::string::npos) << longLine.err;
     EXPECT_EQ(UserDevModes(), 0);
     EXPECT_TRUE(Pictures().empty());
 }
@@ -215,6 +195,8 @@ TEST_F(CliSheetTest, AnActionThatCannotBeDoneCancels)
     EXPECT_TRUE(Pictures().empty());
 }
 
+// Bad arguments stop the command before a sheet opens (each form of the command line in
+// test_sheet_script.cpp).
 TEST_F(CliSheetTest, BadArguments)
 {
     testkit::WriteFileBytes(root_ + "/file", "x");
@@ -223,16 +205,9 @@ TEST_F(CliSheetTest, BadArguments)
         const char* message;
     } cases[] = {
         {{}, "usage: zuntar printer sheet NAME"},
-        {{kPrinter, "other"}, "usage: zuntar printer sheet NAME"},
-        {{kPrinter, "--colour"}, "usage: zuntar printer sheet NAME"},
-        {{kPrinter, "--device", "--device"}, "usage: zuntar printer sheet NAME"},
-        {{kPrinter, "--page"}, "--page takes a page id from 1 to 65535, once"},
         {{kPrinter, "--page", "abc"}, "--page takes a page id from 1 to 65535, once"},
-        {{kPrinter, "--page", "100", "--page", "101"}, "--page takes a page id from 1 to 65535, once"},
-        {{kPrinter, "--png"}, "--png takes a path, once"},
         {{kPrinter, "--png", root_ + "/none"}, "not a folder"},
         {{kPrinter, "--png", root_ + "/file"}, "not a folder"},
-        {{kPrinter, "--script", root_ + "/none"}, "cannot read"},
         {{kPrinter, "--script", root_}, "is not a regular file"},
         {{"No such printer"}, "printer \"No such printer\""},
     };
