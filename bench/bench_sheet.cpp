@@ -109,7 +109,10 @@ void BM_OpenDocumentSheet(benchmark::State& state) { Sheet(state, Part::Open); }
 void BM_SwitchPage(benchmark::State& state) { Sheet(state, Part::Switch); }
 void BM_DocumentSheetCycle(benchmark::State& state) { Sheet(state, Part::Whole); }
 BENCHMARK(BM_OpenDocumentSheet)->ArgName("held")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_SwitchPage)->ArgName("held")->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+// A switch is a small part of its cycle (each page is made on its first switch, so every sheet is a
+// new one): a fixed number of cycles, or the library would run thousands of sheets to fill its
+// minimum time with switches.
+BENCHMARK(BM_SwitchPage)->ArgName("held")->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_DocumentSheetCycle)->ArgName("held")->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
