@@ -1,8 +1,12 @@
 #include "zuntar/cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zuntar {
@@ -74,6 +78,41 @@ bool IsUtf8(const std::string& text)
         at += n;
     }
     return true;
+}
+
+std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes, const std::string& limit,
+                            std::string& out)
+{
+    // Not blocking: opening a FIFO would wait for a writer before it could be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    struct stat st {};
+    std::string error;
+    if (fstat(fd, &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = path + " holds " + std::to_string(st.st_size) + " bytes; " + limit;
+    } else {
+        out.assign(static_cast<size_t>(st.st_size), '\0');
+        size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                error = n < 0 ? "cannot read " + path + ": " + std::strerror(errno) : path + " changed while read";
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+    }
+    close(fd);
+    return error;
 }
 
 void Print(const std::string& report) { std::fwrite(report.data(), 1, report.size(), stdout); }

@@ -34,6 +34,11 @@ size_t Utf8Length(std::string_view text, size_t at);
 // U+10FFFF).
 bool IsUtf8(const std::string& text);
 
+// The whole of a regular file of at most `maxBytes`, read without following it into a FIFO or a
+// device: empty, or what is wrong ("PATH holds N bytes; " + `limit` for a file too large).
+std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes, const std::string& limit,
+                            std::string& out);
+
 // Writes a report (readout/readout.h) to stdout as it is.
 void Print(const std::string& report);
 

@@ -270,37 +270,9 @@ bool ParseHex(const std::string& text, std::string& out)
 // or what is wrong.
 std::string ReadValueFile(const std::string& path, std::string& out)
 {
-    // Not blocking: opening a FIFO would wait for a writer before it could be refused.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return "cannot read " + path + ": " + std::strerror(errno);
-    }
-    struct stat st {};
-    std::string error;
-    if (fstat(fd, &st) != 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
-    } else if (uint64_t(st.st_size) > ZPLAT_MAX_VALUE_BYTES) {
-        error = path + " holds " + std::to_string(st.st_size) + " bytes; a printer data value holds at most " +
-                std::to_string(ZPLAT_MAX_VALUE_BYTES) + " (64 MiB)";
-    } else {
-        out.assign(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                error = n < 0 ? "cannot read " + path + ": " + std::strerror(errno) : path + " changed while read";
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-    }
-    close(fd);
-    return error;
+    return ReadRegularFile(path, ZPLAT_MAX_VALUE_BYTES,
+                           "a printer data value holds at most " + std::to_string(ZPLAT_MAX_VALUE_BYTES) + " (64 MiB)",
+                           out);
 }
 
 // A 32-bit number written in decimal or as 0x and hexadecimal digits.
@@ -734,7 +706,8 @@ int RunPrinter(const Args& args)
 {
     if (args.empty()) {
         return Fail(
-            "usage: zuntar printer list|add|configure|show|remove|data|defaults|caps|settings ... (see zuntar help)");
+            "usage: zuntar printer list|add|configure|show|remove|data|defaults|caps|settings|sheet ... (see zuntar "
+            "help)");
     }
     if (int rc = CheckStore(); rc != 0) {
         return rc;
@@ -765,6 +738,9 @@ int RunPrinter(const Args& args)
     if (sub == "settings") {
         return ChangeSettings(rest);
     }
+    if (sub == "sheet") {
+        return RunPrinterSheet(rest);
+    }
     if (sub == "data" && !rest.empty()) {
         Args data(rest.begin() + 1, rest.end());
         if (rest[0] == "list") {
@@ -782,7 +758,7 @@ int RunPrinter(const Args& args)
     }
     return Fail(
         "unknown printer command (list, add, configure, show, remove, data list|get|set|delete, defaults, caps, "
-        "settings)");
+        "settings, sheet)");
 }
 
 }  // namespace zuntar

@@ -46,6 +46,10 @@ const Command kCommands[] = {
     {"printer", "printer defaults [NAME] [--all]", "the printer's default DEVMODE (--all: every private field)",
      zuntar::RunPrinter},
     {"printer", "printer caps [NAME]", "the printer's answers to the DC_* capability queries", zuntar::RunPrinter},
+    {"printer", "printer sheet NAME [--device] [--page ID] [--png DIR] [--script FILE]",
+     "open the printer's document sheet (--device: device sheet) headless, play the script, write page-<id>.png "
+     "files, store the result on OK",
+     zuntar::RunPrinter},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
     {"device", "device query PRINTER|ADDRESS",
      "what the driver learns from the device by SNMP v1 (--community NAME: another read community)", zuntar::RunDevice},

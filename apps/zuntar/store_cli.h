@@ -55,4 +55,7 @@ int ShowPrinterCaps(HANDLE printer, const std::u16string& name);
 // settings changed and stored as the printer's DEVMODE. The exit status.
 int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std::vector<std::string>& sets);
 
+// zuntar printer sheet (cmd_printer_sheet.cpp), with the arguments after "sheet". The exit status.
+int RunPrinterSheet(const std::vector<std::string>& args);
+
 }  // namespace zuntar

@@ -364,6 +364,19 @@ int IndexOfPage(const Sheet& s, HPROPSHEETPAGE p)
     return -1;
 }
 
+// A page's template as PSM_INDEXTOID gives it: the resource id or name (pszTemplate), or the
+// in-memory template of a PSP_DLGINDIRECT page; 0 for a page that is gone.
+LRESULT TemplateOf(HPROPSHEETPAGE h)
+{
+    _PSP* page = Page(h);
+    if (!page) {
+        return 0;
+    }
+    const PROPSHEETPAGEW& p = *page->psp();
+    return (p.dwFlags & PSP_DLGINDIRECT) ? reinterpret_cast<LRESULT>(p.pResource)
+                                         : reinterpret_cast<LRESULT>(p.pszTemplate);
+}
+
 void RemovePage(Sheet& s, int i)
 {
     Sheet::Entry e = s.pages[static_cast<size_t>(i)];
@@ -467,6 +480,15 @@ LRESULT Message(Sheet& s, UINT msg, WPARAM wp, LPARAM lp)
         return IndexOfPage(s, reinterpret_cast<HPROPSHEETPAGE>(lp));
     case PSM_INDEXTOPAGE:
         return wp < s.pages.size() ? reinterpret_cast<LRESULT>(s.pages[wp].page) : 0;
+    case PSM_IDTOINDEX:
+        for (size_t i = 0; i < s.pages.size(); ++i) {
+            if (lp && TemplateOf(s.pages[i].page) == lp) {
+                return static_cast<LRESULT>(i);
+            }
+        }
+        return -1;
+    case PSM_INDEXTOID:
+        return wp < s.pages.size() ? TemplateOf(s.pages[wp].page) : 0;
     case PSM_GETRESULT:
         return s.ended ? s.result : -1;
     default:

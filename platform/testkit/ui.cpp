@@ -1,5 +1,6 @@
 #include "testkit/ui.h"
 
+#include "platctl/ui_actions.h"
 #include "testkit/testkit.h"
 
 #include <algorithm>
@@ -560,10 +561,7 @@ void UiScript::OnModal(void* self, HWND dialog, UINT templateId)
     }
 }
 
-bool UiScript::Click(HWND window)
-{
-    return Reached(ZPlat_UserClick(window, CW_USEDEFAULT, CW_USEDEFAULT, ZPLAT_CLICK_LEFT), window);
-}
+bool UiScript::Click(HWND window) { return platctl::Click(window); }
 
 bool UiScript::Click(HWND dialog, int id)
 {
@@ -571,70 +569,19 @@ bool UiScript::Click(HWND dialog, int id)
     return c && Click(c);
 }
 
-bool UiScript::ClickAt(HWND window, int x, int y)
-{
-    return Reached(ZPlat_UserClick(window, x, y, ZPLAT_CLICK_LEFT), window);
-}
+bool UiScript::ClickAt(HWND window, int x, int y) { return platctl::ClickAt(window, x, y); }
 
 bool UiScript::MoveTo(HWND window, int x, int y) { return Reached(ZPlat_UserMouseMove(window, x, y), window); }
 
-bool UiScript::DoubleClick(HWND window)
-{
-    return Reached(ZPlat_UserClick(window, CW_USEDEFAULT, CW_USEDEFAULT, ZPLAT_CLICK_DOUBLE), window);
-}
+bool UiScript::DoubleClick(HWND window) { return platctl::DoubleClick(window); }
 
-bool UiScript::RightClick(HWND window)
-{
-    return Reached(ZPlat_UserClick(window, CW_USEDEFAULT, CW_USEDEFAULT, ZPLAT_CLICK_RIGHT), window);
-}
+bool UiScript::RightClick(HWND window) { return platctl::RightClick(window); }
 
-HWND UiScript::DroppedList(HWND combo) const
-{
-    if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) {
-        return nullptr;
-    }
-    // The open list is the top "ComboLBox" window whose owner holds the combo box.
-    HWND list = FindWindowW(u"ComboLBox", nullptr);
-    return list;
-}
+HWND UiScript::DroppedList(HWND combo) const { return platctl::DroppedList(combo); }
 
-bool UiScript::OpenList(HWND combo)
-{
-    if (SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) {
-        return true;
-    }
-    RECT r;
-    GetClientRect(combo, &r);
-    // The drop button at the right end of the box.
-    ZPlat_UserClick(combo, r.right - 6, r.bottom / 2, ZPLAT_CLICK_LEFT);
-    return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
-}
+bool UiScript::OpenList(HWND combo) { return platctl::OpenList(combo); }
 
-bool UiScript::Choose(HWND combo, int index)
-{
-    if (index < 0 || index >= static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)) || !OpenList(combo)) {
-        return false;
-    }
-    HWND list = DroppedList(combo);
-    if (!list) {
-        return false;
-    }
-    if (index < SendMessageW(list, LB_GETTOPINDEX, 0, 0)) {
-        SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-    }
-    RECT item{};
-    if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
-        return false;
-    }
-    RECT client;
-    GetClientRect(list, &client);
-    if (item.top >= client.bottom) {
-        SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
-    return Reached(ZPlat_UserClick(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2, ZPLAT_CLICK_LEFT),
-                   list);
-}
+bool UiScript::Choose(HWND combo, int index) { return platctl::Choose(combo, index); }
 
 bool UiScript::Choose(HWND dialog, int id, int index)
 {
@@ -642,12 +589,7 @@ bool UiScript::Choose(HWND dialog, int id, int index)
     return c && Choose(c, index);
 }
 
-bool UiScript::ChooseText(HWND combo, const std::u16string& text)
-{
-    LRESULT i =
-        SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    return i != CB_ERR && Choose(combo, static_cast<int>(i));
-}
+bool UiScript::ChooseText(HWND combo, const std::u16string& text) { return platctl::ChooseText(combo, text); }
 
 bool UiScript::CancelChoice(HWND combo, int moves)
 {
@@ -661,41 +603,9 @@ bool UiScript::CancelChoice(HWND combo, int moves)
     return !SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0);
 }
 
-bool UiScript::Select(HWND listbox, int index)
-{
-    if (index < 0 || index >= static_cast<int>(SendMessageW(listbox, LB_GETCOUNT, 0, 0))) {
-        return false;
-    }
-    RECT item{}, client;
-    GetClientRect(listbox, &client);
-    SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (item.top < 0 || item.top >= client.bottom) {
-        SendMessageW(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-        SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
-    return ClickAt(listbox, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
-}
+bool UiScript::Select(HWND listbox, int index) { return platctl::Select(listbox, index); }
 
-bool UiScript::Type(HWND edit, const std::u16string& text, bool replace)
-{
-    WCHAR cls[16] = {};
-    GetClassNameW(edit, cls, 16);
-    if (HWND inner = GetDlgItem(edit, 1001); inner && std::u16string(cls) == u"ComboBox") {
-        edit = inner;  // the edit of a drop-down combo box
-    }
-    if (!Click(edit)) {
-        return false;
-    }
-    if (replace) {
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-    }
-    for (char16_t c : text) {
-        if (!ZPlat_UserChar(c)) {
-            return false;
-        }
-    }
-    return true;
-}
+bool UiScript::Type(HWND edit, const std::u16string& text, bool replace) { return platctl::Type(edit, text, replace); }
 
 bool UiScript::Type(HWND dialog, int id, const std::u16string& text, bool replace)
 {
@@ -703,11 +613,7 @@ bool UiScript::Type(HWND dialog, int id, const std::u16string& text, bool replac
     return c && Type(c, text, replace);
 }
 
-void UiScript::Press(UINT vk)
-{
-    ZPlat_UserKey(vk, TRUE);
-    ZPlat_UserKey(vk, FALSE);
-}
+void UiScript::Press(UINT vk) { platctl::Press(vk); }
 
 void UiScript::KeyDown(UINT vk) { ZPlat_UserKey(vk, TRUE); }
 
@@ -778,32 +684,13 @@ void UiScript::CancelChooseColor()
     AnswerDialog(ZPLAT_MODAL_CHOOSECOLOR, [this](HWND dlg) { Click(dlg, IDCANCEL); });
 }
 
-bool UiScript::PressSheetButton(HWND sheet, int button)
-{
-    const int ids[] = {0, 0, 0, IDOK, ZPLAT_PSHEET_APPLY, IDCANCEL, IDHELP};
-    if (button < 0 || button >= static_cast<int>(std::size(ids)) || !ids[button]) {
-        return false;
-    }
-    HWND b = GetDlgItem(sheet, ids[button]);
-    return b && IsWindowVisible(b) && IsWindowEnabled(b) && Click(b);
-}
+bool UiScript::PressSheetButton(HWND sheet, int button) { return platctl::PressSheetButton(sheet, button); }
 
-bool UiScript::PickTab(HWND sheet, int index)
-{
-    HWND tab = SheetTab(sheet);
-    RECT r{};
-    if (!tab || !SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) {
-        return false;
-    }
-    return ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
+bool UiScript::PickTab(HWND sheet, int index) { return platctl::PickTab(sheet, index); }
 
-HWND UiScript::SheetTab(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)); }
+HWND UiScript::SheetTab(HWND sheet) { return platctl::SheetTab(sheet); }
 
-HWND UiScript::SheetPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-}
+HWND UiScript::SheetPage(HWND sheet) { return platctl::SheetPage(sheet); }
 
 void UiScript::Pump() { ZPlat_UserPump(); }
 

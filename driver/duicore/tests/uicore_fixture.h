@@ -13,6 +13,7 @@
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "testsupport/sample_model_edits.h"
+#include "testsupport/sheet_session.h"
 #include "vpdc/vpdc.h"
 #include "winplat/windows.h"
 
@@ -101,19 +102,7 @@ protected:
         return SetPrinterDataW(printer_, v.data(), type, static_cast<BYTE*>(const_cast<void*>(data)), size);
     }
     // The bytes of a printer data value; empty when it cannot be read.
-    std::string GetData(const WCHAR* value)
-    {
-        std::u16string v = value;
-        DWORD type = 0;
-        DWORD needed = 0;
-        GetPrinterDataW(printer_, v.data(), &type, nullptr, 0, &needed);
-        std::string bytes(needed, '\0');
-        if (needed == 0 || GetPrinterDataW(printer_, v.data(), &type, reinterpret_cast<BYTE*>(bytes.data()), needed,
-                                           &needed) != ERROR_SUCCESS) {
-            return {};
-        }
-        return bytes;
-    }
+    std::string GetData(const WCHAR* value) { return sheettest::PrinterDataBytes(printer_, value); }
     // Gives the printer `dm` as its own DEVMODE (PRINTER_INFO_2 pDevMode).
     void SetPrinterDevMode(DOCDMODE& dm)
     {

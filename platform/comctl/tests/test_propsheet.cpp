@@ -325,6 +325,11 @@ TEST_F(PropSheetTest, SheetMessages)
             EXPECT_FALSE(IsWindowEnabled(apply));
             EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(roles_[2].window), 0), 2);
             EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_INDEXTOHWND, 0, 0)), roles_[0].window);
+            const auto second = reinterpret_cast<LPARAM>(templates_[1]->Get());
+            EXPECT_EQ(SendMessageW(sheet, PSM_INDEXTOID, 1, 0), second) << "an in-memory page's template";
+            EXPECT_EQ(SendMessageW(sheet, PSM_INDEXTOID, 3, 0), 0);
+            EXPECT_EQ(SendMessageW(sheet, PSM_IDTOINDEX, 0, second), 1);
+            EXPECT_EQ(SendMessageW(sheet, PSM_IDTOINDEX, 0, 4711), -1);
             roles_[1].refuseLeave = true;
             EXPECT_FALSE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0)) << "the current page refuses";
             roles_[1].refuseLeave = false;

@@ -21,6 +21,12 @@
 #define ZPLAT_PSHEET_TAB 0x3020
 #define ZPLAT_PSHEET_APPLY 0x3021
 
+// The sheet messages that find a page by its template (no driver code sends them): the index of
+// the page made from a template (lParam: the resource id, or the in-memory template of a
+// PSP_DLGINDIRECT page), -1 for none; the template of page wParam, 0 for none.
+#define PSM_IDTOINDEX (WM_USER + 133)
+#define PSM_INDEXTOID (WM_USER + 134)
+
 // The file dialog: the file name edit, the file list (a list box of the folder's files that
 // match the filter), the folder shown, the file type combo box with its label, the read-only
 // check box and the help button; IDOK is Open or Save, IDCANCEL Cancel. A custom child template

@@ -1,0 +1,315 @@
+// zuntar printer sheet NAME [--device] [--page ID] [--png DIR] [--script FILE]: a printer's
+// document sheet (printing preferences, through DocumentPropertiesW) or device sheet (--device,
+// through the spooler's PrinterPropertiesW), opened headless with the driver's own pages, and the
+// script (sheet_script.h) played as the user. The whole script is read and checked before the
+// sheet opens: a faulty line stops the command with its file and line number. An action that
+// cannot be done stops it too, and the sheet is cancelled.
+// After the actions, each page (or the --page one) is brought to the front and the sheet is written
+// as DIR/page-<id>.png (beside the target, then renamed over it); then OK or Cancel. Without a
+// script, or one that does not end with ok, the sheet is cancelled. OK on the document sheet stores
+// the DEVMODE it hands back as the user's default DEVMODE of the printer (SetPrinterW level 9); on
+// the device sheet the driver stores the printer's settings itself.
+//
+// Exit status: 0 stored or cancelled; 1 bad arguments or script; 3 the sheet failed (it could not be
+// opened, a page could not be shown or written, OK was refused, the result could not be stored).
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "outfile/output_file.h"
+#include "platctl/gdi_control.h"
+#include "platctl/ui_actions.h"
+#include "zuntar/cli.h"
+#include "zuntar/sheet_script.h"
+#include "zuntar/store_cli.h"
+
+namespace zuntar {
+namespace {
+
+constexpr int kSheetFailed = 3;
+constexpr size_t kMaxPictureBytes = 64 * 1024 * 1024;
+
+// ---------------------------------------------------------------- the sheet
+
+// What the sheet's driver (the modal handler) did: 0, or the exit status of what went wrong, with
+// the message printed.
+struct SheetRun {
+    const SheetOptions* options = nullptr;
+    const std::vector<SheetAction>* actions = nullptr;
+    std::deque<int> answers;
+    bool shown = false;
+    bool pressedOk = false;
+    int status = 0;
+};
+
+int OnMessageBox(void* context, HWND, LPCWSTR, LPCWSTR, UINT)
+{
+    auto* run = static_cast<SheetRun*>(context);
+    if (run->answers.empty()) {
+        return 0;  // the box's default button
+    }
+    const int button = run->answers.front();
+    run->answers.pop_front();
+    return button;
+}
+
+// Writes the sheet, with its page `id` in front, as DIR/page-<id>.png: drawn into a private
+// temporary folder, then written whole beside the target and renamed over it.
+std::string WritePagePicture(HWND sheet, int id, const std::string& dir)
+{
+    const std::string target = dir + "/page-" + std::to_string(id) + ".png";
+    const char* tmpRoot = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmpRoot && *tmpRoot ? tmpRoot : "/tmp") + "/zuntar-sheet-XXXXXX";
+    if (!mkdtemp(scratch.data())) {
+        return "cannot make a temporary folder for " + target;
+    }
+    const std::string drawn = scratch + "/page.png";
+    HBITMAP picture = ZPlat_UserSnapshot(sheet);
+    const bool saved = picture && ZPlat_GdiSavePng(picture, drawn.c_str());
+    if (picture) {
+        DeleteObject(picture);
+    }
+    std::string bytes;
+    std::string error = saved ? ReadRegularFile(drawn, kMaxPictureBytes, "too large a picture", bytes)
+                              : "cannot draw page " + std::to_string(id);
+    if (error.empty()) {
+        error = outfile::WriteWholeFile(target, bytes, outfile::kReadableMode);
+    }
+    unlink(drawn.c_str());
+    rmdir(scratch.c_str());
+    return error;
+}
+
+// Plays one action on the sheet; "" or what could not be done.
+std::string Play(SheetRun& run, HWND sheet, const SheetAction& a)
+{
+    HWND page = platctl::SheetPage(sheet);
+    const std::string id = std::to_string(a.id);
+    HWND control = nullptr;
+    if (a.kind == SheetAction::Kind::Click || a.kind == SheetAction::Kind::Choose ||
+        a.kind == SheetAction::Kind::Type) {
+        control = page ? GetDlgItem(page, a.id) : nullptr;
+        if (!control) {
+            return "the page in front has no control " + id;
+        }
+    }
+    switch (a.kind) {
+    case SheetAction::Kind::Page:
+        if (platctl::SheetPageIndex(sheet, a.id) < 0) {
+            return "the sheet has no page " + id;
+        }
+        return platctl::PickPage(sheet, a.id) ? "" : "page " + id + " could not be brought to the front";
+    case SheetAction::Kind::Click:
+        return platctl::Click(control) ? "" : "control " + id + " cannot be clicked (hidden or disabled)";
+    case SheetAction::Kind::Choose: {
+        WCHAR cls[32] = {};
+        GetClassNameW(control, cls, 32);
+        const std::u16string kind = cls;
+        bool chosen = false;
+        if (kind == u"ComboBox") {
+            chosen = platctl::ChooseText(control, a.text);
+        } else if (kind == u"ListBox") {
+            const LRESULT i = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(a.text.c_str()));
+            chosen = i != LB_ERR && platctl::Select(control, static_cast<int>(i));
+        } else {
+            return "control " + id + " is not a combo box or a list box";
+        }
+        return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
+    }
+    case SheetAction::Kind::Type:
+        return platctl::Type(control, a.text) ? "" : "control " + id + " cannot take typing (hidden or disabled)";
+    case SheetAction::Kind::Answer:
+        run.answers.push_back(a.button);
+        return "";
+    case SheetAction::Kind::Ok:
+    case SheetAction::Kind::Cancel:
+        break;
+    }
+    return "";
+}
+
+// The sheet is up: the script's actions, the pictures, then OK or Cancel.
+void DriveSheet(SheetRun& run, HWND sheet)
+{
+    run.shown = true;
+    const SheetOptions& o = *run.options;
+    const auto fail = [&](int status, const std::string& message) {
+        Fail(message);
+        run.status = status;
+        if (!platctl::SheetEnded(sheet)) {
+            platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+        }
+    };
+    const char* sheetName = o.device ? "device sheet" : "document sheet";
+    if (o.page && !platctl::PickPage(sheet, o.page)) {
+        // Pages that no page table names (the Initialize and Version pages) are not on either sheet.
+        return fail(1,
+                    std::string("the ") + sheetName + " of \"" + o.name + "\" has no page " + std::to_string(o.page));
+    }
+    bool ok = false;
+    for (const SheetAction& a : *run.actions) {
+        if (a.kind == SheetAction::Kind::Ok || a.kind == SheetAction::Kind::Cancel) {
+            ok = a.kind == SheetAction::Kind::Ok;
+            break;
+        }
+        if (std::string problem = Play(run, sheet, a); !problem.empty()) {
+            return fail(1, a.where + ": " + problem);
+        }
+        if (platctl::SheetEnded(sheet)) {
+            return fail(kSheetFailed, a.where + ": the sheet closed");
+        }
+    }
+    if (!o.pngDir.empty()) {
+        const std::vector<int> ids = o.page ? std::vector<int>{o.page} : platctl::SheetPageTemplates(sheet);
+        for (int id : ids) {
+            if (!platctl::PickPage(sheet, id)) {
+                return fail(kSheetFailed, "page " + std::to_string(id) + " could not be brought to the front");
+            }
+            ZPlat_UserPump();
+            if (std::string error = WritePagePicture(sheet, id, o.pngDir); !error.empty()) {
+                return fail(kSheetFailed, error);
+            }
+            std::printf("wrote %s/page-%d.png\n", Shown(o.pngDir).c_str(), id);
+        }
+    }
+    if (!ok) {
+        platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+        return;
+    }
+    if (!platctl::PressSheetButton(sheet, PSBTN_OK) || !platctl::SheetEnded(sheet)) {
+        return fail(kSheetFailed, "the sheet refused OK (a page kept the focus)");
+    }
+    run.pressedOk = true;
+}
+
+void OnModal(void* context, HWND window, UINT templateId)
+{
+    auto* run = static_cast<SheetRun*>(context);
+    // The sheet itself; a dialog that a page opens is left to the platform, which cancels it.
+    if (templateId == ZPLAT_MODAL_PROPSHEET && !run->shown) {
+        DriveSheet(*run, window);
+    }
+}
+
+// The user's default DEVMODE of the printer (level 9), empty when there is none.
+std::vector<BYTE> UserDevMode(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 9, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (needed < sizeof(PRINTER_INFO_9W) || !GetPrinterW(printer, 9, buf.data(), needed, &needed)) {
+        return {};
+    }
+    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_9W*>(buf.data())->pDevMode;
+    if (!dm) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+}
+
+int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
+{
+    std::u16string name = Wide(o.name);
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(name.data(), &printer, o.device ? &admin : nullptr)) {
+        return PrinterFail("printer \"" + o.name + "\"", GetLastError());
+    }
+    SheetRun run;
+    run.options = &o;
+    run.actions = &actions;
+    ZPlat_UserSetModalHandler(OnModal, &run);
+    ZPlat_UserSetMessageBoxHandler(OnMessageBox, &run);
+    int status = 0;
+    std::vector<BYTE> out;
+    LONG result = 0;
+    DWORD error = 0;
+    if (o.device) {
+        result = PrinterPropertiesW(nullptr, printer);
+        error = GetLastError();
+    } else {
+        const LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+        std::vector<BYTE> in = UserDevMode(printer);
+        out.assign(size > 0 ? static_cast<size_t>(size) : sizeof(DEVMODEW), 0);
+        const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in.empty() ? 0 : DM_IN_BUFFER);
+        result = size > 0 ? DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                                in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()), mode)
+                          : -1;
+        error = GetLastError();
+    }
+    ZPlat_UserSetModalHandler(nullptr, nullptr);
+    ZPlat_UserSetMessageBoxHandler(nullptr, nullptr);
+    const std::string what =
+        std::string(o.device ? "the device sheet" : "the document sheet") + " of \"" + o.name + "\"";
+    if (run.status != 0) {
+        status = run.status;
+    } else if (!run.shown) {
+        Fail("cannot open " + what + ": " + ErrorText(error ? error : ERROR_GEN_FAILURE));
+        status = kSheetFailed;
+    } else if (!run.pressedOk) {
+        std::printf("%s: cancelled, nothing stored\n", Shown(what).c_str());
+    } else if (o.device && !result) {
+        Fail(what + " was not ended with OK: " + ErrorText(error ? error : ERROR_GEN_FAILURE));
+        status = kSheetFailed;
+    } else if (o.device) {
+        // The driver stores the device settings itself when the user may change the printer.
+        std::printf("%s: OK, the printer's settings stored by its driver\n", Shown(what).c_str());
+    } else if (result != IDOK) {
+        Fail(what + " did not hand back its settings: " + ErrorText(error ? error : ERROR_GEN_FAILURE));
+        status = kSheetFailed;
+    } else {
+        PRINTER_INFO_9W info{reinterpret_cast<DEVMODEW*>(out.data())};
+        if (!SetPrinterW(printer, 9, reinterpret_cast<BYTE*>(&info), 0)) {
+            PrinterFail("cannot store the user's default settings of \"" + o.name + "\"", GetLastError());
+            status = kSheetFailed;
+        } else {
+            std::printf("%s: OK, stored as the user's default settings\n", Shown(what).c_str());
+        }
+    }
+    ClosePrinter(printer);
+    return status;
+}
+
+// A folder that PNG files can be written into: "" or what is wrong.
+std::string PngFolderProblem(const std::string& dir)
+{
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return "--png " + dir + ": not a folder";
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        return "--png " + dir + ": cannot write there";
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunPrinterSheet(const Args& args)
+{
+    SheetOptions o;
+    if (std::string problem = ParseSheetArgs(args, o); !problem.empty()) {
+        return Fail(problem);
+    }
+    if (!o.pngDir.empty()) {
+        if (std::string problem = PngFolderProblem(o.pngDir); !problem.empty()) {
+            return Fail(problem);
+        }
+    }
+    std::vector<SheetAction> actions;
+    if (!o.script.empty()) {
+        if (std::string problem = ReadSheetScript(o.script, actions); !problem.empty()) {
+            return Fail(problem);
+        }
+    }
+    return ShowSheet(o, actions);
+}
+
+}  // namespace zuntar

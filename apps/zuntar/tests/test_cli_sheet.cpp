@@ -1,0 +1,245 @@
+// zuntar printer sheet: the sheets opened headless with the real pages, a picture of each page,
+// scripts played as the user, what OK stores and what a bad argument, script line or action stores
+// (nothing), and the pictures written whole.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platctl/gdi_control.h"
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+constexpr char kPrinter[] = "VORANTHEX QLM720_2ND";
+
+// Controls of the Basic page's template as a user's script names them: IDC_BASIC_PAPER_SIZE,
+// IDC_BASIC_COPIES and IDC_BASIC_COLLATE of dproc/pages/basic/basic_ids.h, which the command line's
+// code and tests do not include.
+constexpr int kPaperSizeCombo = 1000;
+constexpr int kCopiesEdit = 1011;
+constexpr int kCollateBox = 1014;
+
+class CliSheetTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer
+        png_ = root_ + "/png";
+        ASSERT_EQ(mkdir(png_.c_str(), 0755), 0);
+    }
+    // A script file of `text`; its path.
+    std::string Script(const std::string& text, const std::string& name = "script.txt")
+    {
+        testkit::WriteFileBytes(root_ + "/" + name, text);
+        return root_ + "/" + name;
+    }
+    // How many per-user DEVMODEs the state holds (what OK on the document sheet stores).
+    int UserDevModes()
+    {
+        sqlite3* db = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                count = sqlite3_column_int(s, 0);
+            }
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+    // The PNG files of the folder, as their names.
+    std::vector<std::string> Pictures()
+    {
+        std::vector<std::string> names;
+        for (int id : {100, 101, 104, 105, 106, 110, 113, 156, 157, 161, 187}) {
+            const std::string name = "page-" + std::to_string(id) + ".png";
+            struct stat st {};
+            if (lstat((png_ + "/" + name).c_str(), &st) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    // The size of a PNG the platform reads, {0, 0} when it reads none.
+    std::pair<int, int> PictureSize(const std::string& name)
+    {
+        HBITMAP b = ZPlat_GdiLoadPng((png_ + "/" + name).c_str());
+        BITMAP bm{};
+        if (!b || !GetObjectW(b, sizeof bm, &bm)) {
+            return {0, 0};
+        }
+        DeleteObject(b);
+        return {bm.bmWidth, bm.bmHeight};
+    }
+
+    std::string png_;
+};
+
+// Without a script each sheet is painted page by page and cancelled: one picture per page, of the
+// size of the sheet, nothing stored.
+TEST_F(CliSheetTest, PaintsEveryPageOfBothSheets)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {"document sheet",
+         {},
+         {"page-100.png", "page-101.png", "page-104.png", "page-105.png", "page-110.png", "page-113.png",
+          "page-187.png"}},
+        {"device sheet", {"--device"}, {"page-156.png", "page-157.png"}},
+        {"one page", {"--page", "110"}, {"page-110.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : Pictures()) {
+            unlink((png_ + "/" + name).c_str());
+        }
+        std::vector<std::string> args = {"printer", "sheet", kPrinter, "--png", png_};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("cancelled, nothing stored"), std::string::npos) << r.out;
+        EXPECT_EQ(Pictures(), c.pictures);
+        const auto size = PictureSize(c.pictures.front());
+        EXPECT_GT(size.first, 300);
+        EXPECT_GT(size.second, 300);
+        for (const std::string& name : c.pictures) {
+            EXPECT_EQ(PictureSize(name), size) << name << ": the whole sheet, its page in front";
+        }
+    }
+    EXPECT_EQ(UserDevModes(), 0);
+}
+
+// A script plays the user on the pages as they are: OK on the document sheet stores the DEVMODE it
+// hands back as the user's default; the device sheet's OK is stored by the driver.
+TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
+{
+    const std::string copies = std::to_string(kCopiesEdit);
+    const Result typed = Run({"printer", "sheet", kPrinter, "--script",
+                              Script("# the copies, then the Layout page\npage 100\ntype " + copies + " 3\nclick " +
+                                     std::to_string(kCollateBox) + "\nanswer yes\n\npage 101\nok\n")});
+    EXPECT_EQ(typed.status, 0) << typed.err;
+    EXPECT_NE(typed.out.find("OK, stored as the user's default settings"), std::string::npos) << typed.out;
+    EXPECT_EQ(UserDevModes(), 1);
+
+    const Result cancelled = Run({"printer", "sheet", kPrinter, "--script", Script("page 110\ncancel\n")});
+    EXPECT_EQ(cancelled.status, 0) << cancelled.err;
+    EXPECT_NE(cancelled.out.find("cancelled, nothing stored"), std::string::npos);
+
+    const Result device = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 157\nok")});
+    EXPECT_EQ(device.status, 0) << device.err;
+    EXPECT_NE(device.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << device.out;
+}
+
+// Every line is checked before the sheet opens (each form in test_sheet_script.cpp): a faulty one
+// stops the command with the file and line number, and nothing is stored or drawn even when the
+// script would press OK.
+TEST_F(CliSheetTest, AFaultyScriptLineStopsBeforeTheSheet)
+{
+    const std::string paper = std::to_string(kPaperSizeCombo);
+    const struct {
+        std::string line;
+        const char* reason;
+    } cases[] = {
+        {"press " + paper, "unknown action \"press\""},
+        {"type " + paper + " a\x1b[2Jb", "the line is not UTF-8 text without control characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string script = Script("page 100\n\n" + c.line + "\nok\n");
+        const Result r = Run({"printer", "sheet", kPrinter, "--png", png_, "--script", script});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("zuntar: " + script + ":3: " + c.reason, 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(UserDevModes(), 0);
+    EXPECT_TRUE(Pictures().empty());
+}
+
+// An action the sheet cannot do stops the script at its line; the sheet is cancelled.
+TEST_F(CliSheetTest, AnActionThatCannotBeDoneCancels)
+{
+    const std::string paper = std::to_string(kPaperSizeCombo);
+    const struct {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"page 161\nok\n", ":1: the sheet has no page 161"},
+        {"page 156\nok\n", ":1: the sheet has no page 156"},
+        {"click 4242\nok\n", ":1: the page in front has no control 4242"},  // no page uses 4242
+        {"page 100\nchoose " + paper + " No such paper\nok\n",
+         ":2: control " + paper + " has no item \"No such paper\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result r = Run({"printer", "sheet", kPrinter, "--script", Script(c.script)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    const Result page = Run({"printer", "sheet", kPrinter, "--page", "161", "--png", png_});
+    EXPECT_EQ(page.status, 1);
+    EXPECT_NE(page.err.find("has no page 161"), std::string::npos) << page.err;
+    EXPECT_EQ(UserDevModes(), 0);
+    EXPECT_TRUE(Pictures().empty());
+}
+
+// Bad arguments stop the command before a sheet opens (each form of the command line in
+// test_sheet_script.cpp).
+TEST_F(CliSheetTest, BadArguments)
+{
+    testkit::WriteFileBytes(root_ + "/file", "x");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "usage: zuntar printer sheet NAME"},
+        {{kPrinter, "--page", "abc"}, "--page takes a page id from 1 to 65535, once"},
+        {{kPrinter, "--png", root_ + "/none"}, "not a folder"},
+        {{kPrinter, "--png", root_ + "/file"}, "not a folder"},
+        {{kPrinter, "--script", root_}, "is not a regular file"},
+        {{"No such printer"}, "printer \"No such printer\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"printer", "sheet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.size() > 2 ? args.back() : "no arguments");
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// Each picture is written beside its target and renamed over it: an existing file is replaced whole,
+// a link in the way is refused and left as it is, and the sheet is then cancelled.
+TEST_F(CliSheetTest, PicturesAreWrittenWhole)
+{
+    testkit::WriteFileBytes(png_ + "/page-110.png", "old");
+    Result r = Run({"printer", "sheet", kPrinter, "--page", "110", "--png", png_});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(PictureSize("page-110.png").first, 300);
+
+    testkit::WriteFileBytes(root_ + "/victim", "precious");
+    ASSERT_EQ(symlink((root_ + "/victim").c_str(), (png_ + "/page-101.png").c_str()), 0);
+    r = Run({"printer", "sheet", kPrinter, "--png", png_, "--script", Script("page 100\nok\n")});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("page-101.png"), std::string::npos) << r.err;
+    EXPECT_EQ(testkit::ReadFileBytes(root_ + "/victim"), "precious");
+    EXPECT_EQ(UserDevModes(), 0) << "the sheet was cancelled";
+    struct stat st {};
+    ASSERT_EQ(lstat((png_ + "/page-101.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The user's actions on windows, dialogs and property sheets, made of the platform's input
+// (platctl/user_control.h): what the test script (testkit/ui.h) and the zuntar command's sheet
+// script do. Library zplatform_uiactions; no test framework.
+//
+// Every action delivers the messages it posted before it returns. Each returns false when the
+// action could not be done as a user does it (the window is hidden or disabled, the item or tab is
+// missing, the click reached another window).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platctl/comctl_control.h"
+#include "winplat/windows.h"
+
+namespace platctl {
+
+// A left click in the middle of the window, or at (x, y) of its client area.
+bool Click(HWND window);
+bool ClickAt(HWND window, int x, int y);
+bool DoubleClick(HWND window);
+bool RightClick(HWND window);
+
+// Combo boxes: clicks the box so its list drops (and leaves it open); the open list's window
+// ("ComboLBox") or null; chooses an item as a user does (opens the list, clicks the item).
+bool OpenList(HWND combo);
+HWND DroppedList(HWND combo);
+bool Choose(HWND combo, int index);
+// The item whose text is exactly `text` (CB_FINDSTRINGEXACT: without regard to case).
+bool ChooseText(HWND combo, const std::u16string& text);
+
+// List boxes: clicks the item (scrolled into view first).
+bool Select(HWND listbox, int index);
+
+// Clicks into the edit (a drop-down combo box's own edit when given the combo box), selects its
+// text when `replace` (as a user does before overtyping) and types each character.
+bool Type(HWND edit, const std::u16string& text, bool replace = true);
+
+// A key pressed and released, to the focus window through the dialog manager.
+void Press(UINT vk);
+
+// Property sheets: the tab control and the current page's window; a click on the sheet's button
+// (PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL, PSBTN_HELP; false when it is missing, hidden or
+// disabled) or on the tab of page `index`.
+HWND SheetTab(HWND sheet);
+HWND SheetPage(HWND sheet);
+bool PressSheetButton(HWND sheet, int button);
+bool PickTab(HWND sheet, int index);
+// The index of the sheet's page made from dialog template `templateId` (PSM_IDTOINDEX), -1 when
+// there is none; the template id of page `index`, 0 when there is none or it has no numeric id.
+int SheetPageIndex(HWND sheet, int templateId);
+int SheetPageTemplate(HWND sheet, int index);
+// The template ids of the sheet's pages, in tab order.
+std::vector<int> SheetPageTemplates(HWND sheet);
+// Whether the sheet has ended (OK, Cancel or a page ended it), or its window is gone.
+bool SheetEnded(HWND sheet);
+// Clicks the tab of the page made from `templateId` and gives the page's window when it came to
+// the front (a page may refuse to be left); null otherwise.
+HWND PickPage(HWND sheet, int templateId);
+
+}  // namespace platctl
