@@ -86,6 +86,15 @@ function(zuntar_test target)
   if(T_DEPENDS)
     add_dependencies(${target} ${T_DEPENDS})
   endif()
+  if(ZUNTAR_TEST_QUICK_COMPILE)
+    # A test program's own code checks and drives, the code under test lies in the libraries: it
+    # compiles in a third of the time without the optimizer (the sanitizers stay), and nothing
+    # fuzzes it, so it goes without libFuzzer's coverage.
+    get_target_property(opts ${target} COMPILE_OPTIONS)
+    list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link)
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${opts}")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   if(ZUNTAR_TEST_PCH)
     # GoogleTest and the standard headers take most of a test file's compile time.
     target_precompile_headers(${target} PRIVATE ${ZUNTAR_TEST_PCH_HEADERS})
