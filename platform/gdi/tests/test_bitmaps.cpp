@@ -2,6 +2,8 @@
 // of DIB sections, and PNG files written and read back.
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
@@ -250,6 +252,23 @@ TEST_F(BitmapTest, PngWrittenAndReadBack)
     EXPECT_EQ(ZPlat_GdiLoadPng((dir + "/bad.png").c_str()), nullptr);
     EXPECT_FALSE(ZPlat_GdiSavePng(c.dc(), (dir + "/no/such/folder/x.png").c_str()));
     EXPECT_FALSE(ZPlat_GdiSavePng(nullptr, path.c_str()));
+    testkit::RemoveTree(dir);
+}
+
+// A PNG file read from anywhere: a chunk that declares more data than the file holds (a text chunk
+// of 2 GiB in 44 bytes) is refused without taking memory for its declared length, and a FIFO is
+// refused without waiting for a writer.
+TEST_F(BitmapTest, APngChunkLongerThanItsFileIsRefused)
+{
+    const std::string dir = testkit::MakeTempDir("zuntar-png-");
+    std::string file("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde", 33);
+    file += std::string("\x7f\xff\xff\xf0tEXtabc", 11);
+    ASSERT_EQ(file.size(), 44u);
+    testkit::WriteFileBytes(dir + "/long-chunk.png", file);
+    EXPECT_TRUE(testkit::RunsWithinMemory(
+        size_t(512) << 20, [&] { return ZPlat_GdiLoadPng((dir + "/long-chunk.png").c_str()) == nullptr; }));
+    ASSERT_EQ(mkfifo((dir + "/fifo.png").c_str(), 0600), 0);
+    EXPECT_EQ(ZPlat_GdiLoadPng((dir + "/fifo.png").c_str()), nullptr);
     testkit::RemoveTree(dir);
 }
 
