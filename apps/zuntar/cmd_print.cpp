@@ -20,7 +20,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -443,7 +442,11 @@ public:
         const std::string base = std::string(absolute) + (std::strcmp(absolute, "/") == 0 ? "" : "/");
         std::free(absolute);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = base + ".zuntar-print-" + RandomName();
+            const std::string random = outfile::RandomName();
+            if (random.empty()) {
+                return "cannot write " + output + ": no random name for the job's folder: " + std::strerror(errno);
+            }
+            const std::string name = base + ".zuntar-print-" + random;
             if (!ZPlat_HoldWorkPath(name.c_str())) {
                 return "cannot write " + output +
                        ": the state cannot record the job's folder: " + ErrorText(GetLastError());
@@ -466,22 +469,6 @@ public:
     std::string JobPath() const { return path_ + "/job.prn"; }
 
 private:
-    // Twelve letters and digits nobody can guess.
-    static std::string RandomName()
-    {
-        static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        unsigned char bytes[12] = {};
-        for (size_t got = 0; got < sizeof bytes;) {
-            const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-            got += n > 0 ? static_cast<size_t>(n) : 0;
-        }
-        std::string name;
-        for (unsigned char b : bytes) {
-            name += kAlphabet[b % (sizeof kAlphabet - 1)];
-        }
-        return name;
-    }
-
     std::string path_;  // made
     std::string held_;  // held in the state
 };

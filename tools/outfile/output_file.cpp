@@ -85,8 +85,9 @@ std::string EntryProblem(int dir, const std::string& name, Ownership ownership, 
     }
 }
 
-// Twelve characters nobody can guess.
-std::string RandomPart()
+}  // namespace
+
+std::string RandomName()
 {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[12];
@@ -104,8 +105,6 @@ std::string RandomPart()
     }
     return out;
 }
-
-}  // namespace
 
 std::string TargetProblem(const std::string& path, Ownership ownership)
 {
@@ -180,7 +179,7 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
     // A hidden name, short enough for any file system's name limit.
     const std::string base = "." + name_.substr(0, 64) + ".";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const std::string random = RandomPart();
+        const std::string random = RandomName();
         if (random.empty()) {
             return Failed("no random name for the temporary file", errno);
         }

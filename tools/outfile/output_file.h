@@ -76,6 +76,10 @@ private:
     int fd_ = -1;
 };
 
+// Twelve letters and digits nobody can guess, for the names of temporary files and folders beside
+// an output; empty when the system gives no random bytes.
+std::string RandomName();
+
 // Open, Write and Commit of `bytes` in one call.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership);
 
