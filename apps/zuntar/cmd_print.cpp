@@ -559,9 +559,9 @@ std::string BaseName(const std::string& path)
 void ShowHelp()
 {
     std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
-                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns) and PNG, JPEG and PNM\n"
-                "pictures (one a page, fitted to the printable area) through the printer's driver into one job\n"
-                "where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
+                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns of the text's measured\n"
+                "width) and PNG, JPEG and PNM pictures (one a page, fitted to the printable area) through the\n"
+                "printer's driver into one job where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
                 "exit status: 0 printed, 1 bad arguments or options, 2 a file cannot be read or printed,\n"
                 "3 the driver or the spooler failed the job\n",
                 print::PrintOptionTable().c_str());
