@@ -1,5 +1,6 @@
 // The notification log of ZUNTAR_N: one line a job, and never more than 64 KiB however many jobs
 // there are, its newest lines kept whole.
+#include <algorithm>
 #include <string>
 
 #include "testkit/testkit.h"
@@ -26,12 +27,21 @@ protected:
         }
         PlatformTest::TearDown();
     }
-    static std::string Log()
+    static std::u16string LogPath()
     {
         WCHAR path[MAX_PATH];
         const DWORD n = GetTempPathW(MAX_PATH, path);
-        const std::u16string file = std::u16string(path, n) + u"ZUNTAR_N.LOG";
-        HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        return std::u16string(path, n) + u"ZUNTAR_N.LOG";
+    }
+    // The log's size, without reading it.
+    static size_t LogSize()
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        return GetFileAttributesExW(LogPath().c_str(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+    }
+    static std::string Log()
+    {
+        HANDLE h = CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             return {};
@@ -43,10 +53,10 @@ protected:
         text.resize(got);
         return text;
     }
-    static std::string Line(int job)
-    {
-        return "JOB" + std::to_string(job) + "\tPrinter " + std::to_string(job) + "\r\n";
-    }
+    // The texts of a job's call, each some 250 bytes (the most a text keeps is 260), and its line.
+    static std::string Id(int job) { return "JOB" + std::to_string(job) + std::string(240, 'j'); }
+    static std::string Printer(int job) { return "Printer " + std::to_string(job) + std::string(240, 'p'); }
+    static std::string Line(int job) { return Id(job) + "\t" + Printer(job) + "\r\n"; }
 
     HMODULE module_ = nullptr;
     NotifyFn notify_ = nullptr;
@@ -54,19 +64,19 @@ protected:
 
 TEST_F(NotifyLogTest, TheLogKeepsItsNewestLinesWithinItsBound)
 {
-    constexpr int kJobs = 5000;  // some 100 KiB of lines
+    constexpr int kJobs = 300;  // some 150 KiB of lines: the bound is passed more than once
     size_t largest = 0;
     for (int job = 1; job <= kJobs; ++job) {
-        const std::string id = "JOB" + std::to_string(job), printer = "Printer " + std::to_string(job);
-        ASSERT_TRUE(notify_(id.c_str(), printer.c_str())) << job;
-        largest = std::max(largest, Log().size());
+        ASSERT_TRUE(notify_(Id(job).c_str(), Printer(job).c_str())) << job;
+        largest = std::max(largest, LogSize());
     }
     EXPECT_LE(largest, size_t(64 * 1024));
+    EXPECT_GT(largest, size_t(60 * 1024)) << "the log grows up to its bound";
     const std::string log = Log();
     ASSERT_GE(log.size(), size_t(32 * 1024)) << "the newest half is kept";
     // Whole lines only, the last jobs' in order up to the newest.
     int first = kJobs;
-    while (first > 1 && log.size() >= Line(first - 1).size() && log.find(Line(first - 1)) != std::string::npos) {
+    while (first > 1 && log.find(Line(first - 1)) != std::string::npos) {
         --first;
     }
     std::string expected;
