@@ -22,7 +22,6 @@ const std::string kJob = "\x1B%-12345X@PJL\r\n";
 class CliPortTest : public CliTest {
 protected:
     std::string At(const std::string& name) const { return root_ + "/" + name; }
-    bool Listed(const std::string& printer) { return Run({"printer", "list"}).out.find(printer) != std::string::npos; }
     // The rows of the state's job table.
     int JobRows() const
     {
@@ -84,8 +83,8 @@ TEST_F(CliPortTest, AFilePortIsOnlyTheUsersOwnFile)
         EXPECT_NE(r.err.find("zuntar: cannot add the port " + c.path + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_FALSE(Listed(name));
     }
+    EXPECT_EQ(Run({"printer", "list"}).out.find("Refused "), std::string::npos) << "no printer added";
     EXPECT_EQ(testkit::ReadFileBytes(At("victim")), "precious");
     EXPECT_EQ(testkit::ReadFileBytes(At("notes.txt")), "my notes");
     struct stat st {};
