@@ -2,8 +2,10 @@
 // nothing written through a link or FIFO in the way, no mode widened, no input read past what its
 // header declares.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -146,7 +148,23 @@ TEST_F(CliFileTest, AnExistingFileIsReplacedOnlyWithForce)
 TEST_F(CliFileTest, JpegReadsOnlyRegularFilesAndChecksTheHeaderFirst)
 {
     ASSERT_EQ(mkfifo(At("endless.pgm").c_str(), 0600), 0);
+    // A writer that offers a whole picture to whoever opens the FIFO: a command that read it would
+    // print a picture (and one that waited for a writer would not wait for ever).
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = open(At("endless.pgm").c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = write(fd, kPicture.data(), kPicture.size());
+            close(fd);
+        }
+    });
     Result r = Run({"jpeg", At("endless.pgm"), At("endless.jpg")});
+    // The writer is let go whether or not the command opened the FIFO.
+    const int reader = open(At("endless.pgm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) {
+        close(reader);
+    }
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(At("endless.pgm") + ": not a regular file"), std::string::npos) << r.err;
     EXPECT_EQ(ModeOf("endless.jpg"), 0u) << "nothing written";
