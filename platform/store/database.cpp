@@ -530,6 +530,17 @@ int ReportLockWait(void*, int tries)
     return 0;
 }
 
+// How the connection waits for another connection's lock: up to kBusyTimeoutMs (or, for tests,
+// not at all, saying so).
+void WaitForLocks(sqlite3* db)
+{
+    if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
+        Sqlite().busy_handler(db, ReportLockWait, nullptr);
+    } else {
+        Sqlite().busy_timeout(db, kBusyTimeoutMs);
+    }
+}
+
 // Switches a database made in rollback mode to write-ahead logging. The switch needs the only lock
 // on the file and fails at once while another process reads, so it is tried again for a while.
 void UseWriteAheadLog(sqlite3* db)
@@ -578,7 +589,8 @@ void CloseAtExit()
 
 // What processes that ended without finishing their work left (leftovers.cpp) is removed when a
 // process opens the database: a read tells whether there is any, and only then is the write lock
-// taken. A failure (a read-only or busy database) leaves them for the next process.
+// taken, without waiting for it. A failure (a read-only database, or another process writing)
+// leaves them for the next process.
 void RemoveLeftoversOnOpen(sqlite3* db)
 {
     Connection& c = C();
@@ -589,6 +601,7 @@ void RemoveLeftoversOnOpen(sqlite3* db)
         const bool any = HasLeftovers();
         Exec(db, "COMMIT");
         if (any) {
+            Sqlite().busy_timeout(db, 0);
             Exec(db, "BEGIN IMMEDIATE");
             RemoveLeftovers();
             Exec(db, "COMMIT");
@@ -597,6 +610,7 @@ void RemoveLeftoversOnOpen(sqlite3* db)
         Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         t_lastReason.clear();
     }
+    WaitForLocks(db);
     c.depth = 0;
 }
 
@@ -684,11 +698,7 @@ void OpenDatabase()
     c.pid = ProcessId();
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
-    if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
-        Sqlite().busy_handler(db, ReportLockWait, nullptr);
-    } else {
-        Sqlite().busy_timeout(db, kBusyTimeoutMs);
-    }
+    WaitForLocks(db);
     Sqlite().extended_result_codes(db, 1);
     try {
         int64_t appId = QueryInt(db, "PRAGMA application_id");

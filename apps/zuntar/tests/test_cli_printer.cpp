@@ -275,12 +275,26 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
 // Commands that only read take no write lock: while another process holds the database's write
 // lock, printer list, show, data get and caps answer without waiting for it. The store is told to
 // report a lock wait instead of waiting (a store call otherwise waits up to 30 seconds), so the
-// test does not depend on how fast the machine is.
+// test does not depend on how fast the machine is. What a process that ended left behind (a work
+// path) is removed by a command that finds the write lock free, and waited for by none.
 TEST_F(CliTest, ReadsDoNotWaitForAWriter)
 {
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "7"}).status, 0);
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open((state_ + "/zuntar.db").c_str(), &writer), SQLITE_OK);
+    const auto leftovers = [&] {
+        sqlite3_stmt* s = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(writer, "SELECT count(*) FROM work_paths", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            n = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+        return n;
+    };
+    ASSERT_EQ(sqlite3_exec(writer, "INSERT INTO work_paths(path, owner) VALUES('/nonexistent/left', '1:1:ended')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const struct {
         std::vector<std::string> args;
@@ -304,6 +318,10 @@ TEST_F(CliTest, ReadsDoNotWaitForAWriter)
     Result w = Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "8"}, reportWaits);
     EXPECT_NE(w.err.find("would wait for the database lock"), std::string::npos) << w.err;
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(leftovers(), 1) << "left for a command that finds the lock free";
+    const Result after = Run({"printer", "list"}, reportWaits);
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(leftovers(), 0);
     sqlite3_close(writer);
 }
 
