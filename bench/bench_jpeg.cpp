@@ -409,7 +409,7 @@ void RunCommand(benchmark::State& state, const char* tag, Command&& command)
 void BM_CommandZuntar(benchmark::State& state)
 {
     RunCommand(state, "zuntar", [](const std::string& in, const std::string& out, const std::string& q) {
-        return std::vector<std::string>{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR, "jpeg", in, out, q};
+        return std::vector<std::string>{ZUNTAR_EXE, "--driver-dir", ZUNTAR_DRIVER_DIR, "jpeg", in, out, q, "--force"};
     });
 }
 

@@ -1,5 +1,6 @@
 #include "zuntar/cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "outfile/output_file.h"
 
 namespace zuntar {
 namespace {
@@ -112,6 +115,37 @@ std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes
         }
     }
     close(fd);
+    return error;
+}
+
+std::string CheckOutput(const std::string& path, bool force, const std::string& option)
+{
+    struct stat st {};
+    if (!force && lstat(path.c_str(), &st) == 0) {
+        return (option.empty() ? "" : option + " ") + path + " exists (--force replaces it)";
+    }
+    const std::string problem = outfile::TargetProblem(path, outfile::Ownership::User);
+    return problem.empty() ? std::string() : "cannot write " + path + ": " + problem;
+}
+
+bool TakeFlag(Args& args, const std::string& flag)
+{
+    const auto end = std::remove(args.begin(), args.end(), flag);
+    const bool found = end != args.end();
+    args.erase(end, args.end());
+    return found;
+}
+
+std::string WriteUserFile(const std::string& path, std::string_view bytes, mode_t mode, bool force)
+{
+    outfile::OutputFile file;
+    std::string error = file.Open(path, mode, outfile::Ownership::User);
+    if (error.empty()) {
+        error = file.Write(bytes.data(), bytes.size());
+    }
+    if (error.empty()) {
+        error = force ? file.Commit() : file.CommitNew();
+    }
     return error;
 }
 

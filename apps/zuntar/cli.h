@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "platctl/control.h"
 #include "winplat/windows.h"
 
@@ -38,6 +40,20 @@ bool IsUtf8(const std::string& text);
 // device: empty, or what is wrong ("PATH holds N bytes; " + `limit` for a file too large).
 std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes, const std::string& limit,
                             std::string& out);
+
+// Why the command may not write the file `path` that the user named with `option` ("--output", or
+// empty for a plain argument): one line, empty when it may. An existing file is replaced only with
+// `force`; what stands there, and its folder, must be what the output-file writer takes for a
+// user's own file (outfile/output_file.h): a regular file of the user's, or none, in a folder
+// nobody else can write.
+std::string CheckOutput(const std::string& path, bool force, const std::string& option = {});
+
+// Takes every `flag` ("--force") out of `args`: whether there was one.
+bool TakeFlag(Args& args, const std::string& flag);
+
+// Writes a file the user named, whole (outfile/output_file.h, the user's own file): over an existing
+// one only with `force`. Empty when written, else one line saying why not.
+std::string WriteUserFile(const std::string& path, std::string_view bytes, mode_t mode, bool force);
 
 // Writes a report (readout/readout.h) to stdout as it is.
 void Print(const std::string& report);

@@ -1,8 +1,9 @@
-// zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]: compresses a picture through ZUNTAR_J.DLL's export
-// in one encoding call (measuring first, as the renderer does, only when the picture does not fit
-// the first buffer). A regular file of 8-bit samples is mapped and its rows handed over top-down
-// where they lie; any other file's samples are read straight into the pixel block. Either way it
-// is the only copy of the picture.
+// zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY] [--force]: compresses a picture through ZUNTAR_J.DLL's
+// export in one encoding call (measuring first, as the renderer does, only when the picture does
+// not fit the first buffer). IN must be a regular file: one of 8-bit samples is mapped and its rows
+// handed over top-down where they lie; other samples are read (and scaled) straight into the pixel
+// block. Either way it is the only copy of the picture. An existing OUT is replaced only with
+// --force.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -262,9 +263,19 @@ std::string ReadSamples(int fd, const PnmHeader& pnm, const uint8_t* head, size_
 // Reads a binary PGM or PPM file into the pixel block.
 std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* block)
 {
-    FdCloser in{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Regular files only, opened without blocking: a FIFO or a device would wait for a writer or
+    // never end.
+    FdCloser in{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (in.fd < 0) {
-        return "cannot read " + path;
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    struct stat st {};
+    if (fstat(in.fd, &st) != 0) {
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return path + ": " +
+               (S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file (zuntar jpeg reads files only)");
     }
     // The header is parsed from the file's first kHeadProbe bytes, and from its first
     // kPnmHeaderLimit bytes only when it does not end within them. A header parsed from fewer bytes
@@ -305,13 +316,10 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     }
     // A header that promises more samples than the file holds fails before anything is allocated.
     const uint64_t sampleBytes = uint64_t(pnm->width) * pnm->height * pnm->channels * (pnm->maxval > 255 ? 2 : 1);
-    struct stat st {};
-    const bool known = fstat(in.fd, &st) == 0;
-    if (known && S_ISREG(st.st_mode) &&
-        sampleBytes > uint64_t(st.st_size) - std::min<uint64_t>(pnm->sampleOffset, uint64_t(st.st_size))) {
+    if (sampleBytes > uint64_t(st.st_size) - std::min<uint64_t>(pnm->sampleOffset, uint64_t(st.st_size))) {
         return path + ": file shorter than its header says";
     }
-    if (known && MapSamples(in.fd, st, *pnm, block)) {
+    if (MapSamples(in.fd, st, *pnm, block)) {
         return {};
     }
     block->size = block->rowBytes * pnm->height;
@@ -385,10 +393,12 @@ std::string StatusText(WORD status)
 
 }  // namespace
 
-int RunJpeg(const Args& args)
+int RunJpeg(const Args& given)
 {
+    Args args = given;
+    const bool force = TakeFlag(args, "--force");
     if (args.size() < 2 || args.size() > 3) {
-        return Fail("usage: zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]");
+        return Fail("usage: zuntar jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY] [--force]");
     }
     int quality = kDefaultQuality;
     if (args.size() == 3) {
@@ -398,6 +408,9 @@ int RunJpeg(const Args& args)
             return Fail("quality must be a number from 1 to 100: " + q);
         }
         quality = std::stoi(q);
+    }
+    if (std::string error = CheckOutput(args[1], force); !error.empty()) {
+        return Fail(error);
     }
     PnmHeader pic;
     PixelBlock pixels;
@@ -450,8 +463,9 @@ int RunJpeg(const Args& args)
     if (status != 0) {
         return Fail("the encoder failed with status " + StatusText(status));
     }
-    const std::string error = outfile::WriteWholeFile(
-        args[1], std::string_view(reinterpret_cast<const char*>(out.get()), desc.cbOutput), outfile::kReadableMode);
+    const std::string error =
+        WriteUserFile(args[1], std::string_view(reinterpret_cast<const char*>(out.get()), desc.cbOutput),
+                      outfile::kReadableMode, force);
     if (!error.empty()) {
         return Fail(error);
     }

@@ -260,6 +260,10 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
             if (!DecodePicture(bytes, input.picture, reason)) {
                 return FailWith(kBadInput, path + ": " + reason);
             }
+            if (!input.picture.warning.empty()) {
+                std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n", Shown(path).c_str(),
+                             Shown(input.picture.warning).c_str());
+            }
             input.isPicture = true;
         } else {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -303,28 +307,58 @@ bool MakeTextFace(HDC dc, const print::PrintOptions& o, TextFace& face)
     return face.font != nullptr;
 }
 
-void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
+// The measures of the face selected into a printer DC.
+print::TextMeasure MeasureOn(HDC dc)
 {
-    const HGDIOBJ old = SelectObject(dc, face.font);
-    const int width = GetDeviceCaps(dc, HORZRES);
-    const size_t linesPerPage = static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
-    const print::FitFunction fit = [&](std::u16string_view line) -> size_t {
+    print::TextMeasure m;
+    m.lineWidth = GetDeviceCaps(dc, HORZRES);
+    m.width = [dc](std::u16string_view text) {
+        SIZE size{};
+        return GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size)
+                   ? static_cast<int>(size.cx)
+                   : 0;
+    };
+    m.fit = [dc](std::u16string_view text, int room) -> size_t {
         INT fits = 0;
         SIZE size{};
-        if (!GetTextExtentExPointW(dc, reinterpret_cast<LPCWSTR>(line.data()), static_cast<int>(line.size()), width,
-                                   &fits, nullptr, &size)) {
-            return line.size();
+        if (!GetTextExtentExPointW(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
+                                   std::max(room, 0), &fits, nullptr, &size)) {
+            return text.size();
         }
         return static_cast<size_t>(std::max(fits, 0));
     };
+    return m;
+}
+
+void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
+{
+    const HGDIOBJ old = SelectObject(dc, face.font);
+    const size_t linesPerPage = static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
+    const print::TextMeasure measure = MeasureOn(dc);
     for (Input& input : inputs) {
         if (input.isPicture) {
             continue;
         }
-        input.pages = print::LayOutText(input.text, linesPerPage, fit);
+        input.pages = print::LayOutText(input.text, linesPerPage, measure);
         input.text.clear();
     }
     SelectObject(dc, old);
+}
+
+// The face a printer DC takes for the text face's name: empty when it is the name asked for (in any
+// case), else the face it stands in with.
+std::string FaceUsedInstead(HDC dc, const TextFace& face, const std::u16string& asked)
+{
+    const HGDIOBJ old = SelectObject(dc, face.font);
+    WCHAR used[LF_FACESIZE] = {};
+    const int n = GetTextFaceW(dc, LF_FACESIZE, used);
+    SelectObject(dc, old);
+    const std::u16string got(used, static_cast<size_t>(std::max(n, 0)));
+    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    const bool same =
+        got.size() == asked.size() &&
+        std::equal(got.begin(), got.end(), asked.begin(), [&](char16_t a, char16_t b) { return fold(a) == fold(b); });
+    return same || got.empty() ? std::string() : Utf8(got);
 }
 
 bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
@@ -332,10 +366,12 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
     const HGDIOBJ old = SelectObject(dc, face.font);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
+    const print::TextMeasure measure = MeasureOn(dc);
     bool ok = true;
     for (size_t i = 0; i < page.size(); ++i) {
-        if (!page[i].empty()) {
-            ok = TextOutW(dc, 0, static_cast<int>(i) * face.pitch, page[i].c_str(), static_cast<int>(page[i].size())) &&
+        for (const print::TextRun& run : print::PlaceLine(page[i], measure)) {
+            ok = TextOutW(dc, run.x, static_cast<int>(i) * face.pitch, run.text.c_str(),
+                          static_cast<int>(run.text.size())) &&
                  ok;
         }
     }
@@ -379,8 +415,10 @@ struct PlannedPage {
 
 // ---------------------------------------------------------------- output
 
-// A folder only the owner may enter, beside --output, that the spooler delivers the job into before
-// it is copied into place; removed with what it holds.
+// A folder only the owner may enter, beside --output, that the spooler delivers the job into and
+// that holds the output file's temporary file until it is renamed into place; removed with what it
+// holds. It is held in the state (ZPlat_HoldWorkPath) before it is made, so that should the command
+// be killed, the next command that opens the state removes it.
 class JobFolder {
 public:
     ~JobFolder()
@@ -389,23 +427,50 @@ public:
             unlink(JobPath().c_str());
             rmdir(path_.c_str());
         }
+        if (!held_.empty()) {
+            ZPlat_ReleaseWorkPath(held_.c_str());
+        }
     }
     std::string Make(const std::string& output)
     {
         const size_t slash = output.find_last_of('/');
-        std::string folder = slash == std::string::npos ? "." : output.substr(0, slash ? slash : 1);
-        std::string name = (folder == "/" ? "" : folder) + "/.zuntar-print-XXXXXX";
-        if (!mkdtemp(name.data())) {
-            return "cannot write " + output + ": cannot make a folder for the job in " + folder + ": " +
-                   std::strerror(errno);
+        const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash ? slash : 1);
+        char* absolute = realpath(folder.c_str(), nullptr);
+        if (!absolute) {
+            return "cannot write " + output + ": " + std::strerror(errno);
         }
-        path_ = name;
-        return {};
+        const std::string base = std::string(absolute) + (std::strcmp(absolute, "/") == 0 ? "" : "/");
+        std::free(absolute);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string random = outfile::RandomName();
+            if (random.empty()) {
+                return "cannot write " + output + ": no random name for the job's folder: " + std::strerror(errno);
+            }
+            const std::string name = base + ".zuntar-print-" + random;
+            if (!ZPlat_HoldWorkPath(name.c_str())) {
+                return "cannot write " + output +
+                       ": the state cannot record the job's folder: " + ErrorText(GetLastError());
+            }
+            held_ = name;
+            if (mkdir(name.c_str(), 0700) == 0) {
+                path_ = name;
+                return {};
+            }
+            if (errno != EEXIST) {
+                return "cannot write " + output + ": cannot make a folder for the job in " + folder + ": " +
+                       std::strerror(errno);
+            }
+            ZPlat_ReleaseWorkPath(name.c_str());
+            held_.clear();
+        }
+        return "cannot write " + output + ": no free name for the job's folder in " + folder;
     }
+    const std::string& Path() const { return path_; }
     std::string JobPath() const { return path_ + "/job.prn"; }
 
 private:
-    std::string path_;
+    std::string path_;  // made
+    std::string held_;  // held in the state
 };
 
 // Copies the job file into the output file. Empty when done.
@@ -494,9 +559,9 @@ std::string BaseName(const std::string& path)
 void ShowHelp()
 {
     std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
-                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns) and PNG, JPEG and PNM\n"
-                "pictures (one a page, fitted to the printable area) through the printer's driver into one job\n"
-                "where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
+                "Prints text files (UTF-8; form feeds break pages, tabs every 8 columns of the text's measured\n"
+                "width) and PNG, JPEG and PNM pictures (one a page, fitted to the printable area) through the\n"
+                "printer's driver into one job where the printer's port sends it, or into PATH.\n\noptions:\n%s\n"
                 "exit status: 0 printed, 1 bad arguments or options, 2 a file cannot be read or printed,\n"
                 "3 the driver or the spooler failed the job\n",
                 print::PrintOptionTable().c_str());
@@ -514,19 +579,11 @@ int RunPrint(const Args& args)
         ShowHelp();
         return 0;
     }
-    // --output: the target is checked, and its temporary file made, before anything is printed.
-    outfile::OutputFile output;
-    JobFolder jobFolder;
+    // --output: the target is checked before anything else, its folder for the job and its
+    // temporary file made once the state can hold them (the job folder is destroyed after the file).
     if (!o.output.empty()) {
-        struct stat st {};
-        if (!o.force && lstat(o.output.c_str(), &st) == 0) {
-            return FailWith(kBadArguments, "--output " + o.output + " exists (--force replaces it)");
-        }
-        if (std::string error = output.Open(o.output, outfile::kPrivateMode); !error.empty()) {
+        if (std::string error = CheckOutput(o.output, o.force, "--output"); !error.empty()) {
             return FailWith(kBadArguments, error);
-        }
-        if (std::string error = jobFolder.Make(o.output); !error.empty()) {
-            return FailWith(kJobFailed, error);
         }
     }
     if (int rc = CheckStore(); rc != 0) {
@@ -534,6 +591,18 @@ int RunPrint(const Args& args)
     }
     if (int rc = EnsurePrinter(); rc != 0) {
         return kJobFailed;
+    }
+    JobFolder jobFolder;
+    outfile::OutputFile output;
+    if (!o.output.empty()) {
+        if (std::string error = jobFolder.Make(o.output); !error.empty()) {
+            return FailWith(kJobFailed, error);
+        }
+        if (std::string error =
+                output.Open(o.output, outfile::kPrivateMode, outfile::Ownership::User, jobFolder.Path());
+            !error.empty()) {
+            return FailWith(kBadArguments, error);
+        }
     }
     std::u16string name = o.printer.empty() ? DefaultPrinter() : Wide(o.printer);
     if (name.empty()) {
@@ -564,6 +633,15 @@ int RunPrint(const Args& args)
     TextFace face;
     if (!MakeTextFace(dc, o, face)) {
         return FailWith(kJobFailed, "no font for the face " + (o.font.empty() ? Utf8(kDefaultFace) : o.font));
+    }
+    const bool anyText = std::any_of(inputs.begin(), inputs.end(), [](const Input& i) { return !i.isPicture; });
+    if (!o.font.empty() && anyText) {
+        // A face the system does not have is stood in for by another: the text prints all the same,
+        // and the command says in which face.
+        if (const std::string used = FaceUsedInstead(dc, face, Wide(o.font)); !used.empty()) {
+            std::fprintf(stderr, "zuntar: note: the system has no face \"%s\": text is printed in \"%s\"\n",
+                         Shown(o.font).c_str(), Shown(used).c_str());
+        }
     }
     LayOutInputs(dc, face, inputs);
     std::vector<PlannedPage> plan;

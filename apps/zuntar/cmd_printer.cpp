@@ -6,7 +6,7 @@
 //   zuntar printer show [NAME]
 //   zuntar printer remove NAME
 //   zuntar printer data list [NAME]
-//   zuntar printer data get NAME VALUE [--out FILE]
+//   zuntar printer data get NAME VALUE [--out FILE [--force]]
 //   zuntar printer data set NAME VALUE (--dword N | --string TEXT | --hex HEX | --file PATH)
 //   zuntar printer data delete NAME VALUE
 //   zuntar printer defaults [NAME] [--all]
@@ -366,6 +366,29 @@ std::string Indented(const std::string& report)
     return out;
 }
 
+// Why a file port may not write `file`: whatever the output-file writer refuses for a user's own
+// file (a link, a device, another user's file, a folder others can write, ...), or an existing file
+// that holds something other than a print job, which each job would replace. Empty when it may.
+std::string PortFileProblem(const std::string& file)
+{
+    if (std::string problem = outfile::TargetProblem(file, outfile::Ownership::User); !problem.empty()) {
+        return problem + " (a file port writes only a file of yours, new or holding a job, in a folder nobody "
+                         "else can write)";
+    }
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    }
+    static constexpr char kJobStart[] = "\x1B%-12345X";
+    char head[sizeof kJobStart - 1] = {};
+    const ssize_t n = read(fd, head, sizeof head);
+    close(fd);
+    if (n != 0 && (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kJobStart, sizeof head) != 0)) {
+        return "it holds something other than a print job, and each job would replace it (name a new file)";
+    }
+    return {};
+}
+
 int Add(const Args& args)
 {
     if (args.empty() || (args.size() != 1 && args.size() != 3)) {
@@ -400,6 +423,9 @@ int Add(const Args& args)
         port = WindowsPath(file);
         if (port.empty()) {
             return Fail("not a usable path: " + file);
+        }
+        if (std::string problem = PortFileProblem(file); !problem.empty()) {
+            return Fail("cannot add the port " + file + ": " + problem);
         }
         if (!ZPlat_GetPort(port.c_str(), monitor, 64, nullptr, 0)) {
             if (!ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_LOCAL, nullptr)) {
@@ -561,10 +587,17 @@ int DataList(const Args& args)
     }
 }
 
-int DataGet(const Args& args)
+int DataGet(const Args& given)
 {
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--out")) {
-        return Fail("usage: zuntar printer data get NAME VALUE [--out FILE]");
+    Args args = given;
+    const bool force = TakeFlag(args, "--force");
+    if ((args.size() != 2 || force) && !(args.size() == 4 && args[2] == "--out")) {
+        return Fail("usage: zuntar printer data get NAME VALUE [--out FILE [--force]]");
+    }
+    if (args.size() == 4) {
+        if (std::string error = CheckOutput(args[3], force, "--out"); !error.empty()) {
+            return Fail(error);
+        }
     }
     Printer p;
     if (int rc = OpenNamed(args[0], false, p); rc != 0) {
@@ -582,7 +615,7 @@ int DataGet(const Args& args)
     }
     if (args.size() == 4) {
         // Printer data can hold passwords: the file is the owner's only.
-        if (std::string error = outfile::WriteWholeFile(args[3], bytes, outfile::kPrivateMode); !error.empty()) {
+        if (std::string error = WriteUserFile(args[3], bytes, outfile::kPrivateMode, force); !error.empty()) {
             return Fail(error);
         }
         std::printf("%s: %s, %u bytes written to %s\n", Shown(args[1]).c_str(), TypeName(type), needed,

@@ -78,7 +78,7 @@ std::string WritePagePicture(HWND sheet, int id, const std::string& dir)
     std::string error = saved ? ReadRegularFile(drawn, kMaxPictureBytes, "too large a picture", bytes)
                               : "cannot draw page " + std::to_string(id);
     if (error.empty()) {
-        error = outfile::WriteWholeFile(target, bytes, outfile::kReadableMode);
+        error = outfile::WriteWholeFile(target, bytes, outfile::kReadableMode, outfile::Ownership::User);
     }
     unlink(drawn.c_str());
     rmdir(scratch.c_str());

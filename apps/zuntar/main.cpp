@@ -22,30 +22,39 @@ using zuntar::Command;
 
 int RunHelp(const Args&);
 
+// Every command line the command takes, as help lists them.
 const Command kCommands[] = {
     {"help", "help", "show this help", RunHelp},
     {"version", "version", "show the version of each module in the driver folder", zuntar::RunVersion},
-    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH] FILE...",
+    {"print", "print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...",
      "print text files and PNG, JPEG and PNM pictures through the printer's driver (zuntar print --help: the options)",
      zuntar::RunPrint},
-    {"model", "model show [SECTION]",
-     "a model file's sections, or one of them (--file NAME, --as SHAPE); --lists [LIST]: the lists built from it; "
-     "--texts [TABLE]: versions and tables ZUNTAR_U loads",
+    {"model", "model show [--file NAME] [--as SHAPE] [SECTION]", "a model file's sections, or the entries of one",
+     zuntar::RunModel},
+    {"model", "model show [--file NAME] --lists [LIST]",
+     "the model record, option lists, device options and font substitutions built from a model file", zuntar::RunModel},
+    {"model", "model show --texts [TABLE]", "the versions and the display, option and message tables ZUNTAR_U loads",
+     zuntar::RunModel},
+    {"model", "model show [--file NAME] --rules", "the constraint rules as ZUNTAR_U loads them (ZUNTAR_C.VPD)",
      zuntar::RunModel},
     {"printer", "printer list|show [NAME]", "list the printers, show one (the default printer is made on first use)",
      zuntar::RunPrinter},
-    {"printer", "printer add NAME [--file PATH|--ip ADDR]", "add a printer on the sample model", zuntar::RunPrinter},
+    {"printer", "printer add NAME [--file PATH|--ip ADDR]",
+     "add a printer on the sample model (a file port: a file of yours, new or holding a job, in a folder of yours)",
+     zuntar::RunPrinter},
     {"printer", "printer configure NAME",
      "read the installed options and tray media from the printer's device, store them, show what changed",
      zuntar::RunPrinter},
-    {"printer", "printer remove NAME", "remove a printer and its printer data", zuntar::RunPrinter},
+    {"printer", "printer remove NAME", "remove a printer with its printer data and its jobs", zuntar::RunPrinter},
     {"printer", "printer data list|get|set|delete",
-     "printer data: NAME VALUE [--out FILE], set NAME VALUE --dword N|"
-     "--string T|--hex H|--file F",
+     "printer data: list [NAME], get NAME VALUE [--out FILE [--force]], set NAME VALUE --dword N|--string T|"
+     "--hex H|--file F, delete NAME VALUE",
      zuntar::RunPrinter},
     {"printer", "printer defaults [NAME] [--all]", "the printer's default DEVMODE (--all: every private field)",
      zuntar::RunPrinter},
     {"printer", "printer caps [NAME]", "the printer's answers to the DC_* capability queries", zuntar::RunPrinter},
+    {"printer", "printer settings NAME [--set FIELD=VALUE ...]",
+     "every private setting of the printer's stored defaults, or those fields changed and stored", zuntar::RunPrinter},
     {"printer", "printer sheet NAME [--device] [--page ID] [--png DIR] [--script FILE]",
      "open the printer's document sheet (--device: device sheet) headless, play the script, write page-<id>.png "
      "files, store the result on OK",
@@ -53,7 +62,8 @@ const Command kCommands[] = {
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
     {"device", "device query PRINTER|ADDRESS",
      "what the driver learns from the device by SNMP v1 (--community NAME: another read community)", zuntar::RunDevice},
-    {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY]", "compress a picture with the JPEG encoder (QUALITY 1-100, 95)",
+    {"jpeg", "jpeg IN.ppm|IN.pgm OUT.jpg [QUALITY] [--force]",
+     "compress a picture with the JPEG encoder (QUALITY 1-100, 95); an existing OUT only with --force",
      zuntar::RunJpeg},
 };
 
@@ -61,7 +71,7 @@ int RunHelp(const Args&)
 {
     std::printf("usage: zuntar [--driver-dir DIR] COMMAND [ARGS]\n\ncommands:\n");
     for (const auto& c : kCommands) {
-        std::printf("  %-28s %s\n", c.usage, c.summary);
+        std::printf("  %s\n      %s\n", c.usage, c.summary);
     }
     std::printf("\nenvironment: ZUNTAR_STATE_DIR (state folder), ZUNTAR_DRIVER_DIR (driver folder),\n"
                 "             ZUNTAR_ACP (1252 or 932), ZUNTAR_LOCALE (for example en-US)\n");

@@ -1,11 +1,14 @@
 // PNG files of bitmaps and DCs, through libpng's simplified interface.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gdi/gdi_internal.h"
@@ -18,10 +21,10 @@ namespace {
 
 // libpng's functions, loaded at the first PNG file (kernel/system_library.h): most processes read
 // and write none. Each is named without its "png_image_".
-#define ZPLAT_PNG_FUNCTIONS(X) \
-    X(begin_read_from_file)    \
-    X(finish_read)             \
-    X(free)                    \
+#define ZPLAT_PNG_FUNCTIONS(X)                                                                                         \
+    X(begin_read_from_memory)                                                                                          \
+    X(finish_read)                                                                                                     \
+    X(free)                                                                                                            \
     X(write_to_file)
 
 struct PngCalls {
@@ -48,6 +51,56 @@ const PngCalls* Png()
         SetLastError(ERROR_MOD_NOT_FOUND);
     }
     return calls;
+}
+
+// PNG files read are no larger than the largest bitmap.
+constexpr off_t kMaxPngFileBytes = off_t(kMaxBitmapBytes);
+
+// The whole of a regular file of at most kMaxPngFileBytes; false when there is none such.
+bool ReadPngFile(const char* posixPath, std::vector<uint8_t>& bytes)
+{
+    const int fd = open(posixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPngFileBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
+// Whether no chunk of a PNG file declares more data than the file holds after its header: libpng
+// 1.6 takes memory for the whole declared length of some chunks before it reads them.
+bool ChunksLieInTheFile(const std::vector<uint8_t>& file)
+{
+    constexpr size_t kSignature = 8, kHeader = 8;
+    for (size_t at = kSignature; at + kHeader <= file.size();) {
+        const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 |
+                                uint32_t(file[at + 3]);
+        if (length > file.size() - at - kHeader) {
+            return false;
+        }
+        if (std::memcmp(&file[at + 4], "IEND", 4) == 0) {
+            break;
+        }
+        at += kHeader + length + 4;  // and the chunk's CRC
+    }
+    return true;
 }
 
 }  // namespace
@@ -138,10 +191,15 @@ WINBASEAPI HBITMAP ZPlat_GdiLoadPng(const char* posixPath)
     if (!png) {
         return nullptr;
     }
+    std::vector<uint8_t> file;
+    if (!ReadPngFile(posixPath, file) || !ChunksLieInTheFile(file)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png->begin_read_from_file(&image, posixPath)) {
+    if (!png->begin_read_from_memory(&image, file.data(), file.size())) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }

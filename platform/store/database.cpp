@@ -30,7 +30,7 @@ namespace zstore {
 namespace {
 
 constexpr int32_t kApplicationId = 0x5A554E54;  // "ZUNT"
-constexpr int32_t kSchemaVersion = 1;
+constexpr int32_t kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 30000;
 constexpr char kFileName[] = "zuntar.db";
 // Beside the database: what its file and its log looked like when a process last closed it
@@ -66,7 +66,24 @@ const char* const kSchema[] = {
     "CREATE TABLE jobs(id INTEGER PRIMARY KEY AUTOINCREMENT, printer INTEGER NOT NULL, printer_name TEXT NOT NULL, "
     "document TEXT, user TEXT NOT NULL, user_sid TEXT NOT NULL, machine TEXT NOT NULL, datatype TEXT NOT NULL, "
     "status INTEGER NOT NULL, priority INTEGER NOT NULL, submitted INTEGER NOT NULL, size INTEGER NOT NULL, "
-    "pages INTEGER NOT NULL, file TEXT, devmode BLOB)",
+    "pages INTEGER NOT NULL, file TEXT, devmode BLOB, owner TEXT, finished INTEGER)",
+    "CREATE TABLE work_paths(path TEXT PRIMARY KEY, owner TEXT NOT NULL)",
+};
+
+// What brings a database of an earlier version up to this one: the statements from the version
+// before `version` to it. A job's owner is the process spooling it and work paths are what
+// programs hold in the file system (leftovers.cpp); a finished job keeps no DEVMODE, and the time
+// it finished orders the jobs kept (jobs.cpp).
+struct Migration {
+    int64_t version;
+    std::vector<const char*> statements;
+};
+static_assert(JOB_STATUS_SPOOLING == 8);
+const Migration kMigrations[] = {
+    {2,
+     {"ALTER TABLE jobs ADD COLUMN owner TEXT", "ALTER TABLE jobs ADD COLUMN finished INTEGER",
+      "CREATE TABLE work_paths(path TEXT PRIMARY KEY, owner TEXT NOT NULL)",
+      "UPDATE jobs SET devmode = NULL, finished = submitted WHERE (status & 8) = 0"}},
 };
 
 }  // namespace
@@ -396,6 +413,26 @@ void CreateSchema(sqlite3* db)
     Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 
+// Brings a database of an earlier version up to this one, in one transaction (another process may
+// have done it meanwhile: the version is read again under the write lock).
+void Migrate(sqlite3* db)
+{
+    if (QueryInt(db, "PRAGMA user_version") >= kSchemaVersion) {
+        return;
+    }
+    Exec(db, "BEGIN IMMEDIATE");
+    const int64_t version = QueryInt(db, "PRAGMA user_version");
+    for (const Migration& m : kMigrations) {
+        if (version < m.version) {
+            for (const char* sql : m.statements) {
+                Exec(db, sql);
+            }
+        }
+    }
+    Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    Exec(db, "COMMIT");
+}
+
 // Seeds a new database through the connection's statements (the caller holds the write lock).
 void SeedDatabase()
 {
@@ -493,6 +530,17 @@ int ReportLockWait(void*, int tries)
     return 0;
 }
 
+// How the connection waits for another connection's lock: up to kBusyTimeoutMs (or, for tests,
+// not at all, saying so).
+void WaitForLocks(sqlite3* db)
+{
+    if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
+        Sqlite().busy_handler(db, ReportLockWait, nullptr);
+    } else {
+        Sqlite().busy_timeout(db, kBusyTimeoutMs);
+    }
+}
+
 // Switches a database made in rollback mode to write-ahead logging. The switch needs the only lock
 // on the file and fails at once while another process reads, so it is tried again for a while.
 void UseWriteAheadLog(sqlite3* db)
@@ -537,6 +585,33 @@ void CloseAtExit()
     if (g.owns_lock() && c.db && c.pid == ProcessId() && c.depth == 0) {
         CloseDatabase(c);
     }
+}
+
+// What processes that ended without finishing their work left (leftovers.cpp) is removed when a
+// process opens the database: a read tells whether there is any, and only then is the write lock
+// taken, without waiting for it. A failure (a read-only database, or another process writing)
+// leaves them for the next process.
+void RemoveLeftoversOnOpen(sqlite3* db)
+{
+    Connection& c = C();
+    c.depth = 1;
+    NoteWrite(c);  // no answer cache: these statements run outside Tx
+    try {
+        Exec(db, "BEGIN");
+        const bool any = HasLeftovers();
+        Exec(db, "COMMIT");
+        if (any) {
+            Sqlite().busy_timeout(db, 0);
+            Exec(db, "BEGIN IMMEDIATE");
+            RemoveLeftovers();
+            Exec(db, "COMMIT");
+        }
+    } catch (const Failure&) {
+        Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        t_lastReason.clear();
+    }
+    WaitForLocks(db);
+    c.depth = 0;
 }
 
 // SQLite, loaded at the first open of the database in the process (sqlite_calls.h).
@@ -623,11 +698,7 @@ void OpenDatabase()
     c.pid = ProcessId();
     static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
     (void)closedAtExit;
-    if (std::getenv("ZUNTAR_TEST_REPORT_LOCK_WAIT")) {
-        Sqlite().busy_handler(db, ReportLockWait, nullptr);
-    } else {
-        Sqlite().busy_timeout(db, kBusyTimeoutMs);
-    }
+    WaitForLocks(db);
     Sqlite().extended_result_codes(db, 1);
     try {
         int64_t appId = QueryInt(db, "PRAGMA application_id");
@@ -675,6 +746,7 @@ void OpenDatabase()
         }
         UseWriteAheadLog(db);
         Exec(db, "PRAGMA synchronous=FULL");
+        Migrate(db);
     } catch (const Failure&) {
         c.depth = 0;
         Sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -694,6 +766,7 @@ void OpenDatabase()
         }
         throw;
     }
+    RemoveLeftoversOnOpen(db);
 }
 
 }  // namespace
@@ -1008,8 +1081,9 @@ std::shared_ptr<const Stmt::Answer> Stmt::Answered()
             }
             v.type = Sqlite().value_type(v.value);
             if (v.type == SQLITE_TEXT) {
-                v.text = zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(Sqlite().value_text(v.value)),
-                                                             static_cast<size_t>(Sqlite().value_bytes(v.value))));
+                v.text =
+                    zplat::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(Sqlite().value_text(v.value)),
+                                                        static_cast<size_t>(Sqlite().value_bytes(v.value))));
             }
             answer->bytes += sizeof v + static_cast<size_t>(Sqlite().value_bytes(v.value)) + v.text.size() * 2;
         }

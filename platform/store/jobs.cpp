@@ -1,7 +1,14 @@
 // Jobs: StartDocPrinterW .. EndDocPrinter spool the bytes to a file of the state folder
-// ("jobs/<id>.spl"); at the end they go to the job's target in one piece (a temporary file in
-// the target's folder, then renamed over it), so a port file is never left half-written. Without
-// a target the job keeps its own file, "jobs/<id>.prn".
+// ("jobs/<id>.spl"); at the end they go to the job's target in one piece, through the writer of
+// every output file (tools/outfile): a temporary file in the target's folder, then renamed over it,
+// so a port file is never left half-written, and only over the user's own regular file (or a new
+// one) in a folder nobody else can write, never through a link. A target that refuses the bytes
+// leaves them in the job's own file, "jobs/<id>.prn", as a job without a target does.
+//
+// A job records the process that spools it (leftovers.cpp), so that a later process removes it
+// when that process ended without finishing it. Finished jobs keep no DEVMODE, and only the newest
+// of them are kept: the last "JobHistory" to finish (a REG_DWORD of the spooler's key, default
+// kDefaultJobHistory, at least 1), the older ones going with their files in "jobs/".
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,70 +17,85 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/output_file.h"
 #include "store/spooler_core.h"
 
 namespace zstore {
 namespace {
 
 constexpr DWORD kMaxPriority = 99;
+constexpr DWORD kDefaultJobHistory = 100;
+constexpr char16_t kSpoolerKeyPath[] = u"System\\CurrentControlSet\\Control\\Print";
+constexpr char16_t kJobHistoryValue[] = u"JobHistory";
 
 DWORD Errno() { return zplat::ErrnoToWin(errno); }
 
-bool WriteAll(int fd, const char* p, size_t n)
+// Copies the spool file over the target. ERROR_SUCCESS, else the error, with what went wrong in
+// `why`.
+DWORD Deliver(const std::string& spool, const std::string& target, std::string& why)
 {
-    while (n) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
+    if (std::string problem = outfile::TargetProblem(target, outfile::Ownership::User); !problem.empty()) {
+        why = "cannot write " + target + ": " + problem;
+        return ERROR_ACCESS_DENIED;
     }
-    return true;
-}
-
-// Copies the spool file over the target through a temporary file beside it.
-DWORD Deliver(const std::string& spool, const std::string& target)
-{
-    std::string tmp = target + ".zuntar-XXXXXX";
-    int out = mkstemp(tmp.data());
-    if (out < 0) {
-        return Errno();
+    outfile::OutputFile out;
+    why = out.Open(target, outfile::kPrivateMode, outfile::Ownership::User);
+    const int in = why.empty() ? open(spool.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (why.empty() && in < 0) {
+        why = "cannot read the spool file " + spool + ": " + std::strerror(errno);
     }
-    int in = open(spool.c_str(), O_RDONLY | O_CLOEXEC);
-    DWORD err = in < 0 ? Errno() : ERROR_SUCCESS;
     char buf[65536];
-    while (err == ERROR_SUCCESS) {
-        ssize_t n = read(in, buf, sizeof buf);
+    while (why.empty()) {
+        const ssize_t n = read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0 || (n > 0 && !WriteAll(out, buf, static_cast<size_t>(n)))) {
-            err = Errno();
-        }
-        if (n <= 0) {
+        if (n < 0) {
+            why = "cannot read the spool file " + spool + ": " + std::strerror(errno);
+        } else if (n == 0) {
+            why = out.Commit();
             break;
+        } else {
+            why = out.Write(buf, static_cast<size_t>(n));
         }
     }
     if (in >= 0) {
         close(in);
     }
-    if (err == ERROR_SUCCESS && (fchmod(out, 0600) != 0 || fsync(out) != 0)) {
-        err = Errno();
+    return why.empty() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+// How many finished jobs are kept.
+DWORD JobHistory()
+{
+    if (auto key = FindKey(kMachineRoot, SplitKeyPath(kSpoolerKeyPath))) {
+        if (auto v = GetValue(*key, kJobHistoryValue); v && v->type == REG_DWORD && v->data.size() == sizeof(DWORD)) {
+            DWORD n = 0;
+            std::memcpy(&n, v->data.data(), sizeof n);
+            return std::max<DWORD>(n, 1);
+        }
     }
-    if (close(out) != 0 && err == ERROR_SUCCESS) {
-        err = Errno();
+    return kDefaultJobHistory;
+}
+
+// Removes the jobs finished before the last JobHistory() ones, with their files in "jobs/"; the job
+// `finished` just now stays.
+void TrimJobHistory(DWORD finished)
+{
+    std::vector<int64_t> old;
+    {
+        Stmt s("SELECT id FROM jobs WHERE finished IS NOT NULL AND id != ? ORDER BY finished DESC, id DESC "
+               "LIMIT -1 OFFSET ?");
+        s.Bind(1, finished).Bind(2, JobHistory() - 1);
+        while (s.Row()) {
+            old.push_back(s.Int(0));
+        }
     }
-    if (err == ERROR_SUCCESS && rename(tmp.c_str(), target.c_str()) != 0) {
-        err = Errno();
+    for (int64_t id : old) {
+        RemoveJobFiles(id);
+        Stmt d("DELETE FROM jobs WHERE id = ?");
+        d.Bind(1, id).Run();
     }
-    if (err != ERROR_SUCCESS) {
-        unlink(tmp.c_str());
-    }
-    return err;
 }
 
 SYSTEMTIME ToSystemTime(int64_t fileTime)
@@ -142,14 +164,15 @@ ActiveJob& JobOf(PrinterHandle& h)
 
 void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std::string& file)
 {
-    Stmt s("UPDATE jobs SET status = ?, size = ?, pages = ?, file = ? WHERE id = ?");
+    Stmt s("UPDATE jobs SET status = ?, size = ?, pages = ?, file = ?, devmode = NULL, finished = ? WHERE id = ?");
     s.Bind(1, status).Bind(2, static_cast<int64_t>(size)).Bind(3, pages);
     if (file.empty()) {
         s.BindNull(4);
     } else {
         s.Bind(4, zplat::Utf8ToUtf16(file));
     }
-    s.Bind(5, id).Run();
+    s.Bind(5, NowFileTime()).Bind(6, id).Run();
+    TrimJobHistory(id);
 }
 
 void AbortActiveJob(PrinterHandle& h)
@@ -198,7 +221,8 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         std::optional<std::string> devmode =
             !handle->devmode.empty() ? std::optional<std::string>(handle->devmode) : p.devmode;
         Stmt s("INSERT INTO jobs(printer, printer_name, document, user, user_sid, machine, datatype, status, "
-               "priority, submitted, size, pages, file, devmode) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, NULL, ?)");
+               "priority, submitted, size, pages, file, devmode, owner) "
+               "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, NULL, ?, ?)");
         s.Bind(1, p.id).Bind(2, p.name).Bind(3, WideArg(doc.pDocName)).Bind(4, user.name).Bind(5, user.sid);
         s.Bind(6, u"\\\\" + MachineName()).Bind(7, datatype).Bind(8, JOB_STATUS_SPOOLING);
         s.Bind(9, p.defaultPriority ? p.defaultPriority : 1).Bind(10, NowFileTime());
@@ -207,19 +231,23 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo)
         } else {
             s.BindNull(11);
         }
-        s.Run();
+        s.Bind(12, ThisProcessOwner()).Run();
         job->id = static_cast<DWORD>(LastInsertId());
         job->spoolPath = StateSubfolder("jobs") + "/" + std::to_string(job->id) + ".spl";
+    });
+    // The spool file is made once its job is recorded, so that a process killed at any point leaves
+    // no spool file without a job (the next process removes the job, and its file with it).
+    if (err == ERROR_SUCCESS) {
         job->fd = open(job->spoolPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (job->fd < 0) {
-            Fail(Errno());
+            err = Errno();
+            Run(true, [&] {
+                Stmt d("DELETE FROM jobs WHERE id = ?");
+                d.Bind(1, job->id).Run();
+            });
         }
-    });
+    }
     if (err != ERROR_SUCCESS) {
-        if (job->fd >= 0) {
-            close(job->fd);
-            unlink(job->spoolPath.c_str());
-        }
         SetLastError(err);
         return 0;
     }
@@ -308,13 +336,16 @@ BOOL EndDocPrinter(HANDLE hPrinter)
                 }
             } else if (result == ERROR_SUCCESS) {
                 file = job.targetPath;
-                result = Deliver(job.spoolPath, file);
+                std::string why;
+                result = Deliver(job.spoolPath, file, why);
                 if (result != ERROR_SUCCESS) {
                     // The target refused the bytes: they stay in the job's own file.
                     file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
                     if (rename(job.spoolPath.c_str(), file.c_str()) != 0) {
                         file.clear();
                     }
+                    zplat::Log("job " + std::to_string(job.id) + " was not delivered: " + why +
+                               (file.empty() ? std::string() : "; its bytes are kept in " + file));
                 }
             }
         }

@@ -867,6 +867,21 @@ BOOL DeletePrinter(HANDLE hPrinter)
         d.Bind(1, p.id).Run();
         Stmt u("DELETE FROM user_devmodes WHERE printer = ?");
         u.Bind(1, p.id).Run();
+        // Its jobs go with it, finished or not, with their files in "jobs/" (a job still spooling
+        // in a running process finds its row gone and ends as cancelled).
+        std::vector<int64_t> jobs;
+        {
+            Stmt j("SELECT id FROM jobs WHERE printer = ?");
+            j.Bind(1, p.id);
+            while (j.Row()) {
+                jobs.push_back(j.Int(0));
+            }
+        }
+        for (int64_t id : jobs) {
+            RemoveJobFiles(id);
+        }
+        Stmt j("DELETE FROM jobs WHERE printer = ?");
+        j.Bind(1, p.id).Run();
         if (wasDefault) {
             auto rest = AllPrinters();
             SetDefaultPrinterId(rest.empty() ? 0 : rest.front().id);

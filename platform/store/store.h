@@ -196,6 +196,23 @@ BOOL CopyToCaller(const std::u16string& text, LPWSTR buf, LPDWORD pcch);
 // FILETIME of now as one number.
 int64_t NowFileTime();
 
+// ---- what processes leave (leftovers.cpp)
+
+// This process as the owner of a spooling job or a work path: its id, the time it started and the
+// boot it runs in, so that a later process with the same id is not taken for it.
+std::u16string ThisProcessOwner();
+// Whether the process an owner names has ended (a zombie included); true for no owner (a row of a
+// version that recorded none).
+bool OwnerIsGone(const std::u16string& owner);
+// Whether the database holds jobs never finished (spooling, or cancelled while they spooled) or
+// work paths of processes that have ended (reads only).
+bool HasLeftovers();
+// Removes those jobs (their rows and their files in "jobs/") and work paths (the files or the
+// folders with the files they hold, and their rows).
+void RemoveLeftovers();
+// Removes the files a job has in "jobs/" (its spool file and its own output file).
+void RemoveJobFiles(int64_t id);
+
 // ---- users (users.cpp)
 
 struct User {

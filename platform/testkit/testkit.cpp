@@ -12,7 +12,9 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -204,6 +206,28 @@ bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid)
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // What the process maps now: VmData of its status.
+        size_t held = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmData:", 0) == 0) {
+                held = std::stoull(line.substr(7)) * 1024;
+            }
+        }
+        const rlimit limit{held + extraBytes, held + extraBytes};
+        if (held == 0 || setrlimit(RLIMIT_DATA, &limit) != 0) {
+            _exit(2);
+        }
+        _exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name)
 {

@@ -46,8 +46,9 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
 
 bool WriteFile(const char* path, const std::vector<uint8_t>& b)
 {
-    const std::string error = outfile::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), outfile::kReadableMode);
+    const std::string error =
+        outfile::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()),
+                                outfile::kReadableMode, outfile::Ownership::Any);
     if (!error.empty()) {
         std::fprintf(stderr, "bmpgen: %s\n", error.c_str());
     }

@@ -429,8 +429,9 @@ int main(int argc, char** argv)
     }
     ok = std::fclose(out) == 0 && ok;
     FT_Done_FreeType(lib);
-    const std::string error =
-        ok ? outfile::WriteWholeFile(argv[1], std::string_view(text, textSize), outfile::kReadableMode) : "";
+    const std::string error = ok ? outfile::WriteWholeFile(argv[1], std::string_view(text, textSize),
+                                                           outfile::kReadableMode, outfile::Ownership::Any)
+                                 : "";
     std::free(text);
     if (!ok || !error.empty()) {
         std::fprintf(stderr, "fontmetrics: %s not written%s%s\n", argv[1], error.empty() ? "" : ": ", error.c_str());

@@ -436,8 +436,9 @@ std::vector<uint8_t> MakePfmResource(const Face& f)
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string error = outfile::WriteWholeFile(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), outfile::kReadableMode);
+    const std::string error =
+        outfile::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                outfile::kReadableMode, outfile::Ownership::Any);
     if (!error.empty()) {
         throw std::runtime_error(error);
     }

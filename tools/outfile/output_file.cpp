@@ -1,6 +1,7 @@
 #include "outfile/output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,18 +12,65 @@
 namespace outfile {
 namespace {
 
-// Why `path` may not be replaced; empty when it is missing or a regular file of one link, with
-// `st` then holding what lstat found (st_nlink 0 when missing).
-std::string TargetProblem(const std::string& path, struct stat& st)
+// The folder of `path` ("." for a bare name) and its last component.
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t slash = path.find_last_of('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ModeText(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+std::string NotYours(const std::string& what, uid_t owner)
+{
+    return what + " belongs to user id " + std::to_string(owner) + ", not to you (" + std::to_string(geteuid()) + ")";
+}
+
+// Opens the folder of a target: -1 with errno set when it cannot be.
+int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// Why the open folder `dir` (named `folder`) may not take a file of the user's; empty when it may.
+std::string FolderProblem(int dir, const std::string& folder, Ownership ownership)
+{
+    if (ownership == Ownership::Any) {
+        return {};
+    }
+    struct stat st {};
+    if (fstat(dir, &st) != 0) {
+        return "cannot read its folder " + folder + ": " + std::strerror(errno);
+    }
+    if (st.st_uid != geteuid() && st.st_uid != 0) {
+        return NotYours("its folder " + folder, st.st_uid);
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        return "its folder " + folder + " can be written by other users (mode " + ModeText(st.st_mode) +
+               "); write into a folder of your own";
+    }
+    return {};
+}
+
+// Why the entry `name` of the folder `dir` may not be replaced; empty when it is missing or a
+// regular file of one link (the user's own, for Ownership::User), with `st` then holding what was
+// found (st_nlink 0 when missing).
+std::string EntryProblem(int dir, const std::string& name, Ownership ownership, struct stat& st)
 {
     st = {};
-    if (lstat(path.c_str(), &st) != 0) {
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         st.st_nlink = 0;
         return errno == ENOENT ? std::string() : std::strerror(errno);
     }
     switch (st.st_mode & S_IFMT) {
     case S_IFREG:
-        return st.st_nlink > 1 ? "it has other hard links, which would keep the old contents" : "";
+        if (st.st_nlink > 1) {
+            return "it has other hard links, which would keep the old contents";
+        }
+        return ownership == Ownership::User && st.st_uid != geteuid() ? NotYours("it", st.st_uid) : "";
     case S_IFLNK:
         return "it is a symbolic link (name the file it points to)";
     case S_IFDIR:
@@ -37,16 +85,9 @@ std::string TargetProblem(const std::string& path, struct stat& st)
     }
 }
 
-// The folder of `path` ("." for a bare name) and its last component.
-void SplitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
+}  // namespace
 
-// Twelve characters nobody can guess.
-std::string RandomPart()
+std::string RandomName()
 {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[12];
@@ -65,9 +106,41 @@ std::string RandomPart()
     return out;
 }
 
-}  // namespace
+std::string TargetProblem(const std::string& path, Ownership ownership)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (name.empty() || name == "." || name == "..") {
+        return "not a file name";
+    }
+    const int dir = OpenFolder(folder);
+    if (dir < 0) {
+        return "cannot open its folder " + folder + ": " + std::strerror(errno);
+    }
+    std::string problem = FolderProblem(dir, folder, ownership);
+    struct stat st {};
+    if (problem.empty()) {
+        problem = EntryProblem(dir, name, ownership, st);
+    }
+    close(dir);
+    return problem;
+}
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile()
+{
+    Discard();
+    CloseFolders();
+}
+
+void OutputFile::CloseFolders()
+{
+    for (int* fd : {&folder_, &tempFolder_}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
 
 std::string OutputFile::Failed(const std::string& what, int error)
 {
@@ -75,32 +148,47 @@ std::string OutputFile::Failed(const std::string& what, int error)
     return "cannot write " + path_ + ": " + what + (error ? std::string(": ") + std::strerror(error) : std::string());
 }
 
-std::string OutputFile::Open(const std::string& path, mode_t mode)
+std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder)
 {
     Discard();
+    CloseFolders();
     path_ = path;
-    std::string folder, name;
-    SplitPath(path, folder, name);
-    if (name.empty() || name == "." || name == "..") {
+    std::string folder;
+    SplitPath(path, folder, name_);
+    if (name_.empty() || name_ == "." || name_ == "..") {
         return Failed("not a file name", 0);
     }
-    struct stat target {};
-    if (std::string problem = TargetProblem(path, target); !problem.empty()) {
+    folder_ = OpenFolder(folder);
+    if (folder_ < 0) {
+        return Failed("cannot open its folder " + folder, errno);
+    }
+    if (std::string problem = FolderProblem(folder_, folder, ownership); !problem.empty()) {
         return Failed(problem, 0);
     }
-    // A hidden name beside the target, short enough for any file system's name limit.
-    const std::string base = (folder == "/" ? "/" : folder + "/") + "." + name.substr(0, 64) + ".";
+    struct stat target {};
+    if (std::string problem = EntryProblem(folder_, name_, ownership, target); !problem.empty()) {
+        return Failed(problem, 0);
+    }
+    if (!tempFolder.empty()) {
+        tempFolder_ = open(tempFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (tempFolder_ < 0) {
+            return Failed("cannot open the folder " + tempFolder, errno);
+        }
+    }
+    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
+    // A hidden name, short enough for any file system's name limit.
+    const std::string base = "." + name_.substr(0, 64) + ".";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const std::string random = RandomPart();
+        const std::string random = RandomName();
         if (random.empty()) {
             return Failed("no random name for the temporary file", errno);
         }
         const std::string temp = base + random + ".part";
-        fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+        fd_ = openat(tempDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
         if (fd_ >= 0) {
-            temp_ = temp;
+            tempName_ = temp;
         } else if (errno != EEXIST) {
-            return Failed("cannot create a file in " + folder, errno);
+            return Failed("cannot create a file in " + (tempFolder.empty() ? folder : tempFolder), errno);
         }
     }
     if (fd_ < 0) {
@@ -153,26 +241,21 @@ std::string OutputFile::Finish(bool replace)
     if (close(fd) != 0) {
         return Failed("cannot finish the file", errno);
     }
+    const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
     if (!replace) {
         // link never replaces an existing name, whatever it is.
-        if (link(temp_.c_str(), path_.c_str()) != 0) {
+        if (linkat(tempDir, tempName_.c_str(), folder_, name_.c_str(), 0) != 0) {
             const int error = errno;
             return Failed(error == EEXIST ? "it exists" : "cannot link the new file into place",
                           error == EEXIST ? 0 : error);
         }
-        unlink(temp_.c_str());
-    } else if (rename(temp_.c_str(), path_.c_str()) != 0) {
+        unlinkat(tempDir, tempName_.c_str(), 0);
+    } else if (renameat(tempDir, tempName_.c_str(), folder_, name_.c_str()) != 0) {
         // The target may have been swapped meanwhile; rename replaces the name and follows nothing.
         return Failed("cannot rename the new file into place", errno);
     }
-    temp_.clear();
-    std::string folder, name;
-    SplitPath(path_, folder, name);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    tempName_.clear();
+    fsync(folder_);
     return {};
 }
 
@@ -182,16 +265,16 @@ void OutputFile::Discard()
         close(fd_);
         fd_ = -1;
     }
-    if (!temp_.empty()) {
-        unlink(temp_.c_str());
-        temp_.clear();
+    if (!tempName_.empty()) {
+        unlinkat(tempFolder_ >= 0 ? tempFolder_ : folder_, tempName_.c_str(), 0);
+        tempName_.clear();
     }
 }
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode)
+std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership)
 {
     OutputFile out;
-    std::string error = out.Open(path, mode);
+    std::string error = out.Open(path, mode, ownership);
     if (error.empty()) {
         error = out.Write(bytes.data(), bytes.size());
     }

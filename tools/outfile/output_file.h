@@ -1,5 +1,5 @@
-// Every file the zuntar command and the build tools write goes through here: written whole or not
-// at all, and never through something planted in its way.
+// Every file the zuntar command, the build tools and the spooler's file ports write goes through
+// here: written whole or not at all, and never through something planted in its way.
 //
 // The bytes go into a new temporary file in the target's folder, created exclusively under an
 // unpredictable name (O_CREAT | O_EXCL | O_NOFOLLOW) with the mode the data needs, then synced and
@@ -7,7 +7,8 @@
 // link, a folder, a FIFO, a device, a socket or a file with other hard links is refused and left as
 // it is (writing through any of them would change something other than the file named). A target
 // that exists keeps its permissions or fewer: the new file gets the existing mode masked by the
-// mode asked for, never more.
+// mode asked for, never more. The folder is opened once and every step works inside it, so that a
+// folder swapped for another meanwhile is not written.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +20,24 @@
 namespace outfile {
 
 // Modes of new files (less the umask): data anybody may read, and data for the owner only
-// (printer data, which may hold passwords).
+// (printer data and jobs, which may hold passwords).
 constexpr mode_t kReadableMode = 0666;
 constexpr mode_t kPrivateMode = 0600;
+
+// Whose the target and its folder must be, beyond the rules above.
+enum class Ownership {
+    // Anybody's: the build tools, writing into their build tree.
+    Any,
+    // The user's own: an existing target belongs to the user this process runs as, and its folder
+    // belongs to that user (or root) and neither its group nor other users may write to it, so that
+    // nobody else can put anything in the target's place or take the new file away. The files the
+    // zuntar command writes for its user and the spooler's file ports.
+    User,
+};
+
+// Why `path` may not be written under `ownership`: one phrase ("it is a symbolic link (...)", "its
+// folder /tmp can be written by other users (mode 1777)"); empty when it may be (missing included).
+std::string TargetProblem(const std::string& path, Ownership ownership);
 
 // One file being written. Every call returns an empty string on success, else one line saying
 // what failed, with the target's path; after a failure the temporary file is gone and the target
@@ -33,8 +49,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Checks the target and creates the temporary file beside it.
-    std::string Open(const std::string& path, mode_t mode);
+    // Checks the target and creates the temporary file: beside the target, or in `tempFolder`, a
+    // folder of the caller's on the target's file system (inside the target's folder), which the
+    // caller may then remove with whatever it holds to clean up after a process that was killed.
+    std::string Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder = {});
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();
@@ -48,13 +66,21 @@ public:
 private:
     std::string Failed(const std::string& what, int error);
     std::string Finish(bool replace);
+    void CloseFolders();
 
-    std::string path_;
-    std::string temp_;
+    std::string path_;      // the target as named
+    std::string name_;      // its last component, in folder_
+    std::string tempName_;  // the temporary file's name, in tempFolder_
+    int folder_ = -1;       // the target's folder
+    int tempFolder_ = -1;   // the temporary file's folder
     int fd_ = -1;
 };
 
+// Twelve letters and digits nobody can guess, for the names of temporary files and folders beside
+// an output; empty when the system gives no random bytes.
+std::string RandomName();
+
 // Open, Write and Commit of `bytes` in one call.
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode);
+std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership);
 
 }  // namespace outfile

@@ -60,7 +60,8 @@ int main(int argc, char** argv)
     }
     // Model files are read by everyone who prints.
     std::string error = outfile::WriteWholeFile(
-        files[1], std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()), 0644);
+        files[1], std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()), 0644,
+        outfile::Ownership::Any);
     if (!error.empty()) {
         std::fprintf(stderr, "vpdc: %s\n", error.c_str());
         return 1;
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
             text += Escaped(in);
         }
         text += "\n";
-        error = outfile::WriteWholeFile(depfile, text, outfile::kReadableMode);
+        error = outfile::WriteWholeFile(depfile, text, outfile::kReadableMode, outfile::Ownership::Any);
         if (!error.empty()) {
             std::fprintf(stderr, "vpdc: %s\n", error.c_str());
             return 1;

@@ -7,13 +7,25 @@
 
 namespace zuntar {
 
+namespace {
+
+// The whole signature, or a file of two bytes or more cut inside it.
+template <std::size_t N>
+bool StartsWith(const std::uint8_t* data, std::size_t size, const std::uint8_t (&signature)[N])
+{
+    return size >= N ? std::memcmp(data, signature, N) == 0 : size >= 2 && std::memcmp(data, signature, size) == 0;
+}
+
+}  // namespace
+
 PictureKind SniffPicture(const std::uint8_t* data, std::size_t size)
 {
     static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+    static const std::uint8_t kJpegSignature[3] = {0xFF, 0xD8, 0xFF};
+    if (StartsWith(data, size, kPngSignature)) {
         return PictureKind::Png;
     }
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    if (StartsWith(data, size, kJpegSignature)) {
         return PictureKind::Jpeg;
     }
     if (size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6') {

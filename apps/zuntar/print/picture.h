@@ -18,13 +18,18 @@ constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
 enum class PictureKind { Unknown, Png, Jpeg, Pnm };
 
 // The kind of picture `data` holds, by its signature (never by its name): PNG's eight bytes, JPEG's
-// start of image marker, PNM's "P1" to "P6" followed by white space or a comment.
+// start of image marker and the next marker's first byte, PNM's "P1" to "P6" followed by white
+// space or a comment. A file of two bytes or more that ends inside PNG's or JPEG's signature is of
+// that kind too (a picture cut short, which its decoder refuses).
 PictureKind SniffPicture(const std::uint8_t* data, std::size_t size);
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> bits;  // a 24-bit bottom-up DIB's bits: BGR, rows padded to 4 bytes, last row first
     double dpiX = 0, dpiY = 0;       // from the file, 0 when it names none
+    // Faults the decoder went past in a picture it decoded all the same (a JPEG's corrupt data that
+    // did not stop it), as one phrase; empty for a sound file.
+    std::string warning;
 };
 
 // Bytes in a row of a 24-bit DIB `width` pixels wide.

@@ -1,6 +1,8 @@
 // JPEG pictures through libjpeg-turbo. Its errors end in a long jump back to the function that
 // armed it (ReadJpeg), which like the error handlers holds only plain data, so no destructor is
-// skipped; a warning that the data is cut short or corrupt is treated as an error.
+// skipped; a warning that the data is cut short or that decoding lost its place is treated as an
+// error, and any other warning (extra bytes between markers, say) is kept with the picture so that
+// the command can say that the file is damaged.
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -18,15 +20,19 @@
 namespace zuntar {
 namespace {
 
-// What libjpeg-turbo may allocate for one picture (a progressive picture's coefficients take
-// 2 bytes a sample): enough for the largest picture taken, 3 colour samples a pixel.
-constexpr long kMaxDecoderMemory = 2L * 1024 * 1024 * 1024;
+// What libjpeg-turbo may take for the arrays of one picture (a progressive picture's coefficients,
+// 2 bytes a sample, are made whole before its first scan is read, whatever the file holds): 1 GiB,
+// a progressive picture of some 178 million pixels in full colour, of all 268 million with 2 x 2
+// chroma sampling. A file that declares more is refused as too large before any is taken.
+constexpr long kMaxDecoderMemory = 1L << 30;
 
 struct JpegError {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
     std::jmp_buf jump;
     bool truncated;
     char message[JMSG_LENGTH_MAX];
+    int warnings;  // warnings the decoding went past, the first one's text in `warning`
+    char warning[JMSG_LENGTH_MAX];
 };
 
 void OnJpegError(j_common_ptr info)
@@ -51,6 +57,10 @@ void OnJpegMessage(j_common_ptr info, int level)
         // The data ends (or meets the next marker) before the rows the frame declares.
         error->truncated = code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER;
         OnJpegError(info);
+    }
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (error->warnings++ == 0) {
+        (*info->err->format_message)(info, error->warning);
     }
 }
 
@@ -168,8 +178,14 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Picture& out, std::s
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = OnJpegMessage;
     const auto failed = [&] {
-        reason = error.truncated ? std::string("truncated JPEG file")
-                                 : std::string("damaged JPEG file (") + error.message + ")";
+        if (error.manager.msg_code == JERR_NO_BACKING_STORE) {
+            // Its arrays would pass kMaxDecoderMemory.
+            reason = "JPEG picture too large to decode in memory (" + std::to_string(decoder.info.image_width) + " x " +
+                     std::to_string(decoder.info.image_height) + " pixels)";
+        } else {
+            reason = error.truncated ? std::string("truncated JPEG file")
+                                     : std::string("damaged JPEG file (") + error.message + ")";
+        }
         return false;
     };
 
@@ -211,6 +227,12 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Picture& out, std::s
         out.dpiX = info->X_density, out.dpiY = info->Y_density;
     } else if (info->density_unit == 2) {
         out.dpiX = info->X_density * 2.54, out.dpiY = info->Y_density * 2.54;
+    }
+    if (error.warnings > 0) {
+        out.warning = "damaged JPEG file (" + std::string(error.warning) + ")";
+        if (error.warnings > 1) {
+            out.warning += " and " + std::to_string(error.warnings - 1) + " more faults";
+        }
     }
     return true;
 }

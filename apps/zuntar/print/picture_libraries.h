@@ -15,41 +15,43 @@
 namespace zuntar {
 
 // libpng's functions in use, each named without its "png_".
-#define ZUNTAR_PNG_FUNCTIONS(X) \
-    X(create_info_struct)       \
-    X(create_read_struct)       \
-    X(destroy_read_struct)      \
-    X(error)                    \
-    X(get_IHDR)                 \
-    X(get_error_ptr)            \
-    X(get_io_ptr)               \
-    X(get_pHYs)                 \
-    X(get_rowbytes)             \
-    X(get_valid)                \
-    X(longjmp)                  \
-    X(read_end)                 \
-    X(read_image)               \
-    X(read_info)                \
-    X(read_update_info)         \
-    X(set_background)           \
-    X(set_bgr)                  \
-    X(set_expand)               \
-    X(set_gray_to_rgb)          \
-    X(set_interlace_handling)   \
-    X(set_longjmp_fn)           \
-    X(set_read_fn)              \
-    X(set_scale_16)             \
+#define ZUNTAR_PNG_FUNCTIONS(X)                                                                                        \
+    X(create_info_struct)                                                                                              \
+    X(create_read_struct_2)                                                                                            \
+    X(destroy_read_struct)                                                                                             \
+    X(error)                                                                                                           \
+    X(get_IHDR)                                                                                                        \
+    X(get_error_ptr)                                                                                                   \
+    X(get_io_ptr)                                                                                                      \
+    X(get_pHYs)                                                                                                        \
+    X(get_rowbytes)                                                                                                    \
+    X(get_valid)                                                                                                       \
+    X(longjmp)                                                                                                         \
+    X(read_end)                                                                                                        \
+    X(read_image)                                                                                                      \
+    X(read_info)                                                                                                       \
+    X(read_update_info)                                                                                                \
+    X(set_background)                                                                                                  \
+    X(set_bgr)                                                                                                         \
+    X(set_chunk_cache_max)                                                                                             \
+    X(set_chunk_malloc_max)                                                                                            \
+    X(set_expand)                                                                                                      \
+    X(set_gray_to_rgb)                                                                                                 \
+    X(set_interlace_handling)                                                                                          \
+    X(set_longjmp_fn)                                                                                                  \
+    X(set_read_fn)                                                                                                     \
+    X(set_scale_16)                                                                                                    \
     X(set_user_limits)
 
 // libjpeg-turbo's functions in use, each named without its "jpeg_".
-#define ZUNTAR_JPEG_FUNCTIONS(X) \
-    X(CreateDecompress)          \
-    X(destroy_decompress)        \
-    X(finish_decompress)         \
-    X(mem_src)                   \
-    X(read_header)               \
-    X(read_scanlines)            \
-    X(start_decompress)          \
+#define ZUNTAR_JPEG_FUNCTIONS(X)                                                                                       \
+    X(CreateDecompress)                                                                                                \
+    X(destroy_decompress)                                                                                              \
+    X(finish_decompress)                                                                                               \
+    X(mem_src)                                                                                                         \
+    X(read_header)                                                                                                     \
+    X(read_scanlines)                                                                                                  \
+    X(start_decompress)                                                                                                \
     X(std_error)
 
 struct PngCalls {

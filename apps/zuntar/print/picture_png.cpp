@@ -3,6 +3,7 @@
 // jumps from are C-style too, so the jump never skips a destructor.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +16,14 @@ namespace {
 
 // The most a deflate stream expands: 1032 to 1 (a 258-byte match in under two bits).
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// What libpng may take for itself, whatever a chunk declares: one ancillary chunk's data (a colour
+// profile, a text) and the ancillary chunks it keeps, and any one block it allocates (its rows of
+// at most 65,535 pixels of 8 bytes, zlib's state and window, a chunk's data). A chunk whose
+// declared length passes these is skipped (an ancillary one) or makes the file damaged.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxKeptChunks = 1000;
+constexpr png_alloc_size_t kMaxBlockBytes = 16u << 20;
 
 // The reader's state, reached by libpng's callbacks. Plain data only.
 struct PngSource {
@@ -45,6 +54,15 @@ void OnPngError(png_structp png, png_const_charp message)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// libpng's allocations, refused past kMaxBlockBytes: libpng 1.6 reads some ancillary chunks whole
+// even when their declared length passes kMaxChunkBytes, which only draws a warning.
+png_voidp AllocateForPng(png_structp, png_alloc_size_t size)
+{
+    return size <= kMaxBlockBytes ? std::malloc(size) : nullptr;
+}
+
+void FreeForPng(png_structp, png_voidp block) { std::free(block); }
+
 // What the header says and the picture needs.
 struct PngHeader {
     png_uint_32 width, height;
@@ -61,8 +79,8 @@ int ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
         return 0;
     }
     Png().read_info(png, info);
-    Png().get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &header->interlace,
-                 nullptr, nullptr);
+    Png().get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType,
+                   &header->interlace, nullptr, nullptr);
     header->hasTransparency = Png().get_valid(png, info, PNG_INFO_tRNS) != 0;
     int unit = 0;
     header->hasDpi = Png().get_pHYs(png, info, &header->pixelsPerMeterX, &header->pixelsPerMeterY, &unit) != 0 &&
@@ -128,7 +146,8 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, Picture& out, std::st
     }
     PngSource src{data, size, 0, false, {}};
     PngReader reader;
-    reader.png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning);
+    reader.png = Png().create_read_struct_2(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning, nullptr,
+                                            AllocateForPng, FreeForPng);
     if (reader.png) {
         reader.info = Png().create_info_struct(reader.png);
     }
@@ -138,6 +157,8 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, Picture& out, std::st
     }
     // The sides are checked here against the picture limits, with a reason that says so.
     Png().set_user_limits(reader.png, 0x7FFFFFFF, 0x7FFFFFFF);
+    Png().set_chunk_malloc_max(reader.png, kMaxChunkBytes);
+    Png().set_chunk_cache_max(reader.png, kMaxKeptChunks);
     Png().set_read_fn(reader.png, &src, ReadFromMemory);
     const auto failed = [&](const char* when) {
         reason = src.truncated ? std::string("truncated PNG file")

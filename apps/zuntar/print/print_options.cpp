@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "zuntar/cli.h"
+
 namespace zuntar::print {
 namespace {
 
@@ -20,6 +22,28 @@ int Number(const std::string& text)
         return -1;
     }
     return std::stoi(text);
+}
+
+// The characters of a UTF-8 text (arguments are checked to be UTF-8 before they get here), and the
+// UTF-16 units they take (a character above U+FFFF takes two).
+size_t Characters(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = 0; at < text.size(); ++n) {
+        at += std::max<size_t>(Utf8Length(text, at), 1);
+    }
+    return n;
+}
+
+size_t Utf16Units(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = std::max<size_t>(Utf8Length(text, at), 1);
+        n += length == 4 ? 2 : 1;
+        at += length;
+    }
+    return n;
 }
 
 // One keyword of a fixed list and what it stands for.
@@ -99,7 +123,7 @@ const OptionRow kOptions[] = {
     {"collate", "true|false", "with several copies: whole copies one after another, or each page's copies together",
      [](const std::string& v, PrintOptions& o) { return Choose(v, kBooleans, o.collate); }},
     {"job-name", "TEXT (1 to 255 characters)", "the job's name (default: the first file's name)",
-     [](const std::string& v, PrintOptions& o) { o.jobName = v; return !v.empty() && v.size() <= 255; }},
+     [](const std::string& v, PrintOptions& o) { o.jobName = v; return !v.empty() && Characters(v) <= 255; }},
     {"fit-to-page", "[true|false]", "scale each picture to fill the printable area",
      [](const std::string& v, PrintOptions& o) {
          int on = 1;
@@ -108,7 +132,7 @@ const OptionRow kOptions[] = {
          return ok;
      }},
     {"font", "FACE (1 to 31 characters)", "the face of text files (default: a monospaced face)",
-     [](const std::string& v, PrintOptions& o) { o.font = v; return !v.empty() && v.size() <= 31; }},
+     [](const std::string& v, PrintOptions& o) { o.font = v; return !v.empty() && Utf16Units(v) <= 31; }},
     {"cpi", "1-100", "characters per inch of text files (default 10)",
      [](const std::string& v, PrintOptions& o) { o.cpi = Number(v); return o.cpi >= 1 && o.cpi <= 100; }},
     {"lpi", "1-100", "lines per inch of text files (default 6)",

@@ -14,7 +14,38 @@ constexpr size_t kTabColumns = 8;
 constexpr size_t kMeasureLimit = 4096;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The width of a blank (at least 1), and of the eight blanks between tab stops.
+int BlankWidth(const TextMeasure& m) { return std::max(1, m.width(u" ")); }
+int NextStop(int x, int tab) { return (x / tab + 1) * tab; }
+
+// How many units of `line` fit the printable width, each tab taken to its stop; 0 when not even the
+// first does. A tab whose stop lies past the width fits up to itself.
+size_t FitLine(std::u16string_view line, const TextMeasure& m)
+{
+    const int tab = BlankWidth(m) * static_cast<int>(kTabColumns);
+    int x = 0;
+    for (size_t at = 0; at < line.size();) {
+        const size_t tabAt = std::min(line.find(u'\t', at), line.size());
+        // No line of a page holds more than kMeasureLimit units: a longer piece is measured that far.
+        const std::u16string_view piece = line.substr(at, std::min(tabAt - at, kMeasureLimit));
+        const size_t fits = piece.empty() ? 0 : std::min(m.fit(piece, m.lineWidth - x), piece.size());
+        if (at + fits < tabAt) {
+            return at + fits;
+        }
+        if (tabAt == line.size()) {
+            break;
+        }
+        x += piece.empty() ? 0 : m.width(piece);
+        const int stop = NextStop(x, tab);
+        if (stop > m.lineWidth) {
+            return tabAt;
+        }
+        x = stop;
+        at = tabAt + 1;
+    }
+    return line.size();
+}
 
 // The code point of the well-formed sequence of `n` bytes at `p`.
 char32_t CodePoint(const unsigned char* p, size_t n)
@@ -74,7 +105,7 @@ std::u16string DecodeText(std::string_view bytes)
     return out;
 }
 
-std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, const FitFunction& fit)
+std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, const TextMeasure& measure)
 {
     linesPerPage = std::max<size_t>(linesPerPage, 1);
     std::vector<TextPage> pages;
@@ -95,17 +126,16 @@ std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, 
             addLine(line);
         }
         while (!line.empty()) {
-            const std::u16string_view piece = line.substr(0, std::min(line.size(), kMeasureLimit));
-            size_t n = std::clamp<size_t>(fit(piece), 1, piece.size());
+            size_t n = std::clamp<size_t>(FitLine(line, measure), 1, line.size());
             // A character of two units stays whole.
             if (IsHighSurrogate(line[n - 1]) && n < line.size()) {
                 n = n > 1 ? n - 1 : 2;
             }
-            // A line that goes on breaks at a blank: the one just past the width, else the last one
-            // that fits, when there is one. The blank it breaks at is not printed.
-            const size_t blank = n >= line.size()  ? std::u16string_view::npos
-                                 : line[n] == u' ' ? n
-                                                   : line.substr(0, n).find_last_of(u' ');
+            // A line that goes on breaks at a blank or tab: the one just past the width, else the
+            // last one that fits, when there is one. The blank or tab it breaks at is not printed.
+            const size_t blank = n >= line.size()                      ? std::u16string_view::npos
+                                 : line[n] == u' ' || line[n] == u'\t' ? n
+                                                                       : line.substr(0, n).find_last_of(u" \t");
             if (blank != std::u16string_view::npos && blank > 0) {
                 addLine(line.substr(0, blank));
                 line.remove_prefix(blank + 1);
@@ -116,30 +146,22 @@ std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, 
         }
     };
     std::u16string line;
-    size_t column = 0;
     for (const char16_t c : text) {
         if (c == u'\n') {
             endLine(line);
             line.clear();
-            column = 0;
         } else if (c == u'\f') {
             if (!line.empty()) {
                 endLine(line);
                 line.clear();
-                column = 0;
             }
             if (!page.empty() || afterFormFeed) {
                 pages.push_back(std::move(page));
                 page.clear();
             }
             afterFormFeed = true;
-        } else if (c == u'\t') {
-            const size_t blanks = kTabColumns - column % kTabColumns;
-            line.append(blanks, u' ');
-            column += blanks;
         } else {
             line += c;
-            column += IsLowSurrogate(c) ? 0 : 1;
         }
     }
     if (!line.empty()) {
@@ -149,6 +171,33 @@ std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, 
         pages.push_back(std::move(page));
     }
     return pages;
+}
+
+std::vector<TextRun> PlaceLine(std::u16string_view line, const TextMeasure& measure)
+{
+    const int blank = BlankWidth(measure);
+    const int tab = blank * static_cast<int>(kTabColumns);
+    std::vector<TextRun> runs(1);
+    int x = 0;  // where the text so far ends
+    for (size_t at = 0;;) {
+        const size_t tabAt = std::min(line.find(u'\t', at), line.size());
+        const std::u16string_view piece = line.substr(at, tabAt - at);
+        runs.back().text += piece;
+        if (tabAt == line.size()) {
+            break;
+        }
+        x += piece.empty() ? 0 : measure.width(piece);
+        const int stop = NextStop(x, tab);
+        if ((stop - x) % blank == 0) {
+            runs.back().text.append(static_cast<size_t>((stop - x) / blank), u' ');
+        } else {
+            runs.push_back({stop, {}});
+        }
+        x = stop;
+        at = tabAt + 1;
+    }
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.text.empty(); }), runs.end());
+    return runs;
 }
 
 }  // namespace zuntar::print

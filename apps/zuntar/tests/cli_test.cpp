@@ -12,7 +12,24 @@ extern char** environ;
 
 namespace clitest {
 
-Result Zuntar(const std::string& state, std::vector<std::string> args, const RunOptions& options)
+namespace {
+
+// The output files of a run beside the state folder: in the nearest folder above it that exists
+// (the state path may run through a file or through folders never made).
+std::string OutputFolder(const std::string& state)
+{
+    std::string dir = state.substr(0, state.find_last_of('/'));
+    struct stat st {};
+    while (dir.size() > 1 && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
+    return dir;
+}
+
+// Starts zuntar with its standard output in `outFile` and its standard error in `errFile`, or on
+// the terminal named `terminalName` when there is one. The child's process id, -1 when none.
+pid_t Launch(const std::string& state, std::vector<std::string> args, const RunOptions& options,
+             const std::string& outFile, const std::string& errFile, const std::string& terminalName)
 {
     args.insert(args.begin(),
                 {ZUNTAR_EXE, "--driver-dir", options.driverDir.empty() ? testkit::DriverDir() : options.driverDir});
@@ -38,13 +55,28 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
-    // The output goes beside the state folder: into the nearest folder above it that exists (the
-    // state path may run through a file or through folders never made).
-    std::string dir = state.substr(0, state.find_last_of('/'));
-    struct stat st {};
-    while (dir.size() > 1 && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-        dir = dir.substr(0, dir.find_last_of('/'));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = !terminalName.empty() ? open(terminalName.c_str(), O_WRONLY | O_NOCTTY)
+                                              : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        if (options.modesBind && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) {
+            _exit(126);
+        }
+        execve(ZUNTAR_EXE, argv.data(), envp.data());
+        _exit(127);
     }
+    return pid;
+}
+
+}  // namespace
+
+Result Zuntar(const std::string& state, std::vector<std::string> args, const RunOptions& options)
+{
+    const std::string dir = OutputFolder(state);
     const std::string outFile = dir + "/cli.out", errFile = dir + "/cli.err";
     Result r;
     // The terminal's two sides: the command writes to the named side, the test reads the other.
@@ -59,20 +91,7 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
         // Held open here too, so that what the command wrote is still there once it has ended.
         terminalSide = open(terminalName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = options.stderrTerminal ? open(terminalName.c_str(), O_WRONLY | O_NOCTTY)
-                                               : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-            _exit(126);
-        }
-        if (options.modesBind && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) {
-            _exit(126);
-        }
-        execve(ZUNTAR_EXE, argv.data(), envp.data());
-        _exit(127);
-    }
+    const pid_t pid = Launch(state, std::move(args), options, outFile, errFile, terminalName);
     if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
@@ -91,6 +110,12 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
     close(terminalSide);
     close(terminal);
     return r;
+}
+
+pid_t StartZuntar(const std::string& state, std::vector<std::string> args)
+{
+    const std::string dir = OutputFolder(state);
+    return Launch(state, std::move(args), {}, dir + "/started.out", dir + "/started.err", "");
 }
 
 void CliTest::SetUp()

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "testkit/testkit.h"
 
 namespace clitest {
@@ -30,6 +32,10 @@ struct RunOptions {
 // Runs zuntar with the state folder `state` and the build's driver folder; its output is kept in
 // files beside `state`.
 Result Zuntar(const std::string& state, std::vector<std::string> args, const RunOptions& options = {});
+
+// Starts zuntar as Zuntar does, without waiting for it (its output goes to "started.out" and
+// "started.err" beside the state folder): its process id, which the caller waits for (waitpid).
+pid_t StartZuntar(const std::string& state, std::vector<std::string> args);
 
 // A temporary folder for each test, with the state folder "state" inside it (made on first use).
 class CliTest : public ::testing::Test {

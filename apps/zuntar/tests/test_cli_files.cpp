@@ -2,7 +2,6 @@
 // nothing written through a link or FIFO in the way, no mode widened, no input read past what its
 // header declares.
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -45,11 +44,18 @@ protected:
         struct stat st {};
         return lstat(At(name).c_str(), &st) == 0 ? st.st_mode : 0;
     }
-    // The two commands that write a file, writing `name`.
-    std::vector<std::vector<std::string>> Writers(const std::string& name) const
+    // The two commands that write a file, writing `name` (replacing what is there, with --force).
+    std::vector<std::vector<std::string>> Writers(const std::string& name, bool force = true) const
     {
-        return {{"jpeg", At("in.pgm"), At(name)},
-                {"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At(name)}};
+        std::vector<std::vector<std::string>> writers = {
+            {"jpeg", At("in.pgm"), At(name)},
+            {"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At(name)}};
+        for (auto& args : writers) {
+            if (force) {
+                args.push_back("--force");
+            }
+        }
+        return writers;
     }
 
     mode_t oldMask_ = 0;
@@ -102,7 +108,7 @@ TEST_F(CliFileTest, ModesAreNeverWidened)
 {
     testkit::WriteFileBytes(At("private.jpg"), "old");
     chmod(At("private.jpg").c_str(), 0600);
-    Result r = Run({"jpeg", At("in.pgm"), At("private.jpg")});
+    Result r = Run({"jpeg", At("in.pgm"), At("private.jpg"), "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(testkit::ReadFileBytes(At("private.jpg")).substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(ModeOf("private.jpg") & 07777, 0600u);
@@ -112,43 +118,56 @@ TEST_F(CliFileTest, ModesAreNeverWidened)
 
     testkit::WriteFileBytes(At("data.bin"), "old");
     chmod(At("data.bin").c_str(), 0644);
-    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At("data.bin")});
+    r = Run({"printer", "data", "get", "VORANTHEX QLM720_2ND", "Blob", "--out", At("data.bin"), "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ModeOf("data.bin") & 07777, 0600u);
 }
 
-// zuntar jpeg reads the header first, then exactly the samples it declares: an endless input is
-// read no further, and a header the encoder cannot take is refused before any sample is read.
-TEST_F(CliFileTest, JpegReadsNoMoreThanItsHeaderDeclares)
+// An existing file is replaced only with --force, by every command that writes one (as print's
+// --output): without it the command refuses before it writes anything, and the file stays.
+TEST_F(CliFileTest, AnExistingFileIsReplacedOnlyWithForce)
 {
-    std::signal(SIGPIPE, SIG_IGN);
+    for (const auto& args : Writers("kept", false)) {
+        testkit::WriteFileBytes(At("kept"), "mine");
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(At("kept") + " exists (--force replaces it)"), std::string::npos) << r.err;
+        EXPECT_EQ(testkit::ReadFileBytes(At("kept")), "mine") << args[0];
+    }
+    for (const auto& args : Writers("kept", true)) {
+        testkit::WriteFileBytes(At("kept"), "mine");
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_NE(testkit::ReadFileBytes(At("kept")), "mine") << args[0];
+    }
+}
+
+// zuntar jpeg reads regular files only: a FIFO (which would wait for a writer, then could never end)
+// is refused at once; a header is read first, and one the encoder cannot take is refused before any
+// sample is read.
+TEST_F(CliFileTest, JpegReadsOnlyRegularFilesAndChecksTheHeaderFirst)
+{
     ASSERT_EQ(mkfifo(At("endless.pgm").c_str(), 0600), 0);
-    constexpr size_t kLimit = size_t(256) << 20;
-    std::atomic<size_t> written{0};
+    // A writer that offers a whole picture to whoever opens the FIFO: a command that read it would
+    // print a picture (and one that waited for a writer would not wait for ever).
+    std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
         const int fd = open(At("endless.pgm").c_str(), O_WRONLY | O_CLOEXEC);
-        const std::string head = "P5\n8 8\n255\n";
-        const std::string block(1 << 16, '\x80');
-        bool ok = fd >= 0 && write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
-        while (ok && written < kLimit) {
-            const ssize_t n = write(fd, block.data(), block.size());
-            ok = n > 0;
-            written += ok ? static_cast<size_t>(n) : 0;
-        }
         if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = write(fd, kPicture.data(), kPicture.size());
             close(fd);
         }
     });
     Result r = Run({"jpeg", At("endless.pgm"), At("endless.jpg")});
-    // Should the command never open the FIFO, the writer is let go.
-    const int unblock = open(At("endless.pgm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The writer is let go whether or not the command opened the FIFO.
+    const int reader = open(At("endless.pgm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     writer.join();
-    if (unblock >= 0) {
-        close(unblock);
+    if (reader >= 0) {
+        close(reader);
     }
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("8x8 gray"), std::string::npos) << r.out;
-    EXPECT_LT(written.load(), size_t(16) << 20) << "the command stopped reading after the samples";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(At("endless.pgm") + ": not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(ModeOf("endless.jpg"), 0u) << "nothing written";
 
     const struct {
         const char* what;

@@ -10,9 +10,12 @@
 
 #include <cstdio>
 
+#include <csignal>
+
 #include <dirent.h>
 #include <jpeglib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "pxl/pxl_reader.h"
@@ -121,6 +124,16 @@ protected:
         const pxl::Result r = pxl::ParseJob(bytes, job);
         EXPECT_TRUE(r.ok) << r.error;
         return job;
+    }
+    // Draws the pages of the port file's job with pxlrender as page-1.png, ... beside the state.
+    void Render(int dpi) const
+    {
+        std::string rendered;
+        ASSERT_EQ(RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") +
+                              "' --dpi " + std::to_string(dpi),
+                          rendered, At("render.txt")),
+                  0)
+            << rendered;
     }
     // The texts of the Text operators, in order.
     static std::vector<std::string> Texts(const pxl::Job& job)
@@ -287,12 +300,7 @@ TEST_F(CliPrintTest, ATextFileWithAFormFeedPrintsTwoPages)
         << listing;
     EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n') > 10, true);
     EXPECT_NE(listing.find("Text TextData=ubyte_array(\"Hello   world\")"), std::string::npos) << listing;
-    std::string rendered;
-    ASSERT_EQ(
-        RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") + "' --dpi 75",
-                rendered, At("render.txt")),
-        0)
-        << rendered;
+    Render(75);
     const testkit::Picture page1 = testkit::LoadPicture(At("page-1.png"));
     const testkit::Picture page2 = testkit::LoadPicture(At("page-2.png"));
     EXPECT_FALSE(Exists(At("page-3.png")));
@@ -497,12 +505,7 @@ TEST_F(CliPrintTest, TextAndPicturesMakeOneJob)
     EXPECT_EQ(job.stream.All("BeginImage").size(), 1u);
     EXPECT_EQ(Texts(job), (std::vector<std::string>{"first", "second", "first", "second"}));
 
-    std::string rendered;
-    ASSERT_EQ(
-        RunTool(std::string("'") + PXLRENDER_EXE + "' '" + PortFile() + "' -o '" + At("page-%d.png") + "' --dpi 75",
-                rendered, At("render.txt")),
-        0)
-        << rendered;
+    Render(75);
     // Page 3 at 75 dots an inch: the blue picture 613 x 204 dots from (12, 310), nothing else.
     const testkit::Picture page = testkit::LoadPicture(At("page-3.png"));
     ASSERT_EQ(page.width, 638);
@@ -524,7 +527,12 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
                                                                 10));
     const std::string empty = Write("empty.txt", "");
     const std::string truncated = Write("cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR");
+    // Pictures cut inside their signatures: damaged pictures, not text.
+    const std::string cutPng = Write("cut-signature.png", "\x89PNG\r\n\x1A");
+    const std::string cutJpeg = Write("start-marker.jpg", "\xFF\xD8");
     mkdir(At("folder").c_str(), 0700);
+    mkdir(At("open").c_str(), 0700);
+    chmod(At("open").c_str(), 0777);
     Write("existing.prn", "keep me");
     struct Case {
         std::vector<std::string> args;
@@ -554,6 +562,12 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         {{"print", text, At("folder")}, 2, "cannot read " + At("folder") + ": it is a folder"},
         {{"print", empty}, 2, empty + ": the file is empty"},
         {{"print", truncated}, 2, truncated + ": "},
+        {{"print", cutPng}, 2, cutPng + ": truncated PNG file"},
+        {{"print", cutJpeg}, 2, cutJpeg + ": truncated JPEG file"},
+        {{"print", "--output", At("open/job.prn"), text},
+         1,
+         "cannot write " + At("open/job.prn") + ": its folder " + At("open") +
+             " can be written by other users (mode 0777)"},
         {{"print", text, binary},
          2,
          binary + ": not a file zuntar print reads (it reads text files and PNG, JPEG and PNM pictures)"},
@@ -569,9 +583,11 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         EXPECT_FALSE(Exists(PortFile())) << c.args.back();
     }
     EXPECT_EQ(testkit::ReadFileBytes(At("existing.prn")), "keep me");
-    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut.png", "empty.txt", "existing.prn",
-                                                      "folder", "hello.txt", "program.bin", "state"}))
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut-signature.png", "cut.png", "empty.txt",
+                                                      "existing.prn", "folder", "hello.txt", "open", "program.bin",
+                                                      "start-marker.jpg", "state"}))
         << "no temporary file or folder left";
+    EXPECT_EQ(Names(At("open")), std::vector<std::string>{}) << "nothing made in a folder others can write";
 }
 
 TEST_F(CliPrintTest, OutputIsOwnerOnlyAndReplacedOnlyWithForce)
@@ -604,12 +620,14 @@ TEST_F(CliPrintTest, OutputIsOwnerOnlyAndReplacedOnlyWithForce)
               (std::vector<std::string>{"cli.err", "cli.out", "hello.txt", "job.prn", "link.prn", "state", "victim"}));
 }
 
-// A job the spooler cannot deliver (its port's folder is missing) fails with status 3 and leaves no
-// file where the port's is expected.
+// A job the spooler cannot deliver (its port's folder went missing) fails with status 3 and leaves
+// no file where the port's is expected.
 TEST_F(CliPrintTest, AFailedJobLeavesNoFileBehind)
 {
     const std::string port = At("missing/port.prn");
+    ASSERT_EQ(mkdir(At("missing").c_str(), 0700), 0);
     ASSERT_EQ(Run({"printer", "add", "Broken", "--file", port}).status, 0);
+    ASSERT_EQ(rmdir(At("missing").c_str()), 0);
     const Result r = Run({"print", "-P", "Broken", Write("hello.txt", kHello)});
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("zuntar: the job did not end: "), std::string::npos) << r.err;
@@ -636,6 +654,144 @@ TEST_F(CliPrintTest, ALayoutWithoutItsSpoolFileFails)
     EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "four.txt", "state"}));
     EXPECT_FALSE(Exists(PortFile()));
     EXPECT_EQ(Names(state_ + "/jobs"), std::vector<std::string>{});
+}
+
+// Tab stops follow what the text before the tab measures: after three Japanese characters (some
+// 1.67 columns each at 10 characters an inch) a tab reaches column 8 as it does after "abc", so the
+// two X's print one above the other (drawn by pxlrender at 150 dots an inch).
+TEST_F(CliPrintTest, TabsStopWhereTheTextBeforeThemEnds)
+{
+    const Result r = Run({"print", Write("tabs.txt", "abc\tX\n\u65E5\u672C\u8A9E\tX\n")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Render(150);
+    const testkit::Picture page = testkit::LoadPicture(At("page-1.png"));
+    ASSERT_EQ(page.width, 1275) << "Letter at 150 dots an inch";
+    // The rightmost ink of a line: its X. Lines are 100 dots (25 here) apart from the printable
+    // area's top, 99 dots (24.75) in.
+    const auto rightmost = [&](int line) {
+        int right = -1;
+        for (int y = 25 + 25 * line; y < 25 + 25 * (line + 1); ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                if (page.At(x, y) != RGB(255, 255, 255)) {
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right;
+    };
+    const int first = rightmost(0), second = rightmost(1);
+    EXPECT_NEAR(first, (99 + 540) / 4, 6) << "the X's cell ends at column 9, 540 dots in";
+    EXPECT_NEAR(second, first, 1) << "the X after the Japanese text stands at the same stop";
+}
+
+// A face the system does not have is stood in for by another: the job prints, and the command
+// names the face used. A face it has (in any case) and a job without text say nothing.
+TEST_F(CliPrintTest, AFaceTheSystemLacksIsNamedWithTheFaceUsed)
+{
+    const std::string text = Write("hello.txt", kHello);
+    const unsigned char red[3] = {255, 0, 0};
+    const std::string picture = Write("red.ppm", Ppm(4, 4, red));
+    Run({"printer", "list"});  // the default printer is made before the runs compared here
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"print", "-o", "font=No Such Face", text},
+         "zuntar: note: the system has no face \"No Such Face\": text is printed in \"Courier New\"\n"},
+        {{"print", "-o", "font=courier new", text}, ""},
+        {{"print", "-o", "font=Arial", text}, ""},
+        {{"print", "-o", "font=No Such Face", picture}, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args[2];
+    }
+}
+
+// A JPEG whose data the decoder goes past (bytes between its markers) prints, with a warning line
+// that names the file.
+TEST_F(CliPrintTest, AJpegWithCorruptDataPrintsWithAWarning)
+{
+    const unsigned char blue[3] = {0, 0, 255};
+    std::string jpeg = Jpeg(64, 32, 72, blue);
+    // Three bytes after the JFIF segment, before the next marker (a quantization table's).
+    ASSERT_EQ(jpeg.substr(2, 2), "\xFF\xE0");
+    const size_t end = 4 + (size_t(static_cast<unsigned char>(jpeg[4])) << 8 | static_cast<unsigned char>(jpeg[5]));
+    ASSERT_EQ(jpeg.substr(end, 2), "\xFF\xDB");
+    jpeg.insert(end, "\x12\x34\x56");
+    const std::string file = Write("damaged.jpg", jpeg);
+    Run({"printer", "list"});
+    const Result r = Run({"print", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "zuntar: warning: " + file +
+                         ": damaged JPEG file (Corrupt JPEG data: 3 extraneous bytes before marker 0xdb); printed as "
+                         "far as it decodes\n");
+    EXPECT_NE(r.out.find(": 1 page, 1 sheet, "), std::string::npos) << r.out;
+}
+
+// A zuntar print killed while it spools leaves its job, its spool file and (with --output) its work
+// folder behind; the next command that opens the state removes them, and counts no job.
+TEST_F(CliPrintTest, AKilledPrintIsCleanedUpByTheNextCommand)
+{
+    std::string text;
+    for (int page = 1; page <= 3000; ++page) {
+        text += "page " + std::to_string(page) + "\f";
+    }
+    const std::string file = Write("long.txt", text);
+    ASSERT_EQ(Run({"printer", "list"}).status, 0);
+    const std::string jobs = state_ + "/jobs";
+    const auto spooling = [&] {
+        for (const std::string& name : Names(jobs)) {
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".spl") {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto workFolders = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : Names(root_)) {
+            if (name.rfind(".zuntar-print-", 0) == 0 || name.find(".part") != std::string::npos) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "--output" : "to the port");
+        std::vector<std::string> args = {"print", file};
+        if (toFile) {
+            args.insert(args.begin() + 1, {"--output", At("killed.prn")});
+        }
+        const pid_t pid = clitest::StartZuntar(state_, args);
+        ASSERT_GT(pid, 0);
+        // Until its spool file is there (the command ends by itself only if it is not caught).
+        bool caught = false;
+        for (int poll = 0; poll < 60000 && !caught; ++poll) {
+            caught = spooling();
+            if (!caught) {
+                int status = 0;
+                ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the command ended before it was caught spooling";
+                usleep(1000);
+            }
+        }
+        ASSERT_TRUE(caught);
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(spooling()) << "the killed command left its spool file";
+        EXPECT_EQ(workFolders().empty(), !toFile);
+
+        const Result shown = Run({"printer", "show"});
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        EXPECT_NE(shown.out.find("jobs:         0\n"), std::string::npos) << shown.out;
+        EXPECT_FALSE(spooling()) << ::testing::PrintToString(Names(jobs));
+        EXPECT_EQ(workFolders(), std::vector<std::string>{});
+        EXPECT_FALSE(Exists(At("killed.prn")));
+    }
 }
 
 // The progress line: on a terminal (a pseudo-terminal here) for a job of more than 3 pages only.

@@ -275,12 +275,26 @@ TEST_F(CliTest, AForeignStateFileIsReportedAndKept)
 // Commands that only read take no write lock: while another process holds the database's write
 // lock, printer list, show, data get and caps answer without waiting for it. The store is told to
 // report a lock wait instead of waiting (a store call otherwise waits up to 30 seconds), so the
-// test does not depend on how fast the machine is.
+// test does not depend on how fast the machine is. What a process that ended left behind (a work
+// path) is removed by a command that finds the write lock free, and waited for by none.
 TEST_F(CliTest, ReadsDoNotWaitForAWriter)
 {
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "7"}).status, 0);
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open((state_ + "/zuntar.db").c_str(), &writer), SQLITE_OK);
+    const auto leftovers = [&] {
+        sqlite3_stmt* s = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(writer, "SELECT count(*) FROM work_paths", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            n = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+        return n;
+    };
+    ASSERT_EQ(sqlite3_exec(writer, "INSERT INTO work_paths(path, owner) VALUES('/nonexistent/left', '1:1:ended')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const struct {
         std::vector<std::string> args;
@@ -304,6 +318,10 @@ TEST_F(CliTest, ReadsDoNotWaitForAWriter)
     Result w = Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "Number", "--dword", "8"}, reportWaits);
     EXPECT_NE(w.err.find("would wait for the database lock"), std::string::npos) << w.err;
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(leftovers(), 1) << "left for a command that finds the lock free";
+    const Result after = Run({"printer", "list"}, reportWaits);
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(leftovers(), 0);
     sqlite3_close(writer);
 }
 
@@ -414,7 +432,7 @@ TEST_F(CliTest, JpegReadsEveryMaximumValueAlike)
             for (const auto& [maxval, comment] :
                  std::vector<std::pair<int, std::string>>{{255, ""}, {65535, ""}, {255, "# a comment\n"}}) {
                 testkit::WriteFileBytes(in, PnmFile(pic, maxval, comment));
-                Result r = Run({"jpeg", in, out, "90"});
+                Result r = Run({"jpeg", "--force", in, out, "90"});
                 ASSERT_EQ(r.status, 0) << r.err;
                 coded.push_back(testkit::ReadFileBytes(out));
             }
@@ -469,7 +487,7 @@ TEST_F(CliTest, JpegLargerThanItsPixelsIsWrittenWhole)
     const std::string in = root_ + "/noise.pgm";
     const std::string out = root_ + "/noise.jpg";
     testkit::WriteFileBytes(in, PnmFile(noise, 255));
-    Result r = Run({"jpeg", in, out, "100"});
+    Result r = Run({"jpeg", "--force", in, out, "100"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string coded = testkit::ReadFileBytes(out);
     ASSERT_GT(coded.size(), noise.samples.size() + 64 * 1024) << "the picture fits the first buffer";
@@ -493,7 +511,7 @@ TEST_F(CliTest, JpegHeaderReadsAlikeWhereverItEnds)
     for (int channels : {1, 3}) {
         const Pnm pic = MakePicture(13, 21, channels);
         testkit::WriteFileBytes(in, PnmFile(pic, 255));
-        ASSERT_EQ(Run({"jpeg", in, out, "90"}).status, 0);
+        ASSERT_EQ(Run({"jpeg", "--force", in, out, "90"}).status, 0);
         const std::string plain = testkit::ReadFileBytes(out);
         // "P5\n" + comment + "13 21\n255\n": where the width starts, and the byte that ends the header.
         struct Case {
@@ -511,13 +529,13 @@ TEST_F(CliTest, JpegHeaderReadsAlikeWhereverItEnds)
             SCOPED_TRACE(std::to_string(channels) + " channels, " + c.what);
             const std::string comment = "#" + std::string(c.widthAt - 3 - 2, 'c') + "\n";
             testkit::WriteFileBytes(in, PnmFile(pic, 255, comment));
-            Result r = Run({"jpeg", in, out, "90"});
+            Result r = Run({"jpeg", "--force", in, out, "90"});
             ASSERT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(testkit::ReadFileBytes(out), plain);
         }
     }
     testkit::WriteFileBytes(in, PnmFile(MakePicture(13, 21, 1), 255, "#" + std::string(64 * 1024, 'c') + "\n"));
-    Result r = Run({"jpeg", in, out, "90"});
+    Result r = Run({"jpeg", "--force", in, out, "90"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("bad header (over 64 KiB)"), std::string::npos) << r.err;
 }
@@ -547,7 +565,7 @@ TEST_F(CliTest, JpegOfOddSizesIsWrittenWhole)
         std::vector<std::string> coded;
         for (int maxval : {255, 65535}) {
             testkit::WriteFileBytes(in, PnmFile(noise, maxval));
-            Result r = Run({"jpeg", in, out, c.quality});
+            Result r = Run({"jpeg", "--force", in, out, c.quality});
             ASSERT_EQ(r.status, 0) << r.err;
             coded.push_back(testkit::ReadFileBytes(out));
             EXPECT_NE(r.out.find(" " + std::to_string(coded.back().size()) + " bytes"), std::string::npos) << r.out;
@@ -587,7 +605,7 @@ TEST_F(CliTest, JpegRefusesShortFilesAndBadHeaders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testkit::WriteFileBytes(in, c.file);
-        Result r = Run({"jpeg", in, out});
+        Result r = Run({"jpeg", "--force", in, out});
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -887,14 +905,14 @@ TEST_F(CliTest, ConfigureTakesTheTrayMediaFromTheDevice)
         SCOPED_TRACE(name);
         const std::string before = root_ + "/before.bin";
         const std::string after = root_ + "/after.bin";
-        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", before}).status, 0);
+        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", before, "--force"}).status, 0);
         r = Run({"printer", "configure", name}, device);
         EXPECT_NE(r.status, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "zuntar: cannot configure printer \"" + std::string(name) +
                              "\": the device does not answer (no device address, or nothing answers there); "
                              "nothing stored\n");
-        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", after}).status, 0);
+        ASSERT_EQ(Run({"printer", "data", "get", name, "Private DevMode01", "--out", after, "--force"}).status, 0);
         EXPECT_EQ(testkit::ReadFileBytes(after), testkit::ReadFileBytes(before));
     }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/testkit.h"
 #include "zuntar/print/picture.h"
 #include "zuntar/print/picture_libraries.h"
 
@@ -507,9 +508,14 @@ TEST(Picture, KindIsTakenFromTheSignature)
     };
     const Case cases[] = {
         {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureKind::Png},
-        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, PictureKind::Unknown},  // short
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, PictureKind::Png},  // cut inside the signature
+        {{0x89, 'P'}, PictureKind::Png},
+        {{0x89}, PictureKind::Unknown},  // one byte tells nothing
         {{0x89, 'P', 'N', 'G', '\n', '\n', 0x1A, '\n'}, PictureKind::Unknown},
+        {{0x89, 'P', 'N', 'G', '\n'}, PictureKind::Unknown},
         {{0xFF, 0xD8, 0xFF, 0xE0}, PictureKind::Jpeg},
+        {{0xFF, 0xD8}, PictureKind::Jpeg},  // cut inside the signature
+        {{0xFF}, PictureKind::Unknown},
         {{0xFF, 0xD8, 0x00}, PictureKind::Unknown},
         {Text("P1\n"), PictureKind::Pnm},
         {Text("P4 "), PictureKind::Pnm},
@@ -649,6 +655,86 @@ TEST(PictureRefused, DamagedContentIsNamed)
     ExpectRefused(Text("P3 1 1 255\n1 x 3\n"), "PNM", "damaged", "PNM sample that is not a number");
     ExpectRefused(Bytes{'P', '5', ' ', '1', ' ', '1', ' ', '1', '0', '\n', 11}, "PNM", "damaged",
                   "binary PNM sample above its maximum value");
+}
+
+// A file cut inside its signature is the picture it began, cut short: refused, never taken as text.
+TEST(PictureRefused, ACutSignatureIsATruncatedPicture)
+{
+    ExpectRefused(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}, "PNG", "truncated", "7 bytes of PNG's signature");
+    ExpectRefused(Bytes{0xFF, 0xD8}, "JPEG", "truncated", "a JPEG of its start marker");
+}
+
+// Faults a JPEG decoder goes past (bytes between markers) leave the picture decoded, with what was
+// wrong kept for the command to say; a sound file has no warning.
+TEST(PictureJpeg, DataTheDecoderWentPastIsReported)
+{
+    Bytes jpeg;
+    Expected expected;
+    MakeJpeg(JpegForm::Colour, jpeg, expected, 24, 16);
+    Picture sound;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(jpeg, sound, reason)) << reason;
+    EXPECT_EQ(sound.warning, "");
+    // Three bytes after the JFIF segment, before the next marker (a quantization table's).
+    ASSERT_GE(jpeg.size(), 24u);
+    ASSERT_EQ(jpeg[2], 0xFF);
+    ASSERT_EQ(jpeg[3], 0xE0);
+    const std::size_t end = 4 + (std::size_t(jpeg[4]) << 8 | jpeg[5]);
+    ASSERT_EQ(jpeg[end], 0xFF);
+    ASSERT_EQ(jpeg[end + 1], 0xDB);
+    jpeg.insert(jpeg.begin() + std::ptrdiff_t(end), {0x12, 0x34, 0x56});
+    Picture damaged;
+    ASSERT_TRUE(DecodePicture(jpeg, damaged, reason)) << reason;
+    EXPECT_EQ(damaged.warning, "damaged JPEG file (Corrupt JPEG data: 3 extraneous bytes before marker 0xdb)");
+    EXPECT_EQ(damaged.bits, sound.bits) << "decoded all the same";
+}
+
+// A chunk's or a frame's declared size decides no allocation past what a picture of the limits
+// needs: a PNG text chunk that claims 2 GiB in a 44-byte file, and a progressive JPEG whose
+// coefficients would take 1.5 GiB, are refused in a process that may take 512 MiB more.
+TEST(PictureRefused, DeclaredSizesTakeNoMemoryTheFileCannotFill)
+{
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Bytes ihdr{0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0};
+    png.insert(png.end(), ihdr.begin(), ihdr.end());
+    const std::uint32_t crc = std::uint32_t(crc32(0, ihdr.data() + 4, 17));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        png.push_back(std::uint8_t(crc >> shift));
+    }
+    png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'a', 'b', 'c'});
+    ASSERT_EQ(png.size(), 44u);
+
+    // 16,384 x 16,000 progressive, every component at full resolution: 3 x 2 bytes a pixel.
+    Bytes jpeg;
+    Expected ignored;
+    MakeJpeg(JpegForm::Progressive, jpeg, ignored, 16, 16);
+    bool patched = false;
+    for (std::size_t at = 2; at + 19 < jpeg.size() && !patched; ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC2 && jpeg[at + 9] == 3) {
+            jpeg[at + 5] = 16000 >> 8, jpeg[at + 6] = 16000 & 0xFF;
+            jpeg[at + 7] = 16384 >> 8, jpeg[at + 8] = 0;
+            jpeg[at + 11] = jpeg[at + 14] = jpeg[at + 17] = 0x11;
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched) << "no progressive frame header";
+
+    struct Case {
+        const char* what;
+        const Bytes& file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"PNG text chunk of 2 GiB", png, "PNG"},
+        {"progressive JPEG of 1.5 GiB of coefficients", jpeg, "JPEG picture too large"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(testkit::RunsWithinMemory(std::size_t(512) << 20, [&] {
+            Picture picture;
+            std::string reason;
+            return !DecodePicture(c.file, picture, reason) && reason.find(c.says) != std::string::npos;
+        })) << c.what;
+    }
 }
 
 // A PNG of the given declared size: signature, IHDR (8-bit RGB) with its CRC, a few IDAT bytes, IEND.

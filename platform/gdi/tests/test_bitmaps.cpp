@@ -1,6 +1,12 @@
 // Bitmaps and DIBs: memory layout of every depth, DIB transfers both ways, resources, palettes
 // of DIB sections, and PNG files written and read back.
+#include <csignal>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
@@ -250,6 +256,47 @@ TEST_F(BitmapTest, PngWrittenAndReadBack)
     EXPECT_EQ(ZPlat_GdiLoadPng((dir + "/bad.png").c_str()), nullptr);
     EXPECT_FALSE(ZPlat_GdiSavePng(c.dc(), (dir + "/no/such/folder/x.png").c_str()));
     EXPECT_FALSE(ZPlat_GdiSavePng(nullptr, path.c_str()));
+    testkit::RemoveTree(dir);
+}
+
+// A PNG file read from anywhere: a chunk that declares more data than the file holds (a text chunk
+// of 2 GiB in 44 bytes) is refused without taking memory for its declared length, and a FIFO is
+// refused without waiting for a writer or reading it.
+TEST_F(BitmapTest, APngChunkLongerThanItsFileIsRefused)
+{
+    const std::string dir = testkit::MakeTempDir("zuntar-png-");
+    std::string file("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90\x77\x53\xde", 33);
+    file += std::string("\x7f\xff\xff\xf0tEXtabc", 11);
+    ASSERT_EQ(file.size(), 44u);
+    testkit::WriteFileBytes(dir + "/long-chunk.png", file);
+    EXPECT_TRUE(testkit::RunsWithinMemory(
+        size_t(512) << 20, [&] { return ZPlat_GdiLoadPng((dir + "/long-chunk.png").c_str()) == nullptr; }));
+
+    // A FIFO whose writer offers a sound PNG to whoever opens it (so that a reader would neither
+    // wait for ever nor fail): refused all the same.
+    Canvas c(1, 1);
+    ASSERT_TRUE(ZPlat_GdiSavePng(c.dc(), (dir + "/sound.png").c_str()));
+    const std::string sound = testkit::ReadFileBytes(dir + "/sound.png");
+    const std::string fifo = dir + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = write(fd, sound.data(), sound.size());
+            close(fd);
+        }
+    });
+    HBITMAP read = ZPlat_GdiLoadPng(fifo.c_str());
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // lets the writer go
+    writer.join();
+    if (reader >= 0) {
+        close(reader);
+    }
+    EXPECT_EQ(read, nullptr);
+    if (read) {
+        DeleteObject(read);
+    }
     testkit::RemoveTree(dir);
 }
 

@@ -7,6 +7,9 @@
 //   store_helper STATE reg-loop SUBKEY PREFIX COUNT      writes PREFIX0 .. as REG_DWORD 0 ..
 //   store_helper STATE pdata-set PRINTER NAME TEXT       printer data (REG_BINARY, the text's bytes)
 //   store_helper STATE pdata-get PRINTER NAME            prints the printer data; exit 3 when missing
+//   store_helper STATE spool PRINTER [FOLDER]            starts a job on the printer and writes to it,
+//                                                         holds FOLDER (made) as a work path, prints
+//                                                         "spooling <job id>" and waits to be killed
 //   store_helper STATE first-use NAME                    waits for the end of its stdin, then checks the
 //                                                         database and writes the value NAME of
 //                                                         HKEY_CURRENT_USER\Software\FirstUse; prints the
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platctl/control.h"
@@ -176,6 +180,29 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         return 0;
+    }
+    if (cmd == "spool" && argc >= 4) {
+        std::u16string printer = W(argv[3]);
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(printer.data(), &h, nullptr)) {
+            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
+        }
+        std::u16string doc = u"killed while it spooled";
+        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+        const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+        char bytes[] = "\x1B%-12345X@PJL\r\n";
+        DWORD written = 0;
+        if (id == 0 || !WritePrinter(h, bytes, sizeof bytes - 1, &written)) {
+            return Fail("StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        }
+        if (argc >= 5 && (mkdir(argv[4], 0700) != 0 || !ZPlat_HoldWorkPath(argv[4]))) {
+            return Fail("ZPlat_HoldWorkPath", static_cast<long>(GetLastError()));
+        }
+        std::printf("spooling %u\n", id);
+        std::fflush(stdout);
+        for (;;) {
+            pause();
+        }
     }
     if (cmd == "pdata-set" && argc >= 6) {
         HANDLE h = OpenAdmin(argv[3]);

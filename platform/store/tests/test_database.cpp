@@ -836,4 +836,162 @@ TEST_F(DatabaseTest, AnExistingStateFolderIsCheckedNeverChanged)
     ZPlat_SetStateDir(StateDir().c_str());
 }
 
+// ---------------------------------------------------------------- what processes leave
+
+// A whole number the database answers, read through a connection of its own.
+int64_t QueryElsewhere(const std::string& dbPath, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    int64_t v = -1;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            v = sqlite3_column_int64(s, 0);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A process killed while it spools (a real child, killed with SIGKILL) leaves its job, its spool
+// file and the work folder it held; a process that opens the database next removes them, while
+// those of a process still running stay. A process is told by its start time too: a job whose
+// recorded process id runs but started at another time is another process's leftover.
+TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    const std::string work = StateDir() + "/work";
+    Child c = Spawn({StateDir(), "spool", "VORANTHEX QLM720_2ND", work});
+    ASSERT_GT(c.pid, 0);
+    const std::string line = ReadLine(c.out);
+    ASSERT_EQ(line.rfind("spooling ", 0), 0u) << line;
+    const std::string id = line.substr(9);
+    const std::string spool = StateDir() + "/jobs/" + id + ".spl";
+    testkit::WriteFileBytes(work + "/job.prn", "half a job");
+    const auto reopen = [] {
+        ZPlat_StoreClose();
+        char message[256];
+        return ZPlat_StoreCheck(message, sizeof message);
+    };
+    const auto rows = [&](const char* table) {
+        return QueryElsewhere(DbPath(), std::string("SELECT count(*) FROM ") + table);
+    };
+    const auto jobsOfPrinter = [] {
+        HANDLE h = testkit::OpenTestPrinter();
+        std::vector<BYTE> info(4096);
+        DWORD needed = 0;
+        const bool ok = GetPrinterW(h, 2, info.data(), static_cast<DWORD>(info.size()), &needed);
+        ClosePrinter(h);
+        return ok ? reinterpret_cast<PRINTER_INFO_2W*>(info.data())->cJobs : ~0u;
+    };
+
+    // Alive: nothing is taken from it.
+    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(Exists(spool));
+    EXPECT_TRUE(Exists(work + "/job.prn"));
+    EXPECT_EQ(rows("jobs"), 1);
+    EXPECT_EQ(rows("work_paths"), 1);
+    EXPECT_EQ(jobsOfPrinter(), 1u);
+
+    // The job's owner as the child's id with another start time: a process that ended.
+    ExecElsewhere("UPDATE jobs SET owner = substr(owner, 1, instr(owner, ':')) || '1' || "
+                  "substr(owner, instr(owner, ':') + instr(substr(owner, instr(owner, ':') + 1), ':'))");
+    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(Exists(spool)) << "a process of the same id that started at another time";
+    EXPECT_EQ(rows("jobs"), 0);
+    EXPECT_EQ(jobsOfPrinter(), 0u);
+    EXPECT_TRUE(Exists(work + "/job.prn")) << "the child's own work folder stays while it runs";
+
+    ASSERT_EQ(kill(c.pid, SIGKILL), 0);
+    EXPECT_EQ(Finish(c).first, -1);
+    ZPlat_StoreClose();
+    EXPECT_TRUE(Exists(work)) << "the killed process left its work folder";
+    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(Exists(work));
+    EXPECT_EQ(rows("work_paths"), 0);
+}
+
+// A job killed with its process: its spool file and row go at the next open, and the printer
+// counts it no more.
+TEST_F(DatabaseTest, AJobKilledWhileItSpoolsIsRemoved)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    Child c = Spawn({StateDir(), "spool", "VORANTHEX QLM720_2ND"});
+    ASSERT_GT(c.pid, 0);
+    const std::string line = ReadLine(c.out);
+    ASSERT_EQ(line.rfind("spooling ", 0), 0u) << line;
+    const std::string spool = StateDir() + "/jobs/" + line.substr(9) + ".spl";
+    ASSERT_EQ(kill(c.pid, SIGKILL), 0);
+    EXPECT_EQ(Finish(c).first, -1);
+    ZPlat_StoreClose();
+    EXPECT_TRUE(Exists(spool)) << "the killed process left its spool file";
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT count(*) FROM jobs"), 1);
+    HANDLE h = testkit::OpenTestPrinter();
+    std::vector<BYTE> info(4096);
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterW(h, 2, info.data(), static_cast<DWORD>(info.size()), &needed));
+    EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->cJobs, 0u);
+    ClosePrinter(h);
+    EXPECT_FALSE(Exists(spool));
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT count(*) FROM jobs"), 0);
+}
+
+// A database of the first version (no owners, no work paths, finished jobs with their DEVMODEs) is
+// brought up to date when it is opened: its jobs stay, without DEVMODEs, and a job left spooling by
+// a version that recorded no owner is removed with its spool file.
+TEST_F(DatabaseTest, ADatabaseOfTheFirstVersionIsBroughtUpToDate)
+{
+    ASSERT_FALSE(testkit::MakeSamplePrinter().empty());
+    ZPlat_StoreClose();
+    const std::string dm(220, 'd');
+    for (const char* sql : {
+             "ALTER TABLE jobs DROP COLUMN owner",
+             "ALTER TABLE jobs DROP COLUMN finished",
+             "DROP TABLE work_paths",
+             "PRAGMA user_version=1",
+             "INSERT INTO jobs(id, printer, printer_name, document, user, user_sid, machine, datatype, status, "
+             "priority, submitted, size, pages, file, devmode) VALUES(7, (SELECT id FROM printers), 'P', 'printed', "
+             "'u', 'S-1', 'M', 'RAW', "
+             "128, 1, 1000, 4, 1, '/x.prn', ?)",
+             "INSERT INTO jobs(id, printer, printer_name, document, user, user_sid, machine, datatype, status, "
+             "priority, submitted, size, pages, file, devmode) VALUES(8, (SELECT id FROM printers), 'P', 'left', 'u', "
+             "'S-1', 'M', 'RAW', "
+             "8, 1, 2000, 0, 0, NULL, ?)",
+         }) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sql;
+        sqlite3_bind_blob(s, 1, dm.data(), static_cast<int>(dm.size()), SQLITE_TRANSIENT);
+        EXPECT_NE(sqlite3_step(s), SQLITE_ERROR) << sql;
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(mkdir((StateDir() + "/jobs").c_str(), 0700) == 0 || errno == EEXIST, true);
+    testkit::WriteFileBytes(StateDir() + "/jobs/8.spl", "left behind");
+
+    char message[256];
+    ASSERT_EQ(ZPlat_StoreCheck(message, sizeof message), static_cast<DWORD>(ERROR_SUCCESS)) << message;
+    EXPECT_EQ(QueryElsewhere(DbPath(), "PRAGMA user_version"), 2);
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT count(*) FROM jobs"), 1);
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT devmode IS NULL FROM jobs WHERE id = 7"), 1);
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT finished FROM jobs WHERE id = 7"), 1000);
+    EXPECT_EQ(QueryElsewhere(DbPath(), "SELECT count(*) FROM work_paths"), 0);
+    EXPECT_FALSE(Exists(StateDir() + "/jobs/8.spl"));
+    HANDLE h = testkit::OpenTestPrinter();
+    DWORD needed = 0;
+    std::vector<BYTE> info(4096);
+    ASSERT_TRUE(GetJobW(h, 7, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) << GetLastError();
+    EXPECT_EQ(std::u16string(reinterpret_cast<JOB_INFO_2W*>(info.data())->pDocument), u"printed");
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(info.data())->pDevMode, nullptr);
+    ClosePrinter(h);
+}
+
 }  // namespace

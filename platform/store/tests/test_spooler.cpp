@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platctl/control.h"
 #include "testkit/testkit.h"
@@ -466,6 +469,19 @@ protected:
         DOC_INFO_1W info{d.data(), nullptr, nullptr};
         return StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
     }
+    // Points the printer of an administrator's handle at a new Standard TCP/IP port of `address`
+    // (its jobs then stay in the state folder), with `devmode` as its DEVMODE when given.
+    void UseNetworkPort(HANDLE h, const std::u16string& address, std::string* devmode = nullptr)
+    {
+        std::u16string port = u"IP_" + address;
+        ASSERT_TRUE(ZPlat_AddPort(port.c_str(), ZPLAT_MONITOR_TCPIP, address.c_str()));
+        auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
+        reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = port.data();
+        if (devmode) {
+            reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pDevMode = reinterpret_cast<LPDEVMODEW>(devmode->data());
+        }
+        ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    }
     static std::string Pattern(size_t n)
     {
         std::string s(n, '\0');
@@ -555,12 +571,8 @@ TEST_F(JobTest, AbortedAndCancelledJobsLeaveThePortAlone)
 
 TEST_F(JobTest, JobsOfNetworkPortsStayInTheStateFolder)
 {
-    ASSERT_TRUE(ZPlat_AddPort(u"IP_192.0.2.7", ZPLAT_MONITOR_TCPIP, u"192.0.2.7"));
     HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
-    std::u16string port = u"IP_192.0.2.7";
-    reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = port.data();
-    ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    UseNetworkPort(h, u"192.0.2.7");
     DWORD id = Start(h, u"net");
     std::string bytes = Pattern(4000);
     DWORD written = 0;
@@ -610,16 +622,125 @@ TEST_F(JobTest, TheJobFileSaysWhereTheBytesWent)
     EXPECT_EQ(ZPlat_GetJobFile(h, id + 1000, nullptr, 0), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
-    ASSERT_TRUE(ZPlat_AddPort(u"IP_192.0.2.8", ZPLAT_MONITOR_TCPIP, u"192.0.2.8"));
-    auto two = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 2, b, n, need); });
-    std::u16string port = u"IP_192.0.2.8";
-    reinterpret_cast<PRINTER_INFO_2W*>(two.data())->pPortName = port.data();
-    ASSERT_TRUE(SetPrinterW(h, 2, two.data(), 0));
+    UseNetworkPort(h, u"192.0.2.8");
     id = Start(h, u"net");
     ASSERT_TRUE(WritePrinter(h, const_cast<char*>("net"), 3, &written));
     ASSERT_TRUE(EndDocPrinter(h));
     EXPECT_EQ(jobFile(h, id), StateDir() + "/jobs/" + std::to_string(id) + ".prn");
     ClosePrinter(h);
+}
+
+// Finished jobs keep no DEVMODE, and only the last "JobHistory" of them to finish are kept (100
+// without the value), the older ones with the files they have in the state folder; a printer that
+// is removed takes its jobs with it.
+TEST_F(JobTest, OnlyTheLastFinishedJobsAreKept)
+{
+    HANDLE h = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    std::string dm = DevMode(220, 16, 'j');
+    UseNetworkPort(h, u"192.0.2.10", &dm);
+    const auto print = [&] {
+        const DWORD id = Start(h, u"job");
+        DWORD written = 0;
+        EXPECT_TRUE(WritePrinter(h, const_cast<char*>("bytes"), 5, &written));
+        EXPECT_TRUE(EndDocPrinter(h));
+        return id;
+    };
+    const auto kept = [&](DWORD id) {
+        DWORD needed = 0;
+        return GetJobW(h, id, 1, nullptr, 0, &needed) || GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+    };
+    const auto jobFile = [&](DWORD id) { return StateDir() + "/jobs/" + std::to_string(id) + ".prn"; };
+
+    const DWORD spooling = Start(h, u"still spooling");
+    auto info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, spooling, 2, b, n, need); });
+    EXPECT_NE(reinterpret_cast<JOB_INFO_2W*>(info.data())->pDevMode, nullptr) << "a job in progress keeps it";
+    ASSERT_TRUE(AbortPrinter(h));
+    std::vector<DWORD> ids;
+    for (int i = 0; i < 101; ++i) {
+        ids.push_back(print());
+    }
+    EXPECT_FALSE(kept(spooling)) << "the aborted job finished first";
+    EXPECT_FALSE(kept(ids[0]));
+    EXPECT_TRUE(kept(ids[1]));
+    EXPECT_TRUE(testkit::ReadFileBytes(jobFile(ids[0])).empty()) << "its file went with it";
+    EXPECT_EQ(testkit::ReadFileBytes(jobFile(ids[1])), "bytes");
+    info = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(h, ids.back(), 2, b, n, need); });
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(info.data())->pDevMode, nullptr) << "a finished job keeps no DEVMODE";
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD three = 3;
+    ASSERT_EQ(RegSetValueExW(key, u"JobHistory", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const DWORD last = print();
+    for (DWORD id = ids[1]; id < last - 2; ++id) {
+        EXPECT_FALSE(kept(id)) << id;
+    }
+    for (DWORD id = last - 2; id <= last; ++id) {
+        EXPECT_TRUE(kept(id)) << id;
+        EXPECT_EQ(testkit::ReadFileBytes(jobFile(id)), "bytes");
+    }
+
+    ASSERT_TRUE(DeletePrinter(h));
+    for (DWORD id = last - 2; id <= last; ++id) {
+        EXPECT_TRUE(testkit::ReadFileBytes(jobFile(id)).empty()) << "removed with the printer";
+    }
+    ClosePrinter(h);
+}
+
+// A port file is written only where nothing else stands: a link put in its place, or another
+// user's file, refuses the job's bytes (EndDocPrinter fails), the link and what it points to stay as
+// they were, and the bytes are kept in the job's own file, with the reason in the log.
+TEST_F(JobTest, APortFileIsTheUsersOwnRegularFile)
+{
+    std::vector<std::string> logged;
+    ZPlat_SetLogSink([](const char* line, void* to) { static_cast<std::vector<std::string>*>(to)->push_back(line); },
+                     &logged);
+    const std::string victim = StateDir() + "/victim";
+    testkit::WriteFileBytes(victim, "precious");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"a symbolic link", [&] { ASSERT_EQ(symlink(victim.c_str(), portFile_.c_str()), 0); },
+         "it is a symbolic link (name the file it points to)"},
+        {"a hard link", [&] { ASSERT_EQ(link(victim.c_str(), portFile_.c_str()), 0); },
+         "it has other hard links, which would keep the old contents"},
+    };
+    if (testkit::RunningAsRoot()) {
+        cases.push_back({"another user's file",
+                         [&] {
+                             testkit::WriteFileBytes(portFile_, "theirs");
+                             ASSERT_TRUE(testkit::SetFileOwner(portFile_, 4242, 4242));
+                         },
+                         "it belongs to user id 4242, not to you (0)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(portFile_.c_str());
+        c.plant();
+        logged.clear();
+        HANDLE h = testkit::OpenTestPrinter();
+        const DWORD id = Start(h, u"refused");
+        DWORD written = 0;
+        ASSERT_TRUE(WritePrinter(h, const_cast<char*>("job bytes"), 9, &written));
+        EXPECT_FALSE(EndDocPrinter(h));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        ClosePrinter(h);
+        EXPECT_EQ(testkit::ReadFileBytes(victim), "precious");
+        const std::string kept = StateDir() + "/jobs/" + std::to_string(id) + ".prn";
+        EXPECT_EQ(testkit::ReadFileBytes(kept), "job bytes");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "job " + std::to_string(id) + " was not delivered: cannot write " + portFile_ + ": " +
+                                 c.reason + "; its bytes are kept in " + kept)
+            << logged[0];
+    }
+    ZPlat_SetLogSink(nullptr, nullptr);
 }
 
 TEST_F(SpoolerTest, DocumentPropertiesGoesToTheConfigurationDll)

@@ -2,6 +2,7 @@
 // never through a link, FIFO, socket or folder in the way.
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/socket.h>
@@ -53,10 +54,13 @@ protected:
 
 TEST_F(OutputFileTest, NewFilesTakeTheModeTheDataNeeds)
 {
-    EXPECT_EQ(outfile::WriteWholeFile(Path("picture.jpg"), "JFIF", outfile::kReadableMode), "");
+    EXPECT_EQ(outfile::WriteWholeFile(Path("picture.jpg"), "JFIF", outfile::kReadableMode, outfile::Ownership::User),
+              "");
     EXPECT_EQ(testkit::ReadFileBytes(Path("picture.jpg")), "JFIF");
     EXPECT_EQ(ModeOf("picture.jpg"), 0644u) << "0666 less the umask";
-    EXPECT_EQ(outfile::WriteWholeFile(Path("data.bin"), std::string("\0pw", 3), outfile::kPrivateMode), "");
+    EXPECT_EQ(outfile::WriteWholeFile(Path("data.bin"), std::string("\0pw", 3), outfile::kPrivateMode,
+                                      outfile::Ownership::User),
+              "");
     EXPECT_EQ(testkit::ReadFileBytes(Path("data.bin")), std::string("\0pw", 3));
     EXPECT_EQ(ModeOf("data.bin"), 0600u);
     EXPECT_EQ(Names(), (std::set<std::string>{"data.bin", "picture.jpg"})) << "no temporary file left";
@@ -78,7 +82,8 @@ TEST_F(OutputFileTest, AnExistingFileIsNeverWidened)
     for (const Case& c : cases) {
         testkit::WriteFileBytes(Path("out"), "old");
         ASSERT_EQ(chmod(Path("out").c_str(), c.before), 0);
-        EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "new", c.asked), "") << std::oct << c.before;
+        EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "new", c.asked, outfile::Ownership::User), "")
+            << std::oct << c.before;
         EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "new");
         EXPECT_EQ(ModeOf("out"), c.after) << std::oct << c.before;
         unlink(Path("out").c_str());
@@ -112,13 +117,17 @@ TEST_F(OutputFileTest, ATargetThatIsNotARegularFileIsRefused)
         {"link", "symbolic link", S_IFLNK}, {"hard", "hard links", S_IFREG},          {"fifo", "FIFO", S_IFIFO},
         {"folder", "folder", S_IFDIR},      {"sock", "not a regular file", S_IFSOCK},
     };
-    for (const Case& c : cases) {
-        const std::string error = outfile::WriteWholeFile(Path(c.name), "overwritten", outfile::kReadableMode);
-        EXPECT_NE(error.find(Path(c.name)), std::string::npos) << error;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        struct stat st {};
-        ASSERT_EQ(lstat(Path(c.name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.name;
+    for (const outfile::Ownership ownership : {outfile::Ownership::Any, outfile::Ownership::User}) {
+        for (const Case& c : cases) {
+            const std::string error =
+                outfile::WriteWholeFile(Path(c.name), "overwritten", outfile::kReadableMode, ownership);
+            EXPECT_NE(error.find(Path(c.name)), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_NE(outfile::TargetProblem(Path(c.name), ownership).find(c.reason), std::string::npos) << c.name;
+            struct stat st {};
+            ASSERT_EQ(lstat(Path(c.name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.name;
+        }
     }
     close(sock);
     EXPECT_EQ(testkit::ReadFileBytes(Path("victim")), "precious");
@@ -134,7 +143,7 @@ TEST_F(OutputFileTest, PlantedTemporaryNamesAreNotFollowed)
     for (const char* planted : {"out.part", "out.tmp", "out.zuntar-tmp", ".out.part"}) {
         ASSERT_EQ(symlink(Path("victim").c_str(), Path(planted).c_str()), 0);
     }
-    EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "mine", outfile::kReadableMode), "");
+    EXPECT_EQ(outfile::WriteWholeFile(Path("out"), "mine", outfile::kReadableMode, outfile::Ownership::User), "");
     EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "mine");
     EXPECT_EQ(testkit::ReadFileBytes(Path("victim")), "precious");
     EXPECT_EQ(ModeOf("out"), 0644u);
@@ -145,7 +154,7 @@ TEST_F(OutputFileTest, AFileNotCommittedLeavesTheTargetAsItWas)
     testkit::WriteFileBytes(Path("out"), "old");
     {
         outfile::OutputFile f;
-        ASSERT_EQ(f.Open(Path("out"), outfile::kReadableMode), "");
+        ASSERT_EQ(f.Open(Path("out"), outfile::kReadableMode, outfile::Ownership::User), "");
         ASSERT_EQ(f.Write("half", 4), "");
         EXPECT_EQ(Names().size(), 2u) << "the temporary file beside the target";
     }
@@ -153,7 +162,8 @@ TEST_F(OutputFileTest, AFileNotCommittedLeavesTheTargetAsItWas)
     EXPECT_EQ(Names(), std::set<std::string>{"out"});
 
     // A folder that does not exist: one line naming the path, nothing made.
-    const std::string error = outfile::WriteWholeFile(Path("missing/out"), "x", outfile::kReadableMode);
+    const std::string error =
+        outfile::WriteWholeFile(Path("missing/out"), "x", outfile::kReadableMode, outfile::Ownership::User);
     EXPECT_NE(error.find(Path("missing/out")), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(Names(), std::set<std::string>{"out"});
@@ -165,7 +175,7 @@ TEST_F(OutputFileTest, AFileNotCommittedLeavesTheTargetAsItWas)
 TEST_F(OutputFileTest, ANewFileNeverTakesTheNameOfOneMadeMeanwhile)
 {
     outfile::OutputFile fresh;
-    ASSERT_EQ(fresh.Open(Path("job.prn"), outfile::kPrivateMode), "");
+    ASSERT_EQ(fresh.Open(Path("job.prn"), outfile::kPrivateMode, outfile::Ownership::User), "");
     ASSERT_EQ(fresh.Write("job", 3), "");
     ASSERT_EQ(fresh.CommitNew(), "");
     EXPECT_EQ(testkit::ReadFileBytes(Path("job.prn")), "job");
@@ -190,7 +200,7 @@ TEST_F(OutputFileTest, ANewFileNeverTakesTheNameOfOneMadeMeanwhile)
         SCOPED_TRACE(c.what);
         const std::string target = Path("late-" + std::to_string(++n));
         outfile::OutputFile f;
-        ASSERT_EQ(f.Open(target, outfile::kPrivateMode), "");
+        ASSERT_EQ(f.Open(target, outfile::kPrivateMode, outfile::Ownership::User), "");
         ASSERT_EQ(f.Write("mine", 4), "");
         ASSERT_EQ(c.make(target, Path("job.prn")), 0);
         const std::string error = f.CommitNew();
@@ -204,6 +214,94 @@ TEST_F(OutputFileTest, ANewFileNeverTakesTheNameOfOneMadeMeanwhile)
     for (const std::string& name : Names()) {
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     }
+}
+
+// The user's own files: a target of another user, and a folder that anybody but its owner (the
+// user or root) may write to, sticky or not, are refused for the user's files and left as they
+// were; the build tools' files may go there. (Only root can give a file to another user.)
+TEST_F(OutputFileTest, TheUsersFilesGoOnlyWhereNobodyElseCanTouchThem)
+{
+    constexpr unsigned kOther = 65534;
+    struct Folder {
+        const char* name;
+        mode_t mode;
+        bool others;  // given to another user
+    };
+    std::vector<Folder> folders = {{"open", 0777, false}, {"sticky", 01777, false}, {"group", 0770, false}};
+    const std::string me = std::to_string(geteuid());
+    struct Case {
+        std::string target;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"open/out", "its folder " + Path("open") + " can be written by other users (mode 0777)"},
+        {"sticky/out", "its folder " + Path("sticky") + " can be written by other users (mode 1777)"},
+        {"group/out", "its folder " + Path("group") + " can be written by other users (mode 0770)"},
+    };
+    if (testkit::RunningAsRoot()) {
+        testkit::WriteFileBytes(Path("theirs"), "their data");
+        ASSERT_TRUE(testkit::SetFileOwner(Path("theirs"), kOther, kOther));
+        folders.push_back({"their-folder", 0755, true});
+        cases.push_back({"theirs", "it belongs to user id 65534, not to you (" + me + ")"});
+        cases.push_back(
+            {"their-folder/out", "its folder " + Path("their-folder") + " belongs to user id 65534, not to you (0)"});
+    }
+    for (const Folder& f : folders) {
+        ASSERT_EQ(mkdir(Path(f.name).c_str(), 0700), 0);
+        ASSERT_EQ(chmod(Path(f.name).c_str(), f.mode), 0);
+        if (f.others) {
+            ASSERT_TRUE(testkit::SetFileOwner(Path(f.name), kOther, kOther));
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string problem = outfile::TargetProblem(Path(c.target), outfile::Ownership::User);
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        const std::string error =
+            outfile::WriteWholeFile(Path(c.target), "mine", outfile::kPrivateMode, outfile::Ownership::User);
+        EXPECT_NE(error.find("cannot write " + Path(c.target) + ": " + c.reason), std::string::npos) << error;
+    }
+    for (const Folder& f : folders) {
+        DIR* d = opendir(Path(f.name).c_str());
+        ASSERT_NE(d, nullptr);
+        int entries = 0;
+        while (readdir(d)) {
+            ++entries;
+        }
+        closedir(d);
+        EXPECT_EQ(entries, 2) << f.name << " holds nothing, no temporary file either";
+    }
+    if (testkit::RunningAsRoot()) {
+        EXPECT_EQ(testkit::ReadFileBytes(Path("theirs")), "their data");
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(outfile::TargetProblem(Path(c.target), outfile::Ownership::Any), "") << c.target;
+        EXPECT_EQ(outfile::WriteWholeFile(Path(c.target), "built", outfile::kReadableMode, outfile::Ownership::Any), "")
+            << c.target;
+    }
+    EXPECT_EQ(outfile::TargetProblem(Path("new"), outfile::Ownership::User), "") << "a new file of the user's folder";
+}
+
+// The temporary file can be made in a folder of the caller's inside the target's folder: nothing
+// is made beside the target until the commit.
+TEST_F(OutputFileTest, TheTemporaryFileCanLiveInTheCallersFolder)
+{
+    ASSERT_EQ(mkdir(Path("work").c_str(), 0700), 0);
+    outfile::OutputFile f;
+    ASSERT_EQ(f.Open(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, Path("work")), "");
+    ASSERT_EQ(f.Write("job", 3), "");
+    EXPECT_EQ(Names(), std::set<std::string>{"work"});
+    DIR* d = opendir(Path("work").c_str());
+    ASSERT_NE(d, nullptr);
+    std::set<std::string> inWork;
+    while (dirent* e = readdir(d)) {
+        inWork.insert(e->d_name);
+    }
+    closedir(d);
+    EXPECT_EQ(inWork.size(), 3u) << "the temporary file";
+    ASSERT_EQ(f.CommitNew(), "");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "job");
+    EXPECT_EQ(rmdir(Path("work").c_str()), 0) << "nothing left in the caller's folder";
 }
 
 }  // namespace

@@ -137,6 +137,35 @@ TEST(PrintOptions, RefusedWithTheOptionAndWhatItTakes)
     }
 }
 
+// Texts are measured in characters, not bytes: a job name holds 255 characters of any size, a face
+// name 31 UTF-16 units (a character above U+FFFF takes two, as in LOGFONTW's face).
+TEST(PrintOptions, TextLengthsCountCharacters)
+{
+    const auto repeat = [](const std::string& character, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) {
+            text += character;
+        }
+        return text;
+    };
+    struct Case {
+        std::string option;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"job-name=" + repeat("\u00E9", 255), true},      {"job-name=" + repeat("\u00E9", 256), false},
+        {"job-name=" + repeat("\u65E5", 255), true},      {"job-name=" + repeat("\U0001F600", 255), true},
+        {"job-name=" + repeat("\U0001F600", 256), false}, {"font=" + repeat("\u00E9", 31), true},
+        {"font=" + repeat("\u00E9", 32), false},          {"font=" + repeat("\U0001F600", 15) + "x", true},
+        {"font=" + repeat("\U0001F600", 16), false},
+    };
+    for (const Case& c : cases) {
+        PrintOptions o;
+        const std::string error = ParsePrintArgs({"-o", c.option, "f"}, o);
+        EXPECT_EQ(error.empty(), c.taken) << c.option.substr(0, 12) << " (" << c.option.size() << " bytes): " << error;
+    }
+}
+
 TEST(PrintOptions, TheTableNamesEveryOption)
 {
     const std::string table = zuntar::print::PrintOptionTable();

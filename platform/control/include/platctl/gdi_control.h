@@ -58,6 +58,7 @@ WINBASEAPI ULONG ZPlat_DdiLiveObjects();
 
 // Writes the bitmap (or the bitmap a DC draws on) as an 8-bit RGB PNG file.
 WINBASEAPI BOOL ZPlat_GdiSavePng(HGDIOBJ bitmapOrDc, const char* posixPath);
-// Reads a PNG file into a new 32-bit top-down DIB section; NULL when the file is not a PNG
-// the platform can read.
+// Reads a PNG file (a regular file of at most 1 GiB, read whole first) into a new 32-bit top-down
+// DIB section; NULL when the file is not a PNG the platform can read, or one of its chunks declares
+// more data than the file holds.
 WINBASEAPI HBITMAP ZPlat_GdiLoadPng(const char* posixPath);

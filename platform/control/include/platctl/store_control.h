@@ -74,6 +74,18 @@ WINBASEAPI BOOL ZPlat_GetPort(LPCWSTR portName, LPWSTR monitor, DWORD cchMonitor
 // is not a job of hPrinter's printer (the error then ERROR_INVALID_PARAMETER).
 WINBASEAPI DWORD ZPlat_GetJobFile(HANDLE hPrinter, DWORD jobId, char* path, DWORD pathSize);
 
+// ---------------------------------------------------------------- what processes leave
+
+// Records that this process holds a path of the file system while it works (a folder of its own
+// beside an output file, say; an absolute POSIX path of at most 4,096 bytes). Should the process
+// end without releasing it, the next process that opens the state removes it: a regular file, or a
+// folder with the files and links it holds (never followed). Jobs that a process was spooling when
+// it ended are removed the same way, with their spool files. A process is told from a later one of
+// the same id by its start time.
+WINBASEAPI BOOL ZPlat_HoldWorkPath(const char* posixPath);
+// The process is done with the path (removed or kept by itself): the record goes, the path stays.
+WINBASEAPI BOOL ZPlat_ReleaseWorkPath(const char* posixPath);
+
 // ---------------------------------------------------------------- the sample printer
 
 // The driver of the sample model and the printer made on it when a state has none.

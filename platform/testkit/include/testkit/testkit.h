@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platctl/control.h"
@@ -64,6 +65,13 @@ unsigned FileMode(const std::string& posixPath);
 bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid);
 // Whether the tests run as root (only root can give a file to another user).
 bool RunningAsRoot();
+
+// Runs `f` in a child process that may map at most `extraBytes` more memory than it holds when it
+// starts (RLIMIT_DATA): true when the child ran to its end and `f` answered true. Code that asks
+// for more fails there (under the sanitizers the failed allocation ends the child), so a test can
+// tell that outside input does not decide a large allocation without timing anything. Call it
+// from a test's own thread only (the child is forked).
+bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f);
 
 // Loads a module of the driver output folder by file name ("ZUNTAR_U.DLL").
 HMODULE LoadDriverModule(const std::u16string& fileName);
