@@ -73,13 +73,16 @@ DWORD WithConfigExport(HANDLE hPrinter, const char* name, std::u16string& printe
     return loaded != ERROR_SUCCESS ? loaded : err;
 }
 
+// The most a DEVMODE can be: its two sizes are 16-bit.
+constexpr LONG kMaxDevModeBytes = 2 * 0xFFFF;
+
 // The driver's default DEVMODE of a printer (CDM_DRIVER_DEFAULT), whole as its sizes give it; empty
 // when the driver has none to give.
 std::string DriverDefaultDevMode(PFN_DrvConvertDevMode convert, std::u16string printerName)
 {
     LONG needed = 0;
     if (convert(printerName.data(), nullptr, nullptr, &needed, CDM_DRIVER_DEFAULT) ||
-        needed < static_cast<LONG>(sizeof(DEVMODEW))) {
+        needed < static_cast<LONG>(sizeof(DEVMODEW)) || needed > kMaxDevModeBytes) {
         return {};
     }
     std::string dm(static_cast<size_t>(needed), '\0');
