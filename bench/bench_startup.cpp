@@ -5,11 +5,12 @@
 // reads of the printer (driver name, stored settings, and in EXCEL.EXE the Excel rule) go to the
 // database.
 // Then whole commands, each run as a process of its own on a warm state: `zuntar help`,
-// `zuntar printer caps` and `zuntar printer defaults`, with their times as ratios to help's, and
-// beside them the floor under every driver command (startup_floor: the modules mapped and the
-// database read, no driver code run).
-// The state folder is a fresh temporary one with one printer of the sample model; the driver
-// folder is the build's.
+// `zuntar printer caps` and `zuntar printer defaults`, and the floor under every driver command
+// (startup_floor: the modules mapped and the database read, no driver code run), each with its
+// time as a ratio to help's and to the floor's, measured beside it in the same iterations.
+// The state folder is a fresh temporary one with one printer of the sample model; the commands'
+// state is made by one `zuntar printer defaults`, whose default printer is stored with its
+// settings as any new printer is. The driver folder is the build's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,26 +122,32 @@ double RunZuntar(const std::vector<std::string>& args)
 // Runs startup_floor over the build's driver folder and the commands' state (see RunProgram).
 double RunFloor() { return RunProgram({STARTUP_FLOOR_EXE, ZUNTAR_DRIVER_DIR, g_commandState}); }
 
-// One whole command. Each iteration runs `zuntar help` and then the command, so that both see the
-// same load: the iteration's time is the command's, and "x_help" is the command's total time over
-// that of the help runs. An empty command is startup_floor.
+// One whole command. Each iteration runs `zuntar help`, then startup_floor, then the command, so
+// that all three see the same load: the iteration's time is the command's, "x_help" and "x_floor"
+// are the command's total time over that of the help and floor runs. An empty command is
+// startup_floor itself (its x_floor is 1).
 void BM_Command(benchmark::State& state, std::vector<std::string> args)
 {
-    double command = 0, help = 0;
+    double command = 0, help = 0, floor = 0;
     for (auto _ : state) {
         const double h = RunZuntar({"help"});
-        const double c = args.empty() ? RunFloor() : RunZuntar(args);
-        if (h < 0 || c < 0) {
-            state.SkipWithError(args.empty() ? "startup_floor failed" : "zuntar failed");
+        const double f = RunFloor();
+        const double c = args.empty() ? f : RunZuntar(args);
+        if (h < 0 || f < 0 || c < 0) {
+            state.SkipWithError(h < 0 || c < 0 ? "zuntar failed" : "startup_floor failed");
             break;
         }
         state.SetIterationTime(c);
         command += c;
         help += h;
+        floor += f;
     }
-    if (help > 0) {
-        state.counters["help_ms"] = help * 1e3 / static_cast<double>(state.iterations());
+    if (help > 0 && floor > 0) {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["help_ms"] = help * 1e3 / n;
+        state.counters["floor_ms"] = floor * 1e3 / n;
         state.counters["x_help"] = command / help;
+        state.counters["x_floor"] = command / floor;
     }
 }
 BENCHMARK_CAPTURE(BM_Command, help, std::vector<std::string>{"help"})
@@ -162,7 +169,7 @@ BENCHMARK_CAPTURE(BM_Command, printer_defaults, std::vector<std::string>{"printe
     ->UseManualTime()
     ->Iterations(50);
 
-// Prints the usual table, then each command's time as a ratio to help's.
+// Prints the usual table, then each command's time with its ratios to help's and to the floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -171,10 +178,14 @@ public:
             if (!IsRunToCompare(r)) {
                 continue;
             }
-            auto ratio = r.counters.find("x_help");
-            auto help = r.counters.find("help_ms");
-            if (ratio != r.counters.end() && help != r.counters.end()) {
-                results_[r.benchmark_name()] = {r.GetAdjustedRealTime(), help->second.value, ratio->second.value};
+            auto counter = [&](const char* name) {
+                auto it = r.counters.find(name);
+                return it == r.counters.end() ? -1.0 : it->second.value;
+            };
+            const Result result{r.GetAdjustedRealTime(), counter("help_ms"), counter("floor_ms"), counter("x_help"),
+                                counter("x_floor")};
+            if (result.helpMs >= 0 && result.floorMs >= 0 && result.xHelp >= 0 && result.xFloor >= 0) {
+                results_[r.benchmark_name()] = result;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -185,16 +196,18 @@ public:
         if (results_.empty()) {
             return;
         }
-        std::printf("\n%-66s %10s %10s %14s\n", "command (warm state)", "ms", "help ms", "ratio to help");
+        std::printf("\n%-66s %9s %9s %9s %9s %9s\n", "command (warm state)", "ms", "help ms", "floor ms", "x help",
+                    "x floor");
         for (const auto& [name, r] : results_) {
-            std::printf("%-66s %10.2f %10.2f %13.2fx\n", name.c_str(), r.ms, r.helpMs, r.ratio);
+            std::printf("%-66s %9.2f %9.2f %9.2f %8.2fx %8.2fx\n", name.c_str(), r.ms, r.helpMs, r.floorMs, r.xHelp,
+                        r.xFloor);
         }
         std::fflush(stdout);
     }
 
 private:
     struct Result {
-        double ms, helpMs, ratio;
+        double ms, helpMs, floorMs, xHelp, xFloor;
     };
     std::map<std::string, Result> results_;
 };

@@ -1,12 +1,20 @@
 // Bytes per second through the byte sink XL_Write, into the memory spool store and into the
 // printer output buffer (with a spooler write that copies what it is given into a buffer of its
 // own, as the spooler does), for a stream of small operators and for large image data.
+// The memory store is emptied after each page of kPageBytes, as the engine empties it after each
+// page: "SpoolStore" runs write into a store that holds its blocks from a page before (every page
+// of a job but its first), "SpoolStoreNewMemory" runs into a store that gives its blocks back after
+// each page, and the process its free memory back to the system, so that every page grows the
+// store into memory new to the process (the first page of the first job). Each run is in one of
+// the two states from its first byte, whatever its number of iterations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <malloc.h>
 
 #include "common/settings/settings_template.h"
 #include "drender/out/byte_sink.h"
@@ -35,9 +43,17 @@ BOOL CountingWrite(HANDLE, LPVOID data, DWORD length, LPDWORD written)
     return TRUE;
 }
 
+// One page of data in the memory store, and room for the write that ends it.
+constexpr DWORD kPageBytes = 16u << 20;
+constexpr DWORD kPageRoom = kPageBytes + (2u << 20);
+
+// What the memory store does with its blocks at the end of a page.
+enum class PageEnd { KeepBlocks, FreeBlocks };
+
 struct BenchPdev {
     PDEV* pdev;
-    explicit BenchPdev(bool spool)
+    PageEnd pageEnd;
+    explicit BenchPdev(bool spool, PageEnd end = PageEnd::KeepBlocks) : pageEnd(end)
     {
         pdev = static_cast<PDEV*>(std::calloc(1, sizeof(PDEV)));
         InitPdevSignature(pdev);
@@ -50,6 +66,9 @@ struct BenchPdev {
         if (spool) {
             pdev->bSpooling = 1;
             pdev->pPageStore = Spool_Create(0, kSpoolMemory);
+            if (pageEnd == PageEnd::KeepBlocks) {
+                WritePreviousPage();
+            }
         }
     }
     ~BenchPdev()
@@ -61,11 +80,26 @@ struct BenchPdev {
         std::free(pdev);
         PrnOut_SetWriteProc(nullptr);
     }
-    // Keeps the memory store at a page's size, as the engine does after each page.
-    void EndPageIfLarge()
+    // A page written and ended before the run: the store holds (and has touched) the blocks of a
+    // whole page.
+    void WritePreviousPage()
     {
-        if (pdev->pPageStore && pdev->pPageStore->dwDataSize > (64u << 20)) {
-            Spool_Reset(pdev->pPageStore, TRUE);
+        const std::string chunk(1u << 20, '\0');
+        while (pdev->pPageStore->dwDataSize + chunk.size() <= kPageRoom) {
+            Spool_Append(pdev->pPageStore, chunk.data(), static_cast<DWORD>(chunk.size()));
+        }
+        Spool_Reset(pdev->pPageStore, TRUE);
+    }
+    // Ends the page once it holds a page's bytes.
+    void EndPageIfFull()
+    {
+        if (pdev->pPageStore && pdev->pPageStore->dwDataSize >= kPageBytes) {
+            if (pageEnd == PageEnd::KeepBlocks) {
+                Spool_Reset(pdev->pPageStore, TRUE);
+            } else {
+                Spool_Reset(pdev->pPageStore, FALSE);
+                malloc_trim(0);
+            }
         }
     }
     unsigned long long Written() const { return pdev->pPageStore ? pdev->pPageStore->dwDataSize : g_spooled; }
@@ -91,15 +125,15 @@ void SmallOperators(benchmark::State& state, bool spool)
             PrnOut_Flush(b.pdev);
         }
         bytes += b.Written() - before;
-        b.EndPageIfLarge();
+        b.EndPageIfFull();
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
 // Large image data: ReadImage blocks of range(0) bytes.
-void ImageData(benchmark::State& state, bool spool)
+void ImageData(benchmark::State& state, bool spool, PageEnd pageEnd = PageEnd::KeepBlocks)
 {
-    BenchPdev b(spool);
+    BenchPdev b(spool, pageEnd);
     g_spooled = 0;
     const std::string rows(static_cast<size_t>(state.range(0)), '\x5A');
     unsigned long long bytes = 0;
@@ -107,7 +141,7 @@ void ImageData(benchmark::State& state, bool spool)
         const unsigned long long before = b.Written();
         XL_ReadImage(b.pdev, 0, 16, 0, rows.data(), static_cast<DWORD>(rows.size()));
         bytes += b.Written() - before;
-        b.EndPageIfLarge();
+        b.EndPageIfFull();
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
@@ -115,11 +149,13 @@ void ImageData(benchmark::State& state, bool spool)
 void BM_SmallOperatorsToSpoolStore(benchmark::State& state) { SmallOperators(state, true); }
 void BM_SmallOperatorsToOutputBuffer(benchmark::State& state) { SmallOperators(state, false); }
 void BM_ImageDataToSpoolStore(benchmark::State& state) { ImageData(state, true); }
+void BM_ImageDataToSpoolStoreNewMemory(benchmark::State& state) { ImageData(state, true, PageEnd::FreeBlocks); }
 void BM_ImageDataToOutputBuffer(benchmark::State& state) { ImageData(state, false); }
 
 BENCHMARK(BM_SmallOperatorsToSpoolStore);
 BENCHMARK(BM_SmallOperatorsToOutputBuffer);
 BENCHMARK(BM_ImageDataToSpoolStore)->Arg(4096)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_ImageDataToSpoolStoreNewMemory)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_ImageDataToOutputBuffer)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 
 }  // namespace

@@ -120,8 +120,8 @@ struct JpegEncodeParams {
     JpegBlockCoderFn coder;
     JpegPairCoderFn pairCoder;          // null: pairs of blocks go through `coder` one by one
     JpegPairTransformFn pairTransform;  // null: pairs are transformed one block at a time
-    JpegPixelHash* hash;  // when set, each MCU row's pixel rows are folded into it before they are fetched
-    bool topDown;         // the rows run top-down, lStride apart (else the bottom-up pixel block)
+    JpegPixelHash* hash;                // when set, each MCU row's pixel rows are folded into it once it is coded
+    bool topDown;                       // the rows run top-down, lStride apart (else the bottom-up pixel block)
 };
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any

@@ -149,37 +149,61 @@ inline void PickThirdWide(const Bytes32& low, const Bytes32& high, Words16& out)
     out = words & 0xFF;
 }
 
-// Byte C of each of sixteen four-byte pixels (eight in each of a and c) into 16-bit lane p.
-template <int C>
-inline void PickFourthWide(const Dwords8& a, const Dwords8& c, Words16& out)
+// Bytes 0, 1 and 2 of each of sixteen four-byte pixels at p into 16-bit lane p, pixels 0-7 in the
+// low 128 bits and 8-15 in the high, all within 128-bit halves after the load: pixels 0-3 and 8-11
+// are loaded into the halves of u, 4-7 and 12-15 into those of v; one byte shuffle of each groups
+// its pixels' bytes by position (dword k of a half: byte k of its four pixels), one interleave of
+// dwords pairs each position's dwords of u and v (pixels 0-7, 8-15), and one interleave with zeros
+// widens each position's bytes.
+inline void SplitFourBytesWide(const uint8_t* p, Words16& first, Words16& second, Words16& third)
 {
-    // Each pixel's byte C alone in its 32-bit lane, then the low 16 bits of each lane gathered:
-    // a's eight lanes first, then c's (one 256-bit pick, never a 512-bit vector).
-    const Words16 lowA = (Words16)((a >> (8 * C)) & 0xFF), lowC = (Words16)((c >> (8 * C)) & 0xFF);
-    out = __builtin_shufflevector(lowA, lowC, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    Bytes16 part[4];
+    std::memcpy(&part[0], p, 16);
+    std::memcpy(&part[1], p + 16, 16);
+    std::memcpy(&part[2], p + 32, 16);
+    std::memcpy(&part[3], p + 48, 16);
+    const Bytes32 u = __builtin_shufflevector(part[0], part[2], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                              16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const Bytes32 v = __builtin_shufflevector(part[1], part[3], 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                              16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+#define JPEG_BY_POSITION                                                                                               \
+    0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 16, 20, 24, 28, 17, 21, 25, 29, 18, 22, 26, 30, 19, 23, 27, 31
+    const Dwords8 gu = (Dwords8)__builtin_shufflevector(u, u, JPEG_BY_POSITION);
+    const Dwords8 gv = (Dwords8)__builtin_shufflevector(v, v, JPEG_BY_POSITION);
+#undef JPEG_BY_POSITION
+    // Positions 0 and 1 of pixels 0-3, 4-7 (low half) and 8-11, 12-15 (high half); then 2 and 3.
+    const Bytes32 zeroOne = (Bytes32)__builtin_shufflevector(gu, gv, 0, 8, 1, 9, 4, 12, 5, 13);
+    const Bytes32 twoThree = (Bytes32)__builtin_shufflevector(gu, gv, 2, 10, 3, 11, 6, 14, 7, 15);
+    const Bytes32 zero{};
+#define JPEG_WIDEN(at)                                                                                                 \
+    (at), 32 + (at), (at) + 1, 33 + (at), (at) + 2, 34 + (at), (at) + 3, 35 + (at), (at) + 4, 36 + (at), (at) + 5,     \
+        37 + (at), (at) + 6, 38 + (at), (at) + 7, 39 + (at), (at) + 16, 48 + (at), (at) + 17, 49 + (at), (at) + 18,    \
+        50 + (at), (at) + 19, 51 + (at), (at) + 20, 52 + (at), (at) + 21, 53 + (at), (at) + 22, 54 + (at), (at) + 23,  \
+        55 + (at)
+    first = (Words16)__builtin_shufflevector(zeroOne, zero, JPEG_WIDEN(0));
+    second = (Words16)__builtin_shufflevector(zeroOne, zero, JPEG_WIDEN(8));
+    third = (Words16)__builtin_shufflevector(twoThree, zero, JPEG_WIDEN(0));
+#undef JPEG_WIDEN
 }
 
 // Sixteen pixels split into R, G, B in 16-bit lanes, pixel p into lane p. Three-byte pixels are
-// picked straight into the lanes, pixels 0-7 in the low 128 bits and 8-15 in the high; four-byte
-// pixels by shifting and masking their 32-bit lanes, 5-5-5 pixels their 16-bit lanes.
+// picked straight into the lanes, pixels 0-7 in the low 128 bits and 8-15 in the high, and so are
+// four-byte pixels (SplitFourBytesWide); 5-5-5 pixels by shifting and masking their 16-bit lanes.
 template <typename Format>
 inline void SplitSixteenWide(const uint8_t* p, Words16& r, Words16& g, Words16& b)
 {
     if constexpr (!Format::kByteChannels) {
         Words16 v;  // little-endian pixels: the byte order of the processors this is built for
         std::memcpy(&v, p, sizeof v);
-        const Words16 low = (v & 0x1F) << 3, high = ((v >> 10) & 0x1F) << 3;
-        g = ((v >> 5) & 0x1F) << 3;
+        // Each field times 8 by one shift and one mask: field k, ((v >> 5k) & 0x1F) << 3, is v shifted
+        // right by 5k - 3 (left by 3 for k = 0) and masked with 0xF8.
+        const Words16 low = (v << 3) & 0xF8, high = (v >> 7) & 0xF8;
+        g = (v >> 2) & 0xF8;
         r = Format::kBlueFirst ? high : low;
         b = Format::kBlueFirst ? low : high;
     } else if constexpr (Format::kBytes == 4) {
-        Dwords8 a, c;
-        std::memcpy(&a, p, sizeof a);
-        std::memcpy(&c, p + 32, sizeof c);
         Words16 first, second, third;  // bytes 0, 1 and 2 of each pixel
-        PickFourthWide<0>(a, c, first);
-        PickFourthWide<1>(a, c, second);
-        PickFourthWide<2>(a, c, third);
+        SplitFourBytesWide(p, first, second, third);
         r = Format::kBlueFirst ? third : first;
         g = second;
         b = Format::kBlueFirst ? first : third;

@@ -184,9 +184,6 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
     const uint32_t stripMcus = kJpegStripWidth / f->mcuWidth;
     JpegComponent* y = &f->comp[0];
     for (uint64_t my = 0; my < mcusDown; ++my) {
-        if (p->hash) {
-            JpegHashRowsTo(p->hash, (my + 1) * f->mcuHeight);
-        }
         for (uint64_t mx = 0; mx < mcusAcross; mx += stripMcus) {
             const uint32_t count = static_cast<uint32_t>(mcusAcross - mx < stripMcus ? mcusAcross - mx : stripMcus);
             if (!p->fetch(src, mx, my, count, &strip)) {
@@ -253,6 +250,12 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
                     }
                 }
             }
+        }
+        // The MCU row's pixel rows are folded into the hash once its strips are coded: the fetcher
+        // has brought them into the cache (reading ahead of the coding), where the hash reads them
+        // faster than from memory.
+        if (p->hash) {
+            JpegHashRowsTo(p->hash, (my + 1) * f->mcuHeight);
         }
     }
     // The whole bytes still in the bit buffer, then the last partial byte through the stream,

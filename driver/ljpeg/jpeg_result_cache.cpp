@@ -40,13 +40,40 @@ uint64_t ProcessSeed()
     return seed;
 }
 
-// The hash's loop is bound by its 64-bit multiplications, which only AVX-512 has as vector
-// instructions: it gets a third copy for x86-64-v4 where the encoder's copies exist
-// (-DJPEG_HASH_CLONES= turns them off).
+// Each lane takes every sixteenth 64-bit word: lane := rotl(lane ^ word, 29) x odd constant. The
+// rotation brings the high bits back down, so that every bit of every word reaches the lane.
+// The loop is written over vectors of `Words` (four or eight lanes), which stay in registers from
+// the first step to the last; each lane's chain of a multiplication per step is what bounds it, so
+// it runs as fast as the processor multiplies 64-bit lanes side by side.
+template <class Words>
+[[gnu::always_inline]] inline void HashLanesIn(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+{
+    constexpr int kVectors = static_cast<int>(kLanes * sizeof(uint64_t) / sizeof(Words));
+    Words h[kVectors];
+    std::memcpy(h, lanes, sizeof h);
+    for (uint64_t s = 0; s < steps; ++s, p += 8 * kLanes) {
+        for (int i = 0; i < kVectors; ++i) {
+            Words d;
+            std::memcpy(&d, p + sizeof d * i, sizeof d);  // host order: the hash never leaves the process
+            const Words x = h[i] ^ d;
+            h[i] = ((x << 29) | (x >> 35)) * kLaneFactor;
+        }
+    }
+    std::memcpy(lanes, h, sizeof h);
+}
+
+typedef uint64_t HashWords4 __attribute__((vector_size(32)));
+typedef uint64_t HashWords8 __attribute__((vector_size(64)));
+
+// Only AVX-512 multiplies 64-bit lanes as vector instructions: where the encoder's copies exist
+// (x86-64 with GCC) the loop gets a copy for x86-64-v4 in 512-bit vectors, picked when the
+// processor has it, and copies for x86-64-v3 and the base in 256-bit vectors, which serve those
+// better (-DJPEG_HASH_CLONES= turns the copies off).
 #ifndef JPEG_HASH_CLONES
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define JPEG_HASH_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#define JPEG_HASH_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define JPEG_HASH_WIDE 1
 #endif
 #endif
 #endif
@@ -54,22 +81,25 @@ uint64_t ProcessSeed()
 #define JPEG_HASH_CLONES
 #endif
 
-// Each lane takes every sixteenth 64-bit word: lane := rotl(lane ^ word, 29) x odd constant. The
-// rotation brings the high bits back down, so that every bit of every word reaches the lane.
-JPEG_HASH_CLONES void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+JPEG_HASH_CLONES void HashLanesNarrow(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
 {
-    uint64_t h[kLanes];
-    std::memcpy(h, lanes, sizeof h);
-    for (uint64_t s = 0; s < steps; ++s, p += 8 * kLanes) {
-        uint64_t d[kLanes];
-        std::memcpy(d, p, sizeof d);  // host order: the hash never leaves the process
-        for (int i = 0; i < kLanes; ++i) {
-            const uint64_t x = h[i] ^ d[i];
-            h[i] = ((x << 29) | (x >> 35)) * kLaneFactor;
-        }
-    }
-    std::memcpy(lanes, h, sizeof h);
+    HashLanesIn<HashWords4>(p, steps, lanes);
 }
+
+#if defined(JPEG_HASH_WIDE)
+__attribute__((target("arch=x86-64-v4"))) void HashLanesWide(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+{
+    HashLanesIn<HashWords8>(p, steps, lanes);
+}
+
+void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes])
+{
+    static const bool wide = __builtin_cpu_supports("x86-64-v4");
+    (wide ? HashLanesWide : HashLanesNarrow)(p, steps, lanes);
+}
+#else
+void HashLanes(const uint8_t* p, uint64_t steps, uint64_t lanes[kLanes]) { HashLanesNarrow(p, steps, lanes); }
+#endif
 
 void HashBytes(const uint8_t* p, uint64_t n, uint64_t out[2])
 {

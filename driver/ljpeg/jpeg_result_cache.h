@@ -18,8 +18,8 @@ constexpr uint64_t kJpegCacheLimit = 64ull << 20;
 // 128 bits over the bytes of the pixel rows that the picture uses (from pPixels to the end of the
 // top row's pixels), built band by band: image rows 8 k .. 8 k + 7 (counted from the top) are
 // hashed alone and folded in from the top band down, so that the measuring call hashes each band
-// as its MCU row is fetched, while the rows are at hand. False when the rows do not lie within the
-// pixel block.
+// once its MCU row is coded, while the rows are still in the cache. False when the rows do not lie
+// within the pixel block.
 bool JpegHashPixels(const JPEGENCDESC* desc, uint64_t hash[2]);
 
 // The same hash taken a band at a time: JpegHashBegin checks the rows (false: they do not lie

@@ -261,8 +261,9 @@ bool ShowFirstConfiguration(LPCWSTR uiCoreModulePath, const std::u16string& prin
                 const std::string why = WhyNotAsked(printerName.c_str(), now);
                 if (why.empty()) {
                     ShowChanges(stock.Get()->devDMode.DevOption, now, out);
-                    // A new printer holds no DEVMODE, and without one the driver would not read the
-                    // device settings just stored: the defaults are stored with them, as configure does.
+                    // A printer that holds no DEVMODE (the spooler stores the driver's default for
+                    // a new printer, but not every printer got one) would not have the device
+                    // settings just stored read: the defaults are stored with them, as configure does.
                     if (std::memcmp(&stock.Get()->devDMode.DevOption, &now, sizeof now) != 0 &&
                         !HasValidPrinterDevMode(printer)) {
                         GlobalBlock<SELFDMODE> keep;

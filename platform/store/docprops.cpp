@@ -1,8 +1,9 @@
 // What the spooler hands to the printer's configuration DLL (the printer interface): its exports
 // "DrvDocumentProperties" (DocumentPropertiesW, same arguments), "DrvDeviceCapabilities"
-// (DeviceCapabilitiesW), "PrinterProperties" (PrinterPropertiesW) and "DrvPrinterEvent"
-// (AddPrinterW's PRINTER_EVENT_INITIALIZE). The DLL is
-// loaded for the call and freed after it; the store's lock is not held while the driver runs.
+// (DeviceCapabilitiesW), "PrinterProperties" (PrinterPropertiesW), and for a new printer
+// "DrvPrinterEvent" (PRINTER_EVENT_INITIALIZE) and "DrvConvertDevMode" (CDM_DRIVER_DEFAULT, the
+// printer's DEVMODE). The DLL is loaded for the call and freed after it; the store's lock is not
+// held while the driver runs.
 // The reads of a DeviceCapabilitiesW call, and of a DocumentPropertiesW call that shows no dialog,
 // share one read transaction (ReadScope).
 #include <optional>
@@ -15,6 +16,7 @@ typedef LONG (*PFN_DrvDocumentProperties)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVM
 typedef DWORD (*PFN_DrvDeviceCapabilities)(HANDLE, LPWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL (*PFN_DrvPrinterEvent)(LPWSTR, int, DWORD, LPARAM);
 typedef BOOL (*PFN_PrinterProperties)(HWND, HANDLE);
+typedef BOOL (*PFN_DrvConvertDevMode)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
 }  // namespace
 
 using namespace zstore;
@@ -35,10 +37,10 @@ DWORD ConfigOf(HANDLE hPrinter, std::u16string& configFile, std::u16string& prin
     });
 }
 
-// Calls `call(export)` with the export `name` of the printer's configuration DLL. ERROR_SUCCESS
-// when it was called, else the error.
-template <class Fn, class Call>
-DWORD WithConfigExport(HANDLE hPrinter, const char* name, std::u16string& printerName, Call&& call)
+// Calls `call(dll)` with the printer's configuration DLL, loaded for the call. ERROR_SUCCESS when
+// it was called, else the error.
+template <class Call>
+DWORD WithConfigDll(HANDLE hPrinter, std::u16string& printerName, Call&& call)
 {
     std::u16string configFile;
     DWORD err = ConfigOf(hPrinter, configFile, printerName);
@@ -49,14 +51,52 @@ DWORD WithConfigExport(HANDLE hPrinter, const char* name, std::u16string& printe
     if (!dll) {
         return GetLastError() ? GetLastError() : ERROR_MOD_NOT_FOUND;
     }
-    auto fn = reinterpret_cast<Fn>(GetProcAddress(dll, name));
-    if (!fn) {
-        err = ERROR_PROC_NOT_FOUND;
-    } else {
-        call(fn);
-    }
+    call(dll);
     FreeLibrary(dll);
-    return err;
+    return ERROR_SUCCESS;
+}
+
+// Calls `call(export)` with the export `name` of the printer's configuration DLL. ERROR_SUCCESS
+// when it was called, else the error.
+template <class Fn, class Call>
+DWORD WithConfigExport(HANDLE hPrinter, const char* name, std::u16string& printerName, Call&& call)
+{
+    DWORD err = ERROR_SUCCESS;
+    const DWORD loaded = WithConfigDll(hPrinter, printerName, [&](HMODULE dll) {
+        auto fn = reinterpret_cast<Fn>(GetProcAddress(dll, name));
+        if (!fn) {
+            err = ERROR_PROC_NOT_FOUND;
+        } else {
+            call(fn);
+        }
+    });
+    return loaded != ERROR_SUCCESS ? loaded : err;
+}
+
+// The most a DEVMODE can be: its two sizes are 16-bit.
+constexpr LONG kMaxDevModeBytes = 2 * 0xFFFF;
+
+// The driver's default DEVMODE of a printer (CDM_DRIVER_DEFAULT), whole as its sizes give it; empty
+// when the driver has none to give.
+std::string DriverDefaultDevMode(PFN_DrvConvertDevMode convert, std::u16string printerName)
+{
+    LONG needed = 0;
+    if (convert(printerName.data(), nullptr, nullptr, &needed, CDM_DRIVER_DEFAULT) ||
+        needed < static_cast<LONG>(sizeof(DEVMODEW)) || needed > kMaxDevModeBytes) {
+        return {};
+    }
+    std::string dm(static_cast<size_t>(needed), '\0');
+    auto* out = reinterpret_cast<DEVMODEW*>(dm.data());
+    LONG size = needed;
+    if (!convert(printerName.data(), nullptr, out, &size, CDM_DRIVER_DEFAULT) || size < 0 || size > needed) {
+        return {};
+    }
+    const size_t whole = static_cast<size_t>(out->dmSize) + out->dmDriverExtra;
+    if (out->dmSize < sizeof(DEVMODEW) || whole > static_cast<size_t>(size)) {
+        return {};
+    }
+    dm.resize(whole);
+    return dm;
 }
 
 }  // namespace
@@ -138,11 +178,27 @@ BOOL PrinterPropertiesW(HWND hWnd, HANDLE hPrinter)
 
 namespace zstore {
 
-void RunPrinterInitializeEvent(HANDLE hPrinter)
+void SetUpNewPrinter(HANDLE hPrinter)
 {
     std::u16string printerName;
-    WithConfigExport<PFN_DrvPrinterEvent>(hPrinter, "DrvPrinterEvent", printerName, [&](PFN_DrvPrinterEvent fn) {
-        fn(printerName.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
+    WithConfigDll(hPrinter, printerName, [&](HMODULE dll) {
+        if (auto event = reinterpret_cast<PFN_DrvPrinterEvent>(GetProcAddress(dll, "DrvPrinterEvent"))) {
+            event(printerName.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
+        }
+        auto convert = reinterpret_cast<PFN_DrvConvertDevMode>(GetProcAddress(dll, "DrvConvertDevMode"));
+        bool missing = false;
+        if (!convert || Run(false, [&] { missing = !PrinterOf(hPrinter).devmode; }) != ERROR_SUCCESS || !missing) {
+            return;
+        }
+        const std::string dm = DriverDefaultDevMode(convert, printerName);
+        if (dm.empty()) {
+            return;
+        }
+        // Only into a printer that still has none: a DEVMODE stored meanwhile stays.
+        Run(true, [&] {
+            Stmt s("UPDATE printers SET devmode = ? WHERE id = ? AND devmode IS NULL");
+            s.BindBlob(1, dm.data(), dm.size()).Bind(2, PrinterOf(hPrinter).id).Run();
+        });
     });
 }
 

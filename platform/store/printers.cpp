@@ -846,8 +846,9 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter)
         return h;
     });
     if (added) {
-        // As the spooler does once for a new printer: the driver writes its per-printer defaults.
-        RunPrinterInitializeEvent(added);
+        // As the spooler does once for a new printer: the driver writes its per-printer defaults, and
+        // its default DEVMODE becomes the printer's.
+        SetUpNewPrinter(added);
         SetLastError(ERROR_SUCCESS);
     }
     return added;

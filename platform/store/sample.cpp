@@ -56,8 +56,8 @@ void AddPrinter(const std::u16string& name, const std::u16string& driverDir, con
     InsertPrinter(info);
 }
 
-// As for a printer added through AddPrinterW: the driver writes its per-printer defaults. False
-// when the printer cannot be opened.
+// As for a printer added through AddPrinterW: the driver writes its per-printer defaults, and its
+// default DEVMODE becomes the printer's. False when the printer cannot be opened.
 bool InitializeAddedPrinter(const std::u16string& printerName)
 {
     std::u16string name = printerName;
@@ -66,7 +66,7 @@ bool InitializeAddedPrinter(const std::u16string& printerName)
     if (!OpenPrinterW(name.data(), &h, &all)) {
         return false;
     }
-    RunPrinterInitializeEvent(h);
+    SetUpNewPrinter(h);
     ClosePrinter(h);
     return true;
 }

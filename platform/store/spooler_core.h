@@ -110,8 +110,11 @@ void FinishJobRow(DWORD id, DWORD status, uint64_t size, DWORD pages, const std:
 // Ends a job of a handle without output (abort, close, connection closing).
 void AbortActiveJob(PrinterHandle& h);
 
-// Hands PRINTER_EVENT_INITIALIZE for a new printer to its configuration DLL ("DrvPrinterEvent"); a
-// missing DLL or export is skipped. Called without the store's lock.
-void RunPrinterInitializeEvent(HANDLE hPrinter);
+// What the spooler does once for a new printer, through its configuration DLL: PRINTER_EVENT_INITIALIZE
+// ("DrvPrinterEvent"), by which the driver writes its per-printer defaults, then, when the printer
+// holds no DEVMODE, the driver's default DEVMODE ("DrvConvertDevMode", CDM_DRIVER_DEFAULT) stored as
+// the printer's. A missing DLL or export, or a driver that gives no DEVMODE, skips that step. Called
+// without the store's lock.
+void SetUpNewPrinter(HANDLE hPrinter);
 
 }  // namespace zstore

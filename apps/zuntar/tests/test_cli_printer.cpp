@@ -70,7 +70,8 @@ TEST_F(CliTest, PrintersAndTheirDataLastAcrossRuns)
 }
 
 // The default DEVMODE and the capability answers, as an application gets them from ZUNTAR_U; the
-// paper follows the user's locale and the capabilities list the printer's custom papers.
+// paper follows the user's locale where the printer is made, the printer keeps the settings it was
+// made with, and the capabilities list the printer's custom papers.
 TEST_F(CliTest, DefaultsAndCapabilities)
 {
     Result r = Run({"printer", "defaults"});
@@ -89,10 +90,16 @@ TEST_F(CliTest, DefaultsAndCapabilities)
     EXPECT_NE(r.out.find("WmkInfo.szFontName"), std::string::npos);
 
     setenv("ZUNTAR_LOCALE", "en-GB", 1);
-    r = Run({"printer", "defaults"});
+    const int added = Run({"printer", "add", "Office"}).status;
+    r = Run({"printer", "defaults", "Office"});
+    Result kept = Run({"printer", "defaults"});
     unsetenv("ZUNTAR_LOCALE");
-    EXPECT_NE(r.out.find("dmPaperSize        9\n"), std::string::npos) << "U.K. locale: A4";
+    ASSERT_EQ(added, 0);
+    EXPECT_NE(r.out.find("dmPaperSize        9\n"), std::string::npos) << "made under the U.K. locale: A4";
     EXPECT_NE(r.out.find("dmFormName         \"A4\""), std::string::npos);
+    EXPECT_NE(kept.out.find("dmPaperSize        1\n"), std::string::npos)
+        << "the default printer's settings, stored when it was made under the U.S. locale";
+    EXPECT_NE(Run({"printer", "show"}).out.find("DEVMODE:      220 + 7812 bytes\n"), std::string::npos);
 
     r = Run({"printer", "caps"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -235,6 +242,9 @@ TEST_F(CliTest, DefaultsHidePasswords)
     ASSERT_EQ(Run({"printer", "data", "set", "VORANTHEX QLM720_2ND", "EasySetFirstOEMDev", "--file", root_ + "/first"})
                   .status,
               0);
+    // The printer's stored settings are used while they are whole: without its device settings the
+    // defaults are built again, and they take the block.
+    ASSERT_EQ(Run({"printer", "data", "delete", "VORANTHEX QLM720_2ND", "Private DevMode02"}).status, 0);
     r = Run({"printer", "defaults", "--all"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("Secret"), std::string::npos) << r.out;

@@ -12,6 +12,17 @@ constexpr DWORD kTempNameChars = 14;
 constexpr DWORD kTempNameTries = 4096;
 constexpr DWORD kMaxBlocks = 0xFFFF;
 
+// Pointers the block table of a store of `blocks` blocks has room for: the next power of two (at
+// least 16), so that the table is copied once per doubling, not once per block.
+DWORD TableSlots(DWORD blocks)
+{
+    DWORD slots = 16;
+    while (slots < blocks) {
+        slots *= 2;
+    }
+    return slots;
+}
+
 // The first byte past offset + length, or FALSE when it lies beyond 32-bit offsets.
 bool EndOf(DWORD offset, DWORD length, DWORD* end)
 {
@@ -179,25 +190,32 @@ BOOL Spool_Grow(SPOOLSTORE* store, DWORD size)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    // The store owns its block table and its blocks.
-    auto** table = static_cast<BYTE**>(GlobalAlloc(GPTR, need * sizeof(BYTE*)));
-    if (!table) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
+    // The store owns its block table and its blocks. The table has room for TableSlots(count)
+    // pointers, so a store that grows block by block copies it a few times only.
+    if (!store->ppBlocks || need > TableSlots(store->wBlockCount)) {
+        const DWORD slots = TableSlots(need);
+        auto** table = static_cast<BYTE**>(GlobalAlloc(GPTR, slots * sizeof(BYTE*)));
+        if (!table) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        if (store->ppBlocks) {
+            std::memcpy(table, store->ppBlocks, store->wBlockCount * sizeof(BYTE*));
+            FreeGlobalBlock(store->ppBlocks);
+        }
+        store->ppBlocks = table;
     }
-    if (store->ppBlocks) {
-        std::memcpy(table, store->ppBlocks, store->wBlockCount * sizeof(BYTE*));
-        FreeGlobalBlock(store->ppBlocks);
-    }
-    store->ppBlocks = table;
-    // Blocks are counted as they come, so a failure part-way keeps every block it got.
+    // Blocks are counted as they come, so a failure part-way keeps every block it got. They are not
+    // zero-filled: a byte of a block is written before anything reads it (reads stop at the data
+    // size, and a write past the data size first zeroes the gap), and the memory a new block gets
+    // from the system costs less when it is touched once, by the write that fills it.
     while (store->wBlockCount < need) {
-        BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, kSpoolBlockSize));
+        BYTE* block = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, kSpoolBlockSize));
         if (!block) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return FALSE;
         }
-        table[store->wBlockCount++] = block;
+        store->ppBlocks[store->wBlockCount++] = block;
         store->dwCapacity = store->wBlockCount * kSpoolBlockSize;
     }
     return TRUE;
@@ -233,6 +251,12 @@ BOOL Spool_WriteAt(SPOOLSTORE* store, DWORD offset, const void* bytes, DWORD len
     } else {
         if (end > store->dwCapacity && !Spool_Grow(store, end)) {
             return FALSE;
+        }
+        // Bytes skipped over read as zeros, as a file's do: a kept or new block holds whatever it
+        // held before.
+        if (offset > store->dwDataSize) {
+            ForEachBlockPart(store, store->dwDataSize, offset - store->dwDataSize,
+                             [](BYTE* at, DWORD, DWORD part) { std::memset(at, 0, part); });
         }
         ForEachBlockPart(store, offset, length,
                          [from](BYTE* at, DWORD copied, DWORD part) { std::memcpy(at, from + copied, part); });
@@ -307,6 +331,14 @@ BOOL Spool_Copy(SPOOLSTORE* source, DWORD sourceOffset, SPOOLSTORE* target, DWOR
     if (!EndOf(targetOffset, length, &targetEnd)) {
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
+    }
+    if (source->nKind == kSpoolMemory) {
+        // Straight from the source's blocks, a block's part at a time.
+        BOOL ok = TRUE;
+        ForEachBlockPart(source, sourceOffset, length, [&](BYTE* at, DWORD copied, DWORD part) {
+            ok = ok && Spool_WriteAt(target, targetOffset + copied, at, part);
+        });
+        return ok;
     }
     GlobalBlock<BYTE> buffer;
     if (!buffer.Allocate(kSpoolBlockSize)) {

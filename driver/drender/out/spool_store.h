@@ -10,7 +10,7 @@ constexpr SHORT kSpoolMemory = 1;
 constexpr SHORT kSpoolFile = 2;
 constexpr DWORD kSpoolBlockSize = 65536;
 
-// One growable byte store, allocated zero-filled from the global heap. Offsets and sizes are 32-bit:
+// One growable byte store, the record allocated zero-filled from the global heap. Offsets and sizes are 32-bit:
 // a store holds less than 4 GB, and a write beyond that fails.
 struct SPOOLSTORE {
     SHORT nKind;             // kSpoolMemory or kSpoolFile
@@ -49,7 +49,8 @@ SPOOLSTORE* Spool_Create(DWORD jobNumber, SHORT kind);
 void Spool_Reset(SPOOLSTORE* store, BOOL keep);
 // Spool_Reset without keep, then frees the store.
 void Spool_Delete(SPOOLSTORE* store);
-// Memory stores: at least size bytes of capacity.
+// Memory stores: at least size bytes of capacity. New blocks are not zero-filled; bytes a write
+// skips over (past the data size) read as zeros.
 BOOL Spool_Grow(SPOOLSTORE* store, DWORD size);
 // Writes length bytes at offset (all or nothing from the caller's view: FALSE leaves the data size
 // as it was). Fails for nullptr, zero length and a write that would end past 4 GB.
@@ -58,7 +59,8 @@ BOOL Spool_Append(SPOOLSTORE* store, const void* bytes, DWORD length);
 // Reads up to length bytes at offset; *count receives what was read. Fails for nullptr, zero
 // length and an offset at or past the data size.
 BOOL Spool_ReadAt(SPOOLSTORE* store, DWORD offset, void* buffer, DWORD length, DWORD* count);
-// Copies length bytes between stores in steps of at most one block. Fails when the source holds
+// Copies length bytes between stores in steps of at most one block (from a memory store straight
+// out of its blocks, from a file through one block-sized buffer). Fails when the source holds
 // fewer than length bytes from sourceOffset, or when a read or a write fails.
 BOOL Spool_Copy(SPOOLSTORE* source, DWORD sourceOffset, SPOOLSTORE* target, DWORD targetOffset, DWORD length);
 

@@ -110,6 +110,36 @@ TEST_F(ResultCache, NeverHandedOutForAnotherPicture)
     }
 }
 
+// The hash of the rows takes in every byte it covers: one bit changed in any of the sixteen 64-bit
+// words of a 128-byte step (each of which goes to a lane of its own), in the top band (hashed on
+// its own) or in the last byte gives another hash, and putting it back gives the first hash again.
+TEST(PixelHash, EveryWordOfTheRowsCounts)
+{
+    const PixelFormat& fmt = kFormats[5];  // 32 bits, blue first: rows of whole steps and a tail
+    const uint32_t w = 40, h = 20;
+    Bytes pixels = PackPixels(MakePhoto(w, h, 3, 7), fmt);
+    const JPEGENCDESC d = MakeDesc(pixels, w, h, fmt, 90, 0);
+    uint64_t first[2] = {};
+    ASSERT_TRUE(JpegHashPixels(&d, first));
+    const size_t topBand = (h - kJpegHashBand) * RowBytes(w, 32);  // image rows 0-7, hashed first
+    std::vector<size_t> offsets{pixels.size() - 1};
+    for (size_t word = 0; word < 16; ++word) {
+        offsets.push_back(8 * word + word % 8);
+        offsets.push_back(topBand + 128 + 8 * word + (7 - word % 8));
+    }
+    for (size_t at : offsets) {
+        SCOPED_TRACE("byte " + std::to_string(at));
+        uint64_t changed[2] = {};
+        uint64_t back[2] = {};
+        pixels[at] ^= 0x10;
+        ASSERT_TRUE(JpegHashPixels(&d, changed));
+        pixels[at] ^= 0x10;
+        ASSERT_TRUE(JpegHashPixels(&d, back));
+        EXPECT_TRUE(changed[0] != first[0] && changed[1] != first[1]);
+        EXPECT_TRUE(back[0] == first[0] && back[1] == first[1]);
+    }
+}
+
 // The measuring call hashes the rows band by band as it codes them; the encoding call hashes the
 // whole block at once. Both must agree, or the kept result would never be handed out: for every
 // pixel format, sampling and a height that ends inside a band, on a band's edge or with one row,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "drender/out/byte_sink.h"
 #include "drender/out/spool_store.h"
@@ -99,6 +100,29 @@ TEST_F(SpoolStore, MemoryStoreGrowsByBlocksWithoutMovingData)
     Spool_Delete(s);
 }
 
+// A store that grows a block at a time, past several sizes of its block table, keeps every block
+// where it was and every byte it was given.
+TEST_F(SpoolStore, GrowingBlockByBlockKeepsEveryBlockAndByte)
+{
+    SPOOLSTORE* s = Spool_Create(1, kSpoolMemory);
+    ASSERT_NE(s, nullptr);
+    std::string all;
+    std::vector<BYTE*> blocks;
+    for (unsigned i = 0; i < 70; ++i) {
+        const std::string piece = Pattern(65536, i);
+        ASSERT_TRUE(Spool_Append(s, piece.data(), 65536)) << i;
+        all += piece;
+        blocks.push_back(s->ppBlocks[i]);
+        ASSERT_EQ(s->wBlockCount, i + 1);
+        ASSERT_EQ(s->dwCapacity, (i + 1) * 65536u);
+    }
+    for (unsigned i = 0; i < 70; ++i) {
+        EXPECT_EQ(s->ppBlocks[i], blocks[i]) << i;
+    }
+    EXPECT_EQ(Read(s, 0, static_cast<DWORD>(all.size())), all);
+    Spool_Delete(s);
+}
+
 TEST_F(SpoolStore, ReadsAtAndPastTheEndForBothKinds)
 {
     for (SHORT kind : {kSpoolMemory, kSpoolFile}) {
@@ -135,6 +159,10 @@ TEST_F(SpoolStore, ResetWithAndWithoutKeep)
     EXPECT_EQ(m->wBlockCount, 2) << "kept for reuse";
     ASSERT_TRUE(Spool_Append(m, "ab", 2));
     EXPECT_EQ(Read(m, 0, 10), "ab");
+    // The kept blocks still hold the bytes of before the reset: those a write skips over read as
+    // zeros all the same.
+    ASSERT_TRUE(Spool_WriteAt(m, 69997, "end", 3));
+    EXPECT_EQ(Read(m, 0, 70000), "ab" + std::string(69995, '\0') + "end");
     Spool_Reset(m, FALSE);
     EXPECT_EQ(m->dwDataSize, 0u);
     EXPECT_EQ(m->wBlockCount, 0);
@@ -329,6 +357,15 @@ TEST_F(SpoolStore, CopiesAndPageRecords)
     EXPECT_FALSE(Spool_Copy(m, 149990, f, 0, 11)) << "more than the source holds";
     EXPECT_FALSE(Spool_Copy(nullptr, 0, f, 0, 1));
     EXPECT_FALSE(Spool_Copy(m, 0, nullptr, 0, 1));
+    // Between memory stores, from the middle of a block across two boundaries, past a gap, and
+    // from a file back into memory.
+    SPOOLSTORE* m2 = Spool_Create(0, kSpoolMemory);
+    ASSERT_NE(m2, nullptr);
+    ASSERT_TRUE(Spool_Copy(m, 1000, m2, 10, 140000));
+    EXPECT_EQ(Read(m2, 0, 140010), std::string(10, '\0') + data.substr(1000, 140000));
+    ASSERT_TRUE(Spool_Copy(f, 4, m2, 140010, 150000));
+    EXPECT_EQ(Read(m2, 140010, 150000), data);
+    Spool_Delete(m2);
 
     PAGEATTR attr{};
     attr.nPaperSize = 9;

@@ -1,8 +1,10 @@
 // Printer events and the first-time initialization (through the spooler and the export), and the
 // device queries behind it: installed options and tray media from the device, the device
 // passphrase fetched and stored in each protection mode.
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/crypto/password_protect.h"
 #include "common/model/model_info.h"
@@ -82,6 +84,90 @@ TEST_F(UiCoreTest, AddingAPrinterInitializesIt)
         EXPECT_EQ(record.substr(32, titleBytes), std::string(w.title, titleBytes));
     }
     EXPECT_TRUE(GetData(u"WaterMark7").empty());
+}
+
+namespace {
+
+// A printer's own DEVMODE (PRINTER_INFO_2 pDevMode) as bytes; empty when it has none.
+std::string PrinterDevMode(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (needed == 0 || !GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
+        return {};
+    }
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode;
+    return dm ? std::string(reinterpret_cast<const char*>(dm), size_t(dm->dmSize) + dm->dmDriverExtra) : std::string();
+}
+
+// Adds a printer on the sample driver beside `like`, with `dm` as its DEVMODE (none: nullptr).
+HANDLE AddPrinterLike(HANDLE like, const std::u16string& name, DEVMODEW* dm)
+{
+    DWORD needed = 0;
+    GetPrinterW(like, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (needed == 0 || !GetPrinterW(like, 2, buf.data(), needed, &needed)) {
+        return nullptr;
+    }
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    std::u16string copy = name;
+    info->pPrinterName = copy.data();
+    info->pDevMode = dm;
+    return AddPrinterW(nullptr, 2, buf.data());
+}
+
+}  // namespace
+
+// The spooler makes the driver's default DEVMODE (CDM_DRIVER_DEFAULT, after the initialization) a
+// new printer's own, so later requests take it instead of building the defaults again. A first-use
+// settings block written afterwards shows which they did: building the defaults would take it,
+// the stored DEVMODE does not. A printer added with a DEVMODE keeps that one.
+TEST_F(UiCoreTest, AddingAPrinterStoresTheDefaultDevMode)
+{
+    Load();
+    const std::u16string second = u"Second Printer";
+    HANDLE added = AddPrinterLike(printer_, second, nullptr);
+    ASSERT_NE(added, nullptr);
+    ClosePrinter(added);
+    ClosePrinter(printer_);
+    printer_ = testkit::OpenTestPrinter(second, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer_, nullptr);
+
+    std::string stored = PrinterDevMode(printer_);
+    ASSERT_EQ(stored.size(), sizeof(DOCDMODE));
+    DOCDMODE fresh{};
+    LONG size = sizeof fresh;
+    std::u16string name = second;
+    ASSERT_TRUE(convert_(name.data(), nullptr, &fresh.dmPublic, &size, CDM_DRIVER_DEFAULT));
+    std::string expected(reinterpret_cast<const char*>(&fresh), sizeof fresh);
+    // The printer handle inside is that of the call that made it, and means nothing once stored.
+    const size_t handleAt = offsetof(DOCDMODE, oemDev.hPrinter);
+    stored.replace(handleAt, 8, 8, '\0');
+    expected.replace(handleAt, 8, 8, '\0');
+    EXPECT_EQ(stored, expected) << "the driver's default";
+    const auto* dm = reinterpret_cast<const DOCDMODE*>(stored.data());
+    EXPECT_EQ(testkit::U8(dm->dmPublic.dmDeviceName), "Second Printer");
+    EXPECT_EQ(dm->dmPublic.dmPaperSize, DMPAPER_LETTER) << "the U.S. locale's paper";
+
+    DOCDMODE first = fresh;
+    first.oemDev.nCopies = 9;
+    ASSERT_EQ(SetData(u"EasySetFirstOEMDev", REG_BINARY, &first.oemDev, sizeof first.oemDev), DWORD(ERROR_SUCCESS));
+    DOCDMODE answer{};
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), &answer.dmPublic, nullptr, DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(answer.dmPublic.dmCopies, 1) << "the stored settings, not the defaults built again";
+    EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_COPIES, nullptr, nullptr), 9999);
+    EXPECT_EQ(GetData(u"EasySetFirstOEMDev").size(), sizeof first.oemDev) << "not taken";
+
+    DOCDMODE own = fresh;
+    own.dmPublic.dmCopies = 5;
+    own.oemDev.nCopies = 5;
+    added = AddPrinterLike(printer_, u"Third Printer", &own.dmPublic);
+    ASSERT_NE(added, nullptr);
+    const std::string kept = PrinterDevMode(added);
+    ClosePrinter(added);
+    ASSERT_EQ(kept.size(), sizeof(DOCDMODE));
+    EXPECT_EQ(reinterpret_cast<const DOCDMODE*>(kept.data())->dmPublic.dmCopies, 5) << "its own DEVMODE stays";
 }
 
 // The test kit's sample printers are made plain or, like AddPrinterW's, initialized by the driver.
