@@ -3,7 +3,8 @@
 // through the spooler's PrinterPropertiesW), opened headless with the driver's own pages, and the
 // script (sheet_script.h) played as the user. The whole script is read and checked before the
 // sheet opens: a faulty line stops the command with its file and line number. An action that
-// cannot be done stops it too, and the sheet is cancelled.
+// cannot be done stops it too, and the sheet is cancelled. --page 161 (Initialize) and --page 106
+// (Version), document pages that no page table names, open that page alone in a sheet of its own.
 // After the actions, each page (or the --page one) is brought to the front and the sheet is written
 // as DIR/page-<id>.png (beside the target, then renamed over it); then OK or Cancel. Without a
 // script, or one that does not end with ok, the sheet is cancelled. OK on the document sheet stores
@@ -24,6 +25,8 @@
 #include "outfile/output_file.h"
 #include "platctl/gdi_control.h"
 #include "platctl/ui_actions.h"
+#include "winplat/compstui.h"
+#include "winplat/winddiui.h"
 #include "zuntar/cli.h"
 #include "zuntar/sheet_script.h"
 #include "zuntar/store_cli.h"
@@ -148,7 +151,6 @@ void DriveSheet(SheetRun& run, HWND sheet)
     };
     const char* sheetName = o.device ? "device sheet" : "document sheet";
     if (o.page && !platctl::PickPage(sheet, o.page)) {
-        // Pages that no page table names (the Initialize and Version pages) are not on either sheet.
         return fail(1,
                     std::string("the ") + sheetName + " of \"" + o.name + "\" has no page " + std::to_string(o.page));
     }
@@ -197,6 +199,157 @@ void OnModal(void* context, HWND window, UINT templateId)
     }
 }
 
+// ---------------------------------------------------------------- a page alone
+
+// The document pages that no page table names: shown alone, in a sheet of their own.
+struct LonePage {
+    int id;
+    const char* exportName;  // the page procedure of the UI library
+};
+constexpr LonePage kLonePages[] = {{161, "Prc_DocInitializeProc"}, {106, "Prc_DocVersionProc"}};
+
+const LonePage* FindLonePage(int id)
+{
+    for (const LonePage& p : kLonePages) {
+        if (p.id == id) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+// A one-page document sheet. A page reaches its sheet through its page context: the PROPSHEETPAGEW
+// it gets at WM_INITDIALOG, whose lParam is the sheet instance that the printer interface builds
+// (with the settings, the printer and the sheet's work area). So the printer interface's own
+// DrvDocumentPropertySheets builds the sheet as for printing preferences; the pages it adds are
+// dropped, and the one page is added with that instance, from the driver's template library and
+// with its page procedure of the UI library. Everything else (the header, OK's result, the end of
+// the sheet) is the printer interface's.
+struct LoneSheet {
+    const LonePage* page = nullptr;
+    PFNPROPSHEETUI documentSheets = nullptr;  // the printer interface's DrvDocumentPropertySheets
+    DLGPROC pageProc = nullptr;
+    HMODULE templates = nullptr;
+    PFNCOMPROPSHEET hostFn = nullptr;
+    HANDLE host = nullptr;
+    HPROPSHEETPAGE added = nullptr;
+};
+LoneSheet* g_lone = nullptr;  // one sheet per process
+char g_droppedPage = 0;       // the handle handed back for a dropped page
+
+// The host's functions as the printer interface sees them while it builds the sheet: its pages are
+// destroyed instead of added.
+LONG_PTR CALLBACK DropPages(HANDLE host, UINT function, LPARAM lParam1, LPARAM lParam2)
+{
+    if (function == CPSFUNC_ADD_HPROPSHEETPAGE) {
+        DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+        return reinterpret_cast<LONG_PTR>(&g_droppedPage);
+    }
+    return g_lone->hostFn(host, function, lParam1, lParam2);
+}
+
+// The page's dialog procedure: every message to the page procedure; OK is reported to the host
+// (as the printer interface's own pages report it).
+INT_PTR CALLBACK LonePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(page, DWLP_USER, lParam);
+    }
+    const INT_PTR result = g_lone->pageProc(page, message, wParam, lParam);
+    const auto* hdr = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+    if (hdr && hdr->code == static_cast<UINT>(PSN_APPLY)) {
+        g_lone->hostFn(g_lone->host, CPSFUNC_SET_RESULT, reinterpret_cast<LPARAM>(g_lone->added), CPSUI_OK);
+    }
+    return result;
+}
+
+LONG CALLBACK LoneSheetUi(PROPSHEETUI_INFO* info, LPARAM lParam)
+{
+    LoneSheet& s = *g_lone;
+    if (!info || info->Reason != PROPSHEETUI_REASON_INIT) {
+        return s.documentSheets(info, lParam);
+    }
+    s.hostFn = info->pfnComPropSheet;
+    s.host = info->hComPropSheet;
+    info->pfnComPropSheet = DropPages;
+    const LONG made = s.documentSheets(info, lParam);
+    info->pfnComPropSheet = s.hostFn;
+    if (made <= 0) {
+        return made;
+    }
+    PROPSHEETPAGEW page{};
+    page.dwSize = sizeof page;
+    page.dwFlags = PSP_HASHELP;
+    page.hInstance = s.templates;
+    page.pszTemplate = MAKEINTRESOURCEW(s.page->id);
+    page.pfnDlgProc = LonePageProc;
+    page.lParam = static_cast<LPARAM>(info->UserData);
+    s.added = reinterpret_cast<HPROPSHEETPAGE>(
+        s.hostFn(s.host, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&page), 0));
+    if (!s.added) {
+        PROPSHEETUI_INFO end = *info;
+        end.Reason = PROPSHEETUI_REASON_DESTROY;
+        s.documentSheets(&end, FALSE);
+        info->UserData = 0;
+        return -1;
+    }
+    return made;
+}
+
+// The folder of a driver file's path ("" when it has none).
+std::u16string FolderOf(const WCHAR* path)
+{
+    const std::u16string p = path ? path : u"";
+    const size_t slash = p.find_last_of(u"\\/");
+    return slash == std::u16string::npos ? std::u16string() : p.substr(0, slash + 1);
+}
+
+// Shows page `lone` of the printer's document sheet alone, as DocumentPropertiesW shows the sheet
+// (out and in as there): IDOK, IDCANCEL, or -1 with the last error set.
+LONG ShowLonePage(HANDLE printer, WCHAR* name, const LonePage& lone, DEVMODEW* out, DEVMODEW* in, DWORD mode)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed < sizeof(DRIVER_INFO_2W) || !GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) {
+        return -1;
+    }
+    const auto* driver = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    const std::u16string folder = FolderOf(driver->pConfigFile);
+    HMODULE config = driver->pConfigFile ? LoadLibraryW(driver->pConfigFile) : nullptr;
+    HMODULE ui = LoadLibraryW((folder + u"ZUNTAR_U.DLL").c_str());
+    LoneSheet s;
+    s.page = &lone;
+    s.templates = LoadLibraryW((folder + u"ZUNTAR_S.DLL").c_str());
+    s.documentSheets =
+        config ? reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(config, "DrvDocumentPropertySheets")) : nullptr;
+    s.pageProc = ui ? reinterpret_cast<DLGPROC>(GetProcAddress(ui, lone.exportName)) : nullptr;
+    LONG shown = -1;
+    if (!s.documentSheets || !s.pageProc || !s.templates) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+    } else {
+        DOCUMENTPROPERTYHEADER header{};
+        header.cbSize = sizeof header;
+        header.hPrinter = printer;
+        header.pszPrinterName = name;
+        header.pdmIn = in;
+        header.pdmOut = out;
+        header.fMode = mode;
+        DWORD result = CPSUI_CANCEL;
+        g_lone = &s;
+        if (CommonPropertySheetUIW(nullptr, LoneSheetUi, reinterpret_cast<LPARAM>(&header), &result) >= 0) {
+            shown = result == CPSUI_OK ? IDOK : IDCANCEL;
+        }
+        g_lone = nullptr;
+    }
+    for (HMODULE m : {s.templates, ui, config}) {
+        if (m) {
+            FreeLibrary(m);
+        }
+    }
+    return shown;
+}
+
 // The user's default DEVMODE of the printer (level 9), empty when there is none.
 std::vector<BYTE> UserDevMode(HANDLE printer)
 {
@@ -239,9 +392,12 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
         std::vector<BYTE> in = UserDevMode(printer);
         out.assign(size > 0 ? static_cast<size_t>(size) : sizeof(DEVMODEW), 0);
         const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in.empty() ? 0 : DM_IN_BUFFER);
-        result = size > 0 ? DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                                in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data()), mode)
-                          : -1;
+        auto* outDm = reinterpret_cast<DEVMODEW*>(out.data());
+        auto* inDm = in.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(in.data());
+        const LonePage* lone = FindLonePage(o.page);
+        result = size <= 0 ? -1
+                 : lone    ? ShowLonePage(printer, name.data(), *lone, outDm, inDm, mode)
+                           : DocumentPropertiesW(nullptr, printer, name.data(), outDm, inDm, mode);
         error = GetLastError();
     }
     ZPlat_UserSetModalHandler(nullptr, nullptr);

@@ -1,77 +1,38 @@
 // Both sheets of the sample printer as an application and the spooler open them, with the real
-// modules of the driver folder: every page of the document sheet is shown, every tab carries the
-// page's name from the model and its tab tip, and OK hands back the settings the sheet opened with
-// (visiting the pages changes nothing) and stores nothing; the device sheet shows its pages too.
-// A picture of each page in its sheet is left in <build>/pictures/sheets/.
-#include <functional>
-#include <memory>
+// modules of the driver folder (the sheet-session fixture): every page of the document sheet is
+// shown, every tab carries the page's name from the model and its tab tip, and OK hands back the
+// settings the sheet opened with (visiting the pages changes nothing) and stores nothing; the device
+// sheet shows its pages too. A picture of each page in its sheet is left in
+// <build>/pictures/sheets/.
 #include <string>
 #include <vector>
 
-#include "testkit/testkit.h"
-#include "testkit/ui.h"
+#include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
 namespace {
 
-constexpr const WCHAR* kPrinter = ZPLAT_SAMPLE_PRINTER_NAME;
+using sheettest::SheetKind;
+using sheettest::SheetSession;
 
-class SheetsEndToEndTest : public testkit::PlatformTest {
+class SheetsEndToEndTest : public sheettest::SheetSessionTest {
 protected:
-    void SetUp() override
-    {
-        testkit::PlatformTest::SetUp();
-        ASSERT_FALSE(testkit::MakeSamplePrinter(kPrinter, true).empty());
-        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-        ASSERT_NE(printer_, nullptr);
-        ui_ = std::make_unique<testkit::UiScript>();
-    }
-    void TearDown() override
-    {
-        ui_.reset();
-        if (printer_) {
-            ClosePrinter(printer_);
-        }
-        testkit::PlatformTest::TearDown();
-    }
-    std::string PrinterData(const WCHAR* value)
-    {
-        std::u16string v = value;
-        DWORD type = 0;
-        DWORD needed = 0;
-        GetPrinterDataW(printer_, v.data(), &type, nullptr, 0, &needed);
-        std::string bytes(needed, '\0');
-        if (needed == 0 || GetPrinterDataW(printer_, v.data(), &type, reinterpret_cast<BYTE*>(bytes.data()), needed,
-                                           &needed) != ERROR_SUCCESS) {
-            return {};
-        }
-        return bytes;
-    }
-    // The printer's settings as an application gets them (DocumentPropertiesW without a prompt);
-    // with `prompt`, the document sheet is shown, `script` runs while it is up and OK ends it.
-    std::vector<BYTE> DocumentSettings(const std::function<void(HWND sheet)>& script = nullptr, LONG* result = nullptr)
+    // The printer's settings as an application gets them (DocumentPropertiesW without a prompt).
+    std::vector<BYTE> DocumentSettings()
     {
         std::u16string name = kPrinter;
         const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
         EXPECT_GT(size, 0);
         std::vector<BYTE> out(size > 0 ? static_cast<size_t>(size) : 0);
-        if (script) {
-            ui_->AnswerPropertySheet([&](HWND sheet) {
-                script(sheet);
-                ui_->PressSheetButton(sheet, PSBTN_OK);
-            });
-        }
-        const LONG r = DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                           nullptr, DM_OUT_BUFFER | (script ? DM_IN_PROMPT : 0));
-        if (result) {
-            *result = r;
-        }
+        EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                      DM_OUT_BUFFER),
+                  IDOK);
         return out;
     }
     // The tab control's page windows, by index, as the user picks them.
-    HWND Pick(HWND sheet, int index)
+    static HWND Pick(SheetSession& s, int index)
     {
-        return ui_->PickTab(sheet, index) ? testkit::UiScript::SheetPage(sheet) : nullptr;
+        return platctl::PickTab(s.Sheet(), index) ? platctl::SheetPage(s.Sheet()) : nullptr;
     }
 
     // The caption of tab `index` and the tip its tool-tip window holds for it.
@@ -101,9 +62,6 @@ protected:
         SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&ti));
         return text;
     }
-
-    HANDLE printer_ = nullptr;
-    std::unique_ptr<testkit::UiScript> ui_;
 };
 
 TEST_F(SheetsEndToEndTest, DocumentSheetTabsTipsAndOk)
@@ -130,35 +88,33 @@ TEST_F(SheetsEndToEndTest, DocumentSheetTabsTipsAndOk)
     const std::vector<BYTE> before = DocumentSettings();
     ASSERT_FALSE(before.empty());
     std::vector<LONG> pages;
-    bool shown = false;
-    LONG result = 0;
-    const std::vector<BYTE> after = DocumentSettings(
-        [&](HWND sheet) {
-            shown = true;
-            HWND tab = testkit::UiScript::SheetTab(sheet);
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND tab = platctl::SheetTab(s.Sheet());
             ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(tabs.size()));
             for (size_t k = 0; k < tabs.size(); ++k) {
                 SCOPED_TRACE(tabs[k].page);
                 EXPECT_EQ(TabText(tab, static_cast<int>(k)), tabs[k].caption);
                 EXPECT_EQ(TabTip(tab, static_cast<int>(k)), tabs[k].tip);
-                HWND page = Pick(sheet, static_cast<int>(k));
+                HWND page = Pick(s, static_cast<int>(k));
                 ASSERT_NE(page, nullptr);
                 EXPECT_TRUE(IsWindowVisible(page));
                 pages.push_back(static_cast<LONG>(GetWindowLongPtrW(page, GWLP_ID)));
-                testkit::SaveWindowPicture(sheet, "sheets", "document-" + std::to_string(tabs[k].page));
+                testkit::SaveWindowPicture(s.Sheet(), "sheets", "document-" + std::to_string(tabs[k].page));
             }
         },
-        &result);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(result, IDOK);
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(r.result, IDOK);
     ASSERT_EQ(pages.size(), tabs.size());
     for (size_t k = 0; k < tabs.size(); ++k) {
         EXPECT_EQ(pages[k], tabs[k].page) << "each page carries its page id";
     }
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_TRUE(after == before) << "visiting the pages changes no setting";
-    EXPECT_EQ(PrinterData(u"Private DevMode01"), dm01) << "a document sheet stores nothing";
-    EXPECT_EQ(PrinterData(u"Private DevMode02"), dm02);
+    ASSERT_EQ(r.devMode.size(), before.size());
+    EXPECT_TRUE(r.devMode == before) << "visiting the pages changes no setting";
+    EXPECT_EQ(r.devMode01, dm01) << "a document sheet stores nothing";
+    EXPECT_EQ(r.devMode02, dm02);
 }
 
 TEST_F(SheetsEndToEndTest, DeviceSheetPages)
@@ -166,22 +122,22 @@ TEST_F(SheetsEndToEndTest, DeviceSheetPages)
     const std::string dm01 = PrinterData(u"Private DevMode01");
     std::vector<LONG> pages;
     std::vector<std::u16string> captions;
-    ui_->AnswerPropertySheet([&](HWND sheet) {
-        HWND tab = testkit::UiScript::SheetTab(sheet);
+    const auto r = RunSheet(SheetKind::Device, [&](SheetSession& s) {
+        HWND tab = platctl::SheetTab(s.Sheet());
         const int n = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
         for (int k = 0; k < n; ++k) {
             captions.push_back(TabText(tab, k));
-            HWND page = Pick(sheet, k);
+            HWND page = Pick(s, k);
             ASSERT_NE(page, nullptr);
             pages.push_back(static_cast<LONG>(GetWindowLongPtrW(page, GWLP_ID)));
-            testkit::SaveWindowPicture(sheet, "sheets", "device-" + std::to_string(pages.back()));
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "device-" + std::to_string(pages.back()));
         }
-        ui_->PressSheetButton(sheet, PSBTN_CANCEL);
     });
-    EXPECT_FALSE(PrinterPropertiesW(nullptr, printer_));
+    ASSERT_TRUE(r.shown);
+    EXPECT_FALSE(r.result);
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"Device Options", u"Printer Settings"}));
     EXPECT_EQ(pages, (std::vector<LONG>{156, 157}));
-    EXPECT_EQ(PrinterData(u"Private DevMode01"), dm01) << "Cancel stores nothing";
+    EXPECT_EQ(r.devMode01, dm01) << "Cancel stores nothing";
 }
 
 }  // namespace
