@@ -100,6 +100,8 @@ TEST_F(CliSheetTest, PaintsEveryPageOfBothSheets)
           "page-187.png"}},
         {"device sheet", {"--device"}, {"page-156.png", "page-157.png"}},
         {"one page", {"--page", "110"}, {"page-110.png"}},
+        {"the Initialize page alone", {"--page", "161"}, {"page-161.png"}},
+        {"the Version page alone", {"--page", "106"}, {"page-106.png"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +143,27 @@ TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
     const Result device = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 157\nok")});
     EXPECT_EQ(device.status, 0) << device.err;
     EXPECT_NE(device.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << device.out;
+}
+
+// The pages that no page table names open alone, in a sheet of their own with the document sheet's
+// settings: OK stores what it hands back as the user's default, Cancel stores nothing.
+TEST_F(CliSheetTest, PagesOpenedAloneEndWithOkOrCancel)
+{
+    for (const char* id : {"161", "106"}) {
+        SCOPED_TRACE(id);
+        const Result cancelled = Run(
+            {"printer", "sheet", kPrinter, "--page", id, "--script", Script(std::string("page ") + id + "\ncancel\n")});
+        EXPECT_EQ(cancelled.status, 0) << cancelled.err;
+        EXPECT_NE(cancelled.out.find("cancelled, nothing stored"), std::string::npos) << cancelled.out;
+    }
+    EXPECT_EQ(UserDevModes(), 0);
+    for (const char* id : {"161", "106"}) {
+        SCOPED_TRACE(id);
+        const Result ok = Run({"printer", "sheet", kPrinter, "--page", id, "--script", Script("ok\n")});
+        EXPECT_EQ(ok.status, 0) << ok.err;
+        EXPECT_NE(ok.out.find("OK, stored as the user's default settings"), std::string::npos) << ok.out;
+    }
+    EXPECT_EQ(UserDevModes(), 1);
 }
 
 // Every line is checked before the sheet opens (each form in test_sheet_script.cpp): a faulty one
@@ -188,9 +211,13 @@ TEST_F(CliSheetTest, AnActionThatCannotBeDoneCancels)
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
-    const Result page = Run({"printer", "sheet", kPrinter, "--page", "161", "--png", png_});
+    const Result page = Run({"printer", "sheet", kPrinter, "--device", "--page", "161", "--png", png_});
     EXPECT_EQ(page.status, 1);
-    EXPECT_NE(page.err.find("has no page 161"), std::string::npos) << page.err;
+    EXPECT_NE(page.err.find("the device sheet of \"" + std::string(kPrinter) + "\" has no page 161"), std::string::npos)
+        << page.err;
+    const Result alone = Run({"printer", "sheet", kPrinter, "--page", "106", "--script", Script("page 100\nok\n")});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find(":1: the sheet has no page 100"), std::string::npos) << alone.err;
     EXPECT_EQ(UserDevModes(), 0);
     EXPECT_TRUE(Pictures().empty());
 }
