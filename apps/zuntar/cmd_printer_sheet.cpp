@@ -429,6 +429,11 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
             std::printf("%s: OK, stored as the user's default settings\n", Shown(what).c_str());
         }
     }
+    if (run.shown && !run.answers.empty()) {
+        // Answers that no message box took: the script expected a question that never came.
+        std::fprintf(stderr, "zuntar: %zu answer%s of the script not taken: no message box came up for %s\n",
+                     run.answers.size(), run.answers.size() == 1 ? "" : "s", run.answers.size() == 1 ? "it" : "them");
+    }
     ClosePrinter(printer);
     return status;
 }

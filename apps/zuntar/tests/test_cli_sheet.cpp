@@ -139,6 +139,13 @@ TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
     const Result cancelled = Run({"printer", "sheet", kPrinter, "--script", Script("page 110\ncancel\n")});
     EXPECT_EQ(cancelled.status, 0) << cancelled.err;
     EXPECT_NE(cancelled.out.find("cancelled, nothing stored"), std::string::npos);
+    EXPECT_TRUE(cancelled.err.empty()) << cancelled.err;
+
+    // No page asks anything when it is only visited: the queued answers are reported as not taken.
+    const Result unasked =
+        Run({"printer", "sheet", kPrinter, "--script", Script("answer no\npage 110\nanswer ok\ncancel\n")});
+    EXPECT_EQ(unasked.status, 0) << unasked.err;
+    EXPECT_NE(unasked.err.find("2 answers of the script not taken"), std::string::npos) << unasked.err;
 
     const Result device = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 157\nok")});
     EXPECT_EQ(device.status, 0) << device.err;
