@@ -10,6 +10,10 @@
 //   store_helper STATE spool PRINTER [FOLDER]            starts a job on the printer and writes to it,
 //                                                         holds FOLDER (made) as a work path, prints
 //                                                         "spooling <job id>" and waits to be killed
+//   store_helper STATE deliver PRINTER                  spools a job for the printer's port, prints
+//                                                         "spooled <job id>", waits for a byte on its
+//                                                         stdin, then ends the job (the copy to the
+//                                                         port) and prints "delivered"
 //   store_helper STATE first-use NAME                    waits for the end of its stdin, then checks the
 //                                                         database and writes the value NAME of
 //                                                         HKEY_CURRENT_USER\Software\FirstUse; prints the
@@ -203,6 +207,33 @@ int main(int argc, char** argv)
         for (;;) {
             pause();
         }
+    }
+    if (cmd == "deliver" && argc >= 4) {
+        std::u16string printer = W(argv[3]);
+        HANDLE h = nullptr;
+        if (!OpenPrinterW(printer.data(), &h, nullptr)) {
+            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
+        }
+        std::u16string doc = u"killed while it was copied";
+        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+        const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+        char bytes[] = "a job for the port";
+        DWORD written = 0;
+        if (id == 0 || !WritePrinter(h, bytes, sizeof bytes - 1, &written)) {
+            return Fail("StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        }
+        std::printf("spooled %u\n", id);
+        std::fflush(stdout);
+        char byte;
+        if (read(0, &byte, 1) != 1) {
+            return Fail("gate", 0);
+        }
+        if (!EndDocPrinter(h)) {
+            return Fail("EndDocPrinter", static_cast<long>(GetLastError()));
+        }
+        ClosePrinter(h);
+        std::printf("delivered\n");
+        return 0;
     }
     if (cmd == "pdata-set" && argc >= 6) {
         HANDLE h = OpenAdmin(argv[3]);
