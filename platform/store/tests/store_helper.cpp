@@ -66,6 +66,22 @@ HANDLE OpenAdmin(const char* name)
     return OpenPrinterW(n.data(), &h, &d) ? h : nullptr;
 }
 
+// Opens the printer, starts a job on it and writes `bytes`: the job's id, 0 when a step failed.
+DWORD StartJob(const char* printer, std::u16string doc, std::string bytes, HANDLE* h)
+{
+    std::u16string name = W(printer);
+    if (!OpenPrinterW(name.data(), h, nullptr)) {
+        return 0;
+    }
+    DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+    const DWORD id = StartDocPrinterW(*h, 1, reinterpret_cast<BYTE*>(&info));
+    DWORD written = 0;
+    if (id == 0 || !WritePrinter(*h, bytes.data(), static_cast<DWORD>(bytes.size()), &written)) {
+        return 0;
+    }
+    return id;
+}
+
 // Checks the database of the current state and writes the value `name` of
 // HKEY_CURRENT_USER\Software\FirstUse; the reason of a failure in `reason`.
 bool FirstUse(const char* name, std::string* reason)
@@ -186,18 +202,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (cmd == "spool" && argc >= 4) {
-        std::u16string printer = W(argv[3]);
         HANDLE h = nullptr;
-        if (!OpenPrinterW(printer.data(), &h, nullptr)) {
-            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
-        }
-        std::u16string doc = u"killed while it spooled";
-        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
-        const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
-        char bytes[] = "\x1B%-12345X@PJL\r\n";
-        DWORD written = 0;
-        if (id == 0 || !WritePrinter(h, bytes, sizeof bytes - 1, &written)) {
-            return Fail("StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        const DWORD id = StartJob(argv[3], u"killed while it spooled", "\x1B%-12345X@PJL\r\n", &h);
+        if (id == 0) {
+            return Fail("OpenPrinterW/StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
         }
         if (argc >= 5 && (mkdir(argv[4], 0700) != 0 || !ZPlat_HoldWorkPath(argv[4]))) {
             return Fail("ZPlat_HoldWorkPath", static_cast<long>(GetLastError()));
@@ -209,18 +217,10 @@ int main(int argc, char** argv)
         }
     }
     if (cmd == "deliver" && argc >= 4) {
-        std::u16string printer = W(argv[3]);
         HANDLE h = nullptr;
-        if (!OpenPrinterW(printer.data(), &h, nullptr)) {
-            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
-        }
-        std::u16string doc = u"killed while it was copied";
-        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
-        const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
-        char bytes[] = "a job for the port";
-        DWORD written = 0;
-        if (id == 0 || !WritePrinter(h, bytes, sizeof bytes - 1, &written)) {
-            return Fail("StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        const DWORD id = StartJob(argv[3], u"killed while it was copied", "a job for the port", &h);
+        if (id == 0) {
+            return Fail("OpenPrinterW/StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
         }
         std::printf("spooled %u\n", id);
         std::fflush(stdout);

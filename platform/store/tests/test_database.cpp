@@ -855,6 +855,20 @@ int64_t QueryElsewhere(const std::string& dbPath, const std::string& sql)
     return v;
 }
 
+// The rows of a table, read through a connection of its own.
+int64_t CountRows(const std::string& dbPath, const char* table)
+{
+    return QueryElsewhere(dbPath, std::string("SELECT count(*) FROM ") + table);
+}
+
+// Closes the database and opens it again, as the next process does: ERROR_SUCCESS when it opens.
+DWORD Reopen()
+{
+    ZPlat_StoreClose();
+    char message[256];
+    return ZPlat_StoreCheck(message, sizeof message);
+}
+
 bool Exists(const std::string& path)
 {
     struct stat st {};
@@ -876,14 +890,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     const std::string id = line.substr(9);
     const std::string spool = StateDir() + "/jobs/" + id + ".spl";
     testkit::WriteFileBytes(work + "/job.prn", "half a job");
-    const auto reopen = [] {
-        ZPlat_StoreClose();
-        char message[256];
-        return ZPlat_StoreCheck(message, sizeof message);
-    };
-    const auto rows = [&](const char* table) {
-        return QueryElsewhere(DbPath(), std::string("SELECT count(*) FROM ") + table);
-    };
+    const auto rows = [&](const char* table) { return CountRows(DbPath(), table); };
     const auto jobsOfPrinter = [] {
         HANDLE h = testkit::OpenTestPrinter();
         std::vector<BYTE> info(4096);
@@ -894,7 +901,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     };
 
     // Alive: nothing is taken from it.
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(Exists(spool));
     EXPECT_TRUE(Exists(work + "/job.prn"));
     EXPECT_EQ(rows("jobs"), 1);
@@ -904,7 +911,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     // The job's owner as the child's id with another start time: a process that ended.
     ExecElsewhere("UPDATE jobs SET owner = substr(owner, 1, instr(owner, ':')) || '1' || "
                   "substr(owner, instr(owner, ':') + instr(substr(owner, instr(owner, ':') + 1), ':'))");
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(Exists(spool)) << "a process of the same id that started at another time";
     EXPECT_EQ(rows("jobs"), 0);
     EXPECT_EQ(jobsOfPrinter(), 0u);
@@ -914,7 +921,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     EXPECT_EQ(Finish(c).first, -1);
     ZPlat_StoreClose();
     EXPECT_TRUE(Exists(work)) << "the killed process left its work folder";
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(Exists(work));
     EXPECT_EQ(rows("work_paths"), 0);
 }
@@ -950,14 +957,7 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
         }
         return names;
     };
-    const auto reopen = [] {
-        ZPlat_StoreClose();
-        char message[256];
-        return ZPlat_StoreCheck(message, sizeof message);
-    };
-    const auto rows = [&](const char* table) {
-        return QueryElsewhere(DbPath(), std::string("SELECT count(*) FROM ") + table);
-    };
+    const auto rows = [&](const char* table) { return CountRows(DbPath(), table); };
 
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
@@ -987,7 +987,7 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
     ASSERT_EQ(testkit::ReadFileBytes(copying[0]), "half a job");
 
     // Alive: its temporary file stays.
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(temporaries(), copying);
     EXPECT_EQ(rows("work_paths"), 1);
 
@@ -996,7 +996,7 @@ TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
     close(feed);
     ZPlat_StoreClose();
     EXPECT_EQ(temporaries(), copying) << "the killed process left its temporary file";
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(temporaries().empty());
     EXPECT_FALSE(Exists(spool));
     EXPECT_EQ(rows("jobs"), 0);
