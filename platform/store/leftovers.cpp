@@ -3,10 +3,11 @@
 //
 // A job records the process that spools it as its owner, and a program records the paths it holds
 // in the file system while it works (ZPlat_HoldWorkPath: the work folder of `zuntar print
-// --output`; the spooler's own: the temporary file of a job's copy to its port file, jobs.cpp). An owner is "<process id>:<start time>:<boot id>": the start time (clock ticks after
-// boot, from /proc) and the boot tell the process from a later one that got the same id. When a
-// process opens the database, the jobs never finished (spooling, or cancelled while they spooled)
-// and the work paths whose owner has ended are removed with their files.
+// --output`; HoldWorkPath: the temporary file of a job's copy to its port file, jobs.cpp). An
+// owner is "<process id>:<start time>:<boot id>": the start time (clock ticks after boot, from
+// /proc) and the boot tell the process from a later one that got the same id. When a process opens
+// the database, the jobs never finished (spooling, or cancelled while they spooled) and the work
+// paths whose owner has ended are removed with their files.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
