@@ -6,11 +6,13 @@
 // leaves them in the job's own file, "jobs/<id>.prn", as a job without a target does.
 //
 // A job records the process that spools it (leftovers.cpp), so that a later process removes it
-// when that process ended without finishing it. Finished jobs keep no DEVMODE, and only the newest
-// of them are kept: the last "JobHistory" to finish (a REG_DWORD of the spooler's key, default
-// kDefaultJobHistory, at least 1), the older ones going with their files in "jobs/".
+// when that process ended without finishing it, and the temporary file of its copy to its target
+// with it (CopyTemporary). Finished jobs keep no DEVMODE, and only the newest of them are kept:
+// the last "JobHistory" to finish (a REG_DWORD of the spooler's key, default kDefaultJobHistory,
+// at least 1), the older ones going with their files in "jobs/".
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -30,16 +32,53 @@ constexpr char16_t kJobHistoryValue[] = u"JobHistory";
 
 DWORD Errno() { return zplat::ErrnoToWin(errno); }
 
-// Copies the spool file over the target. ERROR_SUCCESS, else the error, with what went wrong in
-// `why`.
-DWORD Deliver(const std::string& spool, const std::string& target, std::string& why)
+// The temporary file of a job's copy to its target, held in the state (a work path, leftovers.cpp)
+// by a transaction of its own before the copy starts. The copy runs inside the job's transaction,
+// which a process killed meanwhile never commits: the job is then removed as a job never finished,
+// and the temporary file, which only the state knows by its whole name, as a work path of a process
+// that has ended. The job's transaction releases it as it finishes the job.
+struct CopyTemporary {
+    std::string name;  // in the target's folder
+    std::string held;  // the whole path held; empty when none is
+    std::string why;   // why none could be chosen
+};
+
+CopyTemporary HoldCopyTemporary(const std::string& target)
+{
+    CopyTemporary t;
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    char* absolute = realpath(folder.c_str(), nullptr);
+    if (!absolute) {
+        t.why = "cannot write " + target + ": cannot open its folder " + folder + ": " + std::strerror(errno);
+        return t;
+    }
+    const std::string base = absolute;
+    std::free(absolute);
+    t.name = outfile::TemporaryName(target);
+    if (t.name.empty()) {
+        t.why = "cannot write " + target + ": no random name for the temporary file: " + std::strerror(errno);
+        return t;
+    }
+    t.held = base + (base == "/" ? "" : "/") + t.name;
+    HoldWorkPath(t.held);
+    return t;
+}
+
+// Copies the spool file over the target through the temporary file `temp` (held). ERROR_SUCCESS,
+// else the error, with what went wrong in `why`.
+DWORD Deliver(const std::string& spool, const std::string& target, const CopyTemporary& temp, std::string& why)
 {
     if (std::string problem = outfile::TargetProblem(target, outfile::Ownership::User); !problem.empty()) {
         why = "cannot write " + target + ": " + problem;
         return ERROR_ACCESS_DENIED;
     }
+    if (temp.held.empty()) {
+        why = temp.why;
+        return ERROR_WRITE_FAULT;
+    }
     outfile::OutputFile out;
-    why = out.Open(target, outfile::kPrivateMode, outfile::Ownership::User);
+    why = out.Open(target, outfile::kPrivateMode, outfile::Ownership::User, {}, temp.name);
     const int in = why.empty() ? open(spool.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
     if (why.empty() && in < 0) {
         why = "cannot read the spool file " + spool + ": " + std::strerror(errno);
@@ -316,8 +355,24 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten)
 
 BOOL EndDocPrinter(HANDLE hPrinter)
 {
-    DWORD result = ERROR_SUCCESS;
+    CopyTemporary temp;
     DWORD err = Run(true, [&] {
+        ActiveJob& job = JobOf(HandleOf(hPrinter));
+        if (!job.targetPath.empty() && !job.cancelled) {
+            temp = HoldCopyTemporary(job.targetPath);
+        }
+    });
+    if (err != ERROR_SUCCESS) {
+        SetLastError(err);
+        return FALSE;
+    }
+    const auto release = [&] {
+        if (!temp.held.empty()) {
+            ReleaseWorkPath(temp.held);
+        }
+    };
+    DWORD result = ERROR_SUCCESS;
+    err = Run(true, [&] {
         PrinterHandle& h = HandleOf(hPrinter);
         ActiveJob& job = JobOf(h);
         auto row = FindJob(job.id);
@@ -337,7 +392,7 @@ BOOL EndDocPrinter(HANDLE hPrinter)
             } else if (result == ERROR_SUCCESS) {
                 file = job.targetPath;
                 std::string why;
-                result = Deliver(job.spoolPath, file, why);
+                result = Deliver(job.spoolPath, file, temp, why);
                 if (result != ERROR_SUCCESS) {
                     // The target refused the bytes: they stay in the job's own file.
                     file = StateSubfolder("jobs") + "/" + std::to_string(job.id) + ".prn";
@@ -354,7 +409,12 @@ BOOL EndDocPrinter(HANDLE hPrinter)
             FinishJobRow(job.id, status, job.bytes, job.pages, file);
         }
         AbortActiveJob(h);  // the spool file is no longer needed
+        release();
     });
+    if (err != ERROR_SUCCESS) {
+        // The temporary file is gone by now (renamed or removed), whatever failed.
+        Run(true, release);
+    }
     if (err == ERROR_SUCCESS) {
         err = result;
     }

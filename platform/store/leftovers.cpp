@@ -3,10 +3,11 @@
 //
 // A job records the process that spools it as its owner, and a program records the paths it holds
 // in the file system while it works (ZPlat_HoldWorkPath: the work folder of `zuntar print
-// --output`). An owner is "<process id>:<start time>:<boot id>": the start time (clock ticks after
-// boot, from /proc) and the boot tell the process from a later one that got the same id. When a
-// process opens the database, the jobs never finished (spooling, or cancelled while they spooled)
-// and the work paths whose owner has ended are removed with their files.
+// --output`; HoldWorkPath: the temporary file of a job's copy to its port file, jobs.cpp). An
+// owner is "<process id>:<start time>:<boot id>": the start time (clock ticks after boot, from
+// /proc) and the boot tell the process from a later one that got the same id. When a process opens
+// the database, the jobs never finished (spooling, or cancelled while they spooled) and the work
+// paths whose owner has ended are removed with their files.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -191,6 +192,18 @@ void RemoveLeftovers()
     }
 }
 
+void HoldWorkPath(const std::string& path)
+{
+    Stmt s("INSERT INTO work_paths(path, owner) VALUES(?, ?) ON CONFLICT(path) DO UPDATE SET owner = excluded.owner");
+    s.Bind(1, zplat::Utf8ToUtf16(path)).Bind(2, ThisProcessOwner()).Run();
+}
+
+void ReleaseWorkPath(const std::string& path)
+{
+    Stmt s("DELETE FROM work_paths WHERE path = ?");
+    s.Bind(1, zplat::Utf8ToUtf16(path)).Run();
+}
+
 }  // namespace zstore
 
 using namespace zstore;
@@ -201,11 +214,7 @@ BOOL ZPlat_HoldWorkPath(const char* posixPath)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return RunBool(true, [&] {
-        Stmt s("INSERT INTO work_paths(path, owner) VALUES(?, ?) ON CONFLICT(path) DO UPDATE SET owner = "
-               "excluded.owner");
-        s.Bind(1, zplat::Utf8ToUtf16(posixPath)).Bind(2, ThisProcessOwner()).Run();
-    });
+    return RunBool(true, [&] { HoldWorkPath(posixPath); });
 }
 
 BOOL ZPlat_ReleaseWorkPath(const char* posixPath)
@@ -214,8 +223,5 @@ BOOL ZPlat_ReleaseWorkPath(const char* posixPath)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return RunBool(true, [&] {
-        Stmt s("DELETE FROM work_paths WHERE path = ?");
-        s.Bind(1, zplat::Utf8ToUtf16(posixPath)).Run();
-    });
+    return RunBool(true, [&] { ReleaseWorkPath(posixPath); });
 }

@@ -212,6 +212,11 @@ bool HasLeftovers();
 void RemoveLeftovers();
 // Removes the files a job has in "jobs/" (its spool file and its own output file).
 void RemoveJobFiles(int64_t id);
+// Records the absolute `path` as held by this process, so that a process that finds it held by a
+// process that has ended removes what is there (a regular file, or a folder with its files); and
+// forgets it again. Inside a write transaction.
+void HoldWorkPath(const std::string& path);
+void ReleaseWorkPath(const std::string& path);
 
 // ---- users (users.cpp)
 

@@ -106,6 +106,14 @@ std::string RandomName()
     return out;
 }
 
+std::string TemporaryName(const std::string& path)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    const std::string random = RandomName();
+    return random.empty() ? std::string() : "." + name.substr(0, 64) + "." + random + ".part";
+}
+
 std::string TargetProblem(const std::string& path, Ownership ownership)
 {
     std::string folder, name;
@@ -148,7 +156,8 @@ std::string OutputFile::Failed(const std::string& what, int error)
     return "cannot write " + path_ + ": " + what + (error ? std::string(": ") + std::strerror(error) : std::string());
 }
 
-std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder)
+std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder,
+                             const std::string& tempName)
 {
     Discard();
     CloseFolders();
@@ -176,23 +185,26 @@ std::string OutputFile::Open(const std::string& path, mode_t mode, Ownership own
         }
     }
     const int tempDir = tempFolder_ >= 0 ? tempFolder_ : folder_;
-    // A hidden name, short enough for any file system's name limit.
-    const std::string base = "." + name_.substr(0, 64) + ".";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const std::string random = RandomName();
-        if (random.empty()) {
+    const std::string where = tempFolder.empty() ? folder : tempFolder;
+    if (tempName.find('/') != std::string::npos || tempName == "." || tempName == "..") {
+        return Failed("the temporary name " + tempName + " is not a file name", 0);
+    }
+    for (int attempt = 0; attempt < (tempName.empty() ? 100 : 1) && fd_ < 0; ++attempt) {
+        const std::string temp = tempName.empty() ? TemporaryName(name_) : tempName;
+        if (temp.empty()) {
             return Failed("no random name for the temporary file", errno);
         }
-        const std::string temp = base + random + ".part";
         fd_ = openat(tempDir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
         if (fd_ >= 0) {
             tempName_ = temp;
         } else if (errno != EEXIST) {
-            return Failed("cannot create a file in " + (tempFolder.empty() ? folder : tempFolder), errno);
+            return Failed("cannot create a file in " + where, errno);
         }
     }
     if (fd_ < 0) {
-        return Failed("no free temporary name in " + folder, EEXIST);
+        return Failed(tempName.empty() ? "no free temporary name in " + where
+                                       : "the temporary file " + tempName + " exists in " + where,
+                      tempName.empty() ? EEXIST : 0);
     }
     if (target.st_nlink != 0) {
         // Never more than the file had: its mode masked by what the data needs.

@@ -52,7 +52,11 @@ public:
     // Checks the target and creates the temporary file: beside the target, or in `tempFolder`, a
     // folder of the caller's on the target's file system (inside the target's folder), which the
     // caller may then remove with whatever it holds to clean up after a process that was killed.
-    std::string Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder = {});
+    // The temporary file takes a name of TemporaryName's, or `tempName` when one is given (one of
+    // TemporaryName's that the caller recorded before, to remove the file after a process that was
+    // killed): that name alone is tried, and the call fails when a file of that name exists.
+    std::string Open(const std::string& path, mode_t mode, Ownership ownership, const std::string& tempFolder = {},
+                     const std::string& tempName = {});
     std::string Write(const void* data, size_t size);
     // Syncs the data, renames the temporary file over the target and syncs the folder.
     std::string Commit();
@@ -79,6 +83,11 @@ private:
 // Twelve letters and digits nobody can guess, for the names of temporary files and folders beside
 // an output; empty when the system gives no random bytes.
 std::string RandomName();
+
+// A name for the temporary file of the target `path`, hidden and short enough for any file
+// system: "." + its last component (its first 64 bytes) + "." + RandomName() + ".part"; empty when
+// the system gives no random bytes.
+std::string TemporaryName(const std::string& path);
 
 // Open, Write and Commit of `bytes` in one call.
 std::string WriteWholeFile(const std::string& path, std::string_view bytes, mode_t mode, Ownership ownership);

@@ -10,6 +10,10 @@
 //   store_helper STATE spool PRINTER [FOLDER]            starts a job on the printer and writes to it,
 //                                                         holds FOLDER (made) as a work path, prints
 //                                                         "spooling <job id>" and waits to be killed
+//   store_helper STATE deliver PRINTER                  spools a job for the printer's port, prints
+//                                                         "spooled <job id>", waits for a byte on its
+//                                                         stdin, then ends the job (the copy to the
+//                                                         port) and prints "delivered"
 //   store_helper STATE first-use NAME                    waits for the end of its stdin, then checks the
 //                                                         database and writes the value NAME of
 //                                                         HKEY_CURRENT_USER\Software\FirstUse; prints the
@@ -60,6 +64,22 @@ HANDLE OpenAdmin(const char* name)
     PRINTER_DEFAULTSW d{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE h = nullptr;
     return OpenPrinterW(n.data(), &h, &d) ? h : nullptr;
+}
+
+// Opens the printer, starts a job on it and writes `bytes`: the job's id, 0 when a step failed.
+DWORD StartJob(const char* printer, std::u16string doc, std::string bytes, HANDLE* h)
+{
+    std::u16string name = W(printer);
+    if (!OpenPrinterW(name.data(), h, nullptr)) {
+        return 0;
+    }
+    DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+    const DWORD id = StartDocPrinterW(*h, 1, reinterpret_cast<BYTE*>(&info));
+    DWORD written = 0;
+    if (id == 0 || !WritePrinter(*h, bytes.data(), static_cast<DWORD>(bytes.size()), &written)) {
+        return 0;
+    }
+    return id;
 }
 
 // Checks the database of the current state and writes the value `name` of
@@ -182,18 +202,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (cmd == "spool" && argc >= 4) {
-        std::u16string printer = W(argv[3]);
         HANDLE h = nullptr;
-        if (!OpenPrinterW(printer.data(), &h, nullptr)) {
-            return Fail("OpenPrinterW", static_cast<long>(GetLastError()));
-        }
-        std::u16string doc = u"killed while it spooled";
-        DOC_INFO_1W info{doc.data(), nullptr, nullptr};
-        const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
-        char bytes[] = "\x1B%-12345X@PJL\r\n";
-        DWORD written = 0;
-        if (id == 0 || !WritePrinter(h, bytes, sizeof bytes - 1, &written)) {
-            return Fail("StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        const DWORD id = StartJob(argv[3], u"killed while it spooled", "\x1B%-12345X@PJL\r\n", &h);
+        if (id == 0) {
+            return Fail("OpenPrinterW/StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
         }
         if (argc >= 5 && (mkdir(argv[4], 0700) != 0 || !ZPlat_HoldWorkPath(argv[4]))) {
             return Fail("ZPlat_HoldWorkPath", static_cast<long>(GetLastError()));
@@ -203,6 +215,25 @@ int main(int argc, char** argv)
         for (;;) {
             pause();
         }
+    }
+    if (cmd == "deliver" && argc >= 4) {
+        HANDLE h = nullptr;
+        const DWORD id = StartJob(argv[3], u"killed while it was copied", "a job for the port", &h);
+        if (id == 0) {
+            return Fail("OpenPrinterW/StartDocPrinterW/WritePrinter", static_cast<long>(GetLastError()));
+        }
+        std::printf("spooled %u\n", id);
+        std::fflush(stdout);
+        char byte;
+        if (read(0, &byte, 1) != 1) {
+            return Fail("gate", 0);
+        }
+        if (!EndDocPrinter(h)) {
+            return Fail("EndDocPrinter", static_cast<long>(GetLastError()));
+        }
+        ClosePrinter(h);
+        std::printf("delivered\n");
+        return 0;
     }
     if (cmd == "pdata-set" && argc >= 6) {
         HANDLE h = OpenAdmin(argv[3]);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -854,6 +855,20 @@ int64_t QueryElsewhere(const std::string& dbPath, const std::string& sql)
     return v;
 }
 
+// The rows of a table, read through a connection of its own.
+int64_t CountRows(const std::string& dbPath, const char* table)
+{
+    return QueryElsewhere(dbPath, std::string("SELECT count(*) FROM ") + table);
+}
+
+// Closes the database and opens it again, as the next process does: ERROR_SUCCESS when it opens.
+DWORD Reopen()
+{
+    ZPlat_StoreClose();
+    char message[256];
+    return ZPlat_StoreCheck(message, sizeof message);
+}
+
 bool Exists(const std::string& path)
 {
     struct stat st {};
@@ -875,14 +890,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     const std::string id = line.substr(9);
     const std::string spool = StateDir() + "/jobs/" + id + ".spl";
     testkit::WriteFileBytes(work + "/job.prn", "half a job");
-    const auto reopen = [] {
-        ZPlat_StoreClose();
-        char message[256];
-        return ZPlat_StoreCheck(message, sizeof message);
-    };
-    const auto rows = [&](const char* table) {
-        return QueryElsewhere(DbPath(), std::string("SELECT count(*) FROM ") + table);
-    };
+    const auto rows = [&](const char* table) { return CountRows(DbPath(), table); };
     const auto jobsOfPrinter = [] {
         HANDLE h = testkit::OpenTestPrinter();
         std::vector<BYTE> info(4096);
@@ -893,7 +901,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     };
 
     // Alive: nothing is taken from it.
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(Exists(spool));
     EXPECT_TRUE(Exists(work + "/job.prn"));
     EXPECT_EQ(rows("jobs"), 1);
@@ -903,7 +911,7 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     // The job's owner as the child's id with another start time: a process that ended.
     ExecElsewhere("UPDATE jobs SET owner = substr(owner, 1, instr(owner, ':')) || '1' || "
                   "substr(owner, instr(owner, ':') + instr(substr(owner, instr(owner, ':') + 1), ':'))");
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(Exists(spool)) << "a process of the same id that started at another time";
     EXPECT_EQ(rows("jobs"), 0);
     EXPECT_EQ(jobsOfPrinter(), 0u);
@@ -913,9 +921,88 @@ TEST_F(DatabaseTest, WhatAKilledProcessLeftIsRemovedByTheNextOne)
     EXPECT_EQ(Finish(c).first, -1);
     ZPlat_StoreClose();
     EXPECT_TRUE(Exists(work)) << "the killed process left its work folder";
-    ASSERT_EQ(reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(Exists(work));
     EXPECT_EQ(rows("work_paths"), 0);
+}
+
+// A process killed while it copies a finished job to its port file (a real child, killed with
+// SIGKILL) leaves the copy's temporary file beside the port file; the next process that opens the
+// state removes it with the job. Nothing else goes: not the temporary file of a process still
+// copying, nor a file of the user's that only looks like one, nor the port file. The child is held
+// inside the copy by its spool file, swapped for a FIFO that gives the job's bytes when the test
+// writes them.
+TEST_F(DatabaseTest, TheCopyToAPortFileOfAKilledProcessIsRemovedByTheNextOne)
+{
+    const std::string port = testkit::MakeSamplePrinter();
+    ASSERT_FALSE(port.empty());
+    const std::string folder = port.substr(0, port.rfind('/'));
+    const std::string prefix = "." + port.substr(folder.size() + 1) + ".";
+    testkit::WriteFileBytes(port, "the last job");
+    const std::string lookalike = prefix + "abcdefghijkl.part";
+    testkit::WriteFileBytes(folder + "/" + lookalike, "the user's own");
+    // The temporary files beside the port file, the look-alike left out.
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        DIR* d = opendir(folder.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr) {
+            const std::string name = e->d_name;
+            if (name != lookalike && name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 5 &&
+                name.compare(name.size() - 5, 5, ".part") == 0) {
+                names.push_back(folder + "/" + name);
+            }
+        }
+        if (d) {
+            closedir(d);
+        }
+        return names;
+    };
+    const auto rows = [&](const char* table) { return CountRows(DbPath(), table); };
+
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    Child c = Spawn({StateDir(), "deliver", "VORANTHEX QLM720_2ND"}, gate[0]);
+    close(gate[0]);
+    ASSERT_GT(c.pid, 0);
+    const std::string line = ReadLine(c.out);
+    ASSERT_EQ(line.rfind("spooled ", 0), 0u) << line;
+    const std::string spool = StateDir() + "/jobs/" + line.substr(8) + ".spl";
+    ASSERT_EQ(unlink(spool.c_str()), 0);
+    ASSERT_EQ(mkfifo(spool.c_str(), 0600), 0);
+    ASSERT_EQ(write(gate[1], "x", 1), 1);
+    close(gate[1]);
+    // The child opens the spool file once its temporary file is made, and copies what it reads.
+    const int feed = open(spool.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, "half a job", 10), 10);
+    std::vector<std::string> copying;
+    for (int tries = 0; tries < 3000; ++tries) {
+        copying = temporaries();
+        if (copying.size() == 1 && testkit::ReadFileBytes(copying[0]) == "half a job") {
+            break;
+        }
+        usleep(10000);
+    }
+    ASSERT_EQ(copying.size(), 1u);
+    ASSERT_EQ(testkit::ReadFileBytes(copying[0]), "half a job");
+
+    // Alive: its temporary file stays.
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(temporaries(), copying);
+    EXPECT_EQ(rows("work_paths"), 1);
+
+    ASSERT_EQ(kill(c.pid, SIGKILL), 0);
+    EXPECT_EQ(Finish(c).first, -1);
+    close(feed);
+    ZPlat_StoreClose();
+    EXPECT_EQ(temporaries(), copying) << "the killed process left its temporary file";
+    ASSERT_EQ(Reopen(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_FALSE(Exists(spool));
+    EXPECT_EQ(rows("jobs"), 0);
+    EXPECT_EQ(rows("work_paths"), 0);
+    EXPECT_EQ(testkit::ReadFileBytes(folder + "/" + lookalike), "the user's own");
+    EXPECT_EQ(testkit::ReadFileBytes(port), "the last job");
 }
 
 // A job killed with its process: its spool file and row go at the next open, and the printer

@@ -304,4 +304,45 @@ TEST_F(OutputFileTest, TheTemporaryFileCanLiveInTheCallersFolder)
     EXPECT_EQ(rmdir(Path("work").c_str()), 0) << "nothing left in the caller's folder";
 }
 
+// The caller may name the temporary file (one of TemporaryName's, recorded before it is made, so
+// that it can be found after a process that was killed): that name alone is used, and a file that
+// already has it is neither written nor removed, nor is another name tried in its place.
+TEST_F(OutputFileTest, TheCallerMayNameTheTemporaryFile)
+{
+    const std::string name = outfile::TemporaryName(Path("out"));
+    ASSERT_EQ(name.size(), std::string(".out.").size() + 12 + std::string(".part").size()) << name;
+    EXPECT_EQ(name.rfind(".out.", 0), 0u) << name;
+    EXPECT_NE(outfile::TemporaryName(Path("out")), name) << "random";
+    {
+        outfile::OutputFile f;
+        ASSERT_EQ(f.Open(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, {}, name), "");
+        ASSERT_EQ(f.Write("job", 3), "");
+        EXPECT_EQ(Names(), std::set<std::string>{name});
+        ASSERT_EQ(f.Commit(), "");
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"out"});
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "job");
+
+    testkit::WriteFileBytes(Path(name), "the user's own");
+    struct Case {
+        std::string tempName;
+        std::string error;
+    };
+    const Case cases[] = {
+        {name, "the temporary file " + name + " exists in " + dir_},
+        {"../elsewhere.part", "the temporary name ../elsewhere.part is not a file name"},
+        {"..", "the temporary name .. is not a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempName);
+        outfile::OutputFile f;
+        const std::string error = f.Open(Path("out"), outfile::kPrivateMode, outfile::Ownership::User, {}, c.tempName);
+        EXPECT_EQ(error, "cannot write " + Path("out") + ": " + c.error);
+        EXPECT_EQ(f.Write("new", 3), "cannot write " + Path("out") + ": not open");
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(Path(name)), "the user's own");
+    EXPECT_EQ(testkit::ReadFileBytes(Path("out")), "job");
+    EXPECT_EQ(Names(), (std::set<std::string>{"out", name}));
+}
+
 }  // namespace
