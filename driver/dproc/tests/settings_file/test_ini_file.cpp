@@ -1,7 +1,4 @@
 // Saving settings files: UTF-8 without a byte-order mark, CR LF line ends, whole or not at all.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -98,17 +95,13 @@ TEST_F(IniFileTest, InterruptedSaveLeavesTheOldFile)
         ASSERT_TRUE(Ini_SetString(doc.get(), u"OEMDEV", key.c_str(), u"a value long enough to pass the limit"));
     }
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    SetLastError(0);
-    const BOOL saved_ok = Ini_SaveFile(doc.get(), WindowsPath(path).c_str());
-    const DWORD error = GetLastError();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    DWORD error = 0;
+    const bool saved_ok = testkit::RunsWithFileSizeLimit(4096, [&] {
+        SetLastError(0);
+        const BOOL ok = Ini_SaveFile(doc.get(), WindowsPath(path).c_str());
+        error = GetLastError();
+        return ok != FALSE;
+    });
 
     EXPECT_FALSE(saved_ok);
     EXPECT_NE(error, 0u);

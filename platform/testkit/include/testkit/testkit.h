@@ -73,6 +73,11 @@ bool RunningAsRoot();
 // from a test's own thread only (the child is forked).
 bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f);
 
+// Runs `f` in this process with every file it writes limited to `maxBytes` (RLIMIT_FSIZE; a write
+// past it fails with EFBIG instead of ending the process) and returns what `f` answered; the limit
+// and the signal's handling are put back afterwards. How a test makes a disk-full write happen.
+bool RunsWithFileSizeLimit(unsigned long long maxBytes, const std::function<bool()>& f);
+
 // Loads a module of the driver output folder by file name ("ZUNTAR_U.DLL").
 HMODULE LoadDriverModule(const std::u16string& fileName);
 
