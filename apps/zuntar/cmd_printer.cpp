@@ -323,6 +323,10 @@ std::string PrinterNameProblem(const std::string& name)
     if (wide.find_first_of(u"\\,") != std::u16string::npos) {
         return "printer names cannot hold '\\' or ','";
     }
+    if (wide.front() == u'-') {
+        // "printer add --help" would otherwise make a printer named "--help".
+        return "printer names cannot start with '-' (options do)";
+    }
     if (Shown(name) != name) {
         return "printer names cannot hold control characters";
     }

@@ -88,8 +88,8 @@ TEST_F(CliInputTest, ArgumentsThatAreNotUtf8AreRefused)
     EXPECT_EQ(Run({"printer", "show", "caf\xC3\xA9"}).err.find("not UTF-8"), std::string::npos) << "UTF-8 is taken";
 }
 
-// New printer names: no control characters, no '\' or ',', at most 220 characters; a printer that
-// cannot be added leaves no port behind.
+// New printer names: no control characters, no '\' or ',', no leading '-' (an option), at most 220
+// characters; a printer that cannot be added leaves no port behind.
 TEST_F(CliInputTest, NewPrinterNamesAreChecked)
 {
     const struct {
@@ -101,6 +101,7 @@ TEST_F(CliInputTest, NewPrinterNamesAreChecked)
         {"..\\..\\..\\escape", "cannot hold '\\'"},
         {std::string(221, 'n'), "1 to 220 characters (this one has 221)"},
         {"   ", "1 to 220 characters"},
+        {"--help", "cannot start with '-'"},
     };
     ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer, made once
     for (const auto& b : bad) {
