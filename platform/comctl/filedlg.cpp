@@ -16,6 +16,30 @@ DWORD g_error = 0;
 
 constexpr size_t kMaxFilter = 32768;
 
+// The application's hook runs the child dialog, but it is an LPOFNHOOKPROC (a UINT_PTR result), not
+// a dialog procedure: the child runs HookedChildProc, which calls the hook through its own type. The
+// hook reaches the child's first message through t_childHook and is kept in a window property.
+constexpr WCHAR kChildHookProp[] = u"ZPlat.FileDlgHook";
+thread_local LPOFNHOOKPROC t_childHook = nullptr;
+
+INT_PTR CALLBACK HookedChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* hook = reinterpret_cast<LPOFNHOOKPROC>(GetPropW(child, kChildHookProp));
+    if (!hook && t_childHook) {
+        hook = t_childHook;
+        t_childHook = nullptr;
+        SetPropW(child, kChildHookProp, reinterpret_cast<HANDLE>(hook));
+    }
+    if (!hook) {
+        return FALSE;
+    }
+    const UINT_PTR r = hook(child, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        RemovePropW(child, kChildHookProp);
+    }
+    return static_cast<INT_PTR>(r);
+}
+
 struct FileDialog {
     OPENFILENAMEW* ofn = nullptr;
     bool save = false;
@@ -511,10 +535,12 @@ BOOL Run(LPOPENFILENAMEW ofn, bool save)
         child.style = (child.style & ~drop) | WS_CHILD | DS_CONTROL | WS_VISIBLE;
         child.x = 0;
         child.y = kStdH;
-        auto hook = reinterpret_cast<DLGPROC>(ofn->lpfnHook);
-        d.child = CreateDialogFromTemplate((ofn->Flags & OFN_ENABLETEMPLATE) ? ofn->hInstance : nullptr, child, hwnd,
-                                           (ofn->Flags & OFN_ENABLEHOOK) ? hook : nullptr,
-                                           reinterpret_cast<LPARAM>(ofn), false, childId);
+        const bool hooked = (ofn->Flags & OFN_ENABLEHOOK) != 0;
+        t_childHook = hooked ? ofn->lpfnHook : nullptr;
+        d.child =
+            CreateDialogFromTemplate((ofn->Flags & OFN_ENABLETEMPLATE) ? ofn->hInstance : nullptr, child, hwnd,
+                                     hooked ? HookedChildProc : nullptr, reinterpret_cast<LPARAM>(ofn), false, childId);
+        t_childHook = nullptr;
         if (!d.child || !dlg->alive) {
             if (dlg->alive) {
                 DestroyWindow(hwnd);

@@ -22,7 +22,7 @@ const char* const kQdcExportNames[kQdcSlotCount] = {
 constexpr char kAcceptedName[] = "VORANTHEX quilla M720";
 
 using PfnLibVersion = int(WINAPI*)(DWORD* status, DWORD* version);
-using PfnCommInfo = int(WINAPI*)(LPCSTR host, DWORD* status, QDCCOMMINFO* info);
+using PfnCommInfo = int(WINAPI*)(LPCSTR host, DWORD* status, BYTE* info);  // info: a QDCCOMMINFO
 using PfnDevName = int(WINAPI*)(QDCADDRESS* address, DWORD* status, QDCDEVNAME* name);
 using PfnList = int(WINAPI*)(QDCADDRESS* address, DWORD* count, DWORD* status, void* entries);
 using PfnListEx = int(WINAPI*)(QDCADDRESS* address, DWORD* count, DWORD kind, DWORD* status, void* entries);
@@ -89,7 +89,7 @@ void AskIdentity(QDCDEVICE* d)
         d->lastStatus = status;
     }
     status = d->status;
-    int r = Slot<PfnCommInfo>(d, kQdcGetDevCommInfo)(d->host, &status, &d->commInfo);
+    int r = Slot<PfnCommInfo>(d, kQdcGetDevCommInfo)(d->host, &status, reinterpret_cast<BYTE*>(&d->commInfo));
     if (r >= 0 && r != 1) {
         d->hasCommInfo = TRUE;
         d->lastStatus = status;

@@ -20,8 +20,10 @@ constexpr DWORD kUnsupported = 0xFFFFFFFF;
 constexpr DWORD kNameSlotChars = 64;  // DC_PAPERNAMES, DC_MEDIAREADY, DC_MEDIATYPENAMES
 
 // ZUNTAR_D's answer for the capabilities that follow the installed options (slot 13).
-typedef BOOL (*PFN_DDProc_DeviceCapabilities)(const MODELINFO* mi, const DEVOPTIONDEF* options, const OEMDEV* oem,
-                                              const DEVOPTION* devOption, WORD capability, void* output, DWORD* result);
+// The settings go as the untyped context ZUNTAR_D's export takes.
+typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const MODELINFO* mi, const DEVOPTIONDEF* options, LPVOID context,
+                                                    const DEVOPTION* devOption, WORD capability, LPVOID output,
+                                                    DWORD* result);
 
 template <class T>
 void Put(void* output, DWORD index, T value)
