@@ -18,65 +18,32 @@ constexpr int kNupSixteen = 5;
 constexpr BYTE kFirstGridOrder = 4;
 constexpr BYTE kLastOrder = 7;
 
-// The badge of a page number (0: none): numbers 1-7, 9, 13 and 16 from 307, the others that a
-// second half of an order-mark row can hold from 491; turned badges of the first-half numbers.
+// The badges of the numbers a cell can show (1-7, 9, 13 and 16), in this order from `first`; 0
+// for other numbers.
+constexpr UINT CellBadgeId(UINT first, int n)
+{
+    if (n >= 1 && n <= 7) {
+        return first + 2 * (n - 1);
+    }
+    return n == 9 ? first + 14 : n == 13 ? first + 16 : n == 16 ? first + 18 : 0;
+}
+// The badge of a page number (0: none): those of the cells, and the others that the second half of
+// an order-mark row can hold (8, 10-12, 17, 18, 20, 29, 32) from 491.
 constexpr UINT BadgeId(int n)
 {
-    switch (n) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return IDB_PV_BADGE_1 + 2 * (n - 1);
-    case 9:
-        return IDB_PV_BADGE_1 + 14;
-    case 13:
-        return IDB_PV_BADGE_1 + 16;
-    case 16:
-        return IDB_PV_BADGE_1 + 18;
-    case 8:
-        return IDB_PV_BADGE_8;
-    case 10:
-    case 11:
-    case 12:
-        return IDB_PV_BADGE_8 + 2 * (n - 9);
-    case 17:
-    case 18:
-        return IDB_PV_BADGE_8 + 8 + 2 * (n - 17);
-    case 20:
-        return IDB_PV_BADGE_8 + 12;
-    case 29:
-        return IDB_PV_BADGE_8 + 14;
-    case 32:
-        return IDB_PV_BADGE_8 + 16;
-    default:
-        return 0;
+    constexpr int kSecondHalf[] = {8, 10, 11, 12, 17, 18, 20, 29, 32};
+    for (int i = 0; i < static_cast<int>(std::size(kSecondHalf)); ++i) {
+        if (kSecondHalf[i] == n) {
+            return IDB_PV_BADGE_8 + 2 * i;
+        }
     }
+    return CellBadgeId(IDB_PV_BADGE_1, n);
 }
-constexpr UINT TurnedBadgeId(int n)
-{
-    switch (n) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        return IDB_PV_TURNED_BADGE_1 + 2 * (n - 1);
-    case 9:
-        return IDB_PV_TURNED_BADGE_1 + 14;
-    case 13:
-        return IDB_PV_TURNED_BADGE_1 + 16;
-    case 16:
-        return IDB_PV_TURNED_BADGE_1 + 18;
-    default:
-        return 0;
-    }
-}
+// The turned badge of a first-half number.
+constexpr UINT TurnedBadgeId(int n) { return CellBadgeId(IDB_PV_TURNED_BADGE_1, n); }
+static_assert(BadgeId(9) == IDB_PV_BADGE_1 + 14 && BadgeId(12) == IDB_PV_BADGE_8 + 6 &&
+              BadgeId(32) == IDB_PV_BADGE_8 + 16);
+
 // The numbers that have a badge of their own in the N-up cells.
 constexpr bool HasCellBadge(int n) { return (n >= 1 && n <= 7) || n == 9 || n == 13 || n == 16; }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/paper/paper_geometry.h"
+#include "common/system/field_text.h"
 #include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/preview/paper_view/paper_view_parts.h"
 #include "dproc/sheet/edit_limits.h"
@@ -44,12 +45,7 @@ const PAPEROPT* FindListRow(const PAPEROPT* list, DWORD count, LONG code)
 
 void CopyName(LPWSTR text, int size, const WCHAR* name, size_t capacity)
 {
-    int n = 0;
-    while (n + 1 < size && static_cast<size_t>(n) < capacity && name[n]) {
-        text[n] = name[n];
-        ++n;
-    }
-    text[n] = 0;
+    CopyWideTextCut(text, static_cast<size_t>(size), name, capacity);
 }
 
 // One side of a paper in the label's inch unit: as stored for the user size (256), else converted
