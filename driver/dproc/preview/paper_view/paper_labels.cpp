@@ -63,7 +63,8 @@ LONG InchValue(LONG code, LONG tenthsMm, LONG stored, LONG divisor, WORD minimum
             k = 0;
         }
     }
-    return (tenthsMm * divisor + k) / kTenthsMmPerInch;
+    // In 64 bits: a custom size is the printer's data and may be any 32-bit value.
+    return static_cast<LONG>((static_cast<long long>(tenthsMm) * divisor + k) / kTenthsMmPerInch);
 }
 
 // The label of one paper: the name, then its size unless the code is a model paper that shows the
@@ -233,6 +234,10 @@ void GetPaperSizeDispName(LONG paperCode, const UICONTEXT* ctx, LPWSTR text, int
 BOOL GetPaperDimensions(const UICONTEXT* ctx, const OEMDEV* settings, LONG code, BOOL outputList, LONG size[2],
                         LONG margins[4])
 {
+    LONG sizeOut[2] = {};
+    LONG marginsOut[4] = {};
+    size = size ? size : sizeOut;
+    margins = margins ? margins : marginsOut;
     size[0] = size[1] = 0;
     const PaperOptLists* lists = GetSheetPaperOptLists(ctx);
     const PAPEROPT* list = outputList ? GetOutPaperOptList(lists) : GetPaperOptList(lists);
