@@ -58,10 +58,11 @@ void FormatScaledNum(LONG value, LONG divisor, LPWSTR text, int size);
 BOOL GetPaperDimensions(const UICONTEXT* ctx, const OEMDEV* settings, LONG code, BOOL outputList, LONG size[2],
                         LONG margins[4]);
 
-// Shortens `text` (`length` characters, `textWidth` pixels wide in the DC's font) to the longest
-// prefix that fits in `maxWidth` with "..." appended, and terminates it; `text` must hold
-// `length` + 4 characters. The new length; `length` unchanged (nothing done) for an empty text, a
-// zero width or no room even for the ellipsis.
+// Shortens `text` (`length` characters, `textWidth` pixels wide in the DC's font) so that it fits
+// in `maxWidth` with the ellipsis ("..." of the ANSI code page) appended: from an estimate by the
+// average character width down, the first prefix that fits (none: the ellipsis alone); terminated.
+// `text` must hold `length` + 4 characters. The new length; `length` unchanged (nothing done) for
+// an empty text, a zero width or no room even for the ellipsis.
 int FitTextWithEllipsis(HDC dc, LPWSTR text, int length, int textWidth, int maxWidth);
 
 // The tiled backdrop of a preview and, in two-colour mode, the two-colour badge.

@@ -87,6 +87,20 @@ std::vector<ZPLAT_GDI_RECORD> TextCalls(HDC dc)
 // follow the rule.
 UINT PageRowId(int table, int row, int column) { return IDB_PV_PAGE_ROWS_BASE + 18 * table + 3 * (row - 2) + column; }
 
+// Page pictures of rows 0 and 1 (paper_view.list) that the cases expect.
+constexpr UINT kPagePortrait = 217;         // colour, no N-up, portrait sheet, normal
+constexpr UINT kPageLandscape = 219;        // landscape sheet
+constexpr UINT kPage2UpLandscape = 221;     // colour 2-up, landscape sheet
+constexpr UINT kPagePortraitReduced = 230;  // reduced
+constexpr UINT kPagePortraitEnlarged = 246;
+constexpr UINT kPageGray4UpPortrait = 264;
+// Punch holes and staples by their runs.
+constexpr UINT kPunchLeftPortrait = IDB_PV_PUNCH_FIRST + 2;    // punch 1, 4, 5
+constexpr UINT kPunchLeftLandscape = IDB_PV_PUNCH_FIRST + 14;  // punch 1, 4, 5
+constexpr UINT kPunchTopLandscape2 = IDB_PV_PUNCH_FIRST + 4;   // punch 2, 9
+constexpr UINT kStapleLeftPortrait = IDB_PV_STAPLE_FIRST + 2;
+constexpr UINT kStapleRightPortrait = IDB_PV_STAPLE_FIRST + 6;
+
 constexpr int kViewWidth = 177;
 constexpr int kViewHeight = 192;
 
@@ -146,20 +160,20 @@ TEST_F(PaperViewTest, SheetAndPagePictureBySettings)
     };
     // clang-format off
     const Case cases[] = {
-        {"portrait A4: portrait sheet, row 1", kPortrait, 0, 0, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_PORTRAIT, 217, SRCCOPY},
-        {"landscape: landscape sheet, row 0", kLandscape, 0, 0, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, 219, SRCCOPY},
-        {"portrait 2-up: landscape sheet, 2-up row 0", kPortrait, 1, 1, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, 221, SRCCOPY},
+        {"portrait A4: portrait sheet, row 1", kPortrait, 0, 0, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_PORTRAIT, kPagePortrait, SRCCOPY},
+        {"landscape: landscape sheet, row 0", kLandscape, 0, 0, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, kPageLandscape, SRCCOPY},
+        {"portrait 2-up: landscape sheet, 2-up row 0", kPortrait, 1, 1, 0, 0, 1, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, kPage2UpLandscape, SRCCOPY},
         {"2-up with layout mode 0: portrait sheet, row 3", kPortrait, 1, 1, 1, 0, 1, 0, 1, 100, IDB_PV_SHEET_PORTRAIT, PageRowId(1, 3, 0), SRCCOPY},
         {"layout mode 0 alone: landscape sheet, row 2", kPortrait, 0, 0, 1, 0, 1, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, PageRowId(0, 2, 0), SRCCOPY},
-        {"layout mode 2 on a portrait sheet: row 1", kLandscape, 0, 0, 1, 2, 1, 0, 1, 100, IDB_PV_SHEET_PORTRAIT, 217, SRCCOPY},
+        {"layout mode 2 on a portrait sheet: row 1", kLandscape, 0, 0, 1, 2, 1, 0, 1, 100, IDB_PV_SHEET_PORTRAIT, kPagePortrait, SRCCOPY},
         {"booklet of portrait pages: landscape sheet whatever the layout, row 2", kPortrait, 0, 0, 1, 0, 3, 0, 1, 100, IDB_PV_SHEET_LANDSCAPE, PageRowId(0, 2, 0), SRCCOPY},
-        {"grayscale 4-up", kPortrait, 1, 2, 0, 0, 1, 1, 1, 100, IDB_PV_SHEET_PORTRAIT, 264, SRCCOPY},
-        {"two colours use the colour tables", kPortrait, 0, 0, 0, 0, 1, 2, 1, 100, IDB_PV_SHEET_PORTRAIT, 217, SRCCOPY},
-        {"reduced: zoom 50 below the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 50, IDB_PV_SHEET_PORTRAIT, 230, SRCCOPY},
-        {"enlarged: zoom 150 above the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 150, IDB_PV_SHEET_PORTRAIT, 246, SRCCOPY},
-        {"normal: zoom equal to the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 100, IDB_PV_SHEET_PORTRAIT, 217, SRCCOPY},
-        {"automatic scaling: normal whatever the zoom", kPortrait, 0, 0, 0, 0, 1, 0, 1, 50, IDB_PV_SHEET_PORTRAIT, 217, SRCCOPY},
-        {"poster 3x3 with margin lines: page picture through SRCAND", kPortrait, 1, 8, 0, 0, 1, 0, 1, 100, IDB_PV_POSTER_LINES_PORTRAIT_3, 217, SRCAND},
+        {"grayscale 4-up", kPortrait, 1, 2, 0, 0, 1, 1, 1, 100, IDB_PV_SHEET_PORTRAIT, kPageGray4UpPortrait, SRCCOPY},
+        {"two colours use the colour tables", kPortrait, 0, 0, 0, 0, 1, 2, 1, 100, IDB_PV_SHEET_PORTRAIT, kPagePortrait, SRCCOPY},
+        {"reduced: zoom 50 below the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 50, IDB_PV_SHEET_PORTRAIT, kPagePortraitReduced, SRCCOPY},
+        {"enlarged: zoom 150 above the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 150, IDB_PV_SHEET_PORTRAIT, kPagePortraitEnlarged, SRCCOPY},
+        {"normal: zoom equal to the fit", kPortrait, 0, 0, 0, 0, 1, 0, 0, 100, IDB_PV_SHEET_PORTRAIT, kPagePortrait, SRCCOPY},
+        {"automatic scaling: normal whatever the zoom", kPortrait, 0, 0, 0, 0, 1, 0, 1, 50, IDB_PV_SHEET_PORTRAIT, kPagePortrait, SRCCOPY},
+        {"poster 3x3 with margin lines: page picture through SRCAND", kPortrait, 1, 8, 0, 0, 1, 0, 1, 100, IDB_PV_POSTER_LINES_PORTRAIT_3, kPagePortrait, SRCAND},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -209,7 +223,7 @@ TEST_F(PaperViewTest, SheetPlacementAndUnknownOrientation)
     const std::vector<Drawn> d = RecordView();
     EXPECT_EQ(Find(d, IDB_PV_SHEET_PORTRAIT), nullptr);
     EXPECT_EQ(Find(d, IDB_PV_SHEET_LANDSCAPE), nullptr);
-    EXPECT_EQ(Find(d, 217), nullptr);
+    EXPECT_EQ(Find(d, kPagePortrait), nullptr);
     const SheetPicture none = DrawSheetPicture(canvas.dc(), area, &Oem());
     EXPECT_EQ(none.sheet.right, 0);
     EXPECT_EQ(none.bitmap.bottom, 0);
@@ -309,12 +323,12 @@ TEST_F(PaperViewTest, PunchStapleAndBindingMarks)
     // clang-format off
     const std::vector<Case> cases = {
         {"punch 4 with top binding: no holes", kBindingTop, 4, 0, 0, FALSE, {IDB_PV_BIND_SHORT_TOP}, -1},
-        {"punch 4 with left binding, portrait: as punch 1", kBindingLeft, 4, 0, 0, FALSE, {bindLeft, 10010}, 41},
-        {"punch 4 with left binding, landscape", kBindingLeft, 4, 0, 0, TRUE, {bindShort, 10022}, 41},
-        {"punch 9 with top binding", kBindingTop, 9, 0, 0, TRUE, {IDB_PV_BIND_LONG_TOP, 10012}, 41},
-        {"staple 1 with left binding, portrait", kBindingLeft, 0, 1, 1, FALSE, {bindLeft, 9990}, 41},
-        {"staple 4 with right binding, portrait: top-right", kBindingRight, 0, 1, 4, FALSE, {bindLeft, 9994}, -1},
-        {"staple 4 with top binding on a portrait sheet: top-right", kBindingTop, 0, 1, 4, FALSE, {IDB_PV_BIND_SHORT_TOP, 9994}, -1},
+        {"punch 4 with left binding, portrait: as punch 1", kBindingLeft, 4, 0, 0, FALSE, {bindLeft, kPunchLeftPortrait}, 41},
+        {"punch 4 with left binding, landscape", kBindingLeft, 4, 0, 0, TRUE, {bindShort, kPunchLeftLandscape}, 41},
+        {"punch 9 with top binding", kBindingTop, 9, 0, 0, TRUE, {IDB_PV_BIND_LONG_TOP, kPunchTopLandscape2}, 41},
+        {"staple 1 with left binding, portrait", kBindingLeft, 0, 1, 1, FALSE, {bindLeft, kStapleLeftPortrait}, 41},
+        {"staple 4 with right binding, portrait: top-right", kBindingRight, 0, 1, 4, FALSE, {bindLeft, kStapleRightPortrait}, -1},
+        {"staple 4 with top binding on a portrait sheet: top-right", kBindingTop, 0, 1, 4, FALSE, {IDB_PV_BIND_SHORT_TOP, kStapleRightPortrait}, -1},
         {"staple 9 has no picture", kBindingLeft, 0, 1, 9, FALSE, {bindLeft}, -1},
         {"long-edge code 10: no place on the sheet, no marks", 10, 1, 1, 1, FALSE, {}, -1},
         {"code 12: nothing", 12, 1, 1, 1, TRUE, {}, -1},
