@@ -229,6 +229,93 @@ TEST_F(PaperViewTest, SheetPlacementAndUnknownOrientation)
     EXPECT_EQ(none.bitmap.bottom, 0);
 }
 
+// The backdrop: tiles from the top-left corner, the last ones cut; the two-colour badge at x 15.
+TEST_F(PaperViewTest, BackdropAndTwoColourBadge)
+{
+    const RECT area{2, 2, 175, 190};
+    const SIZE tile = GetPictureSize(IDB_PV_BACKDROP_TILE);
+    ASSERT_GT(tile.cx, 0);
+    Oem().nColorMode = 2;
+    Oem().nSelectTwoColors = 3;
+    std::vector<Drawn> d = Record([&](HDC dc) { DrawPreviewBackdrop(dc, area, &Oem()); });
+    const size_t cols = (173 + tile.cx - 1) / tile.cx, rows = (188 + tile.cy - 1) / tile.cy;
+    ASSERT_EQ(d.size(), cols * rows + 1);
+    EXPECT_EQ(d[0].at.left, 2);
+    EXPECT_EQ(d[0].at.top, 2);
+    EXPECT_EQ(d[cols * rows - 1].at.left, 2 + static_cast<LONG>(cols - 1) * tile.cx);
+    const Drawn& badge = d.back();
+    EXPECT_EQ(badge.id, static_cast<UINT>(IDB_PV_TWO_COLOUR_BADGE_3));
+    EXPECT_EQ(badge.at.left, 15);
+    EXPECT_EQ(badge.at.top, 2 + kLabelBand + (188 - kLabelBand + 0) / 2) << "portrait page on a portrait sheet";
+    Oem().nOrientation = kLandscape;
+    d = Record([&](HDC dc) { DrawPreviewBackdrop(dc, area, &Oem()); });
+    EXPECT_EQ(d.back().at.top, 2 + kLabelBand + (188 - kLabelBand + 4) / 2);
+    Oem().nSelectTwoColors = 6;
+    d = Record([&](HDC dc) { DrawPreviewBackdrop(dc, area, &Oem()); });
+    EXPECT_EQ(d.size(), cols * rows) << "no badge for a value without one";
+}
+
+// Frames: the page frame gives the content rectangle and is drawn only with both borders on; a
+// plain 2-up's cell frame starts at the sheet's centre line.
+TEST_F(PaperViewTest, PageFrames)
+{
+    const RECT sheet{20, 60, 134, 140};  // landscape, 114 x 80
+    Oem().bNup = 1;
+    Oem().nNup = 1;
+    Oem().bNupBorder_ui = 1;
+    Oem().bPageBorder = 1;
+    RECT content{};
+    std::vector<Drawn> d = Record([&](HDC dc) { content = DrawPageFrames(dc, sheet, &Oem(), TRUE); });
+    const SIZE frame = GetPictureSize(IDB_PV_PAGE_FRAME_LANDSCAPE);
+    EXPECT_EQ(content.left, 77 - frame.cx / 2);
+    EXPECT_EQ(content.bottom - content.top, frame.cy);
+    ASSERT_EQ(Ids(d), (std::vector<UINT>{IDB_PV_PAGE_FRAME_LANDSCAPE, IDB_PV_CELLS_FIRST}));
+    EXPECT_EQ(d[0].rop, SRCAND);
+    EXPECT_EQ(d[1].at.left, 77) << "from the centre line";
+    // Without the page border only the cells; in a layout the layout pictures.
+    Oem().bPageBorder = 0;
+    Oem().bLayout = 1;
+    Oem().nLayoutMode = 0;
+    d = Record([&](HDC dc) { content = DrawPageFrames(dc, sheet, &Oem(), TRUE); });
+    ASSERT_EQ(Ids(d), std::vector<UINT>{IDB_PV_LAYOUT_CELLS_2UP_LANDSCAPE});
+    EXPECT_EQ(content.right - content.left, GetPictureSize(IDB_PV_LAYOUT_FRAME_LANDSCAPE).cx);
+}
+
+// The per-page editor's form: a given sheet rectangle and only punch and staple marks, or the full
+// picture with frames, marks and the border.
+TEST_F(PaperViewTest, DrawPaperViewInRect)
+{
+    UsualBindingEdges();
+    Oem().nBinding = kBindingLeft;
+    Oem().bPunch = 1;
+    Oem().nPunchNum = 1;
+    Oem().bStaple = 1;
+    Oem().nStapleMode = 1;
+    Oem().bWmk = 1;
+    const RECT rect{0, 0, kViewWidth, kViewHeight};
+    const RECT sheet{30, 40, 110, 154};
+    std::vector<Drawn> d = Record([&](HDC dc) { DrawPaperViewInRect(&Oem(), dc, rect, &ctx_, FALSE, &sheet); });
+    EXPECT_EQ(Ids(d), (std::vector<UINT>{kPunchLeftPortrait, kStapleLeftPortrait}));
+    EXPECT_EQ(d[0].at.left, 31);
+    testkit::Canvas canvas(kViewWidth, kViewHeight);
+    ZPlat_GdiRecord(canvas.dc(), TRUE);
+    DrawPaperViewInRect(&Oem(), canvas.dc(), rect, &ctx_, TRUE, nullptr);
+    d = Pictures(canvas.dc());
+    EXPECT_NE(Find(d, IDB_PV_SHEET_PORTRAIT), nullptr);
+    EXPECT_NE(Find(d, kPagePortrait), nullptr);
+    EXPECT_NE(Find(d, IDB_PV_BIND_LONG_LEFT), nullptr);
+    EXPECT_EQ(Find(d, IDB_PV_BACKDROP_TILE), nullptr) << "no backdrop";
+    EXPECT_EQ(Find(d, IDB_PV_BADGE_1), nullptr) << "no page orders";
+    int texts = 0;
+    int lines = 0;
+    for (const ZPLAT_GDI_RECORD& r : Records(canvas.dc())) {
+        texts += std::strcmp(r.call, "ExtTextOutW") == 0;
+        lines += std::strcmp(r.call, "LineTo") == 0;
+    }
+    EXPECT_EQ(texts, 1) << "the watermark mark, no labels";
+    EXPECT_EQ(lines, 4) << "the border";
+}
+
 // Page orders: booklet and two-in-one order marks, else the N-up badges, in cell order.
 TEST_F(PaperViewTest, PageOrdersAndBadges)
 {
