@@ -5,7 +5,7 @@
 
 // Backdrop and sheets.
 #define IDB_PV_BACKDROP_TILE 204
-#define IDB_PV_TWO_COLOUR_BADGE_RED 9956  // nSelectTwoColors 0; the others below
+#define IDB_PV_TWO_COLOUR_BADGE_0 9956  // by nSelectTwoColors 0-5
 #define IDB_PV_TWO_COLOUR_BADGE_1 9964
 #define IDB_PV_TWO_COLOUR_BADGE_2 9960
 #define IDB_PV_TWO_COLOUR_BADGE_3 9962

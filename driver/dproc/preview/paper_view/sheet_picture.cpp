@@ -17,7 +17,7 @@ constexpr int kBadgeX = 15;
 constexpr int kGrayTables = 6;
 
 // clang-format off
-constexpr UINT kTwoColourBadge[] = {IDB_PV_TWO_COLOUR_BADGE_RED, IDB_PV_TWO_COLOUR_BADGE_1,
+constexpr UINT kTwoColourBadge[] = {IDB_PV_TWO_COLOUR_BADGE_0, IDB_PV_TWO_COLOUR_BADGE_1,
                                     IDB_PV_TWO_COLOUR_BADGE_2, IDB_PV_TWO_COLOUR_BADGE_3,
                                     IDB_PV_TWO_COLOUR_BADGE_4, IDB_PV_TWO_COLOUR_BADGE_5};
 
