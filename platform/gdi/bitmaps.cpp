@@ -456,6 +456,10 @@ WINBASEAPI HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName)
         return nullptr;
     }
     auto src = DibSurface(info, static_cast<const uint8_t*>(data) + info.headerSize);
-    CopyRows(*Lookup<BitmapObj>(h, OBJ_BITMAP)->surf, *src, 0);
+    auto bm = Lookup<BitmapObj>(h, OBJ_BITMAP);
+    CopyRows(*bm->surf, *src, 0);
+    if (IS_INTRESOURCE(lpBitmapName)) {
+        bm->resourceId = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(lpBitmapName));
+    }
     return h;
 }

@@ -30,7 +30,8 @@ struct BitmapObj : GdiObject {
     bool dib = false;        // a DIB section
     BITMAPINFOHEADER bih{};  // DIB sections: the header they were made from
     DWORD bitfields[3]{};
-    int selected = 0;  // DCs it is selected into
+    int selected = 0;     // DCs it is selected into
+    UINT resourceId = 0;  // LoadBitmapW of a numbered resource: its number
 };
 
 struct BrushObj;
@@ -216,6 +217,7 @@ void ResetDcState(DcObj& dc);
 HGDIOBJ InsertObject(std::shared_ptr<GdiObject> obj);
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ h);
 void RemoveObject(HGDIOBJ h);
+size_t LiveObjectCount();
 // The object of that type (OBJ_DC stands for both DC kinds); null with ERROR_INVALID_HANDLE.
 template <typename T>
 std::shared_ptr<T> Lookup(HGDIOBJ h, DWORD type)

@@ -144,6 +144,12 @@ void RemoveObject(HGDIOBJ h)
     Table().Erase(h);
 }
 
+size_t LiveObjectCount()
+{
+    ZGDI_LOCK;
+    return Table().Size();
+}
+
 HGDIOBJ StockObject(int index)
 {
     ZGDI_LOCK;

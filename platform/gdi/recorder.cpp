@@ -20,6 +20,12 @@ void Record(DcObj& dc, const char* call, const RECT& bounds, DWORD rop, int coun
     r.brush = dc.s.hBrush;
     r.font = dc.s.hFont;
     r.source = source;
+    if (auto bm = source ? Lookup<BitmapObj>(source, OBJ_BITMAP) : nullptr) {
+        r.sourceId = bm->resourceId;
+    }
+    if (auto font = dc.s.hFont ? Lookup<FontObj>(dc.s.hFont, OBJ_FONT) : nullptr) {
+        r.fontRequest = font->lf;
+    }
     r.textColor = dc.s.text;
     r.bkColor = dc.s.bk;
     r.bkMode = dc.s.bkMode;
@@ -76,3 +82,5 @@ WINBASEAPI BOOL ZPlat_GdiGetRecord(HDC hdc, int index, ZPLAT_GDI_RECORD* out)
         return TRUE;
     });
 }
+
+WINBASEAPI ULONG ZPlat_GdiLiveObjects() { return static_cast<ULONG>(LiveObjectCount()); }

@@ -18,6 +18,7 @@ while read -r script output; do
   fi
 done <<'LIST'
 tools/angles/gen_angle_tables.py driver/drender/draw/angle_tables.inc
+tools/angles/gen_view_angle_tables.py driver/common/draw/tenth_degree_tables.inc
 tools/codepages/gen_cp932.py platform/kernel/cp932_table.inc
 tools/codepages/gen_cp932_repertoire.py driver/drender/text/cp932_repertoire.inc
 LIST

@@ -44,6 +44,9 @@ typedef struct ZPLAT_GDI_RECORD {
     int bkMode;
     int count;       // points, characters or vertices given
     WCHAR text[64];  // text calls: the text, cut to 63 characters
+    // Blits from a DC whose bitmap LoadBitmapW made from a numbered resource: that number; else 0.
+    UINT sourceId;
+    LOGFONTW fontRequest;  // the LOGFONTW of the font selected in the DC at the time
 } ZPLAT_GDI_RECORD;
 
 // Switches recording on (clearing earlier records) or off for one DC.
@@ -51,6 +54,10 @@ WINBASEAPI BOOL ZPlat_GdiRecord(HDC hdc, BOOL on);
 // Number of calls recorded, or -1 for a bad DC.
 WINBASEAPI int ZPlat_GdiRecordCount(HDC hdc);
 WINBASEAPI BOOL ZPlat_GdiGetRecord(HDC hdc, int index, ZPLAT_GDI_RECORD* out);
+
+// The GDI objects alive now, stock objects included: a test compares the count before and after
+// drawing to find objects that were not deleted.
+WINBASEAPI ULONG ZPlat_GdiLiveObjects();
 
 // The engine objects of the driver interface alive now (engine handles and the objects handed
 // to drivers): a test compares the count before and after a printer DC's life.
