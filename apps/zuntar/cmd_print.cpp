@@ -6,7 +6,8 @@
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
-// failed the job (no job file left where a complete one is expected). Text files are laid out in
+// failed the job (no job file left where a complete one is expected). A picture found damaged while
+// it is drawn ends the job with status 2 and no job file. Text files are laid out in
 // print/text_layout.h, pictures decoded by print/picture.h.
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +44,8 @@ constexpr int kJobFailed = 3;
 
 // Files are read whole; a larger one is refused.
 constexpr size_t kMaxInputBytes = 256u << 20;
+// Pictures are decoded and drawn in bands of rows of about this many bytes (at least a row each).
+constexpr size_t kBandBytes = 4u << 20;
 // A job of more pages than this shows its progress on a terminal.
 constexpr int kQuietPages = 3;
 // The default face of text files.
@@ -198,7 +201,8 @@ struct Input {
     std::u16string text;
     std::vector<print::TextPage> pages;
     bool isPicture = false;
-    Picture picture;
+    std::vector<std::uint8_t> file;          // a picture's file, which its reader reads
+    std::unique_ptr<PictureReader> picture;  // opened, its pixels decoded as it is drawn
 };
 
 // Reads a whole regular file. Empty when done; else why not.
@@ -257,12 +261,10 @@ int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs
         input.path = path;
         if (SniffPicture(bytes.data(), bytes.size()) != PictureKind::Unknown) {
             std::string reason;
-            if (!DecodePicture(bytes, input.picture, reason)) {
+            input.file = std::move(bytes);
+            input.picture = OpenPicture(input.file.data(), input.file.size(), reason);
+            if (!input.picture) {
                 return FailWith(kBadInput, path + ": " + reason);
-            }
-            if (!input.picture.warning.empty()) {
-                std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n", Shown(path).c_str(),
-                             Shown(input.picture.warning).c_str());
             }
             input.isPicture = true;
         } else {
@@ -381,9 +383,13 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
 
 // A picture on its own page, centred on the printable area: at the size its resolution gives it
 // (made smaller to fit when it is too large), or without a resolution or with fit-to-page as large
-// as the printable area takes, keeping its aspect ratio either way. The 24-bit bottom-up DIB goes to
-// the driver whole in one StretchDIBits, so that it may send it as JPEG.
-bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
+// as the printable area takes, keeping its aspect ratio either way. It is decoded a band of rows at
+// a time, each band a 24-bit bottom-up DIB drawn with its own StretchDIBits into its share of the
+// picture's rectangle (source rows r0..r1 onto the rows from y + r0 x h / height on), so that the
+// memory held is a band's whatever the picture's size; the driver may send each band as JPEG. A
+// picture of one band is drawn as it always was. false with `damage` set when the picture turns out
+// truncated or damaged, with it empty when the driver failed.
+bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& damage)
 {
     const int areaWidth = GetDeviceCaps(dc, HORZRES), areaHeight = GetDeviceCaps(dc, VERTRES);
     const bool ownSize = !fitToPage && p.dpiX > 0 && p.dpiY > 0;
@@ -395,21 +401,41 @@ bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
     }
     const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    const int left = (areaWidth - w) / 2, top = (areaHeight - h) / 2;
+    const size_t rowBytes = PictureRowBytes(p.width);
+    const std::uint32_t bandRows = static_cast<std::uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, p.height));
+    // Written whole by each band before it is drawn: not zeroed.
+    const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * bandRows);
+    const auto rowAt = [&](std::uint32_t r) { return static_cast<int>(std::int64_t(r) * h / p.height); };
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(p.width);
-    info.bmiHeader.biHeight = static_cast<LONG>(p.height);  // bottom-up
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    return StretchDIBits(dc, (areaWidth - w) / 2, (areaHeight - h) / 2, w, h, 0, 0, static_cast<int>(p.width),
-                         static_cast<int>(p.height), p.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+    for (std::uint32_t r0 = 0; r0 < p.height; r0 += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, p.height - r0);
+        if (!p.ReadBand(rows, band.get(), damage)) {
+            return false;
+        }
+        const int y0 = rowAt(r0), y1 = rowAt(r0 + rows);
+        if (y1 == y0) {
+            continue;  // a band that a reduction leaves no row of
+        }
+        info.bmiHeader.biHeight = static_cast<LONG>(rows);  // bottom-up
+        if (StretchDIBits(dc, left, top + y0, w, y1 - y0, 0, 0, static_cast<int>(p.width), static_cast<int>(rows),
+                          band.get(), &info, DIB_RGB_COLORS, SRCCOPY) <= 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // One page of the job: a text's page or a picture, and its number in the job.
 struct PlannedPage {
     const print::TextPage* text = nullptr;
-    const Picture* picture = nullptr;
+    PictureReader* picture = nullptr;
+    const std::string* path = nullptr;  // a picture's file
     int number = 0;
 };
 
@@ -648,12 +674,12 @@ int RunPrint(const Args& args)
     int number = 0;
     for (const Input& input : inputs) {
         if (input.isPicture && print::IsPageSelected(o.pageRanges, ++number)) {
-            plan.push_back({nullptr, &input.picture, number});
+            plan.push_back({nullptr, input.picture.get(), &input.path, number});
         }
         for (const print::TextPage& page : input.pages) {
             ++number;
             if (print::IsPageSelected(o.pageRanges, number)) {
-                plan.push_back({&page, nullptr, number});
+                plan.push_back({&page, nullptr, nullptr, number});
             }
         }
     }
@@ -673,10 +699,21 @@ int RunPrint(const Args& args)
         for (size_t i = 0; i < plan.size(); ++i) {
             progress.Page(static_cast<int>(i + 1));
             const PlannedPage& page = plan[i];
-            const bool ok =
-                StartPage(dc) > 0 &&
-                (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage) : DrawTextPage(dc, face, *page.text)) &&
-                EndPage(dc) > 0;
+            std::string damage;
+            const bool ok = StartPage(dc) > 0 &&
+                            (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage, damage)
+                                          : DrawTextPage(dc, face, *page.text)) &&
+                            EndPage(dc) > 0;
+            if (!damage.empty()) {
+                // A picture damaged past what was drawn of it: the job is abandoned, as it would
+                // have been had the damage been found before it started.
+                AbortDoc(dc);
+                return FailWith(kBadInput, *page.path + ": " + damage);
+            }
+            if (ok && page.picture && !page.picture->warning.empty()) {
+                std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n",
+                             Shown(*page.path).c_str(), Shown(page.picture->warning).c_str());
+            }
             if (!ok) {
                 const DWORD error = GetLastError();
                 AbortDoc(dc);
