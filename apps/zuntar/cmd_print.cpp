@@ -7,8 +7,10 @@
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
 // failed the job (no job file left where a complete one is expected). A picture found damaged while
-// it is drawn ends the job with status 2 and no job file. Text files are laid out in
-// print/text_layout.h, pictures decoded by print/picture.h.
+// it is drawn ends the job with status 2 and no job file. Text files are read as a stream
+// (once to count their pages, once to print them, a chunk at a time, so the memory held does not
+// grow with the file) and laid out in print/text_layout.h; pictures are decoded in bands by
+// print/picture.h.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,8 +45,9 @@ constexpr int kBadArguments = 1;
 constexpr int kBadInput = 2;
 constexpr int kJobFailed = 3;
 
-// Files are read whole; a larger one is refused.
+// Files are read whole (pictures) or as a stream of chunks (text); a larger one is refused.
 constexpr size_t kMaxInputBytes = 256u << 20;
+constexpr size_t kTextChunkBytes = 64u << 10;
 // Pictures are decoded and drawn in bands of rows of about this many bytes (at least a row each).
 constexpr size_t kBandBytes = 4u << 20;
 // A job of more pages than this shows its progress on a terminal.
@@ -195,29 +199,61 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
 
 // ---------------------------------------------------------------- inputs
 
-// A file of the job and its pages: a text's pages, or one picture's.
+// An open file descriptor, closed with its owner.
+class FileHold {
+public:
+    FileHold() = default;
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    FileHold(FileHold&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ~FileHold()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    void Reset(int fd)
+    {
+        FileHold old(std::move(*this));
+        fd_ = fd;
+    }
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// A file of the job: a text, read as a stream (once to count its pages, once to print them) from
+// the file held open since it was checked, or one picture.
 struct Input {
     std::string path;
-    std::u16string text;
-    std::vector<print::TextPage> pages;
+    FileHold fd;        // a text's file
+    int textPages = 0;  // counted once the face is known
     bool isPicture = false;
     std::vector<std::uint8_t> file;          // a picture's file, which its reader reads
     std::unique_ptr<PictureReader> picture;  // opened, its pixels decoded as it is drawn
 };
 
-// Reads a whole regular file. Empty when done; else why not.
-std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
+// Reads up to `size` bytes; the count (0 at the end of the file), or -1 with errno set.
+ssize_t ReadSome(int fd, void* into, size_t size)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    for (;;) {
+        const ssize_t n = read(fd, into, size);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+// Opens a regular file of at most kMaxInputBytes. Empty when done; else why not.
+std::string OpenInput(const std::string& path, FileHold& file)
+{
+    file.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) {
         return std::strerror(errno);
     }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        close(*f);
-        delete f;
-    });
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(file.Get(), &st) != 0) {
         return std::strerror(errno);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -226,54 +262,107 @@ std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
     if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
         return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
     }
-    bytes.assign(static_cast<size_t>(st.st_size), 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+    return {};
+}
+
+// Appends the rest of an open file to `bytes`, up to kMaxInputBytes in all. Empty when done; else
+// why not.
+std::string ReadRest(int fd, std::vector<std::uint8_t>& bytes)
+{
+    std::uint8_t chunk[kTextChunkBytes];
+    for (;;) {
+        const ssize_t n = ReadSome(fd, chunk, sizeof chunk);
         if (n < 0) {
             return std::strerror(errno);
         }
         if (n == 0) {
-            break;
+            return {};
         }
-        done += static_cast<size_t>(n);
+        if (bytes.size() + static_cast<size_t>(n) > kMaxInputBytes) {
+            return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    bytes.resize(done);
-    return {};
 }
 
-// Every input read and recognised, pictures decoded: 0, or the failing exit status. A picture is
-// known by its signature, whatever its name.
+// A text file from its start, decoded and laid out as it is read, a chunk at a time, into `pager`.
+// Empty when done (also when the pager stopped); else why the file could not be read.
+std::string StreamText(int fd, print::TextPager& pager)
+{
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        return std::strerror(errno);
+    }
+    std::vector<char> chunk(kTextChunkBytes);
+    print::TextDecoder decoder;
+    std::u16string text;
+    for (;;) {
+        const ssize_t n = ReadSome(fd, chunk.data(), chunk.size());
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        text.clear();
+        decoder.Feed(std::string_view(chunk.data(), static_cast<size_t>(n)), n == 0, text);
+        if (!pager.Feed(text)) {
+            return {};
+        }
+        if (n == 0) {
+            pager.Finish();
+            return {};
+        }
+    }
+}
+
+// Every input opened and recognised: pictures read and their headers checked, text files read
+// through once to see that they are text. 0, or the failing exit status. A picture is known by its
+// signature, whatever its name.
 int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs)
 {
+    const auto cannotRead = [](const std::string& path, const std::string& error) {
+        return FailWith(kBadInput, "cannot read " + path + ": " + error);
+    };
     for (const std::string& path : paths) {
-        std::vector<std::uint8_t> bytes;
-        if (std::string error = ReadInput(path, bytes); !error.empty()) {
-            return FailWith(kBadInput, "cannot read " + path + ": " + error);
-        }
-        if (bytes.empty()) {
-            return FailWith(kBadInput, path + ": the file is empty");
-        }
         Input input;
         input.path = path;
-        if (SniffPicture(bytes.data(), bytes.size()) != PictureKind::Unknown) {
+        if (std::string error = OpenInput(path, input.fd); !error.empty()) {
+            return cannotRead(path, error);
+        }
+        std::vector<std::uint8_t> start(kTextChunkBytes);
+        const ssize_t n = ReadSome(input.fd.Get(), start.data(), start.size());
+        if (n < 0) {
+            return cannotRead(path, std::strerror(errno));
+        }
+        if (n == 0) {
+            return FailWith(kBadInput, path + ": the file is empty");
+        }
+        start.resize(static_cast<size_t>(n));
+        if (SniffPicture(start.data(), start.size()) != PictureKind::Unknown) {
+            input.file = std::move(start);
+            if (std::string error = ReadRest(input.fd.Get(), input.file); !error.empty()) {
+                return cannotRead(path, error);
+            }
+            input.fd.Reset(-1);
             std::string reason;
-            input.file = std::move(bytes);
             input.picture = OpenPicture(input.file.data(), input.file.size(), reason);
             if (!input.picture) {
                 return FailWith(kBadInput, path + ": " + reason);
             }
             input.isPicture = true;
         } else {
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (!print::LooksLikeText(text)) {
+            // Checked a chunk at a time: a text is never held whole.
+            std::vector<char> chunk(start.begin(), start.end());
+            bool text = print::LooksLikeText(std::string_view(chunk.data(), chunk.size()));
+            chunk.resize(kTextChunkBytes);
+            for (ssize_t more = 1; text && more > 0;) {
+                more = ReadSome(input.fd.Get(), chunk.data(), chunk.size());
+                if (more < 0) {
+                    return cannotRead(path, std::strerror(errno));
+                }
+                text = print::LooksLikeText(std::string_view(chunk.data(), static_cast<size_t>(more)));
+            }
+            if (!text) {
                 return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
                                                   "and PNM pictures)");
             }
-            input.text = print::DecodeText(text);
         }
         inputs.push_back(std::move(input));
     }
@@ -332,19 +421,34 @@ print::TextMeasure MeasureOn(HDC dc)
     return m;
 }
 
-void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
+// The lines of a page of the face.
+size_t LinesPerPage(HDC dc, const TextFace& face)
+{
+    return static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
+}
+
+// Counts the pages of every text input, read through once more and laid out. 0, or the failing exit
+// status.
+int CountTextPages(HDC dc, const TextFace& face, std::vector<Input>& inputs)
 {
     const HGDIOBJ old = SelectObject(dc, face.font);
-    const size_t linesPerPage = static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
     const print::TextMeasure measure = MeasureOn(dc);
+    int status = 0;
     for (Input& input : inputs) {
         if (input.isPicture) {
             continue;
         }
-        input.pages = print::LayOutText(input.text, linesPerPage, measure);
-        input.text.clear();
+        print::TextPager pager(LinesPerPage(dc, face), measure, [&](print::TextPage&&) {
+            ++input.textPages;
+            return true;
+        });
+        if (std::string error = StreamText(input.fd.Get(), pager); !error.empty()) {
+            status = FailWith(kBadInput, "cannot read " + input.path + ": " + error);
+            break;
+        }
     }
     SelectObject(dc, old);
+    return status;
 }
 
 // The face a printer DC takes for the text face's name: empty when it is the name asked for (in any
@@ -430,14 +534,6 @@ bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& dama
     }
     return true;
 }
-
-// One page of the job: a text's page or a picture, and its number in the job.
-struct PlannedPage {
-    const print::TextPage* text = nullptr;
-    PictureReader* picture = nullptr;
-    const std::string* path = nullptr;  // a picture's file
-    int number = 0;
-};
 
 // ---------------------------------------------------------------- output
 
@@ -669,21 +765,16 @@ int RunPrint(const Args& args)
                          Shown(o.font).c_str(), Shown(used).c_str());
         }
     }
-    LayOutInputs(dc, face, inputs);
-    std::vector<PlannedPage> plan;
-    int number = 0;
+    if (int rc = CountTextPages(dc, face, inputs); rc != 0) {
+        return rc;
+    }
+    int number = 0, selected = 0;
     for (const Input& input : inputs) {
-        if (input.isPicture && print::IsPageSelected(o.pageRanges, ++number)) {
-            plan.push_back({nullptr, input.picture.get(), &input.path, number});
-        }
-        for (const print::TextPage& page : input.pages) {
-            ++number;
-            if (print::IsPageSelected(o.pageRanges, number)) {
-                plan.push_back({&page, nullptr, nullptr, number});
-            }
+        for (int page = 0; page < (input.isPicture ? 1 : input.textPages); ++page) {
+            selected += print::IsPageSelected(o.pageRanges, ++number) ? 1 : 0;
         }
     }
-    if (plan.empty()) {
+    if (selected == 0) {
         return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
     }
 
@@ -694,31 +785,63 @@ int RunPrint(const Args& args)
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
     }
+    // The pages in order, each text laid out again as it is read and its pages drawn as they come;
+    // the first failure abandons the job.
+    int pages = 0;
     {
-        Progress progress(static_cast<int>(plan.size()));
-        for (size_t i = 0; i < plan.size(); ++i) {
-            progress.Page(static_cast<int>(i + 1));
-            const PlannedPage& page = plan[i];
+        Progress progress(selected);
+        number = 0;
+        // The face stays selected while the pages are drawn, so that the layout between them
+        // measures in it (DrawTextPage selects it again and leaves it so).
+        SelectObject(dc, face.font);
+        const print::TextMeasure measure = MeasureOn(dc);
+        int failed = 0;
+        // Draws one page of the job; false (with `failed` set and the reason printed) to stop.
+        const auto drawPage = [&](const Input& input, const print::TextPage* text) {
+            if (!print::IsPageSelected(o.pageRanges, ++number)) {
+                return true;
+            }
+            progress.Page(++pages);
             std::string damage;
             const bool ok = StartPage(dc) > 0 &&
-                            (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage, damage)
-                                          : DrawTextPage(dc, face, *page.text)) &&
+                            (input.isPicture ? DrawPicturePage(dc, *input.picture, o.fitToPage, damage)
+                                             : DrawTextPage(dc, face, *text)) &&
                             EndPage(dc) > 0;
             if (!damage.empty()) {
                 // A picture damaged past what was drawn of it: the job is abandoned, as it would
                 // have been had the damage been found before it started.
                 AbortDoc(dc);
-                return FailWith(kBadInput, *page.path + ": " + damage);
+                failed = FailWith(kBadInput, input.path + ": " + damage);
+                return false;
             }
-            if (ok && page.picture && !page.picture->warning.empty()) {
+            if (ok && input.isPicture && !input.picture->warning.empty()) {
                 std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n",
-                             Shown(*page.path).c_str(), Shown(page.picture->warning).c_str());
+                             Shown(input.path).c_str(), Shown(input.picture->warning).c_str());
             }
             if (!ok) {
                 const DWORD error = GetLastError();
                 AbortDoc(dc);
-                return FailWith(kJobFailed,
-                                "the driver failed page " + std::to_string(plan[i].number) + ": " + ErrorText(error));
+                failed =
+                    FailWith(kJobFailed, "the driver failed page " + std::to_string(number) + ": " + ErrorText(error));
+                return false;
+            }
+            return true;
+        };
+        for (const Input& input : inputs) {
+            if (input.isPicture) {
+                if (!drawPage(input, nullptr)) {
+                    return failed;
+                }
+                continue;
+            }
+            print::TextPager pager(LinesPerPage(dc, face), measure,
+                                   [&](print::TextPage&& page) { return drawPage(input, &page); });
+            if (std::string error = StreamText(input.fd.Get(), pager); !error.empty()) {
+                AbortDoc(dc);
+                return FailWith(kBadInput, "cannot read " + input.path + ": " + error);
+            }
+            if (failed) {
+                return failed;
             }
         }
     }
@@ -743,7 +866,6 @@ int RunPrint(const Args& args)
         path = o.output;
     }
 
-    const int pages = static_cast<int>(plan.size());
     const int sides = (pages + NupPages(devmode) - 1) / NupPages(devmode);
     const int twoSided = std::atoi(readout::GetDevModePrivateSetting(devmode.data(), "nDuplex").c_str()) != 1;
     const unsigned long long sheets =
