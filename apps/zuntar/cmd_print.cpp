@@ -8,8 +8,8 @@
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
 // failed the job (no job file left where a complete one is expected). A picture found damaged while
 // it is drawn ends the job with status 2 and no job file. Text files are read as a stream
-// (once to count their pages, once to print them, a chunk at a time, so the memory held does not
-// grow with the file) and laid out in print/text_layout.h; pictures are decoded in bands by
+// (a chunk at a time, pages drawn as they are laid out, so the memory held does not grow with the
+// file) and laid out in print/text_layout.h; pictures are decoded in bands by
 // print/picture.h.
 #include <algorithm>
 #include <cerrno>
@@ -223,8 +223,9 @@ private:
     int fd_ = -1;
 };
 
-// A file of the job: a text, read as a stream (once to count its pages, once to print them) from
-// the file held open since it was checked, or one picture.
+// A file of the job: a text, read as a stream from the file held open since it was checked (once
+// to see that it is text, once to count its pages where the count is needed, once to print them),
+// or one picture.
 struct Input {
     std::string path;
     FileHold fd;        // a text's file
@@ -427,7 +428,8 @@ size_t LinesPerPage(HDC dc, const TextFace& face)
     return static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
 }
 
-// Counts the pages of every text input, read through once more and laid out. 0, or the failing exit
+// Counts the pages of every text input, read through once more and laid out (the pages are not
+// kept). 0, or the failing exit
 // status.
 int CountTextPages(HDC dc, const TextFace& face, std::vector<Input>& inputs)
 {
@@ -765,17 +767,23 @@ int RunPrint(const Args& args)
                          Shown(o.font).c_str(), Shown(used).c_str());
         }
     }
-    if (int rc = CountTextPages(dc, face, inputs); rc != 0) {
-        return rc;
-    }
+    // The pages are counted first only where the count is needed before the job: for page ranges,
+    // which must select a page, and for the progress line on a terminal. Otherwise a job that turns
+    // out to have no page is abandoned at its end.
+    const bool counted = !o.pageRanges.empty() || isatty(STDERR_FILENO);
     int number = 0, selected = 0;
-    for (const Input& input : inputs) {
-        for (int page = 0; page < (input.isPicture ? 1 : input.textPages); ++page) {
-            selected += print::IsPageSelected(o.pageRanges, ++number) ? 1 : 0;
+    if (counted) {
+        if (int rc = CountTextPages(dc, face, inputs); rc != 0) {
+            return rc;
         }
-    }
-    if (selected == 0) {
-        return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+        for (const Input& input : inputs) {
+            for (int page = 0; page < (input.isPicture ? 1 : input.textPages); ++page) {
+                selected += print::IsPageSelected(o.pageRanges, ++number) ? 1 : 0;
+            }
+        }
+        if (selected == 0) {
+            return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+        }
     }
 
     const std::u16string docName = Wide(o.jobName.empty() ? BaseName(o.files.front()) : o.jobName);
@@ -844,6 +852,10 @@ int RunPrint(const Args& args)
                 return failed;
             }
         }
+    }
+    if (pages == 0) {
+        AbortDoc(dc);
+        return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
     }
     if (EndDoc(dc) <= 0) {
         return FailWith(kJobFailed, "the job did not end: " + ErrorText(GetLastError()));

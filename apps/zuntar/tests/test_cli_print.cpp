@@ -595,6 +595,8 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
                                                                 "ELF\x02\x01\x01\0\0\0",
                                                                 10));
     const std::string empty = Write("empty.txt", "");
+    // Text of no page, found so only once the job has started (no page range asks for a count).
+    const std::string blank = Write("form-feed.txt", "\f");
     const std::string truncated = Write("cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR");
     // Pictures cut inside their signatures: damaged pictures, not text.
     const std::string cutPng = Write("cut-signature.png", "\x89PNG\r\n\x1A");
@@ -623,6 +625,7 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey: szVXUserKey cannot be set here"},
         {{"print", "-P", "No such printer", text}, 1, "printer \"No such printer\": no such printer"},
         {{"print", "-o", "page-ranges=7-9", text}, 1, "option page-ranges selects none of the job's 2 pages"},
+        {{"print", blank}, 1, "option page-ranges selects none of the job's 0 pages"},
         {{"print", "--output", At("existing.prn"), text},
          1,
          "--output " + At("existing.prn") + " exists (--force replaces it)"},
@@ -653,8 +656,8 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
     }
     EXPECT_EQ(testkit::ReadFileBytes(At("existing.prn")), "keep me");
     EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut-signature.png", "cut.png", "empty.txt",
-                                                      "existing.prn", "folder", "hello.txt", "open", "program.bin",
-                                                      "start-marker.jpg", "state"}))
+                                                      "existing.prn", "folder", "form-feed.txt", "hello.txt", "open",
+                                                      "program.bin", "start-marker.jpg", "state"}))
         << "no temporary file or folder left";
     EXPECT_EQ(Names(At("open")), std::vector<std::string>{}) << "nothing made in a folder others can write";
 }
