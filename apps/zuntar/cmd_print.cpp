@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,8 @@ constexpr size_t kMaxInputBytes = 256u << 20;
 constexpr size_t kTextChunkBytes = 64u << 10;
 // Pictures are decoded and drawn in bands of rows of about this many bytes (at least a row each).
 constexpr size_t kBandBytes = 4u << 20;
+// Blocks up to this size come from the heap and stay there when freed (RunPrint).
+constexpr int kKeptBlockBytes = 32 << 20;
 // A job of more pages than this shows its progress on a terminal.
 constexpr int kQuietPages = 3;
 // The default face of text files.
@@ -695,6 +698,14 @@ void ShowHelp()
 
 int RunPrint(const Args& args)
 {
+    // Every band of a picture has buffers of its own all the way to the job (the band's DIB as the
+    // engine takes it, the driver's reduction and image rows), freed after the band and asked for
+    // again by the next. Kept in the heap, not handed back to the system, they are the same memory
+    // band after band; as a mapping of their own each, every page of them would be faulted in anew
+    // for every band, which costs more than the rest of the work on a large photo. What is kept is
+    // bounded by the trim threshold.
+    mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBlockBytes);
     print::PrintOptions o;
     if (std::string error = print::ParsePrintArgs(args, o); !error.empty()) {
         return FailWith(kBadArguments, error);
