@@ -6,8 +6,11 @@
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
-// failed the job (no job file left where a complete one is expected). Text files are laid out in
-// print/text_layout.h, pictures decoded by print/picture.h.
+// failed the job (no job file left where a complete one is expected). A picture found damaged while
+// it is drawn ends the job with status 2 and no job file. Text files are read as a stream
+// (a chunk at a time, pages drawn as they are laid out, so the memory held does not grow with the
+// file) and laid out in print/text_layout.h; pictures are decoded in bands by
+// print/picture.h.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -17,9 +20,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +46,13 @@ constexpr int kBadArguments = 1;
 constexpr int kBadInput = 2;
 constexpr int kJobFailed = 3;
 
-// Files are read whole; a larger one is refused.
+// Files are read whole (pictures) or as a stream of chunks (text); a larger one is refused.
 constexpr size_t kMaxInputBytes = 256u << 20;
+constexpr size_t kTextChunkBytes = 64u << 10;
+// Pictures are decoded and drawn in bands of rows of about this many bytes (at least a row each).
+constexpr size_t kBandBytes = 4u << 20;
+// Blocks up to this size come from the heap and stay there when freed (RunPrint).
+constexpr int kKeptBlockBytes = 32 << 20;
 // A job of more pages than this shows its progress on a terminal.
 constexpr int kQuietPages = 3;
 // The default face of text files.
@@ -192,28 +202,62 @@ int JobDevMode(HANDLE printer, const std::u16string& name, const print::PrintOpt
 
 // ---------------------------------------------------------------- inputs
 
-// A file of the job and its pages: a text's pages, or one picture's.
-struct Input {
-    std::string path;
-    std::u16string text;
-    std::vector<print::TextPage> pages;
-    bool isPicture = false;
-    Picture picture;
+// An open file descriptor, closed with its owner.
+class FileHold {
+public:
+    FileHold() = default;
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    FileHold(FileHold&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ~FileHold()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    void Reset(int fd)
+    {
+        FileHold old(std::move(*this));
+        fd_ = fd;
+    }
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = -1;
 };
 
-// Reads a whole regular file. Empty when done; else why not.
-std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
+// A file of the job: a text, read as a stream from the file held open since it was checked (once
+// to see that it is text, once to count its pages where the count is needed, once to print them),
+// or one picture.
+struct Input {
+    std::string path;
+    FileHold fd;        // a text's file
+    int textPages = 0;  // counted once the face is known
+    bool isPicture = false;
+    std::vector<std::uint8_t> file;          // a picture's file, which its reader reads
+    std::unique_ptr<PictureReader> picture;  // opened, its pixels decoded as it is drawn
+};
+
+// Reads up to `size` bytes; the count (0 at the end of the file), or -1 with errno set.
+ssize_t ReadSome(int fd, void* into, size_t size)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    for (;;) {
+        const ssize_t n = read(fd, into, size);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+// Opens a regular file of at most kMaxInputBytes. Empty when done; else why not.
+std::string OpenInput(const std::string& path, FileHold& file)
+{
+    file.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) {
         return std::strerror(errno);
     }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        close(*f);
-        delete f;
-    });
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(file.Get(), &st) != 0) {
         return std::strerror(errno);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -222,56 +266,107 @@ std::string ReadInput(const std::string& path, std::vector<std::uint8_t>& bytes)
     if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
         return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
     }
-    bytes.assign(static_cast<size_t>(st.st_size), 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+    return {};
+}
+
+// Appends the rest of an open file to `bytes`, up to kMaxInputBytes in all. Empty when done; else
+// why not.
+std::string ReadRest(int fd, std::vector<std::uint8_t>& bytes)
+{
+    std::uint8_t chunk[kTextChunkBytes];
+    for (;;) {
+        const ssize_t n = ReadSome(fd, chunk, sizeof chunk);
         if (n < 0) {
             return std::strerror(errno);
         }
         if (n == 0) {
-            break;
+            return {};
         }
-        done += static_cast<size_t>(n);
+        if (bytes.size() + static_cast<size_t>(n) > kMaxInputBytes) {
+            return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    bytes.resize(done);
-    return {};
 }
 
-// Every input read and recognised, pictures decoded: 0, or the failing exit status. A picture is
-// known by its signature, whatever its name.
+// A text file from its start, decoded and laid out as it is read, a chunk at a time, into `pager`.
+// Empty when done (also when the pager stopped); else why the file could not be read.
+std::string StreamText(int fd, print::TextPager& pager)
+{
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        return std::strerror(errno);
+    }
+    std::vector<char> chunk(kTextChunkBytes);
+    print::TextDecoder decoder;
+    std::u16string text;
+    for (;;) {
+        const ssize_t n = ReadSome(fd, chunk.data(), chunk.size());
+        if (n < 0) {
+            return std::strerror(errno);
+        }
+        text.clear();
+        decoder.Feed(std::string_view(chunk.data(), static_cast<size_t>(n)), n == 0, text);
+        if (!pager.Feed(text)) {
+            return {};
+        }
+        if (n == 0) {
+            pager.Finish();
+            return {};
+        }
+    }
+}
+
+// Every input opened and recognised: pictures read and their headers checked, text files read
+// through once to see that they are text. 0, or the failing exit status. A picture is known by its
+// signature, whatever its name.
 int ReadInputs(const std::vector<std::string>& paths, std::vector<Input>& inputs)
 {
+    const auto cannotRead = [](const std::string& path, const std::string& error) {
+        return FailWith(kBadInput, "cannot read " + path + ": " + error);
+    };
     for (const std::string& path : paths) {
-        std::vector<std::uint8_t> bytes;
-        if (std::string error = ReadInput(path, bytes); !error.empty()) {
-            return FailWith(kBadInput, "cannot read " + path + ": " + error);
-        }
-        if (bytes.empty()) {
-            return FailWith(kBadInput, path + ": the file is empty");
-        }
         Input input;
         input.path = path;
-        if (SniffPicture(bytes.data(), bytes.size()) != PictureKind::Unknown) {
-            std::string reason;
-            if (!DecodePicture(bytes, input.picture, reason)) {
-                return FailWith(kBadInput, path + ": " + reason);
+        if (std::string error = OpenInput(path, input.fd); !error.empty()) {
+            return cannotRead(path, error);
+        }
+        std::vector<std::uint8_t> start(kTextChunkBytes);
+        const ssize_t n = ReadSome(input.fd.Get(), start.data(), start.size());
+        if (n < 0) {
+            return cannotRead(path, std::strerror(errno));
+        }
+        if (n == 0) {
+            return FailWith(kBadInput, path + ": the file is empty");
+        }
+        start.resize(static_cast<size_t>(n));
+        if (SniffPicture(start.data(), start.size()) != PictureKind::Unknown) {
+            input.file = std::move(start);
+            if (std::string error = ReadRest(input.fd.Get(), input.file); !error.empty()) {
+                return cannotRead(path, error);
             }
-            if (!input.picture.warning.empty()) {
-                std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n", Shown(path).c_str(),
-                             Shown(input.picture.warning).c_str());
+            input.fd.Reset(-1);
+            std::string reason;
+            input.picture = OpenPicture(input.file.data(), input.file.size(), reason);
+            if (!input.picture) {
+                return FailWith(kBadInput, path + ": " + reason);
             }
             input.isPicture = true;
         } else {
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (!print::LooksLikeText(text)) {
+            // Checked a chunk at a time: a text is never held whole.
+            std::vector<char> chunk(start.begin(), start.end());
+            bool text = print::LooksLikeText(std::string_view(chunk.data(), chunk.size()));
+            chunk.resize(kTextChunkBytes);
+            for (ssize_t more = 1; text && more > 0;) {
+                more = ReadSome(input.fd.Get(), chunk.data(), chunk.size());
+                if (more < 0) {
+                    return cannotRead(path, std::strerror(errno));
+                }
+                text = print::LooksLikeText(std::string_view(chunk.data(), static_cast<size_t>(more)));
+            }
+            if (!text) {
                 return FailWith(kBadInput, path + ": not a file zuntar print reads (it reads text files and PNG, JPEG "
                                                   "and PNM pictures)");
             }
-            input.text = print::DecodeText(text);
         }
         inputs.push_back(std::move(input));
     }
@@ -330,19 +425,35 @@ print::TextMeasure MeasureOn(HDC dc)
     return m;
 }
 
-void LayOutInputs(HDC dc, const TextFace& face, std::vector<Input>& inputs)
+// The lines of a page of the face.
+size_t LinesPerPage(HDC dc, const TextFace& face)
+{
+    return static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
+}
+
+// Counts the pages of every text input, read through once more and laid out (the pages are not
+// kept). 0, or the failing exit
+// status.
+int CountTextPages(HDC dc, const TextFace& face, std::vector<Input>& inputs)
 {
     const HGDIOBJ old = SelectObject(dc, face.font);
-    const size_t linesPerPage = static_cast<size_t>(std::max(1, GetDeviceCaps(dc, VERTRES) / face.pitch));
     const print::TextMeasure measure = MeasureOn(dc);
+    int status = 0;
     for (Input& input : inputs) {
         if (input.isPicture) {
             continue;
         }
-        input.pages = print::LayOutText(input.text, linesPerPage, measure);
-        input.text.clear();
+        print::TextPager pager(LinesPerPage(dc, face), measure, [&](print::TextPage&&) {
+            ++input.textPages;
+            return true;
+        });
+        if (std::string error = StreamText(input.fd.Get(), pager); !error.empty()) {
+            status = FailWith(kBadInput, "cannot read " + input.path + ": " + error);
+            break;
+        }
     }
     SelectObject(dc, old);
+    return status;
 }
 
 // The face a printer DC takes for the text face's name: empty when it is the name asked for (in any
@@ -381,9 +492,13 @@ bool DrawTextPage(HDC dc, const TextFace& face, const print::TextPage& page)
 
 // A picture on its own page, centred on the printable area: at the size its resolution gives it
 // (made smaller to fit when it is too large), or without a resolution or with fit-to-page as large
-// as the printable area takes, keeping its aspect ratio either way. The 24-bit bottom-up DIB goes to
-// the driver whole in one StretchDIBits, so that it may send it as JPEG.
-bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
+// as the printable area takes, keeping its aspect ratio either way. It is decoded a band of rows at
+// a time, each band a 24-bit bottom-up DIB drawn with its own StretchDIBits into its share of the
+// picture's rectangle (source rows r0..r1 onto the rows from y + r0 x h / height on), so that the
+// memory held is a band's whatever the picture's size; the driver may send each band as JPEG. A
+// picture of one band is drawn as it always was. false with `damage` set when the picture turns out
+// truncated or damaged, with it empty when the driver failed.
+bool DrawPicturePage(HDC dc, PictureReader& p, bool fitToPage, std::string& damage)
 {
     const int areaWidth = GetDeviceCaps(dc, HORZRES), areaHeight = GetDeviceCaps(dc, VERTRES);
     const bool ownSize = !fitToPage && p.dpiX > 0 && p.dpiY > 0;
@@ -395,23 +510,35 @@ bool DrawPicturePage(HDC dc, const Picture& p, bool fitToPage)
     }
     const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    const int left = (areaWidth - w) / 2, top = (areaHeight - h) / 2;
+    const size_t rowBytes = PictureRowBytes(p.width);
+    const std::uint32_t bandRows = static_cast<std::uint32_t>(std::clamp<size_t>(kBandBytes / rowBytes, 1, p.height));
+    // Written whole by each band before it is drawn: not zeroed.
+    const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * bandRows);
+    const auto rowAt = [&](std::uint32_t r) { return static_cast<int>(std::int64_t(r) * h / p.height); };
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(p.width);
-    info.bmiHeader.biHeight = static_cast<LONG>(p.height);  // bottom-up
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    return StretchDIBits(dc, (areaWidth - w) / 2, (areaHeight - h) / 2, w, h, 0, 0, static_cast<int>(p.width),
-                         static_cast<int>(p.height), p.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+    for (std::uint32_t r0 = 0; r0 < p.height; r0 += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, p.height - r0);
+        if (!p.ReadBand(rows, band.get(), damage)) {
+            return false;
+        }
+        const int y0 = rowAt(r0), y1 = rowAt(r0 + rows);
+        if (y1 == y0) {
+            continue;  // a band that a reduction leaves no row of
+        }
+        info.bmiHeader.biHeight = static_cast<LONG>(rows);  // bottom-up
+        if (StretchDIBits(dc, left, top + y0, w, y1 - y0, 0, 0, static_cast<int>(p.width), static_cast<int>(rows),
+                          band.get(), &info, DIB_RGB_COLORS, SRCCOPY) <= 0) {
+            return false;
+        }
+    }
+    return true;
 }
-
-// One page of the job: a text's page or a picture, and its number in the job.
-struct PlannedPage {
-    const print::TextPage* text = nullptr;
-    const Picture* picture = nullptr;
-    int number = 0;
-};
 
 // ---------------------------------------------------------------- output
 
@@ -571,6 +698,14 @@ void ShowHelp()
 
 int RunPrint(const Args& args)
 {
+    // Every band of a picture has buffers of its own all the way to the job (the band's DIB as the
+    // engine takes it, the driver's reduction and image rows), freed after the band and asked for
+    // again by the next. Kept in the heap, not handed back to the system, they are the same memory
+    // band after band; as a mapping of their own each, every page of them would be faulted in anew
+    // for every band, which costs more than the rest of the work on a large photo. What is kept is
+    // bounded by the trim threshold.
+    mallopt(M_MMAP_THRESHOLD, kKeptBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBlockBytes);
     print::PrintOptions o;
     if (std::string error = print::ParsePrintArgs(args, o); !error.empty()) {
         return FailWith(kBadArguments, error);
@@ -643,22 +778,23 @@ int RunPrint(const Args& args)
                          Shown(o.font).c_str(), Shown(used).c_str());
         }
     }
-    LayOutInputs(dc, face, inputs);
-    std::vector<PlannedPage> plan;
-    int number = 0;
-    for (const Input& input : inputs) {
-        if (input.isPicture && print::IsPageSelected(o.pageRanges, ++number)) {
-            plan.push_back({nullptr, &input.picture, number});
+    // The pages are counted first only where the count is needed before the job: for page ranges,
+    // which must select a page, and for the progress line on a terminal. Otherwise a job that turns
+    // out to have no page is abandoned at its end.
+    const bool counted = !o.pageRanges.empty() || isatty(STDERR_FILENO);
+    int number = 0, selected = 0;
+    if (counted) {
+        if (int rc = CountTextPages(dc, face, inputs); rc != 0) {
+            return rc;
         }
-        for (const print::TextPage& page : input.pages) {
-            ++number;
-            if (print::IsPageSelected(o.pageRanges, number)) {
-                plan.push_back({&page, nullptr, number});
+        for (const Input& input : inputs) {
+            for (int page = 0; page < (input.isPicture ? 1 : input.textPages); ++page) {
+                selected += print::IsPageSelected(o.pageRanges, ++number) ? 1 : 0;
             }
         }
-    }
-    if (plan.empty()) {
-        return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+        if (selected == 0) {
+            return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
+        }
     }
 
     const std::u16string docName = Wide(o.jobName.empty() ? BaseName(o.files.front()) : o.jobName);
@@ -668,22 +804,69 @@ int RunPrint(const Args& args)
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
     }
+    // The pages in order, each text laid out again as it is read and its pages drawn as they come;
+    // the first failure abandons the job.
+    int pages = 0;
     {
-        Progress progress(static_cast<int>(plan.size()));
-        for (size_t i = 0; i < plan.size(); ++i) {
-            progress.Page(static_cast<int>(i + 1));
-            const PlannedPage& page = plan[i];
-            const bool ok =
-                StartPage(dc) > 0 &&
-                (page.picture ? DrawPicturePage(dc, *page.picture, o.fitToPage) : DrawTextPage(dc, face, *page.text)) &&
-                EndPage(dc) > 0;
+        Progress progress(selected);
+        number = 0;
+        // The face stays selected while the pages are drawn, so that the layout between them
+        // measures in it (DrawTextPage selects it again and leaves it so).
+        SelectObject(dc, face.font);
+        const print::TextMeasure measure = MeasureOn(dc);
+        int failed = 0;
+        // Draws one page of the job; false (with `failed` set and the reason printed) to stop.
+        const auto drawPage = [&](const Input& input, const print::TextPage* text) {
+            if (!print::IsPageSelected(o.pageRanges, ++number)) {
+                return true;
+            }
+            progress.Page(++pages);
+            std::string damage;
+            const bool ok = StartPage(dc) > 0 &&
+                            (input.isPicture ? DrawPicturePage(dc, *input.picture, o.fitToPage, damage)
+                                             : DrawTextPage(dc, face, *text)) &&
+                            EndPage(dc) > 0;
+            if (!damage.empty()) {
+                // A picture damaged past what was drawn of it: the job is abandoned, as it would
+                // have been had the damage been found before it started.
+                AbortDoc(dc);
+                failed = FailWith(kBadInput, input.path + ": " + damage);
+                return false;
+            }
+            if (ok && input.isPicture && !input.picture->warning.empty()) {
+                std::fprintf(stderr, "zuntar: warning: %s: %s; printed as far as it decodes\n",
+                             Shown(input.path).c_str(), Shown(input.picture->warning).c_str());
+            }
             if (!ok) {
                 const DWORD error = GetLastError();
                 AbortDoc(dc);
-                return FailWith(kJobFailed,
-                                "the driver failed page " + std::to_string(plan[i].number) + ": " + ErrorText(error));
+                failed =
+                    FailWith(kJobFailed, "the driver failed page " + std::to_string(number) + ": " + ErrorText(error));
+                return false;
+            }
+            return true;
+        };
+        for (const Input& input : inputs) {
+            if (input.isPicture) {
+                if (!drawPage(input, nullptr)) {
+                    return failed;
+                }
+                continue;
+            }
+            print::TextPager pager(LinesPerPage(dc, face), measure,
+                                   [&](print::TextPage&& page) { return drawPage(input, &page); });
+            if (std::string error = StreamText(input.fd.Get(), pager); !error.empty()) {
+                AbortDoc(dc);
+                return FailWith(kBadInput, "cannot read " + input.path + ": " + error);
+            }
+            if (failed) {
+                return failed;
             }
         }
+    }
+    if (pages == 0) {
+        AbortDoc(dc);
+        return FailWith(kBadArguments, "option page-ranges selects none of the job's " + Plural(number, "page"));
     }
     if (EndDoc(dc) <= 0) {
         return FailWith(kJobFailed, "the job did not end: " + ErrorText(GetLastError()));
@@ -706,7 +889,6 @@ int RunPrint(const Args& args)
         path = o.output;
     }
 
-    const int pages = static_cast<int>(plan.size());
     const int sides = (pages + NupPages(devmode) - 1) / NupPages(devmode);
     const int twoSided = std::atoi(readout::GetDevModePrivateSetting(devmode.data(), "nDuplex").c_str()) != 1;
     const unsigned long long sheets =

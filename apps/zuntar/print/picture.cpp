@@ -1,5 +1,6 @@
 #include "zuntar/print/picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -49,41 +50,64 @@ std::string CheckPictureSize(std::uint64_t width, std::uint64_t height)
     return {};
 }
 
-bool AllocatePictureBits(Picture& out, std::uint32_t width, std::uint32_t height, std::string& reason)
+std::unique_ptr<PictureReader> OpenPicture(const std::uint8_t* data, std::size_t size, std::string& reason)
 {
-    try {
-        out.bits.assign(PictureRowBytes(width) * height, 0);
-    } catch (const std::bad_alloc&) {
-        reason = "too large to hold in memory (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-        return false;
+    switch (SniffPicture(data, size)) {
+    case PictureKind::Png:
+        return OpenPng(data, size, reason);
+    case PictureKind::Jpeg:
+        return OpenJpeg(data, size, reason);
+    case PictureKind::Pnm:
+        return OpenPnm(data, size, reason);
+    case PictureKind::Unknown:
+        break;
     }
-    out.width = width;
-    out.height = height;
-    return true;
+    reason = "not a PNG, JPEG or PNM picture";
+    return nullptr;
 }
 
 bool DecodePicture(const std::vector<std::uint8_t>& file, Picture& out, std::string& reason)
 {
     out = Picture{};
-    bool ok = false;
-    switch (SniffPicture(file.data(), file.size())) {
-    case PictureKind::Png:
-        ok = DecodePng(file.data(), file.size(), out, reason);
-        break;
-    case PictureKind::Jpeg:
-        ok = DecodeJpeg(file.data(), file.size(), out, reason);
-        break;
-    case PictureKind::Pnm:
-        ok = DecodePnm(file.data(), file.size(), out, reason);
-        break;
-    case PictureKind::Unknown:
-        reason = "not a PNG, JPEG or PNM picture";
-        break;
+    const std::unique_ptr<PictureReader> reader = OpenPicture(file.data(), file.size(), reason);
+    if (!reader) {
+        return false;
     }
-    if (!ok) {
+    // Band by band, the rows kept top-down as they come (so that a file cut short never costs the
+    // memory of the size it declares), then turned bottom-up.
+    const std::size_t rowBytes = PictureRowBytes(reader->width);
+    const std::uint32_t bandRows = std::uint32_t(std::clamp<std::size_t>((4u << 20) / rowBytes, 1, reader->height));
+    std::vector<std::uint8_t> band;
+    try {
+        band.resize(rowBytes * bandRows);
+        for (std::uint32_t y = 0; y < reader->height; y += bandRows) {
+            const std::uint32_t rows = std::min(bandRows, reader->height - y);
+            if (!reader->ReadBand(rows, band.data(), reason)) {
+                out = Picture{};
+                return false;
+            }
+            for (std::uint32_t r = rows; r-- > 0;) {
+                out.bits.insert(out.bits.end(), band.begin() + std::ptrdiff_t(r * rowBytes),
+                                band.begin() + std::ptrdiff_t((r + 1) * rowBytes));
+            }
+        }
+    } catch (const std::bad_alloc&) {
         out = Picture{};
+        reason = "too large to hold in memory (" + std::to_string(reader->width) + " x " +
+                 std::to_string(reader->height) + " pixels)";
+        return false;
     }
-    return ok;
+    for (std::size_t top = 0, bottom = reader->height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(out.bits.begin() + std::ptrdiff_t(top * rowBytes),
+                         out.bits.begin() + std::ptrdiff_t((top + 1) * rowBytes),
+                         out.bits.begin() + std::ptrdiff_t(bottom * rowBytes));
+    }
+    out.width = reader->width;
+    out.height = reader->height;
+    out.dpiX = reader->dpiX;
+    out.dpiY = reader->dpiY;
+    out.warning = reader->warning;
+    return true;
 }
 
 }  // namespace zuntar

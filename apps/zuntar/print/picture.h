@@ -1,9 +1,10 @@
-// The pictures `zuntar print` reads: PNG, JPEG and PNM files, decoded whole into the bits of a
-// 24-bit bottom-up DIB that StretchDIBits takes as they stand.
+// The pictures `zuntar print` reads: PNG, JPEG and PNM files, decoded into the bits of a 24-bit
+// bottom-up DIB that StretchDIBits takes as they stand: whole, or a band of rows at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,28 @@ struct Picture {
 
 // Bytes in a row of a 24-bit DIB `width` pixels wide.
 constexpr std::size_t PictureRowBytes(std::uint32_t width) { return (std::size_t(width) * 3 + 3) & ~std::size_t(3); }
+
+// A picture decoded a band of rows at a time, top to bottom, from a file the caller keeps in memory
+// while the reader lives. Its size and resolution are known once it is open.
+class PictureReader {
+public:
+    virtual ~PictureReader() = default;
+    // Decodes the next `rows` rows (from where the last band ended; at most the rows left) into
+    // `band`, `rows` x PictureRowBytes(width) bytes, as a 24-bit bottom-up DIB of those rows (the
+    // last of them first, row padding as zeros). false with a one-line reason (as DecodePicture
+    // gives) when the picture turns out truncated or damaged there, or memory runs out; the reader
+    // is not read again then.
+    virtual bool ReadBand(std::uint32_t rows, std::uint8_t* band, std::string& reason) = 0;
+
+    std::uint32_t width = 0, height = 0;
+    double dpiX = 0, dpiY = 0;  // from the file, 0 when it names none
+    // Faults the decoder went past (Picture::warning), complete once the last band is read.
+    std::string warning;
+};
+
+// Opens a picture: its header read and checked (kind, size limits, a file too short for its size),
+// nothing of its pixels decoded yet. Null with a one-line reason as DecodePicture gives.
+std::unique_ptr<PictureReader> OpenPicture(const std::uint8_t* data, std::size_t size, std::string& reason);
 
 // Decodes a whole file; false with a one-line reason (naming the file's problem, not the path) for a
 // truncated, damaged or too large picture, or a file that is none of the kinds above. Alpha is

@@ -10,23 +10,28 @@
 
 namespace zuntar {
 
-// Each decoder takes the whole file and fills `out` (width, height, bits, dpi), or gives the reason
-// it cannot; the caller clears `out` on failure.
-bool DecodePng(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason);
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason);
-bool DecodePnm(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason);
+// Each opens a file of its kind (OpenPicture), or gives the reason it cannot.
+std::unique_ptr<PictureReader> OpenPng(const std::uint8_t* data, std::size_t size, std::string& reason);
+std::unique_ptr<PictureReader> OpenJpeg(const std::uint8_t* data, std::size_t size, std::string& reason);
+std::unique_ptr<PictureReader> OpenPnm(const std::uint8_t* data, std::size_t size, std::string& reason);
 
 // An empty string when a picture of `width` x `height` pixels may be decoded, else why not
 // ("no pixels", "too large ...").
 std::string CheckPictureSize(std::uint64_t width, std::uint64_t height);
 
-// Sets out's size and allocates its bits (zeros); false with a reason when the memory is not there.
-bool AllocatePictureBits(Picture& out, std::uint32_t width, std::uint32_t height, std::string& reason);
-
-// The DIB row that holds the picture's row `y` (counted from the top).
-inline std::uint8_t* PictureRow(Picture& picture, std::uint32_t y)
+// The DIB row of a band of `rows` rows, `width` pixels wide, that holds the band's row `y` (counted
+// from the band's top).
+inline std::uint8_t* BandRow(std::uint8_t* band, std::uint32_t width, std::uint32_t rows, std::uint32_t y)
 {
-    return picture.bits.data() + std::size_t(picture.height - 1 - y) * PictureRowBytes(picture.width);
+    return band + std::size_t(rows - 1 - y) * PictureRowBytes(width);
+}
+
+// Zeroes the padding after `width` pixels of a DIB row.
+inline void ClearRowPadding(std::uint8_t* row, std::uint32_t width)
+{
+    for (std::size_t i = std::size_t(width) * 3; i < PictureRowBytes(width); ++i) {
+        row[i] = 0;
+    }
 }
 
 }  // namespace zuntar

@@ -64,27 +64,9 @@ void OnJpegMessage(j_common_ptr info, int level)
     }
 }
 
-// Where decoded rows go: top-down, appended as they come (so that a file cut short never costs the
-// memory of the size it declares); the caller turns them bottom-up.
-struct RowSink {
-    Picture* picture;
-    std::size_t rowBytes;
-    JSAMPLE* line;  // one row as libjpeg gives it
-    int outOfMemory;
-};
-
-// Appends one decoded row in BGR. Returns 0 when memory runs out. Not called across a long jump.
-int AppendRow(RowSink* sink, const jpeg_decompress_struct* info)
+// Turns one decoded row into BGR. A row in BGR is decoded where it goes and needs nothing.
+void ConvertRow(const jpeg_decompress_struct* info, const JSAMPLE* from, std::uint8_t* to)
 {
-    std::vector<std::uint8_t>& bits = sink->picture->bits;
-    const std::size_t at = bits.size();
-    try {
-        bits.resize(at + sink->rowBytes);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    std::uint8_t* to = bits.data() + at;
-    const JSAMPLE* from = sink->line;
     const JDIMENSION width = info->output_width;
     switch (info->out_color_space) {
     case JCS_GRAYSCALE:
@@ -105,10 +87,8 @@ int AppendRow(RowSink* sink, const jpeg_decompress_struct* info)
         }
         break;
     default:  // JCS_EXT_BGR
-        std::memcpy(to, from, std::size_t(width) * 3);
         break;
     }
-    return 1;
 }
 
 // Reads the markers up to the first scan and picks the colours to decode to. 0 when libjpeg
@@ -132,109 +112,135 @@ int ReadJpegHeader(jpeg_decompress_struct* info, JpegError* error, const std::ui
     return 1;
 }
 
-// Decodes every row into `sink`. 0 when libjpeg reported an error or `sink->outOfMemory` is set.
-int ReadJpegRows(jpeg_decompress_struct* info, JpegError* error, RowSink* sink)
+// Starts decompressing, with a row buffer for colours other than BGR. 0 when libjpeg reported an
+// error.
+int StartJpegRows(jpeg_decompress_struct* info, JpegError* error, JSAMPLE** line)
 {
     if (setjmp(error->jump)) {
         return 0;
     }
     Jpeg().start_decompress(info);
-    sink->line = static_cast<JSAMPLE*>((*info->mem->alloc_large)(
-        reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, std::size_t(info->output_width) * info->output_components));
-    while (info->output_scanline < info->output_height) {
-        JSAMPROW row = sink->line;
-        Jpeg().read_scanlines(info, &row, 1);
-        if (!AppendRow(sink, info)) {
-            sink->outOfMemory = 1;
-            return 0;
-        }
+    if (info->out_color_space != JCS_EXT_BGR) {
+        *line =
+            static_cast<JSAMPLE*>((*info->mem->alloc_large)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                                            std::size_t(info->output_width) * info->output_components));
     }
-    Jpeg().finish_decompress(info);
     return 1;
 }
 
-// Owns the decompressor from its creation on.
-struct JpegDecoder {
-    jpeg_decompress_struct info;
-    ~JpegDecoder() { Jpeg().destroy_decompress(&info); }
-};
+// Decodes the next `rows` rows into a band (bottom-up DIB rows), then ends the decompression after
+// the picture's last row. 0 when libjpeg reported an error.
+int ReadJpegRows(jpeg_decompress_struct* info, JpegError* error, JSAMPLE* line, std::uint8_t* band, std::uint32_t rows)
+{
+    if (setjmp(error->jump)) {
+        return 0;
+    }
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        std::uint8_t* to = BandRow(band, info->output_width, rows, y);
+        JSAMPROW row = line ? line : to;
+        if (Jpeg().read_scanlines(info, &row, 1) != 1) {
+            error->truncated = true;
+            std::snprintf(error->message, sizeof error->message, "no row decoded");
+            return 0;
+        }
+        if (line) {
+            ConvertRow(info, line, to);
+        }
+        ClearRowPadding(to, info->output_width);
+    }
+    if (info->output_scanline >= info->output_height) {
+        Jpeg().finish_decompress(info);
+    }
+    return 1;
+}
 
-// Bytes of rows reserved up front for each byte of the file: JPEG photos rarely compress more than
-// this, and a file cut short does not make the whole declared size be reserved.
-constexpr std::size_t kReserveRatio = 64;
+// The decompressor and its error state, from its creation on.
+class JpegReader final : public PictureReader {
+public:
+    JpegReader()
+    {
+        std::memset(&info_, 0, sizeof info_);
+        std::memset(&error_, 0, sizeof error_);
+        info_.err = Jpeg().std_error(&error_.manager);
+        error_.manager.error_exit = OnJpegError;
+        error_.manager.emit_message = OnJpegMessage;
+    }
+    ~JpegReader() override { Jpeg().destroy_decompress(&info_); }
+
+    bool Open(const std::uint8_t* data, std::size_t size, std::string& reason)
+    {
+        if (!ReadJpegHeader(&info_, &error_, data, size)) {
+            reason = Failure();
+            return false;
+        }
+        width = info_.image_width, height = info_.image_height;
+        if (std::string sizeError = CheckPictureSize(width, height); !sizeError.empty()) {
+            reason = "JPEG picture " + sizeError;
+            return false;
+        }
+        if (!StartJpegRows(&info_, &error_, &line_)) {
+            reason = Failure();
+            return false;
+        }
+        if (info_.output_width != width || info_.output_height != height) {
+            reason = "damaged JPEG file (its size changed while decoding)";
+            return false;
+        }
+        if (info_.density_unit == 1) {
+            dpiX = info_.X_density, dpiY = info_.Y_density;
+        } else if (info_.density_unit == 2) {
+            dpiX = info_.X_density * 2.54, dpiY = info_.Y_density * 2.54;
+        }
+        return true;
+    }
+
+    bool ReadBand(std::uint32_t rows, std::uint8_t* band, std::string& reason) override
+    {
+        rows = std::min(rows, height - std::min<std::uint32_t>(info_.output_scanline, height));
+        if (failed_ || !ReadJpegRows(&info_, &error_, line_, band, rows)) {
+            failed_ = true;
+            reason = Failure();
+            return false;
+        }
+        if (error_.warnings > 0) {
+            warning = "damaged JPEG file (" + std::string(error_.warning) + ")";
+            if (error_.warnings > 1) {
+                warning += " and " + std::to_string(error_.warnings - 1) + " more faults";
+            }
+        }
+        return true;
+    }
+
+private:
+    std::string Failure() const
+    {
+        if (error_.manager.msg_code == JERR_NO_BACKING_STORE) {
+            // Its arrays would pass kMaxDecoderMemory.
+            return "JPEG picture too large to decode in memory (" + std::to_string(info_.image_width) + " x " +
+                   std::to_string(info_.image_height) + " pixels)";
+        }
+        return error_.truncated ? std::string("truncated JPEG file")
+                                : std::string("damaged JPEG file (") + error_.message + ")";
+    }
+
+    jpeg_decompress_struct info_;
+    JpegError error_;
+    JSAMPLE* line_ = nullptr;  // one row as libjpeg gives it, for colours other than BGR
+    bool failed_ = false;
+};
 
 }  // namespace
 
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason)
+std::unique_ptr<PictureReader> OpenJpeg(const std::uint8_t* data, std::size_t size, std::string& reason)
 {
     if (!LoadJpeg(&reason)) {
-        return false;
+        return nullptr;
     }
-    JpegDecoder decoder;
-    JpegError error;
-    std::memset(&decoder.info, 0, sizeof decoder.info);
-    std::memset(&error, 0, sizeof error);
-    decoder.info.err = Jpeg().std_error(&error.manager);
-    error.manager.error_exit = OnJpegError;
-    error.manager.emit_message = OnJpegMessage;
-    const auto failed = [&] {
-        if (error.manager.msg_code == JERR_NO_BACKING_STORE) {
-            // Its arrays would pass kMaxDecoderMemory.
-            reason = "JPEG picture too large to decode in memory (" + std::to_string(decoder.info.image_width) + " x " +
-                     std::to_string(decoder.info.image_height) + " pixels)";
-        } else {
-            reason = error.truncated ? std::string("truncated JPEG file")
-                                     : std::string("damaged JPEG file (") + error.message + ")";
-        }
-        return false;
-    };
-
-    jpeg_decompress_struct* info = &decoder.info;
-    if (!ReadJpegHeader(info, &error, data, size)) {
-        return failed();
+    auto reader = std::make_unique<JpegReader>();
+    if (!reader->Open(data, size, reason)) {
+        return nullptr;
     }
-    const std::uint32_t width = info->image_width, height = info->image_height;
-    if (std::string sizeError = CheckPictureSize(width, height); !sizeError.empty()) {
-        reason = "JPEG picture " + sizeError;
-        return false;
-    }
-    const std::size_t rowBytes = PictureRowBytes(width);
-    try {
-        out.bits.reserve(std::min(rowBytes * height, size * kReserveRatio));
-    } catch (const std::bad_alloc&) {}
-    RowSink sink{&out, rowBytes, nullptr, 0};
-    if (!ReadJpegRows(info, &error, &sink)) {
-        if (sink.outOfMemory) {
-            reason =
-                "too large to hold in memory (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
-            return false;
-        }
-        return failed();
-    }
-    if (info->output_width != width || info->output_height != height) {
-        reason = "damaged JPEG file (its size changed while decoding)";
-        return false;
-    }
-    // The rows came top-down: the DIB holds the last one first.
-    out.width = width;
-    out.height = height;
-    for (std::uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(out.bits.begin() + std::ptrdiff_t(top * rowBytes),
-                         out.bits.begin() + std::ptrdiff_t((top + 1) * rowBytes),
-                         out.bits.begin() + std::ptrdiff_t(bottom * rowBytes));
-    }
-    if (info->density_unit == 1) {
-        out.dpiX = info->X_density, out.dpiY = info->Y_density;
-    } else if (info->density_unit == 2) {
-        out.dpiX = info->X_density * 2.54, out.dpiY = info->Y_density * 2.54;
-    }
-    if (error.warnings > 0) {
-        out.warning = "damaged JPEG file (" + std::string(error.warning) + ")";
-        if (error.warnings > 1) {
-            out.warning += " and " + std::to_string(error.warnings - 1) + " more faults";
-        }
-    }
-    return true;
+    return reader;
 }
 
 }  // namespace zuntar

@@ -11,12 +11,12 @@ static_assert(JPEG_LIB_VERSION == 62, "the JPEG decoder is written for libjpeg.s
 constexpr char kPngLibrary[] = "libpng16.so.16";
 constexpr char kJpegLibrary[] = "libjpeg.so.62";
 
-#define ZUNTAR_PNG_ENTRY(name) \
+#define ZUNTAR_PNG_ENTRY(name)                                                                                         \
     {"png_" #name, [](PngCalls& t, void* a) { t.name = reinterpret_cast<decltype(t.name)>(a); }},
 constexpr LibraryFunction<PngCalls> kPngFunctions[] = {ZUNTAR_PNG_FUNCTIONS(ZUNTAR_PNG_ENTRY)};
 #undef ZUNTAR_PNG_ENTRY
 
-#define ZUNTAR_JPEG_ENTRY(name) \
+#define ZUNTAR_JPEG_ENTRY(name)                                                                                        \
     {"jpeg_" #name, [](JpegCalls& t, void* a) { t.name = reinterpret_cast<decltype(t.name)>(a); }},
 constexpr LibraryFunction<JpegCalls> kJpegFunctions[] = {ZUNTAR_JPEG_FUNCTIONS(ZUNTAR_JPEG_ENTRY)};
 #undef ZUNTAR_JPEG_ENTRY

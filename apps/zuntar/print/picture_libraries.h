@@ -30,6 +30,7 @@ namespace zuntar {
     X(read_end)                                                                                                        \
     X(read_image)                                                                                                      \
     X(read_info)                                                                                                       \
+    X(read_row)                                                                                                        \
     X(read_update_info)                                                                                                \
     X(set_background)                                                                                                  \
     X(set_bgr)                                                                                                         \

@@ -1,11 +1,13 @@
 // PNG pictures through libpng. libpng reports errors by a long jump; the functions that arm it
 // (ReadPngHeader, ReadPngRows) hold nothing but plain pointers and numbers, and the callbacks it
 // jumps from are C-style too, so the jump never skips a destructor.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "zuntar/print/picture_decode.h"
@@ -88,10 +90,9 @@ int ReadPngHeader(png_structp png, png_infop info, PngHeader* header)
     return 1;
 }
 
-// Sets up the conversion to 8-bit BGR over white and reads every row (all passes of an interlaced
-// picture) into `rows`, then the chunks after the pixels. 0 when libpng reported an error or a row
-// is not `rowBytes` long.
-int ReadPngRows(png_structp png, png_infop info, const PngHeader* header, png_bytepp rows, std::size_t rowBytes)
+// Sets up the conversion to 8-bit BGR over white. 0 when libpng reported an error or a row is not
+// `rowBytes` long.
+int StartPngRows(png_structp png, png_infop info, const PngHeader* header, std::size_t rowBytes)
 {
     if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
         return 0;
@@ -111,8 +112,34 @@ int ReadPngRows(png_structp png, png_infop info, const PngHeader* header, png_by
     if (Png().get_rowbytes(png, info) != rowBytes) {
         Png().error(png, "unexpected row size after conversion");
     }
+    return 1;
+}
+
+// Reads every row (all passes of an interlaced picture) into `rows`, then the chunks after the
+// pixels. 0 when libpng reported an error.
+int ReadPngImage(png_structp png, png_bytepp rows)
+{
+    if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        return 0;
+    }
     Png().read_image(png, rows);
     Png().read_end(png, nullptr);
+    return 1;
+}
+
+// Reads the next `count` rows of a picture that is not interlaced into `rows`, then the chunks after
+// the pixels once `last`. 0 when libpng reported an error.
+int ReadPngRows(png_structp png, png_bytepp rows, std::uint32_t count, int last)
+{
+    if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+        return 0;
+    }
+    for (std::uint32_t y = 0; y < count; ++y) {
+        Png().read_row(png, rows[y], nullptr);
+    }
+    if (last) {
+        Png().read_end(png, nullptr);
+    }
     return 1;
 }
 
@@ -131,73 +158,136 @@ int ChannelsOf(int colorType)
     }
 }
 
-struct PngReader {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngReader() { Png().destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+class PngReader final : public PictureReader {
+public:
+    PngReader(const std::uint8_t* data, std::size_t size) : src_{data, size, 0, false, {}} {}
+    ~PngReader() override { Png().destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+
+    bool Open(std::string& reason)
+    {
+        png_ = Png().create_read_struct_2(PNG_LIBPNG_VER_STRING, &src_, OnPngError, OnPngWarning, nullptr,
+                                          AllocateForPng, FreeForPng);
+        if (png_) {
+            info_ = Png().create_info_struct(png_);
+        }
+        if (!info_) {
+            reason = "out of memory reading the PNG file";
+            return false;
+        }
+        // The sides are checked here against the picture limits, with a reason that says so.
+        Png().set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
+        Png().set_chunk_malloc_max(png_, kMaxChunkBytes);
+        Png().set_chunk_cache_max(png_, kMaxKeptChunks);
+        Png().set_read_fn(png_, &src_, ReadFromMemory);
+        PngHeader header{};
+        if (!ReadPngHeader(png_, info_, &header)) {
+            reason = Failure("in its header");
+            return false;
+        }
+        if (std::string error = CheckPictureSize(header.width, header.height); !error.empty()) {
+            reason = "PNG picture " + error;
+            return false;
+        }
+        // The compressed pixels cannot be shorter than the file allows: a file too short for its
+        // declared size is refused before its pixels are allocated.
+        const std::uint64_t rawRowBytes =
+            1 + (std::uint64_t(header.width) * ChannelsOf(header.colorType) * header.bitDepth + 7) / 8;
+        if (rawRowBytes * header.height > (std::uint64_t(src_.size) + 1) * kMaxDeflateRatio) {
+            reason = "truncated PNG file (too short for " + std::to_string(header.width) + " x " +
+                     std::to_string(header.height) + " pixels)";
+            return false;
+        }
+        if (!StartPngRows(png_, info_, &header, std::size_t(header.width) * 3)) {
+            reason = Failure("in its pixels");
+            return false;
+        }
+        width = header.width;
+        height = header.height;
+        interlaced_ = header.interlace != PNG_INTERLACE_NONE;
+        if (header.hasDpi) {
+            dpiX = header.pixelsPerMeterX * 0.0254;
+            dpiY = header.pixelsPerMeterY * 0.0254;
+        }
+        return true;
+    }
+
+    bool ReadBand(std::uint32_t rows, std::uint8_t* band, std::string& reason) override
+    {
+        rows = std::min(rows, height - next_);
+        if (failed_) {
+            reason = Failure("in its pixels");
+            return false;
+        }
+        std::vector<png_bytep> pointers(rows);
+        try {
+            if (interlaced_ && whole_.empty()) {
+                // Its passes each cover the whole picture: decoded whole on the first band.
+                const std::size_t rowBytes = PictureRowBytes(width);
+                whole_.resize(rowBytes * height);
+                std::vector<png_bytep> all(height);
+                for (std::uint32_t y = 0; y < height; ++y) {
+                    all[y] = whole_.data() + std::size_t(y) * rowBytes;
+                }
+                if (!ReadPngImage(png_, all.data())) {
+                    failed_ = true;
+                    reason = Failure("in its pixels");
+                    return false;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+            reason =
+                "too large to hold in memory (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+            return false;
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            pointers[y] = BandRow(band, width, rows, y);
+        }
+        if (interlaced_) {
+            const std::size_t rowBytes = PictureRowBytes(width);
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                std::memcpy(pointers[y], whole_.data() + std::size_t(next_ + y) * rowBytes, rowBytes);
+            }
+        } else if (!ReadPngRows(png_, pointers.data(), rows, next_ + rows == height)) {
+            failed_ = true;
+            reason = Failure("in its pixels");
+            return false;
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            ClearRowPadding(pointers[y], width);
+        }
+        next_ += rows;
+        return true;
+    }
+
+private:
+    std::string Failure(const char* when) const
+    {
+        return src_.truncated ? std::string("truncated PNG file")
+                              : std::string("damaged PNG file (") + src_.message + " " + when + ")";
+    }
+
+    PngSource src_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    bool interlaced_ = false;
+    bool failed_ = false;
+    std::uint32_t next_ = 0;           // the next row to read
+    std::vector<std::uint8_t> whole_;  // an interlaced picture, top-down
 };
 
 }  // namespace
 
-bool DecodePng(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason)
+std::unique_ptr<PictureReader> OpenPng(const std::uint8_t* data, std::size_t size, std::string& reason)
 {
     if (!LoadPng(&reason)) {
-        return false;
+        return nullptr;
     }
-    PngSource src{data, size, 0, false, {}};
-    PngReader reader;
-    reader.png = Png().create_read_struct_2(PNG_LIBPNG_VER_STRING, &src, OnPngError, OnPngWarning, nullptr,
-                                            AllocateForPng, FreeForPng);
-    if (reader.png) {
-        reader.info = Png().create_info_struct(reader.png);
+    auto reader = std::make_unique<PngReader>(data, size);
+    if (!reader->Open(reason)) {
+        return nullptr;
     }
-    if (!reader.info) {
-        reason = "out of memory reading the PNG file";
-        return false;
-    }
-    // The sides are checked here against the picture limits, with a reason that says so.
-    Png().set_user_limits(reader.png, 0x7FFFFFFF, 0x7FFFFFFF);
-    Png().set_chunk_malloc_max(reader.png, kMaxChunkBytes);
-    Png().set_chunk_cache_max(reader.png, kMaxKeptChunks);
-    Png().set_read_fn(reader.png, &src, ReadFromMemory);
-    const auto failed = [&](const char* when) {
-        reason = src.truncated ? std::string("truncated PNG file")
-                               : std::string("damaged PNG file (") + src.message + " " + when + ")";
-        return false;
-    };
-
-    PngHeader header{};
-    if (!ReadPngHeader(reader.png, reader.info, &header)) {
-        return failed("in its header");
-    }
-    if (std::string error = CheckPictureSize(header.width, header.height); !error.empty()) {
-        reason = "PNG picture " + error;
-        return false;
-    }
-    // The compressed pixels cannot be shorter than the file allows: a file too short for its
-    // declared size is refused before its pixels are allocated.
-    const std::uint64_t rawRowBytes =
-        1 + (std::uint64_t(header.width) * ChannelsOf(header.colorType) * header.bitDepth + 7) / 8;
-    if (rawRowBytes * header.height > (std::uint64_t(size) + 1) * kMaxDeflateRatio) {
-        reason = "truncated PNG file (too short for " + std::to_string(header.width) + " x " +
-                 std::to_string(header.height) + " pixels)";
-        return false;
-    }
-    if (!AllocatePictureBits(out, header.width, header.height, reason)) {
-        return false;
-    }
-    std::vector<png_bytep> rows(header.height);
-    for (png_uint_32 y = 0; y < header.height; ++y) {
-        rows[y] = PictureRow(out, y);
-    }
-    if (!ReadPngRows(reader.png, reader.info, &header, rows.data(), std::size_t(header.width) * 3)) {
-        return failed("in its pixels");
-    }
-    if (header.hasDpi) {
-        out.dpiX = header.pixelsPerMeterX * 0.0254;
-        out.dpiY = header.pixelsPerMeterY * 0.0254;
-    }
-    return true;
+    return reader;
 }
 
 }  // namespace zuntar

@@ -1,5 +1,6 @@
 // PNM pictures, P1 to P6: the header through the PNM header reader, the samples here. Samples are
 // scaled from 0..maxval to 0..255 (rounded); in bitmaps (P1, P4) 1 is black.
+#include <algorithm>
 #include <cctype>
 
 #include "zuntar/pnm_header.h"
@@ -126,48 +127,74 @@ std::uint64_t LeastSampleBytes(const PnmHeader& header)
     }
 }
 
+class PnmReader final : public PictureReader {
+public:
+    PnmReader(const std::uint8_t* data, std::size_t size, const PnmHeader& header)
+        : header_(header), samples_(data, size, header_)
+    {
+        width = header.width;
+        height = header.height;
+    }
+
+    bool ReadBand(std::uint32_t rows, std::uint8_t* band, std::string& reason) override
+    {
+        rows = std::min(rows, height - next_);
+        if (!failure_.empty()) {
+            reason = failure_;
+            return false;
+        }
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            std::uint8_t* to = BandRow(band, width, rows, y);
+            ClearRowPadding(to, width);
+            for (std::uint32_t x = 0; x < width; ++x, to += 3) {
+                std::uint8_t r = 0, g = 0, b = 0;
+                bool ok = samples_.Next(r);
+                if (ok && header_.channels == 3) {
+                    ok = samples_.Next(g) && samples_.Next(b);
+                } else {
+                    g = b = r;
+                }
+                if (!ok) {
+                    failure_ = samples_.damaged
+                                   ? "damaged PNM file (a sample that is not a number up to the maximum value)"
+                                   : "truncated PNM file";
+                    reason = failure_;
+                    return false;
+                }
+                to[0] = b;
+                to[1] = g;
+                to[2] = r;
+            }
+        }
+        next_ += rows;
+        return true;
+    }
+
+private:
+    PnmHeader header_;
+    PnmSamples samples_;  // reads header_
+    std::uint32_t next_ = 0;
+    std::string failure_;  // why a band failed; the reader is not read past it
+};
+
 }  // namespace
 
-bool DecodePnm(const std::uint8_t* data, std::size_t size, Picture& out, std::string& reason)
+std::unique_ptr<PictureReader> OpenPnm(const std::uint8_t* data, std::size_t size, std::string& reason)
 {
     PnmHeader header;
     if (std::string error = ParsePnmHeader(data, size, &header, PnmKinds::All); !error.empty()) {
         reason = "damaged PNM file: " + error;
-        return false;
+        return nullptr;
     }
     if (std::string error = CheckPictureSize(header.width, header.height); !error.empty()) {
         reason = "PNM picture " + error;
-        return false;
+        return nullptr;
     }
     if (LeastSampleBytes(header) > size - header.sampleOffset) {
         reason = "truncated PNM file";
-        return false;
+        return nullptr;
     }
-    if (!AllocatePictureBits(out, header.width, header.height, reason)) {
-        return false;
-    }
-    PnmSamples samples(data, size, header);
-    for (std::uint32_t y = 0; y < header.height; ++y) {
-        std::uint8_t* to = PictureRow(out, y);
-        for (std::uint32_t x = 0; x < header.width; ++x, to += 3) {
-            std::uint8_t r = 0, g = 0, b = 0;
-            bool ok = samples.Next(r);
-            if (ok && header.channels == 3) {
-                ok = samples.Next(g) && samples.Next(b);
-            } else {
-                g = b = r;
-            }
-            if (!ok) {
-                reason = samples.damaged ? "damaged PNM file (a sample that is not a number up to the maximum value)"
-                                         : "truncated PNM file";
-                return false;
-            }
-            to[0] = b;
-            to[1] = g;
-            to[2] = r;
-        }
-    }
-    return true;
+    return std::make_unique<PnmReader>(data, size, header);
 }
 
 }  // namespace zuntar

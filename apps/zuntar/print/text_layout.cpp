@@ -12,6 +12,8 @@ constexpr size_t kTabColumns = 8;
 // No line of a page holds more characters than this, whatever the face: the widest paper at 100
 // characters an inch holds some 1,700. Longer pieces are measured in parts of this size.
 constexpr size_t kMeasureLimit = 4096;
+// A line read so far that passes this many units has its wrapped lines laid out before its end.
+constexpr size_t kLongLine = 4 * kMeasureLimit;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
@@ -69,15 +71,29 @@ bool LooksLikeText(std::string_view bytes)
     });
 }
 
-std::u16string DecodeText(std::string_view bytes)
+void TextDecoder::Feed(std::string_view bytes, bool last, std::u16string& out)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
-    size_t at = 0;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        at = 3;
+    std::string joined;
+    if (!held_.empty()) {
+        joined = held_ + std::string(bytes);
+        bytes = joined;
     }
-    while (at < bytes.size()) {
+    size_t at = 0;
+    if (!started_) {
+        // The byte order mark is looked for once three bytes are there (or none follow).
+        if (bytes.size() < 3 && !last) {
+            held_ = std::string(bytes);
+            return;
+        }
+        started_ = true;
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            at = 3;
+        }
+    }
+    out.reserve(out.size() + bytes.size());
+    // A sequence is decoded once its longest form (four bytes) or the end of the text is there, so
+    // a cut never changes what a sequence or a CR LF decodes to.
+    while (last ? at < bytes.size() : at + 4 <= bytes.size()) {
         const size_t n = Utf8Length(bytes, at);
         if (n == 0) {
             out += kReplacement;
@@ -102,74 +118,146 @@ std::u16string DecodeText(std::string_view bytes)
             out += static_cast<char16_t>(c);
         }
     }
+    held_ = std::string(bytes.substr(std::min(at, bytes.size())));
+}
+
+std::u16string DecodeText(std::string_view bytes)
+{
+    std::u16string out;
+    TextDecoder().Feed(bytes, true, out);
     return out;
+}
+
+TextPager::TextPager(size_t linesPerPage, const TextMeasure& measure, std::function<bool(TextPage&&)> onPage)
+    : linesPerPage_(std::max<size_t>(linesPerPage, 1)), measure_(measure), onPage_(std::move(onPage))
+{}
+
+void TextPager::EndPage()
+{
+    if (!stopped_ && !onPage_(std::move(page_))) {
+        stopped_ = true;
+    }
+    page_.clear();
+}
+
+void TextPager::AddLine(std::u16string_view line)
+{
+    page_.emplace_back(line);
+    if (page_.size() == linesPerPage_) {
+        EndPage();
+        afterFormFeed_ = false;
+    }
+}
+
+size_t TextPager::WrapOne(std::u16string_view line, bool whole)
+{
+    size_t n = std::clamp<size_t>(FitLine(line, measure_), 1, line.size());
+    // A character of two units stays whole.
+    if (IsHighSurrogate(line[n - 1]) && n < line.size()) {
+        n = n > 1 ? n - 1 : 2;
+    }
+    if (!whole && n + 1 >= line.size()) {
+        return 0;  // where it breaks may depend on what follows
+    }
+    // A line that goes on breaks at a blank or tab: the one just past the width, else the last one
+    // that fits, when there is one. The blank or tab it breaks at is not printed.
+    const size_t blank = n >= line.size()                      ? std::u16string_view::npos
+                         : line[n] == u' ' || line[n] == u'\t' ? n
+                                                               : line.substr(0, n).find_last_of(u" \t");
+    if (blank != std::u16string_view::npos && blank > 0) {
+        AddLine(line.substr(0, blank));
+        return blank + 1;
+    }
+    AddLine(line.substr(0, n));
+    return n;
+}
+
+// A line, wrapped into as many lines as the width takes.
+void TextPager::EndLine(std::u16string_view line)
+{
+    if (line.empty()) {
+        AddLine(line);
+    }
+    while (!line.empty()) {
+        line.remove_prefix(WrapOne(line, true));
+    }
+}
+
+// A line read so far that passes kLongLine units: the lines wrapped from its start are laid out
+// now, so that a file without line ends is not held whole. What a wrapped line takes depends only
+// on the units up to its end and the one after it, which are all there.
+void TextPager::WrapLongLine()
+{
+    size_t done = 0;
+    while (line_.size() - done > kLongLine) {
+        const size_t n = WrapOne(std::u16string_view(line_).substr(done), false);
+        if (n == 0) {
+            break;
+        }
+        done += n;
+    }
+    line_.erase(0, done);
+}
+
+bool TextPager::Feed(std::u16string_view text)
+{
+    for (size_t at = 0; at < text.size() && !stopped_;) {
+        const size_t end = std::min(text.find_first_of(u"\n\f", at), text.size());
+        line_.append(text.substr(at, end - at));
+        if (line_.size() > kLongLine) {
+            WrapLongLine();
+        }
+        if (end == text.size()) {
+            break;
+        }
+        if (text[end] == u'\n') {
+            EndLine(line_);
+            line_.clear();
+        } else {
+            if (!line_.empty()) {
+                EndLine(line_);
+                line_.clear();
+            }
+            if (!page_.empty() || afterFormFeed_) {
+                EndPage();
+            }
+            afterFormFeed_ = true;
+        }
+        at = end + 1;
+    }
+    return !stopped_;
+}
+
+bool TextPager::Finish()
+{
+    if (!line_.empty()) {
+        EndLine(line_);
+        line_.clear();
+    }
+    if (!page_.empty()) {
+        EndPage();
+    }
+    return !stopped_;
+}
+
+size_t TextPager::Held() const
+{
+    size_t units = line_.size();
+    for (const std::u16string& line : page_) {
+        units += line.size();
+    }
+    return units;
 }
 
 std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, const TextMeasure& measure)
 {
-    linesPerPage = std::max<size_t>(linesPerPage, 1);
     std::vector<TextPage> pages;
-    TextPage page;
-    // A form feed ended the last page and nothing has come since: another one makes a blank page.
-    bool afterFormFeed = false;
-    const auto addLine = [&](std::u16string_view line) {
-        page.emplace_back(line);
-        if (page.size() == linesPerPage) {
-            pages.push_back(std::move(page));
-            page.clear();
-            afterFormFeed = false;
-        }
-    };
-    // A line, wrapped into as many lines as the width takes.
-    const auto endLine = [&](std::u16string_view line) {
-        if (line.empty()) {
-            addLine(line);
-        }
-        while (!line.empty()) {
-            size_t n = std::clamp<size_t>(FitLine(line, measure), 1, line.size());
-            // A character of two units stays whole.
-            if (IsHighSurrogate(line[n - 1]) && n < line.size()) {
-                n = n > 1 ? n - 1 : 2;
-            }
-            // A line that goes on breaks at a blank or tab: the one just past the width, else the
-            // last one that fits, when there is one. The blank or tab it breaks at is not printed.
-            const size_t blank = n >= line.size()                      ? std::u16string_view::npos
-                                 : line[n] == u' ' || line[n] == u'\t' ? n
-                                                                       : line.substr(0, n).find_last_of(u" \t");
-            if (blank != std::u16string_view::npos && blank > 0) {
-                addLine(line.substr(0, blank));
-                line.remove_prefix(blank + 1);
-                continue;
-            }
-            addLine(line.substr(0, n));
-            line.remove_prefix(n);
-        }
-    };
-    std::u16string line;
-    for (const char16_t c : text) {
-        if (c == u'\n') {
-            endLine(line);
-            line.clear();
-        } else if (c == u'\f') {
-            if (!line.empty()) {
-                endLine(line);
-                line.clear();
-            }
-            if (!page.empty() || afterFormFeed) {
-                pages.push_back(std::move(page));
-                page.clear();
-            }
-            afterFormFeed = true;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) {
-        endLine(line);
-    }
-    if (!page.empty()) {
+    TextPager pager(linesPerPage, measure, [&](TextPage&& page) {
         pages.push_back(std::move(page));
-    }
+        return true;
+    });
+    pager.Feed(text);
+    pager.Finish();
     return pages;
 }
 

@@ -23,6 +23,20 @@ bool LooksLikeText(std::string_view bytes);
 // kept, any other control character shown as U+FFFD.
 std::u16string DecodeText(std::string_view bytes);
 
+// The text of a file decoded as it is read, a piece of bytes at a time, to what DecodeText gives for
+// the whole: a sequence or a CR LF cut by the end of a piece waits for the next one. It holds at most
+// three bytes between pieces.
+class TextDecoder {
+public:
+    // Appends to `out` the text of `bytes`, which follow the pieces fed before; `last`: no piece
+    // follows, so whatever is left is decoded.
+    void Feed(std::string_view bytes, bool last, std::u16string& out);
+
+private:
+    std::string held_;  // the start of a sequence the last piece cut
+    bool started_ = false;
+};
+
 // What the layout knows of the face, in the device's units.
 struct TextMeasure {
     // The width of a piece of line without tabs.
@@ -40,6 +54,40 @@ using TextPage = std::vector<std::u16string>;
 // (the text after it starts the next one); a form feed or line feed at the very end adds no page. An
 // empty text gives no page. A tab whose stop lies past the width ends its line like a blank.
 std::vector<TextPage> LayOutText(std::u16string_view text, size_t linesPerPage, const TextMeasure& measure);
+
+// LayOutText for a text that comes a piece at a time: each page is handed on as soon as it is full
+// or ended, so what the pager holds is the page being filled and the line being read (of a long line
+// without line ends, its last 16,384 units or so), whatever the text's length. Feeding the pieces of a text and then Finish hands on what LayOutText returns.
+class TextPager {
+public:
+    // onPage: takes each page in turn; false stops the layout (Feed and Finish then return false).
+    TextPager(size_t linesPerPage, const TextMeasure& measure, std::function<bool(TextPage&& page)> onPage);
+    // Lays out the next piece of the text. false once a page was refused.
+    bool Feed(std::u16string_view text);
+    // Ends the text: its last line and page handed on. false once a page was refused.
+    bool Finish();
+    // UTF-16 units held: the page being filled and the line being read.
+    size_t Held() const;
+
+private:
+    void AddLine(std::u16string_view line);
+    void EndLine(std::u16string_view line);
+    // Lays out the first line that `line` wraps into and returns the units it took (with the blank
+    // it broke at); 0, with nothing laid out, when the line is not `whole` and the units after it
+    // could change where it breaks.
+    size_t WrapOne(std::u16string_view line, bool whole);
+    void WrapLongLine();
+    void EndPage();
+
+    size_t linesPerPage_;
+    const TextMeasure& measure_;
+    std::function<bool(TextPage&&)> onPage_;
+    TextPage page_;
+    std::u16string line_;
+    // A form feed ended the last page and nothing has come since: another one makes a blank page.
+    bool afterFormFeed_ = false;
+    bool stopped_ = false;
+};
 
 // A piece of a line drawn at `x` (device units from the line's start).
 struct TextRun {

@@ -517,6 +517,75 @@ TEST_F(CliPrintTest, TextAndPicturesMakeOneJob)
     EXPECT_EQ(page.At(320, 410), RGB(0, 0, 255));
 }
 
+// A picture larger than a band (here 1500 x 1500, 6.4 MiB of pixels) is drawn as bands, each its
+// own image, that tile the picture's rectangle without a gap or an overlap; pxlrender draws it as
+// one block of its colour.
+TEST_F(CliPrintTest, APictureOfSeveralBandsTilesItsRectangle)
+{
+    const unsigned char green[3] = {0, 160, 0};
+    const Result r = Run({"print", Write("large.ppm", Ppm(1500, 1500, green))});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const pxl::Job job = Parse(testkit::ReadFileBytes(PortFile()));
+    const auto images = job.stream.All("BeginImage");
+    ASSERT_EQ(images.size(), 2u) << pxl::Listing(job.stream);
+    long long rows = 0, height = 0, y = -1;
+    for (const pxl::Operator* image : images) {
+        rows += Attr(image, "SourceHeight");
+        const pxl::Value& size = image->Find(pxl::AttributeId("DestinationSize"))->value;
+        EXPECT_EQ(size.Int(0), 4902);
+        // The cursor set last before the image is its top left corner.
+        const pxl::Operator* cursor = nullptr;
+        for (const pxl::Operator& op : job.stream.ops) {
+            if (&op == image) {
+                break;
+            }
+            cursor = op.Name() == "SetCursor" ? &op : cursor;
+        }
+        ASSERT_NE(cursor, nullptr);
+        const long long top = cursor->Find(pxl::AttributeId("Point"))->value.Int(1);
+        if (y >= 0) {
+            EXPECT_EQ(top, y) << "each band starts where the last one ends";
+        }
+        y = top + size.Int(1);
+        height += size.Int(1);
+    }
+    EXPECT_EQ(rows, 1500);
+    EXPECT_EQ(height, 4902);
+
+    Render(75);
+    const testkit::Picture page = testkit::LoadPicture(At("page-1.png"));
+    const RECT ink = testkit::InkBox(page);
+    for (int x = ink.left + 2; x < ink.right - 2; x += 7) {
+        for (int row = ink.top + 2; row < ink.bottom - 2; ++row) {
+            ASSERT_EQ(page.At(x, row), RGB(0, 160, 0)) << x << ", " << row;
+        }
+    }
+}
+
+// A picture whose damage lies past its first band fails the job once the band that reaches it is
+// decoded: status 2, the file and what is wrong named, and no job file where the port's or
+// --output's would be.
+TEST_F(CliPrintTest, APictureDamagedInALaterBandPrintsNothing)
+{
+    const unsigned char blue[3] = {0, 0, 255};
+    const std::string jpeg = Jpeg(1500, 1500, 72, blue);
+    const std::string cut = Write("cut.jpg", jpeg.substr(0, jpeg.size() * 9 / 10));
+    Run({"printer", "list"});
+    for (const bool toFile : {false, true}) {
+        std::vector<std::string> args = {"print", Write("notes.txt", kHello), cut};
+        if (toFile) {
+            args.insert(args.begin() + 1, {"--output", At("job.prn")});
+        }
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err, "zuntar: " + cut + ": truncated JPEG file\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(Exists(PortFile()));
+        EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut.jpg", "notes.txt", "state"}));
+        EXPECT_EQ(Names(state_ + "/jobs"), std::vector<std::string>{});
+    }
+}
+
 // Every refusal is one line naming what is wrong, with the documented exit status, and nothing is
 // printed.
 TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
@@ -526,6 +595,8 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
                                                                 "ELF\x02\x01\x01\0\0\0",
                                                                 10));
     const std::string empty = Write("empty.txt", "");
+    // Text of no page, found so only once the job has started (no page range asks for a count).
+    const std::string blank = Write("form-feed.txt", "\f");
     const std::string truncated = Write("cut.png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR");
     // Pictures cut inside their signatures: damaged pictures, not text.
     const std::string cutPng = Write("cut-signature.png", "\x89PNG\r\n\x1A");
@@ -554,6 +625,7 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
         {{"print", "-o", "szVXUserKey=secret", text}, 1, "option szVXUserKey: szVXUserKey cannot be set here"},
         {{"print", "-P", "No such printer", text}, 1, "printer \"No such printer\": no such printer"},
         {{"print", "-o", "page-ranges=7-9", text}, 1, "option page-ranges selects none of the job's 2 pages"},
+        {{"print", blank}, 1, "option page-ranges selects none of the job's 0 pages"},
         {{"print", "--output", At("existing.prn"), text},
          1,
          "--output " + At("existing.prn") + " exists (--force replaces it)"},
@@ -584,8 +656,8 @@ TEST_F(CliPrintTest, RefusedOptionsAndFilesPrintNothing)
     }
     EXPECT_EQ(testkit::ReadFileBytes(At("existing.prn")), "keep me");
     EXPECT_EQ(Names(root_), (std::vector<std::string>{"cli.err", "cli.out", "cut-signature.png", "cut.png", "empty.txt",
-                                                      "existing.prn", "folder", "hello.txt", "open", "program.bin",
-                                                      "start-marker.jpg", "state"}))
+                                                      "existing.prn", "folder", "form-feed.txt", "hello.txt", "open",
+                                                      "program.bin", "start-marker.jpg", "state"}))
         << "no temporary file or folder left";
     EXPECT_EQ(Names(At("open")), std::vector<std::string>{}) << "nothing made in a folder others can write";
 }

@@ -5,10 +5,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -687,6 +689,110 @@ TEST(PictureJpeg, DataTheDecoderWentPastIsReported)
     ASSERT_TRUE(DecodePicture(jpeg, damaged, reason)) << reason;
     EXPECT_EQ(damaged.warning, "damaged JPEG file (Corrupt JPEG data: 3 extraneous bytes before marker 0xdb)");
     EXPECT_EQ(damaged.bits, sound.bits) << "decoded all the same";
+}
+
+// A picture read in bands of any height is the picture decoded whole, row for row, padding
+// included: the last band may be short, and a band asked past the end holds the rows left.
+TEST(PictureBands, BandsOfAnyHeightMakeTheWholePicture)
+{
+    std::vector<Sample> samples = SmallSamples();
+    Expected ignored;
+    Bytes file;
+    MakePng({PNG_COLOR_TYPE_RGB, 8, false, false}, file, ignored);
+    samples.push_back({"RGB PNG", "PNG", file, file.size()});
+    MakeJpeg(JpegForm::Grey, file, ignored, 30, 37);
+    samples.push_back({"grey JPEG", "JPEG", file, file.size()});
+    MakeJpeg(JpegForm::Colour, file, ignored, 33, 41);
+    samples.push_back({"colour JPEG of odd width", "JPEG", file, file.size()});
+    for (const Sample& s : samples) {
+        Picture whole;
+        std::string reason;
+        ASSERT_TRUE(DecodePicture(s.file, whole, reason)) << s.name << ": " << reason;
+        const std::size_t rowBytes = zuntar::PictureRowBytes(whole.width);
+        for (const std::uint32_t bandRows : {1u, 2u, 5u, whole.height}) {
+            const std::unique_ptr<zuntar::PictureReader> reader =
+                zuntar::OpenPicture(s.file.data(), s.file.size(), reason);
+            ASSERT_NE(reader, nullptr) << s.name << ": " << reason;
+            EXPECT_EQ(reader->width, whole.width);
+            EXPECT_EQ(reader->height, whole.height);
+            // Each band bottom-up; the whole picture's DIB holds the bands from the last one.
+            Bytes dib(whole.bits.size(), 0xEE);
+            for (std::uint32_t y = 0; y < whole.height; y += bandRows) {
+                const std::uint32_t rows = std::min(bandRows, whole.height - y);
+                Bytes band(rowBytes * rows, 0xEE);
+                ASSERT_TRUE(reader->ReadBand(bandRows, band.data(), reason)) << s.name << " at row " << y;
+                std::copy(band.begin(), band.end(), dib.begin() + std::ptrdiff_t((whole.height - y - rows) * rowBytes));
+            }
+            EXPECT_EQ(dib, whole.bits) << s.name << " in bands of " << bandRows;
+            EXPECT_EQ(reader->warning, whole.warning) << s.name;
+        }
+    }
+}
+
+// A picture whose header is sound opens; damage after its first rows (a file cut short, a sample
+// out of range) is found by the band that reaches it, named as the whole decoding names it, and the
+// reader stays failed.
+TEST(PictureBands, DamageInALaterBandFailsThatBand)
+{
+    Bytes jpeg;
+    Expected ignored;
+    MakeJpeg(JpegForm::Colour, jpeg, ignored, 64, 256);
+    // 64 x 64 grey noise (which deflate cannot shrink) in IDAT chunks of 256 bytes.
+    Bytes png;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    png_set_write_fn(writer, &png, AppendToBytes, FlushNothing);
+    png_set_compression_buffer_size(writer, 256);
+    png_set_IHDR(writer, info, 64, 64, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    unsigned seed = 7;
+    for (int y = 0; y < 64; ++y) {
+        png_byte row[64];
+        for (png_byte& sample : row) {
+            seed = seed * 1103515245 + 12345;
+            sample = png_byte(seed >> 16);
+        }
+        png_write_row(writer, row);
+    }
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    // A 4 x 6 grey PNM of maximum value 100 with a sample of 200 in its fifth row.
+    const Bytes pnm = [] {
+        Bytes f = Text("P5 4 6 100\n");
+        const std::size_t start = f.size();
+        f.resize(start + 4 * 6, 50);
+        f[start + 4 * 4 + 1] = 200;
+        return f;
+    }();
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::uint32_t bandRows;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"JPEG cut at nine tenths", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() * 9 / 10)), 64,
+         "truncated JPEG file"},
+        {"PNG cut at nine tenths", Bytes(png.begin(), png.begin() + std::ptrdiff_t(png.size() * 9 / 10)), 16,
+         "truncated PNG file"},
+        {"PNM with a sample past its maximum in its fifth row", pnm, 2,
+         "damaged PNM file (a sample that is not a number up to the maximum value)"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const std::unique_ptr<zuntar::PictureReader> reader = zuntar::OpenPicture(c.file.data(), c.file.size(), reason);
+        ASSERT_NE(reader, nullptr) << c.what << ": " << reason;
+        Bytes band(zuntar::PictureRowBytes(reader->width) * c.bandRows);
+        ASSERT_TRUE(reader->ReadBand(c.bandRows, band.data(), reason)) << c.what << ": " << reason;
+        bool failed = false;
+        for (std::uint32_t y = c.bandRows; y < reader->height && !failed; y += c.bandRows) {
+            failed = !reader->ReadBand(c.bandRows, band.data(), reason);
+        }
+        EXPECT_TRUE(failed) << c.what;
+        EXPECT_EQ(reason, c.says) << c.what;
+        EXPECT_FALSE(reader->ReadBand(1, band.data(), reason)) << c.what << ": read again";
+    }
 }
 
 // A chunk's or a frame's declared size decides no allocation past what a picture of the limits

@@ -1,6 +1,7 @@
 #include "drender/image/stretch_blt.h"
 
 #include <cstring>
+#include <vector>
 
 #include "drender/draw/clip.h"
 #include "drender/draw/path_out.h"
@@ -69,7 +70,64 @@ int WriteGrayImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL extent, POIN
     return gray.Release() ? written : 0;
 }
 
+// The source index (from the run's start) that each of `dstLen` destination pixels takes when a run
+// of `srcLen` source pixels is stretched onto them with COLORONCOLOR, as the engine maps an axis:
+// the middle pixel of the source pixels a destination pixel covers when reducing, the pixel under
+// its centre otherwise. Computed once per axis, so the pixels themselves need no division.
+std::vector<LONG> AxisSteps(LONG srcLen, LONG dstLen)
+{
+    std::vector<LONG> steps(static_cast<size_t>(dstLen));
+    const auto s = static_cast<unsigned long long>(srcLen), d = static_cast<unsigned long long>(dstLen);
+    for (unsigned long long k = 0; k < d; ++k) {
+        const unsigned long long centre = (k * 2 + 1) * s / (d * 2);
+        unsigned long long at = centre;
+        if (s > d) {
+            const unsigned long long lo = k * s / d, hi = (k + 1) * s / d;
+            at = hi > lo ? (lo + hi - 1) / 2 : centre;
+        }
+        steps[k] = static_cast<LONG>(at);
+    }
+    return steps;
+}
+
 }  // namespace
+
+bool ReduceOnHost24(const SURFOBJ* source, POINTL at, SIZEL part, SURFOBJ* reduced)
+{
+    if (!source || !reduced || source->iBitmapFormat != BMF_24BPP || reduced->iBitmapFormat != BMF_24BPP ||
+        !source->pvScan0 || !reduced->pvScan0 || part.cx <= 0 || part.cy <= 0 || at.x < 0 || at.y < 0 ||
+        static_cast<long long>(at.x) + part.cx > source->sizlBitmap.cx ||
+        static_cast<long long>(at.y) + part.cy > source->sizlBitmap.cy) {
+        return false;
+    }
+    const LONG w = reduced->sizlBitmap.cx, h = reduced->sizlBitmap.cy;
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    std::vector<LONG> columns = AxisSteps(part.cx, w);
+    for (LONG& x : columns) {
+        x = (at.x + x) * 3;  // byte offsets in a source row
+    }
+    const std::vector<LONG> rows = AxisSteps(part.cy, h);
+    const size_t used = static_cast<size_t>(w) * 3;
+    const size_t stride =
+        static_cast<size_t>(reduced->lDelta < 0 ? -static_cast<long long>(reduced->lDelta) : reduced->lDelta);
+    for (LONG y = 0; y < h; ++y) {
+        const BYTE* from =
+            static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(source->lDelta) * (at.y + rows[y]);
+        BYTE* to = static_cast<BYTE*>(reduced->pvScan0) + static_cast<ptrdiff_t>(reduced->lDelta) * y;
+        BYTE* out = to;
+        for (const LONG x : columns) {
+            out[0] = from[x];
+            out[1] = from[x + 1];
+            out[2] = from[x + 2];
+            out += 3;
+        }
+        // The row's padding, which nothing else writes (the bitmap is not zeroed when made).
+        std::memset(to + used, 0, stride - used);
+    }
+    return true;
+}
 
 bool RopIgnoresSource(BYTE rop3) { return (((rop3 >> 2) ^ rop3) & 0x33) == 0; }
 
@@ -139,15 +197,19 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
     }
     const LONG w = target.right - target.left;
     const LONG h = target.bottom - target.top;
+    // 24-bit pixels are reduced here, every byte of the bitmap written once (so it is not zeroed
+    // when made); other formats through the engine. (Not inverted here: either reads the caller's
+    // own SURFOBJ.)
+    const bool own = source->iBitmapFormat == BMF_24BPP && source->pvScan0;
     TempBitmap reduced;
-    if (!reduced.Create(w, h, PaddedRowBytes(w, bits), source->iBitmapFormat, 0)) {
+    if (!reduced.Create(w, h, PaddedRowBytes(w, bits), source->iBitmapFormat, own ? BMF_NOZEROINIT : 0)) {
         return FALSE;
     }
     RECTL to{0, 0, w, h};
     RECTL from{at.x, at.y, at.x + part.cx, at.y + part.cy};
-    // (Not inverted here: the engine is handed the caller's own SURFOBJ.)
-    if (!EngStretchBlt(reduced.Surface(), source, nullptr, nullptr, nullptr, pca, htOrigin, &to, &from, nullptr,
-                       COLORONCOLOR)) {
+    if (own ? !ReduceOnHost24(source, at, part, reduced.Surface())
+            : !EngStretchBlt(reduced.Surface(), source, nullptr, nullptr, nullptr, pca, htOrigin, &to, &from, nullptr,
+                             COLORONCOLOR)) {
         return FALSE;
     }
     const SIZEL extent{w, h};

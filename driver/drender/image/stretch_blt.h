@@ -24,6 +24,13 @@ BOOL XL_StretchBltImage(PDEV* pdev, CLIPOBJ* pco, SURFOBJ* source, SIZEL srcExte
 BOOL XL_BitBltImage(PDEV* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                     RECTL* dest, POINTL* srcPoint, POINTL* maskPoint, BRUSHOBJ* pbo, POINTL* brushOrigin, ROP4 rop4);
 
+// The host reduction of 24-bit pixels: the rectangle of `source` at `at` of `part` (inside the
+// bitmap) stretched onto the whole of `reduced` (24-bit, of any size) as the engine's EngStretchBlt
+// does with COLORONCOLOR, pixel for pixel, every byte of `reduced` written
+// (row padding as zeros). false, with nothing written, for other formats, bitmaps without bits or a
+// rectangle outside the bitmap.
+bool ReduceOnHost24(const SURFOBJ* source, POINTL at, SIZEL part, SURFOBJ* reduced);
+
 // TRUE for a ROP3 whose result does not depend on the source.
 bool RopIgnoresSource(BYTE rop3);
 

@@ -6,8 +6,19 @@ bool TempBitmap::Create(LONG width, LONG height, LONG rowBytes, ULONG format, FL
     if (width <= 0 || height <= 0) {
         return false;
     }
-    bitmap_ = EngCreateBitmap(SIZEL{width, height}, rowBytes, format, flags, nullptr);
+    if (flags & BMF_NOZEROINIT) {
+        if (rowBytes <= 0 || static_cast<unsigned long long>(rowBytes) * static_cast<unsigned long long>(height) >
+                                 static_cast<unsigned long long>(SIZE_MAX)) {
+            return false;
+        }
+        bits_ = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(rowBytes) * static_cast<SIZE_T>(height));
+        if (!bits_) {
+            return false;
+        }
+    }
+    bitmap_ = EngCreateBitmap(SIZEL{width, height}, rowBytes, format, flags, bits_);
     if (!bitmap_) {
+        Release();
         return false;
     }
     const auto hsurf = reinterpret_cast<HSURF>(bitmap_);
@@ -33,6 +44,10 @@ bool TempBitmap::Release()
     if (bitmap_) {
         ok = EngDeleteSurface(reinterpret_cast<HSURF>(bitmap_)) != FALSE;
         bitmap_ = nullptr;
+    }
+    if (bits_) {
+        GlobalFree(bits_);
+        bits_ = nullptr;
     }
     return ok;
 }

@@ -12,7 +12,9 @@ public:
     ~TempBitmap() { Release(); }
 
     // EngCreateBitmap (rows of rowBytes, flags BMF_TOPDOWN / BMF_NOZEROINIT), optionally
-    // associated with a device, then locked. false when a step fails (nothing is kept then).
+    // associated with a device, then locked. With BMF_NOZEROINIT the bits are memory of its own,
+    // not zeroed whatever the engine does with the flag (the caller writes every byte). false when a
+    // step fails (nothing is kept then).
     bool Create(LONG width, LONG height, LONG rowBytes, ULONG format, FLONG flags, HDEV associate = nullptr);
     // Unlocks and deletes; false when the bitmap could not be deleted.
     bool Release();
@@ -21,6 +23,7 @@ public:
 private:
     HBITMAP bitmap_ = nullptr;
     SURFOBJ* so_ = nullptr;
+    void* bits_ = nullptr;  // the bits of a bitmap made with BMF_NOZEROINIT
 };
 
 // Bits per pixel of the bitmap formats BMF_1BPP .. BMF_32BPP; 0 for any other.

@@ -38,6 +38,37 @@ TEST(TextDecoding, Utf8WithIllFormedBytesShownAsReplacements)
     }
 }
 
+// A file read a chunk at a time decodes to what it decodes to whole, wherever the chunks end: inside
+// a sequence, between CR and LF, inside the byte order mark.
+TEST(TextDecoding, PiecesDecodeAsTheWhole)
+{
+    const std::string texts[] = {
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9\r\nline\r\rend\n",
+        "\xF0\x9F\x98\x80\xE6\x97\xA5"
+        "a\xC3\xC0\xAF\xED\xA0\x80\r",
+        "\xEF\xBB",
+        "\t\f\n\x1B\xC2\x85z",
+    };
+    for (const std::string& text : texts) {
+        const std::u16string whole = DecodeText(text);
+        for (size_t cut = 0; cut <= text.size(); ++cut) {
+            zuntar::print::TextDecoder decoder;
+            std::u16string out;
+            decoder.Feed(std::string_view(text).substr(0, cut), false, out);
+            decoder.Feed(std::string_view(text).substr(cut), false, out);
+            decoder.Feed({}, true, out);
+            EXPECT_EQ(out, whole) << "cut at " << cut;
+        }
+        zuntar::print::TextDecoder bytewise;
+        std::u16string out;
+        for (size_t at = 0; at < text.size(); ++at) {
+            bytewise.Feed(std::string_view(text).substr(at, 1), at + 1 == text.size(), out);
+        }
+        EXPECT_EQ(out, whole) << "a byte at a time";
+    }
+}
+
 TEST(TextDecoding, TextIsAnyEncodingWithoutBinaryControls)
 {
     EXPECT_TRUE(LooksLikeText("plain\ttext\r\n\f\v"));
@@ -141,6 +172,46 @@ TEST(TextLayout, TabsStopWhereTheTextBeforeThemEnds)
         }
         EXPECT_EQ(runs, c.runs) << c.what;
     }
+}
+
+// A text fed a piece at a time lays out as the whole does, its pages handed on as they are done:
+// the pager never holds more than a page and a line, however long the text, and a text without
+// line ends is wrapped as it comes.
+TEST(TextLayout, PiecesLayOutAsTheWholeHoldingAPageAndALine)
+{
+    std::u16string text;
+    for (int page = 0; page < 200; ++page) {
+        for (int line = 0; line < 70; ++line) {
+            text += u"word\tand some more words that wrap at the width of forty columns " +
+                    std::u16string(size_t(line % 7), u'x') + u"\n";
+        }
+        text += page % 50 == 0 ? u"\f\f" : u"\f";
+    }
+    text += std::u16string(100000, u'y');  // and no line end
+    const zuntar::print::TextMeasure measure = Columns(40);
+    const Pages whole = LayOutText(text, 60, measure);
+    Pages pages;
+    zuntar::print::TextPager pager(60, measure, [&](TextPage&& page) {
+        pages.push_back(std::move(page));
+        return true;
+    });
+    size_t most = 0;
+    for (size_t at = 0; at < text.size(); at += 997) {
+        ASSERT_TRUE(pager.Feed(std::u16string_view(text).substr(at, 997)));
+        most = std::max(most, pager.Held());
+    }
+    ASSERT_TRUE(pager.Finish());
+    EXPECT_EQ(pages, whole);
+    EXPECT_GT(whole.size(), 300u);
+    // A page of 60 lines of 40 columns, a line up to 16,384 units and the piece fed with it.
+    EXPECT_LE(most, 60u * 40 + 16384 + 997);
+
+    // A page refused stops the layout there.
+    int taken = 0;
+    zuntar::print::TextPager stopping(60, measure, [&](TextPage&&) { return ++taken < 3; });
+    EXPECT_FALSE(stopping.Feed(text));
+    EXPECT_FALSE(stopping.Finish());
+    EXPECT_EQ(taken, 3);
 }
 
 TEST(TextLayout, AWidthThatTakesNothingStillMovesOn)

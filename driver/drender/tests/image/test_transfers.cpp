@@ -203,6 +203,67 @@ TEST_F(Transfers, StretchesAreReducedOnTheHostOnlyWhenSmaller)
     EXPECT_EQ(inverted.left, 0);
 }
 
+// The host reduction of 24-bit pixels picks, pixel for pixel, what the engine's COLORONCOLOR stretch
+// picks, for sources of either row order, parts of the bitmap, sides reduced by whole, odd and
+// nearly-one steps and a side that grows while the other shrinks; the padding of the rows is zero.
+TEST_F(Transfers, TheHostReductionOfColourPixelsPicksWhatTheEngineDoes)
+{
+    struct Case {
+        const char* what;
+        LONG srcW, srcH;
+        FLONG order;
+        POINTL at;
+        SIZEL part;
+        LONG w, h;
+    };
+    const Case cases[] = {
+        {"halved", 64, 48, BMF_TOPDOWN, {0, 0}, {64, 48}, 32, 24},
+        {"an odd step, bottom-up", 97, 61, 0, {0, 0}, {97, 61}, 13, 7},
+        {"one pixel less a side", 50, 40, 0, {0, 0}, {50, 40}, 49, 39},
+        {"a part of the bitmap", 80, 70, BMF_TOPDOWN, {11, 5}, {53, 60}, 17, 23},
+        {"narrower but taller", 90, 10, 0, {0, 0}, {90, 10}, 30, 25},
+        {"to one pixel", 33, 21, 0, {0, 0}, {33, 21}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempBitmap b;
+        SURFOBJ* src = Source(b, c.srcW, c.srcH, BMF_24BPP, 24);
+        if (c.order == 0) {
+            ASSERT_TRUE(b.Create(c.srcW, c.srcH, PaddedRowBytes(c.srcW, 24), BMF_24BPP, 0));
+            src = b.Surface();
+        }
+        unsigned seed = 12345;
+        for (LONG y = 0; y < c.srcH; ++y) {
+            BYTE* row = static_cast<BYTE*>(src->pvScan0) + static_cast<ptrdiff_t>(src->lDelta) * y;
+            for (LONG x = 0; x < c.srcW * 3; ++x) {
+                seed = seed * 1103515245 + 12345;
+                row[x] = static_cast<BYTE>(seed >> 16);
+            }
+        }
+        TempBitmap engine, own;
+        ASSERT_TRUE(engine.Create(c.w, c.h, PaddedRowBytes(c.w, 24), BMF_24BPP, 0));
+        // Not zeroed: every byte must be written.
+        ASSERT_TRUE(own.Create(c.w, c.h, PaddedRowBytes(c.w, 24), BMF_24BPP, BMF_NOZEROINIT));
+        std::memset(own.Surface()->pvBits, 0xA5, own.Surface()->cjBits);
+        RECTL to{0, 0, c.w, c.h};
+        RECTL from{c.at.x, c.at.y, c.at.x + c.part.cx, c.at.y + c.part.cy};
+        ASSERT_TRUE(EngStretchBlt(engine.Surface(), src, nullptr, nullptr, nullptr, nullptr, nullptr, &to, &from,
+                                  nullptr, COLORONCOLOR));
+        ASSERT_TRUE(ReduceOnHost24(src, c.at, c.part, own.Surface()));
+        const auto* want = static_cast<const BYTE*>(engine.Surface()->pvBits);
+        const auto* got = static_cast<const BYTE*>(own.Surface()->pvBits);
+        EXPECT_TRUE(std::equal(want, want + engine.Surface()->cjBits, got));
+    }
+    // Other formats and rectangles outside the bitmap are left to the engine.
+    TempBitmap gray, out;
+    SURFOBJ* src = Source(gray, 8, 8, BMF_8BPP, 8);
+    ASSERT_TRUE(out.Create(4, 4, PaddedRowBytes(4, 24), BMF_24BPP, 0));
+    EXPECT_FALSE(ReduceOnHost24(src, POINTL{0, 0}, SIZEL{8, 8}, out.Surface()));
+    TempBitmap colour;
+    src = Source(colour, 8, 8, BMF_24BPP, 24);
+    EXPECT_FALSE(ReduceOnHost24(src, POINTL{4, 0}, SIZEL{8, 8}, out.Surface()));
+}
+
 TEST_F(Transfers, GrayscaleImagesAreEightBitGray)
 {
     settings->nColorMode = 1;
