@@ -5,6 +5,7 @@
 
 #include "common/model/model_read.h"
 #include "common/model/vpd_reader.h"
+#include "common/settings/oemdev.h"
 #include "common/settings/settings_defaults.h"
 #include "common/system/field_text.h"
 #include "common/system/module_path.h"
@@ -126,6 +127,8 @@ LONG StoreEasySetFirstOEMDev(HANDLE printer, const EASYSETNODE* node)
     if (!ReadEasySetOEMDev(node, &oem)) {
         return 0;
     }
+    // No process's printer handle goes into printer data.
+    SetSettingsPrinter(&oem, nullptr);
     oem.byEasySetKind = kEasySetKindShared;
     GetFieldTextW(node->hdr.szName, sizeof node->hdr.szName, oem.szEasySetName, kEasySetNameChars);
     return SetPrinterDataW(printer, const_cast<LPWSTR>(kFirstOEMDev), REG_BINARY, reinterpret_cast<BYTE*>(&oem),

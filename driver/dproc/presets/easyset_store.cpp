@@ -226,33 +226,7 @@ LONG ReadRecords(ValueStore& store, EASYSETLIST* list, LONG personal)
     if (!ReadChunks(store, chunks)) {
         return 0;
     }
-    const BYTE* data = chunks.bytes.Get();
-    const uint64_t length = chunks.length;
-    uint64_t at = 0;
-    LONG added = 0;
-    while (length - at >= sizeof(EASYSETHDR)) {
-        const LONG ofKind = personal ? CountPrivateEasySets(list) : CountPublicEasySets(list);
-        if (ofKind >= (personal ? kMaxPrivateEasySets : kMaxPublicEasySets) || CountEasySets(list) >= kMaxEasySets) {
-            break;
-        }
-        EASYSETHDR hdr;
-        std::memcpy(&hdr, data + at, sizeof hdr);
-        const uint64_t end = at + sizeof hdr + static_cast<uint64_t>(hdr.dwTextLen);
-        if (!IsEasySetHeaderValid(hdr) || end > length) {
-            break;
-        }
-        EASYSETNODE* node = NewEasySetNode(hdr, data + at + sizeof hdr, hdr.dwTextLen);
-        if (!node) {
-            break;
-        }
-        if (!AddEasySet(list, node, personal)) {
-            FreeEasySetNode(node);
-            break;
-        }
-        ++added;
-        at = end;
-    }
-    return added;
+    return AppendEasySetRecords(list, chunks.bytes.Get(), chunks.length, personal);
 }
 
 // The records of the list's nodes that `take` accepts, back to back, into `out`; false when memory
@@ -306,6 +280,39 @@ LONG LeadingNumber(const WCHAR* text)
 }
 
 }  // namespace
+
+LONG AppendEasySetRecords(EASYSETLIST* list, const BYTE* data, size_t size, LONG personal)
+{
+    if (!list || !data) {
+        return 0;
+    }
+    const uint64_t length = size;
+    uint64_t at = 0;
+    LONG added = 0;
+    while (length - at >= sizeof(EASYSETHDR)) {
+        const LONG ofKind = personal ? CountPrivateEasySets(list) : CountPublicEasySets(list);
+        if (ofKind >= (personal ? kMaxPrivateEasySets : kMaxPublicEasySets) || CountEasySets(list) >= kMaxEasySets) {
+            break;
+        }
+        EASYSETHDR hdr;
+        std::memcpy(&hdr, data + at, sizeof hdr);
+        const uint64_t end = at + sizeof hdr + static_cast<uint64_t>(hdr.dwTextLen);
+        if (!IsEasySetHeaderValid(hdr) || end > length) {
+            break;
+        }
+        EASYSETNODE* node = NewEasySetNode(hdr, data + at + sizeof hdr, hdr.dwTextLen);
+        if (!node) {
+            break;
+        }
+        if (!AddEasySet(list, node, personal)) {
+            FreeEasySetNode(node);
+            break;
+        }
+        ++added;
+        at = end;
+    }
+    return added;
+}
 
 LONG WritePublicEasySetData(HANDLE printer, const BYTE* bytes, DWORD length)
 {

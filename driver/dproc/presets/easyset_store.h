@@ -38,6 +38,10 @@ LONG SavePublicEasySetsByName(const EASYSETLIST* list, LPCWSTR printerName);
 // Writes the personal presets of the list, in list order, as the user's.
 LONG SavePrivateEasySets(const EASYSETLIST* list, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName);
 
+// Appends the records of `length` bytes of store data to the list as kind `personal`: each record
+// checked against the bytes left, the walk ending at the first damaged one and at the list's
+// limits (below). The number appended.
+LONG AppendEasySetRecords(EASYSETLIST* list, const BYTE* bytes, size_t length, LONG personal);
 // Appends the stored presets in stored order, shared (bPersonal 0) or personal (1), while the list
 // holds fewer than 30 shared, 20 personal and 50 presets in all. The number appended.
 LONG ReadPublicEasySets(HANDLE printer, EASYSETLIST* list);
