@@ -107,6 +107,29 @@ void MergeWatermarkOrder(SHEETWORK* work, const WMORDER* presetOrder, DWORD pres
     work->dwWMarkOrderCount = n;
 }
 
+// One of the sheet's watermark lists (shared or personal) becomes a copy of at most `limit` of
+// `from`; when memory runs out it stays as it was.
+void ReplaceWatermarks(SHEETWORK* work, bool shared, const WMINFO* from, DWORD fromCount, DWORD limit)
+{
+    const DWORD count = fromCount < limit ? fromCount : limit;
+    WMINFO* copy = CopyWatermarks(from, count);
+    if (!copy && count != 0) {
+        return;
+    }
+    WMINFO* old = shared ? work->pPublicWMarks : work->pPrivateWMarks;
+    if (old) {
+        LocalFree(old);
+    }
+    // The work area is packed: its members are assigned, never bound to references.
+    if (shared) {
+        work->pPublicWMarks = copy;
+        work->dwPublicWMarkCount = copy ? count : 0;
+    } else {
+        work->pPrivateWMarks = copy;
+        work->dwPrivateWMarkCount = copy ? count : 0;
+    }
+}
+
 // The preset's watermarks into the sheet's lists, then the merged order.
 void TakeWatermarks(const UICONTEXT* ctx, SHEETWORK* work, const SETTINGREC& rec)
 {
@@ -114,25 +137,9 @@ void TakeWatermarks(const UICONTEXT* ctx, SHEETWORK* work, const SETTINGREC& rec
     const bool admin =
         GetPrinterNameByHandle(GetSheetPrinter(ctx), printerName, MAX_PATH) && CanAdministerPrinter(printerName) != 0;
     if (rec.hdr.byContent[CONTENT_PublicWMarks] && admin) {
-        const DWORD count = rec.dwPublicWMarkCount < kMaxPublicWMarks ? rec.dwPublicWMarkCount : kMaxPublicWMarks;
-        WMINFO* copy = CopyWatermarks(rec.pPublicWMarks, count);
-        if (copy || count == 0) {
-            if (work->pPublicWMarks) {
-                LocalFree(work->pPublicWMarks);
-            }
-            work->pPublicWMarks = copy;
-            work->dwPublicWMarkCount = copy ? count : 0;
-        }
+        ReplaceWatermarks(work, true, rec.pPublicWMarks, rec.dwPublicWMarkCount, kMaxPublicWMarks);
     }
-    const DWORD count = rec.dwPrivateWMarkCount < kMaxPrivateWMarks ? rec.dwPrivateWMarkCount : kMaxPrivateWMarks;
-    WMINFO* copy = CopyWatermarks(rec.pPrivateWMarks, count);
-    if (copy || count == 0) {
-        if (work->pPrivateWMarks) {
-            LocalFree(work->pPrivateWMarks);
-        }
-        work->pPrivateWMarks = copy;
-        work->dwPrivateWMarkCount = copy ? count : 0;
-    }
+    ReplaceWatermarks(work, false, rec.pPrivateWMarks, rec.dwPrivateWMarkCount, kMaxPrivateWMarks);
     MergeWatermarkOrder(work, rec.pWMarkOrder, rec.dwWMarkOrderCount);
 }
 
