@@ -11,11 +11,16 @@
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/presets/easyset_store.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/settings_file/ini_doc.h"
+#include "dproc/settings_file/settings_docs.h"
+#include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_settings.h"
 #include "dproc/tests/page_fixture.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
+#include "dproc/texts/disp_tables.h"
 
 namespace {
 
@@ -343,6 +348,109 @@ TEST_F(EasySetApplyTest, ClampListPositions)
         EXPECT_EQ(oem.nFormListPos, c.formAfter);
         EXPECT_EQ(oem.wWmkListPos, c.wmAfter);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using presettest::ListHolder;
+
+// The header a preset's text names in its "DriverInfo" and "EasySetName" sections.
+EASYSETHDR TextHeader(const EASYSETNODE* n)
+{
+    EASYSETHDR h{};
+    INIDOC* doc = Ini_ParseBuffer(n->pText, n->hdr.dwTextLen);
+    EXPECT_NE(doc, nullptr);
+    ReadPresetDocHeader(doc, &h);
+    Ini_Free(doc);
+    return h;
+}
+
+// A sheet's list: the built-in Default first, then the shared and the personal presets of the
+// stores, in the user's order, with the remembered preset selected when the settings match it.
+TEST_F(EasySetApplyTest, SheetListFromTheStores)
+{
+    const std::u16string driver = GetPrinterDriverName(printer_);
+    HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_NE(admin, nullptr);
+    Oem().bNup = 1;
+    ListHolder stored;
+    ASSERT_TRUE(AddEasySet(stored, CloneEasySet(Build(u"Team")), 0));
+    Oem().nNup = 2;
+    ASSERT_TRUE(AddEasySet(stored, CloneEasySet(Build(u"Mine")), 1));
+    ASSERT_TRUE(SavePublicEasySets(stored, admin));
+    ASSERT_TRUE(SavePrivateEasySets(stored, GetVendorName(), kPrinter, driver.c_str()));
+    EASYSETORDER order{};
+    order.nCount = 1;
+    order.aEntry[0] = {u"Mine", 1};
+    ASSERT_TRUE(WriteEasySetOrder(GetVendorName(), kPrinter, driver.c_str(), &order));
+    Oem().byEasySetKind = kEasySetKindPersonal;
+    SetFieldTextW(Oem().szEasySetName, sizeof Oem().szEasySetName, u"Mine");
+
+    EASYSETLIST* list = LoadEasySetList(&ctx_, GetVendorName());
+    ASSERT_NE(list, nullptr);
+    std::vector<std::u16string> names;
+    for (const EASYSETNODE* n = GetFirstEasySet(list); n; n = GetNextEasySet(n)) {
+        names.push_back((n->bPersonal ? u"P:" : n->bBuiltIn ? u"B:" : u"S:") + std::u16string(n->hdr.szName));
+    }
+    const std::u16string defaultName = GetUiText(UT_EasySetDefaults);  // as the model names it
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"P:Mine", u"B:" + defaultName, u"S:Team"}));
+    EXPECT_EQ(GetSelEasySet(list), GetFirstEasySet(list));
+    EXPECT_EQ(GetNextEasySet(GetFirstEasySet(list))->hdr.wProtected, 1);
+    FreeEasySetList(list);
+
+    // The printer's stored Default text names the Default, whatever its own header said.
+    const EASYSETNODE* team = Build(u"Team");
+    ASSERT_EQ(
+        SetPrinterDataW(admin, const_cast<LPWSTR>(u"DefaultEasySet"), REG_BINARY, team->pText, team->hdr.dwTextLen),
+        DWORD(ERROR_SUCCESS));
+    EASYSETNODE* builtIn = LoadDefaultEasySet(printer_);
+    ASSERT_NE(builtIn, nullptr);
+    nodes_.push_back(builtIn);
+    EXPECT_EQ(std::u16string(builtIn->hdr.szName), defaultName);
+    EXPECT_EQ(std::u16string(TextHeader(builtIn).szName), defaultName);
+    EXPECT_EQ(builtIn->hdr.wProtected, 1);
+    ClosePrinter(admin);
+}
+
+// A preset made again after its header changed carries the new header in its text and takes the
+// old node's place between its neighbours; a preset file is read with a new name and comment.
+TEST_F(EasySetApplyTest, RebuildAndLoadFromFile)
+{
+    ListHolder list;
+    for (const char16_t* name : {u"A", u"B", u"C"}) {
+        ASSERT_TRUE(AddEasySet(list, CloneEasySet(Build(name)), 1));
+    }
+    EASYSETNODE* middle = GetNextEasySet(GetFirstEasySet(list));
+    SetFieldTextW(middle->hdr.szName, sizeof middle->hdr.szName, u"Renamed");
+    middle->hdr.wShowIcon = 1;
+    EASYSETNODE* rebuilt = RebuildEasySetText(middle);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(GetNextEasySet(GetFirstEasySet(list)), rebuilt);
+    EXPECT_EQ(list->pTail->pPrev, rebuilt);
+    EXPECT_EQ(rebuilt->bPersonal, 1);
+    EXPECT_EQ(rebuilt->hdr.wShowIcon, 1);
+    EXPECT_EQ(std::u16string(TextHeader(rebuilt).szName), u"Renamed");
+
+    const EASYSETNODE* source = Build(u"From a file", {CONTENT_Copies});
+    INIDOC* doc = Ini_ParseBuffer(source->pText, source->hdr.dwTextLen);
+    ASSERT_TRUE(Ini_SaveFile(doc, PathW("preset.VSF").c_str()));
+    Ini_Free(doc);
+    EASYSETHDR header{};
+    EXPECT_EQ(ReadEasySetFileHeader(PathW("preset.VSF").c_str(), &header), 1);
+    EXPECT_EQ(std::u16string(header.szName), u"From a file");
+    EXPECT_EQ(header.dwVersionNum, 1u);
+    EXPECT_EQ(ReadEasySetFileHeader(PathW("missing.VSF").c_str(), nullptr), 0);
+
+    EASYSETNODE* loaded = LoadEasySetFile(PathW("preset.VSF").c_str(), u"Imported", u"note");
+    ASSERT_NE(loaded, nullptr);
+    nodes_.push_back(loaded);
+    EXPECT_EQ(std::u16string(loaded->hdr.szName), u"Imported");
+    EXPECT_EQ(std::u16string(loaded->hdr.szComment), u"note");
+    EXPECT_EQ(loaded->hdr.byContent[CONTENT_Copies], 0) << "content flags start from the default set";
+    EXPECT_EQ(std::u16string(TextHeader(loaded).szName), u"Imported");
+    EXPECT_EQ(LoadEasySetFile(PathW("missing.VSF").c_str(), nullptr, nullptr), nullptr);
 }
 
 }  // namespace
