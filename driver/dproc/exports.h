@@ -32,6 +32,15 @@ DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
 // opened, else the result of closing it.
 DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName);
 
+// The model's factory presets installed once as the printer's shared presets
+// (presets/easyset_install.h), through a handle of `printerName` opened with
+// PRINTER_ACCESS_ADMINISTER: 1 when installed now or before (printer data "SetEasySetPreset" 1);
+// 0 when the printer cannot be opened that way, the model file cannot be read or the shared store
+// cannot be written (the mark then stays unset, so that a later call installs again).
+DLLEXPORT BOOL WINAPI SetEasySetPreset(LPCWSTR printerName);
+// The same on an open handle, which needs PRINTER_ACCESS_ADMINISTER for the writes.
+DLLEXPORT BOOL WINAPI SetEasySetPresetByHandle(HANDLE printer);
+
 struct FORMFILEREQ;
 
 // The overlay form file chooser (dialogs/overlay/form_file_chooser.h) for the request block

@@ -49,7 +49,7 @@ static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 
 // Lists of the user-interface library's pages and dialogs that a sheet keeps (defined with them).
 struct OvlFormList;
-struct EasySetList;
+struct EASYSETLIST;
 struct PaperOptLists;
 
 // The preview hold slots: while a page evaluates the constraints of a setting it has just changed
@@ -123,7 +123,7 @@ struct SHEETWORK {
     PREVIEWHOLD8 aHold8[PH8_Count];
     BYTE byReserved415[545];
     OvlFormList* pOvlForms;  // the sheet's overlay forms (null: none)
-    EasySetList* pEasySets;  // the sheet's presets (null: none)
+    EASYSETLIST* pEasySets;  // the sheet's presets (null: none)
     BYTE byReserved976[25];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
     BYTE byReserved1005[1706];

@@ -471,11 +471,11 @@ LONG ListedPresets(HWND window, bool personal)
 {
     LONG n = 0;
     for (LRESULT k = 0;; ++k) {
-        const auto* hdr = reinterpret_cast<const EasySetNodeHead*>(GetListItemRecord(window, IDC_EDIT_EASYSET_LIST, k));
-        if (!hdr) {
+        const auto* node = reinterpret_cast<const EASYSETNODE*>(GetListItemRecord(window, IDC_EDIT_EASYSET_LIST, k));
+        if (!node) {
             return n;
         }
-        n += (hdr->bPersonal != 0) == personal ? 1 : 0;
+        n += (node->bPersonal != 0) == personal ? 1 : 0;
     }
 }
 
@@ -626,10 +626,10 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             }
             break;
         case 1927:
-            if (const EasySetNodeHead* sel = GetSelectedEditPreset(window)) {
+            if (const EASYSETNODE* sel = GetSelectedEditPreset(window)) {
                 if (admin && sel->bPersonal && ListedPresets(window, false) > 29) {
                     tip.Show({22});
-                } else if (admin && !sel->bPersonal && sel->nShared == 0 && ListedPresets(window, true) > 19) {
+                } else if (admin && !sel->bPersonal && sel->hdr.wProtected == 0 && ListedPresets(window, true) > 19) {
                     tip.Show({21});
                 } else if (!admin && sel->bPersonal) {
                     tip.Show({20});
@@ -642,7 +642,7 @@ BOOL SetFixedStopIcons(HWND window, STOPICONINFO* table)
             }
             break;
         case 1995: {
-            const EasySetList* presets = work ? work->pEasySets : nullptr;
+            const EASYSETLIST* presets = work ? work->pEasySets : nullptr;
             if (CountPublicEasySets(presets) > 29) {
                 tip.Show({22});
             } else if (CountPrivateEasySets(presets) > 19) {

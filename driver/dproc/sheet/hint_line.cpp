@@ -102,7 +102,7 @@ std::vector<int> UserPaperHint(const HintFacts& f)
 
 std::vector<int> EditPresetHint(const HintFacts& f)
 {
-    const EasySetNodeHead* preset = GetSelectedEditPreset(f.dialog);
+    const EASYSETNODE* preset = GetSelectedEditPreset(f.dialog);
     if (!preset) {
         return {};
     }
@@ -110,9 +110,9 @@ std::vector<int> EditPresetHint(const HintFacts& f)
     const bool admin =
         GetPrinterNameByHandle(GetSheetPrinter(f.ctx), name, MAX_PATH) && CanAdministerPrinter(name) != 0;
     std::vector<int> numbers;
-    if (admin && preset->nShared) {
+    if (admin && preset->hdr.wProtected) {
         numbers.push_back(33);
-    } else if (!admin && (preset->nShared || preset->bPersonal == 0)) {
+    } else if (!admin && (preset->hdr.wProtected || preset->bPersonal == 0)) {
         numbers.push_back(34);
     }
     if (EditIsEmpty(f.dialog, IDC_EDIT_EASYSET_NAME, 1)) {

@@ -365,7 +365,7 @@ void InstallPresetsOnce(HANDLE printer, LPCWSTR printerName)
         needed == sizeof done && done != 0) {
         return;
     }
-    if (auto fn = BindUiProc<void(WINAPI*)(LPCWSTR)>("SetEasySetPreset")) {
+    if (auto fn = BindUiProc<BOOL(WINAPI*)(LPCWSTR)>("SetEasySetPreset")) {
         fn(printerName);
     }
 }

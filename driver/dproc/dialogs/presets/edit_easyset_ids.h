@@ -6,7 +6,7 @@
 #define IDD_EDIT_EASYSET 168
 
 #define IDC_EDIT_EASYSET_NAME 1901 /* the name of the selected preset */
-#define IDC_EDIT_EASYSET_LIST 1907 /* the presets (list box; item data: the preset's EasySetNodeHead) */
+#define IDC_EDIT_EASYSET_LIST 1907 /* the presets (list box; item data: the listed EASYSETNODE) */
 
 /* The list's three 15 x 15 images, top to bottom, and their masks */
 #define IDB_EDIT_EASYSET_LIST 10034

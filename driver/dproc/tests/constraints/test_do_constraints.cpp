@@ -1734,29 +1734,29 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     OvlFormList forms{&form};
     auto addForm = [&] { GetSheetWork(&ctx_)->pOvlForms = &forms; };
     // The preset edit dialog's list 1907: `personal` personal presets, then `shared` shared ones
-    // (with `mark` as their shared mark), item `selected` selected in the dialog (-1: none).
-    std::vector<EasySetNodeHead> headers(64);
-    auto presetList = [&](int personal, int shared, LONG selected, SHORT mark = 0) {
+    // (with `mark` as their protected flag), item `selected` selected in the dialog (-1: none).
+    std::vector<EASYSETNODE> headers(64);
+    auto presetList = [&](int personal, int shared, LONG selected, WORD mark = 0) {
         DestroyWindow(GetDlgItem(dlg_, 1907));
         HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD, 0, 0, 50, 50, dlg_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(1907)), nullptr, nullptr);
         for (int k = 0; k < personal + shared; ++k) {
-            EasySetNodeHead& h = headers[static_cast<size_t>(k)];
-            h = EasySetNodeHead{};
+            EASYSETNODE& h = headers[static_cast<size_t>(k)];
+            h = EASYSETNODE{};
             h.bPersonal = k < personal ? 1 : 0;
-            h.nShared = k < personal ? 0 : mark;
+            h.hdr.wProtected = k < personal ? 0 : mark;
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"preset"));
             SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&h));
         }
         EasySetSelectedIndex() = selected;
     };
     // The sheet's own preset list.
-    std::vector<EasySetNode> nodes(64);
-    EasySetList sheetPresets{};
+    std::vector<EASYSETNODE> nodes(64);
+    EASYSETLIST sheetPresets{};
     auto sheetList = [&](int personal, int shared) {
         for (int k = 0; k < personal + shared; ++k) {
-            nodes[static_cast<size_t>(k)] = EasySetNode{};
-            nodes[static_cast<size_t>(k)].hdr.bPersonal = k < personal ? 1 : 0;
+            nodes[static_cast<size_t>(k)] = EASYSETNODE{};
+            nodes[static_cast<size_t>(k)].bPersonal = k < personal ? 1 : 0;
             nodes[static_cast<size_t>(k)].pNext =
                 k + 1 < personal + shared ? &nodes[static_cast<size_t>(k) + 1] : nullptr;
         }
@@ -1948,8 +1948,8 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
         {"colour selection with overlay forms", 1219, addForm, nullptr, nullptr},
         {"administrator, personal preset selected, 30 shared listed", 1927, [&] { presetList(1, 29, 0); },
          [&] { presetList(1, 30, 0); }, u"t22"},
-        {"administrator, unmarked shared preset selected, 20 personal listed", 1927, [&] { presetList(20, 1, 20, 1); },
-         [&] { presetList(20, 1, 20, 0); }, u"t21"},
+        {"administrator, unprotected shared preset selected, 20 personal listed", 1927,
+         [&] { presetList(20, 1, 20, 1); }, [&] { presetList(20, 1, 20, 0); }, u"t21"},
         {"user, personal preset selected", 1927,
          [&] {
              notAdmin();

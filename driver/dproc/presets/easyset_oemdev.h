@@ -1,0 +1,24 @@
+// What a preset may change of the private settings it is read into.
+//
+// The OEMDEV section carries the seven legacy user and account fields (bUserAuth to
+// szVXSectionKey) as text. A preset never takes them from the settings it is made of, and reading a
+// preset never sets them: whoever applies a shared preset or a file must not be able to plant an
+// identity in another user's settings.
+#pragma once
+
+#include "common/settings/oemdev.h"
+#include "dproc/presets/easyset_list.h"
+#include "winplat/windows.h"
+
+// Zeroes the carried-only user and account fields.
+void ClearCarriedOnlyFields(OEMDEV* oem);
+// Copies the carried-only user and account fields of `from` over those of `to`.
+void KeepCarriedOnlyFields(const OEMDEV& from, OEMDEV* to);
+
+// Whether the preset's text parses and holds the section "OEMDEV": a text without it would read as
+// settings all zero. FALSE with ERROR_INVALID_DATA otherwise.
+BOOL HasEasySetOEMDev(const EASYSETNODE* node);
+// Reads the preset's OEMDEV section into `oem` under the preset's content flags: the carried-only
+// fields stay as `oem` had them. `oem` changes only when the whole section read; FALSE, with the
+// last error, when the text does not parse, lacks the section or the section does not read.
+BOOL ReadEasySetOEMDev(const EASYSETNODE* node, OEMDEV* oem);
