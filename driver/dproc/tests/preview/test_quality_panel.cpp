@@ -300,4 +300,28 @@ TEST_F(QualityPanelTest, PanelRegistersOneToolPerShownCell)
     DestroyWindow(page);
 }
 
+// The pictures of the picture library: every quality picture is an 8-bit raw bitmap with its
+// whole colour table that passes the checks and loads; the panel's icons load, the OHP icons with
+// their shared mask.
+TEST_F(QualityPanelTest, LibraryPicturesLoad)
+{
+    HMODULE lib = LoadLibraryExW((testkit::DriverDirW() + u"ZUNTAR_R.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(lib, nullptr);
+    for (int id = 369; id <= 402; ++id) {
+        SCOPED_TRACE(id);
+        HRSRC res = FindResourceW(lib, MAKEINTRESOURCEW(id), RT_BITMAP);
+        ASSERT_NE(res, nullptr);
+        CheckedDib dib;
+        ASSERT_TRUE(CheckDib(LockResource(LoadResource(lib, res)), SizeofResource(lib, res), &dib));
+        EXPECT_EQ(dib.info->bmiHeader.biBitCount, 8);
+        EXPECT_TRUE(dib.fullTable);
+    }
+    for (int id : {801, 802, 813, 896, 897, 898, 899, 900, 910, 957, 11108, 11139}) {
+        HBITMAP b = LoadBitmapW(lib, MAKEINTRESOURCEW(id));
+        EXPECT_NE(b, nullptr) << id;
+        DeleteObject(b);
+    }
+    FreeLibrary(lib);
+}
+
 }  // namespace
