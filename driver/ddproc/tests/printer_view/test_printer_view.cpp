@@ -9,12 +9,17 @@
 #include "ddproc/exports.h"
 #include "ddproc/printer_view/printer_view.h"
 #include "platctl/gdi_control.h"
+#include "testkit/pictures.h"
 #include "testkit/testkit.h"
 
 namespace {
 
 // The bitmaps handed out by the test's loader, by handle (handles are never reused).
 std::map<HGDIOBJ, int> g_ids;
+// The library loaded as data, for the loader of its own bitmaps.
+HMODULE g_lib = nullptr;
+
+HBITMAP LibraryBitmap(int id) { return LoadBitmapW(g_lib, MAKEINTRESOURCEW(id)); }
 
 HBITMAP TestBitmap(int id)
 {
@@ -289,6 +294,28 @@ TEST_F(PrinterViewTest, ExportCopiesOnceAndLibraryBitmapsLoad)
     for (int id : {500, 501, 503}) {
         EXPECT_EQ(FindResourceW(lib, MAKEINTRESOURCEW(id), RT_BITMAP), nullptr) << id;
     }
+
+    // A picture for people to look at (<build>/pictures/printer_view/): finisher 2 with the mail
+    // bin, tray 2 and the finisher's main tray lit, the hard disk installed; the main body's
+    // colour at the plate's corner.
+    g_lib = lib;
+    SetPrinterViewBitmapLoader(LibraryBitmap);
+    Options full;
+    full.Add("OpOutTrayUnit", kUnits, 2);
+    full.Add("OpMailBinKit", {"DisOpMailBinKit", "EnaOpMailBinKit"}, 1);
+    full.Add("OpHDD", {"DisOpHDD", "EnaOpHDD"}, 1);
+    full.Add("OpMachine", {"OpMachine1", "OpMachine2"}, 0);
+    const PRNVIEWINFO shown = full.Info(1, "InTray2", {PVO_Out274});
+    testkit::Canvas canvas(240, 220);
+    const RECT all{0, 0, 240, 220};
+    DrawPrinterView(canvas.dc(), &all, &shown);
+    const testkit::Picture p = canvas.Pixels();
+    EXPECT_EQ(p.At(120 - 100 + 43, 110 - 100 + 65), RGB(0xA6, 0xAC, 0xAF)) << "the main body";
+    EXPECT_EQ(p.At(120 - 100 + 50, 110 - 100 + 138), RGB(0xF1, 0xC4, 0x0F)) << "tray 2 lit";
+    EXPECT_EQ(p.At(5, 200), RGB(255, 255, 255)) << "white around the device";
+    testkit::SavePicture(canvas.dc(), "printer_view", "unit2-mailbin-tray2-out274");
+    SetPrinterViewBitmapLoader(TestBitmap);
+    g_lib = nullptr;
     FreeLibrary(lib);
 }
 
