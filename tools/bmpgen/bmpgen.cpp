@@ -213,10 +213,11 @@ std::vector<uint8_t> BmpAtDepth(const Pixels& p, int bits)
     return b;
 }
 
-// How a listed picture is drawn: its depth (0: a 24-bit image and a 1-bit mask), whether it is a
+// How a listed picture is drawn: the depths of its image (0: 24) and mask (0: 1), whether it is a
 // layer (white outside its plate), and the plate's rectangle (width 0: the whole picture).
 struct Style {
     int bits = 0;
+    int maskBits = 0;
     bool layer = false;
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -264,7 +265,8 @@ bool WritePair(const std::string& imagePath, const std::string* maskPath, int w,
     if (!WriteFile(imagePath.c_str(), imageBytes)) {
         return false;
     }
-    return !maskPath || WriteFile(maskPath->c_str(), style.bits ? BmpAtDepth(mask, style.bits) : Bmp1(w, h, outside));
+    return !maskPath ||
+           WriteFile(maskPath->c_str(), style.maskBits ? BmpAtDepth(mask, style.maskBits) : Bmp1(w, h, outside));
 }
 
 int Pair(int argc, char** argv)
@@ -306,7 +308,7 @@ int List(int argc, char** argv)
         const std::string image = "pic_" + std::to_string(p.image) + ".bmp";
         const std::string mask = "pic_" + std::to_string(p.mask) + ".bmp";
         const std::string maskPath = dir + "/" + mask;
-        const Style style{p.bits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH};
+        const Style style{p.bits, p.maskBits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH};
         if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p.width, p.height, p.colour,
                        std::to_string(p.image), style)) {
             return 1;

@@ -54,14 +54,26 @@ bool Colour(const std::string& s, uint32_t* out)
 bool Id(const std::string& s, int* out) { return Decimal(s, out) && *out >= 1 && *out <= kMaxId; }
 
 // One line without its comment, split at blanks; "" when it is fine, else the reason.
-// The options after the colour: "bits=N" and "at=X,Y,W,H"; "" when they are fine, else the reason.
+bool Depth(const std::string& s, int* out)
+{
+    return Decimal(s, out) && (*out == 1 || *out == 4 || *out == 8 || *out == 24);
+}
+
+// The options after the colour: "bits=N", "maskbits=N" and "at=X,Y,W,H"; "" when they are fine,
+// else the reason.
 std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
 {
     for (size_t k = 5; k < f.size(); ++k) {
         const std::string& o = f[k];
         if (o.rfind("bits=", 0) == 0) {
-            if (!Decimal(o.substr(5), &p.bits) || (p.bits != 1 && p.bits != 4 && p.bits != 8 && p.bits != 24)) {
+            if (!Depth(o.substr(5), &p.bits)) {
                 return "bits= is 1, 4, 8 or 24";
+            }
+            continue;
+        }
+        if (o.rfind("maskbits=", 0) == 0) {
+            if (!Depth(o.substr(9), &p.maskBits)) {
+                return "maskbits= is 1, 4, 8 or 24";
             }
             continue;
         }
@@ -86,7 +98,7 @@ std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
             p.plateH = v[3];
             continue;
         }
-        return "an option is bits=N or at=X,Y,W,H";
+        return "an option is bits=N, maskbits=N or at=X,Y,W,H";
     }
     return "";
 }

@@ -9,8 +9,8 @@
 //   FIRST[-LAST] layer WIDTH HEIGHT COLOUR  a run of layers: single pictures, white outside the
 //                                           plate, for composing with SRCAND
 //
-// Each form may end with options: `bits=N` writes the pictures at N bits per pixel (1, 4, 8 with a
-// whole colour table, or 24, the default; masks are 1 bit unless N is given), `at=X,Y,W,H` puts
+// Each form may end with options: `bits=N` writes the images at N bits per pixel (1, 4, 8 with a
+// whole colour table, or 24, the default), `maskbits=N` the masks (default 1), `at=X,Y,W,H` puts
 // the plate at that rectangle of the picture (default: the whole picture), so that pictures drawn
 // over each other show side by side. Outside the plate an image is black (kept by SRCINVERT), a
 // mask and a layer white (kept by SRCAND).
@@ -33,7 +33,8 @@ struct ListedPicture {
     int width = 0;
     int height = 0;
     uint32_t colour = 0;                                 // 0xRRGGBB
-    int bits = 0;                                        // bits per pixel; 0: 24-bit images and 1-bit masks
+    int bits = 0;                                        // bits per pixel of the image; 0: 24
+    int maskBits = 0;                                    // of the mask; 0: 1 (black and white)
     bool layer = false;                                  // white outside the plate
     int plateX = 0, plateY = 0, plateW = 0, plateH = 0;  // plateW 0: the whole picture
     std::string where;                                   // "file:line"

@@ -77,7 +77,8 @@ TEST(PictureList, RefusesFaultyLinesWithPlaceAndReason)
         const char* reason;
     } cases[] = {
         {"192 193 32 40", "a line is IMAGE MASK"},
-        {"192 193 32 40 3A7BD5 extra", "an option is bits=N or at=X,Y,W,H"},
+        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N or at=X,Y,W,H"},
+        {"192 193 32 40 3A7BD5 maskbits=2", "maskbits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=16", "bits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=", "bits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 at=0,0,2,2", "at= is X,Y,W,H: a plate of at least 3 x 3 pixels inside"},
@@ -227,7 +228,7 @@ ReadBack Read(const fs::path& path)
 // mask and a layer white outside it.
 TEST_F(PictureFiles, GeneratorWritesDepthsAndPlates)
 {
-    const std::string list = Write("depths.list", "111 112 40 30 F1C40F bits=8 at=10,5,20,10\n"
+    const std::string list = Write("depths.list", "111 112 40 30 F1C40F bits=8 maskbits=8 at=10,5,20,10\n"
                                                   "201 layer 39 17 1E8449 bits=4\n"
                                                   "205 single 12 10 2E86C1 bits=24\n"
                                                   "207 208 12 10 2E86C1 bits=4\n");
@@ -244,7 +245,7 @@ TEST_F(PictureFiles, GeneratorWritesDepthsAndPlates)
     } cases[] = {
         {111, 8, 40, 30, 256, {12, 7}, {2, 2}, 0x000000}, {112, 8, 40, 30, 256, {12, 7}, {2, 2}, 0xFFFFFF},
         {201, 4, 39, 17, 16, {2, 2}, {0, 0}, 0xFFFFFF},   {205, 24, 12, 10, 0, {2, 2}, {0, 0}, 0x000000},
-        {207, 4, 12, 10, 16, {2, 2}, {0, 0}, 0x000000},   {208, 4, 12, 10, 16, {2, 2}, {0, 0}, 0xFFFFFF},
+        {207, 4, 12, 10, 16, {2, 2}, {0, 0}, 0x000000},   {208, 1, 12, 10, 2, {2, 2}, {0, 0}, 0xFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

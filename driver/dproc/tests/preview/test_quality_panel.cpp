@@ -300,9 +300,9 @@ TEST_F(QualityPanelTest, PanelRegistersOneToolPerShownCell)
     DestroyWindow(page);
 }
 
-// The pictures of the picture library: every quality picture is an 8-bit raw bitmap with its
-// whole colour table that passes the checks and loads; the panel's icons load, the OHP icons with
-// their shared mask.
+// The pictures of the picture library: every quality picture is a raw bitmap with its whole colour
+// table that passes the checks, the images at 8 bits, the masks at 1; the panel's icons load, the
+// OHP icons with their shared mask.
 TEST_F(QualityPanelTest, LibraryPicturesLoad)
 {
     HMODULE lib = LoadLibraryExW((testkit::DriverDirW() + u"ZUNTAR_R.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -313,7 +313,7 @@ TEST_F(QualityPanelTest, LibraryPicturesLoad)
         ASSERT_NE(res, nullptr);
         CheckedDib dib;
         ASSERT_TRUE(CheckDib(LockResource(LoadResource(lib, res)), SizeofResource(lib, res), &dib));
-        EXPECT_EQ(dib.info->bmiHeader.biBitCount, 8);
+        EXPECT_EQ(dib.info->bmiHeader.biBitCount, id % 2 ? 8 : 1);
         EXPECT_TRUE(dib.fullTable);
     }
     for (int id : {801, 802, 813, 896, 897, 898, 899, 900, 910, 957, 11108, 11139}) {
