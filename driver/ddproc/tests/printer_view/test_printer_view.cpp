@@ -8,9 +8,9 @@
 #include "common/settings/devmode_records.h"
 #include "ddproc/exports.h"
 #include "ddproc/printer_view/printer_view.h"
-#include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
+#include "testsupport/gdi_records.h"
 
 namespace {
 
@@ -83,32 +83,26 @@ protected:
     {
         testkit::PlatformTest::SetUp();
         SetPrinterViewBitmapLoader(TestBitmap);
-        dc_ = CreateCompatibleDC(nullptr);
-        bmp_ = CreateBitmap(260, 240, 1, 32, nullptr);
-        old_ = SelectObject(dc_, bmp_);
     }
     void TearDown() override
     {
         SetPrinterViewBitmapLoader(nullptr);
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
         testkit::PlatformTest::TearDown();
+    }
+    // The calls the picture of `info` makes, drawn without an off-screen bitmap.
+    std::vector<ZPLAT_GDI_RECORD> Calls(const PRNVIEWINFO& info)
+    {
+        return gditest::RecordCalls(canvas_.dc(), [&] { DrawPrinterViewDirect(canvas_.dc(), kRect, info); });
     }
     // The bitmaps the picture of `info` blits, in order.
     std::vector<Blit> Draw(const PRNVIEWINFO& info)
     {
-        ZPlat_GdiRecord(dc_, TRUE);
-        DrawPrinterViewDirect(dc_, kRect, info);
         std::vector<Blit> out;
-        for (int i = 0; i < ZPlat_GdiRecordCount(dc_); ++i) {
-            ZPLAT_GDI_RECORD r{};
-            ZPlat_GdiGetRecord(dc_, i, &r);
+        for (const ZPLAT_GDI_RECORD& r : Calls(info)) {
             if (std::string(r.call) == "BitBlt") {
                 out.push_back({g_ids.count(r.source) ? g_ids[r.source] : -1, r.rop, r.bounds});
             }
         }
-        ZPlat_GdiRecord(dc_, FALSE);
         return out;
     }
     static std::vector<int> Ids(const std::vector<Blit>& blits)
@@ -120,9 +114,7 @@ protected:
         return ids;
     }
     static constexpr RECT kRect{10, 20, 250, 230};
-    HDC dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    testkit::Canvas canvas_{260, 240};
 };
 
 const std::vector<std::string> kUnits = {"DisOpOutTrayUnit", "OpOutTrayUnit1", "OpOutTrayUnit2", "OpOutTrayUnit3",
@@ -190,16 +182,11 @@ TEST_F(PrinterViewTest, InputUnitBadgeAndMachineName)
     o.Add("OpInTrayUnit", {"DisOpInTrayUnit", "OpInTrayUnit1"}, 1);
     o.Add("OpHDD", {"DisOpHDD", "EnaOpHDD"}, 1);
     o.Add("opmachine", {"OpMachine1", "OpMachine2"}, 1);
-    const PRNVIEWINFO info = o.Info(1);
-    ZPlat_GdiRecord(dc_, TRUE);
-    DrawPrinterViewDirect(dc_, kRect, info);
     std::vector<int> ids;
     std::string text;
     RECT badge{};
     POINT textAt{};
-    for (int i = 0; i < ZPlat_GdiRecordCount(dc_); ++i) {
-        ZPLAT_GDI_RECORD r{};
-        ZPlat_GdiGetRecord(dc_, i, &r);
+    for (const ZPLAT_GDI_RECORD& r : Calls(o.Info(1))) {
         if (std::string(r.call) == "BitBlt") {
             ids.push_back(g_ids[r.source]);
             if (g_ids[r.source] == 202) {
@@ -210,7 +197,6 @@ TEST_F(PrinterViewTest, InputUnitBadgeAndMachineName)
             textAt = {r.bounds.left, r.bounds.top};
         }
     }
-    ZPlat_GdiRecord(dc_, FALSE);
     EXPECT_EQ(ids, (std::vector<int>{101, 103, 104, 202}));
     // Centre (250 - 19 - 8, 20 + 8 + 8): the 39 x 17 badge from (204, 28).
     EXPECT_EQ(badge.left, 250 - 19 - 8 - 19);
@@ -221,14 +207,9 @@ TEST_F(PrinterViewTest, InputUnitBadgeAndMachineName)
 
     Options single;
     single.Add("OpMachine", {"OpMachine1"}, 0);
-    ZPlat_GdiRecord(dc_, TRUE);
-    DrawPrinterViewDirect(dc_, kRect, single.Info(1));
-    for (int i = 0; i < ZPlat_GdiRecordCount(dc_); ++i) {
-        ZPLAT_GDI_RECORD r{};
-        ZPlat_GdiGetRecord(dc_, i, &r);
+    for (const ZPLAT_GDI_RECORD& r : Calls(single.Info(1))) {
         EXPECT_EQ(std::string(r.call).find("Text"), std::string::npos) << "one value: no machine name";
     }
-    ZPlat_GdiRecord(dc_, FALSE);
 }
 
 // An index the block holds outside an option's value list counts as the first value; nothing past
@@ -260,16 +241,13 @@ TEST_F(PrinterViewTest, ExportCopiesOnceAndLibraryBitmapsLoad)
 {
     Options o;
     const PRNVIEWINFO info = o.Info(0);
-    ZPlat_GdiRecord(dc_, TRUE);
-    EXPECT_EQ(DrawPrinterView(dc_, &kRect, &info), 1);
-    ASSERT_EQ(ZPlat_GdiRecordCount(dc_), 1);
-    ZPLAT_GDI_RECORD r{};
-    ZPlat_GdiGetRecord(dc_, 0, &r);
-    EXPECT_STREQ(r.call, "BitBlt");
-    EXPECT_EQ(r.rop, static_cast<DWORD>(SRCCOPY));
-    EXPECT_EQ(r.bounds.left, kRect.left);
-    EXPECT_EQ(r.bounds.top, kRect.top);
-    ZPlat_GdiRecord(dc_, FALSE);
+    const auto calls =
+        gditest::RecordCalls(canvas_.dc(), [&] { EXPECT_EQ(DrawPrinterView(canvas_.dc(), &kRect, &info), 1); });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_STREQ(calls[0].call, "BitBlt");
+    EXPECT_EQ(calls[0].rop, static_cast<DWORD>(SRCCOPY));
+    EXPECT_EQ(calls[0].bounds.left, kRect.left);
+    EXPECT_EQ(calls[0].bounds.top, kRect.top);
 
     SetPrinterViewBitmapLoader(nullptr);
     HMODULE lib = LoadLibraryExW((testkit::DriverDirW() + u"ZUNTAR_D.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

@@ -16,7 +16,8 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/page_fixture.h"
-#include "platctl/gdi_control.h"
+#include "testkit/pictures.h"
+#include "testsupport/gdi_records.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ using dproctest::PageTest;
 
 class PreviewTest : public PageTest {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        dc_ = CreateCompatibleDC(nullptr);
-        bmp_ = CreateBitmap(240, 200, 1, 32, nullptr);
-        old_ = SelectObject(dc_, bmp_);
-    }
-    void TearDown() override
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
-        PageTest::TearDown();
-    }
     // The stand-in's printer-view calls so far, with the last block and rectangle.
     static int PrinterViews(PRNVIEWINFO* info, RECT* rect)
     {
@@ -48,15 +35,12 @@ protected:
     // The calls DrawPreview of `pageId` records, by name.
     std::vector<std::string> Preview(LONG pageId)
     {
-        ZPlat_GdiRecord(dc_, TRUE);
-        DrawPreview(pageId, nullptr, dc_, kRect, &ctx_, 0);
+        testkit::Canvas canvas(240, 200);
         std::vector<std::string> calls;
-        for (int i = 0; i < ZPlat_GdiRecordCount(dc_); ++i) {
-            ZPLAT_GDI_RECORD r{};
-            ZPlat_GdiGetRecord(dc_, i, &r);
+        for (const ZPLAT_GDI_RECORD& r :
+             gditest::RecordCalls(canvas.dc(), [&] { DrawPreview(pageId, nullptr, canvas.dc(), kRect, &ctx_, 0); })) {
             calls.push_back(r.call);
         }
-        ZPlat_GdiRecord(dc_, FALSE);
         return calls;
     }
     std::u16string Caption(HWND page)
@@ -76,9 +60,6 @@ protected:
     }
 
     static constexpr RECT kRect{0, 0, 200, 160};
-    HDC dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
 };
 
 // Which picture: the Quality page composes the quality view and copies it once; the device pages

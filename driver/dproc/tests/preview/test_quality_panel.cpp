@@ -1,6 +1,7 @@
 // The quality view and the function-icon panel: which pictures they draw for the settings (read
 // back from the DC's recorded calls: the test's picture source tells each picture by its size or
 // handle), the checks a raw bitmap passes before it is drawn, and the panel's cells, icons and tips.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 #include "dproc/preview/quality/quality_view.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/page_fixture.h"
-#include "platctl/gdi_control.h"
+#include "testkit/pictures.h"
+#include "testsupport/gdi_records.h"
 
 namespace {
 
@@ -68,35 +70,26 @@ protected:
     {
         PageTest::SetUp();
         SetPreviewPictureSource(&kTestSource);
-        dc_ = CreateCompatibleDC(nullptr);
-        bmp_ = CreateBitmap(300, 200, 1, 32, nullptr);
-        old_ = SelectObject(dc_, bmp_);
     }
     void TearDown() override
     {
         SetPreviewPictureSource(nullptr);
-        SelectObject(dc_, old_);
-        DeleteObject(bmp_);
-        DeleteDC(dc_);
         PageTest::TearDown();
     }
-    std::vector<Call> Recorded()
+    // The calls `draw` makes on the canvas, each picture told by its id.
+    std::vector<Call> Recorded(const std::function<void()>& draw)
     {
         std::vector<Call> calls;
-        for (int i = 0; i < ZPlat_GdiRecordCount(dc_); ++i) {
-            ZPLAT_GDI_RECORD r{};
-            ZPlat_GdiGetRecord(dc_, i, &r);
+        for (const ZPLAT_GDI_RECORD& r : gditest::RecordCalls(canvas_.dc(), draw)) {
             const std::string name = r.call;
             const int id = name == "StretchDIBits" ? r.bounds.right - r.bounds.left + 300
                                                    : (g_bitmaps.count(r.source) ? g_bitmaps[r.source] : 0);
             calls.push_back({name, id, r.rop, r.bounds});
         }
-        ZPlat_GdiRecord(dc_, FALSE);
         return calls;
     }
-    HDC dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    HDC dc() const { return canvas_.dc(); }
+    testkit::Canvas canvas_{300, 200};
 };
 
 // The picture by colour mode and colour matching: mask with AND, then image with XOR, centred; the
@@ -120,10 +113,11 @@ TEST_F(QualityPanelTest, QualityPictureAndBadge)
         Oem().nColorMode = static_cast<BYTE>(c.mode);
         Oem().nColorMatch = static_cast<BYTE>(c.match);
         Oem().nSelectTwoColors = static_cast<BYTE>(c.twoColours);
-        ZPlat_GdiRecord(dc_, TRUE);
-        HPALETTE pal = DrawQualityPicture(dc_, Oem(), 100, 80);
-        DrawQualityBadge(dc_, rect, Oem());
-        const auto calls = Recorded();
+        HPALETTE pal = nullptr;
+        const auto calls = Recorded([&] {
+            pal = DrawQualityPicture(dc(), Oem(), 100, 80);
+            DrawQualityBadge(dc(), rect, Oem());
+        });
         EXPECT_NE(pal, nullptr) << "an 8-bit picture comes with its palette";
         DeleteObject(pal);
         ASSERT_GE(calls.size(), 2u);
@@ -257,9 +251,7 @@ TEST_F(QualityPanelTest, PanelIconScaling)
         g_iconSide = c.side;
         HBITMAP image = TestBitmap(1);
         HBITMAP mask = TestBitmap(2);
-        ZPlat_GdiRecord(dc_, TRUE);
-        DrawPanelIcon(dc_, cell, image, mask);
-        const auto calls = Recorded();
+        const auto calls = Recorded([&] { DrawPanelIcon(dc(), cell, image, mask); });
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].id, 2);
         EXPECT_EQ(calls[0].rop, static_cast<DWORD>(SRCAND));
@@ -290,9 +282,7 @@ TEST_F(QualityPanelTest, PanelRegistersOneToolPerShownCell)
     HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, page, nullptr, nullptr, nullptr);
     ASSERT_NE(tip, nullptr);
     const LRESULT before = SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
-    ZPlat_GdiRecord(dc_, TRUE);
-    DrawFunctionPanel(dc_, RECT{0, 0, 200, 90}, page, tip);
-    const auto calls = Recorded();
+    const auto calls = Recorded([&] { DrawFunctionPanel(dc(), RECT{0, 0, 200, 90}, page, tip); });
     EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0) - before, 6);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "BitBlt");
