@@ -5,6 +5,10 @@
 #       the result in the target's ELF file as the section ".rsrc", where the platform's
 #       resource functions find it.
 #
+#   zuntar_picture_rc(<out_var> <module name> <list>...)
+#       Draws the pictures of the picture lists with zuntar_bmpgen into the current binary folder
+#       and writes pictures.rc naming each by its id; <out_var> receives its path.
+#
 #   zuntar_module(<target> <FILE.DLL> SOURCES <src>... [RC <file.rc>...] [LIBS <lib>...]
 #                 [OUTPUT_DIR <dir>])
 #       A deliverable: a shared object named exactly as the driver set names the DLL, in the
@@ -54,6 +58,20 @@ function(zuntar_resources target)
   file(CONFIGURE OUTPUT ${asm} CONTENT "${content}")
   set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS "${all_res}")
   target_sources(${target} PRIVATE ${asm})
+endfunction()
+
+# The pictures of picture lists (tools/bmpgen/picture_list.h) drawn at build time into the current
+# binary folder, with the resource script pictures.rc naming each bitmap by its id; `out_var`
+# receives the script's path, for RC_DEPENDS.
+function(zuntar_picture_rc out_var module_name)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/pictures.rc)
+  add_custom_command(
+    OUTPUT ${rc}
+    COMMAND zuntar_bmpgen list ${CMAKE_CURRENT_BINARY_DIR} ${rc} ${ARGN}
+    DEPENDS zuntar_bmpgen ${ARGN}
+    COMMENT "Drawing the pictures of ${module_name}"
+    VERBATIM)
+  set(${out_var} ${rc} PARENT_SCOPE)
 endfunction()
 
 function(zuntar_module target file_name)

@@ -1,6 +1,7 @@
 // Entry points exported by ZUNTAR_D.DLL (device services).
 #pragma once
 
+#include "common/sheet/prn_view_info.h"
 #include "ddproc/devcomm/qdc_records.h"
 #include "ddproc/snmp/mib_records.h"
 #include "winplat/windows.h"
@@ -104,3 +105,15 @@ DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR host, DWORD count, TRAYSTATU
 DLLEXPORT BOOL WINAPI DDProc_DeviceCapabilities(const MODELINFO* model, const DEVOPTIONDEF* options, LPVOID context,
                                                 const DEVOPTION* devOption, WORD capability, LPVOID output,
                                                 DWORD* result);
+
+// ---------------------------------------------------------------- printer view and logos (printer_view/)
+
+// Draws the device picture of `info` (installed options; on document pages also the chosen input
+// tray and output) into `rect` of `dc`, composed off-screen when a memory bitmap can be made. The
+// pointers of `info` are read during the call only. The result carries no meaning.
+DLLEXPORT int WINAPI DrawPrinterView(HDC dc, const RECT* rect, const PRNVIEWINFO* info);
+// The logo of a page (bitmaps 500 and 501), placed above control 1074; this library holds no such
+// bitmaps, so it draws nothing. Always TRUE.
+DLLEXPORT BOOL WINAPI DrawLogoImage(HDC dc, HWND dialog, const RECT* ignored, WORD kind);
+// The version-tab logo (bitmap 502, mask 503 when present) centred on (x, y). Always TRUE.
+DLLEXPORT BOOL WINAPI DrawLogoVersionTab(HDC dc, HWND ignored, int x, int y);

@@ -14,7 +14,9 @@
 //       Every picture of the picture lists (bmpgen/picture_list.h) drawn as "pair" draws them (a
 //       single picture is the image alone), labelled with its image id, into OUT_DIR/pic_<id>.bmp,
 //       and the resource script RC_FILE naming each by its id. A faulty list is reported as
-//       "file:line: reason" lines and nothing is written.
+//       "file:line: reason" lines and nothing is written. A list's `bits=` option writes palettised
+//       pictures with a whole colour table, `at=` places the plate, and a `layer` is white outside
+//       its plate (the list format: bmpgen/picture_list.h).
 //   zuntar_bmpgen icon OUT.ico SIZE COLOR
 //       An icon file with one SIZE x SIZE image: a COLOR disc on a transparent square.
 //
@@ -170,29 +172,101 @@ uint32_t Darker(uint32_t c)
     return ((r * 3 / 5) << 16) | ((g * 3 / 5) << 8) | (b * 3 / 5);
 }
 
-// The image of a pair (a COLOR plate with a darker rim and LABEL, black outside it) and its mask
-// (black on the plate, white outside); writes the mask only when `maskPath` is given.
-bool WritePair(const std::string& imagePath, const std::string* maskPath, int w, int h, uint32_t color,
-               const std::string& label)
+// A picture at 1, 4 or 8 bits per pixel with a whole colour table (2^bits entries) of its own
+// colours, or at 24 bits. Empty when it has more colours than the table holds.
+std::vector<uint8_t> BmpAtDepth(const Pixels& p, int bits)
 {
-    Pixels image(w, h, 0);
-    std::vector<bool> outside(static_cast<size_t>(w * h), false);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
-            if (corner) {
-                outside[static_cast<size_t>(y * w + x)] = true;
-                continue;
-            }
-            const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            image.At(x, y) = rim ? Darker(color) : color;
+    if (bits == 24) {
+        return Bmp24(p);
+    }
+    const uint32_t entries = 1u << bits;
+    std::vector<uint32_t> table;
+    for (uint32_t c : p.px) {
+        if (std::find(table.begin(), table.end(), c) == table.end()) {
+            table.push_back(c);
+        }
+    }
+    if (table.size() > entries) {
+        return {};
+    }
+    table.resize(entries, 0);
+    const uint32_t stride = ((static_cast<uint32_t>(p.w) * static_cast<uint32_t>(bits) + 31) / 32) * 4;
+    const uint32_t offset = 14 + 40 + entries * 4;
+    std::vector<uint8_t> b{'B', 'M'};
+    Put32(b, offset + stride * static_cast<uint32_t>(p.h));
+    Put32(b, 0);
+    Put32(b, offset);
+    InfoHeader(b, p.w, p.h, bits, stride * static_cast<uint32_t>(p.h), entries);
+    for (uint32_t c : table) {
+        Put32(b, c);  // blue, green, red, 0
+    }
+    for (int row = p.h - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(stride, 0);
+        for (int x = 0; x < p.w; ++x) {
+            const uint32_t c = p.px[static_cast<size_t>(row * p.w + x)];
+            const auto index = static_cast<uint32_t>(std::find(table.begin(), table.end(), c) - table.begin());
+            const uint32_t bit = static_cast<uint32_t>(x) * static_cast<uint32_t>(bits);
+            line[bit / 8] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
+        }
+        b.insert(b.end(), line.begin(), line.end());
+    }
+    return b;
+}
+
+// How a listed picture is drawn: the depths of its image (0: 24) and mask (0: 1), whether it is a
+// layer (white outside its plate), and the plate's rectangle (width 0: the whole picture).
+struct Style {
+    int bits = 0;
+    int maskBits = 0;
+    bool layer = false;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The image of a pair (a COLOR plate with a darker rim and LABEL, black outside it; a layer is white
+// outside) and its mask (black on the plate, white outside); writes the mask only when `maskPath`
+// is given.
+bool WritePair(const std::string& imagePath, const std::string* maskPath, int w, int h, uint32_t color,
+               const std::string& label, const Style& style = {})
+{
+    const int px = style.w ? style.x : 0;
+    const int py = style.w ? style.y : 0;
+    const int pw = style.w ? style.w : w;
+    const int ph = style.w ? style.h : h;
+    const uint32_t outsideColour = style.layer ? 0xFFFFFF : 0x000000;
+    Pixels image(w, h, outsideColour);
+    Pixels plate(pw, ph, 0);
+    Pixels mask(w, h, 0xFFFFFF);
+    std::vector<bool> outside(static_cast<size_t>(w * h), true);
+    for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw; ++x) {
+            const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
+            const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
+            plate.At(x, y) = corner ? outsideColour : rim ? Darker(color) : color;
         }
     }
     const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
     const bool light = r * 30 + g * 59 + b * 11 > 128 * 100;
-    DrawLabel(image, label, light ? 0x000000 : 0xFFFFFF);
-    return WriteFile(imagePath.c_str(), Bmp24(image)) &&
-           (!maskPath || WriteFile(maskPath->c_str(), Bmp1(w, h, outside)));
+    DrawLabel(plate, label, light ? 0x000000 : 0xFFFFFF);
+    for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw; ++x) {
+            const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
+            image.At(px + x, py + y) = plate.At(x, y);
+            if (!corner) {
+                outside[static_cast<size_t>((py + y) * w + px + x)] = false;
+                mask.At(px + x, py + y) = 0;
+            }
+        }
+    }
+    const std::vector<uint8_t> imageBytes = style.bits ? BmpAtDepth(image, style.bits) : Bmp24(image);
+    if (imageBytes.empty()) {
+        std::fprintf(stderr, "bmpgen: %s has more colours than %d bits hold\n", imagePath.c_str(), style.bits);
+        return false;
+    }
+    if (!WriteFile(imagePath.c_str(), imageBytes)) {
+        return false;
+    }
+    return !maskPath ||
+           WriteFile(maskPath->c_str(), style.maskBits ? BmpAtDepth(mask, style.maskBits) : Bmp1(w, h, outside));
 }
 
 int Pair(int argc, char** argv)
@@ -234,8 +308,9 @@ int List(int argc, char** argv)
         const std::string image = "pic_" + std::to_string(p.image) + ".bmp";
         const std::string mask = "pic_" + std::to_string(p.mask) + ".bmp";
         const std::string maskPath = dir + "/" + mask;
+        const Style style{p.bits, p.maskBits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH};
         if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p.width, p.height, p.colour,
-                       std::to_string(p.image))) {
+                       std::to_string(p.image), style)) {
             return 1;
         }
         rc += std::to_string(p.image) + " BITMAP \"" + image + "\"\n";

@@ -54,11 +54,60 @@ bool Colour(const std::string& s, uint32_t* out)
 bool Id(const std::string& s, int* out) { return Decimal(s, out) && *out >= 1 && *out <= kMaxId; }
 
 // One line without its comment, split at blanks; "" when it is fine, else the reason.
+bool Depth(const std::string& s, int* out)
+{
+    return Decimal(s, out) && (*out == 1 || *out == 4 || *out == 8 || *out == 24);
+}
+
+// The options after the colour: "bits=N", "maskbits=N" and "at=X,Y,W,H"; "" when they are fine,
+// else the reason.
+std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
+{
+    for (size_t k = 5; k < f.size(); ++k) {
+        const std::string& o = f[k];
+        if (o.rfind("bits=", 0) == 0) {
+            if (!Depth(o.substr(5), &p.bits)) {
+                return "bits= is 1, 4, 8 or 24";
+            }
+            continue;
+        }
+        if (o.rfind("maskbits=", 0) == 0) {
+            if (!Depth(o.substr(9), &p.maskBits)) {
+                return "maskbits= is 1, 4, 8 or 24";
+            }
+            continue;
+        }
+        if (o.rfind("at=", 0) == 0) {
+            std::istringstream parts(o.substr(3));
+            int v[4] = {};
+            std::string part;
+            int n = 0;
+            while (std::getline(parts, part, ',')) {
+                if (n == 4 || !Decimal(part, &v[n])) {
+                    n = 5;
+                    break;
+                }
+                ++n;
+            }
+            if (n != 4 || v[2] < kMinSize || v[3] < kMinSize || v[0] + v[2] > p.width || v[1] + v[3] > p.height) {
+                return "at= is X,Y,W,H: a plate of at least 3 x 3 pixels inside the picture";
+            }
+            p.plateX = v[0];
+            p.plateY = v[1];
+            p.plateW = v[2];
+            p.plateH = v[3];
+            continue;
+        }
+        return "an option is bits=N, maskbits=N or at=X,Y,W,H";
+    }
+    return "";
+}
+
 std::string ParseLine(const std::vector<std::string>& f, const std::string& where, std::vector<ListedPicture>& out)
 {
-    if (f.size() != 5) {
+    if (f.size() < 5) {
         return "a line is IMAGE MASK WIDTH HEIGHT COLOUR, FIRST-LAST pairs WIDTH HEIGHT COLOUR or "
-               "FIRST[-LAST] single WIDTH HEIGHT COLOUR";
+               "FIRST[-LAST] single|layer WIDTH HEIGHT COLOUR, then options";
     }
     ListedPicture p;
     p.where = where;
@@ -69,7 +118,10 @@ std::string ParseLine(const std::vector<std::string>& f, const std::string& wher
     if (!Colour(f[4], &p.colour)) {
         return "the colour is RRGGBB, six hexadecimal digits";
     }
-    if (f[1] != "pairs" && f[1] != "single") {
+    if (std::string reason = ParseOptions(f, p); !reason.empty()) {
+        return reason;
+    }
+    if (f[1] != "pairs" && f[1] != "single" && f[1] != "layer") {
         if (!Id(f[0], &p.image) || !Id(f[1], &p.mask)) {
             return "an id is a number from 1 to 65535";
         }
@@ -92,6 +144,7 @@ std::string ParseLine(const std::vector<std::string>& f, const std::string& wher
         return "a run goes up, with at most " + std::to_string(kMaxRun) + " ids";
     }
     const bool pairs = f[1] == "pairs";
+    p.layer = f[1] == "layer";
     if (pairs && (last - first + 1) % 2 != 0) {
         return "a run of pairs holds an even number of ids";
     }

@@ -6,6 +6,14 @@
 //                                           FIRST + 2 with FIRST + 3, ... up to LAST (an even
 //                                           number of ids)
 //   FIRST[-LAST] single WIDTH HEIGHT COLOUR a run of single pictures (no mask), one an id
+//   FIRST[-LAST] layer WIDTH HEIGHT COLOUR  a run of layers: single pictures, white outside the
+//                                           plate, for composing with SRCAND
+//
+// Each form may end with options: `bits=N` writes the images at N bits per pixel (1, 4, 8 with a
+// whole colour table, or 24, the default), `maskbits=N` the masks (default 1), `at=X,Y,W,H` puts
+// the plate at that rectangle of the picture (default: the whole picture), so that pictures drawn
+// over each other show side by side. Outside the plate an image is black (kept by SRCINVERT), a
+// mask and a layer white (kept by SRCAND).
 //
 // Ids are 1 to 65535 (resource ids), sizes 3 to 1024 pixels, colours RRGGBB in six hexadecimal
 // digits; a run holds at most kMaxRun ids, and no id may be listed twice in all the lists read.
@@ -24,8 +32,12 @@ struct ListedPicture {
     int mask = 0;  // 0: a single picture
     int width = 0;
     int height = 0;
-    uint32_t colour = 0;  // 0xRRGGBB
-    std::string where;    // "file:line"
+    uint32_t colour = 0;                                 // 0xRRGGBB
+    int bits = 0;                                        // bits per pixel of the image; 0: 24
+    int maskBits = 0;                                    // of the mask; 0: 1 (black and white)
+    bool layer = false;                                  // white outside the plate
+    int plateX = 0, plateY = 0, plateW = 0, plateH = 0;  // plateW 0: the whole picture
+    std::string where;                                   // "file:line"
 };
 
 // The pictures of a list's text, in order, each run taken apart; every problem is one line

@@ -121,7 +121,9 @@ struct SHEETWORK {
     LONG bCredLoaded;            // the user's stored credentials were copied into the settings
     PREVIEWHOLD4 aHold4[PH4_Count];
     PREVIEWHOLD8 aHold8[PH8_Count];
-    BYTE byReserved415[545];
+    LONG bPrinterView;       // the preview shows the printer view (every page of the sheet); 0 at start
+    LONG bDevAddressStored;  // szDevAddress was filled (once per sheet)
+    BYTE byReserved423[537];
     OvlFormList* pOvlForms;  // the sheet's overlay forms (null: none)
     EASYSETLIST* pEasySets;  // the sheet's presets (null: none)
     BYTE byReserved976[25];
@@ -220,7 +222,8 @@ static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasy
 static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwDlgMode) == 203 &&
               offsetof(SHEETWORK, bWOHintOff) == 207 && offsetof(SHEETWORK, anProfileDownloads) == 211 &&
               offsetof(SHEETWORK, bCredLoaded) == 223 && offsetof(SHEETWORK, aHold4) == 227 &&
-              offsetof(SHEETWORK, aHold8) == 262 && offsetof(SHEETWORK, byReserved415) == 415);
+              offsetof(SHEETWORK, aHold8) == 262 && offsetof(SHEETWORK, bPrinterView) == 415 &&
+              offsetof(SHEETWORK, bDevAddressStored) == 419 && offsetof(SHEETWORK, byReserved423) == 423);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
 static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);

@@ -1,8 +1,6 @@
 // The preview of the document and device pages: the hook every document page passes its messages
 // through, and the drawing of the preview picture and the function-icon panel.
-//
-// Not built yet: the hook does nothing; the preview is an empty white picture and the panel shows
-// no icons.
+// (dispatch/preview_dispatch.h, quality/quality_view.h).
 #pragma once
 
 #include "common/sheet/sheet_instance.h"

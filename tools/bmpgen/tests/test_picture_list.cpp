@@ -77,7 +77,15 @@ TEST(PictureList, RefusesFaultyLinesWithPlaceAndReason)
         const char* reason;
     } cases[] = {
         {"192 193 32 40", "a line is IMAGE MASK"},
-        {"192 193 32 40 3A7BD5 extra", "a line is IMAGE MASK"},
+        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N or at=X,Y,W,H"},
+        {"192 193 32 40 3A7BD5 maskbits=2", "maskbits= is 1, 4, 8 or 24"},
+        {"192 193 32 40 3A7BD5 bits=16", "bits= is 1, 4, 8 or 24"},
+        {"192 193 32 40 3A7BD5 bits=", "bits= is 1, 4, 8 or 24"},
+        {"192 193 32 40 3A7BD5 at=0,0,2,2", "at= is X,Y,W,H: a plate of at least 3 x 3 pixels inside"},
+        {"192 193 32 40 3A7BD5 at=30,0,3,3", "at= is X,Y,W,H: a plate of at least 3 x 3 pixels inside"},
+        {"192 193 32 40 3A7BD5 at=1,2,3", "at= is X,Y,W,H"},
+        {"192 193 32 40 3A7BD5 at=1,2,3,4,5", "at= is X,Y,W,H"},
+        {"101 flat 32 40 3A7BD5", "an id is a number"},
         {"0 1 32 40 3A7BD5", "an id is a number from 1 to 65535"},
         {"65536 1 32 40 3A7BD5", "an id is a number from 1 to 65535"},
         {"+5 6 32 40 3A7BD5", "an id is a number from 1 to 65535"},
@@ -150,6 +158,108 @@ TEST_F(PictureFiles, AnIdListedTwiceIsAnErrorAcrossFiles)
 
 // The generator draws every picture and names them in the resource script; a faulty list stops
 // it before anything is written.
+// The options: the depth and the plate's place are kept with each picture of the line, and a layer
+// is a single picture.
+TEST(PictureList, OptionsAndLayers)
+{
+    std::vector<ListedPicture> pictures;
+    std::vector<std::string> errors;
+    bmpgen::ParsePictureList("111 112 200 200 F1C40F bits=8 at=48,120,104,12\n131-132 layer 200 200 5D6D7E bits=4\n",
+                             "a.list", pictures, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0].bits, 8);
+    EXPECT_FALSE(pictures[0].layer);
+    EXPECT_EQ(pictures[0].plateX, 48);
+    EXPECT_EQ(pictures[0].plateY, 120);
+    EXPECT_EQ(pictures[0].plateW, 104);
+    EXPECT_EQ(pictures[0].plateH, 12);
+    for (int k : {1, 2}) {
+        EXPECT_EQ(pictures[k].image, 130 + k);
+        EXPECT_EQ(pictures[k].mask, 0);
+        EXPECT_TRUE(pictures[k].layer);
+        EXPECT_EQ(pictures[k].bits, 4);
+        EXPECT_EQ(pictures[k].plateW, 0);
+    }
+}
+
+// A palettised picture: its header, a whole colour table and the pixel at a point, read back.
+struct ReadBack {
+    int bits = 0;
+    uint32_t tableEntries = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> file;
+    uint32_t Pixel(int x, int y) const  // 0xRRGGBB, (0, 0) the top-left corner
+    {
+        auto u32 = [this](size_t at) {
+            return static_cast<uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                         static_cast<uint32_t>(file[at + 3]) << 24);
+        };
+        const size_t offset = u32(10);
+        const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32) * 4;
+        const size_t row = offset + stride * static_cast<size_t>(height - 1 - y);
+        if (bits == 24) {
+            const size_t at = row + static_cast<size_t>(x) * 3;
+            return static_cast<uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16);
+        }
+        const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bits);
+        const uint32_t index = (file[row + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        return u32(54 + index * 4) & 0xFFFFFF;
+    }
+};
+
+ReadBack Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    ReadBack r;
+    r.file.assign(std::istreambuf_iterator<char>(in), {});
+    if (r.file.size() < 54) {
+        return r;
+    }
+    r.width = r.file[18] | r.file[19] << 8;
+    r.height = r.file[22] | r.file[23] << 8;
+    r.bits = r.file[28];
+    r.tableEntries = static_cast<uint32_t>(r.file[46] | r.file[47] << 8);
+    return r;
+}
+
+// The depths of bits=, whole colour tables, the plate at its place: an image black outside it, a
+// mask and a layer white outside it.
+TEST_F(PictureFiles, GeneratorWritesDepthsAndPlates)
+{
+    const std::string list = Write("depths.list", "111 112 40 30 F1C40F bits=8 maskbits=8 at=10,5,20,10\n"
+                                                  "201 layer 39 17 1E8449 bits=4\n"
+                                                  "205 single 12 10 2E86C1 bits=24\n"
+                                                  "207 208 12 10 2E86C1 bits=4\n");
+    const std::string cmd =
+        std::string(BMPGEN_PROGRAM) + " list " + dir_.string() + " " + (dir_ / "p.rc").string() + " " + list;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const struct {
+        int id, bits, width, height;
+        uint32_t entries;
+        struct {
+            int x, y;
+        } inside, outside;
+        uint32_t outsideColour;
+    } cases[] = {
+        {111, 8, 40, 30, 256, {12, 7}, {2, 2}, 0x000000}, {112, 8, 40, 30, 256, {12, 7}, {2, 2}, 0xFFFFFF},
+        {201, 4, 39, 17, 16, {2, 2}, {0, 0}, 0xFFFFFF},   {205, 24, 12, 10, 0, {2, 2}, {0, 0}, 0x000000},
+        {207, 4, 12, 10, 16, {2, 2}, {0, 0}, 0x000000},   {208, 1, 12, 10, 2, {2, 2}, {0, 0}, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ReadBack r = Read(dir_ / ("pic_" + std::to_string(c.id) + ".bmp"));
+        EXPECT_EQ(r.bits, c.bits);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        EXPECT_EQ(r.tableEntries, c.entries);
+        EXPECT_EQ(r.Pixel(c.outside.x, c.outside.y), c.outsideColour);
+        const bool mask = c.id == 112 || c.id == 208;
+        EXPECT_NE(r.Pixel(c.inside.x, c.inside.y), mask ? 0xFFFFFFu : c.outsideColour) << "the plate";
+    }
+}
+
 TEST_F(PictureFiles, GeneratorWritesEverythingOrNothing)
 {
     const std::string good = Write("good.list", "300-303 pairs 12 10 2980B9\n310 single 9 9 F1C40F\n");

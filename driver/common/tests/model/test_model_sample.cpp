@@ -165,9 +165,9 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
     LoadDevOptionDefaults(vf_, "A4");
     defs_ = BuildDevOptionDefs(vf_, mi_);
     ASSERT_NE(defs_, nullptr);
-    ASSERT_EQ(CountOptionRows(defs_), 16u);
+    ASSERT_EQ(CountOptionRows(defs_), 17u);
     const DEVOPTION* image = DevOptionDefaultImage();
-    EXPECT_EQ(+image->OptionCount, 16u);
+    EXPECT_EQ(+image->OptionCount, 17u);
     // The options under the keys and values the device answers, with their defaults: every value
     // the device can name for an option is one of its values.
     const struct {
@@ -177,7 +177,9 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
     } options[] = {
         {"OpMachine", "OpMachine1", {"OpMachine1"}},
         {"OpInTrayUnit", "OpInTrayUnit1", {"OpInTrayUnit1", "DisOpInTrayUnit"}},
-        {"OpOutTrayUnit", "DisOpOutTrayUnit", {"OpOutTrayUnit2", "OpOutTrayUnit1", "DisOpOutTrayUnit"}},
+        {"OpOutTrayUnit",
+         "DisOpOutTrayUnit",
+         {"OpOutTrayUnit4", "OpOutTrayUnit3", "OpOutTrayUnit2", "OpOutTrayUnit1", "DisOpOutTrayUnit"}},
         {"OpPunchKit", "DisOpPunchKit", {"OpPunchKit3", "OpPunchKit2", "OpPunchKit1", "DisOpPunchKit"}},
         {"OpMailBinKit", "DisOpMailBinKit", {"EnaOpMailBinKit", "DisOpMailBinKit"}},
         {"OpSaddleKit", "DisSaddleKit", {"EnaSaddleKit", "DisSaddleKit"}},
@@ -188,6 +190,7 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
         {"OpInTray3", "EnaOpInTray3", {"EnaOpInTray3", "DisOpInTray3"}},
         {"OpInTray4", "EnaOpInTray4", {"EnaOpInTray4", "DisOpInTray4"}},
         {"OpInTrayLCT", "DisOpInTrayLCT", {"EnaOpInTrayLCT", "DisOpInTrayLCT"}},
+        {"OpBody", "OpBodyCopier", {"OpBodyPrinter", "OpBodyCopier"}},
     };
     for (const auto& o : options) {
         SCOPED_TRACE(o.option);

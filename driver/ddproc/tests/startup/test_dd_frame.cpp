@@ -38,6 +38,9 @@ TEST_F(DDFrameTest, ModuleExportsWhatItsCallersBind)
         "MIB_MrkSupReqInfo",
         "MIB_OvlReqInfo",
         "MIB_CMProfReqInfo",
+        "DrawPrinterView",
+        "DrawLogoImage",
+        "DrawLogoVersionTab",
     };
     for (const char* name : built) {
         EXPECT_NE(GetProcAddress(m, name), nullptr) << name;

@@ -536,12 +536,13 @@ TEST_F(FeatureTableTest, RowsBuiltAtAttach)
     AttachModel();
     FEATUREITEM* t = GetFeatureItemTbl();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(Count(t), 355 - 1 + 16);
+    EXPECT_EQ(Count(t), 355 - 1 + 17);
     EXPECT_EQ(Row(t, "OptionSetting"), nullptr);
     const char* const options[] = {"OpMachine",       "OpInTrayUnit",   "OpInTrayLCT", "OpOutTrayUnit",
                                    "OpPunchKit",      "OpPostInserter", "OpHDD",       "DevUserAuthentication",
                                    "DevAccountTrack", "OpMailBinKit",   "OpSaddleKit", "OpFAXUnit",
-                                   "OpInTray1",       "OpInTray2",      "OpInTray3",   "OpInTray4"};
+                                   "OpInTray1",       "OpInTray2",      "OpInTray3",   "OpInTray4",
+                                   "OpBody"};
     const FEATUREITEM* first = Row(t, "OpMachine");
     ASSERT_NE(first, nullptr);
     for (size_t i = 0; i < std::size(options); ++i) {
@@ -554,7 +555,7 @@ TEST_F(FeatureTableTest, RowsBuiltAtAttach)
         EXPECT_NE(r.pOptions, nullptr) << options[i];
     }
     EXPECT_EQ(Key(first[-1].szFeature), "EmailAddress");
-    EXPECT_EQ(Key(first[16].szFeature), "MediaTypeList_Tray");
+    EXPECT_EQ(Key(first[17].szFeature), "MediaTypeList_Tray");
 
     // Indexes in the table's order: PaperSize is its fifth row, OutPaperSize the sixth.
     const LONG* s = GetFeatureShortcuts();

@@ -197,10 +197,13 @@ TEST_F(PanelTipTest, PanelCellTips)
         const char16_t* want;
     };
     const Case cases[] = {
-        {"plain entries", true, {1, 3}, u"Paper size\r\nStaple"},
-        {"the watermark title", true, {151, 2}, u"Watermark: DRAFT\r\nPrint type"},
+        {"plain entries", true, {1, 3}, u"Output method: Print\r\nOutput method: Document box and print"},
+        {"the watermark title", true, {151, 2}, u"Watermark: DRAFT\r\nOutput method: Document box"},
         {"another conversion: shown as it stands, its line break turned", true, {152}, u"Watermark %d: %s \nlines"},
-        {"no page context: the watermark entries add nothing", false, {1, 151, 152, 4}, u"Paper size\r\nHole punch"},
+        {"no page context: the watermark entries add nothing",
+         false,
+         {1, 151, 152, 4},
+         u"Output method: Print\r\nOutput method: Secure print"},
     };
     const RECT cell{4, 2, 24, 18};
     for (const Case& c : cases) {
