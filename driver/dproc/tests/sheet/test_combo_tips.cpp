@@ -1,0 +1,138 @@
+// The combo-item tips on the platform's clock: while a list is dropped, the highlighted item's
+// restriction text shows beside it within one 100 ms tick, moves and hides as the keys move the
+// selection; two restrictions of one item are one tip on two lines; an item whose data is a
+// pointer finds no tip; Esc puts the earlier choice back; the timer and the tip end with the list
+// and with the dialog.
+#include <memory>
+
+#include "dproc/sheet/combo_tips.h"
+#include "dproc/sheet/stop_icons.h"
+#include "dproc/sheet/text_utils.h"
+#include "testkit/testkit.h"
+#include "testkit/ui.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+constexpr int kOptions = 1300;   // items carry option ids
+constexpr int kPointers = 1301;  // items carry pointers
+
+INT_PTR CALLBACK HookedProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ComboTipsDlgHook(dialog, message, wParam, lParam);
+    return message == WM_INITDIALOG;
+}
+
+class ComboTipsTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        ui_ = std::make_unique<testkit::UiScript>();
+        tmpl_ = std::make_unique<testkit::DialogTemplate>(WS_POPUP | WS_VISIBLE | DS_SETFONT, 200, 120);
+        tmpl_->Control(0x85, u"", kOptions, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 100, 80);
+        tmpl_->Control(0x85, u"", kPointers, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 40, 100, 80);
+        dialog_ = CreateDialogIndirectParamW(nullptr, tmpl_->Get(), nullptr, HookedProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        const char16_t* names[] = {u"Off", u"Staple", u"Punch"};
+        for (int i = 0; i < 3; ++i) {
+            Add(kOptions, names[i], 5 + i);
+            Add(kPointers, names[i], reinterpret_cast<LRESULT>(&names[i]));
+        }
+        SendDlgItemMessageW(dialog_, kOptions, CB_SETCURSEL, 0, 0);
+        // Two restrictions of option 6, as the constraint engine records them.
+        AppendMsgLine(AddComboTipText(kOptions, 6, 4096), 4096, u"Needs the finisher.");
+        AppendMsgLine(FindComboTipText(kOptions, 6), 4096, u"Not with envelopes.");
+        // A text keyed by what the pointer items' option id could be mistaken for.
+        AppendMsgLine(AddComboTipText(kPointers, 1, 4096), 4096, u"Never shown.");
+    }
+    void TearDown() override
+    {
+        if (IsWindow(dialog_)) {
+            DestroyWindow(dialog_);
+        }
+        FreeComboTipList();
+        ui_.reset();
+        testkit::PlatformTest::TearDown();
+    }
+    void Add(int id, const char16_t* text, LRESULT data)
+    {
+        const LRESULT i = SendDlgItemMessageW(dialog_, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageW(dialog_, id, CB_SETITEMDATA, static_cast<WPARAM>(i), data);
+    }
+    // The tip shown now: its text, or "" for none.
+    std::u16string Tip()
+    {
+        HWND tip = GetComboTipWindow();
+        if (!tip) {
+            return u"";
+        }
+        WCHAR text[512] = {};
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.hwnd = dialog_;
+        ti.lpszText = text;
+        SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti));
+        return text;
+    }
+    std::unique_ptr<testkit::UiScript> ui_;
+    std::unique_ptr<testkit::DialogTemplate> tmpl_;
+    HWND dialog_ = nullptr;
+};
+
+TEST_F(ComboTipsTest, TheTipFollowsTheHighlightedItemAndEscRestoresTheChoice)
+{
+    HWND combo = GetDlgItem(dialog_, kOptions);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETEXTENDEDUI, 0, 0)) << "extended UI from WM_INITDIALOG";
+    ASSERT_TRUE(ui_->OpenList(combo));
+    ui_->AdvanceClock(100);
+    EXPECT_EQ(Tip(), u"") << "Off has no restriction";
+
+    struct Step {
+        UINT key;
+        int sel;
+        const char16_t* tip;
+    } const steps[] = {
+        {VK_DOWN, 1, u"Needs the finisher.\r\nNot with envelopes."},
+        {VK_DOWN, 2, u""},
+        {VK_UP, 1, u"Needs the finisher.\r\nNot with envelopes."},
+    };
+    for (const Step& s : steps) {
+        ui_->Press(s.key);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), s.sel);
+        ui_->AdvanceClock(100);
+        EXPECT_EQ(Tip(), s.tip) << "selection " << s.sel;
+    }
+    ui_->Press(VK_ESCAPE);
+    ui_->Pump();
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << "the choice before the list dropped";
+    EXPECT_EQ(GetComboTipWindow(), nullptr);
+    ui_->AdvanceClock(300);
+    EXPECT_EQ(GetComboTipWindow(), nullptr) << "the timer ended with the list";
+}
+
+TEST_F(ComboTipsTest, PointerItemsFindNoTipAndTheTipEndsWithItsDialog)
+{
+    HWND pointers = GetDlgItem(dialog_, kPointers);
+    ASSERT_TRUE(ui_->OpenList(pointers));
+    for (int i = 0; i < 3; ++i) {
+        ui_->Press(i == 0 ? VK_HOME : VK_DOWN);
+        ui_->AdvanceClock(100);
+        EXPECT_EQ(Tip(), u"") << i;
+    }
+    ui_->Press(VK_ESCAPE);
+
+    HWND combo = GetDlgItem(dialog_, kOptions);
+    ASSERT_TRUE(ui_->OpenList(combo));
+    ui_->Press(VK_DOWN);
+    ui_->AdvanceClock(100);
+    ASSERT_NE(GetComboTipWindow(), nullptr);
+    HWND tip = GetComboTipWindow();
+    DestroyWindow(dialog_);
+    EXPECT_EQ(GetComboTipWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(tip));
+    ui_->AdvanceClock(300);
+    EXPECT_EQ(GetComboTipWindow(), nullptr);
+}
+
+}  // namespace
