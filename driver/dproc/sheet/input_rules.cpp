@@ -376,43 +376,24 @@ const INPUTRULE* FindInputRule(DWORD ctrlId)
 
 LONG ConvertRuleValue(int unit, int kind, int side, LONG value)
 {
-    const int64_t v = value;
-    switch (unit * 10 + kind) {
-    case 11:
-        return value;
-    case 12:
-        return Clamp64(v * 10);
-    case 13:
-        return Clamp64(v * 1000 / 254);
-    case 14:
-        return Clamp64(v * 10000 / 254);
-    case 21:
-        return Clamp64((v + 5) / 10);
-    case 22:
-        return value;
-    case 23:
-        return Clamp64(v * 100 / 254);
-    case 24:
-        return Clamp64(side == 1 ? (v * 1000 + 253) / 254 : side == 2 ? v * 1000 / 254 : (v * 1000 + 127) / 254);
-    case 31:
-        return Clamp64(v * 254 / 1000);
-    case 32:
-        return Clamp64(v * 254 / 100);
-    case 33:
-        return value;
-    case 34:
-        return Clamp64(v * 10);
-    case 41:
-        return Clamp64(v * 254 / 10000);
-    case 42:
-        return Clamp64(v * 254 / 1000);
-    case 43:
-        return Clamp64((v + 5) / 10);
-    case 44:
-        return value;
-    default:
+    // (v x mul + add) / div, by unit (rows) and display kind (columns).
+    struct Conversion {
+        int64_t mul, add, div;
+    };
+    static constexpr Conversion kConversions[4][4] = {
+        {{1, 0, 1}, {10, 0, 1}, {1000, 0, 254}, {10000, 0, 254}},  // millimetres
+        {{1, 5, 10}, {1, 0, 1}, {100, 0, 254}, {1000, 127, 254}},  // tenths of a millimetre
+        {{254, 0, 1000}, {254, 0, 100}, {1, 0, 1}, {10, 0, 1}},    // hundredths of an inch
+        {{254, 0, 10000}, {254, 0, 1000}, {1, 5, 10}, {1, 0, 1}},  // thousandths of an inch
+    };
+    if (unit < RU_Mm || unit > RU_ThousandthInch || kind < RK_Mm || kind > RK_Inch3) {
         return value;
     }
+    Conversion c = kConversions[unit - 1][kind - 1];
+    if (unit == RU_TenthMm && kind == RK_Inch3 && (side == 1 || side == 2)) {
+        c.add = side == 1 ? 253 : 0;  // the lower bound rounds up, the upper one down
+    }
+    return Clamp64((int64_t{value} * c.mul + c.add) / c.div);
 }
 
 LONG ParseByKind(int kind, LPCWSTR text)
