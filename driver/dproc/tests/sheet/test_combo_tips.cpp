@@ -8,6 +8,7 @@
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "winplat/commctrl.h"
@@ -133,6 +134,43 @@ TEST_F(ComboTipsTest, PointerItemsFindNoTipAndTheTipEndsWithItsDialog)
     EXPECT_FALSE(IsWindow(tip));
     ui_->AdvanceClock(300);
     EXPECT_EQ(GetComboTipWindow(), nullptr);
+}
+
+// Before Windows 2000 the cursor left over the open list moves onto the item the keys selected; from
+// Windows 2000 on it never moves.
+TEST_F(ComboTipsTest, TheCursorFollowsTheKeysBeforeWindows2000Only)
+{
+    HWND combo = GetDlgItem(dialog_, kOptions);
+    struct Case {
+        DWORD major;
+        bool moves;
+    } const cases[] = {{4, true}, {5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.major);
+        ZPlat_SetOsVersion(c.major, 0, 1381, VER_PLATFORM_WIN32_NT);
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        ASSERT_TRUE(ui_->OpenList(combo));
+        HWND list = ui_->DroppedList(combo);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(ui_->MoveTo(list, 5, 2));
+        POINT before{};
+        GetCursorPos(&before);
+        ui_->Press(VK_DOWN);
+        ui_->Press(VK_DOWN);
+        POINT after{};
+        GetCursorPos(&after);
+        RECT r{};
+        GetWindowRect(list, &r);
+        const LONG h = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        if (c.moves) {
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(after.y, r.top + 2 * h + h / 4);
+        } else {
+            EXPECT_EQ(after.y, before.y);
+        }
+        ui_->Press(VK_ESCAPE);
+    }
+    ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
 }
 
 }  // namespace
