@@ -8,6 +8,7 @@
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/tests/page_fixture.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
@@ -171,6 +172,41 @@ TEST_F(ComboTipsTest, TheCursorFollowsTheKeysBeforeWindows2000Only)
         ui_->Press(VK_ESCAPE);
     }
     ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
+}
+
+// The Layout page's print-type combo (1286) carries print-type values: its tips are keyed by the
+// option id of the print-type row with that value, and a value no row has finds none.
+class PrintTypeTipsTest : public dproctest::PageTest {};
+
+TEST_F(PrintTypeTipsTest, PrintTypeItemsAreKeyedByTheirRow)
+{
+    StartPages();
+    testkit::DialogTemplate tmpl(WS_POPUP | WS_VISIBLE | DS_SETFONT, 200, 120);
+    tmpl.Control(0x85, u"", 1286, WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 10, 10, 100, 80);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, tmpl.Get(), nullptr, HookedProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = GetDlgItem(dialog, 1286);
+    const struct {
+        const char16_t* text;
+        LRESULT value;
+    } items[] = {{u"1-Sided", 1}, {u"2-Sided", 2}, {u"Unknown", 9}};
+    for (const auto& item : items) {
+        const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text));
+        SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), item.value);
+    }
+    AppendMsgLine(AddComboTipText(1286, 2, 4096), 4096, u"Not with envelopes.");
+    AppendMsgLine(AddComboTipText(1286, 9, 4096), 4096, u"No row has this value.");
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(ui_->OpenList(combo));
+    const bool shown[] = {true, false};
+    for (bool expectTip : shown) {
+        ui_->Press(VK_DOWN);
+        ui_->AdvanceClock(100);
+        EXPECT_EQ(GetComboTipWindow() != nullptr, expectTip);
+    }
+    ui_->Press(VK_ESCAPE);
+    DestroyWindow(dialog);
+    FreeComboTipList();
 }
 
 }  // namespace
