@@ -249,6 +249,29 @@ int64_t ExactTenths(int unit, LONG v)
     }
 }
 
+// A number as a field of display kind `kind` shows it: whole (kind 1 and others), or in tenths,
+// hundredths or thousandths with their decimals.
+void KindText(int kind, LONG v, LPWSTR out, int count)
+{
+    switch (kind) {
+    case RK_Mm1:
+        FormatDecimal1(v, out, count);
+        return;
+    case RK_Inch2:
+        FormatDecimal2(v, out, count);
+        return;
+    case RK_Inch3:
+        FormatDecimal3(v, out, count);
+        return;
+    default: {
+        WCHAR t[32];
+        wsprintfW(t, u"%d", v);
+        lstrcpynW(out, t, count);
+        return;
+    }
+    }
+}
+
 // A bound of the range message: " " when missing.
 void BoundText(LONG bound, int unit, int kind, int side, LPWSTR out, int count)
 {
@@ -262,7 +285,8 @@ void BoundText(LONG bound, int unit, int kind, int side, LPWSTR out, int count)
         const int64_t exact = ExactTenths(unit, bound);
         const int64_t shown = int64_t{c} * 10;
         WCHAR t[64];
-        if ((side == 1 && shown < exact) || (side == 2 && shown > exact)) {
+        const bool lengthUnit = unit >= RU_Mm && unit <= RU_ThousandthInch;
+        if (lengthUnit && ((side == 1 && shown < exact) || (side == 2 && shown > exact))) {
             WCHAR d[32];
             FormatDecimal1(Clamp64(exact), d, 32);
             wsprintfW(t, u"%d(%s)", c, static_cast<const WCHAR*>(d));
@@ -272,21 +296,9 @@ void BoundText(LONG bound, int unit, int kind, int side, LPWSTR out, int count)
         lstrcpynW(out, t, count);
         return;
     }
-    case RK_Mm1:
-        FormatDecimal1(c, out, count);
+    default:
+        KindText(kind, c, out, count);  // other kinds: the stored bound (the conversion leaves it)
         return;
-    case RK_Inch2:
-        FormatDecimal2(c, out, count);
-        return;
-    case RK_Inch3:
-        FormatDecimal3(c, out, count);
-        return;
-    default: {
-        WCHAR t[32];
-        wsprintfW(t, u"%d", bound);
-        lstrcpynW(out, t, count);
-        return;
-    }
     }
 }
 
@@ -432,28 +444,27 @@ BOOL FormatByKind(LONG value, int unit, int kind, LPWSTR out, int count)
     default:
         break;
     }
-    WCHAR t[32];
+    LONG shown = value;
     switch (kind) {
     case RK_Mm:
-        wsprintfW(t, u"%d", Clamp64(tenths / 10));
+        shown = Clamp64(tenths / 10);
         break;
     case RK_Mm1:
-        FormatDecimal1(Clamp64(tenths), t, 32);
+        shown = Clamp64(tenths);
         break;
     case RK_Inch2:
-        FormatDecimal2(Clamp64((tenths * 100 + 127) / 254), t, 32);
+        shown = Clamp64((tenths * 100 + 127) / 254);
         break;
     case RK_Inch3:
-        FormatDecimal3(Clamp64(tenths * 1000 / 254), t, 32);
+        shown = Clamp64(tenths * 1000 / 254);
         break;
     default:
         if (known) {
             return FALSE;
         }
-        wsprintfW(t, u"%d", value);
         break;
     }
-    lstrcpynW(out, t, count);
+    KindText(kind, shown, out, count);
     return TRUE;
 }
 
@@ -508,33 +519,9 @@ void SetEditRangeHint(HWND dialog, const UICONTEXT*, int editId, int spinId, int
     const LONG upper = ConvertRuleValue(unit, kind, 2, rule->nMaxValue);
     WCHAR lo[32];
     WCHAR up[32];
-    LPCWSTR unitText = u"";
-    switch (kind) {
-    case RK_Mm:
-        wsprintfW(lo, u"%d", lower);
-        wsprintfW(up, u"%d", upper);
-        unitText = u"mm ";
-        break;
-    case RK_Mm1:
-        FormatDecimal1(lower, lo, 32);
-        FormatDecimal1(upper, up, 32);
-        unitText = u"mm ";
-        break;
-    case RK_Inch2:
-        FormatDecimal2(lower, lo, 32);
-        FormatDecimal2(upper, up, 32);
-        unitText = u"inch ";
-        break;
-    case RK_Inch3:
-        FormatDecimal3(lower, lo, 32);
-        FormatDecimal3(upper, up, 32);
-        unitText = u"inch ";
-        break;
-    default:
-        wsprintfW(lo, u"%d", lower);
-        wsprintfW(up, u"%d", upper);
-        break;
-    }
+    KindText(kind, lower, lo, 32);
+    KindText(kind, upper, up, 32);
+    LPCWSTR unitText = kind == RK_Mm || kind == RK_Mm1 ? u"mm " : kind == RK_Inch2 || kind == RK_Inch3 ? u"inch " : u"";
     SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, static_cast<WPARAM>(std::max(lstrlenW(lo), lstrlenW(up))), 0);
     SendDlgItemMessageW(dialog, spinId, UDM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
     WCHAR hint[128];
