@@ -112,6 +112,15 @@ DLLEXPORT void WINAPI ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWIT
 // tooltip window of the dialog's own, returned (owned by the dialog; the caller keeps it).
 DLLEXPORT HWND WINAPI CreateToolWnd(HWND dialog);
 
+// A modal dialog made from template `templateId` of `instance` (the dialog-template library) with
+// `proc` and the init parameter (sheet/my_dialog_box.h): the dialog's EndDialog result, or what the
+// platform reports on failure; IDCANCEL for a template that cannot be read on the older platforms.
+// ZUNTAR_D opens its own dialogs through it.
+DLLEXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE instance, HWND owner, UINT templateId, DLGPROC proc, LPARAM param);
+// Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
+DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
+DLLEXPORT int WINAPI Popup_FaxSendToDlg();
+
 // The constraint engine's one entry (constraints/do_constraints.h): bind-only flag, the page or
 // dialog (DWLP_USER holds its page context), the caller's tool-tip window (not used), the changed
 // control (low 16 bits; 0 for show or refresh), the list index (-1 except while a list of device

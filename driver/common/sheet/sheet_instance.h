@@ -50,6 +50,7 @@ static_assert(sizeof(WMORDER) == 68 && offsetof(WMORDER, szName) == 4);
 // Lists of the user-interface library's pages and dialogs that a sheet keeps (defined with them).
 struct OvlFormList;
 struct EASYSETLIST;
+struct SubDlgBackups;
 struct PaperOptLists;
 
 // The preview hold slots: while a page evaluates the constraints of a setting it has just changed
@@ -124,9 +125,10 @@ struct SHEETWORK {
     LONG bPrinterView;       // the preview shows the printer view (every page of the sheet); 0 at start
     LONG bDevAddressStored;  // szDevAddress was filled (once per sheet)
     BYTE byReserved423[537];
-    OvlFormList* pOvlForms;  // the sheet's overlay forms (null: none)
-    EASYSETLIST* pEasySets;  // the sheet's presets (null: none)
-    BYTE byReserved976[25];
+    OvlFormList* pOvlForms;      // the sheet's overlay forms (null: none)
+    EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
+    SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
+    BYTE byReserved984[17];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
     BYTE byReserved1005[1706];
 };
@@ -218,7 +220,8 @@ static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWO
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
-static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968);
+static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968 &&
+              offsetof(SHEETWORK, pDlgBackups) == 976);
 static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwDlgMode) == 203 &&
               offsetof(SHEETWORK, bWOHintOff) == 207 && offsetof(SHEETWORK, anProfileDownloads) == 211 &&
               offsetof(SHEETWORK, bCredLoaded) == 223 && offsetof(SHEETWORK, aHold4) == 227 &&

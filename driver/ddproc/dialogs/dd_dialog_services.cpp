@@ -32,6 +32,15 @@ HMODULE GetDialogUiLibrary() { return g_uiLibrary; }
 
 FARPROC GetDialogUiExport(LPCSTR name) { return g_uiLibrary && name ? GetProcAddress(g_uiLibrary, name) : nullptr; }
 
+INT_PTR OpenDialogThroughUi(HINSTANCE templates, HWND owner, UINT templateId, DLGPROC proc, LPARAM param)
+{
+    if (!g_uiLibrary) {
+        LoadDialogUiLibrary();
+    }
+    auto open = GetDialogUiFn<PfnMyDialogBox>("MyDialogBox");
+    return open ? open(templates, owner, templateId, proc, param) : IDCANCEL;
+}
+
 BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data)
 {
     return ShowHelpBesideModule(GetDDProcInstance(), window, command, data);

@@ -26,6 +26,13 @@ Fn GetDialogUiFn(LPCSTR name)
     return reinterpret_cast<Fn>(GetDialogUiExport(name));
 }
 
+// ZUNTAR_U's MyDialogBox: the modal dialog from template `templateId` of `templates` (this library's
+// own dialogs: templates 155, 165, 166), its fonts fitted to the platform as ZUNTAR_U fits its own.
+// ZUNTAR_U is loaded first when no opening has kept it. The dialog's result; IDCANCEL, with nothing
+// opened, when ZUNTAR_U or its export cannot be had.
+using PfnMyDialogBox = INT_PTR(WINAPI*)(HINSTANCE, HWND, UINT, DLGPROC, LPARAM);
+INT_PTR OpenDialogThroughUi(HINSTANCE templates, HWND owner, UINT templateId, DLGPROC proc, LPARAM param);
+
 // WinHelpW on "ZUNTAR__.HLP" in this library's folder (module handle of GetDDProcInstance): the
 // dialogs pass HELP_WM_HELP or HELP_CONTEXTMENU with their help-id table, or HELP_CONTEXT with a
 // context number. FALSE when the path cannot be built or WinHelpW fails.

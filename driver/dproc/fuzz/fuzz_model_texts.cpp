@@ -11,6 +11,7 @@
 #include "common/model/color_lists.h"
 #include "dproc/constraints/cst_file.h"
 #include "dproc/fuzz/clear_msg_tables.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
@@ -78,6 +79,13 @@ void CheckTables()
     for (const TABHINT* row = GetTabHintTbl(); row->szSection[0]; ++row) {
         Check(Terminated(row->szTabText, kTabTipCaptionChars) && Terminated(row->szHint, kTabTipTextChars));
     }
+    // Input rules: each list is there exactly when it has bytes, and double-byte lists are even.
+    for (const INPUTRULEROW& row : InputRuleTbl) {
+        for (int k = 0; row.pRule && k < 4; ++k) {
+            const RULECHARCLASS& c = row.pRule->aCharClass[k];
+            Check((c.cbList == 0) == (c.pList == nullptr) && (k != 3 || c.cbList % 2 == 0));
+        }
+    }
 }
 
 }  // namespace
@@ -99,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Vpd_Close(vf);
     }
     CheckTables();
+    FreeInputRules();
     FreeModelRecord();
     FreeMediaLists();
     FreeAuthResultMsgs();

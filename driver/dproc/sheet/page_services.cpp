@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-void LoadInputRules(VPDFILE*, const MODELINFO*) {}
-
-void FreeInputRules() {}
-
 WODeviceSettingFlags& GetWODeviceSettingFlags()
 {
     static WODeviceSettingFlags flags;

@@ -1,17 +1,12 @@
-// What start-up and shutdown call of the property-page framework for the edit input rules, the
-// flags other pages leave for the constraint engine, and the number texts of the rules.
-//
-// The framework's input-rule table holds no rows, so that step loads and frees nothing.
+// What start-up and shutdown call of the property-page framework for the edit input rules
+// (input_rules.h), the flags other pages leave for the constraint engine, and the number texts of
+// the rules.
 #pragma once
 
 #include "common/model/model_info.h"
 #include "common/model/vpd_reader.h"
+#include "dproc/sheet/input_rules.h"
 #include "winplat/windows.h"
-
-// For each named row of the edit input-rule table, the rule of the model-file section of that name.
-void LoadInputRules(VPDFILE* vf, const MODELINFO* mi);
-// Frees every loaded rule.
-void FreeInputRules();
 
 // What the watermarks/forms page found in the device's own settings (set after it read them from
 // the device, cleared by that page): the device prints copy protection, a header and footer, page

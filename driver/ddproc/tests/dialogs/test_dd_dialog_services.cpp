@@ -76,13 +76,42 @@ TEST_F(DDDialogServicesTest, UiLibraryHeldWhileADialogIsOpen)
     FreeDialogUiLibrary();  // nothing held: nothing happens
 }
 
-// Without ZUNTAR_U beside this library the opening keeps no handle and every export is missing.
+// This library's own dialogs open through ZUNTAR_U's MyDialogBox (loaded for it when no opening kept
+// it); without ZUNTAR_U nothing opens and the answer is Cancel.
+INT_PTR CALLBACK EndWithParam(HWND dialog, UINT message, WPARAM, LPARAM param)
+{
+    if (message == WM_INITDIALOG) {
+        EndDialog(dialog, static_cast<INT_PTR>(param));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DDDialogServicesTest, DialogsOpenThroughTheUiLibrarysMyDialogBox)
+{
+    AttachSample();
+    testkit::UiScript script;
+    HMODULE templates = LoadLibraryW((testkit::DriverDirW() + u"ZUNTAR_S.DLL").c_str());
+    ASSERT_NE(templates, nullptr);
+    EXPECT_EQ(OpenDialogThroughUi(templates, nullptr, 186, EndWithParam, 7), 7);
+    ASSERT_EQ(script.Dialogs().size(), 1u);
+    EXPECT_EQ(script.Dialogs()[0].templateId, 186u);
+    EXPECT_NE(GetDialogUiLibrary(), nullptr);
+    FreeDialogUiLibrary();
+    FreeLibrary(templates);
+}
+
+// Without ZUNTAR_U beside this library the opening keeps no handle, every export is missing and
+// a dialog of this library opens nothing (Cancel).
 TEST_F(DDDialogServicesTest, MissingUiLibrarySkipsItsSteps)
 {
     AttachIn(LoneFolder());
     EXPECT_FALSE(LoadDialogUiLibrary());
     EXPECT_EQ(GetDialogUiLibrary(), nullptr);
     EXPECT_EQ(GetDialogUiFn<HINSTANCE(WINAPI*)()>("GetImgResInst"), nullptr);
+    testkit::UiScript script;
+    EXPECT_EQ(OpenDialogThroughUi(nullptr, nullptr, 186, EndWithParam, 7), IDCANCEL);
+    EXPECT_TRUE(script.Dialogs().empty());
 }
 
 // Help opens ZUNTAR__.HLP of this library's folder with the caller's command and data.

@@ -1,9 +1,11 @@
 #include "dproc/dialogs/colour/colour_launchers.h"
 
-INT_PTR PopupColorAdjustDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
 
-INT_PTR PopupICMDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupColorAdjustDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::ColorAdjust, owner, param); }
 
-INT_PTR PopupColorSettingDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupICMDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::ICM, owner, param); }
 
-INT_PTR PopupManageProfileDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupColorSettingDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::ColorSetting, owner, param); }
+
+INT_PTR PopupManageProfileDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::ManageProfile, owner, param); }

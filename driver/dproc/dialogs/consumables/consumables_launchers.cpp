@@ -1,3 +1,5 @@
 #include "dproc/dialogs/consumables/consumables_launchers.h"
 
-INT_PTR PopupConsumablesDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
+
+INT_PTR PopupConsumablesDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::Consumables, owner, param); }

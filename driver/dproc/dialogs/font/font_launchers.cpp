@@ -1,3 +1,5 @@
 #include "dproc/dialogs/font/font_launchers.h"
 
-INT_PTR PopupFontSettingDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
+
+INT_PTR PopupFontSettingDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::FontSetting, owner, param); }

@@ -1,5 +1,7 @@
 #include "dproc/dialogs/overlay/overlay_launchers.h"
 
-INT_PTR PopupOverlayInfoDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
 
-INT_PTR PopupManageOvlFormDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupOverlayInfoDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::OverlayInfo, owner, param); }
+
+INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::ManageOvlForm, owner, param); }

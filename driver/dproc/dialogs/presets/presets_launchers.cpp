@@ -1,7 +1,9 @@
 #include "dproc/dialogs/presets/presets_launchers.h"
 
-INT_PTR PopupSaveEasySetDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
 
-INT_PTR PopupEditEasySetDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupSaveEasySetDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::SaveEasySet, owner, param); }
 
-INT_PTR PopupEasySetOptDlg(HWND, LPARAM) { return IDCANCEL; }
+INT_PTR PopupEditEasySetDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::EditEasySet, owner, param); }
+
+INT_PTR PopupEasySetOptDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::EasySetOpt, owner, param); }

@@ -2,7 +2,8 @@
 // with the caller's parameter (nearly always its page context) and returns the dialog's result;
 // 1 (IDOK) means the dialog changed the settings.
 //
-// The dialogs are not built yet: every launcher returns IDCANCEL (2) and changes nothing.
+// Each goes through the launcher table (dialogs/sub_dialogs.h): a dialog not built yet has no
+// procedure there, and its launcher returns IDCANCEL (2) and changes nothing.
 #pragma once
 
 #include "winplat/windows.h"

@@ -1,3 +1,5 @@
 #include "dproc/dialogs/version/version_launchers.h"
 
-INT_PTR PopupVersionDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
+
+INT_PTR PopupVersionDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::Version, owner, param); }

@@ -1,3 +1,5 @@
 #include "dproc/dialogs/watermark/watermark_launchers.h"
 
-INT_PTR PopupWatermarkDlg(HWND, LPARAM) { return IDCANCEL; }
+#include "dproc/dialogs/sub_dialogs.h"
+
+INT_PTR PopupWatermarkDlg(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::Watermark, owner, param); }
