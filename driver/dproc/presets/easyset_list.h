@@ -7,7 +7,7 @@
 // shared and a personal preset may share a name, so every look-up goes by name and kind together.
 #pragma once
 
-#include "dproc/presets/easyset_tip.h"
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "winplat/windows.h"
 
