@@ -64,7 +64,9 @@ protected:
 
 // Which picture: the Quality page composes the quality view and copies it once; the device pages
 // and, with the switch on, every page hand ZUNTAR_D the block (show byte 0 on the device pages)
-// with the rectangle inset by 2 and then frame it; other pages the paper view.
+// with the rectangle inset by 2 and then frame it; other pages the paper view. What reaches the
+// page's DC tells them apart: the printer view's frame is drawn on it, the other two views are
+// copied to it once.
 TEST_F(PreviewTest, EachPageGetsItsPicture)
 {
     StartPages();
@@ -94,11 +96,12 @@ TEST_F(PreviewTest, EachPageGetsItsPicture)
             EXPECT_EQ(static_cast<const DEVOPTIONDEF*>(info.pOptionDefs), GetDevOptionDefs());
             // The frame: two pens of two lines each.
             EXPECT_EQ(std::count(calls.begin(), calls.end(), "LineTo"), 4);
-        } else if (c.page == IDD_QUALITY_PAGE) {
+        } else {
+            // The quality view and the paper view are composed off-screen and copied once.
             ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls.back(), "BitBlt");
-        } else {
-            EXPECT_TRUE(calls.empty()) << "the paper view is not part of this build: nothing drawn";
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "BitBlt"), 1);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "LineTo"), 0);
         }
     }
 }
