@@ -13,6 +13,7 @@ int RunUser(const Args& args);
 int RunJpeg(const Args& args);
 int RunDevice(const Args& args);
 int RunPrint(const Args& args);
+int RunSettings(const Args& args);
 }  // namespace zuntar
 
 namespace {
@@ -59,6 +60,8 @@ const Command kCommands[] = {
      "open the printer's document sheet (--device: device sheet) headless, play the script, write page-<id>.png "
      "files, store the result on OK",
      zuntar::RunPrinter},
+    {"settings", "settings presets PRINTER [--show NAME]",
+     "the printer's presets (kind, name, protected), or what one of them sets, tab by tab", zuntar::RunSettings},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
     {"device", "device query PRINTER|ADDRESS",
      "what the driver learns from the device by SNMP v1 (--community NAME: another read community)", zuntar::RunDevice},

@@ -92,6 +92,18 @@ enum class TextsResult { Shown, CannotOpen, NoSuchTable };
 // NoSuchTable for an unknown table.
 TextsResult ShowModelTexts(LPCWSTR uiModulePath, const std::string& table, bool& modelLoaded, std::string& out);
 
+// ---------------------------------------------------------------- presets
+
+enum class PresetsResult { Shown, CannotOpen, NoSuchPrinter, NoSuchPreset, CannotRead };
+
+// A printer's presets as the document sheet lists them, with ZUNTAR_U's start-up run for the model
+// files beside `uiModulePath`: without `show` one line each (kind "built-in", "shared" or
+// "personal", the name, "(protected)"); with it the summary of the first preset of that name, tab by
+// tab. NoSuchPrinter when the printer cannot be opened, NoSuchPreset for an unknown name,
+// CannotRead when the list or the preset does not read.
+PresetsResult ShowPresets(LPCWSTR uiModulePath, const std::u16string& printerName, const std::u16string* show,
+                          std::string& out);
+
 // ---------------------------------------------------------------- device queries
 
 enum class DeviceQueryResult { Shown, NoAnswer };

@@ -35,9 +35,9 @@ constexpr int kSummaryTextChars = 260;
 struct EasySummaryRow {
     std::string key;
     std::u16string label;
-    int indent = 0;          // 0 to 3
-    bool hasState = false;   // an on/off setting
-    bool state = false;      // on, when hasState
+    int indent = 0;         // 0 to 3
+    bool hasState = false;  // an on/off setting
+    bool state = false;     // on, when hasState
     std::u16string value1;
     std::u16string value2;
     bool separator = false;  // a separator row (no label, no values)

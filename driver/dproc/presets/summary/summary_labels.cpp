@@ -124,9 +124,8 @@ std::u16string EasySummaryTabLabel(int tab)
         const char* table;
         const char* key;
     } kTabs[kEasySummaryTabs] = {
-        {"Property_1", "Prop_Basic"},           {"Property_2", "Prop_Layout"},
-        {"Property_12", "Prop_Finisher"},       {"Property_3", "Prop_CoverPage"},
-        {"Property_4", "Prop_WatermarksForms"}, {"Property_6", "Prop_Quality"},
+        {"Property_1", "Prop_Basic"},     {"Property_2", "Prop_Layout"},          {"Property_12", "Prop_Finisher"},
+        {"Property_3", "Prop_CoverPage"}, {"Property_4", "Prop_WatermarksForms"}, {"Property_6", "Prop_Quality"},
         {"Property_Other", "Prop_Other"},
     };
     if (tab < 1 || tab > kEasySummaryTabs) {

@@ -96,7 +96,8 @@ void InitEasySummaryList(HWND list)
     const struct {
         LPCSTR key;
         int width;
-    } columns[kColumns] = {{"EditEasy_Control", 150}, {"EditEasy_Value1", 100}, {"EditEasy_Value2", rest < 0 ? 0 : rest}};
+    } columns[kColumns] = {
+        {"EditEasy_Control", 150}, {"EditEasy_Value1", 100}, {"EditEasy_Value2", rest < 0 ? 0 : rest}};
     for (int i = 0; i < kColumns; ++i) {
         std::u16string title = ColumnTitle(columns[i].key);
         LVCOLUMNW col{};
@@ -111,7 +112,10 @@ void InitEasySummaryList(HWND list)
 
 void InsertEasySummaryRow(HWND list, LPCSTR key, int indent, BOOL hasState, BOOL state, int index)
 {
-    InsertRow(list, index, summary::Label(key), indent, !hasState ? kSummaryNoState : state ? kSummaryOn : kSummaryOff,
+    InsertRow(list, index, summary::Label(key), indent,
+              !hasState ? kSummaryNoState
+              : state   ? kSummaryOn
+                        : kSummaryOff,
               0);
 }
 
@@ -151,10 +155,7 @@ void AutoSizeEasySummaryColumns(HWND list)
     }
 }
 
-EasySummaryListSink::EasySummaryListSink(HWND list) : list_(list)
-{
-    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-}
+EasySummaryListSink::EasySummaryListSink(HWND list) : list_(list) { SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0); }
 
 void EasySummaryListSink::AddRow(const EasySummaryRow& row)
 {
@@ -162,7 +163,10 @@ void EasySummaryListSink::AddRow(const EasySummaryRow& row)
         InsertEasySummarySeparator(list_, next_);
     } else {
         InsertRow(list_, next_, row.label, row.indent,
-                  !row.hasState ? kSummaryNoState : row.state ? kSummaryOn : kSummaryOff, 0);
+                  !row.hasState ? kSummaryNoState
+                  : row.state   ? kSummaryOn
+                                : kSummaryOff,
+                  0);
         if (!row.value1.empty()) {
             SetCell(list_, next_, 1, row.value1);
         }

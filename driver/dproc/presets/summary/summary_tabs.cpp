@@ -2,11 +2,11 @@
 #include <cstring>
 
 #include "common/paper/paper_geometry.h"
-#include "dproc/preview/paper_view/paper_view.h"
+#include "common/system/host_info.h"
 #include "dproc/presets/summary/summary_values.h"
+#include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
-#include "common/system/host_info.h"
 
 using namespace summary;
 
@@ -21,7 +21,8 @@ constexpr LONG kCustomPaperLast = 522;
 
 bool HasDimensions(LONG code)
 {
-    return code == kUserPaper || (code & kServerFormBit) != 0 || (code >= kCustomPaperFirst && code <= kCustomPaperLast);
+    return code == kUserPaper || (code & kServerFormBit) != 0 ||
+           (code >= kCustomPaperFirst && code <= kCustomPaperLast);
 }
 
 std::u16string Scaled(LONG value, LONG divisor)
@@ -70,10 +71,7 @@ void CopyText(const std::u16string& text, LPWSTR out, int size)
 
 }  // namespace
 
-EasySummaryEnv EasySummaryEnvOf(const UICONTEXT* ctx)
-{
-    return {GetModelInfo(), ctx, IsUICoreInstance(ctx) != 0};
-}
+EasySummaryEnv EasySummaryEnvOf(const UICONTEXT* ctx) { return {GetModelInfo(), ctx, IsUICoreInstance(ctx) != 0}; }
 
 void GetEasySummaryPaperTexts(const EasySummaryEnv& env, const OEMDEV* oem, LPWSTR paper, int paperSize,
                               LPWSTR outPaper, int outSize)
@@ -227,19 +225,20 @@ void BuildEasySummaryLayout(const EasySummaryEnv& env, const SETTINGREC* rec, Ea
         sink.AddRow(Row("ES_ChapterText", 1, Ansi(o->szChapterPage, sizeof o->szChapterPage)));
     }
     sink.AddRow(Row("ES_DoubleSides", 0, TableText("DoubleSides", o->nDuplex)));
-    const bool booklet = Feature(env, MF_BookletPrint) && (!env.coreSheet || GetOSVersionClass() != 0) &&
-                         o->nDuplex == 3;
+    const bool booklet =
+        Feature(env, MF_BookletPrint) && (!env.coreSheet || GetOSVersionClass() != 0) && o->nDuplex == 3;
     if (booklet) {
-        sink.AddRow(Row("ES_BookletBinding", 1,
-                        TableText(o->nOrientation == 1 ? "BookletBinding_Port" : "BookletBinding_Land",
-                                  o->nBookletOrder)));
+        sink.AddRow(
+            Row("ES_BookletBinding", 1,
+                TableText(o->nOrientation == 1 ? "BookletBinding_Port" : "BookletBinding_Land", o->nBookletOrder)));
         sink.AddRow(StateRow("ES_BookletBorder", 1, o->bBookletBorder));
     }
     if (Feature(env, MF_BindingEdge)) {
         const int landscape = IsNupSheetLandscape(o);
         if (landscape == 0 || landscape == 1) {
-            sink.AddRow(Row("ES_BindingEdge", 0,
-                            TableText(landscape ? "BindingEdge_PRN_Landscape" : "BindingEdge_PRN_Portrait", o->nBinding)));
+            sink.AddRow(
+                Row("ES_BindingEdge", 0,
+                    TableText(landscape ? "BindingEdge_PRN_Landscape" : "BindingEdge_PRN_Portrait", o->nBinding)));
         }
     } else {
         sink.AddRow(Row("ES_BindingEdge", 0, TableText("BindingEdge_MFP", o->nBinding)));
@@ -343,8 +342,8 @@ void BuildEasySummaryCoverPage(const EasySummaryEnv& env, const SETTINGREC* rec,
     const bool fDriver = Feature(env, MF_FCoverPrint) != 0;
     const bool bDriver = Feature(env, MF_BCoverPrint) != 0;
     sink.AddRow(StateRow("ES_FrontCover", 0, o->bFrontCover,
-                         TableTextByFirstRow("FrontCover", "FrontCover2",
-                                             fDriver ? "Blank_FCover" : "Blank_FCover_PJL", o->nFrontCoverMode)));
+                         TableTextByFirstRow("FrontCover", "FrontCover2", fDriver ? "Blank_FCover" : "Blank_FCover_PJL",
+                                             o->nFrontCoverMode)));
     sink.AddRow(Row("ES_FCoverTray", 1, ListText(mi ? mi->pFCoverTray : nullptr, o->nFrontCoverTray)));
     sink.AddRow(StateRow("ES_BackCover", 0, o->bBackCover,
                          TableTextByFirstRow("BackCover", "BackCover2", bDriver ? "Blank_BCover" : "Blank_BCover_PJL",

@@ -134,12 +134,11 @@ std::string Utf8(const std::u16string& text)
     if (text.empty()) {
         return {};
     }
-    const int need = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int need =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(need, 0)), '\0');
     if (need > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), need, nullptr,
-                            nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), need, nullptr, nullptr);
     }
     return out;
 }
@@ -188,7 +187,7 @@ std::u16string MarkedListText(LPCSTR table, bool registered, LONG id)
     auto flags = [&](DWORD i, int which) {
         const BYTE* row = static_cast<const BYTE*>(OptionTableRow(t, i));
         return row && OptionTableInfo(t).rowSize > sizeof(OPTIONHEAD) + 96 + 1 ? row[sizeof(OPTIONHEAD) + 96 + which]
-                                                                                 : BYTE{0};
+                                                                               : BYTE{0};
     };
     DWORD i = 0;
     while (i < rows && !((flags(i, 0) != 0) == registered && OptionTableRowId(t, i) == id)) {
@@ -217,8 +216,8 @@ std::u16string FormFileFormName(const WCHAR* path, size_t chars)
     if (p.empty()) {
         return {};
     }
-    HANDLE f = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE f =
+        CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         return {};
     }

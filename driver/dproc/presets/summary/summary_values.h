@@ -45,8 +45,7 @@ inline EasySummaryRow Row(LPCSTR key, int indent, std::u16string v1 = {}, std::u
     r.value2 = std::move(v2);
     return r;
 }
-inline EasySummaryRow StateRow(LPCSTR key, int indent, long long state, std::u16string v1 = {},
-                               std::u16string v2 = {})
+inline EasySummaryRow StateRow(LPCSTR key, int indent, long long state, std::u16string v1 = {}, std::u16string v2 = {})
 {
     EasySummaryRow r = Row(key, indent, std::move(v1), std::move(v2));
     r.hasState = true;

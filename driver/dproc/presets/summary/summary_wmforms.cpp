@@ -100,8 +100,8 @@ void BuildEasySummaryWMForms(const EasySummaryEnv& env, const SETTINGREC* rec, E
         sink.AddRow(StateRow("ES_CPE_String", 3, o->bStamp,
                              o->nStampType ? MarkedListText("CPE_String", true, o->nRecordStamp)
                                            : MarkedListText("CPE_String", false, o->nFixedStamp)));
-        sink.AddRow(StateRow("ES_CPE_DateTime", 3, o->bTimeDate,
-                             DateTimeText(cp.wDateFormat, cp.bTimeFormat, cp.wTimeFormat)));
+        sink.AddRow(
+            StateRow("ES_CPE_DateTime", 3, o->bTimeDate, DateTimeText(cp.wDateFormat, cp.bTimeFormat, cp.wTimeFormat)));
         sink.AddRow(StateRow("ES_CPE_SerialNumber", 3, o->bSerialNo));
         sink.AddRow(StateRow("ES_CPE_DistributionNumber", 3, o->bDistributionNumber, Label("ES_CPE_StartNumber"),
                              o->bDigit ? Fmt("%lld", o->dwStartNumber) : Fmt("%08lld", o->dwStartNumber)));
@@ -240,8 +240,8 @@ void AddCustomColourBlock(const EasySummaryEnv& env, const OEMDEV* o, EasySummar
     sink.AddRow(Row("ES_Text_RGBColorMatch", 2, TableText("Text_RGBColorMatch", txt.nColorChg)));
     sink.AddRow(Row("ES_Text_RGBGray", 2, TableText("Text_RGBGray", txt.nMkBlack)));
     sink.AddRow(Row("ES_Text_Halftone", 2, TableText("Text_Halftone", txt.nScreen)));
-    sink.AddRow(Row("ES_Graphics", 1,
-                    LabelOf(o->nColorGraphics, {{0, "ES_Graph_MatchText"}, {1, "ES_Graph_MatchImage"}})));
+    sink.AddRow(
+        Row("ES_Graphics", 1, LabelOf(o->nColorGraphics, {{0, "ES_Graph_MatchText"}, {1, "ES_Graph_MatchImage"}})));
 }
 
 }  // namespace
@@ -270,15 +270,18 @@ void BuildEasySummaryQuality(const EasySummaryEnv& env, const SETTINGREC* rec, E
             const DWORD rows = t == OT_Count ? 0 : OptionTableRowCount(t);
             for (DWORD i = 0; i < rows; ++i) {
                 const LONG id = OptionTableRowId(t, i);
-                sink.AddRow(Row(id == 0 ? "ES_CM_ObjectText" : id == 1 ? "ES_CM_ObjectPhoto" : "ES_CM_ObjectFigure", 1));
+                sink.AddRow(Row(id == 0   ? "ES_CM_ObjectText"
+                                : id == 1 ? "ES_CM_ObjectPhoto"
+                                          : "ES_CM_ObjectFigure",
+                                1));
                 if (id == 0 || id == 1) {
                     const COLOROBJECTADJ& g = id == 0 ? adj.EachText : adj.EachPhoto;
                     AddAdjustBlock(env, sink, 2, g.Match, g.Balance, g.Others);
                 } else {
-                    sink.AddRow(Row("ES_ColAdj_MatchBalance", 2,
-                                    TableText("ColAdj_MatchBalance", adj.EachEtc.nMatchBalance)));
-                    sink.AddRow(Row("ES_ColAdj_ScreenSmooth", 2,
-                                    TableText("ColAdj_ScreenSmooth", adj.EachEtc.nScreenSmooth)));
+                    sink.AddRow(
+                        Row("ES_ColAdj_MatchBalance", 2, TableText("ColAdj_MatchBalance", adj.EachEtc.nMatchBalance)));
+                    sink.AddRow(
+                        Row("ES_ColAdj_ScreenSmooth", 2, TableText("ColAdj_ScreenSmooth", adj.EachEtc.nScreenSmooth)));
                 }
             }
         }
@@ -286,12 +289,14 @@ void BuildEasySummaryQuality(const EasySummaryEnv& env, const SETTINGREC* rec, E
     sink.AddRow(Row("ES_ColorSetting", 0, TableText("ColorSetting", o->nColorMatch)));
     if (o->nColorMatch == 7) {
         const COLORICMSET icm = o->ColorICM;
-        sink.AddRow(Row("ES_ICM_Method", 1,
-                        LabelOf(icm.nMethod, {{1, "ES_ICM_Host"}, {2, "ES_ICM_Host"}, {3, "ES_ICM_Printer"},
-                                              {4, "ES_ICM_PrinterCalib"}})));
-        sink.AddRow(Row("ES_ICM_Intent", 1,
-                        LabelOf(icm.nIntent, {{1, "ES_ICM_Graphics"}, {2, "ES_ICM_Pictures"}, {3, "ES_ICM_Proof"},
-                                              {4, "ES_ICM_Match"}})));
+        sink.AddRow(
+            Row("ES_ICM_Method", 1,
+                LabelOf(icm.nMethod,
+                        {{1, "ES_ICM_Host"}, {2, "ES_ICM_Host"}, {3, "ES_ICM_Printer"}, {4, "ES_ICM_PrinterCalib"}})));
+        sink.AddRow(
+            Row("ES_ICM_Intent", 1,
+                LabelOf(icm.nIntent,
+                        {{1, "ES_ICM_Graphics"}, {2, "ES_ICM_Pictures"}, {3, "ES_ICM_Proof"}, {4, "ES_ICM_Match"}})));
     }
     if (o->nColorMatch == 8) {
         AddCustomColourBlock(env, o, sink);

@@ -55,8 +55,8 @@ public:  // the cases of a table set the record and the model through the fixtur
     void SetUp() override
     {
         testkit::PlatformTest::SetUp();
-        anchor_ = LoadLibraryExW(Windows(testkit::DriverDir() + "/ZUNTAR_U.DLL").c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE);
+        anchor_ =
+            LoadLibraryExW(Windows(testkit::DriverDir() + "/ZUNTAR_U.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(anchor_, nullptr);
         ASSERT_TRUE(UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr));
         ASSERT_NE(GetModelInfo(), nullptr);
@@ -188,7 +188,8 @@ TEST_F(SummaryTest, PaperTexts)
         {"A4, output same as paper", 9, 357, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Same as Paper Size"},
         {"output 356, not listed", 9, 356, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"A4 (210 x 297 mm)"},
         {"output spread", 9, 358, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Two pages on the spread paper"},
-        {"user size mm with decimals", 256, 9, 0, 0, 2105, 2970, 0, 0, u"Custom Size (210.5x297mm)", u"A4 (210 x 297 mm)"},
+        {"user size mm with decimals", 256, 9, 0, 0, 2105, 2970, 0, 0, u"Custom Size (210.5x297mm)",
+         u"A4 (210 x 297 mm)"},
         {"user size mm whole", 256, 357, 0, 0, 2100, 2970, 0, 0, u"Custom Size (210x297mm)", u"Same as Paper Size"},
         {"user size inches, hundredths", 256, 9, 1, 0, 2159, 2794, 850, 1100, u"Custom Size (8.5x11\")", nullptr},
         {"user size inches, thousandths", 256, 9, 1, 1, 2159, 2794, 8500, 11000, u"Custom Size (8.5x11\")", nullptr},
@@ -221,16 +222,21 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
         std::vector<std::string> present;
         std::vector<std::string> absent;
     } cases[] = {
-        {"poster: margin line instead of style and border", EST_Layout,
+        {"poster: margin line instead of style and border",
+         EST_Layout,
          [](SummaryTest& t) {
              t.oem_.nNup = 8;
              t.Feature(MF_Poster, 0);
          },
          {"ES_PosterMarginLine"},
          {"ES_NupStyle", "ES_BorderLine"}},
-        {"no poster: style and border", EST_Layout, [](SummaryTest& t) { t.oem_.nNup = 1; },
-         {"ES_NupStyle", "ES_BorderLine"}, {"ES_PosterMarginLine"}},
-        {"4Bind with an N-up the sheet does not know: no binding edge", EST_Layout,
+        {"no poster: style and border",
+         EST_Layout,
+         [](SummaryTest& t) { t.oem_.nNup = 1; },
+         {"ES_NupStyle", "ES_BorderLine"},
+         {"ES_PosterMarginLine"}},
+        {"4Bind with an N-up the sheet does not know: no binding edge",
+         EST_Layout,
          [](SummaryTest& t) {
              t.Feature(MF_BindingEdge, 1);
              t.oem_.bNup = 1;
@@ -238,7 +244,8 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_BindingShift"},
          {"ES_BindingEdge"}},
-        {"image shift set by the printer: no unit and side rows", EST_Layout,
+        {"image shift set by the printer: no unit and side rows",
+         EST_Layout,
          [](SummaryTest& t) {
              t.Feature(MF_ImageShift, 1);
              t.Feature(MF_ImageShift_SwitchSetup, 1);
@@ -246,14 +253,16 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_ImageShift", "ES_ImgShiftMFP_Setup"},
          {"ES_ImgShiftMFP_Unit", "ES_ImgShiftMFP_Front", "ES_ImgShiftMFP_Auto"}},
-        {"image shift by the driver, back side automatic", EST_Layout,
+        {"image shift by the driver, back side automatic",
+         EST_Layout,
          [](SummaryTest& t) {
              t.Feature(MF_ImageShift, 1);
              t.oem_.bImgShiftBackAuto = 1;
          },
          {"ES_ImgShiftMFP_Unit", "ES_ImgShiftMFP_FrontL", "ES_ImgShiftMFP_FrontT", "ES_ImgShiftMFP_Auto"},
          {"ES_ImgShiftMFP_Back", "ES_ImgShiftMFP_BackL"}},
-        {"booklet rows need a driver booklet and duplex 3", EST_Layout,
+        {"booklet rows need a driver booklet and duplex 3",
+         EST_Layout,
          [](SummaryTest& t) {
              t.Feature(MF_BookletPrint, 1);
              t.env_.coreSheet = false;
@@ -261,7 +270,8 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_BookletBinding", "ES_BookletBorder"},
          {}},
-        {"tray details of the automatic tray without detailed media", EST_Basic,
+        {"tray details of the automatic tray without detailed media",
+         EST_Basic,
          [](SummaryTest& t) {
              t.Feature(MF_MediaTypeDetail, 0);
              t.Feature(MF_MediaWeight, 1);
@@ -270,7 +280,8 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_MediaType"},
          {"ES_MediaWeight", "ES_MediaColor", "ES_MediaPrePunched"}},
-        {"tray details of the automatic tray", EST_Basic,
+        {"tray details of the automatic tray",
+         EST_Basic,
          [](SummaryTest& t) {
              t.Feature(MF_MediaTypeDetail, 1);
              t.Feature(MF_MediaWeight, 1);
@@ -280,7 +291,8 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_MediaWeight", "ES_MediaColor"},
          {"ES_MediaPrePunched"}},
-        {"a tray without per-tray entry", EST_Basic,
+        {"a tray without per-tray entry",
+         EST_Basic,
          [](SummaryTest& t) {
              t.Feature(MF_PaperSourceTraySetting, 1);
              t.Feature(MF_MediaWeight, 1);
@@ -288,7 +300,8 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          },
          {"ES_MediaType"},
          {"ES_MediaWeight"}},
-        {"hosted sheet: no brightness or balance rows", EST_Quality,
+        {"hosted sheet: no brightness or balance rows",
+         EST_Quality,
          [](SummaryTest& t) {
              t.Feature(MF_ColorAdjustment, 1);
              t.env_.coreSheet = false;
@@ -296,43 +309,54 @@ TEST_F(SummaryTest, RowPresenceFollowsTheSwitchesAndValues)
          {"ES_ColAdj_ColMatching", "ES_ColAdj_ColorMatchType", "ES_ColAdj_ColOther", "ES_ColAdj_PureBlack",
           "ES_ColAdj_Screen", "ES_ColAdj_Smoothing"},
          {"ES_ColAdj_Brightness", "ES_ColAdj_ColBalance", "ES_ColAdj_Yellow"}},
-        {"own sheet: brightness and balance rows", EST_Quality,
+        {"own sheet: brightness and balance rows",
+         EST_Quality,
          [](SummaryTest& t) { t.Feature(MF_ColorAdjustment, 1); },
          {"ES_ColAdj_Brightness", "ES_ColAdj_Contrast", "ES_ColAdj_Saturation", "ES_ColAdj_ColBalance",
           "ES_ColAdj_Black"},
          {}},
-        {"custom colour on colour class 4: no rows", EST_Quality,
+        {"custom colour on colour class 4: no rows",
+         EST_Quality,
          [](SummaryTest& t) {
              t.Feature(MF_ColorSetting, 4);
              t.oem_.nColorMatch = 8;
          },
          {"ES_ColorSetting", "ES_Resolution"},
          {"ES_Image", "ES_Text", "ES_Graphics", "ES_RGBProf"}},
-        {"custom colour on class 2: common profile, no image gray row", EST_Quality,
+        {"custom colour on class 2: common profile, no image gray row",
+         EST_Quality,
          [](SummaryTest& t) {
              t.Feature(MF_ColorSetting, 2);
              t.oem_.nColorMatch = 8;
          },
          {"ES_RGBProf", "ES_Image", "ES_Img_RGBColorMatch", "ES_Text_RGBGray", "ES_Graphics"},
          {"ES_Img_RGBProf", "ES_Img_RGBGray", "ES_Text_RGBProf"}},
-        {"two colours off, colour mode 2", EST_Quality,
+        {"two colours off, colour mode 2",
+         EST_Quality,
          [](SummaryTest& t) {
              t.Feature(MF_2Color, 0);
              t.oem_.nColorMode = 2;
          },
          {"ES_SelectColor"},
          {"ES_TwoColors"}},
-        {"watermark off", EST_WMForms, [](SummaryTest& t) { t.oem_.bWmk = 0; }, {"ES_Watermark", "ES_WMList"},
+        {"watermark off",
+         EST_WMForms,
+         [](SummaryTest& t) { t.oem_.bWmk = 0; },
+         {"ES_Watermark", "ES_WMList"},
          {"ES_WM_String", "ES_WM_Repeat"}},
-        {"mono device: text density", EST_WMForms,
+        {"mono device: text density",
+         EST_WMForms,
          [](SummaryTest& t) {
              t.oem_.bWmk = 1;
              t.mi_.bColorDevice = 0;
          },
          {"ES_WM_TextDensity"},
          {"ES_WM_Color"}},
-        {"device forms: no form creation rows", EST_WMForms, [](SummaryTest& t) { t.Feature(MF_Overlay, 0); },
-         {"ES_Overlay"}, {"ES_Ovl_Create", "ES_Ovl_Pages"}},
+        {"device forms: no form creation rows",
+         EST_WMForms,
+         [](SummaryTest& t) { t.Feature(MF_Overlay, 0); },
+         {"ES_Overlay"},
+         {"ES_Ovl_Create", "ES_Ovl_Pages"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -704,8 +728,8 @@ protected:
     void SetUp() override
     {
         SheetSessionTest::SetUp();
-        anchor_ = LoadLibraryExW(Windows(testkit::DriverDir() + "/ZUNTAR_U.DLL").c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE);
+        anchor_ =
+            LoadLibraryExW(Windows(testkit::DriverDir() + "/ZUNTAR_U.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(anchor_, nullptr);
         ASSERT_TRUE(UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr));
         LoadEasyShowSetting();
@@ -731,8 +755,8 @@ TEST_F(SummaryEndToEndTest, PresetSavedThroughTheSheetShowsItsSettings)
               IDOK);
     OEMDEV& s = reinterpret_cast<DOCDMODE*>(start.data())->oemDev;
     s.bNup = 1;
-    s.nNup = 1;      // 2-up
-    s.nDuplex = 3;   // booklet
+    s.nNup = 1;        // 2-up
+    s.nDuplex = 3;     // booklet
     s.nColorMode = 1;  // grayscale
     s.bWmk = 1;
     WMINFO wm = s.WmkInfo;
