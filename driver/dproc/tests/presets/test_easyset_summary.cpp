@@ -784,3 +784,36 @@ TEST_F(SummaryEndToEndTest, PresetSavedThroughTheSheetShowsItsSettings)
 }
 
 }  // namespace
+
+namespace {
+
+class SummaryLabelFileTest : public dproctest::ModelTextTest {
+protected:
+    void TearDown() override
+    {
+        FreeEasyShowSetting();
+        dproctest::ModelTextTest::TearDown();
+    }
+};
+
+TEST_F(SummaryLabelFileTest, TheFirstOfTwoKeysWinsAndMissingPartsLeaveTheTableEmpty)
+{
+    const auto file = WriteFile(Compile(dproctest::Strings("Easy_ShowSetting", "    ES_Copies \"Copies\"\n"
+                                                                               "    es_copies \"Second\"\n"
+                                                                               "    ES_Zoom   \"Zoom\"\n"))
+                                    .bytes);
+    LoadEasyShowSettingFrom(file.c_str());
+    EXPECT_EQ(EasyShowSettingTbl().nCount, 3);
+    EXPECT_EQ(EasyShowSettingText("ES_COPIES"), u"Copies");
+    EXPECT_EQ(EasyShowSettingText("ES_Zoom"), u"Zoom");
+    // A second load replaces the table; a file without the section leaves it empty.
+    LoadEasyShowSettingFrom(WriteFile(Compile(dproctest::Strings("Other", "    ES_Zoom \"x\"\n")).bytes).c_str());
+    EXPECT_EQ(EasyShowSettingTbl().nCount, 0);
+    EXPECT_EQ(EasyShowSettingTbl().pItems, nullptr);
+    EXPECT_EQ(EasyShowSettingText("ES_Zoom"), u"");
+    LoadEasyShowSettingFrom(file.c_str());
+    LoadEasyShowSettingFrom(u"C:\\no\\such\\ZUNTAR_D.VPD");
+    EXPECT_EQ(EasyShowSettingTbl().nCount, 0);
+}
+
+}  // namespace
