@@ -355,8 +355,9 @@ void BuildEasySummaryCoverPage(const EasySummaryEnv& env, const SETTINGREC* rec,
         sink.AddRow(StateRow("ES_PIBackCover", 0, cover.bPIBCover, ListText(mi->pPIBackCover, cover.nPIBCoverTray)));
     }
     if (Feature(env, MF_PerPageSetting)) {
-        // The ten list positions: the record's own list name, else the table row's text.
-        const OptionTableId t = FindOptionTable("PerPageSetting");
+        // The ten list positions (the per-page list-name table, whose rows name the lists 1 to 10):
+        // the record's own list name, else the table row's text.
+        const OptionTableId t = FindOptionTable("PerPageListName");
         const DWORD rows = t == OT_Count ? 0 : std::min<DWORD>(OptionTableRowCount(t), kInterSheetLists);
         auto listName = [&](DWORD k) {
             const INTERSHEETLIST* list = rec->apInterSheet[k];

@@ -602,7 +602,7 @@ TEST_F(SummaryTest, CoverPagePerPageLists)
     rec_.apInterSheet[1] = &lists[1];  // no name, no pages
     COVERMFP cover{};
     cover.bUsePerPageSet = 1;
-    cover.nPerPageList = 0;  // no row has it
+    cover.nPerPageList = 99;  // no row has it
     oem_.CoverMFP = cover;
     const auto rows = Rows(EST_CoverPage);
     size_t at = 0;
@@ -616,6 +616,9 @@ TEST_F(SummaryTest, CoverPagePerPageLists)
     EXPECT_FALSE(rows[at + 2].label.empty());  // the table's own name for the position
     EXPECT_EQ(rows[at + 2].value1, u"No pages");
     EXPECT_EQ(rows[at + 3].value1, u"");  // the record holds no list there
+    cover.nPerPageList = 0;                // the first list
+    oem_.CoverMFP = cover;
+    EXPECT_EQ(Find(EST_CoverPage, "ES_PerPageSetting").value1, u"Chapters");
 }
 
 // A list view as the edit dialog has it, filled through the list-view sink.
