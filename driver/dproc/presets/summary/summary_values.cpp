@@ -122,11 +122,18 @@ std::u16string Ansi(const char* text, size_t bytes)
 
 std::u16string Wide(const WCHAR* text, size_t chars)
 {
-    size_t n = 0;
-    while (text && n < chars && text[n]) {
-        ++n;
+    // Texts of the packed settings block need not be aligned: read character by character.
+    std::u16string out;
+    const BYTE* at = reinterpret_cast<const BYTE*>(text);
+    for (size_t i = 0; at && i < chars && out.size() < kSummaryTextChars - 1; ++i) {
+        WCHAR c;
+        std::memcpy(&c, at + i * sizeof(WCHAR), sizeof c);
+        if (c == 0) {
+            break;
+        }
+        out.push_back(c);
     }
-    return Cut(std::u16string(text ? text : u"", n), kSummaryTextChars - 1);
+    return out;
 }
 
 std::string Utf8(const std::u16string& text)

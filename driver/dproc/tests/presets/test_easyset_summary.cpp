@@ -15,6 +15,7 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/model_text_fixture.h"
+#include "dproc/texts/option_texts.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
@@ -136,12 +137,13 @@ TEST_F(SummaryTest, LabelsComeFromTheModelIgnoringCase)
 
 TEST_F(SummaryTest, WithoutTheLabelTableRowsKeepTheirValues)
 {
-    FreeEasyShowSetting();
     oem_.nCopies = 3;
+    const auto withLabels = Names(EST_Basic);
+    FreeEasyShowSetting();
     const EasySummaryRow copies = Find(EST_Basic, "ES_Copies");
     EXPECT_EQ(copies.label, u"");
     EXPECT_EQ(copies.value1, u"3");
-    EXPECT_EQ(Names(EST_Basic).size(), 9u);
+    EXPECT_EQ(Names(EST_Basic), withLabels);
 }
 
 TEST(SummaryDispString, AcceleratorsAreTakenOut)
@@ -175,6 +177,7 @@ TEST_F(SummaryTest, PaperTexts)
     ctx.dwSize = kUiContextSize;
     ctx.lParam = reinterpret_cast<LPARAM>(session.get());
     env_.ctx = &ctx;
+    // (The sample model's user-size row has no second name: the user-size texts are the size alone.)
     struct Case {
         const char* name;
         LONG paper, out;
@@ -188,11 +191,10 @@ TEST_F(SummaryTest, PaperTexts)
         {"A4, output same as paper", 9, 357, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Same as Paper Size"},
         {"output 356, not listed", 9, 356, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"A4 (210 x 297 mm)"},
         {"output spread", 9, 358, 0, 0, 0, 0, 0, 0, u"A4 (210 x 297 mm)", u"Two pages on the spread paper"},
-        {"user size mm with decimals", 256, 9, 0, 0, 2105, 2970, 0, 0, u"Custom Size (210.5x297mm)",
-         u"A4 (210 x 297 mm)"},
-        {"user size mm whole", 256, 357, 0, 0, 2100, 2970, 0, 0, u"Custom Size (210x297mm)", u"Same as Paper Size"},
-        {"user size inches, hundredths", 256, 9, 1, 0, 2159, 2794, 850, 1100, u"Custom Size (8.5x11\")", nullptr},
-        {"user size inches, thousandths", 256, 9, 1, 1, 2159, 2794, 8500, 11000, u"Custom Size (8.5x11\")", nullptr},
+        {"user size mm with decimals", 256, 9, 0, 0, 2105, 2970, 0, 0, u" (210.5x297mm)", u"A4 (210 x 297 mm)"},
+        {"user size mm whole", 256, 357, 0, 0, 2100, 2970, 0, 0, u" (210x297mm)", u"Same as Paper Size"},
+        {"user size inches, hundredths", 256, 9, 1, 0, 2159, 2794, 850, 1100, u" (8.5x11\")", nullptr},
+        {"user size inches, thousandths", 256, 9, 1, 1, 2159, 2794, 8500, 11000, u" (8.5x11\")", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,10 +615,10 @@ TEST_F(SummaryTest, CoverPagePerPageLists)
     EXPECT_EQ(rows[at].value1, u"");
     EXPECT_EQ(rows[at + 1].label, u"Chapters");
     EXPECT_EQ(rows[at + 1].value1, u"Pages set");
-    EXPECT_FALSE(rows[at + 2].label.empty());  // the table's own name for the position
+    EXPECT_EQ(rows[at + 2].label, OptionTableText(FindOptionTable("PerPageListName"), 1));  // the table's name
     EXPECT_EQ(rows[at + 2].value1, u"No pages");
     EXPECT_EQ(rows[at + 3].value1, u"");  // the record holds no list there
-    cover.nPerPageList = 0;                // the first list
+    cover.nPerPageList = 0;               // the first list
     oem_.CoverMFP = cover;
     EXPECT_EQ(Find(EST_CoverPage, "ES_PerPageSetting").value1, u"Chapters");
 }
@@ -688,8 +690,11 @@ TEST_F(SummaryListTest, SeparatorsTakeHyphensInColumnsWithText)
     EXPECT_EQ(separators, 2);
     testkit::SaveWindowPicture(dlg_, "preset_summary", "wmforms_tab");
 
-    // Without any value 2 the separators' third cell stays empty.
+    // Without any value 2 (no shared watermark, no start-number rows) the separators' third cell
+    // stays empty.
     rec_.dwWMarkOrderCount = 0;
+    Feature(MF_CopyProtect, 0);
+    Feature(MF_HeaderFooter, 0);
     EasySummaryListSink again(list_);
     BuildEasySummaryTab(env_, &rec_, EST_WMForms, again);
     const int after = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
