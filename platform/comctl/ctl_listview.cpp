@@ -424,7 +424,9 @@ int AutoWidth(const Window& w, const ListViewState& s, int col, bool useHeader)
     const Column& c = s.cols[static_cast<size_t>(col)];
     int width = 0;
     for (const Item& it : s.items) {
-        width = std::max(width, TextWidth(FontOf(w), SubText(it, c.subItem)));
+        // The first column's cells start after their item's indentation (as drawn, see above).
+        const int indent = col == 0 ? it.indent * std::max(SmallIconWidth(s), 16) : 0;
+        width = std::max(width, indent + TextWidth(FontOf(w), SubText(it, c.subItem)));
     }
     width += 2 * kTextMargin + (col == 0 ? SmallIconWidth(s) : 0);
     if (useHeader) {

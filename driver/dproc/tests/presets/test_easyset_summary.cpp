@@ -688,6 +688,10 @@ TEST_F(SummaryListTest, SeparatorsTakeHyphensInColumnsWithText)
         }
     }
     EXPECT_EQ(separators, 2);
+    // The label column fits the deepest rows with their indentation ("Serial number", level 3).
+    const int label = static_cast<int>(SendMessageW(
+        list_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(EasyShowSettingText("ES_CPE_SerialNumber").c_str())));
+    EXPECT_GE(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0), 3 * 16 + label);
     testkit::SaveWindowPicture(dlg_, "preset_summary", "wmforms_tab");
 
     // Without any value 2 (no shared watermark, no start-number rows) the separators' third cell
