@@ -22,7 +22,7 @@ TEST_F(CliPresetSummaryTest, ListsThePresetsWithTheirKind)
     ASSERT_EQ(Run({"printer", "add", "Office"}).status, 0);
     const Result r = Run({"settings", "presets", "Office"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "built-in  Default  (protected)\n"
+    EXPECT_EQ(r.out, "built-in  Factory Defaults  (protected)\n"
                      "shared    Standard  (protected)\n"
                      "shared    2 pages per sheet  (protected)\n");
 }
