@@ -1,6 +1,7 @@
 // The preset settings summary: its label table, the rows of each tab by the model's switches and
 // the preset's values, the composite texts, the list view's separators, hostile presets and the
 // summary of a preset made through the document sheet.
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "common/sheet/sheet_instance.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_store.h"
 #include "dproc/presets/summary/easyset_summary.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/ui_startup.h"
@@ -623,6 +625,100 @@ TEST_F(SummaryTest, CoverPagePerPageLists)
     EXPECT_EQ(Find(EST_CoverPage, "ES_PerPageSetting").value1, u"Chapters");
 }
 
+TEST_F(SummaryTest, EveryGroupSetMatchesItsGoldenText)
+{
+    for (LONG& f : mi_.aFeature) {
+        f = 1;
+    }
+    mi_.aFeature[MF_ColorSetting] = 1;
+    mi_.aFeature[MF_Overlay] = 0;  // device forms: no files involved
+    mi_.bColorDevice = 1;
+    oem_.nOrientation = 1;
+    oem_.nPaperSize = 9;
+    oem_.nOutPaperSize = 358;
+    oem_.nScale = 100;
+    oem_.nDefaultSource = 7;
+    oem_.nCopies = 3;
+    oem_.bCollate = 1;
+    oem_.bNup = 1;
+    oem_.nNup = 2;
+    oem_.nDuplex = 3;
+    oem_.bBinding = 1;
+    oem_.byBindingUnit = 1;
+    oem_.nBindingUp_Inch = 150;
+    oem_.nBindingDown_Inch = -25;
+    oem_.bImgShift = 1;
+    oem_.nPrintPosition = 2;
+    std::strcpy(oem_.szChapterPage, "1,5,9");
+    oem_.bStaple = 1;
+    oem_.bPageLoop = 1;
+    oem_.nPageLoopNum = 5;
+    oem_.bFrontCover = 1;
+    COVERMFP cover{};
+    cover.bUsePerPageSet = 1;
+    cover.nPerPageList = 1;
+    oem_.CoverMFP = cover;
+    oem_.bWmk = 1;
+    WMINFO wm{};
+    std::memcpy(wm.szWmkTitle, u"Draft", 12);
+    std::memcpy(wm.szWmkStr, u"DRAFT COPY", 22);
+    std::memcpy(wm.szFontName, u"Arial", 12);
+    wm.wSize = 72;
+    wm.nAngle = -45;
+    wm.ptWmkPos = {10, -20};
+    wm.bFstPg = 1;
+    oem_.WmkInfo = wm;
+    oem_.bOverlay = 1;
+    oem_.nFormListPos = 0;
+    oem_.bCopyProtect = 1;
+    oem_.bCompositeMethod = 1;
+    oem_.nCPE_CP_Density = 3;
+    oem_.nCPE_CP_Contrast = -2;
+    oem_.dwStartNumber = 7;
+    oem_.bDigit = 1;
+    oem_.bHeadFooter = 1;
+    oem_.dwHFE_StartNumber = 12;
+    oem_.nColorMatch = 8;
+    oem_.ColorAdjustMFP.nMatchSettings = 1;
+    oem_.ColorAdjustMFP.EachText.Match.nBrightness = -10;
+    oem_.ColorAdjustMFP.EachPhoto.Balance.nCyan = 4;
+    oem_.byResolution = 0;
+    oem_.SubFontEntryNum = 2;
+    std::strcpy(oem_.SubTTFontName[0], "Arial");
+    std::strcpy(oem_.SubPrnFontName[0], "Helvetica");
+    std::strcpy(oem_.SubTTFontName[1], "Courier New");
+    std::strcpy(oem_.SubPrnFontName[1], "Courier");
+    oem_.bPPTRmvWhiteBkg = 1;
+    INTERSHEETLIST lists[2] = {};
+    std::memcpy(lists[1].szListName, u"Chapters", 18);
+    lists[1].dwCount = 3;
+    rec_.apInterSheet[0] = &lists[0];
+    rec_.apInterSheet[1] = &lists[1];
+    WMINFO shared[1] = {wm};
+    WMINFO personal[1] = {};
+    std::memcpy(personal[0].szWmkTitle, u"Mine", 10);
+    std::memcpy(personal[0].szWmkStr, u"PRIVATE", 16);
+    WMORDER order[2] = {};
+    order[0].bPublic = 1;
+    std::memcpy(order[0].szName, u"Draft", 12);
+    std::memcpy(order[1].szName, u"Mine", 10);
+    rec_.pPublicWMarks = shared;
+    rec_.dwPublicWMarkCount = 1;
+    rec_.pPrivateWMarks = personal;
+    rec_.dwPrivateWMarkCount = 1;
+    rec_.pWMarkOrder = order;
+    rec_.dwWMarkOrderCount = 2;
+    OverlayEntry forms[1] = {};
+    std::strcpy(forms[0].szFname, "F01");
+    std::strcpy(forms[0].szFormName, "Invoice");
+    rec_.pOverlays = forms;
+    rec_.dwOverlayCount = 1;
+
+    const std::string text = EasySummaryText(env_, &rec_);
+    const std::string golden = testkit::SourceDir() + "/driver/dproc/tests/presets/golden/summary_every_group.txt";
+    EXPECT_EQ(text, testkit::ReadFileBytes(golden)) << text;
+}
+
 // A list view as the edit dialog has it, filled through the list-view sink.
 class SummaryListTest : public SummaryTest {
 protected:
@@ -787,12 +883,29 @@ TEST_F(SummaryEndToEndTest, PresetSavedThroughTheSheetShowsItsSettings)
     SETTINGREC* rec = BuildEasySetSummaryRec(printer_, preset, &blank);
     ASSERT_NE(rec, nullptr);
     const std::string text = EasySummaryText(EasySummaryEnvOf(nullptr), rec);
-    for (const char* line : {"N-up: on; 2 in 1", "Print type: Booklet", "Colour mode: Grayscale",
-                             "Watermark: on; Secret", "  Text: TOP SECRET"}) {
+    const char* const kLines[] = {"N-up: on; 2 in 1", "Print type: Booklet", "Colour mode: Grayscale",
+                                  "Watermark: on; Secret", "  Text: TOP SECRET"};
+    for (const char* line : kLines) {
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
     }
     FreeEasySummaryRec(rec);
-    FreeEasySetNode(preset);
+
+    // Stored with the printer's shared presets, zuntar shows the same.
+    EASYSETLIST* list = NewEasySetList();
+    ASSERT_NE(list, nullptr);
+    ReadPublicEasySets(printer_, list);
+    ASSERT_EQ(AddEasySet(list, preset, 0), 1);
+    ASSERT_EQ(SavePublicEasySets(list, printer_), 1);
+    FreeEasySetList(list);
+    const std::string out = StateDir() + "/show.txt";
+    const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
+                            testkit::DriverDir() + "' settings presets '" + testkit::U8(kPrinter) +
+                            "' --show Booklet >'" + out + "' 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(out);
+    const std::string shown = testkit::ReadFileBytes(out);
+    for (const char* line : kLines) {
+        EXPECT_NE(shown.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << shown;
+    }
 }
 
 }  // namespace
