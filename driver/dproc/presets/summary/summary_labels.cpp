@@ -6,6 +6,7 @@
 #include "common/model/vpd_items.h"
 #include "common/system/module_path.h"
 #include "dproc/presets/summary/easyset_summary.h"
+#include "dproc/presets/summary/summary_values.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
@@ -14,17 +15,6 @@ namespace {
 EASYSHOWSETTINGTBL g_table = {0, nullptr};
 
 constexpr char kSection[] = "Easy_ShowSetting";
-
-// Copies `text` into `out` (`size` characters, zero-filled first), at most size - 1 characters.
-void CopyOut(const std::u16string& text, LPWSTR out, int size)
-{
-    if (!out || size <= 0) {
-        return;
-    }
-    std::memset(out, 0, static_cast<size_t>(size) * sizeof(WCHAR));
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n * sizeof(WCHAR));
-}
 
 }  // namespace
 
@@ -92,7 +82,7 @@ std::u16string EasyShowSettingText(LPCSTR key)
     return {};
 }
 
-void GetEasyShowSettingText(LPCSTR key, LPWSTR out, int size) { CopyOut(EasyShowSettingText(key), out, size); }
+void GetEasyShowSettingText(LPCSTR key, LPWSTR out, int size) { summary::CopyOut(EasyShowSettingText(key), out, size); }
 
 void GetDispStringPlain(const DISPSTRING* table, LPCSTR key, LPWSTR out, int size)
 {
@@ -115,7 +105,7 @@ void GetDispStringPlain(const DISPSTRING* table, LPCSTR key, LPWSTR out, int siz
         }
         plain.push_back(found[i]);
     }
-    CopyOut(plain, out, size);
+    summary::CopyOut(plain, out, size);
 }
 
 std::u16string EasySummaryTabLabel(int tab)

@@ -59,16 +59,6 @@ std::u16string PaperText(const EasySummaryEnv& env, LONG code, int kind, const L
     return text + u" (" + Scaled(w, d) + u"x" + Scaled(h, d) + wmark + u")";
 }
 
-void CopyText(const std::u16string& text, LPWSTR out, int size)
-{
-    if (!out || size <= 0) {
-        return;
-    }
-    std::memset(out, 0, static_cast<size_t>(size) * sizeof(WCHAR));
-    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n * sizeof(WCHAR));
-}
-
 }  // namespace
 
 EasySummaryEnv EasySummaryEnvOf(const UICONTEXT* ctx) { return {GetModelInfo(), ctx, IsUICoreInstance(ctx) != 0}; }
@@ -77,8 +67,8 @@ void GetEasySummaryPaperTexts(const EasySummaryEnv& env, const OEMDEV* oem, LPWS
                               LPWSTR outPaper, int outSize)
 {
     if (!oem) {
-        CopyText({}, paper, paperSize);
-        CopyText({}, outPaper, outSize);
+        CopyOut({}, paper, paperSize);
+        CopyOut({}, outPaper, outSize);
         return;
     }
     const LONG p = oem->nPaperSize;
@@ -104,8 +94,8 @@ void GetEasySummaryPaperTexts(const EasySummaryEnv& env, const OEMDEV* oem, LPWS
         GetPaperSizeInfo(env.mi, oem, o, TRUE, osize, nullptr);
         outText = PaperText(env, o, PNK_Out, osize, oem->sizOutUserDefPaperIN);
     }
-    CopyText(paperText, paper, paperSize);
-    CopyText(outText, outPaper, outSize);
+    CopyOut(paperText, paper, paperSize);
+    CopyOut(outText, outPaper, outSize);
 }
 
 void GetEasySummaryPaperTexts(const UICONTEXT* ctx, const OEMDEV* oem, LPWSTR paper, int paperSize, LPWSTR outPaper,

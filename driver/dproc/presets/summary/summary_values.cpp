@@ -136,6 +136,16 @@ std::u16string Wide(const WCHAR* text, size_t chars)
     return out;
 }
 
+void CopyOut(const std::u16string& text, LPWSTR out, int size)
+{
+    if (!out || size <= 0) {
+        return;
+    }
+    std::memset(out, 0, static_cast<size_t>(size) * sizeof(WCHAR));
+    const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, text.data(), n * sizeof(WCHAR));
+}
+
 std::string Utf8(const std::u16string& text)
 {
     if (text.empty()) {

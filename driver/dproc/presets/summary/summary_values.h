@@ -31,6 +31,9 @@ std::u16string Dec(LONG value, int places);
 std::u16string Ansi(const char* text, size_t bytes);
 // A UTF-16 text of `chars` characters at most (terminated or not).
 std::u16string Wide(const WCHAR* text, size_t chars);
+// `text` into `out` (`size` characters, zero-filled first), at most size - 1 characters; nothing for
+// a null output.
+void CopyOut(const std::u16string& text, LPWSTR out, int size);
 // UTF-16 as UTF-8.
 std::string Utf8(const std::u16string& text);
 
