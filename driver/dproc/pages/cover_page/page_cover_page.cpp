@@ -298,16 +298,15 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     for (int id : {IDC_COVER_OHP_MODE, IDC_COVER_OHP_TRAY_LABEL, IDC_COVER_OHP_TRAY}) {
         EnableDlgItemIfVisible(page, id, ohp);
     }
+    // EMF spooling hands the pages on without the per-page lists: the check is off limits. The list
+    // and its button follow the check's state, which the user can no longer change.
     const DEVOPTION* dev = GetSheetDevOption(ctx);
     if (mi->aFeature[MF_EMFSpool] && dev && dev->EMFSpool) {
-        // EMF spooling hands the pages on without the per-page lists: the check is off limits, the
-        // list and its button keep their state.
         EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE, FALSE);
-    } else {
-        const BOOL perPage = Checked(page, IDC_COVER_PER_PAGE);
-        EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_LIST, perPage);
-        EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_EDIT, perPage);
     }
+    const BOOL perPage = Checked(page, IDC_COVER_PER_PAGE);
+    EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_LIST, perPage);
+    EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_EDIT, perPage);
     EnableDlgItemIfVisible(page, IDC_COVER_PI_FRONT_TRAY, EnabledAndChecked(page, IDC_COVER_PI_FRONT));
     EnableDlgItemIfVisible(page, IDC_COVER_PI_BACK_TRAY, EnabledAndChecked(page, IDC_COVER_PI_BACK));
     ApplyLockList(kPage, page, ctx);

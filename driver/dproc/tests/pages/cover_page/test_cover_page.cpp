@@ -193,11 +193,15 @@ TEST_F(CoverPageTest, PerPageListsByNameAndChoice)
     EXPECT_EQ(SHORT{Oem().CoverMFP.nPerPageList}, 3);
     testkit::SaveWindowPicture(page, "pages", "cover-page");
 
-    // EMF spooling on: the check is off limits, the list keeps its state.
+    // EMF spooling on: the rules switch the per-page settings off, the check is off limits and the
+    // list and its button follow it.
     GetSheetDevOption(&ctx_)->EMFSpool = 1;
     Activate(page);
+    EXPECT_EQ(Oem().CoverMFP.bUsePerPageSet, 0);
     EXPECT_FALSE(Enabled(page, IDC_COVER_PER_PAGE));
-    EXPECT_TRUE(Enabled(page, IDC_COVER_PER_PAGE_LIST));
+    EXPECT_FALSE(Enabled(page, IDC_COVER_PER_PAGE_LIST));
+    EXPECT_FALSE(Enabled(page, IDC_COVER_PER_PAGE_EDIT));
+    EXPECT_EQ(SHORT{Oem().CoverMFP.nPerPageList}, 3) << "the chosen list stays chosen";
     DestroyWindow(page);
 }
 
