@@ -2,15 +2,13 @@
 
 #include <iterator>
 
-#include "common/settings/settings_fixups.h"
-#include "dproc/startup/model_loader.h"
+#include "dproc/devmode/settings_defaults.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
 
-constexpr LONG kTabLetter = 1;
-constexpr LONG kTabA4 = 9;
-constexpr TABPAPER kBuiltinTabPaper = {kTabA4, 2100, 2970, 1860, 5, 34, 34, 10, 0};
+// The default tab paper of a model without a tab paper of the user's default paper: A4.
+constexpr TABPAPER kBuiltinTabPaper = {9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
 
 constexpr OPTIONROW ListRow(const char* key, LONG id)
 {
@@ -49,30 +47,11 @@ const OPTIONROW* FindListRow(int number)
 
 const OptionTableRows kOptionTable_PerPageSetting = TableRows(kListRows, g_listRows);
 
-TABPAPER MakeDefTabPaper(const MODELINFO* mi, LONG country)
+TABPAPER GetDefTabPaper()
 {
-    TABPAPER tab = kBuiltinTabPaper;
-    const LONG paper = (country == 1 || country == 2) ? kTabLetter : kTabA4;
-    for (const TABPAPERROW* r = mi ? mi->pTabPaperSize : nullptr; r && r->hd.szKey[0] != '\0'; ++r) {
-        if (r->hd.nId != paper) {
-            continue;
-        }
-        const bool letter = paper == kTabLetter;
-        tab.nPaperSize = paper;
-        tab.sizPaper_cx = r->aValue[0];
-        tab.sizPaper_cy = r->aValue[1];
-        tab.ofsHorzTab = r->aValue[2];
-        tab.nNumberOfTab = 5;
-        tab.nTextPosition = 0;
-        tab.nSpaceAbove = letter ? 15 : 34;
-        tab.nSpaceBelow = letter ? 15 : 34;
-        tab.nGap = letter ? 5 : 10;
-        break;
-    }
-    return tab;
+    const TABPAPER& model = GetDefaultTabPaper();
+    return model.nPaperSize != 0 ? model : kBuiltinTabPaper;
 }
-
-TABPAPER GetDefTabPaper() { return MakeDefTabPaper(GetModelInfo(), GetUserCountryCode()); }
 
 BOOL SetDefInterSheetList(INTERSHEETLIST* list, int number)
 {

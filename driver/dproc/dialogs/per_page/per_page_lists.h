@@ -4,7 +4,6 @@
 // the defaulting of a list that was never named.
 #pragma once
 
-#include "common/model/model_info.h"
 #include "common/settings/per_page_list.h"
 #include "winplat/windows.h"
 
@@ -17,13 +16,10 @@ constexpr DWORD kMaxInterSheetRows = 20;
 // the option rules changed.
 constexpr DWORD kPerPageListIconId = 32516;
 
-// The default tab paper for a user of country `country` (LOCALE_ICOUNTRY) and the model `mi`: paper
-// 1 (Letter) for countries 1 and 2, else 9 (A4). When the model's "TabPaperPaperSize" list has
-// that paper, its size and tab offset come from the row, 5 tabs, text position 0 and the spaces 15,
-// 15, 5 (Letter) or 34, 34, 10 (other papers); otherwise the built-in A4 tab paper (9, 2100 x 2970,
-// offset 1860, 5 tabs, 34, 34, 10, 0). Null `mi`: the built-in values.
-TABPAPER MakeDefTabPaper(const MODELINFO* mi, LONG country);
-// The default tab paper of the loaded model and the user's locale (DefTabPaper).
+// The default tab paper a new list gets (DefTabPaper): the model's tab paper of the user's default
+// paper (../../devmode/settings_defaults.h, set when the model loads: Letter for the U.S. and
+// Canada, else A4), or, when the model has no tab paper of that size, the built-in A4 tab paper
+// (9, 2100 x 2970, tab offset 1860, 5 tabs, spaces 34 and 34, gap 10, text position 0).
 TABPAPER GetDefTabPaper();
 
 // A list that has a name is left as it is: 0. A list without a name takes the first 16 characters

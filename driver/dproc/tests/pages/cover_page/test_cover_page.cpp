@@ -9,6 +9,7 @@
 
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
+#include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
@@ -271,26 +272,24 @@ TEST_F(CoverPageTest, DefaultNamesAndTabPaper)
     EXPECT_FALSE(SetDefInterSheetList(nullptr, 1));
 }
 
-TEST_F(CoverPageTest, DefaultTabPaperByLocale)
+TEST_F(CoverPageTest, DefaultTabPaperOfTheModelOrBuiltIn)
 {
+    // The sample model has tab papers of both default papers: the locale's is taken.
     StartPages(nullptr);
-    struct Case {
-        const char* what;
-        bool model;
-        LONG country;
-        TABPAPER want;
-    };
-    const Case cases[] = {
-        {"US: the model's Letter tab", true, 1, {1, 2286, 2794, 127, 5, 15, 15, 5, 0}},
-        {"Canada: Letter", true, 2, {1, 2286, 2794, 127, 5, 15, 15, 5, 0}},
-        {"elsewhere: the model's A4 tab", true, 49, {9, 2225, 2970, 125, 5, 34, 34, 10, 0}},
-        {"no model: the built-in A4 tab", false, 1, {9, 2100, 2970, 1860, 5, 34, 34, 10, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TABPAPER got = MakeDefTabPaper(c.model ? GetModelInfo() : nullptr, c.country);
-        EXPECT_EQ(std::memcmp(&got, &c.want, sizeof got), 0);
-    }
+    const TABPAPER a4Tab = {9, 2225, 2970, 125, 5, 34, 34, 10, 0};
+    const TABPAPER letterTab = {1, 2286, 2794, 127, 5, 15, 15, 5, 0};
+    const TABPAPER& want = GetTabPaperDefaultCode() == 1 ? letterTab : a4Tab;
+    const TABPAPER got = GetDefTabPaper();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+}
+
+TEST_F(CoverPageTest, DefaultTabPaperWithoutTheModelsTabPapers)
+{
+    StartPages(nullptr, {{"section TabPaperPaperSize records", "section TabPaperPaperSizeGone records"}});
+    const TABPAPER builtin = {9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
+    INTERSHEETLIST list{};
+    EXPECT_TRUE(SetDefInterSheetList(&list, 1));
+    EXPECT_EQ(std::memcmp(&list.TabPaper, &builtin, sizeof builtin), 0);
 }
 
 TEST_F(CoverPageTest, SheetListsCappedAndStoredWithoutRuleMarks)

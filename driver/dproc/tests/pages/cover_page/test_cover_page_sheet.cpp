@@ -2,7 +2,6 @@
 // adds a front cover from the second tray and chooses per-page list 3, presses OK; the DEVMODE
 // handed back and the user's stored lists show both, and a two-page job printed with those settings
 // starts with the cover sheet. The sheet's lists are loaded once, whichever pages the user visits.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,33 +68,11 @@ protected:
         return SetPrinterDataW(printer_, name.data(), REG_BINARY, reinterpret_cast<BYTE*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
     }
-    // Prints "page one", "page two" with `devMode` as the printer's settings (zuntar print); the
-    // listing of the PCL XL stream (pxldump).
-    std::string PrintTwoPages(std::vector<BYTE> devMode)
-    {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/two_pages.txt";
-        testkit::WriteFileBytes(text, "page one\fpage two\n");
-        std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
-        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-        return testkit::ReadFileBytes(dump);
-    }
     // The media source each page of the printed two-page job begins with ("" when the page keeps
     // the sheet's source).
     std::vector<std::string> PrintedSources(std::vector<BYTE> devMode)
     {
-        const std::string listing = PrintTwoPages(std::move(devMode));
+        const std::string listing = PrintTwoPages(std::move(devMode), ZUNTAR_EXE, PXLDUMP_EXE);
         std::vector<std::string> sources;
         for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
             const std::string line = listing.substr(at, listing.find('\n', at) - at);
