@@ -14,6 +14,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/presets/sheet_lists.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -203,6 +204,56 @@ TEST_F(CoverPageTest, PerPageListsByNameAndChoice)
     EXPECT_FALSE(Enabled(page, IDC_COVER_PER_PAGE_LIST));
     EXPECT_FALSE(Enabled(page, IDC_COVER_PER_PAGE_EDIT));
     EXPECT_EQ(SHORT{Oem().CoverMFP.nPerPageList}, 3) << "the chosen list stays chosen";
+    DestroyWindow(page);
+}
+
+TEST_F(CoverPageTest, ChecksEnableTheirControlsAndDefaultRestores)
+{
+    StartPages(nullptr);
+    GetSheetDevOption(&ctx_)->EMFSpool = 0;
+    HWND page = OpenCoverPage();
+    ASSERT_NE(page, nullptr);
+    const OEMDEV opened = Oem();
+    struct Case {
+        int check;
+        int follower;  // a control the check enables
+        BYTE OEMDEV::*field;
+    };
+    const Case cases[] = {
+        {IDC_COVER_FRONT, IDC_COVER_FRONT_TRAY, &OEMDEV::bFrontCover},
+        {IDC_COVER_BACK, IDC_COVER_BACK_MODE, &OEMDEV::bBackCover},
+        {IDC_COVER_OHP, IDC_COVER_OHP_TRAY, &OEMDEV::bOHP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.check);
+        EXPECT_FALSE(Enabled(page, c.follower));
+        ASSERT_TRUE(platctl::Click(GetDlgItem(page, c.check)));
+        EXPECT_EQ(Oem().*c.field, 1);
+        EXPECT_TRUE(Enabled(page, c.follower));
+    }
+    for (int check : {IDC_COVER_PER_PAGE, IDC_COVER_PI_FRONT, IDC_COVER_PI_BACK}) {
+        ASSERT_TRUE(platctl::Click(GetDlgItem(page, check))) << check;
+    }
+    EXPECT_EQ(Oem().CoverMFP.bPIFCover, 1);
+    EXPECT_EQ(Oem().CoverMFP.bPIBCover, 1);
+    EXPECT_TRUE(Enabled(page, IDC_COVER_PI_BACK_TRAY));
+
+    // Default puts every setting of the page back and the controls with them.
+    ASSERT_TRUE(platctl::Click(GetDlgItem(page, IDC_PAGE_DEFAULT)));
+    EXPECT_EQ(Oem().bFrontCover, opened.bFrontCover);
+    EXPECT_EQ(Oem().bBackCover, opened.bBackCover);
+    EXPECT_EQ(Oem().bOHP, opened.bOHP);
+    EXPECT_EQ(Oem().CoverMFP.bUsePerPageSet, opened.CoverMFP.bUsePerPageSet);
+    EXPECT_EQ(Oem().CoverMFP.bPIFCover, opened.CoverMFP.bPIFCover);
+    EXPECT_EQ(Oem().CoverMFP.bPIBCover, opened.CoverMFP.bPIBCover);
+    for (int check :
+         {IDC_COVER_FRONT, IDC_COVER_BACK, IDC_COVER_OHP, IDC_COVER_PER_PAGE, IDC_COVER_PI_FRONT, IDC_COVER_PI_BACK}) {
+        EXPECT_EQ(IsDlgButtonChecked(page, check), BST_UNCHECKED) << check;
+    }
+    for (int follower : {IDC_COVER_FRONT_TRAY, IDC_COVER_BACK_MODE, IDC_COVER_OHP_TRAY, IDC_COVER_PER_PAGE_LIST,
+                         IDC_COVER_PI_FRONT_TRAY, IDC_COVER_PI_BACK_TRAY}) {
+        EXPECT_FALSE(Enabled(page, follower)) << follower;
+    }
     DestroyWindow(page);
 }
 
