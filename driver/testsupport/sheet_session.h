@@ -10,6 +10,7 @@
 // zuntar_models and zuntar_keys.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +149,30 @@ protected:
 
     // The bytes of a printer data value of the fixture's printer; empty when it cannot be read.
     std::string PrinterData(const WCHAR* value) { return PrinterDataBytes(printer_, value); }
+
+    // Prints "page one" and "page two" on the fixture's printer with `devMode` as the printer's
+    // settings (the tool `zuntarExe` with the driver folder's modules) and lists the PCL XL stream
+    // its file port received (the tool `pxldumpExe`). A step that fails is a test failure.
+    std::string PrintTwoPages(std::vector<BYTE> devMode, const char* zuntarExe, const char* pxldumpExe)
+    {
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        const std::string text = StateDir() + "/two_pages.txt";
+        testkit::WriteFileBytes(text, "page one\fpage two\n");
+        std::u16string portWindows;
+        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
+        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + zuntarExe + "' --driver-dir '" +
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
+                                StateDir() + "/print.out' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
+        const std::string dump = StateDir() + "/dump.txt";
+        EXPECT_EQ(std::system(("'" + std::string(pxldumpExe) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
+        return testkit::ReadFileBytes(dump);
+    }
 
     static constexpr WCHAR kPrinter[] = ZPLAT_SAMPLE_PRINTER_NAME;
     HANDLE printer_ = nullptr;

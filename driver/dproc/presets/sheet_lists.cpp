@@ -30,6 +30,22 @@ bool NamesOf(const UICONTEXT* ctx, StoreNames& names)
     return true;
 }
 
+// Writes list n as the user's: a copy whose rows carry no rule marks (a compacting read of the
+// store takes a marked row for one to leave out), the sheet's own list keeping its marks.
+void StoreList(const StoreNames& names, int n, const INTERSHEETLIST* list)
+{
+    INTERSHEETLIST* copy = CopyInterSheetList(list);
+    if (!copy) {
+        return;
+    }
+    for (DWORD i = 0; i < copy->dwCount; ++i) {
+        copy->pPages[i].nCorrected = 0;
+        copy->pPages[i].nDeclined = 0;
+    }
+    WriteInterSheetList(GetVendorName(), names.printer, names.driver, n, copy);
+    FreeInterSheetList(copy);
+}
+
 }  // namespace
 
 void LoadSheetLists(const UICONTEXT* ctx)
@@ -46,6 +62,7 @@ void LoadSheetLists(const UICONTEXT* ctx)
         }
         INTERSHEETLIST* list = ReadInterSheetList(GetVendorName(), names.printer, names.driver, n, FALSE);
         if (list) {
+            CapInterSheetRows(list);
             SetDefInterSheetList(list, n);
         }
         work->apPerPageLists[n - 1] = list;
@@ -65,7 +82,7 @@ BOOL SaveSheetLists(const UICONTEXT* ctx)
     }
     for (int n = 1; n <= kPerPageListSlots; ++n) {
         if (const INTERSHEETLIST* list = work->apPerPageLists[n - 1]) {
-            WriteInterSheetList(GetVendorName(), names.printer, names.driver, n, list);
+            StoreList(names, n, list);
         }
     }
     return SaveUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));

@@ -10,6 +10,7 @@
 #include "dproc/dialogs/version/version_ids.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/presets/sheet_lists.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/common_ids.h"
@@ -183,6 +184,21 @@ void RefuseSecondSheet(HWND page)
 
 const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
 
+// The sheet's stored lists (sheet_lists.h): a document page's opening loads what is not loaded
+// yet; an apply writes them back once, through the sheet's first page.
+void TendSheetListsBefore(const PageDef& def, HWND page, UINT message, LPARAM lParam)
+{
+    if (def.deviceSheet) {
+        return;
+    }
+    if (message == WM_INITDIALOG) {
+        LoadSheetLists(reinterpret_cast<const UICONTEXT*>(lParam));
+    } else if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY &&
+               !g_claim.pages.empty() && g_claim.pages.front() == page) {
+        SaveSheetLists(ContextOf(page));
+    }
+}
+
 bool IsPreviewCtrl(const PageDef& def, UINT id) { return def.previewCtrl && static_cast<LONG>(id) == def.previewCtrl; }
 
 // The skeleton's Default button: the page has no settings of its own to restore.
@@ -328,9 +344,14 @@ INT_PTR RunPageProc(const PageDef& def, HWND page, UINT message, WPARAM wParam, 
         }
     }
     Observe(PS_Page, def.pageId, message);
+    TendSheetListsBefore(def, page, message, lParam);
     const INT_PTR result = own(def, page, message, wParam, lParam);
     if (message == WM_DESTROY) {
+        const UICONTEXT* ctx = ContextOf(page);
         LeaveSheet(page);
+        if (!g_claim.sheet && ctx) {
+            FreeSheetLists(ctx);  // the sheet's last page: its lists go with it, once
+        }
     }
     return result;
 }

@@ -81,6 +81,9 @@ using PageSwitchFn = INT_PTR (*)(const PageDef& def, HWND page, UINT message, WP
 // The page procedure: the process's sheet check, the prologue of the page's chain (a step the
 // device-dependent hook consumes returns its result at once), then `own`. Results of the other
 // steps are not used.
+// For a document page it also keeps the sheet's stored lists (../presets/sheet_lists.h): loaded
+// (what is missing) before the page's own WM_INITDIALOG, written back before the PSN_APPLY of the
+// sheet's first page, freed after the WM_DESTROY of the sheet's last page.
 INT_PTR RunPageProc(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageSwitchFn own);
 
 // The switch of a page whose own behaviour is not built yet (every message the framework handles

@@ -171,12 +171,12 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                                \
     NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                              \
     NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                              \
-    NO_ROWS(FrontCover, "FrontCover", Plain, OPTIONROW)                                                                \
-    NO_ROWS(FrontCover2, "FrontCover", Plain, OPTIONROW)                                                               \
-    NO_ROWS(BackCover, "BackCover", Plain, OPTIONROW)                                                                  \
-    NO_ROWS(BackCover2, "BackCover", Plain, OPTIONROW)                                                                 \
+    ROWS(FrontCover, "FrontCover", Plain)  /* the covers the driver prints */                                           \
+    ROWS(FrontCover2, "FrontCover", Plain) /* the covers the device adds */                                            \
+    ROWS(BackCover, "BackCover", Plain)                                                                                \
+    ROWS(BackCover2, "BackCover", Plain)                                                                               \
     NO_ROWS(SeparatePage, "SeparatePage", SeparatePage, OPTIONROW)                                                     \
-    NO_ROWS(PerPageSetting, "PerPageSetting", PerPageSetting, OPTIONROW)                                               \
+    ROWS(PerPageSetting, "PerPageSetting", PerPageSetting) /* the ten lists of the Cover Page page */                  \
     ROWS(PerPageListName, nullptr, PerPageSetting) /* the ten per-page list names */                                   \
     NO_ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList, OPTIONROW)                                      \
     NO_ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList, OPTIONROW)                                      \

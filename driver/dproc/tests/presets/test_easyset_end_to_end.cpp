@@ -3,7 +3,6 @@
 // document sheet handed back (2-up) and applied to a fresh sheet's settings matches them, the sheet
 // hands them back unchanged after OK, and a job printed with them is 2-up.
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -122,23 +121,7 @@ TEST_F(EasySetEndToEndTest, PresetFromASheetAppliedAndPrinted)
     FreeEasySetNode(preset);
 
     // Printed with them: two pages on one sheet.
-    DWORD needed = 0;
-    GetPrinterW(printer_, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(appliedDm.data());
-    ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-    const std::string text = StateDir() + "/two_pages.txt";
-    testkit::WriteFileBytes(text, "page one\fpage two\n");
-    std::u16string portWindows;
-    const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-    const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                            testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                            StateDir() + "/print.out' 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-    const std::string dump = StateDir() + "/dump.txt";
-    ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-    const std::string listing = testkit::ReadFileBytes(dump);
+    const std::string listing = PrintTwoPages(appliedDm, ZUNTAR_EXE, PXLDUMP_EXE);
     size_t pages = 0;
     for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
         ++pages;

@@ -47,7 +47,9 @@ TEST_F(SheetListsTest, LoadSaveAndFree)
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(n);
         ASSERT_NE(Work().apPerPageLists[n - 1], nullptr);
-        EXPECT_EQ(std::u16string(Work().apPerPageLists[n - 1]->szListName), n == 2 ? u"Reports" : u"");
+        // A list stored without a name takes the model's default name.
+        const std::u16string unnamed = u"Setting List " + std::u16string(n == 10 ? u"10" : std::u16string(1, u'0' + n));
+        EXPECT_EQ(std::u16string(Work().apPerPageLists[n - 1]->szListName), n == 2 ? u"Reports" : unnamed);
     }
     // Nothing stored for this user: the public user, the first server, empty fields.
     EXPECT_EQ(LONG{Work().bCredLoaded}, 1);
