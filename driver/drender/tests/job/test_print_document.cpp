@@ -342,6 +342,40 @@ TEST_F(PrintDocument, BlankPageIsDroppedWhenBlankPagesAreSuppressed)
     EXPECT_EQ(job.stream.All("BeginSession").size(), 1u);
 }
 
+// The covers the driver prints from the job's own pages are taken from the cover trays in a job that
+// is not a booklet too: the job is spooled for them, page 1 (and the last page) go to the cover
+// trays, the pages between to the job's tray, and no page is lost.
+TEST_F(PrintDocument, DriverCoversOfAPlainJobComeFromTheCoverTrays)
+{
+    const auto sources = [this](const std::vector<BYTE>& dm) {
+        const pxl::Job job = Parse(Print(
+            3, [](HDC dc, int page) { DrawRectangles(dc, page + 1); }, reinterpret_cast<const DEVMODEW*>(dm.data())));
+        std::vector<long long> out;
+        for (const pxl::Operator* page : job.stream.All("BeginPage")) {
+            out.push_back(Has(page, "MediaSource") ? Attr(page, "MediaSource") : -1);
+        }
+        EXPECT_EQ(job.stream.All("PaintPath").size(), 6u) << "every page's drawing";
+        return out;
+    };
+    const auto fromTray1 = [](DOCDMODE& d) {
+        d.dmPublic.dmFields |= DM_DEFAULTSOURCE;
+        d.dmPublic.dmDefaultSource = 257;
+        d.oemDev.nDefaultSource = 257;
+    };
+    const std::vector<long long> plain = sources(EditedDevMode(fromTray1));
+    ASSERT_EQ(plain, (std::vector<long long>{4, -1, -1})) << "Tray 1, named once";
+    const std::vector<long long> covered = sources(EditedDevMode([&](DOCDMODE& d) {
+        fromTray1(d);
+        d.oemDev.bFrontCover = 1;
+        d.oemDev.nFrontCoverMode = 2;
+        d.oemDev.nFrontCoverTray = 259;
+        d.oemDev.bBackCover = 1;
+        d.oemDev.nBackCoverMode = 2;
+        d.oemDev.nBackCoverTray = 259;
+    }));
+    EXPECT_EQ(covered, (std::vector<long long>{7, 4, 7})) << "Tray 3 (7) for the covers, Tray 1 (4) between";
+}
+
 TEST_F(PrintDocument, ResetDcInTheMiddleOfAJobWritesNoSecondHeader)
 {
     HDC dc = OpenDc();
