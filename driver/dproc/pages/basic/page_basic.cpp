@@ -90,7 +90,6 @@ const FieldSpan kMethodFields[] = {FIELD(nOutputMethod)};
 const FieldSpan kCopiesFields[] = {FIELD(nCopies)};
 const FieldSpan kCopiesPublic[] = {DMFIELD(dmCopies)};
 const FieldSpan kCollateFields[] = {FIELD(bCollate)};
-const FieldSpan kCollatePublic[] = {DMFIELD(dmCollate)};
 const FieldSpan kJobOffsetFields[] = {FIELD(bJobOffset)};
 const FieldSpan kOption1Fields[] = {FIELD(bPaperOption1)};
 const FieldSpan kOption2Fields[] = {FIELD(bPaperOption2)};
@@ -495,9 +494,6 @@ BOOL Paper1KillActive(HWND page)
         dm->dmCopies = static_cast<SHORT>(copies);
     }
     oem->bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
-    if (dm) {
-        dm->dmCollate = oem->bCollate;
-    }
     const OPTIONHEAD* method = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
     if (!method) {
         return FALSE;
@@ -795,13 +791,7 @@ void OnCheck(HWND page, UINT id, std::span<const FieldSpan> fields, std::span<co
     }
     const BYTE value = IsDlgButtonChecked(page, static_cast<int>(id)) == BST_CHECKED ? 1 : 0;
     Change(
-        page, id, fields, publicFields, -1,
-        [member, value, id](OEMDEV& o, DEVMODEW* dm) {
-            o.*member = value;
-            if (dm && id == IDC_BASIC_COLLATE) {
-                dm->dmCollate = value;
-            }
-        },
+        page, id, fields, publicFields, -1, [member, value](OEMDEV& o, DEVMODEW*) { o.*member = value; },
         [page, id, member]() { CheckDlgButton(page, static_cast<int>(id), Oem(page)->*member ? BST_CHECKED : 0); },
         pictures);
 }
@@ -838,7 +828,6 @@ void Paper1Default(HWND page)
         dm->dmPaperSize = oem->nPaperSize;
         dm->dmOrientation = oem->nOrientation;
         dm->dmCopies = static_cast<SHORT>(oem->nCopies);
-        dm->dmCollate = oem->bCollate;
         dm->dmDefaultSource = oem->nDefaultSource;
         dm->dmMediaType = static_cast<DWORD>(oem->nMediaType);
     }
@@ -951,7 +940,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         OnZoomMode(page);
         return TRUE;
     case IDC_BASIC_COLLATE:
-        OnCheck(page, id, kCollateFields, kCollatePublic, &OEMDEV::bCollate, kCollatePictures);
+        OnCheck(page, id, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
         return TRUE;
     case IDC_BASIC_JOB_OFFSET:
         OnCheck(page, id, kJobOffsetFields, {}, &OEMDEV::bJobOffset, kJobOffsetPictures);
