@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/settings/oemdev.h"
+#include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
@@ -154,6 +156,108 @@ TEST_F(BasicPageSheetTest, UserActions)
     });
     ASSERT_TRUE(r.shown);
     EXPECT_EQ(ui_->PendingAnswers(), 0u);
+}
+
+// The figures of the user paper dialog: limits of 139.4 mm to 431.8 mm, with and without the "MFP"
+// figures.
+TEST(UserPaperFigures, Conversions)
+{
+    const UserPaperFigures plain = UserPaperFiguresOf(FALSE);
+    const UserPaperFigures mfp = UserPaperFiguresOf(TRUE);
+    EXPECT_EQ(TenthsToWholeMm(1394), 139);
+    EXPECT_EQ(TenthsToWholeMm(4318), 432);
+    EXPECT_EQ(WholeMmToTenths(139, 1394, 4318), 1394) << "the rounded lower limit typed is the limit";
+    EXPECT_EQ(WholeMmToTenths(432, 1394, 4318), 4318);
+    EXPECT_EQ(WholeMmToTenths(210, 1394, 4318), 2100);
+    EXPECT_EQ(TenthsToInch(plain, 2100), 827) << "210 mm in hundredths of an inch";
+    EXPECT_EQ(LowerToInch(mfp, 1394), 5489);
+    EXPECT_EQ(UpperToInch(mfp, 4318), 17000);
+    EXPECT_EQ(InchToTenths(mfp, 8500), 2159);
+    EXPECT_EQ(InchToTenths(plain, 850), 2159);
+}
+
+// The user paper dialog opened from the paper list of the sample model (figures "MFP", width
+// 90.0 mm to 320.0 mm), one user action per case: what it shows and what it stores or puts back.
+TEST_F(BasicPageSheetTest, UserPaperDialog)
+{
+    struct Case {
+        const char* what;
+        std::u16string width;  // typed, then OK
+        bool inch;
+        bool outOfRange;       // OK shows the range message; the dialog is then cancelled
+        std::u16string range;  // the width's range text
+        SHORT storedMm;        // the width stored (0: every byte as before)
+        LONG storedIn;
+    };
+    const Case cases[] = {
+        {"210.0 mm", u"210.0", false, false, u"mm [90.0...320.0]", 2100, 8268},
+        {"8.500 inches", u"8.500", true, false, u"inch [3.544...12.598]", 2159, 8500},
+        {"out of range at OK: a message, nothing stored", u"50.0", false, true, u"mm [90.0...320.0]", 0, 0},
+        {"Cancel after a change and a unit switch", u"", false, false, u"mm [90.0...320.0]", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string range;
+        bool unchanged = false;
+        SHORT mm = -1;
+        LONG in = -1;
+        size_t boxes = 0;
+        const auto r = RunSheet(SheetKind::Document, [&](SheetSession& s) {
+            HWND page = s.Page(IDD_BASIC_PAGE);
+            ASSERT_NE(page, nullptr);
+            const OEMDEV before = Settings(page);
+            const size_t boxesBefore = s.Ui().MessageBoxes().size();
+            s.Ui().AnswerDialog(IDD_USER_PAPER, [&](HWND dlg) {
+                WCHAR text[64] = {};
+                ASSERT_TRUE(platctl::Click(GetDlgItem(dlg, c.inch ? IDC_USER_PAPER_INCH : IDC_USER_PAPER_MM)));
+                GetDlgItemTextW(dlg, IDC_USER_PAPER_WIDTH_RANGE, text, 64);
+                range = text;
+                if (c.width.empty()) {
+                    ASSERT_TRUE(platctl::Type(GetDlgItem(dlg, IDC_USER_PAPER_WIDTH), u"300"));
+                    ASSERT_TRUE(platctl::Click(GetDlgItem(dlg, IDC_USER_PAPER_INCH)));
+                    ASSERT_TRUE(platctl::Click(GetDlgItem(dlg, IDCANCEL)));
+                    return;
+                }
+                ASSERT_TRUE(platctl::Type(GetDlgItem(dlg, IDC_USER_PAPER_WIDTH), c.width));
+                if (c.width == u"210.0") {
+                    testkit::SaveWindowPicture(dlg, "pages", "user-paper-dialog");
+                }
+                if (c.outOfRange) {
+                    s.Ui().AnswerMessageBox(u"", IDOK);
+                }
+                ASSERT_TRUE(platctl::Click(GetDlgItem(dlg, IDOK)));
+                if (c.outOfRange) {
+                    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_USER_PAPER_WIDTH)) << "the dialog stays";
+                    ASSERT_TRUE(platctl::Click(GetDlgItem(dlg, IDCANCEL)));
+                }
+            });
+            const int user = ItemOf(page, IDC_BASIC_PAPER_SIZE, 256);
+            ASSERT_GE(user, 0);
+            ASSERT_TRUE(platctl::Choose(GetDlgItem(page, IDC_BASIC_PAPER_SIZE), user));
+            const OEMDEV& now = Settings(page);
+            unchanged = std::memcmp(&before, &now, sizeof(OEMDEV)) == 0;
+            mm = now.sizInUserDefPaperMM.cx;
+            in = now.sizInUserDefPaperIN.cx;
+            if (c.storedMm) {
+                EXPECT_EQ(now.nPaperSize, 256);
+            } else {
+                EXPECT_EQ(SendDlgItemMessageW(page, IDC_BASIC_PAPER_SIZE, CB_GETCURSEL, 0, 0),
+                          ItemOf(page, IDC_BASIC_PAPER_SIZE, before.nPaperSize))
+                    << "the list shows the old paper again";
+            }
+            boxes = s.Ui().MessageBoxes().size() - boxesBefore;
+        });
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(range, c.range);
+        if (c.storedMm) {
+            EXPECT_EQ(mm, c.storedMm);
+            EXPECT_EQ(in, c.storedIn);
+        } else {
+            EXPECT_TRUE(unchanged);
+        }
+        EXPECT_EQ(boxes, c.outOfRange ? 1u : 0u);
+        EXPECT_EQ(ui_->PendingAnswers(), 0u);
+    }
 }
 
 }  // namespace
