@@ -688,11 +688,11 @@ void OnOrientation(HWND page)
     const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
     const BYTE old = oem->nOrientation;
     Change(
-        page, IDC_BASIC_PORTRAIT, kOrientationFields, {}, PH_Orientation,
+        page, IDC_BASIC_PORTRAIT, kOrientationFields, kOrientationPublic, PH_Orientation,
         [value](OEMDEV& o, DEVMODEW* dm) {
             o.nOrientation = value;
             if (dm) {
-                dm->dmOrientation = value;  // a refused value stays here: only the private field is put back
+                dm->dmOrientation = value;
             }
         },
         [page]() {
@@ -705,7 +705,6 @@ void OnOrientation(HWND page)
         FixNupStyle(ctx);
         FixBookletBinding(ctx);
     }
-    (void)kOrientationPublic;
 }
 
 void OnZoomMode(HWND page)
