@@ -3,6 +3,7 @@
 // (nothing), and the pictures written whole.
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ protected:
         }
         sqlite3_close(db);
         return count;
+    }
+    // The copies of the per-user DEVMODE OK stored (dmCopies), -1 when there is none.
+    int StoredCopies()
+    {
+        sqlite3* db = nullptr;
+        int copies = -1;
+        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT devmode FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW && static_cast<size_t>(sqlite3_column_bytes(s, 0)) >= sizeof(DEVMODEW)) {
+                DEVMODEW dm{};
+                std::memcpy(&dm, sqlite3_column_blob(s, 0), sizeof dm);
+                copies = dm.dmCopies;
+            }
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return copies;
     }
     // The PNG files of the folder, as their names.
     std::vector<std::string> Pictures()
@@ -150,6 +169,32 @@ TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
     const Result device = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 157\nok")});
     EXPECT_EQ(device.status, 0) << device.err;
     EXPECT_NE(device.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << device.out;
+}
+
+// The Basic page's copies edit answers to its input rule when the sheet is left: a bad number makes
+// OK show the rule's message, which the script answers; the sheet then stays up, is not ended and
+// nothing is stored. A fixed number before OK is stored.
+TEST_F(CliSheetTest, BadCopiesAreRefusedAtOkWithAMessageTheScriptAnswers)
+{
+    const std::string copies = std::to_string(kCopiesEdit);
+    const Result refused =
+        Run({"printer", "sheet", kPrinter, "--script", Script("page 100\ntype " + copies + " 0\nanswer ok\nok\n")});
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    EXPECT_NE(refused.err.find("refused OK"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("not taken"), std::string::npos) << "the message box took the answer: " << refused.err;
+    EXPECT_EQ(UserDevModes(), 0);
+
+    const Result left = Run({"printer", "sheet", kPrinter, "--script",
+                             Script("page 100\ntype " + copies + " 0\nanswer ok\npage 101\nok\n")});
+    EXPECT_NE(left.status, 0) << "the page is not left: the action cannot be done and the sheet is cancelled";
+    EXPECT_EQ(left.err.find("not taken"), std::string::npos) << left.err;
+    EXPECT_EQ(UserDevModes(), 0);
+
+    const Result fixed = Run({"printer", "sheet", kPrinter, "--script",
+                              Script("page 100\ntype " + copies + " 0\ntype " + copies + " 4\nok\n")});
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(UserDevModes(), 1);
+    EXPECT_EQ(StoredCopies(), 4);
 }
 
 // The pages that no page table names open alone, in a sheet of their own with the document sheet's

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
@@ -154,7 +155,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupSaveEasySetDlg", 167, Dlg_SaveEasySet),
     ROW("PopupEditEasySetDlg", 168, Dlg_EditEasySet),
     ROW("PopupEasySetOptDlg", 170, Dlg_EasySetOpt),
-    ROW("PopupUserPaperDlg", 151, Dlg_UserPaper),
+    {"PopupUserPaperDlg", 151, DT_Dlg_UserPaper, &Prc_DlgUserPaperProc},
     ROW("PopupUserSettingDlg", 132, Dlg_UserSetting),
     ROW("PopupPrintAuthenticDlg", 2171, Dlg_AuthenticationSetting),
     ROW("PopupPrintAuthenticSVDlg", 2178, Dlg_AuthenticationSVSetting),

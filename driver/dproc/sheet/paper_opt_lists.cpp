@@ -8,6 +8,7 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/printer_info.h"
+#include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/paper_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -258,6 +259,7 @@ void PaperListPageHook(HWND page, UINT message, WPARAM, LPARAM lParam)
         return;
     }
     if (message == WM_DESTROY) {
+        RedirectPaperFeatureRows(nullptr);
         if (work->pPaperLists) {
             FreePaperOptLists(work->pPaperLists);
             delete work->pPaperLists;
@@ -273,7 +275,24 @@ void PaperListPageHook(HWND page, UINT message, WPARAM, LPARAM lParam)
         const PaperOptSheet sheet{GetSheetPrinter(ctx), IsUICoreInstance(ctx), GetSheetHostFlag(ctx) != 0,
                                   GetSheetDevOption(ctx)};
         InitPaperOptLists(work->pPaperLists, sheet);
+        RedirectPaperFeatureRows(work->pPaperLists);
         work->bPaperListsBuilt = 1;
+    }
+}
+
+void RedirectPaperFeatureRows(const PaperOptLists* lists)
+{
+    FEATUREITEM* table = GetFeatureItemTbl();
+    const MODELINFO* mi = GetModelInfo();
+    for (size_t i = 0; table && table[i].szFeature[0]; ++i) {
+        FEATUREITEM& row = table[i];
+        if (lstrcmpW(row.szFeature, u"PaperSize") == 0) {
+            OPTIONHEAD* model = mi && mi->pPaperSize ? &mi->pPaperSize[0].hd : nullptr;
+            row.pOptions = lists && lists->paperList ? &lists->paperList[0].hd : model;
+        } else if (lstrcmpW(row.szFeature, u"OutPaperSize") == 0) {
+            OPTIONHEAD* model = mi && mi->pOutPaperSize ? &mi->pOutPaperSize[0].hd : nullptr;
+            row.pOptions = lists && lists->outPaperList ? &lists->outPaperList[0].hd : model;
+        }
     }
 }
 

@@ -75,9 +75,15 @@ void FreePaperOptLists(PaperOptLists* lists);
 
 // The page hook of a sheet's lists, called by the document pages for every message: at
 // WM_INITDIALOG (lParam: the page context) the lists are built once per sheet and kept in its work
-// area (SHEETWORK pPaperLists, bPaperListsBuilt set); at WM_DESTROY they are freed (the first page
-// destroyed frees them, later pages find nothing). Other messages do nothing.
+// area (SHEETWORK pPaperLists, bPaperListsBuilt set) and the paper feature rows redirected to them;
+// at WM_DESTROY they are freed and the rows restored (the first page destroyed frees them, later
+// pages find nothing). Other messages do nothing.
 void PaperListPageHook(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Points the option lists of the process's runtime feature rows "PaperSize" and "OutPaperSize" at
+// the sheet's lists, so that the constraint engine and every control filled from those features see
+// the sheet's papers; null `lists`, or a list not built, points them back at the model's tables. The
+// hook redirects at the build and restores at the free.
+void RedirectPaperFeatureRows(const PaperOptLists* lists);
 // The sheet's lists; null before a page built them and for null.
 const PaperOptLists* GetSheetPaperOptLists(const UICONTEXT* ctx);
 

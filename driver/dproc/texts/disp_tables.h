@@ -26,7 +26,7 @@
     NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                                    \
     NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                    \
     ROWS(Property_1, "Property_1")                                                                                     \
-    NO_ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                            \
+    ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                               \
     NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                    \
     NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                            \
     NO_ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                        \

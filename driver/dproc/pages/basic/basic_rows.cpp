@@ -1,4 +1,5 @@
-// The display table of the Basic page ("Property_1"): row 0 names the page.
+// The display table of the Basic page ("Property_1"): row 0 names the page; the "CopiesRange" text
+// row is the format of the copies range label.
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/texts/disp_tables.h"
 
@@ -6,6 +7,7 @@ namespace {
 
 DISPSTRING g_dispRows[] = {
     {{IDD_BASIC_PAGE}, {}, "Prop_Basic"},
+    {{kDispTextOnly}, {}, "CopiesRange"},
     {},
 };
 

@@ -1,20 +1,1209 @@
-// The Basic page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Basic page of the document sheet: paper and output size with zoom, orientation, paper source
+// and media type, copies and collation, job offset, the two paper options and the output method.
+// Every change goes through the change protocol (page_change.h); the framework's skeleton does what
+// every page shares (relabelling, hint line, stop icons, help, logo).
+#include <cstring>
+#include <iterator>
+
+#include "common/model/disp_strings.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/oemdev.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/auth/auth_launchers.h"
+#include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
+#include "dproc/pages/basic/page_basic.h"
+#include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/input_rules.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/paper_opt_lists.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_fixups.h"
+#include "dproc/startup/model_loader.h"
 
 namespace {
 
 HWND g_toolWnd = nullptr;
 
-const PageDef kPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1, 1000, kDocPageHelpMap, kDocPageLockList,
+// The Enter toggles of the lists that open a dialog: of two confirmations made with one press of
+// the Enter key only the first opens it.
+int g_enterPaper = 0;
+int g_enterOutPaper = 0;
+int g_enterMethod = 0;
+// Set while the page checks its fields at leaving (PSN_KILLACTIVE): the edits' change handlers then
+// warn about a value out of range instead of waiting.
+bool g_validating = false;
+
+constexpr LONG kLockList[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1001, 1000, 1036, 1040, 1063,
+                              1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018,
+                              1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138, 1032, 0};
+
+constexpr DWORD N = kNoHelpTopic;
+constexpr DWORD kHelpMap[] = {1199, N,    1235, N,    1123, N,    1131, 9570, 1132, 9570, 1133,  9580, 1134, 9590, 1069,
+                              N,    1140, 1110, 1136, 1110, 1138, 1110, 1285, 1130, 1063, 1010,  1211, 1010, 1020, 1020,
+                              1023, 1030, 1001, 1040, 1000, 1040, 1141, 1050, 1036, 1050, 1040,  1050, 1178, 1060, 1115,
+                              1060, 1227, 1060, 1228, 1060, 1033, 1060, 1206, 1060, 1067, 1060,  1135, N,    1064, 1090,
+                              1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100, 1203, 1100, 1014,  1100, 1145, 1140, 1018,
+                              1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,  1008, 1070, 1006, 1070,
+                              1898, 1160, 1287, 1150, 1195, 1135, 1193, 1135, 1196, 1136, 1194,  1136, 2170, 1132, 1074,
+                              N,    1015, N,    1016, N,    1201, 9520, 1032, 9510, 1130, 11000, 0,    0};
+
+const PageDef kPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1, 1000, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
+
+constexpr LONG kUserSize = 256;
+constexpr LONG kAutoTray = 7;
+constexpr LONG kZoomMin = 25;
+constexpr LONG kZoomMax = 400;
+
+#define FIELD(f)                                                                                                       \
+    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+#define DMFIELD(f)                                                                                                     \
+    FieldSpan { offsetof(DEVMODEW, f), sizeof(DEVMODEW::f) }
+
+const FieldSpan kPaperFields[] = {FIELD(nPaperSize),
+                                  FIELD(sizInUserDefPaperMM),
+                                  FIELD(sizInUserDefPaperIN),
+                                  FIELD(byUnitInUserDefPaper),
+                                  FIELD(sizPaper),
+                                  FIELD(rcMargin),
+                                  FIELD(sizOutPaper),
+                                  FIELD(sizServerPaper)};
+const FieldSpan kPaperPublic[] = {DMFIELD(dmPaperSize), DMFIELD(dmPaperLength), DMFIELD(dmPaperWidth),
+                                  DMFIELD(dmFields)};
+const FieldSpan kOutPaperFields[] = {FIELD(nOutPaperSize), FIELD(sizOutUserDefPaperMM), FIELD(sizOutUserDefPaperIN),
+                                     FIELD(byUnitOutUserDefPaper), FIELD(sizOutPaper)};
+const FieldSpan kOrientationFields[] = {FIELD(nOrientation)};
+const FieldSpan kOrientationPublic[] = {DMFIELD(dmOrientation)};
+const FieldSpan kSourceFields[] = {FIELD(nDefaultSource), FIELD(nMediaType)};
+const FieldSpan kSourcePublic[] = {DMFIELD(dmDefaultSource), DMFIELD(dmMediaType)};
+const FieldSpan kMediaFields[] = {FIELD(nMediaType)};
+const FieldSpan kMediaPublic[] = {DMFIELD(dmMediaType)};
+const FieldSpan kMethodFields[] = {FIELD(nOutputMethod)};
+const FieldSpan kCopiesFields[] = {FIELD(nCopies)};
+const FieldSpan kCopiesPublic[] = {DMFIELD(dmCopies)};
+const FieldSpan kCollateFields[] = {FIELD(bCollate)};
+const FieldSpan kJobOffsetFields[] = {FIELD(bJobOffset)};
+const FieldSpan kOption1Fields[] = {FIELD(bPaperOption1)};
+const FieldSpan kOption2Fields[] = {FIELD(bPaperOption2)};
+const FieldSpan kScaleAutoFields[] = {FIELD(bScaleAuto), FIELD(nScale)};
+
+#undef FIELD
+#undef DMFIELD
+
+const UICONTEXT* Ctx(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+OEMDEV* Oem(HWND page) { return GetSheetOEMDev(Ctx(page)); }
+BOOL Feature(ModelFeature f)
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[f] ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------- lists
+
+// The option row an item of a combo box leads to.
+const OPTIONHEAD* ItemRow(HWND page, int id, LRESULT index)
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    const LRESULT data = SendDlgItemMessageW(page, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    return data == CB_ERR || data == 0 ? nullptr : reinterpret_cast<const OPTIONHEAD*>(data);
+}
+const OPTIONHEAD* SelectedRow(HWND page, int id)
+{
+    return ItemRow(page, id, SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
+}
+
+// Selects the item whose row has option id `value`; none when no item has it. FALSE then.
+BOOL SelectById(HWND page, int id, LONG value)
+{
+    const LRESULT n = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        const OPTIONHEAD* row = ItemRow(page, id, i);
+        if (row && row->nId == value) {
+            SendDlgItemMessageW(page, id, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return TRUE;
+        }
+    }
+    SendDlgItemMessageW(page, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    return FALSE;
+}
+
+void AddItem(HWND page, int id, LPCWSTR text, const void* row)
+{
+    const LRESULT i = SendDlgItemMessageW(page, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (i >= 0) {
+        SendDlgItemMessageW(page, id, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+    }
+}
+
+// A paper list into its combo box in list order, the user-size row last (with the text of the
+// model's paper-size row at the same index for the paper list).
+void FillPaperCombo(HWND page, int id, const PAPEROPT* list, DWORD count, bool paper)
+{
+    SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+    const PAPEROPT* user = nullptr;
+    DWORD userIndex = 0;
+    for (DWORD i = 0; list && i < count; ++i) {
+        if (list[i].nPaperCode == kUserSize) {
+            user = &list[i];
+            userIndex = i;
+            continue;
+        }
+        AddItem(page, id, list[i].szText, &list[i]);
+    }
+    if (user) {
+        const MODELINFO* mi = GetModelInfo();
+        LPCWSTR text = user->szText;
+        if (paper && mi && mi->pPaperSize && userIndex < CountOptionRows(mi->pPaperSize)) {
+            text = mi->pPaperSize[userIndex].szText;
+        }
+        AddItem(page, id, text, user);
+    }
+}
+
+template <typename Row>
+void FillModelCombo(HWND page, int id, const Row* rows)
+{
+    SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+    for (DWORD i = 0, n = CountOptionRows(rows); i < n; ++i) {
+        AddItem(page, id, rows[i].szText, &rows[i]);
+    }
+}
+
+const PAPEROPT* FindPaperRow(const PAPEROPT* list, DWORD count, LONG code)
+{
+    for (DWORD i = 0; list && i < count; ++i) {
+        if (list[i].hd.nId == code) {
+            return &list[i];
+        }
+    }
+    return nullptr;
+}
+
+bool IsServerForm(LONG code) { return (code & 0x1000) != 0; }
+bool IsCustomPaper(LONG code) { return code >= 512 && code <= 522; }
+
+// A server form or custom paper: its size from the paper list into sizServerPaper.
+void TakeServerPaperSize(const UICONTEXT* ctx, OEMDEV& oem)
+{
+    if (!IsServerForm(oem.nPaperSize) && !IsCustomPaper(oem.nPaperSize)) {
+        return;
+    }
+    const PaperOptLists* lists = GetSheetPaperOptLists(ctx);
+    if (const PAPEROPT* row = FindPaperRow(GetPaperOptList(lists), GetPaperOptCount(lists), oem.nPaperSize)) {
+        oem.sizServerPaper.cx = static_cast<SHORT>(row->nWidth);
+        oem.sizServerPaper.cy = static_cast<SHORT>(row->nLength);
+    }
+}
+
+// The media the page shows: the job's media for the automatic tray, else the media of the tray's row.
+void SelectMedia(HWND page, const OEMDEV& oem)
+{
+    if (oem.nDefaultSource == kAutoTray) {
+        SelectById(page, IDC_BASIC_MEDIA_TYPE, oem.nMediaType);
+        return;
+    }
+    const int index = FindTrayInfoIndex(oem.nDefaultSource, &oem);
+    if (index >= 0 && index < kTrayMediaRecords) {
+        SelectById(page, IDC_BASIC_MEDIA_TYPE, oem.PTInfoEach[index].nPaperType2);
+    }
+}
 
 }  // namespace
 
+// ---------------------------------------------------------------- output paper fields
+
+void SetOutPaperFields(const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const PaperOptLists* lists = GetSheetPaperOptLists(ctx);
+    const MODELINFO* mi = GetModelInfo();
+    if (!oem || !GetOutPaperOptList(lists)) {
+        return;
+    }
+    LONG size[2] = {};
+    LONG margins[4] = {};
+    if (GetPaperSizeInfo(mi, oem, oem->nPaperSize, FALSE, size, margins)) {
+        oem->sizPaper.cx = static_cast<SHORT>(size[0]);
+        oem->sizPaper.cy = static_cast<SHORT>(size[1]);
+        oem->rcMargin.left = static_cast<SHORT>(margins[0]);
+        oem->rcMargin.top = static_cast<SHORT>(margins[1]);
+        oem->rcMargin.right = static_cast<SHORT>(margins[2]);
+        oem->rcMargin.bottom = static_cast<SHORT>(margins[3]);
+    }
+    if (oem->nOutPaperSize == 356 || oem->nOutPaperSize == 357) {
+        oem->sizOutPaper = oem->sizPaper;
+    } else {
+        const LONG out = GetOutPaperSizeOfOEMDev(mi, oem);
+        if (IsServerForm(out) || IsCustomPaper(out)) {
+            if (const PAPEROPT* row = FindPaperRow(GetOutPaperOptList(lists), GetOutPaperOptCount(lists), out)) {
+                const bool spread = oem->nOutPaperSize == 358;
+                oem->sizOutPaper.cx = static_cast<SHORT>(spread ? row->nLength : row->nWidth);
+                oem->sizOutPaper.cy = static_cast<SHORT>(spread ? row->nWidth * 2 : row->nLength);
+            }
+        } else {
+            LONG dims[2] = {};
+            if (GetOutPaperDimensions(mi, oem, dims)) {
+                oem->sizOutPaper.cx = static_cast<SHORT>(dims[0]);
+                oem->sizOutPaper.cy = static_cast<SHORT>(dims[1]);
+            } else {
+                oem->sizOutPaper = oem->sizPaper;
+            }
+        }
+    }
+    if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
+        dm->dmPaperLength = oem->sizPaper.cy;
+        dm->dmPaperWidth = oem->sizPaper.cx;
+    }
+}
+
+namespace {
+
+// The paper reader: the selection of 1000 into the settings and the public DEVMODE. FALSE without a
+// paper list or a selection.
+BOOL ReadPaper(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SIZE);
+    if (!oem || !row || !GetPaperOptList(GetSheetPaperOptLists(ctx))) {
+        return FALSE;
+    }
+    oem->nPaperSize = static_cast<SHORT>(row->nId);
+    if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
+        dm->dmPaperSize = oem->nPaperSize;
+        if (row->nId == kUserSize) {
+            dm->dmPaperLength = oem->sizInUserDefPaperMM.cy;
+            dm->dmPaperWidth = oem->sizInUserDefPaperMM.cx;
+            if (!GetSheetHostFlag(ctx)) {
+                dm->dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+            }
+        } else {
+            dm->dmPaperLength = 0;
+            dm->dmPaperWidth = 0;
+            dm->dmFields = (dm->dmFields | DM_PAPERSIZE) & ~static_cast<DWORD>(DM_PAPERLENGTH | DM_PAPERWIDTH);
+        }
+    }
+    TakeServerPaperSize(ctx, *oem);
+    SetOutPaperFields(ctx);
+    return TRUE;
+}
+
+void WriteZoomIfAuto(HWND page)
+{
+    const OEMDEV* oem = Oem(page);
+    if (!oem || !oem->bScaleAuto) {
+        return;
+    }
+    const LONG zoom = CalcOutputZoomPercent(GetModelInfo(), oem);
+    BOOL ok = FALSE;
+    const UINT shown = GetDlgItemInt(page, IDC_BASIC_ZOOM, &ok, FALSE);
+    if (zoom > 0 && (!ok || static_cast<LONG>(shown) != zoom)) {
+        SetDlgItemInt(page, IDC_BASIC_ZOOM, static_cast<UINT>(zoom), FALSE);
+    }
+}
+
+void RefreshPaper1Controls(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    EnableWindow(GetDlgItem(page, IDC_BASIC_ZOOM), !oem->bScaleAuto);
+    EnableWindow(GetDlgItem(page, IDC_BASIC_ZOOM_UPDOWN), !oem->bScaleAuto);
+    const bool autoTray = oem->nDefaultSource == kAutoTray;
+    if (Feature(MF_MediaTypeDetail) || Feature(MF_PaperSourceTraySetting)) {
+        ShowWindow(GetDlgItem(page, IDC_BASIC_TRAY_MEDIA_MARK), autoTray ? SW_HIDE : SW_SHOW);
+    }
+    EnableDlgItemIfVisible(page, Feature(MF_MediaTypeDetail) ? IDC_BASIC_MEDIA_DETAIL : IDC_BASIC_MEDIA_TYPE, autoTray);
+    EnableWebPageButton(page, ctx);
+    ApplyLockList(kPage, page, ctx);
+}
+
+// The change protocol for one control of the page.
+LONG Change(HWND page, UINT ctrlId, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
+            int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset,
+            std::span<const int> pictures = {}, bool edit = false)
+{
+    SettingChange c;
+    c.page = page;
+    c.pageId = IDD_BASIC_PAGE;
+    c.toolWnd = g_toolWnd;
+    c.ctrlId = ctrlId;
+    c.fields = fields;
+    c.publicFields = publicFields;
+    c.hold8 = hold8;
+    c.write = std::move(write);
+    c.reset = std::move(reset);
+    c.refresh = [page]() { RefreshPaper1Controls(page); };
+    c.pictures = pictures;
+    c.edit = edit;
+    return ApplySettingChange(c);
+}
+
+// 1 when a list confirmed with the Enter key down should open its dialog now.
+bool EnterAllows(int& toggle)
+{
+    if (!IsEnterKeyDown()) {
+        return true;
+    }
+    toggle ^= 1;
+    return toggle == 1;
+}
+
+// ---------------------------------------------------------------- activation
+
+void Paper1SetActive(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const MODELINFO* mi = GetModelInfo();
+    if (!oem || !mi) {
+        return;
+    }
+    const PaperOptLists* lists = GetSheetPaperOptLists(ctx);
+    FillPaperCombo(page, IDC_BASIC_PAPER_SIZE, GetPaperOptList(lists), GetPaperOptCount(lists), true);
+    FillPaperCombo(page, IDC_BASIC_OUTPUT_SIZE, GetOutPaperOptList(lists), GetOutPaperOptCount(lists), false);
+    FillModelCombo(page, IDC_BASIC_PAPER_SOURCE, mi->pInTray);
+    FillModelCombo(page, IDC_BASIC_MEDIA_TYPE, mi->pMediaType);
+    FillModelCombo(page, IDC_BASIC_OUTPUT_METHOD, mi->pOutputMethod);
+
+    OEMDEV defaults{};
+    bool haveDefaults = false;
+    if (!SelectById(page, IDC_BASIC_PAPER_SIZE, oem->nPaperSize)) {
+        haveDefaults = GetSheetDefaultOEMDev(ctx, &defaults) != FALSE;
+        if (haveDefaults) {
+            oem->nPaperSize = defaults.nPaperSize;
+            SelectById(page, IDC_BASIC_PAPER_SIZE, oem->nPaperSize);
+        }
+    }
+    TakeServerPaperSize(ctx, *oem);
+    if (!SelectById(page, IDC_BASIC_OUTPUT_SIZE, oem->nOutPaperSize)) {
+        if (!haveDefaults) {
+            haveDefaults = GetSheetDefaultOEMDev(ctx, &defaults) != FALSE;
+        }
+        if (haveDefaults) {
+            oem->nOutPaperSize = defaults.nOutPaperSize;
+            SelectById(page, IDC_BASIC_OUTPUT_SIZE, oem->nOutPaperSize);
+        }
+    }
+    CheckRadioButton(page, IDC_BASIC_ZOOM_AUTO, IDC_BASIC_ZOOM_MANUAL,
+                     oem->bScaleAuto ? IDC_BASIC_ZOOM_AUTO : IDC_BASIC_ZOOM_MANUAL);
+    SetDlgItemInt(page, IDC_BASIC_ZOOM, static_cast<UINT>(oem->nScale), FALSE);
+    SendDlgItemMessageW(page, IDC_BASIC_ZOOM_UPDOWN, UDM_SETPOS32, 0, oem->nScale);
+    if (oem->nOrientation == 1 || oem->nOrientation == 2) {
+        CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
+                         oem->nOrientation == 1 ? IDC_BASIC_PORTRAIT : IDC_BASIC_LANDSCAPE);
+    }
+    SelectById(page, IDC_BASIC_PAPER_SOURCE, oem->nDefaultSource);
+    SelectMedia(page, *oem);
+    SetDlgItemInt(page, IDC_BASIC_COPIES, oem->nCopies, FALSE);
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, oem->nCopies);
+    CheckDlgButton(page, IDC_BASIC_COLLATE, oem->bCollate ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_BASIC_JOB_OFFSET, oem->bJobOffset ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_BASIC_PAPER_OPTION1, oem->bPaperOption1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_BASIC_PAPER_OPTION2, oem->bPaperOption2 ? BST_CHECKED : BST_UNCHECKED);
+    SelectById(page, IDC_BASIC_OUTPUT_METHOD, oem->nOutputMethod);
+
+    for (BOOL (*fix)(const UICONTEXT*) :
+         {&FixPosterNup, &FixBookletPrintType, &FixBindingEdge, &FixNupStyle, &FixBookletBinding}) {
+        if (fix(ctx)) {
+            MarkPageChanged(page);
+        }
+    }
+    RefreshPaper1Controls(page);
+}
+
+// ---------------------------------------------------------------- kill-active
+
+void ShowRangeWarning(HWND page, int extra, LONG lo, LONG hi)
+{
+    ShowMsgBoxNum(page, 1, 2, extra, MB_ICONWARNING, lo, hi);
+}
+
+// The read-backs in order; FALSE keeps the page.
+BOOL Paper1KillActive(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    DEVMODEW* dm = GetSheetDevMode(ctx);
+    if (!oem) {
+        return TRUE;
+    }
+    if (!ReadPaper(page)) {
+        SetFocusToDlgItem(page, IDC_BASIC_PAPER_SIZE);
+        return FALSE;
+    }
+    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_SIZE)) {
+        oem->nOutPaperSize = static_cast<SHORT>(row->nId);
+    }
+    SetOutPaperFields(ctx);
+    oem->bScaleAuto = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
+    BOOL ok = FALSE;
+    const UINT zoom = GetDlgItemInt(page, IDC_BASIC_ZOOM, &ok, FALSE);
+    if (!ok || zoom < static_cast<UINT>(kZoomMin) || zoom > static_cast<UINT>(kZoomMax)) {
+        ShowRangeWarning(page, 10, kZoomMin, kZoomMax);
+        SetFocusToDlgItem(page, IDC_BASIC_ZOOM);
+        return FALSE;
+    }
+    oem->nScale = static_cast<SHORT>(zoom);
+    oem->nOrientation = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
+    if (dm) {
+        dm->dmOrientation = oem->nOrientation;
+    }
+    if (!Feature(MF_MediaTypeDetail) && oem->nDefaultSource == kAutoTray) {
+        if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE)) {
+            oem->nMediaType = static_cast<SHORT>(row->nId);
+            if (dm) {
+                dm->dmMediaType = static_cast<DWORD>(row->nId);
+            }
+        }
+    }
+    if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
+        oem->nDefaultSource = static_cast<SHORT>(row->nId);
+        if (dm) {
+            dm->dmDefaultSource = static_cast<SHORT>(row->nId);
+        }
+    }
+    // The copies edit answers to its input rule: a refused text shows the rule's message.
+    if (!CheckEditInput(page, ctx, IDC_BASIC_COPIES, TRUE, 0, 0, 0)) {
+        SetFocusToDlgItem(page, IDC_BASIC_COPIES);
+        return FALSE;
+    }
+    const UINT copies = GetDlgItemInt(page, IDC_BASIC_COPIES, &ok, FALSE);
+    const MODELINFO* mi = GetModelInfo();
+    const LONG lo = mi ? mi->nCopiesMin : 1;
+    const LONG hi = mi ? mi->nCopiesMax : 1;
+    if (!ok || static_cast<LONG>(copies) < lo || static_cast<LONG>(copies) > hi) {
+        ShowRangeWarning(page, 11, lo, hi);
+        SetFocusToDlgItem(page, IDC_BASIC_COPIES);
+        return FALSE;
+    }
+    oem->nCopies = static_cast<WORD>(copies);
+    if (dm) {
+        dm->dmCopies = static_cast<SHORT>(copies);
+    }
+    oem->bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    const OPTIONHEAD* method = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
+    if (!method) {
+        return FALSE;
+    }
+    oem->nOutputMethod = static_cast<BYTE>(method->nId);
+    oem->bPaperOption1 = IsDlgButtonChecked(page, IDC_BASIC_PAPER_OPTION1) == BST_CHECKED ? 1 : 0;
+    oem->bPaperOption2 = IsDlgButtonChecked(page, IDC_BASIC_PAPER_OPTION2) == BST_CHECKED ? 1 : 0;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- handlers
+
+const int kOrientationPictures[] = {IDC_BASIC_ORIENTATION_PICTURE};
+const int kCollatePictures[] = {IDC_BASIC_COLLATE_PICTURE};
+const int kJobOffsetPictures[] = {IDC_BASIC_JOB_OFFSET_PICTURE};
+
+void OnPaperSize(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SIZE);
+    if (!oem || !row) {
+        return;
+    }
+    const LONG old = oem->nPaperSize;
+    if (row->nId != kUserSize && (row->nId == old || !GetPaperOptList(GetSheetPaperOptLists(ctx)))) {
+        return;  // the same paper again: nothing changes and no hold slot is left set
+    }
+    if (row->nId == kUserSize) {
+        if (!EnterAllows(g_enterPaper)) {
+            return;
+        }
+        SHEETWORK* work = GetSheetWork(ctx);
+        if (work) {
+            work->dwDlgMode &= ~0x6u;
+        }
+        // The dialog edits the settings in place; the protocol below keeps its old bytes.
+        OEMDEV before = *oem;
+        const INT_PTR result = PopupUserPaperDlg(page, reinterpret_cast<LPARAM>(ctx));
+        if (result != IDOK) {
+            *oem = before;
+            SelectById(page, IDC_BASIC_PAPER_SIZE, old);
+            return;
+        }
+        OEMDEV after = *oem;
+        *oem = before;
+        Change(
+            page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
+            [page, after](OEMDEV& o, DEVMODEW*) {
+                o.sizInUserDefPaperMM = after.sizInUserDefPaperMM;
+                o.sizInUserDefPaperIN = after.sizInUserDefPaperIN;
+                o.byUnitInUserDefPaper = after.byUnitInUserDefPaper;
+                ReadPaper(page);
+            },
+            [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); });
+    } else {
+        Change(
+            page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
+            [page](OEMDEV&, DEVMODEW*) { ReadPaper(page); },
+            [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); });
+    }
+    WriteZoomIfAuto(page);
+}
+
+void OnOutPaperSize(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_SIZE);
+    if (!oem || !row) {
+        return;
+    }
+    const LONG old = oem->nOutPaperSize;
+    if (row->nId == kUserSize) {
+        if (!EnterAllows(g_enterOutPaper)) {
+            return;
+        }
+        if (SHEETWORK* work = GetSheetWork(ctx)) {
+            work->dwDlgMode = (work->dwDlgMode & ~0x4u) | 0x2u;
+        }
+        OEMDEV before = *oem;
+        if (PopupUserPaperDlg(page, reinterpret_cast<LPARAM>(ctx)) != IDOK) {
+            *oem = before;
+            SelectById(page, IDC_BASIC_OUTPUT_SIZE, old);
+            return;
+        }
+    } else if (row->nId == old) {
+        return;
+    }
+    const LONG code = row->nId;
+    Change(
+        page, IDC_BASIC_OUTPUT_SIZE, kOutPaperFields, {}, PH_OutPaperSize,
+        [ctx, code](OEMDEV& o, DEVMODEW*) {
+            o.nOutPaperSize = static_cast<SHORT>(code);
+            SetOutPaperFields(ctx);
+        },
+        [page]() { SelectById(page, IDC_BASIC_OUTPUT_SIZE, Oem(page)->nOutPaperSize); });
+    WriteZoomIfAuto(page);
+}
+
+void OnPaperSource(HWND page)
+{
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE);
+    if (!row || !Oem(page)) {
+        return;
+    }
+    const LONG tray = row->nId;
+    Change(
+        page, IDC_BASIC_PAPER_SOURCE, kSourceFields, kSourcePublic, -1,
+        [page, tray](OEMDEV& o, DEVMODEW* dm) {
+            o.nDefaultSource = static_cast<SHORT>(tray);
+            if (dm) {
+                dm->dmDefaultSource = static_cast<SHORT>(tray);
+            }
+            if (!Feature(MF_MediaTypeDetail) && tray != kAutoTray) {
+                const int index = FindTrayInfoIndex(tray, &o);
+                if (index >= 0 && index < kTrayMediaRecords) {
+                    o.nMediaType = o.PTInfoEach[index].nPaperType2;
+                }
+            }
+            SelectMedia(page, o);
+        },
+        [page]() {
+            SelectById(page, IDC_BASIC_PAPER_SOURCE, Oem(page)->nDefaultSource);
+            SelectMedia(page, *Oem(page));
+        });
+}
+
+void OnMediaType(HWND page)
+{
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE);
+    if (Feature(MF_MediaTypeDetail) || !row || !Oem(page)) {
+        return;
+    }
+    const LONG media = row->nId;
+    Change(
+        page, IDC_BASIC_MEDIA_TYPE, kMediaFields, kMediaPublic, -1,
+        [media](OEMDEV& o, DEVMODEW* dm) {
+            o.nMediaType = static_cast<SHORT>(media);
+            if (dm) {
+                dm->dmMediaType = static_cast<DWORD>(media);
+            }
+        },
+        [page]() { SelectMedia(page, *Oem(page)); });
+}
+
+void OnOutputMethod(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
+    if (!oem || !row) {
+        return;
+    }
+    const LONG old = oem->nOutputMethod;
+    const LONG method = row->nId;
+    const LONG result = Change(
+        page, IDC_BASIC_OUTPUT_METHOD, kMethodFields, {}, -1,
+        [method](OEMDEV& o, DEVMODEW*) { o.nOutputMethod = static_cast<BYTE>(method); },
+        [page]() { SelectById(page, IDC_BASIC_OUTPUT_METHOD, Oem(page)->nOutputMethod); });
+    if (result == CST_DECLINED || result == CST_REFUSED) {
+        return;
+    }
+    const bool needsId = (method == 3 && oem->szSecurePrintID[0] == '\0') ||
+                         ((method == 7 || method == 8) && oem->szBoxNum[0] == '\0' && Feature(MF_BoxSave));
+    if (!needsId || !EnterAllows(g_enterMethod)) {
+        return;
+    }
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (work) {
+        work->dwDlgMode = (work->dwDlgMode & ~0x18u) | (method == 3 ? 0x8u : 0x10u);
+    }
+    const INT_PTR r = PopupUserSettingDlg(page, reinterpret_cast<LPARAM>(ctx));
+    if (work) {
+        work->dwDlgMode &= ~0x18u;
+    }
+    if (!TakeSubDialogResult(page, r)) {
+        oem->nOutputMethod = static_cast<BYTE>(old);
+        SelectById(page, IDC_BASIC_OUTPUT_METHOD, old);
+        RefreshPaper1Controls(page);
+        InvalidateDlgWnd(page);
+    }
+}
+
+void OnOrientation(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_PORTRAIT) == BST_CHECKED ? 1 : 2;
+    const BYTE old = oem->nOrientation;
+    Change(
+        page, IDC_BASIC_PORTRAIT, kOrientationFields, kOrientationPublic, PH_Orientation,
+        [value](OEMDEV& o, DEVMODEW* dm) {
+            o.nOrientation = value;
+            if (dm) {
+                dm->dmOrientation = value;
+            }
+        },
+        [page]() {
+            CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
+                             Oem(page)->nOrientation == 1 ? IDC_BASIC_PORTRAIT : IDC_BASIC_LANDSCAPE);
+        },
+        kOrientationPictures);
+    if (oem->nOrientation != old) {
+        FixBindingEdge(ctx);
+        FixNupStyle(ctx);
+        FixBookletBinding(ctx);
+    }
+}
+
+void OnZoomMode(HWND page)
+{
+    OEMDEV* oem = Oem(page);
+    if (!oem) {
+        return;
+    }
+    const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
+    if (value != oem->bScaleAuto) {
+        oem->bScaleAuto = value;
+        MarkPageChanged(page);
+    }
+    WriteZoomIfAuto(page);
+    RefreshPaper1Controls(page);
+    InvalidateDlgWnd(page);
+}
+
+void OnZoomEdit(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    BOOL ok = FALSE;
+    const UINT value = GetDlgItemInt(page, IDC_BASIC_ZOOM, &ok, FALSE);
+    if (!ok) {
+        return;
+    }
+    if (g_validating && (value < static_cast<UINT>(kZoomMin) || value > static_cast<UINT>(kZoomMax))) {
+        ShowRangeWarning(page, 10, kZoomMin, kZoomMax);
+        return;
+    }
+    if (oem->nScale != static_cast<SHORT>(value)) {
+        oem->nScale = static_cast<SHORT>(value);
+        MarkPageChanged(page);
+        InvalidateDlgWnd(page);
+    }
+}
+
+void OnCopies(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const MODELINFO* mi = GetModelInfo();
+    if (!oem || !mi) {
+        return;
+    }
+    BOOL ok = FALSE;
+    const INT value = static_cast<INT>(GetDlgItemInt(page, IDC_BASIC_COPIES, &ok, TRUE));
+    if (g_validating && (!ok || value < mi->nCopiesMin || value > mi->nCopiesMax)) {
+        ShowRangeWarning(page, 11, mi->nCopiesMin, mi->nCopiesMax);
+        return;
+    }
+    if (!ok || value < mi->nCopiesMin || value > mi->nCopiesMax) {
+        return;  // not a number of copies yet: the check at leaving the page reports it
+    }
+    if (value == oem->nCopies) {
+        return;
+    }
+    const LONG result = Change(
+        page, IDC_BASIC_COPIES, kCopiesFields, kCopiesPublic, -1,
+        [value](OEMDEV& o, DEVMODEW* dm) {
+            o.nCopies = static_cast<WORD>(value);
+            if (dm) {
+                dm->dmCopies = static_cast<SHORT>(value);
+            }
+        },
+        [page]() {
+            SetDlgItemInt(page, IDC_BASIC_COPIES, Oem(page)->nCopies, FALSE);
+            SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, Oem(page)->nCopies);
+        },
+        {}, true);
+    (void)result;
+}
+
+void OnCheck(HWND page, UINT id, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
+             BYTE OEMDEV::*member, std::span<const int> pictures)
+{
+    if (!Oem(page)) {
+        return;
+    }
+    const BYTE value = IsDlgButtonChecked(page, static_cast<int>(id)) == BST_CHECKED ? 1 : 0;
+    Change(
+        page, id, fields, publicFields, -1, [member, value](OEMDEV& o, DEVMODEW*) { o.*member = value; },
+        [page, id, member]() { CheckDlgButton(page, static_cast<int>(id), Oem(page)->*member ? BST_CHECKED : 0); },
+        pictures);
+}
+
+void Paper1Default(HWND page)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV d{};
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    const OEMDEV before = *oem;
+    oem->nPaperSize = d.nPaperSize;
+    oem->nOutPaperSize = d.nOutPaperSize;
+    oem->byUnitInUserDefPaper = d.byUnitInUserDefPaper;
+    oem->byUnitOutUserDefPaper = d.byUnitOutUserDefPaper;
+    oem->nDefaultSource = d.nDefaultSource;
+    oem->nMediaType = d.nMediaType;
+    oem->nCopies = d.nCopies;
+    oem->bCollate = d.bCollate;
+    oem->bJobOffset = d.bJobOffset;
+    oem->nOrientation = d.nOrientation;
+    oem->bScaleAuto = d.bScaleAuto;
+    oem->nScale = d.bScaleAuto ? static_cast<SHORT>(CalcOutputZoomPercent(GetModelInfo(), oem)) : d.nScale;
+    if (oem->nScale <= 0) {
+        oem->nScale = d.nScale;
+    }
+    oem->nOutputMethod = d.nOutputMethod;
+    oem->bPaperOption1 = d.bPaperOption1;
+    oem->bPaperOption2 = d.bPaperOption2;
+    if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
+        dm->dmPaperSize = oem->nPaperSize;
+        dm->dmOrientation = oem->nOrientation;
+        dm->dmCopies = static_cast<SHORT>(oem->nCopies);
+        dm->dmDefaultSource = oem->nDefaultSource;
+        dm->dmMediaType = static_cast<DWORD>(oem->nMediaType);
+    }
+    TakeServerPaperSize(ctx, *oem);
+    SetOutPaperFields(ctx);
+    const bool changed = std::memcmp(&before, oem, sizeof(OEMDEV)) != 0;
+    if (changed) {
+        FixBindingEdge(ctx);
+        FixNupStyle(ctx);
+        FixBookletBinding(ctx);
+        FixStapleOp(ctx);
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_BASIC_PAGE);
+        MarkPageChanged(page);
+    }
+    Paper1SetActive(page);
+    InvalidateDlgWnd(page);
+}
+
+void OnButton(HWND page, UINT id)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    const auto param = reinterpret_cast<LPARAM>(ctx);
+    switch (id) {
+    case IDC_BASIC_OUTPUT_METHOD_DETAILS: {
+        const INT_PTR r = PopupUserSettingDlg(page, param);
+        if (SHEETWORK* work = GetSheetWork(ctx)) {
+            work->dwDlgMode &= ~0x18u;
+        }
+        TakeSubDialogResult(page, r);
+        break;
+    }
+    case IDC_BASIC_TRAY_SETTING:
+        TakeSubDialogResult(page, PopupMediaTypeDlg(page, param));
+        Paper1SetActive(page);
+        break;
+    case IDC_BASIC_MEDIA_DETAIL:
+        TakeSubDialogResult(page, PopupMediaTypeAutoDlg(page, param));
+        Paper1SetActive(page);
+        break;
+    case IDC_BASIC_USER_AUTHENTICATION:
+        if (PopupAuthenticationSettingDlg(page, param) == IDOK) {
+            SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+        } else {
+            InvalidateDlgWnd(page);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (!Ctx(page)) {
+        return FALSE;
+    }
+    if (code == CBN_SELENDOK) {
+        switch (id) {
+        case IDC_BASIC_PAPER_SIZE:
+            OnPaperSize(page);
+            break;
+        case IDC_BASIC_OUTPUT_SIZE:
+            OnOutPaperSize(page);
+            break;
+        case IDC_BASIC_PAPER_SOURCE:
+            OnPaperSource(page);
+            break;
+        case IDC_BASIC_MEDIA_TYPE:
+            OnMediaType(page);
+            break;
+        case IDC_BASIC_OUTPUT_METHOD:
+            OnOutputMethod(page);
+            break;
+        default:
+            return FALSE;
+        }
+        RefreshPaper1Controls(page);
+        InvalidateDlgWnd(page);
+        return TRUE;
+    }
+    if (code == EN_CHANGE && id == IDC_BASIC_ZOOM) {
+        OnZoomEdit(page);
+        return TRUE;
+    }
+    if (code == EN_CHANGE && id == IDC_BASIC_COPIES) {
+        OnCopies(page);
+        return TRUE;
+    }
+    if (code == EN_KILLFOCUS && id == IDC_BASIC_ZOOM) {
+        if (DoConstraints(FALSE, page, g_toolWnd, IDC_BASIC_ZOOM, -1) == CST_DECLINED) {
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
+        } else {
+            DispHintControl(page, Ctx(page), IDD_BASIC_PAGE);
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED) {
+        return FALSE;
+    }
+    switch (id) {
+    case IDC_BASIC_PORTRAIT:
+    case IDC_BASIC_LANDSCAPE:
+        OnOrientation(page);
+        return TRUE;
+    case IDC_BASIC_ZOOM_AUTO:
+    case IDC_BASIC_ZOOM_MANUAL:
+        OnZoomMode(page);
+        return TRUE;
+    case IDC_BASIC_COLLATE:
+        OnCheck(page, id, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
+        return TRUE;
+    case IDC_BASIC_JOB_OFFSET:
+        OnCheck(page, id, kJobOffsetFields, {}, &OEMDEV::bJobOffset, kJobOffsetPictures);
+        return TRUE;
+    case IDC_BASIC_PAPER_OPTION1:
+        OnCheck(page, id, kOption1Fields, {}, &OEMDEV::bPaperOption1, kCollatePictures);
+        return TRUE;
+    case IDC_BASIC_PAPER_OPTION2:
+        OnCheck(page, id, kOption2Fields, {}, &OEMDEV::bPaperOption2, kCollatePictures);
+        return TRUE;
+    case IDC_PAGE_DEFAULT:
+        Paper1Default(page);
+        return TRUE;
+    case IDC_BASIC_OUTPUT_METHOD_DETAILS:
+    case IDC_BASIC_TRAY_SETTING:
+    case IDC_BASIC_MEDIA_DETAIL:
+    case IDC_BASIC_USER_AUTHENTICATION:
+        OnButton(page, id);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+    (void)kScaleAutoFields;
+}
+
+// ---------------------------------------------------------------- init and drawing
+
+// The range label of the copies: the "CopiesRange" text rows of the page's table as formats of the
+// minimum and the maximum (through the checked formatter), "[%d...%d]" for an empty one.
+void SetCopiesRangeLabel(HWND page, LONG lo, LONG hi)
+{
+    const DISPSTRING* rows = GetDispTable(DT_Property_1);
+    for (size_t i = 0; rows && !IsDispTableEnd(rows[i]); ++i) {
+        if (rows[i].anCtrlId[0] != kDispTextOnly || std::strncmp(rows[i].szKey, "CopiesRange", 11) != 0) {
+            continue;
+        }
+        WCHAR text[kDispTextChars + 32] = {};
+        wsprintfW(text, rows[i].szText[0] ? rows[i].szText : u"[%d...%d]", lo, hi);
+        SetDlgItemTextW(page, IDC_BASIC_COPIES_RANGE, text);
+    }
+}
+
+void Paper1Init(HWND page)
+{
+    const MODELINFO* mi = GetModelInfo();
+    SendDlgItemMessageW(page, IDC_BASIC_ZOOM, EM_LIMITTEXT, static_cast<WPARAM>(GetNumTextLimit(kZoomMin, kZoomMax)),
+                        0);
+    SendDlgItemMessageW(page, IDC_BASIC_ZOOM_UPDOWN, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(page, IDC_BASIC_ZOOM)), 0);
+    SendDlgItemMessageW(page, IDC_BASIC_ZOOM_UPDOWN, UDM_SETRANGE32, kZoomMin, kZoomMax);
+    const LONG lo = mi ? mi->nCopiesMin : 1;
+    const LONG hi = mi ? mi->nCopiesMax : 1;
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES, EM_LIMITTEXT, static_cast<WPARAM>(GetNumTextLimit(lo, hi)), 0);
+    if (SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_GETBASE, 0, 0) != 10) {
+        SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETBASE, 10, 0);
+    }
+    SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETRANGE32, lo, hi);
+    SetCopiesRangeLabel(page, lo, hi);
+    const auto show = [page](std::initializer_list<int> ids, BOOL on) {
+        for (int id : ids) {
+            ShowAndEnableDlgItem(page, id, on);
+        }
+    };
+    if (!Feature(MF_PaperOption1)) {
+        show({IDC_BASIC_PAPER_OPTION1, IDC_BASIC_PAPER_OPTION1_STOP}, FALSE);
+    }
+    if (!Feature(MF_PaperOption2)) {
+        show({IDC_BASIC_PAPER_OPTION2, IDC_BASIC_PAPER_OPTION2_STOP}, FALSE);
+    }
+    const BOOL detail = Feature(MF_MediaTypeDetail);
+    show({IDC_BASIC_MEDIA_DETAIL}, detail);
+    show({IDC_BASIC_MEDIA_TYPE_LABEL, IDC_BASIC_MEDIA_TYPE}, !detail);
+    if (!Feature(MF_JobOffset)) {
+        show({IDC_BASIC_JOB_OFFSET_STOP, IDC_BASIC_JOB_OFFSET_PICTURE, IDC_BASIC_JOB_OFFSET}, FALSE);
+    }
+    if (!Feature(MF_PaperSourceTraySetting)) {
+        show({IDC_BASIC_TRAY_SETTING}, FALSE);
+    }
+    if (!detail && !Feature(MF_PaperSourceTraySetting)) {
+        show({IDC_BASIC_TRAY_MEDIA_MARK}, FALSE);
+    }
+}
+
+void DrawPicture(const DRAWITEMSTRUCT* item, UINT image, UINT mask)
+{
+    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    DrawItemBitmapPair(item, image, mask);
+}
+
+BOOL DrawItem(const PageDef& def, HWND page, const DRAWITEMSTRUCT* item)
+{
+    const OEMDEV* oem = Oem(page);
+    switch (item->CtlID) {
+    case IDC_BASIC_PAPER_SIZE:
+    case IDC_BASIC_OUTPUT_SIZE:
+    case IDC_BASIC_PAPER_SOURCE:
+    case IDC_BASIC_MEDIA_TYPE: {
+        if (static_cast<int>(item->itemID) < 0) {
+            DrawItemFocusIfDue(item);
+            return TRUE;
+        }
+        const auto* row = reinterpret_cast<const OPTIONHEAD*>(item->itemData);
+        if (!row) {
+            return TRUE;
+        }
+        WCHAR text[64] = {};
+        SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+        FillItemBackground(item, 0);
+        DrawItemIconText(item, row->nFlag ? row->dwIconId : 0, text);
+        DrawItemFocusIfDue(item);
+        return TRUE;
+    }
+    case IDC_BASIC_OUTPUT_METHOD: {
+        if (static_cast<int>(item->itemID) < 0) {
+            DrawItemFocusIfDue(item);
+            return TRUE;
+        }
+        const auto* row = reinterpret_cast<const OPTIONHEAD*>(item->itemData);
+        if (!row) {
+            return TRUE;
+        }
+        UINT image = 767;
+        switch (row->nId) {
+        case 3:
+            image = 769;
+            break;
+        case 7:
+            image = 771;
+            break;
+        case 8:
+            image = 773;
+            break;
+        case 9:
+            image = 775;
+            break;
+        case 10:
+            image = 777;
+            break;
+        default:
+            break;
+        }
+        WCHAR text[64] = {};
+        SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+        FillItemBackground(item, 0);
+        DrawItemBitmapOverlayText(item, image, image + 1, 0, text, row->nFlag ? 779 : 0, row->nFlag ? 780 : 0);
+        DrawItemFocusIfDue(item);
+        return TRUE;
+    }
+    case IDC_BASIC_OUTPUT_SIZE_PICTURE:
+        DrawPicture(item, IDB_BASIC_OUTPUT_SIZE, IDB_BASIC_OUTPUT_SIZE_MASK);
+        return TRUE;
+    case IDC_BASIC_JOB_OFFSET_PICTURE:
+        DrawPicture(item, oem && oem->bJobOffset ? IDB_BASIC_JOB_OFFSET_ON : IDB_BASIC_JOB_OFFSET_OFF,
+                    oem && oem->bJobOffset ? IDB_BASIC_JOB_OFFSET_ON_MASK : IDB_BASIC_JOB_OFFSET_OFF_MASK);
+        return TRUE;
+    case IDC_BASIC_COLLATE_PICTURE:
+        DrawPicture(item, oem && oem->bCollate ? IDB_BASIC_COLLATE_ON : IDB_BASIC_COLLATE_OFF,
+                    oem && oem->bCollate ? IDB_BASIC_COLLATE_ON_MASK : IDB_BASIC_COLLATE_OFF_MASK);
+        return TRUE;
+    case IDC_BASIC_ORIENTATION_PICTURE: {
+        const SHEETWORK* work = GetSheetWork(Ctx(page));
+        BYTE orientation = oem ? oem->nOrientation : 1;
+        if (work && work->aHold8[PH_Orientation].bSet) {
+            orientation = work->aHold8[PH_Orientation].abValue[0];
+        }
+        DrawPicture(item, orientation == 1 ? IDB_BASIC_PORTRAIT : IDB_BASIC_LANDSCAPE,
+                    orientation == 1 ? IDB_BASIC_PORTRAIT_MASK : IDB_BASIC_LANDSCAPE_MASK);
+        return TRUE;
+    }
+    case IDC_BASIC_TRAY_MEDIA_MARK:
+        DrawBitmapPair(item->hDC, IDB_STOP_ICON, IDB_STOP_ICON_MASK, item->rcItem, TRUE);
+        return FALSE;
+    default:
+        return SkeletonPageSwitch(def, page, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(item));
+    }
+}
+
+INT_PTR Paper1Switch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SkeletonPageSwitch(def, page, message, wParam, lParam);
+        Paper1Init(page);
+        return FALSE;
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!mis || mis->CtlType != ODT_COMBOBOX) {
+            return FALSE;
+        }
+        switch (mis->CtlID) {
+        case IDC_BASIC_PAPER_SIZE:
+        case IDC_BASIC_MEDIA_TYPE:
+        case IDC_BASIC_PAPER_SOURCE:
+        case IDC_BASIC_OUTPUT_SIZE:
+            mis->itemHeight = 16;
+            return TRUE;
+        case IDC_BASIC_OUTPUT_METHOD:
+            mis->itemHeight = 32;
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!hdr || !Ctx(page)) {
+            return SkeletonPageSwitch(def, page, message, wParam, lParam);
+        }
+        switch (hdr->code) {
+        case PSN_SETACTIVE: {
+            const INT_PTR r = SkeletonPageSwitch(def, page, message, wParam, lParam);
+            Paper1SetActive(page);
+            return r;
+        }
+        case PSN_KILLACTIVE: {
+            g_validating = true;
+            const BOOL ok = Paper1KillActive(page);
+            g_validating = false;
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, ok ? FALSE : TRUE);
+            return TRUE;
+        }
+        case PSN_APPLY:
+            SetOutPaperFields(Ctx(page));
+            return SkeletonPageSwitch(def, page, message, wParam, lParam);
+        default:
+            return SkeletonPageSwitch(def, page, message, wParam, lParam);
+        }
+    }
+    case WM_COMMAND:
+        if (OnCommand(page, wParam)) {
+            return TRUE;
+        }
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        return item ? DrawItem(def, page, item) : FALSE;
+    }
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
+{
+    if (item) {
+        DrawBitmapPair(item->hDC, imageId, maskId, item->rcItem, TRUE);
+    }
+}
+
+void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem || IsUICoreInstance(ctx) || oem->nCopies < 2 || oem->bCollate || !oem->bOHP) {
+        return;
+    }
+    oem->bOHP = 0;
+    MarkPageChanged(page);
+    RefreshPaper1Controls(page);
+    InvalidateDlgWnd(page);
+}
+
 INT_PTR WINAPI Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &Paper1Switch);
 }

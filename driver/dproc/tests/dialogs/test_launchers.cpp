@@ -1,4 +1,4 @@
-// The launchers of the dialogs not built yet: each answers IDCANCEL (2), which its caller takes as
+// The launchers: those of the dialogs not built yet answer IDCANCEL (2), which the caller takes as
 // "nothing changed", and leaves the settings, the public DEVMODE and the sheet as they were.
 #include <cstring>
 #include <iterator>
@@ -56,7 +56,9 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    EXPECT_TRUE(ui_->Dialogs().empty());
+    // The one dialog built so far (the user paper size) came up and was left with Esc.
+    ASSERT_EQ(ui_->Dialogs().size(), 1u);
+    EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
 }
 
 }  // namespace

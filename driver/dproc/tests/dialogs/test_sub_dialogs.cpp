@@ -58,8 +58,13 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
         EXPECT_STREQ(row.launcher, r.launcher);
         EXPECT_EQ(row.templateId, r.templateId) << r.launcher;
     }
-    // Every row names its own launcher, and none has a procedure yet: each answers IDCANCEL.
+    // Every row names its own launcher; the dialogs not built yet have no procedure and answer
+    // IDCANCEL.
+    EXPECT_NE(GetSubDlgRow(SubDlg::UserPaper).proc, nullptr);
     for (int i = 0; i < static_cast<int>(SubDlg::Count); ++i) {
+        if (static_cast<SubDlg>(i) == SubDlg::UserPaper) {
+            continue;
+        }
         const SUBDLGROW& row = GetSubDlgRow(static_cast<SubDlg>(i));
         EXPECT_EQ(row.proc, nullptr) << row.launcher;
         EXPECT_EQ(LaunchSubDlg(static_cast<SubDlg>(i), nullptr, 0), IDCANCEL) << row.launcher;

@@ -78,6 +78,9 @@ protected:
 };
 
 constexpr WPARAM kDefaultClick = MAKEWPARAM(IDC_PAGE_DEFAULT, BN_CLICKED);
+// A command no page acts on (a click on the hint text): a page with its own Default button would
+// refill its controls, whose notifications run the prologue again.
+constexpr WPARAM kQuietCommand = MAKEWPARAM(IDC_PAGE_HINT_TEXT, STN_CLICKED);
 
 // Every page procedure runs its chain's steps in their fixed order before its own switch; a message
 // the hook consumes has passed the steps before the hook and none after it, and the page procedure
@@ -127,7 +130,7 @@ TEST_F(PageFrameTest, PrologueOrderAndWhatAConsumedMessageSkips)
         ASSERT_NE(page, nullptr);
         ConsumeInHook(c.consumed ? WM_COMMAND : 0, kHookResult);
         INT_PTR result = -1;
-        const std::vector<PageStep> got = Steps(c.page.proc, page, WM_COMMAND, kDefaultClick, 0, &result);
+        const std::vector<PageStep> got = Steps(c.page.proc, page, WM_COMMAND, kQuietCommand, 0, &result);
         EXPECT_EQ(Describe(got), Describe(c.expected));
         if (c.consumed) {
             EXPECT_EQ(result, kHookResult);

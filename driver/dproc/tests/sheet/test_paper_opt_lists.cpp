@@ -4,7 +4,9 @@
 #include <string>
 
 #include "common/system/field_text.h"
+#include "dproc/constraints/feature_table.h"
 #include "dproc/sheet/paper_opt_lists.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/tests/devmode_fixture.h"
 
 namespace {
@@ -260,6 +262,37 @@ TEST_F(PaperOptListTest, BuiltOnceUntilFreed)
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(IsZeroRow(list[12]));
     LocalFree(list);
+}
+
+// The runtime rows of the two paper features show the sheet's lists while they are built, and the
+// model's tables again after.
+TEST_F(PaperOptListTest, FeatureRowsShowTheSheetsLists)
+{
+    StoreCustomPapers({{u"Flyer", 150000, 200000, 0, 0, 150000, 200000, 512, 0}});
+    ASSERT_TRUE(InitPaperOptLists(&lists_, Sheet(TRUE, FALSE, 0)));
+    FEATUREITEM* table = BuildFeatureItemTbl(GetFeatureDefTbl(), nullptr, GetModelInfo());
+    ASSERT_NE(table, nullptr);
+    const auto rowOf = [table](const char16_t* feature) -> FEATUREITEM* {
+        for (size_t i = 0; table[i].szFeature[0]; ++i) {
+            if (std::u16string(table[i].szFeature) == feature) {
+                return &table[i];
+            }
+        }
+        return nullptr;
+    };
+    FEATUREITEM* paper = rowOf(u"PaperSize");
+    FEATUREITEM* out = rowOf(u"OutPaperSize");
+    ASSERT_NE(paper, nullptr);
+    ASSERT_NE(out, nullptr);
+    RedirectPaperFeatureRows(&lists_);
+    EXPECT_EQ(paper->pOptions, &lists_.paperList[0].hd);
+    EXPECT_EQ(out->pOptions, &lists_.outPaperList[0].hd);
+    EXPECT_NE(FindFeatureOption(table, u"PaperSize", "CustomPaper"), nullptr) << "the custom paper is an option";
+    RedirectPaperFeatureRows(nullptr);
+    EXPECT_EQ(paper->pOptions, &GetModelInfo()->pPaperSize[0].hd);
+    EXPECT_EQ(out->pOptions, &GetModelInfo()->pOutPaperSize[0].hd);
+    EXPECT_EQ(FindFeatureOption(table, u"PaperSize", "CustomPaper"), nullptr);
+    FreeFeatureItemTbl();
 }
 
 }  // namespace

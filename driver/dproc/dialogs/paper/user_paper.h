@@ -1,0 +1,31 @@
+// The user paper size dialog (template 151, opened by PopupUserPaperDlg) and the figures it works
+// in: sizes in tenths of a millimetre, and in inch units of a thousandth of an inch on models whose
+// paper figure is "MFP" (K = 1000), else of a hundredth (K = 100). Sizes are positive: adding half
+// before the integer division rounds half up.
+#pragma once
+
+#include "winplat/windows.h"
+
+struct UserPaperFigures {
+    BOOL mfp;  // the model's paper figure is "MFP"
+    LONG k;    // 1000 or 100
+};
+UserPaperFigures UserPaperFiguresOf(BOOL mfp);
+
+// Tenths of a millimetre to inch units, (t x K + 127) / 254, and back.
+LONG TenthsToInch(const UserPaperFigures& f, LONG tenths);
+LONG InchToTenths(const UserPaperFigures& f, LONG inch);
+// A lower limit to inch units rounded up, an upper one truncated.
+LONG LowerToInch(const UserPaperFigures& f, LONG tenths);
+LONG UpperToInch(const UserPaperFigures& f, LONG tenths);
+// Tenths to whole millimetres, rounded.
+LONG TenthsToWholeMm(LONG tenths);
+// Typed whole millimetres to tenths: n x 10, except that the rounded lower (upper) limit typed
+// stands for the exact limit when n x 10 lies outside it.
+LONG WholeMmToTenths(LONG mm, LONG lower, LONG upper);
+
+// The dialog procedure. The dialog mode of the sheet chooses the edited group: bits 0x2 and 0x4
+// clear, the document paper's user size; else the output paper's. OK stores only sizes within the
+// model's limits (a size out of range is reported and keeps the dialog); Cancel puts back every byte
+// of the settings as they were when the dialog opened.
+INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

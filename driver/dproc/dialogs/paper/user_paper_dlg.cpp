@@ -1,0 +1,490 @@
+// The user paper size dialog (template 151): width and length of the user-defined paper (code 256)
+// in millimetres or inches, within the model's limits. The opener chooses the document paper or the
+// output paper through the sheet's dialog mode (bits 0x2 and 0x4 clear: the document paper). The
+// dialog edits the settings in place; Cancel puts back the copy taken when it opened.
+#include <algorithm>
+#include <cstdio>
+
+#include "common/settings/oemdev.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/paper/user_paper_ids.h"
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/input_rules.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_loader.h"
+
+// ---------------------------------------------------------------- the figures
+
+UserPaperFigures UserPaperFiguresOf(BOOL mfp)
+{
+    UserPaperFigures f{};
+    f.mfp = mfp;
+    f.k = mfp ? 1000 : 100;
+    return f;
+}
+
+LONG TenthsToInch(const UserPaperFigures& f, LONG tenths) { return (tenths * f.k + 127) / 254; }
+LONG InchToTenths(const UserPaperFigures& f, LONG inch)
+{
+    return f.mfp ? (inch * 254 + 500) / 1000 : (inch * 254 + 50) / 100;
+}
+LONG LowerToInch(const UserPaperFigures& f, LONG tenths) { return (tenths * f.k + 253) / 254; }
+LONG UpperToInch(const UserPaperFigures& f, LONG tenths) { return tenths * f.k / 254; }
+LONG TenthsToWholeMm(LONG tenths) { return (tenths + 5) / 10; }
+
+LONG WholeMmToTenths(LONG mm, LONG lower, LONG upper)
+{
+    if (mm == TenthsToWholeMm(lower) && mm * 10 < lower) {
+        return lower;
+    }
+    if (mm == TenthsToWholeMm(upper) && mm * 10 > upper) {
+        return upper;
+    }
+    return mm * 10;
+}
+
+namespace {
+
+constexpr int kDevPaperModeBits = 0x6;
+
+struct Limits {
+    LONG lower;  // tenths of a millimetre
+    LONG upper;
+};
+
+Limits WidthLimits() { return {GetUserPaperWidthMin(), GetUserPaperWidthMax()}; }
+Limits LengthLimits() { return {GetUserPaperLengthMin(), GetUserPaperLengthMax()}; }
+
+UserPaperFigures Figures()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return UserPaperFiguresOf(mi && mi->nPaperFigure ? TRUE : FALSE);
+}
+
+const UICONTEXT* Ctx(HWND dialog) { return GetWindowLongPtrW(dialog, DWLP_USER) ? GetDlgUIContext(dialog) : nullptr; }
+
+bool OutputGroup(const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    return work && (work->dwDlgMode & kDevPaperModeBits) != 0;
+}
+
+// The edited group of the settings.
+struct Group {
+    BYTE* unit;
+    OEMSIZE16* mm;
+    OEMSIZE32* inch;
+};
+Group GroupOf(const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return {};
+    }
+    if (OutputGroup(ctx)) {
+        return {&oem->byUnitOutUserDefPaper, &oem->sizOutUserDefPaperMM, &oem->sizOutUserDefPaperIN};
+    }
+    return {&oem->byUnitInUserDefPaper, &oem->sizInUserDefPaperMM, &oem->sizInUserDefPaperIN};
+}
+
+bool InInches(HWND dialog) { return IsDlgButtonChecked(dialog, IDC_USER_PAPER_MM) != BST_CHECKED; }
+
+// A value in the unit shown as the edit shows it.
+void FormatShown(const UserPaperFigures& f, bool inches, LONG value, LPWSTR out, int count)
+{
+    char text[32];
+    if (inches) {
+        std::snprintf(text, sizeof text, f.mfp ? "%ld.%03ld" : "%ld.%02ld", static_cast<long>(value / f.k),
+                      static_cast<long>(value % f.k));
+    } else if (f.mfp) {
+        std::snprintf(text, sizeof text, "%ld.%01ld", static_cast<long>(value / 10), static_cast<long>(value % 10));
+    } else {
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    }
+    int i = 0;
+    for (; text[i] && i < count - 1; ++i) {
+        out[i] = static_cast<WCHAR>(text[i]);
+    }
+    out[i] = 0;
+}
+
+// The limits in the unit shown (whole or tenth millimetres, inch units).
+Limits ShownLimits(const UserPaperFigures& f, bool inches, Limits l)
+{
+    if (inches) {
+        return {LowerToInch(f, l.lower), UpperToInch(f, l.upper)};
+    }
+    if (!f.mfp) {
+        return {TenthsToWholeMm(l.lower), TenthsToWholeMm(l.upper)};
+    }
+    return l;
+}
+
+// The tenths the shown value stands for.
+LONG ShownToTenths(const UserPaperFigures& f, bool inches, LONG shown, Limits l)
+{
+    if (inches) {
+        return InchToTenths(f, shown);
+    }
+    return f.mfp ? shown : WholeMmToTenths(shown, l.lower, l.upper);
+}
+
+// The shown value of a stored size.
+LONG StoredToShown(const UserPaperFigures& f, bool inches, LONG tenths, LONG inch)
+{
+    if (inches) {
+        return inch;
+    }
+    return f.mfp ? tenths : TenthsToWholeMm(tenths);
+}
+
+int ParseKind(const UserPaperFigures& f, bool inches)
+{
+    if (inches) {
+        return f.mfp ? RK_Inch3 : RK_Inch2;
+    }
+    return f.mfp ? RK_Mm1 : RK_Mm;
+}
+
+struct Field {
+    int edit;
+    int spin;
+    int range;
+    Limits (*limits)();
+    bool width;
+};
+const Field kWidth = {IDC_USER_PAPER_WIDTH, IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_WIDTH_RANGE, &WidthLimits, true};
+const Field kLength = {IDC_USER_PAPER_LENGTH, IDC_USER_PAPER_LENGTH_SPIN, IDC_USER_PAPER_LENGTH_RANGE, &LengthLimits,
+                       false};
+
+void ShowRanges(HWND dialog)
+{
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    for (const Field* field : {&kWidth, &kLength}) {
+        const Limits shown = ShownLimits(f, inches, field->limits());
+        SendDlgItemMessageW(dialog, field->spin, UDM_SETRANGE32, static_cast<WPARAM>(shown.lower), shown.upper);
+        WCHAR lo[32];
+        WCHAR hi[32];
+        FormatShown(f, inches, shown.lower, lo, 32);
+        FormatShown(f, inches, shown.upper, hi, 32);
+        const int longest = std::max(lstrlenW(lo), lstrlenW(hi));
+        SendDlgItemMessageW(dialog, field->edit, EM_LIMITTEXT, static_cast<WPARAM>(longest), 0);
+        WCHAR text[96];
+        wsprintfW(text, inches ? u"inch [%s...%s]" : u"mm [%s...%s]", lo, hi);
+        SetDlgItemTextW(dialog, field->range, text);
+    }
+}
+
+void ShowValues(HWND dialog)
+{
+    const Group g = GroupOf(Ctx(dialog));
+    if (!g.mm) {
+        return;
+    }
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    const LONG values[2] = {StoredToShown(f, inches, g.mm->cx, g.inch->cx),
+                            StoredToShown(f, inches, g.mm->cy, g.inch->cy)};
+    int i = 0;
+    for (const Field* field : {&kWidth, &kLength}) {
+        WCHAR text[32];
+        FormatShown(f, inches, values[i], text, 32);
+        if (SHEETWORK* work = GetSheetWork(Ctx(dialog))) {
+            work->dwDlgMode |= 0x1;  // the spin is set below: its edit's change leaves it alone
+        }
+        SetDlgItemTextW(dialog, field->edit, text);
+        SendDlgItemMessageW(dialog, field->spin, UDM_SETPOS32, 0, values[i]);
+        ++i;
+    }
+    if (SHEETWORK* work = GetSheetWork(Ctx(dialog))) {
+        work->dwDlgMode &= ~0x1;
+    }
+}
+
+void ShowUnit(HWND dialog, BYTE unit)
+{
+    CheckRadioButton(dialog, IDC_USER_PAPER_MM, IDC_USER_PAPER_INCH, unit ? IDC_USER_PAPER_INCH : IDC_USER_PAPER_MM);
+}
+
+// Stores the typed size of one field; with `clamp` an out-of-range value is brought into range.
+// FALSE when nothing was stored.
+BOOL StoreField(HWND dialog, const Field& field, bool clamp)
+{
+    const Group g = GroupOf(Ctx(dialog));
+    if (!g.mm) {
+        return FALSE;
+    }
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, field.edit, text, 32);
+    if (!text[0]) {
+        return FALSE;
+    }
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    const Limits l = field.limits();
+    const Limits shownLimits = ShownLimits(f, inches, l);
+    LONG shown = ParseByKind(ParseKind(f, inches), text);
+    if (shown < shownLimits.lower || shown > shownLimits.upper) {
+        if (!clamp) {
+            return FALSE;
+        }
+        shown = std::max(shownLimits.lower, std::min(shown, shownLimits.upper));
+    }
+    LONG tenths = ShownToTenths(f, inches, shown, l);
+    tenths = std::max(l.lower, std::min(tenths, l.upper));
+    const LONG inch = inches ? shown : TenthsToInch(f, tenths);
+    if (field.width) {
+        g.mm->cx = static_cast<SHORT>(tenths);
+        g.inch->cx = inch;
+    } else {
+        g.mm->cy = static_cast<SHORT>(tenths);
+        g.inch->cy = inch;
+    }
+    return TRUE;
+}
+
+// The limit of a field in the range message.
+void MessageLimit(const UserPaperFigures& f, bool inches, LONG tenths, bool lower, LPWSTR out)
+{
+    if (inches) {
+        FormatShown(f, true, lower ? LowerToInch(f, tenths) : UpperToInch(f, tenths), out, 32);
+    } else if (f.mfp) {
+        wsprintfW(out, u"%d.%d", tenths / 10, tenths % 10);
+    } else {
+        const LONG r = TenthsToWholeMm(tenths);
+        if ((lower && r * 10 < tenths) || (!lower && r * 10 > tenths)) {
+            wsprintfW(out, u"%d(%d.%d)", r, tenths / 10, tenths % 10);
+        } else {
+            wsprintfW(out, u"%d", r);
+        }
+    }
+}
+
+void RangeMessage(HWND dialog, const Field& field)
+{
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    const Limits l = field.limits();
+    WCHAR lo[32];
+    WCHAR hi[32];
+    MessageLimit(f, inches, l.lower, true, lo);
+    MessageLimit(f, inches, l.upper, false, hi);
+    const int entry = (field.width ? 12 : 14) + (inches ? 1 : 0);
+    ShowMsgBoxStr(dialog, 1, 2, entry, MB_ICONWARNING, lo, hi);
+    SetFocusToDlgItem(dialog, field.edit);
+}
+
+void OnUnit(HWND dialog, UINT id)
+{
+    const UICONTEXT* ctx = Ctx(dialog);
+    const Group g = GroupOf(ctx);
+    if (!g.unit) {
+        return;
+    }
+    // The typed sizes in the unit shown so far, brought into range.
+    const BYTE old = *g.unit;
+    ShowUnit(dialog, old);
+    StoreField(dialog, kWidth, true);
+    StoreField(dialog, kLength, true);
+    ShowUnit(dialog, id == IDC_USER_PAPER_INCH ? 1 : 0);
+    *g.unit = InInches(dialog) ? 1 : 0;
+    const LONG r = DoConstraints(FALSE, dialog, nullptr, id, -1);
+    if (r == CST_DECLINED || r == CST_REFUSED) {
+        *g.unit = old;
+        ShowUnit(dialog, old);
+    }
+    DispHintControl(dialog, ctx, IDD_USER_PAPER);
+    ShowRanges(dialog);
+    ShowValues(dialog);
+    StoreField(dialog, kWidth, true);
+    StoreField(dialog, kLength, true);
+    ShowValues(dialog);
+}
+
+void OnDefault(HWND dialog)
+{
+    const UICONTEXT* ctx = Ctx(dialog);
+    const Group g = GroupOf(ctx);
+    OEMDEV d{};
+    SetFocusToDlgItem(dialog, IDC_PAGE_DEFAULT);
+    if (!g.mm || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    const bool output = OutputGroup(ctx);
+    *g.mm = output ? d.sizOutUserDefPaperMM : d.sizInUserDefPaperMM;
+    *g.unit = output ? d.byUnitOutUserDefPaper : d.byUnitInUserDefPaper;
+    const UserPaperFigures f = Figures();
+    g.inch->cx = TenthsToInch(f, g.mm->cx);
+    g.inch->cy = TenthsToInch(f, g.mm->cy);
+    DoConstraints(FALSE, dialog, nullptr, 0, -1);
+    DispHintControl(dialog, ctx, IDD_USER_PAPER);
+    ShowUnit(dialog, *g.unit);
+    ShowRanges(dialog);
+    ShowValues(dialog);
+}
+
+void OnOk(HWND dialog)
+{
+    const UICONTEXT* ctx = Ctx(dialog);
+    const Group g = GroupOf(ctx);
+    if (!g.unit) {
+        EndDialog(dialog, IDCANCEL);
+        return;
+    }
+    *g.unit = InInches(dialog) ? 1 : 0;
+    if (!StoreField(dialog, kWidth, false)) {
+        RangeMessage(dialog, kWidth);
+        return;
+    }
+    if (!StoreField(dialog, kLength, false)) {
+        RangeMessage(dialog, kLength);
+        return;
+    }
+    if (!IsUICoreInstance(ctx)) {
+        const bool wider = *g.unit ? g.inch->cx > g.inch->cy : g.mm->cx > g.mm->cy;
+        if (wider && MsgBoxFromMsgBlock(dialog, 1 * kMsgBoxTextChars, 220 * kMsgBoxTextChars, MB_ICONWARNING)) {
+            SetFocusToDlgItem(dialog, IDC_USER_PAPER_WIDTH);
+            return;
+        }
+    }
+    ConfirmSubDlg(dialog);
+    EndDialog(dialog, IDOK);
+}
+
+void OnEditChange(HWND dialog, const Field& field)
+{
+    WCHAR text[32] = {};
+    GetDlgItemTextW(dialog, field.edit, text, 32);
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    TrimNumericEditText(dialog, field.edit, text, FALSE, inches || f.mfp);
+    SHEETWORK* work = GetSheetWork(Ctx(dialog));
+    if (work && (work->dwDlgMode & 0x1)) {
+        work->dwDlgMode &= ~0x1;
+    } else if (text[0]) {
+        SendDlgItemMessageW(dialog, field.spin, UDM_SETPOS32, 0, ParseByKind(ParseKind(f, inches), text));
+    }
+    StoreField(dialog, field, false);
+}
+
+void OnSpin(HWND dialog, const NMUPDOWN* ud)
+{
+    const Field& field = ud->hdr.idFrom == IDC_USER_PAPER_WIDTH_SPIN ? kWidth : kLength;
+    const UserPaperFigures f = Figures();
+    const bool inches = InInches(dialog);
+    const Limits l = ShownLimits(f, inches, field.limits());
+    const LONG value = std::max(l.lower, std::min(ud->iPos + ud->iDelta, l.upper));
+    if (SHEETWORK* work = GetSheetWork(Ctx(dialog))) {
+        work->dwDlgMode |= 0x1;
+    }
+    WCHAR text[32];
+    FormatShown(f, inches, value, text, 32);
+    SetDlgItemTextW(dialog, field.edit, text);
+}
+
+constexpr DWORD N = 0xFFFFFFFF;
+constexpr DWORD kHelpMap[] = {1379, 1200, 1336, 1200, 1338, 1200, 1273, 1200, 1380, 1210, 1337, 1210, 1339, 1210,
+                              1411, 1210, 1409, 1220, 1240, 1220, 1241, 1220, 1032, 9510, 1069, N,    0,    0};
+constexpr DWORD kHelpContext = 1190;
+
+using DevHookFn = INT_PTR(WINAPI*)(UINT id, HWND window, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgUserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
+        BOOL handled = FALSE;
+        const INT_PTR r = hook(IDD_USER_PAPER, dialog, message, wParam, lParam, &handled);
+        if (handled) {
+            return r;
+        }
+    }
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
+        ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_USER_PAPER, ctx);
+        ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserPaper));
+        DispHintControl(dialog, ctx, IDD_USER_PAPER);
+        if (SHEETWORK* work = GetSheetWork(ctx)) {
+            work->dwDlgMode &= ~0x1;
+        }
+        for (int spin : {IDC_USER_PAPER_WIDTH_SPIN, IDC_USER_PAPER_LENGTH_SPIN}) {
+            if (SendDlgItemMessageW(dialog, spin, UDM_GETBASE, 0, 0) != 10) {
+                SendDlgItemMessageW(dialog, spin, UDM_SETBASE, 10, 0);
+            }
+        }
+        const Group g = GroupOf(ctx);
+        ShowUnit(dialog, g.unit ? *g.unit : 0);
+        ShowRanges(dialog);
+        ShowValues(dialog);
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        const UINT code = HIWORD(wParam);
+        if (code == EN_CHANGE && (id == IDC_USER_PAPER_WIDTH || id == IDC_USER_PAPER_LENGTH)) {
+            OnEditChange(dialog, id == IDC_USER_PAPER_WIDTH ? kWidth : kLength);
+            return TRUE;
+        }
+        if (code != BN_CLICKED) {
+            return FALSE;
+        }
+        switch (id) {
+        case IDC_USER_PAPER_MM:
+        case IDC_USER_PAPER_INCH:
+            OnUnit(dialog, id);
+            return TRUE;
+        case IDC_PAGE_DEFAULT:
+            OnDefault(dialog);
+            return TRUE;
+        case IDOK:
+            OnOk(dialog);
+            return TRUE;
+        case IDC_USER_PAPER_HELP:
+            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (hdr && hdr->code == UDN_DELTAPOS &&
+            (hdr->idFrom == IDC_USER_PAPER_WIDTH_SPIN || hdr->idFrom == IDC_USER_PAPER_LENGTH_SPIN)) {
+            OnSpin(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
+        }
+        return FALSE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
+            DrawHintIcon(dialog, item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HELP:
+    case WM_CONTEXTMENU: {
+        const auto* info = message == WM_HELP ? reinterpret_cast<const HELPINFO*>(lParam) : nullptr;
+        const HWND target = info ? static_cast<HWND>(info->hItemHandle) : reinterpret_cast<HWND>(wParam);
+        ShowDriverHelp(target, message == WM_HELP ? HELP_WM_HELP : HELP_CONTEXTMENU,
+                       reinterpret_cast<ULONG_PTR>(kHelpMap));
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}

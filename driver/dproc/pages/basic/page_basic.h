@@ -1,0 +1,18 @@
+// What the Basic page offers other parts of the library: the output paper fields it keeps, the OHP
+// interleave check the preset area runs after applying a preset, and the picture pair drawing the
+// copy protect dialog shares.
+#pragma once
+
+#include "common/sheet/sheet_instance.h"
+#include "winplat/windows.h"
+
+// sizPaper and rcMargin from the paper code, sizOutPaper from the output code (356 and 357: the
+// paper; a server form or custom paper: its output-list row, 358 a spread; else the output paper's
+// own dimensions), and the public DEVMODE's paper width and length. Nothing without an output-paper
+// list.
+void SetOutPaperFields(const UICONTEXT* ctx);
+// Hosted sheets: with 2 or more copies, collate off and OHP interleave on, the interleave goes off
+// without a question and the page is told of the change.
+void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx);
+// An image/mask pair of the picture library centred in the item (mask SRCAND, image SRCINVERT).
+void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId);
