@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
@@ -171,10 +172,10 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupDateTimePageEditDlg", 2055, Dlg_DateTimePageEdit),
     ROW("PopupHeaderFooterEditDlg", 185, Dlg_HeaderFooterEdit),
     ROW("PopupCopyProtectEditDlg", 2124, Dlg_CopyProtectEdit),
-    ROW("PopupDateTimeFormatDlg", 2083, Dlg_DateTimeFormat),
+    {"PopupDateTimeFormatDlg", 2083, DT_Dlg_DateTimeFormat, Prc_DlgDateTimeFormatProc},
     ROW("PopupCPE_CP_ColorSettingDlg", 2090, Dlg_CPE_CP_ColorSetting),
     ROW("PopupCPE_SS_ColorSettingDlg", 2103, Dlg_CPE_SS_ColorSetting),
-    ROW("PopupDistributionNumEditDlg", 183, Dlg_DistributionNumEdit),
+    {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
     ROW("PopupFontSettingDlg", 121, Dlg_FontSetting),
     ROW("PopupICMDlg", 129, Dlg_ICM),

@@ -1,0 +1,26 @@
+// What the stamp dialogs' procedures share: the device-dependent hook, option lists filled from a
+// table and read back, texts shown.
+#pragma once
+
+#include <string>
+
+#include "common/model/option_rows.h"
+#include "common/settings/oemdev.h"
+#include "dproc/texts/option_texts.h"
+#include "winplat/windows.h"
+
+// Offers the message to ZUNTAR_D's DDProc_DlgProc with `templateId` when it is bound: true (and
+// its result) when the hook handled it.
+bool StampDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
+// Fills combo `id` with the rows of `table` in table order (each row's text, item data the row).
+void FillOptionCombo(HWND dialog, int id, OptionTableId table);
+// Selects the item whose row has option id `value`; no selection when none has. 1 when found.
+BOOL SelectOptionCombo(HWND dialog, int id, LONG value);
+// The option id of the selected row; 0 (and *has = 0) without a selection.
+LONG SelectedOptionId(HWND dialog, int id, BOOL* has);
+// The selected row (the item's data), or null.
+const OPTIONROW* SelectedOptionRow(HWND dialog, int id);
+
+// Shows `text` in control `id`.
+void SetDlgItemU16(HWND dialog, int id, const std::u16string& text);
