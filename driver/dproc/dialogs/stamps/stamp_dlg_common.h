@@ -2,6 +2,8 @@
 // table and read back, texts shown.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "common/model/option_rows.h"
@@ -21,6 +23,21 @@ BOOL SelectOptionCombo(HWND dialog, int id, LONG value);
 LONG SelectedOptionId(HWND dialog, int id, BOOL* has);
 // The selected row (the item's data), or null.
 const OPTIONROW* SelectedOptionRow(HWND dialog, int id);
+
+// A field of a packed record, read and written through its bytes (its address may be unaligned).
+template <class T>
+struct PackedField {
+    BYTE* at;
+    T Get() const
+    {
+        T v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    void Set(T v) const { std::memcpy(at, &v, sizeof v); }
+};
+#define ZUNTAR_PACKED_FIELD(record, type, member)                                                                      \
+    PackedField<decltype(type::member)> { reinterpret_cast<BYTE*>(&(record)) + offsetof(type, member) }
 
 // Shows `text` in control `id`.
 void SetDlgItemU16(HWND dialog, int id, const std::u16string& text);

@@ -9,3 +9,7 @@
 INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The date and time format (template 2083) of the target in SHEETWORK::nDateTimeFormatTarget.
 INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The date, time and page number stamp (template 2055).
+INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The header and footer with the device's presets (template 185).
+INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
