@@ -230,6 +230,7 @@ TEST_F(StampDlgTest, HeaderFooterWithoutTheDeviceShowsUnknown)
     Oem().nHFE_TextColor = 1;
     Oem().dwHFE_StartNumber = 42;
     Oem().bHFE_Digit = 0;
+    Oem().bHFE_PrintHeader = 0;
     ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_HFE_START), u"00000042");
         HWND list = GetDlgItem(d, IDC_HFE_DETAILS);
