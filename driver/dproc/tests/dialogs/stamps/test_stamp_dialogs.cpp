@@ -13,6 +13,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/tests/page_fixture.h"
+#include "testkit/ui.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -72,6 +73,7 @@ TEST_F(StampDlgTest, DistributionNumberPerTarget)
             EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"00000123");
             EXPECT_TRUE(ui_->Click(d, IDC_DN_REQUIRED));
             EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"123");
+            EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "distribution_number").empty());
             // 0 keeps the stored number; OK then refuses with the focus on the edit.
             EXPECT_TRUE(ui_->Type(d, IDC_DN_START_EDIT, u"0"));
             EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"123");
@@ -107,6 +109,7 @@ TEST_F(StampDlgTest, DateTimeFormatEditsItsTargetOnly)
     Oem().CP_DateTime = {0, 1, 2};
     ui_->AnswerDialog(IDD_DATE_TIME_FORMAT, [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_DTF_PREVIEW), u"YY/MM/DD HH:MM");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "date_time_format").empty());
         EXPECT_TRUE(ui_->Choose(d, IDC_DTF_DATE, 2));  // "DateFormat_MDDYYYY" = 1
         EXPECT_TRUE(ui_->Click(d, IDC_DTF_TIME_ON));   // the time off: the list is disabled at once
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_DTF_TIME)));
@@ -177,6 +180,7 @@ TEST_F(StampDlgTest, DateTimePageTypingAndNestedCancel)
     const OEMDEV opened = Oem();
     ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_DPE_FORMAT), u"YY/MM/DD HH:MM");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "date_time_page").empty());
         // Page numbers bottom-right from page 2.
         EXPECT_TRUE(ui_->Type(d, IDC_DPE_START_PAGE, u"2"));
         EXPECT_EQ(+Oem().DateTimePageNo.nPN_StartPage, 2);
@@ -238,6 +242,7 @@ TEST_F(StampDlgTest, HeaderFooterWithoutTheDeviceShowsUnknown)
         EXPECT_EQ(Cell(list, 0, 0), u"Text");
         EXPECT_EQ(Cell(list, 0, 1), u"Unknown");
         EXPECT_EQ(Cell(list, 4, 2), u"Unknown");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "header_footer").empty());
         EXPECT_TRUE(ui_->Choose(d, IDC_HFE_DEV, 4));  // "HFE_DevSetting05"
         EXPECT_TRUE(ui_->Click(d, IDC_HFE_PRINT_HEADER));
         ui_->AnswerDialog(IDD_DISTRIBUTION_NUM, [&](HWND n) {
