@@ -87,11 +87,8 @@ const DispTableDef kDispTable_Dlg_DateTimeFormat = {g_rows, nullptr};
 INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDevHook(IDD_DATE_TIME_FORMAT, dialog, message, wParam, lParam, &hooked)) {
+    if (StampDlgHooks(IDD_DATE_TIME_FORMAT, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);

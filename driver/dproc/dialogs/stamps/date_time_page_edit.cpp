@@ -283,11 +283,8 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDevHook(IDD_DATE_TIME_PAGE_EDIT, dialog, message, wParam, lParam, &hooked)) {
+    if (StampDlgHooks(IDD_DATE_TIME_PAGE_EDIT, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

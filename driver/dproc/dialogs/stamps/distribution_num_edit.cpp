@@ -95,11 +95,8 @@ const DispTableDef kDispTable_Dlg_DistributionNumEdit = {g_rows, nullptr};
 INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (StampDevHook(IDD_DISTRIBUTION_NUM, dialog, message, wParam, lParam, &hooked)) {
+    if (StampDlgHooks(IDD_DISTRIBUTION_NUM, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

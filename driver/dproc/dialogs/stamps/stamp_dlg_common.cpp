@@ -1,21 +1,24 @@
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 
+#include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/startup/devproc_binding.h"
 
 namespace {
 using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
 }
 
-bool StampDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc);
-    if (!hook) {
-        return false;
+    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
+        BOOL handled = FALSE;
+        const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
+        if (handled) {
+            *result = r;
+            return true;
+        }
     }
-    BOOL handled = FALSE;
-    const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
-    if (handled) {
-        *result = r;
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        *result = TRUE;
         return true;
     }
     return false;

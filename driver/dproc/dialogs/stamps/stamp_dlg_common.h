@@ -11,9 +11,11 @@
 #include "dproc/texts/option_texts.h"
 #include "winplat/windows.h"
 
-// Offers the message to ZUNTAR_D's DDProc_DlgProc with `templateId` when it is bound: true (and
-// its result) when the hook handled it.
-bool StampDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// What every stamp dialog does first with a message: offers it to ZUNTAR_D's DDProc_DlgProc with
+// `templateId` when that is bound, then to the sub-dialog backups (SubDlgBackupHook: the settings
+// copy taken at WM_INITDIALOG, put back by Cancel). True (and the result to return) when either
+// handled it.
+bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
 // Fills combo `id` with the rows of `table` in table order (each row's text, item data the row).
 void FillOptionCombo(HWND dialog, int id, OptionTableId table);
