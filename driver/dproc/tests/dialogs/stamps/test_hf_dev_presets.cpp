@@ -88,7 +88,8 @@ TEST_F(HFDevTest, WithoutAnAnswerThePresetsStayUnknown)
         const char* what;
         std::string device;
     } const cases[] = {
-        {"a refused login", "auth = Device\nuser = alice 00\nhf-preset = state=On name=X\n"},
+        {"a refused login (another password)",
+         std::string("auth = Device\nuser = alice ") + kDeptHash + "\nhf-preset = state=On name=X\n"},
         {"a failed query", std::string("auth = Device\nuser = alice ") + kSecretHash +
                                "\nhf-preset = state=On name=X\nfail = VLNTGetDevicePermanentSetting 4 Busy\n"},
     };
@@ -107,7 +108,7 @@ TEST_F(HFDevTest, WithoutAnAnswerThePresetsStayUnknown)
             EXPECT_EQ(row[1], u"?");
         }
     }
-    ui_->MessageBoxes();  // the refused login's message was shown; what it says is the client's test
+    EXPECT_EQ(ui_->MessageBoxes().size(), 1u);  // the refused login's message, once
 }
 
 TEST_F(HFDevTest, ADeviceWithoutPresetsShowsEmptyDetails)
