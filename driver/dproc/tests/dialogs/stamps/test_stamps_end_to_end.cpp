@@ -15,6 +15,7 @@
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/ui_startup.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"
 
