@@ -130,7 +130,9 @@ struct SHEETWORK {
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
-    BYTE byReserved1005[1706];
+    BYTE byReserved1005[1704];
+    BYTE nDateTimeFormatTarget;  // what the date and time format dialog edits: 1 copy protect, 2 the stamp
+    BYTE nStartNumberTarget;     // what the distribution number dialog edits: 1 copy protect, 2 header/footer
 };
 
 // The device information acquired when the sheet opened (744 bytes).
@@ -220,6 +222,7 @@ static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWO
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+static_assert(offsetof(SHEETWORK, nDateTimeFormatTarget) == 2709 && offsetof(SHEETWORK, nStartNumberTarget) == 2710);
 static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968 &&
               offsetof(SHEETWORK, pDlgBackups) == 976);
 static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwDlgMode) == 203 &&

@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
@@ -169,13 +170,13 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo),
     ROW("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm),
     ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
-    ROW("PopupDateTimePageEditDlg", 2055, Dlg_DateTimePageEdit),
-    ROW("PopupHeaderFooterEditDlg", 185, Dlg_HeaderFooterEdit),
+    {"PopupDateTimePageEditDlg", 2055, DT_Dlg_DateTimePageEdit, Prc_DlgDateTimePageEditProc},
+    {"PopupHeaderFooterEditDlg", 185, DT_Dlg_HeaderFooterEdit, Prc_DlgHeaderFooterEditProc},
     ROW("PopupCopyProtectEditDlg", 2124, Dlg_CopyProtectEdit),
-    ROW("PopupDateTimeFormatDlg", 2083, Dlg_DateTimeFormat),
+    {"PopupDateTimeFormatDlg", 2083, DT_Dlg_DateTimeFormat, Prc_DlgDateTimeFormatProc},
     ROW("PopupCPE_CP_ColorSettingDlg", 2090, Dlg_CPE_CP_ColorSetting),
     ROW("PopupCPE_SS_ColorSettingDlg", 2103, Dlg_CPE_SS_ColorSetting),
-    ROW("PopupDistributionNumEditDlg", 183, Dlg_DistributionNumEdit),
+    {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
     ROW("PopupFontSettingDlg", 121, Dlg_FontSetting),
     ROW("PopupICMDlg", 129, Dlg_ICM),

@@ -50,7 +50,7 @@
     ROWS(Property_4, "Property_4")                                                                                     \
     NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                                      \
     NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \
-    NO_ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                              \
+    ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                                 \
     NO_ROWS(Dlg_CopyProtect, "Dlg_CopyProtect")                                                                        \
     NO_ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                                \
     ROWS(Dlg_CreateOvlForm, "Dlg_CreateOvlForm")                                                                       \
@@ -58,11 +58,11 @@
     ROWS(Dlg_ManageOvlForm, "Dlg_ManageOvlForm")                                                                       \
     ROWS(Dlg_OverlayInfo, "Dlg_OverlayInfo")                                                                           \
     ROWS(Dlg_Watermark, "Dlg_Watermark")                                                                               \
-    NO_ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                                  \
-    NO_ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                              \
+    ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                                     \
+    ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                                 \
     NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                        \
     NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                        \
-    NO_ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                        \
+    ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                           \
     ROWS(Property_6, "Property_6")                                                                                     \
     ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */                  \
     ROWS(Dlg_ColorAdjust_Matching, "Dlg_ColorAdjust")                                                                  \

@@ -188,8 +188,8 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(TabTextPositionH, "TabTextPositionH", PerPageList, OPTIONROW)                                              \
     NO_ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList, OPTIONROW)                                              \
     ROWS(HFE_SelectDevSetting, "HFE_SelectDevSetting", HeaderFooterDevice)                                             \
-    NO_ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain, OPTIONROW)                                                      \
-    NO_ROWS(HFE_TextColor, "HFE_TextColor", Plain, OPTIONROW)                                                          \
+    ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain)                                                                    \
+    ROWS(HFE_TextColor, "HFE_TextColor", Plain)                                                                        \
     ROWS(Ovl_Pages, "Ovl_Pages", Overlay)                                                                              \
     ROWS(Ovl_Placement, "Ovl_Placement", Overlay)                                                                      \
     NO_ROWS(WM_Style, "WM_Style", WatermarkStyle, OPTIONROW)                                                           \
@@ -209,14 +209,14 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(CP_PatternSize, "CP_PatternSize", CopyProtectPatternSize, OPTIONROW)                                       \
     NO_ROWS(CP_PatternOverWrite, "CP_PatternOverWrite", CopyProtectPatternOverwrite, OPTIONROW)                        \
     NO_ROWS(CP_Angle, "CP_Angle", CopyProtectAngle, OPTIONROW)                                                         \
-    NO_ROWS(DateFormat, "DateFormat", Plain, OPTIONROW)                                                                \
-    NO_ROWS(TimeFormat, "TimeFormat", Plain, OPTIONROW)                                                                \
-    NO_ROWS(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", Plain, OPTIONROW)                                      \
-    NO_ROWS(DPE_DateTimeColor, "DPE_DateTimeColor", Plain, OPTIONROW)                                                  \
-    NO_ROWS(DPE_DateTimePosition, "DPE_DateTimePosition", Plain, OPTIONROW)                                            \
-    NO_ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain, OPTIONROW)                                          \
-    NO_ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain, OPTIONROW)                                                    \
-    NO_ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain, OPTIONROW)                                              \
+    ROWS(DateFormat, "DateFormat", Plain)                                                                              \
+    ROWS(TimeFormat, "TimeFormat", Plain)                                                                              \
+    ROWS(DPE_DateTimePagetoPrint, "DPE_DateTimePagetoPrint", Plain)                                                    \
+    ROWS(DPE_DateTimeColor, "DPE_DateTimeColor", Plain)                                                                \
+    ROWS(DPE_DateTimePosition, "DPE_DateTimePosition", Plain)                                                          \
+    ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain)                                                        \
+    ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain)                                                                  \
+    ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain)                                                            \
     NO_ROWS(CPE_CP_Color, "CPE_CP_Color", Plain, OPTIONROW)                                                            \
     NO_ROWS(CPE_SS_Color, "CPE_SS_Color", Plain, OPTIONROW)                                                            \
     NO_ROWS(CPE_String, "CPE_String", CopyProtectText, OPTIONROW146)                                                   \

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "common/system/key_compare.h"
-#include "dproc/preview/paper_view/paper_view.h"
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/preview/page_view.h"
+#include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/preview/quality/quality_view.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -226,5 +227,3 @@ void BuildPrnViewInfo(BYTE showSelection, const UICONTEXT* ctx, PRNVIEWINFO* inf
         MarkInserterTray(Held(work, PH_BackCoverTray, oem->CoverMFP.nPIBCoverTray), info);
     }
 }
-
-void QueryHFDevSettings(HWND, const UICONTEXT*) {}

@@ -39,7 +39,3 @@ BOOL OpenDeviceWebPage(HWND page, const UICONTEXT* ctx);
 // tray key, output tray flag, centre staple and fold and post-inserter cover trays, each setting
 // taken from its preview hold slot while that is set.
 void BuildPrnViewInfo(BYTE showSelection, const UICONTEXT* ctx, PRNVIEWINFO* info);
-
-// Reads the device's header/footer presets for the sheet. Not built yet: reads nothing, so the
-// function panel shows the presets as not fetched.
-void QueryHFDevSettings(HWND page, const UICONTEXT* ctx);

@@ -34,8 +34,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupPrintPositionDlg,
         PopupOverlayInfoDlg, PopupManageOvlFormDlg,
         PopupWatermarkDlg,
-        PopupDateTimePageEditDlg, PopupHeaderFooterEditDlg, PopupCopyProtectEditDlg, PopupDateTimeFormatDlg,
-        PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg, PopupDistributionNumEditDlg,
+        PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
         PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
@@ -44,7 +43,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 44);
+    static_assert(std::size(launchers) == 40);  // the stamp dialogs built so far are tested in stamps/
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -2,6 +2,7 @@
 // backups: a dialog opened from a page through MyDialogBox that edits the settings and is
 // cancelled leaves them byte-identical, at any nesting depth, in the test's page and in the real
 // sheet, whose OK then hands back the same DEVMODE as a sheet where no dialog was opened.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -58,14 +59,17 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
         EXPECT_STREQ(row.launcher, r.launcher);
         EXPECT_EQ(row.templateId, r.templateId) << r.launcher;
     }
-    // Every row names its own launcher; the dialogs not built yet have no procedure and answer
-    // IDCANCEL.
-    EXPECT_NE(GetSubDlgRow(SubDlg::UserPaper).proc, nullptr);
+    // The dialogs built so far have their procedures; every other row answers IDCANCEL.
+    const SubDlg built[] = {SubDlg::UserPaper, SubDlg::DateTimePageEdit, SubDlg::HeaderFooterEdit,
+                            SubDlg::DateTimeFormat, SubDlg::DistributionNumEdit};
+    for (SubDlg b : built) {
+        EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
+    }
     for (int i = 0; i < static_cast<int>(SubDlg::Count); ++i) {
-        if (static_cast<SubDlg>(i) == SubDlg::UserPaper) {
+        const SUBDLGROW& row = GetSubDlgRow(static_cast<SubDlg>(i));
+        if (std::find(std::begin(built), std::end(built), static_cast<SubDlg>(i)) != std::end(built)) {
             continue;
         }
-        const SUBDLGROW& row = GetSubDlgRow(static_cast<SubDlg>(i));
         EXPECT_EQ(row.proc, nullptr) << row.launcher;
         EXPECT_EQ(LaunchSubDlg(static_cast<SubDlg>(i), nullptr, 0), IDCANCEL) << row.launcher;
     }

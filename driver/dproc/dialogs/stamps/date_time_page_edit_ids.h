@@ -1,0 +1,49 @@
+// The date, time and page number stamp dialog (template 2055): its control ids and pictures.
+#pragma once
+
+#define IDD_DATE_TIME_PAGE_EDIT 2055
+#define IDC_DPE_DATETIME 2237
+#define IDC_DPE_FORMAT_LABEL 2058
+#define IDC_DPE_FORMAT 2059
+#define IDC_DPE_FORMAT_EDIT 2060
+#define IDC_DPE_DT_PAGES_LABEL 1041
+#define IDC_DPE_DT_PAGES 2238
+#define IDC_DPE_DT_COLOR_LABEL 2063
+#define IDC_DPE_DT_COLOR 2064
+#define IDC_DPE_DT_POS_LABEL 2065
+#define IDC_DPE_DT_POS 2066
+#define IDC_DPE_PAGENO 2239
+#define IDC_DPE_START_PAGE_LABEL 1604
+#define IDC_DPE_START_PAGE 2240
+#define IDC_DPE_START_PAGE_SPIN 1376
+#define IDC_DPE_START_PAGE_RANGE 1390
+#define IDC_DPE_START_NUM_LABEL 1606
+#define IDC_DPE_START_NUM 2241
+#define IDC_DPE_START_NUM_SPIN 1378
+#define IDC_DPE_START_NUM_RANGE 1392
+#define IDC_DPE_COVER 2077
+#define IDC_DPE_COVER_LIST 1051
+#define IDC_DPE_PN_COLOR_LABEL 2079
+#define IDC_DPE_PN_COLOR 2080
+#define IDC_DPE_PN_POS_LABEL 2081
+#define IDC_DPE_PN_POS 2082
+#define IDC_DPE_DEFAULT 1032
+#define IDC_DPE_DT_GROUP 1703
+#define IDC_DPE_PN_GROUP 1704
+#define IDC_DPE_STOP_DATETIME 2195
+#define IDC_DPE_STOP_PAGENO 2196
+#define IDC_DPE_STOP_START_PAGE 2236
+// The Watermarks/Forms page's switches of the same two settings, named in constraint runs.
+#define IDC_DPE_PAGE_DATETIME_SWITCH 2113
+#define IDC_DPE_PAGE_PAGENO_SWITCH 2114
+// Pictures: the colour swatches (16 x 16) and their mask, the position strip (32 x 32 cells).
+#define IDB_DPE_SWATCH_MASK 1063
+#define IDB_DPE_POSITIONS 1064
+#define IDB_DPE_POSITIONS_MASK 1065
+#define IDB_DPE_BLUE 1067
+#define IDB_DPE_BLACK 1068
+#define IDB_DPE_CYAN 1069
+#define IDB_DPE_GREEN 1070
+#define IDB_DPE_MAGENTA 1071
+#define IDB_DPE_RED 1072
+#define IDB_DPE_YELLOW 1073

@@ -1,0 +1,162 @@
+// The distribution number dialog: the start number of a printed running number and whether it is
+// printed with eight digits or only the digits it needs, for copy protect or for the header and
+// footer (SHEETWORK::nStartNumberTarget). It keeps its own settings copy for Cancel (the
+// sub-dialog backups), because it opens inside dialogs that hold one too. No constraints run here.
+#include <iterator>
+
+#include "dproc/dialogs/stamps/distribution_num_ids.h"
+#include "dproc/dialogs/stamps/stamp_dlg_common.h"
+#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/dialogs/stamps/stamps_procs.h"
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/texts/disp_tables.h"
+
+namespace {
+
+DISPSTRING g_rows[] = {
+    {{IDD_DISTRIBUTION_NUM}, {}, "Dlg_DistributionNumEdit"},
+    {{IDC_DN_START_LABEL}, {}, "StartNumber"},
+    {{IDC_DN_RANGE_LABEL}, {}, "StartNumberRange"},
+    {{IDC_DN_8DIGIT}, {}, "StartNumber8DigitFix"},
+    {{IDC_DN_REQUIRED}, {}, "StartNumberRequireDigit"},
+    {{IDC_DN_PREVIEW_LABEL}, {}, "StartNumberPreview"},
+    {},
+};
+
+HWND g_toolWnd = nullptr;
+
+struct Target {
+    const UICONTEXT* ctx;
+    OEMDEV* oem;
+    BYTE which;
+};
+
+Target TargetOf(HWND dialog)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    const SHEETWORK* work = GetSheetWork(ctx);
+    return {ctx, GetSheetOEMDev(ctx), work ? work->nStartNumberTarget : kTargetStamp};
+}
+
+// The sample of the stored number and mode; the permission rule each time.
+void ShowSample(HWND dialog, const Target& t)
+{
+    SetDlgItemU16(dialog, IDC_DN_PREVIEW,
+                  FormatStartNumber(GetStartNumber(*t.oem, t.which), GetStartDigitMode(*t.oem, t.which)));
+    if (!IsDocChangeAllowed(t.ctx)) {
+        for (int id : {IDC_DN_START_LABEL, IDC_DN_START_EDIT, IDC_DN_START_SPIN, IDC_DN_RANGE_LABEL, IDC_DN_8DIGIT,
+                       IDC_DN_REQUIRED, IDC_DN_PREVIEW_LABEL, IDC_DN_PREVIEW, IDC_DN_DEFAULT}) {
+            EnableWindow(GetDlgItem(dialog, id), FALSE);
+        }
+    }
+}
+
+void ShowAll(HWND dialog, const Target& t)
+{
+    ShowSample(dialog, t);
+    SendDlgItemMessageW(dialog, IDC_DN_START_SPIN, UDM_SETPOS32, 0, GetStartNumber(*t.oem, t.which));
+    const BOOL required = GetStartDigitMode(*t.oem, t.which);
+    CheckDlgButton(dialog, IDC_DN_8DIGIT, required ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(dialog, IDC_DN_REQUIRED, required ? BST_CHECKED : BST_UNCHECKED);
+    ShowSample(dialog, t);
+}
+
+BOOL ReadTyped(HWND dialog, LONG* value)
+{
+    WCHAR text[65] = {};
+    GetDlgItemTextW(dialog, IDC_DN_START_EDIT, text, static_cast<int>(std::size(text)));
+    return ParseRangedNumber(text, kStartNumberMin, kStartNumberMax, value);
+}
+
+void Init(HWND dialog, const UICONTEXT* ctx)
+{
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
+    ReplaceDlgDispString(dialog, g_rows);
+    g_toolWnd = CreateToolWnd(dialog);
+    const Target t = TargetOf(dialog);
+    SendDlgItemMessageW(dialog, IDC_DN_START_EDIT, EM_LIMITTEXT, 8, 0);
+    if (SendDlgItemMessageW(dialog, IDC_DN_START_SPIN, UDM_GETBASE, 0, 0) != 10) {
+        SendDlgItemMessageW(dialog, IDC_DN_START_SPIN, UDM_SETBASE, 10, 0);
+    }
+    SendDlgItemMessageW(dialog, IDC_DN_START_SPIN, UDM_SETRANGE32, kStartNumberMin, kStartNumberMax);
+    if (t.oem) {
+        ShowAll(dialog, t);
+    }
+}
+
+}  // namespace
+
+const DispTableDef kDispTable_Dlg_DistributionNumEdit = {g_rows, nullptr};
+
+INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR hooked = 0;
+    if (StampDlgHooks(IDD_DISTRIBUTION_NUM, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
+        return FALSE;
+    case WM_COMMAND: {
+        const Target t = TargetOf(dialog);
+        if (!t.oem) {
+            if (LOWORD(wParam) == IDOK) {
+                EndDialog(dialog, IDOK);
+            }
+            return TRUE;
+        }
+        switch (LOWORD(wParam)) {
+        case IDC_DN_START_EDIT:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                LONG v = 0;
+                if (ReadTyped(dialog, &v)) {
+                    SetStartNumber(*t.oem, t.which, v);
+                    ShowSample(dialog, t);
+                }
+            }
+            return TRUE;
+        case IDC_DN_8DIGIT:
+        case IDC_DN_REQUIRED:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
+                ShowSample(dialog, t);
+            }
+            return TRUE;
+        case IDC_DN_DEFAULT: {
+            OEMDEV defaults;
+            if (GetSheetDefaultOEMDev(t.ctx, &defaults)) {
+                SetFocusToDlgItem(dialog, IDC_DN_DEFAULT);
+                SetStartNumber(*t.oem, t.which, GetStartNumber(defaults, t.which));
+                SetStartDigitMode(*t.oem, t.which, GetStartDigitMode(defaults, t.which));
+                ShowAll(dialog, t);
+            }
+            return TRUE;
+        }
+        case IDOK: {
+            LONG v = 0;
+            if (!ReadTyped(dialog, &v)) {
+                SetFocusToDlgItem(dialog, IDC_DN_START_EDIT);
+                return TRUE;
+            }
+            SetStartNumber(*t.oem, t.which, v);
+            SetStartDigitMode(*t.oem, t.which, IsDlgButtonChecked(dialog, IDC_DN_8DIGIT) == BST_CHECKED ? 0 : 1);
+            ShowSample(dialog, t);
+            ConfirmSubDlg(dialog);
+            return TRUE;
+        }
+        case IDHELP:
+            ShowDriverHelp(dialog, HELP_CONTEXT, 5940);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}

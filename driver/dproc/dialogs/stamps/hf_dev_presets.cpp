@@ -1,0 +1,198 @@
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "common/model/model_info.h"
+#include "common/system/field_text.h"
+#include "dproc/auth/vlnt_client.h"
+#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+// Where the parts of a preset sit in its reply entry, and how far each field reaches (to the next
+// field).
+struct FieldSpan {
+    size_t at;
+    size_t bytes;
+};
+constexpr FieldSpan kState = {0, 34};
+constexpr FieldSpan kName = {34, 326};
+constexpr FieldSpan kDate = {360, 32};
+constexpr FieldSpan kTime = {392, 32};
+constexpr FieldSpan kHeader = {424, 160};
+constexpr FieldSpan kHeaderFlags[4] = {{584, 32}, {616, 32}, {648, 32}, {680, 32}};  // user, date, serial, job
+constexpr FieldSpan kFooter = {712, 160};
+constexpr FieldSpan kFooterFlags[4] = {{872, 32}, {904, 32}, {936, 32}, {968, 32}};
+static_assert(kFooterFlags[3].at + kFooterFlags[3].bytes == kHFDevEntryBytes);
+static_assert(4 + kHFDevPresets * kHFDevEntryBytes == kVlntHeaderFooterBytes);
+
+HFDEVPRESET g_presets[kHFDevPresets];
+BOOL g_fetched = 0;
+BOOL g_none = 0;
+
+// The field's text exactly equal to `word` (its terminator inside the field).
+bool FieldIs(const BYTE* entry, FieldSpan f, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return n < f.bytes && std::memcmp(entry + f.at, word, n + 1) == 0;
+}
+
+// The UTF-8 text of a field as at most `chars` - 1 UTF-16 units and a terminator, read within the
+// field whether or not the peer terminated it.
+void FieldText(const BYTE* entry, FieldSpan f, WCHAR* out, size_t chars)
+{
+    std::memset(out, 0, chars * sizeof(WCHAR));
+    const char* text = reinterpret_cast<const char*>(entry + f.at);
+    const int length = static_cast<int>(FieldTextLengthA(text, f.bytes));
+    if (length == 0) {
+        return;
+    }
+    std::vector<WCHAR> wide(f.bytes + 1);  // UTF-8 never gives more units than bytes
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), static_cast<int>(f.bytes));
+    const size_t keep = units > 0 ? std::min(static_cast<size_t>(units), chars - 1) : 0;
+    std::memcpy(out, wide.data(), keep * sizeof(WCHAR));
+}
+
+OPTIONROW145* PresetRows() { return GetOptionRows<OPTIONROW145>(OT_HFE_SelectDevSetting); }
+
+}  // namespace
+
+HFDEVPRESET* GetHFDevPreset(int index) { return index >= 0 && index < kHFDevPresets ? &g_presets[index] : nullptr; }
+BOOL IsHFDevFetched() { return g_fetched; }
+BOOL IsHFDevNone() { return g_none; }
+
+void SetHFDevQueryState(BOOL fetched, BOOL none)
+{
+    g_fetched = fetched ? 1 : 0;
+    g_none = none ? 1 : 0;
+}
+
+void ParseHFDevPreset(const BYTE* entry, HFDEVPRESET* out)
+{
+    FieldText(entry, kName, out->szName, kHFDevNameChars);
+    static const char* const kDates[] = {"Date1", "Date2", "Date3", "Date4", "Date5"};
+    out->wDateCode = 0;
+    for (WORD i = 0; i < 5; ++i) {
+        if (FieldIs(entry, kDate, kDates[i])) {
+            out->wDateCode = i;
+        }
+    }
+    out->wTimeCode = FieldIs(entry, kTime, "Time1") ? 1 : FieldIs(entry, kTime, "Time2") ? 2 : 0;
+    FieldText(entry, kHeader, out->szHeader, kHFDevTextChars);
+    FieldText(entry, kFooter, out->szFooter, kHFDevTextChars);
+    BYTE* header[4] = {&out->bHeaderUser, &out->bHeaderDateTime, &out->bHeaderSerial, &out->bHeaderJob};
+    BYTE* footer[4] = {&out->bFooterUser, &out->bFooterDateTime, &out->bFooterSerial, &out->bFooterJob};
+    for (int i = 0; i < 4; ++i) {
+        *header[i] = FieldIs(entry, kHeaderFlags[i], "On") ? 1 : 0;
+        *footer[i] = FieldIs(entry, kFooterFlags[i], "On") ? 1 : 0;
+    }
+}
+
+void ApplyHFDevReply(const BYTE* reply)
+{
+    int16_t count;
+    std::memcpy(&count, reply, sizeof count);
+    g_none = count <= 0 ? 1 : 0;
+    const int presets = count < 0 ? 0 : count > kHFDevPresets ? kHFDevPresets : count;
+    OPTIONROW145* rows = PresetRows();
+    bool naming = rows != nullptr;
+    for (int i = 0; i < presets; ++i) {
+        const BYTE* entry = reply + 4 + kHFDevEntryBytes * static_cast<size_t>(i);
+        HFDEVPRESET& p = g_presets[i];
+        p.bOn = 0;
+        if (!FieldIs(entry, kState, "On")) {
+            continue;
+        }
+        p.bOn = 1;
+        ParseHFDevPreset(entry, &p);
+        if (naming && !rows[i].hd.szKey[0]) {
+            naming = false;  // the table ends before this preset: no row names it, nor any later one
+        }
+        if (naming) {
+            // The packed row's text is written through its bytes (at most 47 characters).
+            SetOptionRowTextAt(&rows[i], OptionTextChars(sizeof(OPTIONROW145)), p.szName);
+            rows[i].bByDevice = 1;
+        }
+    }
+}
+
+BOOL GetHFDevSettings(VLNTCONN* conn)
+{
+    SetHFDevQueryState(0, 0);
+    std::vector<BYTE> reply(kVlntHeaderFooterBytes, 0);
+    const BOOL read = conn && VLNT_GetHFDevSetting(conn, reply.data()) ? 1 : 0;
+    if (read) {
+        ApplyHFDevReply(reply.data());
+    }
+    g_fetched = read;
+    return read;
+}
+
+BOOL QueryHFDevSettings(HWND owner, const UICONTEXT* ctx)
+{
+    SetHFDevQueryState(0, 0);
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!work) {
+        return 0;
+    }
+    StoreSheetDevAddress(owner, ctx);
+    const int sendMiddle = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
+    VLNTCONN* conn =
+        VLNT_StartupAndConnect(owner, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, sendMiddle);
+    if (!conn) {
+        return 0;
+    }
+    const BOOL read = GetHFDevSettings(conn);
+    VLNT_Cleanup(conn);
+    return read;
+}
+
+int FindHFDevSettingRow(LONG setting)
+{
+    const OPTIONROW145* rows = PresetRows();
+    for (int i = 0; rows && i < kHFDevPresets && rows[i].hd.szKey[0]; ++i) {
+        if (rows[i].hd.nId == setting) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+HFDetailCells BuildHFDetailCells(LONG setting, const HFDetailTexts& texts)
+{
+    HFDetailCells cells;
+    const std::u16string* whole = !g_fetched ? &texts.unknown : nullptr;
+    static const std::u16string kEmpty;
+    if (g_fetched && g_none) {
+        whole = &kEmpty;
+    }
+    const int row = FindHFDevSettingRow(setting);
+    const HFDEVPRESET& p = g_presets[row < 0 ? 0 : row];
+    for (auto& r : cells) {
+        r = {whole ? *whole : texts.off, whole ? *whole : texts.off};
+    }
+    if (whole || !p.bOn) {
+        return cells;
+    }
+    auto text = [](const WCHAR* w, size_t chars) {
+        return std::u16string(reinterpret_cast<const char16_t*>(w), TextLengthW(w, chars));
+    };
+    const OPTIONROW* date = FindDateFormatRow(p.wDateCode);
+    const OPTIONROW* time = p.wTimeCode ? FindTimeFormatRow(p.wTimeCode) : nullptr;
+    const std::u16string sample = date ? BuildDateTimeSample(date, time, time != nullptr) : std::u16string();
+    const BYTE header[] = {p.bHeaderDateTime, p.bHeaderSerial, p.bHeaderJob, p.bHeaderUser};
+    const BYTE footer[] = {p.bFooterDateTime, p.bFooterSerial, p.bFooterJob, p.bFooterUser};
+    cells[HFD_String] = {text(p.szHeader, kHFDevTextChars), text(p.szFooter, kHFDevTextChars)};
+    cells[HFD_DateTime] = {header[0] ? sample : texts.off, footer[0] ? sample : texts.off};
+    for (int i = 1; i < 4; ++i) {
+        cells[HFD_DateTime + i] = {header[i] ? texts.on : texts.off, footer[i] ? texts.on : texts.off};
+    }
+    return cells;
+}

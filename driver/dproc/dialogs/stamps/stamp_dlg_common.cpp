@@ -1,0 +1,75 @@
+#include "dproc/dialogs/stamps/stamp_dlg_common.h"
+
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/startup/devproc_binding.h"
+
+namespace {
+using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
+}
+
+bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
+        BOOL handled = FALSE;
+        const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
+        if (handled) {
+            *result = r;
+            return true;
+        }
+    }
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        *result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void FillOptionCombo(HWND dialog, int id, OptionTableId table)
+{
+    SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
+    const DWORD rows = OptionTableRowCount(table);
+    for (DWORD i = 0; i < rows; ++i) {
+        void* row = OptionTableRow(table, i);
+        WCHAR text[48] = {};
+        GetOptionRowTextAt(row, 48, text, 48);
+        const LRESULT at = SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (at >= 0) {
+            SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(row));
+        }
+    }
+}
+
+BOOL SelectOptionCombo(HWND dialog, int id, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT data = SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        if (data != CB_ERR && data && OptionRowIdAt(reinterpret_cast<const void*>(data)) == value) {
+            SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return 1;
+        }
+    }
+    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    return 0;
+}
+
+const OPTIONROW* SelectedOptionRow(HWND dialog, int id)
+{
+    const LRESULT sel = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+    if (sel < 0) {
+        return nullptr;
+    }
+    const LRESULT data = SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+    return data == CB_ERR || !data ? nullptr : reinterpret_cast<const OPTIONROW*>(data);
+}
+
+LONG SelectedOptionId(HWND dialog, int id, BOOL* has)
+{
+    const OPTIONROW* row = SelectedOptionRow(dialog, id);
+    if (has) {
+        *has = row ? 1 : 0;
+    }
+    return row ? OptionRowIdAt(row) : 0;
+}
+
+void SetDlgItemU16(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, text.c_str()); }

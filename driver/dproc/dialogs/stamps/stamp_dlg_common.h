@@ -1,0 +1,45 @@
+// What the stamp dialogs' procedures share: the device-dependent hook, option lists filled from a
+// table and read back, texts shown.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "common/model/option_rows.h"
+#include "common/settings/oemdev.h"
+#include "dproc/texts/option_texts.h"
+#include "winplat/windows.h"
+
+// What every stamp dialog does first with a message: offers it to ZUNTAR_D's DDProc_DlgProc with
+// `templateId` when that is bound, then to the sub-dialog backups (SubDlgBackupHook: the settings
+// copy taken at WM_INITDIALOG, put back by Cancel). True (and the result to return) when either
+// handled it.
+bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
+// Fills combo `id` with the rows of `table` in table order (each row's text, item data the row).
+void FillOptionCombo(HWND dialog, int id, OptionTableId table);
+// Selects the item whose row has option id `value`; no selection when none has. 1 when found.
+BOOL SelectOptionCombo(HWND dialog, int id, LONG value);
+// The option id of the selected row; 0 (and *has = 0) without a selection.
+LONG SelectedOptionId(HWND dialog, int id, BOOL* has);
+// The selected row (the item's data), or null.
+const OPTIONROW* SelectedOptionRow(HWND dialog, int id);
+
+// A field of a packed record, read and written through its bytes (its address may be unaligned).
+template <class T>
+struct PackedField {
+    BYTE* at;
+    T Get() const
+    {
+        T v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    void Set(T v) const { std::memcpy(at, &v, sizeof v); }
+};
+#define ZUNTAR_PACKED_FIELD(record, type, member)                                                                      \
+    PackedField<decltype(type::member)> { reinterpret_cast<BYTE*>(&(record)) + offsetof(type, member) }
+
+// Shows `text` in control `id`.
+void SetDlgItemU16(HWND dialog, int id, const std::u16string& text);

@@ -1,0 +1,274 @@
+// The stamp dialogs as the user meets them: opened through their launchers from a page of the
+// sheet, one user action per step, ending in the settings they leave.
+#include <cstring>
+#include <string>
+
+#include "dproc/dialogs/stamps/date_time_format_ids.h"
+#include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
+#include "dproc/dialogs/stamps/distribution_num_ids.h"
+#include "dproc/dialogs/stamps/header_footer_edit_ids.h"
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
+#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/dialogs/stamps/stamps_launchers.h"
+#include "dproc/exports.h"
+#include "dproc/pages/other/other_ids.h"
+#include "dproc/tests/page_fixture.h"
+#include "testkit/ui.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+std::u16string Text(HWND dialog, int id)
+{
+    WCHAR buf[128] = {};
+    GetDlgItemTextW(dialog, id, buf, 128);
+    return buf;
+}
+
+std::u16string Cell(HWND list, int item, int column)
+{
+    WCHAR buf[128] = {};
+    LVITEMW lv = {};
+    lv.iSubItem = column;
+    lv.pszText = buf;
+    lv.cchTextMax = 128;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
+    return buf;
+}
+
+bool HasFocus(HWND dialog, int id) { return GetFocus() == GetDlgItem(dialog, id); }
+
+class StampDlgTest : public dproctest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        StartPages();
+        page_ = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+        ASSERT_NE(page_, nullptr);
+    }
+    LPARAM Ctx() { return reinterpret_cast<LPARAM>(&ctx_); }
+    HWND page_ = nullptr;
+};
+
+TEST_F(StampDlgTest, DistributionNumberPerTarget)
+{
+    struct Case {
+        BYTE target;
+        size_t digitAt, digitBytes, numberAt;
+    } const cases[] = {
+        {kTargetStamp, 1980, 1, 1976},
+        {kTargetCopyProtect, 2060, 4, 2056},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.target));
+        Work().nStartNumberTarget = c.target;
+        auto* bytes = reinterpret_cast<BYTE*>(&Oem());
+        std::memset(bytes + c.digitAt, 0xEE, 4);  // the neighbours of the one-byte field too
+        SetStartNumber(Oem(), c.target, 5);
+        SetStartDigitMode(Oem(), c.target, 0);
+        ui_->AnswerDialog(IDD_DISTRIBUTION_NUM, [&](HWND d) {
+            EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"00000005");
+            EXPECT_TRUE(ui_->Type(d, IDC_DN_START_EDIT, u"123"));
+            EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"00000123");
+            EXPECT_TRUE(ui_->Click(d, IDC_DN_REQUIRED));
+            EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"123");
+            EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "distribution_number").empty());
+            // 0 keeps the stored number; OK then refuses with the focus on the edit.
+            EXPECT_TRUE(ui_->Type(d, IDC_DN_START_EDIT, u"0"));
+            EXPECT_EQ(Text(d, IDC_DN_PREVIEW), u"123");
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            EXPECT_TRUE(IsWindow(d));
+            EXPECT_TRUE(HasFocus(d, IDC_DN_START_EDIT));
+            EXPECT_TRUE(ui_->Type(d, IDC_DN_START_EDIT, u"456"));
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+        });
+        EXPECT_EQ(PopupDistributionNumEditDlg(page_, Ctx()), IDOK);
+        EXPECT_EQ(GetStartNumber(Oem(), c.target), 456);
+        const BYTE one[4] = {1, 0, 0, 0};
+        EXPECT_EQ(std::memcmp(bytes + c.digitAt, one, c.digitBytes), 0);
+        if (c.digitBytes == 1) {
+            EXPECT_EQ(bytes[c.digitAt + 1], 0xEE) << "a one-byte field written wider";
+        }
+
+        // Cancel after typing puts the opening number back.
+        ui_->AnswerDialog(IDD_DISTRIBUTION_NUM, [&](HWND d) {
+            EXPECT_TRUE(ui_->Type(d, IDC_DN_START_EDIT, u"789"));
+            EXPECT_EQ(GetStartNumber(Oem(), c.target), 789);
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(PopupDistributionNumEditDlg(page_, Ctx()), IDCANCEL);
+        EXPECT_EQ(GetStartNumber(Oem(), c.target), 456);
+    }
+}
+
+TEST_F(StampDlgTest, DateTimeFormatEditsItsTargetOnly)
+{
+    Work().nDateTimeFormatTarget = kTargetCopyProtect;
+    Oem().DPE_DateTime = {0, 0, 1};
+    Oem().CP_DateTime = {0, 1, 2};
+    ui_->AnswerDialog(IDD_DATE_TIME_FORMAT, [&](HWND d) {
+        EXPECT_EQ(Text(d, IDC_DTF_PREVIEW), u"YY/MM/DD HH:MM");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "date_time_format").empty());
+        EXPECT_TRUE(ui_->Choose(d, IDC_DTF_DATE, 2));  // "DateFormat_MDDYYYY" = 1
+        EXPECT_TRUE(ui_->Click(d, IDC_DTF_TIME_ON));   // the time off: the list is disabled at once
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_DTF_TIME)));
+        EXPECT_EQ(Text(d, IDC_DTF_PREVIEW), u"MMM/DD/YYYY");
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupDateTimeFormatDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(+Oem().CP_DateTime.wDateFormat, 1);
+    EXPECT_EQ(+Oem().CP_DateTime.bTimeFormat, 0);
+    EXPECT_EQ(+Oem().CP_DateTime.wTimeFormat, 2);  // kept while the time is off
+    EXPECT_EQ(+Oem().DPE_DateTime.wTimeFormat, 1);
+
+    // A stored code no row has: no selection, and OK insists on one.
+    Work().nDateTimeFormatTarget = kTargetStamp;
+    Oem().DPE_DateTime.wTimeFormat = 9;
+    ui_->AnswerDialog(IDD_DATE_TIME_FORMAT, [&](HWND d) {
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(HasFocus(d, IDC_DTF_TIME));
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupDateTimeFormatDlg(page_, Ctx()), IDCANCEL);
+    EXPECT_EQ(+Oem().DPE_DateTime.wTimeFormat, 9);
+}
+
+TEST_F(StampDlgTest, DateTimePageOkChecksInOrder)
+{
+    auto valid = [](DATETIMEPAGENO& d) { d = {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1}; };
+    struct Case {
+        const char* what;
+        void (*spoil)(DATETIMEPAGENO&);
+        int focus;  // 0: OK closes
+    } const cases[] = {
+        {"pages", [](DATETIMEPAGENO& d) { d.nDT_PagetoPrint = 9; }, IDC_DPE_DT_PAGES},
+        {"date colour", [](DATETIMEPAGENO& d) { d.nDT_Color = 0; }, IDC_DPE_DT_COLOR},
+        {"date position, with the later lists spoilt too",
+         [](DATETIMEPAGENO& d) {
+             d.nDT_Position = 10;
+             d.nPN_PrintNumPos = 10;
+         },
+         IDC_DPE_DT_POS},
+        {"start page", [](DATETIMEPAGENO& d) { d.nPN_StartPage = 0; }, IDC_DPE_START_PAGE},
+        {"start number", [](DATETIMEPAGENO& d) { d.nPN_StartNum = 100000; }, IDC_DPE_START_NUM},
+        {"covers, even with their switch off", [](DATETIMEPAGENO& d) { d.nPN_PrintCover = 3; }, IDC_DPE_COVER_LIST},
+        {"page number colour", [](DATETIMEPAGENO& d) { d.nPN_PrintNumColor = 8; }, IDC_DPE_PN_COLOR},
+        {"page number position", [](DATETIMEPAGENO& d) { d.nPN_PrintNumPos = 0; }, IDC_DPE_PN_POS},
+        {"all valid", [](DATETIMEPAGENO&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        valid(Oem().DateTimePageNo);
+        c.spoil(Oem().DateTimePageNo);
+        ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            if (c.focus) {
+                EXPECT_TRUE(IsWindow(d));
+                EXPECT_TRUE(HasFocus(d, c.focus));
+                ui_->Press(VK_ESCAPE);
+            }
+        });
+        EXPECT_EQ(PopupDateTimePageEditDlg(page_, Ctx()), c.focus ? IDCANCEL : IDOK);
+    }
+}
+
+TEST_F(StampDlgTest, DateTimePageTypingAndNestedCancel)
+{
+    Oem().DateTimePageNo = {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+    Oem().DPE_DateTime = {0, 1, 2};
+    const OEMDEV opened = Oem();
+    ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
+        EXPECT_EQ(Text(d, IDC_DPE_FORMAT), u"YY/MM/DD HH:MM");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "date_time_page").empty());
+        // Page numbers bottom-right from page 2.
+        EXPECT_TRUE(ui_->Type(d, IDC_DPE_START_PAGE, u"2"));
+        EXPECT_EQ(+Oem().DateTimePageNo.nPN_StartPage, 2);
+        // 0 keeps the value.
+        EXPECT_TRUE(ui_->Type(d, IDC_DPE_START_PAGE, u"0"));
+        EXPECT_EQ(+Oem().DateTimePageNo.nPN_StartPage, 2);
+        // The engine's own write (bit 0x80) is taken without a constraint run, once.
+        Work().bEditState |= 0x80;
+        EXPECT_TRUE(ui_->Type(d, IDC_DPE_START_NUM, u"7"));
+        EXPECT_EQ(Work().bEditState & 0x80, 0);
+        EXPECT_EQ(+Oem().DateTimePageNo.nPN_StartNum, 7);
+        EXPECT_TRUE(ui_->Choose(d, IDC_DPE_DT_COLOR, 1));  // red
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 2);
+        // Unchecking the date/time switch disables its group, the values stay.
+        EXPECT_TRUE(ui_->Click(d, IDC_DPE_DATETIME));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_DPE_DT_COLOR)));
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 2);
+        EXPECT_TRUE(ui_->Click(d, IDC_DPE_DATETIME));
+        // The nested format dialog: OK there, Cancel here.
+        ui_->AnswerDialog(IDD_DATE_TIME_FORMAT, [&](HWND f) {
+            EXPECT_TRUE(ui_->Choose(f, IDC_DTF_DATE, 4));  // "DateFormat_MMDDYY" = 2
+            EXPECT_TRUE(ui_->Click(f, IDOK));
+        });
+        EXPECT_TRUE(ui_->Click(d, IDC_DPE_FORMAT_EDIT));
+        EXPECT_EQ(Work().nDateTimeFormatTarget, kTargetStamp);
+        EXPECT_EQ(+Oem().DPE_DateTime.wDateFormat, 2);
+        EXPECT_EQ(Text(d, IDC_DPE_FORMAT), u"MM/DD/YY HH:MM");
+        EXPECT_TRUE(ui_->Type(d, IDC_DPE_START_PAGE, u"0"));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(HasFocus(d, IDC_DPE_START_PAGE));
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupDateTimePageEditDlg(page_, Ctx()), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&opened, &Oem(), sizeof(OEMDEV)), 0) << "Cancel restores every field, formats included";
+
+    // Default copies the eleven stamp fields only: the formats stay.
+    Oem().DateTimePageNo.nPN_StartPage = 77;
+    ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
+        EXPECT_TRUE(ui_->Click(d, IDC_DPE_DEFAULT));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupDateTimePageEditDlg(page_, Ctx()), IDOK);
+    EXPECT_NE(+Oem().DateTimePageNo.nPN_StartPage, 77);
+    EXPECT_EQ(+Oem().DPE_DateTime.wTimeFormat, 2);
+}
+
+TEST_F(StampDlgTest, HeaderFooterWithoutTheDeviceShowsUnknown)
+{
+    Oem().nHFE_DevSetting = 2;
+    Oem().nHFE_PagetoPrint = 0;
+    Oem().nHFE_TextColor = 1;
+    Oem().dwHFE_StartNumber = 42;
+    Oem().bHFE_Digit = 0;
+    Oem().bHFE_PrintHeader = 0;
+    ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+        EXPECT_EQ(Text(d, IDC_HFE_START), u"00000042");
+        HWND list = GetDlgItem(d, IDC_HFE_DETAILS);
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 5);
+        EXPECT_EQ(Cell(list, 0, 0), u"Text");
+        EXPECT_EQ(Cell(list, 0, 1), u"Unknown");
+        EXPECT_EQ(Cell(list, 4, 2), u"Unknown");
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "header_footer").empty());
+        EXPECT_TRUE(ui_->Choose(d, IDC_HFE_DEV, 4));  // "HFE_DevSetting05"
+        EXPECT_TRUE(ui_->Click(d, IDC_HFE_PRINT_HEADER));
+        ui_->AnswerDialog(IDD_DISTRIBUTION_NUM, [&](HWND n) {
+            EXPECT_TRUE(ui_->Click(n, IDC_DN_REQUIRED));
+            EXPECT_TRUE(ui_->Click(n, IDOK));
+        });
+        EXPECT_TRUE(ui_->Click(d, IDC_HFE_START_EDIT));
+        EXPECT_EQ(Text(d, IDC_HFE_START), u"42");
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupHeaderFooterEditDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(+Oem().nHFE_DevSetting, 5);
+    EXPECT_EQ(+Oem().bHFE_PrintHeader, 1);
+    EXPECT_EQ(+Oem().bHFE_Digit, 1);
+    EXPECT_FALSE(IsHFDevFetched());
+
+    // A stored preset outside 1-20: no selection, and OK insists on one.
+    Oem().nHFE_DevSetting = 21;
+    ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_HFE_DEV, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(HasFocus(d, IDC_HFE_DEV));
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupHeaderFooterEditDlg(page_, Ctx()), IDCANCEL);
+    EXPECT_EQ(+Oem().nHFE_DevSetting, 21);
+}
+
+}  // namespace
