@@ -30,8 +30,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg, PopupAcquisitionSettingDlg,
         PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
         PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupSetNupStyleDlg, PopupSetBindShiftDlg, PopupSetImgShiftMFPDlg, PopupSetBookletStyleDlg,
-        PopupPrintPositionDlg,
+        PopupSetNupStyleDlg, PopupSetBookletStyleDlg,
         PopupOverlayInfoDlg, PopupManageOvlFormDlg,
         PopupWatermarkDlg,
         PopupDateTimePageEditDlg, PopupHeaderFooterEditDlg, PopupCopyProtectEditDlg, PopupDateTimeFormatDlg,
@@ -44,7 +43,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 44);
+    static_assert(std::size(launchers) == 41);  // the three layout dialogs are built
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

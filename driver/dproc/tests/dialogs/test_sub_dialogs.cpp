@@ -2,6 +2,7 @@
 // backups: a dialog opened from a page through MyDialogBox that edits the settings and is
 // cancelled leaves them byte-identical, at any nesting depth, in the test's page and in the real
 // sheet, whose OK then hands back the same DEVMODE as a sheet where no dialog was opened.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -58,9 +59,15 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
         EXPECT_STREQ(row.launcher, r.launcher);
         EXPECT_EQ(row.templateId, r.templateId) << r.launcher;
     }
-    // Every row names its own launcher, and none has a procedure yet: each answers IDCANCEL.
+    // Every row names its own launcher; a row without a procedure answers IDCANCEL. The built
+    // dialogs have theirs.
+    const SubDlg built[] = {SubDlg::SetBindShift, SubDlg::SetImgShiftMFP, SubDlg::PrintPosition};
     for (int i = 0; i < static_cast<int>(SubDlg::Count); ++i) {
         const SUBDLGROW& row = GetSubDlgRow(static_cast<SubDlg>(i));
+        if (std::find(std::begin(built), std::end(built), static_cast<SubDlg>(i)) != std::end(built)) {
+            EXPECT_NE(row.proc, nullptr) << row.launcher;
+            continue;
+        }
         EXPECT_EQ(row.proc, nullptr) << row.launcher;
         EXPECT_EQ(LaunchSubDlg(static_cast<SubDlg>(i), nullptr, 0), IDCANCEL) << row.launcher;
     }
