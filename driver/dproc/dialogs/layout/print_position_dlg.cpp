@@ -6,7 +6,9 @@
 #include "dproc/dialogs/layout/print_position_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
@@ -134,6 +136,9 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         return TRUE;
     case IDC_PRNPOS_FIXED_PICTURE:
         DrawLayoutPicturePair(item, IDB_PRNPOS_FEED, IDB_PRNPOS_FEED_MASK);
+        return TRUE;
+    case IDC_PAGE_HINT_ICON:
+        DrawHintIcon(dialog, item);
         return TRUE;
     default:
         return FALSE;

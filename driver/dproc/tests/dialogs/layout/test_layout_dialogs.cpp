@@ -392,6 +392,7 @@ TEST_F(LayoutDialogTest, PicturesOfTheThreeDialogs)
     Run(
         "PopupSetImgShiftMFPDlg", IDD_IMAGE_SHIFT,
         [&](HWND d, OEMDEV&) {
+            ui().Click(d, IDC_IMGSHIFT_MM);
             ui().Type(d, IDC_IMGSHIFT_FRONT_H_EDIT, u"12.5");
             snap(d, "image_shift");
             ui().Press(VK_ESCAPE);
@@ -400,6 +401,8 @@ TEST_F(LayoutDialogTest, PicturesOfTheThreeDialogs)
     Run(
         "PopupSetBindShiftDlg", IDD_BIND_SHIFT,
         [&](HWND d, OEMDEV&) {
+            ui().Click(d, IDC_BINDSHIFT_MM);
+            ui().Click(d, IDC_BINDSHIFT_SAME);
             ui().Type(d, IDC_BINDSHIFT_FRONT_EDIT, u"10");
             snap(d, "bind_shift");
             ui().Press(VK_ESCAPE);
