@@ -2,6 +2,8 @@
 // (DocumentPropertiesW on the sample printer), driven as the user drives them, ending in the
 // settings the sheet hands back: the image shift (182), the binding shift (117) and the print
 // position (163).
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -419,6 +421,70 @@ TEST_F(LayoutDialogTest, PicturesOfTheThreeDialogs)
     for (const std::string& p : written) {
         std::printf("picture: %s\n", p.c_str());
     }
+}
+
+// ---------------------------------------------------------------- the printed job
+
+class LayoutDialogPrintTest : public LayoutDialogTest {
+protected:
+    // Prints a two-line text with `devMode` as the printer's settings: the pxldump listing of the
+    // job.
+    std::string PrintListing(std::vector<BYTE> devMode, const std::string& name)
+    {
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        const std::string text = StateDir() + "/" + name + ".txt";
+        testkit::WriteFileBytes(text, "line one\nline two\n");
+        std::u16string portWindows;
+        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
+        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
+                                StateDir() + "/print.out' 2>&1";
+        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
+        const std::string dump = StateDir() + "/" + name + ".dump";
+        EXPECT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
+        return testkit::ReadFileBytes(dump);
+    }
+};
+
+TEST_F(LayoutDialogPrintTest, TheBindingShiftMovesThePrintedImage)
+{
+    // Binding shift switched on (the Layout page's check, not built yet), 0 mm and then 10 mm set
+    // in the dialog: the page image moves by 10 mm (236 dots at 600 dpi).
+    std::vector<std::string> listings;
+    for (const char16_t* mm : {u"0", u"10"}) {
+        INT_PTR result = 0;
+        const auto sheet = Run(
+            "PopupSetBindShiftDlg", IDD_BIND_SHIFT,
+            [&](HWND d, OEMDEV&) {
+                EXPECT_TRUE(ui().Click(d, IDC_BINDSHIFT_MM));
+                EXPECT_TRUE(ui().Type(d, IDC_BINDSHIFT_FRONT_EDIT, mm));
+                EXPECT_TRUE(ui().Click(d, IDOK));
+            },
+            &result, PSBTN_OK, [](OEMDEV& oem) { oem.bBinding = 1; });
+        ASSERT_EQ(result, IDOK);
+        ASSERT_EQ(sheet.result, IDOK);
+        ASSERT_EQ(Oem(sheet).bBinding, 1);
+        listings.push_back(PrintListing(sheet.devMode, mm[1] ? "ten" : "zero"));
+    }
+    // The first page's origin: x moves right by the margin, y stays.
+    auto origin = [](const std::string& listing, int* x, int* y) {
+        const std::string mark = "SetPageOrigin PageOrigin=sint16_xy(";
+        const size_t at = listing.find(mark);
+        return at != std::string::npos && std::sscanf(listing.c_str() + at + mark.size(), "%d,%d", x, y) == 2;
+    };
+    int x0 = 0;
+    int y0 = 0;
+    int x10 = 0;
+    int y10 = 0;
+    ASSERT_TRUE(origin(listings[0], &x0, &y0)) << listings[0];
+    ASSERT_TRUE(origin(listings[1], &x10, &y10)) << listings[1];
+    EXPECT_EQ(y10, y0);
+    EXPECT_NEAR(x10 - x0, 236, 1) << x0 << " -> " << x10;
 }
 
 }  // namespace
