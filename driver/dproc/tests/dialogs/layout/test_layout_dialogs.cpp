@@ -423,6 +423,55 @@ TEST_F(LayoutDialogTest, PicturesOfTheThreeDialogs)
     }
 }
 
+TEST_F(LayoutDialogTest, WithoutPermissionTheChoicesAreLockedAndThePicturesStay)
+{
+    // The application opens the sheet with DM_NOPERMISSION: the print position's radios, label and
+    // Default are disabled, its two pictures enabled; the image shift's and the binding shift's
+    // controls are all disabled.
+    bool checked = false;
+    ui().AnswerPropertySheet([&](HWND sheet) {
+        HWND page = platctl::PickPage(sheet, IDD_LAYOUT_PAGE);
+        ASSERT_NE(page, nullptr);
+        auto* ctx = reinterpret_cast<const UICONTEXT*>(GetWindowLongPtrW(page, DWLP_USER));
+        auto open = [&](const char* name, UINT templateId, const std::function<void(HWND)>& check) {
+            auto launcher = reinterpret_cast<Launcher>(GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), name));
+            ASSERT_NE(launcher, nullptr);
+            ui().AnswerDialog(templateId, [&](HWND d) {
+                check(d);
+                ui().Press(VK_ESCAPE);
+            });
+            EXPECT_EQ(launcher(page, reinterpret_cast<LPARAM>(ctx)), IDCANCEL) << name;
+        };
+        open("PopupPrintPositionDlg", IDD_PRINT_POSITION, [&](HWND d) {
+            for (int id : {IDC_PRNPOS_TOP_EDGE, IDC_PRNPOS_CENTER, IDC_PRNPOS_BACK_EDGE, IDC_PRNPOS_DIRECTION,
+                           IDC_PRNPOS_DEFAULT}) {
+                EXPECT_FALSE(Enabled(d, id)) << id;
+            }
+            EXPECT_TRUE(Enabled(d, IDC_PRNPOS_PICTURE));
+            EXPECT_TRUE(Enabled(d, IDC_PRNPOS_FIXED_PICTURE));
+            checked = true;
+        });
+        open("PopupSetImgShiftMFPDlg", IDD_IMAGE_SHIFT, [&](HWND d) {
+            for (int id : {IDC_IMGSHIFT_MM, IDC_IMGSHIFT_FRONT_H_EDIT, IDC_IMGSHIFT_FRONT_LEFT, IDC_IMGSHIFT_BACK_AUTO,
+                           IDC_IMGSHIFT_DEFAULT}) {
+                EXPECT_FALSE(Enabled(d, id)) << id;
+            }
+        });
+        open("PopupSetBindShiftDlg", IDD_BIND_SHIFT, [&](HWND d) {
+            for (int id : {IDC_BINDSHIFT_PARALLEL, IDC_BINDSHIFT_FRONT_EDIT, IDC_BINDSHIFT_MM, IDC_BINDSHIFT_DEFAULT}) {
+                EXPECT_FALSE(Enabled(d, id)) << id;
+            }
+        });
+        platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+    });
+    std::u16string name = kPrinter;
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
+    std::vector<BYTE> out(static_cast<size_t>(size > 0 ? size : 0));
+    DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                        DM_IN_PROMPT | DM_OUT_BUFFER | DM_NOPERMISSION);
+    EXPECT_TRUE(checked);
+}
+
 // ---------------------------------------------------------------- the printed job
 
 class LayoutDialogPrintTest : public LayoutDialogTest {
