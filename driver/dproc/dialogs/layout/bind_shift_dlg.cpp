@@ -296,11 +296,7 @@ void OnSpin(const NMUPDOWN* ud)
         if (static_cast<int>(ud->hdr.idFrom) != side->spin) {
             continue;
         }
-        int lower = 0;
-        int upper = 0;
-        SendDlgItemMessageW(g_state.dialog, side->spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                            reinterpret_cast<LPARAM>(&upper));
-        const int64_t value = ClampToRange(static_cast<int64_t>(ud->iPos) + ud->iDelta, lower, upper);
+        const int64_t value = SpinStepPosition(ud);
         WCHAR text[kEditChars];
         FormatValue(value, Inch(Oem()), text, kEditChars);
         g_state.spinEcho = true;

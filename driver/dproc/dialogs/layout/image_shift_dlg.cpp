@@ -461,11 +461,7 @@ void OnSpin(const NMUPDOWN* ud)
         if (static_cast<int>(ud->hdr.idFrom) != v.spin) {
             continue;
         }
-        int lower = 0;
-        int upper = 0;
-        SendDlgItemMessageW(g_state.dialog, v.spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                            reinterpret_cast<LPARAM>(&upper));
-        const int64_t pos = ClampToRange(static_cast<int64_t>(ud->iPos) + ud->iDelta, lower, upper);
+        const int64_t pos = SpinStepPosition(ud);
         WCHAR text[kEditChars];
         FormatValue(pos, Oem()->byImageShiftUnit, text, kEditChars);
         g_state.spinEcho = true;

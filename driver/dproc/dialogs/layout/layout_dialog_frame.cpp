@@ -83,6 +83,14 @@ int64_t ClampToRange(int64_t value, int64_t lower, int64_t upper)
     return value < lower ? lower : value;
 }
 
+int64_t SpinStepPosition(const NMUPDOWN* ud)
+{
+    int lower = 0;
+    int upper = 0;
+    SendMessageW(ud->hdr.hwndFrom, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    return ClampToRange(static_cast<int64_t>(ud->iPos) + ud->iDelta, lower, upper);
+}
+
 int ShowLayoutRangeMessage(HWND dialog, int unitEntry, const LONG* numbers, int count)
 {
     WCHAR caption[kMsgBoxTextChars];

@@ -7,6 +7,7 @@
 
 #include "common/sheet/sheet_instance.h"
 #include "dproc/texts/disp_tables.h"
+#include "winplat/commctrl.h"
 #include "winplat/windows.h"
 
 // The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
@@ -32,6 +33,9 @@ void ReadDlgEditText(HWND dialog, int id, LPWSTR text, int count);
 SHORT ClampToShort(int64_t value);
 // A value pulled into [lower, upper] (lower wins when the limits are crossed).
 int64_t ClampToRange(int64_t value, int64_t lower, int64_t upper);
+
+// UDN_DELTAPOS: the spin's new position, its old one plus the step held in the spin's range.
+int64_t SpinStepPosition(const NMUPDOWN* ud);
 
 // The range message: a warning box with caption MessageStr entry 1 and the text entry 2, two line
 // breaks and entry `unitEntry`, formatted through the checked formatter with `count` (at most 4)
