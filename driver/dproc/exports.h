@@ -117,6 +117,12 @@ DLLEXPORT HWND WINAPI CreateToolWnd(HWND dialog);
 // platform reports on failure; IDCANCEL for a template that cannot be read on the older platforms.
 // ZUNTAR_D opens its own dialogs through it.
 DLLEXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE instance, HWND owner, UINT templateId, DLGPROC proc, LPARAM param);
+// The launchers of the Layout page's setting dialogs (dialogs/layout/layout_launchers.h): the
+// binding shift (117), the image shift (182), the print position (163), opened with the page's
+// context; IDOK (1) when the settings were changed, else IDCANCEL (2).
+DLLEXPORT INT_PTR PopupSetBindShiftDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupSetImgShiftMFPDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupPrintPositionDlg(HWND owner, LPARAM param);
 // Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
 DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
 DLLEXPORT int WINAPI Popup_FaxSendToDlg();

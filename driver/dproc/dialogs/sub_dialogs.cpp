@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/exports.h"
@@ -151,6 +152,11 @@ namespace {
     {                                                                                                                  \
         name, tpl, DT_##table, nullptr                                                                                 \
     }
+// A row whose dialog is built: its procedure.
+#define ROWP(name, tpl, table, proc)                                                                                   \
+    {                                                                                                                  \
+        name, tpl, DT_##table, proc                                                                                    \
+    }
 // clang-format off
 const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupSaveEasySetDlg", 167, Dlg_SaveEasySet),
@@ -163,10 +169,10 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupAuthenticationSettingDlg", 2171, Dlg_AuthenticationSetting),
     ROW("PopupAuthenticationSVSettingDlg", 2178, Dlg_AuthenticationSVSetting),
     ROW("PopupSetNupStyleDlg", 116, Dlg_SetNupStyle),
-    ROW("PopupSetBindShiftDlg", 117, Dlg_SetBindShift),
-    ROW("PopupSetImgShiftMFPDlg", 182, Dlg_SetImgShiftMFP),
+    ROWP("PopupSetBindShiftDlg", 117, Dlg_SetBindShift, Prc_DlgSetBindShiftProc),
+    ROWP("PopupSetImgShiftMFPDlg", 182, Dlg_SetImgShiftMFP, Prc_DlgSetImgShiftMFPProc),
     ROW("PopupSetBookletStyleDlg", 134, Dlg_SetBookletStyle),
-    ROW("PopupPrintPositionDlg", 163, Dlg_PrintPosition),
+    ROWP("PopupPrintPositionDlg", 163, Dlg_PrintPosition, Prc_DlgPrintPositionProc),
     ROW("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo),
     ROW("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm),
     ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
@@ -200,6 +206,7 @@ const SUBDLGROW kSubDlgRows[] = {
 };
 // clang-format on
 #undef ROW
+#undef ROWP
 static_assert(std::size(kSubDlgRows) == static_cast<size_t>(SubDlg::Count));
 
 }  // namespace

@@ -36,9 +36,9 @@
     ROWS(Property_2, "Property_2")                                                                                     \
     NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                        \
     NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                \
-    NO_ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                                      \
-    NO_ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                                  \
-    NO_ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                                    \
+    ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                                         \
+    ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                                     \
+    ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                                       \
     ROWS(Property_12, "Property_12")                                                                                   \
     ROWS(Property_3, "Property_3")                                                                                     \
     ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                                     \

@@ -30,8 +30,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg, PopupAcquisitionSettingDlg,
         PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
         PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupSetNupStyleDlg, PopupSetBindShiftDlg, PopupSetImgShiftMFPDlg, PopupSetBookletStyleDlg,
-        PopupPrintPositionDlg,
+        PopupSetNupStyleDlg, PopupSetBookletStyleDlg,
         PopupOverlayInfoDlg, PopupManageOvlFormDlg,
         PopupWatermarkDlg,
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
@@ -43,7 +42,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 40);  // the stamp dialogs built so far are tested in stamps/
+    static_assert(std::size(launchers) == 37);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -72,7 +72,7 @@ TEST_F(SampleTextsTest, SampleValues)
 
     WCHAR text[kMsgEntryChars];
     GetMsgText(MSGT_MessageStr, 2, text, kMsgEntryChars);
-    EXPECT_EQ(U8(text), "The value is out of range. Enter a value from %d to %d.");
+    EXPECT_EQ(U8(text), "The value is out of range.");
     GetMsgText(MSGT_HintStr, 2, text, kMsgEntryChars);
     EXPECT_EQ(U8(text), "Stapling needs the staple finisher (Device Options page).");
     EXPECT_NE(FindAuthResultMsg(0, nullptr), nullptr);

@@ -1,0 +1,140 @@
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/system/field_text.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/devproc_binding.h"
+
+namespace {
+
+using DevHookFn = INT_PTR(WINAPI*)(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                   BOOL* handled);
+
+}  // namespace
+
+BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc);
+    if (!hook) {
+        return FALSE;
+    }
+    BOOL handled = FALSE;
+    const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
+    if (handled) {
+        *result = r;
+    }
+    return handled;
+}
+
+void RelabelLayoutDlg(HWND dialog, const UICONTEXT* ctx, UINT templateId, DispTableId table)
+{
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), static_cast<LONG>(templateId), ctx);
+    ReplaceDlgDispString(dialog, GetDispTable(table));
+}
+
+void ShowLayoutDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto map = reinterpret_cast<ULONG_PTR>(helpMap);
+    if (message == WM_HELP) {
+        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam)) {
+            ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, map);
+        }
+    } else if (message == WM_CONTEXTMENU) {
+        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, map);
+    }
+}
+
+BOOL LockLayoutDlg(HWND dialog, const UICONTEXT* ctx, const LONG* lockList)
+{
+    if (IsDocChangeAllowed(ctx)) {
+        return FALSE;
+    }
+    for (const LONG* id = lockList; id && *id > 0; ++id) {
+        EnableDlgItemIfVisible(dialog, static_cast<int>(*id), FALSE);
+    }
+    return TRUE;
+}
+
+void ReadDlgEditText(HWND dialog, int id, LPWSTR text, int count)
+{
+    if (!text || count <= 0) {
+        return;
+    }
+    std::memset(text, 0, sizeof(WCHAR) * static_cast<size_t>(count));
+    if (GetDlgItem(dialog, id)) {
+        GetDlgItemTextW(dialog, id, text, count);
+    }
+    text[count - 1] = 0;
+}
+
+SHORT ClampToShort(int64_t value) { return static_cast<SHORT>(std::clamp<int64_t>(value, -32768, 32767)); }
+
+int64_t ClampToRange(int64_t value, int64_t lower, int64_t upper)
+{
+    if (value > upper) {
+        value = upper;
+    }
+    return value < lower ? lower : value;
+}
+
+int64_t SpinStepPosition(const NMUPDOWN* ud)
+{
+    int lower = 0;
+    int upper = 0;
+    SendMessageW(ud->hdr.hwndFrom, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    return ClampToRange(static_cast<int64_t>(ud->iPos) + ud->iDelta, lower, upper);
+}
+
+int ShowLayoutRangeMessage(HWND dialog, int unitEntry, const LONG* numbers, int count)
+{
+    WCHAR caption[kMsgBoxTextChars];
+    WCHAR part[kMsgBoxTextChars];
+    WCHAR format[kMsgBoxTextChars * 2 + 4];
+    WCHAR shown[WSPRINTF_MAX_CHARS];
+    GetMessageStr(1, caption, kMsgBoxTextChars);
+    GetMessageStr(2, part, kMsgBoxTextChars);
+    // A single backslash in these texts also breaks the line: it becomes a line feed and the
+    // character after it a blank.
+    for (WCHAR* c = part; *c; ++c) {
+        if (*c == u'\\') {
+            *c = u'\n';
+            if (c[1]) {
+                *++c = u' ';
+            }
+        }
+    }
+    CopyWideCut(format, kMsgBoxTextChars, part);
+    const int used = lstrlenW(format);
+    CopyWideCut(format + used, static_cast<DWORD>(std::size(format) - static_cast<size_t>(used)), u"\n\n");
+    GetMessageStr(unitEntry, part, kMsgBoxTextChars);
+    const int joined = lstrlenW(format);
+    CopyWideCut(format + joined, static_cast<DWORD>(std::size(format) - static_cast<size_t>(joined)), part);
+    LONG n[4] = {};
+    for (int i = 0; i < count && i < 4; ++i) {
+        n[i] = numbers[i];
+    }
+    if (count <= 2) {
+        wsprintfW(shown, format, n[0], n[1]);
+    } else {
+        wsprintfW(shown, format, n[0], n[1], n[2], n[3]);
+    }
+    return MessageBoxW(dialog, shown, caption, MB_OK | MB_ICONWARNING);
+}
+
+void DrawLayoutPicturePair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
+{
+    if (!item) {
+        return;
+    }
+    const COLORREF text = SetTextColor(item->hDC, RGB(0, 0, 0));
+    const COLORREF back = SetBkColor(item->hDC, RGB(255, 255, 255));
+    DrawBitmapPair(item->hDC, imageId, maskId, item->rcItem, FALSE);
+    SetTextColor(item->hDC, text);
+    SetBkColor(item->hDC, back);
+}

@@ -1,0 +1,196 @@
+// The print position dialog (template 163): where the image goes on the output paper, with a
+// picture of the choice and a fixed picture of the paper's direction.
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/layout/print_position_ids.h"
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
+
+namespace {
+
+constexpr int kRadios[] = {IDC_PRNPOS_TOP_EDGE, IDC_PRNPOS_CENTER, IDC_PRNPOS_BACK_EDGE};
+// The picture of each value: {image, mask}.
+constexpr UINT kPictures[][2] = {
+    {IDB_PRNPOS_TOP_EDGE, IDB_PRNPOS_TOP_EDGE_MASK},
+    {IDB_PRNPOS_CENTER, IDB_PRNPOS_CENTER_MASK},
+    {IDB_PRNPOS_BACK_EDGE, IDB_PRNPOS_BACK_EDGE_MASK},
+};
+
+constexpr LONG kLockList[] = {IDC_PRNPOS_TOP_EDGE,  IDC_PRNPOS_CENTER,  IDC_PRNPOS_BACK_EDGE,
+                              IDC_PRNPOS_DIRECTION, IDC_PRNPOS_DEFAULT, 0};
+const DWORD kHelpMap[] = {
+    IDC_PRNPOS_STOP_ICON,
+    9310,
+    IDC_PRNPOS_TOP_EDGE,
+    9310,
+    IDC_PRNPOS_CENTER,
+    9310,
+    IDC_PRNPOS_BACK_EDGE,
+    9310,
+    IDC_PRNPOS_DEFAULT,
+    9510,
+    IDC_PRNPOS_DIRECTION,
+    0xFFFFFFFF,
+    IDC_PRNPOS_PICTURE,
+    0xFFFFFFFF,
+    IDC_PRNPOS_FIXED_PICTURE,
+    0xFFFFFFFF,
+    1015,
+    0xFFFFFFFF,
+    1016,
+    0xFFFFFFFF,
+    1069,
+    0xFFFFFFFF,
+    0,
+    0,
+};
+
+const UICONTEXT* Context(HWND dialog) { return GetDlgUIContext(dialog); }
+
+// The value the radios give; `value` when none is set.
+BYTE ValueFromRadios(HWND dialog, BYTE value)
+{
+    for (BYTE i = 0; i < 3; ++i) {
+        if (IsDlgButtonChecked(dialog, kRadios[i]) == BST_CHECKED) {
+            return i;
+        }
+    }
+    return value;
+}
+
+void ShowValue(HWND dialog, BYTE value)
+{
+    if (value > 2) {
+        return;
+    }
+    for (BYTE i = 0; i < 3; ++i) {
+        CheckDlgButton(dialog, kRadios[i], i == value ? BST_CHECKED : BST_UNCHECKED);
+    }
+    InvalidateRect(GetDlgItem(dialog, IDC_PRNPOS_PICTURE), nullptr, TRUE);
+}
+
+LONG Constrain(HWND dialog, int ctrlId) { return DoConstraints(FALSE, dialog, nullptr, ctrlId, -1); }
+
+void OnChange(HWND dialog, OEMDEV* oem, int ctrlId)
+{
+    const BYTE kept = oem->nPrintPosition;
+    oem->nPrintPosition = ValueFromRadios(dialog, kept);
+    const LONG result = Constrain(dialog, ctrlId);
+    if (result == CST_DECLINED || result == CST_REFUSED) {
+        oem->nPrintPosition = kept;
+    }
+    DispHintControl(dialog, Context(dialog), IDD_PRINT_POSITION);
+    ShowValue(dialog, oem->nPrintPosition);
+    InvalidateDlgWnd(dialog);
+}
+
+void OnDefault(HWND dialog, OEMDEV* oem)
+{
+    SetFocusToDlgItem(dialog, IDC_PRNPOS_DEFAULT);
+    OEMDEV def{};
+    if (GetSheetDefaultOEMDev(Context(dialog), &def)) {
+        oem->nPrintPosition = def.nPrintPosition;
+    }
+    Constrain(dialog, 0);
+    DispHintControl(dialog, Context(dialog), IDD_PRINT_POSITION);
+    ShowValue(dialog, oem->nPrintPosition);
+}
+
+BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return TRUE;
+    }
+    RelabelLayoutDlg(dialog, ctx, IDD_PRINT_POSITION, DT_Dlg_PrintPosition);
+    StoreStopIconRect(dialog, GetStopIconTbl());
+    Constrain(dialog, 0);
+    DispHintControl(dialog, ctx, IDD_PRINT_POSITION);
+    ShowValue(dialog, oem->nPrintPosition);
+    LockLayoutDlg(dialog, ctx, kLockList);
+    EnableWindow(GetDlgItem(dialog, IDC_PRNPOS_PICTURE), TRUE);
+    EnableWindow(GetDlgItem(dialog, IDC_PRNPOS_FIXED_PICTURE), TRUE);
+    return TRUE;
+}
+
+BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (!item) {
+        return FALSE;
+    }
+    switch (item->CtlID) {
+    case IDC_PRNPOS_STOP_ICON:
+        ReqDrawStopInfoIcon(dialog, IDC_PRNPOS_STOP_ICON, item, GetStopIconTbl());
+        return TRUE;
+    case IDC_PRNPOS_PICTURE:
+        if (const OEMDEV* oem = GetSheetOEMDev(Context(dialog)); oem && oem->nPrintPosition <= 2) {
+            DrawLayoutPicturePair(item, kPictures[oem->nPrintPosition][0], kPictures[oem->nPrintPosition][1]);
+        }
+        return TRUE;
+    case IDC_PRNPOS_FIXED_PICTURE:
+        DrawLayoutPicturePair(item, IDB_PRNPOS_FEED, IDB_PRNPOS_FEED_MASK);
+        return TRUE;
+    case IDC_PAGE_HINT_ICON:
+        DrawHintIcon(dialog, item);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgPrintPositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(IDD_PRINT_POSITION, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
+    }
+    // Before WM_INITDIALOG no context is stored: commands are ignored.
+    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
+        return FALSE;
+    }
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
+    case WM_COMMAND: {
+        OEMDEV* oem = GetSheetOEMDev(Context(dialog));
+        const WORD id = LOWORD(wParam);
+        if (!oem) {
+            return FALSE;
+        }
+        if (id == IDOK) {
+            oem->nPrintPosition = ValueFromRadios(dialog, oem->nPrintPosition);
+            ConfirmSubDlg(dialog);
+        } else if (id == 9) {
+            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_PRINT_POSITION);
+        } else if (id == IDC_PRNPOS_DEFAULT) {
+            OnDefault(dialog, oem);
+        } else if ((id == IDC_PRNPOS_TOP_EDGE || id == IDC_PRNPOS_CENTER || id == IDC_PRNPOS_BACK_EDGE) &&
+                   HIWORD(wParam) == BN_CLICKED) {
+            OnChange(dialog, oem, id);
+        } else {
+            return FALSE;
+        }
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
