@@ -1,7 +1,11 @@
 // The display table of the Device Options page ("Property_10"): row 0 names the page; the rows
-// without a control hold the names of the installable options for other users of the table.
+// without a control hold the names of the installable options for other users of the table; the
+// web-utility table ("Marvisto").
+#include <iterator>
+
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/texts/disp_tables.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
@@ -35,6 +39,11 @@ DISPSTRING g_dispRows[] = {
     {},
 };
 
+// The web utilities the page can start: the device's web page.
+const OPTIONROW kWebUtilities[] = {OptionRow("WebConnection", 0), OptionEndRow()};
+OPTIONROW g_webUtilities[std::size(kWebUtilities)];
+
 }  // namespace
 
 const DispTableDef kDispTable_Property_10 = {g_dispRows, nullptr};
+const OptionTableRows kOptionTable_Marvisto = TableRows(kWebUtilities, g_webUtilities);
