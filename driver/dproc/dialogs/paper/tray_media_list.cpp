@@ -1,6 +1,7 @@
 #include "dproc/dialogs/paper/tray_media_list.h"
 
 #include "common/model/option_lists.h"
+#include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
@@ -100,27 +101,40 @@ int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType)
 
 int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType)
 {
+    int columns = 1;
+    for (int a = 0; a < TMA_Count; ++a) {
+        columns += IsTrayMediaColumnShown(a, dlgType) ? 1 : 0;
+    }
     HWND list = GetDlgItem(dialog, id);
-    const DEVOPTION* dev = GetSheetDevOption(ctx);
+    DEVOPTION* dev = GetSheetDevOption(ctx);
     if (!list) {
-        return 0;
+        return columns;
     }
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    if (!dev) {
-        return 0;
+    const MODELINFO* mi = GetModelInfo();
+    if (!dev || !mi) {
+        return columns;
     }
-    const MEDIALISTSET* lists = GetMediaListSet();
+    // The block's tray rows follow the model's trays (the automatic tray skipped, at most 10).
+    const LONG autoId = GetAutoTrayId();
     int rows = 0;
-    for (int t = 0; t < kSourceTrayRows; ++t) {
-        const SOURCETRAY& tray = dev->SourceTray[t];
-        if (FieldTextLengthA(tray.szKey, sizeof tray.szKey) == 0) {
+    for (const INTRAYROW* row = mi->pInTray; row && row->hd.szKey[0] && rows < kSourceTrayRows; ++row) {
+        if (row->hd.nId == autoId) {
             continue;
         }
+        SOURCETRAY& tray = dev->SourceTray[rows];
+        CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
+        tray.nTrayId = row->hd.nId;
+        ++rows;
+    }
+    const MEDIALISTSET* lists = GetMediaListSet();
+    for (int t = 0; t < rows; ++t) {
+        const SOURCETRAY& tray = dev->SourceTray[t];
         WCHAR text[48] = {};
         CopyWideCut(text, 48, TrayText(tray.nTrayId));
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = rows;
+        item.iItem = t;
         item.pszText = text;
         item.lParam = t;
         const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
@@ -137,9 +151,8 @@ int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType)
             cell.pszText = text;
             SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
         }
-        ++rows;
     }
-    return rows;
+    return columns;
 }
 
 void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item)

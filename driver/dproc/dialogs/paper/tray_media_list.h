@@ -21,9 +21,10 @@ BOOL IsMediaKeySelectable(int attr, LONG dlgType);
 // "Dlg_PaperSourceTraySetting"; the list gets full-row selection. Earlier columns are removed.
 // The number of columns.
 int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType);
-// One row per tray of the sheet's block whose key is set (at most 10): the tray's text and the
-// texts of its media codes (empty for a code the lists do not hold); item data: the row's index in
-// the block. The number of rows.
+// The block's tray rows take the keys and ids of the model's input trays (the automatic tray
+// skipped, at most 10); then one row per tray: its text and the texts of its media codes (empty
+// for a code the lists do not hold), item data the row's index in the block. The number of columns
+// that carry values (4 to 7).
 int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType);
 // WM_DRAWITEM of the owner-drawn list: the row's background and each column's text in its column.
 void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item);

@@ -136,7 +136,6 @@ void FillDevOptionList(HWND page, const UICONTEXT* ctx)
     }
     const DEVOPTIONDEF* options = GetDevOptionDefs();
     const DEVOPTION* dev = GetSheetDevOption(ctx);
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (int n = 0; options && options[n].hd.szKey[0] && n < kDevOptionValues; ++n) {
@@ -154,7 +153,6 @@ void FillDevOptionList(HWND page, const UICONTEXT* ctx)
         SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(i), options[n].hd.nId);
     }
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top > 0 ? top : 0), 0);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -700,7 +698,15 @@ BOOL DevOptionDrawItem(HWND page, const DRAWITEMSTRUCT* item)
         DrawTrayMediaListItem(item);
         return TRUE;
     }
-    return DispatchPageDrawItem(kPage, page, item);
+    if (DispatchPageDrawItem(kPage, page, item)) {
+        return TRUE;
+    }
+    // A stop icon without a slot: the page's background.
+    if (item->CtlType == ODT_STATIC && item->hDC) {
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 INT_PTR DevOptionSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)

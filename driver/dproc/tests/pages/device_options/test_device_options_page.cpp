@@ -10,6 +10,7 @@
 #include "dproc/dialogs/acquisition/acquisition_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "testsupport/sheet_session.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -108,10 +109,15 @@ TEST_F(DeviceOptionsPageTest, TrayChainStoredOnOk)
         // The unit's installed value is not an "Ena" value: the chain leaves the unit as it is.
         {"then Ena on tray 3 enables trays 1 and 2",
          {{u"Paper Feed Unit", u"Not Installed"}, {u"Tray 3", u"Installed"}},
-         kDis, kEna, kEna, kEna, kDis},
+         kDis,
+         kEna,
+         kEna,
+         kEna,
+         kDis},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        int trayRows = 0;
         const auto r = RunSheet(
             SheetKind::Device,
             [&](SheetSession& s) {
@@ -120,6 +126,7 @@ TEST_F(DeviceOptionsPageTest, TrayChainStoredOnOk)
                 for (const Choice& choice : c.choices) {
                     ChooseValue(s, page, choice);
                 }
+                trayRows = static_cast<int>(SendDlgItemMessageW(page, IDC_DEVOPT_TRAY_LIST, LVM_GETITEMCOUNT, 0, 0));
             },
             PSBTN_OK);
         ASSERT_TRUE(r.shown);
@@ -130,6 +137,14 @@ TEST_F(DeviceOptionsPageTest, TrayChainStoredOnOk)
         EXPECT_EQ(dev.OptionValue[kOpInTray2], c.t2);
         EXPECT_EQ(dev.OptionValue[kOpInTray3], c.t3);
         EXPECT_EQ(dev.OptionValue[kOpInTray4], c.t4);
+        // The tray media list: one row per tray of the model but the automatic one, whose keys
+        // the block's tray rows take.
+        EXPECT_GE(trayRows, 1);
+        EXPECT_LE(trayRows, kSourceTrayRows);
+        for (int t = 0; t < kSourceTrayRows; ++t) {
+            EXPECT_EQ(dev.SourceTray[t].szKey[0] != '\0', t < trayRows) << "tray row " << t;
+            EXPECT_NE(std::string(dev.SourceTray[t].szKey, strnlen(dev.SourceTray[t].szKey, 32)), "InTrayAuto");
+        }
     }
 }
 
