@@ -8,6 +8,7 @@
 
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/acquisition/acquisition_ids.h"
+#include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
@@ -246,6 +247,48 @@ TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
         EXPECT_EQ(dev.CustomAcquisition, c.storedKind);
         EXPECT_EQ(std::u16string(dev.IPAddress), c.stored);
     }
+}
+
+TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
+{
+    // Without a device address nothing is asked: the slots keep their template state, the labels
+    // come from the model's "Dlg_Consumables" table and the supplies button is offered.
+    std::u16string caption, label1, label2, label11;
+    bool barShown = false;
+    bool supplies = false;
+    const auto r = RunSheet(SheetKind::Device, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+        ASSERT_NE(page, nullptr);
+        s.Ui().AnswerDialog(IDD_CONSUMABLES, [&](HWND dlg) {
+            WCHAR text[80] = {};
+            GetWindowTextW(dlg, text, 80);
+            caption = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(1), text, 80);
+            label1 = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(2), text, 80);
+            label2 = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(11), text, 80);
+            label11 = text;
+            barShown = IsWindowVisible(GetDlgItem(dlg, IDC_CONSUM_BAR(2))) != FALSE;
+            supplies = IsWindowEnabled(GetDlgItem(dlg, IDC_CONSUM_SUPPLIES)) != FALSE;
+            s.Ui().Click(dlg, IDC_CONSUM_REFRESH);
+            testkit::SaveWindowPicture(dlg, "device_options", "consumables");
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_CONSUMABLES));
+        s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+            testkit::SaveWindowPicture(dlg, "device_options", "acquisition");
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_ACQUISITION));
+    });
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(caption, u"Consumables");
+    EXPECT_EQ(label1, u"Toner");
+    EXPECT_EQ(label2, u"    Cyan") << "indented as ZUNTAR_D's supply table asks";
+    EXPECT_EQ(label11, u"Waste Toner Box");
+    EXPECT_TRUE(barShown) << "the template state is kept";
+    EXPECT_TRUE(supplies);
 }
 
 }  // namespace
