@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/model/model_info.h"
-#include "dproc/dialogs/acquisition/acquisition_dialog.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
+#include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"

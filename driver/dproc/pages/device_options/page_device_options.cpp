@@ -698,15 +698,8 @@ BOOL DevOptionDrawItem(HWND page, const DRAWITEMSTRUCT* item)
         DrawTrayMediaListItem(item);
         return TRUE;
     }
-    if (DispatchPageDrawItem(kPage, page, item)) {
-        return TRUE;
-    }
-    // A stop icon without a slot: the page's background.
-    if (item->CtlType == ODT_STATIC && item->hDC) {
-        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-        return TRUE;
-    }
-    return FALSE;
+    // The framework's controls; a stop icon without a slot gets the page's background.
+    return static_cast<BOOL>(SkeletonPageSwitch(kPage, page, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(item)));
 }
 
 INT_PTR DevOptionSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -734,11 +727,9 @@ INT_PTR DevOptionSwitch(const PageDef& def, HWND page, UINT message, WPARAM wPar
         EndTrayMediaListOfPage(page);
         return FALSE;
     case WM_PAINT:
-        return PaintPageLogo(def, page);
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowPageHelp(def, message, wParam, lParam);
-        return FALSE;
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
     default:
         return FALSE;
     }

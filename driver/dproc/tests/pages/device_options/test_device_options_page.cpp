@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
-#include "dproc/dialogs/acquisition/acquisition_ids.h"
+#include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "testsupport/sheet_session.h"

@@ -1,7 +1,7 @@
 /* Ids of the device-information acquisition dialog: its template 154 in ZUNTAR_S.
    Only #define lines: the resource compiler's preprocessor reads this file too. */
-#ifndef ZUNTAR_DPROC_DIALOGS_ACQUISITION_ACQUISITION_IDS_H
-#define ZUNTAR_DPROC_DIALOGS_ACQUISITION_ACQUISITION_IDS_H
+#ifndef ZUNTAR_DPROC_DIALOGS_PAPER_ACQUISITION_IDS_H
+#define ZUNTAR_DPROC_DIALOGS_PAPER_ACQUISITION_IDS_H
 
 #define IDD_ACQUISITION_SETTING 154
 

@@ -1,5 +1,5 @@
 // The display table of the device-information acquisition dialog ("Dlg_AcquisitionSetting").
-#include "dproc/dialogs/acquisition/acquisition_ids.h"
+#include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

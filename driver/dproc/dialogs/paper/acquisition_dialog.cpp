@@ -1,9 +1,9 @@
-#include "dproc/dialogs/acquisition/acquisition_dialog.h"
+#include "dproc/dialogs/paper/acquisition_dialog.h"
 
 #include <cstring>
 
 #include "common/system/field_text.h"
-#include "dproc/dialogs/acquisition/acquisition_ids.h"
+#include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/dlg_controls.h"
