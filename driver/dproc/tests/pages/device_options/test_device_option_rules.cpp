@@ -133,7 +133,7 @@ TEST(DeviceOptionRulesTest, DeviceAddresses)
         std::string address;
         bool valid;
     } cases[] = {
-        {"192.168.0.10", true},
+        {"127.0.0.10", true},
         {"printer-3.example.net", true},
         {"[fe80::1]", true},
         {"fe80::1", true},

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
-#include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
+#include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
@@ -200,13 +200,13 @@ TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
         std::u16string stored;
     } cases[] = {
         {"port address kept", false, u"", true, 0, 0, u""},
-        {"typed address", true, u"10.1.2.3", true, 0, 2, u"10.1.2.3"},
-        {"empty typed address refused", true, u"", true, 1, 2, u"printer.example"},
-        {"a slash refused", true, u"host/x", true, 1, 2, u"printer.example"},
-        {"a quote refused", true, u"host\"x", true, 1, 2, u"printer.example"},
+        {"typed address", true, u"127.0.0.2", true, 0, 2, u"127.0.0.2"},
+        {"empty typed address refused", true, u"", true, 1, 2, u"localhost"},
+        {"a slash refused", true, u"host/x", true, 1, 2, u"localhost"},
+        {"a quote refused", true, u"host\"x", true, 1, 2, u"localhost"},
         {"63 characters cut to the field's 62", true, longAddress, true, 0, 2, std::u16string(62, u'a')},
         {"Cancel restores", false, u"", false, 0, 2, std::u16string(62, u'a')},
-        {"Cancel restores a typed address too", true, u"10.9.9.9", false, 0, 2, std::u16string(62, u'a')},
+        {"Cancel restores a typed address too", true, u"127.0.0.9", false, 0, 2, std::u16string(62, u'a')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +217,10 @@ TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
                 HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
                 ASSERT_NE(page, nullptr);
                 s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+                    // No automatic acquisition afterwards: the test asks no device.
+                    if (IsDlgButtonChecked(dlg, IDC_ACQ_AUTO) == BST_CHECKED) {
+                        s.Ui().Click(dlg, IDC_ACQ_AUTO);
+                    }
                     if (c.custom) {
                         s.Ui().Click(dlg, IDC_ACQ_CUSTOM);
                         s.Ui().Type(dlg, IDC_ACQ_ADDRESS, c.typed);
@@ -231,7 +235,7 @@ TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
                         s.Ui().Click(dlg, IDOK);
                         boxes = 1;
                         EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_ACQ_ADDRESS)) << "the focus on the address";
-                        s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"printer.example");
+                        s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"localhost");
                     }
                     s.Ui().Click(dlg, c.ok ? IDOK : IDCANCEL);
                 });
