@@ -38,7 +38,8 @@ constexpr WORD kHostApplyNow = 6;  // NotifyHostCallback: the host applies now
 // The tips of the three marks shown while the device address is empty, their rectangles as the
 // template placed them, and whether each is shown.
 constexpr int kMarkIds[] = {IDC_DEVOPT_MARK_OPTIONS, IDC_DEVOPT_MARK_TRAYS, IDC_DEVOPT_MARK_WEB};
-constexpr int kMarkTips[] = {71, 121, 74};
+// ToolChipStr 74 is the constraint engine's booklet tip in this model: the web mark takes 76.
+constexpr int kMarkTips[] = {71, 121, 76};
 HWND g_markTips[3] = {};
 RECT g_markRects[3] = {};
 BOOL g_markShown[3] = {};

@@ -27,7 +27,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     // clang-format off
     const Launcher launchers[] = {
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
-        PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg, PopupAcquisitionSettingDlg,
+        PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg,
         PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
         PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupSetNupStyleDlg, PopupSetBindShiftDlg, PopupSetImgShiftMFPDlg, PopupSetBookletStyleDlg,
@@ -40,11 +40,12 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupFontSettingDlg,
         PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
-        PopupConsumablesDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 44);
+    // The consumables and acquisition-setting dialogs are built: the Device Options page tests
+    // open them.
+    static_assert(std::size(launchers) == 42);
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -58,9 +58,16 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
         EXPECT_STREQ(row.launcher, r.launcher);
         EXPECT_EQ(row.templateId, r.templateId) << r.launcher;
     }
-    // Every row names its own launcher, and none has a procedure yet: each answers IDCANCEL.
+    // Every row names its own launcher; the consumables and acquisition-setting dialogs are built
+    // (the Device Options page tests open them), every other row has no procedure yet and answers
+    // IDCANCEL.
     for (int i = 0; i < static_cast<int>(SubDlg::Count); ++i) {
         const SUBDLGROW& row = GetSubDlgRow(static_cast<SubDlg>(i));
+        const auto d = static_cast<SubDlg>(i);
+        if (d == SubDlg::Consumables || d == SubDlg::AcquisitionSetting) {
+            EXPECT_NE(row.proc, nullptr) << row.launcher;
+            continue;
+        }
         EXPECT_EQ(row.proc, nullptr) << row.launcher;
         EXPECT_EQ(LaunchSubDlg(static_cast<SubDlg>(i), nullptr, 0), IDCANCEL) << row.launcher;
     }
