@@ -82,14 +82,33 @@ void DrawItem(const WindowPtr& w, ListBoxState& s, HDC dc, int index, const RECT
     }
     RECT tr = r;
     tr.left += 2;
-    UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-    if ((w->style & LBS_USETABSTOPS)) {
-        fmt |= DT_EXPANDTABS;
-        if (!s.tabs.empty() && s.tabs[0] > 0) {
-            fmt |= DT_TABSTOP | ((static_cast<UINT>(std::min(s.tabs[0] / 4, 255))) << 8);
+    const UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    const std::u16string& label = s.list.At(static_cast<WPARAM>(index)).text;
+    const size_t tab = (w->style & LBS_USETABSTOPS) ? label.find(u'\t') : std::u16string::npos;
+    if (tab == std::u16string::npos) {
+        DrawLabel(dc, FontOf(*w), label, tr, fmt, text);
+    } else {
+        // Tabbed text: each part after a TAB starts at the next tab stop (dialog units, 4 per
+        // average character width; every 32 units without stops). DT_TABSTOP is not used: its
+        // count shares bits with DT_CALCRECT and the other high flags.
+        const int unit = LOWORD(GetDialogBaseUnits());
+        size_t start = 0;
+        size_t stop = 0;
+        int left = tr.left;
+        for (size_t next = tab;; next = label.find(u'\t', start)) {
+            RECT part = tr;
+            part.left = left;
+            DrawLabel(dc, FontOf(*w), label.substr(start, next == std::u16string::npos ? next : next - start), part,
+                      fmt, text);
+            if (next == std::u16string::npos) {
+                break;
+            }
+            const int units = stop < s.tabs.size() ? s.tabs[stop] : static_cast<int>(32 * (stop + 1));
+            left = std::max(left, static_cast<int>(r.left + 2 + units * unit / 4));
+            ++stop;
+            start = next + 1;
         }
     }
-    DrawLabel(dc, FontOf(*w), s.list.At(static_cast<WPARAM>(index)).text, tr, fmt, text);
     if (focusHere) {
         DrawFocusRect(dc, &r);
     }

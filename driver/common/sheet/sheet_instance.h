@@ -124,7 +124,16 @@ struct SHEETWORK {
     PREVIEWHOLD8 aHold8[PH8_Count];
     LONG bPrinterView;       // the preview shows the printer view (every page of the sheet); 0 at start
     LONG bDevAddressStored;  // szDevAddress was filled (once per sheet)
-    BYTE byReserved423[537];
+    // The Device Options page's device connection (the Watermarks/Forms page writes bDevConnectOK too).
+    LONG bDevConnectOK;         // the last device-interface query succeeded, or none was wanted
+    LONG bQdcLibOK;             // the device-communication library answered usable in the last acquisition
+    LONG bDevCommOK;            // the device answered and is a supported model
+    LONG bEncInfoValid;         // the device's encryption setting was read in the last acquisition
+    SHORT nEncKeyState;         // its key state: 1 factory default, 2 user defined, 3 unidentified, 0 other
+    CHAR szDevPassphrase[21];   // the passphrase the device reported (secret: wiped with the sheet)
+    CHAR szLastPassphrase[21];  // the passphrase as last shown or stored (secret)
+    LONG bSkipAcquire;          // set at apply: the next activation does not ask the device
+    BYTE byReserved487[473];
     OvlFormList* pOvlForms;      // the sheet's overlay forms (null: none)
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
@@ -229,7 +238,9 @@ static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwD
               offsetof(SHEETWORK, bWOHintOff) == 207 && offsetof(SHEETWORK, anProfileDownloads) == 211 &&
               offsetof(SHEETWORK, bCredLoaded) == 223 && offsetof(SHEETWORK, aHold4) == 227 &&
               offsetof(SHEETWORK, aHold8) == 262 && offsetof(SHEETWORK, bPrinterView) == 415 &&
-              offsetof(SHEETWORK, bDevAddressStored) == 419 && offsetof(SHEETWORK, byReserved423) == 423);
+              offsetof(SHEETWORK, bDevAddressStored) == 419 && offsetof(SHEETWORK, bDevConnectOK) == 423);
+static_assert(offsetof(SHEETWORK, szDevPassphrase) == 441 && offsetof(SHEETWORK, bSkipAcquire) == 483 &&
+              offsetof(SHEETWORK, byReserved487) == 487);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
 static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);

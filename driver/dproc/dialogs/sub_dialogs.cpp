@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/exports.h"
@@ -196,8 +198,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple),
     ROW("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings),
     ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
-    ROW("PopupConsumablesDlg", 152, Dlg_Consumables),
-    ROW("PopupAcquisitionSettingDlg", 154, Dlg_AcquisitionSetting),
+    {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
+    {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
     ROW("PopupCustomPaperDlg", 115, Dlg_CustomPaper),
     ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
     ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),

@@ -122,7 +122,7 @@ const LOADSTEP kLoadOrder[] = {
     D(DT_Dlg_AccountTrackSetting), D(DT_Dlg_EmailAddressSetting),
     // Device sheet.
     D(DT_Property_10), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_AcquisitionSetting),
-    H(DeviceOptions), O(OT_Marvisto), D(DT_Property_11), D(DT_Dlg_CustomPaper),
+    H(DeviceOptions), O(OT_Marvisto), D(DT_Property_11), D(DT_Dlg_CustomPaper), D(DT_Dlg_Consumables),
 };
 // clang-format on
 

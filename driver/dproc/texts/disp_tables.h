@@ -82,10 +82,10 @@
     NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                        \
     ROWS(Property_10, "Property_10")                                                                                   \
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
-    NO_ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                          \
+    ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                             \
     ROWS(Property_11, "Property_11")                                                                                   \
     NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                        \
-    NO_ROWS(Dlg_Consumables, nullptr) /* not filled from the model: its texts stay empty */                            \
+    ROWS(Dlg_Consumables, "Dlg_Consumables")                                                                           \
     NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
 
 enum DispTableId {

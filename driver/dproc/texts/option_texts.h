@@ -244,7 +244,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(Pattern, "Pattern", Pattern, OPTIONROW)                                                                    \
     ROWS(ImageCompression, "ImageCompression", ImageCompression)                                                       \
     ROWS(FontDownload, "FontDownload", FontDownload)                                                                   \
-    NO_ROWS(Marvisto, "Marvisto", Marvisto, OPTIONROW)                                                                 \
+    ROWS(Marvisto, "Marvisto", Marvisto)                                                                               \
     ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */
 
 enum OptionTableId {

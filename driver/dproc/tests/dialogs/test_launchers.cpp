@@ -27,7 +27,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     // clang-format off
     const Launcher launchers[] = {
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
-        PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg, PopupAcquisitionSettingDlg,
+        PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg,
         PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
         PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupSetNupStyleDlg, PopupSetBookletStyleDlg,
@@ -38,11 +38,10 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupFontSettingDlg,
         PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
-        PopupConsumablesDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 37);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 35);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

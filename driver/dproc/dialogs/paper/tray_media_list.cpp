@@ -1,0 +1,184 @@
+#include "dproc/dialogs/paper/tray_media_list.h"
+
+#include "common/model/option_lists.h"
+#include "common/paper/paper_geometry.h"
+#include "common/system/field_text.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/disp_tables.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+constexpr const char* kHeaderKeys[TMA_Count + 1] = {
+    "MediaTypeList_Tray",   "MediaTypeList_Size",  "MediaTypeList_Orient", "MediaTypeList_Type",
+    "MediaTypeList_Weight", "MediaTypeList_Color", "MediaTypeList_Hole"};
+constexpr int kTrayColumnWidth = 70;
+constexpr int kMediaColumnWidth = 80;
+
+const OPTIONROW* AttrList(const MEDIALISTSET* lists, int attr)
+{
+    if (!lists) {
+        return nullptr;
+    }
+    const OPTIONROW* const all[TMA_Count] = {lists->pSizes,   lists->pOrientations, lists->pTypes,
+                                             lists->pWeights, lists->pColors,       lists->pPrePunched};
+    return all[attr];
+}
+
+LPCWSTR CodeText(const OPTIONROW* list, LONG code)
+{
+    for (int i = 0; list && list[i].hd.szKey[0]; ++i) {
+        if (list[i].hd.nId == code) {
+            return list[i].szText;
+        }
+    }
+    return u"";
+}
+
+LPCWSTR TrayText(LONG trayId)
+{
+    const MODELINFO* mi = GetModelInfo();
+    for (const INTRAYROW* row = mi ? mi->pInTray : nullptr; row && row->hd.szKey[0]; ++row) {
+        if (row->hd.nId == trayId) {
+            return row->szText;
+        }
+    }
+    return u"";
+}
+
+}  // namespace
+
+BOOL IsTrayMediaColumnShown(int attr, LONG dlgType)
+{
+    switch (attr) {
+    case TMA_Weight:
+        return dlgType == 1;
+    case TMA_Color:
+    case TMA_Hole:
+        return dlgType != 3;
+    default:
+        return attr >= 0 && attr < TMA_Count;
+    }
+}
+
+BOOL IsMediaKeySelectable(int attr, LONG dlgType)
+{
+    if (dlgType == 3) {
+        return attr == TMA_Type;
+    }
+    return IsTrayMediaColumnShown(attr, dlgType);
+}
+
+int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType)
+{
+    HWND list = GetDlgItem(dialog, id);
+    if (!list) {
+        return 0;
+    }
+    while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0)) {}
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const DISPSTRING* table = GetDispTable(DT_Dlg_PaperSourceTraySetting);
+    int columns = 0;
+    for (int c = -1; c < TMA_Count; ++c) {
+        if (c >= 0 && !IsTrayMediaColumnShown(c, dlgType)) {
+            continue;
+        }
+        LPCWSTR header = FindDispText(table, kHeaderKeys[c + 1]);
+        WCHAR text[48] = {};
+        CopyWideCut(text, 48, header ? header : u"");
+        LVCOLUMNW col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        col.cx = c < 0 ? kTrayColumnWidth : kMediaColumnWidth;
+        col.pszText = text;
+        col.iSubItem = columns;
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&col));
+        ++columns;
+    }
+    return columns;
+}
+
+int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType)
+{
+    int columns = 1;
+    for (int a = 0; a < TMA_Count; ++a) {
+        columns += IsTrayMediaColumnShown(a, dlgType) ? 1 : 0;
+    }
+    HWND list = GetDlgItem(dialog, id);
+    DEVOPTION* dev = GetSheetDevOption(ctx);
+    if (!list) {
+        return columns;
+    }
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    const MODELINFO* mi = GetModelInfo();
+    if (!dev || !mi) {
+        return columns;
+    }
+    // The block's tray rows follow the model's trays (the automatic tray skipped, at most 10).
+    const LONG autoId = GetAutoTrayId();
+    int rows = 0;
+    for (const INTRAYROW* row = mi->pInTray; row && row->hd.szKey[0] && rows < kSourceTrayRows; ++row) {
+        if (row->hd.nId == autoId) {
+            continue;
+        }
+        SOURCETRAY& tray = dev->SourceTray[rows];
+        CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
+        tray.nTrayId = row->hd.nId;
+        ++rows;
+    }
+    const MEDIALISTSET* lists = GetMediaListSet();
+    for (int t = 0; t < rows; ++t) {
+        const SOURCETRAY& tray = dev->SourceTray[t];
+        WCHAR text[48] = {};
+        CopyWideCut(text, 48, TrayText(tray.nTrayId));
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = t;
+        item.pszText = text;
+        item.lParam = t;
+        const int index = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        const LONG codes[TMA_Count] = {tray.PaperSize,   tray.PaperDir,   tray.PaperType,
+                                       tray.PaperWeight, tray.PaperColor, tray.PaperPrePunched};
+        int sub = 1;
+        for (int a = 0; a < TMA_Count; ++a) {
+            if (!IsTrayMediaColumnShown(a, dlgType)) {
+                continue;
+            }
+            CopyWideCut(text, 48, CodeText(AttrList(lists, a), codes[a]));
+            LVITEMW cell{};
+            cell.iSubItem = sub++;
+            cell.pszText = text;
+            SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
+        }
+    }
+    return columns;
+}
+
+void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item)
+{
+    if (!item || !item->hDC || static_cast<int>(item->itemID) < 0) {
+        return;
+    }
+    FillItemBackground(item, 0);
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetBkMode(item->hDC, TRANSPARENT);
+    HWND list = item->hwndItem;
+    int left = item->rcItem.left;
+    for (int c = 0; c < TMA_Count + 1; ++c) {
+        const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
+        if (width <= 0) {
+            break;
+        }
+        WCHAR text[48] = {};
+        LVITEMW cell{};
+        cell.iSubItem = c;
+        cell.pszText = text;
+        cell.cchTextMax = 48;
+        SendMessageW(list, LVM_GETITEMTEXTW, item->itemID, reinterpret_cast<LPARAM>(&cell));
+        RECT r = {left + 2, item->rcItem.top, left + width - 2, item->rcItem.bottom};
+        DrawTextW(item->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        left += width;
+    }
+}

@@ -1,0 +1,37 @@
+// Acquisition of the device's options for the Device Options page: the installed options and the
+// media of each input tray through ZUNTAR_D's device communication, the authentication types and
+// the encryption setting through the device-interface client. Every query runs on the sheet's
+// thread and blocks the page. The device is an unauthenticated peer: every key it returns is read
+// only up to the end of its field, counts are capped, and a value key the model does not know
+// keeps the value.
+#pragma once
+
+#include "common/sheet/sheet_instance.h"
+#include "winplat/windows.h"
+
+// At most this many input trays are asked about (the block's tray rows).
+constexpr int kAcquireTrays = 10;
+
+// The automatic acquisition at activation: the device is asked only while AutoAcquisition is set
+// and it answers as a supported model; nothing is shown when a step fails.
+void AutoAcquireDevice(HWND page, const UICONTEXT* ctx);
+// The "Refresh" button: asks the user, warns when the device cannot be asked, then acquires.
+void OnRefreshOption(HWND page, const UICONTEXT* ctx);
+// The acquisition settings button: the dialog, then a new acquisition when it leaves automatic
+// acquisition on.
+void OnAcquisitionSetting(HWND page, const UICONTEXT* ctx);
+
+// The tray keys and ids of the model's trays (not the automatic one, at most kAcquireTrays) into
+// the block, then their media from the device. FALSE when the device gave none.
+BOOL AcquireTrayMedia(HWND page, const UICONTEXT* ctx, LPCSTR address);
+// The installed options from the device. With another main body ("OpMachine") the options, trays
+// and passphrase are reset to the defaults first: asked (when allowed and acquisition is not
+// automatic) and *declined set when the user says No, with nothing changed.
+BOOL AcquireInstalledOptions(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined);
+// The authentication options and the encryption setting from the device.
+void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx);
+
+// Whether `address` (at most 62 characters) is a host name or an IP literal: letters, digits, "-"
+// and "." (a name or IPv4), or hexadecimal digits, ":" and "." (IPv6, also in brackets). Anything
+// else (a "/", a quote, a blank, "@", a "%" ...) is refused, and so is an empty text.
+BOOL IsValidDeviceAddress(LPCSTR address);

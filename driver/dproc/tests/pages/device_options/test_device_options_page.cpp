@@ -1,0 +1,298 @@
+// The Device Options page through the real device sheet (the spooler, ZUNTAR_C, ZUNTAR_U and the
+// templates), driven by the script as a user drives it, ending in the device settings the sheet
+// stores as printer data.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "dproc/dialogs/consumables/consumables_ids.h"
+#include "dproc/dialogs/paper/acquisition_ids.h"
+#include "dproc/pages/device_options/device_options_ids.h"
+#include "testsupport/sheet_session.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+using sheettest::SheetKind;
+using sheettest::SheetSession;
+
+// The sample model's installable options, by their index in the model's list.
+constexpr int kOpInTrayUnit = 1;
+constexpr int kOpInTray1 = 12;
+constexpr int kOpInTray2 = 13;
+constexpr int kOpInTray3 = 14;
+constexpr int kOpInTray4 = 15;
+constexpr DWORD kDis = 0;  // "DisOpInTrayN", "DisOpInTrayUnit": the first value of each
+constexpr DWORD kEna = 1;
+
+std::u16string ListText(HWND list, int i)
+{
+    const LRESULT len = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::u16string text(len > 0 ? static_cast<size_t>(len) : 0, u'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
+// The list's row whose option text is `name` (before the TAB); -1 when none.
+int FindRow(HWND list, const std::u16string& name)
+{
+    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        if (ListText(list, i).rfind(name + u"\t", 0) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The device option block of the device settings the sheet stored (both printer data chunks).
+DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
+{
+    const std::string bytes = r.devMode01 + r.devMode02;
+    DEVOPTION dev{};
+    if (bytes.size() >= offsetof(DEVDMODE, DevOption) + sizeof dev) {
+        std::memcpy(&dev, bytes.data() + offsetof(DEVDMODE, DevOption), sizeof dev);
+    }
+    return dev;
+}
+
+class DeviceOptionsPageTest : public sheettest::SheetSessionTest {
+protected:
+    // One user action on the page: pick the option row `option`, choose value `value` of the
+    // combo (by its text).
+    struct Choice {
+        const char16_t* option;
+        const char16_t* value;
+    };
+    void ChooseValue(SheetSession& s, HWND page, const Choice& c)
+    {
+        HWND list = GetDlgItem(page, IDC_DEVOPT_OPTION_LIST);
+        const int row = FindRow(list, c.option);
+        ASSERT_GE(row, 0) << "option row "
+                          << std::string(c.option, c.option + std::char_traits<char16_t>::length(c.option));
+        ASSERT_TRUE(s.Ui().Select(list, row));
+        ASSERT_TRUE(s.Ui().ChooseText(GetDlgItem(page, IDC_DEVOPT_VALUE_COMBO), c.value));
+    }
+};
+
+TEST_F(DeviceOptionsPageTest, OptionListShowsValues)
+{
+    std::vector<std::u16string> rows;
+    const auto r = RunSheet(SheetKind::Device, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+        ASSERT_NE(page, nullptr);
+        HWND list = GetDlgItem(page, IDC_DEVOPT_OPTION_LIST);
+        for (int i = 0; i < static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+            rows.push_back(ListText(list, i));
+        }
+        testkit::SaveWindowPicture(s.Sheet(), "device_options", "page");
+    });
+    ASSERT_TRUE(r.shown);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        EXPECT_NE(row.find(u'\t'), std::u16string::npos) << "option text, a TAB, the value";
+    }
+    EXPECT_NE(std::find(rows.begin(), rows.end(), u"Tray 3\tInstalled"), rows.end());
+}
+
+TEST_F(DeviceOptionsPageTest, TrayChainStoredOnOk)
+{
+    // Each case: the user's choices in order (on the settings the case before stored), then the
+    // stored values of the unit and trays 1-4.
+    const struct {
+        const char* name;
+        std::vector<Choice> choices;
+        DWORD unit, t1, t2, t3, t4;
+    } cases[] = {
+        {"Dis on tray 2 disables trays 3 and 4", {{u"Tray 2", u"Not Installed"}}, kEna, kEna, kDis, kDis, kDis},
+        // The unit's installed value is not an "Ena" value: the chain leaves the unit as it is.
+        {"then Ena on tray 3 enables trays 1 and 2",
+         {{u"Paper Feed Unit", u"Not Installed"}, {u"Tray 3", u"Installed"}},
+         kDis,
+         kEna,
+         kEna,
+         kEna,
+         kDis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int trayRows = 0;
+        const auto r = RunSheet(
+            SheetKind::Device,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+                ASSERT_NE(page, nullptr);
+                for (const Choice& choice : c.choices) {
+                    ChooseValue(s, page, choice);
+                }
+                trayRows = static_cast<int>(SendDlgItemMessageW(page, IDC_DEVOPT_TRAY_LIST, LVM_GETITEMCOUNT, 0, 0));
+            },
+            PSBTN_OK);
+        ASSERT_TRUE(r.shown);
+        EXPECT_TRUE(r.result);
+        const DEVOPTION dev = StoredDevOption(r);
+        EXPECT_EQ(dev.OptionValue[kOpInTrayUnit], c.unit);
+        EXPECT_EQ(dev.OptionValue[kOpInTray1], c.t1);
+        EXPECT_EQ(dev.OptionValue[kOpInTray2], c.t2);
+        EXPECT_EQ(dev.OptionValue[kOpInTray3], c.t3);
+        EXPECT_EQ(dev.OptionValue[kOpInTray4], c.t4);
+        // The tray media list: one row per tray of the model but the automatic one, whose keys
+        // the block's tray rows take.
+        EXPECT_GE(trayRows, 1);
+        EXPECT_LE(trayRows, kSourceTrayRows);
+        for (int t = 0; t < kSourceTrayRows; ++t) {
+            EXPECT_EQ(dev.SourceTray[t].szKey[0] != '\0', t < trayRows) << "tray row " << t;
+            EXPECT_NE(std::string(dev.SourceTray[t].szKey, strnlen(dev.SourceTray[t].szKey, 32)), "InTrayAuto");
+        }
+    }
+}
+
+TEST_F(DeviceOptionsPageTest, PassphraseStoredEncipheredOnly)
+{
+    const char kSecret[] = "Secret-Pass-1";
+    std::u16string shown;
+    const auto r = RunSheet(
+        SheetKind::Device,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+            ASSERT_NE(page, nullptr);
+            if (IsDlgButtonChecked(page, IDC_DEVOPT_USER_KEY) != BST_CHECKED) {
+                ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_USER_KEY));
+            }
+            ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_DEVOPT_PASSPHRASE)));
+            ASSERT_TRUE(s.Ui().Type(page, IDC_DEVOPT_PASSPHRASE, u"Secret-Pass-1"));
+            testkit::SaveWindowPicture(s.Sheet(), "device_options", "passphrase");
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    const DEVOPTION dev = StoredDevOption(r);
+    EXPECT_EQ(dev.EncryptionKey, 1);
+    EXPECT_GT(dev.wDevPassphraseLen, 0);
+    const std::string all = r.devMode01 + r.devMode02;
+    EXPECT_EQ(all.find("Secret"), std::string::npos) << "the passphrase is never stored in clear";
+
+    // Shown again from the stored form when the sheet opens next (the edit's own text, masked).
+    RunSheet(SheetKind::Device, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+        ASSERT_NE(page, nullptr);
+        WCHAR text[80] = {};
+        GetDlgItemTextW(page, IDC_DEVOPT_PASSPHRASE, text, 80);
+        shown = text;
+        EXPECT_NE(GetWindowLongW(GetDlgItem(page, IDC_DEVOPT_PASSPHRASE), GWL_STYLE) & ES_PASSWORD, 0);
+    });
+    EXPECT_EQ(shown, std::u16string(kSecret, kSecret + std::strlen(kSecret)));
+}
+
+TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
+{
+    // {what the user does in dialog 154 (on the settings the case before stored), the stored
+    // address kind and address}
+    const std::u16string longAddress(63, u'a');
+    const struct {
+        const char* name;
+        bool custom;
+        std::u16string typed;
+        bool ok;       // OK (else Cancel)
+        int refusals;  // message boxes refusing the address before the fix
+        BYTE storedKind;
+        std::u16string stored;
+    } cases[] = {
+        {"port address kept", false, u"", true, 0, 0, u""},
+        {"typed address", true, u"127.0.0.2", true, 0, 2, u"127.0.0.2"},
+        {"empty typed address refused", true, u"", true, 1, 2, u"localhost"},
+        {"a slash refused", true, u"host/x", true, 1, 2, u"localhost"},
+        {"a quote refused", true, u"host\"x", true, 1, 2, u"localhost"},
+        {"63 characters cut to the field's 62", true, longAddress, true, 0, 2, std::u16string(62, u'a')},
+        {"Cancel restores", false, u"", false, 0, 2, std::u16string(62, u'a')},
+        {"Cancel restores a typed address too", true, u"127.0.0.9", false, 0, 2, std::u16string(62, u'a')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int boxes = 0;
+        const auto r = RunSheet(
+            SheetKind::Device,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+                ASSERT_NE(page, nullptr);
+                s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+                    // No automatic acquisition afterwards: the test asks no device.
+                    if (IsDlgButtonChecked(dlg, IDC_ACQ_AUTO) == BST_CHECKED) {
+                        s.Ui().Click(dlg, IDC_ACQ_AUTO);
+                    }
+                    if (c.custom) {
+                        s.Ui().Click(dlg, IDC_ACQ_CUSTOM);
+                        s.Ui().Type(dlg, IDC_ACQ_ADDRESS, c.typed);
+                        if (c.typed.empty()) {
+                            s.Ui().Press(VK_DELETE);  // the selected old address removed
+                        }
+                    } else {
+                        s.Ui().Click(dlg, IDC_ACQ_PORT);
+                    }
+                    if (c.ok && c.refusals) {
+                        s.Ui().AnswerMessageBox(u"", IDOK);
+                        s.Ui().Click(dlg, IDOK);
+                        boxes = 1;
+                        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_ACQ_ADDRESS)) << "the focus on the address";
+                        s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"localhost");
+                    }
+                    s.Ui().Click(dlg, c.ok ? IDOK : IDCANCEL);
+                });
+                ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_ACQUISITION));
+                if (c.name == std::string("port address kept")) {
+                    testkit::SaveWindowPicture(s.Sheet(), "device_options", "after-acquisition-dialog");
+                }
+            },
+            PSBTN_OK);
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(boxes, c.refusals);
+        const DEVOPTION dev = StoredDevOption(r);
+        EXPECT_EQ(dev.CustomAcquisition, c.storedKind);
+        EXPECT_EQ(std::u16string(dev.IPAddress), c.stored);
+    }
+}
+
+TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
+{
+    // Without a device address nothing is asked: the slots keep their template state, the labels
+    // come from the model's "Dlg_Consumables" table and the supplies button is offered.
+    std::u16string caption, label1, label2, label11;
+    bool barShown = false;
+    bool supplies = false;
+    const auto r = RunSheet(SheetKind::Device, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+        ASSERT_NE(page, nullptr);
+        s.Ui().AnswerDialog(IDD_CONSUMABLES, [&](HWND dlg) {
+            WCHAR text[80] = {};
+            GetWindowTextW(dlg, text, 80);
+            caption = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(1), text, 80);
+            label1 = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(2), text, 80);
+            label2 = text;
+            GetDlgItemTextW(dlg, IDC_CONSUM_LABEL(11), text, 80);
+            label11 = text;
+            barShown = IsWindowVisible(GetDlgItem(dlg, IDC_CONSUM_BAR(2))) != FALSE;
+            supplies = IsWindowEnabled(GetDlgItem(dlg, IDC_CONSUM_SUPPLIES)) != FALSE;
+            s.Ui().Click(dlg, IDC_CONSUM_REFRESH);
+            testkit::SaveWindowPicture(dlg, "device_options", "consumables");
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_CONSUMABLES));
+        s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+            testkit::SaveWindowPicture(dlg, "device_options", "acquisition");
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_ACQUISITION));
+    });
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(caption, u"Consumables");
+    EXPECT_EQ(label1, u"Toner");
+    EXPECT_EQ(label2, u"    Cyan") << "indented as ZUNTAR_D's supply table asks";
+    EXPECT_EQ(label11, u"Waste Toner Box");
+    EXPECT_TRUE(barShown) << "the template state is kept";
+    EXPECT_TRUE(supplies);
+}
+
+}  // namespace
