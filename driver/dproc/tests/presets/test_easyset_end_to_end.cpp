@@ -14,6 +14,7 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/startup/ui_startup.h"
+#include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"
@@ -23,30 +24,9 @@ namespace {
 using namespace presettest;
 using sheettest::SheetKind;
 
-class EasySetEndToEndTest : public sheettest::SheetSessionTest {
+class EasySetEndToEndTest : public dproctest::AttachedSheetTest {
 protected:
-    void SetUp() override
-    {
-        SheetSessionTest::SetUp();
-        // This program's own copy of the library, attached on the driver folder's files.
-        const std::string path = testkit::DriverDir() + "/ZUNTAR_U.DLL";
-        WCHAR wide[1024];
-        const DWORD n = ZPlat_ToWindowsPath(path.c_str(), wide, 1024);
-        anchor_ = LoadLibraryExW(std::u16string(wide, n).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(anchor_, nullptr);
-        ASSERT_TRUE(UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    }
-    void TearDown() override
-    {
-        if (anchor_) {
-            UiProcDllMain(anchor_, DLL_PROCESS_DETACH, nullptr);
-            FreeLibrary(anchor_);
-        }
-        SheetSessionTest::TearDown();
-    }
     static DOCDMODE* Doc(std::vector<BYTE>& dm) { return reinterpret_cast<DOCDMODE*>(dm.data()); }
-
-    HMODULE anchor_ = nullptr;
 };
 
 TEST_F(EasySetEndToEndTest, FactoryPresetsAreInstalledWithThePrinter)

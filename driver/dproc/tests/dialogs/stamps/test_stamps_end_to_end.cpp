@@ -16,6 +16,7 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
+#include "dproc/tests/attached_sheet.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"
 
@@ -25,30 +26,7 @@ using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
 
-class StampsEndToEndTest : public sheettest::SheetSessionTest {
-protected:
-    void SetUp() override
-    {
-        SheetSessionTest::SetUp();
-        // This program's own copy of the library (whose launchers the test calls), attached on the
-        // driver folder's files.
-        const std::string path = testkit::DriverDir() + "/ZUNTAR_U.DLL";
-        WCHAR wide[1024];
-        const DWORD n = ZPlat_ToWindowsPath(path.c_str(), wide, 1024);
-        anchor_ = LoadLibraryExW(std::u16string(wide, n).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(anchor_, nullptr);
-        ASSERT_TRUE(UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    }
-    void TearDown() override
-    {
-        if (anchor_) {
-            UiProcDllMain(anchor_, DLL_PROCESS_DETACH, nullptr);
-            FreeLibrary(anchor_);
-        }
-        SheetSessionTest::TearDown();
-    }
-    HMODULE anchor_ = nullptr;
-};
+using StampsEndToEndTest = dproctest::AttachedSheetTest;
 
 TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
 {
