@@ -777,7 +777,9 @@ TEST_F(HandoffTest, AuthenticationDecidesWhetherTheJobPrints)
         EXPECT_EQ(ui_->PendingAnswers(), 0u);
         if (c.prints && c.device.typedUser[0]) {
             OEMDEV handed{};
-            std::memcpy(&handed, Input(ESC_SETOEMDEV).data(), sizeof handed);
+            const std::string input = Input(ESC_SETOEMDEV);
+            ASSERT_GE(input.size(), sizeof handed);
+            std::memcpy(&handed, input.data(), sizeof handed);
             EXPECT_EQ(testkit::U8(handed.szUserName), c.device.typedUser)
                 << "what the dialog took goes to the renderer";
         }
