@@ -45,6 +45,7 @@ struct SheetRun {
     const SheetOptions* options = nullptr;
     const std::vector<SheetAction>* actions = nullptr;
     std::deque<int> answers;
+    std::vector<UINT> cancelledDialogs;  // the templates of the dialogs the pages opened
     bool shown = false;
     bool pressedOk = false;
     int status = 0;
@@ -190,12 +191,32 @@ void DriveSheet(SheetRun& run, HWND sheet)
     run.pressedOk = true;
 }
 
+// A modal window as the report names it: a dialog by its template id, the common ones by their kind.
+std::string DialogName(UINT templateId)
+{
+    switch (templateId) {
+    case ZPLAT_MODAL_PROPSHEET:
+        return "a property sheet";
+    case ZPLAT_MODAL_OPENFILE:
+        return "the open-file dialog";
+    case ZPLAT_MODAL_SAVEFILE:
+        return "the save-file dialog";
+    case ZPLAT_MODAL_CHOOSECOLOR:
+        return "the colour dialog";
+    default:
+        return "dialog " + std::to_string(templateId);
+    }
+}
+
 void OnModal(void* context, HWND window, UINT templateId)
 {
     auto* run = static_cast<SheetRun*>(context);
-    // The sheet itself; a dialog that a page opens is left to the platform, which cancels it.
+    // The sheet itself; a dialog that a page opens is left to the platform, which cancels it (a
+    // script has no actions inside dialogs); it is reported when the sheet has ended.
     if (templateId == ZPLAT_MODAL_PROPSHEET && !run->shown) {
         DriveSheet(*run, window);
+    } else {
+        run->cancelledDialogs.push_back(templateId);
     }
 }
 
@@ -428,6 +449,9 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
         } else {
             std::printf("%s: OK, stored as the user's default settings\n", Shown(what).c_str());
         }
+    }
+    for (UINT id : run.cancelledDialogs) {
+        std::printf("%s came up and was cancelled\n", DialogName(id).c_str());
     }
     if (run.shown && !run.answers.empty()) {
         // Answers that no message box took: the script expected a question that never came.

@@ -76,6 +76,23 @@ protected:
         sqlite3_close(db);
         return copies;
     }
+    // The per-user DEVMODE OK stored, public part and driver extra; empty when there is none.
+    std::vector<BYTE> StoredDevMode()
+    {
+        std::vector<BYTE> dm;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT devmode FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(s, 0));
+                dm.assign(bytes, bytes + sqlite3_column_bytes(s, 0));
+            }
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return dm;
+    }
     // The PNG files of the folder, as their names.
     std::vector<std::string> Pictures()
     {
@@ -195,6 +212,28 @@ TEST_F(CliSheetTest, BadCopiesAreRefusedAtOkWithAMessageTheScriptAnswers)
     EXPECT_EQ(fixed.status, 0) << fixed.err;
     EXPECT_EQ(UserDevModes(), 1);
     EXPECT_EQ(StoredCopies(), 4);
+}
+
+// A dialog that a page opens comes up and is cancelled (a script has no actions inside dialogs):
+// choosing the custom paper size opens the user paper size dialog, whose Cancel leaves the settings
+// as they were, so OK stores the same DEVMODE as a sheet where nothing was chosen (both sheets start
+// from the user's stored settings).
+TEST_F(CliSheetTest, ADialogAPageOpensIsCancelledAndChangesNothing)
+{
+    const std::string visit = Script("page 100\nok\n", "visit.txt");
+    ASSERT_EQ(Run({"printer", "sheet", kPrinter, "--script", visit}).status, 0);
+    const Result visited = Run({"printer", "sheet", kPrinter, "--script", visit});
+    ASSERT_EQ(visited.status, 0) << visited.err;
+    EXPECT_EQ(visited.out.find("came up"), std::string::npos) << visited.out;
+    const std::vector<BYTE> before = StoredDevMode();
+    ASSERT_FALSE(before.empty());
+
+    const std::string paper = std::to_string(kPaperSizeCombo);
+    const Result chosen =
+        Run({"printer", "sheet", kPrinter, "--script", Script("page 100\nchoose " + paper + " Custom Size\nok\n")});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("dialog 151 came up and was cancelled"), std::string::npos) << chosen.out;
+    EXPECT_EQ(StoredDevMode(), before);
 }
 
 // The pages that no page table names open alone, in a sheet of their own with the document sheet's
