@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/exports.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/preview/page_view.h"
@@ -380,10 +381,36 @@ void DateTimeCell(const CellContext& c, PanelCell& cell)
     }
 }
 
+// The header/footer cell follows the device's presets that the page's first WM_INITDIALOG fetched:
+// the first preset (in the order of its rows) that prints a header gives the header icon, else the
+// first that prints a footer the footer icon.
 void HeaderFooterCell(const CellContext& c, PanelCell& cell)
 {
-    // The device's presets are not fetched (QueryHFDevSettings reads none yet).
-    OnOffCell(cell, c.oem.bHeadFooter != 0, 11138, 11132, 234, 233);
+    const bool on = c.oem.bHeadFooter != 0;
+    if (!IsHFDevFetched()) {
+        OnOffCell(cell, on, 11138, 11132, 234, 233);
+        return;
+    }
+    if (IsHFDevNone()) {
+        OnOffCell(cell, false, 0, 11132, 0, 229);
+        return;
+    }
+    const auto first = [](bool header) {
+        for (int i = 0; i < kHFDevPresets; ++i) {
+            const HFDEVPRESET* p = GetHFDevPreset(i);
+            if (p && p->bOn && (header ? p->szHeader[0] : p->szFooter[0])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (on && c.oem.bHFE_PrintHeader && first(true)) {
+        OnOffCell(cell, true, 11136, 0, 236, 0);
+    } else if (on && c.oem.bHFE_PrintFooter && first(false)) {
+        OnOffCell(cell, true, 11134, 0, 235, 0);
+    } else {
+        OnOffCell(cell, false, 0, 11132, 0, 233);
+    }
 }
 
 struct CellDef {

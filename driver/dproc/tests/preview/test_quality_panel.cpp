@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/exports.h"
 #include "dproc/preview/quality/quality_view.h"
 #include "dproc/startup/model_loader.h"
@@ -230,6 +231,58 @@ TEST_F(QualityPanelTest, PanelCellsAndTips)
     EXPECT_EQ(cells[6].icons[0].mask, 898) << "the OHP icons share one mask";
     EXPECT_EQ(cells[13].icons[0].image, 11138) << "header/footer on, presets not fetched";
     EXPECT_EQ(cells[13].tips, (std::vector<int>{234}));
+}
+
+// The header/footer cell by the device's presets: not fetched, fetched without presets, a preset
+// that prints a header (first), one that prints a footer, or neither.
+TEST_F(QualityPanelTest, HeaderFooterCellFollowsTheDevicePresets)
+{
+    StartPages();
+    GetModelInfo()->aFeature[MF_HeaderFooter] = 1;
+    struct Case {
+        const char* what;
+        BOOL fetched, none;
+        BYTE on, printHeader, printFooter;
+        const char16_t* header;  // of preset 2 (preset 1 is on without texts)
+        const char16_t* footer;
+        int icon, tip;
+    };
+    const Case cases[] = {
+        {"not fetched, on", FALSE, FALSE, 1, 1, 1, u"H", u"F", 11138, 234},
+        {"not fetched, off", FALSE, FALSE, 0, 1, 1, u"H", u"F", 11132, 233},
+        {"fetched, the device has none", TRUE, TRUE, 1, 1, 1, u"H", u"F", 11132, 229},
+        {"a preset prints a header", TRUE, FALSE, 1, 1, 1, u"H", u"F", 11136, 236},
+        {"header off: its footer", TRUE, FALSE, 1, 0, 1, u"H", u"F", 11134, 235},
+        {"no preset text to print", TRUE, FALSE, 1, 1, 1, u"", u"", 11132, 233},
+        {"header and footer off", TRUE, FALSE, 1, 0, 0, u"H", u"F", 11132, 233},
+        {"fetched, header/footer off", TRUE, FALSE, 0, 1, 1, u"H", u"F", 11132, 233},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < kHFDevPresets; ++i) {
+            *GetHFDevPreset(i) = HFDEVPRESET{};
+        }
+        GetHFDevPreset(0)->bOn = 1;
+        HFDEVPRESET& p = *GetHFDevPreset(1);
+        p.bOn = 1;
+        std::char_traits<char16_t>::copy(p.szHeader, c.header, std::char_traits<char16_t>::length(c.header));
+        std::char_traits<char16_t>::copy(p.szFooter, c.footer, std::char_traits<char16_t>::length(c.footer));
+        SetHFDevQueryState(c.fetched, c.none);
+        Oem().bHeadFooter = c.on;
+        Oem().bHFE_PrintHeader = c.printHeader;
+        Oem().bHFE_PrintFooter = c.printFooter;
+        const auto cells = PanelCellsOf(&ctx_);
+        ASSERT_FALSE(cells.empty());
+        const PanelCell& cell = cells.back();
+        EXPECT_EQ(std::make_pair(cell.row, cell.column), std::make_pair(3, 4));
+        ASSERT_EQ(cell.icons.size(), 1u);
+        EXPECT_EQ(cell.icons[0].image, c.icon);
+        EXPECT_EQ(cell.tips, (std::vector<int>{c.tip}));
+    }
+    SetHFDevQueryState(FALSE, FALSE);
+    for (int i = 0; i < kHFDevPresets; ++i) {
+        *GetHFDevPreset(i) = HFDEVPRESET{};
+    }
 }
 
 // An icon larger than its cell is shrunk with its proportions kept and centred; a smaller one sits
