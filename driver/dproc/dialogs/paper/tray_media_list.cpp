@@ -3,6 +3,8 @@
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
+#include "dproc/dialogs/paper/tray_media_ids.h"
+#include "dproc/exports.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -16,6 +18,37 @@ constexpr const char* kHeaderKeys[TMA_Count + 1] = {
     "MediaTypeList_Weight", "MediaTypeList_Color", "MediaTypeList_Hole"};
 constexpr int kTrayColumnWidth = 70;
 constexpr int kMediaColumnWidth = 80;
+// The list's small images: the two orientation pictures and the system's warning icon.
+constexpr int kIconSize = 16;
+constexpr int kImagePortrait = 0;
+constexpr int kImageLandscape = 1;
+constexpr int kImageWarning = 2;
+constexpr LONG kPaperDirPortrait = 1;  // the orientation list's "MediaTypeList_Portrait"
+
+// What the drawing needs of each row of the last fill, by the row's item data: whether the model
+// marks the tray, and the orientation of its paper. Every fill rewrites it; all tray lists of the
+// sheet show the same trays.
+struct TrayRowLook {
+    bool marked;
+    LONG paperDir;
+};
+TrayRowLook g_rowLook[kSourceTrayRows] = {};
+
+// Adds picture `id` of ZUNTAR_R to `images` (an empty image when it cannot be loaded, so that the
+// indexes stay).
+void AddPicture(HIMAGELIST images, int id)
+{
+    HINSTANCE res = GetImgResInst();
+    HBITMAP picture =
+        res ? static_cast<HBITMAP>(LoadImageW(res, MAKEINTRESOURCEW(id), IMAGE_BITMAP, kIconSize, kIconSize, 0))
+            : nullptr;
+    if (!picture || ImageList_Add(images, picture, nullptr) < 0) {
+        ImageList_SetImageCount(images, static_cast<UINT>(ImageList_GetImageCount(images) + 1));
+    }
+    if (picture) {
+        DeleteObject(picture);
+    }
+}
 
 const OPTIONROW* AttrList(const MEDIALISTSET* lists, int attr)
 {
@@ -35,6 +68,18 @@ LPCWSTR CodeText(const OPTIONROW* list, LONG code)
         }
     }
     return u"";
+}
+
+// Whether the model's row of the tray carries the constraint mark.
+bool TrayMarked(LONG trayId)
+{
+    const MODELINFO* mi = GetModelInfo();
+    for (const INTRAYROW* row = mi ? mi->pInTray : nullptr; row && row->hd.szKey[0]; ++row) {
+        if (row->hd.nId == trayId) {
+            return row->hd.nFlag != 0;
+        }
+    }
+    return false;
 }
 
 LPCWSTR TrayText(LONG trayId)
@@ -79,6 +124,19 @@ int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType)
     }
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0)) {}
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // The list owns its image list and destroys it with itself (or when another one replaces it).
+    if (HIMAGELIST images = ImageList_Create(kIconSize, kIconSize, ILC_COLORDDB | ILC_MASK, 2, 0)) {
+        AddPicture(images, IDB_TRAY_MEDIA_PORTRAIT);
+        AddPicture(images, IDB_TRAY_MEDIA_LANDSCAPE);
+        if (ImageList_AddIcon(images, LoadIconW(nullptr, IDI_WARNING)) < 0) {
+            ImageList_SetImageCount(images, 3);
+        }
+        HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+            SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)));
+        if (old && old != images) {
+            ImageList_Destroy(old);
+        }
+    }
     const DISPSTRING* table = GetDispTable(DT_Dlg_PaperSourceTraySetting);
     int columns = 0;
     for (int c = -1; c < TMA_Count; ++c) {
@@ -130,6 +188,7 @@ int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType)
     const MEDIALISTSET* lists = GetMediaListSet();
     for (int t = 0; t < rows; ++t) {
         const SOURCETRAY& tray = dev->SourceTray[t];
+        g_rowLook[t] = {TrayMarked(tray.nTrayId), tray.PaperDir};
         WCHAR text[48] = {};
         CopyWideCut(text, 48, TrayText(tray.nTrayId));
         LVITEMW item{};
@@ -165,11 +224,31 @@ void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item)
     SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkMode(item->hDC, TRANSPARENT);
     HWND list = item->hwndItem;
+    const auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    // The row's look by its item data (the row's index in the block), never past the table.
+    LVITEMW param{};
+    param.mask = LVIF_PARAM;
+    param.iItem = static_cast<int>(item->itemID);
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&param));
+    const bool known = param.lParam >= 0 && param.lParam < kSourceTrayRows;
+    const TrayRowLook look = known ? g_rowLook[param.lParam] : TrayRowLook{false, 0};
+    const int iconTop = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - kIconSize) / 2;
     int left = item->rcItem.left;
     for (int c = 0; c < TMA_Count + 1; ++c) {
         const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
         if (width <= 0) {
             break;
+        }
+        // The tray's column begins with room for the warning, the orientation's with room for its
+        // picture.
+        int textLeft = left + 2;
+        if (c == 0 || c == 1 + TMA_Orientation) {
+            const int image = c == 0 ? (look.marked ? kImageWarning : -1)
+                                     : (look.paperDir == kPaperDirPortrait ? kImagePortrait : kImageLandscape);
+            if (images && known && image >= 0) {
+                ImageList_Draw(images, image, item->hDC, left + 1, iconTop, ILD_TRANSPARENT);
+            }
+            textLeft = left + 2 + kIconSize;
         }
         WCHAR text[48] = {};
         LVITEMW cell{};
@@ -177,7 +256,7 @@ void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item)
         cell.pszText = text;
         cell.cchTextMax = 48;
         SendMessageW(list, LVM_GETITEMTEXTW, item->itemID, reinterpret_cast<LPARAM>(&cell));
-        RECT r = {left + 2, item->rcItem.top, left + width - 2, item->rcItem.bottom};
+        RECT r = {textLeft, item->rcItem.top, left + width - 2, item->rcItem.bottom};
         DrawTextW(item->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
         left += width;
     }

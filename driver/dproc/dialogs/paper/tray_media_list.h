@@ -18,13 +18,16 @@ BOOL IsTrayMediaColumnShown(int attr, LONG dlgType);
 BOOL IsMediaKeySelectable(int attr, LONG dlgType);
 
 // The columns of list `id`: the tray, then each shown attribute, headed by the texts of
-// "Dlg_PaperSourceTraySetting"; the list gets full-row selection. Earlier columns are removed.
-// The number of columns.
+// "Dlg_PaperSourceTraySetting"; the list gets full-row selection and its small image list (the
+// orientation pictures IDB_TRAY_MEDIA_PORTRAIT and IDB_TRAY_MEDIA_LANDSCAPE, then the system's
+// warning icon), which it owns. Earlier columns are removed. The number of columns.
 int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType);
 // The block's tray rows take the keys and ids of the model's input trays (the automatic tray
 // skipped, at most 10); then one row per tray: its text and the texts of its media codes (empty
 // for a code the lists do not hold), item data the row's index in the block. The number of columns
 // that carry values (4 to 7).
 int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType);
-// WM_DRAWITEM of the owner-drawn list: the row's background and each column's text in its column.
+// WM_DRAWITEM of the owner-drawn list: the row's background and each column's text in its column;
+// the tray's cell begins with the warning icon when the model marks the tray, the orientation's
+// cell with the picture of the orientation (portrait, or any other).
 void DrawTrayMediaListItem(const DRAWITEMSTRUCT* item);

@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "common/settings/oemdev.h"
+#include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/cover_page/owner_items.h"
+#include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
@@ -283,20 +285,22 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
     if (!oem || !mi) {
         return;
     }
+    // A control the rules restrict stays disabled whatever its check says.
+    auto enable = [&](int id, BOOL flag) { EnableFeatureCtrl(page, IDD_COVER_PAGE, id, GetFeatureItemTbl(), flag); };
     const BOOL front = Checked(page, IDC_COVER_FRONT);
     for (int id : {IDC_COVER_FRONT_MODE, IDC_COVER_FRONT_TRAY_LABEL, IDC_COVER_FRONT_TRAY}) {
-        EnableDlgItemIfVisible(page, id, front);
+        enable(id, front);
     }
     const BOOL back = EnabledAndChecked(page, IDC_COVER_BACK);
     for (int id : {IDC_COVER_BACK_MODE, IDC_COVER_BACK_TRAY_LABEL, IDC_COVER_BACK_TRAY}) {
-        EnableDlgItemIfVisible(page, id, back);
+        enable(id, back);
     }
     if (mi->aFeature[MF_OHPPrint]) {
-        EnableDlgItemIfVisible(page, IDC_COVER_OHP, IsOHPAllowed(ctx, *oem));
+        enable(IDC_COVER_OHP, IsOHPAllowed(ctx, *oem));
     }
     const BOOL ohp = Checked(page, IDC_COVER_OHP);
     for (int id : {IDC_COVER_OHP_MODE, IDC_COVER_OHP_TRAY_LABEL, IDC_COVER_OHP_TRAY}) {
-        EnableDlgItemIfVisible(page, id, ohp);
+        enable(id, ohp);
     }
     // EMF spooling hands the pages on without the per-page lists: the check is off limits. The list
     // and its button follow the check's state, which the user can no longer change.
@@ -305,10 +309,11 @@ void RefreshCoverPageCtrls(HWND page, const UICONTEXT* ctx)
         EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE, FALSE);
     }
     const BOOL perPage = Checked(page, IDC_COVER_PER_PAGE);
-    EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_LIST, perPage);
-    EnableDlgItemIfVisible(page, IDC_COVER_PER_PAGE_EDIT, perPage);
-    EnableDlgItemIfVisible(page, IDC_COVER_PI_FRONT_TRAY, EnabledAndChecked(page, IDC_COVER_PI_FRONT));
-    EnableDlgItemIfVisible(page, IDC_COVER_PI_BACK_TRAY, EnabledAndChecked(page, IDC_COVER_PI_BACK));
+    enable(IDC_COVER_PER_PAGE_LIST, perPage);
+    enable(IDC_COVER_PER_PAGE_EDIT, perPage);
+    enable(IDC_COVER_PI_FRONT_TRAY, EnabledAndChecked(page, IDC_COVER_PI_FRONT));
+    enable(IDC_COVER_PI_BACK_TRAY, EnabledAndChecked(page, IDC_COVER_PI_BACK));
+    EnableWebPageButton(page, ctx);
     ApplyLockList(kPage, page, ctx);
 }
 

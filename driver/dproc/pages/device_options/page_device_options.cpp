@@ -459,10 +459,17 @@ void OnValueChosen(HWND page, const UICONTEXT* ctx)
             SetDevOptionValueById(dev, options, optionId, static_cast<LONG>(valueId));
         }
     };
+    // The chain changes other trays with the value: a refusal puts every option back as it was,
+    // not only the one chosen (running the chain again with the old value would leave the trays
+    // above it taken out).
+    DWORD before[kDevOptionValues];
+    static_assert(sizeof before == sizeof(DEVOPTION::OptionValue));
+    std::memcpy(before, dev->OptionValue, sizeof before);
     apply(SendDlgItemMessageW(page, IDC_DEVOPT_VALUE_COMBO, CB_GETCURSEL, 0, 0));
     const LONG r = DoConstraints(FALSE, page, g_toolWnd, IDC_DEVOPT_VALUE_COMBO, optionId);
     if (r == CST_DECLINED || r == CST_REFUSED) {
         SendDlgItemMessageW(page, IDC_DEVOPT_VALUE_COMBO, CB_SETCURSEL, static_cast<WPARAM>(g_lastValueSel), 0);
+        std::memcpy(dev->OptionValue, before, sizeof before);
         apply(g_lastValueSel);
     }
     DispHintControl(page, ctx, IDD_DEVICE_OPTIONS_PAGE);

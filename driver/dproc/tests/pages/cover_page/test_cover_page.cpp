@@ -3,6 +3,7 @@
 // tray that also sets the back tray of a booklet, the chosen per-page list), the enable rules (EMF
 // spooling, OHP interleave); and the per-page list defaults, the default tab paper and the sheet's
 // lists as the framework loads, stores and frees them.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,14 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/page_fixture.h"
 #include "dproc/texts/option_texts.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "vpdc/vpdc.h"
 
 namespace {
 
@@ -255,6 +258,82 @@ TEST_F(CoverPageTest, ChecksEnableTheirControlsAndDefaultRestores)
         EXPECT_FALSE(Enabled(page, follower)) << follower;
     }
     DestroyWindow(page);
+}
+
+// A rule that names a cover feature shows that feature's stop icon beside its control, with the
+// rule's tip, and disables the control: each feature has its own icon.
+TEST_F(CoverPageTest, StopIconsOfTheCoverFeatures)
+{
+    const struct {
+        const char* feature;
+        int ctrl;
+        int stop;
+    } features[] = {
+        {"FrontCover", IDC_COVER_FRONT, IDC_COVER_FRONT_STOP},
+        {"FCoverTray", IDC_COVER_FRONT_TRAY, IDC_COVER_FRONT_TRAY_STOP},
+        {"BackCover", IDC_COVER_BACK, IDC_COVER_BACK_STOP},
+        {"BCoverTray", IDC_COVER_BACK_TRAY, IDC_COVER_BACK_TRAY_STOP},
+        {"OHP_Interleave", IDC_COVER_OHP, IDC_COVER_OHP_STOP},
+        {"OHPIntTray", IDC_COVER_OHP_TRAY, IDC_COVER_OHP_TRAY_STOP},
+        {"PerPageSetting", IDC_COVER_PER_PAGE, IDC_COVER_PER_PAGE_STOP},
+        {"PIFrontCover", IDC_COVER_PI_FRONT, IDC_COVER_PI_FRONT_STOP},
+        {"PIBackCover", IDC_COVER_PI_BACK, IDC_COVER_PI_BACK_STOP},
+    };
+    // Feature k is stopped while k + 2 copies are printed.
+    std::string body = "container rules\nversion \"7\"\n";
+    for (size_t k = 0; k < std::size(features); ++k) {
+        body += std::string("rule control\n    target ") + features[k].feature + "\n    if Copies " +
+                std::to_string(k + 2) +
+                " eq\n    expr 0 end\n    action guard\n    action restrict\n    action tip 66\n";
+    }
+    vpdc::CompileResult rules = vpdc::CompileText(body, "rules.vpds");
+    ASSERT_TRUE(rules.errors.empty()) << rules.errors[0].Text();
+    StartPages(nullptr, {}, rules.bytes);
+    GetSheetDevOption(&ctx_)->EMFSpool = 0;
+    for (int stopped = -1; stopped < static_cast<int>(std::size(features)); ++stopped) {
+        SCOPED_TRACE(stopped < 0 ? "none" : features[stopped].feature);
+        Oem().nCopies = static_cast<WORD>(stopped + 2);
+        Oem().bFrontCover = 1;
+        Oem().bBackCover = 1;
+        Oem().bOHP = 1;
+        Oem().CoverMFP.bPIFCover = 1;
+        Oem().CoverMFP.bPIBCover = 1;
+        HWND page = OpenCoverPage();
+        ASSERT_NE(page, nullptr);
+        for (int k = 0; k < static_cast<int>(std::size(features)); ++k) {
+            const auto& f = features[k];
+            const STOPICONINFO* slot = FindStopIconSlot(GetStopIconTbl(), f.stop);
+            ASSERT_NE(slot, nullptr) << f.stop;
+            EXPECT_EQ(slot->bShown != 0, k == stopped) << f.feature;
+            EXPECT_EQ(Enabled(page, f.stop), k == stopped) << f.feature << ": the icon where the template put it";
+            if (k == stopped && f.ctrl != IDC_COVER_OHP) {  // the own sheet's OHP check is off anyway
+                EXPECT_FALSE(Enabled(page, f.ctrl)) << f.feature << ": the control is off limits";
+            }
+        }
+        if (stopped == 0) {
+            testkit::SaveWindowPicture(page, "cover_page", "stop-icon");
+        }
+        DestroyWindow(page);
+    }
+}
+
+// The device's web-page button is offered exactly while the sheet knows the device's address (the
+// printer's port has none; the address given in the device settings counts).
+TEST_F(CoverPageTest, WebPageButtonFollowsTheDeviceAddress)
+{
+    StartPages(nullptr);
+    for (const char16_t* address : {u"", u"127.0.0.1"}) {
+        DEVOPTION* dev = GetSheetDevOption(&ctx_);
+        ASSERT_NE(dev, nullptr);
+        dev->CustomAcquisition = address[0] ? 2 : 0;
+        std::memset(dev->IPAddress, 0, sizeof dev->IPAddress);
+        std::char_traits<char16_t>::copy(dev->IPAddress, address, std::char_traits<char16_t>::length(address));
+        HWND page = OpenCoverPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_PAGE_DEVICE_WEB_PAGE)));
+        EXPECT_EQ(Enabled(page, IDC_PAGE_DEVICE_WEB_PAGE), address[0] != u'\0') << Work().szDevAddress;
+        DestroyWindow(page);
+    }
 }
 
 TEST_F(CoverPageTest, OhpInterleaveOfferedByCopies)

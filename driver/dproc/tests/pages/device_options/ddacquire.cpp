@@ -1,6 +1,6 @@
 // A stand-in device-dependent library for the acquisition tests: the device communication answers
-// what the test set with DdAcq_Answer (option value keys, the first tray's paper size), byte for
-// byte, so a test can hand the page unterminated or unknown keys.
+// what the test set with DdAcq_Answer (option value keys) and DdAcq_TrayKey (the media keys of the
+// first tray), byte for byte, so a test can hand the page unterminated or unknown keys.
 #include <cstring>
 
 #include "ddproc/devcomm/qdc_records.h"
@@ -15,7 +15,8 @@ struct Answer {
 };
 Answer g_answers[16] = {};
 int g_count = 0;
-char g_traySize[32] = {};
+// The first tray's media keys: size, orientation, type, weight, colour, hole punch.
+char g_tray[6][32] = {};
 int g_optionCalls = 0;
 
 }  // namespace
@@ -25,7 +26,7 @@ DLLEXPORT void WINAPI DdAcq_Answer(const char* key, const char value[32])
 {
     if (!key) {
         g_count = 0;
-        std::memset(g_traySize, 0, sizeof g_traySize);
+        std::memset(g_tray, 0, sizeof g_tray);
         g_optionCalls = 0;
         return;
     }
@@ -35,7 +36,13 @@ DLLEXPORT void WINAPI DdAcq_Answer(const char* key, const char value[32])
         ++g_count;
     }
 }
-DLLEXPORT void WINAPI DdAcq_TraySize(const char size[32]) { std::memcpy(g_traySize, size, 32); }
+// Sets media key `field` (0 size ... 5 hole punch) of the first tray, as 32 raw bytes.
+DLLEXPORT void WINAPI DdAcq_TrayKey(int field, const char value[32])
+{
+    if (field >= 0 && field < 6) {
+        std::memcpy(g_tray[field], value, 32);
+    }
+}
 DLLEXPORT int WINAPI DdAcq_OptionCalls() { return g_optionCalls; }
 
 DLLEXPORT BOOL WINAPI DDProc_IsEnableQdcLib() { return TRUE; }
@@ -59,7 +66,11 @@ DLLEXPORT BOOL WINAPI DDProc_OptionRequest(LPCSTR, DWORD count, OPTIONREQITEM* i
 DLLEXPORT BOOL WINAPI DDProc_InputTrayStatus(LPCSTR, DWORD count, TRAYSTATUSITEM* items)
 {
     if (count > 0) {
-        std::memcpy(items[0].szPaperSize, g_traySize, 32);
+        char* const fields[6] = {items[0].szPaperSize, items[0].szOrientation, items[0].szMediaType,
+                                 items[0].szWeight,    items[0].szColor,       items[0].szPunch};
+        for (int f = 0; f < 6; ++f) {
+            std::memcpy(fields[f], g_tray[f], 32);
+        }
     }
     return TRUE;
 }
