@@ -148,7 +148,8 @@ int InitTrayMediaListCols(HWND dialog, int id, LONG dlgType)
         CopyWideCut(text, 48, header ? header : u"");
         LVCOLUMNW col{};
         col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        col.cx = c < 0 ? kTrayColumnWidth : kMediaColumnWidth;
+        // The orientation's cell also holds its picture.
+        col.cx = c < 0 ? kTrayColumnWidth : kMediaColumnWidth + (c == TMA_Orientation ? kIconSize : 0);
         col.pszText = text;
         col.iSubItem = columns;
         SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(&col));
