@@ -39,10 +39,12 @@ using PfnIsCommunicateDevice = BOOL(WINAPI*)(LPCSTR, BOOL*);
 using PfnInputTrayStatus = BOOL(WINAPI*)(LPCSTR, DWORD, TRAYSTATUSITEM*);
 using PfnOptionRequest = BOOL(WINAPI*)(LPCSTR, DWORD, OPTIONREQITEM*);
 
+// Whether the device can be asked: an address that is a host name or an IP literal (the printer's
+// port may give anything), and a usable device-communication library.
 bool QdcLibUsable(const SHEETWORK* work)
 {
     auto fn = GetDevProcFn<PfnIsEnableQdcLib>(DPS_DDProc_IsEnableQdcLib);
-    return work && work->szDevAddress[0] && fn && fn();
+    return work && work->szDevAddress[0] && IsValidDeviceAddress(work->szDevAddress) && fn && fn();
 }
 
 // DDProc_IsCommunicateDevice: FALSE when it cannot be asked or fails; *supported as answered.
@@ -338,11 +340,13 @@ void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx)
         return;
     }
     const HANDLE printer = GetSheetPrinter(ctx);
+    // The device interface is asked only at an address that is a host name or an IP literal.
+    const bool usable = IsValidDeviceAddress(work->szDevAddress) != FALSE;
     int authChanged = 0;
-    work->bDevConnectOK = VLNT_GetAuthDevOption(printer, work->szDevAddress, dev, &authChanged) ? 1 : 0;
+    work->bDevConnectOK = usable && VLNT_GetAuthDevOption(printer, work->szDevAddress, dev, &authChanged) ? 1 : 0;
     bool keyChanged = false;
     const MODELINFO* mi = GetModelInfo();
-    if (mi && mi->aFeature[MF_EncryptionKey]) {
+    if (usable && mi && mi->aFeature[MF_EncryptionKey]) {
         work->bEncInfoValid = 0;
         int got = 0;
         VLNTENCSETTING record = {};

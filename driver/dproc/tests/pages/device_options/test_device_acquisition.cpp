@@ -219,21 +219,24 @@ INSTANTIATE_TEST_SUITE_P(MediaDialogTypes, TrayMediaByTypeTest, testing::Values(
 
 // With automatic acquisition and a device that answers as the supported model, the options and the
 // tray media come from the device: the value combo and the tray media button are off. The page
-// asks at each activation, but not at the first one after an apply.
+// asks at each activation, but not at the first one after an apply, and never at an address that
+// is no host name or IP literal.
 TEST_F(DeviceAcquisitionTest, AutomaticAcquisitionLocksTheDevicesSettings)
 {
-    SetAddress(u"127.0.0.1");
     const struct {
         const char* name;
+        const char16_t* address;
         SHORT automatic;
         bool locked;
         int queries;
     } cases[] = {
-        {"automatic acquisition", 1, true, 1},
-        {"acquired by the user", 0, false, 0},
+        {"automatic acquisition", u"127.0.0.1", 1, true, 1},
+        {"acquired by the user", u"127.0.0.1", 0, false, 0},
+        {"no host name: the device is not asked", u"host/x", 1, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SetAddress(c.address);
         answer_(nullptr, nullptr);
         Dev().AutoAcquisition = c.automatic;
         HWND page = ShowPage();

@@ -17,6 +17,7 @@
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
+#include "dproc/tests/pages/device_options/device_sheet_kit.h"
 #include "platctl/control.h"
 #include "snmpd/snmpd_agent.h"
 #include "testkit/environment.h"
@@ -28,12 +29,7 @@ namespace {
 using sheettest::SheetKind;
 using sheettest::SheetSession;
 
-// The sample model's installable options, by their index in the model's list.
-constexpr int kOpInTrayUnit = 1;
-constexpr int kOpInTray3 = 14;
-constexpr int kOpInTray4 = 15;
-constexpr DWORD kDis = 0;
-constexpr DWORD kEna = 1;
+using namespace devsheettest;
 
 // The device's passphrase: never in clear in printer data, records or the page's controls.
 constexpr char kDevicePassphrase[] = "Dev-Phrase-42";
@@ -52,25 +48,6 @@ const std::string kInterfaceFixture =
     std::string("[127.0.0.1]\nauth = None\naccount-track = None\nencryption = UserDefined\npassphrase = \"") +
     kDevicePassphrase + "\"\n";
 
-std::u16string ListText(HWND list, int i)
-{
-    const LRESULT len = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::u16string text(len > 0 ? static_cast<size_t>(len) : 0, u'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    return text;
-}
-
-int FindRow(HWND list, const std::u16string& name)
-{
-    const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        if (ListText(list, i).rfind(name + u"\t", 0) == 0) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 std::u16string CellText(HWND list, int item, int column)
 {
     WCHAR text[64] = {};
@@ -80,16 +57,6 @@ std::u16string CellText(HWND list, int item, int column)
     cell.cchTextMax = 64;
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
     return text;
-}
-
-DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
-{
-    const std::string bytes = r.devMode01 + r.devMode02;
-    DEVOPTION dev{};
-    if (bytes.size() >= offsetof(DEVDMODE, DevOption) + sizeof dev) {
-        std::memcpy(&dev, bytes.data() + offsetof(DEVDMODE, DevOption), sizeof dev);
-    }
-    return dev;
 }
 
 class DeviceSheetDeviceTest : public sheettest::SheetSessionTest {
