@@ -1,8 +1,10 @@
 #include "dproc/sheet/dlg_controls.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/model/dev_options.h"
+#include "common/system/field_text.h"
 #include "common/system/module_path.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr WCHAR kHttpPrefix[] = u"http://";
+constexpr WCHAR kHttpsPrefix[] = u"https://";
+constexpr size_t kMaxAddressChars = 2048;
 constexpr size_t kMaxHostChars = 255;
 constexpr int kProfileTextChars = 260;
 constexpr int kLocationColumn = 2;
@@ -24,23 +28,47 @@ bool IsHostChar(WCHAR c)
            c == u'_' || c == u':' || c == u'[' || c == u']';
 }
 
-// "http://<host>/" and nothing else.
-bool IsDeviceHomeAddress(LPCWSTR address)
+// The characters a web address may carry after its host (RFC 3986's unreserved and reserved
+// characters and "%"): no spaces, quotes, angle brackets, backslashes or control characters.
+bool IsAddressChar(WCHAR c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) {
+        return true;
+    }
+    return std::u16string_view(u"-._~:/?#[]@!$&'()*+,;=%").find(c) != std::u16string_view::npos;
+}
+
+// "http://<host>" or "https://<host>", then nothing, or "/" and a path, query and fragment of
+// address characters.
+bool IsWebAddress(LPCWSTR address)
 {
     if (!address) {
         return false;
     }
-    const std::u16string a = address;
-    const size_t prefix = sizeof(kHttpPrefix) / sizeof(WCHAR) - 1;
-    if (a.size() < prefix + 2 || a.compare(0, prefix, kHttpPrefix) != 0 || a.back() != u'/') {
+    const std::u16string_view a(address, TextLengthW(address, kMaxAddressChars + 1));
+    if (a.size() > kMaxAddressChars) {
         return false;
     }
-    const size_t hostChars = a.size() - prefix - 1;
-    if (hostChars > kMaxHostChars) {
+    size_t prefix = 0;
+    if (a.starts_with(kHttpPrefix)) {
+        prefix = std::u16string_view(kHttpPrefix).size();
+    } else if (a.starts_with(kHttpsPrefix)) {
+        prefix = std::u16string_view(kHttpsPrefix).size();
+    } else {
         return false;
     }
-    for (size_t i = prefix; i < a.size() - 1; ++i) {
-        if (!IsHostChar(a[i])) {
+    size_t host = prefix;
+    while (host < a.size() && a[host] != u'/') {
+        if (!IsHostChar(a[host])) {
+            return false;
+        }
+        ++host;
+    }
+    if (host == prefix || host - prefix > kMaxHostChars) {
+        return false;
+    }
+    for (size_t i = host; i < a.size(); ++i) {
+        if (!IsAddressChar(a[i])) {
             return false;
         }
     }
@@ -211,7 +239,7 @@ BOOL IsProfileNameUnique(HWND dialog)
 
 BOOL ShellOpen(HWND window, LPCWSTR address)
 {
-    if (!IsDeviceHomeAddress(address)) {
+    if (!IsWebAddress(address)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -50,9 +50,12 @@ BOOL IsAuthOptionSelected(HWND dialog, const DEVOPTIONDEF* options);
 // that list or of any entry of IDC_PROF_DEVICE_LIST; 1 otherwise and when nothing is selected.
 BOOL IsProfileNameUnique(HWND dialog);
 
-// Opens the device's web page: ShellExecuteW "open" with the current directory and SW_SHOW, for an
-// address of the form "http://<host>/" only (the host: letters, digits, ".", "-", "_", ":", "[", "]";
-// at most 255 characters). 1 when it was opened; 0 for any other text and when the shell fails.
+// Opens a web page (the device's home page, the supplies page the model names): ShellExecuteW "open"
+// with the current directory and SW_SHOW, for an "http://" or "https://" address only: a host of
+// letters, digits, ".", "-", "_", ":", "[", "]" (at most 255 characters), then nothing or "/" and
+// a path and query of URL characters (no spaces, quotes, angle brackets, backslashes or control
+// characters); at most 2,048 characters. 1 when it was opened; 0 for any other text and when the
+// shell fails.
 BOOL ShellOpen(HWND window, LPCWSTR address);
 // WinHelpW on "ZUNTAR__.HLP" in the directory of this library.
 BOOL ShowDriverHelp(HWND window, UINT command, ULONG_PTR data);

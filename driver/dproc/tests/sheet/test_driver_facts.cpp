@@ -34,18 +34,25 @@ TEST_F(FactsTest, OsVersionClasses)
     }
 }
 
-// The web page opens only for "http://<host>/"; nothing else reaches the shell.
-TEST_F(FactsTest, ShellOpenTakesOnlyTheDeviceHomePage)
+// Only http and https addresses of plain URL characters reach the shell: the device's home page and
+// the supplies page the model names.
+TEST_F(FactsTest, ShellOpenTakesOnlyWebAddresses)
 {
     testkit::UiScript script;
     EXPECT_TRUE(ShellOpen(nullptr, u"http://192.0.2.7/"));
     EXPECT_TRUE(ShellOpen(nullptr, u"http://printer7.example.test/"));
     EXPECT_TRUE(ShellOpen(nullptr, u"http://[2001:db8::7]/"));
+    EXPECT_TRUE(ShellOpen(nullptr, u"https://supplies.example.test/order?model=QLM720_2ND&x=%20"));
     const char16_t* refused[] = {
         u"file:///etc/passwd/",
-        u"http://192.0.2.7/admin",
-        u"http://192.0.2.7",
+        u"ftp://192.0.2.7/",
+        u"mailto:x@example.test",
         u"http:///",
+        u"https://",
+        u"http://host/a b",
+        u"http://host/<script>",
+        u"http://host/a\\b",
+        u"http://host/\n",
         u"http://a b/",
         u"cmd.exe",
         u"",
@@ -56,12 +63,13 @@ TEST_F(FactsTest, ShellOpenTakesOnlyTheDeviceHomePage)
     }
     EXPECT_FALSE(ShellOpen(nullptr, nullptr));
     const auto calls = script.ShellCalls();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(U8(calls[0].verb), "open");
     EXPECT_EQ(U8(calls[0].file), "http://192.0.2.7/");
     EXPECT_EQ(calls[0].show, SW_SHOW);
     EXPECT_FALSE(calls[0].directory.empty()) << "the current directory";
     EXPECT_EQ(U8(calls[2].file), "http://[2001:db8::7]/");
+    EXPECT_EQ(U8(calls[3].file), "https://supplies.example.test/order?model=QLM720_2ND&x=%20");
 }
 
 class FactsModelTest : public dproctest::DevModeTest {};

@@ -219,8 +219,9 @@ TEST_F(DeviceOptionsPageTest, AcquisitionSettingsDialog)
 TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
 {
     // Without a device address nothing is asked: the slots keep their template state, the labels
-    // come from the model's "Dlg_Consumables" table and the supplies button is offered.
-    std::u16string caption, label1, label2, label11;
+    // come from the model's "Dlg_Consumables" table and the supplies button opens the model's
+    // supplies page.
+    std::u16string caption, label1, label2, label11, opened;
     bool barShown = false;
     bool supplies = false;
     const auto r = RunSheet(SheetKind::Device, [&](SheetSession& s) {
@@ -239,6 +240,11 @@ TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
             barShown = IsWindowVisible(GetDlgItem(dlg, IDC_CONSUM_BAR(2))) != FALSE;
             supplies = IsWindowEnabled(GetDlgItem(dlg, IDC_CONSUM_SUPPLIES)) != FALSE;
             s.Ui().Click(dlg, IDC_CONSUM_REFRESH);
+            s.Ui().Click(dlg, IDC_CONSUM_SUPPLIES);
+            const auto calls = s.Ui().ShellCalls();
+            if (calls.size() == 1) {
+                opened = calls[0].file;
+            }
             testkit::SaveWindowPicture(dlg, "device_options", "consumables");
             s.Ui().Click(dlg, IDCANCEL);
         });
@@ -256,6 +262,7 @@ TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
     EXPECT_EQ(label11, u"Waste Toner Box");
     EXPECT_TRUE(barShown) << "the template state is kept";
     EXPECT_TRUE(supplies);
+    EXPECT_EQ(opened, u"https://supplies.voranthex.example/order?model=QLM720_2ND");
 }
 
 }  // namespace
