@@ -284,7 +284,9 @@ TEST_F(CliSheetTest, TheUsersStoredSettingsReachHisNextJob)
         std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + job + "' >'" + listing + "' 2>&1").c_str());
     ASSERT_EQ(dumped, 0);
     const std::string dump = testkit::ReadFileBytes(listing);
-    EXPECT_NE(dump.find("BeginPage"), std::string::npos) << dump;
+    for (const char* shown : {"@PJL SET QTY=3", "Orientation=ubyte(1)", "MediaSize=ubyte(5)"}) {
+        EXPECT_NE(dump.find(shown), std::string::npos) << shown << " in\n" << dump;
+    }
 }
 
 // The pages that no page table names open alone, in a sheet of their own with the document sheet's
