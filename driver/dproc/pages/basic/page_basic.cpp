@@ -169,7 +169,8 @@ void SelectedText(HWND page, int id, WCHAR (&out)[64])
 {
     out[0] = 0;
     const LRESULT i = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
-    if (i >= 0 && SendDlgItemMessageW(page, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 64) {
+    const LRESULT length = i >= 0 ? SendDlgItemMessageW(page, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) : -1;
+    if (length >= 0 && length < 64) {
         SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(out));
     }
 }

@@ -19,6 +19,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
+#include "dproc/tests/pages/basic/basic_items.h"
 #include "dproc/texts/option_texts.h"
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
@@ -36,6 +37,7 @@ constexpr SHORT kTransparency = 280;
 constexpr SHORT kA3 = 8;
 constexpr SHORT kA4 = 9;
 constexpr SHORT kFirstCustom = 512;
+constexpr SHORT kLetterSmallForm = 0x1002;
 constexpr int kUserPaperTemplate = IDD_USER_PAPER;
 
 // The model with the media list live on the page (no detailed media types) and a transparency row
@@ -55,18 +57,7 @@ std::vector<uint8_t> CompileRules(const std::string& body)
     return r.bytes;
 }
 
-int ItemOf(HWND page, int combo, LONG id)
-{
-    const LRESULT n = SendDlgItemMessageW(page, combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const auto* row = reinterpret_cast<const OPTIONHEAD*>(
-            SendDlgItemMessageW(page, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-        if (row && row->nId == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+using basictest::ItemOf;
 
 size_t DialogsOf(const testkit::UiScript& ui, UINT templateId)
 {
@@ -453,8 +444,8 @@ TEST_F(BasicPageQuestionsTest, AuthenticationButtonAsksTheDevice)
     }
 }
 
-// The output paper fields: the codes that follow the paper, a custom paper as the output paper,
-// and the spread (358) of a custom paper, whose size comes from the output list's row.
+// The output paper fields: the codes that follow the paper, a custom paper and a server form as the
+// output paper, and the spread (358) of either, whose size comes from the output list's row.
 TEST_F(BasicPageQuestionsTest, OutputPaperFields)
 {
     StartPages(nullptr);
@@ -470,9 +461,11 @@ TEST_F(BasicPageQuestionsTest, OutputPaperFields)
     ASSERT_NE(admin, nullptr);
     ASSERT_TRUE(SetCustomPaperData(admin, &data));
     ClosePrinter(admin);
+    bundle_->devDMode.DevOption.UseServerForm = 1;
     HWND page = OpenBasic();
     ASSERT_NE(page, nullptr);
     ASSERT_GE(ItemOf(page, IDC_BASIC_OUTPUT_SIZE, kFirstCustom), 0) << "the custom paper is offered";
+    ASSERT_GE(ItemOf(page, IDC_BASIC_OUTPUT_SIZE, kLetterSmallForm), 0) << "the server form is offered";
     struct Case {
         const char* what;
         SHORT paper;
@@ -484,6 +477,8 @@ TEST_F(BasicPageQuestionsTest, OutputPaperFields)
         {"357: the paper", kA4, 357, 2100, 2970},
         {"a custom paper", kA4, kFirstCustom, 2000, 2800},
         {"358 of a custom paper: two side by side", kFirstCustom, 358, 2800, 4000},
+        {"a server form (Letter Small, second of the forms)", kA4, kLetterSmallForm, 2159, 2794},
+        {"358 of a server form", kLetterSmallForm, 358, 2794, 4318},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
