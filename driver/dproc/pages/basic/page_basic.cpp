@@ -8,6 +8,7 @@
 #include "common/model/disp_strings.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/oemdev.h"
+#include "common/settings/settings_fixups.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
@@ -1032,6 +1033,7 @@ void Paper1Default(HWND page)
         FixNupStyle(ctx);
         FixBookletBinding(ctx);
         FixStapleOp(ctx);
+        FixHolePunchOpDM(GetModelInfo(), oem);
         DoConstraints(FALSE, page, g_toolWnd, 0, -1);
         DispHintControl(page, ctx, IDD_BASIC_PAGE);
         MarkPageChanged(page);
