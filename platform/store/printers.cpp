@@ -139,8 +139,11 @@ void FillRecord(Packer& k, BYTE* rec, DWORD level, const PrinterView& v)
         break;
     }
     case 2: {
+        // As the spooler answers: the caller's own default DEVMODE where he stored one (level 9),
+        // else the printer's (level 8).
         auto* r = reinterpret_cast<PRINTER_INFO_2W*>(rec);
-        r->pDevMode = p.devmode ? static_cast<LPDEVMODEW>(k.Bytes(*p.devmode)) : nullptr;
+        const std::optional<std::string>& dm = v.userDevMode ? v.userDevMode : p.devmode;
+        r->pDevMode = dm ? static_cast<LPDEVMODEW>(k.Bytes(*dm)) : nullptr;
         r->pServerName = nullptr;
         r->pPrinterName = k.Str(p.name);
         r->pShareName = k.Str(p.share);

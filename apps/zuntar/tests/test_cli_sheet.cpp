@@ -3,6 +3,8 @@
 // (nothing), and the pictures written whole.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "platctl/gdi_control.h"
+#include "pxl/pxl_reader.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
@@ -26,6 +29,7 @@ constexpr char kPrinter[] = "VORANTHEX QLM720_2ND";
 constexpr int kPaperSizeCombo = 1000;
 constexpr int kCopiesEdit = 1011;
 constexpr int kCollateBox = 1014;
+constexpr int kLandscapeRadio = 1023;
 
 class CliSheetTest : public CliTest {
 protected:
@@ -234,6 +238,55 @@ TEST_F(CliSheetTest, ADialogAPageOpensIsCancelledAndChangesNothing)
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_NE(chosen.out.find("dialog 151 came up and was cancelled"), std::string::npos) << chosen.out;
     EXPECT_EQ(StoredDevMode(), before);
+}
+
+// What the user stores on the Basic page is what his next job starts from: the printer's DEVMODE an
+// application fetches is his own once he pressed OK. The job then has A3 pages (PCL XL media size
+// 5), landscape (orientation 1) and three copies, as pxldump lists them too.
+TEST_F(CliSheetTest, TheUsersStoredSettingsReachHisNextJob)
+{
+    testkit::WriteFileBytes(root_ + "/page.txt", "one page\n");
+    const Result before = Run({"print", "--output", root_ + "/before.prn", root_ + "/page.txt"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_NE(before.out.find("1 page, 1 sheet"), std::string::npos) << before.out;
+
+    const Result sheet =
+        Run({"printer", "sheet", kPrinter, "--script",
+             Script("page 100\nchoose " + std::to_string(kPaperSizeCombo) + " A3\nclick " +
+                    std::to_string(kLandscapeRadio) + "\ntype " + std::to_string(kCopiesEdit) + " 3\nok\n")});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    ASSERT_EQ(StoredCopies(), 3);
+
+    const std::string job = root_ + "/after.prn";
+    const Result printed = Run({"print", "--output", job, root_ + "/page.txt"});
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_NE(printed.out.find("1 page, 3 sheets"), std::string::npos) << printed.out;
+    pxl::Job parsed;
+    const pxl::Result r = pxl::ParseJob(testkit::ReadFileBytes(job), parsed);
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto begins = parsed.stream.All("BeginPage");
+    ASSERT_EQ(begins.size(), 1u);
+    const auto attr = [&](const char* name) {
+        const pxl::Attribute* a = begins[0]->Find(pxl::AttributeId(name));
+        return a ? a->value.Int() : -1;
+    };
+    EXPECT_EQ(attr("MediaSize"), 5) << "A3";
+    EXPECT_EQ(attr("Orientation"), 1) << "landscape";
+    const std::vector<std::string> pjl = pxl::PjlLines(parsed.pjlHeader);
+    const bool jobCopies = std::find(pjl.begin(), pjl.end(), "@PJL SET QTY=3") != pjl.end();
+    const auto ends = parsed.stream.All("EndPage");
+    ASSERT_EQ(ends.size(), 1u);
+    const pxl::Attribute* pageCopies = ends[0]->Find(pxl::AttributeId("PageCopies"));
+    EXPECT_TRUE(jobCopies || (pageCopies && pageCopies->value.Int() == 3)) << "three copies, by job or by page";
+
+    const std::string listing = root_ + "/dump.txt";
+    const int dumped =
+        std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + job + "' >'" + listing + "' 2>&1").c_str());
+    ASSERT_EQ(dumped, 0);
+    const std::string dump = testkit::ReadFileBytes(listing);
+    for (const char* shown : {"@PJL SET QTY=3", "Orientation=ubyte(1)", "MediaSize=ubyte(5)"}) {
+        EXPECT_NE(dump.find(shown), std::string::npos) << shown << " in\n" << dump;
+    }
 }
 
 // The pages that no page table names open alone, in a sheet of their own with the document sheet's

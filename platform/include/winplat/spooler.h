@@ -151,7 +151,8 @@ static_assert(sizeof(PRINTER_INFO_7W) == 16 && sizeof(PRINTER_INFO_8W) == 8 && s
 // administrator).
 WINBASEAPI BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 WINBASEAPI BOOL ClosePrinter(HANDLE hPrinter);
-// Levels 1, 2, 4, 5, 7, 8 and 9.
+// Levels 1, 2, 4, 5, 7, 8 and 9. Level 2's pDevMode is the caller's own default DEVMODE (level 9)
+// where one is stored, else the printer's (level 8), so that a job starts from the user's settings.
 WINBASEAPI BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
 // Level 0 (Command: PRINTER_CONTROL_*), 2, 7, 8 (administer access) and 9 (the caller's own
 // default DEVMODE; NULL removes it).

@@ -90,12 +90,23 @@ TEST_F(SpoolerTest, PlainUsersUseButDoNotAdminister)
     auto* got = reinterpret_cast<PRINTER_INFO_9W*>(mine.data());
     ASSERT_NE(got->pDevMode, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(got->pDevMode), dm.size()), dm);
+    // Level 2 gives what a job starts from: his own DEVMODE; level 8 still the printer's.
+    const auto levelDevMode = [&](DWORD level) {
+        auto rec = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, level, b, n, need); });
+        const LPDEVMODEW p = level == 2 ? reinterpret_cast<PRINTER_INFO_2W*>(rec.data())->pDevMode
+                                        : reinterpret_cast<PRINTER_INFO_8W*>(rec.data())->pDevMode;
+        return p ? std::string(reinterpret_cast<char*>(p), size_t(p->dmSize) + p->dmDriverExtra) : std::string();
+    };
+    EXPECT_EQ(levelDevMode(2), dm);
+    const std::string printers = levelDevMode(8);
+    EXPECT_NE(printers, dm);
     ClosePrinter(h);
 
     ASSERT_TRUE(testkit::SwitchUser("bob", false));
     h = testkit::OpenTestPrinter();
     auto his = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 9, b, n, need); });
     EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(his.data())->pDevMode, nullptr);
+    EXPECT_EQ(levelDevMode(2), printers) << "without his own, the printer's";
     ClosePrinter(h);
 
     // Adding printers and ports is for administrators too.

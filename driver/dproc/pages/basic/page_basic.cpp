@@ -8,9 +8,16 @@
 #include "common/model/disp_strings.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/oemdev.h"
+#include "common/settings/settings_fixups.h"
+#include "common/system/field_text.h"
+#include "common/system/key_compare.h"
+#include "common/system/port_address.h"
+#include "dproc/auth/vlnt_client.h"
+#include "dproc/auth/vlnt_records.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
+#include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/basic/page_basic.h"
@@ -26,7 +33,9 @@
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
+#include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/texts/msg_tables.h"
 
 namespace {
 
@@ -40,6 +49,8 @@ int g_enterMethod = 0;
 // Set while the page checks its fields at leaving (PSN_KILLACTIVE): the edits' change handlers then
 // warn about a value out of range instead of waiting.
 bool g_validating = false;
+// Set while the handler of a radio button click runs.
+bool g_inRadioClick = false;
 
 constexpr LONG kLockList[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1001, 1000, 1036, 1040, 1063,
                               1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018,
@@ -62,6 +73,23 @@ constexpr LONG kUserSize = 256;
 constexpr LONG kAutoTray = 7;
 constexpr LONG kZoomMin = 25;
 constexpr LONG kZoomMax = 400;
+constexpr BYTE kBookletDuplex = 3;
+
+// The question texts of the ChgMessageStr table: caption, lead line, and what each question changes.
+constexpr int kChgCaption = 0;
+constexpr int kChgLead = 1;
+constexpr int kChgBookletOff = 72;
+constexpr int kChgOHPInterleaveOff = 132;
+
+// The public DEVMODE fields of the host's option items (hosted sheets).
+constexpr BYTE kPubOrientation = 1;
+constexpr BYTE kPubCopiesCollate = 3;
+constexpr BYTE kPubDefaultSource = 4;
+constexpr BYTE kPubFormName = 9;
+constexpr BYTE kPubMediaType = 12;
+// The host's string ids of the two orientations.
+constexpr WORD kHostPortrait = 64753;
+constexpr WORD kHostLandscape = 64754;
 
 #define FIELD(f)                                                                                                       \
     FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
@@ -135,6 +163,17 @@ BOOL SelectById(HWND page, int id, LONG value)
     }
     SendDlgItemMessageW(page, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     return FALSE;
+}
+
+// The text of the selected item of a combo box into `out` (64 characters); empty without one.
+void SelectedText(HWND page, int id, WCHAR (&out)[64])
+{
+    out[0] = 0;
+    const LRESULT i = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
+    const LRESULT length = i >= 0 ? SendDlgItemMessageW(page, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) : -1;
+    if (length >= 0 && length < 64) {
+        SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(out));
+    }
 }
 
 void AddItem(HWND page, int id, LPCWSTR text, const void* row)
@@ -218,6 +257,40 @@ void SelectMedia(HWND page, const OEMDEV& oem)
     }
 }
 
+// A string id as the host's item parameter.
+LPCWSTR HostStringId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
+
+// A question of the page: caption ChgMessageStr 0, the lead line 1 followed by `entry`, the
+// backslash-n pairs turned into line breaks, owned by the active window. IDYES or IDNO.
+int AskChangeQuestion(int entry)
+{
+    WCHAR caption[kMsgEntryChars] = {};
+    WCHAR text[2 * kMsgEntryChars] = {};
+    WCHAR extra[kMsgEntryChars] = {};
+    GetMsgText(MSGT_ChgMessageStr, kChgCaption, caption, kMsgEntryChars);
+    GetMsgText(MSGT_ChgMessageStr, kChgLead, text, kMsgEntryChars);
+    GetMsgText(MSGT_ChgMessageStr, entry, extra, kMsgEntryChars);
+    const int used = lstrlenW(text);
+    CopyWideCut(text + used, static_cast<DWORD>(std::size(text) - used), extra);
+    TurnMsgLineBreaks(caption);
+    TurnMsgLineBreaks(text);
+    return MessageBoxW(GetActiveWindow(), text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES ? IDYES : IDNO;
+}
+
+// The media row of `media` in the model's media list is a transparency ("OHP" or "OHP2").
+bool IsTransparency(LONG media)
+{
+    const MODELINFO* mi = GetModelInfo();
+    const MEDIAROW* rows = mi ? mi->pMediaType : nullptr;
+    for (DWORD i = 0, n = CountOptionRows(rows); i < n; ++i) {
+        if (rows[i].hd.nId == media) {
+            return SameKeyFieldNoCase(rows[i].hd.szKey, sizeof rows[i].hd.szKey, "OHP") ||
+                   SameKeyFieldNoCase(rows[i].hd.szKey, sizeof rows[i].hd.szKey, "OHP2");
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- output paper fields
@@ -278,6 +351,11 @@ BOOL ReadPaper(HWND page)
     if (!oem || !row || !GetPaperOptList(GetSheetPaperOptLists(ctx))) {
         return FALSE;
     }
+    if (row->nId == kUserSize) {
+        SetHostItemSelLast(ctx, kPubFormName);
+    } else {
+        SetHostItemSelByParam(ctx, kPubFormName, reinterpret_cast<const PAPEROPT*>(row)->szText);
+    }
     oem->nPaperSize = static_cast<SHORT>(row->nId);
     if (DEVMODEW* dm = GetSheetDevMode(ctx)) {
         dm->dmPaperSize = oem->nPaperSize;
@@ -328,6 +406,32 @@ void RefreshPaper1Controls(HWND page)
     EnableDlgItemIfVisible(page, Feature(MF_MediaTypeDetail) ? IDC_BASIC_MEDIA_DETAIL : IDC_BASIC_MEDIA_TYPE, autoTray);
     EnableWebPageButton(page, ctx);
     ApplyLockList(kPage, page, ctx);
+}
+
+// The OHP interleave question, asked before a change of the media, the copies or the collation
+// takes effect, `next` being the settings as the change leaves them. Hosted sheets only: in the
+// printer interface's own sheets the constraint rules look after OHP interleave. Nothing is asked
+// unless the model interleaves transparencies in the driver, the interleave is on, the tray's
+// media is a transparency and more than one uncollated copy is made. Yes turns the interleave off
+// (a change of the page); FALSE when the user answered No, and nothing is changed then.
+BOOL ConfirmOHPInterleaveOff(HWND page, const OEMDEV& next)
+{
+    const UICONTEXT* ctx = Ctx(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem || IsUICoreInstance(ctx) || !Feature(MF_OHP_Interleave) || !Feature(MF_OHPPrint) || !next.bOHP) {
+        return TRUE;
+    }
+    if (!IsTransparency(GetTrayMediaType(GetModelInfo(), next.nDefaultSource, &next)) || next.bCollate ||
+        next.nCopies < 2) {
+        return TRUE;
+    }
+    if (AskChangeQuestion(kChgOHPInterleaveOff) != IDYES) {
+        return FALSE;
+    }
+    oem->bOHP = 0;
+    MarkPageChanged(page);
+    RefreshPaper1Controls(page);
+    return TRUE;
 }
 
 // The change protocol for one control of the page.
@@ -461,12 +565,22 @@ BOOL Paper1KillActive(HWND page)
     if (dm) {
         dm->dmOrientation = oem->nOrientation;
     }
+    SetHostItemSelByParam(ctx, kPubOrientation, HostStringId(oem->nOrientation == 1 ? kHostPortrait : kHostLandscape));
+    WCHAR text[64] = {};
     if (!Feature(MF_MediaTypeDetail) && oem->nDefaultSource == kAutoTray) {
         if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE)) {
+            OEMDEV next = *oem;
+            next.nMediaType = static_cast<SHORT>(row->nId);
+            if (row->nId != oem->nMediaType && !ConfirmOHPInterleaveOff(page, next)) {
+                SetFocusToDlgItem(page, IDC_BASIC_MEDIA_TYPE);
+                return FALSE;
+            }
             oem->nMediaType = static_cast<SHORT>(row->nId);
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(row->nId);
             }
+            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
+            SetHostItemSelByParam(ctx, kPubMediaType, text);
         }
     }
     if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
@@ -474,6 +588,8 @@ BOOL Paper1KillActive(HWND page)
         if (dm) {
             dm->dmDefaultSource = static_cast<SHORT>(row->nId);
         }
+        SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
+        SetHostItemSelByParam(ctx, kPubDefaultSource, text);
     }
     // The copies edit answers to its input rule: a refused text shows the rule's message.
     if (!CheckEditInput(page, ctx, IDC_BASIC_COPIES, TRUE, 0, 0, 0)) {
@@ -489,11 +605,24 @@ BOOL Paper1KillActive(HWND page)
         SetFocusToDlgItem(page, IDC_BASIC_COPIES);
         return FALSE;
     }
+    OEMDEV next = *oem;
+    next.nCopies = static_cast<WORD>(copies);
+    if (next.nCopies != oem->nCopies && !ConfirmOHPInterleaveOff(page, next)) {
+        SetFocusToDlgItem(page, IDC_BASIC_COPIES);
+        return FALSE;
+    }
     oem->nCopies = static_cast<WORD>(copies);
     if (dm) {
         dm->dmCopies = static_cast<SHORT>(copies);
     }
-    oem->bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    SetHostItemSel(ctx, kPubCopiesCollate, static_cast<LONG>(copies));
+    next = *oem;
+    next.bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    if (next.bCollate != oem->bCollate && !ConfirmOHPInterleaveOff(page, next)) {
+        return FALSE;
+    }
+    oem->bCollate = next.bCollate;
+    SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
     const OPTIONHEAD* method = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
     if (!method) {
         return FALSE;
@@ -509,6 +638,17 @@ BOOL Paper1KillActive(HWND page)
 const int kOrientationPictures[] = {IDC_BASIC_ORIENTATION_PICTURE};
 const int kCollatePictures[] = {IDC_BASIC_COLLATE_PICTURE};
 const int kJobOffsetPictures[] = {IDC_BASIC_JOB_OFFSET_PICTURE};
+
+// The inch size of a user size accepted by the rules, made again from its size in tenths of a
+// millimetre in the model's inch units: the rules may have changed the millimetres.
+template <typename Mm, typename In>
+void InchFromTenths(const Mm& mm, In& in)
+{
+    const MODELINFO* mi = GetModelInfo();
+    const UserPaperFigures f = UserPaperFiguresOf(mi && mi->nPaperFigure ? TRUE : FALSE);
+    in.cx = TenthsToInch(f, mm.cx);
+    in.cy = TenthsToInch(f, mm.cy);
+}
 
 void OnPaperSize(HWND page)
 {
@@ -540,7 +680,7 @@ void OnPaperSize(HWND page)
         }
         OEMDEV after = *oem;
         *oem = before;
-        Change(
+        const LONG rules = Change(
             page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
             [page, after](OEMDEV& o, DEVMODEW*) {
                 o.sizInUserDefPaperMM = after.sizInUserDefPaperMM;
@@ -549,6 +689,9 @@ void OnPaperSize(HWND page)
                 ReadPaper(page);
             },
             [page]() { SelectById(page, IDC_BASIC_PAPER_SIZE, Oem(page)->nPaperSize); });
+        if (rules == CST_DONE) {
+            InchFromTenths(oem->sizInUserDefPaperMM, oem->sizInUserDefPaperIN);
+        }
     } else {
         Change(
             page, IDC_BASIC_PAPER_SIZE, kPaperFields, kPaperPublic, PH_PaperSize,
@@ -584,13 +727,16 @@ void OnOutPaperSize(HWND page)
         return;
     }
     const LONG code = row->nId;
-    Change(
+    const LONG result = Change(
         page, IDC_BASIC_OUTPUT_SIZE, kOutPaperFields, {}, PH_OutPaperSize,
         [ctx, code](OEMDEV& o, DEVMODEW*) {
             o.nOutPaperSize = static_cast<SHORT>(code);
             SetOutPaperFields(ctx);
         },
         [page]() { SelectById(page, IDC_BASIC_OUTPUT_SIZE, Oem(page)->nOutPaperSize); });
+    if (code == kUserSize && result == CST_DONE) {
+        InchFromTenths(oem->sizOutUserDefPaperMM, oem->sizOutUserDefPaperIN);
+    }
     WriteZoomIfAuto(page);
 }
 
@@ -608,6 +754,9 @@ void OnPaperSource(HWND page)
             if (dm) {
                 dm->dmDefaultSource = static_cast<SHORT>(tray);
             }
+            WCHAR text[64] = {};
+            SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
+            SetHostItemSelByParam(Ctx(page), kPubDefaultSource, text);
             if (!Feature(MF_MediaTypeDetail) && tray != kAutoTray) {
                 const int index = FindTrayInfoIndex(tray, &o);
                 if (index >= 0 && index < kTrayMediaRecords) {
@@ -629,13 +778,22 @@ void OnMediaType(HWND page)
         return;
     }
     const LONG media = row->nId;
+    OEMDEV next = *Oem(page);
+    next.nMediaType = static_cast<SHORT>(media);
+    if (media != Oem(page)->nMediaType && !ConfirmOHPInterleaveOff(page, next)) {
+        SelectMedia(page, *Oem(page));
+        return;
+    }
     Change(
         page, IDC_BASIC_MEDIA_TYPE, kMediaFields, kMediaPublic, -1,
-        [media](OEMDEV& o, DEVMODEW* dm) {
+        [page, media](OEMDEV& o, DEVMODEW* dm) {
             o.nMediaType = static_cast<SHORT>(media);
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(media);
             }
+            WCHAR text[64] = {};
+            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
+            SetHostItemSelByParam(Ctx(page), kPubMediaType, text);
         },
         [page]() { SelectMedia(page, *Oem(page)); });
 }
@@ -689,11 +847,12 @@ void OnOrientation(HWND page)
     const BYTE old = oem->nOrientation;
     Change(
         page, IDC_BASIC_PORTRAIT, kOrientationFields, kOrientationPublic, PH_Orientation,
-        [value](OEMDEV& o, DEVMODEW* dm) {
+        [ctx, value](OEMDEV& o, DEVMODEW* dm) {
             o.nOrientation = value;
             if (dm) {
                 dm->dmOrientation = value;
             }
+            SetHostItemSelByParam(ctx, kPubOrientation, HostStringId(value == 1 ? kHostPortrait : kHostLandscape));
         },
         [page]() {
             CheckRadioButton(page, IDC_BASIC_PORTRAIT, IDC_BASIC_LANDSCAPE,
@@ -714,6 +873,19 @@ void OnZoomMode(HWND page)
         return;
     }
     const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
+    // In hosted sheets a booklet the driver makes sets its own zoom: manual zoom undoes the booklet,
+    // when the user agrees.
+    if (!value && !IsUICoreInstance(Ctx(page)) && oem->nDuplex == kBookletDuplex && Feature(MF_BookletPrint)) {
+        if (AskChangeQuestion(kChgBookletOff) != IDYES) {
+            CheckRadioButton(page, IDC_BASIC_ZOOM_AUTO, IDC_BASIC_ZOOM_MANUAL, IDC_BASIC_ZOOM_AUTO);
+            SetFocusToDlgItem(page, IDC_BASIC_ZOOM_AUTO);
+            return;
+        }
+        if (const BYTE before = TakePrintTypeBeforeBooklet()) {
+            oem->nDuplex = before;
+            MarkPageChanged(page);
+        }
+    }
     if (value != oem->bScaleAuto) {
         oem->bScaleAuto = value;
         MarkPageChanged(page);
@@ -766,20 +938,26 @@ void OnCopies(HWND page)
     if (value == oem->nCopies) {
         return;
     }
-    const LONG result = Change(
+    const auto reset = [page]() {
+        SetDlgItemInt(page, IDC_BASIC_COPIES, Oem(page)->nCopies, FALSE);
+        SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, Oem(page)->nCopies);
+    };
+    OEMDEV next = *oem;
+    next.nCopies = static_cast<WORD>(value);
+    if (!ConfirmOHPInterleaveOff(page, next)) {
+        reset();
+        return;
+    }
+    Change(
         page, IDC_BASIC_COPIES, kCopiesFields, kCopiesPublic, -1,
-        [value](OEMDEV& o, DEVMODEW* dm) {
+        [ctx, value](OEMDEV& o, DEVMODEW* dm) {
             o.nCopies = static_cast<WORD>(value);
             if (dm) {
                 dm->dmCopies = static_cast<SHORT>(value);
             }
+            SetHostItemSel(ctx, kPubCopiesCollate, value);
         },
-        [page]() {
-            SetDlgItemInt(page, IDC_BASIC_COPIES, Oem(page)->nCopies, FALSE);
-            SendDlgItemMessageW(page, IDC_BASIC_COPIES_UPDOWN, UDM_SETPOS32, 0, Oem(page)->nCopies);
-        },
-        {}, true);
-    (void)result;
+        reset, {}, true);
 }
 
 void OnCheck(HWND page, UINT id, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
@@ -793,6 +971,23 @@ void OnCheck(HWND page, UINT id, std::span<const FieldSpan> fields, std::span<co
         page, id, fields, publicFields, -1, [member, value](OEMDEV& o, DEVMODEW*) { o.*member = value; },
         [page, id, member]() { CheckDlgButton(page, static_cast<int>(id), Oem(page)->*member ? BST_CHECKED : 0); },
         pictures);
+}
+
+// Collate, with the OHP question before an uncollated job, and the host's check mark.
+void OnCollate(HWND page)
+{
+    OEMDEV* oem = Oem(page);
+    if (!oem) {
+        return;
+    }
+    OEMDEV next = *oem;
+    next.bCollate = IsDlgButtonChecked(page, IDC_BASIC_COLLATE) == BST_CHECKED ? 1 : 0;
+    if (next.bCollate != oem->bCollate && !ConfirmOHPInterleaveOff(page, next)) {
+        CheckDlgButton(page, IDC_BASIC_COLLATE, oem->bCollate ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+    OnCheck(page, IDC_BASIC_COLLATE, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
+    SetHostItemExtChecked(Ctx(page), kPubCopiesCollate, oem->bCollate);
 }
 
 void Paper1Default(HWND page)
@@ -838,6 +1033,7 @@ void Paper1Default(HWND page)
         FixNupStyle(ctx);
         FixBookletBinding(ctx);
         FixStapleOp(ctx);
+        FixHolePunchOpDM(GetModelInfo(), oem);
         DoConstraints(FALSE, page, g_toolWnd, 0, -1);
         DispHintControl(page, ctx, IDD_BASIC_PAGE);
         MarkPageChanged(page);
@@ -868,11 +1064,16 @@ void OnButton(HWND page, UINT id)
         Paper1SetActive(page);
         break;
     case IDC_BASIC_USER_AUTHENTICATION:
-        if (PopupAuthenticationSettingDlg(page, param) == IDOK) {
-            SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
-        } else {
+        if (IsMiddleServerAuthentication(ctx)) {
+            if (PopupMiddleServerAuthDlg(page, GetSheetOEMDev(ctx), GetSheetDevOption(ctx), GetSheetPrinter(ctx)) !=
+                IDOK) {
+                break;
+            }
+        } else if (PopupAuthenticationSettingDlg(page, param) != IDOK) {
             InvalidateDlgWnd(page);
+            break;
         }
+        SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
         break;
     default:
         break;
@@ -932,14 +1133,18 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     switch (id) {
     case IDC_BASIC_PORTRAIT:
     case IDC_BASIC_LANDSCAPE:
-        OnOrientation(page);
-        return TRUE;
     case IDC_BASIC_ZOOM_AUTO:
     case IDC_BASIC_ZOOM_MANUAL:
-        OnZoomMode(page);
+        // A message box of the handler gives the focus back to the radio button when it closes,
+        // which clicks it again: that click is the same choice and is not handled twice.
+        if (!g_inRadioClick) {
+            g_inRadioClick = true;
+            (id == IDC_BASIC_PORTRAIT || id == IDC_BASIC_LANDSCAPE) ? OnOrientation(page) : OnZoomMode(page);
+            g_inRadioClick = false;
+        }
         return TRUE;
     case IDC_BASIC_COLLATE:
-        OnCheck(page, id, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
+        OnCollate(page);
         return TRUE;
     case IDC_BASIC_JOB_OFFSET:
         OnCheck(page, id, kJobOffsetFields, {}, &OEMDEV::bJobOffset, kJobOffsetPictures);
@@ -1183,6 +1388,46 @@ INT_PTR Paper1Switch(const PageDef& def, HWND page, UINT message, WPARAM wParam,
 }
 
 }  // namespace
+
+BOOL IsMiddleServerAuthentication(const UICONTEXT* ctx)
+{
+    const DEVOPTION* devOption = GetSheetDevOption(ctx);
+    if (!Feature(MF_InterimAuthenticSetting) || !devOption) {
+        return FALSE;
+    }
+    const bool byOptions = IsDevOptInterimAuth(GetModelInfo(), devOption, GetDevOptionDefs()) != 0;
+    if (!devOption->AutoAcquisition && !byOptions) {
+        return FALSE;
+    }
+    CHAR address[64] = {};
+    GetDevAddressForPrinter(GetSheetPrinter(ctx), devOption, address, sizeof address);
+    VLNTCONN* conn = VLNT_StartupAndGetAuth(GetSheetPrinter(ctx), address);
+    if (!conn) {
+        return byOptions ? TRUE : FALSE;
+    }
+    const WORD type = VLNT_GetAuthType(conn);
+    VLNT_Cleanup(conn);
+    return type == kVlntAuthMiddleServer ? TRUE : FALSE;
+}
+
+namespace {
+// The print type in force before the user chose a booklet, 0 when none is remembered.
+BYTE g_printTypeBeforeBooklet = 0;
+}  // namespace
+
+void RememberPrintTypeBeforeBooklet(BYTE printType)
+{
+    if (g_printTypeBeforeBooklet == 0) {
+        g_printTypeBeforeBooklet = printType;
+    }
+}
+
+BYTE TakePrintTypeBeforeBooklet()
+{
+    const BYTE printType = g_printTypeBeforeBooklet;
+    g_printTypeBeforeBooklet = 0;
+    return printType;
+}
 
 void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
 {

@@ -14,5 +14,15 @@ void SetOutPaperFields(const UICONTEXT* ctx);
 // Hosted sheets: with 2 or more copies, collate off and OHP interleave on, the interleave goes off
 // without a question and the page is told of the change.
 void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx);
+// Whether the user authentication button leads to the middle-server login: only with the model's
+// interim authentication, and when the device options acquire from the device or already select the
+// middle server. The device is asked when it can be reached (type 4 is the middle server); without
+// an answer the device options decide.
+BOOL IsMiddleServerAuthentication(const UICONTEXT* ctx);
+// The print type in force before the user chose a booklet (on the Layout page): remembered once
+// (a second booklet choice keeps the first), taken and forgotten by the Basic page when manual zoom
+// undoes the booklet in a hosted sheet. 0 when none is remembered.
+void RememberPrintTypeBeforeBooklet(BYTE printType);
+BYTE TakePrintTypeBeforeBooklet();
 // An image/mask pair of the picture library centred in the item (mask SRCAND, image SRCINVERT).
 void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId);

@@ -9,6 +9,7 @@
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/pages/basic/basic_items.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
@@ -21,19 +22,7 @@ constexpr int kA4 = 9;
 
 const OEMDEV& Settings(HWND page) { return *GetSheetOEMDev(GetDlgUIContext(page)); }
 
-// The index of the item of a combo box whose row has option id `id`, or -1.
-int ItemOf(HWND page, int combo, LONG id)
-{
-    const LRESULT n = SendDlgItemMessageW(page, combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const auto* row = reinterpret_cast<const OPTIONHEAD*>(
-            SendDlgItemMessageW(page, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-        if (row && row->nId == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+using basictest::ItemOf;
 
 bool AnyHoldSet(HWND page)
 {

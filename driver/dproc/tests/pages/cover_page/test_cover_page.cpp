@@ -22,6 +22,7 @@
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
 #include "dproc/texts/option_texts.h"
 #include "platctl/ui_actions.h"
@@ -88,22 +89,7 @@ protected:
 };
 
 // A hosted sheet (a plug-in host) around the fixture's printer and settings.
-struct HostedCtx {
-    HostedCtx(HANDLE printer, OEMDEV* oem, DEVMODEW* dm)
-    {
-        param.hPrinter = printer;
-        param.pOEMDM = oem;
-        param.pPublicDM = dm;
-        session.byForm = 1;
-        session.byKind = kHostPlugIn;
-        session.record.pParam = &param;
-        ctx.dwSize = kUiContextSize;
-        ctx.lParam = reinterpret_cast<LPARAM>(&session);
-    }
-    OEMCUIPPARAM param{};
-    HostedSheet session{};
-    UICONTEXT ctx{};
-};
+using HostedCtx = dproctest::HostedContext;
 
 // The cover modes of the sample model (the driver prints the covers) and of a model whose device
 // adds them, in the driver's own sheet and in a hosted one.
