@@ -8,6 +8,7 @@
 #include "common/model/model_info.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
@@ -175,7 +176,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupSetImgShiftMFPDlg", 182, Dlg_SetImgShiftMFP, Prc_DlgSetImgShiftMFPProc),
     ROW("PopupSetBookletStyleDlg", 134, Dlg_SetBookletStyle),
     ROWP("PopupPrintPositionDlg", 163, Dlg_PrintPosition, Prc_DlgPrintPositionProc),
-    ROW("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo),
+    ROWP("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo, Prc_DlgOverlayInfoProc),
     ROW("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm),
     ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
     {"PopupDateTimePageEditDlg", 2055, DT_Dlg_DateTimePageEdit, Prc_DlgDateTimePageEditProc},
