@@ -155,6 +155,48 @@ void Label(DispTableId table, const char* key, LPCWSTR fallback, WCHAR (&out)[48
     }
 }
 
+// The seven labels of the pane: the model's texts, or the built-in ones.
+void InfoLabels(WCHAR (&l)[7][48])
+{
+    static const struct {
+        const char* key;
+        const WCHAR* text;
+    } kLabels[7] = {
+        {"OvlInfo_FormName", u"Overlay Name:"},   {"OvlInfo_FileName", u"File Name:"},
+        {"OvlInfo_Folder", u"Folder:"},           {"OvlInfo_Paper", u"Paper Size:"},
+        {"OvlInfo_Orientation", u"Orientation:"}, {"OvlInfo_Color", u"Color:"},
+        {"OvlInfo_Resolution", u"Resolution:"},
+    };
+    for (int i = 0; i < 7; ++i) {
+        Label(DT_Dlg_OverlayInfo, kLabels[i].key, kLabels[i].text, l[i]);
+    }
+}
+
+// One tab stop behind the widest label, in dialog units.
+void SetPaneTabStop(HWND dialog)
+{
+    HWND pane = GetDlgItem(dialog, IDC_OVLINFO_PANE);
+    HDC dc = GetDC(pane);
+    if (!dc) {
+        return;
+    }
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(pane, WM_GETFONT, 0, 0)));
+    WCHAR l[7][48];
+    InfoLabels(l);
+    int widest = 0;
+    for (const auto& label : l) {
+        SIZE size{};
+        if (GetTextExtentPoint32W(dc, label, lstrlenW(label), &size) && size.cx > widest) {
+            widest = size.cx;
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(pane, dc);
+    const int base = LOWORD(GetDialogBaseUnits());
+    const int tab = widest * 4 / (base > 0 ? base : 8) + 4;
+    SendMessageW(pane, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
+}
+
 void ShowForm(HWND dialog)
 {
     OvlFormList* forms = Forms(dialog);
@@ -185,13 +227,7 @@ void ShowForm(HWND dialog)
         wsprintfW(dpi, u"%u dpi", static_cast<unsigned>(info.wResolution));
     }
     WCHAR l[7][48];
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_FormName", u"Overlay Name:", l[0]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_FileName", u"File Name:", l[1]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_Folder", u"Folder:", l[2]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_Paper", u"Paper Size:", l[3]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_Orientation", u"Orientation:", l[4]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_Color", u"Color:", l[5]);
-    Label(DT_Dlg_OverlayInfo, "OvlInfo_Resolution", u"Resolution:", l[6]);
+    InfoLabels(l);
     WCHAR text[2048];
     wnsprintfW(text, static_cast<int>(std::size(text)),
                u"%s\t%s\r\n%s\t%s\r\n%s\t%s\r\n\r\n%s\t%s\r\n%s\t%s\r\n%s\t%s\r\n%s\t%s", l[0], name, l[1],
@@ -250,9 +286,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     }
     RelabelLayoutDlg(dialog, ctx, IDD_OVERLAY_INFO, DT_Dlg_OverlayInfo);
     StoreStopIconRect(dialog, GetStopIconTbl());
-    // One tab stop behind the widest label.
-    const int tab = 64;
-    SendDlgItemMessageW(dialog, IDC_OVLINFO_PANE, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
+    SetPaneTabStop(dialog);
     OvlFormList* forms = work->pOvlForms;
     if (forms) {
         forms->bListChanged = 0;
