@@ -177,7 +177,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupSetBookletStyleDlg", 134, Dlg_SetBookletStyle),
     ROWP("PopupPrintPositionDlg", 163, Dlg_PrintPosition, Prc_DlgPrintPositionProc),
     ROWP("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo, Prc_DlgOverlayInfoProc),
-    ROW("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm),
+    ROWP("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm, Prc_DlgManageOvlFormProc),
     ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
     {"PopupDateTimePageEditDlg", 2055, DT_Dlg_DateTimePageEdit, Prc_DlgDateTimePageEditProc},
     {"PopupHeaderFooterEditDlg", 185, DT_Dlg_HeaderFooterEdit, Prc_DlgHeaderFooterEditProc},

@@ -9,3 +9,5 @@ INT_PTR CALLBACK Prc_DlgOverlayInfoProc(HWND dialog, UINT message, WPARAM wParam
 // Selects the entry of list 1272 of `dialog` whose option id is the settings' nOverlay; no selection
 // (and 0) when none is. The Watermarks/Forms page uses it for its own list 1272.
 BOOL SelectOvlPagesCombo(HWND dialog, const UICONTEXT* ctx);
+// The device overlay list (template 127), lParam the page's context.
+INT_PTR CALLBACK Prc_DlgManageOvlFormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
