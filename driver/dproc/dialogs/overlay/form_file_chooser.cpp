@@ -102,6 +102,11 @@ UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_NOTIFY: {
         const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
         FORMFILEREQ* req = RequestOf(dialog);
+        if (note && req && note->hdr.code == CDN_INITDONE && !FormReqOwner(req)) {
+            // Centred again once the system dialog has taken in the form-name row.
+            CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
+            return 0;
+        }
         if (note && req && note->hdr.code == CDN_SELCHANGE && FormReqImportFlag(req) != 0) {
             ShowSelectedFormName(dialog, note->hdr.hwndFrom);
             return 0;

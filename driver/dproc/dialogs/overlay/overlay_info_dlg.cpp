@@ -36,6 +36,8 @@ constexpr const WCHAR* kOpenFormProp = u"ZuntarOvlOpenForm";
 constexpr WORD kMaxResolution = 9600;
 // Paper sizes beyond 10 m are not believed.
 constexpr LONG kMaxPaperTenthMm = 100000;
+// The hint line after a change of the print method is the Watermarks/Forms page's.
+constexpr UINT kHintDialogId = 104;
 
 constexpr int kListDependent[] = {IDC_OVLINFO_LIST,  IDC_OVLINFO_DELETE,          IDC_OVLINFO_PAGES_LABEL,
                                   IDC_OVLINFO_PAGES, IDC_OVLINFO_PLACEMENT_LABEL, IDC_OVLINFO_PLACEMENT};
@@ -298,6 +300,10 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     FillFormList(dialog);
     FillOptionCombo(dialog, IDC_OVLINFO_PAGES, OT_Ovl_Pages);
     FillOptionCombo(dialog, IDC_OVLINFO_PLACEMENT, OT_Ovl_Placement);
+    // The form the page made current; when it made none, the form of the stored position.
+    if (forms && OvlFormIndexOf(forms, forms->pCurForm) < 0) {
+        forms->pCurForm = GetOvlFormAt(forms, oem->nFormListPos);
+    }
     const LONG at = forms ? OvlFormIndexOf(forms, forms->pCurForm) : -1;
     SendDlgItemMessageW(dialog, IDC_OVLINFO_LIST, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
     if (forms && at < 0) {
@@ -308,7 +314,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     ShowForm(dialog);
     DispHintControl(dialog, ctx, IDD_OVERLAY_INFO);
     UpdateEnables(dialog);
-    return FALSE;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------- commands
@@ -327,7 +333,7 @@ void OnOptionChosen(HWND dialog, OEMDEV* oem, int id)
         field = kept;
     }
     SelectOptionCombo(dialog, id, field);
-    DispHintControl(dialog, Context(dialog), IDD_OVERLAY_INFO);
+    DispHintControl(dialog, Context(dialog), kHintDialogId);
     if (field != kept) {
         Changed(dialog);
     }

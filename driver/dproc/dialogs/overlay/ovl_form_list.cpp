@@ -161,6 +161,16 @@ BOOL Unlink(List* list, Node* node)
 }
 
 template <class List>
+DWORD CountNodes(const List* list)
+{
+    DWORD n = 0;
+    for (const auto* node = list ? list->pHead : nullptr; node; node = node->pNext) {
+        ++n;
+    }
+    return n;
+}
+
+template <class List>
 BOOL FreeNodes(List* list)
 {
     if (!list) {
@@ -270,14 +280,7 @@ BOOL ReadOvlStoreEntry(const OvlStore& store, DWORD n, LPWSTR out, DWORD cch)
 
 OvlFormNode* GetOvlFormListHead(const OvlFormList* list) { return list ? list->pHead : nullptr; }
 
-DWORD CountOvlForms(const OvlFormList* list)
-{
-    DWORD n = 0;
-    for (const OvlFormNode* f = GetOvlFormListHead(list); f; f = f->pNext) {
-        ++n;
-    }
-    return n;
-}
+DWORD CountOvlForms(const OvlFormList* list) { return CountNodes(list); }
 
 OvlFormNode* GetOvlFormAt(const OvlFormList* list, LONG index)
 {
@@ -452,14 +455,7 @@ BOOL SaveSheetOvlList(OvlFormList* list)
 
 DevOvlNode* GetDevOvlListHead(const DevOvlList* list) { return list ? list->pHead : nullptr; }
 
-DWORD CountDevOvls(const DevOvlList* list)
-{
-    DWORD n = 0;
-    for (const DevOvlNode* d = GetDevOvlListHead(list); d; d = d->pNext) {
-        ++n;
-    }
-    return n;
-}
+DWORD CountDevOvls(const DevOvlList* list) { return CountNodes(list); }
 
 DevOvlNode* GetTakenDevOvlAt(const DevOvlList* list, LONG index)
 {

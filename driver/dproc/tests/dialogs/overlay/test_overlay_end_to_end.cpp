@@ -15,6 +15,7 @@
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/attached_sheet.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"
 
@@ -24,12 +25,7 @@ using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
 
-std::u16string WindowsPath(const std::string& posix)
-{
-    WCHAR w[1024];
-    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), w, 1024);
-    return std::u16string(w, n);
-}
+using ovltest::WindowsPath;
 
 class OverlayEndToEndTest : public dproctest::AttachedSheetTest {
 protected:

@@ -12,6 +12,7 @@
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"
 #include "testsupport/sheet_session.h"
 
@@ -19,26 +20,7 @@ namespace {
 
 using Launcher = INT_PTR (*)(HWND, LPARAM);
 
-std::u16string WindowsPath(const std::string& posix)
-{
-    WCHAR w[1024];
-    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), w, 1024);
-    return std::u16string(w, n);
-}
-
-std::string FormBytes(const char* name)
-{
-    FormHeaderInfo info{};
-    std::strncpy(info.szFormName, name, sizeof info.szFormName - 1);
-    info.nPaperWidth = 2100;
-    info.nPaperLength = 2970;
-    info.wColor = 1;
-    info.wOrientation = 2;
-    info.wResolution = 600;
-    VFOHEADER h{};
-    BuildVfoHeader(info, &h);
-    return std::string(reinterpret_cast<const char*>(h.bytes), kVfoHeaderBytes) + "DATA";
-}
+using ovltest::WindowsPath;
 
 LRESULT ListCount(HWND d) { return SendDlgItemMessageW(d, IDC_OVLINFO_LIST, LB_GETCOUNT, 0, 0); }
 LRESULT ListSel(HWND d) { return SendDlgItemMessageW(d, IDC_OVLINFO_LIST, LB_GETCURSEL, 0, 0); }
@@ -64,7 +46,7 @@ protected:
     }
     std::u16string Form(const std::string& file, const char* name)
     {
-        testkit::WriteFileBytes(dir + "/" + file, FormBytes(name));
+        testkit::WriteFileBytes(dir + "/" + file, ovltest::FormBytes(name, 1, kVfoHeaderBytes + 4, 2, 1));
         return WindowsPath(dir + "/" + file);
     }
     // Opens the sheet, and from its Watermarks/Forms page the dialog through its launcher; `prepare`

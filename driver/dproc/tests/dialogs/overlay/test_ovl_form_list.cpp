@@ -9,6 +9,7 @@
 
 #include "common/settings/form_records.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "winplat/desktop.h"
@@ -20,31 +21,8 @@ constexpr const WCHAR* kPrinter = u"\\\\server\\Forms printer";
 constexpr const WCHAR* kDriver = u"Forms driver";
 constexpr const WCHAR* kKey = u"Software\\VENDOR\\Forms driver\\server\\Forms printer";
 
-std::u16string WindowsPath(const std::string& posix)
-{
-    WCHAR w[1024];
-    const DWORD n = ZPlat_ToWindowsPath(posix.c_str(), w, 1024);
-    return std::u16string(w, n);
-}
-
-// A form file header: magic, version, size 96, the name, A4 portrait colour 600 dpi.
-std::string FormBytes(const char* name, WORD version = 1, size_t size = kVfoHeaderBytes + 4)
-{
-    FormHeaderInfo info{};
-    std::strncpy(info.szFormName, name, sizeof info.szFormName - 1);
-    info.nPaperWidth = 2100;
-    info.nPaperLength = 2970;
-    info.wColor = 2;
-    info.wOrientation = 1;
-    info.wResolution = 600;
-    VFOHEADER h{};
-    BuildVfoHeader(info, &h);
-    h.bytes[4] = static_cast<BYTE>(version);
-    std::string bytes(reinterpret_cast<const char*>(h.bytes), kVfoHeaderBytes);
-    bytes += "DATA";
-    bytes.resize(size, '\0');
-    return bytes;
-}
+using ovltest::FormBytes;
+using ovltest::WindowsPath;
 
 class OvlStoreTest : public testkit::PlatformTest {
 protected:
@@ -210,6 +188,8 @@ TEST_F(OvlStoreTest, NT4KeepsTheListInTheSettingsFile)
     WCHAR windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     CreateDirectoryW(windows, nullptr);
+    const std::u16string ini = std::u16string(windows) + u"\\VXFORM.INI";
+    DeleteFileW(ini.c_str());
     const std::u16string a = Form("a.vfo", FormBytes("A"));
     OvlFormList* list = LoadOvlFormList(kVendor, kPrinter, kDriver);
     ASSERT_NE(list, nullptr);
@@ -217,7 +197,6 @@ TEST_F(OvlStoreTest, NT4KeepsTheListInTheSettingsFile)
     ASSERT_NE(AddOvlFormFile(list, a.c_str()), nullptr);
     ASSERT_TRUE(SaveOvlFormList(list));
     FreeOvlFormList(list);
-    const std::u16string ini = std::u16string(windows) + u"\\VXFORM.INI";
     EXPECT_EQ(GetPrivateProfileIntW(kPrinter, u"FormCount", -1, ini.c_str()), 1u);
     WCHAR text[MAX_PATH] = {};
     GetPrivateProfileStringW(kPrinter, u"Form1", u"", text, MAX_PATH, ini.c_str());
