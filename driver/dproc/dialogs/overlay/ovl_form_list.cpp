@@ -141,6 +141,7 @@ void Append(List* list, Node* node)
     list->pTail = node;
 }
 
+// Unlinks and frees a node of the list (the list then counts as changed); FALSE for one not in it.
 template <class List, class Node>
 BOOL Unlink(List* list, Node* node)
 {
@@ -157,6 +158,7 @@ BOOL Unlink(List* list, Node* node)
     (node->pPrev ? node->pPrev->pNext : list->pHead) = node->pNext;
     (node->pNext ? node->pNext->pPrev : list->pTail) = node->pPrev;
     delete node;
+    list->bChanged = 1;
     return TRUE;
 }
 
@@ -351,14 +353,7 @@ OvlFormNode* AddOvlFormFile(OvlFormList* list, LPCWSTR path)
     return node;
 }
 
-BOOL RemoveOvlFormNode(OvlFormList* list, OvlFormNode* node)
-{
-    if (!Unlink(list, node)) {
-        return FALSE;
-    }
-    list->bChanged = 1;
-    return TRUE;
-}
+BOOL RemoveOvlFormNode(OvlFormList* list, OvlFormNode* node) { return Unlink(list, node); }
 
 OvlFormList* LoadOvlFormList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName)
 {
@@ -613,14 +608,7 @@ DevOvlNode* AddDevOvlNode(DevOvlList* list, LPCSTR id, LONG kind)
     return node;
 }
 
-BOOL RemoveDevOvlNode(DevOvlList* list, DevOvlNode* node)
-{
-    if (!Unlink(list, node)) {
-        return FALSE;
-    }
-    list->bChanged = 1;
-    return TRUE;
-}
+BOOL RemoveDevOvlNode(DevOvlList* list, DevOvlNode* node) { return Unlink(list, node); }
 
 void PruneDevOvlList(DevOvlList* list)
 {
