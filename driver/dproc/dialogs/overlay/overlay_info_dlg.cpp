@@ -36,8 +36,6 @@ constexpr const WCHAR* kOpenFormProp = u"ZuntarOvlOpenForm";
 constexpr WORD kMaxResolution = 9600;
 // Paper sizes beyond 10 m are not believed.
 constexpr LONG kMaxPaperTenthMm = 100000;
-// The hint line after a change of the print method is the Watermarks/Forms page's.
-constexpr UINT kHintDialogId = 104;
 
 constexpr int kListDependent[] = {IDC_OVLINFO_LIST,  IDC_OVLINFO_DELETE,          IDC_OVLINFO_PAGES_LABEL,
                                   IDC_OVLINFO_PAGES, IDC_OVLINFO_PLACEMENT_LABEL, IDC_OVLINFO_PLACEMENT};
@@ -333,7 +331,7 @@ void OnOptionChosen(HWND dialog, OEMDEV* oem, int id)
         field = kept;
     }
     SelectOptionCombo(dialog, id, field);
-    DispHintControl(dialog, Context(dialog), kHintDialogId);
+    DispHintControl(dialog, Context(dialog), IDD_OVERLAY_INFO);
     if (field != kept) {
         Changed(dialog);
     }
