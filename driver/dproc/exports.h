@@ -123,6 +123,11 @@ DLLEXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE instance, HWND owner, UINT templa
 DLLEXPORT INT_PTR PopupSetBindShiftDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupSetImgShiftMFPDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupPrintPositionDlg(HWND owner, LPARAM param);
+// The launchers of the overlay dialogs (dialogs/overlay/overlay_launchers.h): the overlay selection
+// (119) and the device overlay list (127), opened with the page's context; IDOK (1) when the
+// settings or the lists were changed, else IDCANCEL (2).
+DLLEXPORT INT_PTR PopupOverlayInfoDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param);
 // Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
 DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
 DLLEXPORT int WINAPI Popup_FaxSendToDlg();

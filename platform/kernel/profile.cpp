@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "kernel/internal.h"
+#include "winplat/desktop.h"
 
 namespace zplat {
 namespace {
@@ -282,6 +283,28 @@ WINBASEAPI DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, 
         SetLastError(ERROR_SUCCESS);
     }
     return CopyOut(found, list, lpReturnedString, nSize);
+}
+
+WINBASEAPI UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName)
+{
+    WCHAR text[32] = {};
+    if (!lpAppName || !lpKeyName || GetPrivateProfileStringW(lpAppName, lpKeyName, u"", text, 32, lpFileName) == 0) {
+        return static_cast<UINT>(nDefault);
+    }
+    const WCHAR* c = text;
+    while (*c == u' ' || *c == u'\t') {
+        ++c;
+    }
+    const bool negative = *c == u'-';
+    c += negative || *c == u'+';
+    if (*c < u'0' || *c > u'9') {
+        return static_cast<UINT>(nDefault);
+    }
+    long long value = 0;
+    for (; *c >= u'0' && *c <= u'9' && value <= 0xFFFFFFFFLL; ++c) {
+        value = value * 10 + (*c - u'0');
+    }
+    return static_cast<UINT>(negative ? -value : value);
 }
 
 // Sets a key's value (adding the key, the section and the file as needed); a null text deletes

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user/user_internal.h"
+#include "winplat/desktop.h"
 
 namespace zplat::user {
 namespace {
@@ -168,6 +169,18 @@ WINBASEAPI HWND GetActiveWindow()
 }
 
 WINBASEAPI HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+// One desktop: bringing a window to the foreground activates its top-level window.
+WINBASEAPI BOOL SetForegroundWindow(HWND hWnd)
+{
+    ZUSER_LOCK;
+    WindowPtr w = Lookup(hWnd);
+    if (!w) {
+        return FALSE;
+    }
+    Activate(TopLevelOf(w));
+    return TRUE;
+}
 
 WINBASEAPI HWND SetActiveWindow(HWND hWnd)
 {

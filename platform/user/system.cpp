@@ -4,6 +4,7 @@
 
 #include "user/icons.h"
 #include "user/user_internal.h"
+#include "winplat/desktop.h"
 
 namespace zplat::user {
 namespace {
@@ -144,6 +145,17 @@ WINBASEAPI HBRUSH GetSysColorBrush(int nIndex)
 }
 
 WINBASEAPI int GetSystemMetrics(int nIndex) { return Metric(nIndex); }
+
+// SPI_GETWORKAREA: the whole screen, as the desktop has no task bar.
+WINBASEAPI BOOL SystemParametersInfoW(UINT uiAction, UINT, PVOID pvParam, UINT)
+{
+    if (uiAction != SPI_GETWORKAREA || !pvParam) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *static_cast<RECT*>(pvParam) = RECT{0, 0, Metric(SM_CXSCREEN), Metric(SM_CYSCREEN)};
+    return TRUE;
+}
 
 WINBASEAPI LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
 

@@ -8,6 +8,7 @@
 #include "common/model/model_info.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
@@ -175,8 +176,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupSetImgShiftMFPDlg", 182, Dlg_SetImgShiftMFP, Prc_DlgSetImgShiftMFPProc),
     ROW("PopupSetBookletStyleDlg", 134, Dlg_SetBookletStyle),
     ROWP("PopupPrintPositionDlg", 163, Dlg_PrintPosition, Prc_DlgPrintPositionProc),
-    ROW("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo),
-    ROW("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm),
+    ROWP("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo, Prc_DlgOverlayInfoProc),
+    ROWP("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm, Prc_DlgManageOvlFormProc),
     ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
     {"PopupDateTimePageEditDlg", 2055, DT_Dlg_DateTimePageEdit, Prc_DlgDateTimePageEditProc},
     {"PopupHeaderFooterEditDlg", 185, DT_Dlg_HeaderFooterEdit, Prc_DlgHeaderFooterEditProc},

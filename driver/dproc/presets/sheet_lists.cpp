@@ -5,9 +5,11 @@
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/user_credentials.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 
 namespace {
@@ -67,6 +69,12 @@ void LoadSheetLists(const UICONTEXT* ctx)
         }
         work->apPerPageLists[n - 1] = list;
     }
+    // The overlay list of the model's kind: form files ("SoftOverlay") or overlays of the device.
+    if (!work->pOvlForms) {
+        const MODELINFO* mi = GetModelInfo();
+        work->pOvlForms =
+            LoadSheetOvlList(GetVendorName(), names.printer, names.driver, mi && mi->aFeature[MF_Overlay] ? 1 : 0);
+    }
     if (!work->bCredLoaded) {
         LoadUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
         work->bCredLoaded = 1;
@@ -85,6 +93,8 @@ BOOL SaveSheetLists(const UICONTEXT* ctx)
             StoreList(names, n, list);
         }
     }
+    // The overlay list only when it changed: a sheet that only opened never rewrites the store.
+    SaveSheetOvlList(work->pOvlForms);
     return SaveUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
 }
 
@@ -98,4 +108,6 @@ void FreeSheetLists(const UICONTEXT* ctx)
         FreeInterSheetList(work->apPerPageLists[n]);
         work->apPerPageLists[n] = nullptr;
     }
+    FreeOvlFormList(work->pOvlForms);
+    work->pOvlForms = nullptr;
 }

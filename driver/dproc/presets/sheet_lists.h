@@ -7,7 +7,10 @@
 // and frees them once, when the sheet's last page goes; pages never free them themselves, since a
 // page the user never visited is never made.
 //
-// The watermark, overlay and profile lists of the sheet are not loaded here yet. When the shared
+// The overlay list is the model's kind: the form files (model "Overlay" = "SoftOverlay") or the
+// overlays taken from the device; it is written back only when it changed.
+//
+// The watermark and profile lists of the sheet are not loaded here yet. When the shared
 // watermarks join: a sheet holds at most 30 of them, so the loader keeps both the count it kept
 // and the count the store had, and the shared list is written back only when the user changed it
 // (never on a document sheet of a printer connection): a store of more than 30 is never cut down by

@@ -5,6 +5,7 @@
 
 #include "platctl/control.h"
 #include "testkit/testkit.h"
+#include "winplat/desktop.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
         EXPECT_EQ(got[n], u'\0');
         EXPECT_EQ(n, c.value.size());
     }
+}
+
+// Numbers: leading digits with an optional sign, the default for what is missing or not a number.
+TEST_F(ProfileTest, ReadsNumbers)
+{
+    Put("[S]\r\nCount=12\r\nTail=7 forms\r\nNeg=-3\r\nWord=abc\r\nEmpty=\r\n");
+    const struct {
+        LPCWSTR key;
+        UINT value;
+    } cases[] = {
+        {u"Count", 12}, {u"Tail", 7}, {u"Neg", static_cast<UINT>(-3)}, {u"Word", 99}, {u"Empty", 99}, {u"None", 99},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", c.key, 99, File().c_str()), c.value) << testkit::U8(c.key);
+    }
+    EXPECT_EQ(GetPrivateProfileIntW(u"Missing", u"Count", 5, File().c_str()), 5u);
 }
 
 // A text that does not fit is cut to size - 1; a list of names to size - 2, ended by two nulls.

@@ -1,32 +1,19 @@
 #include "dproc/dialogs/overlay/form_file_chooser.h"
 
 #include "common/settings/form_records.h"
-#include "common/system/scoped_handle.h"
-#include "common/system/user_registry.h"
 #include "dproc/dialogs/overlay/form_file_ids.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/exports.h"
 #include "dproc/startup/ui_startup.h"
 #include "winplat/commdlg.h"
+#include "winplat/desktop.h"
 
 namespace {
 
 constexpr const WCHAR* kInitialDirValue = u"FormInitialDir";
 constexpr const WCHAR* kFilterText = u"Form file(*.VFO)|*.VFO||";
 constexpr int kFormNameEditChars = 30;
-
-// "Software\<vendor>\<driver>\<printer>" with the printer name's leading backslashes dropped.
-bool UserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WCHAR (&out)[3 * MAX_PATH])
-{
-    out[0] = 0;
-    if (!vendor || !printerName || !driverName) {
-        return false;
-    }
-    while (*printerName == u'\\') {
-        ++printerName;
-    }
-    const int n = wnsprintfW(out, 3 * MAX_PATH, u"Software\\%s\\%s\\%s", vendor, driverName, printerName);
-    return n > 0 && n + 1 < 3 * MAX_PATH;
-}
 
 // The length of the folder part of a path: up to and including its last separator (or a drive's
 // colon); 0 for a bare file name.
@@ -50,9 +37,43 @@ void CopyPrefix(WCHAR* out, DWORD cch, const WCHAR* text, int chars)
     out[i] = 0;
 }
 
+// A chooser without an owner: topmost and centred in the desktop's work area, so that it is not lost
+// behind the application that printed.
+void CentreOnTop(HWND frame)
+{
+    RECT work{};
+    RECT own{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(frame, &own)) {
+        return;
+    }
+    const int w = own.right - own.left;
+    const int h = own.bottom - own.top;
+    const int x = work.left + ((work.right - work.left) - w) / 2;
+    const int y = work.top + ((work.bottom - work.top) - h) / 2;
+    SetWindowPos(frame, HWND_TOPMOST, x < work.left ? work.left : x, y < work.top ? work.top : y, 0, 0, SWP_NOSIZE);
+}
+
+// Import mode: the form name of the file under the selection, when it is a form file.
+void ShowSelectedFormName(HWND dialog, HWND frame)
+{
+    WCHAR path[kFormPathChars] = {};
+    const LRESULT n = SendMessageW(frame ? frame : GetParent(dialog), CDM_GETFILEPATH, kFormPathChars,
+                                   reinterpret_cast<LPARAM>(path));
+    path[kFormPathChars - 1] = 0;
+    VFOHEADER header{};
+    if (n <= 0 || !IsOvlFormFile(path, header.bytes, kVfoHeaderBytes)) {
+        return;
+    }
+    FormHeaderInfo info{};
+    ReadVfoHeader(header, &info);
+    WCHAR name[kFormNameBytes] = {};
+    MultiByteToWideChar(CP_ACP, 0, info.szFormName, -1, name, kFormNameBytes - 1);
+    SetDlgItemTextW(dialog, IDC_FORM_FILE_NAME, name);
+}
+
 FORMFILEREQ* RequestOf(HWND dialog) { return reinterpret_cast<FORMFILEREQ*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
-UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
@@ -63,11 +84,33 @@ UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM, LPARAM lPar
         if (FormReqImportFlag(req) != 0) {
             EnableWindow(GetDlgItem(dialog, IDC_FORM_FILE_NAME), FALSE);
         }
+        if (req && !FormReqOwner(req)) {
+            CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
+        }
         return TRUE;
+    }
+    case WM_SHOWWINDOW: {
+        FORMFILEREQ* req = RequestOf(dialog);
+        HWND frame = GetParent(dialog) ? GetParent(dialog) : dialog;
+        if (wParam && req && !FormReqOwner(req)) {
+            // Shown above everything once, then an ordinary window in front.
+            SetWindowPos(frame, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            SetForegroundWindow(frame);
+        }
+        return 0;
     }
     case WM_NOTIFY: {
         const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
         FORMFILEREQ* req = RequestOf(dialog);
+        if (note && req && note->hdr.code == CDN_INITDONE && !FormReqOwner(req)) {
+            // Centred again once the system dialog has taken in the form-name row.
+            CentreOnTop(GetParent(dialog) ? GetParent(dialog) : dialog);
+            return 0;
+        }
+        if (note && req && note->hdr.code == CDN_SELCHANGE && FormReqImportFlag(req) != 0) {
+            ShowSelectedFormName(dialog, note->hdr.hwndFrom);
+            return 0;
+        }
         if (note && req && note->hdr.code == CDN_FILEOK && FormReqImportFlag(req) == 0) {
             WCHAR text[kFormNameEditChars + 2] = {};
             GetDlgItemTextW(dialog, IDC_FORM_FILE_NAME, text, kFormNameEditChars + 1);
@@ -90,17 +133,23 @@ void LoadFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
         return;
     }
     out[0] = 0;
-    WCHAR keyPath[3 * MAX_PATH];
-    ScopedKey key;
-    if (UserKeyPath(vendor, printerName, driverName, keyPath) &&
-        OpenCurrentUserKey(FALSE, keyPath, key.put()) == ERROR_SUCCESS) {
+    OvlStore store;
+    if (OpenOvlStore(vendor, printerName, driverName, TRUE, FALSE, &store)) {
         WCHAR folder[MAX_PATH + 1] = {};
-        DWORD type = 0;
-        DWORD size = MAX_PATH * sizeof(WCHAR);
-        if (RegQueryValueExW(key.get(), kInitialDirValue, nullptr, &type, reinterpret_cast<BYTE*>(folder), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_SZ && folder[0]) {
+        if (store.bIniMode) {
+            GetPrivateProfileStringW(store.szIniSection, kInitialDirValue, u"", folder, MAX_PATH, store.szIniPath);
+        } else {
+            DWORD type = 0;
+            DWORD size = MAX_PATH * sizeof(WCHAR);
+            if (RegQueryValueExW(store.hKey, kInitialDirValue, nullptr, &type, reinterpret_cast<BYTE*>(folder),
+                                 &size) != ERROR_SUCCESS ||
+                type != REG_SZ) {
+                size = 0;
+            }
             folder[size / sizeof(WCHAR) < MAX_PATH ? size / sizeof(WCHAR) : MAX_PATH] = 0;
+        }
+        CloseOvlStore(&store);
+        if (folder[0]) {
             CopyPrefix(out, cch, folder, MAX_PATH);
             return;
         }
@@ -112,14 +161,17 @@ void LoadFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName,
 
 void SaveFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR folder)
 {
-    WCHAR keyPath[3 * MAX_PATH];
-    ScopedKey key;
-    if (!folder || !UserKeyPath(vendor, printerName, driverName, keyPath) ||
-        OpenCurrentUserKey(TRUE, keyPath, key.put()) != ERROR_SUCCESS) {
+    OvlStore store;
+    if (!folder || !OpenOvlStore(vendor, printerName, driverName, TRUE, TRUE, &store)) {
         return;
     }
-    RegSetValueExW(key.get(), kInitialDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
-                   (lstrlenW(folder) + 1) * sizeof(WCHAR));
+    if (store.bIniMode) {
+        WritePrivateProfileStringW(store.szIniSection, kInitialDirValue, folder, store.szIniPath);
+    } else {
+        RegSetValueExW(store.hKey, kInitialDirValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
+                       (lstrlenW(folder) + 1) * sizeof(WCHAR));
+    }
+    CloseOvlStore(&store);
 }
 
 BOOL WINAPI GetFormFileName(FORMFILEREQ* req)

@@ -9,6 +9,6 @@
 #include "winplat/windows.h"
 
 // The overlay list (template 119).
-INT_PTR PopupOverlayInfoDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupOverlayInfoDlg(HWND owner, LPARAM param);
 // The forms stored on the device (template 127).
-INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param);

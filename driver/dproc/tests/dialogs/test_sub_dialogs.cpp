@@ -63,7 +63,7 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
     const SubDlg built[] = {SubDlg::UserPaper,         SubDlg::DateTimePageEdit,    SubDlg::HeaderFooterEdit,
                             SubDlg::DateTimeFormat,    SubDlg::DistributionNumEdit, SubDlg::SetBindShift,
                             SubDlg::SetImgShiftMFP,    SubDlg::PrintPosition,       SubDlg::Consumables,
-                            SubDlg::AcquisitionSetting};
+                            SubDlg::AcquisitionSetting, SubDlg::OverlayInfo, SubDlg::ManageOvlForm};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

@@ -13,6 +13,7 @@
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "winplat/commdlg.h"
+#include "winplat/desktop.h"
 
 namespace {
 
@@ -160,6 +161,27 @@ TEST_F(FormFileChooserTest, ImportModeStartsInThePathsFolderWithTheNameFieldOff)
     GetFormReqFormName(&req, name);
     EXPECT_STREQ(name, "") << "import mode leaves the form name";
     EXPECT_EQ(StoredFolder(), WindowsPath(dir) + u"\\");
+}
+
+// Without an owner (the renderer's request from a service) the chooser is centred in the work area.
+TEST_F(FormFileChooserTest, WithoutOwnerTheChooserIsCentred)
+{
+    FORMFILEREQ req = Request(0);
+    RECT frame{};
+    HWND active = nullptr;
+    ui->AnswerFileDialog([&](HWND dlg) {
+        GetWindowRect(dlg, &frame);
+        active = GetActiveWindow();
+        ui->Click(dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(choose(&req));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const int dx = (frame.left - work.left) - (work.right - frame.right);
+    const int dy = (frame.top - work.top) - (work.bottom - frame.bottom);
+    EXPECT_LE(dx * dx, 4) << frame.left << "," << frame.right;
+    EXPECT_LE(dy * dy, 4) << frame.top << "," << frame.bottom;
+    EXPECT_NE(active, nullptr);
 }
 
 TEST_F(FormFileChooserTest, CancelChangesNothing)
