@@ -139,11 +139,9 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         DrawPreview(IDD_LAYOUT_PAGE, dialog, item->hDC, item->rcItem, ctx, 0);
         return TRUE;
     case IDC_BOOKLET_BINDING: {
-        const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-        if (static_cast<int>(item->itemID) >= 0 && row && item->itemData != static_cast<ULONG_PTR>(CB_ERR) &&
-            (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        if (const BYTE* row = DrawnItemRow(item)) {
             WCHAR text[64] = {};
-            GetOptionRowTextAt(row, OptionTextChars(sizeof(OPTIONROW)), text, 64);
+            GetRowText(row, text, 64);
             FillItemBackground(item, 0);
             DrawItemBitmap32Text(item, IDB_NUP_TYPES, IDB_NUP_TYPES_MASK, 0, text);
         }
@@ -164,16 +162,9 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 
 INT_PTR CALLBACK Prc_DlgSetBookletStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_BOOKLET_STYLE, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if ((message == WM_COMMAND || message == WM_DRAWITEM) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
+    INT_PTR done = 0;
+    if (RunLayoutDlgPrologue(IDD_BOOKLET_STYLE, dialog, message, wParam, lParam, &done)) {
+        return done;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -243,11 +243,9 @@ int OrderCell(const OEMDEV& oem, int layoutClass, LONG order)
 
 void DrawListItem(HWND dialog, const DRAWITEMSTRUCT* item, const OEMDEV& oem)
 {
-    const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-    if (static_cast<int>(item->itemID) >= 0 && row && item->itemData != static_cast<ULONG_PTR>(CB_ERR) &&
-        (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    if (const BYTE* row = DrawnItemRow(item)) {
         WCHAR text[64] = {};
-        GetOptionRowTextAt(row, OptionTextChars(sizeof(OPTIONROW)), text, 64);
+        GetRowText(row, text, 64);
         FillItemBackground(item, 0);
         const LONG id = OptionRowIdAt(row);
         if (item->CtlID == IDC_NUP_ORDER) {
@@ -261,11 +259,7 @@ void DrawListItem(HWND dialog, const DRAWITEMSTRUCT* item, const OEMDEV& oem)
         }
     }
     (void)dialog;
-    if (static_cast<int>(item->itemID) < 0) {
-        DrawItemFocusRect(item, 0);
-    } else {
-        DrawItemFocusIfDue(item);
-    }
+    DrawComboItemFocus(item);
 }
 
 BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
@@ -308,16 +302,9 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 
 INT_PTR CALLBACK Prc_DlgSetNupStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_NUP_STYLE, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if ((message == WM_COMMAND || message == WM_DRAWITEM) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
+    INT_PTR done = 0;
+    if (RunLayoutDlgPrologue(IDD_NUP_STYLE, dialog, message, wParam, lParam, &done)) {
+        return done;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -32,6 +32,29 @@ LPCWSTR HostStringId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULO
 
 }  // namespace
 
+const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item)
+{
+    if (!item || static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        return nullptr;
+    }
+    return RowOrNull(static_cast<LRESULT>(item->itemData));
+}
+
+void DrawComboItemFocus(const DRAWITEMSTRUCT* item)
+{
+    if (static_cast<int>(item->itemID) < 0) {
+        DrawItemFocusRect(item, 0);
+    } else {
+        DrawItemFocusIfDue(item);
+    }
+}
+
+void GetRowText(const BYTE* row, LPWSTR text, int chars)
+{
+    GetOptionRowTextAt(row, OptionTextChars(reinterpret_cast<const OPTIONHEADP*>(row)->cbRow), text,
+                       static_cast<DWORD>(chars));
+}
+
 const BYTE* ComboItemRow(HWND dialog, int id, LRESULT index)
 {
     if (index < 0) {
@@ -71,7 +94,7 @@ int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool 
         }
         if (!skip || !skip(p)) {
             WCHAR text[64] = {};
-            GetOptionRowTextAt(p, OptionTextChars(size), text, 64);
+            GetRowText(p, text, 64);
             const LRESULT i = SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
             if (i >= 0) {
                 SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(p));
@@ -141,24 +164,18 @@ void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT* item, const UICONTEXT* 
     if (!item) {
         return;
     }
-    const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (static_cast<int>(item->itemID) >= 0 && row && item->itemData != static_cast<ULONG_PTR>(CB_ERR) && oem &&
-        (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    if (const BYTE* row = DrawnItemRow(item); row && oem) {
         bool marked = false;
         for (const OPTIONROW146* r = GetNupOptionTable(ctx, TRUE); r && r->hd.szKey[0] != '\0'; ++r) {
             marked = marked || (IsPosterType(r->hd.nId) && r->hd.nFlag != 0);
         }
         WCHAR text[64] = {};
-        GetOptionRowTextAt(row, OptionTextChars(sizeof(OPTIONROW146)), text, 64);
+        GetRowText(row, text, 64);
         FillItemBackground(item, 0);
         DrawItemBitmap32Text(item, IDB_NUP_TYPES, IDB_NUP_TYPES_MASK,
                              NupPictureCell(OptionRowIdAt(row), oem->nOrientation, marked), text);
     }
     (void)dialog;
-    if (static_cast<int>(item->itemID) < 0) {
-        DrawItemFocusRect(item, 0);
-    } else {
-        DrawItemFocusIfDue(item);
-    }
+    DrawComboItemFocus(item);
 }

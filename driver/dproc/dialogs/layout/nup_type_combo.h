@@ -26,6 +26,14 @@ const BYTE* SelectedComboRow(HWND dialog, int id);
 // Selects the item whose row's option id is `value`; none when no item has it. TRUE when one was
 // selected.
 BOOL SelectComboOption(HWND dialog, int id, LONG value);
+// The option row of an owner-drawn combo item whose picture is due (an item, not the empty combo's
+// -1, drawn whole or on a change of its selection); null otherwise.
+const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item);
+// The focus rectangle where it is due: for the empty combo (item -1), else DrawItemFocusIfDue.
+void DrawComboItemFocus(const DRAWITEMSTRUCT* item);
+// The display text of an option row (its size from its head) into `text`, at most `chars` - 1.
+void GetRowText(const BYTE* row, LPWSTR text, int chars);
+
 // Empties combo `id`, gives its selection field and every item the height `itemHeight` and adds the
 // rows of `rows` (option rows of `rowSize` bytes up to the first empty key) with their texts,
 // leaving out those `skip` names (null: none). The row count added.

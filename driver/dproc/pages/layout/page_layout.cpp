@@ -629,8 +629,8 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
         const BYTE* mode = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
         if (mode) {
             oem->nLayoutMode = static_cast<BYTE>(OptionRowIdAt(mode));
-        } else {
-            failed = IDC_LAYOUT_COMBINATION_MODE;
+        } else if (Has(MF_Engine2in1)) {
+            failed = IDC_LAYOUT_COMBINATION_MODE;  // a model without the mode hides the list: nothing to choose
         }
     }
     if (!failed && !ReadPrintTypeCombo(page, ctx, *oem, GetSheetDevMode(ctx))) {
@@ -843,11 +843,9 @@ BOOL DrawListItem(HWND page, const DRAWITEMSTRUCT* item)
         DrawNupComboItem(page, item, ctx);
         return TRUE;
     }
-    const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-    if (static_cast<int>(item->itemID) >= 0 && row && item->itemData != static_cast<ULONG_PTR>(CB_ERR) && oem &&
-        (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    if (const BYTE* row = DrawnItemRow(item); row && oem) {
         WCHAR text[64] = {};
-        GetOptionRowTextAt(row, OptionTextChars(reinterpret_cast<const OPTIONHEADP*>(row)->cbRow), text, 64);
+        GetRowText(row, text, 64);
         FillItemBackground(item, 0);
         const LONG id = OptionRowIdAt(row);
         const bool portrait = IsSheetPortrait(oem, FALSE) != FALSE;
@@ -877,11 +875,7 @@ BOOL DrawListItem(HWND page, const DRAWITEMSTRUCT* item)
         }
         }
     }
-    if (static_cast<int>(item->itemID) < 0) {
-        DrawItemFocusRect(item, 0);
-    } else {
-        DrawItemFocusIfDue(item);
-    }
+    DrawComboItemFocus(item);
     return TRUE;
 }
 

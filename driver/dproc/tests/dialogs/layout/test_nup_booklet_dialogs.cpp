@@ -13,7 +13,7 @@
 #include "dproc/dialogs/layout/nup_style_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/texts/option_texts.h"
+#include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
 
@@ -21,26 +21,8 @@ namespace {
 
 using Launcher = INT_PTR (*)(HWND, LPARAM);
 
-std::vector<LONG> ItemIds(HWND dialog, int id)
-{
-    std::vector<LONG> ids;
-    const LRESULT n = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const auto* row = reinterpret_cast<const void*>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, i, 0));
-        ids.push_back(row ? OptionRowIdAt(row) : -1);
-    }
-    return ids;
-}
-int IndexOf(HWND dialog, int id, LONG option)
-{
-    const std::vector<LONG> ids = ItemIds(dialog, id);
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] == option) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+using dproctest::ComboIndexOf;
+using dproctest::ComboItemIds;
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 
@@ -98,7 +80,7 @@ TEST_F(NupBookletDialogTest, NupOrdersFollowTheLayout)
                 oem.nOrientation = c.orientation;
             },
             [&](HWND d, OEMDEV&) {
-                shown = ItemIds(d, IDC_NUP_ORDER);
+                shown = ComboItemIds(d, IDC_NUP_ORDER);
                 if (c.nup == 2) {
                     testkit::SaveWindowPicture(d, "dialogs", "nup-style-four-up");
                 }
@@ -122,7 +104,7 @@ TEST_F(NupBookletDialogTest, PosterHidesOrderAndBorderAndOkStoresOnlyTheMarginLi
         },
         [&](HWND d, OEMDEV& oem) {
             atOpen = oem;
-            EXPECT_EQ(ItemIds(d, IDC_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5, 7, 8, 9}));
+            EXPECT_EQ(ComboItemIds(d, IDC_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5, 7, 8, 9}));
             // Unchecking the border disables its kind at once.
             if (IsDlgButtonChecked(d, IDC_NUP_BORDER) != BST_CHECKED) {
                 ui().Click(d, IDC_NUP_BORDER);
@@ -133,7 +115,7 @@ TEST_F(NupBookletDialogTest, PosterHidesOrderAndBorderAndOkStoresOnlyTheMarginLi
             EXPECT_FALSE(Enabled(d, IDC_NUP_BORDER_KIND));
             atOpen.bNupBorder_ui = 0;
 
-            ui().Choose(d, IDC_NUP_TYPE, IndexOf(d, IDC_NUP_TYPE, 8));
+            ui().Choose(d, IDC_NUP_TYPE, ComboIndexOf(d, IDC_NUP_TYPE, 8));
             EXPECT_EQ(oem.nNup, 8);
             EXPECT_EQ(oem.byPosterPages, 3);
             EXPECT_FALSE(Visible(d, IDC_NUP_ORDER));
@@ -153,10 +135,11 @@ TEST_F(NupBookletDialogTest, PosterHidesOrderAndBorderAndOkStoresOnlyTheMarginLi
     EXPECT_EQ(result, IDOK);
 }
 
-TEST_F(NupBookletDialogTest, NoPosterTypesWithoutModelSupportAndOkWithoutAChoiceStays)
+TEST_F(NupBookletDialogTest, OkWithoutATypeKeepsTheDialogOpen)
 {
-    // The list of the sample model has posters; a type outside it leaves the list without a choice
-    // and OK keeps the dialog open.
+    // No type chosen (the model's list lacks the stored one): OK stores nothing and keeps the dialog
+    // open with the focus on the list. (The list without poster types is the page's test: the page
+    // and the dialog fill it with the same routine.)
     bool stayed = false;
     const INT_PTR result = Run(
         "PopupSetNupStyleDlg", IDD_NUP_STYLE,
@@ -193,7 +176,7 @@ TEST_F(NupBookletDialogTest, CancelPutsEveryByteBackInBothDialogs)
          },
          [this](HWND d, OEMDEV& oem) {
              EXPECT_GE(oem.nPageLayout, 4) << "fixed at opening";
-             ui().Choose(d, IDC_NUP_TYPE, IndexOf(d, IDC_NUP_TYPE, 4));
+             ui().Choose(d, IDC_NUP_TYPE, ComboIndexOf(d, IDC_NUP_TYPE, 4));
              ui().Click(d, IDC_NUP_BORDER);
          }},
         {"PopupSetBookletStyleDlg", IDD_BOOKLET_STYLE,
@@ -253,7 +236,7 @@ TEST_F(NupBookletDialogTest, BookletBindingsOfTheOrientation)
                 oem.bBookletBorder = 0;
             },
             [&](HWND d, OEMDEV& oem) {
-                offered = ItemIds(d, IDC_BOOKLET_BINDING);
+                offered = ComboItemIds(d, IDC_BOOKLET_BINDING);
                 fixed = oem.nBookletOrder;
                 EXPECT_GE(SendDlgItemMessageW(d, IDC_BOOKLET_BINDING, CB_GETCURSEL, 0, 0), 0);
                 ui().Click(d, IDC_BOOKLET_BORDER);

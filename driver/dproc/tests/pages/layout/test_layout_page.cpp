@@ -13,12 +13,15 @@
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/tests/combo_items.h"
 #include "dproc/tests/page_fixture.h"
-#include "dproc/texts/option_texts.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
 
 namespace {
+
+using dproctest::ComboIndexOf;
+using dproctest::ComboItemIds;
 
 class LayoutPageTest : public dproctest::PageTest {
 protected:
@@ -43,26 +46,6 @@ protected:
         SetWindowLongPtrW(page, DWLP_MSGRESULT, -7);
         const INT_PTR handled = SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
         return {handled, GetWindowLongPtrW(page, DWLP_MSGRESULT)};
-    }
-    static std::vector<LONG> ItemIds(HWND page, int id)
-    {
-        std::vector<LONG> ids;
-        const LRESULT n = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i) {
-            const auto* row = reinterpret_cast<const void*>(SendDlgItemMessageW(page, id, CB_GETITEMDATA, i, 0));
-            ids.push_back(row ? OptionRowIdAt(row) : -1);
-        }
-        return ids;
-    }
-    static int IndexOf(HWND page, int id, LONG option)
-    {
-        const std::vector<LONG> ids = ItemIds(page, id);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            if (ids[i] == option) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
     }
     static std::string EditText(HWND page)
     {
@@ -209,8 +192,8 @@ TEST_F(LayoutPageTest, BookletRemembersThePrintTypeBeforeIt)
     SetPrintTypeBeforeBooklet(0);
     HWND page = OpenLayoutPage();
     ASSERT_NE(page, nullptr);
-    const int duplex = IndexOf(page, IDC_LAYOUT_PRINT_TYPE, 2);
-    const int booklet = IndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3);
+    const int duplex = ComboIndexOf(page, IDC_LAYOUT_PRINT_TYPE, 2);
+    const int booklet = ComboIndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3);
     ASSERT_GE(duplex, 0);
     ASSERT_GE(booklet, 0);
     HWND list = GetDlgItem(page, IDC_LAYOUT_PRINT_TYPE);
@@ -241,7 +224,7 @@ TEST_F(LayoutPageTest, StoredBindingTheListLacksFallsBackToTheFirst)
     Oem().nBinding = 3;
     HWND page = OpenLayoutPage();
     ASSERT_NE(page, nullptr);
-    const std::vector<LONG> ids = ItemIds(page, IDC_LAYOUT_BINDING);
+    const std::vector<LONG> ids = ComboItemIds(page, IDC_LAYOUT_BINDING);
     EXPECT_EQ(ids, (std::vector<LONG>{14, 15, 16, 17}));
     EXPECT_EQ(Oem().nBinding, 14);
     EXPECT_EQ(SendDlgItemMessageW(page, IDC_LAYOUT_BINDING, CB_GETCURSEL, 0, 0), 0);
@@ -255,7 +238,7 @@ TEST_F(LayoutPageTest, StoredBindingTheListLacksFallsBackToTheFirst)
     Oem().nBinding = 3;
     page = OpenLayoutPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ItemIds(page, IDC_LAYOUT_BINDING), (std::vector<LONG>{0, 1, 6, 7}));
+    EXPECT_EQ(ComboItemIds(page, IDC_LAYOUT_BINDING), (std::vector<LONG>{0, 1, 6, 7}));
     EXPECT_EQ(Oem().nBinding, 1);
     DestroyWindow(page);
 }
@@ -322,7 +305,7 @@ TEST_F(LayoutPageTest, ModelFeaturesHideTheirControls)
     StartPages(nullptr, {{"    Poster                  \"Enable\"\n", ""}});
     HWND page = OpenLayoutPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ItemIds(page, IDC_LAYOUT_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(ComboItemIds(page, IDC_LAYOUT_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5}));
     DestroyWindow(page);
 }
 
@@ -332,13 +315,13 @@ TEST_F(LayoutPageTest, NupChoiceAndDefault)
     Oem().bNup = 0;
     HWND page = OpenLayoutPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ItemIds(page, IDC_LAYOUT_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5, 7, 8, 9}));
+    EXPECT_EQ(ComboItemIds(page, IDC_LAYOUT_NUP_TYPE), (std::vector<LONG>{1, 2, 3, 4, 5, 7, 8, 9}));
     EXPECT_FALSE(Enabled(page, IDC_LAYOUT_NUP_TYPE));
     ASSERT_TRUE(platctl::Click(GetDlgItem(page, IDC_LAYOUT_NUP)));
     EXPECT_EQ(Oem().bNup, 1);
     EXPECT_TRUE(Enabled(page, IDC_LAYOUT_NUP_TYPE));
     EXPECT_TRUE(Enabled(page, IDC_LAYOUT_NUP_STYLE));
-    ASSERT_TRUE(platctl::Choose(GetDlgItem(page, IDC_LAYOUT_NUP_TYPE), IndexOf(page, IDC_LAYOUT_NUP_TYPE, 8)));
+    ASSERT_TRUE(platctl::Choose(GetDlgItem(page, IDC_LAYOUT_NUP_TYPE), ComboIndexOf(page, IDC_LAYOUT_NUP_TYPE, 8)));
     EXPECT_EQ(Oem().nNup, 8);
     EXPECT_EQ(Oem().byPosterPages, 3);
     testkit::SaveWindowPicture(page, "pages", "layout-poster");

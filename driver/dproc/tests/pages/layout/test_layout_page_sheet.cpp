@@ -9,11 +9,14 @@
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
 #include "dproc/pages/layout/layout_ids.h"
-#include "dproc/texts/option_texts.h"
+#include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
+
+using dproctest::ComboIndexOf;
+using dproctest::ComboItemIds;
 
 using sheettest::SheetKind;
 using sheettest::SheetSession;
@@ -23,17 +26,6 @@ protected:
     static const OEMDEV& Oem(const std::vector<BYTE>& dm)
     {
         return reinterpret_cast<const DOCDMODE*>(dm.data())->oemDev;
-    }
-    static int IndexOf(HWND page, int id, LONG option)
-    {
-        const LRESULT n = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i) {
-            const auto* row = reinterpret_cast<const void*>(SendDlgItemMessageW(page, id, CB_GETITEMDATA, i, 0));
-            if (row && OptionRowIdAt(row) == option) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
     }
     // Eight pages, each naming itself.
     static std::string EightPages()
@@ -84,7 +76,7 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
             ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
-            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_NUP_TYPE, IndexOf(page, IDC_LAYOUT_NUP_TYPE, 2)));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_NUP_TYPE, ComboIndexOf(page, IDC_LAYOUT_NUP_TYPE, 2)));
             ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_CHAPTER));
             ASSERT_TRUE(s.Ui().Type(page, IDC_LAYOUT_CHAPTER_PAGES, u"5-7,1,3"));
             testkit::SaveWindowPicture(s.Sheet(), "sheets", "layout-four-up");
@@ -113,7 +105,7 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
             ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
-            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_PRINT_TYPE, IndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3)));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_PRINT_TYPE, ComboIndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3)));
         },
         PSBTN_OK, reinterpret_cast<const DEVMODEW*>(r.devMode.data()));
     ASSERT_EQ(b.result, IDOK);
