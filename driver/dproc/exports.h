@@ -128,6 +128,9 @@ DLLEXPORT INT_PTR PopupPrintPositionDlg(HWND owner, LPARAM param);
 // settings or the lists were changed, else IDCANCEL (2).
 DLLEXPORT INT_PTR PopupOverlayInfoDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param);
+// The N-up details (116) and the booklet details (134), the same way.
+DLLEXPORT INT_PTR PopupSetNupStyleDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupSetBookletStyleDlg(HWND owner, LPARAM param);
 // Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
 DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
 DLLEXPORT int WINAPI Popup_FaxSendToDlg();

@@ -155,6 +155,12 @@ protected:
     // its file port received (the tool `pxldumpExe`). A step that fails is a test failure.
     std::string PrintTwoPages(std::vector<BYTE> devMode, const char* zuntarExe, const char* pxldumpExe)
     {
+        return PrintText(std::move(devMode), "page one\fpage two\n", zuntarExe, pxldumpExe);
+    }
+    // The same with the text `pages` (form feeds between its pages).
+    std::string PrintText(std::vector<BYTE> devMode, const std::string& pages, const char* zuntarExe,
+                          const char* pxldumpExe)
+    {
         DWORD needed = 0;
         GetPrinterW(printer_, 2, nullptr, 0, &needed);
         std::vector<BYTE> info(needed);
@@ -162,7 +168,7 @@ protected:
         reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
         EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
         const std::string text = StateDir() + "/two_pages.txt";
-        testkit::WriteFileBytes(text, "page one\fpage two\n");
+        testkit::WriteFileBytes(text, pages);
         std::u16string portWindows;
         const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
         const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + zuntarExe + "' --driver-dir '" +

@@ -34,8 +34,8 @@
     NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                \
     NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
     ROWS(Property_2, "Property_2")                                                                                     \
-    NO_ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                        \
-    NO_ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                \
+    ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                           \
+    ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                   \
     ROWS(Dlg_SetBindShift, "Dlg_SetBindShift")                                                                         \
     ROWS(Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP")                                                                     \
     ROWS(Dlg_PrintPosition, "Dlg_PrintPosition")                                                                       \

@@ -168,9 +168,9 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(BindingEdge_PRN_Landscape, "BindingEdge_PRN_Landscape", BindingEdge)                                          \
     ROWS(BindingEdge_MFP, "BindingEdge_MFP", BindingEdge)                                                              \
     ROWS(BindingEdge_PS, "BindingEdge_PS", BindingEdge)                                                                \
-    NO_ROWS(BorderLine, "BorderLine", Plain, OPTIONROW)                                                                \
-    NO_ROWS(BookletBinding_Port, "BookletBinding_Port", Plain, OPTIONROW)                                              \
-    NO_ROWS(BookletBinding_Land, "BookletBinding_Land", Plain, OPTIONROW)                                              \
+    ROWS(BorderLine, "BorderLine", Plain)                                                                              \
+    ROWS(BookletBinding_Port, "BookletBinding_Port", Plain)                                                            \
+    ROWS(BookletBinding_Land, "BookletBinding_Land", Plain)                                                            \
     ROWS(FrontCover, "FrontCover", Plain)  /* the covers the driver prints */                                           \
     ROWS(FrontCover2, "FrontCover", Plain) /* the covers the device adds */                                            \
     ROWS(BackCover, "BackCover", Plain)                                                                                \

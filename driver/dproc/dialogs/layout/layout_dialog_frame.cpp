@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/system/field_text.h"
+#include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
@@ -30,6 +31,22 @@ BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wPar
         *result = r;
     }
     return handled;
+}
+
+BOOL RunLayoutDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
+{
+    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
+        return TRUE;
+    }
+    if ((message == WM_COMMAND || message == WM_DRAWITEM) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
+        *result = FALSE;
+        return TRUE;
+    }
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        *result = TRUE;
+        return TRUE;
+    }
+    return FALSE;
 }
 
 void RelabelLayoutDlg(HWND dialog, const UICONTEXT* ctx, UINT templateId, DispTableId table)

@@ -14,6 +14,12 @@
 // TRUE, with its result in `result`, when it handled the message.
 BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
+// The start of a layout dialog's procedure that keeps a settings backup: the device-dependent hook,
+// then commands and drawing ignored until WM_INITDIALOG stored the context, then the backup hook
+// (WM_INITDIALOG pushes, IDCANCEL restores, WM_DESTROY drops). TRUE, with the procedure's result in
+// `result`, when the message is done.
+BOOL RunLayoutDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+
 // WM_INITDIALOG's relabelling: the common table, then the dialog's own table.
 void RelabelLayoutDlg(HWND dialog, const UICONTEXT* ctx, UINT templateId, DispTableId table);
 

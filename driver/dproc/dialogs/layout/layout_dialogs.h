@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/sheet/sheet_instance.h"
 #include "winplat/windows.h"
 
 // The image shift (template 182): where the image is moved on the front and the back, in tenths of
@@ -15,6 +16,15 @@ INT_PTR CALLBACK Prc_DlgPrintPositionProc(HWND dialog, UINT message, WPARAM wPar
 // The binding shift (template 117): the binding margin of the front and the back, in millimetres
 // or hundredths of an inch.
 INT_PTR CALLBACK Prc_DlgSetBindShiftProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The N-up details (template 116): pages per sheet, page order and border, or the poster's margin
+// lines.
+INT_PTR CALLBACK Prc_DlgSetNupStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows and enables the N-up dialog's controls for the sheet's N-up type and refills the type and
+// order lists (the order list for the type's layout class).
+void RefreshNupDetailCtrls(HWND dialog, const UICONTEXT* ctx);
+// The booklet details (template 134): binding side and border.
+INT_PTR CALLBACK Prc_DlgSetBookletStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The conversions of the two dialogs, in 64-bit arithmetic (division truncates toward zero).
 // Image shift: tenths of a millimetre <-> thousandths of an inch, rounded to the nearest; a

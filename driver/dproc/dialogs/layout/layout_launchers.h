@@ -12,12 +12,12 @@
 #include "winplat/windows.h"
 
 // The N-up details (template 116).
-INT_PTR PopupSetNupStyleDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupSetNupStyleDlg(HWND owner, LPARAM param);
 // The binding shift (template 117).
 DLLEXPORT INT_PTR PopupSetBindShiftDlg(HWND owner, LPARAM param);
 // The image shift (template 182).
 DLLEXPORT INT_PTR PopupSetImgShiftMFPDlg(HWND owner, LPARAM param);
 // The booklet details (template 134).
-INT_PTR PopupSetBookletStyleDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupSetBookletStyleDlg(HWND owner, LPARAM param);
 // The print position (template 163).
 DLLEXPORT INT_PTR PopupPrintPositionDlg(HWND owner, LPARAM param);

@@ -21,6 +21,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/basic/page_basic.h"
+#include "dproc/pages/layout/page_layout.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -881,8 +882,10 @@ void OnZoomMode(HWND page)
             SetFocusToDlgItem(page, IDC_BASIC_ZOOM_AUTO);
             return;
         }
-        if (const BYTE before = TakePrintTypeBeforeBooklet()) {
-            oem->nDuplex = before;
+        // The print type the Layout page remembered when Booklet was chosen, forgotten once taken.
+        if (const LONG before = GetPrintTypeBeforeBooklet()) {
+            SetPrintTypeBeforeBooklet(0);
+            oem->nDuplex = static_cast<BYTE>(before);
             MarkPageChanged(page);
         }
     }
@@ -1408,25 +1411,6 @@ BOOL IsMiddleServerAuthentication(const UICONTEXT* ctx)
     const WORD type = VLNT_GetAuthType(conn);
     VLNT_Cleanup(conn);
     return type == kVlntAuthMiddleServer ? TRUE : FALSE;
-}
-
-namespace {
-// The print type in force before the user chose a booklet, 0 when none is remembered.
-BYTE g_printTypeBeforeBooklet = 0;
-}  // namespace
-
-void RememberPrintTypeBeforeBooklet(BYTE printType)
-{
-    if (g_printTypeBeforeBooklet == 0) {
-        g_printTypeBeforeBooklet = printType;
-    }
-}
-
-BYTE TakePrintTypeBeforeBooklet()
-{
-    const BYTE printType = g_printTypeBeforeBooklet;
-    g_printTypeBeforeBooklet = 0;
-    return printType;
 }
 
 void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)

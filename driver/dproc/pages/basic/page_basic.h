@@ -19,10 +19,5 @@ void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx);
 // middle server. The device is asked when it can be reached (type 4 is the middle server); without
 // an answer the device options decide.
 BOOL IsMiddleServerAuthentication(const UICONTEXT* ctx);
-// The print type in force before the user chose a booklet (on the Layout page): remembered once
-// (a second booklet choice keeps the first), taken and forgotten by the Basic page when manual zoom
-// undoes the booklet in a hosted sheet. 0 when none is remembered.
-void RememberPrintTypeBeforeBooklet(BYTE printType);
-BYTE TakePrintTypeBeforeBooklet();
 // An image/mask pair of the picture library centred in the item (mask SRCAND, image SRCINVERT).
 void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId);

@@ -8,9 +8,16 @@
 
 namespace {
 
-constexpr OPTIONROW146 Nup(const char* key, LONG id) { return OptionRow<OPTIONROW146>(key, id); }
+// An N-up row with the host's string id of the type (poster rows: none).
+constexpr OPTIONROW146 Nup(const char* key, LONG id, WORD hostString = 0)
+{
+    OPTIONROW146 r = OptionRow<OPTIONROW146>(key, id);
+    r.wData = hostString;
+    return r;
+}
 
-#define NUP_ROWS Nup("2up", 1), Nup("4up", 2), Nup("6up", 3), Nup("9up", 4), Nup("16up", 5)
+#define NUP_ROWS                                                                                                       \
+    Nup("2up", 1, 64866), Nup("4up", 2, 64867), Nup("6up", 3, 64868), Nup("9up", 4, 64869), Nup("16up", 5, 64870)
 #define POSTER_ROWS Nup("2x2", 7), Nup("3x3", 8), Nup("4x4", 9)
 
 const OPTIONROW146 kNup[] = {NUP_ROWS, POSTER_ROWS, OptionEndRow<OPTIONROW146>()};
@@ -73,11 +80,27 @@ const OptionTableRows kOptionTable_BindingEdge_PRN_Landscape = TableRows(kEdgeLa
 const OptionTableRows kOptionTable_BindingEdge_MFP = TableRows(kEdgeDevice, g_edgeDevice);
 const OptionTableRows kOptionTable_BindingEdge_PS = TableRows(kEdgeLongShort, g_edgeLongShort);
 
-// The display table of the Layout page ("Property_2"): row 0 names the page.
+// The display table of the Layout page ("Property_2"): row 0 names the page, the others label its
+// controls.
 namespace {
 
 DISPSTRING g_dispRows[] = {
     {{IDD_LAYOUT_PAGE}, {}, "Prop_Layout"},
+    {{IDC_LAYOUT_NUP}, {}, "Nup"},
+    {{IDC_LAYOUT_NUP_STYLE}, {}, "SetNupStyle"},
+    {{IDC_LAYOUT_COMBINATION}, {}, "Combination"},
+    {{IDC_LAYOUT_ROTATE180}, {}, "Rotate180"},
+    {{IDC_LAYOUT_SKIP_BLANK}, {}, "SaveBlankPaper"},
+    {{IDC_LAYOUT_CHAPTER}, {}, "Chapter"},
+    {{IDC_LAYOUT_CHAPTER_LABEL}, {}, "ChapterText"},
+    {{IDC_LAYOUT_PRINT_TYPE_LABEL}, {}, "DoubleSides"},
+    {{IDC_LAYOUT_BOOKLET}, {}, "DriverBooklet"},
+    {{IDC_LAYOUT_BINDING_LABEL}, {}, "BindingEdge"},
+    {{IDC_LAYOUT_BINDING_SHIFT}, {}, "BindingShift"},
+    {{IDC_LAYOUT_BINDING_SHIFT_SET}, {}, "SetBindingShift"},
+    {{IDC_LAYOUT_IMAGE_SHIFT}, {}, "ImageShift"},
+    {{IDC_LAYOUT_IMAGE_SHIFT_SET}, {}, "SetImageShift"},
+    {{IDC_LAYOUT_PRINT_POSITION}, {}, "PrintPositionSetting"},
     {},
 };
 

@@ -1,21 +1,1052 @@
-// The Layout page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Layout page of the document sheet: N-up and poster, the device's combination mode, rotation,
+// blank-page skipping, chapter pages, the print type (one-sided, two-sided, booklet), the binding
+// position, binding and image shift and the print position.
+//
+// Every control writes its setting through the change protocol when it changes; leaving the page
+// reads all controls again, checks the chapter list and derives the layout fields the renderer
+// reads (byNupPages, bNupBorder, byBookletOrder, bPosterBorder).
+#include "dproc/pages/layout/page_layout.h"
+
+#include <cstring>
+#include <functional>
+#include <span>
+
+#include "common/paper/page_range.h"
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_fixups.h"
+#include "common/system/field_text.h"
+#include "common/system/host_info.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/layout/layout_launchers.h"
+#include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
 #include "dproc/pages/layout/layout_ids.h"
+#include "dproc/presets/easyset_page.h"
+#include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_fixups.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
 HWND g_toolWnd = nullptr;
+LONG g_printTypeBeforeBooklet = 0;
 
-const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2, 2000,
-                       kDocPageHelpMap, kDocPageLockList,         FALSE,         IDC_PAGE_PREVIEW,
-                       &g_toolWnd};
+constexpr int kItemHeight = 32;
+constexpr LONG kPrintBooklet = 3;
+// The chapter list: the highest page and the most pages in all.
+constexpr DWORD kChapterMaxPage = 9999;
+constexpr DWORD kChapterMaxTotal = 30;
+// Bytes read of the chapter edit while the user types (more than it may hold, to see a paste).
+constexpr int kChapterReadBytes = 260;
+// The message table's caption, and the message of an empty chapter list.
+constexpr int kMsgCaption = 0;
+constexpr int kMsgChapterEmpty = 120;
+// The host's public DEVMODE item of the duplex setting.
+constexpr BYTE kHostDuplexPubId = 7;
+// The host callback's reason for an apply of this page.
+constexpr WORD kHostApplyReason = 6;
+
+// clang-format off
+const DWORD kHelpMap[] = {
+    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
+    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
+    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1112, 2010, 1779, 2025, 1025, 2020, 1296, 2010, 1031, 2010, 1124, 2030,
+    1125, 2030, 1289, 2040, 1290, 2050, 2279, 2050, 2211, 2500, 1294, 2500, 1147, 2500, 1035, 2500,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, 1286, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    1128, 2510, 1049, 2520, 1046, 2520, 2223, 2520, 1288, 2530, 1052, 2532, 2224, 2530, 2212, 2540, 1291, 2540,
+    1212, 2542, 1204, 2550, IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic,
+    IDC_PAGE_DEVICE_WEB_PAGE, 9520, IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+};
+const LONG kLockList[] = {
+    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
+    IDC_PRESET_SUMMARY, 1779, 1025, 1065, 1286, 1049, 1046, 1288, 1289, 1290, 1291, 1204, 1294, 1035, 1147,
+    IDC_PAGE_DEFAULT, 0,
+};
+// clang-format on
+
+const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2, IDH_LAYOUT_PAGE, kHelpMap, kLockList,
+                       FALSE,           IDC_PAGE_PREVIEW,         &g_toolWnd};
+
+#define FIELD(f)                                                                                                       \
+    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+
+const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+const MODELINFO* Model() { return GetModelInfo(); }
+bool Has(int feature)
+{
+    const MODELINFO* mi = Model();
+    return mi && mi->aFeature[feature];
+}
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool IsPosterType(LONG type) { return type >= 7 && type <= 9; }
+bool IsDriverBooklet(const OEMDEV& oem) { return oem.nDuplex == kPrintBooklet && Has(MF_BookletPrint); }
+// A hosted sheet on Windows NT 4 offers no booklet.
+bool IsHostedNt4(const UICONTEXT* ctx) { return !IsUICoreInstance(ctx) && GetOSVersionClass() == 0; }
+
+// ---------------------------------------------------------------- the lists
+
+const void* BindingRows(const UICONTEXT* ctx)
+{
+    if (!Has(MF_BindingEdge)) {
+        return GetOptionTable(OT_BindingEdge_MFP);
+    }
+    if (!IsUICoreInstance(ctx)) {
+        return GetOptionTable(OT_BindingEdge_PS);
+    }
+    switch (GetSheetNupOrientation(ctx)) {
+    case 0:
+        return GetOptionTable(OT_BindingEdge_PRN_Portrait);
+    case 1:
+        return GetOptionTable(OT_BindingEdge_PRN_Landscape);
+    default:
+        return nullptr;
+    }
+}
+
+void FillBindingEdgeCombo(HWND page, const UICONTEXT* ctx)
+{
+    const void* rows = BindingRows(ctx);
+    FillOptionCombo(page, IDC_LAYOUT_BINDING, rows, kItemHeight);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_BINDING, rows ? TRUE : FALSE);
+}
+
+// Selects nBinding; a position the list lacks becomes the selected item's, or the first item's
+// (not a change of the user's).
+void SelectBindingEdgeCombo(HWND page, OEMDEV& oem)
+{
+    const LRESULT current = SendDlgItemMessageW(page, IDC_LAYOUT_BINDING, CB_GETCURSEL, 0, 0);
+    if (SelectComboOption(page, IDC_LAYOUT_BINDING, oem.nBinding)) {
+        return;
+    }
+    const BYTE* row = ComboItemRow(page, IDC_LAYOUT_BINDING, current >= 0 ? current : 0);
+    if (row) {
+        oem.nBinding = static_cast<BYTE>(OptionRowIdAt(row));
+        SelectComboOption(page, IDC_LAYOUT_BINDING, oem.nBinding);
+    }
+}
+
+void RefillBinding(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    FillBindingEdgeCombo(page, ctx);
+    SelectBindingEdgeCombo(page, oem);
+}
+
+void FillLists(HWND page, const UICONTEXT* ctx)
+{
+    FillNupTypeCombo(page, ctx);
+    const MODELINFO* mi = Model();
+    FillOptionCombo(page, IDC_LAYOUT_COMBINATION_MODE, mi ? mi->pCombination : nullptr, kItemHeight);
+    if (IsHostedNt4(ctx)) {
+        FillOptionCombo(page, IDC_LAYOUT_PRINT_TYPE, GetOptionTable(OT_DoubleSides), kItemHeight,
+                        [](const BYTE* row) { return lstrcmpiA(OptionRowKeyAt(row), "Booklet") == 0; });
+    } else {
+        FillOptionCombo(page, IDC_LAYOUT_PRINT_TYPE, GetOptionTable(OT_DoubleSides), kItemHeight);
+    }
+    FillBindingEdgeCombo(page, ctx);
+}
+
+void ShowSelections(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    SelectNupTypeCombo(page, ctx);
+    SelectComboOption(page, IDC_LAYOUT_COMBINATION_MODE, oem.nLayoutMode);
+    SelectComboOption(page, IDC_LAYOUT_PRINT_TYPE, oem.nDuplex >= 1 && oem.nDuplex <= 3 ? oem.nDuplex : -1);
+    SelectBindingEdgeCombo(page, oem);
+}
+
+// ---------------------------------------------------------------- reading the lists
+
+void WriteZoomIfAuto(OEMDEV& oem)
+{
+    if (oem.bScaleAuto) {
+        const LONG zoom = CalcOutputZoomPercent(Model(), &oem);
+        if (zoom > 0) {
+            oem.nScale = static_cast<SHORT>(zoom);
+        }
+    }
+}
+
+// The N-up type of 1025 into nNup and byPosterPages, and the host's N-up items. FALSE without a
+// selection.
+BOOL ReadNupTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE);
+    if (!row) {
+        return FALSE;
+    }
+    oem.nNup = static_cast<BYTE>(OptionRowIdAt(row));
+    oem.byPosterPages = static_cast<BYTE>(GetPosterTilesPerSide(&oem));
+    const WORD host = reinterpret_cast<const OPTIONROW146*>(row)->wData;
+    SetHostNupItems(ctx, oem, !oem.bNup || IsPosterType(oem.nNup) ? kHostNupOff : host);
+    return TRUE;
+}
+
+// The print type of 1286 into nDuplex, and the public DEVMODE's duplex and the host's duplex item
+// in step unless Excel keeps the job's duplex itself. FALSE without a selection.
+BOOL ReadPrintTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem, DEVMODEW* dm)
+{
+    const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_PRINT_TYPE);
+    if (!row) {
+        return FALSE;
+    }
+    oem.nDuplex = static_cast<BYTE>(OptionRowIdAt(row));
+    const SHEETWORK* work = GetSheetWork(ctx);
+    if (!(IsHostExcel() && work && work->nExcelJobCtrl)) {
+        const MODELINFO* mi = Model();
+        WCHAR text[64] = {};
+        SHORT duplex = 0;
+        if (oem.nDuplex == 1) {
+            LoadDuplexSimplexText(ctx, text, 64);
+            duplex = DMDUP_SIMPLEX;
+        } else if (IsDuplexLongEdge(mi, oem.nOrientation, &oem) || IsBookletLongEdge(mi, oem.nOrientation, &oem)) {
+            LoadDuplexVerticalText(ctx, text, 64);
+            duplex = DMDUP_VERTICAL;
+        } else if (IsDuplexShortEdge(mi, oem.nOrientation, &oem) || IsBookletShortEdge(mi, oem.nOrientation, &oem)) {
+            LoadDuplexHorizontalText(ctx, text, 64);
+            duplex = DMDUP_HORIZONTAL;
+        }
+        if (!IsUICoreInstance(ctx)) {
+            SetHostItemSelByParam(ctx, kHostDuplexPubId, text);
+        }
+        if (dm && duplex) {
+            dm->dmDuplex = duplex;
+        }
+    }
+    WriteZoomIfAuto(oem);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void RefreshPaper2Controls(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    const BOOL nup = oem->bNup ? TRUE : FALSE;
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_NUP_STYLE, nup);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_NUP_TYPE, nup);
+    const bool booklet = IsDriverBooklet(*oem);
+    for (int id : {IDC_LAYOUT_BINDING_SHIFT, IDC_LAYOUT_BINDING, IDC_LAYOUT_BINDING_LABEL}) {
+        EnableDlgItemIfVisible(page, id, booklet ? FALSE : TRUE);
+    }
+    if (!booklet && !BindingRows(ctx)) {
+        EnableDlgItemIfVisible(page, IDC_LAYOUT_BINDING, FALSE);
+    }
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_BOOKLET, booklet ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_COMBINATION_MODE, oem->bLayout ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_BINDING_SHIFT_SET, oem->bBinding && !booklet ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_IMAGE_SHIFT_SET, oem->bImgShift ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_CHAPTER_PAGES, oem->bChapterMode ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_LAYOUT_CHAPTER_LABEL, oem->bChapterMode ? TRUE : FALSE);
+    const SHEETWORK* work = GetSheetWork(ctx);
+    EnableDlgItemIfVisible(page, IDC_PAGE_DEVICE_WEB_PAGE, work && work->szDevAddress[0] ? TRUE : FALSE);
+    ApplyLockList(kPage, page, ctx);
+}
+
+// ---------------------------------------------------------------- change handlers
+
+// Runs the change protocol for control `ctrl`; TRUE when the settings changed.
+bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
+               int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return false;
+    }
+    const OEMDEV before = *oem;
+    SettingChange change;
+    change.page = page;
+    change.pageId = IDD_LAYOUT_PAGE;
+    change.toolWnd = g_toolWnd;
+    change.ctrlId = ctrl;
+    change.fields = fields;
+    change.publicFields = publicFields;
+    change.hold8 = hold8;
+    change.write = std::move(write);
+    change.reset = std::move(reset);
+    change.refresh = [page, ctx] { RefreshPaper2Controls(page, ctx); };
+    ApplySettingChange(change);
+    return std::memcmp(&before, oem, sizeof before) != 0;
+}
+
+// After a change the handler's own fix-ups made: the sheet is told.
+void AfterFixups(HWND page, bool fixed)
+{
+    if (fixed) {
+        MarkPageChanged(page);
+    }
+    RefreshPaper2Controls(page, ContextOf(page));
+    InvalidateDlgWnd(page);
+}
+
+void OnNupCheck(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(bNup)};
+    const BYTE kept = oem.bNup;
+    const BYTE on = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
+    RunChange(
+        page, IDC_LAYOUT_NUP, kFields, {}, PH_NupOn,
+        [page, ctx, on](OEMDEV& o, DEVMODEW*) {
+            o.bNup = on;
+            const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE);
+            if (!on) {
+                SetHostNupItems(ctx, o, kHostNupOff);
+            } else if (row) {
+                SetHostNupItems(ctx, o, reinterpret_cast<const OPTIONROW146*>(row)->wData);
+            }
+        },
+        [page, &oem] { SetCheck(page, IDC_LAYOUT_NUP, oem.bNup); });
+    if (oem.bNup != kept) {
+        bool fixed = FixBindingEdge(ctx) != FALSE;
+        RefillBinding(page, ctx, oem);
+        fixed = FixNupStyle(ctx) != FALSE || fixed;
+        AfterFixups(page, fixed);
+    }
+}
+
+void OnNupTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nNup), FIELD(nPageLayout), FIELD(byPosterPages)};
+    const BYTE kept = oem.nNup;
+    RunChange(
+        page, IDC_LAYOUT_NUP_TYPE, kFields, {}, PH_Nup,
+        [page, ctx](OEMDEV& o, DEVMODEW*) {
+            if (ReadNupTypeCombo(page, ctx, o)) {
+                FixNupStyle(ctx);
+            }
+        },
+        [page, ctx] { SelectNupTypeCombo(page, ctx); });
+    bool fixed = false;
+    if (oem.nNup != kept) {
+        fixed = FixBindingEdge(ctx) != FALSE;
+        fixed = FixNupStyle(ctx) != FALSE || fixed;
+    }
+    FillBindingEdgeCombo(page, ctx);
+    fixed = FixBindingEdge(ctx) != FALSE || fixed;
+    SelectBindingEdgeCombo(page, oem);
+    AfterFixups(page, fixed);
+}
+
+void OnCombinationCheck(HWND page, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(bLayout), FIELD(nScale)};
+    const BYTE on = Checked(page, IDC_LAYOUT_COMBINATION) ? 1 : 0;
+    RunChange(
+        page, IDC_LAYOUT_COMBINATION, kFields, {}, PH_LayoutOn,
+        [on](OEMDEV& o, DEVMODEW*) {
+            o.bLayout = on;
+            WriteZoomIfAuto(o);
+        },
+        [page, &oem] { SetCheck(page, IDC_LAYOUT_COMBINATION, oem.bLayout); });
+}
+
+void OnCombinationModeChange(HWND page, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nLayoutMode)};
+    const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
+    RunChange(
+        page, IDC_LAYOUT_COMBINATION_MODE, kFields, {}, PH_LayoutMode,
+        [row](OEMDEV& o, DEVMODEW*) {
+            if (row) {
+                o.nLayoutMode = static_cast<BYTE>(OptionRowIdAt(row));
+            }
+        },
+        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_COMBINATION_MODE, oem.nLayoutMode); });
+}
+
+void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nDuplex), FIELD(nScale)};
+    static const FieldSpan kPublic[] = {{offsetof(DEVMODEW, dmDuplex), sizeof(DEVMODEW::dmDuplex)}};
+    const BYTE kept = oem.nDuplex;
+    RunChange(
+        page, IDC_LAYOUT_PRINT_TYPE, kFields, kPublic, PH_PrintType,
+        [page, ctx](OEMDEV& o, DEVMODEW* dm) { ReadPrintTypeCombo(page, ctx, o, dm); },
+        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_PRINT_TYPE, oem.nDuplex); });
+    if (oem.nDuplex != kept) {
+        bool fixed = FixNupStyle(ctx) != FALSE;
+        fixed = FixBookletBinding(ctx) != FALSE || fixed;
+        if (oem.nDuplex == kPrintBooklet) {
+            g_printTypeBeforeBooklet = kept;
+        }
+        AfterFixups(page, fixed);
+    }
+}
+
+void OnBindingEdgeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nBinding)};
+    const BYTE kept = oem.nBinding;
+    const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_BINDING);
+    RunChange(
+        page, IDC_LAYOUT_BINDING, kFields, {}, PH_Binding,
+        [row](OEMDEV& o, DEVMODEW*) {
+            if (row) {
+                o.nBinding = static_cast<BYTE>(OptionRowIdAt(row));
+            }
+        },
+        [page, &oem] { SelectComboOption(page, IDC_LAYOUT_BINDING, oem.nBinding); });
+    if (oem.nBinding != kept) {
+        bool fixed = FixStapleOp(ctx) != FALSE;
+        fixed = FixHolePunchOpDM(Model(), &oem) != FALSE || fixed;
+        AfterFixups(page, fixed);
+    }
+}
+
+struct CheckDef {
+    int id;
+    FieldSpan field;
+};
+const CheckDef kChecks[] = {
+    {IDC_LAYOUT_BINDING_SHIFT, FIELD(bBinding)},     {IDC_LAYOUT_ROTATE180, FIELD(bRotate180)},
+    {IDC_LAYOUT_SKIP_BLANK, FIELD(bStopBlankPaper)}, {IDC_LAYOUT_IMAGE_SHIFT, FIELD(bImgShift)},
+    {IDC_LAYOUT_CHAPTER, FIELD(bChapterMode)},
+};
+
+BYTE& FieldByte(OEMDEV& oem, const FieldSpan& f) { return reinterpret_cast<BYTE*>(&oem)[f.offset]; }
+
+void OnLayoutCheckBox(HWND page, const CheckDef& c, OEMDEV& oem)
+{
+    const BYTE on = Checked(page, c.id) ? 1 : 0;
+    RunChange(
+        page, c.id, {&c.field, 1}, {}, -1, [&c, on](OEMDEV& o, DEVMODEW*) { FieldByte(o, c.field) = on; },
+        [page, &c, &oem] { SetCheck(page, c.id, FieldByte(oem, c.field)); });
+}
+
+void OnLayoutDetailButton(HWND page, const UICONTEXT* ctx, int id)
+{
+    INT_PTR (*launch)(HWND, LPARAM) = nullptr;
+    switch (id) {
+    case IDC_LAYOUT_BOOKLET:
+        launch = &PopupSetBookletStyleDlg;
+        break;
+    case IDC_LAYOUT_BINDING_SHIFT_SET:
+        launch = &PopupSetBindShiftDlg;
+        break;
+    case IDC_LAYOUT_IMAGE_SHIFT_SET:
+        launch = &PopupSetImgShiftMFPDlg;
+        break;
+    default:
+        launch = &PopupPrintPositionDlg;
+        break;
+    }
+    const INT_PTR result = launch(page, reinterpret_cast<LPARAM>(ctx));
+    if (result != IDOK) {
+        return;
+    }
+    if (id == IDC_LAYOUT_BINDING_SHIFT_SET) {
+        InvalidateDlgWnd(page);
+    }
+    TakeSubDialogResult(page, result);
+    RefreshPaper2Controls(page, ctx);
+    if (id != IDC_LAYOUT_BINDING_SHIFT_SET) {
+        InvalidateDlgWnd(page);
+    }
+}
+
+void SetActivePaper2(HWND page, const UICONTEXT* ctx);
+
+void OnNupStyleButton(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const INT_PTR result = PopupSetNupStyleDlg(page, reinterpret_cast<LPARAM>(ctx));
+    if (result == IDOK) {
+        SetActivePaper2(page, ctx);
+        SelectNupTypeCombo(page, ctx);
+        OnNupTypeChange(page, ctx, oem);
+        FillBindingEdgeCombo(page, ctx);
+        FixBindingEdge(ctx);
+        SelectBindingEdgeCombo(page, oem);
+        MarkPageChanged(page);
+        RefreshPaper2Controls(page, ctx);
+    } else {
+        SelectNupTypeCombo(page, ctx);
+    }
+    InvalidateDlgWnd(page);
+}
+
+// The chapter edit: a text longer than the field is cut where no character is split, the caret
+// kept; the sheet is told when the text differs from the stored list.
+void OnChapterTextUpdate(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
+{
+    CHAR text[kChapterReadBytes + 1] = {};
+    GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, text, kChapterReadBytes);
+    if (CutChapterText(text, GetACP())) {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendDlgItemMessageW(page, IDC_LAYOUT_CHAPTER_PAGES, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+        SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, text);
+        SendDlgItemMessageW(page, IDC_LAYOUT_CHAPTER_PAGES, EM_SETSEL, start, static_cast<LPARAM>(end));
+    }
+    if (!FieldTextEqualsA(oem.szChapterPage, sizeof oem.szChapterPage, text)) {
+        MarkPageChanged(page);
+    }
+    (void)ctx;
+}
+
+// ---------------------------------------------------------------- activation, leaving, apply
+
+void SetActivePaper2(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    for (BOOL (*fix)(const UICONTEXT*) :
+         {&FixPosterNup, &FixBookletPrintType, &FixBindingEdge, &FixNupStyle, &FixBookletBinding}) {
+        if (fix(ctx)) {
+            MarkPageChanged(page);
+        }
+    }
+    FillLists(page, ctx);
+    SendDlgItemMessageW(page, IDC_LAYOUT_CHAPTER_PAGES, EM_LIMITTEXT, kChapterTextBytes, 0);
+    SetCheck(page, IDC_LAYOUT_NUP, oem->bNup);
+    SetCheck(page, IDC_LAYOUT_COMBINATION, oem->bLayout);
+    ShowSelections(page, ctx, *oem);
+    for (const CheckDef& c : kChecks) {
+        SetCheck(page, c.id, FieldByte(*oem, c.field));
+    }
+    CHAR chapter[kChapterTextBytes + 1] = {};
+    GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
+    SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
+    RefreshPaper2Controls(page, ctx);
+}
+
+// The chapter list of 1147 checked and put in its normal form; FALSE, after the message, when it is
+// refused.
+bool CheckChapterText(HWND page)
+{
+    WCHAR text[kChapterTextBytes + 1] = {};
+    GetDlgItemTextW(page, IDC_LAYOUT_CHAPTER_PAGES, text, static_cast<int>(kChapterTextBytes + 1));
+    if (text[0] == 0) {
+        ShowMsgBoxNum(page, kMsgCaption, kMsgChapterEmpty, 0, MB_ICONWARNING, 0, 0);
+        return false;
+    }
+    SetPageRangeMaxPage(kChapterMaxPage);
+    SetPageRangeMaxTotal(kChapterMaxTotal);
+    LPWSTR overlap = nullptr;
+    const int result = NormalizePageRangeText(text, kChapterTextBytes + 1, 0, 0x7FFF, &overlap);
+    int message = 0;
+    switch (result) {
+    case PGR_OVERLAP:
+        message = 230;
+        break;
+    case PGR_ABOVEMAX:
+        message = 231;
+        break;
+    case PGR_ZERO:
+    case PGR_EMPTYNUMBER:
+    case PGR_BADCHAR:
+    case PGR_EMPTYITEM:
+    case PGR_SECONDDASH:
+        message = 232;
+        break;
+    case PGR_TOTAL:
+        message = 234;
+        break;
+    default:
+        break;
+    }
+    if (message == 230) {
+        ShowMsgBoxStr(page, kMsgCaption, message, 0, MB_ICONWARNING, overlap ? overlap : u"", nullptr);
+    } else if (message) {
+        ShowMsgBoxNum(page, kMsgCaption, message, 0, MB_ICONWARNING, 0, 0);
+    }
+    FreePageRangeMem(overlap);
+    if (message) {
+        return false;
+    }
+    SetDlgItemTextW(page, IDC_LAYOUT_CHAPTER_PAGES, text);
+    return true;
+}
 
 }  // namespace
 
+// The fields the renderer reads, derived from the page's settings when the page is left.
+void DeriveLayoutFields(OEMDEV& oem)
+{
+    oem.bNupBorder = 0;
+    oem.byNupPages = 1;
+    oem.byBookletOrder = 1;
+    oem.bPosterBorder = 0;
+    const bool poster = IsPosterType(oem.nNup);
+    if (oem.bNup && oem.nNup != 0 && !poster) {
+        oem.bNupBorder = oem.bNupBorder_ui ? 1 : 0;
+    }
+    if (GetOSVersionClass() < 1) {
+        return;
+    }
+    if (IsDriverBooklet(oem)) {
+        oem.byNupPages = 0;
+        oem.byBookletOrder = oem.nBookletOrder;
+        oem.bNupBorder = oem.bBookletBorder ? 1 : 0;
+    }
+    if (oem.bNup && poster) {
+        oem.bPosterBorder = oem.nPosterMarginLine ? 1 : 0;
+        oem.bNupBorder = oem.nPosterMarginLine ? 2 : 0;
+    }
+}
+
+namespace {
+
+// Leaving the page: every control read again, the chapter list checked; the first failing step
+// keeps the page with the focus on its control.
+BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return FALSE;
+    }
+    int failed = 0;
+    // With N-up off the type list may hold no choice (a stored type of 0): the page may still be
+    // left, the type kept.
+    oem->bNup = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
+    if (!ReadNupTypeCombo(page, ctx, *oem)) {
+        if (oem->bNup) {
+            failed = IDC_LAYOUT_NUP_TYPE;
+        } else {
+            oem->byPosterPages = static_cast<BYTE>(GetPosterTilesPerSide(oem));
+            SetHostNupItems(ctx, *oem, kHostNupOff);
+        }
+    }
+    if (!failed) {
+        oem->bLayout = Checked(page, IDC_LAYOUT_COMBINATION) ? 1 : 0;
+        WriteZoomIfAuto(*oem);
+        const BYTE* mode = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
+        if (mode) {
+            oem->nLayoutMode = static_cast<BYTE>(OptionRowIdAt(mode));
+        } else if (Has(MF_Engine2in1)) {
+            failed = IDC_LAYOUT_COMBINATION_MODE;  // a model without the mode hides the list: nothing to choose
+        }
+    }
+    if (!failed && !ReadPrintTypeCombo(page, ctx, *oem, GetSheetDevMode(ctx))) {
+        failed = IDC_LAYOUT_PRINT_TYPE;
+    }
+    if (!failed) {
+        if (const BYTE* binding = SelectedComboRow(page, IDC_LAYOUT_BINDING)) {
+            oem->nBinding = static_cast<BYTE>(OptionRowIdAt(binding));
+        } else if (oem->nDuplex != kPrintBooklet) {
+            failed = IDC_LAYOUT_BINDING;
+        }
+    }
+    if (!failed) {
+        for (const CheckDef& c : kChecks) {
+            FieldByte(*oem, c.field) = Checked(page, c.id) ? 1 : 0;
+        }
+        if (oem->bChapterMode && !CheckChapterText(page)) {
+            failed = IDC_LAYOUT_CHAPTER_PAGES;
+        }
+    }
+    if (failed) {
+        SetFocusToDlgItem(page, failed);
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    CHAR chapter[kChapterTextBytes + 1] = {};
+    GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter, sizeof chapter);
+    SetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter);
+    DeriveLayoutFields(*oem);
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
+    return FALSE;
+}
+
+// Apply: the chapter list is stored and a hosted sheet's host told. An empty list while chapters
+// are on is refused explicitly (PSNRET_INVALID), so that the sheet never reads a stale result;
+// with chapters off an empty edit keeps the stored list.
+BOOL Paper2Apply(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return FALSE;
+    }
+    CHAR chapter[kChapterTextBytes + 1] = {};
+    GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter, sizeof chapter);
+    if (chapter[0] == '\0') {
+        if (oem->bChapterMode) {
+            SetFocusToDlgItem(page, IDC_LAYOUT_CHAPTER_PAGES);
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID);
+            return TRUE;
+        }
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+        return TRUE;
+    }
+    SetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter);
+    NotifyHostCallback(ctx, kHostApplyReason);
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- Default
+
+void Paper2Default(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV d{};
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    bool changed = false;
+    auto take = [&changed](BYTE& to, BYTE from) {
+        if (to != from) {
+            to = from;
+            changed = true;
+        }
+    };
+    if (oem->bNup != d.bNup || oem->nNup != d.nNup) {
+        take(oem->bNup, d.bNup);
+        take(oem->nNup, d.nNup);
+        take(oem->byNupPages, d.byNupPages);
+    }
+    take(oem->bLayout, d.bLayout);
+    take(oem->nLayoutMode, d.nLayoutMode);
+    take(oem->nDuplex, d.nDuplex);
+    take(oem->bBinding, d.bBinding);
+    const BYTE binding = oem->nBinding;
+    oem->nBinding = d.nBinding;
+    FixBindingEdgeDM(Model(), oem);
+    changed = changed || oem->nBinding != binding;
+    take(oem->bRotate180, d.bRotate180);
+    take(oem->bStopBlankPaper, d.bStopBlankPaper);
+    take(oem->bImgShift, d.bImgShift);
+    take(oem->byBindingUnit, d.byBindingUnit);
+    take(oem->byImageShiftUnit, d.byImageShiftUnit);
+    take(oem->bChapterMode, d.bChapterMode);
+    CHAR shown[kChapterTextBytes + 1] = {};
+    GetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, shown, sizeof shown);
+    if (!FieldTextEqualsA(d.szChapterPage, sizeof d.szChapterPage, shown)) {
+        std::memcpy(oem->szChapterPage, d.szChapterPage, sizeof oem->szChapterPage);
+        changed = true;
+    }
+    if (GetOSVersionClass() > 0) {
+        take(oem->byNupPages, d.byNupPages);
+        take(oem->byBookletOrder, 1);
+        take(oem->bNupBorder, 0);
+        take(oem->bPosterBorder, d.bPosterBorder);
+    }
+    if (changed) {
+        SetCheck(page, IDC_LAYOUT_NUP, oem->bNup);
+        SetCheck(page, IDC_LAYOUT_COMBINATION, oem->bLayout);
+        for (const CheckDef& c : kChecks) {
+            SetCheck(page, c.id, FieldByte(*oem, c.field));
+        }
+        CHAR chapter[kChapterTextBytes + 1] = {};
+        GetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter, sizeof chapter);
+        SetDlgItemTextA(page, IDC_LAYOUT_CHAPTER_PAGES, chapter);
+        FillBindingEdgeCombo(page, ctx);
+        ShowSelections(page, ctx, *oem);
+        FixStapleOp(ctx);
+        FixHolePunchOpDM(Model(), oem);
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_LAYOUT_PAGE);
+        MarkPageChanged(page);
+    }
+    RefreshPaper2Controls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+// ---------------------------------------------------------------- owner draw
+
+bool Marked(const BYTE* row) { return reinterpret_cast<const OPTIONHEADP*>(row)->nFlag != 0; }
+
+int BindingCell(const UICONTEXT* ctx, const OEMDEV& oem, LONG code)
+{
+    const MODELINFO* mi = Model();
+    if (code == 14) {
+        const LONG paper = ResolveOutPaperSize(mi, oem.nPaperSize, oem.nOutPaperSize);
+        code = GetAutoBindingEdgeCode(mi, paper, GetPhysicalOrientation(mi, oem.nOrientation, &oem), &oem);
+    }
+    const bool odd = oem.nNup == 1 || oem.nNup == 3;
+    const bool portrait = oem.nOrientation == 1;
+    const bool sheetPortrait = IsSheetPortrait(&oem, FALSE) != FALSE;
+    (void)ctx;
+    switch (code) {
+    case 1:
+        return 1;
+    case 2:
+        return 4;
+    case 3:
+        return 5;
+    case 4:
+        return 6;
+    case 5:
+        return 7;
+    case 6:
+        return 2;
+    case 7:
+        return 3;
+    case 10:
+        return portrait ? (odd ? 4 : 0) : (odd ? 0 : 4);
+    case 11:
+        return portrait ? (odd ? 6 : 2) : (odd ? 2 : 6);
+    case 15:
+        return sheetPortrait ? 0 : 6;
+    case 16:
+        return sheetPortrait ? 1 : 7;
+    case 17:
+        return sheetPortrait ? 2 : 4;
+    default:
+        return 0;
+    }
+}
+
+// The picture of combination mode `mode`: {image, mask}.
+void CombinationPicture(LONG mode, bool portrait, UINT* image, UINT* mask)
+{
+    switch (mode) {
+    case 0:
+        *image = portrait ? 965 : 963;
+        break;
+    case 1:
+        *image = portrait ? 973 : 967;
+        break;
+    case 2:
+        *image = 969;
+        break;
+    case 3:
+        *image = 971;
+        break;
+    case 4:
+        *image = 978;
+        *mask = 977;
+        return;
+    case 5:
+        *image = 975;
+        break;
+    default:
+        *image = IDB_LAYOUT_COMBINATION_OTHER;
+        *mask = IDB_LAYOUT_COMBINATION_OTHER_MASK;
+        return;
+    }
+    *mask = *image + 1;
+}
+
+BOOL DrawListItem(HWND page, const DRAWITEMSTRUCT* item)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (item->CtlID == IDC_LAYOUT_NUP_TYPE) {
+        DrawNupComboItem(page, item, ctx);
+        return TRUE;
+    }
+    if (const BYTE* row = DrawnItemRow(item); row && oem) {
+        WCHAR text[64] = {};
+        GetRowText(row, text, 64);
+        FillItemBackground(item, 0);
+        const LONG id = OptionRowIdAt(row);
+        const bool portrait = IsSheetPortrait(oem, FALSE) != FALSE;
+        switch (item->CtlID) {
+        case IDC_LAYOUT_PRINT_TYPE: {
+            const int cell = id == 1 ? 0 : id == 2 ? 1 : Marked(row) ? 3 : 2;
+            DrawItemBitmap32Text(item, portrait ? IDB_LAYOUT_PRINT_TYPES_PORT : IDB_LAYOUT_PRINT_TYPES_LAND,
+                                 portrait ? IDB_LAYOUT_PRINT_TYPES_PORT_MASK : IDB_LAYOUT_PRINT_TYPES_LAND_MASK, cell,
+                                 text);
+            break;
+        }
+        case IDC_LAYOUT_COMBINATION_MODE: {
+            UINT image = 0;
+            UINT mask = 0;
+            CombinationPicture(id, portrait, &image, &mask);
+            DrawItemBitmap32Text(item, image, mask, 0, text);
+            break;
+        }
+        default: {
+            const bool simplex = oem->nDuplex == 1;
+            const bool marked = Marked(row);
+            DrawItemBitmapOverlayText(item, simplex ? IDB_LAYOUT_BINDING_SIMPLEX : IDB_LAYOUT_BINDING_DUPLEX,
+                                      simplex ? IDB_LAYOUT_BINDING_SIMPLEX_MASK : IDB_LAYOUT_BINDING_DUPLEX_MASK,
+                                      BindingCell(ctx, *oem, id), text, marked ? IDB_LAYOUT_FORBIDDEN : 0,
+                                      marked ? IDB_LAYOUT_FORBIDDEN_MASK : 0);
+            break;
+        }
+        }
+    }
+    DrawComboItemFocus(item);
+    return TRUE;
+}
+
+bool IsListId(UINT id)
+{
+    return id == IDC_LAYOUT_NUP_TYPE || id == IDC_LAYOUT_COMBINATION_MODE || id == IDC_LAYOUT_PRINT_TYPE ||
+           id == IDC_LAYOUT_BINDING;
+}
+
+// ---------------------------------------------------------------- the switch
+
+void InitPaper2(HWND page, const UICONTEXT* ctx)
+{
+    const bool hosted = !IsUICoreInstance(ctx);
+    struct Hide {
+        bool when;
+        int ids[4];
+    };
+    const Hide hides[] = {
+        {hosted, {IDC_LAYOUT_SKIP_BLANK, IDC_LAYOUT_SKIP_BLANK_STOP}},
+        {!Has(MF_Engine2in1), {IDC_LAYOUT_COMBINATION_GROUP, IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE}},
+        {!Has(MF_Chapter),
+         {IDC_LAYOUT_CHAPTER_STOP, IDC_LAYOUT_CHAPTER, IDC_LAYOUT_CHAPTER_PAGES, IDC_LAYOUT_CHAPTER_LABEL}},
+        {!Has(MF_BookletPrint) || IsHostedNt4(ctx), {IDC_LAYOUT_BOOKLET}},
+        {!Has(MF_ImageShift), {IDC_LAYOUT_IMAGE_SHIFT_STOP, IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_IMAGE_SHIFT_SET}},
+        {!Has(MF_PrintPosition), {IDC_LAYOUT_PRINT_POSITION}},
+    };
+    for (const Hide& h : hides) {
+        for (int id : h.ids) {
+            if (h.when && id) {
+                ShowAndEnableDlgItem(page, id, FALSE);
+            }
+        }
+    }
+    ApplyLockList(kPage, page, ctx);
+}
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!ctx || !oem) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (code == BN_CLICKED) {
+        switch (id) {
+        case IDC_LAYOUT_NUP:
+            OnNupCheck(page, ctx, *oem);
+            return TRUE;
+        case IDC_LAYOUT_NUP_STYLE:
+            OnNupStyleButton(page, ctx, *oem);
+            return TRUE;
+        case IDC_LAYOUT_COMBINATION:
+            OnCombinationCheck(page, *oem);
+            return TRUE;
+        case IDC_LAYOUT_BOOKLET:
+        case IDC_LAYOUT_BINDING_SHIFT_SET:
+        case IDC_LAYOUT_IMAGE_SHIFT_SET:
+        case IDC_LAYOUT_PRINT_POSITION:
+            OnLayoutDetailButton(page, ctx, id);
+            return TRUE;
+        case IDC_PAGE_DEFAULT:
+            Paper2Default(page, ctx);
+            return TRUE;
+        default:
+            for (const CheckDef& c : kChecks) {
+                if (c.id == id) {
+                    OnLayoutCheckBox(page, c, *oem);
+                    return TRUE;
+                }
+            }
+            return FALSE;
+        }
+    }
+    if (code == CBN_SELENDOK) {
+        switch (id) {
+        case IDC_LAYOUT_NUP_TYPE:
+            OnNupTypeChange(page, ctx, *oem);
+            return TRUE;
+        case IDC_LAYOUT_COMBINATION_MODE:
+            OnCombinationModeChange(page, *oem);
+            return TRUE;
+        case IDC_LAYOUT_PRINT_TYPE:
+            OnPrintTypeChange(page, ctx, *oem);
+            return TRUE;
+        case IDC_LAYOUT_BINDING:
+            OnBindingEdgeChange(page, ctx, *oem);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    if (code == EN_UPDATE && id == IDC_LAYOUT_CHAPTER_PAGES) {
+        OnChapterTextUpdate(page, ctx, *oem);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR LayoutPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SkeletonPageSwitch(def, page, message, wParam, lParam);
+        InitPaper2(page, ContextOf(page));
+        return FALSE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        const UICONTEXT* ctx = ContextOf(page);
+        if (hdr && ctx && hdr->code == PSN_KILLACTIVE) {
+            return Paper2KillActive(page, ctx);
+        }
+        if (hdr && ctx && hdr->code == PSN_APPLY) {
+            return Paper2Apply(page, ctx);
+        }
+        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
+        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
+            SetActivePaper2(page, ctx);
+        }
+        return result;
+    }
+    case WM_COMMAND:
+        return OnCommand(page, wParam);
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!m || m->CtlType != ODT_COMBOBOX || !IsListId(m->CtlID)) {
+            return FALSE;
+        }
+        m->itemHeight = kItemHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && IsListId(item->CtlID)) {
+            return DrawListItem(page, item);
+        }
+        return DispatchPageDrawItem(def, page, item);
+    }
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LONG GetPrintTypeBeforeBooklet() { return g_printTypeBeforeBooklet; }
+void SetPrintTypeBeforeBooklet(LONG printType) { g_printTypeBeforeBooklet = printType; }
+
+BOOL CutChapterText(LPSTR text, UINT codePage)
+{
+    if (!text) {
+        return FALSE;
+    }
+    size_t end = 0;
+    while (text[end] != '\0' && end < kChapterTextBytes) {
+        const size_t step = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[end])) && text[end + 1] != '\0' ? 2 : 1;
+        if (end + step > kChapterTextBytes) {
+            break;
+        }
+        end += step;
+    }
+    if (text[end] == '\0') {
+        return FALSE;
+    }
+    text[end] = '\0';
+    return TRUE;
+}
+
 INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &LayoutPageSwitch);
 }

@@ -53,6 +53,7 @@ protected:
                 ASSERT_NE(ctx, nullptr);
                 OEMDEV* oem = GetSheetOEMDev(ctx);
                 ASSERT_NE(oem, nullptr);
+                page_ = page;
                 if (prepare) {
                     prepare(*oem);
                 }
@@ -69,6 +70,8 @@ protected:
             end);
     }
     testkit::UiScript& ui() { return *ui_; }
+    // The Layout page of the sheet Run opened (for `prepare`).
+    HWND page_ = nullptr;
     static const OEMDEV& Oem(const sheettest::SheetResult& r)
     {
         return reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
@@ -502,8 +505,8 @@ protected:
 
 TEST_F(LayoutDialogPrintTest, TheBindingShiftMovesThePrintedImage)
 {
-    // Binding shift switched on (the Layout page's check, not built yet), 0 mm and then 10 mm set
-    // in the dialog: the page image moves by 10 mm (236 dots at 600 dpi).
+    // Binding shift switched on with the Layout page's check, 0 mm and then 10 mm set in the
+    // dialog: the page image moves by 10 mm (236 dots at 600 dpi).
     std::vector<std::string> listings;
     for (const char16_t* mm : {u"0", u"10"}) {
         INT_PTR result = 0;
@@ -514,7 +517,12 @@ TEST_F(LayoutDialogPrintTest, TheBindingShiftMovesThePrintedImage)
                 EXPECT_TRUE(ui().Type(d, IDC_BINDSHIFT_FRONT_EDIT, mm));
                 EXPECT_TRUE(ui().Click(d, IDOK));
             },
-            &result, PSBTN_OK, [](OEMDEV& oem) { oem.bBinding = 1; });
+            &result, PSBTN_OK,
+            [this](OEMDEV&) {
+                if (IsDlgButtonChecked(page_, IDC_LAYOUT_BINDING_SHIFT) != BST_CHECKED) {
+                    EXPECT_TRUE(ui().Click(page_, IDC_LAYOUT_BINDING_SHIFT));
+                }
+            });
         ASSERT_EQ(result, IDOK);
         ASSERT_EQ(sheet.result, IDOK);
         ASSERT_EQ(Oem(sheet).bBinding, 1);

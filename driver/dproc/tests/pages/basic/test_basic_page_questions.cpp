@@ -15,6 +15,7 @@
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/basic/page_basic.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
+#include "dproc/pages/layout/page_layout.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/hosted_sheet.h"
@@ -243,8 +244,7 @@ TEST_F(BasicPageQuestionsTest, ManualZoomUndoesABookletInHostedSheets)
     StartPages(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TakePrintTypeBeforeBooklet();
-        RememberPrintTypeBeforeBooklet(c.remembered);
+        SetPrintTypeBeforeBooklet(c.remembered);
         Oem().nDuplex = 3;
         Oem().bScaleAuto = 1;
         auto hosted = std::make_unique<HostedContext>(printer_, &Oem(), &Dm());
@@ -264,11 +264,11 @@ TEST_F(BasicPageQuestionsTest, ManualZoomUndoesABookletInHostedSheets)
             EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_BASIC_ZOOM_AUTO));
         }
         if (c.answer == IDYES) {
-            EXPECT_EQ(TakePrintTypeBeforeBooklet(), 0) << "forgotten";
+            EXPECT_EQ(GetPrintTypeBeforeBooklet(), 0) << "forgotten";
         }
         DestroyWindow(page);
     }
-    TakePrintTypeBeforeBooklet();
+    SetPrintTypeBeforeBooklet(0);
 }
 
 // In a hosted sheet the page also sets the host's own items of the public fields it changes: the

@@ -1,0 +1,181 @@
+#include "dproc/dialogs/layout/nup_type_combo.h"
+
+#include "common/paper/paper_geometry.h"
+#include "common/system/host_info.h"
+#include "dproc/dialogs/layout/nup_style_ids.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+constexpr int kItemHeight = 32;
+
+const BYTE* RowOrNull(LRESULT data)
+{
+    return data == 0 || data == CB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
+}
+
+bool IsPosterType(LONG type) { return type >= 7 && type <= 9; }
+
+bool HasPoster()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[MF_Poster];
+}
+
+// A host item's parameter given by string id.
+LPCWSTR HostStringId(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
+
+}  // namespace
+
+const BYTE* DrawnItemRow(const DRAWITEMSTRUCT* item)
+{
+    if (!item || static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        return nullptr;
+    }
+    return RowOrNull(static_cast<LRESULT>(item->itemData));
+}
+
+void DrawComboItemFocus(const DRAWITEMSTRUCT* item)
+{
+    if (static_cast<int>(item->itemID) < 0) {
+        DrawItemFocusRect(item, 0);
+    } else {
+        DrawItemFocusIfDue(item);
+    }
+}
+
+void GetRowText(const BYTE* row, LPWSTR text, int chars)
+{
+    GetOptionRowTextAt(row, OptionTextChars(reinterpret_cast<const OPTIONHEADP*>(row)->cbRow), text,
+                       static_cast<DWORD>(chars));
+}
+
+const BYTE* ComboItemRow(HWND dialog, int id, LRESULT index)
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    return RowOrNull(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+const BYTE* SelectedComboRow(HWND dialog, int id)
+{
+    return ComboItemRow(dialog, id, SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+BOOL SelectComboOption(HWND dialog, int id, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const BYTE* row = ComboItemRow(dialog, id, i);
+        if (row && OptionRowIdAt(row) == value) {
+            SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            return TRUE;
+        }
+    }
+    SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    return FALSE;
+}
+
+int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row))
+{
+    SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
+    int added = 0;
+    for (auto* p = static_cast<const BYTE*>(rows); p && OptionRowKeyAt(p)[0] != '\0';) {
+        const DWORD size = reinterpret_cast<const OPTIONHEADP*>(p)->cbRow;
+        if (size < sizeof(OPTIONHEAD)) {
+            break;
+        }
+        if (!skip || !skip(p)) {
+            WCHAR text[64] = {};
+            GetRowText(p, text, 64);
+            const LRESULT i = SendDlgItemMessageW(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            if (i >= 0) {
+                SendDlgItemMessageW(dialog, id, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(p));
+                SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(i), itemHeight);
+                ++added;
+            }
+        }
+        p += size;
+    }
+    return added;
+}
+
+void FillNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
+{
+    const bool poster = HasPoster();
+    FillOptionCombo(
+        dialog, kNupTypeCombo, GetNupOptionTable(ctx, poster ? TRUE : FALSE), kItemHeight,
+        poster ? nullptr : [](const BYTE* row) { return IsPosterType(OptionRowIdAt(row)); });
+}
+
+void SelectNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    SelectComboOption(dialog, kNupTypeCombo, oem ? oem->nNup : -1);
+}
+
+void SetHostNupItems(const UICONTEXT* ctx, const OEMDEV& oem, WORD hostString)
+{
+    if (IsUICoreInstance(ctx)) {
+        return;
+    }
+    SetHostItemSelByParam(ctx, kHostNupPubId, HostStringId(hostString));
+    if (GetOSVersionClass() == 0) {
+        const bool plain = oem.bNup && oem.nNup >= 1 && oem.nNup <= 5;
+        SetHostNamedItemSel(ctx, HostStringId(kHostNupNt4Item), plain ? oem.nNup : 0);
+    }
+}
+
+BOOL StoreNupTypeFromCombo(HWND dialog, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    const BYTE* row = SelectedComboRow(dialog, kNupTypeCombo);
+    if (!oem || !row) {
+        return FALSE;
+    }
+    oem->nNup = static_cast<BYTE>(OptionRowIdAt(row));
+    oem->byPosterPages = static_cast<BYTE>(GetPosterTilesPerSide(oem));
+    const WORD host = reinterpret_cast<const OPTIONROW146*>(row)->wData;
+    SetHostNupItems(ctx, *oem, oem->bNup ? host : kHostNupOff);
+    return TRUE;
+}
+
+int NupPictureCell(LONG type, BYTE orientation, bool posterMarked)
+{
+    const int landscape = orientation != 1 ? 1 : 0;
+    if (type >= 0 && type <= 5) {
+        return 2 * static_cast<int>(type) + landscape;
+    }
+    if (IsPosterType(type)) {
+        return 16 + 2 * static_cast<int>(type - 7) + (posterMarked ? 6 : 0) + landscape;
+    }
+    return 0;
+}
+
+void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT* item, const UICONTEXT* ctx)
+{
+    if (!item) {
+        return;
+    }
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (const BYTE* row = DrawnItemRow(item); row && oem) {
+        bool marked = false;
+        for (const OPTIONROW146* r = GetNupOptionTable(ctx, TRUE); r && r->hd.szKey[0] != '\0'; ++r) {
+            marked = marked || (IsPosterType(r->hd.nId) && r->hd.nFlag != 0);
+        }
+        WCHAR text[64] = {};
+        GetRowText(row, text, 64);
+        FillItemBackground(item, 0);
+        DrawItemBitmap32Text(item, IDB_NUP_TYPES, IDB_NUP_TYPES_MASK,
+                             NupPictureCell(OptionRowIdAt(row), oem->nOrientation, marked), text);
+    }
+    (void)dialog;
+    DrawComboItemFocus(item);
+}

@@ -1,0 +1,26 @@
+// The Layout page's process-wide state that the Basic page reads, and the text routines of its
+// chapter list.
+#pragma once
+
+#include <cstddef>
+
+#include "common/settings/oemdev.h"
+#include "winplat/windows.h"
+
+// The print type that was in force before the user chose Booklet on the Layout page (0: none). The
+// Basic page reads it to undo a booklet choice and sets it back to 0.
+LONG GetPrintTypeBeforeBooklet();
+void SetPrintTypeBeforeBooklet(LONG printType);
+
+// The most bytes of the chapter page list (szChapterPage without its terminator).
+constexpr size_t kChapterTextBytes = 160;
+
+// Cuts the 8-bit text `text` (terminated) to at most kChapterTextBytes bytes without splitting a
+// double-byte character of code page `codePage`: 159 bytes when a lead byte starts at byte 159.
+// TRUE when it was cut.
+BOOL CutChapterText(LPSTR text, UINT codePage);
+
+// The fields the renderer reads, derived when the page is left: bNupBorder (the N-up border, or 2
+// for a poster's margin lines), byNupPages (0 for a booklet the driver makes), byBookletOrder and
+// bPosterBorder. On Windows NT 4 only the N-up border is derived.
+void DeriveLayoutFields(OEMDEV& oem);

@@ -1,0 +1,124 @@
+// The Layout page in the real document sheet (DocumentPropertiesW through the spooler): the user
+// turns 4-up on and enters chapter pages, presses OK; the DEVMODE handed back holds both, and an
+// eight-page job printed with it has two sheets of four page cells. A second visit makes the job a
+// booklet: the job is imposed as one and the printer is told to print both sides.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/model/option_rows.h"
+#include "common/settings/devmode_records.h"
+#include "dproc/pages/layout/layout_ids.h"
+#include "dproc/tests/combo_items.h"
+#include "testkit/pictures.h"
+#include "testsupport/sheet_session.h"
+
+namespace {
+
+using dproctest::ComboIndexOf;
+using dproctest::ComboItemIds;
+
+using sheettest::SheetKind;
+using sheettest::SheetSession;
+
+class LayoutPageSheetTest : public sheettest::SheetSessionTest {
+protected:
+    static const OEMDEV& Oem(const std::vector<BYTE>& dm)
+    {
+        return reinterpret_cast<const DOCDMODE*>(dm.data())->oemDev;
+    }
+    // Eight pages, each naming itself.
+    static std::string EightPages()
+    {
+        std::string text;
+        for (int i = 1; i <= 8; ++i) {
+            text += "page " + std::to_string(i) + (i < 8 ? "\f" : "\n");
+        }
+        return text;
+    }
+    // The page cells of each printed sheet: each cell is placed with its own page origin.
+    static std::vector<size_t> CellsPerSheet(const std::string& listing)
+    {
+        std::vector<size_t> cells;
+        for (size_t at = listing.find("BeginPage"); at != std::string::npos;) {
+            const size_t next = listing.find("BeginPage", at + 1);
+            cells.push_back(
+                Count(listing.substr(at, next == std::string::npos ? std::string::npos : next - at), "SetPageOrigin"));
+            at = next;
+        }
+        return cells;
+    }
+    // The page numbers in the order the job prints them.
+    static std::vector<int> PrintedOrder(const std::string& listing)
+    {
+        std::vector<int> order;
+        const std::string mark = "TextData=ubyte_array(\"page ";
+        for (size_t at = listing.find(mark); at != std::string::npos; at = listing.find(mark, at + 1)) {
+            order.push_back(std::atoi(listing.c_str() + at + mark.size()));
+        }
+        return order;
+    }
+    static size_t Count(const std::string& listing, const std::string& what)
+    {
+        size_t n = 0;
+        for (size_t at = listing.find(what); at != std::string::npos; at = listing.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
+{
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_LAYOUT_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_NUP_TYPE, ComboIndexOf(page, IDC_LAYOUT_NUP_TYPE, 2)));
+            ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_CHAPTER));
+            ASSERT_TRUE(s.Ui().Type(page, IDC_LAYOUT_CHAPTER_PAGES, u"5-7,1,3"));
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "layout-four-up");
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    ASSERT_GE(r.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = Oem(r.devMode);
+    EXPECT_EQ(oem.bNup, 1);
+    EXPECT_EQ(oem.nNup, 2);
+    EXPECT_EQ(oem.bChapterMode, 1);
+    EXPECT_STREQ(oem.szChapterPage, "1,3,5-7");
+    EXPECT_EQ(oem.byNupPages, 1);
+
+    const std::string fourUp = PrintText(r.devMode, EightPages(), ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_EQ(Count(fourUp, "BeginPage"), 2u) << fourUp;
+    EXPECT_EQ(CellsPerSheet(fourUp), (std::vector<size_t>{4, 4})) << fourUp;
+    EXPECT_NE(fourUp.find("Text TextData=ubyte_array(\"page 8\")"), std::string::npos);
+    EXPECT_NE(fourUp.find("DUPLEX=OFF"), std::string::npos);
+
+    // Booklet on the same settings, chosen on the page.
+    const auto b = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_LAYOUT_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_PRINT_TYPE, ComboIndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3)));
+        },
+        PSBTN_OK, reinterpret_cast<const DEVMODEW*>(r.devMode.data()));
+    ASSERT_EQ(b.result, IDOK);
+    const OEMDEV& booklet = Oem(b.devMode);
+    EXPECT_EQ(booklet.bNup, 0);
+    EXPECT_EQ(booklet.nDuplex, 3);
+    EXPECT_EQ(booklet.byNupPages, 0) << "the driver imposes the booklet";
+    EXPECT_NE(reinterpret_cast<const DEVMODEW*>(b.devMode.data())->dmDuplex, DMDUP_SIMPLEX);
+    const std::string listing = PrintText(b.devMode, EightPages(), ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_EQ(Count(listing, "BeginPage"), 4u) << "eight pages: two sheets, both sides\n" << listing;
+    EXPECT_NE(listing.find("DUPLEX=ON"), std::string::npos) << listing;
+    EXPECT_EQ(CellsPerSheet(listing), (std::vector<size_t>{2, 2, 2, 2}));
+    EXPECT_EQ(PrintedOrder(listing), (std::vector<int>{8, 1, 2, 7, 6, 3, 4, 5})) << "folded, the sheets read 1 to 8";
+}
+
+}  // namespace
