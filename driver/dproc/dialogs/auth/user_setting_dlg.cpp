@@ -108,7 +108,7 @@ void Enable(HWND dialog, const UICONTEXT* ctx, const OEMDEV& oem)
             EnableWindow(GetDlgItem(dialog, id), FALSE);
         }
     }
-    ApplyPasswordProtection(dialog, kPasswordEdits, IDC_USER_SETTING_NOTE);
+    ApplyPasswordProtection(dialog, kPasswordEdits, IDC_US_PW_NOTE);
 }
 
 void ShowFields(HWND dialog, const UICONTEXT* ctx, const OEMDEV& oem)
@@ -241,8 +241,14 @@ INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && (item->CtlID == IDC_PAGE_HINT_ICON || item->CtlID == IDC_USER_SETTING_NOTE_ICON)) {
+        // The note's icon only beside a note.
+        if (item && (item->CtlID == IDC_PAGE_HINT_ICON ||
+                     (item->CtlID == IDC_USER_SETTING_NOTE_ICON &&
+                      GetWindowTextLengthW(GetDlgItem(dialog, IDC_USER_SETTING_NOTE)) > 0))) {
             DrawHintIcon(dialog, item);
+            return TRUE;
+        }
+        if (item && item->CtlID == IDC_USER_SETTING_NOTE_ICON) {
             return TRUE;
         }
         return FALSE;

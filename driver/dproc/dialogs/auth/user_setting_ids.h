@@ -23,6 +23,7 @@
 #define IDC_US_DEFAULT 1032
 #define IDC_USER_SETTING_NOTE_ICON 2228
 #define IDC_USER_SETTING_NOTE 2229 /* the note above the hint line */
+#define IDC_US_PW_NOTE 2230        /* why the password edit is off, when it is */
 
 #define IDH_USER_SETTING 1291
 

@@ -61,7 +61,7 @@ protected:
 TEST_F(AuthSheetTest, CredentialsTypedInTheSheetAreKeptEncipheredOnly)
 {
     const std::string userPassword = "Tr0ub4dor-x";
-    const std::string pin = "pin-4711";
+    const std::string pin = "73915286";  // the model takes digits only
     INT_PTR authResult = 0;
     INT_PTR userResult = 0;
     const auto sheet = RunSheet(
@@ -91,6 +91,7 @@ TEST_F(AuthSheetTest, CredentialsTypedInTheSheetAreKeptEncipheredOnly)
                 EXPECT_TRUE(IsWindow(d));
                 EXPECT_TRUE(s.Ui().Type(d, IDC_US_ID_EDIT, u"4321"));
                 EXPECT_TRUE(s.Ui().Type(d, IDC_US_PW_EDIT, std::u16string(pin.begin(), pin.end())));
+                EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(d, IDC_US_PW_EDIT)), static_cast<int>(pin.size()));
                 // The model has no box functions: the box group is hidden.
                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDC_US_BOXFILE_EDIT)));
                 EXPECT_FALSE(testkit::SavePicture(ZPlat_UserSnapshot(d), "auth_dialogs", "user_setting").empty());
