@@ -9,6 +9,7 @@
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/texts/option_texts.h"
 
@@ -126,16 +127,22 @@ void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit)
     field[size - 1] = 0;
 }
 
-void ShowAuthDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
+AuthDlgView AuthViewOf(HWND dialog, bool printTime)
 {
-    const auto map = reinterpret_cast<ULONG_PTR>(helpMap);
-    if (message == WM_HELP) {
-        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam)) {
-            ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, map);
+    AuthDlgView v{printTime, nullptr, nullptr, nullptr, nullptr};
+    if (printTime) {
+        if (auto* req = reinterpret_cast<AUTHREQUEST*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
+            v.oem = req->pOemDev;
+            v.devOption = req->pDevOption;
+            v.printer = req->phPrinter ? *req->phPrinter : nullptr;
         }
-    } else if (message == WM_CONTEXTMENU) {
-        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, map);
+    } else {
+        v.ctx = GetDlgUIContext(dialog);
+        v.oem = GetSheetOEMDev(v.ctx);
+        v.devOption = GetSheetDevOption(v.ctx);
+        v.printer = GetSheetPrinter(v.ctx);
     }
+    return v;
 }
 
 bool RunAuthDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)

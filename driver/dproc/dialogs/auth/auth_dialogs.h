@@ -13,7 +13,11 @@
 // The dialogs keep their working state in process-wide statics: one of them open at a time.
 #pragma once
 
+#include <cstddef>
+
 #include "common/settings/devmode_records.h"
+#include "common/sheet/sheet_instance.h"
+#include "dproc/sheet/input_rules.h"
 #include "winplat/windows.h"
 
 // What the printer interface hands the print-time dialogs (the layout of its request block).
@@ -38,6 +42,27 @@ BOOL IsPrintTimeAuthentic();
 
 // ---------------------------------------------------------------- shared by the three dialogs
 
+// Where a dialog's settings, device options and printer come from: the page's context (page
+// variant; ctx set) or the request block in DWLP_USER (print-time variant; ctx null). Members are
+// null when the dialog has neither.
+struct AuthDlgView {
+    bool printTime;
+    const UICONTEXT* ctx;
+    OEMDEV* oem;
+    DEVOPTION* devOption;
+    HANDLE printer;
+};
+AuthDlgView AuthViewOf(HWND dialog, bool printTime);
+
+// An edit and the limit its rule falls back on.
+struct AuthEditLimit {
+    int id;
+    int limit;
+};
+// EN_UPDATE of one of `edits`: the input rule's filtering (CheckEditChange). FALSE for another id.
+template <size_t N>
+BOOL FilterAuthEdit(HWND dialog, const UICONTEXT* ctx, int id, const AuthEditLimit (&edits)[N]);
+
 // Whether the model's protection mode keeps passwords unprotected (no password is then taken).
 bool PasswordsUnprotected();
 // The password edits `ids` (0-ended) disabled, and the note `noteId` showing why, when passwords
@@ -61,8 +86,6 @@ void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WOR
 void WipePasswordEdits(HWND dialog, const int* ids);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
-// WM_HELP and WM_CONTEXTMENU with a {control, context} map ended by {0, 0}.
-void ShowAuthDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
 // Offers the message to ZUNTAR_D's hook; true (with its result) when the hook handled it.
 bool RunAuthDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
@@ -76,3 +99,14 @@ void ApplyDeviceServerNames(const void* servers, WORD count);
 // The combo item text of a ServerSetting row: "*" before a device's name, at most 47 characters;
 // empty for a device row without a name (left out of the list).
 void ServerItemText(const void* row, LPWSTR out, DWORD cch);
+
+template <size_t N>
+BOOL FilterAuthEdit(HWND dialog, const UICONTEXT* ctx, int id, const AuthEditLimit (&edits)[N])
+{
+    for (const AuthEditLimit& e : edits) {
+        if (e.id == id) {
+            return CheckEditChange(dialog, ctx, id, FALSE, 0, 0, e.limit);
+        }
+    }
+    return FALSE;
+}

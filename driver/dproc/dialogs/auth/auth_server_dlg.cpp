@@ -12,6 +12,7 @@
 #include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/pages/device_options/device_acquisition.h"
@@ -28,11 +29,7 @@ namespace {
 
 constexpr DWORD kAddressBytes = 64;
 constexpr int kPasswordEdits[] = {IDC_AUTHSV_EXPENSEPW_EDIT, 0};
-struct EditLimit {
-    int id;
-    int limit;
-};
-constexpr EditLimit kEdits[] = {
+constexpr AuthEditLimit kEdits[] = {
     {IDC_AUTHSV_TREE_EDIT, 80}, {IDC_AUTHSV_EXPENSE_EDIT, 8}, {IDC_AUTHSV_EXPENSEPW_EDIT, 8}};
 // Each optional field: the model switch, its label and its edit.
 struct OptionalField {
@@ -75,32 +72,6 @@ HWND g_toolWnd;
 // The print-time variant's settings as it opened (the page variant uses the sub-dialog backups).
 BYTE g_printBackup[sizeof(OEMDEV)];
 
-struct SvView {
-    bool printTime;
-    const UICONTEXT* ctx;
-    OEMDEV* oem;
-    DEVOPTION* devOption;
-    HANDLE printer;
-};
-
-SvView ViewOf(HWND dialog, bool printTime)
-{
-    SvView v{printTime, nullptr, nullptr, nullptr, nullptr};
-    if (printTime) {
-        if (auto* req = reinterpret_cast<AUTHREQUEST*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
-            v.oem = req->pOemDev;
-            v.devOption = req->pDevOption;
-            v.printer = req->phPrinter ? *req->phPrinter : nullptr;
-        }
-    } else {
-        v.ctx = GetDlgUIContext(dialog);
-        v.oem = GetSheetOEMDev(v.ctx);
-        v.devOption = GetSheetDevOption(v.ctx);
-        v.printer = GetSheetPrinter(v.ctx);
-    }
-    return v;
-}
-
 bool Feature(int f)
 {
     const MODELINFO* mi = GetModelInfo();
@@ -108,7 +79,7 @@ bool Feature(int f)
 }
 
 // The device's names for its servers, when it answers.
-void QueryServerNames(const SvView& v)
+void QueryServerNames(const AuthDlgView& v)
 {
     char address[kAddressBytes] = {};
     GetDevAddressForPrinter(v.printer, v.devOption, address, sizeof address);
@@ -147,7 +118,7 @@ void FillServers(HWND dialog, SHORT current)
     }
 }
 
-void Enable(HWND dialog, const SvView& v)
+void Enable(HWND dialog, const AuthDlgView& v)
 {
     const bool f = Feature(MF_InterimAuthenticSetting) &&
                    IsDevOptionValue(v.devOption, kDevUserAuthOption, kDevUserAuthInterimValue);
@@ -163,7 +134,7 @@ void Enable(HWND dialog, const SvView& v)
 BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    const SvView v = ViewOf(dialog, printTime);
+    const AuthDlgView v = AuthViewOf(dialog, printTime);
     if (!v.oem || !v.devOption) {
         return FALSE;
     }
@@ -176,7 +147,7 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
         DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
         DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SV_SETTING);
     }
-    for (const EditLimit& e : kEdits) {
+    for (const AuthEditLimit& e : kEdits) {
         LimitEditByRule(dialog, v.ctx, e.id, e.limit);
     }
     if (printTime) {
@@ -204,9 +175,9 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
     return FALSE;
 }
 
-BOOL OnOk(HWND dialog, const SvView& v)
+BOOL OnOk(HWND dialog, const AuthDlgView& v)
 {
-    for (const EditLimit& e : kEdits) {
+    for (const AuthEditLimit& e : kEdits) {
         if (!CheckEditInput(dialog, v.ctx, e.id, FALSE, 0, 0, e.limit)) {
             return TRUE;
         }
@@ -286,7 +257,7 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool print
         return FALSE;
     }
     case WM_COMMAND: {
-        const SvView v = ViewOf(dialog, printTime);
+        const AuthDlgView v = AuthViewOf(dialog, printTime);
         const WORD id = LOWORD(wParam);
         if (!v.oem) {
             if (id == IDOK || id == IDCANCEL) {
@@ -309,19 +280,11 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool print
         if (id == IDC_AUTHSV_SERVER_COMBO) {
             return HIWORD(wParam) == CBN_SELENDOK;
         }
-        if (HIWORD(wParam) == EN_UPDATE) {
-            for (const EditLimit& e : kEdits) {
-                if (e.id == id) {
-                    CheckEditChange(dialog, v.ctx, id, FALSE, 0, 0, e.limit);
-                    return TRUE;
-                }
-            }
-        }
-        return FALSE;
+        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowAuthDlgHelp(kHelpMap, message, wParam, lParam);
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
         return TRUE;
     default:
         return FALSE;

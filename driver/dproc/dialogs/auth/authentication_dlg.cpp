@@ -16,6 +16,7 @@
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/pages/device_options/device_acquisition.h"
@@ -37,11 +38,7 @@ constexpr int kLockList[] = {IDC_AUTH_USER_GROUP, IDC_AUTH_PUBLIC,    IDC_AUTH_R
                              IDC_AUTH_NAME_EDIT,  IDC_AUTH_PW_LABEL,  IDC_AUTH_PW_EDIT,      IDC_AUTH_ACCOUNT_GROUP,
                              IDC_AUTH_DEPT_LABEL, IDC_AUTH_DEPT_EDIT, IDC_AUTH_DEPTPW_LABEL, IDC_AUTH_DEPTPW_EDIT,
                              IDC_AUTH_VERIFY};
-struct EditLimit {
-    int id;
-    int limit;
-};
-constexpr EditLimit kEdits[] = {
+constexpr AuthEditLimit kEdits[] = {
     {IDC_AUTH_NAME_EDIT, 80}, {IDC_AUTH_PW_EDIT, 64}, {IDC_AUTH_DEPT_EDIT, 8}, {IDC_AUTH_DEPTPW_EDIT, 8}};
 
 const DWORD kHelpMap[] = {
@@ -93,33 +90,6 @@ HWND g_toolWnd;
 // The print-time variant's settings as it opened (Cancel restores them).
 BYTE g_printBackup[sizeof(OEMDEV)];
 
-// Where a dialog's settings, device options and printer come from.
-struct AuthView {
-    bool printTime;
-    const UICONTEXT* ctx;  // page variant
-    OEMDEV* oem;
-    DEVOPTION* devOption;
-    HANDLE printer;
-};
-
-AuthView ViewOf(HWND dialog, bool printTime)
-{
-    AuthView v{printTime, nullptr, nullptr, nullptr, nullptr};
-    if (printTime) {
-        if (auto* req = reinterpret_cast<AUTHREQUEST*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
-            v.oem = req->pOemDev;
-            v.devOption = req->pDevOption;
-            v.printer = req->phPrinter ? *req->phPrinter : nullptr;
-        }
-    } else {
-        v.ctx = GetDlgUIContext(dialog);
-        v.oem = GetSheetOEMDev(v.ctx);
-        v.devOption = GetSheetDevOption(v.ctx);
-        v.printer = GetSheetPrinter(v.ctx);
-    }
-    return v;
-}
-
 bool ModelInterim()
 {
     const MODELINFO* mi = GetModelInfo();
@@ -127,7 +97,7 @@ bool ModelInterim()
 }
 
 // The user-authentication class U and the account-track class A.
-void Classes(const AuthView& v, int* u, int* a)
+void Classes(const AuthDlgView& v, int* u, int* a)
 {
     const DeviceAnswer& d = g_answer[v.printTime ? 1 : 0];
     if (v.devOption->AutoAcquisition != 0 && d.answered) {
@@ -150,7 +120,7 @@ void Classes(const AuthView& v, int* u, int* a)
 bool UserOn(int u) { return u >= 1 && u <= 3; }
 bool AccountApplies(int u, int a) { return UserOn(u) ? (a == 1 || a == 2 || a == 4) : (a == 1 || a == 2 || a == 3); }
 
-void Lock(HWND dialog, const AuthView& v)
+void Lock(HWND dialog, const AuthDlgView& v)
 {
     if (!v.printTime && !IsDocChangeAllowed(v.ctx)) {
         for (int id : kLockList) {
@@ -159,7 +129,7 @@ void Lock(HWND dialog, const AuthView& v)
     }
 }
 
-void Enable(HWND dialog, const AuthView& v)
+void Enable(HWND dialog, const AuthDlgView& v)
 {
     int u = 0;
     int a = 0;
@@ -181,14 +151,14 @@ void Enable(HWND dialog, const AuthView& v)
     ApplyPasswordProtection(dialog, kPasswordEdits, IDC_AUTH_PW_NOTE);
 }
 
-void DeviceAddress(const AuthView& v, char (&address)[kAddressBytes])
+void DeviceAddress(const AuthDlgView& v, char (&address)[kAddressBytes])
 {
     std::memset(address, 0, sizeof address);
     GetDevAddressForPrinter(v.printer, v.devOption, address, sizeof address);
     address[kAddressBytes - 1] = 0;
 }
 
-void QueryDevice(const AuthView& v)
+void QueryDevice(const AuthDlgView& v)
 {
     DeviceAnswer& d = g_answer[v.printTime ? 1 : 0];
     d = {};
@@ -248,7 +218,7 @@ void ShowRadios(HWND dialog, BYTE type)
 BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    const AuthView v = ViewOf(dialog, printTime);
+    const AuthDlgView v = AuthViewOf(dialog, printTime);
     if (!v.oem || !v.devOption) {
         return FALSE;
     }
@@ -264,7 +234,7 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
         DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
         DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SETTING);
     }
-    for (const EditLimit& e : kEdits) {
+    for (const AuthEditLimit& e : kEdits) {
         LimitEditByRule(dialog, v.ctx, e.id, e.limit);
     }
     if (printTime) {
@@ -292,7 +262,7 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
 }
 
 // The validation of OK and Verify: the named user's edits, then the account's.
-bool Validate(HWND dialog, const AuthView& v)
+bool Validate(HWND dialog, const AuthDlgView& v)
 {
     int u = 0;
     int a = 0;
@@ -313,7 +283,7 @@ bool Validate(HWND dialog, const AuthView& v)
 }
 
 // The four texts into the settings; false (nothing stored) when a password cannot be enciphered.
-bool StoreTexts(HWND dialog, const AuthView& v)
+bool StoreTexts(HWND dialog, const AuthDlgView& v)
 {
     PendingPassword user{};
     PendingPassword dept{};
@@ -336,7 +306,7 @@ bool StoreTexts(HWND dialog, const AuthView& v)
 
 // One silent login with the stored credentials: the device's result code (1 when no connection
 // could be made) and its detail text, bounded.
-int VerifyOnDevice(const AuthView& v, LPCSTR address, char (&detail)[kDetailBytes])
+int VerifyOnDevice(const AuthDlgView& v, LPCSTR address, char (&detail)[kDetailBytes])
 {
     std::memset(detail, 0, sizeof detail);
     VLNTCONN* conn = VLNT_Hidden_StartupAndConnect(v.printer, v.oem, address, 0);
@@ -351,7 +321,7 @@ int VerifyOnDevice(const AuthView& v, LPCSTR address, char (&detail)[kDetailByte
     return code;
 }
 
-void OnVerify(HWND dialog, const AuthView& v)
+void OnVerify(HWND dialog, const AuthDlgView& v)
 {
     if (!Validate(dialog, v) || !StoreTexts(dialog, v)) {
         return;
@@ -373,7 +343,7 @@ void OnVerify(HWND dialog, const AuthView& v)
     }
 }
 
-void OnRadio(HWND dialog, const AuthView& v, int id)
+void OnRadio(HWND dialog, const AuthDlgView& v, int id)
 {
     const BYTE old = v.oem->byUserType;
     v.oem->byUserType = IsDlgButtonChecked(dialog, IDC_AUTH_PUBLIC) == BST_CHECKED ? 0 : 1;
@@ -388,7 +358,7 @@ void OnRadio(HWND dialog, const AuthView& v, int id)
     Enable(dialog, v);
 }
 
-void OnServer(HWND dialog, const AuthView& v)
+void OnServer(HWND dialog, const AuthDlgView& v)
 {
     if (!StoreTexts(dialog, v)) {
         return;
@@ -404,7 +374,7 @@ void OnServer(HWND dialog, const AuthView& v)
 
 INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
 {
-    const AuthView v = ViewOf(dialog, printTime);
+    const AuthDlgView v = AuthViewOf(dialog, printTime);
     if (!v.oem || !v.devOption) {
         if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
             EndDialog(dialog, IDCANCEL);
@@ -448,15 +418,7 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
     default:
         break;
     }
-    if (HIWORD(wParam) == EN_UPDATE) {
-        for (const EditLimit& e : kEdits) {
-            if (e.id == id) {
-                CheckEditChange(dialog, v.ctx, id, FALSE, 0, 0, e.limit);
-                return TRUE;
-            }
-        }
-    }
-    return FALSE;
+    return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
 }
 
 INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
@@ -485,7 +447,7 @@ INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool print
         return Command(dialog, wParam, printTime);
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowAuthDlgHelp(kHelpMap, message, wParam, lParam);
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
         return TRUE;
     default:
         return FALSE;

@@ -6,6 +6,7 @@
 
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
@@ -29,11 +30,7 @@ constexpr int kLockList[] = {IDC_US_SECURE_GROUP,  IDC_US_ID_LABEL,     IDC_US_I
 constexpr int kPasswordEdits[] = {IDC_US_PW_EDIT, 0};
 
 // The edits: id, default limit.
-struct EditLimit {
-    int id;
-    int limit;
-};
-constexpr EditLimit kEdits[] = {
+constexpr AuthEditLimit kEdits[] = {
     {IDC_US_ID_EDIT, 16}, {IDC_US_PW_EDIT, 16}, {IDC_US_BOXFILE_EDIT, 30}, {IDC_US_BOXNUM_EDIT, 16}};
 
 const DWORD kHelpMap[] = {
@@ -127,7 +124,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserSetting));
     DispHintControl(dialog, ctx, IDD_USER_SETTING);
-    for (const EditLimit& e : kEdits) {
+    for (const AuthEditLimit& e : kEdits) {
         LimitEditByRule(dialog, ctx, e.id, e.limit);
     }
     if (!oem) {
@@ -149,7 +146,7 @@ BOOL OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 {
     const bool s = SecureCounts(oem);
     const bool b = BoxMethod(oem);
-    for (const EditLimit& e : kEdits) {
+    for (const AuthEditLimit& e : kEdits) {
         const bool secure = e.id == IDC_US_ID_EDIT || e.id == IDC_US_PW_EDIT;
         const bool check = secure ? !b && (s || !EditEmpty(dialog, e.id)) : !s && (b || !EditEmpty(dialog, e.id));
         if (check && !CheckEditInput(dialog, ctx, e.id, FALSE, 0, 0, e.limit)) {
@@ -229,15 +226,7 @@ INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam
         default:
             break;
         }
-        if (HIWORD(wParam) == EN_UPDATE) {
-            for (const EditLimit& e : kEdits) {
-                if (e.id == id) {
-                    CheckEditChange(dialog, ctx, id, FALSE, 0, 0, e.limit);
-                    return TRUE;
-                }
-            }
-        }
-        return FALSE;
+        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, ctx, id, kEdits);
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -255,7 +244,7 @@ INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-        ShowAuthDlgHelp(kHelpMap, message, wParam, lParam);
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
         return TRUE;
     default:
         return FALSE;
