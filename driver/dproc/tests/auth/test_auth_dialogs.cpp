@@ -216,6 +216,36 @@ TEST_F(AuthDialogTest, ServerDialogKeepsWhatItCannotTake)
     EXPECT_NE(boxes[0].text.find(u"cannot be protected"), std::u16string::npos);
 }
 
+TEST_F(AuthDialogTest, AModelThatKeepsPasswordsUnprotectedTakesNone)
+{
+    // Protection mode 0 would keep passwords as they are typed: the password edits are off with a
+    // note saying why, no password is taken, and the store keeps none.
+    UIENCRYPTION saved{};
+    GetUIEncryptionSettings(&saved);
+    const UIENCRYPTION plain{kPasswordPlain, 0, 0};
+    SetUIEncryptionSettings(&plain);
+    const int result = Login([&](HWND d) {
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_RECIPIENT));
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_NAME_EDIT));
+        EXPECT_FALSE(Enabled(d, IDC_AUTH_PW_EDIT));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_AUTH_PW_NOTE)));
+        EXPECT_NE(Text(d, IDC_AUTH_PW_NOTE).find(u"without protection"), std::u16string::npos);
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_NAME_EDIT, u"alice"));
+        SetDlgItemTextW(d, IDC_AUTH_PW_EDIT, u"clear-text");
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(std::u16string(oem_->szUserName), u"alice");
+    EXPECT_EQ(oem_->wUserPassLen, 0);
+    EXPECT_FALSE(Holds(oem_.get(), sizeof(OEMDEV), "clear-text"));
+    // A password that reached the settings some other way is not stored either.
+    std::memcpy(oem_->szUserPass, "clear-text", 10);
+    oem_->wUserPassLen = 10;
+    EXPECT_TRUE(SaveUserCredentials(printer_, GetVendorName(), oem_.get()));
+    SetUIEncryptionSettings(&saved);
+    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/zuntar.db").find("clear-text"), std::string::npos);
+}
+
 TEST_F(AuthDialogTest, StoredCredentialsRoundTripAsCiphertext)
 {
     const std::u16string vendor = GetVendorName();
