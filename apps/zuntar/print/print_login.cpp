@@ -7,14 +7,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dproc/dialogs/auth/authentication_setting_ids.h"
-#include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
 
 namespace zuntar::print {
 
 namespace {
+
+// The printer's login dialogs as the driver's template library has them: the user authentication
+// dialog (template 2171) and its server dialog (2178), with the controls the answers go into.
+constexpr UINT kLoginDialog = 2171;
+constexpr int kPublicUser = 1871;
+constexpr int kRecipientUser = 1872;
+constexpr int kUserName = 1874;
+constexpr int kUserPassword = 2028;
+constexpr int kServerButton = 2174;
+constexpr int kDepartment = 1870;
+constexpr int kDepartmentPassword = 2029;
+constexpr UINT kServerDialog = 2178;
+constexpr int kServerList = 2180;
 
 constexpr size_t kMaxAnswerBytes = 4096;
 constexpr size_t kMaxValueBytes = 256;
@@ -203,16 +214,16 @@ LoginResponder::~LoginResponder()
 void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* r = static_cast<LoginResponder*>(self);
-    if (templateId == IDD_AUTHENTICATION_SETTING) {
+    if (templateId == kLoginDialog) {
         r->asked_ = true;
         // The answers are given once: a login the printer refused is not tried again.
         if (r->answer_ && r->answer_->given && !r->answered_) {
             r->answered_ = true;
             r->Answer(dialog);
         }
-    } else if (templateId == IDD_AUTHENTICATION_SV_SETTING && r->answer_ && r->answer_->server > 0) {
+    } else if (templateId == kServerDialog && r->answer_ && r->answer_->server > 0) {
         // Server N is the list's item N (the twenty servers, in order).
-        HWND combo = GetDlgItem(dialog, IDC_AUTHSV_SERVER_COMBO);
+        HWND combo = GetDlgItem(dialog, kServerList);
         if (r->answer_->server <= SendMessageW(combo, CB_GETCOUNT, 0, 0)) {
             platctl::Choose(combo, r->answer_->server - 1);
         }
@@ -241,15 +252,15 @@ void LoginResponder::Answer(HWND dialog)
         WipeWide(wide);
     };
     answering_ = true;
-    platctl::Click(GetDlgItem(dialog, answer_->isPublic ? IDC_AUTH_PUBLIC : IDC_AUTH_RECIPIENT));
+    platctl::Click(GetDlgItem(dialog, answer_->isPublic ? kPublicUser : kRecipientUser));
     if (!answer_->isPublic) {
-        type(IDC_AUTH_NAME_EDIT, answer_->user);
-        type(IDC_AUTH_PW_EDIT, answer_->password);
+        type(kUserName, answer_->user);
+        type(kUserPassword, answer_->password);
     }
-    type(IDC_AUTH_DEPT_EDIT, answer_->department);
-    type(IDC_AUTH_DEPTPW_EDIT, answer_->departmentPassword);
-    if (answer_->server > 0 && IsWindowEnabled(GetDlgItem(dialog, IDC_AUTH_SERVER))) {
-        platctl::Click(GetDlgItem(dialog, IDC_AUTH_SERVER));
+    type(kDepartment, answer_->department);
+    type(kDepartmentPassword, answer_->departmentPassword);
+    if (answer_->server > 0 && IsWindowEnabled(GetDlgItem(dialog, kServerButton))) {
+        platctl::Click(GetDlgItem(dialog, kServerButton));
     }
     // A message while the answers are typed and OK is pressed is the dialog refusing one of them
     // (its input rules, a password it cannot protect): it stays open and the platform cancels it.
