@@ -10,12 +10,9 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
-#include "dproc/startup/devproc_binding.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
-
-using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
 
 constexpr int kMsgCaption = 8;
 constexpr int kMsgCannotProtect = 282;
@@ -143,19 +140,6 @@ AuthDlgView AuthViewOf(HWND dialog, bool printTime)
         v.printer = GetSheetPrinter(v.ctx);
     }
     return v;
-}
-
-bool RunAuthDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
-{
-    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
-        BOOL handled = FALSE;
-        const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
-        if (handled) {
-            *result = r;
-            return true;
-        }
-    }
-    return false;
 }
 
 void ApplyDeviceServerNames(const void* servers, WORD count)

@@ -86,8 +86,6 @@ void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WOR
 void WipePasswordEdits(HWND dialog, const int* ids);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
-// Offers the message to ZUNTAR_D's hook; true (with its result) when the hook handled it.
-bool RunAuthDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
 // ---------------------------------------------------------------- the server list
 

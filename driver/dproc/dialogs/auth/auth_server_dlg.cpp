@@ -222,7 +222,7 @@ void DrawServerItem(const DRAWITEMSTRUCT* item)
 INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
 {
     INT_PTR hooked = 0;
-    if (RunAuthDlgDevHook(IDD_AUTHENTICATION_SV_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (RunLayoutDlgDevHook(IDD_AUTHENTICATION_SV_SETTING, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {

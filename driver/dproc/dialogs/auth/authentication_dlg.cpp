@@ -424,7 +424,7 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
 INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
 {
     INT_PTR hooked = 0;
-    if (RunAuthDlgDevHook(IDD_AUTHENTICATION_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (RunLayoutDlgDevHook(IDD_AUTHENTICATION_SETTING, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {

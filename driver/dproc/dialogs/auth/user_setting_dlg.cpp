@@ -192,7 +192,7 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 INT_PTR CALLBACK Prc_DlgUserSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunAuthDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
+    if (RunLayoutDlgDevHook(IDD_USER_SETTING, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
     if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
