@@ -6,7 +6,8 @@
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
-// failed the job (no job file left where a complete one is expected). A picture found damaged while
+// failed the job, or the printer asked for a login at print time that --login did not answer or
+// the printer refused (no job file left where a complete one is expected). A picture found damaged while
 // it is drawn ends the job with status 2 and no job file. Text files are read as a stream
 // (a chunk at a time, pages drawn as they are laid out, so the memory held does not grow with the
 // file) and laid out in print/text_layout.h; pictures are decoded in bands by
@@ -35,6 +36,7 @@
 #include "winplat/spooler.h"
 #include "zuntar/cli.h"
 #include "zuntar/print/picture.h"
+#include "zuntar/print/print_login.h"
 #include "zuntar/print/print_options.h"
 #include "zuntar/print/text_layout.h"
 #include "zuntar/store_cli.h"
@@ -721,6 +723,13 @@ int RunPrint(const Args& args)
             return FailWith(kBadArguments, error);
         }
     }
+    // --login: read and checked before anything prints.
+    print::LoginAnswer login;
+    if (!o.login.empty()) {
+        if (std::string error = print::ReadLoginAnswer(o.login, login); !error.empty()) {
+            return FailWith(kBadArguments, error);
+        }
+    }
     if (int rc = CheckStore(); rc != 0) {
         return rc;
     }
@@ -800,7 +809,29 @@ int RunPrint(const Args& args)
     const std::u16string docName = Wide(o.jobName.empty() ? BaseName(o.files.front()) : o.jobName);
     const std::u16string outputPath = o.output.empty() ? std::u16string() : WindowsPath(jobFolder.JobPath());
     DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), outputPath.empty() ? nullptr : outputPath.c_str(), nullptr, 0};
-    const int jobId = StartDocW(dc, &doc);
+    // The printer's login at the start of the job is answered from --login, or by nobody.
+    bool loginFailed = false;
+    bool loginAnswered = false;
+    int jobId = 0;
+    {
+        const print::LoginResponder responder(login.given ? &login : nullptr);
+        jobId = StartDocW(dc, &doc);
+        loginFailed = responder.Failed();
+        loginAnswered = responder.Answered();
+    }
+    login.Wipe();
+    if (loginFailed) {
+        // The driver has cancelled the job: nothing is drawn and nothing is left of it.
+        if (jobId > 0) {
+            AbortDoc(dc);
+        }
+        return FailWith(kJobFailed, loginAnswered ? "printer " + Utf8(name) +
+                                                        " did not accept the login that --login gave: the job is "
+                                                        "cancelled"
+                                                  : "printer " + Utf8(name) +
+                                                        " asks for a login at print time and nobody answered it: "
+                                                        "give --login FILE");
+    }
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));
     }

@@ -131,6 +131,15 @@ DLLEXPORT INT_PTR PopupManageOvlFormDlg(HWND owner, LPARAM param);
 // The N-up details (116) and the booklet details (134), the same way.
 DLLEXPORT INT_PTR PopupSetNupStyleDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupSetBookletStyleDlg(HWND owner, LPARAM param);
+// The authentication dialogs' launchers (dialogs/auth/auth_launchers.h) and the print-time login
+// (dialogs/auth/auth_dialogs.h: 1 OK, 2 Cancel, -1 no dialog).
+DLLEXPORT INT_PTR PopupUserSettingDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupPrintAuthenticDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupPrintAuthenticSVDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupAuthenticationSettingDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupAuthenticationSVSettingDlg(HWND owner, LPARAM param);
+struct AUTHREQUEST;
+DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* request);
 // Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
 DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
 DLLEXPORT int WINAPI Popup_FaxSendToDlg();

@@ -197,12 +197,16 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
             flag = "--output";
             value = a.substr(9);
             attached = true;
+        } else if (a.rfind("--login=", 0) == 0) {
+            flag = "--login";
+            value = a.substr(8);
+            attached = true;
         } else if (a.size() > 2 && a[1] != '-') {
             flag = a.substr(0, 2);
             value = a.substr(2);
             attached = true;
         }
-        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output") {
+        if (flag != "-P" && flag != "-n" && flag != "-o" && flag != "--output" && flag != "--login") {
             return "unknown option " + a + " (see zuntar print --help)";
         }
         if (!attached) {
@@ -227,6 +231,11 @@ std::string ParsePrintArgs(const std::vector<std::string>& args, PrintOptions& o
                 return "option --output takes a file name";
             }
             o.output = value;
+        } else if (flag == "--login") {
+            if (value.empty()) {
+                return "option --login takes a file name, or - for standard input";
+            }
+            o.login = value;
         } else if (std::string error = TakeOption(value, o); !error.empty()) {
             return error;
         }
@@ -255,6 +264,10 @@ std::string PrintOptionTable()
                       "  -n COPIES                  copies of the job, 1-9999 (the printer's maximum)\n"
                       "  --output PATH              write the job to PATH (created owner-only) instead of the\n"
                       "                             printer's port; an existing file only with --force\n"
+                      "  --login FILE|-             answers the printer's login at print time from FILE (yours,\n"
+                      "                             unreadable by others) or standard input: lines user=,\n"
+                      "                             password=, department=, department-password=, server=N,\n"
+                      "                             public=yes\n"
                       "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
                       "                             name `zuntar printer defaults --all` shows\n";
     for (const OptionRow& row : kOptions) {

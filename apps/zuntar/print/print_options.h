@@ -37,6 +37,7 @@ struct PrintOptions {
     // -o Name=Value of the private settings block, in the order given.
     std::vector<std::pair<std::string, std::string>> privateSettings;
     std::string output;  // --output
+    std::string login;   // --login: a file, or "-" for standard input
     bool force = false;  // --force
     bool help = false;   // --help
     std::vector<std::string> files;

@@ -57,8 +57,18 @@ void ExtractCredInfo(CREDINFO* cred, const OEMDEV* oem);
 void ApplyCredInfo(OEMDEV* oem, const CREDINFO* cred);
 
 // Each fills its part of `cred` from the calling user's subkey of the printer (`vendor` is the
-// vendor word of the key path). FALSE when an argument is null or the subkey cannot be opened (the
-// record as it was); TRUE otherwise, whatever values were found.
+// vendor word of the key path), creating the subkey when it is missing. FALSE when an argument is
+// null or the subkey cannot be had (the record as it was), and when any of its values was missing
+// (the fields of the values found are filled all the same); TRUE when every value was read.
 BOOL LoadAuthCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred);
 BOOL LoadAccountTrackCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred);
 BOOL LoadSecurePrintCredentials(HANDLE printer, LPCWSTR vendor, CREDINFO* cred);
+
+// Each writes its part of `cred` as the calling user's subkey of the printer (created when
+// missing): every value, the passwords re-enciphered from the settings form into the registry
+// form. A password that cannot be read back, and every password of a model whose protection mode
+// keeps texts unprotected (kPasswordPlain), is written as an empty value: nothing is stored in
+// the clear. FALSE when an argument is null, the subkey cannot be had or any write failed.
+BOOL SaveAuthCredentials(HANDLE printer, LPCWSTR vendor, const CREDINFO* cred);
+BOOL SaveAccountTrackCredentials(HANDLE printer, LPCWSTR vendor, const CREDINFO* cred);
+BOOL SaveSecurePrintCredentials(HANDLE printer, LPCWSTR vendor, const CREDINFO* cred);

@@ -133,7 +133,8 @@ struct SHEETWORK {
     CHAR szDevPassphrase[21];   // the passphrase the device reported (secret: wiped with the sheet)
     CHAR szLastPassphrase[21];  // the passphrase as last shown or stored (secret)
     LONG bSkipAcquire;          // set at apply: the next activation does not ask the device
-    BYTE byReserved487[473];
+    LONG bCredChecked;          // the pages' credential check has run (it warns once per sheet)
+    BYTE byReserved491[469];
     OvlFormList* pOvlForms;      // the sheet's overlay forms (null: none)
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
@@ -240,7 +241,7 @@ static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwD
               offsetof(SHEETWORK, aHold8) == 262 && offsetof(SHEETWORK, bPrinterView) == 415 &&
               offsetof(SHEETWORK, bDevAddressStored) == 419 && offsetof(SHEETWORK, bDevConnectOK) == 423);
 static_assert(offsetof(SHEETWORK, szDevPassphrase) == 441 && offsetof(SHEETWORK, bSkipAcquire) == 483 &&
-              offsetof(SHEETWORK, byReserved487) == 487);
+              offsetof(SHEETWORK, bCredChecked) == 487);
 
 static_assert(sizeof(ACQDEVINFO) == 744 && offsetof(ACQDEVINFO, SourceTray) == 264);
 static_assert(sizeof(SHEETPAGEROW) == 128 && offsetof(SHEETPAGEROW, nPageId) == 8);

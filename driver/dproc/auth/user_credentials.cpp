@@ -26,4 +26,16 @@ BOOL LoadUserCredentials(HANDLE printer, LPCWSTR vendor, OEMDEV* oem)
     return auth && account && secure;
 }
 
-BOOL SaveUserCredentials(HANDLE, LPCWSTR, const OEMDEV*) { return FALSE; }
+BOOL SaveUserCredentials(HANDLE printer, LPCWSTR vendor, const OEMDEV* oem)
+{
+    if (!oem) {
+        return FALSE;
+    }
+    CREDINFO cred{};
+    ExtractCredInfo(&cred, oem);
+    const BOOL auth = SaveAuthCredentials(printer, vendor, &cred);
+    const BOOL account = SaveAccountTrackCredentials(printer, vendor, &cred);
+    const BOOL secure = SaveSecurePrintCredentials(printer, vendor, &cred);
+    WipeSecret(&cred, sizeof cred);
+    return auth && account && secure;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/model/model_info.h"
+#include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
@@ -166,11 +167,11 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupEditEasySetDlg", 168, Dlg_EditEasySet),
     ROW("PopupEasySetOptDlg", 170, Dlg_EasySetOpt),
     {"PopupUserPaperDlg", 151, DT_Dlg_UserPaper, &Prc_DlgUserPaperProc},
-    ROW("PopupUserSettingDlg", 132, Dlg_UserSetting),
-    ROW("PopupPrintAuthenticDlg", 2171, Dlg_AuthenticationSetting),
-    ROW("PopupPrintAuthenticSVDlg", 2178, Dlg_AuthenticationSVSetting),
-    ROW("PopupAuthenticationSettingDlg", 2171, Dlg_AuthenticationSetting),
-    ROW("PopupAuthenticationSVSettingDlg", 2178, Dlg_AuthenticationSVSetting),
+    ROWP("PopupUserSettingDlg", 132, Dlg_UserSetting, Prc_DlgUserSettingProc),
+    ROWP("PopupPrintAuthenticDlg", 2171, Dlg_AuthenticationSetting, Prc_DlgPrintAuthenticProc),
+    ROWP("PopupPrintAuthenticSVDlg", 2178, Dlg_AuthenticationSVSetting, Prc_DlgPrintAuthenticSVProc),
+    ROWP("PopupAuthenticationSettingDlg", 2171, Dlg_AuthenticationSetting, Prc_DlgAuthenticationSettingProc),
+    ROWP("PopupAuthenticationSVSettingDlg", 2178, Dlg_AuthenticationSVSetting, Prc_DlgAuthenticationSVSettingProc),
     ROWP("PopupSetNupStyleDlg", 116, Dlg_SetNupStyle, Prc_DlgSetNupStyleProc),
     ROWP("PopupSetBindShiftDlg", 117, Dlg_SetBindShift, Prc_DlgSetBindShiftProc),
     ROWP("PopupSetImgShiftMFPDlg", 182, Dlg_SetImgShiftMFP, Prc_DlgSetImgShiftMFPProc),

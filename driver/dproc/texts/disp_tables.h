@@ -29,9 +29,9 @@
     ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                               \
     NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                    \
     NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                            \
-    NO_ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                        \
-    NO_ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                    \
-    NO_ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                \
+    ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                           \
+    ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                       \
+    ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                   \
     NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
     ROWS(Property_2, "Property_2")                                                                                     \
     ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                           \

@@ -154,7 +154,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
 // NO_ROWS(name, section, kind, Row): a table of Row without rows yet (only its end row). `section`
 // gives the texts (null: none); `kind` is its OptionKind.
 #define ZUNTAR_OPTION_TABLES(ROWS, NO_ROWS)                                                                            \
-    NO_ROWS(ServerSetting, "ServerSetting", ServerSetting, OPTIONROW145)                                               \
+    ROWS(ServerSetting, "ServerSetting", ServerSetting)                                                                \
     ROWS(Nup, "Nup", Nup)           /* the full N-up table: N-up and poster rows */                                    \
     ROWS(NupHosted, nullptr, Nup)   /* the same rows, for hosted sheets on NT 4 */                                     \
     ROWS(NupNoPoster, nullptr, Nup) /* without the poster rows */                                                      \

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
 #include "common/model/model_info.h"
 #include "common/model/option_lists.h"
@@ -57,9 +58,9 @@ BOOL DigitField(const Request& r, const void* field, size_t size)
     return Text(r, digits.c_str());
 }
 
-// A password kept in its stored form: recovered, then either handed to the cipher as it is (a
-// password longer than the cipher's area fails rather than being cut) or, for a template that
-// sends it in the clear, finished as a value text.
+// A password kept in its stored form: recovered and handed to the cipher as it is (a password
+// longer than the cipher's area fails rather than being cut). A template that names no cipher
+// would send it in the clear: the value fails and its line is dropped.
 BOOL Password(const Request& r, const BYTE* stored, size_t storedSize, WORD storedLength, UINT bufferSize)
 {
     std::vector<char> plain(bufferSize + 1, 0);
@@ -75,9 +76,9 @@ BOOL Password(const Request& r, const BYTE* stored, size_t storedSize, WORD stor
             std::memcpy(r.out, plain.data(), n);
         }
     } else {
-        Pjl_PutValueText(plain.data(), bufferSize, r.utf8, r.out, r.capacity);
+        ok = FALSE;
     }
-    std::fill(plain.begin(), plain.end(), 0);
+    WipeSecret(plain.data(), plain.size());
     return ok;
 }
 

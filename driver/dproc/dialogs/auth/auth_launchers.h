@@ -10,15 +10,15 @@
 #include "winplat/windows.h"
 
 // The secure print and box details (by SHEETWORK dwDlgMode) (template 132).
-INT_PTR PopupUserSettingDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupUserSettingDlg(HWND owner, LPARAM param);
 // The print-time user authentication (template 2171).
-INT_PTR PopupPrintAuthenticDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupPrintAuthenticDlg(HWND owner, LPARAM param);
 // Its server choice (template 2178).
-INT_PTR PopupPrintAuthenticSVDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupPrintAuthenticSVDlg(HWND owner, LPARAM param);
 // The user authentication settings of the Basic page (template 2171).
-INT_PTR PopupAuthenticationSettingDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupAuthenticationSettingDlg(HWND owner, LPARAM param);
 // Their server choice (template 2178).
-INT_PTR PopupAuthenticationSVSettingDlg(HWND owner, LPARAM param);
+DLLEXPORT INT_PTR PopupAuthenticationSVSettingDlg(HWND owner, LPARAM param);
 // The user authentication settings of the Initialize page (template 158).
 INT_PTR PopupInitSubDlg158(HWND owner, LPARAM param);
 // The account track settings of the Initialize page (template 160).

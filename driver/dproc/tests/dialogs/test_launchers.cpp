@@ -28,8 +28,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     const Launcher launchers[] = {
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg,
-        PopupUserSettingDlg, PopupPrintAuthenticDlg, PopupPrintAuthenticSVDlg, PopupAuthenticationSettingDlg,
-        PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
+        PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupWatermarkDlg,
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
@@ -39,7 +38,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 31);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 26);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -6,6 +6,7 @@
 
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
+#include "dproc/auth/user_credentials.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/sheet/driver_facts.h"
@@ -64,9 +65,12 @@ TEST_F(SheetListsTest, LoadSaveAndFree)
     EXPECT_EQ(Work().apPerPageLists[1], kept);
     EXPECT_EQ(std::u16string(Oem().szUserName), u"typed");
 
-    // Applying writes the lists back; storing the credentials is not built, so the result is 0.
-    EXPECT_FALSE(SaveSheetLists(&ctx_));
+    // Applying writes the lists and the user's credentials back.
+    EXPECT_TRUE(SaveSheetLists(&ctx_));
     EXPECT_EQ(StoredName(2), u"Renamed");
+    auto reread = std::make_unique<OEMDEV>();
+    EXPECT_TRUE(LoadUserCredentials(printer_, GetVendorName(), reread.get()));
+    EXPECT_EQ(std::u16string(reread->szUserName), u"typed");
 
     FreeSheetLists(&ctx_);
     for (int n = 0; n < 10; ++n) {

@@ -499,11 +499,12 @@ TEST_F(PjlCredentials, CipherTextsThatCannotGoOutDropTheirLine)
          "1234",
          "\"KEY=%s{SecPassword(SecPassword),166,,AES}\\r\\n\"",
          {}},
-        {"a template that names no cipher sends the value as it is",
+        // A password is never sent in the clear.
+        {"a template that names no cipher",
          {{"    MachineEncryption   \"AES\"\n", ""}},
          "1234",
          "\"KEY=%s{SecPassword(SecPassword),166,,}\\r\\n\"",
-         {"KEY=1234"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

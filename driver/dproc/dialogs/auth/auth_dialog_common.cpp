@@ -1,0 +1,198 @@
+// What the authentication dialogs share: their password edits, 8-bit edits, help, ZUNTAR_D's hook
+// and the server list's device names.
+#include <cstring>
+#include <iterator>
+
+#include "common/crypto/cipher.h"
+#include "common/crypto/password_protect.h"
+#include "dproc/auth/vlnt_records.h"
+#include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+constexpr int kMsgCaption = 8;
+constexpr int kMsgCannotProtect = 282;
+constexpr int kMsgUnprotected = 283;
+constexpr DWORD kMaxPasswordField = sizeof(PendingPassword::bytes);
+constexpr DWORD kServerTextChars = 48;
+
+}  // namespace
+
+bool PasswordsUnprotected()
+{
+    UIENCRYPTION enc{};
+    GetUIEncryptionSettings(&enc);
+    return enc.nMode == kPasswordPlain;
+}
+
+void ApplyPasswordProtection(HWND dialog, const int* ids, int noteId)
+{
+    const bool off = PasswordsUnprotected();
+    if (off) {
+        WCHAR note[kMsgBoxTextChars] = {};
+        GetMessageStr(kMsgUnprotected, note, kMsgBoxTextChars);
+        SetDlgItemTextW(dialog, noteId, note);
+        for (const int* id = ids; *id; ++id) {
+            SetDlgItemTextW(dialog, *id, u"");
+            EnableWindow(GetDlgItem(dialog, *id), FALSE);
+        }
+    }
+    ShowWindow(GetDlgItem(dialog, noteId), off ? SW_SHOW : SW_HIDE);
+}
+
+void ShowPasswordField(HWND dialog, int id, HANDLE printer, const BYTE* field, DWORD size, WORD length)
+{
+    char plain[kMaxPasswordField + 1] = {};
+    WCHAR wide[kMaxPasswordField + 1] = {};
+    if (size <= kMaxPasswordField && length > 0 && !PasswordsUnprotected()) {
+        std::memcpy(plain, field, size);
+        if (DecryptDModePassword(printer, plain, length, size) > 0) {
+            MultiByteToWideChar(CP_ACP, 0, plain, -1, wide, static_cast<int>(std::size(wide)) - 1);
+        }
+    }
+    SetDlgItemTextW(dialog, id, wide);
+    WipeSecret(plain, sizeof plain);
+    WipeSecret(wide, sizeof wide);
+}
+
+BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, PendingPassword* out)
+{
+    std::memset(out, 0, sizeof *out);
+    if (size > kMaxPasswordField || PasswordsUnprotected()) {
+        return TRUE;
+    }
+    WCHAR wide[256] = {};
+    char plain[kMaxPasswordField + 1] = {};
+    GetDlgItemTextW(dialog, id, wide, static_cast<int>(std::size(wide)));
+    bool ok = true;
+    if (wide[0] != 0) {
+        // The text must fit the field with its terminator before the cipher sees it.
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        ok = bytes > 0 && static_cast<DWORD>(bytes) <= size &&
+             WideCharToMultiByte(CP_ACP, 0, wide, -1, plain, static_cast<int>(size), nullptr, nullptr) > 0;
+        if (ok) {
+            const int n = EncryptDModePassword(printer, plain, size);
+            ok = n > 0 && static_cast<DWORD>(n) <= size;
+            if (ok) {
+                std::memcpy(out->bytes, plain, static_cast<size_t>(n));
+                out->length = static_cast<WORD>(n);
+            }
+        }
+    }
+    WipeSecret(wide, sizeof wide);
+    WipeSecret(plain, sizeof plain);
+    if (!ok) {
+        WipeSecret(out, sizeof *out);
+        ShowMsgBoxNum(dialog, kMsgCaption, kMsgCannotProtect, 0, MB_OK | MB_ICONWARNING, 0, 0);
+        SetFocusToDlgItem(dialog, id);
+        SendDlgItemMessageW(dialog, id, EM_SETSEL, 0, -1);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WORD* length)
+{
+    std::memset(field, 0, size);
+    const DWORD n = pending->length <= size ? pending->length : 0;
+    std::memcpy(field, pending->bytes, n);
+    *length = static_cast<WORD>(n);
+    WipeSecret(pending, sizeof *pending);
+}
+
+void WipePasswordEdits(HWND dialog, const int* ids)
+{
+    for (const int* id = ids; *id; ++id) {
+        SetDlgItemTextW(dialog, *id, u"");
+    }
+}
+
+void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit)
+{
+    WCHAR wide[256] = {};
+    GetDlgItemTextW(dialog, id, wide, static_cast<int>(std::size(wide)));
+    std::memset(field, 0, size);
+    const DWORD room = limit + 1 < size ? limit + 1 : size;
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, field, static_cast<int>(room), nullptr, nullptr) <= 0) {
+        // Cut where the field ends.
+        field[room - 1] = 0;
+    }
+    field[size - 1] = 0;
+}
+
+AuthDlgView AuthViewOf(HWND dialog, bool printTime)
+{
+    AuthDlgView v{printTime, nullptr, nullptr, nullptr, nullptr};
+    if (printTime) {
+        if (auto* req = reinterpret_cast<AUTHREQUEST*>(GetWindowLongPtrW(dialog, DWLP_USER))) {
+            v.oem = req->pOemDev;
+            v.devOption = req->pDevOption;
+            v.printer = req->phPrinter ? *req->phPrinter : nullptr;
+        }
+    } else {
+        v.ctx = GetDlgUIContext(dialog);
+        v.oem = GetSheetOEMDev(v.ctx);
+        v.devOption = GetSheetDevOption(v.ctx);
+        v.printer = GetSheetPrinter(v.ctx);
+    }
+    return v;
+}
+
+void ApplyDeviceServerNames(const void* servers, WORD count)
+{
+    auto* rows = GetOptionRows<OPTIONROW145>(OT_ServerSetting);
+    if (!rows || !servers) {
+        return;
+    }
+    const auto* entries = static_cast<const VLNTSERVER*>(servers);
+    const WORD used = count < kVlntMaxServers ? count : kVlntMaxServers;
+    WORD next = 0;
+    for (int i = 0; next < used && rows[i].hd.szKey[0] != 0; ++i) {
+        VLNTSERVER entry;
+        std::memcpy(&entry, &entries[next], sizeof entry);
+        if (entry.nServerNo != i + 1) {
+            continue;
+        }
+        char name[sizeof entry.szServerName + 1] = {};
+        std::memcpy(name, entry.szServerName, sizeof entry.szServerName);
+        WCHAR text[kServerTextChars] = {};
+        const int units = MultiByteToWideChar(CP_UTF8, 0, name, -1, text, static_cast<int>(kServerTextChars));
+        if (units <= 0) {
+            text[0] = 0;
+        }
+        text[kServerTextChars - 1] = 0;
+        rows[i].bByDevice = 1;
+        SetOptionRowTextAt(&rows[i], kServerTextChars, text);
+        ++next;
+    }
+}
+
+void ServerItemText(const void* row, LPWSTR out, DWORD cch)
+{
+    if (!out || cch == 0) {
+        return;
+    }
+    out[0] = 0;
+    WCHAR text[kServerTextChars + 1] = {};
+    GetOptionRowTextAt(row, kServerTextChars, text, kServerTextChars);
+    const bool byDevice = static_cast<const OPTIONROW145*>(row)->bByDevice != 0;
+    if (byDevice && text[0] == 0) {
+        return;
+    }
+    WCHAR shown[kServerTextChars + 2] = {};
+    size_t at = 0;
+    if (byDevice) {
+        shown[at++] = u'*';
+    }
+    for (size_t i = 0; text[i] != 0 && at < 47; ++i) {
+        shown[at++] = text[i];
+    }
+    shown[at] = 0;
+    const size_t copy = at < cch - 1 ? at : cch - 1;
+    std::memcpy(out, shown, copy * sizeof(WCHAR));
+    out[copy] = 0;
+}

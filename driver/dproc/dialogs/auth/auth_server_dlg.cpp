@@ -1,0 +1,304 @@
+// The authentication server dialog (template 2178): which of the twenty servers the device uses
+// for the job's user, with the names the device gives its servers, and the tree or domain name,
+// the expense code and its password. Opened from the authentication setting dialog in the same
+// variant and with the same context (the page's, or the print-time request block).
+#include <cstring>
+#include <iterator>
+
+#include "common/crypto/cipher.h"
+#include "common/model/dev_options.h"
+#include "common/system/port_address.h"
+#include "dproc/auth/vlnt_client.h"
+#include "dproc/auth/vlnt_records.h"
+#include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/exports.h"
+#include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/input_rules.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/disp_tables.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+constexpr DWORD kAddressBytes = 64;
+constexpr int kPasswordEdits[] = {IDC_AUTHSV_EXPENSEPW_EDIT, 0};
+constexpr AuthEditLimit kEdits[] = {
+    {IDC_AUTHSV_TREE_EDIT, 80}, {IDC_AUTHSV_EXPENSE_EDIT, 8}, {IDC_AUTHSV_EXPENSEPW_EDIT, 8}};
+// Each optional field: the model switch, its label and its edit.
+struct OptionalField {
+    int feature;
+    int label;
+    int edit;
+};
+constexpr OptionalField kOptional[] = {
+    {MF_TreeDomainName, IDC_AUTHSV_TREE_LABEL, IDC_AUTHSV_TREE_EDIT},
+    {MF_ExpenseCode, IDC_AUTHSV_EXPENSE_LABEL, IDC_AUTHSV_EXPENSE_EDIT},
+    {MF_ExpenseCodePassword, IDC_AUTHSV_EXPENSEPW_LABEL, IDC_AUTHSV_EXPENSEPW_EDIT},
+};
+
+const DWORD kHelpMap[] = {
+    IDD_AUTHENTICATION_SV_SETTING,
+    13200,
+    IDC_AUTHSV_SERVER_LABEL,
+    13210,
+    IDC_AUTHSV_SERVER_COMBO,
+    13210,
+    IDC_AUTHSV_TREE_LABEL,
+    13220,
+    IDC_AUTHSV_TREE_EDIT,
+    13220,
+    IDC_AUTHSV_EXPENSE_LABEL,
+    13230,
+    IDC_AUTHSV_EXPENSE_EDIT,
+    13230,
+    IDC_AUTHSV_EXPENSEPW_LABEL,
+    13240,
+    IDC_AUTHSV_EXPENSEPW_EDIT,
+    13240,
+    1069,
+    0xFFFFFFFF,
+    0,
+    0,
+};
+
+HWND g_toolWnd;
+// The print-time variant's settings as it opened (the page variant uses the sub-dialog backups).
+BYTE g_printBackup[sizeof(OEMDEV)];
+
+bool Feature(int f)
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[f] != 0;
+}
+
+// The device's names for its servers, when it answers.
+void QueryServerNames(const AuthDlgView& v)
+{
+    char address[kAddressBytes] = {};
+    GetDevAddressForPrinter(v.printer, v.devOption, address, sizeof address);
+    address[kAddressBytes - 1] = 0;
+    if (!address[0] || !IsValidDeviceAddress(address)) {
+        return;
+    }
+    if (VLNTCONN* conn = VLNT_StartupAndGetAuth(v.printer, address)) {
+        ApplyDeviceServerNames(conn->AuthCap.Servers, VLNT_GetServerCount(conn));
+        VLNT_Cleanup(conn);
+    }
+}
+
+void FillServers(HWND dialog, SHORT current)
+{
+    SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    const DWORD rows = OptionTableRowCount(OT_ServerSetting);
+    for (DWORD i = 0; i < rows; ++i) {
+        void* row = OptionTableRow(OT_ServerSetting, i);
+        WCHAR text[49] = {};
+        ServerItemText(row, text, std::size(text));
+        if (static_cast<const OPTIONROW145*>(row)->bByDevice && !text[0]) {
+            continue;
+        }
+        const LRESULT at =
+            SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (at < 0) {
+            continue;
+        }
+        SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                            reinterpret_cast<LPARAM>(row));
+        if (OptionRowIdAt(row) == current) {
+            SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        }
+    }
+}
+
+void Enable(HWND dialog, const AuthDlgView& v)
+{
+    const bool f = Feature(MF_InterimAuthenticSetting) &&
+                   IsDevOptionValue(v.devOption, kDevUserAuthOption, kDevUserAuthInterimValue);
+    for (const OptionalField& o : kOptional) {
+        if (Feature(o.feature)) {
+            EnableDlgItemIfVisible(dialog, o.label, f);
+            EnableDlgItemIfVisible(dialog, o.edit, f);
+        }
+    }
+    ApplyPasswordProtection(dialog, kPasswordEdits, IDC_AUTHSV_PW_NOTE);
+}
+
+BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
+{
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    const AuthDlgView v = AuthViewOf(dialog, printTime);
+    if (!v.oem || !v.devOption) {
+        return FALSE;
+    }
+    QueryServerNames(v);
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
+    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AuthenticationSVSetting));
+    g_toolWnd = CreateToolWnd(dialog);
+    StoreStopIconRect(dialog, GetStopIconTbl());
+    if (!printTime) {
+        DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
+        DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SV_SETTING);
+    }
+    for (const AuthEditLimit& e : kEdits) {
+        LimitEditByRule(dialog, v.ctx, e.id, e.limit);
+    }
+    if (printTime) {
+        std::memcpy(g_printBackup, v.oem, sizeof g_printBackup);
+    }
+    FillServers(dialog, v.oem->nServerSetting);
+    SetDlgItemTextA(dialog, IDC_AUTHSV_TREE_EDIT,
+                    std::string(v.oem->szTreeDomainName, strnlen(v.oem->szTreeDomainName, 80)).c_str());
+    SetDlgItemTextA(dialog, IDC_AUTHSV_EXPENSE_EDIT,
+                    std::string(v.oem->szExpenseCode, strnlen(v.oem->szExpenseCode, 8)).c_str());
+    ShowPasswordField(dialog, IDC_AUTHSV_EXPENSEPW_EDIT, v.printer, v.oem->szExpenseCodeKey,
+                      sizeof v.oem->szExpenseCodeKey, v.oem->wExpenseCodeKeyLen);
+    Enable(dialog, v);
+    if (!printTime && !IsDocChangeAllowed(v.ctx)) {
+        for (int id = IDC_AUTHSV_SERVER_LABEL; id <= IDC_AUTHSV_EXPENSEPW_EDIT; ++id) {
+            EnableWindow(GetDlgItem(dialog, id), FALSE);
+        }
+    }
+    for (const OptionalField& o : kOptional) {
+        if (!Feature(o.feature)) {
+            ShowAndEnableDlgItem(dialog, o.label, FALSE);
+            ShowAndEnableDlgItem(dialog, o.edit, FALSE);
+        }
+    }
+    return FALSE;
+}
+
+BOOL OnOk(HWND dialog, const AuthDlgView& v)
+{
+    for (const AuthEditLimit& e : kEdits) {
+        if (!CheckEditInput(dialog, v.ctx, e.id, FALSE, 0, 0, e.limit)) {
+            return TRUE;
+        }
+    }
+    PendingPassword pending{};
+    if (!EncipherPasswordEdit(dialog, IDC_AUTHSV_EXPENSEPW_EDIT, v.printer, sizeof v.oem->szExpenseCodeKey, &pending)) {
+        return TRUE;
+    }
+    const LRESULT sel = SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_GETCURSEL, 0, 0);
+    if (sel >= 0) {
+        const LRESULT data =
+            SendDlgItemMessageW(dialog, IDC_AUTHSV_SERVER_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+        if (data != CB_ERR && data) {
+            v.oem->nServerSetting = static_cast<SHORT>(OptionRowIdAt(reinterpret_cast<const void*>(data)));
+        }
+    }
+    ReadAnsiEdit(dialog, IDC_AUTHSV_TREE_EDIT, v.oem->szTreeDomainName, sizeof v.oem->szTreeDomainName, 80);
+    ReadAnsiEdit(dialog, IDC_AUTHSV_EXPENSE_EDIT, v.oem->szExpenseCode, sizeof v.oem->szExpenseCode, 8);
+    StorePendingPassword(&pending, v.oem->szExpenseCodeKey, sizeof v.oem->szExpenseCodeKey, &v.oem->wExpenseCodeKeyLen);
+    if (v.printTime) {
+        EndDialog(dialog, IDOK);
+    } else {
+        ConfirmSubDlg(dialog);
+    }
+    return TRUE;
+}
+
+void DrawServerItem(const DRAWITEMSTRUCT* item)
+{
+    FillItemBackground(item, 0);
+    if (item->itemID == static_cast<UINT>(-1) || !item->itemData) {
+        return;
+    }
+    WCHAR text[49] = {};
+    ServerItemText(reinterpret_cast<const void*>(item->itemData), text, std::size(text));
+    DrawItemIconText(item, 0, text);
+    if (item->itemState & ODS_FOCUS) {
+        DrawItemFocusRect(item, 0);
+    }
+}
+
+INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool printTime)
+{
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(IDD_AUTHENTICATION_SV_SETTING, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
+    }
+    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
+        return FALSE;
+    }
+    if (message == WM_DESTROY) {
+        WipePasswordEdits(dialog, kPasswordEdits);
+        if (printTime) {
+            WipeSecret(g_printBackup, sizeof g_printBackup);
+        }
+    }
+    if (!printTime && SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInit(dialog, lParam, printTime);
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (m && m->CtlID == IDC_AUTHSV_SERVER_COMBO) {
+            m->itemHeight = 16;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == IDC_AUTHSV_SERVER_COMBO) {
+            DrawServerItem(item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        const AuthDlgView v = AuthViewOf(dialog, printTime);
+        const WORD id = LOWORD(wParam);
+        if (!v.oem) {
+            if (id == IDOK || id == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+            }
+            return TRUE;
+        }
+        if (id == IDOK) {
+            return OnOk(dialog, v);
+        }
+        if (id == IDCANCEL) {
+            std::memcpy(static_cast<void*>(v.oem), g_printBackup, sizeof g_printBackup);
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        if (id == IDHELP) {
+            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_AUTHENTICATION_SV_SETTING);
+            return TRUE;
+        }
+        if (id == IDC_AUTHSV_SERVER_COMBO) {
+            return HIWORD(wParam) == CBN_SELENDOK;
+        }
+        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, v.ctx, id, kEdits);
+    }
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Proc(dialog, message, wParam, lParam, false);
+}
+
+INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Proc(dialog, message, wParam, lParam, true);
+}

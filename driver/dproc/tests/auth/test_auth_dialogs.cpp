@@ -1,0 +1,284 @@
+// The authentication dialogs driven as the user drives them, in the library's own process against
+// the device simulator: the print-time login (Popup_UserAuthenticDlg) with Verify and the server
+// dialog, the passwords that cannot be protected, and the per-user credential store.
+#include <cstring>
+#include <string>
+
+#include "common/settings/cred_store.h"
+#include "dproc/auth/user_credentials.h"
+#include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/auth/auth_launchers.h"
+#include "dproc/dialogs/auth/authentication_setting_ids.h"
+#include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/tests/auth/vlnt_fixture.h"
+#include "platctl/ui_actions.h"
+#include "testkit/pictures.h"
+
+namespace dproctest {
+namespace {
+
+const std::string kAccepts = std::string("auth = Device\naccount-track = None\nuser = alice ") + kSecretHash +
+                             "\naccount = dept01 " + kDeptHash + "\n";
+
+std::u16string Text(HWND dialog, int id)
+{
+    WCHAR buf[128] = {};
+    GetDlgItemTextW(dialog, id, buf, 128);
+    return buf;
+}
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// Whether `needle` occurs in `bytes`.
+bool Holds(const void* bytes, size_t size, const std::string& needle)
+{
+    return std::string(static_cast<const char*>(bytes), size).find(needle) != std::string::npos;
+}
+
+class AuthDialogTest : public VlntTest {
+protected:
+    void SetUp() override
+    {
+        VlntTest::SetUp();
+        dev_ = std::make_unique<DEVOPTION>();
+        Prc_ResetDevOption(dev_.get());
+        // The device at the stored address, with user authentication on the device.
+        dev_->CustomAcquisition = 2;
+        for (size_t i = 0; kDeviceAddress[i]; ++i) {
+            dev_->IPAddress[i] = static_cast<WCHAR>(kDeviceAddress[i]);
+        }
+        Device(kAccepts);
+        ASSERT_EQ(VLNT_GetAuthDevOption(printer_, kDeviceAddress, dev_.get(), nullptr), 1);
+        request_ = {oem_.get(), dev_.get(), &printer_};
+    }
+    // The print-time login with `drive` answering it.
+    int Login(const std::function<void(HWND)>& drive)
+    {
+        ui_->AnswerDialog(IDD_AUTHENTICATION_SETTING, drive);
+        return Popup_UserAuthenticDlg(&request_);
+    }
+    std::string Deciphered(const BYTE* field, DWORD size, WORD length)
+    {
+        char buf[81] = {};
+        std::memcpy(buf, field, size);
+        return DecryptDModePassword(printer_, buf, length, size) > 0 ? std::string(buf) : std::string();
+    }
+    void Picture(HWND dialog, const char* name)
+    {
+        EXPECT_FALSE(testkit::SavePicture(ZPlat_UserSnapshot(dialog), "auth_dialogs", name).empty());
+    }
+
+    std::unique_ptr<DEVOPTION> dev_;
+    AUTHREQUEST request_{};
+};
+
+TEST_F(AuthDialogTest, PrintTimeLoginVerifiesAndStoresCiphertextOnly)
+{
+    std::vector<std::u16string> verified;
+    const int result = Login([&](HWND d) {
+        // The device authenticates users itself and tracks accounts by password: the public user
+        // is chosen, so the name and password wait for the recipient user.
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_RECIPIENT));
+        EXPECT_FALSE(Enabled(d, IDC_AUTH_NAME_EDIT));
+        EXPECT_FALSE(Enabled(d, IDC_AUTH_SERVER));
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_VERIFY));
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_RECIPIENT));
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_NAME_EDIT));
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_PW_EDIT));
+        // The device tracks no accounts.
+        EXPECT_FALSE(Enabled(d, IDC_AUTH_DEPT_EDIT));
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_NAME_EDIT, u"alice"));
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_PW_EDIT, u"wrong"));
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_VERIFY));
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_PW_EDIT, u"secret"));
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_VERIFY));
+        Picture(d, "authentication_print_time");
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(result, 1);
+    const auto boxes = ui_->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"The password is not correct.");
+    EXPECT_EQ(boxes[0].caption, u"Authentication");
+    EXPECT_EQ(boxes[1].text, u"Authentication succeeded.");
+    EXPECT_EQ(oem_->byUserType, 1);
+    EXPECT_EQ(std::u16string(oem_->szUserName), u"alice");
+    EXPECT_GT(oem_->wUserPassLen, 0);
+    EXPECT_EQ(Deciphered(oem_->szUserPass, sizeof oem_->szUserPass, oem_->wUserPassLen), "secret");
+    EXPECT_FALSE(Holds(oem_.get(), sizeof(OEMDEV), "secret"));
+    // The device saw the login, never a password.
+    const std::string record = testkit::ReadFileBytes(record_);
+    EXPECT_NE(record.find("user=\"alice\" password=given"), std::string::npos) << record;
+    EXPECT_EQ(record.find("secret"), std::string::npos);
+    EXPECT_FALSE(IsPrintTimeAuthentic());
+}
+
+TEST_F(AuthDialogTest, PrintTimeAnswersCancelAndRefusals)
+{
+    SetCredentials("bob", "old-pw", "", "");
+    const std::vector<BYTE> before(reinterpret_cast<BYTE*>(oem_.get()),
+                                   reinterpret_cast<BYTE*>(oem_.get()) + sizeof(OEMDEV));
+    auto unchanged = [&] { return std::memcmp(before.data(), oem_.get(), sizeof(OEMDEV)) == 0; };
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> drive;  // null: nobody answers
+        int result;
+    } const cases[] = {
+        {"nobody answers: the platform cancels", nullptr, 2},
+        {"Cancel after typing",
+         [&](HWND d) {
+             EXPECT_TRUE(ui_->Type(d, IDC_AUTH_NAME_EDIT, u"mallory"));
+             EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_->Forget();
+        const int result = c.drive ? Login(c.drive) : Popup_UserAuthenticDlg(&request_);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(unchanged());
+    }
+    EXPECT_TRUE(ui_->MessageBoxes().empty());
+    // An incomplete request is no dialog.
+    AUTHREQUEST partial{oem_.get(), nullptr, &printer_};
+    EXPECT_EQ(Popup_UserAuthenticDlg(&partial), -1);
+    EXPECT_EQ(Popup_UserAuthenticDlg(nullptr), -1);
+}
+
+TEST_F(AuthDialogTest, ServerDialogMergesTheDevicesNamesAndCancelRestores)
+{
+    Device("auth = Server\naccount-track = None\nserver = 2 north\nserver = 5 " + std::string(40, 'x') + "\n");
+    ASSERT_EQ(VLNT_GetAuthDevOption(printer_, kDeviceAddress, dev_.get(), nullptr), 1);
+    oem_->nServerSetting = 5;
+    std::vector<std::u16string> items;
+    int selected = -2;
+    ui_->AnswerDialog(IDD_AUTHENTICATION_SV_SETTING, [&](HWND d) {
+        HWND combo = GetDlgItem(d, IDC_AUTHSV_SERVER_COMBO);
+        const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            WCHAR text[64] = {};
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            items.push_back(text);
+        }
+        selected = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        // The middle-server fields stay off for server authentication.
+        EXPECT_FALSE(Enabled(d, IDC_AUTHSV_TREE_EDIT));
+        Picture(d, "authentication_server");
+        EXPECT_TRUE(ui_->Choose(d, IDC_AUTHSV_SERVER_COMBO, 1));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    const int result = Login([&](HWND d) {
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_SERVER));
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_SERVER));
+        EXPECT_EQ(oem_->nServerSetting, 2);
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(items.size(), 20u);
+    EXPECT_EQ(items[0], u"Server 1");
+    EXPECT_EQ(items[1], u"*north");
+    // A device's name fills its 32 bytes without a terminator: read within them.
+    EXPECT_EQ(items[4], u"*" + std::u16string(32, u'x'));
+    EXPECT_EQ(items[5], u"Server 6");
+    EXPECT_EQ(selected, 4);
+    // Cancel in the calling dialog undoes the server dialog's OK.
+    EXPECT_EQ(oem_->nServerSetting, 5);
+}
+
+TEST_F(AuthDialogTest, ServerDialogKeepsWhatItCannotTake)
+{
+    // A stored server outside 1-20 selects nothing, and OK keeps it. An expense-code password of 64
+    // characters needs 80 bytes under AES, one block more than its 73-byte field: OK refuses it,
+    // the stored password stays; 63 characters (64 bytes) are taken.
+    oem_->nServerSetting = 21;
+    char old[73] = "old-pw";
+    oem_->wExpenseCodeKeyLen = static_cast<WORD>(EncryptDModePassword(printer_, old, sizeof old));
+    std::memcpy(oem_->szExpenseCodeKey, old, sizeof old);
+    const std::vector<BYTE> kept(oem_->szExpenseCodeKey, oem_->szExpenseCodeKey + 73);
+    ui_->AnswerDialog(IDD_AUTHENTICATION_SV_SETTING, [&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_AUTHSV_SERVER_COMBO, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(Text(d, IDC_AUTHSV_EXPENSEPW_EDIT), u"old-pw");
+        SetDlgItemTextW(d, IDC_AUTHSV_EXPENSEPW_EDIT, std::u16string(64, u'p').c_str());
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_EQ(std::vector<BYTE>(oem_->szExpenseCodeKey, oem_->szExpenseCodeKey + 73), kept);
+        SetDlgItemTextW(d, IDC_AUTHSV_EXPENSEPW_EDIT, std::u16string(63, u'p').c_str());
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupPrintAuthenticSVDlg(nullptr, reinterpret_cast<LPARAM>(&request_)), IDOK);
+    EXPECT_EQ(oem_->nServerSetting, 21);
+    EXPECT_EQ(oem_->wExpenseCodeKeyLen, 64);
+    EXPECT_EQ(Deciphered(oem_->szExpenseCodeKey, 73, oem_->wExpenseCodeKeyLen), std::string(63, 'p'));
+    const auto boxes = ui_->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"cannot be protected"), std::u16string::npos);
+}
+
+TEST_F(AuthDialogTest, AModelThatKeepsPasswordsUnprotectedTakesNone)
+{
+    // Protection mode 0 would keep passwords as they are typed: the password edits are off with a
+    // note saying why, no password is taken, and the store keeps none.
+    UIENCRYPTION saved{};
+    GetUIEncryptionSettings(&saved);
+    const UIENCRYPTION plain{kPasswordPlain, 0, 0};
+    SetUIEncryptionSettings(&plain);
+    const int result = Login([&](HWND d) {
+        EXPECT_TRUE(ui_->Click(d, IDC_AUTH_RECIPIENT));
+        EXPECT_TRUE(Enabled(d, IDC_AUTH_NAME_EDIT));
+        EXPECT_FALSE(Enabled(d, IDC_AUTH_PW_EDIT));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_AUTH_PW_NOTE)));
+        EXPECT_NE(Text(d, IDC_AUTH_PW_NOTE).find(u"without protection"), std::u16string::npos);
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_NAME_EDIT, u"alice"));
+        SetDlgItemTextW(d, IDC_AUTH_PW_EDIT, u"clear-text");
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(std::u16string(oem_->szUserName), u"alice");
+    EXPECT_EQ(oem_->wUserPassLen, 0);
+    EXPECT_FALSE(Holds(oem_.get(), sizeof(OEMDEV), "clear-text"));
+    // A password that reached the settings some other way is not stored either.
+    std::memcpy(oem_->szUserPass, "clear-text", 10);
+    oem_->wUserPassLen = 10;
+    EXPECT_TRUE(SaveUserCredentials(printer_, GetVendorName(), oem_.get()));
+    SetUIEncryptionSettings(&saved);
+    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/zuntar.db").find("clear-text"), std::string::npos);
+}
+
+TEST_F(AuthDialogTest, StoredCredentialsRoundTripAsCiphertext)
+{
+    const std::u16string vendor = GetVendorName();
+    auto loaded = std::make_unique<OEMDEV>();
+    loaded->byUserType = 7;
+    // First use: the three subkeys are made, nothing was read, and the public user on server 1 applies.
+    EXPECT_FALSE(LoadUserCredentials(printer_, vendor.c_str(), loaded.get()));
+    EXPECT_EQ(loaded->byUserType, 0);
+    EXPECT_EQ(loaded->nServerSetting, 1);
+    EXPECT_EQ(loaded->wUserPassLen, 0);
+    // A password of 31 characters takes 32 bytes under AES.
+    const std::string password(31, 'k');
+    SetCredentials("alice", password.c_str(), "", "dept-pw");
+    EXPECT_EQ(oem_->wUserPassLen, 32);
+    oem_->nServerSetting = 3;
+    std::strcpy(oem_->szSecurePrintID, "1234");
+    ASSERT_TRUE(SaveUserCredentials(printer_, vendor.c_str(), oem_.get()));
+    EXPECT_TRUE(LoadUserCredentials(printer_, vendor.c_str(), loaded.get()));
+    EXPECT_EQ(loaded->byUserType, 1);
+    EXPECT_EQ(std::u16string(loaded->szUserName), u"alice");
+    EXPECT_EQ(loaded->wUserPassLen, 32);
+    EXPECT_EQ(Deciphered(loaded->szUserPass, sizeof loaded->szUserPass, loaded->wUserPassLen), password);
+    EXPECT_EQ(Deciphered(loaded->szDepartmentPass, sizeof loaded->szDepartmentPass, loaded->wDepartmentPassLen),
+              "dept-pw");
+    EXPECT_STREQ(loaded->szDepartmentName, "");
+    EXPECT_STREQ(loaded->szSecurePrintID, "1234");
+    EXPECT_EQ(loaded->nServerSetting, 3);
+    // The store itself holds no password in the clear.
+    const std::string db = testkit::ReadFileBytes(StateDir() + "/zuntar.db");
+    EXPECT_FALSE(db.empty());
+    EXPECT_EQ(db.find(password), std::string::npos);
+    EXPECT_EQ(db.find("dept-pw"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dproctest
