@@ -3,7 +3,6 @@
 // settings the sheet hands back: the image shift (182), the binding shift (117) and the print
 // position (163).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -485,23 +484,7 @@ protected:
     // job.
     std::string PrintListing(std::vector<BYTE> devMode, const std::string& name)
     {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/" + name + ".txt";
-        testkit::WriteFileBytes(text, "line one\nline two\n");
-        std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
-        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/" + name + ".dump";
-        EXPECT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-        return testkit::ReadFileBytes(dump);
+        return PrintText(std::move(devMode), "line one\nline two\n", name, ZUNTAR_EXE, PXLDUMP_EXE);
     }
 };
 

@@ -14,27 +14,19 @@
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
+#include "dproc/tests/dialogs/stamps/stamp_test_reading.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
 #include "winplat/commctrl.h"
 
 namespace {
 
+using dproctest::Cell;
+
 std::u16string Text(HWND dialog, int id)
 {
     WCHAR buf[128] = {};
     GetDlgItemTextW(dialog, id, buf, 128);
-    return buf;
-}
-
-std::u16string Cell(HWND list, int item, int column)
-{
-    WCHAR buf[128] = {};
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = buf;
-    lv.cchTextMax = 128;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
     return buf;
 }
 

@@ -4,9 +4,9 @@
 // with the page), OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
 // a three-page job printed with it carries them in its PJL header (the sample model's templates).
 // The header/footer presets come from the device simulator ZUNTAR_O when the test names a device.
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/crypto/password_protect.h"
@@ -20,6 +20,7 @@
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "dproc/tests/dialogs/pjl_listing.h"
+#include "dproc/tests/dialogs/stamps/stamp_test_reading.h"
 #include "platctl/control.h"
 #include "testkit/environment.h"
 #include "testsupport/sheet_session.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using dproctest::Cell;
+using dproctest::ComboText;
 using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
@@ -46,23 +49,7 @@ protected:
     // Prints a three-page text with `dm` as the printer's settings: the pxldump listing of the job.
     std::string PrintThreePages(std::vector<BYTE> dm)
     {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/three_pages.txt";
-        testkit::WriteFileBytes(text, "page one\fpage two\fpage three\n");
-        std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
-        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/dump.txt";
-        EXPECT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-        return testkit::ReadFileBytes(dump);
+        return PrintText(std::move(dm), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
     }
     // The stamp and header/footer lines of the job's PJL header.
     static std::vector<std::string> StampLines(const std::string& listing)
@@ -216,26 +203,6 @@ protected:
     std::string fixture_;
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_, recordEnv_;
 };
-
-std::u16string Cell(HWND list, int item, int column)
-{
-    WCHAR buf[128] = {};
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = buf;
-    lv.cchTextMax = 128;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
-    return buf;
-}
-
-std::u16string ComboText(HWND dialog, int id, int index)
-{
-    WCHAR buf[64] = {};
-    if (SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < 64) {
-        SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf));
-    }
-    return buf;
-}
 
 TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
 {
