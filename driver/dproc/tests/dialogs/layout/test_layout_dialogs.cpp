@@ -685,4 +685,35 @@ TEST_F(LayoutDialogTest, ImageShiftLimitsTypedInTheDialog)
     }
 }
 
+// The model's switch between the driver's and the printer's image shift: "Printer settings" leaves
+// the shift to the device (the sides are disabled), and the job's header says so without values.
+TEST_F(LayoutDialogPrintTest, PrinterSettingsLeaveTheShiftToTheDevice)
+{
+    INT_PTR result = 0;
+    const auto sheet = Run(
+        "PopupSetImgShiftMFPDlg", IDD_IMAGE_SHIFT,
+        [&](HWND d, OEMDEV& oem) {
+            EXPECT_TRUE(Checked(d, IDC_IMGSHIFT_DRIVER));
+            EXPECT_TRUE(Enabled(d, IDC_IMGSHIFT_FRONT_H_EDIT));
+            EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_PRINTER));
+            EXPECT_EQ(oem.nImgShiftSetting, 1);
+            EXPECT_FALSE(Enabled(d, IDC_IMGSHIFT_FRONT_H_EDIT));
+            EXPECT_FALSE(Enabled(d, IDC_IMGSHIFT_BACK_V_EDIT));
+            EXPECT_TRUE(ui().Click(d, IDOK));
+        },
+        &result, PSBTN_OK,
+        [](OEMDEV& oem) {
+            oem.bImgShift = 1;  // the Layout page's switch
+            oem.nDuplex = 2;
+        });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(sheet.result, IDOK);
+    EXPECT_EQ(Oem(sheet).nImgShiftSetting, 1);
+    const std::string listing = PrintListing(sheet.devMode, "printer_shift");
+    EXPECT_EQ(dproctest::LinesStartingWith(dproctest::PjlHeaderLines(listing),
+                                           {"@PJL SET IMAGESHIFT", "@PJL SET FRONTSHIFT", "@PJL SET BACKSHIFT"}),
+              (std::vector<std::string>{"@PJL SET IMAGESHIFT=PRINTER"}))
+        << listing.substr(0, 3000);
+}
+
 }  // namespace
