@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platctl/ui_actions.h"
@@ -155,11 +156,12 @@ protected:
     // its file port received (the tool `pxldumpExe`). A step that fails is a test failure.
     std::string PrintTwoPages(std::vector<BYTE> devMode, const char* zuntarExe, const char* pxldumpExe)
     {
-        return PrintText(std::move(devMode), "page one\fpage two\n", zuntarExe, pxldumpExe);
+        return PrintText(std::move(devMode), "page one\fpage two\n", "two_pages", zuntarExe, pxldumpExe);
     }
-    // The same with the text `pages` (form feeds between its pages).
-    std::string PrintText(std::vector<BYTE> devMode, const std::string& pages, const char* zuntarExe,
-                          const char* pxldumpExe)
+    // The same for the text `text` (a form feed starts a page), kept in the state folder as
+    // `name`.txt, its listing as `name`.dump.
+    std::string PrintText(std::vector<BYTE> devMode, const std::string& text, const std::string& name,
+                          const char* zuntarExe, const char* pxldumpExe)
     {
         DWORD needed = 0;
         GetPrinterW(printer_, 2, nullptr, 0, &needed);
@@ -167,15 +169,15 @@ protected:
         EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
         reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
         EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/two_pages.txt";
-        testkit::WriteFileBytes(text, pages);
+        const std::string file = StateDir() + "/" + name + ".txt";
+        testkit::WriteFileBytes(file, text);
         std::u16string portWindows;
         const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
         const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + zuntarExe + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + file + "' >'" +
                                 StateDir() + "/print.out' 2>&1";
         EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/dump.txt";
+        const std::string dump = StateDir() + "/" + name + ".dump";
         EXPECT_EQ(std::system(("'" + std::string(pxldumpExe) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
         return testkit::ReadFileBytes(dump);
     }

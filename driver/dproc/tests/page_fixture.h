@@ -15,6 +15,7 @@
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/devmode_fixture.h"
 #include "testkit/ui.h"
+#include "vpdc/vpdc.h"
 
 namespace dproctest {
 
@@ -32,6 +33,16 @@ protected:
 
     // Attaches on the sample model with `edits` (and `rules` as its rule file, when given), with
     // ZUNTAR_D from `devProcDir` (null: none), and makes the session and the sheet window.
+    // A rule file compiled from the rules of `body` (the rule language of models/README.md).
+    static std::vector<uint8_t> CompileRules(const std::string& body)
+    {
+        vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
+        for (const auto& e : r.errors) {
+            ADD_FAILURE() << e.Text();
+        }
+        return r.bytes;
+    }
+
     void StartPages(const char* devProcDir = DDHOOK_DIR, const Edits& edits = {},
                     const std::vector<uint8_t>& rules = {})
     {

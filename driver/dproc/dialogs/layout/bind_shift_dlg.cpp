@@ -397,12 +397,8 @@ void DrawPicture(const DRAWITEMSTRUCT* item)
     if (!oem) {
         return;
     }
-    const bool portrait = IsSheetPortrait(oem, FALSE) != FALSE;
-    const BYTE edge = GetBindingEdgeCode(GetModelInfo(), oem->nOrientation, oem);
-    UINT image = oem->nBindingMode == 1
-                     ? (portrait ? IDB_BINDSHIFT_AUTO_PORTRAIT : IDB_BINDSHIFT_AUTO_LANDSCAPE)
-                     : (portrait ? IDB_BINDSHIFT_PARALLEL_PORTRAIT : IDB_BINDSHIFT_PARALLEL_LANDSCAPE);
-    image = edge == 16 ? image : edge == 17 ? image + 1 : image - 1;
+    const UINT image = BindShiftPictureId(oem->nBindingMode, IsSheetPortrait(oem, FALSE) != FALSE,
+                                          GetBindingEdgeCode(GetModelInfo(), oem->nOrientation, oem));
     DrawLayoutPicturePair(item, image, image + IDB_BINDSHIFT_MASK_OFFSET);
 }
 
@@ -480,6 +476,14 @@ INT_PTR OnCommand(WORD id, WORD code)
 }
 
 }  // namespace
+
+UINT BindShiftPictureId(BYTE bindingMode, bool portrait, BYTE edge)
+{
+    const UINT base = bindingMode == 1
+                          ? (portrait ? IDB_BINDSHIFT_AUTO_PORTRAIT : IDB_BINDSHIFT_AUTO_LANDSCAPE)
+                          : (portrait ? IDB_BINDSHIFT_PARALLEL_PORTRAIT : IDB_BINDSHIFT_PARALLEL_LANDSCAPE);
+    return edge == 16 ? base : edge == 17 ? base + 1 : base - 1;
+}
 
 INT_PTR CALLBACK Prc_DlgSetBindShiftProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

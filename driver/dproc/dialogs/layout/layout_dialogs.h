@@ -48,3 +48,8 @@ constexpr int64_t BindShiftUpperToInch(int64_t mm) { return mm * 1000 / 254; }
 // the millimetre range: limits of equal magnitude m give -(m x 1000 / 254) to m x 1000 / 254,
 // others the lower limit rounded up and the upper one down.
 void ImgShiftInchLimits(int64_t lower, int64_t upper, int64_t* inchLower, int64_t* inchUpper);
+
+// The picture of the binding shift dialog: by mode (1 automatic, else parallel), sheet orientation
+// and binding edge code (16 and 17 take the base's neighbours above, any other edge the one below);
+// its mask is the picture id plus 12.
+UINT BindShiftPictureId(BYTE bindingMode, bool portrait, BYTE edge);

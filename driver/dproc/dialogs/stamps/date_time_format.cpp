@@ -9,10 +9,31 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
+
+// The context help of each control (kNoHelpTopic: none).
+const DWORD kHelpMap[] = {
+    IDC_DTF_DATE_LABEL,
+    5910,
+    IDC_DTF_DATE,
+    5910,
+    IDC_DTF_TIME_ON,
+    5920,
+    IDC_DTF_TIME,
+    5920,
+    IDC_DTF_PREVIEW_LABEL,
+    5930,
+    IDC_DTF_PREVIEW,
+    5930,
+    IDC_DTF_DEFAULT,
+    9510,
+    0,
+    0,
+};
 
 DISPSTRING g_rows[] = {
     {{IDD_DATE_TIME_FORMAT}, {}, "Dlg_DateTimeFormat"},
@@ -89,6 +110,9 @@ INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wPa
     INT_PTR hooked = 0;
     if (StampDlgHooks(IDD_DATE_TIME_FORMAT, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
+    }
+    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+        return TRUE;
     }
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);

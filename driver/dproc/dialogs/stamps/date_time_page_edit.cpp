@@ -15,11 +15,74 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
+
+// The context help of each control (kNoHelpTopic: none).
+const DWORD kHelpMap[] = {
+    IDD_DATE_TIME_PAGE_EDIT,
+    4400,
+    IDC_DPE_DATETIME,
+    4410,
+    IDC_DPE_DT_GROUP,
+    kNoHelpTopic,
+    IDC_DPE_FORMAT_LABEL,
+    4420,
+    IDC_DPE_FORMAT_EDIT,
+    4430,
+    IDC_DPE_DT_PAGES_LABEL,
+    4440,
+    IDC_DPE_DT_PAGES,
+    4440,
+    IDC_DPE_DT_COLOR_LABEL,
+    4450,
+    IDC_DPE_DT_COLOR,
+    4450,
+    IDC_DPE_DT_POS_LABEL,
+    4460,
+    IDC_DPE_DT_POS,
+    4460,
+    IDC_DPE_PAGENO,
+    4500,
+    IDC_DPE_PN_GROUP,
+    kNoHelpTopic,
+    IDC_DPE_START_PAGE_LABEL,
+    4510,
+    IDC_DPE_START_PAGE,
+    4510,
+    IDC_DPE_START_PAGE_SPIN,
+    4510,
+    IDC_DPE_START_PAGE_RANGE,
+    4510,
+    IDC_DPE_START_NUM_LABEL,
+    4520,
+    IDC_DPE_START_NUM,
+    4520,
+    IDC_DPE_START_NUM_SPIN,
+    4520,
+    IDC_DPE_START_NUM_RANGE,
+    4520,
+    IDC_DPE_COVER,
+    4530,
+    IDC_DPE_COVER_LIST,
+    4530,
+    IDC_DPE_PN_COLOR_LABEL,
+    4540,
+    IDC_DPE_PN_COLOR,
+    4540,
+    IDC_DPE_PN_POS_LABEL,
+    4550,
+    IDC_DPE_PN_POS,
+    4550,
+    IDC_DPE_DEFAULT,
+    9510,
+    0,
+    0,
+};
 
 constexpr LONG kStartMax = 99999;
 HWND g_toolWnd = nullptr;
@@ -231,6 +294,7 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     g_toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     DoConstraints(0, dialog, nullptr, 0, -1);
+    DispHintControl(dialog, ctx, IDD_DATE_TIME_PAGE_EDIT);
     for (int id : {IDC_DPE_START_PAGE, IDC_DPE_START_NUM}) {
         SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, 5, 0);
     }
@@ -285,6 +349,9 @@ INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM w
     INT_PTR hooked = 0;
     if (StampDlgHooks(IDD_DATE_TIME_PAGE_EDIT, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
+    }
+    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

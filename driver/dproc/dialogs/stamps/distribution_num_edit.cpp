@@ -11,10 +11,37 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
+
+// The context help of each control (kNoHelpTopic: none).
+const DWORD kHelpMap[] = {
+    IDC_DN_START_LABEL,
+    5950,
+    IDC_DN_START_EDIT,
+    5950,
+    IDC_DN_START_SPIN,
+    5950,
+    IDC_DN_RANGE_LABEL,
+    5950,
+    IDC_DN_8DIGIT,
+    5960,
+    IDC_DN_REQUIRED,
+    5970,
+    IDC_DN_PREVIEW_LABEL,
+    5980,
+    IDC_DN_PREVIEW,
+    5980,
+    1069,
+    kNoHelpTopic,
+    IDC_DN_DEFAULT,
+    9510,
+    0,
+    0,
+};
 
 DISPSTRING g_rows[] = {
     {{IDD_DISTRIBUTION_NUM}, {}, "Dlg_DistributionNumEdit"},
@@ -97,6 +124,9 @@ INT_PTR CALLBACK Prc_DlgDistributionNumEditProc(HWND dialog, UINT message, WPARA
     INT_PTR hooked = 0;
     if (StampDlgHooks(IDD_DISTRIBUTION_NUM, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
+    }
+    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -16,12 +16,55 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
 #include "winplat/commctrl.h"
 
 namespace {
+
+// The context help of each control (kNoHelpTopic: none).
+const DWORD kHelpMap[] = {
+    IDD_HEADER_FOOTER_EDIT,
+    4600,
+    IDC_HFE_DEV,
+    4610,
+    IDC_HFE_DETAILS,
+    4610,
+    IDC_HFE_NUMBER_GROUP,
+    4620,
+    IDC_HFE_PRINT_HEADER,
+    4630,
+    IDC_HFE_STOP_HEADER,
+    4630,
+    IDC_HFE_PRINT_FOOTER,
+    4640,
+    IDC_HFE_STOP_FOOTER,
+    4640,
+    IDC_HFE_START_LABEL,
+    4650,
+    IDC_HFE_START,
+    4650,
+    IDC_HFE_START_EDIT,
+    4660,
+    IDC_HFE_PAGES_LABEL,
+    4670,
+    IDC_HFE_PAGES,
+    4670,
+    IDC_HFE_COLOR_LABEL,
+    4680,
+    IDC_HFE_COLOR,
+    4680,
+    IDC_HFE_STOP_COLOR,
+    4680,
+    IDC_HFE_DEV_LABEL,
+    4690,
+    IDC_HFE_DEFAULT,
+    9510,
+    0,
+    0,
+};
 
 HWND g_toolWnd = nullptr;
 
@@ -214,6 +257,9 @@ INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM w
     INT_PTR hooked = 0;
     if (StampDlgHooks(IDD_HEADER_FOOTER_EDIT, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
+    }
+    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -1,27 +1,27 @@
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
-#include "dproc/startup/devproc_binding.h"
-
-namespace {
-using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
-}
 
 bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    if (auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc)) {
-        BOOL handled = FALSE;
-        const INT_PTR r = hook(templateId, dialog, message, wParam, lParam, &handled);
-        if (handled) {
-            *result = r;
-            return true;
-        }
+    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
+        return true;
     }
     if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
         *result = TRUE;
         return true;
     }
     return false;
+}
+
+bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_HELP && message != WM_CONTEXTMENU) {
+        return false;
+    }
+    ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
+    return true;
 }
 
 void FillOptionCombo(HWND dialog, int id, OptionTableId table)

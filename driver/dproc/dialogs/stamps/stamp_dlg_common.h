@@ -12,10 +12,13 @@
 #include "winplat/windows.h"
 
 // What every stamp dialog does first with a message: offers it to ZUNTAR_D's DDProc_DlgProc with
-// `templateId` when that is bound, then to the sub-dialog backups (SubDlgBackupHook: the settings
+// `templateId` when that is bound (RunLayoutDlgDevHook, which also gives the dialog its id), then to the sub-dialog backups (SubDlgBackupHook: the settings
 // copy taken at WM_INITDIALOG, put back by Cancel). True (and the result to return) when either
 // handled it.
 bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
+// WM_HELP and WM_CONTEXTMENU: the driver's help with `helpMap` ({control, context} pairs ended by
+// {0, 0}; kNoHelpTopic for a control without a topic). True when the message was one of them.
+bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Fills combo `id` with the rows of `table` in table order (each row's text, item data the row).
 void FillOptionCombo(HWND dialog, int id, OptionTableId table);

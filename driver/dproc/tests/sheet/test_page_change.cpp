@@ -67,15 +67,6 @@ INT_PTR CALLBACK TestBasicProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     return RunPageProc(kTestBasic, page, message, wParam, lParam, &TestSwitch);
 }
 
-std::vector<uint8_t> CompileRules(const std::string& body)
-{
-    vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
-    for (const auto& e : r.errors) {
-        ADD_FAILURE() << e.Text();
-    }
-    return r.bytes;
-}
-
 class PageChangeTest : public PageTest {};
 
 TEST_F(PageChangeTest, RefusedAndRepeatedChanges)

@@ -3,12 +3,12 @@
 // settings the sheet hands back: the image shift (182), the binding shift (117) and the print
 // position (163).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/layout/bind_shift_ids.h"
 #include "dproc/dialogs/layout/image_shift_ids.h"
@@ -16,8 +16,12 @@
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/dialogs/layout/print_position_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
+#include "dproc/exports.h"
+#include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/pjl_listing.h"
+#include "platctl/control.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
@@ -483,23 +487,7 @@ protected:
     // job.
     std::string PrintListing(std::vector<BYTE> devMode, const std::string& name)
     {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/" + name + ".txt";
-        testkit::WriteFileBytes(text, "line one\nline two\n");
-        std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
-        EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/" + name + ".dump";
-        EXPECT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-        return testkit::ReadFileBytes(dump);
+        return PrintText(std::move(devMode), "line one\nline two\n", name, ZUNTAR_EXE, PXLDUMP_EXE);
     }
 };
 
@@ -542,6 +530,198 @@ TEST_F(LayoutDialogPrintTest, TheBindingShiftMovesThePrintedImage)
     ASSERT_TRUE(origin(listings[1], &x10, &y10)) << listings[1];
     EXPECT_EQ(y10, y0);
     EXPECT_NEAR(x10 - x0, 236, 1) << x0 << " -> " << x10;
+}
+
+// The three dialogs in one sheet, from the Layout page, after A3 (a paper the model offers the print
+// position for) was chosen on the Basic page: image shift front 12.5 mm to the right, print
+// position centre, binding shift 10 mm; OK. The job printed on the stored DEVMODE names the image
+// shift values and the centre in its PJL header, and its page image is moved by the binding margin
+// against the same job without binding shift.
+TEST_F(LayoutDialogPrintTest, TheThreeDialogsReachTheJob)
+{
+    auto launcher = [](const char* name) {
+        return reinterpret_cast<Launcher>(GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), name));
+    };
+    std::vector<std::string> listings;
+    for (const bool set : {false, true}) {
+        const auto sheet = RunSheet(
+            sheettest::SheetKind::Document,
+            [&](sheettest::SheetSession& s) {
+                HWND basic = s.Page(IDD_BASIC_PAGE);
+                ASSERT_NE(basic, nullptr);
+                HWND paper = GetDlgItem(basic, IDC_BASIC_PAPER_SIZE);
+                int a3 = -1;
+                for (LRESULT i = 0, n = SendMessageW(paper, CB_GETCOUNT, 0, 0); i < n && a3 < 0; ++i) {
+                    const auto* row =
+                        reinterpret_cast<const OPTIONHEAD*>(SendMessageW(paper, CB_GETITEMDATA, WPARAM(i), 0));
+                    a3 = row && row->nId == 8 ? int(i) : -1;
+                }
+                ASSERT_GE(a3, 0);
+                ASSERT_TRUE(platctl::Choose(paper, a3));
+                if (!set) {
+                    return;
+                }
+                HWND page = s.Page(IDD_LAYOUT_PAGE);
+                ASSERT_NE(page, nullptr);
+                auto* ctx = reinterpret_cast<const UICONTEXT*>(GetWindowLongPtrW(page, DWLP_USER));
+                OEMDEV* oem = GetSheetOEMDev(ctx);
+                ASSERT_NE(oem, nullptr);
+                oem->bImgShift = 1;  // the Layout page's switches (its buttons are not there yet)
+                oem->bBinding = 1;
+                s.Ui().AnswerDialog(IDD_IMAGE_SHIFT, [&](HWND d) {
+                    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_IMGSHIFT_DRIVER)));  // the model's switch
+                    EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_DRIVER));
+                    EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_MM));
+                    EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_FRONT_RIGHT));
+                    EXPECT_TRUE(ui().Type(d, IDC_IMGSHIFT_FRONT_H_EDIT, u"12.5"));
+                    EXPECT_TRUE(ui().Click(d, IDOK));
+                });
+                EXPECT_EQ(launcher("PopupSetImgShiftMFPDlg")(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+                s.Ui().AnswerDialog(IDD_PRINT_POSITION, [&](HWND d) {
+                    EXPECT_TRUE(ui().Click(d, IDC_PRNPOS_CENTER));
+                    EXPECT_TRUE(ui().Click(d, IDOK));
+                });
+                EXPECT_EQ(launcher("PopupPrintPositionDlg")(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+                s.Ui().AnswerDialog(IDD_BIND_SHIFT, [&](HWND d) {
+                    EXPECT_TRUE(ui().Click(d, IDC_BINDSHIFT_MM));
+                    EXPECT_TRUE(ui().Type(d, IDC_BINDSHIFT_FRONT_EDIT, u"10"));
+                    EXPECT_TRUE(ui().Click(d, IDOK));
+                });
+                EXPECT_EQ(launcher("PopupSetBindShiftDlg")(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            },
+            PSBTN_OK);
+        ASSERT_EQ(sheet.result, IDOK);
+        const OEMDEV& oem = Oem(sheet);
+        EXPECT_EQ(oem.nPaperSize, 8);
+        if (set) {
+            EXPECT_EQ(oem.ImgShiftFronSide.nX, 125);
+            EXPECT_EQ(oem.ImgShiftFronSide.byHShift, 1);
+            EXPECT_EQ(oem.nPrintPosition, 1);
+            EXPECT_EQ(oem.nBindingUp, 10);
+        }
+        listings.push_back(PrintListing(sheet.devMode, set ? "set" : "plain"));
+    }
+    const std::vector<std::string> lines = dproctest::LinesStartingWith(
+        dproctest::PjlHeaderLines(listings[1]),
+        {"@PJL SET IMAGESHIFT", "@PJL SET FRONTSHIFT", "@PJL SET BACKSHIFT", "@PJL SET PRINTPOSITION"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"@PJL SET PRINTPOSITION=CENTER", "@PJL SET IMAGESHIFT=ON",
+                                               "@PJL SET FRONTSHIFTX=125", "@PJL SET FRONTSHIFTY=0",
+                                               "@PJL SET BACKSHIFTX=0", "@PJL SET BACKSHIFTY=0"}))
+        << listings[1].substr(0, 3000);
+    // Without image shift the header names none; the print position is named on A3 all the same.
+    EXPECT_EQ(dproctest::LinesStartingWith(dproctest::PjlHeaderLines(listings[0]),
+                                           {"@PJL SET IMAGESHIFT", "@PJL SET PRINTPOSITION"}),
+              (std::vector<std::string>{"@PJL SET PRINTPOSITION=TOPEDGE"}));
+    auto originX = [](const std::string& listing) {
+        const std::string mark = "SetPageOrigin PageOrigin=sint16_xy(";
+        const size_t at = listing.find(mark);
+        int x = 0;
+        int y = 0;
+        return at != std::string::npos && std::sscanf(listing.c_str() + at + mark.size(), "%d,%d", &x, &y) == 2 ? x
+                                                                                                                : -1;
+    };
+    ASSERT_GE(originX(listings[0]), 0) << listings[0];
+    EXPECT_NEAR(originX(listings[1]) - originX(listings[0]), 236, 1);
+}
+
+// The binding shift's picture: the base by mode and sheet orientation, its neighbours by the edge,
+// the mask twelve ids on.
+TEST(LayoutDialogPictures, BindShiftPictureByModeOrientationAndEdge)
+{
+    struct Row {
+        BYTE mode;
+        bool portrait;
+        BYTE edge;
+        UINT image;
+    } const rows[] = {
+        {1, true, 16, 1031},  {1, true, 17, 1032}, {1, true, 15, 1030},  {1, true, 0, 1030},
+        {1, false, 16, 1034}, {0, true, 16, 1025}, {0, false, 17, 1029}, {2, false, 5, 1027},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(BindShiftPictureId(r.mode, r.portrait, r.edge), r.image)
+            << int(r.mode) << " " << r.portrait << " " << int(r.edge);
+    }
+    EXPECT_EQ(BindShiftPictureId(1, true, 16) + IDB_BINDSHIFT_MASK_OFFSET, 1043u);
+}
+
+// The limits of the image shift (the sample model's -200.0 to 200.0 mm, -7.874 to 7.874 inches)
+// typed into the dialog: a value on a limit is taken at OK, one step past it is refused with the
+// range message and never stored.
+TEST_F(LayoutDialogTest, ImageShiftLimitsTypedInTheDialog)
+{
+    struct Row {
+        bool inch;
+        const char16_t* typed;
+        bool taken;
+        SHORT mm, inch1000;  // stored when taken
+    } const rows[] = {
+        {false, u"200", true, 2000, 7874}, {false, u"-200", true, -2000, -7874}, {false, u"200.1", false, 0, 0},
+        {false, u"-200.1", false, 0, 0},   {true, u"7.874", true, 2000, 7874},   {true, u"-7.874", true, -2000, -7874},
+        {true, u"7.875", false, 0, 0},     {true, u"-7.875", false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.typed, r.typed + std::char_traits<char16_t>::length(r.typed)));
+        INT_PTR result = 0;
+        const auto sheet = Run(
+            "PopupSetImgShiftMFPDlg", IDD_IMAGE_SHIFT,
+            [&](HWND d, OEMDEV& oem) {
+                EXPECT_TRUE(ui().Click(d, r.inch ? IDC_IMGSHIFT_INCH : IDC_IMGSHIFT_MM));
+                EXPECT_TRUE(ui().Type(d, IDC_IMGSHIFT_FRONT_V_EDIT, r.typed));
+                ui().Forget();
+                if (!r.taken) {
+                    ui().AnswerMessageBox(u"", IDOK);
+                }
+                EXPECT_TRUE(ui().Click(d, IDOK));
+                if (!r.taken) {
+                    EXPECT_EQ(ui().MessageBoxes().size(), 1u);
+                    EXPECT_TRUE(IsWindow(d));
+                    EXPECT_NE(oem.ImgShiftFronSide.nY, r.inch ? -2001 : 2001);
+                    EXPECT_LE(oem.ImgShiftFronSide.nY, 2000);
+                    EXPECT_GE(oem.ImgShiftFronSide.nY, -2000);
+                    ui().Press(VK_ESCAPE);
+                }
+            },
+            &result, PSBTN_OK, [](OEMDEV& oem) { oem.ImgShiftFronSide.nY = oem.ImgShiftFronSide.nY_Inch = 0; });
+        ASSERT_EQ(sheet.result, IDOK);
+        EXPECT_EQ(result, r.taken ? IDOK : IDCANCEL);
+        if (r.taken) {
+            EXPECT_EQ(Oem(sheet).ImgShiftFronSide.nY, r.mm);
+            EXPECT_EQ(Oem(sheet).ImgShiftFronSide.nY_Inch, r.inch1000);
+        } else {
+            EXPECT_EQ(Oem(sheet).ImgShiftFronSide.nY, 0);  // Cancel: as at opening
+        }
+    }
+}
+
+// The model's switch between the driver's and the printer's image shift: "Printer settings" leaves
+// the shift to the device (the sides are disabled), and the job's header says so without values.
+TEST_F(LayoutDialogPrintTest, PrinterSettingsLeaveTheShiftToTheDevice)
+{
+    INT_PTR result = 0;
+    const auto sheet = Run(
+        "PopupSetImgShiftMFPDlg", IDD_IMAGE_SHIFT,
+        [&](HWND d, OEMDEV& oem) {
+            EXPECT_TRUE(Checked(d, IDC_IMGSHIFT_DRIVER));
+            EXPECT_TRUE(Enabled(d, IDC_IMGSHIFT_FRONT_H_EDIT));
+            EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_PRINTER));
+            EXPECT_EQ(oem.nImgShiftSetting, 1);
+            EXPECT_FALSE(Enabled(d, IDC_IMGSHIFT_FRONT_H_EDIT));
+            EXPECT_FALSE(Enabled(d, IDC_IMGSHIFT_BACK_V_EDIT));
+            EXPECT_TRUE(ui().Click(d, IDOK));
+        },
+        &result, PSBTN_OK,
+        [](OEMDEV& oem) {
+            oem.bImgShift = 1;  // the Layout page's switch
+            oem.nDuplex = 2;
+        });
+    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(sheet.result, IDOK);
+    EXPECT_EQ(Oem(sheet).nImgShiftSetting, 1);
+    const std::string listing = PrintListing(sheet.devMode, "printer_shift");
+    EXPECT_EQ(dproctest::LinesStartingWith(dproctest::PjlHeaderLines(listing),
+                                           {"@PJL SET IMAGESHIFT", "@PJL SET FRONTSHIFT", "@PJL SET BACKSHIFT"}),
+              (std::vector<std::string>{"@PJL SET IMAGESHIFT=PRINTER"}))
+        << listing.substr(0, 3000);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The stamp dialogs as the user meets them: opened through their launchers from a page of the
 // sheet, one user action per step, ending in the settings they leave.
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dproc/dialogs/stamps/date_time_format_ids.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
@@ -12,27 +14,19 @@
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
+#include "dproc/tests/dialogs/stamps/stamp_test_reading.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
 #include "winplat/commctrl.h"
 
 namespace {
 
+using dproctest::Cell;
+
 std::u16string Text(HWND dialog, int id)
 {
     WCHAR buf[128] = {};
     GetDlgItemTextW(dialog, id, buf, 128);
-    return buf;
-}
-
-std::u16string Cell(HWND list, int item, int column)
-{
-    WCHAR buf[128] = {};
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = buf;
-    lv.cchTextMax = 128;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
     return buf;
 }
 
@@ -269,6 +263,206 @@ TEST_F(StampDlgTest, HeaderFooterWithoutTheDeviceShowsUnknown)
     });
     EXPECT_EQ(PopupHeaderFooterEditDlg(page_, Ctx()), IDCANCEL);
     EXPECT_EQ(+Oem().nHFE_DevSetting, 21);
+}
+
+using Launcher = INT_PTR (*)(HWND, LPARAM);
+
+struct DialogOfTest {
+    const char* name;
+    UINT templateId;
+    Launcher launcher;
+};
+const DialogOfTest kDateTimePage = {"date/time/page number", IDD_DATE_TIME_PAGE_EDIT, PopupDateTimePageEditDlg};
+const DialogOfTest kDistribution = {"distribution number", IDD_DISTRIBUTION_NUM, PopupDistributionNumEditDlg};
+const DialogOfTest kFormat = {"date/time format", IDD_DATE_TIME_FORMAT, PopupDateTimeFormatDlg};
+const DialogOfTest kHeaderFooter = {"header/footer", IDD_HEADER_FOOTER_EDIT, PopupHeaderFooterEditDlg};
+
+// F1 on a control and the context menu of a control open the driver's help on the control's topic
+// (-1: the control has none).
+TEST_F(StampDlgTest, ContextHelpOfEachDialog)
+{
+    struct Case {
+        DialogOfTest dialog;
+        UINT message;
+        int ctrl;
+        INT_PTR context;
+    } const cases[] = {
+        {kDateTimePage, WM_HELP, IDC_DPE_DATETIME, 4410},
+        {kDateTimePage, WM_HELP, IDC_DPE_START_PAGE_SPIN, 4510},
+        {kDateTimePage, WM_HELP, IDC_DPE_DT_GROUP, -1},
+        {kDateTimePage, WM_CONTEXTMENU, IDC_DPE_PN_POS, 4550},
+        {kDateTimePage, WM_CONTEXTMENU, IDC_DPE_DEFAULT, 9510},
+        {kDistribution, WM_HELP, IDC_DN_START_SPIN, 5950},
+        {kDistribution, WM_CONTEXTMENU, IDC_DN_REQUIRED, 5970},
+        {kFormat, WM_HELP, IDC_DTF_PREVIEW, 5930},
+        {kFormat, WM_CONTEXTMENU, IDC_DTF_TIME_ON, 5920},
+        {kHeaderFooter, WM_HELP, IDC_HFE_DETAILS, 4610},
+        {kHeaderFooter, WM_HELP, IDC_HFE_STOP_COLOR, 4680},
+        {kHeaderFooter, WM_CONTEXTMENU, IDC_HFE_DEV_LABEL, 4690},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog.name) + " " + std::to_string(c.ctrl));
+        std::vector<testkit::HelpRecord> calls;
+        ui_->AnswerDialog(c.dialog.templateId, [&](HWND d) {
+            HWND control = GetDlgItem(d, c.ctrl);
+            ASSERT_NE(control, nullptr);
+            ui_->Forget();
+            if (c.message == WM_HELP) {
+                HELPINFO info{};
+                info.cbSize = sizeof info;
+                info.iContextType = HELPINFO_WINDOW;
+                info.iCtrlId = c.ctrl;
+                info.hItemHandle = control;
+                SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+            } else {
+                SendMessageW(d, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
+            }
+            calls = ui_->HelpCalls();
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(c.dialog.launcher(page_, Ctx()), IDCANCEL);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].command, c.message == WM_HELP ? UINT(HELP_WM_HELP) : UINT(HELP_CONTEXTMENU));
+        EXPECT_EQ(calls[0].context, c.context);
+    }
+}
+
+// A user who may not change the document's settings sees every setting of the four dialogs
+// disabled, also after the dialog refreshed itself; OK still closes and changes nothing.
+TEST_F(StampDlgTest, WithoutPermissionNothingCanBeChanged)
+{
+    session_->dwPermission = 0;
+    Oem().DateTimePageNo = {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+    Oem().DPE_DateTime = {0, 1, 1};
+    const OEMDEV before = Oem();
+    struct Case {
+        DialogOfTest dialog;
+        std::vector<int> locked;
+    } const cases[] = {
+        {kDateTimePage, {IDC_DPE_DT_GROUP,         IDC_DPE_DATETIME,        IDC_DPE_FORMAT_LABEL,
+                         IDC_DPE_FORMAT,           IDC_DPE_DT_PAGES_LABEL,  IDC_DPE_DT_PAGES,
+                         IDC_DPE_DT_COLOR_LABEL,   IDC_DPE_DT_COLOR,        IDC_DPE_DT_POS_LABEL,
+                         IDC_DPE_DT_POS,           IDC_DPE_PN_GROUP,        IDC_DPE_PAGENO,
+                         IDC_DPE_START_PAGE_LABEL, IDC_DPE_START_PAGE,      IDC_DPE_START_PAGE_SPIN,
+                         IDC_DPE_START_PAGE_RANGE, IDC_DPE_START_NUM_LABEL, IDC_DPE_START_NUM,
+                         IDC_DPE_START_NUM_SPIN,   IDC_DPE_START_NUM_RANGE, IDC_DPE_COVER,
+                         IDC_DPE_COVER_LIST,       IDC_DPE_PN_COLOR_LABEL,  IDC_DPE_PN_COLOR,
+                         IDC_DPE_PN_POS_LABEL,     IDC_DPE_PN_POS,          IDC_DPE_DEFAULT}},
+        {kDistribution,
+         {IDC_DN_START_LABEL, IDC_DN_START_EDIT, IDC_DN_START_SPIN, IDC_DN_RANGE_LABEL, IDC_DN_8DIGIT, IDC_DN_REQUIRED,
+          IDC_DN_PREVIEW_LABEL, IDC_DN_PREVIEW, IDC_DN_DEFAULT}},
+        {kFormat,
+         {IDC_DTF_DATE_LABEL, IDC_DTF_DATE, IDC_DTF_TIME_ON, IDC_DTF_TIME, IDC_DTF_PREVIEW_LABEL, IDC_DTF_PREVIEW,
+          IDC_DTF_DEFAULT}},
+        {kHeaderFooter,
+         {IDC_HFE_DEV_LABEL, IDC_HFE_DEV, IDC_HFE_DETAILS, IDC_HFE_NUMBER_GROUP, IDC_HFE_PRINT_HEADER,
+          IDC_HFE_PRINT_FOOTER, IDC_HFE_START_LABEL, IDC_HFE_START, IDC_HFE_PAGES_LABEL, IDC_HFE_PAGES,
+          IDC_HFE_COLOR_LABEL, IDC_HFE_COLOR, IDC_HFE_DEFAULT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        ui_->AnswerDialog(c.dialog.templateId, [&](HWND d) {
+            auto lockedAll = [&](const char* when) {
+                for (int id : c.locked) {
+                    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << when << " " << id;
+                }
+            };
+            lockedAll("at opening");
+            // A refresh (the engine's own number write on the stamp dialog, a sample on the others)
+            // keeps them locked.
+            if (c.dialog.templateId == IDD_DATE_TIME_PAGE_EDIT) {
+                Work().bEditState |= 0x80;
+                SetDlgItemTextW(d, IDC_DPE_START_NUM, u"1");
+            }
+            lockedAll("after a refresh");
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+        });
+        EXPECT_EQ(c.dialog.launcher(page_, Ctx()), IDOK);
+    }
+    EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof(OEMDEV)), 0);
+}
+
+// The stamp dialog under rules of the model: a choice the rules refuse (a warning) and a change the
+// user declines (No to the question of what else would change) both put the old value back in the
+// settings and in the control; Cancel afterwards restores the settings as they were at opening.
+class StampRulesTest : public dproctest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        // Red dates are refused with one copy; a red page number asks to turn the date black.
+        StartPages(DDHOOK_DIR, {},
+                   CompileRules("rule option\n"
+                                "    target DPE_DateTimeColor DPE_DateTimeRed\n"
+                                "    value DPE_DateTimeColor DPE_DateTimeRed\n"
+                                "    if Copies 1 eq\n"
+                                "    expr 0 end\n"
+                                "    action constraint 5\n"
+                                "rule control\n"
+                                "    target DPE_DateTimeColor DPE_DateTimeBlack\n"
+                                "    value DPE_DateTimeColor DPE_DateTimeBlack\n"
+                                "    if DPE_PageNumColor DPE_PageNumRed eq\n"
+                                "    if DPE_DateTimeColor DPE_DateTimeBlack ne\n"
+                                "    expr 0 1 and end\n"
+                                "    action guard\n"
+                                "    action change 2\n"));
+        bundle_->devDMode.DevOption.DisplayConstMsg = 1;
+        page_ = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+        ASSERT_NE(page_, nullptr);
+    }
+    LPARAM Ctx() { return reinterpret_cast<LPARAM>(&ctx_); }
+    HWND page_ = nullptr;
+};
+
+LONG SelectedId(HWND dialog, int id)
+{
+    const LRESULT at = SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0);
+    if (at < 0) {
+        return -1;
+    }
+    const auto* row =
+        reinterpret_cast<const OPTIONHEAD*>(SendDlgItemMessageW(dialog, id, CB_GETITEMDATA, WPARAM(at), 0));
+    return row ? row->nId : -1;
+}
+
+TEST_F(StampRulesTest, RefusedAndDeclinedChangesAreUndone)
+{
+    Oem().nCopies = 1;
+    Oem().DateTimePageNo = {1, 1, 6, 1, 1, 1, 1, 0, 1, 1, 1};  // date in magenta, page numbers black
+    Oem().DPE_DateTime = {0, 1, 1};
+    const OEMDEV opened = Oem();
+    ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
+        // Red dates: refused with the rule's warning; green again in the settings and the list.
+        ui_->Forget();
+        ui_->AnswerMessageBox(u"", IDOK);
+        EXPECT_TRUE(ui_->Choose(d, IDC_DPE_DT_COLOR, 1));
+        EXPECT_EQ(ui_->MessageBoxes().size(), 1u);
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 6);
+        EXPECT_EQ(SelectedId(d, IDC_DPE_DT_COLOR), 6);
+        // Blue dates stand.
+        ui_->Forget();
+        EXPECT_TRUE(ui_->Choose(d, IDC_DPE_DT_COLOR, 3));
+        EXPECT_TRUE(ui_->MessageBoxes().empty());
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 4);
+        // Red page numbers would turn the date black: No keeps both as they were.
+        ui_->Forget();
+        ui_->AnswerMessageBox(u"", IDNO);
+        EXPECT_TRUE(ui_->Choose(d, IDC_DPE_PN_COLOR, 1));
+        EXPECT_EQ(ui_->MessageBoxes().size(), 1u);
+        EXPECT_EQ(+Oem().DateTimePageNo.nPN_PrintNumColor, 1);
+        EXPECT_EQ(SelectedId(d, IDC_DPE_PN_COLOR), 1);
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 4);
+        // Yes: the page numbers go red and the date black.
+        ui_->Forget();
+        ui_->AnswerMessageBox(u"", IDYES);
+        EXPECT_TRUE(ui_->Choose(d, IDC_DPE_PN_COLOR, 1));
+        EXPECT_EQ(+Oem().DateTimePageNo.nPN_PrintNumColor, 2);
+        EXPECT_EQ(+Oem().DateTimePageNo.nDT_Color, 1);
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupDateTimePageEditDlg(page_, Ctx()), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&opened, &Oem(), sizeof(OEMDEV)), 0) << "Cancel puts back what the rules changed too";
 }
 
 }  // namespace

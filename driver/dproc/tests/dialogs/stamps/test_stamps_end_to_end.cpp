@@ -2,13 +2,14 @@
 // the document sheet opened as an application opens it, the dialogs opened through their launchers
 // from the Watermarks/Forms page (its buttons are not there yet, so the test calls the launchers
 // with the page), OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
-// a three-page job prints with it. (The job's PJL lines for the stamps come from the model's PJL
-// command sections, which hold none for them yet.)
-#include <cstdlib>
+// a three-page job printed with it carries them in its PJL header (the sample model's templates).
+// The header/footer presets come from the device simulator ZUNTAR_O when the test names a device.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
@@ -17,16 +18,47 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/attached_sheet.h"
+#include "dproc/tests/auth/vlnt_fixture.h"
+#include "dproc/tests/dialogs/pjl_listing.h"
+#include "dproc/tests/dialogs/stamps/stamp_test_reading.h"
 #include "platctl/control.h"
+#include "testkit/environment.h"
 #include "testsupport/sheet_session.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
+using dproctest::Cell;
+using dproctest::ComboText;
 using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
 
-using StampsEndToEndTest = dproctest::AttachedSheetTest;
+bool Has(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (const std::string& l : lines) {
+        if (l == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class StampsEndToEndTest : public dproctest::AttachedSheetTest {
+protected:
+    // Prints a three-page text with `dm` as the printer's settings: the pxldump listing of the job.
+    std::string PrintThreePages(std::vector<BYTE> dm)
+    {
+        return PrintText(std::move(dm), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
+    }
+    // The stamp and header/footer lines of the job's PJL header.
+    static std::vector<std::string> StampLines(const std::string& listing)
+    {
+        return dproctest::LinesStartingWith(
+            dproctest::PjlHeaderLines(listing),
+            {"@PJL SET DATESTAMP", "@PJL SET PAGESTAMP", "@PJL SET HEADER", "@PJL SET FOOTER"});
+    }
+};
 
 TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
 {
@@ -38,7 +70,7 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
             const UICONTEXT* ctx = GetDlgUIContext(page);
             ASSERT_NE(ctx, nullptr);
             OEMDEV* oem = GetSheetOEMDev(ctx);
-            oem->DPE_DateTime.wDateFormat = 0;  // "YYMMDD"
+            oem->DPE_DateTime = {0, 1, 1};  // "YYMMDD" with the first time format
             ui_->AnswerDialog(IDD_DATE_TIME_PAGE_EDIT, [&](HWND d) {
                 EXPECT_TRUE(ui_->Click(d, IDC_DPE_DATETIME));
                 if (IsDlgButtonChecked(d, IDC_DPE_DATETIME) != BST_CHECKED) {
@@ -75,29 +107,163 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
     EXPECT_EQ(+oem.nHFE_DevSetting, 2);
     EXPECT_EQ(oem.bHFE_PrintHeader, 1);
 
-    // A three-page job printed with those settings.
-    DWORD needed = 0;
-    GetPrinterW(printer_, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
-    ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-    const std::string text = StateDir() + "/three_pages.txt";
-    testkit::WriteFileBytes(text, "page one\fpage two\fpage three\n");
-    std::u16string portWindows;
-    const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-    const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                            testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                            StateDir() + "/print.out' 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-    const std::string dump = StateDir() + "/dump.txt";
-    ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-    const std::string listing = testkit::ReadFileBytes(dump);
+    // A three-page job printed with those settings: three pages, and the stamps in the header (the
+    // colours and the date/time position are the defaults the dialog kept).
+    const std::string listing = PrintThreePages(dm);
     size_t pages = 0;
     for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
         ++pages;
     }
     EXPECT_EQ(pages, 3u) << listing;
+    // The date on every page top left in black, the page numbers on both covers, the header and the
+    // footer numbers in the fixed eight digits from 1: the defaults the dialogs kept.
+    EXPECT_EQ(StampLines(listing), (std::vector<std::string>{
+                                       "@PJL SET DATESTAMP=ON",
+                                       "@PJL SET DATESTAMPDATE=DATE1",
+                                       "@PJL SET DATESTAMPTIME=TIME1",
+                                       "@PJL SET DATESTAMPPAGES=ALL",
+                                       "@PJL SET DATESTAMPPOSITION=TOPLEFT",
+                                       "@PJL SET DATESTAMPCOLOR=BLACK",
+                                       "@PJL SET PAGESTAMP=ON",
+                                       "@PJL SET PAGESTAMPCOVER=FRONTBACK",
+                                       "@PJL SET PAGESTAMPSTART=2",
+                                       "@PJL SET PAGESTAMPFIRSTNUMBER=1",
+                                       "@PJL SET PAGESTAMPPOSITION=BOTTOMRIGHT",
+                                       "@PJL SET PAGESTAMPCOLOR=BLACK",
+                                       "@PJL SET HEADERFOOTER=ON",
+                                       "@PJL SET HEADERFOOTERPRESET=2",
+                                       "@PJL SET HEADERNUMBER=FIXED",
+                                       "@PJL SET HEADERSTARTNUMBER=1",
+                                       "@PJL SET FOOTERNUMBER=FIXED",
+                                       "@PJL SET FOOTERSTARTNUMBER=1",
+                                       "@PJL SET HEADERFOOTERPAGES=ALL",
+                                       "@PJL SET HEADERFOOTERCOLOR=BLACK",
+                                   }))
+        << listing.substr(0, 3000);
+}
+
+// Without stamps the header names none of them: what is off writes nothing.
+TEST_F(StampsEndToEndTest, AJobWithoutStampsCarriesNoStampLines)
+{
+    const sheettest::SheetResult result = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kWatermarksFormsPage);
+            ASSERT_NE(page, nullptr);
+            OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(page));
+            oem->DateTimePageNo.bDateTime = 0;
+            oem->DateTimePageNo.bPageNo = 0;
+            oem->bHeadFooter = 0;
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    const std::string listing = PrintThreePages(result.devMode);
+    EXPECT_FALSE(dproctest::PjlHeaderLines(listing).empty()) << listing.substr(0, 2000);
+    EXPECT_TRUE(StampLines(listing).empty()) << listing.substr(0, 3000);
+}
+
+// The header/footer presets of a device (the simulator with two presets that are on): the dialog
+// shows them by name with their details, preset 2 is chosen, and the job names it.
+class StampsDeviceEndToEndTest : public StampsEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        StampsEndToEndTest::SetUp();
+        fixture_ = StateDir() + "/device.txt";
+        fixtureEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_FIXTURE", fixture_);
+        recordEnv_ = std::make_unique<testkit::ScopedEnvironment>("ZUNTAR_DEVIF_RECORD", StateDir() + "/record.txt");
+    }
+    void TearDown() override
+    {
+        fixtureEnv_.reset();
+        recordEnv_.reset();
+        StampsEndToEndTest::TearDown();
+    }
+    // The sheet's device: the simulator's device at its address, and the user's credentials in the
+    // settings.
+    void UseDevice(const UICONTEXT* ctx, const char* password)
+    {
+        DEVOPTION* opt = GetSheetDevOption(ctx);
+        ASSERT_NE(opt, nullptr);
+        opt->CustomAcquisition = 2;
+        std::memset(opt->IPAddress, 0, sizeof opt->IPAddress);
+        const std::u16string address(dproctest::kDeviceAddress,
+                                     dproctest::kDeviceAddress + std::strlen(dproctest::kDeviceAddress));
+        std::memcpy(opt->IPAddress, address.c_str(), address.size() * sizeof(WCHAR));
+        OEMDEV* oem = GetSheetOEMDev(ctx);
+        oem->byUserType = 1;
+        std::memset(oem->szUserName, 0, sizeof oem->szUserName);
+        std::memcpy(oem->szUserName, u"alice", 5 * sizeof(WCHAR));
+        char buf[81] = {};
+        std::strncpy(buf, password, 80);
+        oem->wUserPassLen = static_cast<WORD>(EncryptDModePassword(GetSheetPrinter(ctx), buf, sizeof buf));
+        std::memcpy(oem->szUserPass, buf, sizeof oem->szUserPass);
+    }
+
+    std::string fixture_;
+    std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_, recordEnv_;
+};
+
+TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
+{
+    testkit::WriteFileBytes(fixture_, std::string("[") + dproctest::kDeviceAddress + "]\nauth = Device\nuser = alice " +
+                                          dproctest::kSecretHash +
+                                          "\nhf-preset = state=On name=Office header=Head1 footer=Foot1 date=Date1\n"
+                                          "hf-preset = state=On name=Sales header=Head2 footer=Foot2 date=Date2 "
+                                          "time=Time1 header-date=On footer-user=On\n");
+    const sheettest::SheetResult result = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kWatermarksFormsPage);
+            ASSERT_NE(page, nullptr);
+            const UICONTEXT* ctx = GetDlgUIContext(page);
+            UseDevice(ctx, "secret");
+            GetSheetOEMDev(ctx)->bHeadFooter = 1;  // the page's switch
+            ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+                // The device's presets by name (drawn with a "*"), the others by the model's text.
+                EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Office");
+                EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 1), u"Sales");
+                EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 2), u"Device Setting 3");
+                EXPECT_TRUE(ui_->Choose(d, IDC_HFE_DEV, 1));
+                HWND list = GetDlgItem(d, IDC_HFE_DETAILS);
+                EXPECT_EQ(Cell(list, 0, 1), u"Head2");
+                EXPECT_EQ(Cell(list, 0, 2), u"Foot2");
+                EXPECT_EQ(Cell(list, 1, 2), u"OFF");  // the footer prints no date
+                EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "header_footer_device").empty());
+                EXPECT_TRUE(ui_->Click(d, IDOK));
+            });
+            EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    ASSERT_GE(result.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(result.devMode.data())->oemDev;
+    EXPECT_EQ(+oem.nHFE_DevSetting, 2);
+    const std::vector<std::string> lines = StampLines(PrintThreePages(result.devMode));
+    EXPECT_TRUE(Has(lines, "@PJL SET HEADERFOOTER=ON"));
+    EXPECT_TRUE(Has(lines, "@PJL SET HEADERFOOTERPRESET=2"));
+}
+
+// A refused login leaves the presets unknown: the rows keep the model's texts and the details say
+// so; nothing is invented.
+TEST_F(StampsDeviceEndToEndTest, ARefusedLoginLeavesThePresetsUnknown)
+{
+    testkit::WriteFileBytes(fixture_, std::string("[") + dproctest::kDeviceAddress + "]\nauth = Device\nuser = alice " +
+                                          dproctest::kSecretHash +
+                                          "\nhf-preset = state=On name=Office header=Head1 footer=Foot1\n");
+    ui_->AnswerMessageBox(u"", IDOK);  // the login's refusal
+    RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+        HWND page = s.Page(kWatermarksFormsPage);
+        ASSERT_NE(page, nullptr);
+        const UICONTEXT* ctx = GetDlgUIContext(page);
+        UseDevice(ctx, "wrong");
+        ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+            EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Device Setting 1");
+            EXPECT_EQ(Cell(GetDlgItem(d, IDC_HFE_DETAILS), 0, 1), u"Unknown");
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDCANCEL);
+    });
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
     EXPECT_STREQ(oem.szChapterPage, "1,3,5-7");
     EXPECT_EQ(oem.byNupPages, 1);
 
-    const std::string fourUp = PrintText(r.devMode, EightPages(), ZUNTAR_EXE, PXLDUMP_EXE);
+    const std::string fourUp = PrintText(r.devMode, EightPages(), "four_up", ZUNTAR_EXE, PXLDUMP_EXE);
     EXPECT_EQ(Count(fourUp, "BeginPage"), 2u) << fourUp;
     EXPECT_EQ(CellsPerSheet(fourUp), (std::vector<size_t>{4, 4})) << fourUp;
     EXPECT_NE(fourUp.find("Text TextData=ubyte_array(\"page 8\")"), std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
     EXPECT_EQ(booklet.nDuplex, 3);
     EXPECT_EQ(booklet.byNupPages, 0) << "the driver imposes the booklet";
     EXPECT_NE(reinterpret_cast<const DEVMODEW*>(b.devMode.data())->dmDuplex, DMDUP_SIMPLEX);
-    const std::string listing = PrintText(b.devMode, EightPages(), ZUNTAR_EXE, PXLDUMP_EXE);
+    const std::string listing = PrintText(b.devMode, EightPages(), "booklet", ZUNTAR_EXE, PXLDUMP_EXE);
     EXPECT_EQ(Count(listing, "BeginPage"), 4u) << "eight pages: two sheets, both sides\n" << listing;
     EXPECT_NE(listing.find("DUPLEX=ON"), std::string::npos) << listing;
     EXPECT_EQ(CellsPerSheet(listing), (std::vector<size_t>{2, 2, 2, 2}));
