@@ -6,6 +6,7 @@
 #include "common/system/printer_info.h"
 #include "dproc/auth/user_credentials.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_settings.h"
@@ -67,6 +68,8 @@ void LoadSheetLists(const UICONTEXT* ctx)
         }
         work->apPerPageLists[n - 1] = list;
     }
+    // The watermark lists: the printer's shared set, the user's personal set and their order.
+    LoadSheetWMarks(work, GetSheetPrinter(ctx), GetVendorName(), names.printer, names.driver);
     if (!work->bCredLoaded) {
         LoadUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
         work->bCredLoaded = 1;
@@ -85,7 +88,11 @@ BOOL SaveSheetLists(const UICONTEXT* ctx)
             StoreList(names, n, list);
         }
     }
-    return SaveUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
+    // The watermark lists (the shared set never from a document sheet of a printer connection).
+    const HANDLE printer = GetSheetPrinter(ctx);
+    const BOOL wmarksSaved = SaveSheetWMarks(work, printer, IsDocumentSheet(ctx) && IsPrinterConnection(printer),
+                                             GetVendorName(), names.printer, names.driver);
+    return SaveUserCredentials(printer, GetVendorName(), GetSheetOEMDev(ctx)) && wmarksSaved;
 }
 
 void FreeSheetLists(const UICONTEXT* ctx)
@@ -98,4 +105,5 @@ void FreeSheetLists(const UICONTEXT* ctx)
         FreeInterSheetList(work->apPerPageLists[n]);
         work->apPerPageLists[n] = nullptr;
     }
+    FreeSheetWMarks(work);
 }
