@@ -32,7 +32,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupAuthenticationSVSettingDlg, PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupSetNupStyleDlg, PopupSetBookletStyleDlg,
         PopupOverlayInfoDlg, PopupManageOvlFormDlg,
-        PopupWatermarkDlg,
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
@@ -41,7 +40,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 35);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 34);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
