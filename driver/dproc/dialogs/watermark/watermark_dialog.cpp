@@ -33,6 +33,9 @@ constexpr LONG kAngleLimit = 180;
 constexpr LONG kPosLimit = 100;
 constexpr int kNameChars = 61;
 constexpr COLORREF kPickedMarker = 0xFF000000;
+// MessageStr entries: the caption of every box (the product name) and "the value is out of range".
+constexpr int kCaption = 0;
+constexpr int kOutOfRange = 2;
 
 // What one open dialog keeps (one watermark dialog is open at a time in a process).
 struct DialogState {
@@ -232,7 +235,7 @@ int CollectControls(HWND dialog)
     WCHAR name[kNameChars + 1] = {};
     GetDlgItemTextW(dialog, IDC_WATERMARK_NAME, name, kNameChars + 1);
     if (name[0] == 0) {
-        ShowMsgBoxNum(dialog, 1, 3, 140, MB_OK | MB_ICONWARNING, 0, 0);
+        ShowMsgBoxNum(dialog, kCaption, 140, 0, MB_OK | MB_ICONWARNING, 0, 0);
         return IDC_WATERMARK_NAME;
     }
     WCHAR cut[32];
@@ -246,7 +249,7 @@ int CollectControls(HWND dialog)
             SendMessageW(List(dialog), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(other));
         }
         if (lstrcmpW(other, cut) == 0) {
-            ShowMsgBoxStr(dialog, 1, 4, 180, MB_OK | MB_ICONWARNING, cut, nullptr);
+            ShowMsgBoxStr(dialog, kCaption, 180, 0, MB_OK | MB_ICONWARNING, cut, nullptr);
             return IDC_WATERMARK_NAME;
         }
     }
@@ -254,7 +257,7 @@ int CollectControls(HWND dialog)
     WCHAR text[kNameChars + 1] = {};
     GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kNameChars + 1);
     if (text[0] == 0) {
-        ShowMsgBoxNum(dialog, 1, 3, 141, MB_OK | MB_ICONWARNING, 0, 0);
+        ShowMsgBoxNum(dialog, kCaption, 141, 0, MB_OK | MB_ICONWARNING, 0, 0);
         return IDC_WATERMARK_TEXT;
     }
     SetFieldTextW(oem->WmkInfo.szWmkStr, sizeof oem->WmkInfo.szWmkStr, text);
@@ -417,7 +420,7 @@ void DeleteWMark(HWND dialog)
     if (SendMessageW(List(dialog), LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) < 64) {
         SendMessageW(List(dialog), LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(title));
     }
-    if (ShowMsgBoxStr(dialog, 5, 6, 320, MB_YESNO | MB_ICONQUESTION, title, nullptr) != IDYES) {
+    if (ShowMsgBoxStr(dialog, kCaption, 320, 0, MB_YESNO | MB_ICONQUESTION, title, nullptr) != IDYES) {
         return;
     }
     LocalFree(Row(dialog, sel));
@@ -520,7 +523,7 @@ void DialogOk(HWND dialog)
     for (const auto& n : numbers) {
         LONG v = 0;
         if (!ReadNumber(dialog, n.id, n.lo, n.hi, &v)) {
-            ShowMsgBoxNum(dialog, 1, 2, n.entry, MB_OK | MB_ICONWARNING, n.lo, n.hi);
+            ShowMsgBoxNum(dialog, kCaption, kOutOfRange, n.entry, MB_OK | MB_ICONWARNING, n.lo, n.hi);
             SetFocusToDlgItem(dialog, n.id);
             return;
         }
@@ -717,6 +720,8 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_Watermark));
     g_state.toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
+    SetToolTipMsg(GetDlgItem(dialog, IDC_WATERMARK_PICTURE_1), g_state.toolWnd, 180);
+    SetToolTipMsg(GetDlgItem(dialog, IDC_WATERMARK_PICTURE_2), g_state.toolWnd, 181);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const SHEETWORK* work = GetSheetWork(ctx);
     if (!oem || !work) {
@@ -815,6 +820,15 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     case IDC_WATERMARK_PREVIEW:
         DrawWMarkPreview(g_state.view, dialog, id, Oem(dialog), Ctx(dialog));
         return;
+    case IDC_WATERMARK_PICTURE_1:
+    case IDC_WATERMARK_PICTURE_2: {
+        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+        FillRect(item->hDC, &item->rcItem, face);
+        const bool first = id == IDC_WATERMARK_PICTURE_1;
+        DrawBitmapPair(item->hDC, first ? IDB_WATERMARK_PICTURE_1 : IDB_WATERMARK_PICTURE_2,
+                       first ? IDB_WATERMARK_PICTURE_1_MASK : IDB_WATERMARK_PICTURE_2_MASK, item->rcItem, TRUE);
+        return;
+    }
     case IDC_WATERMARK_STOP_1:
     case IDC_WATERMARK_STOP_2:
     case IDC_WATERMARK_STOP_3:

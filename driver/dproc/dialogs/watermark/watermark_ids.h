@@ -73,5 +73,10 @@
 /* Pictures of the image library: the list's public/personal icons (16 x 32 image and mask) */
 #define IDB_WATERMARK_ROW_ICONS 482
 #define IDB_WATERMARK_ROW_MASK 483
+/* The two pictures beside the preview (image and mask each) */
+#define IDB_WATERMARK_PICTURE_1 405
+#define IDB_WATERMARK_PICTURE_1_MASK 406
+#define IDB_WATERMARK_PICTURE_2 200
+#define IDB_WATERMARK_PICTURE_2_MASK 201
 
 #endif
