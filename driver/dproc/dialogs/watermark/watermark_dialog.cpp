@@ -13,6 +13,7 @@
 #include "dproc/dialogs/watermark/watermark_view.h"
 #include "dproc/exports.h"
 #include "dproc/settings_file/setting_rec.h"
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/input_rules.h"
@@ -24,6 +25,7 @@
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/watermark_lists.h"
+#include "winplat/commdlg.h"
 
 namespace {
 
@@ -44,6 +46,29 @@ struct DialogState {
     bool started = false;
 };
 DialogState g_state;
+// The colour chooser's 16 custom colours, kept for the process's sheets.
+COLORREF g_customColours[16];
+
+// The colour chooser for "WM_ColorSetting", starting from the current colour: the chosen colour
+// with the picked-colour marker, or false when the user cancelled.
+bool PickColour(HWND dialog, COLORREF current, COLORREF* out)
+{
+    const COLORREF plain = current & 0xFFFFFF;
+    if (std::find(std::begin(g_customColours), std::end(g_customColours), plain) == std::end(g_customColours)) {
+        g_customColours[0] = plain;
+    }
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = dialog;
+    cc.rgbResult = plain;
+    cc.lpCustColors = g_customColours;
+    cc.Flags = CC_RGBINIT;
+    if (!ChooseColorW(&cc)) {
+        return false;
+    }
+    *out = (cc.rgbResult & 0xFFFFFF) | 0xFF000000;
+    return true;
+}
 
 bool Refused(LONG r) { return r == 100 || r == 101; }
 bool IsColorModel()
@@ -655,8 +680,15 @@ void ChoiceChanged(HWND dialog, int id)
         break;
     case IDC_WATERMARK_COLOR:
         if (has) {
-            w.crColor =
-                static_cast<COLORREF>(value) == 0xFFFFFFFF ? (w.crColor | kPickedMarker) : static_cast<COLORREF>(value);
+            COLORREF picked = 0;
+            if (static_cast<COLORREF>(value) != 0xFFFFFFFF) {
+                w.crColor = static_cast<COLORREF>(value);
+            } else if (PickColour(dialog, w.crColor, &picked)) {
+                w.crColor = picked;
+            } else {
+                LoadControls(dialog);  // cancelled: the current colour's item again
+                return;
+            }
         }
         break;
     case IDC_WATERMARK_FRAME:
@@ -894,6 +926,7 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
     if (StampDlgHooks(IDD_WATERMARK, dialog, message, wParam, lParam, &hooked)) {
         return hooked;
     }
+    ComboTipsDlgHook(dialog, message, wParam, lParam);
     switch (message) {
     case WM_INITDIALOG:
         Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));

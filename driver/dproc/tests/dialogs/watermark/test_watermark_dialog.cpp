@@ -1,5 +1,6 @@
 // The watermark edit dialog as the user meets it: opened through its launcher with a page's
 // context, one user action per step, ending in the settings and the sheet's watermark lists.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/tests/page_fixture.h"
+#include "platctl/gdi_control.h"
+#include "testkit/pictures.h"
 #include "testkit/ui.h"
 
 namespace {
@@ -40,7 +43,7 @@ protected:
         ASSERT_NE(page_, nullptr);
         FreeSheetLists(&ctx_);
         LoadSheetLists(&ctx_);
-        ASSERT_EQ(Work().dwPublicWMarkCount, 6u);
+        ASSERT_EQ(+Work().dwPublicWMarkCount, 6u);
     }
     void TearDown() override
     {
@@ -80,7 +83,7 @@ TEST_F(WatermarkDlgTest, ChooseConfidentialTurnItAndOk)
     EXPECT_EQ(+Oem().WmkInfo.nAngle, 45);
     EXPECT_EQ(+Oem().wWmkListPos, 0);
     EXPECT_EQ(+Work().pPublicWMarks[0].nAngle, 45);
-    EXPECT_EQ(Work().dwWMarkOrderCount, 6u);
+    EXPECT_EQ(+Work().dwWMarkOrderCount, 6u);
     // Applied: the shared set in the printer holds it.
     SaveSheetLists(&ctx_);  // (its answer also covers the credentials, which this sheet has none of)
     WMINFO* stored = nullptr;
@@ -136,7 +139,7 @@ TEST_F(WatermarkDlgTest, CancelAfterEditsAddsAndDeletesChangesNothing)
     });
     EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
-    EXPECT_EQ(Work().dwPublicWMarkCount, 6u);
+    EXPECT_EQ(+Work().dwPublicWMarkCount, 6u);
     EXPECT_EQ(std::memcmp(lists.data(), Work().pPublicWMarks, lists.size()), 0);
 }
 
@@ -190,6 +193,48 @@ TEST_F(WatermarkDlgTest, EnableMatrix)
         });
         EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
     }
+}
+
+// The preview on an 8-bit display goes through a palette of the system colours, white, the
+// watermark's colour and its pale form: the same picture as on a true-colour display.
+TEST_F(WatermarkDlgTest, PreviewOnAnEightBitDisplay)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        HWND preview = GetDlgItem(d, IDC_WATERMARK_PREVIEW);
+        const testkit::Picture full = testkit::SnapshotWindow(preview);
+        ASSERT_TRUE(ZPlat_GdiSetDisplayBits(8));
+        InvalidateRect(preview, nullptr, FALSE);
+        UpdateWindow(preview);
+        const testkit::Picture eight = testkit::SnapshotWindow(preview);
+        ZPlat_GdiSetDisplayBits(32);
+        ASSERT_GT(full.width, 0);
+        EXPECT_TRUE(full == eight);
+        EXPECT_NE(std::find(eight.px.begin(), eight.px.end(), RGB(255, 0, 0)), eight.px.end()) << "the red text";
+        PALETTEENTRY entries[256] = {};
+        HDC dc = GetDC(preview);
+        EXPECT_EQ(GetSystemPaletteEntries(dc, 0, 256, entries), 256u);
+        EXPECT_EQ(GetSystemPaletteEntries(dc, 250, 10, entries), 6u);
+        ReleaseDC(preview, dc);
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+}
+
+// The colour chooser: "Custom..." and red 10, green 20, blue 30 confirmed store that colour with
+// the picked-colour marker; a cancelled chooser keeps the colour.
+TEST_F(WatermarkDlgTest, AColourPickedInTheChooser)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        ui_->CancelChooseColor();
+        EXPECT_TRUE(ui_->Choose(d, IDC_WATERMARK_COLOR, 7));
+        EXPECT_EQ(+Oem().WmkInfo.crColor, 0x0000FFu);
+        ui_->AnswerChooseColor(RGB(10, 20, 30));
+        EXPECT_TRUE(ui_->Choose(d, IDC_WATERMARK_COLOR, 7));
+        EXPECT_EQ(+Oem().WmkInfo.crColor, 0xFF1E140Au);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(+Work().pPublicWMarks[0].crColor, 0xFF1E140Au);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // shared set in the printer data and the personal set and order under the user's key, read back
 // byte by byte; failed and refused writes; records from outside.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/system/field_text.h"
 #include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/exports.h"
 #include "dproc/texts/watermark_lists.h"
 #include "platctl/store_control.h"
@@ -376,6 +378,38 @@ TEST_F(WatermarkStoreTest, TheOrderIsReconciledWithTheRecords)
     WMORDER* order = nullptr;
     EXPECT_EQ(GetWMarkOrder(u"V", u"P1", u"D", 0, nullptr, 0, nullptr, &order), DWORD(0));
     EXPECT_EQ(order, nullptr);
+}
+
+// A sheet's lists: loaded with room for 30, 20 and 50; written back only when they differ from
+// the store, so a user without the right applies an unchanged shared set without a write, while a
+// changed one is refused by the spooler and leaves the store as it was.
+TEST_F(WatermarkStoreTest, ASheetWritesBackOnlyWhatChanged)
+{
+    std::u16string name = kPrinter;
+    ASSERT_EQ(Prc_RegDefWMarkW(name.c_str()), 1);
+    auto work = std::make_unique<SHEETWORK>();
+    std::memset(work.get(), 0, sizeof(SHEETWORK));
+    LoadSheetWMarks(work.get(), printer_, u"V", name.c_str(), u"D");
+    ASSERT_EQ(+work->dwPublicWMarkCount, 6u);
+    EXPECT_EQ(+work->dwPrivateWMarkCount, 0u);
+    ASSERT_EQ(+work->dwWMarkOrderCount, 6u);
+    EXPECT_NE(+work->pPrivateWMarks, nullptr) << "room for the personal set, empty";
+    EXPECT_TRUE(FieldTextEqualsW(work->pWMarkOrder[5].szName, 64, u"FINAL"));
+
+    ASSERT_TRUE(testkit::SwitchUser("plain", false));
+    EXPECT_TRUE(SaveSheetWMarks(work.get(), printer_, FALSE, u"V", name.c_str(), u"D"));
+    work->pPublicWMarks[0].nAngle = 45;
+    EXPECT_FALSE(SaveSheetWMarks(work.get(), printer_, FALSE, u"V", name.c_str(), u"D"));
+    EXPECT_EQ(Get(u"WaterMark1"), TheSixDefaults()[0]);
+    EXPECT_TRUE(SaveSheetWMarks(work.get(), printer_, TRUE, u"V", name.c_str(), u"D"))
+        << "a document sheet of a connection never writes the shared set";
+
+    ASSERT_TRUE(testkit::SwitchUser("admin", true));
+    EXPECT_TRUE(SaveSheetWMarks(work.get(), printer_, FALSE, u"V", name.c_str(), u"D"));
+    EXPECT_EQ(Get(u"WaterMark1")[426], 45);
+    FreeSheetWMarks(work.get());
+    EXPECT_EQ(+work->pPublicWMarks, nullptr);
+    EXPECT_EQ(+work->dwWMarkOrderCount, 0u);
 }
 
 }  // namespace
