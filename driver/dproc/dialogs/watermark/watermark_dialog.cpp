@@ -386,33 +386,37 @@ bool SwitchCurrent(HWND dialog)
     return true;
 }
 
-void SelectionChanged(HWND dialog)
+// The selected row made current, then the rules asked about the list: a switch the fields refuse
+// selects the old row again; a refused or declined rule puts the remembered row back. False when
+// the switch failed.
+bool SwitchAndCheck(HWND dialog)
 {
     OEMDEV* oem = Oem(dialog);
     const WORD remembered = oem->wWmkListPos;
     if (!SwitchCurrent(dialog)) {
         SyncCurrent(dialog);
-        return;
+        return false;
     }
     if (Refused(DoConstraints(0, dialog, g_state.toolWnd, IDC_WATERMARK_LIST, -1))) {
         oem->wWmkListPos = remembered;
         SyncCurrent(dialog);
     }
-    RefreshView(dialog);
-    LoadControls(dialog);
+    return true;
+}
+
+void SelectionChanged(HWND dialog)
+{
+    if (SwitchAndCheck(dialog)) {
+        RefreshView(dialog);
+        LoadControls(dialog);
+    }
 }
 
 void AddWMark(HWND dialog)
 {
     OEMDEV* oem = Oem(dialog);
-    const WORD remembered = oem->wWmkListPos;
-    if (!SwitchCurrent(dialog)) {
-        SyncCurrent(dialog);
+    if (!SwitchAndCheck(dialog)) {
         return;
-    }
-    if (Refused(DoConstraints(0, dialog, g_state.toolWnd, IDC_WATERMARK_LIST, -1))) {
-        oem->wWmkListPos = remembered;
-        SyncCurrent(dialog);
     }
     WMLISTITEM* item = NewItem();
     if (!item) {

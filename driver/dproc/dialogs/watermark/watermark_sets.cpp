@@ -8,6 +8,7 @@
 #include "common/system/heap_block.h"
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
+#include "common/system/value_store.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/texts/watermark_lists.h"
 
@@ -17,56 +18,26 @@ constexpr WCHAR kCountValue[] = u"WMInfoCnt";
 // The order has no count: it is read up to its first missing entry, never past this many.
 constexpr DWORD kOrderValuesRead = 100;
 
-// A store of named binary values: the printer's data or a registry key of the user.
-class ValueStore {
+// The shared set in the printer data: a value taken out of the set keeps its name and is emptied.
+class SharedSetStore final : public ValueStore {
 public:
-    virtual ~ValueStore() = default;
-    // ERROR_SUCCESS with the value's type and size in *got; ERROR_MORE_DATA when it is larger
-    // than `size`.
-    virtual LONG Read(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) = 0;
-    virtual LONG Write(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) = 0;
-    // Takes a value out of the set: emptied (printer data, the name stays) or deleted (registry).
-    virtual LONG Remove(LPCWSTR name) = 0;
-};
-
-class PrinterDataStore final : public ValueStore {
-public:
-    explicit PrinterDataStore(HANDLE printer) : printer_(printer) {}
-    LONG Read(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) override
+    explicit SharedSetStore(HANDLE printer) : data_(printer) {}
+    LONG Query(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) override
     {
-        return static_cast<LONG>(GetPrinterDataW(printer_, const_cast<LPWSTR>(name), type, data, size, got));
+        return data_.Query(name, type, data, size, got);
     }
-    LONG Write(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) override
+    LONG Set(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) override
     {
-        return static_cast<LONG>(
-            SetPrinterDataW(printer_, const_cast<LPWSTR>(name), type, const_cast<LPBYTE>(data), size));
+        return data_.Set(name, type, data, size);
     }
-    LONG Remove(LPCWSTR name) override
+    LONG Delete(LPCWSTR name) override
     {
         BYTE none = 0;
-        return static_cast<LONG>(SetPrinterDataW(printer_, const_cast<LPWSTR>(name), REG_BINARY, &none, 0));
+        return data_.Set(name, REG_BINARY, &none, 0);
     }
 
 private:
-    HANDLE printer_;
-};
-
-class RegistryStore final : public ValueStore {
-public:
-    explicit RegistryStore(HKEY key) : key_(key) {}
-    LONG Read(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) override
-    {
-        *got = size;
-        return RegQueryValueExW(key_, name, nullptr, type, data, got);
-    }
-    LONG Write(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) override
-    {
-        return RegSetValueExW(key_, name, 0, type, data, size);
-    }
-    LONG Remove(LPCWSTR name) override { return RegDeleteValueW(key_, name); }
-
-private:
-    HKEY key_;
+    PrinterDataStore data_;
 };
 
 std::u16string NumberedName(const char* pattern, DWORD number)
@@ -84,7 +55,7 @@ bool ReadCount(ValueStore& store, DWORD* count)
     DWORD type = 0;
     DWORD got = 0;
     DWORD value = 0;
-    if (store.Read(kCountValue, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &got) != ERROR_SUCCESS ||
+    if (store.Query(kCountValue, &type, reinterpret_cast<BYTE*>(&value), sizeof value, &got) != ERROR_SUCCESS ||
         got != sizeof value) {
         return false;
     }
@@ -110,7 +81,7 @@ DWORD ReadSet(ValueStore& store, DWORD cap, bool exact, WMINFO** out)
         const std::u16string name = RecordName(i + 1);
         DWORD type = 0;
         DWORD got = 0;
-        if (store.Read(name.c_str(), &type, reinterpret_cast<BYTE*>(&records[i]), sizeof(WMINFO), &got) !=
+        if (store.Query(name.c_str(), &type, reinterpret_cast<BYTE*>(&records[i]), sizeof(WMINFO), &got) !=
                 ERROR_SUCCESS ||
             got > sizeof(WMINFO) || (exact && got != sizeof(WMINFO))) {
             return 0;
@@ -136,13 +107,13 @@ OldValue Remember(ValueStore& store, LPCWSTR name)
     OldValue old;
     DWORD type = 0;
     DWORD got = 0;
-    if (store.Read(name, &type, nullptr, 0, &got) == ERROR_SUCCESS && got == 0) {
+    if (store.Query(name, &type, nullptr, 0, &got) == ERROR_SUCCESS && got == 0) {
         old.existed = true;
         old.type = type;
         return old;
     }
     old.bytes.resize(got);
-    if (got != 0 && store.Read(name, &type, old.bytes.data(), got, &got) == ERROR_SUCCESS) {
+    if (got != 0 && store.Query(name, &type, old.bytes.data(), got, &got) == ERROR_SUCCESS) {
         old.existed = true;
         old.type = type;
         old.bytes.resize(got);
@@ -154,7 +125,7 @@ bool Exists(ValueStore& store, LPCWSTR name)
 {
     DWORD type = 0;
     DWORD got = 0;
-    const LONG status = store.Read(name, &type, nullptr, 0, &got);
+    const LONG status = store.Query(name, &type, nullptr, 0, &got);
     return status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
 }
 
@@ -164,9 +135,9 @@ void PutBack(ValueStore& store, const std::vector<std::u16string>& names, const 
     for (size_t j = 0; j < replaced.size(); ++j) {
         const OldValue& old = replaced[j];
         if (old.existed) {
-            store.Write(names[j].c_str(), old.type, old.bytes.data(), static_cast<DWORD>(old.bytes.size()));
+            store.Set(names[j].c_str(), old.type, old.bytes.data(), static_cast<DWORD>(old.bytes.size()));
         } else {
-            store.Remove(names[j].c_str());
+            store.Delete(names[j].c_str());
         }
     }
 }
@@ -178,7 +149,7 @@ bool WriteValues(ValueStore& store, const std::vector<std::u16string>& names, co
 {
     for (size_t i = 0; i < names.size(); ++i) {
         replaced.push_back(Remember(store, names[i].c_str()));
-        if (store.Write(names[i].c_str(), REG_BINARY, data + i * size, size) != ERROR_SUCCESS) {
+        if (store.Set(names[i].c_str(), REG_BINARY, data + i * size, size) != ERROR_SUCCESS) {
             replaced.pop_back();
             PutBack(store, names, replaced);
             return false;
@@ -201,7 +172,7 @@ bool WriteSet(ValueStore& store, const WMINFO* records, DWORD count)
     if (!WriteValues(store, names, reinterpret_cast<const BYTE*>(records), sizeof(WMINFO), replaced)) {
         return false;
     }
-    if (store.Write(kCountValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) != ERROR_SUCCESS) {
+    if (store.Set(kCountValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) != ERROR_SUCCESS) {
         PutBack(store, names, replaced);
         return false;
     }
@@ -210,26 +181,9 @@ bool WriteSet(ValueStore& store, const WMINFO* records, DWORD count)
         if (!Exists(store, name.c_str())) {
             break;
         }
-        store.Remove(name.c_str());
+        store.Delete(name.c_str());
     }
     return true;
-}
-
-// The user's key of the printer ("Software\<vendor>\<driver>\<printer>[\<tail>]").
-LONG OpenUserPrinterKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR tail, BOOL create, HKEY* out)
-{
-    if (!vendor || !printerName || !driverName) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    while (*printerName == u'\\') {
-        ++printerName;
-    }
-    std::u16string path = std::u16string(u"Software\\") + vendor + u"\\" + driverName + u"\\" + printerName;
-    if (tail) {
-        path += u"\\";
-        path += tail;
-    }
-    return OpenCurrentUserKey(create, path.c_str(), out);
 }
 
 std::u16string TitleOf(const WMINFO& record)
@@ -266,7 +220,7 @@ DWORD GetPublicWMarkList(HANDLE printer, WMINFO** out)
         return 0;
     }
     *out = nullptr;
-    PrinterDataStore store(printer);
+    SharedSetStore store(printer);
     return ReadSet(store, kMaxPublicWMarks, true, out);
 }
 
@@ -288,7 +242,7 @@ BOOL WritePublicWMarks(HANDLE printer, const WMINFO* records, DWORD count)
     if (!printer || (!records && count != 0)) {
         return FALSE;
     }
-    PrinterDataStore store(printer);
+    SharedSetStore store(printer);
     return WriteSet(store, records, count) ? TRUE : FALSE;
 }
 
@@ -360,7 +314,7 @@ DWORD GetWMarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWO
             WMORDER entry{};
             DWORD type = 0;
             DWORD got = 0;
-            const LONG status = store.Read(name.c_str(), &type, reinterpret_cast<BYTE*>(&entry), sizeof entry, &got);
+            const LONG status = store.Query(name.c_str(), &type, reinterpret_cast<BYTE*>(&entry), sizeof entry, &got);
             if (status == ERROR_FILE_NOT_FOUND) {
                 break;
             }
@@ -426,7 +380,7 @@ BOOL SetWMarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, cons
         return FALSE;
     }
     for (DWORD index = count; index < kOrderValuesRead; ++index) {
-        if (store.Remove(OrderName(index).c_str()) != ERROR_SUCCESS) {
+        if (store.Delete(OrderName(index).c_str()) != ERROR_SUCCESS) {
             break;
         }
     }
