@@ -27,10 +27,12 @@ DLLEXPORT BOOL WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
 // status of the write (the handle needs administer access).
 DLLEXPORT DWORD WINAPI SetUIAesKeyInfo(HANDLE printer);
 
-// Gives the printer `printerName` (opened with full access) the six built-in watermarks as its
-// shared set, unless its "WMInfoCnt" already counts at least six. 0 when the printer cannot be
-// opened, else the result of closing it.
+// Gives the printer `printerName` (opened with full access) the default watermarks as its shared
+// set unless it ever had one (WriteDefWMarkInfo, dialogs/watermark/watermark_store.h). 1 when the
+// set was kept or written; 0 when the printer cannot be opened or the write failed. The A form takes
+// an ANSI name.
 DLLEXPORT LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName);
+DLLEXPORT LONG WINAPI Prc_RegDefWMarkA(LPCSTR printerName);
 
 // The model's factory presets installed once as the printer's shared presets
 // (presets/easyset_install.h), through a handle of `printerName` opened with

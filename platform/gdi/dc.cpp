@@ -11,6 +11,7 @@ namespace {
 
 struct Display {
     int width = 1280, height = 1024, dpi = 96;
+    int bitsPixel = 32;  // what GetDeviceCaps(BITSPIXEL) answers for display and window DCs
     std::shared_ptr<Surface> screen;
 };
 
@@ -48,7 +49,7 @@ std::shared_ptr<DcObj> NewDc(DcKind kind)
     dc->dpiX = dc->dpiY = d.dpi;
     dc->horzRes = d.width;
     dc->vertRes = d.height;
-    dc->bitsPixel = 32;
+    dc->bitsPixel = kind == DcKind::Display || kind == DcKind::Window ? d.bitsPixel : 32;
     if (kind == DcKind::Memory) {
         dc->s.hBitmap = DefaultBitmap();
         dc->s.bitmap = std::static_pointer_cast<BitmapObj>(LookupObject(dc->s.hBitmap));
@@ -574,9 +575,21 @@ WINBASEAPI BOOL ZPlat_GdiSetDisplay(int width, int height, int dpi)
     return TRUE;
 }
 
+WINBASEAPI BOOL ZPlat_GdiSetDisplayBits(int bitsPixel)
+{
+    ZGDI_LOCK;
+    if (bitsPixel != 8 && bitsPixel != 16 && bitsPixel != 24 && bitsPixel != 32) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    TheDisplay().bitsPixel = bitsPixel;
+    return TRUE;
+}
+
 WINBASEAPI void ZPlat_GdiResetSettings()
 {
     ZGDI_LOCK;
     ZPlat_GdiSetDisplay(1280, 1024, 96);
+    ZPlat_GdiSetDisplayBits(32);
     ResetFontSettings();
 }

@@ -231,6 +231,29 @@ WINBASEAPI UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPP
     return count;
 }
 
+WINBASEAPI UINT GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries)
+{
+    ZGDI_LOCK;
+    if (!LookupDc(hdc)) {
+        return 0;
+    }
+    // The system palette is fixed: the 256 colours of the default 8-bit palette.
+    const std::vector<COLORREF>& colors = DefaultColors(8);
+    const UINT n = static_cast<UINT>(colors.size());
+    if (!pPalEntries) {
+        return n;
+    }
+    if (iStart >= n) {
+        return 0;
+    }
+    const UINT count = std::min(cEntries, n - iStart);
+    for (UINT i = 0; i < count; ++i) {
+        const COLORREF c = colors[iStart + i];
+        pPalEntries[i] = PALETTEENTRY{BYTE(c & 0xFF), BYTE((c >> 8) & 0xFF), BYTE((c >> 16) & 0xFF), 0};
+    }
+    return count;
+}
+
 WINBASEAPI UINT SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries)
 {
     ZGDI_LOCK;

@@ -1,6 +1,7 @@
 #include "common/system/user_registry.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/system/heap_block.h"
 
@@ -185,4 +186,20 @@ LONG OpenUserKeyByAccount(LPCWSTR user, LPCWSTR machine, BOOL create, LPCWSTR su
         return err != ERROR_SUCCESS ? static_cast<LONG>(err) : ERROR_INVALID_SID;
     }
     return OpenOrCreate(HKEY_USERS, UnderSid(text, subkey), create, out);
+}
+
+LONG OpenUserPrinterKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR tail, BOOL create, HKEY* out)
+{
+    if (!vendor || !printerName || !driverName) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    while (*printerName == u'\\') {
+        ++printerName;
+    }
+    std::u16string path = std::u16string(u"Software\\") + vendor + u"\\" + driverName + u"\\" + printerName;
+    if (tail) {
+        path += u"\\";
+        path += tail;
+    }
+    return OpenCurrentUserKey(create, path.c_str(), out);
 }

@@ -41,3 +41,8 @@ LONG OpenCurrentUserKey(BOOL create, LPCWSTR subkey, HKEY* out);
 // user name alone or, with `qualified`, for "machine\user"): HKEY_USERS\<SID>\<subkey>.
 // ERROR_INVALID_PARAMETER for null or empty names or a null `out`.
 LONG OpenUserKeyByAccount(LPCWSTR user, LPCWSTR machine, BOOL create, LPCWSTR subkey, HKEY* out, BOOL qualified);
+
+// The calling user's key of a printer, "Software\<vendor>\<driver>\<printer>[\<tail>]", the printer
+// name without its leading backslashes (a connection's server and queue become two levels), opened
+// or created as OpenCurrentUserKey does. ERROR_INVALID_PARAMETER for a null name.
+LONG OpenUserPrinterKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR tail, BOOL create, HKEY* out);

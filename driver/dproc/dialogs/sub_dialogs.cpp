@@ -13,6 +13,7 @@
 #include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
+#include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
 #include "dproc/sheet/sheet_context.h"
@@ -179,7 +180,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupPrintPositionDlg", 163, Dlg_PrintPosition, Prc_DlgPrintPositionProc),
     ROWP("PopupOverlayInfoDlg", 119, Dlg_OverlayInfo, Prc_DlgOverlayInfoProc),
     ROWP("PopupManageOvlFormDlg", 127, Dlg_ManageOvlForm, Prc_DlgManageOvlFormProc),
-    ROW("PopupWatermarkDlg", 111, Dlg_Watermark),
+    ROWP("PopupWatermarkDlg", 111, Dlg_Watermark, Prc_DlgWatermarkProc),
     {"PopupDateTimePageEditDlg", 2055, DT_Dlg_DateTimePageEdit, Prc_DlgDateTimePageEditProc},
     {"PopupHeaderFooterEditDlg", 185, DT_Dlg_HeaderFooterEdit, Prc_DlgHeaderFooterEditProc},
     ROW("PopupCopyProtectEditDlg", 2124, Dlg_CopyProtectEdit),

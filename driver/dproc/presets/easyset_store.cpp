@@ -8,6 +8,7 @@
 #include "common/system/heap_block.h"
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
+#include "common/system/value_store.h"
 
 namespace {
 
@@ -18,68 +19,11 @@ constexpr DWORD kOrderValueChars = 96;
 // "EasySetOrder%02d" runs to two digits.
 constexpr DWORD kMaxOrderValues = 99;
 
-// One place that holds named values: a printer's data or a registry key.
-class ValueStore {
-public:
-    virtual ~ValueStore() = default;
-    // A Windows error code; *got the bytes stored (ERROR_MORE_DATA when they do not fit `size`).
-    virtual LONG Query(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) = 0;
-    virtual LONG Set(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) = 0;
-    virtual LONG Delete(LPCWSTR name) = 0;
-};
-
-class PrinterDataStore final : public ValueStore {
-public:
-    explicit PrinterDataStore(HANDLE printer) : printer_(printer) {}
-    LONG Query(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) override
-    {
-        return static_cast<LONG>(GetPrinterDataW(printer_, const_cast<LPWSTR>(name), type, data, size, got));
-    }
-    LONG Set(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) override
-    {
-        return static_cast<LONG>(
-            SetPrinterDataW(printer_, const_cast<LPWSTR>(name), type, const_cast<BYTE*>(data), size));
-    }
-    LONG Delete(LPCWSTR name) override
-    {
-        return static_cast<LONG>(DeletePrinterDataW(printer_, const_cast<LPWSTR>(name)));
-    }
-
-private:
-    HANDLE printer_;
-};
-
-class RegistryStore final : public ValueStore {
-public:
-    explicit RegistryStore(HKEY key) : key_(key) {}
-    LONG Query(LPCWSTR name, DWORD* type, BYTE* data, DWORD size, DWORD* got) override
-    {
-        *got = size;
-        return RegQueryValueExW(key_, name, nullptr, type, data, got);
-    }
-    LONG Set(LPCWSTR name, DWORD type, const BYTE* data, DWORD size) override
-    {
-        return RegSetValueExW(key_, name, 0, type, data, size);
-    }
-    LONG Delete(LPCWSTR name) override { return RegDeleteValueW(key_, name); }
-
-private:
-    HKEY key_;
-};
-
 // The user's printer key, created when missing; null when it cannot be had.
-HKEY OpenUserPrinterKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName)
+HKEY OpenPresetKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName)
 {
-    if (!vendor || !printerName || !driverName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    while (*printerName == u'\\') {
-        ++printerName;
-    }
-    const std::u16string path = std::u16string(u"Software\\") + vendor + u"\\" + driverName + u"\\" + printerName;
     HKEY key = nullptr;
-    const LONG rc = OpenCurrentUserKey(TRUE, path.c_str(), &key);
+    const LONG rc = ::OpenUserPrinterKey(vendor, printerName, driverName, nullptr, TRUE, &key);
     if (rc != ERROR_SUCCESS) {
         SetLastError(static_cast<DWORD>(rc));
         return nullptr;
@@ -326,7 +270,7 @@ LONG WritePublicEasySetData(HANDLE printer, const BYTE* bytes, DWORD length)
 
 LONG WritePrivateEasySetData(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const BYTE* bytes, DWORD length)
 {
-    ScopedKey key(OpenUserPrinterKey(vendor, printerName, driverName));
+    ScopedKey key(OpenPresetKey(vendor, printerName, driverName));
     if (!key.get()) {
         return 0;
     }
@@ -381,7 +325,7 @@ LONG ReadPublicEasySets(HANDLE printer, EASYSETLIST* list)
 
 LONG ReadPrivateEasySets(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, EASYSETLIST* list)
 {
-    ScopedKey key(OpenUserPrinterKey(vendor, printerName, driverName));
+    ScopedKey key(OpenPresetKey(vendor, printerName, driverName));
     if (!key.get()) {
         return 0;
     }
@@ -395,7 +339,7 @@ LONG ReadEasySetOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, E
         return 0;
     }
     *order = EASYSETORDER{};
-    ScopedKey key(OpenUserPrinterKey(vendor, printerName, driverName));
+    ScopedKey key(OpenPresetKey(vendor, printerName, driverName));
     if (!key.get()) {
         return 0;
     }
@@ -433,7 +377,7 @@ LONG WriteEasySetOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    ScopedKey key(OpenUserPrinterKey(vendor, printerName, driverName));
+    ScopedKey key(OpenPresetKey(vendor, printerName, driverName));
     if (!key.get()) {
         return 0;
     }

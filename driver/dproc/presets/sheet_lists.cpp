@@ -7,6 +7,7 @@
 #include "dproc/auth/user_credentials.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -75,6 +76,8 @@ void LoadSheetLists(const UICONTEXT* ctx)
         work->pOvlForms =
             LoadSheetOvlList(GetVendorName(), names.printer, names.driver, mi && mi->aFeature[MF_Overlay] ? 1 : 0);
     }
+    // The watermark lists: the printer's shared set, the user's personal set and their order.
+    LoadSheetWMarks(work, GetSheetPrinter(ctx), GetVendorName(), names.printer, names.driver);
     if (!work->bCredLoaded) {
         LoadUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
         work->bCredLoaded = 1;
@@ -95,7 +98,11 @@ BOOL SaveSheetLists(const UICONTEXT* ctx)
     }
     // The overlay list only when it changed: a sheet that only opened never rewrites the store.
     SaveSheetOvlList(work->pOvlForms);
-    return SaveUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
+    // The watermark lists (the shared set never from a document sheet of a printer connection).
+    const HANDLE printer = GetSheetPrinter(ctx);
+    const BOOL wmarksSaved = SaveSheetWMarks(work, printer, IsDocumentSheet(ctx) && IsPrinterConnection(printer),
+                                             GetVendorName(), names.printer, names.driver);
+    return SaveUserCredentials(printer, GetVendorName(), GetSheetOEMDev(ctx)) && wmarksSaved;
 }
 
 void FreeSheetLists(const UICONTEXT* ctx)
@@ -110,4 +117,5 @@ void FreeSheetLists(const UICONTEXT* ctx)
     }
     FreeOvlFormList(work->pOvlForms);
     work->pOvlForms = nullptr;
+    FreeSheetWMarks(work);
 }

@@ -10,11 +10,11 @@
 // The overlay list is the model's kind: the form files (model "Overlay" = "SoftOverlay") or the
 // overlays taken from the device; it is written back only when it changed.
 //
-// The watermark and profile lists of the sheet are not loaded here yet. When the shared
-// watermarks join: a sheet holds at most 30 of them, so the loader keeps both the count it kept
-// and the count the store had, and the shared list is written back only when the user changed it
-// (never on a document sheet of a printer connection): a store of more than 30 is never cut down by
-// a sheet that only opened.
+// The watermark lists join them (dialogs/watermark/watermark_sheet_sets.h): the printer's shared
+// set (at most 30 kept), the user's personal set (20) and their order (50). Each is written back
+// only when it differs from its store, the shared set never from a document sheet of a printer
+// connection, so a sheet that only opened never cuts a longer shared set down nor needs the right
+// to write it. The profile lists of the sheet are not loaded here yet.
 #pragma once
 
 #include "common/sheet/sheet_instance.h"
@@ -28,8 +28,9 @@
 // a sheet without a work area.
 void LoadSheetLists(const UICONTEXT* ctx);
 // Writes each loaded per-page list back as the user's list of its number (its rows' rule marks,
-// ISPERPAGE nCorrected and nDeclined, cleared in what is stored), then the settings'
-// credentials as the user's stored ones: the result of storing the credentials (FALSE for null).
+// ISPERPAGE nCorrected and nDeclined, cleared in what is stored), the watermark lists, then the
+// settings' credentials as the user's stored ones: FALSE when storing the credentials or a needed
+// watermark write failed (FALSE for null).
 BOOL SaveSheetLists(const UICONTEXT* ctx);
 // Frees every per-page list and empties the slots; bCredLoaded stays as it is.
 void FreeSheetLists(const UICONTEXT* ctx);

@@ -192,9 +192,9 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(HFE_TextColor, "HFE_TextColor", Plain)                                                                        \
     ROWS(Ovl_Pages, "Ovl_Pages", Overlay)                                                                              \
     ROWS(Ovl_Placement, "Ovl_Placement", Overlay)                                                                      \
-    NO_ROWS(WM_Style, "WM_Style", WatermarkStyle, OPTIONROW)                                                           \
-    NO_ROWS(WM_Color, "WM_Color", WatermarkColor, OPTIONROW)                                                           \
-    NO_ROWS(WM_Box, "WM_Box", WatermarkFrame, OPTIONROW)                                                               \
+    ROWS(WM_Style, "WM_Style", WatermarkStyle)                                                                         \
+    ROWS(WM_Color, "WM_Color", WatermarkColor)                                                                         \
+    ROWS(WM_Box, "WM_Box", WatermarkFrame)                                                                             \
     NO_ROWS(HF_Type, "HF_Type", HeaderFooterType, OPTIONROW)                                                           \
     NO_ROWS(HF_PagetoPrint, "HF_PagetoPrint", HeaderFooterPages, OPTIONROW)                                            \
     NO_ROWS(HF_Color, "HF_Color", HeaderFooterColor, OPTIONROW)                                                        \

@@ -823,6 +823,8 @@ WINBASEAPI HPALETTE CreateHalftonePalette(HDC hdc);
 WINBASEAPI HPALETTE SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
 WINBASEAPI UINT RealizePalette(HDC hdc);
 WINBASEAPI UINT GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
+// The fixed system palette of 256 entries (the default 8-bit colours); with null entries its size.
+WINBASEAPI UINT GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 WINBASEAPI UINT SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const PALETTEENTRY* pPalEntries);
 WINBASEAPI UINT GetNearestPaletteIndex(HPALETTE h, COLORREF color);
 WINBASEAPI COLORREF GetNearestColor(HDC hdc, COLORREF color);

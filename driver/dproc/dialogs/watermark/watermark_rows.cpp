@@ -1,6 +1,9 @@
 // The display table of the watermark edit dialog ("Dlg_Watermark").
+#include <iterator>
+
 #include "dproc/dialogs/watermark/watermark_ids.h"
 #include "dproc/texts/disp_tables.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
@@ -35,6 +38,24 @@ DISPSTRING g_rows[] = {
     {},
 };
 
+// The styles (option id = WMINFO nStyle), the colours of colour models (option id = the colour;
+// WM_ColorSetting stands for a colour picked in the colour chooser) and the frames (id = wFrame).
+const OPTIONROW kStyles[] = {OptionRow("WM_Style_R", 1), OptionRow("WM_Style_I", 2), OptionRow("WM_Style_B", 3),
+                             OptionRow("WM_Style_BI", 4), OptionEndRow()};
+const OPTIONROW kColors[] = {
+    OptionRow("WM_Red", 0x0000FF),   OptionRow("WM_Yellow", 0x00FFFF),  OptionRow("WM_Blue", 0xFF0000),
+    OptionRow("WM_Green", 0x00FF00), OptionRow("WM_Magenta", 0xFF00FF), OptionRow("WM_Cyan", 0xFFFF00),
+    OptionRow("WM_Black", 0x000000), OptionRow("WM_ColorSetting", -1),  OptionEndRow()};
+const OPTIONROW kFrames[] = {OptionRow("WM_NoBox", 1), OptionRow("WM_Circle", 2), OptionRow("WM_Square", 3),
+                             OptionEndRow()};
+
+OPTIONROW g_styles[std::size(kStyles)];
+OPTIONROW g_colors[std::size(kColors)];
+OPTIONROW g_frames[std::size(kFrames)];
+
 }  // namespace
 
 const DispTableDef kDispTable_Dlg_Watermark = {g_rows, nullptr};
+const OptionTableRows kOptionTable_WM_Style = TableRows(kStyles, g_styles);
+const OptionTableRows kOptionTable_WM_Color = TableRows(kColors, g_colors);
+const OptionTableRows kOptionTable_WM_Box = TableRows(kFrames, g_frames);

@@ -3,59 +3,57 @@
 #include "dproc/dialogs/watermark/watermark_store.h"
 
 #include <cstring>
-#include <string>
+
+#include "common/system/scoped_handle.h"
+#include "dproc/dialogs/watermark/watermark_sets.h"
 
 #include "dproc/exports.h"
 #include "dproc/texts/watermark_lists.h"
 
-namespace {
-
-// "WaterMark" followed by `number` in decimal.
-std::u16string WatermarkValueName(int number)
-{
-    std::u16string name = u"WaterMark";
-    for (char c : std::to_string(number)) {
-        name.push_back(static_cast<char16_t>(c));
-    }
-    return name;
-}
-
-}  // namespace
-
-void WriteDefaultWatermarks(HANDLE printer)
+BOOL WriteDefWMarkInfo(HANDLE printer)
 {
     DWORD count = 0;
     DWORD type = 0;
     DWORD needed = 0;
     const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), &type,
                                          reinterpret_cast<LPBYTE>(&count), sizeof count, &needed);
-    if (status == ERROR_SUCCESS && count >= static_cast<DWORD>(kDefaultWatermarkCount)) {
-        return;
+    if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        return TRUE;  // a set was stored once: it is the administrators', whatever its size
     }
     const WMINFO* records = GetDefaultWatermarks();
-    int n = 0;
-    while (n < kDefaultWatermarks && records[n].szWmkTitle[0] != 0) {
+    DWORD n = 0;
+    while (n < static_cast<DWORD>(kDefaultWatermarks) && records[n].szWmkTitle[0] != 0) {
         ++n;
     }
-    DWORD newCount = static_cast<DWORD>(n);
-    SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<LPBYTE>(&newCount),
-                    sizeof newCount);
-    for (int i = 0; i < n; ++i) {
-        std::u16string name = WatermarkValueName(i + 1);
-        WMINFO record = records[i];
-        SetPrinterDataW(printer, name.data(), REG_BINARY, reinterpret_cast<LPBYTE>(&record), sizeof record);
-    }
+    return WritePublicWMarks(printer, records, n);
 }
 
-LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName)
+namespace {
+
+LONG RegisterDefaults(LPCWSTR printerName)
 {
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, &access)) {
+    ScopedPrinter printer;
+    if (!printerName || !OpenPrinterW(const_cast<LPWSTR>(printerName), printer.put(), &access)) {
         return 0;
     }
-    WriteDefaultWatermarks(printer);
-    return ClosePrinter(printer);
+    return WriteDefWMarkInfo(printer.get()) ? 1 : 0;
+}
+
+}  // namespace
+
+LONG WINAPI Prc_RegDefWMarkW(LPCWSTR printerName) { return RegisterDefaults(printerName); }
+
+LONG WINAPI Prc_RegDefWMarkA(LPCSTR printerName)
+{
+    if (!printerName) {
+        return 0;
+    }
+    WCHAR wide[MAX_PATH] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, printerName, -1, wide, MAX_PATH) == 0) {
+        return 0;
+    }
+    return RegisterDefaults(wide);
 }
 
 WatermarkCounters& GetWatermarkCounters()

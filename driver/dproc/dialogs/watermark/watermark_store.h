@@ -6,14 +6,12 @@
 #include "common/settings/wminfo.h"
 #include "winplat/windows.h"
 
-// A printer whose "WMInfoCnt" counts at least this many watermarks keeps its set.
-constexpr int kDefaultWatermarkCount = 6;
-
 // Gives the printer the default watermarks (the built-in six, or the model's "Watermark" section
-// as ZUNTAR_U loaded it) unless its "WMInfoCnt" can be read and counts at least six: writes
-// "WMInfoCnt" and one "WaterMark%d" value per default watermark, numbered from 1. Failed writes
-// are not reported.
-void WriteDefaultWatermarks(HANDLE printer);
+// as ZUNTAR_U loaded it) as its shared set, only when no set was ever stored ("WMInfoCnt" cannot be
+// read): a stored set of any size, even 0, is the administrators' and stays. The records go first,
+// the count last, so a failed write leaves no count and the next initialisation tries again. TRUE
+// when a set was kept or written.
+BOOL WriteDefWMarkInfo(HANDLE printer);
 
 // The watermark editing dialog's two counters (the first compared with 20, the second with 30 by
 // the engine's fixed stop icons); zero until that dialog sets them.

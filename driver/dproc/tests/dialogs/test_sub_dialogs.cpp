@@ -78,7 +78,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::PrintAuthentic,
                             SubDlg::PrintAuthenticSV,
                             SubDlg::AuthenticationSetting,
-                            SubDlg::AuthenticationSVSetting};
+                            SubDlg::AuthenticationSVSetting,
+                            SubDlg::Watermark};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

@@ -8,6 +8,9 @@
 // The display that CreateDCW(L"DISPLAY") and GetDC(NULL) draw on: size in pixels and logical
 // DPI (LOGPIXELSX/Y). Default 1280 x 1024 at 96 DPI. Takes effect for DCs created afterwards.
 WINBASEAPI BOOL ZPlat_GdiSetDisplay(int width, int height, int dpi);
+// The colour depth that display and window DCs report (GetDeviceCaps BITSPIXEL): 8, 16, 24 or 32
+// (the default); they still draw in full colour. Takes effect for DCs created afterwards.
+WINBASEAPI BOOL ZPlat_GdiSetDisplayBits(int bitsPixel);
 
 // Fixed metrics: every font becomes a box font whose em is the requested height in device
 // pixels (ascent 4/5 of it, rounded; descent the rest; no leading). Every character advances by
@@ -27,7 +30,7 @@ WINBASEAPI void ZPlat_GdiResetFonts();
 // written, 0 on failure.
 WINBASEAPI int ZPlat_GdiGetFontFile(HDC hdc, char* out, int outSize);
 
-// Back to the defaults: display, built-in fonts, fixed metrics off.
+// Back to the defaults: display (32 bits), built-in fonts, fixed metrics off.
 WINBASEAPI void ZPlat_GdiResetSettings();
 
 // One drawing call of a DC, as the recorder keeps it.

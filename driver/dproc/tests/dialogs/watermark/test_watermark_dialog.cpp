@@ -1,0 +1,240 @@
+// The watermark edit dialog as the user meets it: opened through its launcher with a page's
+// context, one user action per step, ending in the settings and the sheet's watermark lists.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "common/system/field_text.h"
+#include "common/system/printer_info.h"
+#include "dproc/dialogs/watermark/watermark_dialog.h"
+#include "dproc/dialogs/watermark/watermark_ids.h"
+#include "dproc/dialogs/watermark/watermark_launchers.h"
+#include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/exports.h"
+#include "dproc/pages/other/other_ids.h"
+#include "dproc/presets/sheet_lists.h"
+#include "dproc/tests/page_fixture.h"
+#include "platctl/gdi_control.h"
+#include "testkit/pictures.h"
+#include "testkit/ui.h"
+
+namespace {
+
+std::u16string Text(HWND dialog, int id)
+{
+    WCHAR buf[140] = {};
+    GetDlgItemTextW(dialog, id, buf, 140);
+    return buf;
+}
+
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
+
+class WatermarkDlgTest : public dproctest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        StartPages();
+        WCHAR name[MAX_PATH] = {};
+        ASSERT_TRUE(GetPrinterNameByHandle(printer_, name, MAX_PATH));
+        name_ = name;
+        ASSERT_EQ(Prc_RegDefWMarkW(name_.c_str()), 1);
+        page_ = OpenPage(IDD_OTHER_PAGE, Prc_DocOtherProc);
+        ASSERT_NE(page_, nullptr);
+        FreeSheetLists(&ctx_);
+        LoadSheetLists(&ctx_);
+        ASSERT_EQ(+Work().dwPublicWMarkCount, 6u);
+    }
+    void TearDown() override
+    {
+        FreeSheetLists(&ctx_);
+        PageTest::TearDown();
+    }
+    LPARAM Ctx() { return reinterpret_cast<LPARAM>(&ctx_); }
+    std::u16string Title() const
+    {
+        WCHAR t[32];
+        GetFieldTextW(bundle_->docDMode.oemDev.WmkInfo.szWmkTitle, 64, t, 32);
+        return t;
+    }
+    HWND page_ = nullptr;
+    std::u16string name_;
+};
+
+// The end-to-end path: CONFIDENTIAL chosen, angle 45, OK; the settings hold it and the sheet's
+// shared list its new angle (the administrator's sheet).
+TEST_F(WatermarkDlgTest, ChooseConfidentialTurnItAndOk)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        HWND list = GetDlgItem(d, IDC_WATERMARK_LIST);
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 6);
+        EXPECT_TRUE(ui_->Select(list, 1));
+        EXPECT_EQ(Text(d, IDC_WATERMARK_NAME), u"TOP SECRET");
+        EXPECT_TRUE(ui_->Select(list, 0));
+        EXPECT_EQ(Text(d, IDC_WATERMARK_NAME), u"CONFIDENTIAL");
+        EXPECT_EQ(Text(d, IDC_WATERMARK_TEXT), u"Confidential");
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"45"));
+        EXPECT_EQ(+Oem().WmkInfo.nAngle, 45) << "written while typing";
+        EXPECT_FALSE(testkit::SaveWindowPicture(d, "watermark", "watermark_dialog").empty());
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(Title(), u"CONFIDENTIAL");
+    EXPECT_EQ(+Oem().WmkInfo.nAngle, 45);
+    EXPECT_EQ(+Oem().wWmkListPos, 0);
+    EXPECT_EQ(+Work().pPublicWMarks[0].nAngle, 45);
+    EXPECT_EQ(+Work().dwWMarkOrderCount, 6u);
+    // Applied: the shared set in the printer holds it.
+    SaveSheetLists(&ctx_);  // (its answer also covers the credentials, which this sheet has none of)
+    WMINFO* stored = nullptr;
+    ASSERT_EQ(GetPublicWMarkList(printer_, &stored), 6u);
+    EXPECT_EQ(+stored[0].nAngle, 45);
+    LocalFree(stored);
+}
+
+// Typing in the number edits: a letter after a digit is cut off and the digit applies; a lone minus
+// changes nothing; out-of-range values are refused on OK with the focus on the edit.
+TEST_F(WatermarkDlgTest, NumbersWhileTypingAndOnOk)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_WATERMARK_LIST), 4));  // DRAFT, 45 degrees
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"1a"));
+        EXPECT_EQ(Text(d, IDC_WATERMARK_ANGLE), u"1");
+        EXPECT_EQ(+Oem().WmkInfo.nAngle, 1);
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"-"));
+        EXPECT_EQ(+Oem().WmkInfo.nAngle, 1);
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_POS_Y, u"-30"));
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_POS_Y_BAR, TBM_GETPOS, 0, 0), 30);
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"-181"));
+        ui_->AnswerMessageBox(u"", IDOK);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_WATERMARK_ANGLE));
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"-180"));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(+Oem().WmkInfo.nAngle, -180);
+    EXPECT_EQ(+Oem().WmkInfo.ptWmkPos.y, -30);
+    EXPECT_EQ(+Oem().wWmkListPos, 4);
+}
+
+// Cancel after edits, an Add and a Delete leaves the settings byte for byte as they were and the
+// sheet's lists untouched.
+TEST_F(WatermarkDlgTest, CancelAfterEditsAddsAndDeletesChangesNothing)
+{
+    const OEMDEV before = Oem();
+    std::string lists(reinterpret_cast<const char*>(Work().pPublicWMarks), 6 * sizeof(WMINFO));
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"30"));
+        EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_REPEAT));
+        EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_ADD));
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_LIST, LB_GETCOUNT, 0, 0), 7);
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_NAME, u"Mine"));
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_TEXT, u"Mine"));
+        ui_->AnswerMessageBox(u"", IDYES);
+        EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_DELETE));
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_LIST, LB_GETCOUNT, 0, 0), 6);
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+    EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+    EXPECT_EQ(+Work().dwPublicWMarkCount, 6u);
+    EXPECT_EQ(std::memcmp(lists.data(), Work().pPublicWMarks, lists.size()), 0);
+}
+
+// Two rows may not share a title: switching away from a row renamed like another shows the
+// warning and keeps that row current.
+TEST_F(WatermarkDlgTest, ADuplicateTitleKeepsTheRow)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        HWND list = GetDlgItem(d, IDC_WATERMARK_LIST);
+        EXPECT_TRUE(ui_->Select(list, 2));
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_NAME, u"DRAFT"));
+        ui_->AnswerMessageBox(u"", IDOK);
+        EXPECT_TRUE(ui_->Select(list, 0));
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(+Oem().wWmkListPos, 2);
+        EXPECT_EQ(Text(d, IDC_WATERMARK_NAME), u"DRAFT");
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+    ASSERT_FALSE(ui_->MessageBoxes().empty());
+}
+
+// Which controls a user may use: the administrator right P x a built-in shared or a personal row.
+TEST_F(WatermarkDlgTest, EnableMatrix)
+{
+    const struct {
+        const char* what;
+        bool admin;
+        bool addPersonal;  // Add a watermark first (it is shared for the administrator)
+        bool name, sharing, del, add;
+    } cases[] = {
+        {"administrator, built-in shared", true, false, true, false, false, true},
+        {"administrator, own new (shared)", true, true, true, true, true, true},
+        {"user, built-in shared", false, false, false, false, false, true},
+        {"user, own new (personal)", false, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::SwitchUser(c.admin ? "admin" : "plain", c.admin));
+        ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+            if (c.addPersonal) {
+                EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_ADD));
+            }
+            EXPECT_EQ(Enabled(d, IDC_WATERMARK_NAME), c.name);
+            EXPECT_EQ(Enabled(d, IDC_WATERMARK_SHARING), c.sharing);
+            EXPECT_EQ(Enabled(d, IDC_WATERMARK_DELETE), c.del);
+            EXPECT_EQ(Enabled(d, IDC_WATERMARK_ADD), c.add);
+            EXPECT_TRUE(Enabled(d, IDC_WATERMARK_TRANSPARENT));
+            EXPECT_TRUE(Enabled(d, IDC_WATERMARK_DEFAULT));
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+    }
+}
+
+// The preview on an 8-bit display goes through a palette of the system colours, white, the
+// watermark's colour and its pale form: the same picture as on a true-colour display.
+TEST_F(WatermarkDlgTest, PreviewOnAnEightBitDisplay)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        HWND preview = GetDlgItem(d, IDC_WATERMARK_PREVIEW);
+        const testkit::Picture full = testkit::SnapshotWindow(preview);
+        ASSERT_TRUE(ZPlat_GdiSetDisplayBits(8));
+        InvalidateRect(preview, nullptr, FALSE);
+        UpdateWindow(preview);
+        const testkit::Picture eight = testkit::SnapshotWindow(preview);
+        ZPlat_GdiSetDisplayBits(32);
+        ASSERT_GT(full.width, 0);
+        EXPECT_TRUE(full == eight);
+        EXPECT_NE(std::find(eight.px.begin(), eight.px.end(), RGB(255, 0, 0)), eight.px.end()) << "the red text";
+        PALETTEENTRY entries[256] = {};
+        HDC dc = GetDC(preview);
+        EXPECT_EQ(GetSystemPaletteEntries(dc, 0, 256, entries), 256u);
+        EXPECT_EQ(GetSystemPaletteEntries(dc, 250, 10, entries), 6u);
+        ReleaseDC(preview, dc);
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+}
+
+// The colour chooser: "Custom..." and red 10, green 20, blue 30 confirmed store that colour with
+// the picked-colour marker; a cancelled chooser keeps the colour.
+TEST_F(WatermarkDlgTest, AColourPickedInTheChooser)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        ui_->CancelChooseColor();
+        EXPECT_TRUE(ui_->Choose(d, IDC_WATERMARK_COLOR, 7));
+        EXPECT_EQ(+Oem().WmkInfo.crColor, 0x0000FFu);
+        ui_->AnswerChooseColor(RGB(10, 20, 30));
+        EXPECT_TRUE(ui_->Choose(d, IDC_WATERMARK_COLOR, 7));
+        EXPECT_EQ(+Oem().WmkInfo.crColor, 0xFF1E140Au);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDOK);
+    EXPECT_EQ(+Work().pPublicWMarks[0].crColor, 0xFF1E140Au);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The watermark dialog from end to end, with the real modules of the driver folder: the document
+// sheet opened as an application opens it, the dialog opened through its launcher from the
+// Watermarks/Forms page (its button is not there yet, so the test calls the launcher with the
+// page), CONFIDENTIAL chosen and turned to 45 degrees, OK in the dialog and in the sheet; the
+// DEVMODE handed back holds the watermark, and a three-page job draws its text at that angle on
+// every page (on the first only with "first page only").
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "common/system/field_text.h"
+#include "dproc/dialogs/watermark/watermark_ids.h"
+#include "dproc/dialogs/watermark/watermark_launchers.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/attached_sheet.h"
+#include "platctl/control.h"
+#include "testsupport/sheet_session.h"
+
+namespace {
+
+using sheettest::SheetKind;
+
+constexpr int kWatermarksFormsPage = 104;
+
+using WatermarkEndToEndTest = dproctest::AttachedSheetTest;
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(WatermarkEndToEndTest, ConfidentialAt45DegreesReachesEveryPage)
+{
+    for (bool firstOnly : {false, true}) {
+        SCOPED_TRACE(firstOnly ? "first page only" : "every page");
+        const sheettest::SheetResult result = RunSheet(
+            SheetKind::Document,
+            [&](sheettest::SheetSession& s) {
+                HWND page = s.Page(kWatermarksFormsPage);
+                ASSERT_NE(page, nullptr);
+                const UICONTEXT* ctx = GetDlgUIContext(page);
+                ASSERT_NE(ctx, nullptr);
+                GetSheetOEMDev(ctx)->bWmk = 1;  // the page's switch
+                ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+                    HWND list = GetDlgItem(d, IDC_WATERMARK_LIST);
+                    ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+                    EXPECT_TRUE(ui_->Select(list, 0));
+                    WCHAR name[32] = {};
+                    GetDlgItemTextW(d, IDC_WATERMARK_NAME, name, 32);
+                    EXPECT_EQ(std::u16string(name), u"CONFIDENTIAL");
+                    EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_ANGLE, u"45"));
+                    if ((IsDlgButtonChecked(d, IDC_WATERMARK_FIRST_PAGE) == BST_CHECKED) != firstOnly) {
+                        EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_FIRST_PAGE));
+                    }
+                    EXPECT_TRUE(ui_->Click(d, IDOK));
+                });
+                EXPECT_EQ(PopupWatermarkDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            },
+            PSBTN_OK);
+        ASSERT_EQ(result.result, IDOK);
+        std::vector<BYTE> dm = result.devMode;
+        ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+        const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(dm.data())->oemDev;
+        EXPECT_EQ(oem.bWmk, 1);
+        EXPECT_TRUE(FieldTextEqualsW(oem.WmkInfo.szWmkTitle, sizeof oem.WmkInfo.szWmkTitle, u"CONFIDENTIAL"));
+        EXPECT_TRUE(FieldTextEqualsW(oem.WmkInfo.szWmkStr, sizeof oem.WmkInfo.szWmkStr, u"Confidential"));
+        EXPECT_EQ(+oem.WmkInfo.nAngle, 45);
+        EXPECT_EQ(oem.WmkInfo.bFstPg, firstOnly ? 1 : 0);
+
+        // A three-page job printed with those settings.
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
+        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        const std::string text = StateDir() + "/three_pages.txt";
+        testkit::WriteFileBytes(text, "page one\fpage two\fpage three\n");
+        std::u16string portWindows;
+        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
+        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
+                                StateDir() + "/print.out' 2>&1";
+        ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
+        const std::string dump = StateDir() + "/dump.txt";
+        ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
+        const std::string listing = testkit::ReadFileBytes(dump);
+        EXPECT_EQ(Count(listing, "BeginPage"), 3u) << listing;
+        // The watermark's text is drawn turned by 45 degrees: once per page, or on the first only.
+        EXPECT_EQ(Count(listing, "CharAngle=sint16(45)"), firstOnly ? 1u : 3u) << listing;
+        EXPECT_EQ(Count(listing, "TextData=ubyte_array(\"Confidential\")"), firstOnly ? 1u : 3u);
+        const size_t turned = listing.find("CharAngle=sint16(45)");
+        ASSERT_NE(turned, std::string::npos);
+        EXPECT_EQ(listing.find("Text ", turned), listing.find("TextData=ubyte_array(\"Confidential\")", turned) - 5)
+            << "the text drawn right after the turn is the watermark's";
+    }
+}
+
+}  // namespace
