@@ -566,8 +566,14 @@ TEST_F(LayoutDialogPrintTest, TheThreeDialogsReachTheJob)
                 auto* ctx = reinterpret_cast<const UICONTEXT*>(GetWindowLongPtrW(page, DWLP_USER));
                 OEMDEV* oem = GetSheetOEMDev(ctx);
                 ASSERT_NE(oem, nullptr);
-                oem->bImgShift = 1;  // the Layout page's switches (its buttons are not there yet)
-                oem->bBinding = 1;
+                // The Layout page's switches.
+                for (const int check : {IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_BINDING_SHIFT}) {
+                    if (IsDlgButtonChecked(page, check) != BST_CHECKED) {
+                        EXPECT_TRUE(ui().Click(page, check));
+                    }
+                }
+                EXPECT_EQ(oem->bImgShift, 1);
+                EXPECT_EQ(oem->bBinding, 1);
                 s.Ui().AnswerDialog(IDD_IMAGE_SHIFT, [&](HWND d) {
                     EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_IMGSHIFT_DRIVER)));  // the model's switch
                     EXPECT_TRUE(ui().Click(d, IDC_IMGSHIFT_DRIVER));
@@ -710,8 +716,12 @@ TEST_F(LayoutDialogPrintTest, PrinterSettingsLeaveTheShiftToTheDevice)
             EXPECT_TRUE(ui().Click(d, IDOK));
         },
         &result, PSBTN_OK,
-        [](OEMDEV& oem) {
-            oem.bImgShift = 1;  // the Layout page's switch
+        [&](OEMDEV& oem) {
+            // The Layout page's switch.
+            if (IsDlgButtonChecked(page_, IDC_LAYOUT_IMAGE_SHIFT) != BST_CHECKED) {
+                EXPECT_TRUE(ui().Click(page_, IDC_LAYOUT_IMAGE_SHIFT));
+            }
+            EXPECT_EQ(oem.bImgShift, 1);
             oem.nDuplex = 2;
         });
     ASSERT_EQ(result, IDOK);

@@ -26,7 +26,6 @@
 #include "platctl/user_control.h"
 #include "testkit/environment.h"
 #include "testkit/pictures.h"
-#include "vpdc/vpdc.h"
 
 namespace {
 
@@ -48,15 +47,6 @@ const dproctest::Edits kTransparencyModel = {
     {"    MediaLabels     \"Labels\"", "    OHP2            \"Transparency 2\"                id=280 "
                                        "info=\"TRANSPARENCY\"\n    MediaLabels     \"Labels\""},
 };
-
-std::vector<uint8_t> CompileRules(const std::string& body)
-{
-    vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
-    for (const auto& e : r.errors) {
-        ADD_FAILURE() << e.Text();
-    }
-    return r.bytes;
-}
 
 using basictest::ItemOf;
 

@@ -284,6 +284,7 @@ TEST_F(LayoutPageTest, ModelFeaturesHideTheirControls)
          {{"    ImageShift              \"Enable\"\n", ""}},
          {IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_IMAGE_SHIFT_SET, IDC_LAYOUT_IMAGE_SHIFT_STOP}},
         {"no driver booklet", {{"    BookletPrint            \"Driver\"\n", ""}}, {IDC_LAYOUT_BOOKLET}},
+        {"no print position", {{"    PrintPosition           \"Enable\"\n", ""}}, {IDC_LAYOUT_PRINT_POSITION}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,8 +294,8 @@ TEST_F(LayoutPageTest, ModelFeaturesHideTheirControls)
         for (int id : c.hidden) {
             EXPECT_FALSE(Visible(page, id)) << id;
         }
-        // Neither of these is in the sample model.
-        for (int id : {IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE, IDC_LAYOUT_PRINT_POSITION}) {
+        // Combination is not in the sample model.
+        for (int id : {IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE}) {
             EXPECT_FALSE(Visible(page, id)) << id;
         }
         DestroyWindow(page);
