@@ -5,6 +5,7 @@
 // deleted first, so an entry deleted or renamed here leaves no form behind). A failed store keeps
 // the dialog open, the old data and the old forms. Cancel changes nothing.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -547,11 +548,14 @@ void OnAdd(HWND dialog)
         const OEMDEV* defaults = GetSettingsTemplate();
         paper->nWidth = defaults ? defaults->sizInUserDefPaperMM.cx * 100L : 210000;
         paper->nLength = defaults ? defaults->sizInUserDefPaperMM.cy * 100L : 297000;
-        const LONG* m = mi ? mi->aCustomMargin : nullptr;
-        paper->nImageLeft = m ? m[0] * 100 : 0;
-        paper->nImageTop = m ? m[1] * 100 : 0;
-        paper->nImageRight = paper->nWidth - (m ? m[2] * 100 : 0);
-        paper->nImageBottom = paper->nLength - (m ? m[3] * 100 : 0);
+        LONG m[4] = {};  // the model record is packed: its margins are copied out
+        if (mi) {
+            std::memcpy(m, reinterpret_cast<const BYTE*>(mi) + offsetof(MODELINFO, aCustomMargin), sizeof m);
+        }
+        paper->nImageLeft = m[0] * 100;
+        paper->nImageTop = m[1] * 100;
+        paper->nImageRight = paper->nWidth - m[2] * 100;
+        paper->nImageBottom = paper->nLength - m[3] * 100;
         paper->nUnit = IsUSMeasureLocale() ? 1 : 0;
     }
     std::memset(paper->szName, 0, sizeof paper->szName);

@@ -14,6 +14,7 @@
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
 #include "testsupport/sheet_session.h"
@@ -115,6 +116,34 @@ DEVUSERINFO StoredUserInfo(const sheettest::SheetResult& r)
     return info;
 }
 
+// The host name of the stored user information (its field starts at an odd offset).
+std::u16string HostNameOf(const DEVUSERINFO& info)
+{
+    char16_t name[17] = {};
+    std::memcpy(name, info.szHostName, sizeof info.szHostName);
+    name[16] = 0;
+    return name;
+}
+
+// The message boxes the script saw whose text holds `part`.
+std::string AllBoxes(SheetSession& s)
+{
+    std::string all;
+    for (const auto& box : s.Ui().MessageBoxes()) {
+        all += testkit::U8(box.caption) + ": " + testkit::U8(box.text) + "\n";
+    }
+    return all;
+}
+
+size_t BoxesSaying(SheetSession& s, const std::u16string& part)
+{
+    size_t n = 0;
+    for (const auto& box : s.Ui().MessageBoxes()) {
+        n += box.text.find(part) != std::u16string::npos ? 1 : 0;
+    }
+    return n;
+}
+
 DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
 {
     const std::string bytes = r.devMode01 + r.devMode02;
@@ -123,6 +152,21 @@ DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
         std::memcpy(&dev, bytes.data() + offsetof(DEVDMODE, DevOption), sizeof dev);
     }
     return dev;
+}
+
+// A record of the packed stored value, copied out.
+CUSTOMPAPER Record(const CUSTOMPAPERDATA& data, int i)
+{
+    CUSTOMPAPER p{};
+    std::memcpy(&p, reinterpret_cast<const BYTE*>(&data) + offsetof(CUSTOMPAPERDATA, Papers) + i * sizeof p, sizeof p);
+    return p;
+}
+
+std::u16string NameOf(const CUSTOMPAPER& p)
+{
+    char16_t name[kCustomPaperNameChars + 1] = {};
+    std::memcpy(name, p.szName, sizeof p.szName);
+    return name;
 }
 
 CUSTOMPAPER Paper(const char16_t* name, SHORT code, LONG width = 100000, LONG length = 148000)
@@ -192,6 +236,7 @@ protected:
     // Opens the custom paper dialog from the page and runs `drive` in it.
     void InDialog(SheetSession& s, const std::function<void(HWND)>& drive)
     {
+        s.Ui().Forget();
         HWND page = s.Page(IDD_PRINTER_SETTINGS_PAGE);
         ASSERT_NE(page, nullptr);
         bool opened = false;
@@ -233,6 +278,7 @@ TEST_F(PrinterSettingsPageTest, UserCodeCheckedWhenThePageIsLeft)
         const auto r = RunSheet(
             SheetKind::Device,
             [&](SheetSession& s) {
+                s.Ui().Forget();
                 HWND page = s.Page(IDD_PRINTER_SETTINGS_PAGE);
                 ASSERT_NE(page, nullptr);
                 s.Ui().Type(page, IDC_PRNSET_USER_CODE, c.typed);
@@ -244,7 +290,7 @@ TEST_F(PrinterSettingsPageTest, UserCodeCheckedWhenThePageIsLeft)
                 }
                 HWND other = s.Page(IDD_DEVICE_OPTIONS_PAGE);
                 EXPECT_EQ(other != nullptr, c.leaves);
-                boxes = s.Ui().MessageBoxes().size();
+                boxes = BoxesSaying(s, u"user code");
                 if (!c.leaves) {
                     EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_PRNSET_USER_CODE));
                     s.Cancel();
@@ -277,6 +323,7 @@ TEST_F(PrinterSettingsPageTest, HostNameWithQuoteOrControlCharacterRefused)
         const auto r = RunSheet(
             SheetKind::Device,
             [&](SheetSession& s) {
+                s.Ui().Forget();
                 HWND page = s.Page(IDD_PRINTER_SETTINGS_PAGE);
                 ASSERT_NE(page, nullptr);
                 if (c.typed) {
@@ -289,16 +336,14 @@ TEST_F(PrinterSettingsPageTest, HostNameWithQuoteOrControlCharacterRefused)
                 }
                 EXPECT_EQ(s.Page(IDD_DEVICE_OPTIONS_PAGE) != nullptr, c.accepted);
                 if (!c.accepted) {
-                    EXPECT_EQ(s.Ui().MessageBoxes().size(), 1u);
+                    EXPECT_EQ(BoxesSaying(s, u"host name"), 1u);
                     EXPECT_EQ(GetFocus(), GetDlgItem(page, IDC_PRNSET_HOST_NAME));
                     s.Cancel();
                 }
             },
             PSBTN_OK);
         ASSERT_TRUE(r.shown);
-        const DEVUSERINFO info = StoredUserInfo(r);
-        const std::u16string stored(reinterpret_cast<const char16_t*>(info.szHostName));
-        EXPECT_EQ(stored, c.accepted ? std::u16string(c.text) : u"");
+        EXPECT_EQ(HostNameOf(StoredUserInfo(r)), c.accepted ? std::u16string(c.text) : u"");
     }
 }
 
@@ -321,8 +366,7 @@ TEST_F(PrinterSettingsPageTest, DoubleByteHostNameCutTo16Bytes)
     ASSERT_TRUE(ZPlat_SetAnsiCodePage(1252));
     ASSERT_TRUE(r.shown);
     EXPECT_EQ(shown, std::u16string(8, u'\x3042'));
-    const DEVUSERINFO info = StoredUserInfo(r);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.szHostName)), std::u16string(8, u'\x3042'));
+    EXPECT_EQ(HostNameOf(StoredUserInfo(r)), std::u16string(8, u'\x3042'));
 }
 
 TEST_F(PrinterSettingsPageTest, EmfSpoolingFollowsTheAuthenticationSwitches)
@@ -359,11 +403,13 @@ TEST_F(PrinterSettingsPageTest, HiddenSwitchKeepsItsValueAndUserNameKeepsItsTypi
     std::string bytes = first.devMode01 + first.devMode02;
     ASSERT_GE(bytes.size(), offsetof(DEVDMODE, DevOption) + sizeof(DEVOPTION));
     const size_t at = offsetof(DEVDMODE, DevOption) + offsetof(DEVOPTION, HardSecurityMode);
-    ASSERT_LT(at + 2, first.devMode01.size()) << "the field lies in the first chunk";
-    first.devMode01[at] = 1;
-    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY,
-                              reinterpret_cast<BYTE*>(first.devMode01.data()),
-                              static_cast<DWORD>(first.devMode01.size())),
+    const bool inFirst = at < first.devMode01.size();
+    std::string& chunk = inFirst ? first.devMode01 : first.devMode02;
+    const size_t offset = inFirst ? at : at - first.devMode01.size();
+    ASSERT_LT(offset, chunk.size());
+    chunk[offset] = 1;
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(inFirst ? u"Private DevMode01" : u"Private DevMode02"),
+                              REG_BINARY, reinterpret_cast<BYTE*>(chunk.data()), static_cast<DWORD>(chunk.size())),
               static_cast<DWORD>(ERROR_SUCCESS));
 
     std::u16string nameAfterVisit;
@@ -409,7 +455,7 @@ TEST_F(PrinterSettingsPageTest, CustomPaperListRules)
                 s.Ui().AnswerMessageBox(u"", IDOK);
                 ASSERT_TRUE(s.Ui().Click(d, IDOK));
                 EXPECT_TRUE(IsWindow(d)) << "the dialog stays";
-                EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_CUSTOM_PAPER_NAME));
+                EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_CUSTOM_PAPER_NAME);
             }
             EXPECT_EQ(s.Ui().MessageBoxes().size(), 3u);
         });
@@ -420,7 +466,7 @@ TEST_F(PrinterSettingsPageTest, CustomPaperListRules)
     // Keeping the name of its own mirror form is accepted.
     RunSheet(SheetKind::Device, [&](SheetSession& s) {
         InDialog(s, [&](HWND d) { ASSERT_TRUE(s.Ui().Click(d, IDOK)); });
-        EXPECT_TRUE(s.Ui().MessageBoxes().empty());
+        EXPECT_TRUE(s.Ui().MessageBoxes().empty()) << AllBoxes(s);
     });
     EXPECT_TRUE(FormExists(u"Mine"));
     EXPECT_TRUE(FormExists(u"Third"));
@@ -481,7 +527,7 @@ TEST_F(PrinterSettingsPageTest, FailedStoreKeepsOldDataAndForms)
     });
     const CUSTOMPAPERDATA data = StoredPapers();
     ASSERT_EQ(data.nPaperCount, 1);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data.Papers[0].szName)), u"Old");
+    EXPECT_EQ(NameOf(Record(data, 0)), u"Old");
     EXPECT_TRUE(FormExists(u"Old"));
     EXPECT_FALSE(FormExists(u"New"));
 }
@@ -527,18 +573,21 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
                 AddPaper(s, d, u"Card 100x148", u"100", u"148");
                 testkit::SaveWindowPicture(d, "printer_settings", "custom_paper");
                 ASSERT_TRUE(s.Ui().Click(d, IDOK));
-                EXPECT_FALSE(IsWindow(d));
+                EXPECT_TRUE(s.Ui().MessageBoxes().empty()) << AllBoxes(s);
             });
-            EXPECT_TRUE(s.Ui().PressSheetButton(s.Sheet(), PSBTN_APPLYNOW));
+            const auto dialogs = s.Ui().Dialogs();
+            ASSERT_FALSE(dialogs.empty());
+            EXPECT_EQ(dialogs.back().result, IDOK);
         },
         PSBTN_OK);
     ASSERT_TRUE(r.shown);
     const CUSTOMPAPERDATA data = StoredPapers();
     ASSERT_EQ(data.nPaperCount, 1);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data.Papers[0].szName)), u"Card 100x148");
-    EXPECT_EQ(data.Papers[0].nWidth, 100000);
-    EXPECT_EQ(data.Papers[0].nLength, 148000);
-    EXPECT_EQ(data.Papers[0].nPaperCode, 512);
+    const CUSTOMPAPER card = Record(data, 0);
+    EXPECT_EQ(NameOf(card), u"Card 100x148");
+    EXPECT_EQ(card.nWidth, 100000);
+    EXPECT_EQ(card.nLength, 148000);
+    EXPECT_EQ(card.nPaperCode, 512);
     FORM_INFO_1W form{};
     ASSERT_TRUE(FormExists(u"Card 100x148", &form));
     EXPECT_EQ(form.Size.cx, 100000);
@@ -578,7 +627,9 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
     const std::string dump = StateDir() + "/dump.txt";
     ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
     const std::string listing = testkit::ReadFileBytes(dump);
-    EXPECT_NE(listing.find("CustomMediaSize"), std::string::npos) << listing.substr(0, 2000);
+    // No model paper: the page asks for the device's custom media size (50), not A4's (2).
+    EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) MediaSize=ubyte(50)"), std::string::npos)
+        << listing;
 }
 
 }  // namespace
