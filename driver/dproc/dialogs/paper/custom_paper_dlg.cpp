@@ -19,6 +19,7 @@
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/custom_paper_ids.h"
+#include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -113,7 +114,7 @@ BOOL Mfp()
     const MODELINFO* mi = GetModelInfo();
     return mi && mi->nPaperFigure ? TRUE : FALSE;
 }
-LONG K() { return Mfp() ? 1000 : 100; }
+UserPaperFigures Figures() { return UserPaperFiguresOf(Mfp()); }
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_CUSTOM_PAPER_LIST); }
 int ListCount(HWND dialog) { return static_cast<int>(SendMessageW(List(dialog), LB_GETCOUNT, 0, 0)); }
@@ -167,33 +168,15 @@ void RedrawLine(HWND dialog, LRESULT index)
     SendMessageW(List(dialog), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void FormatShown(bool inches, LONG value, LPWSTR out, int count)
-{
-    char text[32];
-    if (inches) {
-        std::snprintf(text, sizeof text, Mfp() ? "%ld.%03ld" : "%ld.%02ld", static_cast<long>(value / K()),
-                      static_cast<long>(value % K()));
-    } else if (Mfp()) {
-        std::snprintf(text, sizeof text, "%ld.%ld", static_cast<long>(value / 10), static_cast<long>(value % 10));
-    } else {
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    }
-    int i = 0;
-    for (; text[i] && i < count - 1; ++i) {
-        out[i] = static_cast<WCHAR>(text[i]);
-    }
-    out[i] = 0;
-}
-
 // A size in thousandths of a millimetre as the edit shows it (in its unit's precision).
 LONG ShownValue(bool inches, LONG size, Limits l)
 {
     if (inches) {
         if (size >= l.upper * 100) {
-            return l.upper * K() / 254;
+            return UpperToInch(Figures(), l.upper);
         }
         if (size <= l.lower * 100) {
-            return (l.lower * K() + 253) / 254;
+            return LowerToInch(Figures(), l.lower);
         }
         return Mfp() ? (size * 10 + 127) / 254 : (size + 127) / 254;
     }
@@ -238,7 +221,7 @@ void ShowField(HWND dialog, const Field& field)
         const bool inches = paper->nUnit == 1;
         const LONG shown = ShownValue(inches, field.width ? paper->nWidth : paper->nLength, FieldLimits(field.width));
         WCHAR text[32];
-        FormatShown(inches, shown, text, 32);
+        FormatPaperFigure(Figures(), inches, shown, text, 32);
         SetDlgItemTextW(dialog, field.edit, text);
         SendDlgItemMessageW(dialog, field.spin, UDM_SETPOS32, 0, shown);
     }
@@ -464,7 +447,7 @@ void OnSpin(HWND dialog, const NMUPDOWN* ud)
                         reinterpret_cast<LPARAM>(&upper));
     const LONG value = std::max<LONG>(lower, std::min<LONG>(ud->iPos + ud->iDelta, upper));
     WCHAR text[32];
-    FormatShown(InInches(dialog), value, text, 32);
+    FormatPaperFigure(Figures(), InInches(dialog), value, text, 32);
     g_state.spinSetsEdit = TRUE;
     SetDlgItemTextW(dialog, field.edit, text);
     g_state.spinSetsEdit = FALSE;

@@ -31,6 +31,12 @@ BOOL IsUserCodeAccepted(LPCSTR code)
     if (strnlen(code, 5) != 4) {
         return FALSE;
     }
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<unsigned char>(code[i]);
+        if (c < 0x20 || c == 0x7F || c == '"') {
+            return FALSE;  // the code reaches a quoted PJL value
+        }
+    }
     char four[5] = {code[0], code[1], code[2], code[3], 0};
     const int value = std::atoi(four);
     return value >= 2 && value <= 9999;
@@ -327,7 +333,15 @@ BOOL KillActive(HWND page, const UICONTEXT* ctx)
     if (info) {
         CHAR name[sizeof info->szDevUserName] = {};
         GetEditAnsi(page, IDC_PRNSET_USER_NAME, name, sizeof name);
-        std::memcpy(info->szDevUserName, name, sizeof name);
+        // The name goes to the device: control characters and quotes are left out.
+        CHAR kept[sizeof info->szDevUserName] = {};
+        for (size_t i = 0, k = 0; i < sizeof name && name[i]; ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            if (c >= 0x20 && c != 0x7F && c != '"') {
+                kept[k++] = name[i];
+            }
+        }
+        std::memcpy(info->szDevUserName, kept, sizeof kept);
         WCHAR host[kHostNameChars + 1] = {};
         GetDlgItemTextW(page, IDC_PRNSET_HOST_NAME, host, kHostNameChars + 1);
         if (!IsHostNameAccepted(host)) {

@@ -9,8 +9,8 @@
 // Characters of the host name: the job header carries it as "HostName".
 constexpr int kHostNameChars = 16;
 
-// A user code is accepted empty, or as four characters whose leading decimal number is 2 to 9999
-// ("12a4" is 12).
+// A user code is accepted empty, or as four characters, none a control character or a double
+// quote, whose leading decimal number is 2 to 9999 ("12a4" is 12).
 BOOL IsUserCodeAccepted(LPCSTR code);
 // A host name is accepted when it holds no double quote and no control character (CR, LF, ESC, DEL
 // and the others): it goes into a quoted value of a PJL line.

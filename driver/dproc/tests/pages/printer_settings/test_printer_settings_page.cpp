@@ -15,6 +15,7 @@
 #include "dproc/pages/printer_settings/printer_settings_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/tests/pages/device_options/device_sheet_kit.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
 #include "testsupport/sheet_session.h"
@@ -31,8 +32,8 @@ TEST(PrinterSettingsRules, UserCodes)
     const struct {
         const char* code;
         BOOL accepted;
-    } cases[] = {{"0001", FALSE}, {"0000", FALSE}, {"0002", TRUE}, {"1000", TRUE}, {"9999", TRUE},
-                 {"12a4", TRUE},  {"", TRUE},      {"123", FALSE}, {"abcd", FALSE}};
+    } cases[] = {{"0001", FALSE}, {"0000", FALSE}, {"0002", TRUE},  {"1000", TRUE},   {"9999", TRUE},  {"12a4", TRUE},
+                 {"", TRUE},      {"123", FALSE},  {"abcd", FALSE}, {"12\r4", FALSE}, {"12\"4", FALSE}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsUserCodeAccepted(c.code), c.accepted) << c.code;
     }
@@ -142,16 +143,6 @@ size_t BoxesSaying(SheetSession& s, const std::u16string& part)
         n += box.text.find(part) != std::u16string::npos ? 1 : 0;
     }
     return n;
-}
-
-DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
-{
-    const std::string bytes = r.devMode01 + r.devMode02;
-    DEVOPTION dev{};
-    if (bytes.size() >= offsetof(DEVDMODE, DevOption) + sizeof dev) {
-        std::memcpy(&dev, bytes.data() + offsetof(DEVDMODE, DevOption), sizeof dev);
-    }
-    return dev;
 }
 
 // A record of the packed stored value, copied out.
@@ -419,7 +410,7 @@ TEST_F(PrinterSettingsPageTest, HiddenSwitchKeepsItsValueAndUserNameKeepsItsTypi
             HWND page = s.Page(IDD_PRINTER_SETTINGS_PAGE);
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_PRNSET_HARD_SECURITY)));
-            ASSERT_TRUE(s.Ui().Type(page, IDC_PRNSET_USER_NAME, u"Front Desk"));
+            ASSERT_TRUE(s.Ui().Type(page, IDC_PRNSET_USER_NAME, u"Front \"Desk\""));  // quotes left out
             ASSERT_NE(s.Page(IDD_DEVICE_OPTIONS_PAGE), nullptr);
             ASSERT_EQ(s.Page(IDD_PRINTER_SETTINGS_PAGE), page);
             WCHAR text[90] = {};
@@ -428,7 +419,7 @@ TEST_F(PrinterSettingsPageTest, HiddenSwitchKeepsItsValueAndUserNameKeepsItsTypi
         },
         PSBTN_OK);
     ASSERT_TRUE(r.shown);
-    EXPECT_EQ(StoredDevOption(r).HardSecurityMode, 1);
+    EXPECT_EQ(devsheettest::StoredDevOption(r).HardSecurityMode, 1);
     EXPECT_EQ(nameAfterVisit, u"Front Desk");
     EXPECT_STREQ(StoredUserInfo(r).szDevUserName, "Front Desk");
 }
@@ -628,7 +619,8 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
     ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
     const std::string listing = testkit::ReadFileBytes(dump);
     // No model paper: the page asks for the device's custom media size (50), not A4's (2).
-    EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) MediaSize=ubyte(50)"), std::string::npos)
+    EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) MediaSize=ubyte(50)"),
+              std::string::npos)
         << listing;
 }
 
