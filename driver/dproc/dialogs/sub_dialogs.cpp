@@ -11,6 +11,7 @@
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
+#include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
@@ -203,7 +204,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
-    ROW("PopupCustomPaperDlg", 115, Dlg_CustomPaper),
+    {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},
     ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
     ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),
     ROW("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting),

@@ -286,3 +286,48 @@ void SyncHostDevOptionItems(const UICONTEXT* ctx, const DEVOPTION* devOption)
         }
     }
 }
+
+void ReadHostDevOptionItems(const UICONTEXT* ctx, DEVOPTION* devOption)
+{
+    OEMCUIPPARAM* param = HostParam(ctx);
+    const DEVOPTIONDEF* options = GetDevOptionDefs();
+    if (IsUICoreInstance(ctx) || !param || !param->pDrvOptItems || !devOption || !options) {
+        return;
+    }
+    for (const HostOptionItem& row : kHostOptionItems) {
+        const DEVOPTIONDEF* option = FindDevOption(options, row.optionKey);
+        WCHAR name[64];
+        if (!option || row.nameString == kStrMemoryCard || LoadImgResString(row.nameString, name, 64) == 0) {
+            continue;
+        }
+        const DWORD index = static_cast<DWORD>(option - options);
+        if (index >= static_cast<DWORD>(kDevOptionValues)) {
+            continue;
+        }
+        DWORD count = 0;
+        while (option->pValues && option->pValues[count].hd.szKey[0]) {
+            ++count;
+        }
+        for (DWORD i = 0; i < param->cDrvOptItems; ++i) {
+            const OPTITEM& item = param->pDrvOptItems[i];
+            if (item.Level != kInstallableItemLevel || !item.pName || IsStringId(item.pName) || !item.pName[0] ||
+                !BeginsWith(item.pName, name)) {
+                continue;
+            }
+            if (row.nameString == kStrMemory) {
+                if (item.Sel >= 0 && static_cast<DWORD>(item.Sel) < count) {
+                    devOption->OptionValue[index] = static_cast<DWORD>(item.Sel);
+                }
+                continue;
+            }
+            const char* prefix = item.Sel == 1 ? "Ena" : "Dis";
+            for (DWORD v = 0; v < count; ++v) {
+                const LPCSTR key = option->pValues[v].hd.szKey;
+                if (TextLengthA(key, kOptionKeyBytes) >= 3 && SameTextNoCase(key, 3, prefix, 3)) {
+                    devOption->OptionValue[index] = v;
+                    break;
+                }
+            }
+        }
+    }
+}

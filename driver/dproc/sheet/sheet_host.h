@@ -86,3 +86,9 @@ BOOL StoreHostFreeMem(const UICONTEXT* ctx);
 // free-memory item follows it), every other item 1 when the option's value key begins with "Ena"
 // (without regard to case), else 0. The host is told with OEMCUIP_PRNPROP.
 void SyncHostDevOptionItems(const UICONTEXT* ctx, const DEVOPTION* devOption);
+// The other way, in hosted sheets only (IsUICoreInstance false): each of those host items (a text
+// name, not empty, beginning with the string's text) sets its option in `devOption`: memory its
+// selection index when the option has such a value; the others the option's first value whose key
+// begins with "Ena" when the item's selection is 1, else with "Dis". The memory card sets nothing;
+// options the model lacks are skipped.
+void ReadHostDevOptionItems(const UICONTEXT* ctx, DEVOPTION* devOption);

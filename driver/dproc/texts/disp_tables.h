@@ -84,7 +84,7 @@
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
     ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                             \
     ROWS(Property_11, "Property_11")                                                                                   \
-    NO_ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                        \
+    ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                           \
     ROWS(Dlg_Consumables, "Dlg_Consumables")                                                                           \
     NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
 

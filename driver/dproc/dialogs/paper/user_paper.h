@@ -23,6 +23,9 @@ LONG TenthsToWholeMm(LONG tenths);
 // Typed whole millimetres to tenths: n x 10, except that the rounded lower (upper) limit typed
 // stands for the exact limit when n x 10 lies outside it.
 LONG WholeMmToTenths(LONG mm, LONG lower, LONG upper);
+// A value in the unit shown as an edit shows it: inch units "%d.%03d" (K 1000) or "%d.%02d";
+// millimetres in tenths "%d.%d" with the MFP figure, else whole "%d". Cut to `count` - 1.
+void FormatPaperFigure(const UserPaperFigures& f, bool inches, LONG value, LPWSTR out, int count);
 
 // The dialog procedure. The dialog mode of the sheet chooses the edited group: bits 0x2 and 0x4
 // clear, the document paper's user size; else the output paper's. OK stores only sizes within the

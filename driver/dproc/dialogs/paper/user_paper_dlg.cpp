@@ -51,6 +51,24 @@ LONG WholeMmToTenths(LONG mm, LONG lower, LONG upper)
     return mm * 10;
 }
 
+void FormatPaperFigure(const UserPaperFigures& f, bool inches, LONG value, LPWSTR out, int count)
+{
+    char text[32];
+    if (inches) {
+        std::snprintf(text, sizeof text, f.mfp ? "%ld.%03ld" : "%ld.%02ld", static_cast<long>(value / f.k),
+                      static_cast<long>(value % f.k));
+    } else if (f.mfp) {
+        std::snprintf(text, sizeof text, "%ld.%01ld", static_cast<long>(value / 10), static_cast<long>(value % 10));
+    } else {
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    }
+    int i = 0;
+    for (; text[i] && i < count - 1; ++i) {
+        out[i] = static_cast<WCHAR>(text[i]);
+    }
+    out[i] = 0;
+}
+
 namespace {
 
 constexpr int kDevPaperModeBits = 0x6;
@@ -96,25 +114,6 @@ Group GroupOf(const UICONTEXT* ctx)
 }
 
 bool InInches(HWND dialog) { return IsDlgButtonChecked(dialog, IDC_USER_PAPER_MM) != BST_CHECKED; }
-
-// A value in the unit shown as the edit shows it.
-void FormatShown(const UserPaperFigures& f, bool inches, LONG value, LPWSTR out, int count)
-{
-    char text[32];
-    if (inches) {
-        std::snprintf(text, sizeof text, f.mfp ? "%ld.%03ld" : "%ld.%02ld", static_cast<long>(value / f.k),
-                      static_cast<long>(value % f.k));
-    } else if (f.mfp) {
-        std::snprintf(text, sizeof text, "%ld.%01ld", static_cast<long>(value / 10), static_cast<long>(value % 10));
-    } else {
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    }
-    int i = 0;
-    for (; text[i] && i < count - 1; ++i) {
-        out[i] = static_cast<WCHAR>(text[i]);
-    }
-    out[i] = 0;
-}
 
 // The limits in the unit shown (whole or tenth millimetres, inch units).
 Limits ShownLimits(const UserPaperFigures& f, bool inches, Limits l)
@@ -174,8 +173,8 @@ void ShowRanges(HWND dialog)
         SendDlgItemMessageW(dialog, field->spin, UDM_SETRANGE32, static_cast<WPARAM>(shown.lower), shown.upper);
         WCHAR lo[32];
         WCHAR hi[32];
-        FormatShown(f, inches, shown.lower, lo, 32);
-        FormatShown(f, inches, shown.upper, hi, 32);
+        FormatPaperFigure(f, inches, shown.lower, lo, 32);
+        FormatPaperFigure(f, inches, shown.upper, hi, 32);
         const int longest = std::max(lstrlenW(lo), lstrlenW(hi));
         SendDlgItemMessageW(dialog, field->edit, EM_LIMITTEXT, static_cast<WPARAM>(longest), 0);
         WCHAR text[96];
@@ -197,7 +196,7 @@ void ShowValues(HWND dialog)
     int i = 0;
     for (const Field* field : {&kWidth, &kLength}) {
         WCHAR text[32];
-        FormatShown(f, inches, values[i], text, 32);
+        FormatPaperFigure(f, inches, values[i], text, 32);
         if (SHEETWORK* work = GetSheetWork(Ctx(dialog))) {
             work->dwDlgMode |= 0x1;  // the spin is set below: its edit's change leaves it alone
         }
@@ -256,7 +255,7 @@ BOOL StoreField(HWND dialog, const Field& field, bool clamp)
 void MessageLimit(const UserPaperFigures& f, bool inches, LONG tenths, bool lower, LPWSTR out)
 {
     if (inches) {
-        FormatShown(f, true, lower ? LowerToInch(f, tenths) : UpperToInch(f, tenths), out, 32);
+        FormatPaperFigure(f, true, lower ? LowerToInch(f, tenths) : UpperToInch(f, tenths), out, 32);
     } else if (f.mfp) {
         wsprintfW(out, u"%d.%d", tenths / 10, tenths % 10);
     } else {
@@ -387,7 +386,7 @@ void OnSpin(HWND dialog, const NMUPDOWN* ud)
         work->dwDlgMode |= 0x1;
     }
     WCHAR text[32];
-    FormatShown(f, inches, value, text, 32);
+    FormatPaperFigure(f, inches, value, text, 32);
     SetDlgItemTextW(dialog, field.edit, text);
 }
 

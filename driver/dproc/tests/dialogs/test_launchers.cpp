@@ -49,9 +49,10 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    // The one dialog built so far (the user paper size) came up and was left with Esc.
-    ASSERT_EQ(ui_->Dialogs().size(), 1u);
+    // The dialogs built so far (the user paper size, the custom papers) came up and were left with Esc.
+    ASSERT_EQ(ui_->Dialogs().size(), 2u);
     EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
+    EXPECT_EQ(ui_->Dialogs()[1].templateId, 115u);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::PrintAuthenticSV,
                             SubDlg::AuthenticationSetting,
                             SubDlg::AuthenticationSVSetting,
-                            SubDlg::Watermark};
+                            SubDlg::Watermark,
+                            SubDlg::CustomPaper};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

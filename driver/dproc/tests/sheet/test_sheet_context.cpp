@@ -520,6 +520,56 @@ TEST_F(SheetDefaultsTest, HostOptionItemsFollowTheDeviceOptions)
     EXPECT_EQ(items[2].Sel, 7);
 }
 
+// The other way in hosted sheets: a host item of level 2 named after the option's text sets the
+// option's first "Ena" value when the item's selection is 1, else its first "Dis" value; items of
+// another level, with a resource-id name or an empty name change nothing.
+TEST_F(SheetDefaultsTest, DeviceOptionsFollowTheHostOptionItems)
+{
+    AttachModel({{"section OpHDD strings default=EnaOpHDD\n"
+                  "    DisOpHDD                \"Not Installed\"\n"
+                  "    EnaOpHDD                \"Installed\"",
+                  "section OpHDD strings default=DisHDD\n    DisHDD \"Not Installed\"\n    xHDD \"Other\"\n"
+                  "    enaHDD \"Installed\""}});
+    const DEVOPTIONDEF* defs = GetDevOptionDefs();
+    const DEVOPTIONDEF* hdd = FindDevOption(defs, "OpHDD");
+    ASSERT_NE(hdd, nullptr);
+    const size_t index = static_cast<size_t>(hdd - defs);
+    FakeHost host(kHostPlugIn);
+    OPTITEM items[4]{};
+    items[0].Level = 1;  // another level
+    items[0].pName = const_cast<LPWSTR>(u"Hard Disk");
+    items[0].Sel = 0;
+    items[1].Level = 2;  // a resource id
+    items[1].pName = MAKEINTRESOURCEW(9006);
+    items[1].Sel = 0;
+    items[2].Level = 2;
+    items[2].pName = const_cast<LPWSTR>(u"");
+    items[2].Sel = 0;
+    items[3].Level = 2;
+    items[3].pName = const_cast<LPWSTR>(u"Hard Disk (optional)");
+    host.param.pDrvOptItems = items;
+    host.param.cDrvOptItems = 4;
+    // {the item's selection, the value index stored}: "enaHDD" is the third value, "DisHDD" the first.
+    const struct {
+        LONG sel;
+        DWORD stored;
+    } cases[] = {{1, 2}, {0, 0}, {5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sel);
+        DEVOPTION opt = *DevOptionDefaultImage();
+        opt.OptionValue[index] = 1;
+        items[3].Sel = c.sel;
+        ReadHostDevOptionItems(&host.ctx, &opt);
+        EXPECT_EQ(opt.OptionValue[index], c.stored);
+    }
+    // Without a matching item nothing changes.
+    host.param.cDrvOptItems = 3;
+    DEVOPTION opt = *DevOptionDefaultImage();
+    opt.OptionValue[index] = 1;
+    ReadHostDevOptionItems(&host.ctx, &opt);
+    EXPECT_EQ(opt.OptionValue[index], 1u);
+}
+
 // The free-memory item's value goes to the host's printer as "FreeMem".
 TEST_F(SheetDefaultsTest, HostFreeMemoryToPrinterData)
 {
