@@ -111,7 +111,19 @@ void Paint(const WindowPtr& w, EditState& s, HDC dc)
     if (Multi(*w)) {
         UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
         if (!s.tabs.empty() && s.tabs[0] > 0) {
-            fmt |= DT_TABSTOP | (static_cast<UINT>(std::min(s.tabs[0] / 4, 255)) << 8);
+            // The tab count takes the bits of DT_NOPREFIX and DT_EDITCONTROL: an "&" stays a
+            // character of the text as "&&".
+            fmt =
+                DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP | (static_cast<UINT>(std::clamp(s.tabs[0] / 4, 1, 255)) << 8);
+            std::u16string doubled;
+            for (char16_t ch : shown) {
+                doubled += ch;
+                if (ch == u'&') {
+                    doubled += ch;
+                }
+            }
+            DrawLabel(dc, font, doubled, tr, fmt, color);
+            return;
         }
         DrawLabel(dc, font, shown, tr, fmt, color);
         return;
