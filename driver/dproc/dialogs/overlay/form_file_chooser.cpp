@@ -59,8 +59,8 @@ void CentreOnTop(HWND frame)
 }
 
 // Lines the form-name row up under the system dialog's file-type label and list (when it has them):
-// the label from the file-type label's left edge to a third into the list, the edit from a tenth
-// into the list (and 10 pixels) to the list's right edge, each keeping its own top and height.
+// the label from the file-type label's left edge to one pixel short of the list, the edit as wide
+// as the list, each keeping its own top and height.
 void AlignFormNameRow(HWND dialog)
 {
     HWND frame = GetParent(dialog);
@@ -75,7 +75,6 @@ void AlignFormNameRow(HWND dialog)
     GetWindowRect(typeList, &listRect);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&labelRect), 2);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&listRect), 2);
-    const int listWidth = listRect.right - listRect.left;
     const auto place = [dialog](int id, int left, int right) {
         HWND control = GetDlgItem(dialog, id);
         RECT r{};
@@ -85,8 +84,8 @@ void AlignFormNameRow(HWND dialog)
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
         MoveWindow(control, left, r.top, right > left ? right - left : 0, r.bottom - r.top, TRUE);
     };
-    place(IDC_FORM_FILE_NAME_LABEL, labelRect.left, listRect.left + listWidth / 3 - 1);
-    place(IDC_FORM_FILE_NAME, listRect.left + listWidth / 10 + 10, listRect.right);
+    place(IDC_FORM_FILE_NAME_LABEL, labelRect.left, listRect.left - 1);
+    place(IDC_FORM_FILE_NAME, listRect.left, listRect.right);
 }
 
 // Help on the form-name row: the create topic while the field takes a name, the import topic while

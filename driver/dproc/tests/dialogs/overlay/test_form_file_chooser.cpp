@@ -207,7 +207,8 @@ TEST_F(FormFileChooserTest, FormNameRowLinedUpWithItsHelp)
             GetWindowRect(edit, &editRect);
             EXPECT_EQ(labelRect.left, typeLabel.left);
             EXPECT_EQ(editRect.right, typeList.right);
-            EXPECT_GT(editRect.left, typeList.left);
+            EXPECT_EQ(editRect.left, typeList.left);
+            EXPECT_LT(labelRect.right, editRect.left);
             EXPECT_GT(labelRect.top, typeList.top) << "under the file-type row";
             WCHAR text[64] = {};
             GetWindowTextW(label, text, 64);
