@@ -12,8 +12,7 @@
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
-#include "platctl/control.h"
-#include "platctl/store_control.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "snmpd/snmpd_agent.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
@@ -40,17 +39,8 @@ const std::vector<SnmpdAgent::Override> kDevice = {
     {Ovl(3, 2), "octet_str", "FORM-C"}, {Ovl(2, 2), "integer", "2"}, {Ovl(4, 2), "octet_str", "Invoice"},
 };
 
-int Items(HWND d, int id) { return static_cast<int>(SendDlgItemMessageW(d, id, LVM_GETITEMCOUNT, 0, 0)); }
-std::u16string Cell(HWND d, int id, int item, int column)
-{
-    WCHAR text[128] = {};
-    LVITEMW lv{};
-    lv.iSubItem = column;
-    lv.pszText = text;
-    lv.cchTextMax = 128;
-    SendDlgItemMessageW(d, id, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
-    return text;
-}
+constexpr auto Items = ovltest::ListItems;
+constexpr auto Cell = ovltest::ListCell;
 std::u16string Text(HWND d, int id)
 {
     WCHAR text[128] = {};
@@ -92,17 +82,10 @@ protected:
         ui_ = std::make_unique<testkit::UiScript>();
 
         ASSERT_TRUE(agent_.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", kDevice)) << agent_.Error();
-        ZPlat_SetPortMap(161, agent_.Port());
-        ASSERT_TRUE(ZPlat_AddPort(u"IP_127.0.0.1", ZPLAT_MONITOR_TCPIP, u"127.0.0.1"));
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName = const_cast<LPWSTR>(u"IP_127.0.0.1");
-        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
 
         // The user's store: "Software\<vendor>\<driver name>\<printer name>".
-        needed = 0;
+        DWORD needed = 0;
         GetPrinterDriverW(printer_, nullptr, 1, nullptr, 0, &needed);
         std::vector<BYTE> driver(needed);
         ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, driver.data(), needed, &needed));
