@@ -425,7 +425,27 @@ struct Line {
     int prefixAt = -1;  // index of the character with the prefix underline
 };
 
-std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT format, int width)
+// The width of a line whose TABs (kept when tabs are expanded, tabWidth > 0) advance to the next
+// multiple of tabWidth from the line's start.
+int LineWidth(const DcObj& dc, const std::u16string& text, int tabWidth)
+{
+    if (tabWidth <= 0) {
+        return TextWidth(dc, text);
+    }
+    int64_t x = 0;
+    size_t start = 0;
+    for (size_t tab = text.find(u'\t');; tab = text.find(u'\t', start)) {
+        x += TextWidth(dc, text.substr(start, tab == std::u16string::npos ? std::u16string::npos : tab - start));
+        if (tab == std::u16string::npos) {
+            break;
+        }
+        x = (x / tabWidth + 1) * tabWidth;
+        start = tab + 1;
+    }
+    return static_cast<int>(std::min<int64_t>(x, INT32_MAX));
+}
+
+std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT format, int width, int tabWidth)
 {
     std::vector<Line> lines;
     Line cur;
@@ -456,12 +476,6 @@ std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT fo
                 continue;
             }
         }
-        if (ch == u'\t' && (format & DT_EXPANDTABS)) {
-            do {
-                cur.text += u' ';
-            } while (cur.text.size() % 8 != 0);
-            continue;
-        }
         cur.text += ch;
     }
     flush();
@@ -475,10 +489,10 @@ std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT fo
         int prefix = ln.prefixAt;
         while (!rest.empty()) {
             size_t cut = rest.size();
-            if (TextWidth(dc, rest) > width) {
+            if (LineWidth(dc, rest, tabWidth) > width) {
                 size_t lastFit = std::u16string::npos;
                 for (size_t k = 0; k < rest.size(); ++k) {
-                    if (rest[k] == u' ' && TextWidth(dc, rest.substr(0, k)) <= width) {
+                    if (rest[k] == u' ' && LineWidth(dc, rest.substr(0, k), tabWidth) <= width) {
                         lastFit = k;
                     }
                 }
@@ -510,13 +524,13 @@ std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT fo
     return wrapped;
 }
 
-void EndEllipsis(const DcObj& dc, Line& ln, int width)
+void EndEllipsis(const DcObj& dc, Line& ln, int width, int tabWidth)
 {
-    if (TextWidth(dc, ln.text) <= width) {
+    if (LineWidth(dc, ln.text, tabWidth) <= width) {
         return;
     }
     std::u16string t = ln.text;
-    while (!t.empty() && TextWidth(dc, t + u"...") > width) {
+    while (!t.empty() && LineWidth(dc, t + u"...", tabWidth) > width) {
         t.pop_back();
     }
     ln.text = t + u"...";
@@ -540,18 +554,29 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
         RealiseFont(dc, f);
         TEXTMETRICW tm;
         FillTextMetrics(dc, f, tm);
+        // Expanded TABs stop every 8 average characters, or with DT_TABSTOP every n, n being the
+        // format's bits 8 to 15 (which then carry no other flag).
+        int tabWidth = 0;
+        if (format & DT_EXPANDTABS) {
+            UINT chars = 8;
+            if (format & DT_TABSTOP) {
+                chars = (format >> 8) & 0xFF;
+                format &= ~0xFF00u;
+            }
+            tabWidth = static_cast<int>(std::max<LONG>(tm.tmAveCharWidth, 1) * static_cast<LONG>(chars ? chars : 8));
+        }
         auto c32 = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         const int64_t lineH = int64_t(tm.tmHeight) + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
         const int width = static_cast<int>(std::clamp<int64_t>(int64_t(lprc->right) - lprc->left, 0, INT32_MAX));
-        std::vector<Line> lines = SplitLines(dc, all, format, width);
+        std::vector<Line> lines = SplitLines(dc, all, format, width, tabWidth);
         if (format & DT_END_ELLIPSIS) {
             for (Line& ln : lines) {
-                EndEllipsis(dc, ln, width);
+                EndEllipsis(dc, ln, width, tabWidth);
             }
         }
         int maxW = 0;
         for (const Line& ln : lines) {
-            maxW = std::max(maxW, TextWidth(dc, ln.text));
+            maxW = std::max(maxW, LineWidth(dc, ln.text, tabWidth));
         }
         const int textH = c32(lineH * static_cast<int64_t>(lines.size()));
         if (format & DT_CALCRECT) {
@@ -572,17 +597,30 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
         const int firstY = y;
         const UINT opts = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
         for (const Line& ln : lines) {
-            int lw = TextWidth(dc, ln.text);
+            int lw = LineWidth(dc, ln.text, tabWidth);
             int x = lprc->left;
             if (format & DT_CENTER) {
                 x = c32(int64_t(lprc->left) + (int64_t(width) - lw) / 2);
             } else if (format & DT_RIGHT) {
                 x = c32(int64_t(lprc->right) - lw);
             }
-            DrawString(dc, "DrawTextW", x, y, TA_LEFT | TA_TOP, opts, lprc, ln.text.data(),
-                       static_cast<UINT>(ln.text.size()), nullptr);
+            // Each run between expanded TABs starts where the line's width up to it ends.
+            size_t start = 0;
+            for (size_t tab = tabWidth > 0 ? ln.text.find(u'\t') : std::u16string::npos;;
+                 tab = ln.text.find(u'\t', start)) {
+                const size_t end = tab == std::u16string::npos ? ln.text.size() : tab;
+                if (end > start) {
+                    const int at = c32(int64_t(x) + LineWidth(dc, ln.text.substr(0, start), tabWidth));
+                    DrawString(dc, "DrawTextW", at, y, TA_LEFT | TA_TOP, opts, lprc, ln.text.data() + start,
+                               static_cast<UINT>(end - start), nullptr);
+                }
+                if (tab == std::u16string::npos) {
+                    break;
+                }
+                start = tab + 1;
+            }
             if (ln.prefixAt >= 0 && !(format & DT_HIDEPREFIX)) {
-                int ux = c32(int64_t(x) + TextWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt))));
+                int ux = c32(int64_t(x) + LineWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt)), tabWidth));
                 int uw = TextWidth(dc, ln.text.substr(static_cast<size_t>(ln.prefixAt), 1));
                 RECT u = LogicalRectToDevice(dc, RECT{ux, c32(int64_t(y) + tm.tmAscent + 1), c32(int64_t(ux) + uw),
                                                       c32(int64_t(y) + tm.tmAscent + 2)});

@@ -111,7 +111,26 @@ void Paint(const WindowPtr& w, EditState& s, HDC dc)
     if (Multi(*w)) {
         UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL;
         if (!s.tabs.empty() && s.tabs[0] > 0) {
-            fmt |= DT_TABSTOP | (static_cast<UINT>(std::min(s.tabs[0] / 4, 255)) << 8);
+            // The stop is in dialog units of the edit's font; DrawTextW counts it in average
+            // character widths, rounded up so that text before the stop never runs into the text
+            // after it. The count takes the bits of DT_NOPREFIX and DT_EDITCONTROL: an "&" stays a
+            // character of the text as "&&".
+            const int pixels = MulDiv(s.tabs[0], BaseUnitsOfFont(font).cx, 4);
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRICW tm{};
+            const int average = GetTextMetricsW(dc, &tm) ? static_cast<int>(tm.tmAveCharWidth) : 0;
+            SelectObject(dc, old);
+            const int chars = average > 0 ? (pixels + average - 1) / average : s.tabs[0] / 4;
+            fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP | (static_cast<UINT>(std::clamp(chars, 1, 255)) << 8);
+            std::u16string doubled;
+            for (char16_t ch : shown) {
+                doubled += ch;
+                if (ch == u'&') {
+                    doubled += ch;
+                }
+            }
+            DrawLabel(dc, font, doubled, tr, fmt, color);
+            return;
         }
         DrawLabel(dc, font, shown, tr, fmt, color);
         return;

@@ -223,6 +223,8 @@ HFONT MakeDialogFont(const DlgTemplate& t, bool& owns)
     return f;
 }
 
+}  // namespace
+
 SIZE BaseUnitsOfFont(HFONT font)
 {
     if (!font) {
@@ -241,6 +243,8 @@ SIZE BaseUnitsOfFont(HFONT font)
     }
     return SIZE{(ext.cx / 26 + 1) / 2, tm.tmHeight};
 }
+
+namespace {
 
 int DluX(int v, int base = kBaseUnitX) { return MulDiv(v, base, 4); }
 

@@ -76,6 +76,9 @@ struct ControlState {
 // The dialog base units of the default dialog font (MS Shell Dlg 8), in pixels.
 constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
+// The dialog base units of a font (the default units for none): the average width of the letters
+// and the font's height, as dialog templates and MapDialogRect use them.
+SIZE BaseUnitsOfFont(HFONT font);
 
 // State the dialog manager keeps with a dialog window.
 struct DialogState {

@@ -175,6 +175,71 @@ TEST_F(FixedTextTest, DrawTextPlacesLines)
     EXPECT_LE(ell.right, 12);
 }
 
+// The left edges of the runs of ink on row `y` (the glyph boxes of the fixed metrics are solid).
+std::vector<int> InkStarts(const testkit::Picture& p, int y)
+{
+    std::vector<int> starts;
+    for (int x = 0; x < p.width; ++x) {
+        const bool ink = p.At(x, y) != RGB(255, 255, 255);
+        if (ink && (x == 0 || p.At(x - 1, y) == RGB(255, 255, 255))) {
+            starts.push_back(x);
+        }
+    }
+    return starts;
+}
+
+// Expanded TABs advance to the next multiple of the tab width from the line's start: 8 average
+// characters, or the count in bits 8 to 15 with DT_TABSTOP (bits that then carry no other flag:
+// 4 << 8 is DT_CALCRECT's bit, 12 << 8 also DT_NOPREFIX's).
+TEST_F(FixedTextTest, ExpandedTabsStopAtMultiplesOfTheTabWidth)
+{
+    const UINT kStop4 = DT_EXPANDTABS | DT_TABSTOP | (4u << 8);
+    const struct {
+        const char16_t* text;
+        UINT format;
+        std::vector<int> starts;  // in average characters
+    } cases[] = {
+        {u"a\tb", DT_EXPANDTABS, {0, 8}},
+        {u"a\tb", kStop4, {0, 4}},
+        {u"abcd\tb", kStop4, {0, 8}},  // a tab right at a stop goes on to the next
+        {u"abcde\tb", kStop4, {0, 8}},
+        {u"a\t\tb", DT_EXPANDTABS | DT_TABSTOP | (2u << 8), {0, 4}},
+        {u"abc\tb", DT_EXPANDTABS | DT_TABSTOP | (12u << 8), {0, 12}},
+        {u"a\tb", DT_EXPANDTABS | DT_TABSTOP, {0, 8}},  // no count: the default
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        Canvas canvas(200, 12);
+        UseFont f(canvas.dc(), Font(u"Arial", -10));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        RECT r{0, 0, 200, 12};
+        EXPECT_EQ(DrawTextW(canvas.dc(), c.text, -1, &r, c.format), tm.tmHeight);
+        std::vector<int> starts;
+        for (int at : c.starts) {
+            starts.push_back(at * tm.tmAveCharWidth);
+        }
+        // The first run is solid from 0 (its glyphs touch); the run after the tab starts at its stop.
+        EXPECT_EQ(InkStarts(canvas.Pixels(), 2), starts);
+    }
+    // Lines of a label and a value line their values up in one column.
+    Canvas canvas(200, 24);
+    UseFont f(canvas.dc(), Font(u"Arial", -10));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    RECT r{0, 0, 200, 24};
+    DrawTextW(canvas.dc(), u"ab\tc\r\nabcdef\tg", -1, &r, DT_EXPANDTABS | DT_TABSTOP | (8u << 8));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc(), &tm);
+    EXPECT_EQ(InkStarts(canvas.Pixels(), 2), (std::vector<int>{0, 8 * tm.tmAveCharWidth}));
+    EXPECT_EQ(InkStarts(canvas.Pixels(), 2 + tm.tmHeight), (std::vector<int>{0, 8 * tm.tmAveCharWidth}));
+    // Measuring counts the stops too.
+    RECT calc{0, 0, 200, 0};
+    DrawTextW(canvas.dc(), u"ab\tc", -1, &calc, DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, 9 * tm.tmAveCharWidth);
+}
+
 TEST_F(FixedTextTest, PrefixUnderlinesItsCharacter)
 {
     Canvas c(10, 8);

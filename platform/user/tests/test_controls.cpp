@@ -822,6 +822,61 @@ TEST_F(ControlTest, EditMessages)
     EXPECT_TRUE(SendMessageW(GetDlgItem(dlg, 3), EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
 }
 
+// A multi-line edit's tab stop (dialog units of its font) holds the text after a TAB in one column,
+// behind the longest text before it, as an information pane of "label<TAB>value" lines needs.
+TEST_F(ControlTest, EditTabStopLinesValuesUp)
+{
+    DialogTemplate t(WS_POPUP, 200, 100);
+    t.Control(0x81, u"", 3, WS_VISIBLE | ES_MULTILINE | ES_READONLY, 5, 5, 190, 60);
+    HWND dlg = Dialog(t, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    HWND e = GetDlgItem(dlg, 3);
+    const std::u16string longest = u"Resolution:";
+    HDC dc = GetDC(e);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(e, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, longest.c_str(), static_cast<int>(longest.size()), &size);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(e, dc);
+    RECT unit{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dlg, &unit));
+    const int stop = (size.cx * 4 + unit.right - 1) / unit.right + 4;
+    ASSERT_TRUE(SendMessageW(e, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+    SetWindowTextW(e, (u"Ab:\tXX\r\n" + longest + u"\tXX").c_str());
+    const testkit::Picture p = testkit::SnapshotWindow(e);
+    // Per line: where the last run of ink (the value) starts, and where the ink before it ends.
+    const auto runs = [&](int line) {
+        std::vector<bool> ink(static_cast<size_t>(p.width), false);
+        for (int y = 1 + line * tm.tmHeight; y < 1 + (line + 1) * tm.tmHeight && y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const COLORREF c = p.At(x, y);
+                ink[static_cast<size_t>(x)] =
+                    ink[static_cast<size_t>(x)] || GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160;
+            }
+        }
+        int last = p.width - 1;
+        while (last > 0 && !ink[static_cast<size_t>(last)]) {
+            --last;
+        }
+        int start = last;
+        for (int gap = 0; start > 0 && gap < 3; --start) {
+            gap = ink[static_cast<size_t>(start - 1)] ? 0 : gap + 1;
+        }
+        int before = start;
+        while (before > 0 && !ink[static_cast<size_t>(before)]) {
+            --before;
+        }
+        return std::pair{start + 3, before};
+    };
+    const auto [valueShort, labelShort] = runs(0);
+    const auto [valueLong, labelLong] = runs(1);
+    EXPECT_EQ(valueShort, valueLong) << "one column";
+    EXPECT_GT(valueLong, labelLong) << "behind the longest label";
+    EXPECT_GE(valueLong - 2, size.cx) << "the stop is at least the label's width from the left";
+    EXPECT_LT(labelShort, labelLong);
+}
+
 // A handler that sets the text again from every EN_CHANGE recurses without end, which overflows
 // the stack on Windows: the test fails loudly instead of the recursion being cut off unseen. A
 // handler that changes the text a few times over works.

@@ -5,7 +5,9 @@
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/ui_startup.h"
+#include "dproc/texts/disp_tables.h"
 #include "winplat/commdlg.h"
 #include "winplat/desktop.h"
 
@@ -14,6 +16,9 @@ namespace {
 constexpr const WCHAR* kInitialDirValue = u"FormInitialDir";
 constexpr const WCHAR* kFilterText = u"Form file(*.VFO)|*.VFO||";
 constexpr int kFormNameEditChars = 30;
+// The system file dialog's file-type label and list.
+constexpr int kFileTypeLabelId = 1089;
+constexpr int kFileTypeListId = 1136;
 
 // The length of the folder part of a path: up to and including its last separator (or a drive's
 // colon); 0 for a bare file name.
@@ -53,6 +58,52 @@ void CentreOnTop(HWND frame)
     SetWindowPos(frame, HWND_TOPMOST, x < work.left ? work.left : x, y < work.top ? work.top : y, 0, 0, SWP_NOSIZE);
 }
 
+// Lines the form-name row up under the system dialog's file-type label and list (when it has them):
+// the label from the file-type label's left edge to one pixel short of the list, the edit as wide
+// as the list, each keeping its own top and height.
+void AlignFormNameRow(HWND dialog)
+{
+    HWND frame = GetParent(dialog);
+    HWND typeLabel = frame ? GetDlgItem(frame, kFileTypeLabelId) : nullptr;
+    HWND typeList = frame ? GetDlgItem(frame, kFileTypeListId) : nullptr;
+    if (!typeLabel || !typeList) {
+        return;
+    }
+    RECT labelRect{};
+    RECT listRect{};
+    GetWindowRect(typeLabel, &labelRect);
+    GetWindowRect(typeList, &listRect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&labelRect), 2);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&listRect), 2);
+    const auto place = [dialog](int id, int left, int right) {
+        HWND control = GetDlgItem(dialog, id);
+        RECT r{};
+        if (!control || !GetWindowRect(control, &r)) {
+            return;
+        }
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        MoveWindow(control, left, r.top, right > left ? right - left : 0, r.bottom - r.top, TRUE);
+    };
+    place(IDC_FORM_FILE_NAME_LABEL, labelRect.left, listRect.left - 1);
+    place(IDC_FORM_FILE_NAME, listRect.left, listRect.right);
+}
+
+// Help on the form-name row: the create topic while the field takes a name, the import topic while
+// it only shows the selected file's.
+void ShowFormNameHelp(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const DWORD topic = IsWindowEnabled(GetDlgItem(dialog, IDC_FORM_FILE_NAME)) ? 4180 : 4170;
+    const DWORD map[] = {IDC_FORM_FILE_NAME_LABEL, topic, IDC_FORM_FILE_NAME, topic, 0, 0};
+    const auto data = reinterpret_cast<ULONG_PTR>(map);
+    if (message == WM_HELP) {
+        if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam)) {
+            ShowDriverHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, data);
+        }
+    } else {
+        ShowDriverHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, data);
+    }
+}
+
 // Import mode: the form name of the file under the selection, when it is a form file.
 void ShowSelectedFormName(HWND dialog, HWND frame)
 {
@@ -80,6 +131,8 @@ UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPAR
         const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lParam);
         auto* req = reinterpret_cast<FORMFILEREQ*>(ofn->lCustData);
         SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(req));
+        ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_CreateOvlForm));
+        AlignFormNameRow(dialog);
         SendDlgItemMessageW(dialog, IDC_FORM_FILE_NAME, EM_LIMITTEXT, kFormNameEditChars, 0);
         if (FormReqImportFlag(req) != 0) {
             EnableWindow(GetDlgItem(dialog, IDC_FORM_FILE_NAME), FALSE);
@@ -120,6 +173,10 @@ UINT_PTR CALLBACK FormFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         return 0;
     }
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowFormNameHelp(dialog, message, wParam, lParam);
+        return TRUE;
     default:
         return 0;
     }

@@ -525,10 +525,12 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
         return TRUE;
     }
     RelabelLayoutDlg(dialog, ctx, IDD_MANAGE_OVL_FORM, DT_Dlg_ManageOvlForm);
+    // The dialog's tooltip window (owned by it, gone with it) carries the stop icon's reason.
+    HWND toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
     // New entries get the model's default location (Cancel puts the setting back).
     oem->dwOvlSrcType = GetSettingsTemplate()->dwOvlSrcType;
-    DoConstraints(FALSE, dialog, nullptr, 0, -1);
+    DoConstraints(FALSE, dialog, toolWnd, 0, -1);
     if (!IsStopIconOff(dialog, IDC_OVLMAN_STOP_ICON)) {
         SetPropW(dialog, u"ZuntarOvlLocationLocked", reinterpret_cast<HANDLE>(1));
     }

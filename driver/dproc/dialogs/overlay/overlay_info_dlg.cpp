@@ -192,8 +192,10 @@ void SetPaneTabStop(HWND dialog)
     }
     SelectObject(dc, old);
     ReleaseDC(pane, dc);
-    const int base = LOWORD(GetDialogBaseUnits());
-    const int tab = widest * 4 / (base > 0 ? base : 8) + 4;
+    // The dialog's own horizontal base unit (its font's), in which the pane counts its stops.
+    RECT unit{0, 0, 4, 8};
+    const int base = MapDialogRect(dialog, &unit) && unit.right > 0 ? unit.right : LOWORD(GetDialogBaseUnits());
+    const int tab = (widest * 4 + base - 1) / (base > 0 ? base : 8) + 4;
     SendMessageW(pane, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
 }
 

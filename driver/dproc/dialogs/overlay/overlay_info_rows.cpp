@@ -1,7 +1,8 @@
-// The overlay selection dialog: its display table ("Dlg_OverlayInfo") with the information labels
-// it hands on, and the option tables of the pages that get the overlay and of its placement.
+// The overlay selection dialog: its display table ("Dlg_OverlayInfo"), the rows that name its
+// controls and the information labels it hands on, and the option tables of the pages that get the overlay and of its placement.
 #include <iterator>
 
+#include "dproc/dialogs/overlay/overlay_info_ids.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
 
@@ -10,10 +11,22 @@ namespace {
 constexpr LONG T = kDispTextOnly;
 
 DISPSTRING g_rows[] = {
-    {{T}, {}, "OvlInfo_FormName"},    {{T}, {}, "OvlInfo_FileName"},
-    {{T}, {}, "OvlInfo_Folder"},      {{T}, {}, "OvlInfo_Paper"},
-    {{T}, {}, "OvlInfo_Orientation"}, {{T}, {}, "OvlInfo_Color"},
-    {{T}, {}, "OvlInfo_Resolution"},  {},
+    {{IDD_OVERLAY_INFO}, {}, "Dlg_OverlayInfo"},
+    {{IDC_OVLINFO_SELECT_LABEL}, {}, "Ovl_SelectForm"},
+    {{IDC_OVLINFO_GROUP}, {}, "OvlInfo_Info"},
+    {{IDC_OVLINFO_BROWSE}, {}, "Ovl_Browse"},
+    {{IDC_OVLINFO_DELETE}, {}, "Ovl_Del"},
+    {{IDC_OVLINFO_METHOD_LABEL}, {}, "Ovl_PrintMethod"},
+    {{IDC_OVLINFO_PAGES_LABEL}, {}, "Ovl_Pages"},
+    {{IDC_OVLINFO_PLACEMENT_LABEL}, {}, "Ovl_Placement"},
+    {{T}, {}, "OvlInfo_FormName"},
+    {{T}, {}, "OvlInfo_FileName"},
+    {{T}, {}, "OvlInfo_Folder"},
+    {{T}, {}, "OvlInfo_Paper"},
+    {{T}, {}, "OvlInfo_Orientation"},
+    {{T}, {}, "OvlInfo_Color"},
+    {{T}, {}, "OvlInfo_Resolution"},
+    {},
 };
 
 const CaptionDef kInfoLabels[] = {

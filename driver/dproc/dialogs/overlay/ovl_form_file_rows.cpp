@@ -1,5 +1,7 @@
 // The display tables of the file dialogs that create and import overlay form files
-// ("Dlg_CreateOvlForm", "Dlg_ImportOvlForm"): each is the dialog's title, which it hands on.
+// ("Dlg_CreateOvlForm", "Dlg_ImportOvlForm"): each is the dialog's title, which it hands on; the
+// create table also labels the form-name row of the chooser in both modes.
+#include "dproc/dialogs/overlay/form_file_ids.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -8,6 +10,7 @@ constexpr LONG T = kDispTextOnly;
 
 DISPSTRING g_createRows[] = {
     {{T}, {}, "Dlg_CreateOvlForm"},
+    {{IDC_FORM_FILE_NAME_LABEL}, {}, "OvlCreate_FormName"},
     {},
 };
 DISPSTRING g_importRows[] = {

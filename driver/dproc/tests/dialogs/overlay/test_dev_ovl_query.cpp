@@ -6,6 +6,7 @@
 
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/tests/attached_sheet.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
 #include "snmpd/snmpd_agent.h"
@@ -41,14 +42,7 @@ protected:
     {
         AttachedSheetTest::SetUp();
         ASSERT_TRUE(started_) << agent_->Error();
-        ZPlat_SetPortMap(161, agent_->Port());
-        ASSERT_TRUE(ZPlat_AddPort(u"IP_127.0.0.1", ZPLAT_MONITOR_TCPIP, u"127.0.0.1"));
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName = const_cast<LPWSTR>(u"IP_127.0.0.1");
-        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_->Port()));
     }
     static SnmpdAgent* agent_;
     static bool started_;

@@ -184,6 +184,59 @@ TEST_F(FormFileChooserTest, WithoutOwnerTheChooserIsCentred)
     EXPECT_NE(active, nullptr);
 }
 
+// The form-name row lies under the file-type row: its label from the file-type label's left edge,
+// its field up to the file-type list's right edge; it carries the model's label, and help on it
+// gives the create topic while the field takes a name and the import topic while it only shows one.
+TEST_F(FormFileChooserTest, FormNameRowLinedUpWithItsHelp)
+{
+    const struct {
+        LONG import;
+        INT_PTR topic;
+    } cases[] = {{0, 4180}, {1, 4170}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.import);
+        FORMFILEREQ req = Request(c.import);
+        ui->AnswerFileDialog([&](HWND dlg) {
+            HWND label = testkit::UiScript::FileDialogChildItem(dlg, 1282);
+            HWND edit = testkit::UiScript::FileDialogChildItem(dlg, 1281);
+            ASSERT_TRUE(label && edit);
+            RECT typeLabel{}, typeList{}, labelRect{}, editRect{};
+            GetWindowRect(GetDlgItem(dlg, ZPLAT_FILEDLG_TYPELABEL), &typeLabel);
+            GetWindowRect(GetDlgItem(dlg, ZPLAT_FILEDLG_TYPE), &typeList);
+            GetWindowRect(label, &labelRect);
+            GetWindowRect(edit, &editRect);
+            EXPECT_EQ(labelRect.left, typeLabel.left);
+            EXPECT_EQ(editRect.right, typeList.right);
+            EXPECT_EQ(editRect.left, typeList.left);
+            EXPECT_LT(labelRect.right, editRect.left);
+            EXPECT_GT(labelRect.top, typeList.top) << "under the file-type row";
+            WCHAR text[64] = {};
+            GetWindowTextW(label, text, 64);
+            EXPECT_EQ(std::u16string(text), u"&Form name:");
+            if (c.import == 0) {
+                EXPECT_FALSE(testkit::SaveWindowPicture(dlg, "dialogs", "form_file_chooser").empty());
+            }
+            // A right click on the label (as the dialog manager hands it on) and F1 on the field.
+            ui->Forget();
+            SendMessageW(GetParent(label), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(label), 0);
+            HELPINFO info{};
+            info.cbSize = sizeof info;
+            info.iContextType = HELPINFO_WINDOW;
+            info.iCtrlId = 1281;
+            info.hItemHandle = edit;
+            SendMessageW(GetParent(edit), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+            const auto calls = ui->HelpCalls();
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[0].command, static_cast<UINT>(HELP_CONTEXTMENU));
+            EXPECT_EQ(calls[0].context, c.topic);
+            EXPECT_EQ(calls[1].command, static_cast<UINT>(HELP_WM_HELP));
+            EXPECT_EQ(calls[1].context, c.topic);
+            ui->Click(dlg, IDCANCEL);
+        });
+        EXPECT_FALSE(choose(&req));
+    }
+}
+
 TEST_F(FormFileChooserTest, CancelChangesNothing)
 {
     const std::u16string proposed = WindowsPath(other + "/keep.VFO");

@@ -11,6 +11,7 @@
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
@@ -18,18 +19,9 @@ namespace {
 
 using Launcher = INT_PTR (*)(HWND, LPARAM);
 
-int Items(HWND d, int id) { return static_cast<int>(SendDlgItemMessageW(d, id, LVM_GETITEMCOUNT, 0, 0)); }
+constexpr auto Items = ovltest::ListItems;
+constexpr auto Cell = ovltest::ListCell;
 bool Enabled(HWND d, int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; }
-std::u16string Cell(HWND d, int id, int item, int column)
-{
-    WCHAR text[128] = {};
-    LVITEMW lv{};
-    lv.iSubItem = column;
-    lv.pszText = text;
-    lv.cchTextMax = 128;
-    SendDlgItemMessageW(d, id, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
-    return text;
-}
 
 class ManageOvlFormDlgTest : public sheettest::SheetSessionTest {
 protected:

@@ -125,6 +125,21 @@ TEST_F(OverlayInfoDlgTest, ImportChooseAndOk)
             EXPECT_TRUE(ui().Choose(d, IDC_OVLINFO_PLACEMENT, 1));  // in front
             EXPECT_EQ(oem.nOverlay, 3);
             EXPECT_EQ(oem.nFormLaying, 1);
+            // The model's texts on the dialog's own controls, in place of the template's.
+            const struct {
+                int id;
+                const char16_t* text;
+            } labels[] = {
+                {IDC_OVLINFO_SELECT_LABEL, u"&Overlay form files:"},
+                {IDC_OVLINFO_METHOD_LABEL, u"How the form prints"},
+                {IDC_OVLINFO_PAGES_LABEL, u"&Pages:"},
+                {IDC_OVLINFO_PLACEMENT_LABEL, u"Pl&acement:"},
+            };
+            for (const auto& l : labels) {
+                WCHAR text[64] = {};
+                GetDlgItemTextW(d, l.id, text, 64);
+                EXPECT_EQ(std::u16string(text), l.text) << l.id;
+            }
             EXPECT_FALSE(testkit::SaveWindowPicture(d, "dialogs", "overlay_info").empty());
             EXPECT_TRUE(ui().Click(d, IDOK));
         },

@@ -1,0 +1,202 @@
+// Overlays stored on the device, through the real document sheet of a model whose forms live on the
+// device: a driver folder with the sample model's overlay kind switched to the device's (and the
+// device as its default location), the printer behind net-snmp's agent serving two overlays. The
+// sheet loads the user's stored device list; the device overlay list (127), opened through its
+// launcher from the Watermarks/Forms page, shows it beside what the device reports; one reported
+// overlay is taken, OK in the dialog and in the sheet, and the store holds it.
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "dproc/dialogs/overlay/manage_ovl_form_ids.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
+#include "snmpd/snmpd_agent.h"
+#include "testsupport/sample_model_edits.h"
+#include "testsupport/sheet_session.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+using Launcher = INT_PTR (*)(HWND, LPARAM);
+
+// The model variant: overlays on the device, the device the default location.
+const sampletest::Edits kDeviceOverlayModel = {
+    {"Overlay                 \"SoftOverlay\"", "Overlay                 \"DeviceOverlay\""},
+    {"OvlForm_Location records Option148 default=OvlLocal", "OvlForm_Location records Option148 default=OvlDevice"},
+};
+
+std::string Ovl(int column, int row)
+{
+    return ".1.3.6.1.4.1.47163.1.1.1.1.6.12.1.1." + std::to_string(column) + ".1." + std::to_string(row);
+}
+
+// Two overlay forms on the device (the agent's configuration keeps a text up to its first blank).
+const std::vector<SnmpdAgent::Override> kDevice = {
+    {Ovl(3, 1), "octet_str", "FORM-A"}, {Ovl(2, 1), "integer", "2"}, {Ovl(4, 1), "octet_str", "Letterhead"},
+    {Ovl(3, 2), "octet_str", "FORM-C"}, {Ovl(2, 2), "integer", "2"}, {Ovl(4, 2), "octet_str", "Invoice"},
+};
+
+constexpr auto Items = ovltest::ListItems;
+constexpr auto Cell = ovltest::ListCell;
+std::u16string Text(HWND d, int id)
+{
+    WCHAR text[128] = {};
+    GetDlgItemTextW(d, id, text, 128);
+    return text;
+}
+
+// The tooltip windows that `owner` owns.
+int OwnedToolTips(HWND owner)
+{
+    int count = 0;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        WCHAR cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (GetWindow(w, GW_OWNER) == owner && std::u16string(cls) == TOOLTIPS_CLASSW) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+class DeviceOverlaySheetTest : public sheettest::SheetSessionTest {
+protected:
+    // The sheet session's printer, on a driver folder of the variant: the driver folder's files
+    // linked in, the model file compiled from the edited source.
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        driverDir_ = StateDir() + "/device_overlay_driver";
+        testkit::CopyFolderFiles(testkit::DriverDir(), driverDir_);
+        ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(kDeviceOverlayModel, driverDir_ + "/ZUNTAR_D.VPD"));
+        std::u16string port;
+        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
+        WCHAR dir[1024];
+        const DWORD n = ZPlat_ToWindowsPath(driverDir_.c_str(), dir, 1024);
+        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(dir, n).c_str(), port.c_str()));
+        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        ui_ = std::make_unique<testkit::UiScript>();
+
+        ASSERT_TRUE(agent_.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", kDevice)) << agent_.Error();
+        ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
+
+        // The user's store: "Software\<vendor>\<driver name>\<printer name>".
+        DWORD needed = 0;
+        GetPrinterDriverW(printer_, nullptr, 1, nullptr, 0, &needed);
+        std::vector<BYTE> driver(needed);
+        ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, driver.data(), needed, &needed));
+        key_ = std::u16string(u"Software\\VORANTHEX\\") + reinterpret_cast<DRIVER_INFO_1W*>(driver.data())->pName +
+               u"\\" + kPrinter;
+    }
+
+    void Store(const std::vector<std::u16string>& entries)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::u16string name = u"Form" + testkit::W(std::to_string(i + 1));
+            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
+                           static_cast<DWORD>((entries[i].size() + 1) * sizeof(WCHAR)));
+        }
+        const DWORD count = static_cast<DWORD>(entries.size());
+        RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+        RegCloseKey(key);
+    }
+    // "FormCount" entries of the store, each as stored.
+    std::vector<std::u16string> Stored()
+    {
+        std::vector<std::u16string> entries;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return entries;
+        }
+        DWORD count = 0;
+        DWORD size = sizeof count;
+        RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+        for (DWORD i = 1; i <= count && i < 100; ++i) {
+            WCHAR text[200] = {};
+            size = sizeof text - sizeof(WCHAR);
+            const std::u16string name = u"Form" + testkit::W(std::to_string(i));
+            RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+            entries.emplace_back(text);
+        }
+        RegCloseKey(key);
+        return entries;
+    }
+
+    std::string driverDir_;
+    std::u16string key_;
+    SnmpdAgent agent_;
+};
+
+TEST_F(DeviceOverlaySheetTest, ReportedOverlayTakenIntoTheStoredList)
+{
+    Store({u"STORED,Stored form,1"});
+    const sheettest::SheetResult result = RunSheet(
+        sheettest::SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(IDD_WATERMARKS_FORMS_PAGE);
+            ASSERT_NE(page, nullptr);
+            const UICONTEXT* ctx = GetDlgUIContext(page);
+            SHEETWORK* work = GetSheetWork(ctx);
+            const OEMDEV* oem = GetSheetOEMDev(ctx);
+            ASSERT_TRUE(work && work->pOvlForms && oem);
+            // The sheet loaded the device list of the store, not form files.
+            const DevOvlList* devices = work->pOvlForms->pDevOvls;
+            ASSERT_NE(devices, nullptr);
+            ASSERT_NE(GetDevOvlListHead(devices), nullptr);
+            EXPECT_STREQ(GetDevOvlListHead(devices)->szId, "STORED");
+            auto launcher =
+                reinterpret_cast<Launcher>(GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), "PopupManageOvlFormDlg"));
+            ASSERT_NE(launcher, nullptr);
+            s.Ui().AnswerDialog(IDD_MANAGE_OVL_FORM, [&](HWND d) {
+                EXPECT_EQ(oem->dwOvlSrcType, 1) << "the variant's default location, the device";
+                EXPECT_EQ(OwnedToolTips(d), 2) << "the combo tips' and the dialog's own";
+                // The model's texts on the dialog's own controls.
+                const struct {
+                    int id;
+                    const char16_t* text;
+                } labels[] = {
+                    {IDC_OVLMAN_AVAILABLE_LABEL, u"&Available on the printer:"},
+                    {IDC_OVLMAN_DRV_LABEL, u"&Used by the driver:"},
+                    {IDC_OVLMAN_ADD_ALL, u"Add A&ll >>"},
+                    {IDC_OVLMAN_EDIT_GROUP, u"Selected overlay"},
+                    {IDC_OVLMAN_ID_LABEL, u"&File name:"},
+                };
+                for (const auto& l : labels) {
+                    EXPECT_EQ(Text(d, l.id), l.text) << l.id;
+                }
+                ASSERT_EQ(Items(d, IDC_OVLMAN_AVAILABLE), 2);
+                EXPECT_EQ(Cell(d, IDC_OVLMAN_AVAILABLE, 0, 0), u"FORM-A");
+                EXPECT_EQ(Cell(d, IDC_OVLMAN_AVAILABLE, 0, 1), u"Letterhead");
+                ASSERT_EQ(Items(d, IDC_OVLMAN_DRV_LIST), 1);
+                EXPECT_EQ(Cell(d, IDC_OVLMAN_DRV_LIST, 0, 0), u"STORED");
+                EXPECT_EQ(Cell(d, IDC_OVLMAN_DRV_LIST, 0, 2), u"Printer");
+                RECT r{};
+                r.left = LVIR_BOUNDS;
+                HWND available = GetDlgItem(d, IDC_OVLMAN_AVAILABLE);
+                ASSERT_TRUE(SendMessageW(available, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)));
+                EXPECT_TRUE(s.Ui().ClickAt(available, r.left + 30, (r.top + r.bottom) / 2));
+                EXPECT_TRUE(s.Ui().Click(d, IDC_OVLMAN_ADD));
+                EXPECT_EQ(Items(d, IDC_OVLMAN_DRV_LIST), 2);
+                EXPECT_FALSE(testkit::SaveWindowPicture(d, "dialogs", "manage_ovl_form_device").empty());
+                EXPECT_TRUE(s.Ui().Click(d, IDOK));
+            });
+            EXPECT_EQ(launcher(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    // The store: the stored overlay, then the one taken; the one not taken is not kept.
+    const std::vector<std::u16string> stored = Stored();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], u"STORED,Stored form,1");
+    EXPECT_EQ(stored[1], u"FORM-A,Letterhead,1");
+}
+
+}  // namespace
