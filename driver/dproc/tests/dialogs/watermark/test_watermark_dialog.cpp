@@ -396,6 +396,17 @@ TEST_F(WatermarkDlgTest, ARefusedSharedWriteIsShownAndTheSheetStaysOpen)
     EXPECT_EQ(storedAngle(), 30);
 }
 
+// The name edit takes the dialog's limit, the text edit the limit of its input rule.
+TEST_F(WatermarkDlgTest, TheEditsTakeTheirLimits)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_NAME, EM_GETLIMITTEXT, 0, 0), 30);
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_TEXT, EM_GETLIMITTEXT, 0, 0), 63) << "the WM_String rule";
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+}
+
 // The hint line of the dialog shows the notes the rules keep for it.
 TEST_F(WatermarkDlgTest, TheHintLineShowsTheDialogsNotes)
 {
