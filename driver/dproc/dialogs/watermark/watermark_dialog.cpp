@@ -37,6 +37,9 @@ constexpr LONG kSizeMax = 600;
 constexpr LONG kAngleLimit = 180;
 constexpr LONG kPosLimit = 100;
 constexpr int kNameChars = 61;
+// The text edit is read whole up to what the record holds (its limit comes from the model's input
+// rule and may exceed the name's), so that nothing typed is cut off unseen.
+constexpr int kTextChars = static_cast<int>(sizeof(WMINFO::szWmkStr) / sizeof(WCHAR)) - 1;
 constexpr COLORREF kPickedMarker = 0xFF000000;
 // MessageStr entries: the caption of every box (the product name) and "the value is out of range".
 constexpr int kCaption = 0;
@@ -416,8 +419,8 @@ int CollectControls(HWND dialog)
         }
     }
     SetFieldTextW(oem->WmkInfo.szWmkTitle, sizeof oem->WmkInfo.szWmkTitle, cut);
-    WCHAR text[kNameChars + 1] = {};
-    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kNameChars + 1);
+    WCHAR text[kTextChars + 1] = {};
+    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kTextChars + 1);
     if (text[0] == 0) {
         ShowMsgBoxNum(dialog, kCaption, 141, 0, MB_OK | MB_ICONWARNING, 0, 0);
         return IDC_WATERMARK_TEXT;
@@ -634,10 +637,10 @@ void ResetToDefault(HWND dialog)
 {
     OEMDEV* oem = Oem(dialog);
     WMINFO w = GetNewWatermarkTemplate();
-    WCHAR text[kNameChars + 1] = {};
+    WCHAR text[kTextChars + 1] = {};
     GetDlgItemTextW(dialog, IDC_WATERMARK_NAME, text, kNameChars + 1);
     SetFieldTextW(w.szWmkTitle, sizeof w.szWmkTitle, text);
-    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kNameChars + 1);
+    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kTextChars + 1);
     SetFieldTextW(w.szWmkStr, sizeof w.szWmkStr, text);
     if (SharedState(dialog) && oem->WmkInfo.szKey[0] != 0) {
         const WMINFO* table = GetDefaultWatermarks();
@@ -752,8 +755,8 @@ void FieldChanged(HWND dialog, int id)
     case IDC_WATERMARK_TEXT: {
         const UICONTEXT* ctx = Ctx(dialog);
         CheckEditChange(dialog, ctx, id, FALSE, 0, 0, GetSheetHostFlag(ctx) ? 60 : 30);
-        WCHAR t[kNameChars + 1] = {};
-        GetDlgItemTextW(dialog, id, t, kNameChars + 1);
+        WCHAR t[kTextChars + 1] = {};
+        GetDlgItemTextW(dialog, id, t, kTextChars + 1);
         SetFieldTextW(w.szWmkStr, sizeof w.szWmkStr, t);
         SetWMarkViewText(g_state.view, t);
         break;

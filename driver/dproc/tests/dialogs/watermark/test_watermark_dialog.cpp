@@ -402,6 +402,11 @@ TEST_F(WatermarkDlgTest, TheEditsTakeTheirLimits)
     ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_NAME, EM_GETLIMITTEXT, 0, 0), 30);
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_TEXT, EM_GETLIMITTEXT, 0, 0), 63) << "the WM_String rule";
+        const std::u16string longest(63, u'x');
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_TEXT, longest + u"yz"));
+        WCHAR stored[130];
+        GetFieldTextW(Oem().WmkInfo.szWmkStr, sizeof Oem().WmkInfo.szWmkStr, stored, 130);
+        EXPECT_EQ(std::u16string(stored), longest) << "all that the edit takes reaches the watermark";
         ui_->Press(VK_ESCAPE);
     });
     EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
