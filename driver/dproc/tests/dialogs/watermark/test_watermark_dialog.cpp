@@ -396,17 +396,18 @@ TEST_F(WatermarkDlgTest, ARefusedSharedWriteIsShownAndTheSheetStaysOpen)
     EXPECT_EQ(storedAngle(), 30);
 }
 
-// The name edit takes the dialog's limit, the text edit the limit of its input rule.
+// The name edit takes the dialog's limit, the text edit the limit of its input rule; typing cuts the
+// text to the dialog's length, and the watermark holds what the edit shows.
 TEST_F(WatermarkDlgTest, TheEditsTakeTheirLimits)
 {
     ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_NAME, EM_GETLIMITTEXT, 0, 0), 30);
         EXPECT_EQ(SendDlgItemMessageW(d, IDC_WATERMARK_TEXT, EM_GETLIMITTEXT, 0, 0), 63) << "the WM_String rule";
-        const std::u16string longest(63, u'x');
-        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_TEXT, longest + u"yz"));
+        EXPECT_TRUE(ui_->Type(d, IDC_WATERMARK_TEXT, std::u16string(63, u'x') + u"yz"));
+        EXPECT_EQ(Text(d, IDC_WATERMARK_TEXT), std::u16string(30, u'x')) << "cut to the dialog's 30 while typing";
         WCHAR stored[130];
         GetFieldTextW(Oem().WmkInfo.szWmkStr, sizeof Oem().WmkInfo.szWmkStr, stored, 130);
-        EXPECT_EQ(std::u16string(stored), longest) << "all that the edit takes reaches the watermark";
+        EXPECT_EQ(std::u16string(stored), Text(d, IDC_WATERMARK_TEXT)) << "what the edit shows is the watermark's";
         ui_->Press(VK_ESCAPE);
     });
     EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
