@@ -1035,7 +1035,12 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         ReqDrawStopInfoIcon(dialog, id, item, GetStopIconTbl());
         return;
     case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
+        // The icon goes with a hint only (a dialog id without hints leaves the controls in place).
+        if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_PAGE_HINT_TEXT)) > 0) {
+            DrawHintIcon(dialog, item);
+        } else {
+            FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        }
         return;
     case IDC_WATERMARK_DENSITY_SAMPLE: {
         const OEMDEV* oem = Oem(dialog);

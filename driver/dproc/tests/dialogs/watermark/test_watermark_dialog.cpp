@@ -413,6 +413,38 @@ TEST_F(WatermarkDlgTest, TheEditsTakeTheirLimits)
     EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
 }
 
+// The selected row's icon is the same picture as an unselected row's: only the background
+// around it takes the highlight.
+TEST_F(WatermarkDlgTest, TheSelectedRowsIconIsNotTinted)
+{
+    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+        HWND list = GetDlgItem(d, IDC_WATERMARK_LIST);
+        EXPECT_TRUE(ui_->Select(list, 0));
+        RECT selected{};
+        RECT plain{};
+        SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&selected));
+        SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&plain));  // shared too
+        const testkit::Picture shot = testkit::SnapshotWindow(list);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        int compared = 0;
+        int mismatched = 0;
+        for (int y = 1; y + 1 < plain.bottom - plain.top; ++y) {  // inside the focus rectangle
+            for (int x = 1; x < 24; ++x) {
+                const COLORREF icon = shot.At(plain.left + x, plain.top + y);
+                if (icon != window) {
+                    mismatched += shot.At(selected.left + x, selected.top + y) != icon ? 1 : 0;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, 50) << "the icon is there";
+        // A tinted icon differs everywhere; the picture's few edge pixels outside its mask may not.
+        EXPECT_LT(mismatched * 20, compared) << mismatched << " of " << compared;
+        ui_->Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
+}
+
 // The hint line of the dialog shows the notes the rules keep for it.
 TEST_F(WatermarkDlgTest, TheHintLineShowsTheDialogsNotes)
 {
