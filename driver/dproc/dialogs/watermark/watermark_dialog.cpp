@@ -14,10 +14,8 @@
 #include "dproc/exports.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
-#include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -342,7 +340,7 @@ void RefreshState(HWND dialog)
     }
     if (!IsDocChangeAllowed(ctx)) {
         for (int id = 1000; id < 2300; ++id) {
-            if (id != IDC_WATERMARK_PREVIEW && id != IDC_PAGE_HINT_TEXT && id != IDC_PAGE_HINT_ICON) {
+            if (id != IDC_WATERMARK_PREVIEW) {
                 EnableItem(dialog, id, false);
             }
         }
@@ -1033,14 +1031,6 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     case IDC_WATERMARK_STOP_2:
     case IDC_WATERMARK_STOP_3:
         ReqDrawStopInfoIcon(dialog, id, item, GetStopIconTbl());
-        return;
-    case IDC_PAGE_HINT_ICON:
-        // The icon goes with a hint only (a dialog id without hints leaves the controls in place).
-        if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_PAGE_HINT_TEXT)) > 0) {
-            DrawHintIcon(dialog, item);
-        } else {
-            FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-        }
         return;
     case IDC_WATERMARK_DENSITY_SAMPLE: {
         const OEMDEV* oem = Oem(dialog);

@@ -14,8 +14,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/presets/sheet_lists.h"
-#include "dproc/sheet/common_ids.h"
-#include "dproc/sheet/hint_line.h"
 #include "dproc/tests/page_fixture.h"
 #include "platctl/gdi_control.h"
 #include "testkit/pictures.h"
@@ -431,30 +429,6 @@ TEST_F(WatermarkDlgTest, TheSelectedRowsIconIsNotTinted)
         EXPECT_GT(compared, 50) << "the icon is there";
         // A tinted icon differs everywhere; the picture's few edge pixels outside its mask may not.
         EXPECT_LT(mismatched * 20, compared) << mismatched << " of " << compared;
-        ui_->Press(VK_ESCAPE);
-    });
-    EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
-}
-
-// The hint line of the dialog shows the notes the rules keep for it.
-TEST_F(WatermarkDlgTest, TheHintLineShowsTheDialogsNotes)
-{
-    ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
-        EXPECT_NE(GetDlgItem(d, IDC_PAGE_HINT_TEXT), nullptr);
-        EXPECT_NE(GetDlgItem(d, IDC_PAGE_HINT_ICON), nullptr);
-        if (HINTLIST* row = FindHintRow(IDD_WATERMARK)) {
-            auto* block = static_cast<DWORD*>(GlobalLock(row->hNumbers));
-            ASSERT_NE(block, nullptr);
-            block[0] = 1;
-            block[1] = 0;
-            GlobalUnlock(row->hNumbers);
-            row->nCount = 1;
-            row->bHasHints = 1;
-            EXPECT_TRUE(ui_->Click(d, IDC_WATERMARK_REPEAT));
-            EXPECT_EQ(Text(d, IDC_PAGE_HINT_TEXT), u"Some settings are limited by the installed options.");
-        } else {
-            EXPECT_EQ(DispHintControl(d, &ctx_, IDD_WATERMARK), 0);
-        }
         ui_->Press(VK_ESCAPE);
     });
     EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), IDCANCEL);
