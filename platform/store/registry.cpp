@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platctl/store_control.h"
 #include "store/store.h"
 
 namespace zstore {
@@ -26,6 +27,24 @@ struct KeyTable {
     std::mutex lock;
     zplat::HandleMap<HKEY, KeyHandle> keys{kKeyHandleBase};
 };
+
+// ZPlat_FailNextRegistryWrite: the value whose next RegSetValueExW fails, and with what.
+std::mutex g_failLock;
+std::u16string g_failName;
+LONG g_failError = ERROR_SUCCESS;
+
+// The failure set for a write of `name`, taken (once); ERROR_SUCCESS when none is set.
+LONG TakeWriteFailure(LPCWSTR name)
+{
+    std::lock_guard<std::mutex> g(g_failLock);
+    if (g_failError == ERROR_SUCCESS || !name || g_failName != std::u16string(name)) {
+        return ERROR_SUCCESS;
+    }
+    const LONG err = g_failError;
+    g_failError = ERROR_SUCCESS;
+    g_failName.clear();
+    return err;
+}
 
 KeyTable& Keys()
 {
@@ -509,11 +528,21 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const B
     if (cbData > kMaxValueBytes) {
         return ERROR_INVALID_PARAMETER;
     }
+    if (const LONG injected = TakeWriteFailure(lpValueName)) {
+        return injected;
+    }
     return Result(Run(true, [&] {
         Resolved r = Resolve(hKey);
         Need(r, KEY_SET_VALUE);
         SetValue(r.id, ValueName(lpValueName), dwType, lpData, cbData);
     }));
+}
+
+void ZPlat_FailNextRegistryWrite(LPCWSTR valueName, LONG error)
+{
+    std::lock_guard<std::mutex> g(g_failLock);
+    g_failName = valueName ? std::u16string(valueName) : std::u16string();
+    g_failError = valueName ? error : ERROR_SUCCESS;
 }
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)

@@ -57,9 +57,14 @@ BITMAP BitmapOf(HBITMAP bitmap)
     return bm;
 }
 
-// Row `row` of a ZUNTAR_R picture (and its mask) stretched into a square of `size` at (x, y).
+// Row `row` of a ZUNTAR_R picture (and its mask) stretched into a square of `size` at (x, y). A
+// one-bit mask takes the DC's text colour for its 0 bits and its background colour for its 1 bits,
+// so both are black and white while it is drawn (a selected row's white text colour would
+// otherwise let the highlight through the picture and tint it).
 void DrawPictureCell(HDC dc, UINT imageId, UINT maskId, int row, int x, int y, int size, int cellSize)
 {
+    const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
     WithPicturePair(dc, imageId, maskId, [&](HDC mem, HBITMAP image, HBITMAP mask) {
         const int sy = row * cellSize;
         if (mask) {
@@ -71,6 +76,8 @@ void DrawPictureCell(HDC dc, UINT imageId, UINT maskId, int row, int x, int y, i
             StretchBlt(dc, x, y, size, size, mem, 0, sy, BitmapOf(image).bmWidth, cellSize, mask ? SRCINVERT : SRCAND);
         }
     });
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBk);
 }
 
 // The text at x, centred vertically in the row by the font's height.

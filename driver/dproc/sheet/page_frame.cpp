@@ -16,6 +16,7 @@
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
@@ -25,6 +26,11 @@
 #include "dproc/startup/devproc_binding.h"
 
 namespace {
+
+// MessageStr entries of a failed write of the sheet's lists: the caption (the product name) and
+// the text.
+constexpr int kListsCaption = 0;
+constexpr int kListsNotSaved = 330;
 
 // The device-dependent hook and the logo painters of ZUNTAR_D.
 using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
@@ -185,18 +191,24 @@ void RefuseSecondSheet(HWND page)
 const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
 
 // The sheet's stored lists (sheet_lists.h): a document page's opening loads what is not loaded
-// yet; an apply writes them back once, through the sheet's first page.
-void TendSheetListsBefore(const PageDef& def, HWND page, UINT message, LPARAM lParam)
+// yet; an apply writes them back once, through the sheet's first page. False when that write
+// failed (the spooler refused the shared watermarks, say): the user has been told, and the apply
+// must not go on as if it had succeeded.
+bool TendSheetListsBefore(const PageDef& def, HWND page, UINT message, LPARAM lParam)
 {
     if (def.deviceSheet) {
-        return;
+        return true;
     }
     if (message == WM_INITDIALOG) {
         LoadSheetLists(reinterpret_cast<const UICONTEXT*>(lParam));
     } else if (message == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY &&
                !g_claim.pages.empty() && g_claim.pages.front() == page) {
-        SaveSheetLists(ContextOf(page));
+        if (!SaveSheetLists(ContextOf(page))) {
+            ShowMsgBoxNum(page, kListsCaption, kListsNotSaved, 0, MB_OK | MB_ICONWARNING, 0, 0);
+            return false;
+        }
     }
+    return true;
 }
 
 bool IsPreviewCtrl(const PageDef& def, UINT id) { return def.previewCtrl && static_cast<LONG>(id) == def.previewCtrl; }
@@ -344,7 +356,10 @@ INT_PTR RunPageProc(const PageDef& def, HWND page, UINT message, WPARAM wParam, 
         }
     }
     Observe(PS_Page, def.pageId, message);
-    TendSheetListsBefore(def, page, message, lParam);
+    if (!TendSheetListsBefore(def, page, message, lParam)) {
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);  // the sheet stays open
+        return TRUE;
+    }
     const INT_PTR result = own(def, page, message, wParam, lParam);
     if (message == WM_DESTROY) {
         const UICONTEXT* ctx = ContextOf(page);

@@ -108,4 +108,21 @@ protected:
     std::unique_ptr<testkit::UiScript> ui_;
 };
 
+// The user asks for help on control `ctrl` of `dialog`: F1 (WM_HELP with the control's HELPINFO) or
+// its context menu (WM_CONTEXTMENU with the control).
+inline void AskHelp(HWND dialog, UINT message, int ctrl)
+{
+    HWND control = GetDlgItem(dialog, ctrl);
+    if (message == WM_HELP) {
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = ctrl;
+        info.hItemHandle = control;
+        SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    } else {
+        SendMessageW(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
+    }
+}
+
 }  // namespace dproctest

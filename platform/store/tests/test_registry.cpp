@@ -2,6 +2,7 @@
 // enumeration, access rights and per-user hives.
 #include <vector>
 
+#include "platctl/store_control.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -183,6 +184,26 @@ TEST_F(RegistryTest, KeysOpenCreateDeleteAndEnumerate)
     EXPECT_EQ(RegCloseKey(inner), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(inner), ERROR_INVALID_HANDLE);
     RegCloseKey(base);
+}
+
+// An injected failure hits the next write of that value name only: it writes nothing, returns the
+// error, and the write after it goes through; a cancelled failure never happens.
+TEST_F(RegistryTest, AnInjectedWriteFailureHitsOnce)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\VORANTHEX\\Fail");
+    ASSERT_EQ(SetBytes(key, u"A", REG_BINARY, "old"), ERROR_SUCCESS);
+    ZPlat_FailNextRegistryWrite(u"A", ERROR_DISK_FULL);
+    EXPECT_EQ(SetBytes(key, u"B", REG_BINARY, "b"), ERROR_SUCCESS) << "another name";
+    EXPECT_EQ(SetBytes(key, u"A", REG_BINARY, "new"), ERROR_DISK_FULL);
+    char got[8] = {};
+    DWORD size = sizeof got;
+    ASSERT_EQ(RegQueryValueExW(key, u"A", nullptr, nullptr, reinterpret_cast<BYTE*>(got), &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(got, size), "old");
+    EXPECT_EQ(SetBytes(key, u"A", REG_BINARY, "new"), ERROR_SUCCESS);
+    ZPlat_FailNextRegistryWrite(u"A", ERROR_DISK_FULL);
+    ZPlat_FailNextRegistryWrite(nullptr, 0);
+    EXPECT_EQ(SetBytes(key, u"A", REG_BINARY, "again"), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, PlainUsersReadTheMachineButDoNotWriteIt)

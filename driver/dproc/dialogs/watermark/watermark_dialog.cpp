@@ -19,6 +19,7 @@
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/tool_tips.h"
@@ -34,10 +35,129 @@ constexpr LONG kSizeMax = 600;
 constexpr LONG kAngleLimit = 180;
 constexpr LONG kPosLimit = 100;
 constexpr int kNameChars = 61;
+// The text edit is read whole up to what the record holds (its limit comes from the model's input
+// rule and may exceed the name's), so that nothing typed is cut off unseen.
+constexpr int kTextChars = static_cast<int>(sizeof(WMINFO::szWmkStr) / sizeof(WCHAR)) - 1;
 constexpr COLORREF kPickedMarker = 0xFF000000;
 // MessageStr entries: the caption of every box (the product name) and "the value is out of range".
 constexpr int kCaption = 0;
 constexpr int kOutOfRange = 2;
+
+// WM_HELP and WM_CONTEXTMENU: {control, help context} pairs ended by {0, 0}.
+const DWORD kHelpMap[] = {IDC_WATERMARK_CURRENT_LABEL,
+                          5250,
+                          IDC_WATERMARK_LIST,
+                          5250,
+                          IDC_WATERMARK_UP,
+                          5250,
+                          IDC_WATERMARK_DOWN,
+                          5250,
+                          IDC_WATERMARK_NAME_LABEL,
+                          5110,
+                          IDC_WATERMARK_NAME,
+                          5110,
+                          IDC_WATERMARK_TEXT_LABEL,
+                          5120,
+                          IDC_WATERMARK_TEXT,
+                          5120,
+                          IDC_WATERMARK_ADD,
+                          5260,
+                          IDC_WATERMARK_DELETE,
+                          5270,
+                          IDC_WATERMARK_PICTURE_1,
+                          5190,
+                          IDC_WATERMARK_PICTURE_2,
+                          5190,
+                          IDC_WATERMARK_POS_Y_BAR,
+                          5190,
+                          IDC_WATERMARK_POS_X_BAR,
+                          5190,
+                          1698,
+                          5190,
+                          1699,
+                          5190,
+                          1700,
+                          5190,
+                          1701,
+                          5190,
+                          IDC_WATERMARK_POSITION_GROUP,
+                          5200,
+                          IDC_WATERMARK_POS_X_LABEL,
+                          5210,
+                          IDC_WATERMARK_POS_X,
+                          5210,
+                          IDC_WATERMARK_POS_X_SPIN,
+                          5210,
+                          1445,
+                          5210,
+                          IDC_WATERMARK_POS_Y_LABEL,
+                          5220,
+                          IDC_WATERMARK_POS_Y,
+                          5220,
+                          IDC_WATERMARK_POS_Y_SPIN,
+                          5220,
+                          1449,
+                          5220,
+                          IDC_WATERMARK_CENTER,
+                          5230,
+                          IDC_WATERMARK_ANGLE_LABEL,
+                          5160,
+                          IDC_WATERMARK_ANGLE,
+                          5160,
+                          IDC_WATERMARK_ANGLE_SPIN,
+                          5160,
+                          IDC_WATERMARK_ANGLE_UNIT,
+                          5160,
+                          IDC_WATERMARK_FONT_LABEL,
+                          5130,
+                          IDC_WATERMARK_FONT,
+                          5130,
+                          IDC_WATERMARK_STYLE_LABEL,
+                          5150,
+                          IDC_WATERMARK_STYLE,
+                          5150,
+                          IDC_WATERMARK_COLOR_LABEL,
+                          5170,
+                          IDC_WATERMARK_COLOR,
+                          5170,
+                          IDC_WATERMARK_SIZE_LABEL,
+                          5140,
+                          IDC_WATERMARK_SIZE,
+                          5140,
+                          IDC_WATERMARK_SIZE_SPIN,
+                          5140,
+                          IDC_WATERMARK_SIZE_RANGE,
+                          5140,
+                          IDC_WATERMARK_FRAME_LABEL,
+                          5180,
+                          IDC_WATERMARK_FRAME,
+                          5180,
+                          IDC_WATERMARK_DENSITY_LABEL,
+                          5280,
+                          IDC_WATERMARK_DENSITY_SAMPLE,
+                          5280,
+                          IDC_WATERMARK_DENSITY_LIGHT,
+                          5280,
+                          IDC_WATERMARK_DENSITY,
+                          5280,
+                          IDC_WATERMARK_DENSITY_DARK,
+                          5280,
+                          IDC_WATERMARK_SHARING,
+                          5240,
+                          IDC_WATERMARK_TRANSPARENT,
+                          5030,
+                          IDC_WATERMARK_FIRST_PAGE,
+                          5040,
+                          IDC_WATERMARK_REPEAT,
+                          5050,
+                          IDC_WATERMARK_DEFAULT,
+                          9510,
+                          IDC_WATERMARK_PREVIEW,
+                          kNoHelpTopic,
+                          1069,
+                          kNoHelpTopic,
+                          0,
+                          0};
 
 // What one open dialog keeps (one watermark dialog is open at a time in a process).
 struct DialogState {
@@ -119,6 +239,24 @@ WMLISTITEM* NewItem()
 }
 
 void Repaint(HWND dialog) { InvalidateRect(GetDlgItem(dialog, IDC_WATERMARK_PREVIEW), nullptr, FALSE); }
+void Hint(HWND dialog) { DispHintControl(dialog, Ctx(dialog), IDD_WATERMARK); }
+
+// Enables or disables a control (enabled only while visible). A control that holds the keyboard
+// focus hands it on first, to the next enabled tab stop (`backwards`: the previous one), so the
+// keyboard user is never left on a dead control.
+void EnableItem(HWND dialog, int id, bool enable, bool backwards = false)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) {
+        return;
+    }
+    if (!enable && IsWindowEnabled(control) && GetFocus() == control) {
+        if (HWND next = GetNextDlgTabItem(dialog, control, backwards ? TRUE : FALSE); next && next != control) {
+            SetFocus(next);
+        }
+    }
+    EnableDlgItemIfVisible(dialog, id, enable ? TRUE : FALSE);
+}
 
 void RefreshView(HWND dialog)
 {
@@ -185,25 +323,25 @@ void RefreshState(HWND dialog)
                    IDC_WATERMARK_ANGLE_SPIN, IDC_WATERMARK_FRAME, IDC_WATERMARK_POS_Y_BAR, IDC_WATERMARK_POS_X_BAR,
                    IDC_WATERMARK_POS_X, IDC_WATERMARK_POS_X_SPIN, IDC_WATERMARK_POS_Y, IDC_WATERMARK_POS_Y_SPIN,
                    IDC_WATERMARK_CENTER}) {
-        EnableDlgItemIfVisible(dialog, id, fields);
+        EnableItem(dialog, id, fields);
     }
     const bool sharing =
         !empty && p &&
         (shared ? (per < static_cast<int>(kMaxPrivateWMarks) && !builtIn) : pub < static_cast<int>(kMaxPublicWMarks));
-    EnableDlgItemIfVisible(dialog, IDC_WATERMARK_SHARING, sharing);
+    EnableItem(dialog, IDC_WATERMARK_SHARING, sharing);
     const bool add = p ? (pub < static_cast<int>(kMaxPublicWMarks) || per < static_cast<int>(kMaxPrivateWMarks))
                        : per < static_cast<int>(kMaxPrivateWMarks);
-    EnableDlgItemIfVisible(dialog, IDC_WATERMARK_ADD, add);
-    EnableDlgItemIfVisible(dialog, IDC_WATERMARK_DELETE, !empty && (!shared || (p && !builtIn)));
-    EnableDlgItemIfVisible(dialog, IDC_WATERMARK_UP, oem->wWmkListPos >= 1);
-    EnableDlgItemIfVisible(dialog, IDC_WATERMARK_DOWN, oem->wWmkListPos + 1 < pub + per);
+    EnableItem(dialog, IDC_WATERMARK_ADD, add);
+    EnableItem(dialog, IDC_WATERMARK_DELETE, !empty && (!shared || (p && !builtIn)));
+    EnableItem(dialog, IDC_WATERMARK_UP, oem->wWmkListPos >= 1);
+    EnableItem(dialog, IDC_WATERMARK_DOWN, oem->wWmkListPos + 1 < pub + per, true);
     for (int id : {IDC_WATERMARK_TRANSPARENT, IDC_WATERMARK_FIRST_PAGE, IDC_WATERMARK_REPEAT, IDC_WATERMARK_DEFAULT}) {
-        EnableDlgItemIfVisible(dialog, id, !empty);
+        EnableItem(dialog, id, !empty);
     }
     if (!IsDocChangeAllowed(ctx)) {
         for (int id = 1000; id < 2300; ++id) {
-            if (id != IDC_WATERMARK_PREVIEW && GetDlgItem(dialog, id)) {
-                EnableWindow(GetDlgItem(dialog, id), FALSE);
+            if (id != IDC_WATERMARK_PREVIEW) {
+                EnableItem(dialog, id, false);
             }
         }
     }
@@ -279,8 +417,8 @@ int CollectControls(HWND dialog)
         }
     }
     SetFieldTextW(oem->WmkInfo.szWmkTitle, sizeof oem->WmkInfo.szWmkTitle, cut);
-    WCHAR text[kNameChars + 1] = {};
-    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kNameChars + 1);
+    WCHAR text[kTextChars + 1] = {};
+    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kTextChars + 1);
     if (text[0] == 0) {
         ShowMsgBoxNum(dialog, kCaption, 141, 0, MB_OK | MB_ICONWARNING, 0, 0);
         return IDC_WATERMARK_TEXT;
@@ -401,6 +539,7 @@ bool SwitchAndCheck(HWND dialog)
         oem->wWmkListPos = remembered;
         SyncCurrent(dialog);
     }
+    Hint(dialog);
     return true;
 }
 
@@ -436,6 +575,7 @@ void AddWMark(HWND dialog)
     RefreshView(dialog);
     LoadControls(dialog);
     PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_WATERMARK_NAME)), TRUE);
+    DoConstraints(0, dialog, g_state.toolWnd, IDC_WATERMARK_LIST, -1);
 }
 
 void DeleteWMark(HWND dialog)
@@ -464,6 +604,10 @@ void DeleteWMark(HWND dialog)
     }
     RefreshView(dialog);
     LoadControls(dialog);
+    DoConstraints(0, dialog, g_state.toolWnd, 0, -1);
+    Hint(dialog);
+    RefreshState(dialog);
+    DoConstraints(0, dialog, g_state.toolWnd, IDC_WATERMARK_LIST, -1);
 }
 
 void MoveRow(HWND dialog, int by)
@@ -491,10 +635,10 @@ void ResetToDefault(HWND dialog)
 {
     OEMDEV* oem = Oem(dialog);
     WMINFO w = GetNewWatermarkTemplate();
-    WCHAR text[kNameChars + 1] = {};
+    WCHAR text[kTextChars + 1] = {};
     GetDlgItemTextW(dialog, IDC_WATERMARK_NAME, text, kNameChars + 1);
     SetFieldTextW(w.szWmkTitle, sizeof w.szWmkTitle, text);
-    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kNameChars + 1);
+    GetDlgItemTextW(dialog, IDC_WATERMARK_TEXT, text, kTextChars + 1);
     SetFieldTextW(w.szWmkStr, sizeof w.szWmkStr, text);
     if (SharedState(dialog) && oem->WmkInfo.szKey[0] != 0) {
         const WMINFO* table = GetDefaultWatermarks();
@@ -506,6 +650,8 @@ void ResetToDefault(HWND dialog)
         }
     }
     oem->WmkInfo = w;
+    DoConstraints(0, dialog, g_state.toolWnd, 0, -1);
+    Hint(dialog);
     RefreshView(dialog);
     LoadControls(dialog);
 }
@@ -528,6 +674,7 @@ void SharingClicked(HWND dialog)
         }
         CheckDlgButton(dialog, IDC_WATERMARK_SHARING, old ? BST_CHECKED : BST_UNCHECKED);
     }
+    Hint(dialog);
     InvalidateRect(List(dialog), nullptr, TRUE);
     RefreshState(dialog);
 }
@@ -557,8 +704,7 @@ void DialogOk(HWND dialog)
             return;
         }
     }
-    if (!SwitchCurrent(dialog)) {
-        SyncCurrent(dialog);
+    if (!SwitchAndCheck(dialog)) {
         return;
     }
     SHEETWORK* w = GetSheetWork(ctx);
@@ -607,8 +753,8 @@ void FieldChanged(HWND dialog, int id)
     case IDC_WATERMARK_TEXT: {
         const UICONTEXT* ctx = Ctx(dialog);
         CheckEditChange(dialog, ctx, id, FALSE, 0, 0, GetSheetHostFlag(ctx) ? 60 : 30);
-        WCHAR t[kNameChars + 1] = {};
-        GetDlgItemTextW(dialog, id, t, kNameChars + 1);
+        WCHAR t[kTextChars + 1] = {};
+        GetDlgItemTextW(dialog, id, t, kTextChars + 1);
         SetFieldTextW(w.szWmkStr, sizeof w.szWmkStr, t);
         SetWMarkViewText(g_state.view, t);
         break;
@@ -707,6 +853,7 @@ void ChoiceChanged(HWND dialog, int id)
         w = old;
         LoadControls(dialog);
     }
+    Hint(dialog);
     RefreshView(dialog);
     RefreshState(dialog);
 }
@@ -723,6 +870,7 @@ void CheckClicked(HWND dialog, int id)
         flag = old;
         CheckDlgButton(dialog, id, old ? BST_CHECKED : BST_UNCHECKED);
     }
+    Hint(dialog);
     if (flag != old) {
         SendMessageW(GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
         RefreshView(dialog);
@@ -745,6 +893,18 @@ void BarMoved(HWND dialog, HWND bar)
         SetWMarkViewColor(g_state.view, oem->WmkInfo.crColor);
         InvalidateRect(GetDlgItem(dialog, IDC_WATERMARK_DENSITY_SAMPLE), nullptr, FALSE);
         Repaint(dialog);
+    }
+}
+
+// An up-down arrow of a position: its trackbar follows at once (the edit's change does the rest).
+void SpinTurned(HWND dialog, const NMUPDOWN* ud)
+{
+    const int id = static_cast<int>(ud->hdr.idFrom);
+    const LONG to = ud->iPos + ud->iDelta;
+    if (id == IDC_WATERMARK_POS_X_SPIN) {
+        SendDlgItemMessageW(dialog, IDC_WATERMARK_POS_X_BAR, TBM_SETPOS, TRUE, to);
+    } else if (id == IDC_WATERMARK_POS_Y_SPIN) {
+        SendDlgItemMessageW(dialog, IDC_WATERMARK_POS_Y_BAR, TBM_SETPOS, TRUE, -to);
     }
 }
 
@@ -819,7 +979,9 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     }
     SyncCurrent(dialog);
     LoadControls(dialog);
+    DoConstraints(0, dialog, g_state.toolWnd, 0, -1);
     DoConstraints(0, dialog, g_state.toolWnd, IDC_WATERMARK_LIST, -1);
+    Hint(dialog);
 }
 
 // A row of the list: the shared (upper) or personal (lower) icon of the strip, then the title, in
@@ -931,6 +1093,9 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
         return hooked;
     }
     ComboTipsDlgHook(dialog, message, wParam, lParam);
+    if (StampDlgHelp(kHelpMap, message, wParam, lParam)) {
+        return TRUE;
+    }
     switch (message) {
     case WM_INITDIALOG:
         Init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
@@ -949,6 +1114,11 @@ INT_PTR CALLBACK Prc_DlgWatermarkProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_VSCROLL:
         BarMoved(dialog, reinterpret_cast<HWND>(lParam));
         return TRUE;
+    case WM_NOTIFY:
+        if (const auto* hdr = reinterpret_cast<const NMHDR*>(lParam); hdr && hdr->code == UDN_DELTAPOS) {
+            SpinTurned(dialog, reinterpret_cast<const NMUPDOWN*>(lParam));
+        }
+        return FALSE;
     case WMARK_DLG_SELCHANGE:
         SelectionChanged(dialog);
         return TRUE;

@@ -5,6 +5,7 @@
 #include "common/system/heap_block.h"
 #include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/settings_file/setting_rec.h"
+#include "dproc/sheet/sheet_fixups.h"
 
 namespace {
 
@@ -34,6 +35,15 @@ DWORD Keep(T* read, DWORD n, DWORD cap, T** out)
     return 0;
 }
 
+// A face that the display does not know is replaced by the default face, so that the picture and
+// the job draw the same font.
+void FixFaces(WMINFO* records, DWORD n)
+{
+    for (DWORD i = 0; records && i < n; ++i) {
+        FixWMarkFontFace(&records[i]);
+    }
+}
+
 }  // namespace
 
 void LoadSheetWMarks(SHEETWORK* work, HANDLE printer, LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName)
@@ -46,6 +56,7 @@ void LoadSheetWMarks(SHEETWORK* work, HANDLE printer, LPCWSTR vendor, LPCWSTR pr
         WMINFO* list = nullptr;
         const DWORD n = GetPublicWMarkList(printer, &records);
         work->dwPublicWMarkCount = Keep(records, n, kMaxPublicWMarks, &list);
+        FixFaces(list, work->dwPublicWMarkCount);
         work->pPublicWMarks = list;
     }
     if (!work->pPrivateWMarks) {
@@ -53,6 +64,7 @@ void LoadSheetWMarks(SHEETWORK* work, HANDLE printer, LPCWSTR vendor, LPCWSTR pr
         WMINFO* list = nullptr;
         const DWORD n = GetPrivateWMarkList(vendor, printerName, driverName, &records);
         work->dwPrivateWMarkCount = Keep(records, n, kMaxPrivateWMarks, &list);
+        FixFaces(list, work->dwPrivateWMarkCount);
         work->pPrivateWMarks = list;
     }
     if (!work->pWMarkOrder) {
@@ -75,6 +87,7 @@ BOOL SaveSheetWMarks(SHEETWORK* work, HANDLE printer, BOOL connectionDocSheet, L
     if (const WMINFO* mine = work->pPublicWMarks; mine && !connectionDocSheet) {
         WMINFO* stored = nullptr;
         const DWORD n = GetPublicWMarkList(printer, &stored);
+        FixFaces(stored, n);  // as loaded: a replaced face alone is no change to write
         const bool same =
             stored ? SameRecords(mine, work->dwPublicWMarkCount, stored, n) : work->dwPublicWMarkCount == 0;
         FreeLocalBlock(stored);
@@ -85,6 +98,7 @@ BOOL SaveSheetWMarks(SHEETWORK* work, HANDLE printer, BOOL connectionDocSheet, L
     if (const WMINFO* mine = work->pPrivateWMarks) {
         WMINFO* stored = nullptr;
         const DWORD n = GetPrivateWMarkList(vendor, printerName, driverName, &stored);
+        FixFaces(stored, n);
         const bool same =
             stored ? SameRecords(mine, work->dwPrivateWMarkCount, stored, n) : work->dwPrivateWMarkCount == 0;
         FreeLocalBlock(stored);

@@ -100,6 +100,9 @@ WINBASEAPI BOOL ZPlat_ReleaseWorkPath(const char* posixPath);
 // named exactly valueName (any printer) fails with `error` and writes nothing; later writes
 // succeed again. NULL cancels a failure that has not happened yet.
 WINBASEAPI void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error);
+// The same for the registry: the next RegSetValueExW of the value named exactly valueName (any key)
+// fails with `error` and writes nothing.
+WINBASEAPI void ZPlat_FailNextRegistryWrite(LPCWSTR valueName, LONG error);
 
 // Installs (or points at driverDir again) the sample driver: the graphics DLL, configuration
 // DLL and data file of driverDir (Windows form). Done by the system: no rights are needed.

@@ -307,16 +307,7 @@ TEST_F(StampDlgTest, ContextHelpOfEachDialog)
             HWND control = GetDlgItem(d, c.ctrl);
             ASSERT_NE(control, nullptr);
             ui_->Forget();
-            if (c.message == WM_HELP) {
-                HELPINFO info{};
-                info.cbSize = sizeof info;
-                info.iContextType = HELPINFO_WINDOW;
-                info.iCtrlId = c.ctrl;
-                info.hItemHandle = control;
-                SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-            } else {
-                SendMessageW(d, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
-            }
+            dproctest::AskHelp(d, c.message, c.ctrl);
             calls = ui_->HelpCalls();
             ui_->Press(VK_ESCAPE);
         });

@@ -4,7 +4,6 @@
 // page), CONFIDENTIAL chosen and turned to 45 degrees, OK in the dialog and in the sheet; the
 // DEVMODE handed back holds the watermark, and a three-page job draws its text at that angle on
 // every page (on the first only with "first page only").
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,23 +74,8 @@ TEST_F(WatermarkEndToEndTest, ConfidentialAt45DegreesReachesEveryPage)
         EXPECT_EQ(oem.WmkInfo.bFstPg, firstOnly ? 1 : 0);
 
         // A three-page job printed with those settings.
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(dm.data());
-        ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
-        const std::string text = StateDir() + "/three_pages.txt";
-        testkit::WriteFileBytes(text, "page one\fpage two\fpage three\n");
-        std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
-        const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + text + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
-        ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
-        const std::string dump = StateDir() + "/dump.txt";
-        ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
-        const std::string listing = testkit::ReadFileBytes(dump);
+        const std::string listing =
+            PrintText(std::move(dm), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
         EXPECT_EQ(Count(listing, "BeginPage"), 3u) << listing;
         // The watermark's text is drawn turned by 45 degrees: once per page, or on the first only.
         EXPECT_EQ(Count(listing, "CharAngle=sint16(45)"), firstOnly ? 1u : 3u) << listing;

@@ -323,6 +323,33 @@ TEST_F(WatermarkStoreTest, AFailedOrRefusedWriteKeepsTheOldSet)
     EXPECT_TRUE(SetPrivateWMarkList(u"V", name.c_str(), u"D", fresh.data(), 4)) << "the personal set is the user's";
 }
 
+// The personal set the same way: a registry write failing at any record or at the count leaves
+// the old set readable, for a longer and for a shorter new set.
+TEST_F(WatermarkStoreTest, AFailedPersonalWriteKeepsTheOldSet)
+{
+    const std::vector<std::string> images = TheSixDefaults();
+    const std::vector<WMINFO> old = Records({images[0], images[1], images[2]});
+    const std::vector<WMINFO> fresh = Records({images[3], images[4], images[5], images[0]});
+    const struct {
+        const char16_t* failing;
+        DWORD count;
+    } cases[] = {{u"WaterMark1", 4}, {u"WaterMark3", 4}, {u"WaterMark4", 4}, {u"WMInfoCnt", 4}, {u"WMInfoCnt", 1}};
+    ASSERT_TRUE(SetPrivateWMarkList(u"V", u"P", u"D", old.data(), 3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testkit::U8(c.failing) + " of " + std::to_string(c.count));
+        ZPlat_FailNextRegistryWrite(c.failing, ERROR_DISK_FULL);
+        EXPECT_FALSE(SetPrivateWMarkList(u"V", u"P", u"D", fresh.data(), c.count));
+        ZPlat_FailNextRegistryWrite(nullptr, 0);
+        WMINFO* read = nullptr;
+        ASSERT_EQ(GetPrivateWMarkList(u"V", u"P", u"D", &read), DWORD(3));
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(Bytes(read[i]), images[i]) << i;
+        }
+        LocalFree(read);
+    }
+    EXPECT_TRUE(SetPrivateWMarkList(u"V", u"P", u"D", fresh.data(), 4)) << "the next write goes through";
+}
+
 // The stored order is reconciled with the records: entries that name no record of their own set,
 // or a record named before, are dropped; records nobody names follow, shared ones first.
 TEST_F(WatermarkStoreTest, TheOrderIsReconciledWithTheRecords)
@@ -410,6 +437,34 @@ TEST_F(WatermarkStoreTest, ASheetWritesBackOnlyWhatChanged)
     FreeSheetWMarks(work.get());
     EXPECT_EQ(+work->pPublicWMarks, nullptr);
     EXPECT_EQ(+work->dwWMarkOrderCount, 0u);
+}
+
+// A stored face that the display does not know comes to the sheet as the default face, in both
+// sets; the replacement alone is no change, so a user without the right still applies cleanly and
+// the store keeps what it had.
+TEST_F(WatermarkStoreTest, AnUnknownFaceIsReplacedWhenASheetLoads)
+{
+    std::u16string name = kPrinter;
+    const std::vector<std::string> images = TheSixDefaults();
+    std::vector<WMINFO> records = Records({images[0], images[1]});
+    SetFieldTextW(records[1].szFontName, sizeof records[1].szFontName, u"No Such Face");
+    ASSERT_TRUE(SetPublicWMarkList(name.c_str(), records.data(), 2));
+    ASSERT_TRUE(SetPrivateWMarkList(u"V", name.c_str(), u"D", records.data(), 2));
+    const std::string stored = Get(u"WaterMark2");
+
+    auto work = std::make_unique<SHEETWORK>();
+    std::memset(work.get(), 0, sizeof(SHEETWORK));
+    LoadSheetWMarks(work.get(), printer_, u"V", name.c_str(), u"D");
+    ASSERT_EQ(+work->dwPublicWMarkCount, 2u);
+    ASSERT_EQ(+work->dwPrivateWMarkCount, 2u);
+    for (const WMINFO* set : {work->pPublicWMarks, work->pPrivateWMarks}) {
+        EXPECT_TRUE(FieldTextEqualsW(set[1].szFontName, sizeof set[1].szFontName, u"Arial"));
+        EXPECT_EQ(std::memcmp(&set[0], &records[0], sizeof(WMINFO)), 0) << "a known face stays";
+    }
+    ASSERT_TRUE(testkit::SwitchUser("plain", false));
+    EXPECT_TRUE(SaveSheetWMarks(work.get(), printer_, FALSE, u"V", name.c_str(), u"D"));
+    EXPECT_EQ(Get(u"WaterMark2"), stored);
+    FreeSheetWMarks(work.get());
 }
 
 }  // namespace
