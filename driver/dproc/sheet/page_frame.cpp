@@ -30,7 +30,7 @@ namespace {
 // MessageStr entries of a failed write of the sheet's lists: the caption (the product name) and
 // the text.
 constexpr int kListsCaption = 0;
-constexpr int kListsNotSaved = 330;
+constexpr int kListsNotSaved = 331;
 
 // The device-dependent hook and the logo painters of ZUNTAR_D.
 using DevHookFn = INT_PTR(WINAPI*)(UINT pageId, HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
