@@ -63,6 +63,10 @@ pid_t Launch(const std::string& state, std::vector<std::string> args, const RunO
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(126);
         }
+        const int in = options.stdinFile.empty() ? 0 : open(options.stdinFile.c_str(), O_RDONLY);
+        if (in < 0 || (in != 0 && dup2(in, 0) < 0)) {
+            _exit(126);
+        }
         if (options.modesBind && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) {
             _exit(126);
         }

@@ -27,6 +27,8 @@ struct RunOptions {
     // Standard error is a pseudo-terminal (standard output stays a file); what the command
     // writes there comes back in Result::err, line ends as the terminal turns them ("\r\n").
     bool stderrTerminal = false;
+    // The file that standard input reads; empty: the test's own standard input.
+    std::string stdinFile;
 };
 
 // Runs zuntar with the state folder `state` and the build's driver folder; its output is kept in

@@ -17,6 +17,7 @@
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/ms_records.h"
 #include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
@@ -118,3 +119,6 @@ int IsDevOptInterimAuth(const MODELINFO* model, const DEVOPTION* devOption, cons
 // The encryption-key state text (read within 32 bytes, case ignored): "FactoryDefault" 1,
 // "UserDefined" 2, "Unidentified" 3, anything else and null 0.
 SHORT ParseEncKeyState(LPCSTR text);
+
+// This library's own exports for the verification routines of dproc/auth/auth_verify.h.
+VlntVerifyExports VlntOwnExports();

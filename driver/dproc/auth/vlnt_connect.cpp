@@ -11,6 +11,7 @@
 #include "dproc/auth/middle_server_cache.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
+#include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -191,10 +192,11 @@ VLNTCONN* WINAPI VLNT_StartupAndGetAuth(HANDLE printer, LPCSTR address)
 namespace {
 
 // The connection of both logins, with the credentials of the settings prepared; null without
-// settings or connection.
+// settings or connection, and for an address that is not a host name or an IP literal: credentials
+// go to nothing else.
 VLNTCONN* StartupWithCredentials(HANDLE printer, const OEMDEV* oem, LPCSTR address, LoginCredentials* c)
 {
-    VLNTCONN* conn = oem ? VLNT_StartupAndGetAuth(printer, address) : nullptr;
+    VLNTCONN* conn = oem && IsValidDeviceAddress(address) ? VLNT_StartupAndGetAuth(printer, address) : nullptr;
     if (conn) {
         PrepareCredentials(printer, oem, c);
     }
@@ -307,3 +309,5 @@ SHORT ParseEncKeyState(LPCSTR text)
     }
     return 0;
 }
+
+VlntVerifyExports VlntOwnExports() { return {&VLNT_Hidden_StartupAndConnect, &VLNT_Cleanup, &VLNT_GetAuthDevOption}; }

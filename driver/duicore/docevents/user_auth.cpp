@@ -6,8 +6,6 @@
 
 #include "common/model/auth_result_msgs.h"
 #include "common/model/dev_options.h"
-#include "common/system/field_text.h"
-#include "common/system/port_address.h"
 #include "common/system/printer_info.h"
 #include "common/system/render_escapes.h"
 #include "duicore/docevents/pdev_copy.h"
@@ -17,7 +15,6 @@
 namespace {
 
 constexpr DWORD kTextChars = 520;
-constexpr DWORD kAddressChars = 260;
 constexpr DWORD kDetailBytes = 260;
 constexpr int kMsgCaption = 8;
 constexpr int kMsgAskAgain = 350;
@@ -92,39 +89,14 @@ HMODULE ReferenceUiProcLibrary()
 
 }  // namespace
 
-int VerifyDeviceAuth(HMODULE zuntarU, HANDLE printer, LPCSTR address, OEMDEV* oem, LPSTR detail, DWORD size)
-{
-    if (detail && size) {
-        detail[0] = 0;
-    }
-    if (!address || !address[0]) {
-        return 1;
-    }
-    auto connect = Bind<PfnVlntHiddenStartupAndConnect>(zuntarU, "VLNT_Hidden_StartupAndConnect");
-    auto cleanup = Bind<PfnVlntCleanup>(zuntarU, "VLNT_Cleanup");
-    if (!connect || !cleanup) {
-        return 1;
-    }
-    VLNTCONN* conn = connect(printer, oem, address, 0);
-    if (!conn) {
-        return 1;
-    }
-    const int code = static_cast<int>(conn->dwResult);
-    if (conn->pszErrorText && detail && size) {
-        CopyTextCut(detail, size, conn->pszErrorText, size);
-    }
-    cleanup(conn);
-    return code;
-}
-
 int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const DEVOPTIONDEF* options, HMODULE zuntarU,
                            HANDLE printer, OEMDEV* oem)
 {
     if (!model || !devOption || !oem) {
         return kAuthGoOn;
     }
-    char address[kAddressChars] = {};
-    GetDevAddressForPrinter(printer, devOption, address, sizeof address);
+    char address[kLoginAddressBytes];
+    GetLoginDevAddress(printer, devOption, address, sizeof address);
 
     const bool interim = model->aFeature[MF_InterimAuthenticSetting] != 0;
     const bool devInterim = OptionIs(devOption, options, kDevUserAuthOption, kDevUserAuthInterimValue);
@@ -206,13 +178,7 @@ int VerifyUserForJob(HANDLE printer, HDC hdc)
                 }
                 FreeLibrary(zuntarD);
             }
-            char address[kAddressChars] = {};
-            auto getAuthDevOption = Bind<PfnVlntGetAuthDevOption>(zuntarU, "VLNT_GetAuthDevOption");
-            if (getAuthDevOption && GetDevAddressForPrinter(printer, &devOption, address, sizeof address) &&
-                address[0]) {
-                int changed = 0;
-                getAuthDevOption(printer, address, &devOption, &changed);
-            }
+            RefreshAuthDevOption(zuntarU, printer, &devOption);
         }
         auto oem = std::make_unique<OEMDEV>(PdevField<OEMDEV>(pdev, kPdevOemDev));
         result =

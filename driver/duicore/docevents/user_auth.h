@@ -6,6 +6,7 @@
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
@@ -25,13 +26,6 @@ constexpr int kAuthGoOn = 1;
 constexpr int kAuthCancel = 2;
 constexpr int kAuthNoUiLibrary = 5;
 constexpr int kAuthNoPdev = -1;
-
-// One silent login with the credentials of `oem` (VLNT_Hidden_StartupAndConnect, VLNT_Cleanup of
-// `zuntarU`): 0 when the device accepted them, the device's result code otherwise; 1 when the
-// address is empty, an export is missing or no connection record comes back. The device's detail
-// text, when there is one, is copied into `detail` (cut to `size` bytes, terminated; emptied
-// first).
-int VerifyDeviceAuth(HMODULE zuntarU, HANDLE printer, LPCSTR address, OEMDEV* oem, LPSTR detail, DWORD size);
 
 // Decides whether the job may go on: 1 go on, 2 cancel. The model's user-authentication and
 // account-track features and the device options "DevUserAuthentication" and "DevAccountTrack"

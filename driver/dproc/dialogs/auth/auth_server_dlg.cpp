@@ -7,7 +7,7 @@
 
 #include "common/crypto/cipher.h"
 #include "common/model/dev_options.h"
-#include "common/system/port_address.h"
+#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr DWORD kAddressBytes = 64;
 constexpr int kPasswordEdits[] = {IDC_AUTHSV_EXPENSEPW_EDIT, 0};
 constexpr AuthEditLimit kEdits[] = {
     {IDC_AUTHSV_TREE_EDIT, 80}, {IDC_AUTHSV_EXPENSE_EDIT, 8}, {IDC_AUTHSV_EXPENSEPW_EDIT, 8}};
@@ -81,9 +80,8 @@ bool Feature(int f)
 // The device's names for its servers, when it answers.
 void QueryServerNames(const AuthDlgView& v)
 {
-    char address[kAddressBytes] = {};
-    GetDevAddressForPrinter(v.printer, v.devOption, address, sizeof address);
-    address[kAddressBytes - 1] = 0;
+    char address[kLoginAddressBytes];
+    GetLoginDevAddress(v.printer, v.devOption, address, sizeof address);
     if (!address[0] || !IsValidDeviceAddress(address)) {
         return;
     }

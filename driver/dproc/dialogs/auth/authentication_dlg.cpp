@@ -9,8 +9,8 @@
 #include "common/model/auth_result_msgs.h"
 #include "common/model/dev_options.h"
 #include "common/system/field_text.h"
-#include "common/system/port_address.h"
 #include "common/system/printer_info.h"
+#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kMsgCaption = 8;
-constexpr DWORD kAddressBytes = 64;
 constexpr DWORD kDetailBytes = 260;
 
 constexpr int kPasswordEdits[] = {IDC_AUTH_PW_EDIT, IDC_AUTH_DEPTPW_EDIT, 0};
@@ -151,19 +150,12 @@ void Enable(HWND dialog, const AuthDlgView& v)
     ApplyPasswordProtection(dialog, kPasswordEdits, IDC_AUTH_PW_NOTE);
 }
 
-void DeviceAddress(const AuthDlgView& v, char (&address)[kAddressBytes])
-{
-    std::memset(address, 0, sizeof address);
-    GetDevAddressForPrinter(v.printer, v.devOption, address, sizeof address);
-    address[kAddressBytes - 1] = 0;
-}
-
 void QueryDevice(const AuthDlgView& v)
 {
     DeviceAnswer& d = g_answer[v.printTime ? 1 : 0];
     d = {};
-    char address[kAddressBytes];
-    DeviceAddress(v, address);
+    char address[kLoginAddressBytes];
+    GetLoginDevAddress(v.printer, v.devOption, address, sizeof address);
     if (!address[0] || !IsValidDeviceAddress(address)) {
         return;
     }
@@ -304,38 +296,22 @@ bool StoreTexts(HWND dialog, const AuthDlgView& v)
     return true;
 }
 
-// One silent login with the stored credentials: the device's result code (1 when no connection
-// could be made) and its detail text, bounded.
-int VerifyOnDevice(const AuthDlgView& v, LPCSTR address, char (&detail)[kDetailBytes])
-{
-    std::memset(detail, 0, sizeof detail);
-    VLNTCONN* conn = VLNT_Hidden_StartupAndConnect(v.printer, v.oem, address, 0);
-    if (!conn) {
-        return 1;
-    }
-    const int code = static_cast<int>(conn->dwResult);
-    if (conn->pszErrorText) {
-        CopyTextCut(detail, sizeof detail, conn->pszErrorText, sizeof detail);
-    }
-    VLNT_Cleanup(conn);
-    return code;
-}
-
 void OnVerify(HWND dialog, const AuthDlgView& v)
 {
     if (!Validate(dialog, v) || !StoreTexts(dialog, v)) {
         return;
     }
-    char address[kAddressBytes];
-    DeviceAddress(v, address);
+    char address[kLoginAddressBytes];
+    GetLoginDevAddress(v.printer, v.devOption, address, sizeof address);
     char detail[kDetailBytes] = {};
     int code = 1;
-    // Credentials go only to an address that is a host name or an IP literal.
+    // Credentials go only to an address that is a host name or an IP literal. The device's
+    // options are read into a scratch block: only the contact with the device matters here.
     if (address[0] && IsValidDeviceAddress(address)) {
         DEVOPTION scratch;
         std::memcpy(&scratch, v.devOption, sizeof scratch);
-        VLNT_GetAuthDevOption(v.printer, address, &scratch, nullptr);
-        code = VerifyOnDevice(v, address, detail);
+        RefreshAuthDevOption(VlntOwnExports(), v.printer, &scratch);
+        code = VerifyDeviceAuth(VlntOwnExports(), v.printer, address, v.oem, detail, sizeof detail);
     }
     if (LPCWSTR text = FindAuthResultMsg(code, detail)) {
         LPCWSTR caption = FindAuthResultMsgByNum(kMsgCaption);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/model/dev_options.h"
 #include "common/settings/cred_store.h"
+#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/user_credentials.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
@@ -15,6 +17,7 @@
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "testsupport/sample_model_edits.h"
 
 namespace dproctest {
 namespace {
@@ -63,6 +66,16 @@ protected:
         char buf[81] = {};
         std::memcpy(buf, field, size);
         return DecryptDModePassword(printer_, buf, length, size) > 0 ? std::string(buf) : std::string();
+    }
+    // Selects value `value` of the device option `option` in the test's device option block.
+    void Select(const char* option, const char* value)
+    {
+        const DEVOPTIONDEF* defs = GetDevOptionDefs();
+        const DEVOPTIONDEF* o = FindDevOption(defs, option);
+        ASSERT_NE(o, nullptr) << option;
+        const OPTIONROW* v = FindDevOptionValue(o, value);
+        ASSERT_NE(v, nullptr) << value;
+        dev_->OptionValue[o - defs] = static_cast<DWORD>(v - o->pValues);
     }
     void Picture(HWND dialog, const char* name)
     {
@@ -278,6 +291,157 @@ TEST_F(AuthDialogTest, StoredCredentialsRoundTripAsCiphertext)
     EXPECT_FALSE(db.empty());
     EXPECT_EQ(db.find(password), std::string::npos);
     EXPECT_EQ(db.find("dept-pw"), std::string::npos);
+}
+
+TEST_F(AuthDialogTest, ControlsFollowTheDevicesAnswerOrTheDeviceOptions)
+{
+    // The device's answer decides while automatic acquisition is on and the device answers; the
+    // device options decide otherwise. Account track "Password" counts only without user
+    // authentication, "OnWithUserAuthentication" only with it.
+    struct Case {
+        const char* what;
+        const char* device;  // the device's fixture lines; null: no device answers at the address
+        SHORT autoAcquisition;
+        const char* userAuth;  // the device options' values
+        const char* track;
+        bool user, server, account, verify;
+    } const cases[] = {
+        {"device authentication, A 3", "auth = Device\naccount-track = Password\n", 1, "DevUserAuthentic_Dis",
+         "DevAccountTrack_Dis", true, false, false, true},
+        {"no user authentication, A 3", "auth = None\naccount-track = Password\n", 1, "DevUserAuthentic_Engin",
+         "DevAccountTrack_Dis", false, false, true, true},
+        {"device authentication, A 4", "auth = Device\naccount-track = OnWithUserAuthentication\n", 1,
+         "DevUserAuthentic_Dis", "DevAccountTrack_Dis", true, false, true, true},
+        {"no user authentication, A 4", "auth = None\naccount-track = OnWithUserAuthentication\n", 1,
+         "DevUserAuthentic_Engin", "DevAccountTrack_Ena", false, false, false, true},
+        {"server authentication, A 2", "auth = Server\naccount-track = AccountPassword\n", 1, "DevUserAuthentic_Dis",
+         "DevAccountTrack_Dis", true, true, true, true},
+        {"a middle server is no user class", "auth = MiddleServer\naccount-track = None\n", 1, "DevUserAuthentic_Engin",
+         "DevAccountTrack_Dis", false, false, false, false},
+        {"acquisition off: the device options", "auth = None\naccount-track = None\n", 0, "DevUserAuthentic_Engin",
+         "DevAccountTrack_Ena", true, false, true, true},
+        {"device unreachable: the device options, no Verify", nullptr, 1, "DevUserAuthentic_GeneralSV",
+         "DevAccountTrack_Dis", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.device) {
+            Device(c.device);
+        } else {
+            testkit::WriteFileBytes(fixture_, "[192.0.2.99]\nauth = Device\n");
+        }
+        dev_->AutoAcquisition = c.autoAcquisition;
+        Select("DevUserAuthentication", c.userAuth);
+        Select("DevAccountTrack", c.track);
+        oem_->byUserType = 1;
+        const int result = Login([&](HWND d) {
+            EXPECT_EQ(Enabled(d, IDC_AUTH_PUBLIC), c.user);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_RECIPIENT), c.user);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_NAME_EDIT), c.user);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_SERVER), c.server);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_DEPT_EDIT), c.account);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_DEPTPW_EDIT), c.account);
+            EXPECT_EQ(Enabled(d, IDC_AUTH_VERIFY), c.verify);
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        EXPECT_EQ(result, 2);
+    }
+}
+
+TEST_F(AuthDialogTest, ServerDialogsOptionalFieldsFollowTheModelAndMiddleServer)
+{
+    // Tree/domain name, expense code and its password: each is shown only when the model has its
+    // switch, and enabled only for middle-server authentication.
+    struct Case {
+        const char* what;
+        bool switches;
+        const char* userAuth;
+        bool shown, enabled;
+    } const cases[] = {
+        {"switches off", false, "DevUserAuthentic_InterSV", false, false},
+        {"middle server", true, "DevUserAuthentic_InterSV", true, true},
+        {"server authentication", true, "DevUserAuthentic_GeneralSV", true, false},
+    };
+    // A model that allows middle-server authentication: its device option has the value.
+    Detach();
+    Write("ZUNTAR_D.VPD", sampletest::CompileSampleModel(
+                              {{"InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\""}}));
+    Attach();
+    MODELINFO* mi = GetModelInfo();
+    ASSERT_NE(mi, nullptr);
+    ASSERT_NE(mi->aFeature[MF_InterimAuthenticSetting], 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int f : {MF_TreeDomainName, MF_ExpenseCode, MF_ExpenseCodePassword}) {
+            mi->aFeature[f] = c.switches ? 1 : 0;
+        }
+        Select("DevUserAuthentication", c.userAuth);
+        std::memset(oem_->szTreeDomainName, 0, sizeof oem_->szTreeDomainName);
+        std::memset(oem_->szExpenseCode, 0, sizeof oem_->szExpenseCode);
+        oem_->wExpenseCodeKeyLen = 0;
+        ui_->AnswerDialog(IDD_AUTHENTICATION_SV_SETTING, [&](HWND d) {
+            for (int id :
+                 {IDC_AUTHSV_TREE_LABEL, IDC_AUTHSV_TREE_EDIT, IDC_AUTHSV_EXPENSE_EDIT, IDC_AUTHSV_EXPENSEPW_EDIT}) {
+                EXPECT_EQ(IsWindowVisible(GetDlgItem(d, id)) != FALSE, c.shown) << id;
+                EXPECT_EQ(Enabled(d, id), c.enabled) << id;
+            }
+            if (c.enabled) {
+                EXPECT_TRUE(ui_->Type(d, IDC_AUTHSV_TREE_EDIT, u"corp"));
+                EXPECT_TRUE(ui_->Type(d, IDC_AUTHSV_EXPENSE_EDIT, u"4711"));
+                EXPECT_TRUE(ui_->Type(d, IDC_AUTHSV_EXPENSEPW_EDIT, u"8642"));
+                Picture(d, "authentication_server_middle");
+            }
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+        });
+        EXPECT_EQ(PopupPrintAuthenticSVDlg(nullptr, reinterpret_cast<LPARAM>(&request_)), IDOK);
+        EXPECT_STREQ(oem_->szTreeDomainName, c.enabled ? "corp" : "");
+        EXPECT_STREQ(oem_->szExpenseCode, c.enabled ? "4711" : "");
+        EXPECT_EQ(Deciphered(oem_->szExpenseCodeKey, 73, oem_->wExpenseCodeKeyLen), c.enabled ? "8642" : "");
+        EXPECT_FALSE(Holds(oem_.get(), sizeof(OEMDEV), "8642"));
+    }
+}
+
+TEST_F(AuthDialogTest, VerifyGoesOnlyToAValidAddressAndNeedsItsExports)
+{
+    SetCredentials("alice", "secret", "", "");
+    TakeRecord();
+    char detail[260];
+    std::memset(detail, 'x', sizeof detail);
+    // No address, no exports: 1, with the detail emptied, and no contact with the device.
+    EXPECT_EQ(VerifyDeviceAuth(VlntOwnExports(), printer_, "", oem_.get(), detail, sizeof detail), 1);
+    EXPECT_EQ(detail[0], 0);
+    EXPECT_EQ(VerifyDeviceAuth(VlntVerifyExports{}, printer_, kDeviceAddress, oem_.get(), detail, sizeof detail), 1);
+    EXPECT_EQ(
+        VerifyDeviceAuth(static_cast<HMODULE>(nullptr), printer_, kDeviceAddress, oem_.get(), detail, sizeof detail),
+        1);
+    // An address that is neither a host name nor an IP literal gets no credentials.
+    for (const char* bad : {"192.0.2.5/x", "host name", "192.0.2.5\n@PJL"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(VerifyDeviceAuth(VlntOwnExports(), printer_, bad, oem_.get(), detail, sizeof detail), 1);
+    }
+    EXPECT_TRUE(TakeRecord().empty());
+    // The device's answers.
+    EXPECT_EQ(VerifyDeviceAuth(VlntOwnExports(), printer_, kDeviceAddress, oem_.get(), detail, sizeof detail), 0);
+    SetCredentials("alice", "wrong", "", "");
+    EXPECT_EQ(VerifyDeviceAuth(VlntOwnExports(), printer_, kDeviceAddress, oem_.get(), detail, 8), 4);
+    EXPECT_EQ(std::strlen(detail), 7u);  // cut to the buffer
+    // The login address: the stored one, bounded; none for an address kind without one.
+    char address[8];
+    GetLoginDevAddress(printer_, dev_.get(), address, sizeof address);
+    EXPECT_STREQ(address, "192.0.2");
+    dev_->CustomAcquisition = 1;
+    GetLoginDevAddress(printer_, dev_.get(), address, sizeof address);
+    EXPECT_STREQ(address, "");
+    EXPECT_EQ(RefreshAuthDevOption(VlntOwnExports(), printer_, dev_.get()), 0);
+    dev_->CustomAcquisition = 2;
+    Device("auth = Server\naccount-track = None\n");
+    EXPECT_EQ(RefreshAuthDevOption(VlntOwnExports(), printer_, dev_.get()), 1);
+    Select("DevAccountTrack", "DevAccountTrack_Dis");
+    const DEVOPTIONDEF* defs = GetDevOptionDefs();
+    const DEVOPTIONDEF* userAuth = FindDevOption(defs, "DevUserAuthentication");
+    ASSERT_NE(userAuth, nullptr);
+    EXPECT_EQ(dev_->OptionValue[userAuth - defs],
+              static_cast<DWORD>(FindDevOptionValue(userAuth, "DevUserAuthentic_GeneralSV") - userAuth->pValues));
 }
 
 }  // namespace
