@@ -287,6 +287,21 @@ BOOL Ovl_LoadFormData(LPCWSTR path, DWORD dataOffset, SPOOLSTORE* store)
     }
 }
 
+namespace {
+
+// "X:\\..." or "\\\\server\\...".
+bool IsFullFormPath(const WCHAR* path)
+{
+    const auto letter = [](WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto separator = [](WCHAR c) { return c == u'\\' || c == u'/'; };
+    if (letter(path[0]) && path[1] == u':' && separator(path[2])) {
+        return true;
+    }
+    return separator(path[0]) && separator(path[1]) && path[2] != 0;
+}
+
+}  // namespace
+
 BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
 {
     if (!IsValidPdev(pdev) || !store) {
@@ -318,8 +333,15 @@ BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
         return FALSE;
     }
     path[size / sizeof(WCHAR) < kFormPathChars ? size / sizeof(WCHAR) : kFormPathChars] = 0;
+    // The driver lists form files by their full path; anything else (an overlay the device keeps,
+    // listed as "id,name,location", or a value another program wrote) names no file here and is
+    // never opened relative to the current folder.
+    if (!IsFullFormPath(path)) {
+        LogFileProblem(name, "the form entry is not a full file path", kNoOverlay);
+        return FALSE;
+    }
     VFOHEADER header;
-    if (!path[0] || !Ovl_ReadFormHeader(path, &header)) {
+    if (!Ovl_ReadFormHeader(path, &header)) {
         return FALSE;
     }
     Spool_Reset(store, TRUE);

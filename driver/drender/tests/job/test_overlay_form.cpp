@@ -234,7 +234,20 @@ TEST_F(OverlayFormTest, MissingEntriesAndOverlongPathsGiveNoForm)
     ASSERT_EQ(
         RegSetValueExW(key, u"Form5", 0, REG_SZ, reinterpret_cast<const BYTE*>(exact.c_str()), DWORD(exact.size() * 2)),
         ERROR_SUCCESS);
+    // An overlay the device keeps ("id,name,location") and a relative name: no file is opened.
+    for (const char16_t* entry : {u"Form6", u"Form7"}) {
+        const std::u16string value = entry[4] == u'6' ? u"FORM-A,Letterhead,1" : u"good.vfo";
+        ASSERT_EQ(RegSetValueExW(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                 DWORD(value.size() * 2)),
+                  ERROR_SUCCESS);
+    }
     RegCloseKey(key);
+    {
+        LogCapture log;
+        EXPECT_FALSE(Load(5));
+        EXPECT_FALSE(Load(6));
+        EXPECT_NE(log.Text().find("not a full file path"), std::string::npos) << log.Text();
+    }
     LogCapture log;
     EXPECT_FALSE(Load(2));
     EXPECT_NE(log.Text().find("longer than 260"), std::string::npos) << log.Text();
