@@ -49,15 +49,6 @@ const dproctest::Edits kTransparencyModel = {
                                        "info=\"TRANSPARENCY\"\n    MediaLabels     \"Labels\""},
 };
 
-std::vector<uint8_t> CompileRules(const std::string& body)
-{
-    vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
-    for (const auto& e : r.errors) {
-        ADD_FAILURE() << e.Text();
-    }
-    return r.bytes;
-}
-
 using basictest::ItemOf;
 
 size_t DialogsOf(const testkit::UiScript& ui, UINT templateId)
