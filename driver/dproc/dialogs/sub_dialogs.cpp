@@ -253,6 +253,8 @@ INT_PTR LaunchSubDlg(SubDlg dialog, HWND owner, LPARAM param)
 HWND CreateChildDlg(HWND owner, UINT templateId, DLGPROC proc, LPARAM param)
 {
     HINSTANCE lib = GetDlgResInst();
+    const TemplateIdScope scope(templateId, proc);
+    proc = scope.Proc();
     OSVERSIONINFOW vi{};
     vi.dwOSVersionInfoSize = sizeof vi;
     if (GetVersionExW(&vi) && vi.dwPlatformId != VER_PLATFORM_WIN32_NT) {

@@ -196,8 +196,45 @@ UINT LoadDlgTemplate(HINSTANCE instance, UINT id, void* buffer, UINT bufferSize)
     return written ? static_cast<UINT>(needed) : 0;
 }
 
+namespace {
+
+// The dialogs being opened on this thread whose window has not had its first message yet.
+struct PendingDlg {
+    UINT templateId;
+    DLGPROC proc;
+};
+thread_local std::vector<PendingDlg> t_pending;
+
+INT_PTR CALLBACK TemplateIdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (t_pending.empty()) {
+        return FALSE;
+    }
+    const PendingDlg p = t_pending.back();
+    t_pending.pop_back();
+    if (GetWindowLongPtrW(dialog, GWLP_ID) == 0) {
+        SetWindowLongPtrW(dialog, GWLP_ID, static_cast<LONG_PTR>(p.templateId));
+    }
+    SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(p.proc));
+    return p.proc ? p.proc(dialog, message, wParam, lParam) : FALSE;
+}
+
+}  // namespace
+
+TemplateIdScope::TemplateIdScope(UINT templateId, DLGPROC proc) : depth_(t_pending.size()), proc_(proc)
+{
+    t_pending.push_back({templateId, proc});
+}
+
+// A dialog that failed before its first message leaves its entry: dropped here.
+TemplateIdScope::~TemplateIdScope() { t_pending.resize(std::min(depth_, t_pending.size())); }
+
+DLGPROC TemplateIdScope::Proc() const { return proc_ ? &TemplateIdProc : nullptr; }
+
 INT_PTR WINAPI MyDialogBox(HINSTANCE instance, HWND owner, UINT templateId, DLGPROC proc, LPARAM param)
 {
+    const TemplateIdScope scope(templateId, proc);
+    proc = scope.Proc();
     OSVERSIONINFOW vi{};
     vi.dwOSVersionInfoSize = sizeof vi;
     if (!GetVersionExW(&vi) || vi.dwPlatformId == VER_PLATFORM_WIN32_NT) {

@@ -42,3 +42,22 @@ struct DLGFONTINFO {
     BYTE bCharSet;
 };
 BOOL GetDlgFontInfo(DLGFONTINFO* out);
+
+// Opening a dialog from a template so that the window carries the template id as its identifier
+// (GWLP_ID), as a page carries its page id: the constraint engine finds a dialog's feature rows by
+// it. While the scope lives, Proc() is the procedure to hand the platform: on the dialog's first
+// message it gives the window the template id (when it has no id yet), puts `proc` in its own place
+// and passes the message on, so the dialog's own WM_INITDIALOG already sees the id. Scopes nest (a
+// dialog may open another while it initialises).
+class TemplateIdScope {
+public:
+    TemplateIdScope(UINT templateId, DLGPROC proc);
+    ~TemplateIdScope();
+    TemplateIdScope(const TemplateIdScope&) = delete;
+    TemplateIdScope& operator=(const TemplateIdScope&) = delete;
+    DLGPROC Proc() const;
+
+private:
+    size_t depth_;
+    DLGPROC proc_;
+};

@@ -171,6 +171,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(BorderLine, "BorderLine", Plain)                                                                              \
     ROWS(BookletBinding_Port, "BookletBinding_Port", Plain)                                                            \
     ROWS(BookletBinding_Land, "BookletBinding_Land", Plain)                                                            \
+    ROWS(PrintPosition, nullptr, Plain) /* the print position radios' values */                                        \
     ROWS(FrontCover, "FrontCover", Plain)  /* the covers the driver prints */                                           \
     ROWS(FrontCover2, "FrontCover", Plain) /* the covers the device adds */                                            \
     ROWS(BackCover, "BackCover", Plain)                                                                                \

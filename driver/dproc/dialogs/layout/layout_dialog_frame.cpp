@@ -21,11 +21,6 @@ using DevHookFn = INT_PTR(WINAPI*)(UINT templateId, HWND dialog, UINT message, W
 
 BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result)
 {
-    // The constraint engine finds a dialog's feature rows by the window's id, and a dialog made from
-    // a template has none of its own: it takes its template id when it opens.
-    if (message == WM_INITDIALOG && GetWindowLongPtrW(dialog, GWLP_ID) == 0) {
-        SetWindowLongPtrW(dialog, GWLP_ID, static_cast<LONG_PTR>(templateId));
-    }
     auto hook = GetDevProcFn<DevHookFn>(DPS_DDProc_DlgProc);
     if (!hook) {
         return FALSE;

@@ -11,8 +11,7 @@
 #include "winplat/windows.h"
 
 // The device-dependent hook (DDProc_DlgProc of ZUNTAR_D, when bound) for template `templateId`:
-// TRUE, with its result in `result`, when it handled the message. At WM_INITDIALOG a dialog without
-// a window id takes `templateId` as its id first (the constraint engine's rows name dialogs by it).
+// TRUE, with its result in `result`, when it handled the message.
 BOOL RunLayoutDlgDevHook(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
 // The start of a layout dialog's procedure that keeps a settings backup: the device-dependent hook,

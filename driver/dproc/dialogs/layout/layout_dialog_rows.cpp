@@ -1,9 +1,13 @@
 // The display tables of the image shift, binding shift and print position dialogs: the rows that
-// name their controls ("Dlg_SetImgShiftMFP", "Dlg_SetBindShift", "Dlg_PrintPosition").
+// name their controls ("Dlg_SetImgShiftMFP", "Dlg_SetBindShift", "Dlg_PrintPosition"), and the
+// option table of the print position's radio buttons.
+#include <iterator>
+
 #include "dproc/dialogs/layout/bind_shift_ids.h"
 #include "dproc/dialogs/layout/image_shift_ids.h"
 #include "dproc/dialogs/layout/print_position_ids.h"
 #include "dproc/texts/disp_tables.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
@@ -54,3 +58,19 @@ DISPSTRING g_printPosition[] = {
 const DispTableDef kDispTable_Dlg_SetImgShiftMFP = {g_imgShift, nullptr};
 const DispTableDef kDispTable_Dlg_SetBindShift = {g_bindShift, nullptr};
 const DispTableDef kDispTable_Dlg_PrintPosition = {g_printPosition, nullptr};
+
+// The values of the print position's three radio buttons, by the keys the rules name them with:
+// the option list of the "PrintPosition" feature rows, which the rules grey and compare against.
+namespace {
+
+const OPTIONROW kPrintPosition[] = {
+    OptionRow("PrnPos_TopEdge", 0),
+    OptionRow("PrnPos_Center", 1),
+    OptionRow("PrnPos_BackEdge", 2),
+    OptionEndRow(),
+};
+OPTIONROW g_printPositionValues[std::size(kPrintPosition)];
+
+}  // namespace
+
+const OptionTableRows kOptionTable_PrintPosition = TableRows(kPrintPosition, g_printPositionValues);

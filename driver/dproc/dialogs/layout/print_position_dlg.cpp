@@ -78,11 +78,21 @@ void ShowValue(HWND dialog, BYTE value)
 
 LONG Constrain(HWND dialog, int ctrlId) { return DoConstraints(FALSE, dialog, nullptr, ctrlId, -1); }
 
+// Set while a radio's change is being checked. A warning or question of the rules takes the focus;
+// when it gives the focus back to the clicked radio, the radio clicks itself again: that click is
+// the same choice and is not checked a second time (it would ask again, without end).
+bool g_changing = false;
+
 void OnChange(HWND dialog, OEMDEV* oem, int ctrlId)
 {
+    if (g_changing) {
+        return;
+    }
+    g_changing = true;
     const BYTE kept = oem->nPrintPosition;
     oem->nPrintPosition = ValueFromRadios(dialog, kept);
     const LONG result = Constrain(dialog, ctrlId);
+    g_changing = false;
     if (result == CST_DECLINED || result == CST_REFUSED) {
         oem->nPrintPosition = kept;
     }

@@ -43,8 +43,8 @@ TEST_F(SampleTextsTest, EveryTableFilled)
     }
     for (int t = 0; t < OT_Count; ++t) {
         const auto id = static_cast<OptionTableId>(t);
-        if (id == OT_PerPageListName) {
-            continue;  // names of the user's lists, no texts of the model
+        if (id == OT_PerPageListName || id == OT_PrintPosition) {
+            continue;  // names of the user's lists; the values of radio buttons: no texts of the model
         }
         for (DWORD r = 0; r < OptionTableRowCount(id); ++r) {
             EXPECT_FALSE(OptionTableText(id, r).empty()) << OptionTableInfo(id).name << " " << OptionTableKey(id, r);

@@ -1,9 +1,10 @@
 // The Layout page as users meet it: the chapter list checked and normalised when the page is left
 // (a table of texts and the messages they give), the edit's cut of a long text, the layout fields
 // derived for the renderer, the print type remembered before a booklet, the binding position that
-// falls back to the list's first, an empty chapter list at apply, and the controls a model without
-// a feature hides.
+// falls back to the list's first, an empty chapter list at apply, the controls a model without a
+// feature hides, and the page on Windows NT 4 (own and hosted sheets).
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/combo_items.h"
+#include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
+#include "platctl/control.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
 
@@ -183,6 +186,62 @@ TEST_F(LayoutPageTest, DerivedLayoutFieldsForTheRenderer)
         EXPECT_EQ(oem.bNupBorder, c.bNupBorder);
         EXPECT_EQ(oem.bPosterBorder, c.bPosterBorder);
     }
+}
+
+// On Windows NT 4 leaving the page derives nothing beyond the N-up border: a booklet and a poster
+// keep one page a side, order 1 and no poster border, in the driver's own sheet and in a hosted
+// one; a hosted sheet on NT 4 offers no booklet at all (no Booklet print type, no booklet button).
+// Windows 2000 derives the same settings as the renderer needs them.
+TEST_F(LayoutPageTest, DerivedLayoutFieldsOnWindowsNt4)
+{
+    struct Case {
+        const char* what;
+        DWORD major;  // platform version
+        bool hosted;
+        BYTE bNup, nNup, nDuplex;
+        BYTE byNupPages, byBookletOrder, bNupBorder, bPosterBorder;
+    };
+    const Case cases[] = {
+        {"NT 4, driver booklet", 4, false, 0, 1, 3, 1, 1, 0, 0},
+        {"NT 4, poster 3x3 with margin lines", 4, false, 1, 8, 1, 1, 1, 0, 0},
+        {"NT 4, 2-up with border", 4, false, 1, 1, 1, 1, 1, 1, 0},
+        {"NT 4 hosted, poster 3x3 with margin lines", 4, true, 1, 8, 1, 1, 1, 0, 0},
+        {"NT 4 hosted, 2-up with border", 4, true, 1, 1, 2, 1, 1, 1, 0},
+        {"Windows 2000, driver booklet", 5, false, 0, 1, 3, 0, 2, 1, 0},
+        {"Windows 2000 hosted, poster 3x3 with margin lines", 5, true, 1, 8, 1, 1, 1, 2, 1},
+    };
+    StartPages(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZPlat_SetOsVersion(c.major, 0, c.major == 4 ? 1381 : 2195, VER_PLATFORM_WIN32_NT);
+        Oem().bNup = c.bNup;
+        Oem().nNup = c.nNup;
+        Oem().nDuplex = c.nDuplex;
+        Oem().nBookletOrder = 2;  // right binding, of the portrait pair
+        Oem().bBookletBorder = 1;
+        Oem().bNupBorder_ui = 1;
+        Oem().nPosterMarginLine = 1;
+        Oem().byNupPages = Oem().byBookletOrder = Oem().bNupBorder = Oem().bPosterBorder = 9;
+        auto hosted = std::make_unique<dproctest::HostedContext>(printer_, &Oem(), &Dm());
+        HWND page = c.hosted ? CreateDialogParamW(GetDlgResInst(), MAKEINTRESOURCEW(IDD_LAYOUT_PAGE), sheet_,
+                                                  &Prc_DocPaper2Proc, reinterpret_cast<LPARAM>(&hosted->ctx))
+                             : OpenPage(IDD_LAYOUT_PAGE, Prc_DocPaper2Proc);
+        ASSERT_NE(page, nullptr);
+        ShowWindow(page, SW_SHOW);
+        Notify(page, PSN_SETACTIVE);
+        const bool noBooklet = c.hosted && c.major == 4;
+        EXPECT_EQ(ComboIndexOf(page, IDC_LAYOUT_PRINT_TYPE, 3) < 0, noBooklet);
+        EXPECT_EQ(Visible(page, IDC_LAYOUT_BOOKLET), !noBooklet);
+        EXPECT_EQ(Notify(page, PSN_KILLACTIVE).result, FALSE);
+        EXPECT_EQ(Oem().nNup, c.nNup) << "the page read back what it showed";
+        EXPECT_EQ(Oem().nDuplex, c.nDuplex);
+        EXPECT_EQ(Oem().byNupPages, c.byNupPages);
+        EXPECT_EQ(Oem().byBookletOrder, c.byBookletOrder);
+        EXPECT_EQ(Oem().bNupBorder, c.bNupBorder);
+        EXPECT_EQ(Oem().bPosterBorder, c.bPosterBorder);
+        DestroyWindow(page);
+    }
+    ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
 }
 
 TEST_F(LayoutPageTest, BookletRemembersThePrintTypeBeforeIt)
