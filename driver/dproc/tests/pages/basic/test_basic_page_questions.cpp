@@ -10,6 +10,7 @@
 
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/custom_paper.h"
+#include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
@@ -400,6 +401,43 @@ TEST_F(BasicPageQuestionsTest, OneEnterOpensTheDialogOnce)
 
     EXPECT_EQ(ui_->PendingAnswers(), 0u);
     DestroyWindow(page);
+}
+
+// Choosing secure print (method 3) asks for the secure-print ID only when none is set: the user
+// setting dialog opens without one (left unanswered, it is cancelled and the old method comes
+// back) and never with one.
+TEST_F(BasicPageQuestionsTest, SecurePrintAsksForAnIdOnlyWithoutOne)
+{
+    struct Case {
+        const char* what;
+        const char* id;
+        size_t dialogs;
+        BYTE method;
+    };
+    const Case cases[] = {
+        {"an ID is set: nothing opens", "1234", 0, 3},
+        {"no ID: the user setting dialog, cancelled", "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartPages(
+            nullptr,
+            {{"OutputSecurePrint   \"Secure Print\"      id=1", "OutputSecurePrint   \"Secure Print\"      id=3"},
+             {"OutputStore         \"Store in Box\"      id=3", "OutputStore         \"Store in Box\"      id=7"}});
+        Oem().nOutputMethod = 0;
+        HWND page = OpenBasic();
+        ASSERT_NE(page, nullptr);
+        std::strcpy(Oem().szSecurePrintID, c.id);  // after the sheet took the stored credentials
+        const int secure = ItemOf(page, IDC_BASIC_OUTPUT_METHOD, 3);
+        ASSERT_GE(secure, 0);
+        ui_->Forget();
+        ASSERT_TRUE(platctl::Choose(GetDlgItem(page, IDC_BASIC_OUTPUT_METHOD), secure));
+        EXPECT_EQ(DialogsOf(*ui_, IDD_USER_SETTING), c.dialogs);
+        EXPECT_EQ(Oem().nOutputMethod, c.method);
+        DestroyWindow(page);
+        DestroyWindow(sheet_);
+        sheet_ = nullptr;
+    }
 }
 
 // The authentication button's choice: the middle-server login only with the model's interim
