@@ -272,9 +272,11 @@ LRESULT ButtonMessage(const WindowPtr& w, ButtonState* s, UINT msg, WPARAM wp, L
         if (w->style & BS_NOTIFY) {
             NotifyCommand(*w, BN_SETFOCUS);
         }
-        // A radio button that gets the focus otherwise than by a mouse press (keys, SetFocus) is
-        // clicked: an automatic one checks itself, and the parent hears BN_CLICKED.
-        if (IsRadio(t) && w->alive && !s->clicking && !s->dontClick && !KeyDown(VK_LBUTTON)) {
+        // An unchecked radio button that gets the focus otherwise than by a mouse press (keys,
+        // SetFocus) is clicked: an automatic one checks itself, and the parent hears BN_CLICKED.
+        // A checked one (Tab into its group, SetFocus back to it) is not.
+        if (IsRadio(t) && w->alive && s->check == BST_UNCHECKED && !s->clicking && !s->dontClick &&
+            !KeyDown(VK_LBUTTON)) {
             Clicked(w, *s);
         }
         return 0;

@@ -114,13 +114,14 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
          }},
         {"BM_CLICK on a radio button clicks it once", [&](HWND d, UiScript&) { SendMessageW(item(d, 14), BM_CLICK, 0, 0); },
          {Command(14, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 14), 1u); }},
-        // A radio button that gets the keyboard focus is clicked: arrows, Tab, SetFocus.
+        // An unchecked radio button that gets the keyboard focus is clicked (arrows, SetFocus); the
+        // checked one (12 here) is not.
         {"arrow key to the next radio button",
          [&](HWND d, UiScript& u) {
              SetFocus(item(d, 12));
              u.Press(VK_RIGHT);
          },
-         {Command(12, BN_CLICKED), AnyOf(WM_NEXTDLGCTL), Command(13, BN_CLICKED)},
+         {AnyOf(WM_NEXTDLGCTL), Command(13, BN_CLICKED)},
          [](HWND d) {
              EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
              EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
@@ -130,7 +131,13 @@ TEST_F(ControlTest, NotificationSequencesOfUserActions)
              SetFocus(item(d, 11));
              u.Press(VK_TAB);
          },
-         {AnyOf(WM_NEXTDLGCTL), Command(12, BN_CLICKED)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 12), 1u); }},
+         {AnyOf(WM_NEXTDLGCTL)}, [](HWND d) { EXPECT_EQ(IsDlgButtonChecked(d, 12), 1u); }},
+        {"SetFocus on an unchecked radio button", [&](HWND d, UiScript&) { SetFocus(item(d, 13)); },
+         {Command(13, BN_CLICKED)},
+         [](HWND d) {
+             EXPECT_EQ(IsDlgButtonChecked(d, 12), 0u);
+             EXPECT_EQ(IsDlgButtonChecked(d, 13), 1u);
+         }},
         {"BM_SETDONTCLICK: the focus reaches a radio button without a click",
          [&](HWND d, UiScript& u) {
              SendMessageW(item(d, 12), BM_SETDONTCLICK, TRUE, 0);

@@ -299,14 +299,17 @@ TEST_F(DialogTest, KeyboardNavigationAndDefaultButtons)
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 21)) << "arrows move within the group";
     EXPECT_EQ(IsDlgButtonChecked(dlg, 21), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(IsDlgButtonChecked(dlg, 20), static_cast<UINT>(BST_UNCHECKED));
-    // Each radio button clicked itself as the keys brought it the focus.
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0].first, 20);
-    EXPECT_EQ(commands[1].first, 21);
+    // Tab reached the checked button, which stays as it is; the arrow's unchecked one clicked itself.
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].first, 21);
     ui().Press(VK_TAB);
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 30)) << "Tab leaves the group from its checked button";
     ui().PressWith(VK_TAB, {VK_SHIFT});
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 21)) << "back to the group's checked button, which has the tab stop";
+    EXPECT_EQ(commands.size(), 1u) << "coming back to the checked button clicks nothing";
+    SetFocus(GetDlgItem(dlg, 20));  // SetFocus on an unchecked button clicks it
+    EXPECT_EQ(commands.size(), 2u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 20), static_cast<UINT>(BST_CHECKED));
 
     commands.clear();
     SetFocus(GetDlgItem(dlg, 10));
