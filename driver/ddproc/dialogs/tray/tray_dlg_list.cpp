@@ -15,6 +15,10 @@ namespace {
 constexpr int kComboIds[TDC_Count] = {IDC_TRAYDLG_SIZE,   IDC_TRAYDLG_ORIENT, IDC_TRAYDLG_TYPE,
                                       IDC_TRAYDLG_WEIGHT, IDC_TRAYDLG_COLOR,  IDC_TRAYDLG_HOLE};
 constexpr int kMaxTrays = kSourceTrayRows;
+// Display texts of the option rows, tray rows and headings: at most 48 characters.
+constexpr size_t kTextChars = 48;
+static_assert(sizeof OPTIONROW::szText / sizeof(WCHAR) <= kTextChars &&
+              sizeof INTRAYROW::szText / sizeof(WCHAR) <= kTextChars && sizeof TrayDlgColumn::text / sizeof(WCHAR) <= kTextChars);
 constexpr int kColumnPad = 20;
 constexpr int kOrientIconRoom = 16;
 constexpr int kOrientColumn = 2;
@@ -171,7 +175,7 @@ void BuildTrayDlgColumns(HWND dialog)
         if (combo >= TDC_Weight && !Shown(combo)) {
             continue;
         }
-        WCHAR text[std::size(table[c].text) + 1] = {};
+        WCHAR text[kTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), table[c].text);
         const bool last = type3 ? combo == TDC_Type : combo == TDC_Hole;
         int width =
@@ -217,7 +221,7 @@ int FillTrayDlgList(HWND dialog, const UICONTEXT* ctx)
         SOURCETRAY& tray = dev->SourceTray[n];
         CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
         tray.nTrayId = row->hd.nId;
-        WCHAR text[std::size(row->szText) + 1] = {};
+        WCHAR text[kTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -345,7 +349,7 @@ void FillTrayDlgCombo(HWND dialog, int combo)
     }
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     for (const OPTIONROW* row = ComboList(combo); row && row->hd.szKey[0]; ++row) {
-        WCHAR text[std::size(row->szText) + 1] = {};
+        WCHAR text[kTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
         const LRESULT i = SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (i >= 0) {
@@ -414,7 +418,7 @@ void DrawTrayDlgComboItem(const DRAWITEMSTRUCT* item)
             left = item->rcItem.left + kColumnPad;
         }
         if (row) {
-            WCHAR text[std::size(row->szText) + 1] = {};
+            WCHAR text[kTextChars + 1] = {};
             CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(selected   ? COLOR_HIGHLIGHTTEXT

@@ -47,7 +47,9 @@ constexpr int kTrayWidthPercent = 20;
 constexpr int kTrayWidthExtra = 20;
 constexpr int kAttrWidthPercent[MA_Count] = {25, 20, 15, 10};
 
-constexpr int kMaxTrays = kSourceTrayRows;  // the rows of PTInfoEach and of the device option block
+constexpr int kMaxTrays = kSourceTrayRows;
+constexpr size_t kMediaTextChars = sizeof MEDIAROW::szText / sizeof(WCHAR);
+constexpr size_t kTrayTextChars = sizeof INTRAYROW::szText / sizeof(WCHAR);  // the rows of PTInfoEach and of the device option block
 constexpr int kItemHeight = 16;
 constexpr int kMsgCaption = 0;
 constexpr int kMsgSelectOneTray = 162;
@@ -211,7 +213,7 @@ void FillAttrCombos(HWND dialog)
         }
         SendMessageW(combo, CB_RESETCONTENT, 0, 0);
         for (const MEDIAROW* row = AttrList(a); row && row->hd.szKey[0]; ++row) {
-            WCHAR text[std::size(row->szText) + 1] = {};
+            WCHAR text[kMediaTextChars + 1] = {};
             CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
             const LRESULT i = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
             if (i >= 0) {
@@ -255,7 +257,7 @@ void DrawAttrComboItem(HWND dialog, const DRAWITEMSTRUCT* item)
         FillItemBackground(item, 0);
         const MEDIAROW* row = ComboRow(dialog, static_cast<int>(item->CtlID), static_cast<LRESULT>(item->itemID));
         if (row) {
-            WCHAR text[std::size(row->szText) + 1] = {};
+            WCHAR text[kMediaTextChars + 1] = {};
             CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
             DrawItemIconText(item, row->hd.nFlag ? row->hd.dwIconId : 0, text);
         }
@@ -339,7 +341,7 @@ void RefreshTrayCells(HWND dialog, int row)
         if (!found) {
             continue;  // the cell keeps what it showed
         }
-        WCHAR text[std::size(found->szText) + 1] = {};
+        WCHAR text[kMediaTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), found->szText);
         LVITEMW item{};
         item.iSubItem = cell;
@@ -398,7 +400,7 @@ void BuildDocumentList(HWND dialog)
     const INTRAYROW* trays[kMaxTrays] = {};
     const int count = ModelTrays(trays);
     for (int n = 0; n < count; ++n) {
-        WCHAR text[std::size(trays[n]->szText) + 1] = {};
+        WCHAR text[kTrayTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), trays[n]->szText);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_PARAM;

@@ -23,7 +23,6 @@
 
 namespace {
 
-using Launcher = INT_PTR (*)(HWND, LPARAM);
 using dproctest::ComboIndexOf;
 
 // The sample model's media ids.
@@ -76,6 +75,19 @@ LONG ComboSelId(HWND dialog, int id)
     return sel >= 0 && sel < static_cast<LRESULT>(ids.size()) ? ids[static_cast<size_t>(sel)] : -1;
 }
 
+// Clicks row `row` of list `id` (scrolled into view first), as the user picks a row.
+bool ClickListRow(testkit::UiScript& ui, HWND dialog, int id, int row)
+{
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
+        return false;
+    }
+    return ui.ClickAt(list, r.left + 30, (r.top + r.bottom) / 2);
+}
+
 class MediaTypeDialogTest : public sheettest::SheetSessionTest {
 protected:
     // The model's edits for the fixture's printer; none: the sample model as built.
@@ -104,9 +116,10 @@ protected:
     }
 
     // Opens the document sheet on the Basic page, lets `prepare` set the live settings (and the
-    // device option block), opens the dialog through its launcher with the page's context and runs
-    // `drive` while it is up; `after` sees the settings once it has ended. The sheet is cancelled.
-    INT_PTR Run(const char* launcherName, UINT templateId, const std::function<void(OEMDEV&, DEVOPTION&)>& prepare,
+    // device option block), presses the page's button of the dialog (1287: by tray, 1898: the
+    // automatic tray) and runs `drive` while the dialog is up; `after` sees the settings once the
+    // page has taken the dialog's result. The sheet is cancelled. The dialog's result.
+    INT_PTR Run(UINT templateId, const std::function<void(OEMDEV&, DEVOPTION&)>& prepare,
                 const std::function<void(HWND, OEMDEV&)>& drive, const std::function<void(const OEMDEV&)>& after)
     {
         INT_PTR result = -1;
@@ -124,10 +137,15 @@ protected:
             if (prepare) {
                 prepare(*oem, *dev);
             }
-            auto launcher = reinterpret_cast<Launcher>(GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), launcherName));
-            ASSERT_NE(launcher, nullptr) << launcherName;
             s.Ui().AnswerDialog(templateId, [&](HWND d) { drive(d, *oem); });
-            result = launcher(page, reinterpret_cast<LPARAM>(ctx));
+            // The button as the page receives its click (it may be hidden for the current source).
+            const int button = templateId == IDD_MEDIA_TYPE ? IDC_BASIC_TRAY_SETTING : IDC_BASIC_MEDIA_DETAIL;
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
+            const auto dialogs = s.Ui().Dialogs();
+            ASSERT_FALSE(dialogs.empty());
+            EXPECT_EQ(dialogs.back().templateId, templateId);
+            result = dialogs.back().result;
             if (after) {
                 after(*oem);
             }
@@ -137,25 +155,16 @@ protected:
     INT_PTR RunByTray(const std::function<void(OEMDEV&, DEVOPTION&)>& prepare,
                       const std::function<void(HWND, OEMDEV&)>& drive, const std::function<void(const OEMDEV&)>& after)
     {
-        return Run("PopupMediaTypeDlg", IDD_MEDIA_TYPE, prepare, drive, after);
+        return Run(IDD_MEDIA_TYPE, prepare, drive, after);
     }
     INT_PTR RunAuto(const std::function<void(OEMDEV&, DEVOPTION&)>& prepare,
                     const std::function<void(HWND, OEMDEV&)>& drive, const std::function<void(const OEMDEV&)>& after)
     {
-        return Run("PopupMediaTypeAutoDlg", IDD_MEDIA_TYPE_AUTO, prepare, drive, after);
+        return Run(IDD_MEDIA_TYPE_AUTO, prepare, drive, after);
     }
 
     // Clicks row `row` of the document's tray list, as the user picks a tray.
-    bool ClickRow(HWND dialog, int row)
-    {
-        HWND list = GetDlgItem(dialog, IDC_MT_DOC_LIST);
-        RECT r{};
-        r.left = LVIR_BOUNDS;
-        if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
-            return false;
-        }
-        return ui().ClickAt(list, r.left + 30, (r.top + r.bottom) / 2);
-    }
+    bool ClickRow(HWND dialog, int row) { return ClickListRow(*ui_, dialog, IDC_MT_DOC_LIST, row); }
     bool ChooseId(HWND dialog, int combo, LONG id)
     {
         const int index = ComboIndexOf(dialog, combo, id);
@@ -185,18 +194,19 @@ TEST_F(MediaTypeDialogTest, StartsOnTheJobsTrayAndOkKeepsOnlyTheTrayMedia)
                 oem.nDefaultSource = c.source;
                 oem.nMediaType = kPlain;
                 oem.PTInfoEach[1].nPaperType2 = kPlain;
+                oem.PTInfoEach[2].nPaperType2 = kPlain;
             },
             [&](HWND d, OEMDEV& oem) {
                 EXPECT_EQ(SelectedRow(d), c.startRow);
-                EXPECT_EQ(oem.nDefaultSource, c.sourceWhileOpen);
+                EXPECT_EQ(+oem.nDefaultSource, c.sourceWhileOpen);
                 // Tray 2, then Thick Paper 1 for it: the tray is the job's source while open and
                 // the type is also the document's media type.
                 ASSERT_TRUE(ClickRow(d, 1));
                 EXPECT_EQ(SelectedRow(d), 1);
-                EXPECT_EQ(oem.nDefaultSource, kTray2);
+                EXPECT_EQ(+oem.nDefaultSource, kTray2);
                 ASSERT_TRUE(ChooseId(d, IDC_MT_TYPE, kThick1));
-                EXPECT_EQ(oem.PTInfoEach[1].nPaperType2, kThick1);
-                EXPECT_EQ(oem.nMediaType, kThick1);
+                EXPECT_EQ(+oem.PTInfoEach[1].nPaperType2, kThick1);
+                EXPECT_EQ(+oem.nMediaType, kThick1);
                 EXPECT_EQ(Cell(d, IDC_MT_DOC_LIST, 1, 1), u"Thick Paper 1 (106-163 g/m²)");
                 if (c.source == kAutoTray) {
                     testkit::SaveWindowPicture(d, "dialogs", "media-type-by-tray");
@@ -204,9 +214,9 @@ TEST_F(MediaTypeDialogTest, StartsOnTheJobsTrayAndOkKeepsOnlyTheTrayMedia)
                 ui().Click(d, IDOK);
             },
             [&](const OEMDEV& oem) {
-                EXPECT_EQ(oem.nDefaultSource, c.source) << "the job's tray is put back";
-                EXPECT_EQ(oem.nMediaType, kPlain) << "the document's media type is put back";
-                EXPECT_EQ(oem.PTInfoEach[1].nPaperType2, kThick1) << "the tray's media stays";
+                EXPECT_EQ(+oem.nDefaultSource, c.source) << "the job's tray is put back";
+                EXPECT_EQ(+oem.nMediaType, kPlain) << "the document's media type is put back";
+                EXPECT_EQ(+oem.PTInfoEach[1].nPaperType2, kThick1) << "the tray's media stays";
             });
         EXPECT_EQ(result, IDOK);
         EXPECT_TRUE(ui().MessageBoxes().empty());
@@ -301,15 +311,15 @@ TEST_F(MediaTypeDialogTest, CopyTakesThePrintersMediaButNotItsUnknownValues)
             ui().Click(d, IDOK);
         },
         [&](const OEMDEV& oem) {
-            EXPECT_EQ(oem.PTInfoEach[0].nPaperType2, kThick2);
-            EXPECT_EQ(oem.PTInfoEach[0].nPaperWeight, kWeight3);
-            EXPECT_EQ(oem.PTInfoEach[0].nPaperColor, 257) << "-1 is not copied";
-            EXPECT_EQ(oem.PTInfoEach[0].nPaperPrePunched, 1) << "255 is not copied";
-            EXPECT_EQ(oem.PTInfoEach[1].nPaperType2, kRecycled);
-            EXPECT_EQ(oem.PTInfoEach[1].nPaperColor, kBlue);
-            EXPECT_EQ(oem.PTInfoEach[1].nPaperPrePunched, 3);
-            EXPECT_EQ(oem.PTInfoEach[2].nPaperType2, kPlain) << "an unknown type is not copied";
-            EXPECT_EQ(oem.PTInfoEach[2].nPaperWeight, 258);
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperType2, kThick2);
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperWeight, kWeight3);
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperColor, 257) << "-1 is not copied";
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperPrePunched, 1) << "255 is not copied";
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperType2, kRecycled);
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperColor, kBlue);
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperPrePunched, 3);
+            EXPECT_EQ(+oem.PTInfoEach[2].nPaperType2, kPlain) << "an unknown type is not copied";
+            EXPECT_EQ(+oem.PTInfoEach[2].nPaperWeight, 258);
         });
     EXPECT_EQ(result, IDOK);
 }
@@ -330,8 +340,8 @@ TEST_F(MediaTypeDialogTest, ADeclinedTrayIsNotSelectedAndItsReselectionIsNotACho
             ASSERT_EQ(SelectedRow(d), 0);
             ClickRow(d, 1);
             EXPECT_EQ(SelectedRow(d), 0) << "the declined tray is not selected";
-            EXPECT_EQ(oem.nDefaultSource, kTray1);
-            EXPECT_EQ(oem.nStapleMode, kOneStapleLeftTop);
+            EXPECT_EQ(+oem.nDefaultSource, kTray1);
+            EXPECT_EQ(+oem.nStapleMode, kOneStapleLeftTop);
             EXPECT_EQ(ComboSelId(d, IDC_MT_TYPE), kPlain) << "the combos show Tray 1 again";
             EXPECT_TRUE(Enabled(d, IDC_MT_TYPE));
             ui().Click(d, IDCANCEL);
@@ -349,23 +359,23 @@ TEST_F(MediaTypeDialogTest, WithoutPermissionTheChoicesAreLockedInBothDialogs)
     ui().AnswerPropertySheet([&](HWND sheet) {
         HWND page = platctl::PickPage(sheet, IDD_BASIC_PAGE);
         ASSERT_NE(page, nullptr);
-        auto* ctx = reinterpret_cast<const UICONTEXT*>(GetWindowLongPtrW(page, DWLP_USER));
-        auto open = [&](const char* name, UINT templateId, std::vector<int> locked) {
-            auto launcher = reinterpret_cast<Launcher>(GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), name));
-            ASSERT_NE(launcher, nullptr);
+        auto open = [&](UINT templateId, int button, std::vector<int> locked) {
             ui().AnswerDialog(templateId, [&](HWND d) {
                 for (int id : locked) {
-                    EXPECT_FALSE(Enabled(d, id)) << name << " " << id;
+                    EXPECT_FALSE(Enabled(d, id)) << templateId << " " << id;
                 }
                 EXPECT_TRUE(Enabled(d, IDOK));
                 ++checked;
                 ui().Click(d, IDOK);
             });
-            EXPECT_EQ(launcher(page, reinterpret_cast<LPARAM>(ctx)), IDOK) << name;
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
+            ASSERT_FALSE(ui().Dialogs().empty());
+            EXPECT_EQ(ui().Dialogs().back().result, IDOK) << templateId;
         };
-        open("PopupMediaTypeDlg", IDD_MEDIA_TYPE,
+        open(IDD_MEDIA_TYPE, IDC_BASIC_TRAY_SETTING,
              {IDC_MT_DOC_GROUP, IDC_MT_DEV_GROUP, IDC_MT_TYPE, IDC_MT_WEIGHT, IDC_MT_COLOR, IDC_MT_HOLE, IDC_MT_COPY});
-        open("PopupMediaTypeAutoDlg", IDD_MEDIA_TYPE_AUTO,
+        open(IDD_MEDIA_TYPE_AUTO, IDC_BASIC_MEDIA_DETAIL,
              {IDC_MT_DEV_GROUP, IDC_MT_TYPE, IDC_MT_WEIGHT, IDC_MT_COLOR, IDC_MT_HOLE, IDC_MT_DEFAULT});
         platctl::PressSheetButton(sheet, PSBTN_CANCEL);
     });
@@ -418,14 +428,14 @@ TEST_F(MediaTypeDialogTest, AutoDialogChoosesTheAutomaticTraysMedia)
             }
             ASSERT_TRUE(ChooseId(d, IDC_MT_TYPE, kThick1));
             ASSERT_TRUE(ChooseId(d, IDC_MT_COLOR, kBlue));
-            EXPECT_EQ(oem.PTInfoAuto.nPaperType2, kThick1);
-            EXPECT_EQ(oem.PTInfoEach[0].nPaperType2, kPlain) << "the job's own tray is not the one edited";
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperType2, kThick1);
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperType2, kPlain) << "the job's own tray is not the one edited";
             testkit::SaveWindowPicture(d, "dialogs", "media-type-auto");
             ui().Click(d, IDOK);
         },
         [&](const OEMDEV& oem) {
-            EXPECT_EQ(oem.PTInfoAuto.nPaperType2, kThick1);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperColor, kBlue);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperType2, kThick1);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperColor, kBlue);
         });
     EXPECT_EQ(result, IDOK);
 }
@@ -445,16 +455,16 @@ TEST_F(MediaTypeDialogTest, AutoDialogKeepsARefusedTypeAndDefaultAsksNothing)
         },
         [&](HWND d, OEMDEV& oem) {
             ChooseId(d, IDC_MT_TYPE, kOhp);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperType2, kRecycled) << "declined";
-            EXPECT_EQ(oem.nMediaType, kRecycled);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperType2, kRecycled) << "declined";
+            EXPECT_EQ(+oem.nMediaType, kRecycled);
             EXPECT_EQ(ComboSelId(d, IDC_MT_TYPE), kRecycled);
             EXPECT_EQ(ui().MessageBoxes().size(), 1u);
             // Default: the model's defaults, no rules run.
             ui().Click(d, IDC_MT_DEFAULT);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperType2, kPlain);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperWeight, 257);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperColor, 257);
-            EXPECT_EQ(oem.PTInfoAuto.nPaperPrePunched, 1);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperType2, kPlain);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperWeight, 257);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperColor, 257);
+            EXPECT_EQ(+oem.PTInfoAuto.nPaperPrePunched, 1);
             EXPECT_EQ(ComboSelId(d, IDC_MT_HOLE), 1);
             EXPECT_EQ(ui().MessageBoxes().size(), 1u);
             ui().Click(d, IDOK);
@@ -512,8 +522,8 @@ TEST_F(MediaTypeDialogTest, TheMediaChosenForTray2ReachesTheJobPrintedFromTray2)
     ASSERT_EQ(r.result, IDOK);
     ASSERT_GE(r.devMode.size(), sizeof(DOCDMODE));
     const auto* dm = reinterpret_cast<const DOCDMODE*>(r.devMode.data());
-    EXPECT_EQ(dm->oemDev.PTInfoEach[1].nPaperType2, kThick1);
-    EXPECT_EQ(dm->oemDev.nDefaultSource, kTray2);
+    EXPECT_EQ(+dm->oemDev.PTInfoEach[1].nPaperType2, kThick1);
+    EXPECT_EQ(+dm->oemDev.nDefaultSource, kTray2);
     const std::string listing = PrintText(r.devMode, "thick paper\n", "tray2_thick", ZUNTAR_EXE, PXLDUMP_EXE);
     EXPECT_NE(listing.find("MediaType"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Thick"), std::string::npos) << listing;
@@ -544,17 +554,6 @@ DEVOPTION StoredDevOption(const sheettest::SheetResult& r)
 }
 
 int Rows(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageW(dialog, id, LVM_GETITEMCOUNT, 0, 0)); }
-
-bool ClickListRow(testkit::UiScript& ui, HWND dialog, int id, int row)
-{
-    HWND list = GetDlgItem(dialog, id);
-    RECT r{};
-    r.left = LVIR_BOUNDS;
-    if (!SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) {
-        return false;
-    }
-    return ui.ClickAt(list, r.left + 30, (r.top + r.bottom) / 2);
-}
 
 class TraySettingTest : public MediaTypeDialogTest {
 protected:
@@ -591,7 +590,7 @@ TEST_F(TraySettingTest, Type1ListsEveryTrayAndTheChosenMediaReachPrinterData)
         EXPECT_EQ(Cell(d, kTrayList, 2, 0), u"Tray 3");
         ASSERT_TRUE(ClickListRow(ui(), d, kTrayList, 2));
         ASSERT_TRUE(ChooseId(d, kTrayType, kThick1));
-        EXPECT_EQ(dev.SourceTray[2].PaperType, kThick1);
+        EXPECT_EQ(+dev.SourceTray[2].PaperType, kThick1);
         EXPECT_EQ(Cell(d, kTrayList, 2, 3), u"Thick Paper 1 (106-163 g/m²)");
         // Another tray: the combos show its media.
         dev.SourceTray[0].PaperType = kRecycled;
@@ -606,7 +605,7 @@ TEST_F(TraySettingTest, Type1ListsEveryTrayAndTheChosenMediaReachPrinterData)
     ASSERT_TRUE(r.shown);
     const DEVOPTION dev = StoredDevOption(r);
     EXPECT_STREQ(std::string(dev.SourceTray[2].szKey, strnlen(dev.SourceTray[2].szKey, 32)).c_str(), "InTray3");
-    EXPECT_EQ(dev.SourceTray[2].PaperType, kThick1);
+    EXPECT_EQ(+dev.SourceTray[2].PaperType, kThick1);
 }
 
 class TraySettingType2Test : public TraySettingTest {
@@ -625,13 +624,13 @@ TEST_F(TraySettingType2Test, Type2HasNoWeightAndItsMediaReachPrinterData)
         ASSERT_TRUE(ClickListRow(ui(), d, kTrayList, 2));
         ASSERT_TRUE(ChooseId(d, kTrayType, kThick2));
         ASSERT_TRUE(ChooseId(d, kTrayColor, kBlue));
-        EXPECT_EQ(dev.SourceTray[2].PaperColor, kBlue);
+        EXPECT_EQ(+dev.SourceTray[2].PaperColor, kBlue);
         testkit::SaveWindowPicture(d, "dialogs", "tray-setting-type2");
         ui().Click(d, IDOK);
     });
     const DEVOPTION dev = StoredDevOption(r);
-    EXPECT_EQ(dev.SourceTray[2].PaperType, kThick2);
-    EXPECT_EQ(dev.SourceTray[2].PaperColor, kBlue);
+    EXPECT_EQ(+dev.SourceTray[2].PaperType, kThick2);
+    EXPECT_EQ(+dev.SourceTray[2].PaperColor, kBlue);
 }
 
 TEST_F(TraySettingType2Test, CancelPutsBackTheOfferedFieldsOfEveryTrayButNotWeight)
@@ -651,11 +650,11 @@ TEST_F(TraySettingType2Test, CancelPutsBackTheOfferedFieldsOfEveryTrayButNotWeig
             ui().Click(d, IDCANCEL);
             for (int row = 0; row < kSourceTrayRows; ++row) {
                 SCOPED_TRACE(row);
-                EXPECT_EQ(dev.SourceTray[row].PaperType, before[row].PaperType);
-                EXPECT_EQ(dev.SourceTray[row].PaperSize, before[row].PaperSize);
-                EXPECT_EQ(dev.SourceTray[row].PaperColor, before[row].PaperColor);
+                EXPECT_EQ(+dev.SourceTray[row].PaperType, before[row].PaperType);
+                EXPECT_EQ(+dev.SourceTray[row].PaperSize, before[row].PaperSize);
+                EXPECT_EQ(+dev.SourceTray[row].PaperColor, before[row].PaperColor);
             }
-            EXPECT_EQ(dev.SourceTray[1].PaperWeight, 4242);
+            EXPECT_EQ(+dev.SourceTray[1].PaperWeight, 4242);
         },
         PSBTN_CANCEL);
     EXPECT_TRUE(r.shown);
@@ -686,7 +685,7 @@ TEST_F(TwelveTrayModelTest, AModelOfTwelveTraysListsTen)
             EXPECT_STREQ(std::string(dev.SourceTray[9].szKey, strnlen(dev.SourceTray[9].szKey, 32)).c_str(), "InTray8");
             ASSERT_TRUE(ClickListRow(ui(), d, kTrayList, 9));
             ASSERT_TRUE(ChooseId(d, kTrayType, kThick1));
-            EXPECT_EQ(dev.SourceTray[9].PaperType, kThick1);
+            EXPECT_EQ(+dev.SourceTray[9].PaperType, kThick1);
             ui().Click(d, IDCANCEL);
         },
         PSBTN_CANCEL);
