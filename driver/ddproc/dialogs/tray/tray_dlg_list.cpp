@@ -1,5 +1,6 @@
 #include "ddproc/dialogs/tray/tray_dlg_list.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "common/model/model_info.h"
@@ -18,7 +19,8 @@ constexpr int kMaxTrays = kSourceTrayRows;
 // Display texts of the option rows, tray rows and headings: at most 48 characters.
 constexpr size_t kTextChars = 48;
 static_assert(sizeof OPTIONROW::szText / sizeof(WCHAR) <= kTextChars &&
-              sizeof INTRAYROW::szText / sizeof(WCHAR) <= kTextChars && sizeof TrayDlgColumn::text / sizeof(WCHAR) <= kTextChars);
+              sizeof INTRAYROW::szText / sizeof(WCHAR) <= kTextChars &&
+              sizeof TrayDlgColumn::text / sizeof(WCHAR) <= kTextChars);
 constexpr int kColumnPad = 20;
 constexpr int kOrientIconRoom = 16;
 constexpr int kOrientColumn = 2;
@@ -71,6 +73,25 @@ SELFDMODE* OwnBundle(const UICONTEXT* ctx)
     }
     const auto* session = reinterpret_cast<const SHEETINSTANCE*>(ctx->lParam);
     return session->byForm == 0 ? session->pCurBundle : nullptr;
+}
+
+int WidestTrayName(HWND list)
+{
+    const MODELINFO* mi = GetDDProcModelInfo();
+    const LONG autoId = GetAutoTrayId();
+    int widest = 0;
+    int n = 0;
+    for (const INTRAYROW* row = mi ? mi->pInTray : nullptr; row && row->hd.szKey[0] && n < kMaxTrays; ++row) {
+        if (row->hd.nId == autoId) {
+            continue;
+        }
+        WCHAR text[kTextChars + 1] = {};
+        CopyWideCut(text, static_cast<DWORD>(std::size(text)), row->szText);
+        widest = std::max(widest,
+                          static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))));
+        ++n;
+    }
+    return widest;
 }
 
 }  // namespace
@@ -178,10 +199,15 @@ void BuildTrayDlgColumns(HWND dialog)
         WCHAR text[kTextChars + 1] = {};
         CopyWideCut(text, static_cast<DWORD>(std::size(text)), table[c].text);
         const bool last = type3 ? combo == TDC_Type : combo == TDC_Hole;
-        int width =
-            static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))) + 2 * margin;
+        int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+        if (c == 0) {
+            // The trays' names are longer than their heading: the column fits the longest one.
+            width = std::max(width, WidestTrayName(list));
+        }
+        width += 2 * margin;
         if (last) {
-            width = client.right - client.left - sum;
+            // The rest of the list's width, and never narrower than the heading.
+            width = std::max(width + kColumnPad, static_cast<int>(client.right - client.left) - sum);
         } else {
             width += kColumnPad;
             sum += width;

@@ -525,8 +525,11 @@ TEST_F(MediaTypeDialogTest, TheMediaChosenForTray2ReachesTheJobPrintedFromTray2)
     EXPECT_EQ(+dm->oemDev.PTInfoEach[1].nPaperType2, kThick1);
     EXPECT_EQ(+dm->oemDev.nDefaultSource, kTray2);
     const std::string listing = PrintText(r.devMode, "thick paper\n", "tray2_thick", ZUNTAR_EXE, PXLDUMP_EXE);
-    EXPECT_NE(listing.find("MediaType"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("Thick"), std::string::npos) << listing;
+    // The page asks for the thick paper of the model's PCL XL media names.
+    const size_t page = listing.find("BeginPage ");
+    ASSERT_NE(page, std::string::npos) << listing;
+    const std::string beginPage = listing.substr(page, listing.find('\n', page) - page);
+    EXPECT_NE(beginPage.find("MediaType=ubyte_array(\"Thick\")"), std::string::npos) << beginPage;
 }
 
 }  // namespace
