@@ -49,7 +49,8 @@ constexpr int kAttrWidthPercent[MA_Count] = {25, 20, 15, 10};
 
 constexpr int kMaxTrays = kSourceTrayRows;
 constexpr size_t kMediaTextChars = sizeof MEDIAROW::szText / sizeof(WCHAR);
-constexpr size_t kTrayTextChars = sizeof INTRAYROW::szText / sizeof(WCHAR);  // the rows of PTInfoEach and of the device option block
+constexpr size_t kTrayTextChars =
+    sizeof INTRAYROW::szText / sizeof(WCHAR);  // the rows of PTInfoEach and of the device option block
 constexpr int kItemHeight = 16;
 constexpr int kMsgCaption = 0;
 constexpr int kMsgSelectOneTray = 162;
@@ -911,21 +912,62 @@ int CopyDeviceTrayMedia(OEMDEV* oem, const SOURCETRAY* trays, int count, const b
     return touched;
 }
 
-INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// What the two procedures share. The device-dependent hook first, then the combo tips; commands and
+// notifications are ignored until WM_INITDIALOG stored the context; WM_DESTROY runs `onDestroy`
+// before the settings backup is dropped. TRUE, with the result in `result`, when the message is
+// done; otherwise the procedure's own switch follows, then MediaDlgCommonMessage.
+BOOL MediaDlgPrologue(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void (*onDestroy)(HWND),
+                      INT_PTR* result)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_MEDIA_TYPE, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
+    if (RunLayoutDlgDevHook(templateId, dialog, message, wParam, lParam, result)) {
+        return TRUE;
     }
     ComboTipsDlgHook(dialog, message, wParam, lParam);
     if ((message == WM_COMMAND || message == WM_NOTIFY) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
+        *result = FALSE;
+        return TRUE;
     }
     if (message == WM_DESTROY) {
-        EndByTray(dialog);
+        onDestroy(dialog);
     }
     if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        *result = TRUE;
         return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR MediaDlgCommonMessage(const DWORD* helpMap, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DRAWITEM:
+        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_MEASUREITEM:
+        return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void EndAuto(HWND dialog)
+{
+    Unsubclass(dialog, IDC_MT_DEV_LIST, g_state.devProc);
+    SetTrayMediaDlgMode(0);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR result = 0;
+    if (MediaDlgPrologue(IDD_MEDIA_TYPE, dialog, message, wParam, lParam, &EndByTray, &result)) {
+        return result;
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -949,50 +991,23 @@ INT_PTR CALLBACK Prc_DlgMediaTypeProc(HWND dialog, UINT message, WPARAM wParam, 
         }
         return FALSE;
     }
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_MEASUREITEM:
-        return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap130, message, wParam, lParam);
-        return TRUE;
     default:
-        return FALSE;
+        return MediaDlgCommonMessage(kHelpMap130, dialog, message, wParam, lParam);
     }
 }
 
 INT_PTR CALLBACK Prc_DlgMediaTypeAutoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_MEDIA_TYPE_AUTO, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        Unsubclass(dialog, IDC_MT_DEV_LIST, g_state.devProc);
-        SetTrayMediaDlgMode(0);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
+    INT_PTR result = 0;
+    if (MediaDlgPrologue(IDD_MEDIA_TYPE_AUTO, dialog, message, wParam, lParam, &EndAuto, &result)) {
+        return result;
     }
     switch (message) {
     case WM_INITDIALOG:
         return InitAuto(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
     case WM_COMMAND:
         return CommandAuto(dialog, wParam);
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_MEASUREITEM:
-        return OnMeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap164, message, wParam, lParam);
-        return TRUE;
     default:
-        return FALSE;
+        return MediaDlgCommonMessage(kHelpMap164, dialog, message, wParam, lParam);
     }
 }

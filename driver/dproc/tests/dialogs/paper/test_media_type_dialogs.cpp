@@ -578,7 +578,14 @@ protected:
                     shown = true;
                     drive(d, *dev);
                 });
-                ASSERT_TRUE(s.Ui().Click(page, kTraySettingButton));
+                if (IsWindowEnabled(GetDlgItem(page, kTraySettingButton))) {
+                    ASSERT_TRUE(s.Ui().Click(page, kTraySettingButton));
+                } else {
+                    // Without permission the page locks its button; the hook still opens the
+                    // dialog for the click the page receives.
+                    SendMessageW(page, WM_COMMAND, kTraySettingButton,
+                                 reinterpret_cast<LPARAM>(GetDlgItem(page, kTraySettingButton)));
+                }
                 EXPECT_TRUE(shown) << "template " << templateId;
             },
             end);
@@ -609,6 +616,30 @@ TEST_F(TraySettingTest, Type1ListsEveryTrayAndTheChosenMediaReachPrinterData)
     const DEVOPTION dev = StoredDevOption(r);
     EXPECT_STREQ(std::string(dev.SourceTray[2].szKey, strnlen(dev.SourceTray[2].szKey, 32)).c_str(), "InTray3");
     EXPECT_EQ(+dev.SourceTray[2].PaperType, kThick1);
+}
+
+TEST_F(TraySettingTest, WithoutPermissionTheListAndCombosAreLockedAndOkStillWorks)
+{
+    // The printer opened for use only: the device sheet opens without the right to change it.
+    HANDLE admin = printer_;
+    printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ACCESS_USE);
+    ASSERT_NE(printer_, nullptr);
+    bool seen = false;
+    RunTrayDialog(
+        155,
+        [&](HWND d, DEVOPTION&) {
+            seen = true;
+            for (int id : {kTrayList, kTraySize, kTrayType, kTrayWeight, kTrayColor}) {
+                EXPECT_FALSE(Enabled(d, id)) << id;
+            }
+            EXPECT_TRUE(Enabled(d, IDOK));
+            EXPECT_TRUE(Enabled(d, IDCANCEL));
+            ui().Click(d, IDOK);
+        },
+        PSBTN_CANCEL);
+    ClosePrinter(printer_);
+    printer_ = admin;
+    EXPECT_TRUE(seen);
 }
 
 class TraySettingType2Test : public TraySettingTest {
@@ -661,6 +692,48 @@ TEST_F(TraySettingType2Test, CancelPutsBackTheOfferedFieldsOfEveryTrayButNotWeig
         },
         PSBTN_CANCEL);
     EXPECT_TRUE(r.shown);
+}
+
+class TraySettingType3Test : public TraySettingTest {
+protected:
+    sampletest::Edits ModelEdits() const override
+    {
+        return {{"    Dlg_MediaType           \"TYPE1\"", "    Dlg_MediaType           \"TYPE3\""}};
+    }
+};
+
+TEST_F(TraySettingType3Test, Type3OffersSizeOrientationAndTypeWithTypeLast)
+{
+    RunTrayDialog(
+        166,
+        [&](HWND d, DEVOPTION& dev) {
+            ASSERT_EQ(Columns(d, kTrayList), 4);
+            WCHAR heading[48] = {};
+            LVCOLUMNW col{};
+            col.mask = LVCF_TEXT;
+            col.pszText = heading;
+            col.cchTextMax = 48;
+            SendDlgItemMessageW(d, kTrayList, LVM_GETCOLUMNW, 3, reinterpret_cast<LPARAM>(&col));
+            EXPECT_EQ(std::u16string(heading), u"Media Type");
+            // The last column takes the rest of the list's width.
+            RECT client{};
+            GetClientRect(GetDlgItem(d, kTrayList), &client);
+            int sum = 0;
+            for (int c = 0; c < 4; ++c) {
+                sum += static_cast<int>(SendDlgItemMessageW(d, kTrayList, LVM_GETCOLUMNWIDTH, c, 0));
+            }
+            EXPECT_EQ(sum, client.right - client.left);
+            for (int id : {kTrayWeight, kTrayColor, 1094}) {
+                EXPECT_EQ(GetDlgItem(d, id), nullptr) << id;
+            }
+            const SHORT colour = dev.SourceTray[0].PaperColor;
+            ASSERT_TRUE(ChooseId(d, kTrayType, kOhp));
+            EXPECT_EQ(+dev.SourceTray[0].PaperType, kOhp);
+            ui().Click(d, IDCANCEL);
+            EXPECT_NE(+dev.SourceTray[0].PaperType, kOhp);
+            EXPECT_EQ(+dev.SourceTray[0].PaperColor, colour);
+        },
+        PSBTN_CANCEL);
 }
 
 class TwelveTrayModelTest : public TraySettingTest {
