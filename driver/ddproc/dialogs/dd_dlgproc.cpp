@@ -1,7 +1,9 @@
 // DDProc_DlgProc: the hook that ZUNTAR_U's pages and dialogs offer their messages to, dispatched
-// by template id. The colour-setting and paper-source-tray handlers do not take any message yet.
+// by template id: the Device Options page's button 1847 opens the paper-source-tray setting
+// dialog; the colour-setting handlers do not take any message yet.
 #include <iterator>
 
+#include "ddproc/dialogs/tray/paper_source_tray_dlg.h"
 #include "ddproc/exports.h"
 #include "ddproc/startup/dd_startup.h"
 
@@ -35,7 +37,7 @@ const DlgHookRow kDlgHooks[] = {
     {kTplColorSetting124, &NotHandled, nullptr},
     {kTplColorSetting125, &NotHandled, nullptr},
     {kTplColorSetting128, &NotHandled, nullptr},
-    {kTplPaperSourceTray, &NotHandled, nullptr},
+    {kTplPaperSourceTray, &DevOptionPageHook, nullptr},
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 
 #include "common/model/color_lists.h"
 #include "common/model/dev_options.h"
+#include "common/model/option_lists.h"
 #include "common/model/vpd_reader.h"
 #include "common/settings/settings_defaults.h"
 #include "common/system/module_path.h"
@@ -19,6 +20,7 @@ struct DDProcState {
     HINSTANCE instance;    // GetDDProcInstance
     HINSTANCE dlgRes;
     MODELINFO* model;
+    MEDIALISTSET* media;  // the lists of the tray setting dialog
     DEVOPTIONDEF* devOptions;
 };
 
@@ -85,6 +87,8 @@ MODELINFO* GetDDProcModelInfo() { return g_dd.model; }
 
 DEVOPTIONDEF* GetDDProcDevOptionDefs() { return g_dd.devOptions; }
 
+const MEDIALISTSET* GetDDProcMediaLists() { return g_dd.media; }
+
 void LoadDDProcModelData(HMODULE module)
 {
     FreeDDProcModelData();
@@ -107,6 +111,7 @@ void LoadDDProcModelData(HMODULE module)
             ApplyTrayDlgHeadings(GetDDProcDispTable(DDT_PaperSourceTray));
         }
         g_dd.devOptions = BuildDevOptionDefs(vf, g_dd.model);
+        g_dd.media = BuildMediaListSet(vf, g_dd.model);
         LoadColorDestTable(vf, kColorKindText);
         LoadColorDestTable(vf, kColorKindImage);
         LoadColorDestTable(vf, kColorKindGraphics);
@@ -120,6 +125,8 @@ void FreeDDProcModelData()
     g_dd.model = nullptr;
     FreeDevOptionDefs(g_dd.devOptions);
     g_dd.devOptions = nullptr;
+    FreeMediaListSet(g_dd.media);
+    g_dd.media = nullptr;
     ResetSettingsTemplate();
     ResetDDProcDispTables();
     ResetColorLists();

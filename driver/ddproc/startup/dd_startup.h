@@ -19,6 +19,10 @@ HINSTANCE GetDDProcDlgResInst();
 // the file could not be read.
 MODELINFO* GetDDProcModelInfo();
 DEVOPTIONDEF* GetDDProcDevOptionDefs();
+// The six media lists of the tray setting dialog (sizes, orientations, types, weights, colours,
+// pre-punched kinds), built with the model data; null without it.
+struct MEDIALISTSET;
+const MEDIALISTSET* GetDDProcMediaLists();
 
 // Reads ZUNTAR_D.VPD from the folder of `module`, after freeing what an earlier load built: the
 // model record, then the settings template (the model's defaults, and the resident-font

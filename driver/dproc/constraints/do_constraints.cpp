@@ -1,6 +1,7 @@
 #include "dproc/constraints/do_constraints.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/system/key_compare.h"
@@ -493,14 +494,18 @@ LONG EvaluateWithEditedMedia(HWND window, LONG ctrlId, LONG i, LONG* truth)
         return VK_UNKNOWN;
     }
     FEATUREITEM* row = RowAt(media);
-    auto* field = row->pField && row->nWidth == kWidthI16 ? static_cast<SHORT*>(row->pField) : nullptr;
-    const SHORT saved = field ? *field : 0;
+    // The field may lie at an odd offset of the packed settings (a tray's media record): it is
+    // read and written byte-wise.
+    auto* field = row->pField && row->nWidth == kWidthI16 ? static_cast<BYTE*>(row->pField) : nullptr;
+    SHORT saved = 0;
     if (field) {
-        *field = static_cast<SHORT>(GetTrayMediaEditState().mediaType);
+        std::memcpy(&saved, field, sizeof saved);
+        const auto edited = static_cast<SHORT>(GetTrayMediaEditState().mediaType);
+        std::memcpy(field, &edited, sizeof edited);
     }
     const LONG result = EvaluateRule(window, ctrlId, i, RuleAt(i).nConds, FALSE, nullptr, truth);
     if (field) {
-        *field = saved;
+        std::memcpy(field, &saved, sizeof saved);
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/custom_paper.h"
+#include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
@@ -194,8 +195,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupICMDlg", 129, Dlg_ICM),
     ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
-    ROW("PopupMediaTypeDlg", 130, Dlg_MediaType),
-    ROW("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto),
+    ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
+    ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
     ROW("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting),
     ROW("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName),
     ROW("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch),

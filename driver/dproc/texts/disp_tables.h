@@ -27,8 +27,8 @@
     NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                    \
     ROWS(Property_1, "Property_1")                                                                                     \
     ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                               \
-    NO_ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                    \
-    NO_ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                            \
+    ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                       \
+    ROWS(Dlg_MediaType, "Dlg_MediaType")                                                                               \
     ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                           \
     ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                       \
     ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                   \
