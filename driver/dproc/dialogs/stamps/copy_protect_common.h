@@ -12,5 +12,11 @@ constexpr UINT kCpePageRefresh = WM_APP + 1001;  // show the settings again
 // when none is open.
 HWND CopyProtectToolWnd();
 
+// What both pages do first with a message: the device-dependent hook with `templateId` (true, and
+// its result in `result`, when it handled the message), the combo-item tips, then WM_HELP and
+// WM_CONTEXTMENU with `helpMap` (true, result TRUE).
+bool CpePageHooks(UINT templateId, const DWORD* helpMap, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                  INT_PTR* result);
+
 // A constraint run's result that undoes the change: 100 (declined) or 101 (refused).
 inline bool ConstraintUndoes(LONG result) { return result == 100 || result == 101; }

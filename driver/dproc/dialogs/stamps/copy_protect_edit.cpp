@@ -473,6 +473,20 @@ void DrawItems(HWND page, const DRAWITEMSTRUCT* item)
 
 HWND CopyProtectToolWnd() { return g_toolWnd; }
 
+bool CpePageHooks(UINT templateId, const DWORD* helpMap, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                  INT_PTR* result)
+{
+    if (RunLayoutDlgDevHook(templateId, page, message, wParam, lParam, result)) {
+        return true;
+    }
+    ComboTipsDlgHook(page, message, wParam, lParam);
+    if (StampDlgHelp(helpMap, message, wParam, lParam)) {
+        *result = TRUE;
+        return true;
+    }
+    return false;
+}
+
 INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
@@ -528,12 +542,8 @@ INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wP
 INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_CPE_PRINT_ITEM, page, message, wParam, lParam, &hooked)) {
+    if (CpePageHooks(IDD_CPE_PRINT_ITEM, kPrintItemHelp, page, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    ComboTipsDlgHook(page, message, wParam, lParam);
-    if (StampDlgHelp(kPrintItemHelp, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG:

@@ -16,7 +16,6 @@
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
@@ -235,14 +234,6 @@ void DefaultMethod(HWND page, const UICONTEXT* ctx)
     MethodEnabling(page, ctx);
 }
 
-// The swatch of a colour option id: black, red, green, blue, yellow, magenta, cyan; 0 for others.
-UINT SwatchFor(LONG colour)
-{
-    static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};
-    return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
-}
-constexpr UINT kSwatchMask = 1063;
-
 // A colour list's item: the row's system icon when its flag is set (`icons`), else the swatch of
 // its id (`fallback` for ids without one; 0 draws none), and the text.
 void DrawColourItem(const DRAWITEMSTRUCT* item, bool icons, UINT fallback, bool threeColours)
@@ -252,14 +243,14 @@ void DrawColourItem(const DRAWITEMSTRUCT* item, bool icons, UINT fallback, bool 
     GetOptionRowTextAt(row, 48, text, 48);
     const auto* head = static_cast<const OPTIONHEADP*>(row);
     const LONG id = OptionRowIdAt(row);
-    UINT swatch = threeColours ? (id == 1 || id == 6 || id == 7 ? SwatchFor(id) : 0) : SwatchFor(id);
+    UINT swatch = threeColours ? (id == 1 || id == 6 || id == 7 ? ColourSwatchId(id) : 0) : ColourSwatchId(id);
     if (!swatch) {
         swatch = fallback;
     }
     if (icons && head->nFlag) {
         DrawItemIconText(item, head->dwIconId, text);
     } else if (swatch) {
-        DrawItemBitmapText(item, swatch, kSwatchMask, 0, text, 16, 16);
+        DrawItemBitmapText(item, swatch, kColourSwatchMask, 0, text, 16, 16);
     } else {
         DrawItemIconText(item, 0, text);
     }
@@ -650,12 +641,8 @@ INT_PTR ColourProc(const ColourDialog& d, HWND dialog, UINT message, WPARAM wPar
 INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_CPE_COMPOSITE_METHOD, page, message, wParam, lParam, &hooked)) {
+    if (CpePageHooks(IDD_CPE_COMPOSITE_METHOD, kMethodHelp, page, message, wParam, lParam, &hooked)) {
         return hooked;
-    }
-    ComboTipsDlgHook(page, message, wParam, lParam);
-    if (StampDlgHelp(kMethodHelp, message, wParam, lParam)) {
-        return TRUE;
     }
     switch (message) {
     case WM_INITDIALOG: {

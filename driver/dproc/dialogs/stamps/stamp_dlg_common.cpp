@@ -95,3 +95,9 @@ void Utf8FieldText(const BYTE* field, size_t bytes, WCHAR* out, size_t chars)
     const size_t keep = units > 0 ? std::min(static_cast<size_t>(units), chars - 1) : 0;
     std::memcpy(out, wide.data(), keep * sizeof(WCHAR));
 }
+
+UINT ColourSwatchId(LONG colour)
+{
+    static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};  // black .. cyan
+    return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
+}

@@ -22,13 +22,8 @@ namespace {
 
 using dproctest::ComboText;
 
-std::u16string Text(HWND dialog, int id)
-{
-    WCHAR buf[128] = {};
-    GetDlgItemTextW(dialog, id, buf, 128);
-    return buf;
-}
-bool HasFocus(HWND dialog, int id) { return GetFocus() == GetDlgItem(dialog, id); }
+using dproctest::HasFocus;
+using dproctest::Text;
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 bool Visible(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
