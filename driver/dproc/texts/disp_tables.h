@@ -52,7 +52,7 @@
     NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \
     ROWS(Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit")                                                                 \
     NO_ROWS(Dlg_CopyProtect, "Dlg_CopyProtect")                                                                        \
-    NO_ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                                \
+    ROWS(Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit")                                                                \
     ROWS(Dlg_CreateOvlForm, "Dlg_CreateOvlForm")                                                                       \
     ROWS(Dlg_ImportOvlForm, "Dlg_ImportOvlForm")                                                                       \
     ROWS(Dlg_ManageOvlForm, "Dlg_ManageOvlForm")                                                                       \
@@ -60,8 +60,8 @@
     ROWS(Dlg_Watermark, "Dlg_Watermark")                                                                               \
     ROWS(Dlg_DateTimeFormat, "Dlg_DateTimeFormat")                                                                     \
     ROWS(Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit")                                                                 \
-    NO_ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                        \
-    NO_ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                        \
+    ROWS(Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting")                                                        \
+    ROWS(Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting")                                                        \
     ROWS(Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit")                                                           \
     ROWS(Property_6, "Property_6")                                                                                     \
     ROWS(Dlg_ColorAdjust, "Dlg_ColorAdjust") /* the dialog; the five tables after it are its pages */                  \

@@ -218,17 +218,17 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain)                                                        \
     ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain)                                                                  \
     ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain)                                                            \
-    NO_ROWS(CPE_CP_Color, "CPE_CP_Color", Plain, OPTIONROW)                                                            \
-    NO_ROWS(CPE_SS_Color, "CPE_SS_Color", Plain, OPTIONROW)                                                            \
-    NO_ROWS(CPE_String, "CPE_String", CopyProtectText, OPTIONROW146)                                                   \
-    NO_ROWS(CPE_TextSize, "CPE_TextSize", Plain, OPTIONROW)                                                            \
-    NO_ROWS(CPE_TextAngle, "CPE_TextAngle", Plain, OPTIONROW)                                                          \
-    NO_ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain, OPTIONROW)                                                          \
-    NO_ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain, OPTIONROW)                                                    \
-    NO_ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern, OPTIONROW146)                                    \
-    NO_ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain, OPTIONROW)                                                           \
-    NO_ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain, OPTIONROW)                                                    \
-    NO_ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain, OPTIONROW)                                                           \
+    ROWS(CPE_CP_Color, "CPE_CP_Color", Plain)                                                            \
+    ROWS(CPE_SS_Color, "CPE_SS_Color", Plain)                                                            \
+    ROWS(CPE_String, "CPE_String", CopyProtectText)                                                   \
+    ROWS(CPE_TextSize, "CPE_TextSize", Plain)                                                            \
+    ROWS(CPE_TextAngle, "CPE_TextAngle", Plain)                                                          \
+    ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain)                                                          \
+    ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain)                                                    \
+    ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern)                                    \
+    ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain)                                                           \
+    ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain)                                                    \
+    ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain)                                                           \
     NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                                  \
     NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                                  \
     NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                                    \

@@ -211,12 +211,6 @@ void CheckChanged(HWND dialog, const UICONTEXT* ctx, int id, BYTE& field)
     Permission(dialog, ctx);
 }
 
-UINT SwatchFor(LONG colour)
-{
-    static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};  // black .. cyan
-    return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
-}
-
 void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const int id = static_cast<int>(item->CtlID);
@@ -240,8 +234,8 @@ void DrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
             shown = u"*" + shown;
         }
         DrawItemIconText(item, icon, shown.substr(0, 47).c_str());
-    } else if (id == IDC_HFE_COLOR && !head->nFlag && SwatchFor(OptionRowIdAt(row))) {
-        DrawItemBitmapText(item, SwatchFor(OptionRowIdAt(row)), 1063, 0, text, 16, 16);
+    } else if (id == IDC_HFE_COLOR && !head->nFlag && ColourSwatchId(OptionRowIdAt(row))) {
+        DrawItemBitmapText(item, ColourSwatchId(OptionRowIdAt(row)), kColourSwatchMask, 0, text, 16, 16);
     } else {
         DrawItemIconText(item, icon, text);
     }

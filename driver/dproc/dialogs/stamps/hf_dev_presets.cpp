@@ -8,6 +8,7 @@
 #include "common/model/model_info.h"
 #include "common/system/field_text.h"
 #include "dproc/auth/vlnt_client.h"
+#include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
@@ -44,20 +45,10 @@ bool FieldIs(const BYTE* entry, FieldSpan f, const char* word)
     return n < f.bytes && std::memcmp(entry + f.at, word, n + 1) == 0;
 }
 
-// The UTF-8 text of a field as at most `chars` - 1 UTF-16 units and a terminator, read within the
-// field whether or not the peer terminated it.
+// The UTF-8 text of a field, read within the field whether or not the peer terminated it.
 void FieldText(const BYTE* entry, FieldSpan f, WCHAR* out, size_t chars)
 {
-    std::memset(out, 0, chars * sizeof(WCHAR));
-    const char* text = reinterpret_cast<const char*>(entry + f.at);
-    const int length = static_cast<int>(FieldTextLengthA(text, f.bytes));
-    if (length == 0) {
-        return;
-    }
-    std::vector<WCHAR> wide(f.bytes + 1);  // UTF-8 never gives more units than bytes
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), static_cast<int>(f.bytes));
-    const size_t keep = units > 0 ? std::min(static_cast<size_t>(units), chars - 1) : 0;
-    std::memcpy(out, wide.data(), keep * sizeof(WCHAR));
+    Utf8FieldText(entry + f.at, f.bytes, out, chars);
 }
 
 OPTIONROW145* PresetRows() { return GetOptionRows<OPTIONROW145>(OT_HFE_SelectDevSetting); }

@@ -1,5 +1,10 @@
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "common/system/field_text.h"
+
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 
@@ -73,3 +78,26 @@ LONG SelectedOptionId(HWND dialog, int id, BOOL* has)
 }
 
 void SetDlgItemU16(HWND dialog, int id, const std::u16string& text) { SetDlgItemTextW(dialog, id, text.c_str()); }
+
+void Utf8FieldText(const BYTE* field, size_t bytes, WCHAR* out, size_t chars)
+{
+    if (!out || chars == 0) {
+        return;
+    }
+    std::memset(out, 0, chars * sizeof(WCHAR));
+    const char* text = reinterpret_cast<const char*>(field);
+    const int length = field ? static_cast<int>(FieldTextLengthA(text, bytes)) : 0;
+    if (length == 0) {
+        return;
+    }
+    std::vector<WCHAR> wide(bytes + 1);  // UTF-8 never gives more units than bytes
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), static_cast<int>(bytes));
+    const size_t keep = units > 0 ? std::min(static_cast<size_t>(units), chars - 1) : 0;
+    std::memcpy(out, wide.data(), keep * sizeof(WCHAR));
+}
+
+UINT ColourSwatchId(LONG colour)
+{
+    static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};  // black .. cyan
+    return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
+}

@@ -44,5 +44,15 @@ struct PackedField {
 #define ZUNTAR_PACKED_FIELD(record, type, member)                                                                      \
     PackedField<decltype(type::member)> { reinterpret_cast<BYTE*>(&(record)) + offsetof(type, member) }
 
+// The UTF-8 text in the `bytes` bytes at `field` (cut at its terminator, or at the field's end when
+// the sender left none) as at most `chars` - 1 UTF-16 units and a terminator in `out`.
+void Utf8FieldText(const BYTE* field, size_t bytes, WCHAR* out, size_t chars);
+
+// The 16 x 16 swatch picture of a colour option id of the stamp dialogs' colour lists (1 black,
+// 2 red, 3 green, 4 blue, 5 yellow, 6 magenta, 7 cyan); 0 for any other id. Drawn through
+// kColourSwatchMask.
+UINT ColourSwatchId(LONG colour);
+constexpr UINT kColourSwatchMask = 1063;
+
 // Shows `text` in control `id`.
 void SetDlgItemU16(HWND dialog, int id, const std::u16string& text);

@@ -13,3 +13,12 @@ INT_PTR CALLBACK Prc_DlgDateTimeFormatProc(HWND dialog, UINT message, WPARAM wPa
 INT_PTR CALLBACK Prc_DlgDateTimePageEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The header and footer with the device's presets (template 185).
 INT_PTR CALLBACK Prc_DlgHeaderFooterEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The copy protection (template 2124) with its two tab pages, the print items (2126) and the
+// composite method (2145), which follow the page protocol of copy_protect_common.h.
+INT_PTR CALLBACK Prc_DlgCopyProtectEditProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgCPE_PrintItemProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgCPE_CompositeMethodProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The copy protection's pattern colour, density and contrast (template 2090) and its stamp colour
+// and density (template 2103); Cancel restores the settings as they were at opening.
+INT_PTR CALLBACK Prc_DlgCPE_CP_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgCPE_SS_ColorSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

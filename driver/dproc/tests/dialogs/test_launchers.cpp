@@ -29,7 +29,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
         PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
@@ -37,7 +36,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 23);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 20);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

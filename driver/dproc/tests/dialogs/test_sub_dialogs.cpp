@@ -82,7 +82,10 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::Watermark,
                             SubDlg::CustomPaper,
                             SubDlg::MediaType,
-                            SubDlg::MediaTypeAuto};
+                            SubDlg::MediaTypeAuto,
+                            SubDlg::CopyProtectEdit,
+                            SubDlg::CPE_CP_ColorSetting,
+                            SubDlg::CPE_SS_ColorSetting};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

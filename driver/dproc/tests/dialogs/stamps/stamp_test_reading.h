@@ -31,4 +31,15 @@ inline std::u16string ComboText(HWND dialog, int id, int index)
     return buf;
 }
 
+// The text of control `id` (at most 127 characters).
+inline std::u16string Text(HWND dialog, int id)
+{
+    WCHAR buf[128] = {};
+    GetDlgItemTextW(dialog, id, buf, 128);
+    return buf;
+}
+
+// Control `id` has the focus.
+inline bool HasFocus(HWND dialog, int id) { return GetFocus() == GetDlgItem(dialog, id); }
+
 }  // namespace dproctest

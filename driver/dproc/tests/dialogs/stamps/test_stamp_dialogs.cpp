@@ -23,14 +23,8 @@ namespace {
 
 using dproctest::Cell;
 
-std::u16string Text(HWND dialog, int id)
-{
-    WCHAR buf[128] = {};
-    GetDlgItemTextW(dialog, id, buf, 128);
-    return buf;
-}
-
-bool HasFocus(HWND dialog, int id) { return GetFocus() == GetDlgItem(dialog, id); }
+using dproctest::HasFocus;
+using dproctest::Text;
 
 class StampDlgTest : public dproctest::PageTest {
 protected:

@@ -11,6 +11,7 @@
 
 #include "common/crypto/password_protect.h"
 #include "common/settings/devmode_records.h"
+#include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
@@ -52,6 +53,20 @@ protected:
         return PrintText(std::move(dm), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
     }
     // The stamp and header/footer lines of the job's PJL header.
+    // The copy-protect lines of the job's PJL header.
+    static std::vector<std::string> CopyProtectLines(const std::string& listing)
+    {
+        return dproctest::LinesStartingWith(dproctest::PjlHeaderLines(listing),
+                                            {"@PJL SET COPYPROTECT", "@PJL SET CP"});
+    }
+    // Clicks tab `index` of the copy protect dialog.
+    bool PickCopyProtectTab(HWND d, int index)
+    {
+        HWND tab = GetDlgItem(d, IDC_CPE_TAB);
+        RECT r = {};
+        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        return ui_->ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
     static std::vector<std::string> StampLines(const std::string& listing)
     {
         return dproctest::LinesStartingWith(
@@ -264,6 +279,103 @@ TEST_F(StampsDeviceEndToEndTest, ARefusedLoginLeavesThePresetsUnknown)
         });
         EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDCANCEL);
     });
+}
+
+// Copy protection from the dialog to the job: the stamp "COPY" embossed in pattern 3, magenta at
+// the darker density, taken with OK in the colour dialog, the copy protect dialog and the sheet.
+TEST_F(StampsEndToEndTest, CopyProtectChosenInTheDialogReachesTheJob)
+{
+    const sheettest::SheetResult result = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kWatermarksFormsPage);
+            ASSERT_NE(page, nullptr);
+            const UICONTEXT* ctx = GetDlgUIContext(page);
+            GetSheetOEMDev(ctx)->bCopyProtect = 1;  // the page's switch
+            ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
+                HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
+                HWND method = GetDlgItem(d, IDD_CPE_COMPOSITE_METHOD);
+                EXPECT_TRUE(ui_->ChooseText(GetDlgItem(items, IDC_CPE_STRING_LIST), u"COPY"));
+                if (IsDlgButtonChecked(items, IDC_CPE_STRING) != BST_CHECKED) {
+                    EXPECT_TRUE(ui_->Click(items, IDC_CPE_STRING));
+                }
+                EXPECT_TRUE(PickCopyProtectTab(d, 1));
+                EXPECT_TRUE(ui_->Click(method, IDC_CPE_METHOD_PATTERN));
+                EXPECT_TRUE(ui_->Choose(method, IDC_CPE_CP_PATTERN, 2));
+                ui_->AnswerDialog(IDD_CPE_CP_COLOR_SETTING, [&](HWND c) {
+                    EXPECT_TRUE(ui_->Choose(c, IDC_CPC_COLOR, 1));  // magenta
+                    EXPECT_TRUE(ui_->Type(c, IDC_CPC_DENSITY, u"1"));
+                    EXPECT_TRUE(ui_->Click(c, IDOK));
+                });
+                EXPECT_TRUE(ui_->Click(method, IDC_CPE_CP_COLOR_SET));
+                EXPECT_TRUE(ui_->Click(d, IDOK));
+            });
+            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    ASSERT_GE(result.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(result.devMode.data())->oemDev;
+    EXPECT_EQ(oem.bStamp, 1);
+    EXPECT_EQ(oem.nStampType, 0);
+    EXPECT_EQ(oem.nFixedStamp, 2);
+    EXPECT_EQ(oem.bCompositeMethod, 1);
+    EXPECT_EQ(oem.nBackPattern, 3);
+    EXPECT_EQ(+oem.nCPE_CP_Color, 6);
+    EXPECT_EQ(+oem.nCPE_CP_Density, 1);
+    const std::string listing = PrintThreePages(result.devMode);
+    EXPECT_EQ(CopyProtectLines(listing), (std::vector<std::string>{
+                                             "@PJL SET COPYPROTECT=ON",
+                                             "@PJL SET CPITEMS=FIXED,OFF,OFF,OFF,OFF,OFF,OFF,OFF",
+                                             "@PJL SET CPMETHOD=PATTERN",
+                                             "@PJL SET CPEFFECT=EFFECT1",
+                                             "@PJL SET CPPLACEMENT=COMPOSITION1",
+                                             "@PJL SET CPCOLOR=MAGENTA",
+                                             "@PJL SET CPDENSITY=DENSITYD1",
+                                             "@PJL SET CPCONTRAST=CONTRASTN",
+                                             "@PJL SET CPTEXTSIZE=NORMAL",
+                                             "@PJL SET CPTEXTANGLE=0",
+                                             "@PJL SET CPSTAMP=2,0,0,0,0,0,0,0",
+                                             "@PJL SET CPPATTERN=3",
+                                         }))
+        << listing.substr(0, 3000);
+}
+
+// A device that registers stamps in its slots 1 and 3: the list offers them as "*" and their texts
+// after the fixed stamps, and the one chosen reaches the job as the device's stamp.
+TEST_F(StampsDeviceEndToEndTest, ARegisteredStampChosenReachesTheJob)
+{
+    testkit::WriteFileBytes(fixture_, std::string("[") + dproctest::kDeviceAddress + "]\nauth = Device\nuser = alice " +
+                                          dproctest::kSecretHash +
+                                          "\nstamp = 1 Office\nstamp = 0 Unused\nstamp = 1 Audit\n");
+    const sheettest::SheetResult result = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kWatermarksFormsPage);
+            ASSERT_NE(page, nullptr);
+            const UICONTEXT* ctx = GetDlgUIContext(page);
+            UseDevice(ctx, "secret");
+            GetSheetOEMDev(ctx)->bCopyProtect = 1;
+            ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
+                HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
+                EXPECT_EQ(ComboText(items, IDC_CPE_STRING_LIST, 8), u"*Office");
+                EXPECT_EQ(ComboText(items, IDC_CPE_STRING_LIST, 9), u"Device Stamp 2");
+                EXPECT_EQ(ComboText(items, IDC_CPE_STRING_LIST, 10), u"*Audit");
+                EXPECT_TRUE(ui_->Choose(items, IDC_CPE_STRING_LIST, 10));
+                EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "copy_protect_device_stamps").empty());
+                EXPECT_TRUE(ui_->Click(d, IDOK));
+            });
+            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    ASSERT_GE(result.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(result.devMode.data())->oemDev;
+    EXPECT_EQ(oem.nStampType, 1);
+    EXPECT_EQ(oem.nRecordStamp, 3);
+    const std::vector<std::string> lines = CopyProtectLines(PrintThreePages(result.devMode));
+    EXPECT_TRUE(Has(lines, "@PJL SET CPITEMS=ARBITRARY,OFF,OFF,OFF,OFF,OFF,OFF,OFF"));
+    EXPECT_TRUE(Has(lines, "@PJL SET CPSTAMP=3,0,0,0,0,0,0,0"));
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "dproc/dialogs/stamps/copy_protect_stamps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "common/model/model_info.h"
+#include "dproc/auth/vlnt_client.h"
+#include "dproc/dialogs/stamps/stamp_dlg_common.h"
+#include "dproc/exports.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
+
+namespace {
+
+// The reply buffer: the whole eighth entry fits, so nothing the client writes can reach its end.
+constexpr size_t kStampReplyRoom = 8 + kStampEntryBytes * kStampDeviceSlots;
+static_assert(kStampReplyRoom >= kVlntStampReplyBytes);
+
+}  // namespace
+
+bool IsStampDeviceSlot(const OPTIONROW146& row) { return (row.wData & kStampRowDeviceSlot) != 0; }
+bool IsStampRegistered(const OPTIONROW146& row) { return (row.wData & kStampRowRegistered) != 0; }
+
+void ApplyRegisteredStamps(const BYTE* reply, size_t bytes)
+{
+    OPTIONROW146* rows = GetOptionRows<OPTIONROW146>(OT_CPE_String);
+    if (!reply || bytes < 2 || !rows) {
+        return;
+    }
+    SHORT stated = 0;
+    std::memcpy(&stated, reply, sizeof stated);
+    const int count = std::clamp<int>(stated, 0, kStampDeviceSlots);
+    int entry = 0;
+    for (OPTIONROW146* row = rows; row->hd.szKey[0] != '\0'; ++row) {
+        if (!IsStampDeviceSlot(*row)) {
+            continue;
+        }
+        if (entry >= count) {
+            break;
+        }
+        const size_t at = 8 + kStampEntryBytes * static_cast<size_t>(entry);
+        ++entry;
+        if (at >= bytes) {
+            break;
+        }
+        if (reply[at] == 0) {
+            continue;
+        }
+        WCHAR text[kStampTextChars] = {};
+        Utf8FieldText(reply + at + 1, std::min(kStampEntryBytes - 1, bytes - at - 1), text, kStampTextChars);
+        row->wData = static_cast<WORD>(row->wData | kStampRowRegistered);
+        SetOptionRowTextAt(row, kStampTextChars, text);
+    }
+}
+
+BOOL FetchRegisteredStamps(HWND dialog, const UICONTEXT* ctx)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!work) {
+        return 0;
+    }
+    StoreSheetDevAddress(dialog, ctx);
+    const int sendMiddle = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
+    VLNTCONN* conn =
+        VLNT_StartupAndConnect(dialog, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, sendMiddle);
+    if (!conn) {
+        return 0;
+    }
+    std::vector<BYTE> reply(kStampReplyRoom, 0);
+    const BOOL read = VLNT_GetStampStrings(conn, reply.data());
+    ApplyRegisteredStamps(reply.data(), kVlntStampReplyBytes);
+    VLNT_Cleanup(conn);
+    return read;
+}
+
+bool StampListText(const OPTIONROW146& row, std::u16string* out)
+{
+    WCHAR text[kStampTextChars] = {};
+    GetOptionRowTextAt(&row, kStampTextChars, text, kStampTextChars);
+    std::u16string shown(text);
+    if (IsStampDeviceSlot(row) && IsStampRegistered(row)) {
+        if (shown.empty()) {
+            return false;
+        }
+        shown = u"*" + shown;
+    }
+    *out = shown.substr(0, kStampTextChars - 1);
+    return true;
+}
