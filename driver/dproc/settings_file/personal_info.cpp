@@ -85,6 +85,13 @@ bool FindKeys(LPCWSTR file, bool (&present)[kKeyCount], DWORD* chars)
     return true;
 }
 
+// Whether the text takes at most `longest` bytes in the system code page.
+bool WithinLongest(const WCHAR* text, int longest)
+{
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    return bytes > 0 && bytes - 1 <= longest;
+}
+
 bool ParseServerSetting(const WCHAR* text, SHORT* value)
 {
     int v = 0;
@@ -207,7 +214,9 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         if (value[0] == 0) {
             continue;
         }
-        const bool passes = !k.rule || CheckNamedInputValue(k.rule, value.data(), k.longest);
+        // The field's rule, and its maximum whether or not the model has the rule.
+        const bool passes = !k.rule || (WithinLongest(value.data(), k.longest) &&
+                                        CheckNamedInputValue(k.rule, value.data(), k.longest));
         if (!passes || !StoreValue(printer.handle, k, value.data(), ansi, reinterpret_cast<BYTE*>(oem))) {
             result = SPRINST_BadValue;
         }
