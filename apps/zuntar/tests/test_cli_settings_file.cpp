@@ -40,7 +40,7 @@ protected:
         const Result d = Run({"printer", "defaults", printer, "--all"});
         EXPECT_EQ(s.status, 0) << s.err;
         EXPECT_EQ(d.status, 0) << d.err;
-        return s.out + d.out;
+        return std::regex_replace(s.out + d.out, std::regex(std::string("\"") + printer + "\""), "PRINTER");
     }
     // Every store the import may change, as the export writes it, and the printer's data.
     std::string Stores(const char* printer)
@@ -82,10 +82,10 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
     const std::string file = At("office.ini");
     const Result exported = Settings("export", kFirst, file);
     ASSERT_EQ(exported.status, 0) << exported.err;
-    struct stat st {};
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u) << "owner-only";
+    // The file holds no secret: the legacy user and account texts stay empty.
     const std::string text = testkit::ReadFileBytes(file);
+    EXPECT_NE(text.find("szVXUserKey=\"\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("szVXSectionKey=\"\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("[DriverInfo]"), std::string::npos);
     EXPECT_NE(text.find("name=\"DD-SETTING\""), std::string::npos) << text.substr(0, 400);
 

@@ -17,6 +17,7 @@
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/oemdev.h"
+#include "dproc/settings_file/ini_doc.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "winplat/windows.h"
 
@@ -79,3 +80,8 @@ LONG FetchCurrentDevMode(HANDLE printer, LPWSTR printerName, DEVMODEW** out, OEM
 // change, one line "KEY: OLD -> NEW" each, and of the lists, in `report` (at most reportBytes - 1
 // bytes, terminated). The result code the import would have before storing.
 LONG SprinstCheckImport(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
+
+// Whether the document holds every section a full settings document is written with: a file
+// without one of them, or whose "OEMDEV" section lacks a key of the private settings (cut short, or
+// not made by an export), is refused before it is read.
+bool HasFullDocSections(const INIDOC* doc);

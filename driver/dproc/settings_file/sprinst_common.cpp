@@ -7,6 +7,8 @@
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/heap_block.h"
 #include "dproc/exports.h"
+#include "dproc/settings_file/oemdev_section.h"
+#include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/sprinst.h"
 #include "dproc/sheet/driver_facts.h"
 #include "winplat/spooler.h"
@@ -213,4 +215,31 @@ LONG SetPrinterDevModes(HANDLE printer, BOOL admin, DEVMODEW* dm)
         return SPRINST_StoreDevMode;
     }
     return SPRINST_OK;
+}
+
+bool HasFullDocSections(const INIDOC* doc)
+{
+    static const WCHAR* const kSections[] = {
+        u"DriverInfo",   u"EasySetName",  u"OEMDEV",       u"InterSheet1",       u"InterSheet2",
+        u"InterSheet3",  u"InterSheet4",  u"InterSheet5",  u"InterSheet6",       u"InterSheet7",
+        u"InterSheet8",  u"InterSheet9",  u"InterSheet10", u"Overlay",           u"Watermark_Private",
+        u"Watermark_Public", u"Watermark_Order", u"DeviceOption", u"SourceTraySetting", u"AcquistionSetting",
+        u"InitialSetting", u"Marvisto",   u"CustomPaper",
+    };
+    for (const WCHAR* name : kSections) {
+        if (!Ini_FindSection(doc, name)) {
+            return false;
+        }
+    }
+    // Every key of the private settings: a section cut short would read its missing keys as 0.
+    INIDOC* keys = Ini_New();
+    GlobalBlock<OEMDEV> blank;
+    bool complete = keys && blank.Allocate(1) && IniSect_OEMDEV(kIniWrite, keys, blank.Get(), nullptr);
+    const INISECTION* wanted = complete ? Ini_FindSection(keys, u"OEMDEV") : nullptr;
+    const INISECTION* held = Ini_FindSection(doc, u"OEMDEV");
+    for (const INILINE* line = wanted ? wanted->pFirst : nullptr; complete && line; line = line->pNext) {
+        complete = line->nKind != INILINE_KEY || Ini_FindKey(held, line->pszKey) != nullptr;
+    }
+    Ini_Free(keys);
+    return complete;
 }

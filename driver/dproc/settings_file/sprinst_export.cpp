@@ -84,7 +84,8 @@ LONG FillRecord(HANDLE printer, const SprinstNames& names, SETTINGREC& rec)
             return SPRINST_NoMemory;
         }
         // A document holds at most 20 rows a list, as the sheets keep them.
-        list->dwCount = std::min(list->dwCount, kMaxPerPageRows);
+        const DWORD rows = list->dwCount;  // a packed field: by value
+        list->dwCount = std::min(rows, kMaxPerPageRows);
         SetDefInterSheetList(list, n + 1);
         rec.apInterSheet[n] = list;
     }

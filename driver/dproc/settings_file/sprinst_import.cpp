@@ -87,6 +87,9 @@ LONG NormaliseSettings(ImportPlan& plan)
         return SPRINST_NoMemory;
     }
     auto* out = reinterpret_cast<DEVMODEW*>(plan.result.Get());
+    // The private settings are the file's; no public field is to be merged over them (the
+    // printer interface still runs its checks and fix-ups and rebuilds the public part).
+    dm->dmFields = 0;
     if (DocumentPropertiesW(nullptr, plan.printer.handle, plan.names.printer, out, dm, DM_IN_BUFFER | DM_OUT_BUFFER) !=
         IDOK) {
         return SPRINST_NoDevMode;
@@ -129,7 +132,7 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
     rec.pOemDev = plan.oem;
-    const BOOL read = SerializeFullSettingDoc(kIniRead, doc, &rec);
+    const BOOL read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
     Ini_Free(doc);
     if (!read) {
         return SPRINST_ReadFile;
@@ -388,7 +391,7 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
     std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
-    if (!SerializeFullSettingDoc(kIniRead, doc, &rec.rec)) {
+    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec.rec)) {
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
