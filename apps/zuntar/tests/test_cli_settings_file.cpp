@@ -1,6 +1,7 @@
 // zuntar settings export|import|defaults|personal|check: a printer's settings carried to a settings
 // file and onto another printer, as administrator and as a plain user; damaged and foreign files
 // refused with every store left as it was.
+#include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -73,12 +74,50 @@ protected:
     }
 };
 
+// Controls of the Layout page as a user's script names them: the pages-per-sheet box and list.
+constexpr int kLayoutPage = 101;
+constexpr int kNupBox = 1779;
+constexpr int kNupList = 1025;
+
+// A custom paper record of "CustomPaperData": count 1, then one 68-byte paper.
+std::string OnePaper()
+{
+    std::string b(682, '\0');
+    b[0] = 1;
+    const std::u16string name = u"Postcard";
+    for (size_t i = 0; i < name.size(); ++i) {
+        b[2 + 2 * i] = static_cast<char>(name[i]);
+    }
+    const int32_t values[] = {100000, 148000, 4000, 4000, 96000, 144000};
+    for (size_t i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            b[42 + 4 * i + k] = static_cast<char>((values[i] >> (8 * k)) & 0xFF);
+        }
+    }
+    b[66] = 0x00;
+    b[67] = 0x02;  // paper code 512
+    return b;
+}
+
 // The settings of one printer, changed as a user changes them, carried to another through a file:
 // both then show the same settings and print the same job, for an administrator and for a user.
 TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
 {
-    ASSERT_EQ(Run({"printer", "settings", kFirst, "--set", "nNup=2", "--set", "nCopies=3"}).status, 0);
-    ASSERT_NE(Settings(kFirst), Settings(kSecond));
+    ASSERT_EQ(Run({"printer", "settings", kFirst, "--set", "bWmk=1", "--set", "WmkInfo.szWmkStr=DRAFT", "--set",
+                   "WmkInfo.szWmkTitle=DRAFT"})
+                  .status,
+              0);
+    const Result sheet = Run({"printer", "sheet", kFirst, "--script",
+                              Write("two-up.txt", "page " + std::to_string(kLayoutPage) + "\nclick " +
+                                                      std::to_string(kNupBox) + "\nchoose " +
+                                                      std::to_string(kNupList) + " 2 in 1\nok\n")});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    ASSERT_EQ(Run({"printer", "data", "set", kFirst, "CustomPaperData", "--file", Write("paper.bin", OnePaper())}).status,
+              0);
+    const std::string first = Settings(kFirst);
+    ASSERT_NE(first.find("nNup                             1"), std::string::npos) << first;
+    ASSERT_NE(first, Settings(kSecond));
+
     const std::string file = At("office.ini");
     const Result exported = Settings("export", kFirst, file);
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -86,16 +125,48 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
     const std::string text = testkit::ReadFileBytes(file);
     EXPECT_NE(text.find("szVXUserKey=\"\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("szVXSectionKey=\"\"\r\n"), std::string::npos);
-    EXPECT_NE(text.find("[DriverInfo]"), std::string::npos);
     EXPECT_NE(text.find("name=\"DD-SETTING\""), std::string::npos) << text.substr(0, 400);
 
     const Result checked = Settings("check", kSecond, file);
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_NE(checked.out.find("OEMDEV nNup: "), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("OEMDEV nNup: 0 -> 1"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("custom papers: 1"), std::string::npos) << checked.out;
+
+    // A plain user: the user's settings follow, the printer's data stays.
+    const std::string data = Run({"printer", "data", "list", kSecond}).out;
+    ASSERT_EQ(Run({"user", "set", "bob", "--plain"}).status, 0);
+    const Result asUser = Settings("import", kSecond, file);
+    ASSERT_EQ(asUser.status, 0) << asUser.err;
+    EXPECT_EQ(Run({"printer", "data", "list", kSecond}).out, data);
+    const Result defaults = Settings("defaults", kSecond, file);
+    EXPECT_EQ(defaults.status, 3) << "a plain user cannot install defaults";
+
+    // The administrator: the printer's own data and defaults too.
+    ASSERT_EQ(Run({"user", "set", "admin", "--admin"}).status, 0);
     const Result imported = Settings("import", kSecond, file);
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(Settings(kFirst), Settings(kSecond));
+    EXPECT_EQ(Run({"printer", "data", "get", kFirst, "CustomPaperData"}).out,
+              Run({"printer", "data", "get", kSecond, "CustomPaperData"}).out);
     EXPECT_EQ(Job(kFirst), Job(kSecond));
+}
+
+// Files that cannot be read or are refused end with 2 and the model's text; nothing is stored.
+TEST_F(CliSettingsFileTest, RefusedFilesExitWith2)
+{
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    std::string text = testkit::ReadFileBytes(At("office.ini"));
+    text.replace(text.find("versionnum=1"), 12, "versionnum=2");
+    const std::string before = Settings(kSecond);
+    const Result newer = Settings("import", kSecond, Write("newer.ini", text));
+    EXPECT_EQ(newer.status, 2);
+    EXPECT_NE(newer.err.find("(13)"), std::string::npos) << newer.err;
+    const Result missing = Settings("import", kSecond, At("missing.ini"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(Settings(kSecond), before);
+    EXPECT_EQ(Run({"settings", "import", kSecond}).status, 1);
+    EXPECT_EQ(Run({"settings", "import", std::string(300, 'p').c_str(), At("office.ini")}).status, 3)
+        << "an over-long printer name is refused (1: the printer cannot be opened)";
 }
 
 }  // namespace

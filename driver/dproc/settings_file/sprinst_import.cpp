@@ -15,6 +15,7 @@
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_oemdev.h"
+#include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/startup/model_loader.h"
@@ -140,8 +141,10 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     if (LONG rc = CheckSettingFileHeader(plan.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
     }
-    // The legacy user and account fields are never taken from a file.
+    // The legacy user and account fields are never taken from a file; the settings are no longer
+    // those of the preset the printer remembered.
     KeepCarriedOnlyFields(*plan.before.Get(), plan.oem);
+    SetEasySetUntitled(nullptr, plan.oem);
     PlanOverlays(plan);
     return NormaliseSettings(plan);
 }
@@ -417,12 +420,32 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
         {u"DefaultDevOption", &rec.rec.devOption, sizeof(DEVOPTION)},
         {u"DefaultEasySet", text.Get(), bytes},
     };
+    // All three or none: a failed write puts back the values written before it.
+    StoreRun run;
     for (Value& v : values) {
+        auto old = std::make_shared<std::vector<BYTE>>();
+        DWORD type = 0, needed = 0;
+        const DWORD probe = GetPrinterDataW(printer.handle, v.name, &type, nullptr, 0, &needed);
+        bool had = probe == ERROR_MORE_DATA || probe == ERROR_SUCCESS;
+        if (had) {
+            old->resize(needed);
+            had = GetPrinterDataW(printer.handle, v.name, &type, old->data(), needed, &needed) == ERROR_SUCCESS;
+        }
+        HANDLE h = printer.handle;
+        WCHAR* name = v.name;
+        run.OnFailure([h, name, old, had, type] {
+            if (had) {
+                SetPrinterDataW(h, name, type, old->data(), static_cast<DWORD>(old->size()));
+            } else {
+                DeletePrinterDataW(h, name);
+            }
+        });
         if (SetPrinterDataW(printer.handle, v.name, REG_BINARY, static_cast<BYTE*>(const_cast<void*>(v.data)),
                             v.bytes) != ERROR_SUCCESS) {
             return SPRINST_StoreDefaults;
         }
     }
+    run.Done();
     return SPRINST_OK;
 }
 

@@ -187,10 +187,35 @@ TEST_F(SprinstTest, FailureWhileStoringPutsBackWhatWasWritten)
 {
     ASSERT_EQ(Export(kFirst, "first.ini"), 0);
     const std::string before = Stores(kSecond);
-    ZPlat_FailNextPrinterDataWrite(u"Private DevMode02", ERROR_DISK_FULL);
-    EXPECT_EQ(Import(kSecond, "first.ini"), 5);
-    EXPECT_EQ(Stores(kSecond), before);
+    struct Case {
+        const char* what;
+        const char16_t* printerData;
+        const char16_t* registry;
+        LONG code;
+    };
+    const Case cases[] = {
+        {"the device settings, after the lists and watermarks", u"Private DevMode02", nullptr, 5},
+        {"the custom papers", u"CustomPaperData", nullptr, 5},
+        {"the personal watermarks, after the lists and overlays", nullptr, u"WMInfoCnt", 3},
+    };
+    for (const Case& c : cases) {
+        if (c.printerData) {
+            ZPlat_FailNextPrinterDataWrite(c.printerData, ERROR_DISK_FULL);
+        } else {
+            ZPlat_FailNextRegistryWrite(c.registry, ERROR_DISK_FULL);
+        }
+        EXPECT_EQ(Import(kSecond, "first.ini"), c.code) << c.what;
+        ZPlat_FailNextPrinterDataWrite(nullptr, 0);
+        ZPlat_FailNextRegistryWrite(nullptr, 0);
+        EXPECT_EQ(Stores(kSecond), before) << c.what;
+    }
+    // The default settings: all three values or none.
+    ZPlat_FailNextPrinterDataWrite(u"DefaultEasySet", ERROR_DISK_FULL);
+    EXPECT_EQ(default_("Second", Path("first.ini").c_str()), 9);
     ZPlat_FailNextPrinterDataWrite(nullptr, 0);
+    EXPECT_EQ(Stores(kSecond), before);
+    EXPECT_EQ(default_("Second", Path("first.ini").c_str()), 0);
+    EXPECT_NE(Stores(kSecond), before);
 }
 
 // The export writes the file whole: a write that fails leaves the old file as it was.
