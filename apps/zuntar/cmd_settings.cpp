@@ -62,9 +62,8 @@ int RunPresets(const Args& args)
     return 0;
 }
 
-constexpr const char* kSettingsUsage =
-    "usage: zuntar settings presets PRINTER [--show NAME] | "
-    "zuntar settings export|import|defaults|personal|check PRINTER FILE";
+constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
+                                       "zuntar settings export|import|defaults|personal|check PRINTER FILE";
 
 using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
 using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);

@@ -61,7 +61,8 @@ protected:
         const Result r = Run({"print", "-P", printer, "--output", prn, "--force", text});
         EXPECT_EQ(r.status, 0) << r.err;
         const std::string listing = At("listing.txt");
-        const int status = std::system((std::string("'") + PXLDUMP_EXE + "' '" + prn + "' >'" + listing + "' 2>&1").c_str());
+        const int status =
+            std::system((std::string("'") + PXLDUMP_EXE + "' '" + prn + "' >'" + listing + "' 2>&1").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         std::string out = testkit::ReadFileBytes(listing);
         out = std::regex_replace(out, std::regex(printer), "PRINTER");
@@ -107,13 +108,13 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
                    "WmkInfo.szWmkTitle=DRAFT"})
                   .status,
               0);
-    const Result sheet = Run({"printer", "sheet", kFirst, "--script",
-                              Write("two-up.txt", "page " + std::to_string(kLayoutPage) + "\nclick " +
-                                                      std::to_string(kNupBox) + "\nchoose " +
-                                                      std::to_string(kNupList) + " 2 in 1\nok\n")});
+    const Result sheet =
+        Run({"printer", "sheet", kFirst, "--script",
+             Write("two-up.txt", "page " + std::to_string(kLayoutPage) + "\nclick " + std::to_string(kNupBox) +
+                                     "\nchoose " + std::to_string(kNupList) + " 2 in 1\nok\n")});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
-    ASSERT_EQ(Run({"printer", "data", "set", kFirst, "CustomPaperData", "--file", Write("paper.bin", OnePaper())}).status,
-              0);
+    ASSERT_EQ(
+        Run({"printer", "data", "set", kFirst, "CustomPaperData", "--file", Write("paper.bin", OnePaper())}).status, 0);
     const std::string first = Settings(kFirst);
     ASSERT_NE(first.find("nNup                             1"), std::string::npos) << first;
     ASSERT_NE(first, Settings(kSecond));

@@ -220,11 +220,11 @@ LONG SetPrinterDevModes(HANDLE printer, BOOL admin, DEVMODEW* dm)
 bool HasFullDocSections(const INIDOC* doc)
 {
     static const WCHAR* const kSections[] = {
-        u"DriverInfo",   u"EasySetName",  u"OEMDEV",       u"InterSheet1",       u"InterSheet2",
-        u"InterSheet3",  u"InterSheet4",  u"InterSheet5",  u"InterSheet6",       u"InterSheet7",
-        u"InterSheet8",  u"InterSheet9",  u"InterSheet10", u"Overlay",           u"Watermark_Private",
+        u"DriverInfo",       u"EasySetName",     u"OEMDEV",       u"InterSheet1",       u"InterSheet2",
+        u"InterSheet3",      u"InterSheet4",     u"InterSheet5",  u"InterSheet6",       u"InterSheet7",
+        u"InterSheet8",      u"InterSheet9",     u"InterSheet10", u"Overlay",           u"Watermark_Private",
         u"Watermark_Public", u"Watermark_Order", u"DeviceOption", u"SourceTraySetting", u"AcquistionSetting",
-        u"InitialSetting", u"Marvisto",   u"CustomPaper",
+        u"InitialSetting",   u"Marvisto",        u"CustomPaper",
     };
     for (const WCHAR* name : kSections) {
         if (!Ini_FindSection(doc, name)) {

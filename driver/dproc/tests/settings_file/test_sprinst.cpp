@@ -92,8 +92,9 @@ protected:
             BYTE data[4096];
             DWORD type = 0, needed = 0;
             const DWORD rc = GetPrinterDataW(h, name.data(), &type, data, sizeof data, &needed);
-            out += testkit::U8(name) + "=" + (rc == ERROR_SUCCESS ? std::string(reinterpret_cast<char*>(data), needed)
-                                                                 : "<" + std::to_string(rc) + ">") +
+            out += testkit::U8(name) + "=" +
+                   (rc == ERROR_SUCCESS ? std::string(reinterpret_cast<char*>(data), needed)
+                                        : "<" + std::to_string(rc) + ">") +
                    "\n";
         }
         for (DWORD level : {8u, 9u}) {
@@ -153,20 +154,23 @@ TEST_F(SprinstTest, DamagedFilesChangeNothing)
         std::function<void(std::string&)> edit;
         LONG code;
     };
-    const std::string longText(2000, 'x');
     const std::vector<Case> cases = {
         {"truncated", [](std::string& t) { t.resize(t.size() / 3); }, 7},
         {"empty", [](std::string& t) { t.clear(); }, 7},
-        {"bad list count", [](std::string& t) { Replace(t, "[InterSheet1]\r\n", "[InterSheet1]\r\nISPerPageNum=99999\r\n"); },
-         7},
-        {"negative overlay count", [](std::string& t) { Replace(t, "[Overlay]\r\n", "[Overlay]\r\nOverlayCount=-1\r\n"); },
-         7},
+        {"bad list count",
+         [](std::string& t) { Replace(t, "[InterSheet1]\r\n", "[InterSheet1]\r\nISPerPageNum=99999\r\n"); }, 7},
+        {"negative overlay count",
+         [](std::string& t) { Replace(t, "[Overlay]\r\n", "[Overlay]\r\nFormListNum=-1\r\n"); }, 7},
         {"hostile watermark count",
-         [](std::string& t) { Replace(t, "[Watermark_Private]\r\n", "[Watermark_Private]\r\nWMInfoCnt=2147483647\r\n"); }, 7},
+         [](std::string& t) {
+             Replace(t, "[Watermark_Private]\r\n", "[Watermark_Private]\r\nWMInfoCnt=2147483647\r\n");
+         },
+         7},
         {"another model", [](std::string& t) { Replace(t, "model=\"", "model=\"Other "); }, 10},
+        {"a private setting missing", [](std::string& t) { Replace(t, "\r\nnCopies=", "\r\nxCopies="); }, 7},
+        {"a section missing", [](std::string& t) { Replace(t, "[Marvisto]", "[Other]"); }, 7},
         {"binary garbage", [](std::string& t) { t = std::string("\x01\xff\xfe[OEMDEV\r\n\x80\x80", 10); }, 7},
     };
-    (void)longText;
     const std::string before = Stores(kSecond);
     for (const Case& c : cases) {
         Edited("damaged.ini", c.edit);
@@ -238,8 +242,11 @@ TEST_F(SprinstTest, FindOEMDevPtrLooksBehindThePublicPart)
         WORD extra;
         bool found;
     };
-    const Case cases[] = {{0, sizeof(OEMDEV), true}, {6, sizeof(OEMDEV) + 6, true}, {0, 0, false},
-                          {0, 12, false}, {0, sizeof(OEMDEV) - 1, false}};
+    const Case cases[] = {{0, sizeof(OEMDEV), true},
+                          {6, sizeof(OEMDEV) + 6, true},
+                          {0, 0, false},
+                          {0, 12, false},
+                          {0, sizeof(OEMDEV) - 1, false}};
     for (const Case& c : cases) {
         std::vector<BYTE> bytes(sizeof(DEVMODEW) + sizeof(OEMDEV) + 16, 0);
         auto* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
@@ -333,8 +340,8 @@ TEST_F(PersonalInfoTest, RefusedValuesGive14AndKeepTheirFields)
         LONG code;
     };
     const Case cases[] = {
-        {"ServerSetting=0\r\n", 14},        {"ServerSetting=21\r\n", 14},      {"ServerSetting=0x5\r\n", 14},
-        {"SecPassword=123456789\r\n", 14},  {"BoxNum=abc\r\n", 14},            {"SecurePrintId=\r\n", 0},
+        {"ServerSetting=0\r\n", 14},       {"ServerSetting=21\r\n", 14}, {"ServerSetting=0x5\r\n", 14},
+        {"SecPassword=123456789\r\n", 14}, {"BoxNum=abc\r\n", 14},       {"SecurePrintId=\r\n", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Personal(std::string(c.line) + "BoxFileName=kept\r\n"), c.code) << c.line;

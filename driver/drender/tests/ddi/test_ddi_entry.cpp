@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "drender/ddi/ddi_entry.h"
@@ -223,9 +223,9 @@ TEST_F(Escapes, QueryEscSupport)
         ULONG answer;
     };
     const Case cases[] = {
-        {8, 1},     {17, 1}, {19, 0}, {20, 0}, {0xA, 0},  // 0x2000A asked in 16 bits
-        {10000, 1},                                       // ZUNTAR_U's settings export
-        {10004, 1},         {10005, 0},
+        {8, 1},     {17, 1},    {19, 0}, {20, 0}, {0xA, 0},  // 0x2000A asked in 16 bits
+        {10000, 1},                                          // ZUNTAR_U's settings export
+        {10004, 1}, {10005, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Query(c.code), c.answer) << c.code;
@@ -316,11 +316,8 @@ TEST_F(Escapes, SettingsExportTakesOnlyAUsersPath)
         ULONG answer;
     };
     const Case cases[] = {
-        {state + "\\mine.ini", 1},
-        {driver + "ZUNTAR_D.VPD", 0},
-        {driver + "new.ini", 0},
-        {"mine.ini", 0},
-        {state + "\\..\\mine.ini", 0},
+        {state + "\\mine.ini", 1}, {driver + "ZUNTAR_D.VPD", 0},  {driver + "new.ini", 0},
+        {"mine.ini", 0},           {state + "\\..\\mine.ini", 0},
     };
     for (const Case& c : cases) {
         std::vector<char> in(kSprinstInBytes, 0);
