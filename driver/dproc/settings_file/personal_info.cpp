@@ -176,30 +176,20 @@ bool StoreValue(HANDLE printer, const PersonalKey& k, const WCHAR* value, std::v
 
 LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
 {
-    SprinstNames names;
-    WCHAR file[kSprinstNameChars + 1];
-    if (!SprinstWideName(printerName, names.printer)) {
-        return SPRINST_NoPrinter;
-    }
-    if (!SprinstWideName(path, file)) {
-        return SPRINST_ReadFile;
+    SprinstCall call;
+    if (LONG rc = BeginSprinstCall(printerName, path, SPRINST_ReadFile, PRINTER_ACCESS_USE, 0, call);
+        rc != SPRINST_OK) {
+        return rc;
     }
     bool present[kKeyCount] = {};
     DWORD chars = kListStep;
-    if (!FindKeys(file, present, &chars)) {
+    if (!FindKeys(call.file, present, &chars)) {
         return SPRINST_ReadFile;
     }
-    SprinstPrinter printer;
-    if (!printer.Open(names, PRINTER_ACCESS_USE)) {
-        return SPRINST_NoPrinter;
-    }
-    DEVMODEW* dm = nullptr;
-    OEMDEV* oem = nullptr;
-    if (LONG rc = FetchCurrentDevMode(printer.handle, names.printer, &dm, &oem); rc != SPRINST_OK) {
-        return rc;
-    }
-    LocalBlock<BYTE> dmHold;
-    dmHold.Adopt(reinterpret_cast<BYTE*>(dm));
+    const SprinstPrinter& printer = call.printer;
+    const LPCWSTR file = call.file;
+    OEMDEV* oem = call.oem;
+    DEVMODEW* dm = call.Dm();
     std::vector<WCHAR> value(chars);
     std::vector<char> ansi(std::max<size_t>(chars * 2, 256));
     const MODELINFO* mi = GetModelInfo();

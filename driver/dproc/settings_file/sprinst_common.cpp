@@ -10,6 +10,7 @@
 #include "dproc/settings_file/oemdev_section.h"
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/sprinst.h"
+#include "dproc/settings_file/sprinst_work.h"
 #include "dproc/sheet/driver_facts.h"
 #include "winplat/spooler.h"
 
@@ -242,4 +243,23 @@ bool HasFullDocSections(const INIDOC* doc)
     }
     Ini_Free(keys);
     return complete;
+}
+
+LONG BeginSprinstCall(LPCSTR printerName, LPCSTR path, LONG pathCode, ACCESS_MASK access, ACCESS_MASK fallback,
+                      SprinstCall& call)
+{
+    if (!SprinstWideName(printerName, call.names.printer)) {
+        return SPRINST_NoPrinter;
+    }
+    if (!SprinstWideName(path, call.file)) {
+        return pathCode;
+    }
+    call.admin = call.printer.Open(call.names, access);
+    if (!call.admin && (fallback == 0 || !call.printer.Open(call.names, fallback))) {
+        return SPRINST_NoPrinter;
+    }
+    DEVMODEW* dm = nullptr;
+    const LONG rc = FetchCurrentDevMode(call.printer.handle, call.names.printer, &dm, &call.oem);
+    call.devMode.Adopt(reinterpret_cast<BYTE*>(dm));
+    return rc;
 }

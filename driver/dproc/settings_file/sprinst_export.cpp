@@ -129,25 +129,14 @@ void FillSprinstHeader(HANDLE printer, EASYSETHDR* hdr)
 
 LONG SprinstExport(LPCSTR printerName, LPCSTR path)
 {
-    SprinstNames names;
-    WCHAR file[kSprinstNameChars + 1];
-    if (!SprinstWideName(printerName, names.printer)) {
-        return SPRINST_NoPrinter;
-    }
-    if (!SprinstWideName(path, file)) {
-        return SPRINST_WriteFile;
-    }
-    SprinstPrinter printer;
-    if (!printer.Open(names, PRINTER_ACCESS_USE)) {
-        return SPRINST_NoPrinter;
-    }
-    DEVMODEW* dm = nullptr;
-    OEMDEV* oem = nullptr;
-    if (LONG rc = FetchCurrentDevMode(printer.handle, names.printer, &dm, &oem); rc != SPRINST_OK) {
+    SprinstCall call;
+    if (LONG rc = BeginSprinstCall(printerName, path, SPRINST_WriteFile, PRINTER_ACCESS_USE, 0, call);
+        rc != SPRINST_OK) {
         return rc;
     }
-    LocalBlock<BYTE> dmHold;
-    dmHold.Adopt(reinterpret_cast<BYTE*>(dm));
+    const SprinstNames& names = call.names;
+    const SprinstPrinter& printer = call.printer;
+    const OEMDEV* oem = call.oem;
     // The legacy user and account fields are never written into a file.
     GlobalBlock<OEMDEV> settings;
     if (!settings.Allocate(1)) {
@@ -166,7 +155,7 @@ LONG SprinstExport(LPCSTR printerName, LPCSTR path)
     if (!doc) {
         return SPRINST_NoMemory;
     }
-    const bool written = SerializeFullSettingDoc(kIniWrite, doc, &rec.rec) && Ini_SaveFile(doc, file);
+    const bool written = SerializeFullSettingDoc(kIniWrite, doc, &rec.rec) && Ini_SaveFile(doc, call.file);
     Ini_Free(doc);
     return written ? SPRINST_OK : SPRINST_WriteFile;
 }

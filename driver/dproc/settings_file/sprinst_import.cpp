@@ -25,11 +25,7 @@ namespace {
 
 // Everything an import has read and checked before it stores anything.
 struct ImportPlan {
-    SprinstNames names;
-    SprinstPrinter printer;
-    BOOL admin = FALSE;
-    LocalBlock<BYTE> devMode;  // the current DEVMODE, the file's settings read into it
-    OEMDEV* oem = nullptr;
+    SprinstCall call;         // the current DEVMODE: the file's settings are read into it
     LocalBlock<BYTE> result;  // the DEVMODE to store, as the printer interface handed it back
     SprinstRecord rec;
     bool fileForms = false;
@@ -74,13 +70,14 @@ void PlanOverlays(ImportPlan& plan)
 // own merge and checks.
 LONG NormaliseSettings(ImportPlan& plan)
 {
-    OEMDEV* oem = plan.oem;
+    OEMDEV* oem = plan.call.oem;
     FixDModeAllDM(GetModelInfo(), oem, *GetSettingsTemplate(), nullptr);
     ClampListPositionsByCount(plan.overlaysAdded, plan.rec.rec.dwPublicWMarkCount, plan.rec.rec.dwPrivateWMarkCount,
                               oem);
-    auto* dm = reinterpret_cast<DEVMODEW*>(plan.devMode.Get());
-    Prc_UpdateCmnDModeArea(dm, oem, nullptr, 0, plan.names.printer);
-    const LONG size = DocumentPropertiesW(nullptr, plan.printer.handle, plan.names.printer, nullptr, nullptr, 0);
+    auto* dm = reinterpret_cast<DEVMODEW*>(plan.call.devMode.Get());
+    Prc_UpdateCmnDModeArea(dm, oem, nullptr, 0, plan.call.names.printer);
+    const LONG size =
+        DocumentPropertiesW(nullptr, plan.call.printer.handle, plan.call.names.printer, nullptr, nullptr, 0);
     if (size <= 0 || static_cast<size_t>(size) < sizeof(DEVMODEW)) {
         return SPRINST_NoDevMode;
     }
@@ -91,8 +88,8 @@ LONG NormaliseSettings(ImportPlan& plan)
     // The private settings are the file's; no public field is to be merged over them (the
     // printer interface still runs its checks and fix-ups and rebuilds the public part).
     dm->dmFields = 0;
-    if (DocumentPropertiesW(nullptr, plan.printer.handle, plan.names.printer, out, dm, DM_IN_BUFFER | DM_OUT_BUFFER) !=
-        IDOK) {
+    if (DocumentPropertiesW(nullptr, plan.call.printer.handle, plan.call.names.printer, out, dm,
+                            DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK) {
         return SPRINST_NoDevMode;
     }
     // Settings the printer interface does not take as its own are the file's fault.
@@ -103,48 +100,37 @@ LONG NormaliseSettings(ImportPlan& plan)
 // the settings normalised.
 LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
 {
-    WCHAR file[kSprinstNameChars + 1];
-    if (!SprinstWideName(printerName, plan.names.printer)) {
-        return SPRINST_NoPrinter;
-    }
-    if (!SprinstWideName(path, file)) {
-        return SPRINST_ReadFile;
-    }
-    plan.admin = plan.printer.Open(plan.names, PRINTER_ALL_ACCESS);
-    if (!plan.admin && !plan.printer.Open(plan.names, PRINTER_ACCESS_USE)) {
-        return SPRINST_NoPrinter;
-    }
-    DEVMODEW* dm = nullptr;
-    if (LONG rc = FetchCurrentDevMode(plan.printer.handle, plan.names.printer, &dm, &plan.oem); rc != SPRINST_OK) {
+    if (LONG rc =
+            BeginSprinstCall(printerName, path, SPRINST_ReadFile, PRINTER_ALL_ACCESS, PRINTER_ACCESS_USE, plan.call);
+        rc != SPRINST_OK) {
         return rc;
     }
-    plan.devMode.Adopt(reinterpret_cast<BYTE*>(dm));
     SETTINGREC& rec = plan.rec.rec;
-    if (ReadDevOptionOrDefault(plan.printer.handle, &rec.devOption) != SPRINST_OK) {
+    if (ReadDevOptionOrDefault(plan.call.printer.handle, &rec.devOption) != SPRINST_OK) {
         return SPRINST_ReadDevDMode;
     }
-    GetCustomPaperData(plan.printer.handle, &rec.customPapers);
+    GetCustomPaperData(plan.call.printer.handle, &rec.customPapers);
     if (!plan.before.Allocate(1)) {
         return SPRINST_NoMemory;
     }
-    *plan.before.Get() = *plan.oem;
-    INIDOC* doc = Ini_LoadFile(file);
+    *plan.before.Get() = *plan.call.oem;
+    INIDOC* doc = Ini_LoadFile(plan.call.file);
     if (!doc) {
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
-    rec.pOemDev = plan.oem;
+    rec.pOemDev = plan.call.oem;
     const BOOL read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
     Ini_Free(doc);
     if (!read) {
         return SPRINST_ReadFile;
     }
-    if (LONG rc = CheckSettingFileHeader(plan.printer.handle, &rec); rc != SPRINST_OK) {
+    if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
     }
     // The legacy user and account fields are never taken from a file; the settings are no longer
     // those of the preset the printer remembered.
-    KeepCarriedOnlyFields(*plan.before.Get(), plan.oem);
-    SetEasySetUntitled(nullptr, plan.oem);
+    KeepCarriedOnlyFields(*plan.before.Get(), plan.call.oem);
+    SetEasySetUntitled(nullptr, plan.call.oem);
     PlanOverlays(plan);
     return NormaliseSettings(plan);
 }
@@ -175,7 +161,7 @@ using ListHold = std::shared_ptr<INTERSHEETLIST>;
 
 LONG StoreLists(ImportPlan& plan, StoreRun& run)
 {
-    const SprinstNames& n = plan.names;
+    const SprinstNames& n = plan.call.names;
     for (int i = 0; i < kInterSheetLists; ++i) {
         INTERSHEETLIST* old = ReadInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, FALSE);
         if (!old) {
@@ -194,7 +180,7 @@ LONG StoreLists(ImportPlan& plan, StoreRun& run)
 
 LONG StoreOverlays(ImportPlan& plan, StoreRun& run)
 {
-    const SprinstNames& n = plan.names;
+    const SprinstNames& n = plan.call.names;
     const SETTINGREC& rec = plan.rec.rec;
     if (plan.fileForms) {
         std::shared_ptr<OvlFormList> old(LoadOvlFormList(GetVendorName(), n.printer, n.driver), FreeOvlFormList);
@@ -251,10 +237,10 @@ std::shared_ptr<T> LocalSet(T* set)
 
 LONG StoreWatermarks(ImportPlan& plan, StoreRun& run)
 {
-    const SprinstNames& n = plan.names;
+    const SprinstNames& n = plan.call.names;
     const SETTINGREC& rec = plan.rec.rec;
-    HANDLE printer = plan.printer.handle;
-    if (plan.admin) {
+    HANDLE printer = plan.call.printer.handle;
+    if (plan.call.admin) {
         WMINFO* old = nullptr;
         const DWORD count = GetPublicWMarkList(printer, &old);
         auto hold = LocalSet(old);
@@ -288,7 +274,7 @@ LONG StoreWatermarks(ImportPlan& plan, StoreRun& run)
 // device settings when none are stored), and the custom papers.
 LONG StoreDeviceSettings(ImportPlan& plan, StoreRun& run)
 {
-    HANDLE printer = plan.printer.handle;
+    HANDLE printer = plan.call.printer.handle;
     auto old = std::make_shared<DEVDMODE>();
     DWORD error = 0;
     const bool hadOld = ReadDevDModeData(printer, old.get(), &error) == SPRINST_OK;
@@ -339,11 +325,12 @@ LONG StoreImport(ImportPlan& plan)
     if (rc == SPRINST_OK) {
         rc = StoreWatermarks(plan, run);
     }
-    if (rc == SPRINST_OK && plan.admin) {
+    if (rc == SPRINST_OK && plan.call.admin) {
         rc = StoreDeviceSettings(plan, run);
     }
     if (rc == SPRINST_OK) {
-        rc = SetPrinterDevModes(plan.printer.handle, plan.admin, reinterpret_cast<DEVMODEW*>(plan.result.Get()));
+        rc = SetPrinterDevModes(plan.call.printer.handle, plan.call.admin,
+                                reinterpret_cast<DEVMODEW*>(plan.result.Get()));
     }
     if (rc == SPRINST_OK) {
         run.Done();
@@ -362,25 +349,13 @@ LONG SprinstImport(LPCSTR printerName, LPCSTR path)
 
 LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
 {
-    SprinstNames names;
-    WCHAR file[kSprinstNameChars + 1];
-    if (!SprinstWideName(printerName, names.printer)) {
-        return SPRINST_NoPrinter;
-    }
-    if (!SprinstWideName(path, file)) {
-        return SPRINST_ReadFile;
-    }
-    SprinstPrinter printer;
-    if (!printer.Open(names, PRINTER_ALL_ACCESS)) {
-        return SPRINST_NoPrinter;
-    }
-    DEVMODEW* dm = nullptr;
-    OEMDEV* current = nullptr;
-    if (LONG rc = FetchCurrentDevMode(printer.handle, names.printer, &dm, &current); rc != SPRINST_OK) {
+    SprinstCall call;
+    if (LONG rc = BeginSprinstCall(printerName, path, SPRINST_ReadFile, PRINTER_ALL_ACCESS, 0, call);
+        rc != SPRINST_OK) {
         return rc;
     }
-    LocalBlock<BYTE> dmHold;
-    dmHold.Adopt(reinterpret_cast<BYTE*>(dm));
+    const SprinstPrinter& printer = call.printer;
+    const OEMDEV* current = call.oem;
     GlobalBlock<OEMDEV> oem;
     if (!oem.Allocate(1)) {
         return SPRINST_NoMemory;
@@ -389,7 +364,7 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
     SprinstRecord rec;
     rec.rec.pOemDev = oem.Get();
     Prc_ResetDevOption(&rec.rec.devOption);
-    INIDOC* doc = Ini_LoadFile(file);
+    INIDOC* doc = Ini_LoadFile(call.file);
     if (!doc) {
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/system/heap_block.h"
+
 #include "dproc/settings_file/section_io.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/settings_file/sprinst.h"
@@ -51,6 +53,23 @@ struct SprinstRecord {
     SprinstRecord& operator=(const SprinstRecord&) = delete;
     ~SprinstRecord() { FreeSettingRecLists(&rec); }
 };
+
+// What each export starts with: the names, the file's path, the printer open and its current
+// DEVMODE with the private settings in it.
+struct SprinstCall {
+    SprinstNames names;
+    WCHAR file[kSprinstNameChars + 1] = {};
+    SprinstPrinter printer;
+    BOOL admin = FALSE;  // the printer opened with the first access asked for
+    LocalBlock<BYTE> devMode;
+    OEMDEV* oem = nullptr;
+    DEVMODEW* Dm() const { return reinterpret_cast<DEVMODEW*>(devMode.Get()); }
+};
+// Converts the names (1 for the printer's, `pathCode` for the path's), opens the printer with
+// `access` (when refused and `fallback` is nonzero, with `fallback`, `admin` then FALSE) and fetches
+// its current DEVMODE (2 or 6): 0 when all is there.
+LONG BeginSprinstCall(LPCSTR printerName, LPCSTR path, LONG pathCode, ACCESS_MASK access, ACCESS_MASK fallback,
+                      SprinstCall& call);
 
 // The header of an exported file: "VXES", version 1, "DD-SETTING", the printer's driver name, the
 // driver version, the print environment and the user-interface language.
