@@ -74,6 +74,15 @@ protected:
         edit(text);
         testkit::WriteFileBytes(At(name), text);
     }
+    // A path as a quoted settings string holds it.
+    static std::string Escaped(const std::string& path)
+    {
+        std::string out;
+        for (char c : path) {
+            out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        }
+        return out;
+    }
     static void Replace(std::string& text, const std::string& from, const std::string& to)
     {
         const size_t at = text.find(from);
@@ -184,6 +193,27 @@ TEST_F(SprinstTest, DamagedFilesChangeNothing)
     EXPECT_EQ(import_(std::string(300, 'p').c_str(), Path("base.ini").c_str()), 1);
     EXPECT_EQ(Import(kSecond, "missing.ini"), 7);
     EXPECT_EQ(Stores(kSecond), before);
+}
+
+// The overlay list takes only entries whose file is a form file, and the selection follows the
+// list the import made.
+TEST_F(SprinstTest, OverlaysAreCheckedAndTheSelectionFollows)
+{
+    testkit::WriteFileBytes(At("form.vfo"), "VFO1" + std::string(200, '\0'));
+    testkit::WriteFileBytes(At("notes.txt"), std::string(200, 'n'));
+    Edited("forms.ini", [&](std::string& t) {
+        Replace(t, "FormListNum=0\r\n",
+                "FormListNum=2\r\nForm1.szPath=\"" + Escaped(Path("notes.txt")) + "\"\r\nForm2.szPath=\"" +
+                    Escaped(Path("form.vfo")) + "\"\r\n");
+        Replace(t, "\r\nbOverlay=0", "\r\nbOverlay=1");
+        Replace(t, "\r\nnFormListPos=-1", "\r\nnFormListPos=7");
+    });
+    ASSERT_EQ(Import(kSecond, "forms.ini"), 0);
+    ASSERT_EQ(Export(kSecond, "after.ini"), 0);
+    const std::string after = testkit::ReadFileBytes(At("after.ini"));
+    EXPECT_NE(after.find("FormListNum=1\r\nForm1.szPath=\"" + Escaped(Path("form.vfo"))), std::string::npos) << after;
+    EXPECT_NE(after.find("\r\nbOverlay=1\r\n"), std::string::npos);
+    EXPECT_NE(after.find("\r\nnFormListPos=0\r\n"), std::string::npos);
 }
 
 // A store that fails after others were written puts every one of them back.
