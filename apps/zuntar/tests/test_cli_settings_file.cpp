@@ -133,17 +133,20 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
     EXPECT_NE(checked.out.find("OEMDEV nNup: 0 -> 1"), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("custom papers: 1"), std::string::npos) << checked.out;
 
-    // A plain user: the user's settings follow, the printer's data stays.
+    // A plain user: the user's own settings follow, the printer's data stays.
+    const std::string shown = Run({"user", "show"}).out;
+    const std::string owner = shown.substr(6, shown.find('\n') - 6);
     const std::string data = Run({"printer", "data", "list", kSecond}).out;
     ASSERT_EQ(Run({"user", "set", "bob", "--plain"}).status, 0);
     const Result asUser = Settings("import", kSecond, file);
     ASSERT_EQ(asUser.status, 0) << asUser.err;
     EXPECT_EQ(Run({"printer", "data", "list", kSecond}).out, data);
+    EXPECT_NE(Settings(kSecond).find("nNup                             1"), std::string::npos);
     const Result defaults = Settings("defaults", kSecond, file);
     EXPECT_EQ(defaults.status, 3) << "a plain user cannot install defaults";
 
-    // The administrator: the printer's own data and defaults too.
-    ASSERT_EQ(Run({"user", "set", "admin", "--admin"}).status, 0);
+    // The administrator who made the settings: the printer's own data and defaults too.
+    ASSERT_EQ(Run({"user", "set", owner}).status, 0);
     const Result imported = Settings("import", kSecond, file);
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(Settings(kFirst), Settings(kSecond));
