@@ -1,8 +1,22 @@
 // zuntar settings presets: a printer's presets, and what one of them sets.
+// zuntar settings export|import|defaults|personal|check: a printer's settings to a settings file
+// and back, through ZUNTAR_U's setting exports (SPRINST_*).
 //
 //   zuntar settings presets PRINTER              one line a preset: kind, name, "(protected)"
 //   zuntar settings presets PRINTER --show NAME  the seven tabs of the preset's summary
+//   zuntar settings export PRINTER FILE          the printer's settings into FILE
+//   zuntar settings import PRINTER FILE          FILE's settings applied (as administrator also
+//                                                the printer's own data and defaults)
+//   zuntar settings defaults PRINTER FILE        FILE stored as the printer's default settings
+//   zuntar settings personal PRINTER FILE        section PersonalInfo of FILE into the user's
+//                                                default settings
+//   zuntar settings check PRINTER FILE           FILE read and checked, nothing stored: what an
+//                                                import would change
+//
+// Exit status: 0 done; 1 bad arguments; 2 the file cannot be read or is refused; 3 storing failed.
+// The message is the model's text of the export's result code.
 #include <string>
+#include <vector>
 
 #include "readout/readout.h"
 #include "zuntar/cli.h"
@@ -48,14 +62,103 @@ int RunPresets(const Args& args)
     return 0;
 }
 
+constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
+                                       "zuntar settings export|import|defaults|personal|check PRINTER FILE";
+
+using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
+using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
+using PfnSprinstErrorMsg = LPCSTR(WINAPI*)(DWORD code);
+
+// UTF-16 text in the system code page, as the exports take names and paths.
+std::string Ansi(const std::u16string& text)
+{
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        return {};
+    }
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+// The exit status of a result code: 2 for a file that cannot be read or is refused, 3 for the rest.
+int StatusOf(LONG code)
+{
+    switch (code) {
+    case 0:
+        return 0;
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int RunTransfer(const std::string& verb, const Args& args)
+{
+    if (args.size() != 2 || args[0].empty() || args[1].empty()) {
+        return Fail(kSettingsUsage);
+    }
+    const std::string printer = Ansi(Wide(args[0]));
+    const std::string file = Ansi(WindowsPath(args[1]));
+    if (printer.empty() || file.empty()) {
+        return Fail("the printer name and the file path must be texts of the system code page");
+    }
+    HMODULE ui = LoadLibraryW(WindowsPath(DriverDir() + "/ZUNTAR_U.DLL").c_str());
+    if (!ui) {
+        return Fail("cannot open " + DriverDir() + "/ZUNTAR_U.DLL");
+    }
+    const char* entry = verb == "export"     ? "SPRINST_SettingExport"
+                        : verb == "import"   ? "SPRINST_SettingImport"
+                        : verb == "defaults" ? "SPRINST_DefaultSetting"
+                        : verb == "personal" ? "SPRINST_PersonalInfoImport"
+                                             : "SPRINST_SettingCheck";
+    FARPROC fn = GetProcAddress(ui, entry);
+    auto message = reinterpret_cast<PfnSprinstErrorMsg>(GetProcAddress(ui, "SPRINST_GetErrorMsg"));
+    if (!fn || !message) {
+        FreeLibrary(ui);
+        return Fail(DriverDir() + "/ZUNTAR_U.DLL has no " + entry);
+    }
+    LONG code = 0;
+    std::vector<char> report;
+    if (verb == "check") {
+        report.assign(256 * 1024, 0);
+        code = reinterpret_cast<PfnSprinstCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
+                                                     static_cast<DWORD>(report.size()));
+    } else {
+        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+    }
+    const std::string text = message(static_cast<DWORD>(code));
+    FreeLibrary(ui);
+    if (code != 0) {
+        Fail(text + " (" + std::to_string(code) + ")");
+        return StatusOf(code);
+    }
+    if (verb == "check") {
+        Print(report.data());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunSettings(const Args& args)
 {
-    if (args.empty() || args[0] != "presets") {
-        return Fail("usage: zuntar settings presets PRINTER [--show NAME]");
+    if (!args.empty() && args[0] == "presets") {
+        return RunPresets(Args(args.begin() + 1, args.end()));
     }
-    return RunPresets(Args(args.begin() + 1, args.end()));
+    static const char* const kVerbs[] = {"export", "import", "defaults", "personal", "check"};
+    for (const char* verb : kVerbs) {
+        if (!args.empty() && args[0] == verb) {
+            return RunTransfer(verb, Args(args.begin() + 1, args.end()));
+        }
+    }
+    return Fail(kSettingsUsage);
 }
 
 }  // namespace zuntar

@@ -233,3 +233,34 @@ DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE printer, LPCSTR address, DEVOP
 // into `record` (*gotIt, when given, set). 1 when read, else 0.
 DLLEXPORT int WINAPI VLNT_GetEncryption(HWND owner, HANDLE printer, LPCSTR address, DEVOPTION* devOption,
                                         const OEMDEV* oem, int* gotIt, VLNTENCSETTING* record);
+
+// ---------------------------------------------------------------- setting export and import
+//
+// A printer's settings to a settings file and back (settings_file/sprinst.h), reached by programs
+// through the renderer's escapes 10000 to 10004 and by `zuntar settings`. Names and paths are in
+// the system code page, at most 259 characters each (a longer one is refused, never cut). Each
+// returns a SprinstResult code, 0 when done.
+
+// Writes the printer's whole setting state as a full settings document (whole or not at all): 8
+// when the document or the file cannot be written, the old file then left as it was.
+DLLEXPORT LONG WINAPI SPRINST_SettingExport(LPCSTR printerName, LPCSTR path);
+// Reads a settings document, checks it whole, then applies it: as administrator (the printer
+// opens with full access) also the shared watermarks, device settings, custom papers and the
+// printer's default DEVMODE; otherwise only the user's data and default DEVMODE. A file that is
+// refused changes nothing; a store that fails puts back what the import had written.
+DLLEXPORT LONG WINAPI SPRINST_SettingImport(LPCSTR printerName, LPCSTR path);
+// Stores a checked settings document as the printer's default settings (printer data
+// "DefaultOEMDEV", "DefaultDevOption", "DefaultEasySet"); full access needed.
+DLLEXPORT LONG WINAPI SPRINST_DefaultSetting(LPCSTR printerName, LPCSTR path);
+// Section "PersonalInfo" of a profile file into the user's default DEVMODE; 14 when a value failed
+// its rule (the others stored).
+DLLEXPORT LONG WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR path);
+// Everything SPRINST_SettingImport does before it stores, and what it would change as text in
+// `report` (terminated, at most reportBytes - 1 bytes); stores nothing. The import's code so far.
+DLLEXPORT LONG WINAPI SPRINST_SettingCheck(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
+// The model's text of a result code ("ERMSG_00".."ERMSG_14"), else the general one ("ERMSG_XX"),
+// else the empty text; valid while the library is loaded.
+DLLEXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD code);
+// The private settings block inside a DEVMODE, or null (ERROR_INVALID_PARAMETER for null,
+// ERROR_INVALID_DATA when it holds none).
+DLLEXPORT OEMDEV* WINAPI FindOEMDevPtr(DEVMODEW* dm);

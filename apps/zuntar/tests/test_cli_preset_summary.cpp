@@ -46,7 +46,9 @@ TEST_F(CliPresetSummaryTest, ErrorsNameWhatIsMissing)
         {{"settings", "presets", "Nobody"}, "zuntar: no printer \"Nobody\"\n"},
         {{"settings", "presets"}, "zuntar: usage: zuntar settings presets PRINTER [--show NAME]\n"},
         {{"settings", "presets", "Office", "--show"}, "zuntar: usage: zuntar settings presets PRINTER [--show NAME]\n"},
-        {{"settings"}, "zuntar: usage: zuntar settings presets PRINTER [--show NAME]\n"},
+        {{"settings"},
+         "zuntar: usage: zuntar settings presets PRINTER [--show NAME] | "
+         "zuntar settings export|import|defaults|personal|check PRINTER FILE\n"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

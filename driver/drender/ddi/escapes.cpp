@@ -53,6 +53,70 @@ bool CallerHasPrinterRights(const char* printerName, ULONG escape)
     return true;
 }
 
+// Whether `dir` (a folder, without or with its last backslash) holds `path`, case ignored.
+bool IsInsideFolder(const WCHAR* path, const WCHAR* dir)
+{
+    size_t n = 0;
+    while (dir[n]) {
+        ++n;
+    }
+    while (n > 0 && dir[n - 1] == u'\\') {
+        --n;
+    }
+    WCHAR head[kSprinstPathBytes];
+    size_t i = 0;
+    for (; i < n && path[i]; ++i) {
+        head[i] = path[i];
+    }
+    if (n == 0 || i < n || n >= kSprinstPathBytes) {
+        return false;
+    }
+    head[n] = 0;
+    WCHAR folder[kSprinstPathBytes];
+    for (i = 0; i < n; ++i) {
+        folder[i] = dir[i];
+    }
+    folder[n] = 0;
+    return lstrcmpiW(head, folder) == 0 && (path[n] == u'\\' || path[n] == 0);
+}
+
+// A settings file named by a program through an escape is a file the user could name: a full path
+// ("X:\..."), without "." or ".." components, outside the system's folders and the driver's own.
+bool IsUserSettingsPath(HMODULE self, const char* ansiPath)
+{
+    WCHAR path[kSprinstPathBytes];
+    if (MultiByteToWideZ(ansiPath, -1, path, static_cast<int>(sizeof path), -1) <= 0) {
+        return false;
+    }
+    const bool drive = ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+                       path[1] == u':' && path[2] == u'\\';
+    if (!drive) {
+        return false;
+    }
+    for (const WCHAR* part = path + 3; *part;) {
+        const WCHAR* end = part;
+        while (*end && *end != u'\\' && *end != u'/') {
+            ++end;
+        }
+        const size_t len = static_cast<size_t>(end - part);
+        if (len == 0 || (part[0] == u'.' && (len == 1 || (len == 2 && part[1] == u'.')))) {
+            return false;
+        }
+        part = *end ? end + 1 : end;
+    }
+    WCHAR folder[MAX_PATH];
+    if (GetSystemDirectoryW(folder, MAX_PATH) && IsInsideFolder(path, folder)) {
+        return false;
+    }
+    if (GetWindowsDirectoryW(folder, MAX_PATH) && IsInsideFolder(path, folder)) {
+        return false;
+    }
+    if (BuildModuleDirPath(self, u"", folder, MAX_PATH) && IsInsideFolder(path, folder)) {
+        return false;
+    }
+    return true;
+}
+
 // Page operators belong on an open page: before the first page the job has not begun (its PJL
 // header is still to come), and between pages PCL XL takes no page operator.
 bool PageOpen(const PDEV* pdev) { return (pdev->dwJobFlags & kJobPageOpen) != 0; }
@@ -326,7 +390,7 @@ ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, UL
             fields[kSprinstPathBytes - 1] = 0;
             fields[kSprinstInBytes - 1] = 0;
             const char* printerName = fields + kSprinstPathBytes;
-            if (CallerHasPrinterRights(printerName, escape)) {
+            if (IsUserSettingsPath(self, fields) && CallerHasPrinterRights(printerName, escape)) {
                 Write<LONG>(out, fn(printerName, fields));
                 answer = 1;
             }

@@ -19,6 +19,9 @@ ULONG Esc_SetCopyCount(PDEV* pdev, ULONG code, ULONG cjIn, const void* in, ULONG
 // Copies a 426-byte credential record into the settings (nothing when either is null).
 void ApplyCredInfo(OEMDEV* settings, const BYTE* credInfo);
 
-// The settings export, import and reset of ZUNTAR_U (codes 10,000 to 10,004).
+// The settings export, import and reset of ZUNTAR_U (codes 10,000 to 10,004). The file path a
+// program names is taken only when it is a full path ("X:\\...") without "." or ".." parts and
+// outside the system's folders and the folder of `self` (the driver's); the printer must open for
+// the caller with the rights the code needs. Otherwise nothing is called and 0 is answered.
 ULONG Sprinst_EscapeBridge(HMODULE self, const WCHAR* fileName, ULONG escape, ULONG cjIn, const void* in, ULONG cjOut,
                            void* out);

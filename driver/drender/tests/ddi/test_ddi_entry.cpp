@@ -2,12 +2,15 @@
 // DEVINFO, and the invalid-PDEV rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "drender/ddi/ddi_entry.h"
 #include "drender/ddi/escapes.h"
+#include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
@@ -220,9 +223,9 @@ TEST_F(Escapes, QueryEscSupport)
         ULONG answer;
     };
     const Case cases[] = {
-        {8, 1},     {17, 1}, {19, 0}, {20, 0}, {0xA, 0},  // 0x2000A asked in 16 bits
-        {10000, 0},                                       // ZUNTAR_U has no settings export
-        {10004, 0},
+        {8, 1},     {17, 1},    {19, 0}, {20, 0}, {0xA, 0},  // 0x2000A asked in 16 bits
+        {10000, 1},                                          // ZUNTAR_U's settings export
+        {10004, 1}, {10005, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Query(c.code), c.answer) << c.code;
@@ -298,6 +301,36 @@ TEST_F(Escapes, SettingsExportAndImportNeedTheirWholeBuffers)
         EXPECT_EQ(Esc(code, in.data(), 8191, &out, sizeof out), 0u) << code;
         EXPECT_EQ(out, 0x5A5A5A5A) << code;
     }
+}
+
+// A program names the settings file through the escape: only a full path of the user's own files,
+// never one in the driver's or the system's folders, a relative one or one with "..".
+TEST_F(Escapes, SettingsExportTakesOnlyAUsersPath)
+{
+    WCHAR stateDir[1024];
+    const DWORD n = ZPlat_ToWindowsPath(StateDir().c_str(), stateDir, 1024);
+    const std::string state = testkit::U8(std::u16string(stateDir, n));
+    std::string driver = testkit::U8(testkit::DriverDirW());
+    struct Case {
+        std::string path;
+        ULONG answer;
+    };
+    const Case cases[] = {
+        {state + "\\mine.ini", 1}, {driver + "ZUNTAR_D.VPD", 0},  {driver + "new.ini", 0},
+        {"mine.ini", 0},           {state + "\\..\\mine.ini", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> in(kSprinstInBytes, 0);
+        std::memcpy(in.data(), c.path.data(), std::min<size_t>(c.path.size(), kSprinstPathBytes - 1));
+        const std::string name = testkit::U8(kPrinter);
+        std::memcpy(in.data() + kSprinstPathBytes, name.data(), name.size());
+        LONG out = -1;
+        EXPECT_EQ(Esc(kEscSprinstFirst, in.data(), kSprinstInBytes, &out, sizeof out), c.answer) << c.path;
+        if (c.answer) {
+            EXPECT_EQ(out, 0) << c.path;
+        }
+    }
+    EXPECT_FALSE(testkit::ReadFileBytes(StateDir() + "/mine.ini").empty());
 }
 
 TEST_F(Escapes, PrivateValuesReachThePdev)

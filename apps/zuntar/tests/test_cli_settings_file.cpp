@@ -1,0 +1,176 @@
+// zuntar settings export|import|defaults|personal|check: a printer's settings carried to a settings
+// file and onto another printer, as administrator and as a plain user; damaged and foreign files
+// refused with every store left as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "zuntar/tests/cli_test.h"
+
+namespace {
+
+using clitest::CliTest;
+using clitest::Result;
+
+constexpr const char* kFirst = "Office";
+constexpr const char* kSecond = "Annex";
+
+class CliSettingsFileTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        ASSERT_EQ(Run({"printer", "add", kFirst}).status, 0);
+        ASSERT_EQ(Run({"printer", "add", kSecond}).status, 0);
+    }
+    std::string At(const std::string& name) const { return root_ + "/" + name; }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        testkit::WriteFileBytes(At(name), bytes);
+        return At(name);
+    }
+    // What the user and an application see of a printer's settings.
+    std::string Settings(const char* printer)
+    {
+        const Result s = Run({"printer", "settings", printer});
+        const Result d = Run({"printer", "defaults", printer, "--all"});
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(d.status, 0) << d.err;
+        return std::regex_replace(s.out + d.out, std::regex(std::string("\"") + printer + "\""), "PRINTER");
+    }
+    // Every store the import may change, as the export writes it, and the printer's data.
+    std::string Stores(const char* printer)
+    {
+        const std::string file = At(std::string("stores-") + printer + ".ini");
+        const Result e = Run({"settings", "export", printer, file});
+        EXPECT_EQ(e.status, 0) << e.err;
+        const Result data = Run({"printer", "data", "list", printer});
+        return testkit::ReadFileBytes(file) + data.out + Settings(printer);
+    }
+    // A job of two pages printed on the printer, listed by pxldump, with the printer's and the
+    // job's names and the time taken out.
+    std::string Job(const char* printer)
+    {
+        const std::string text = Write("job.txt", "page one\fpage two\n");
+        const std::string prn = At(std::string("job-") + printer + ".prn");
+        const Result r = Run({"print", "-P", printer, "--output", prn, "--force", text});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string listing = At("listing.txt");
+        const int status =
+            std::system((std::string("'") + PXLDUMP_EXE + "' '" + prn + "' >'" + listing + "' 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::string out = testkit::ReadFileBytes(listing);
+        out = std::regex_replace(out, std::regex(printer), "PRINTER");
+        out = std::regex_replace(out, std::regex("(JOBNAME|TIME|DATE|JOBID|USERNAME)[^\\n]*"), "$1");
+        return out;
+    }
+    Result Settings(const std::string& verb, const char* printer, const std::string& file)
+    {
+        return Run({"settings", verb, printer, file});
+    }
+};
+
+// Controls of the Layout page as a user's script names them: the pages-per-sheet box and list.
+constexpr int kLayoutPage = 101;
+constexpr int kNupBox = 1779;
+constexpr int kNupList = 1025;
+
+// A custom paper record of "CustomPaperData": count 1, then one 68-byte paper.
+std::string OnePaper()
+{
+    std::string b(682, '\0');
+    b[0] = 1;
+    const std::u16string name = u"Postcard";
+    for (size_t i = 0; i < name.size(); ++i) {
+        b[2 + 2 * i] = static_cast<char>(name[i]);
+    }
+    const int32_t values[] = {100000, 148000, 4000, 4000, 96000, 144000};
+    for (size_t i = 0; i < 6; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            b[42 + 4 * i + k] = static_cast<char>((values[i] >> (8 * k)) & 0xFF);
+        }
+    }
+    b[66] = 0x00;
+    b[67] = 0x02;  // paper code 512
+    return b;
+}
+
+// The settings of one printer, changed as a user changes them, carried to another through a file:
+// both then show the same settings and print the same job, for an administrator and for a user.
+TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
+{
+    ASSERT_EQ(Run({"printer", "settings", kFirst, "--set", "bWmk=1", "--set", "WmkInfo.szWmkStr=DRAFT", "--set",
+                   "WmkInfo.szWmkTitle=DRAFT"})
+                  .status,
+              0);
+    const Result sheet =
+        Run({"printer", "sheet", kFirst, "--script",
+             Write("two-up.txt", "page " + std::to_string(kLayoutPage) + "\nclick " + std::to_string(kNupBox) +
+                                     "\nchoose " + std::to_string(kNupList) + " 2 in 1\nok\n")});
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    ASSERT_EQ(
+        Run({"printer", "data", "set", kFirst, "CustomPaperData", "--file", Write("paper.bin", OnePaper())}).status, 0);
+    const std::string first = Settings(kFirst);
+    ASSERT_NE(first.find("nNup                             1"), std::string::npos) << first;
+    ASSERT_NE(first, Settings(kSecond));
+
+    const std::string file = At("office.ini");
+    const Result exported = Settings("export", kFirst, file);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    // The file holds no secret: the legacy user and account texts stay empty.
+    const std::string text = testkit::ReadFileBytes(file);
+    EXPECT_NE(text.find("szVXUserKey=\"\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("szVXSectionKey=\"\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("name=\"DD-SETTING\""), std::string::npos) << text.substr(0, 400);
+
+    const Result checked = Settings("check", kSecond, file);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_NE(checked.out.find("OEMDEV nNup: 0 -> 1"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("custom papers: 1"), std::string::npos) << checked.out;
+
+    // A plain user: the user's own settings follow, the printer's data stays.
+    const std::string shown = Run({"user", "show"}).out;
+    const std::string owner = shown.substr(6, shown.find('\n') - 6);
+    const std::string data = Run({"printer", "data", "list", kSecond}).out;
+    ASSERT_EQ(Run({"user", "set", "bob", "--plain"}).status, 0);
+    const Result asUser = Settings("import", kSecond, file);
+    ASSERT_EQ(asUser.status, 0) << asUser.err;
+    EXPECT_EQ(Run({"printer", "data", "list", kSecond}).out, data);
+    EXPECT_NE(Settings(kSecond).find("nNup                             1"), std::string::npos);
+    const Result defaults = Settings("defaults", kSecond, file);
+    EXPECT_EQ(defaults.status, 3) << "a plain user cannot install defaults";
+
+    // The administrator who made the settings: the printer's own data and defaults too.
+    ASSERT_EQ(Run({"user", "set", owner}).status, 0);
+    const Result imported = Settings("import", kSecond, file);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(Settings(kFirst), Settings(kSecond));
+    EXPECT_EQ(Run({"printer", "data", "get", kFirst, "CustomPaperData"}).out,
+              Run({"printer", "data", "get", kSecond, "CustomPaperData"}).out);
+    EXPECT_EQ(Job(kFirst), Job(kSecond));
+}
+
+// Files that cannot be read or are refused end with 2 and the model's text; nothing is stored.
+TEST_F(CliSettingsFileTest, RefusedFilesExitWith2)
+{
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    std::string text = testkit::ReadFileBytes(At("office.ini"));
+    text.replace(text.find("versionnum=1"), 12, "versionnum=2");
+    const std::string before = Settings(kSecond);
+    const Result newer = Settings("import", kSecond, Write("newer.ini", text));
+    EXPECT_EQ(newer.status, 2);
+    EXPECT_NE(newer.err.find("(13)"), std::string::npos) << newer.err;
+    const Result missing = Settings("import", kSecond, At("missing.ini"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(Settings(kSecond), before);
+    EXPECT_EQ(Run({"settings", "import", kSecond}).status, 1);
+    EXPECT_EQ(Run({"settings", "import", std::string(300, 'p').c_str(), At("office.ini")}).status, 3)
+        << "an over-long printer name is refused (1: the printer cannot be opened)";
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// SPRINST_SettingImport and SPRINST_DefaultSetting: a settings file read, checked whole, and then
+// applied to the printer's stores, or stored as the printer's defaults.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/settings/per_page_store.h"
+#include "common/settings/settings_defaults.h"
+#include "common/settings/settings_fixups.h"
+#include "common/settings/stored_dev_dmode.h"
+#include "common/system/heap_block.h"
+#include "dproc/devmode/custom_paper.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/exports.h"
+#include "dproc/presets/easyset_apply.h"
+#include "dproc/presets/easyset_oemdev.h"
+#include "dproc/presets/easyset_page.h"
+#include "dproc/settings_file/settings_docs.h"
+#include "dproc/settings_file/sprinst_work.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+
+namespace {
+
+// Everything an import has read and checked before it stores anything.
+struct ImportPlan {
+    SprinstCall call;         // the current DEVMODE: the file's settings are read into it
+    LocalBlock<BYTE> result;  // the DEVMODE to store, as the printer interface handed it back
+    SprinstRecord rec;
+    bool fileForms = false;
+    std::vector<bool> takes;  // per overlay entry of the record: whether it goes into the list
+    DWORD overlaysAdded = 0;
+    GlobalBlock<OEMDEV> before;  // the private settings before the file was read
+};
+
+bool IsFileModel()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[MF_Overlay];
+}
+
+// Which overlay entries of the file an import takes: form files that read as forms, device forms
+// with an identifier, each identifier and kind once.
+void PlanOverlays(ImportPlan& plan)
+{
+    const SETTINGREC& rec = plan.rec.rec;
+    plan.fileForms = IsFileModel();
+    plan.takes.assign(rec.dwOverlayCount, false);
+    for (DWORD i = 0; i < rec.dwOverlayCount; ++i) {
+        const OverlayEntry& e = rec.pOverlays[i];
+        bool take = false;
+        if (plan.fileForms) {
+            BYTE head[sizeof(VFOHEADER)];
+            take = e.szPath[0] && IsOvlFormFile(e.szPath, head, sizeof head);
+        } else {
+            take = e.szFname[0] != 0;
+            for (DWORD j = 0; take && j < i; ++j) {
+                take = !(plan.takes[j] && lstrcmpiA(rec.pOverlays[j].szFname, e.szFname) == 0 &&
+                         rec.pOverlays[j].nKind == e.nKind);
+            }
+        }
+        plan.takes[i] = take;
+        plan.overlaysAdded += take ? 1 : 0;
+    }
+}
+
+// The settings as an application's DEVMODE would reach the driver: the fix-ups of a whole block,
+// the list positions held to the new lists, the public part rebuilt, then the printer interface's
+// own merge and checks.
+LONG NormaliseSettings(ImportPlan& plan)
+{
+    OEMDEV* oem = plan.call.oem;
+    FixDModeAllDM(GetModelInfo(), oem, *GetSettingsTemplate(), nullptr);
+    ClampListPositionsByCount(plan.overlaysAdded, plan.rec.rec.dwPublicWMarkCount, plan.rec.rec.dwPrivateWMarkCount,
+                              oem);
+    auto* dm = reinterpret_cast<DEVMODEW*>(plan.call.devMode.Get());
+    Prc_UpdateCmnDModeArea(dm, oem, nullptr, 0, plan.call.names.printer);
+    const LONG size =
+        DocumentPropertiesW(nullptr, plan.call.printer.handle, plan.call.names.printer, nullptr, nullptr, 0);
+    if (size <= 0 || static_cast<size_t>(size) < sizeof(DEVMODEW)) {
+        return SPRINST_NoDevMode;
+    }
+    if (!plan.result.Allocate(static_cast<size_t>(size))) {
+        return SPRINST_NoMemory;
+    }
+    auto* out = reinterpret_cast<DEVMODEW*>(plan.result.Get());
+    // The private settings are the file's; no public field is to be merged over them (the
+    // printer interface still runs its checks and fix-ups and rebuilds the public part).
+    dm->dmFields = 0;
+    if (DocumentPropertiesW(nullptr, plan.call.printer.handle, plan.call.names.printer, out, dm,
+                            DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK) {
+        return SPRINST_NoDevMode;
+    }
+    // Settings the printer interface does not take as its own are the file's fault.
+    return FindOEMDevBlock(out) ? SPRINST_OK : SPRINST_ReadFile;
+}
+
+// Steps that store nothing: the printer, its DEVMODE, the file read into them, the header checked,
+// the settings normalised.
+LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
+{
+    if (LONG rc =
+            BeginSprinstCall(printerName, path, SPRINST_ReadFile, PRINTER_ALL_ACCESS, PRINTER_ACCESS_USE, plan.call);
+        rc != SPRINST_OK) {
+        return rc;
+    }
+    SETTINGREC& rec = plan.rec.rec;
+    if (ReadDevOptionOrDefault(plan.call.printer.handle, &rec.devOption) != SPRINST_OK) {
+        return SPRINST_ReadDevDMode;
+    }
+    GetCustomPaperData(plan.call.printer.handle, &rec.customPapers);
+    if (!plan.before.Allocate(1)) {
+        return SPRINST_NoMemory;
+    }
+    *plan.before.Get() = *plan.call.oem;
+    INIDOC* doc = Ini_LoadFile(plan.call.file);
+    if (!doc) {
+        return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
+    }
+    rec.pOemDev = plan.call.oem;
+    const BOOL read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
+    Ini_Free(doc);
+    if (!read) {
+        return SPRINST_ReadFile;
+    }
+    if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
+        return rc;
+    }
+    // The legacy user and account fields are never taken from a file; the settings are no longer
+    // those of the preset the printer remembered.
+    KeepCarriedOnlyFields(*plan.before.Get(), plan.call.oem);
+    SetEasySetUntitled(nullptr, plan.call.oem);
+    PlanOverlays(plan);
+    return NormaliseSettings(plan);
+}
+
+// The writes of an import, each with what puts its store back.
+class StoreRun {
+public:
+    StoreRun() = default;
+    StoreRun(const StoreRun&) = delete;
+    StoreRun& operator=(const StoreRun&) = delete;
+    ~StoreRun()
+    {
+        if (!done_) {
+            for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+                (*it)();
+            }
+        }
+    }
+    void OnFailure(std::function<void()> fn) { undo_.push_back(std::move(fn)); }
+    void Done() { done_ = true; }
+
+private:
+    std::vector<std::function<void()>> undo_;
+    bool done_ = false;
+};
+
+using ListHold = std::shared_ptr<INTERSHEETLIST>;
+
+LONG StoreLists(ImportPlan& plan, StoreRun& run)
+{
+    const SprinstNames& n = plan.call.names;
+    for (int i = 0; i < kInterSheetLists; ++i) {
+        INTERSHEETLIST* old = ReadInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, FALSE);
+        if (!old) {
+            return SPRINST_NoMemory;
+        }
+        ListHold hold(old, FreeInterSheetList);
+        run.OnFailure([&n, i, hold] { WriteInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, hold.get()); });
+        INTERSHEETLIST empty{};
+        const INTERSHEETLIST* list = plan.rec.rec.apInterSheet[i] ? plan.rec.rec.apInterSheet[i] : &empty;
+        if (!WriteInterSheetList(GetVendorName(), n.printer, n.driver, i + 1, list)) {
+            return SPRINST_StoreDevMode;
+        }
+    }
+    return SPRINST_OK;
+}
+
+LONG StoreOverlays(ImportPlan& plan, StoreRun& run)
+{
+    const SprinstNames& n = plan.call.names;
+    const SETTINGREC& rec = plan.rec.rec;
+    if (plan.fileForms) {
+        std::shared_ptr<OvlFormList> old(LoadOvlFormList(GetVendorName(), n.printer, n.driver), FreeOvlFormList);
+        std::unique_ptr<OvlFormList, BOOL (*)(OvlFormList*)> list(LoadOvlFormList(GetVendorName(), n.printer, n.driver),
+                                                                  FreeOvlFormList);
+        if (!old || !list) {
+            return SPRINST_NoMemory;
+        }
+        while (OvlFormNode* node = GetOvlFormListHead(list.get())) {
+            RemoveOvlFormNode(list.get(), node);
+        }
+        for (DWORD i = 0; i < rec.dwOverlayCount; ++i) {
+            if (plan.takes[i] && !AddOvlFormFile(list.get(), rec.pOverlays[i].szPath)) {
+                return SPRINST_NoMemory;
+            }
+        }
+        run.OnFailure([old] { SaveOvlFormList(old.get()); });
+        return SaveOvlFormList(list.get()) ? SPRINST_OK : SPRINST_StoreDevMode;
+    }
+    std::shared_ptr<DevOvlList> old(LoadDevOvlList(GetVendorName(), n.printer, n.driver), FreeDevOvlList);
+    std::unique_ptr<DevOvlList, BOOL (*)(DevOvlList*)> list(LoadDevOvlList(GetVendorName(), n.printer, n.driver),
+                                                            FreeDevOvlList);
+    if (!old || !list) {
+        return SPRINST_NoMemory;
+    }
+    while (DevOvlNode* node = GetDevOvlListHead(list.get())) {
+        RemoveDevOvlNode(list.get(), node);
+    }
+    for (DWORD i = 0; i < rec.dwOverlayCount; ++i) {
+        if (!plan.takes[i]) {
+            continue;
+        }
+        DevOvlNode* node = AddDevOvlNode(list.get(), rec.pOverlays[i].szFname, rec.pOverlays[i].nKind);
+        if (!node) {
+            return SPRINST_NoMemory;
+        }
+        lstrcpynA(node->szName, rec.pOverlays[i].szFormName, sizeof node->szName);
+        node->bTaken = 1;
+    }
+    run.OnFailure([old] { SaveDevOvlList(old.get()); });
+    return SaveDevOvlList(list.get()) ? SPRINST_OK : SPRINST_StoreDevMode;
+}
+
+// A LocalAlloc'd watermark set, freed with its holder.
+template <typename T>
+std::shared_ptr<T> LocalSet(T* set)
+{
+    return std::shared_ptr<T>(set, [](T* p) {
+        if (p) {
+            LocalFree(p);
+        }
+    });
+}
+
+LONG StoreWatermarks(ImportPlan& plan, StoreRun& run)
+{
+    const SprinstNames& n = plan.call.names;
+    const SETTINGREC& rec = plan.rec.rec;
+    HANDLE printer = plan.call.printer.handle;
+    if (plan.call.admin) {
+        WMINFO* old = nullptr;
+        const DWORD count = GetPublicWMarkList(printer, &old);
+        auto hold = LocalSet(old);
+        run.OnFailure([printer, hold, count] { WritePublicWMarks(printer, hold.get(), hold ? count : 0); });
+        if (!WritePublicWMarks(printer, rec.pPublicWMarks, rec.dwPublicWMarkCount)) {
+            return SPRINST_StoreDevMode;
+        }
+    }
+    WMINFO* oldPublic = nullptr;
+    WMINFO* oldPrivate = nullptr;
+    WMORDER* oldOrder = nullptr;
+    const DWORD publicCount = GetPublicWMarkList(printer, &oldPublic);
+    const DWORD privateCount = GetPrivateWMarkList(GetVendorName(), n.printer, n.driver, &oldPrivate);
+    const DWORD orderCount = GetWMarkOrder(GetVendorName(), n.printer, n.driver, publicCount, oldPublic, privateCount,
+                                           oldPrivate, &oldOrder);
+    auto publicHold = LocalSet(oldPublic);
+    auto privateHold = LocalSet(oldPrivate);
+    auto orderHold = LocalSet(oldOrder);
+    run.OnFailure([&n, privateHold, privateCount, orderHold, orderCount] {
+        SetPrivateWMarkList(GetVendorName(), n.printer, n.driver, privateHold.get(), privateHold ? privateCount : 0);
+        SetWMarkOrder(GetVendorName(), n.printer, n.driver, orderHold.get(), orderHold ? orderCount : 0);
+    });
+    if (!SetPrivateWMarkList(GetVendorName(), n.printer, n.driver, rec.pPrivateWMarks, rec.dwPrivateWMarkCount) ||
+        !SetWMarkOrder(GetVendorName(), n.printer, n.driver, rec.pWMarkOrder, rec.dwWMarkOrderCount)) {
+        return SPRINST_StoreDevMode;
+    }
+    return SPRINST_OK;
+}
+
+// Administrator: the device option block into the stored device settings (the model's default
+// device settings when none are stored), and the custom papers.
+LONG StoreDeviceSettings(ImportPlan& plan, StoreRun& run)
+{
+    HANDLE printer = plan.call.printer.handle;
+    auto old = std::make_shared<DEVDMODE>();
+    DWORD error = 0;
+    const bool hadOld = ReadDevDModeData(printer, old.get(), &error) == SPRINST_OK;
+    if (!hadOld && error != ERROR_FILE_NOT_FOUND) {
+        return SPRINST_WriteDevDMode;
+    }
+    DEVDMODE next = *old;
+    if (!hadOld) {
+        Prc_ResetDevDMode(&next);
+    }
+    next.DevOption = plan.rec.rec.devOption;
+    run.OnFailure([printer, old, hadOld] {
+        if (hadOld) {
+            WriteDevDModeData(printer, old.get());
+        } else {
+            for (DWORD i = 0; i < kDevDModeChunkCount; ++i) {
+                std::u16string name = DevDModeChunkName(i);
+                DeletePrinterDataW(printer, name.data());
+            }
+        }
+    });
+    if (WriteDevDModeData(printer, &next) != SPRINST_OK) {
+        return SPRINST_WriteDevDMode;
+    }
+    auto oldPapers = std::make_shared<CUSTOMPAPERDATA>();
+    const bool hadPapers = GetCustomPaperData(printer, oldPapers.get());
+    run.OnFailure([printer, oldPapers, hadPapers] {
+        if (hadPapers) {
+            SetCustomPaperData(printer, oldPapers.get());
+        } else {
+            WCHAR name[] = u"CustomPaperData";
+            DeletePrinterDataW(printer, name);
+        }
+    });
+    if (!SetCustomPaperData(printer, &plan.rec.rec.customPapers)) {
+        return SPRINST_WriteDevDMode;
+    }
+    return SPRINST_OK;
+}
+
+LONG StoreImport(ImportPlan& plan)
+{
+    StoreRun run;
+    LONG rc = StoreLists(plan, run);
+    if (rc == SPRINST_OK) {
+        rc = StoreOverlays(plan, run);
+    }
+    if (rc == SPRINST_OK) {
+        rc = StoreWatermarks(plan, run);
+    }
+    if (rc == SPRINST_OK && plan.call.admin) {
+        rc = StoreDeviceSettings(plan, run);
+    }
+    if (rc == SPRINST_OK) {
+        rc = SetPrinterDevModes(plan.call.printer.handle, plan.call.admin,
+                                reinterpret_cast<DEVMODEW*>(plan.result.Get()));
+    }
+    if (rc == SPRINST_OK) {
+        run.Done();
+    }
+    return rc;
+}
+
+}  // namespace
+
+LONG SprinstImport(LPCSTR printerName, LPCSTR path)
+{
+    ImportPlan plan;
+    const LONG rc = PrepareImport(printerName, path, plan);
+    return rc == SPRINST_OK ? StoreImport(plan) : rc;
+}
+
+LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
+{
+    SprinstCall call;
+    if (LONG rc = BeginSprinstCall(printerName, path, SPRINST_ReadFile, PRINTER_ALL_ACCESS, 0, call);
+        rc != SPRINST_OK) {
+        return rc;
+    }
+    const SprinstPrinter& printer = call.printer;
+    const OEMDEV* current = call.oem;
+    GlobalBlock<OEMDEV> oem;
+    if (!oem.Allocate(1)) {
+        return SPRINST_NoMemory;
+    }
+    *oem.Get() = *current;
+    SprinstRecord rec;
+    rec.rec.pOemDev = oem.Get();
+    Prc_ResetDevOption(&rec.rec.devOption);
+    INIDOC* doc = Ini_LoadFile(call.file);
+    if (!doc) {
+        return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
+    }
+    std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
+    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec.rec)) {
+        return SPRINST_ReadFile;
+    }
+    if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
+        return rc;
+    }
+    KeepCarriedOnlyFields(*current, oem.Get());
+    FixDModeAllDM(GetModelInfo(), oem.Get(), *GetSettingsTemplate(), nullptr);
+    oem->byEasySetKind = 0;
+    std::memset(oem->szEasySetName, 0, sizeof oem->szEasySetName);
+    DWORD bytes = 0;
+    GlobalBlock<WCHAR> text;
+    text.Adopt(Ini_BuildText(doc, &bytes));
+    if (!text.Get()) {
+        return SPRINST_StoreDefaults;
+    }
+    struct Value {
+        WCHAR name[24];
+        const void* data;
+        DWORD bytes;
+    };
+    Value values[] = {
+        {u"DefaultOEMDEV", oem.Get(), sizeof(OEMDEV)},
+        {u"DefaultDevOption", &rec.rec.devOption, sizeof(DEVOPTION)},
+        {u"DefaultEasySet", text.Get(), bytes},
+    };
+    // All three or none: a failed write puts back the values written before it.
+    StoreRun run;
+    for (Value& v : values) {
+        auto old = std::make_shared<std::vector<BYTE>>();
+        DWORD type = 0, needed = 0;
+        const DWORD probe = GetPrinterDataW(printer.handle, v.name, &type, nullptr, 0, &needed);
+        bool had = probe == ERROR_MORE_DATA || probe == ERROR_SUCCESS;
+        if (had) {
+            old->resize(needed);
+            had = GetPrinterDataW(printer.handle, v.name, &type, old->data(), needed, &needed) == ERROR_SUCCESS;
+        }
+        HANDLE h = printer.handle;
+        WCHAR* name = v.name;
+        run.OnFailure([h, name, old, had, type] {
+            if (had) {
+                SetPrinterDataW(h, name, type, old->data(), static_cast<DWORD>(old->size()));
+            } else {
+                DeletePrinterDataW(h, name);
+            }
+        });
+        if (SetPrinterDataW(printer.handle, v.name, REG_BINARY, static_cast<BYTE*>(const_cast<void*>(v.data)),
+                            v.bytes) != ERROR_SUCCESS) {
+            return SPRINST_StoreDefaults;
+        }
+    }
+    run.Done();
+    return SPRINST_OK;
+}
+
+LONG SprinstCheckImport(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes)
+{
+    if (report && reportBytes) {
+        report[0] = 0;
+    }
+    ImportPlan plan;
+    const LONG rc = PrepareImport(printerName, path, plan);
+    if (rc != SPRINST_OK || !report || reportBytes == 0) {
+        return rc;
+    }
+    SprinstReportChanges(*plan.before.Get(), *FindOEMDevBlock(reinterpret_cast<DEVMODEW*>(plan.result.Get())),
+                         plan.rec.rec, plan.overlaysAdded, report, reportBytes);
+    return SPRINST_OK;
+}
