@@ -233,3 +233,7 @@ DLLEXPORT int WINAPI VLNT_GetAuthDevOption(HANDLE printer, LPCSTR address, DEVOP
 // into `record` (*gotIt, when given, set). 1 when read, else 0.
 DLLEXPORT int WINAPI VLNT_GetEncryption(HWND owner, HANDLE printer, LPCSTR address, DEVOPTION* devOption,
                                         const OEMDEV* oem, int* gotIt, VLNTENCSETTING* record);
+
+// 1 when the profile download manager is installed: its App Paths folder holds a regular program
+// file of its name that the driver may start (dialogs/colour/dl_manager.h); else 0.
+DLLEXPORT BOOL WINAPI IsInstalledDLManager();

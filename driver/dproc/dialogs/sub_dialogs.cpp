@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
@@ -191,7 +192,7 @@ const SUBDLGROW kSubDlgRows[] = {
     {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
     ROW("PopupFontSettingDlg", 121, Dlg_FontSetting),
-    ROW("PopupICMDlg", 129, Dlg_ICM),
+    ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
     ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
     ROW("PopupMediaTypeDlg", 130, Dlg_MediaType),
