@@ -9,6 +9,7 @@
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
+#include "dproc/dialogs/font/font_setting_dlg.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
@@ -191,7 +192,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupCPE_SS_ColorSettingDlg", 2103, Dlg_CPE_SS_ColorSetting),
     {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
-    ROW("PopupFontSettingDlg", 121, Dlg_FontSetting),
+    ROWP("PopupFontSettingDlg", 121, Dlg_FontSetting, Prc_DlgFontSettingProc),
     ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
     ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),

@@ -5,6 +5,8 @@
 // dialog opened.
 #include "dproc/dialogs/colour/icm_dlg.h"
 
+#include <span>
+
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/colour/icm_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
@@ -51,10 +53,18 @@ constexpr Choice kMethods[] = {{IDC_ICM_HOST, 2}, {IDC_ICM_PRINTER, 3}, {IDC_ICM
 // The intent buttons in the order they are read.
 constexpr Choice kIntents[] = {{IDC_ICM_PICTURES, 2}, {IDC_ICM_GRAPHICS, 1}, {IDC_ICM_PROOF, 3}, {IDC_ICM_MATCH, 4}};
 
-template <size_t N>
-void ShowChoice(HWND dialog, const Choice (&choices)[N], BYTE value)
+// A group: its buttons, and the value the first button also stands for (0: none).
+struct Group {
+    std::span<const Choice> choices;
+    BYTE alsoFirst;
+};
+constexpr Group kMethodGroup = {kMethods, 1};
+constexpr Group kIntentGroup = {kIntents, 0};
+
+void ShowChoice(HWND dialog, const Group& group, BYTE value)
 {
-    const BYTE shown = (&choices == &kMethods && value == 1) ? 2 : value;
+    const auto& choices = group.choices;
+    const BYTE shown = group.alsoFirst && value == group.alsoFirst ? choices[0].value : value;
     bool known = false;
     for (const Choice& c : choices) {
         known = known || c.value == shown;
@@ -68,10 +78,9 @@ void ShowChoice(HWND dialog, const Choice (&choices)[N], BYTE value)
 }
 
 // The value of the first checked button; `value` unchanged when none is checked.
-template <size_t N>
-void ReadChoice(HWND dialog, const Choice (&choices)[N], BYTE& value)
+void ReadChoice(HWND dialog, const Group& group, BYTE& value)
 {
-    for (const Choice& c : choices) {
+    for (const Choice& c : group.choices) {
         if (IsDlgButtonChecked(dialog, c.id) == BST_CHECKED) {
             value = c.value;
             return;
@@ -86,8 +95,8 @@ const UICONTEXT* ContextOf(HWND dialog)
 
 void ShowBoth(HWND dialog, const OEMDEV& oem)
 {
-    ShowChoice(dialog, kMethods, oem.ColorICM.nMethod);
-    ShowChoice(dialog, kIntents, oem.ColorICM.nIntent);
+    ShowChoice(dialog, kMethodGroup, oem.ColorICM.nMethod);
+    ShowChoice(dialog, kIntentGroup, oem.ColorICM.nIntent);
 }
 
 void InitDialog(HWND dialog, const UICONTEXT* ctx)
@@ -105,17 +114,16 @@ void InitDialog(HWND dialog, const UICONTEXT* ctx)
 
 // A radio button of one group clicked: the new value is checked by the rules; a refusal puts the
 // old one back.
-template <size_t N>
-void OnChoiceClicked(HWND dialog, const UICONTEXT* ctx, int id, const Choice (&choices)[N], BYTE& field)
+void OnChoiceClicked(HWND dialog, const UICONTEXT* ctx, int id, const Group& group, BYTE& field)
 {
     const BYTE old = field;
-    ReadChoice(dialog, choices, field);
+    ReadChoice(dialog, group, field);
     const LONG result = DoConstraints(FALSE, dialog, nullptr, static_cast<UINT>(id), -1);
     if (result == CST_DECLINED || result == CST_REFUSED) {
         field = old;
     }
     DispHintControl(dialog, ctx, IDD_ICM);
-    ShowChoice(dialog, choices, field);
+    ShowChoice(dialog, group, field);
 }
 
 void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
@@ -133,8 +141,8 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 
 void OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    ReadChoice(dialog, kMethods, oem.ColorICM.nMethod);
-    ReadChoice(dialog, kIntents, oem.ColorICM.nIntent);
+    ReadChoice(dialog, kMethodGroup, oem.ColorICM.nMethod);
+    ReadChoice(dialog, kIntentGroup, oem.ColorICM.nIntent);
     if (!IsUICoreInstance(ctx)) {
         SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
         SetHostItemSel(ctx, kHostIcmIntentItem, static_cast<LONG>(oem.ColorICM.nIntent) - 1);
@@ -152,13 +160,13 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
     const int id = LOWORD(wParam);
     for (const Choice& c : kMethods) {
         if (c.id == id) {
-            OnChoiceClicked(dialog, ctx, id, kMethods, oem->ColorICM.nMethod);
+            OnChoiceClicked(dialog, ctx, id, kMethodGroup, oem->ColorICM.nMethod);
             return TRUE;
         }
     }
     for (const Choice& c : kIntents) {
         if (c.id == id) {
-            OnChoiceClicked(dialog, ctx, id, kIntents, oem->ColorICM.nIntent);
+            OnChoiceClicked(dialog, ctx, id, kIntentGroup, oem->ColorICM.nIntent);
             return TRUE;
         }
     }

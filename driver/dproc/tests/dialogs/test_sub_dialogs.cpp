@@ -81,7 +81,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::AuthenticationSVSetting,
                             SubDlg::Watermark,
                             SubDlg::CustomPaper,
-                            SubDlg::ICM};
+                            SubDlg::ICM,
+                            SubDlg::FontSetting};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

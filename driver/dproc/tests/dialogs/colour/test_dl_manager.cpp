@@ -61,10 +61,10 @@ protected:
 TEST_F(DLManagerTest, PathFromNameAndFolder)
 {
     struct Case {
-        const char* modelName;      // null: no "DLFileName"
-        const char16_t* keyName;    // the App Paths key written
-        const char16_t* folder;     // its "Path"
-        const char16_t* expected;   // the path built
+        const char* modelName;     // null: no "DLFileName"
+        const char16_t* keyName;   // the App Paths key written
+        const char16_t* folder;    // its "Path"
+        const char16_t* expected;  // the path built
     } const cases[] = {
         {nullptr, u"VEPROFDL.EXE", u"C:\\Tools\\Prof", u"C:\\Tools\\Prof\\VEPROFDL.EXE"},
         {"", u"VEPROFDL.EXE", u"C:\\Tools\\Prof\\", u"C:\\Tools\\Prof\\VEPROFDL.EXE"},

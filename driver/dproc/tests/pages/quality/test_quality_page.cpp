@@ -22,9 +22,9 @@ using dproctest::ComboIndexOf;
 
 // The sample model with more of the page's features: two colours, colour separation, glossy mode.
 const char kFeatureLine[] = "    ColorAdjustment         \"Enable\"";
-const dproctest::Edits kTwoColorModel = {
-    {kFeatureLine, std::string(kFeatureLine) + "\n    2Color \"Enable\"\n    ColorSeparation \"Enable\"\n"
-                                               "    GlossyMode \"Enable\""}};
+const dproctest::Edits kTwoColorModel = {{kFeatureLine, std::string(kFeatureLine) +
+                                                            "\n    2Color \"Enable\"\n    ColorSeparation \"Enable\"\n"
+                                                            "    GlossyMode \"Enable\""}};
 
 class QualityPageTest : public dproctest::PageTest {
 protected:
@@ -82,8 +82,8 @@ TEST_F(QualityPageTest, ControlsByModelAndSheet)
         bool twoColor;
         bool hosted;
     };
-    for (const Case& c : {Case{"sample", false, false}, Case{"two colours", true, false},
-                          Case{"sample, hosted", false, true}}) {
+    for (const Case& c :
+         {Case{"sample", false, false}, Case{"two colours", true, false}, Case{"sample, hosted", false, true}}) {
         SCOPED_TRACE(c.name);
         StartPages(nullptr, c.twoColor ? kTwoColorModel : dproctest::Edits{});
         auto hosted = std::make_unique<dproctest::HostedContext>(printer_, &Oem(), &Dm());
@@ -106,8 +106,9 @@ TEST_F(QualityPageTest, ControlsByModelAndSheet)
         EXPECT_TRUE(Visible(page, IDC_QUALITY_COLOR_DETAIL)) << "the model lists ICM and custom";
         EXPECT_EQ(SendDlgItemMessageW(page, IDC_QUALITY_RESOLUTION, CB_GETCOUNT, 0, 0), 3);
         EXPECT_EQ(SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCOUNT, 0, 0), 5);
-        testkit::SaveWindowPicture(page, "pages", std::string("quality-") + (c.twoColor ? "two-colour" : "sample") +
-                                                      (c.hosted ? "-hosted" : ""));
+        testkit::SaveWindowPicture(page, "pages",
+                                   std::string("quality-") + (c.twoColor ? "two-colour" : "sample") +
+                                       (c.hosted ? "-hosted" : ""));
         DestroyWindow(page);
         DestroyWindow(sheet_);
         sheet_ = nullptr;
@@ -157,7 +158,8 @@ TEST_F(QualityPageTest, MonoDriverDisablesTheColourChoice)
         Oem().nColorMode = 0;
         HWND page = OpenQuality();
         ASSERT_NE(page, nullptr);
-        for (int id : {IDC_QUALITY_FULL_COLOR, IDC_QUALITY_GRAYSCALE, IDC_QUALITY_SELECT_COLOR, IDC_QUALITY_TWO_COLORS}) {
+        for (int id :
+             {IDC_QUALITY_FULL_COLOR, IDC_QUALITY_GRAYSCALE, IDC_QUALITY_SELECT_COLOR, IDC_QUALITY_TWO_COLORS}) {
             EXPECT_FALSE(Enabled(page, id)) << id;
         }
         EXPECT_FALSE(Visible(page, IDC_QUALITY_TWO_COLORS_STOP));
