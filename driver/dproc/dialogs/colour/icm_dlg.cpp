@@ -43,6 +43,10 @@ const DWORD kHelpMap[] = {
 };
 // clang-format on
 
+// A radio button's handler is running: the click its message box gives back when it closes (the
+// focus returns to the button) is the same choice and is not handled again.
+bool g_inRadioClick = false;
+
 // A radio button and the value it stands for.
 struct Choice {
     int id;
@@ -116,6 +120,10 @@ void InitDialog(HWND dialog, const UICONTEXT* ctx)
 // old one back.
 void OnChoiceClicked(HWND dialog, const UICONTEXT* ctx, int id, const Group& group, BYTE& field)
 {
+    if (g_inRadioClick) {
+        return;
+    }
+    g_inRadioClick = true;
     const BYTE old = field;
     ReadChoice(dialog, group, field);
     const LONG result = DoConstraints(FALSE, dialog, nullptr, static_cast<UINT>(id), -1);
@@ -124,6 +132,7 @@ void OnChoiceClicked(HWND dialog, const UICONTEXT* ctx, int id, const Group& gro
     }
     DispHintControl(dialog, ctx, IDD_ICM);
     ShowChoice(dialog, group, field);
+    g_inRadioClick = false;
 }
 
 void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)

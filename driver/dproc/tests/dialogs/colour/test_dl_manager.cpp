@@ -23,7 +23,11 @@ protected:
     // The model with `name` as its "DLFileName" (null: the line left out).
     void AttachWithName(const char* name)
     {
-        AttachModel({{kNameLine, name ? std::string("    DLFileName \"") + name + "\"" : std::string()}});
+        std::string quoted;  // a backslash of the model's text is written as two
+        for (const char* p = name; p && *p; ++p) {
+            quoted += *p == '\\' ? std::string("\\\\") : std::string(1, *p);
+        }
+        AttachModel({{kNameLine, name ? "    DLFileName \"" + quoted + "\"" : std::string()}});
     }
     // The App Paths key of `name` with `folder` as its "Path" (null: no "Path" value).
     static void Register(const std::u16string& name, const char16_t* folder)

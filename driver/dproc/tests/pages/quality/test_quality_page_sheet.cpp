@@ -65,11 +65,13 @@ TEST_F(QualityPageSheetTest, GreyscaleAt600DpiReachesThePrintedJob)
     EXPECT_EQ(oem.nResoBit, 1);
 
     const std::string listing = PrintTwoPages(r.devMode, ZUNTAR_EXE, PXLDUMP_EXE);
-    EXPECT_NE(listing.find("ColorSpace=eGray"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("ColorSpace=eRGB"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("UnitsPerMeasure=real32_xy(600, 600)"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("SELECTCOLOR=GRAYSCALE"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("RESOLUTION=600"), std::string::npos) << listing;
+    // eGray is colour space 1, eRGB 2.
+    EXPECT_NE(listing.find("SetColorSpace ColorSpace=ubyte(1)"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("SetColorSpace ColorSpace=ubyte(2)"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("BeginSession UnitsPerMeasure=uint16_xy(600,600)"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("@PJL SET RENDERMODE=GRAYSCALE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("@PJL SET RESOLUTION=600\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("@PJL SET BITSPERPIXEL=1\n"), std::string::npos) << listing;
 }
 
 // The ICM dialog from the page's details button: the method shown for "none" is the host's, OK
@@ -145,8 +147,8 @@ TEST_F(QualityPageSheetTest, FontSubstitutionReachesThePrintedJob)
     EXPECT_EQ(std::string(oem.SubPrnFontName[row], strnlen(oem.SubPrnFontName[row], 32)), "Times New Roman");
 
     const std::string listing = PrintTwoPages(r.devMode, ZUNTAR_EXE, PXLDUMP_EXE);
-    EXPECT_NE(listing.find("Times New Roman"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("Courier"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("SetFont FontName=ubyte_array(\"TimesNewRmn"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("SetFont FontName=ubyte_array(\"Courier"), std::string::npos) << listing;
 }
 
 }  // namespace
