@@ -264,3 +264,6 @@ DLLEXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD code);
 // The private settings block inside a DEVMODE, or null (ERROR_INVALID_PARAMETER for null,
 // ERROR_INVALID_DATA when it holds none).
 DLLEXPORT OEMDEV* WINAPI FindOEMDevPtr(DEVMODEW* dm);
+// 1 when the profile download manager is installed: its App Paths folder holds a regular program
+// file of its name that the driver may start (dialogs/colour/dl_manager.h); else 0.
+DLLEXPORT BOOL WINAPI IsInstalledDLManager();

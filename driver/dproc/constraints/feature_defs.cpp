@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "dproc/constraints/cst_eval.h"
@@ -285,22 +286,23 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("OvlForm_FileName", "", 0, kButton, 0, {127}, {}),
     D("OvlForm_FormName", "", 0, kButton, 0, {127}, {}),
     D("OvlForm_Location", "", 0, kList, 0, {127}, {}),
-    D("SelectColor", "", 0, kCombo, 0, {105}, {}),
-    D("TwoColors", "", 0, kCombo, 0, {105}, {}),
-    D("SelectColor_RB", "FullColor", 0, kRadio, 0, {105}, {}),
-    D("SelectColor_RB", "Grayscale", 0, kRadio, 0, {105}, {}),
-    D("ColorAdjustment", "", 0, kButton, 0, {105}, {}),
-    D("ColorSetting", "", 0, kCombo, 0, {105}, {}),
-    D("Color_Detail", "", 0, kButton, 0, {105}, {}),
+    // The Quality page (105): its controls, their stop icons and labels.
+    D("SelectColor", "", 1833, kCombo, 2280, {105}, {1832}),
+    D("TwoColors", "", 1835, kCombo, 2220, {105}, {1834}),
+    D("SelectColor_RB", "FullColor", 1060, kRadio, 0, {105}, {1292}),
+    D("SelectColor_RB", "Grayscale", 1061, kRadio, 0, {105}, {1292}),
+    D("ColorAdjustment", "", 1295, kButton, 0, {105}, {}),
+    D("ColorSetting", "", 1028, kList, 1117, {105}, {1019}),
+    D("Color_Detail", "", 1007, kButton, 1119, {105}, {}),
     D("Resolution", "", 1013, kCombo, 1297, {105}, {1165}),
-    D("Pattern", "", 0, kCombo, 0, {105}, {}),
-    D("ImageCompression", "", 0, kCombo, 0, {105}, {}),
-    D("GlossyMode", "", 0, kCheck, 0, {105}, {}),
-    D("TonerSave", "", 0, kCheck, 0, {105}, {}),
-    D("Point4Character", "", 0, kCheck, 0, {105}, {}),
-    D("DiminBarcode", "", 0, kCheck, 0, {105}, {}),
-    D("ColorSeparation", "", 0, kCheck, 0, {105}, {}),
-    D("FontSetting", "", 0, kButton, 0, {105}, {}),
+    D("Pattern", "", 1307, kCombo, 0, {105}, {1304}),
+    D("ImageCompression", "", 1300, kCombo, 0, {105}, {1299}),
+    D("GlossyMode", "", 1298, kCheck, 2213, {105}, {}),
+    D("TonerSave", "", 1009, kCheck, 1167, {105}, {}),
+    D("Point4Character", "", 2256, kCheck, 2257, {105}, {}),
+    D("DiminBarcode", "", 2258, kCheck, 2259, {105}, {}),
+    D("ColorSeparation", "", 1310, kCheck, 1168, {105}, {}),
+    D("FontSetting", "", 1301, kButton, 0, {105}, {}),
     D("ColAdj_Brightness", "", 0, kEdit, 0, {147}, {}),
     D("ColAdj_Contrast", "", 0, kEdit, 0, {147}, {}),
     D("ColAdj_Saturation", "", 0, kEdit, 0, {147}, {}),
@@ -335,15 +337,16 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("Graph_RGBGray", "", 0, kCombo, 0, {147}, {}),
     D("Graph_Destination", "", 0, kCombo, 0, {147}, {}),
     D("Graph_Halftone", "", 0, kCombo, 0, {147}, {}),
-    D("ICM_Method", "ICM_Host", 0, kRadio, 0, {147}, {}),
-    D("ICM_Method", "ICM_Printer", 0, kRadio, 0, {147}, {}),
-    D("ICM_Method", "ICM_PrinterCalib", 0, kRadio, 0, {147}, {}),
-    D("ICM_Intent", "ICM_Pictures", 0, kRadio, 0, {147}, {}),
-    D("ICM_Intent", "ICM_Graphics", 0, kRadio, 0, {147}, {}),
-    D("ICM_Intent", "ICM_Proof", 0, kRadio, 0, {147}, {}),
-    D("ICM_Intent", "ICM_Match", 0, kRadio, 0, {147}, {}),
-    D("FontDownload", "", 0, kCombo, 0, {}, {}),
-    D("FontSubstitute", "", 0, kCombo, 0, {}, {}),
+    // The ICM dialog (129) and the font settings dialog (121).
+    D("ICM_Method", "ICM_Host", 1355, kRadio, 1464, {129, 147}, {1381}),
+    D("ICM_Method", "ICM_Printer", 1356, kRadio, 1464, {129, 147}, {1381}),
+    D("ICM_Method", "ICM_PrinterCalib", 1357, kRadio, 1464, {129, 147}, {1381}),
+    D("ICM_Intent", "ICM_Pictures", 1358, kRadio, 0, {129, 147}, {1382}),
+    D("ICM_Intent", "ICM_Graphics", 1359, kRadio, 0, {129, 147}, {1382}),
+    D("ICM_Intent", "ICM_Proof", 1360, kRadio, 0, {129, 147}, {1382}),
+    D("ICM_Intent", "ICM_Match", 1361, kRadio, 0, {129, 147}, {1382}),
+    D("FontDownload", "", 1491, kCombo, 0, {121}, {1490}),
+    D("FontSubstitute", "", 1492, kCombo, 0, {121}, {}),
     D("TrueTypeFont", "", 0, kButton, 0, {}, {}),
     D("PrinterFont", "", 0, kButton, 0, {}, {}),
     D("UserAuthentication", "", 0, kCheck, 0, {161}, {}),
@@ -437,6 +440,25 @@ constexpr bool RowsAreWellFormed()
 
 static_assert(std::size(kFeatureDefs) == kFeatureDefRows + 1, "355 feature rows and the end row");
 static_assert(RowsAreWellFormed(), "a feature row without key, of an unknown kind, or a radio row without option");
+
+// The rows of the Quality page, the ICM and the font settings dialogs name their controls.
+constexpr bool RowNamesControl(const char* key, const char* value, DWORD ctrl)
+{
+    for (const FEATUREDEF& d : kFeatureDefs) {
+        if (std::string_view(d.szFeature) == key && std::string_view(d.szValue) == value) {
+            return d.nCtrlId == ctrl;
+        }
+    }
+    return false;
+}
+static_assert(RowNamesControl("SelectColor", "", 1833) && RowNamesControl("TwoColors", "", 1835) &&
+                  RowNamesControl("SelectColor_RB", "FullColor", 1060) &&
+                  RowNamesControl("SelectColor_RB", "Grayscale", 1061) && RowNamesControl("ColorSetting", "", 1028) &&
+                  RowNamesControl("Resolution", "", 1013) && RowNamesControl("Pattern", "", 1307) &&
+                  RowNamesControl("ImageCompression", "", 1300) && RowNamesControl("ICM_Method", "ICM_Host", 1355) &&
+                  RowNamesControl("ICM_Intent", "ICM_Match", 1361) && RowNamesControl("FontDownload", "", 1491) &&
+                  RowNamesControl("FontSubstitute", "", 1492),
+              "a row of the Quality page or its dialogs without its control");
 
 #define B(key, member, code)                                                                                           \
     FixedBinding                                                                                                       \

@@ -13,6 +13,7 @@
 #include "dproc/constraints/cst_xref.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/pps_lists.h"
+#include "dproc/exports.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/watermark/watermark_store.h"

@@ -7,7 +7,9 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
+#include "dproc/dialogs/font/font_setting_dlg.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
 #include "dproc/dialogs/paper/acquisition_dialog.h"
@@ -191,8 +193,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupCPE_SS_ColorSettingDlg", 2103, Dlg_CPE_SS_ColorSetting, Prc_DlgCPE_SS_ColorSettingProc),
     {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
-    ROW("PopupFontSettingDlg", 121, Dlg_FontSetting),
-    ROW("PopupICMDlg", 129, Dlg_ICM),
+    ROWP("PopupFontSettingDlg", 121, Dlg_FontSetting, Prc_DlgFontSettingProc),
+    ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
     ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),

@@ -110,36 +110,6 @@ LPCSTR GetConsumablesUrl() { return g_consumUrl; }
 BYTE GetOrderButtonShown() { return g_orderButton; }
 LPCSTR GetDLManagerFileName() { return g_dlManager; }
 
-BOOL IsInstalledDLManager()
-{
-    const LPCSTR name = GetDLManagerFileName();
-    if (!name || !name[0]) {
-        return 0;
-    }
-    constexpr int kNameChars = 260;
-    WCHAR wide[kNameChars] = {};
-    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide, kNameChars)) {
-        return 0;
-    }
-    const std::u16string path = std::u16string(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + wide;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        return 0;
-    }
-    WCHAR file[kNameChars + 1] = {};
-    DWORD type = 0;
-    DWORD size = kNameChars * sizeof(WCHAR);
-    const bool read =
-        RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(file), &size) == ERROR_SUCCESS &&
-        type == REG_SZ;
-    RegCloseKey(key);
-    if (!read || !file[0]) {
-        return 0;
-    }
-    const DWORD attributes = GetFileAttributesW(file);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
-}
-
 LPCWSTR GetVersionText(VersionText v) { return (v >= 0 && v < VT_Count) ? g_versions[v] : u""; }
 
 int FormatDataVersion(LPWSTR out, int cchOut)

@@ -17,9 +17,6 @@ LPCSTR GetConsumablesUrl();
 BYTE GetOrderButtonShown();
 // The profile download manager's file name (DLManagerSetting, DLFileName; empty).
 LPCSTR GetDLManagerFileName();
-// 1 when the profile download manager is installed: the App Paths key of its file name names an
-// existing file; else 0 (no file name, no key, no such file).
-BOOL IsInstalledDLManager();
 
 enum VersionText {
     VT_Basic,     // ZUNTAR_D.VPD Ver_Basic ("6")

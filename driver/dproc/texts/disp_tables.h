@@ -70,7 +70,7 @@
     ROWS(Dlg_ColorAdjust_Other, "Dlg_ColorAdjust")                                                                     \
     ROWS(Dlg_ColorAdjust_Figure, "Dlg_ColorAdjust")                                                                    \
     ROWS(Dlg_ColorAdjust_IccProf, "Dlg_ColorAdjust")                                                                   \
-    NO_ROWS(Dlg_ICM, "Dlg_ICM")                                                                                        \
+    ROWS(Dlg_ICM, "Dlg_ICM")                                                                                           \
     NO_ROWS(Dlg_ColorSetting, "Dlg_ColorSetting")                                                                      \
     ROWS(Dlg_ManageProfile, "Dlg_ManageProfile")                                                                       \
     ROWS(Dlg_FontSetting, "Dlg_FontSetting")                                                                           \

@@ -242,8 +242,11 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth, OPTIONROW)                                       \
     ROWS(SelectColor, "SelectColor", SelectColor)                                                                      \
     ROWS(TwoColors, "TwoColors", TwoColors)                                                                            \
-    NO_ROWS(Pattern, "Pattern", Pattern, OPTIONROW)                                                                    \
+    ROWS(Pattern, "Pattern", Pattern)                                                                                  \
     ROWS(ImageCompression, "ImageCompression", ImageCompression)                                                       \
+    ROWS(SelectColor_RB, nullptr, SelectColor) /* the colour radio buttons' values */                                  \
+    ROWS(ICM_Method, nullptr, Plain)           /* the ICM dialog's radio buttons' values */                            \
+    ROWS(ICM_Intent, nullptr, Plain)                                                                                   \
     ROWS(FontDownload, "FontDownload", FontDownload)                                                                   \
     ROWS(Marvisto, "Marvisto", Marvisto)                                                                               \
     ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */

@@ -1,21 +1,761 @@
-// The Quality page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Quality page of the document sheet: colour or grayscale (on two-colour models the colour
+// list and the colour pair), colour matching with its ICM or colour-profile details, colour
+// adjustment, the font settings, resolution, halftone pattern, image compression and the quality
+// switches (glossy, toner save, 4-point characters, thin barcodes, colour separation).
+//
+// Every control writes its setting through the change protocol when it changes; leaving the page
+// reads every control again and never refuses.
+#include <cstring>
+#include <functional>
+#include <span>
+
+#include "common/model/color_lists.h"
+#include "common/settings/settings_fixups.h"
+#include "common/system/printer_info.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/colour/colour_launchers.h"
+#include "dproc/dialogs/font/font_launchers.h"
+#include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
 HWND g_toolWnd = nullptr;
+// The sheet's printer has a mono driver: the colour choice stays disabled.
+BOOL g_monoDriver = FALSE;
+// A radio button handler is running: the click its message box gives back is not handled again.
+bool g_inRadioClick = false;
 
-const PageDef kPage = {IDD_QUALITY_PAGE,    PageChain::DocPaperFirst, DT_Property_6, 6000,
-                       kQualityPageHelpMap, kQualityPageLockList,     FALSE,         IDC_PAGE_QUALITY_PREVIEW,
+constexpr int kItemHeight = 16;
+constexpr int kColorMatchRows = 9;
+constexpr LONG kMatchIcm = 7;
+constexpr LONG kMatchCustom = 8;
+constexpr LONG kTwoColorMode = 2;
+constexpr BYTE kIcmMethodNone = 1;
+constexpr BYTE kIcmMethodHost = 2;
+// The host's public DEVMODE item of the ICM method.
+constexpr BYTE kHostIcmMethodItem = 10;
+// The host callback's reason for an apply of this page.
+constexpr WORD kHostApplyReason = 6;
+// ZUNTAR_D's logo for this page: it also moves the font button above the detail button.
+constexpr WORD kLogoKindQuality = 6;
+using DrawLogoImageFn = BOOL(WINAPI*)(HDC dc, HWND page, const RECT* client, WORD kind);
+
+// clang-format off
+const DWORD kHelpMap[] = {
+    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_QUALITY_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
+    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
+    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1292, 6010, 1060, 6010, 1061, 6010, 1832, 6500, 1833, 6500, 2280, 6500,
+    1834, 6510, 1835, 6510, 1295, 6020, 1117, 6030, 1019, 6030, 1028, 6030, 1119, 6040, 1007, 6040,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1165, 6050, 1297, 6050, 1013, 6050, 1167, 6060, 1009, 6060, 2257, 6061,
+    2256, 6061, 2259, 6062, 2258, 6062, 1168, 6070, 1310, 6070, 1299, 6080, 1300, 6080, 1301, 6090, 1129, 6100,
+    1304, 6110, 1307, 6110, 2213, 6120, 1298, 6120, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
+    IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+};
+const LONG kLockList[] = {
+    IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE,
+    IDC_PRESET_EDIT, IDC_PRESET_SUMMARY, 1292, 1060, 1061, 1832, 1833, 1834, 1835, 1019, 1028, 1165, 1013, 1304,
+    1307, 1298, 1310, 1009, 2256, 2258, 1299, 1300, 1129, IDC_PAGE_DEFAULT, 0,
+};
+// clang-format on
+
+const PageDef kPage = {IDD_QUALITY_PAGE,
+                       PageChain::DocPaperFirst,
+                       DT_Property_6,
+                       6000,
+                       kHelpMap,
+                       kLockList,
+                       FALSE,
+                       IDC_PAGE_QUALITY_PREVIEW,
                        &g_toolWnd};
+
+#define FIELD(f)                                                                                                       \
+    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+
+const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+bool Has(int feature)
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[feature];
+}
+bool IsTwoColorModel() { return Has(MF_2Color); }
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool Marked(const BYTE* row) { return reinterpret_cast<const OPTIONHEADP*>(row)->nFlag != 0; }
+UINT RowIcon(const BYTE* row) { return Marked(row) ? reinterpret_cast<const OPTIONHEADP*>(row)->dwIconId : 0; }
+
+// ---------------------------------------------------------------- the lists
+
+// The colour-matching list box: the model's colour settings in file order, at most nine.
+void FillColorMatchList(HWND page)
+{
+    HWND list = GetDlgItem(page, IDC_QUALITY_COLOR_MATCH);
+    if (!list) {
+        return;
+    }
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    const OPTIONROW* rows = GetColorList(CL_ColorSetting);
+    for (int i = 0; rows && i < kColorMatchRows && rows[i].hd.szKey[0]; ++i) {
+        WCHAR text[64] = {};
+        GetRowText(reinterpret_cast<const BYTE*>(&rows[i]), text, 64);
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (at >= 0) {
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&rows[i]));
+        }
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+const BYTE* ColorMatchRowAt(HWND page, LRESULT index)
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    const LRESULT data = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETITEMDATA, index, 0);
+    return data == LB_ERR ? nullptr : reinterpret_cast<const BYTE*>(data);
+}
+
+// Selects the colour setting `value`; no selection when the list lacks it.
+void SelectColorMatch(HWND page, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCOUNT, 0, 0);
+    LRESULT found = -1;
+    for (LRESULT i = 0; i < count && found < 0; ++i) {
+        const BYTE* row = ColorMatchRowAt(page, i);
+        if (row && OptionRowIdAt(row) == value) {
+            found = i;
+        }
+    }
+    SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+}
+
+bool ColorMatchListHas(HWND page, LONG value)
+{
+    const LRESULT count = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const BYTE* row = ColorMatchRowAt(page, i);
+        if (row && OptionRowIdAt(row) == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FillLists(HWND page)
+{
+    const MODELINFO* mi = GetModelInfo();
+    FillColorMatchList(page);
+    FillOptionCombo(page, IDC_QUALITY_RESOLUTION, mi ? mi->pResolution : nullptr, kItemHeight);
+    FillOptionCombo(page, IDC_QUALITY_COMPRESSION, GetOptionTable(OT_ImageCompression), kItemHeight);
+    FillOptionCombo(page, IDC_QUALITY_PATTERN, GetOptionTable(OT_Pattern), kItemHeight);
+    if (IsTwoColorModel()) {
+        FillOptionCombo(page, IDC_QUALITY_SELECT_COLOR, GetOptionTable(OT_SelectColor), kItemHeight);
+        FillOptionCombo(page, IDC_QUALITY_TWO_COLORS, GetOptionTable(OT_TwoColors), kItemHeight);
+    }
+}
+
+// The colour radio buttons from nColorMode: only 0 and 1 set them.
+void ShowColorRadios(HWND page, BYTE mode)
+{
+    if (mode == 0 || mode == 1) {
+        SetCheck(page, IDC_QUALITY_FULL_COLOR, mode == 0);
+        SetCheck(page, IDC_QUALITY_GRAYSCALE, mode == 1);
+    }
+}
+
+struct CheckDef {
+    int id;
+    BYTE OEMDEV::*field;
+    FieldSpan span;
+};
+const CheckDef kChecks[] = {
+    {IDC_QUALITY_GLOSSY, &OEMDEV::bGlossyMode, FIELD(bGlossyMode)},
+    {IDC_QUALITY_TONER_SAVE, &OEMDEV::bTonerSave, FIELD(bTonerSave)},
+    {IDC_QUALITY_POINT4, &OEMDEV::bPoint4Char, FIELD(bPoint4Char)},
+    {IDC_QUALITY_DIMIN_BARCODE, &OEMDEV::bDiminBarcode, FIELD(bDiminBarcode)},
+    {IDC_QUALITY_SEPARATION, &OEMDEV::bColorSeparation, FIELD(bColorSeparation)},
+};
+
+// The controls from the settings (activation and Default).
+void ShowSettings(HWND page, const OEMDEV& oem)
+{
+    if (IsTwoColorModel()) {
+        SelectComboOption(page, IDC_QUALITY_SELECT_COLOR, oem.nColorMode);
+        SelectComboOption(page, IDC_QUALITY_TWO_COLORS, oem.nSelectTwoColors);
+    } else {
+        ShowColorRadios(page, oem.nColorMode);
+    }
+    SelectColorMatch(page, oem.nColorMatch);
+    SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution);
+    for (const CheckDef& c : kChecks) {
+        SetCheck(page, c.id, oem.*c.field);
+    }
+    SelectComboOption(page, IDC_QUALITY_COMPRESSION, oem.nCompressMode);
+    SelectComboOption(page, IDC_QUALITY_PATTERN, oem.nColorPattern);
+}
+
+// ---------------------------------------------------------------- reading
+
+// The colour setting selected in 1028 into nColorMatch; in a hosted sheet the ICM method follows it
+// (ICM keeps a method of its own but "none", any other setting has none) and the host's ICM item.
+void ReadColorMatch(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const LRESULT at = SendDlgItemMessageW(page, IDC_QUALITY_COLOR_MATCH, LB_GETCURSEL, 0, 0);
+    const BYTE* row = ColorMatchRowAt(page, at);
+    if (!row) {
+        return;
+    }
+    oem.nColorMatch = static_cast<BYTE>(OptionRowIdAt(row));
+    if (IsUICoreInstance(ctx)) {
+        return;
+    }
+    if (oem.nColorMatch == kMatchIcm) {
+        if (oem.ColorICM.nMethod == kIcmMethodNone) {
+            oem.ColorICM.nMethod = kIcmMethodHost;
+        }
+    } else {
+        oem.ColorICM.nMethod = kIcmMethodNone;
+    }
+    SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
+}
+
+// The resolution selected in 1013: byResolution and, from the model's first row with that id, the
+// horizontal and vertical resolution and the bit depth.
+void ReadResolution(HWND page, OEMDEV& oem)
+{
+    const BYTE* row = SelectedComboRow(page, IDC_QUALITY_RESOLUTION);
+    const MODELINFO* mi = GetModelInfo();
+    if (!row) {
+        return;
+    }
+    oem.byResolution = static_cast<BYTE>(OptionRowIdAt(row));
+    for (const RESOLUTIONROW* r = mi ? mi->pResolution : nullptr; r && r->hd.szKey[0]; ++r) {
+        if (r->hd.nId == oem.byResolution) {
+            oem.nResoH = r->nResoH;
+            oem.nResoV = r->nResoV;
+            oem.nResoBit = r->nResoBit;
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- refresh
+
+void RefreshQualityControls(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    const bool detail =
+        (oem->nColorMatch == kMatchIcm && GetSheetHostFlag(ctx) == 0) || oem->nColorMatch == kMatchCustom;
+    EnableDlgItemIfVisible(page, IDC_QUALITY_COLOR_DETAIL, detail ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_QUALITY_SEPARATION,
+                           (oem->nColorMode == 0 || oem->nColorMode == kTwoColorMode) && Has(MF_ColorSeparation));
+    if (IsTwoColorModel()) {
+        const BOOL two = oem->nColorMode == kTwoColorMode ? TRUE : FALSE;
+        EnableDlgItemIfVisible(page, IDC_QUALITY_TWO_COLORS_LABEL, two);
+        EnableDlgItemIfVisible(page, IDC_QUALITY_TWO_COLORS, two);
+        ShowWindow(GetDlgItem(page, IDC_QUALITY_TWO_COLORS_STOP), two ? SW_HIDE : SW_SHOW);
+    }
+    const SHEETWORK* work = GetSheetWork(ctx);
+    EnableDlgItemIfVisible(page, IDC_PAGE_DEVICE_WEB_PAGE, work && work->szDevAddress[0] ? TRUE : FALSE);
+    if (g_monoDriver) {
+        for (int id : {IDC_QUALITY_SELECT_COLOR_LABEL, IDC_QUALITY_SELECT_COLOR, IDC_QUALITY_SELECT_COLOR_STOP,
+                       IDC_QUALITY_TWO_COLORS_LABEL, IDC_QUALITY_TWO_COLORS, IDC_QUALITY_FULL_COLOR,
+                       IDC_QUALITY_GRAYSCALE, IDC_QUALITY_COLOR_GROUP}) {
+            EnableDlgItemIfVisible(page, id, FALSE);
+        }
+        ShowWindow(GetDlgItem(page, IDC_QUALITY_TWO_COLORS_STOP), SW_HIDE);
+    }
+    ApplyLockList(kPage, page, ctx);
+}
+
+// ---------------------------------------------------------------- change handlers
+
+// Runs the change protocol for control `ctrl`; TRUE when the settings changed.
+bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
+               std::function<void()> reset)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return false;
+    }
+    const OEMDEV before = *oem;
+    SettingChange change;
+    change.page = page;
+    change.pageId = IDD_QUALITY_PAGE;
+    change.toolWnd = g_toolWnd;
+    change.ctrlId = ctrl;
+    change.fields = fields;
+    change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
+    change.reset = std::move(reset);
+    change.refresh = [page, ctx] { RefreshQualityControls(page, ctx); };
+    ApplySettingChange(change);
+    return std::memcmp(&before, oem, sizeof before) != 0;
+}
+
+void OnColorRadio(HWND page, int clicked, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nColorMode)};
+    const BYTE mode = Checked(page, IDC_QUALITY_FULL_COLOR) ? 0 : 1;
+    RunChange(
+        page, static_cast<UINT>(clicked), kFields, [mode](OEMDEV& o) { o.nColorMode = mode; },
+        [page, &oem] { ShowColorRadios(page, oem.nColorMode); });
+}
+
+void OnColorMatchChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(nColorMatch), {offsetof(OEMDEV, ColorICM.nMethod), 1}};
+    RunChange(
+        page, IDC_QUALITY_COLOR_MATCH, kFields, [page, ctx](OEMDEV& o) { ReadColorMatch(page, ctx, o); },
+        [page, ctx, &oem] {
+            SelectColorMatch(page, oem.nColorMatch);
+            if (!IsUICoreInstance(ctx)) {
+                SetHostItemSel(ctx, kHostIcmMethodItem, static_cast<LONG>(oem.ColorICM.nMethod) - 1);
+            }
+        });
+}
+
+// A combo whose option id is one byte field of the settings.
+struct ComboDef {
+    int id;
+    BYTE OEMDEV::*field;
+    FieldSpan span;
+};
+const ComboDef kCombos[] = {
+    {IDC_QUALITY_SELECT_COLOR, &OEMDEV::nColorMode, FIELD(nColorMode)},
+    {IDC_QUALITY_TWO_COLORS, &OEMDEV::nSelectTwoColors, FIELD(nSelectTwoColors)},
+    {IDC_QUALITY_PATTERN, &OEMDEV::nColorPattern, FIELD(nColorPattern)},
+    {IDC_QUALITY_COMPRESSION, &OEMDEV::nCompressMode, FIELD(nCompressMode)},
+};
+
+void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
+{
+    const BYTE* row = SelectedComboRow(page, c.id);
+    RunChange(
+        page, static_cast<UINT>(c.id), {&c.span, 1},
+        [row, &c](OEMDEV& o) {
+            if (row) {
+                o.*c.field = static_cast<BYTE>(OptionRowIdAt(row));
+            }
+        },
+        [page, &c, &oem] { SelectComboOption(page, c.id, oem.*c.field); });
+}
+
+// A refused resolution puts all four fields back, not only the list's id: the copied values would
+// otherwise describe a resolution the settings no longer name.
+void OnResolutionChange(HWND page, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(byResolution), FIELD(nResoH), FIELD(nResoV), FIELD(nResoBit)};
+    RunChange(
+        page, IDC_QUALITY_RESOLUTION, kFields, [page](OEMDEV& o) { ReadResolution(page, o); },
+        [page, &oem] { SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution); });
+}
+
+void OnQualityCheckBox(HWND page, const CheckDef& c, OEMDEV& oem)
+{
+    const BYTE on = Checked(page, c.id) ? 1 : 0;
+    RunChange(
+        page, static_cast<UINT>(c.id), {&c.span, 1}, [&c, on](OEMDEV& o) { o.*c.field = on; },
+        [page, &c, &oem] { SetCheck(page, c.id, oem.*c.field); });
+}
+
+// After a dialog of the page: a result of IDOK is a change.
+void AfterDialog(HWND page, const UICONTEXT* ctx, INT_PTR result, bool invalidate)
+{
+    if (TakeSubDialogResult(page, result)) {
+        RefreshQualityControls(page, ctx);
+    }
+    if (invalidate) {
+        InvalidateDlgWnd(page);
+    }
+}
+
+void OnColorDetailButton(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
+{
+    INT_PTR result = IDCANCEL;
+    if (oem.nColorMatch == kMatchIcm) {
+        result = PopupICMDlg(page, reinterpret_cast<LPARAM>(ctx));
+    } else if (oem.nColorMatch == kMatchCustom) {
+        result = PopupColorSettingDlg(page, reinterpret_cast<LPARAM>(ctx));
+    }
+    TakeSubDialogResult(page, result);
+    RefreshQualityControls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+// ---------------------------------------------------------------- Default
+
+void QualityDefault(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV d{};
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    bool changed = false;
+    auto take = [&changed](BYTE& to, BYTE from) {
+        if (to != from) {
+            to = from;
+            changed = true;
+        }
+    };
+    take(oem->nColorMode, d.nColorMode);
+    take(oem->nColorMatch, d.nColorMatch);
+    // The colour-profile block follows the defaults without counting as a change of the page.
+    oem->ColorImage = d.ColorImage;
+    oem->ColorChar = d.ColorChar;
+    oem->ColorGraphics = d.ColorGraphics;
+    oem->nColorGraphics = d.nColorGraphics;
+    oem->ColorICM = d.ColorICM;
+    oem->nCommonRGBColor = d.nCommonRGBColor;
+    oem->nImageRGBColor = d.nImageRGBColor;
+    oem->nCharRGBColor = d.nCharRGBColor;
+    oem->nGraphicsRGBColor = d.nGraphicsRGBColor;
+    oem->CharRGBSc = d.CharRGBSc;
+    oem->ImageRGBSc = d.ImageRGBSc;
+    oem->GraphRGBSc = d.GraphRGBSc;
+    oem->CharDestSc = d.CharDestSc;
+    oem->ImageDestSc = d.ImageDestSc;
+    oem->GraphDestSc = d.GraphDestSc;
+    oem->nCharDestColor = d.nCharDestColor;
+    oem->nImageDestColor = d.nImageDestColor;
+    oem->nGraphDestColor = d.nGraphDestColor;
+    oem->nSimProfileMode = d.nSimProfileMode;
+    oem->SimProfile = d.SimProfile;
+    oem->nDestProfileMode = d.nDestProfileMode;
+    oem->DestProfile = d.DestProfile;
+    oem->bMatchPaperColor = d.bMatchPaperColor;
+    oem->nSimCMYKGray = d.nSimCMYKGray;
+    if (oem->byResolution != d.byResolution) {
+        oem->byResolution = d.byResolution;
+        oem->nResoH = d.nResoH;
+        oem->nResoV = d.nResoV;
+        oem->nResoBit = d.nResoBit;
+        changed = true;
+    }
+    take(oem->bTonerSave, d.bTonerSave);
+    take(oem->bPoint4Char, d.bPoint4Char);
+    take(oem->bDiminBarcode, d.bDiminBarcode);
+    take(oem->bColorSeparation, d.bColorSeparation);
+    if (oem->nCompressMode != d.nCompressMode) {
+        oem->nCompressMode = d.nCompressMode;
+        oem->nJpegCompressRatio = d.nJpegCompressRatio;
+        oem->nJpegSamplingRate = d.nJpegSamplingRate;
+        changed = true;
+    }
+    take(oem->nColorPattern, d.nColorPattern);
+    take(oem->nSelectTwoColors, d.nSelectTwoColors);
+    take(oem->bGlossyMode, d.bGlossyMode);
+    ShowSettings(page, *oem);
+    if (changed) {
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_QUALITY_PAGE);
+        MarkPageChanged(page);
+    }
+    RefreshQualityControls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+// ---------------------------------------------------------------- activation and leaving
+
+void QualityInitDialog(HWND page, const UICONTEXT* ctx)
+{
+    WCHAR name[260] = {};
+    HANDLE printer = GetSheetPrinter(ctx);
+    GetPrinterNameByHandle(printer, name, 260);
+    g_monoDriver = IsMonoDriver(printer, name);
+    const bool two = IsTwoColorModel();
+    const bool hosted = !IsUICoreInstance(ctx);
+    struct Hide {
+        bool when;
+        int ids[5];
+    };
+    const Hide hides[] = {
+        {!Has(MF_ColorAdjustment), {IDC_QUALITY_COLOR_ADJUST}},
+        {!Has(MF_ColorSeparation), {IDC_QUALITY_SEPARATION}},
+        {!two,
+         {IDC_QUALITY_SELECT_COLOR_LABEL, IDC_QUALITY_SELECT_COLOR, IDC_QUALITY_SELECT_COLOR_STOP,
+          IDC_QUALITY_TWO_COLORS_LABEL, IDC_QUALITY_TWO_COLORS}},
+        {two, {IDC_QUALITY_COLOR_GROUP, IDC_QUALITY_FULL_COLOR, IDC_QUALITY_GRAYSCALE}},
+        {hosted,
+         {IDC_QUALITY_PATTERN_LABEL, IDC_QUALITY_PATTERN, IDC_QUALITY_COMPRESSION_LABEL, IDC_QUALITY_COMPRESSION}},
+        {!Has(MF_GlossyMode), {IDC_QUALITY_GLOSSY_STOP, IDC_QUALITY_GLOSSY}},
+        {!Has(MF_TonerSave), {IDC_QUALITY_TONER_SAVE_STOP, IDC_QUALITY_TONER_SAVE}},
+        {!Has(MF_Point4Character), {IDC_QUALITY_POINT4_STOP, IDC_QUALITY_POINT4}},
+        {!Has(MF_DiminBarcode), {IDC_QUALITY_DIMIN_BARCODE_STOP, IDC_QUALITY_DIMIN_BARCODE}},
+        {!Has(MF_QualityOption), {IDC_QUALITY_OPTION}},
+    };
+    for (const Hide& h : hides) {
+        for (int id : h.ids) {
+            if (h.when && id) {
+                ShowAndEnableDlgItem(page, id, FALSE);
+            }
+        }
+    }
+    if (!two) {
+        ShowAndEnableDlgItem(page, IDC_QUALITY_TWO_COLORS_STOP, FALSE);
+    }
+}
+
+void QualitySetActive(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    FillLists(page);
+    ShowSettings(page, *oem);
+    if (!ColorMatchListHas(page, kMatchIcm) && !ColorMatchListHas(page, kMatchCustom)) {
+        ShowAndEnableDlgItem(page, IDC_QUALITY_COLOR_DETAIL, FALSE);
+        ShowAndEnableDlgItem(page, IDC_QUALITY_COLOR_DETAIL_STOP, FALSE);
+    }
+    RefreshQualityControls(page, ctx);
+}
+
+// Leaving the page reads every control again; it never refuses.
+void QualityKillActive(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    if (IsTwoColorModel()) {
+        if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_SELECT_COLOR)) {
+            oem->nColorMode = static_cast<BYTE>(OptionRowIdAt(row));
+        }
+        if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_TWO_COLORS)) {
+            oem->nSelectTwoColors = static_cast<BYTE>(OptionRowIdAt(row));
+        }
+    } else {
+        oem->nColorMode = Checked(page, IDC_QUALITY_FULL_COLOR) ? 0 : 1;
+    }
+    ReadColorMatch(page, ctx, *oem);
+    ReadResolution(page, *oem);
+    for (const CheckDef& c : kChecks) {
+        oem->*c.field = Checked(page, c.id) ? 1 : 0;
+    }
+    if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_COMPRESSION)) {
+        oem->nCompressMode = static_cast<BYTE>(OptionRowIdAt(row));
+    }
+    if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_PATTERN)) {
+        oem->nColorPattern = static_cast<BYTE>(OptionRowIdAt(row));
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+// An item of the colour-matching list: background, the row's icon when the rules marked it, the
+// text after the icon's place; the focus rectangle on a focus change.
+void DrawColorMatchItem(HWND page, const DRAWITEMSTRUCT* item)
+{
+    if (item->itemID == static_cast<UINT>(-1)) {
+        DrawItemFocusRect(item, 0);
+        return;
+    }
+    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
+        FillItemBackground(item, 0);
+        const bool disabled = (item->itemState & ODS_DISABLED) || !IsWindowEnabled(item->hwndItem);
+        SetTextColor(item->hDC, GetSysColor(disabled                           ? COLOR_GRAYTEXT
+                                            : (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT
+                                                                               : COLOR_WINDOWTEXT));
+        SetBkMode(item->hDC, TRANSPARENT);
+        const int unit = LOWORD(GetDialogBaseUnits());
+        const int height = item->rcItem.bottom - item->rcItem.top;
+        if (row && Marked(row)) {
+            HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(RowIcon(row)));
+            DrawIconEx(item->hDC, item->rcItem.left + unit / 2, item->rcItem.top + (height - 16) / 2, icon, 16, 16, 0,
+                       nullptr, DI_NORMAL);
+        }
+        WCHAR text[64] = {};
+        if (row) {
+            GetRowText(row, text, 64);
+        }
+        RECT r = item->rcItem;
+        r.left += (unit & ~1) + 16;
+        DrawTextW(item->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (item->itemAction & ODA_FOCUS) {
+        DrawItemFocusRect(item, 0);
+    }
+    (void)page;
+}
+
+BOOL DrawListItem(HWND page, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == IDC_QUALITY_COLOR_MATCH) {
+        DrawColorMatchItem(page, item);
+        return TRUE;
+    }
+    if (const BYTE* row = DrawnItemRow(item)) {
+        WCHAR text[64] = {};
+        GetRowText(row, text, 64);
+        FillItemBackground(item, 0);
+        DrawItemIconText(item, RowIcon(row), text);
+    }
+    DrawComboItemFocus(item);
+    return TRUE;
+}
+
+bool IsComboId(UINT id)
+{
+    return id == IDC_QUALITY_RESOLUTION || id == IDC_QUALITY_COMPRESSION || id == IDC_QUALITY_PATTERN ||
+           id == IDC_QUALITY_SELECT_COLOR || id == IDC_QUALITY_TWO_COLORS;
+}
+
+BOOL PaintQualityLogo(HWND page)
+{
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(page, &ps);
+    if (auto draw = GetDevProcFn<DrawLogoImageFn>(DPS_DrawLogoImage)) {
+        RECT client{};
+        GetClientRect(page, &client);
+        draw(dc, page, &client, kLogoKindQuality);
+    }
+    EndPaint(page, &ps);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- the switch
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!ctx || !oem) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (code == LBN_SELCHANGE && id == IDC_QUALITY_COLOR_MATCH) {
+        OnColorMatchChange(page, ctx, *oem);
+        return TRUE;
+    }
+    if (code == CBN_SELENDOK) {
+        if (id == IDC_QUALITY_RESOLUTION) {
+            OnResolutionChange(page, *oem);
+            return TRUE;
+        }
+        for (const ComboDef& c : kCombos) {
+            if (c.id == id) {
+                OnComboChange(page, c, *oem);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    if (code != BN_CLICKED) {
+        return FALSE;
+    }
+    switch (id) {
+    case IDC_QUALITY_FULL_COLOR:
+    case IDC_QUALITY_GRAYSCALE:
+        // A message box of the handler gives the focus back to the radio button when it closes,
+        // which clicks it again: that click is the same choice and is not handled twice.
+        if (!g_inRadioClick) {
+            g_inRadioClick = true;
+            OnColorRadio(page, id, *oem);
+            g_inRadioClick = false;
+        }
+        return TRUE;
+    case IDC_QUALITY_COLOR_DETAIL:
+        OnColorDetailButton(page, ctx, *oem);
+        return TRUE;
+    case IDC_QUALITY_COLOR_ADJUST:
+        AfterDialog(page, ctx, PopupColorAdjustDlg(page, reinterpret_cast<LPARAM>(ctx)), true);
+        return TRUE;
+    case IDC_QUALITY_FONT_SETTING:
+        AfterDialog(page, ctx, PopupFontSettingDlg(page, reinterpret_cast<LPARAM>(ctx)), false);
+        return TRUE;
+    case IDC_QUALITY_OPTION:
+        return TRUE;
+    case IDC_PAGE_DEFAULT:
+        QualityDefault(page, ctx);
+        return TRUE;
+    default:
+        for (const CheckDef& c : kChecks) {
+            if (c.id == id) {
+                OnQualityCheckBox(page, c, *oem);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+}
+
+INT_PTR QualityPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SkeletonPageSwitch(def, page, message, wParam, lParam);
+        QualityInitDialog(page, ContextOf(page));
+        return FALSE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        const UICONTEXT* ctx = ContextOf(page);
+        if (hdr && ctx && hdr->code == PSN_KILLACTIVE) {
+            QualityKillActive(page, ctx);
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
+            return TRUE;
+        }
+        if (hdr && ctx && hdr->code == PSN_APPLY) {
+            NotifyHostCallback(ctx, kHostApplyReason);
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+            return TRUE;
+        }
+        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
+        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
+            QualitySetActive(page, ctx);
+        }
+        return result;
+    }
+    case WM_COMMAND:
+        return OnCommand(page, wParam);
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!m || m->CtlType != ODT_COMBOBOX || !IsComboId(m->CtlID)) {
+            return FALSE;
+        }
+        m->itemHeight = kItemHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && (IsComboId(item->CtlID) || item->CtlID == IDC_QUALITY_COLOR_MATCH)) {
+            return DrawListItem(page, item);
+        }
+        if (item && item->CtlID == IDC_QUALITY_TWO_COLORS_STOP && !IsTwoColorModel()) {
+            return FALSE;
+        }
+        return DispatchPageDrawItem(def, page, item);
+    }
+    case WM_PAINT:
+        return PaintQualityLogo(page);
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocQualityProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &QualityPageSwitch);
 }

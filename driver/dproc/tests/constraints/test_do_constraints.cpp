@@ -1704,16 +1704,16 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
     auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
-    // The download manager the sample model names, installed where its App Paths key says.
+    // The download manager the sample model names, installed in the folder its App Paths key names.
     auto installDLManager = [&] {
         Write("VxProfileManager.exe", std::string("program"));
         HKEY key = nullptr;
         ASSERT_EQ(
             RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDLManagerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-        const std::u16string file = PathW("VxProfileManager.exe");
-        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
-                       static_cast<DWORD>((file.size() + 1) * sizeof(WCHAR)));
+        const std::u16string folder = PathW("");
+        RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>((folder.size() + 1) * sizeof(WCHAR)));
         RegCloseKey(key);
     };
     // The device-option list with the option of that key selected, in a hosted sheet when asked.

@@ -29,14 +29,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
-        PopupFontSettingDlg,
+        PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 20);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 18);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -85,7 +85,9 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::MediaTypeAuto,
                             SubDlg::CopyProtectEdit,
                             SubDlg::CPE_CP_ColorSetting,
-                            SubDlg::CPE_SS_ColorSetting};
+                            SubDlg::CPE_SS_ColorSetting,
+                            SubDlg::ICM,
+                            SubDlg::FontSetting};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
