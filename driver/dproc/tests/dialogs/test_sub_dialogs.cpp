@@ -80,7 +80,10 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::AuthenticationSetting,
                             SubDlg::AuthenticationSVSetting,
                             SubDlg::Watermark,
-                            SubDlg::CustomPaper};
+                            SubDlg::CustomPaper,
+                            SubDlg::SaveEasySet,
+                            SubDlg::EditEasySet,
+                            SubDlg::EasySetOpt};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
