@@ -298,6 +298,11 @@ TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
                 PickEntry(s, dlg, u"Beta");
                 s.Ui().Click(dlg, IDC_EDIT_EASYSET_UP);
                 EXPECT_EQ(Entries(dlg)[start.size() - 2], u"Beta");
+                // The settings of the current entry, shown below.
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_SHOW);
+                EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY)));
+                EXPECT_GT(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY), LVM_GETITEMCOUNT, 0, 0), 0);
+                testkit::SaveWindowPicture(dlg, "presets", "edit-dialog-settings");
                 s.Ui().Click(dlg, IDOK);
             });
         },
@@ -413,6 +418,9 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
                     }
                     s.Ui().AnswerFileDialog([&](HWND fd) {
                         s.Ui().Type(HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME)), c.name);
+                        if (k == 1) {
+                            testkit::SaveWindowPicture(fd, "presets", "import-dialog");
+                        }
                         s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(file));
                         s.Ui().Click(fd, IDOK);
                     });
