@@ -152,46 +152,20 @@ void OnDestroy(HWND page)
     }
 }
 
-// The combo's item: the kind image (row 0 shared, row 1 personal), the icon when the preset shows
-// one, the name; the "Untitled" item its own text.
 void DrawComboItem(HWND page, const DRAWITEMSTRUCT* item)
 {
-    if (static_cast<int>(item->itemID) < 0) {
-        DrawItemFocusIfDue(item);
-        return;
+    const auto* node = reinterpret_cast<const EASYSETNODE*>(item->itemData);
+    if (node && !IsListed(ListOf(ContextOf(page)), node)) {
+        node = nullptr;  // an item of a list that is gone: drawn as text only
     }
-    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        FillItemBackground(item, 0);
-        const auto* node = reinterpret_cast<const EASYSETNODE*>(item->itemData);
-        if (node && !IsListed(ListOf(ContextOf(page)), node)) {
-            node = nullptr;  // an item of a list that is gone: drawn as text only
+    WCHAR text[kEasySetNameChars] = {};
+    if (!node && static_cast<int>(item->itemID) >= 0) {
+        const LRESULT len = SendMessageW(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0);
+        if (len >= 0 && len < kEasySetNameChars) {
+            SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
         }
-        const int half = LOWORD(GetDialogBaseUnits()) / 2;
-        const int x = item->rcItem.left + half;
-        const bool edit = (item->itemState & ODS_COMBOBOXEDIT) != 0;
-        WCHAR text[kEasySetNameChars] = {};
-        int textX = x + kIconGap + kCell + half;
-        if (node) {
-            DrawItemPictureCell(item, IDB_EASYSET_KINDS, IDB_EASYSET_KINDS_MASK, node->bPersonal ? 1 : 0, x, kCell);
-            if (node->hdr.wShowIcon) {
-                DrawItemPictureCell(item, IDB_EASYSET_ICONS, IDB_EASYSET_ICONS_MASK, node->hdr.wIconIndex, x + kIconGap,
-                                    kCell);
-            } else if (edit) {
-                textX = x + kCell + half;
-            }
-            lstrcpynW(text, node->hdr.szName, kEasySetNameChars);
-        } else {
-            if (edit) {
-                textX = item->rcItem.left + half;
-            }
-            const LRESULT len = SendMessageW(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0);
-            if (len >= 0 && len < kEasySetNameChars) {
-                SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
-            }
-        }
-        DrawItemTextAt(item, textX, text);
     }
-    DrawItemFocusIfDue(item);
+    DrawEasySetItem(item, node, text);
 }
 
 // CBN_SELENDOK: the chosen preset is applied; "Untitled" changes nothing.
@@ -266,6 +240,46 @@ void OnCommand(HWND page, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+EASYSETLIST* GetSheetEasySets(const UICONTEXT* ctx) { return ListOf(ctx); }
+
+void DrawEasySetItem(const DRAWITEMSTRUCT* item, const EASYSETNODE* node, LPCWSTR text)
+{
+    if (!item || !item->hDC) {
+        return;
+    }
+    if (static_cast<int>(item->itemID) < 0) {
+        DrawItemFocusIfDue(item);
+        return;
+    }
+    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        FillItemBackground(item, 0);
+        const int half = LOWORD(GetDialogBaseUnits()) / 2;
+        const int x = item->rcItem.left + half;
+        const bool edit = (item->itemState & ODS_COMBOBOXEDIT) != 0;
+        WCHAR name[kEasySetNameChars] = {};
+        int textX = x + kIconGap + kCell + half;
+        if (node) {
+            DrawItemPictureCell(item, IDB_EASYSET_KINDS, IDB_EASYSET_KINDS_MASK, node->bPersonal ? 1 : 0, x, kCell);
+            if (node->hdr.wShowIcon) {
+                DrawItemPictureCell(item, IDB_EASYSET_ICONS, IDB_EASYSET_ICONS_MASK, node->hdr.wIconIndex, x + kIconGap,
+                                    kCell);
+            } else if (edit) {
+                textX = x + kCell + half;
+            }
+            lstrcpynW(name, node->hdr.szName, kEasySetNameChars);
+        } else {
+            if (edit) {
+                textX = item->rcItem.left + half;
+            }
+            if (text) {
+                lstrcpynW(name, text, kEasySetNameChars);
+            }
+        }
+        DrawItemTextAt(item, textX, name);
+    }
+    DrawItemFocusIfDue(item);
+}
 
 BOOL GetEasySetStoreNames(const UICONTEXT* ctx, EasySetStoreNames* out)
 {

@@ -48,6 +48,13 @@ void SyncRememberedEasySet(HWND page, const EASYSETLIST* list, OEMDEV* oem);
 // orientation, media type, source, copies and collate, N-up, duplex, ICM, TrueType).
 void SyncHostItemsFromSettings(HWND page, const UICONTEXT* ctx);
 
+// The sheet's preset list (SHEETWORK pEasySets); null without one.
+EASYSETLIST* GetSheetEasySets(const UICONTEXT* ctx);
+// A preset's row in an owner-drawn list or combo: the kind image (shared, personal), the icon when
+// the preset shows one, the name; without a preset `text` (the "Untitled" item). Item -1 and
+// focus changes: the focus rectangle.
+void DrawEasySetItem(const DRAWITEMSTRUCT* item, const EASYSETNODE* node, LPCWSTR text);
+
 // The names a preset store is kept under for the sheet's printer: the vendor, the printer name and
 // the driver name. FALSE when the printer's name cannot be had.
 struct EasySetStoreNames {

@@ -40,8 +40,6 @@ namespace {
 constexpr int kNameLimit = kEasySetNameChars - 2;
 constexpr int kCommentLimit = kEasySetCommentChars - 1;
 constexpr DWORD kHelpContext = 9645;
-constexpr int kCell = 16;
-constexpr int kIconGap = 18;
 const DWORD kHelpMap[] = {
     IDC_EDIT_EASYSET_LIST,
     9645,
@@ -567,31 +565,6 @@ void OnDestroy()
     EasySetSelectedIndex() = -1;
 }
 
-void DrawEntry(const DRAWITEMSTRUCT* item)
-{
-    if (static_cast<int>(item->itemID) < 0) {
-        DrawItemFocusIfDue(item);
-        return;
-    }
-    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-        FillItemBackground(item, 0);
-        const auto* node = reinterpret_cast<const EASYSETNODE*>(item->itemData);
-        const int half = LOWORD(GetDialogBaseUnits()) / 2;
-        const int x = item->rcItem.left + half;
-        if (node) {
-            DrawItemPictureCell(item, IDB_EASYSET_KINDS, IDB_EASYSET_KINDS_MASK, node->bPersonal ? 1 : 0, x, kCell);
-            if (node->hdr.wShowIcon) {
-                DrawItemPictureCell(item, IDB_EASYSET_ICONS, IDB_EASYSET_ICONS_MASK, node->hdr.wIconIndex, x + kIconGap,
-                                    kCell);
-            }
-            WCHAR name[kEasySetNameChars] = {};
-            lstrcpynW(name, node->hdr.szName, kEasySetNameChars);
-            DrawItemTextAt(item, x + kIconGap + kCell + half, name);
-        }
-    }
-    DrawItemFocusIfDue(item);
-}
-
 INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 {
     const int id = LOWORD(wParam);
@@ -701,7 +674,7 @@ INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam
         }
         switch (item->CtlID) {
         case IDC_EDIT_EASYSET_LIST:
-            DrawEntry(item);
+            DrawEasySetItem(item, reinterpret_cast<const EASYSETNODE*>(item->itemData), nullptr);
             return TRUE;
         case IDC_EASYSET_ICON:
             DrawEasySetIconItem(item);

@@ -43,12 +43,6 @@ const DWORD kHelpMap[] = {
     0,
 };
 
-EASYSETLIST* ListOf(const UICONTEXT* ctx)
-{
-    SHEETWORK* work = GetSheetWork(ctx);
-    return work ? work->pEasySets : nullptr;
-}
-
 void SetShareBox(HWND dialog, const UICONTEXT* ctx, const EASYSETLIST* list)
 {
     EasySetStoreNames names{};
@@ -74,7 +68,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     DispHintControl(dialog, ctx, IDD_SAVE_EASYSET);
     SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_LIMITTEXT, kNameLimit, 0);
     SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_LIMITTEXT, kCommentLimit, 0);
-    SetShareBox(dialog, ctx, ListOf(ctx));
+    SetShareBox(dialog, ctx, GetSheetEasySets(ctx));
     FillEasySetIconCombo(dialog);
     const int icons = GetEasySetIconCount();
     if (icons > 0) {
@@ -88,7 +82,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 void OnOk(HWND dialog)
 {
     const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    EASYSETLIST* list = ListOf(ctx);
+    EASYSETLIST* list = GetSheetEasySets(ctx);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
     EasySetStoreNames names{};
     if (!list || !oem || !GetEasySetStoreNames(ctx, &names)) {
