@@ -14,13 +14,13 @@
 
 /* clang-format off */
 #define PAGE_OWNERDRAWN (WS_CHILD | WS_VISIBLE | SS_OWNERDRAW)
+#define EASYSET_COMBO_STYLE (CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP)
 
 #define DOC_PAGE_COMMON(PREVIEW)                                                                      \
-    LTEXT "Fa&vorites:", IDC_PRESET_LABEL, 6, 6, 118, 8                                               \
-    COMBOBOX IDC_PRESET_LIST, 6, 16, 118, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP             \
-    PUSHBUTTON "Sa&ve...", IDC_PRESET_SAVE, 6, 32, 38, 14                                             \
-    PUSHBUTTON "&Edit...", IDC_PRESET_EDIT, 46, 32, 38, 14                                            \
-    PUSHBUTTON "Su&mmary", IDC_PRESET_SUMMARY, 86, 32, 38, 14                                         \
+    LTEXT "Fa&vorites:", IDC_EASYSET_LABEL, 6, 6, 118, 8                                              \
+    COMBOBOX IDC_EASYSET_COMBO, 6, 16, 118, 120, EASYSET_COMBO_STYLE                                  \
+    PUSHBUTTON "Sa&ve...", IDC_EASYSET_ADD, 6, 32, 58, 14                                             \
+    PUSHBUTTON "&Edit...", IDC_EASYSET_EDIT, 66, 32, 58, 14                                           \
     CONTROL "", IDC_PRESET_SEPARATOR, "Static", SS_ETCHEDHORZ | WS_CHILD | WS_VISIBLE, 6, 50, 118, 2  \
     CONTROL "", PREVIEW, "Static", PAGE_OWNERDRAWN, 6, 56, 118, 118                                   \
     CONTROL "", IDC_PAGE_FUNCTION_ICONS, "Static", PAGE_OWNERDRAWN, 6, 178, 118, 22                   \

@@ -16,6 +16,7 @@
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
@@ -168,9 +169,9 @@ namespace {
     }
 // clang-format off
 const SUBDLGROW kSubDlgRows[] = {
-    ROW("PopupSaveEasySetDlg", 167, Dlg_SaveEasySet),
-    ROW("PopupEditEasySetDlg", 168, Dlg_EditEasySet),
-    ROW("PopupEasySetOptDlg", 170, Dlg_EasySetOpt),
+    ROWP("PopupSaveEasySetDlg", 167, Dlg_SaveEasySet, Prc_DlgSaveEasySetProc),
+    ROWP("PopupEditEasySetDlg", 168, Dlg_EditEasySet, Prc_DlgEditEasySetProc),
+    ROWP("PopupEasySetOptDlg", 170, Dlg_EasySetOpt, Prc_DlgEasySetOptProc),
     {"PopupUserPaperDlg", 151, DT_Dlg_UserPaper, &Prc_DlgUserPaperProc},
     ROWP("PopupUserSettingDlg", 132, Dlg_UserSetting, Prc_DlgUserSettingProc),
     ROWP("PopupPrintAuthenticDlg", 2171, Dlg_AuthenticationSetting, Prc_DlgPrintAuthenticProc),

@@ -5,13 +5,28 @@
 #ifndef ZUNTAR_DPROC_SHEET_COMMON_IDS_H
 #define ZUNTAR_DPROC_SHEET_COMMON_IDS_H
 
-/* Preset area */
+/* Preset area (EasySetPageHook): the label, the owner-drawn preset combo (item data: the listed
+   EASYSETNODE), the add and the edit button */
+#define IDC_EASYSET_LABEL 1131
+#define IDC_EASYSET_COMBO 1132
+#define IDC_EASYSET_ADD 1133
+#define IDC_EASYSET_EDIT 1134
+/* The preset area's ids as the help maps and lock lists name them: 1199 (no topic) and 1131 to
+   1134 in order, then the line under the area */
 #define IDC_PRESET_LABEL 1199
 #define IDC_PRESET_LIST 1131
 #define IDC_PRESET_SAVE 1132
 #define IDC_PRESET_EDIT 1133
 #define IDC_PRESET_SUMMARY 1134
 #define IDC_PRESET_SEPARATOR 1135
+
+/* Pictures of ZUNTAR_R the preset combo draws: the kind images (16 x 16, shared then personal,
+   one under the other) and the preset icons (a strip of 16 x 16 icons, icon n at y = 16 n), each
+   with its mask (the kind images are the watermark list's row marks, listed with that dialog) */
+#define IDB_EASYSET_ICONS 480
+#define IDB_EASYSET_ICONS_MASK 481
+#define IDB_EASYSET_KINDS 482
+#define IDB_EASYSET_KINDS_MASK 483
 
 /* Preview: the sheet picture (the quality picture on the Quality page, the printer picture on the
    device sheet's pages), the function-icon panel, the view toggle (its captions are rows 0 to 5 of

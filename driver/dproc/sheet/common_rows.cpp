@@ -17,6 +17,9 @@ DISPSTRING g_rows[] = {
     {{IDC_PAGE_DEVICE_WEB_PAGE}, {}, "PrinterInfoBT"},
     {{T}, {}, "EasySetDefaults"},
     {{T}, {}, "EasySetUntitled"},
+    {{IDC_EASYSET_LABEL}, {}, "EasySet"},
+    {{IDC_EASYSET_ADD}, {}, "SaveEasySet"},
+    {{IDC_EASYSET_EDIT}, {}, "EditEasySet"},
     {},
 };
 

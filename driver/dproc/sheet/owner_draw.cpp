@@ -125,6 +125,24 @@ void DrawItemBitmapText(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId, i
     TextCentred(item, item->rcItem.left + base + cellWidth, text);
 }
 
+void DrawItemPictureCell(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId, int row, int x, int cellSize)
+{
+    if (!item || !item->hDC || cellSize <= 0 || row < 0) {
+        return;
+    }
+    DrawPictureCell(item->hDC, imageId, maskId, row, x, item->rcItem.top + (RowHeight(item) - cellSize) / 2, cellSize,
+                    cellSize);
+}
+
+void DrawItemTextAt(const DRAWITEMSTRUCT* item, int x, LPCWSTR text)
+{
+    if (!item || !item->hDC) {
+        return;
+    }
+    SetItemTextStyle(item);
+    TextCentred(item, x, text);
+}
+
 void DrawItemBitmap32Text(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId, int row, LPCWSTR text)
 {
     DrawItemBitmapText(item, imageId, maskId, row, text, kPictureCell, kPictureCell);

@@ -35,6 +35,13 @@ void DrawItemBitmapOverlayText(const DRAWITEMSTRUCT* item, UINT imageId, UINT ma
 // 1 when drawn.
 BOOL DrawBitmapPair(HDC dc, UINT imageId, UINT maskId, const RECT& area, BOOL centre);
 
+// Row `row` of the picture `imageId` (cells of cellSize rows one under the other) through its mask
+// into a square of cellSize at x, centred vertically in the item; and the item's text at x,
+// centred vertically, in the colour of the item's state. For items that put several pictures
+// side by side.
+void DrawItemPictureCell(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId, int row, int x, int cellSize);
+void DrawItemTextAt(const DRAWITEMSTRUCT* item, int x, LPCWSTR text);
+
 // DrawFocusRect of the item's rectangle inflated by `inflate`.
 void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate);
 // Fills the item's rectangle inflated by `inflate`: COLOR_HIGHLIGHT when selected, else

@@ -20,11 +20,11 @@
 // rows yet (only its end row). `section` gives the texts; null for a table the model does not fill.
 #define ZUNTAR_DISP_TABLES(ROWS, NO_ROWS)                                                                              \
     ROWS(Property_0, "Property_0") /* the common table of every page */                                                \
-    NO_ROWS(Dlg_SaveEasySet, "Dlg_SaveEasySet")                                                                        \
-    NO_ROWS(Dlg_EditEasySet, "Dlg_EditEasySet")                                                                        \
-    NO_ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                          \
-    NO_ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                                    \
-    NO_ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                    \
+    ROWS(Dlg_SaveEasySet, "Dlg_SaveEasySet")                                                                           \
+    ROWS(Dlg_EditEasySet, "Dlg_EditEasySet")                                                                           \
+    ROWS(Dlg_EasySetOpt, "Dlg_EasySetOpt")                                                                             \
+    ROWS(Dlg_ImportEasySet, "Dlg_ImportEasySet")                                                                       \
+    ROWS(Dlg_ExportEasySet, "Dlg_ExportEasySet")                                                                       \
     ROWS(Property_1, "Property_1")                                                                                     \
     ROWS(Dlg_UserPaper, "Dlg_UserPaper")                                                                               \
     ROWS(Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto")                                                                       \

@@ -11,7 +11,6 @@
 #include "dproc/dialogs/overlay/overlay_launchers.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
-#include "dproc/dialogs/presets/presets_launchers.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/dialogs/watermark/watermark_launchers.h"
@@ -26,7 +25,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     using Launcher = INT_PTR (*)(HWND, LPARAM);
     // clang-format off
     const Launcher launchers[] = {
-        PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
@@ -35,7 +33,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 18);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 15);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -87,7 +87,10 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::CPE_CP_ColorSetting,
                             SubDlg::CPE_SS_ColorSetting,
                             SubDlg::ICM,
-                            SubDlg::FontSetting};
+                            SubDlg::FontSetting,
+                            SubDlg::SaveEasySet,
+                            SubDlg::EditEasySet,
+                            SubDlg::EasySetOpt};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

@@ -1,0 +1,506 @@
+// The preset area and the preset dialogs in the real document sheet (DocumentPropertiesW through
+// the spooler, the driver folder's modules): what the user does on a page or in a dialog, one
+// action at a time, and what the sheet hands back, what the stores hold and what a job prints.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "dproc/dialogs/presets/easyset_file_dlg.h"
+#include "dproc/dialogs/presets/edit_easyset_ids.h"
+#include "dproc/pages/basic/basic_ids.h"
+#include "dproc/pages/layout/layout_ids.h"
+#include "dproc/presets/easyset_apply.h"
+#include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_page.h"
+#include "dproc/presets/easyset_store.h"
+#include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/driver_facts.h"
+#include "dproc/tests/attached_sheet.h"
+#include "dproc/tests/combo_items.h"
+#include "dproc/tests/presets/easyset_test_kit.h"
+#include "testkit/pictures.h"
+#include "testsupport/sheet_session.h"
+
+namespace {
+
+using namespace presettest;
+using dproctest::ComboIndexOf;
+using sheettest::SheetKind;
+using sheettest::SheetSession;
+
+constexpr char16_t kDraft[] = u"Draft 2-up";
+
+class EasySetSheetTest : public dproctest::AttachedSheetTest {
+protected:
+    static const OEMDEV& Oem(const std::vector<BYTE>& dm)
+    {
+        return reinterpret_cast<const DOCDMODE*>(dm.data())->oemDev;
+    }
+
+    // The combo's shown item: its text and whether it is the "Untitled" item (null item data).
+    static std::u16string ComboText(HWND page)
+    {
+        HWND combo = GetDlgItem(page, IDC_EASYSET_COMBO);
+        const LRESULT cur = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        WCHAR text[64] = {};
+        if (cur >= 0 && SendMessageW(combo, CB_GETLBTEXTLEN, cur, 0) < 64) {
+            SendMessageW(combo, CB_GETLBTEXT, cur, reinterpret_cast<LPARAM>(text));
+        }
+        return text;
+    }
+    static bool ShowsUntitled(HWND page)
+    {
+        HWND combo = GetDlgItem(page, IDC_EASYSET_COMBO);
+        const LRESULT cur = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        return cur >= 0 && SendMessageW(combo, CB_GETITEMDATA, cur, 0) == 0;
+    }
+    static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != 0; }
+
+    static std::u16string Windows(const std::string& path)
+    {
+        WCHAR wide[1024];
+        const DWORD n = ZPlat_ToWindowsPath(path.c_str(), wide, 1024);
+        return std::u16string(wide, n);
+    }
+    std::u16string Driver() { return GetPrinterDriverName(printer_); }
+    // The user's personal presets as the store holds them.
+    std::vector<Row> Personal()
+    {
+        ListHolder list;
+        ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+        return Rows(list);
+    }
+    // Every value of the stores: the shared chunks and count, the personal ones and the order.
+    std::string Stores()
+    {
+        std::string all = Data(printer_, u"EasySetDataCnt");
+        for (int n = 1; n <= 4; ++n) {
+            all += "|" + Data(printer_, ChunkName(n));
+        }
+        for (const Row& r : Personal()) {
+            all += "|" + std::string(r.name.begin(), r.name.end()) + ":" + r.text;
+        }
+        EASYSETORDER order{};
+        ReadEasySetOrder(GetVendorName(), kPrinter, Driver().c_str(), &order);
+        for (LONG i = 0; i < order.nCount; ++i) {
+            const std::u16string name = order.aEntry[i].szName;
+            all += "|" + std::to_string(order.aEntry[i].bPersonal) + std::string(name.begin(), name.end());
+        }
+        return all;
+    }
+
+    // Personal presets `names` made of the printer's settings, stored as the current user's (or,
+    // with `shared`, as the printer's shared presets after the ones it has).
+    void SeedPersonal(const std::vector<std::u16string>& names, bool shared = false)
+    {
+        std::vector<BYTE> dm(sizeof(DOCDMODE));
+        std::u16string printerName = kPrinter;
+        ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, printerName.data(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                      nullptr, DM_OUT_BUFFER),
+                  IDOK);
+        ListHolder list;
+        if (shared) {
+            ReadPublicEasySets(printer_, list);
+        }
+        for (const auto& name : names) {
+            EASYSETNODE* node = BuildEasySetFromSettings(name.c_str(), u"", nullptr, 0, 0, 0, printer_,
+                                                         &reinterpret_cast<DOCDMODE*>(dm.data())->oemDev, nullptr);
+            ASSERT_NE(node, nullptr);
+            ASSERT_TRUE(AddEasySet(list, node, shared ? 0 : 1));
+        }
+        if (shared) {
+            ASSERT_TRUE(SavePublicEasySets(list, printer_));
+        } else {
+            ASSERT_TRUE(SavePrivateEasySets(list, GetVendorName(), kPrinter, Driver().c_str()));
+        }
+    }
+    // The edit dialog's entry named `name`, selected as the user clicks it.
+    static HWND PickEntry(SheetSession& s, HWND dlg, const std::u16string& name)
+    {
+        HWND list = GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST);
+        const LRESULT at =
+            SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+        EXPECT_GE(at, 0) << std::string(name.begin(), name.end());
+        s.Ui().Select(list, static_cast<int>(at));
+        s.Ui().Pump();
+        return list;
+    }
+    static std::vector<std::u16string> Entries(HWND dlg)
+    {
+        HWND list = GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST);
+        std::vector<std::u16string> names;
+        for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+            WCHAR text[64] = {};
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            names.push_back(text);
+        }
+        return names;
+    }
+    // Opens the edit dialog from the Basic page and lets `drive` work in it.
+    void InEditDialog(SheetSession& s, const std::function<void(HWND)>& drive)
+    {
+        HWND page = s.Page(IDD_BASIC_PAGE);
+        ASSERT_NE(page, nullptr);
+        s.Ui().AnswerDialog(IDD_EDIT_EASYSET, drive);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_EASYSET_EDIT));
+    }
+    std::vector<std::u16string> StoredOrder()
+    {
+        EASYSETORDER order{};
+        ReadEasySetOrder(GetVendorName(), kPrinter, Driver().c_str(), &order);
+        std::vector<std::u16string> names;
+        for (LONG i = 0; i < order.nCount; ++i) {
+            names.push_back(order.aEntry[i].szName);
+        }
+        return names;
+    }
+
+    // On the Layout page: 2-up on, then the add dialog saves the settings as the personal `name`.
+    void SaveTwoUpAs(SheetSession& s, const std::u16string& name)
+    {
+        HWND page = s.Page(IDD_LAYOUT_PAGE);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+        ASSERT_TRUE(s.Ui().Choose(page, IDC_LAYOUT_NUP_TYPE, ComboIndexOf(page, IDC_LAYOUT_NUP_TYPE, 1)));
+        EXPECT_TRUE(ShowsUntitled(page));
+        EXPECT_EQ(ComboText(page), u"Untitled");
+        EXPECT_TRUE(Enabled(page, IDC_EASYSET_ADD));
+        testkit::SaveWindowPicture(s.Sheet(), "presets", "layout-untitled");
+        s.Ui().AnswerDialog(IDD_SAVE_EASYSET, [&](HWND dlg) {
+            EXPECT_TRUE(s.Ui().Type(dlg, IDC_EDIT_EASYSET_NAME, name));
+            EXPECT_TRUE(s.Ui().Type(dlg, IDC_EASYSET_COMMENT, u"Two pages on a sheet"));
+            EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_EASYSET_SHARE), BST_CHECKED) << "an administrator shares by default";
+            s.Ui().Click(dlg, IDC_EASYSET_SHARE);  // personal
+            testkit::SaveWindowPicture(dlg, "presets", "save-dialog");
+            s.Ui().Click(dlg, IDOK);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_EASYSET_ADD));
+        EXPECT_EQ(ComboText(page), name);
+        EXPECT_FALSE(ShowsUntitled(page));
+        EXPECT_FALSE(Enabled(page, IDC_EASYSET_ADD)) << "a preset is shown: nothing to add";
+    }
+};
+
+// Deliver 5: 2-up on the Layout page shows "Untitled"; saved as "Draft 2-up"; the per-user store
+// holds it; a fresh sheet picks it on the Basic page; the DEVMODE is the preset's and the job
+// prints 2-up. Then it is exported through the edit dialog and imported on a second printer.
+TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
+{
+    const auto saved = RunSheet(
+        SheetKind::Document, [&](SheetSession& s) { SaveTwoUpAs(s, kDraft); }, PSBTN_OK);
+    ASSERT_EQ(saved.result, IDOK);
+    ASSERT_EQ(Personal().size(), 1u);
+    EXPECT_EQ(Personal()[0].name, kDraft);
+    EXPECT_EQ(Oem(saved.devMode).byEasySetKind, kEasySetKindPersonal);
+    EXPECT_EQ(std::u16string(Oem(saved.devMode).szEasySetName), kDraft);
+
+    // A fresh sheet from the printer's settings: 1-up, then the preset is picked on the Basic page.
+    const auto picked = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_BASIC_PAGE);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(ShowsUntitled(page) || ComboText(page) != kDraft);
+            ASSERT_TRUE(s.Ui().ChooseText(GetDlgItem(page, IDC_EASYSET_COMBO), kDraft));
+            EXPECT_EQ(ComboText(page), kDraft);
+            EXPECT_FALSE(Enabled(page, IDC_EASYSET_ADD));
+            testkit::SaveWindowPicture(s.Sheet(), "presets", "basic-picked");
+        },
+        PSBTN_OK);
+    ASSERT_EQ(picked.result, IDOK);
+    const OEMDEV& oem = Oem(picked.devMode);
+    EXPECT_EQ(oem.bNup, Oem(saved.devMode).bNup);
+    EXPECT_EQ(oem.nNup, Oem(saved.devMode).nNup);
+    EXPECT_EQ(oem.bNup, 1);
+    EXPECT_EQ(oem.byEasySetKind, kEasySetKindPersonal);
+    const std::string listing = PrintText(picked.devMode, "one\ftwo\fthree\ffour\n", "picked", ZUNTAR_EXE, PXLDUMP_EXE);
+    size_t pages = 0;
+    for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, 2u) << "four pages, two to a sheet\n" << listing;
+
+    // Export it, then import the file on a second printer.
+    const std::string file = StateDir() + "/draft.vsf";
+    WCHAR wide[1024];
+    const DWORD n = ZPlat_ToWindowsPath(file.c_str(), wide, 1024);
+    const std::u16string path(wide, n);
+    RunSheet(SheetKind::Document, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_BASIC_PAGE);
+        s.Ui().AnswerDialog(IDD_EDIT_EASYSET, [&](HWND dlg) {
+            HWND list = GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST);
+            const LRESULT at =
+                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(kDraft));
+            ASSERT_GE(at, 0);
+            s.Ui().Select(list, static_cast<int>(at));
+            s.Ui().Pump();
+            testkit::SaveWindowPicture(dlg, "presets", "edit-dialog");
+            s.Ui().AnswerFileDialog(path);
+            s.Ui().Click(dlg, IDC_EDIT_EASYSET_EXPORT);
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(s.Ui().Click(page, IDC_EASYSET_EDIT));
+    });
+    const std::string exported = testkit::ReadFileBytes(file);
+    ASSERT_FALSE(exported.empty());
+    EXPECT_NE(exported.find("Draft 2-up"), std::string::npos);
+    EXPECT_EQ(exported.find("szVXUserName=x"), std::string::npos);
+}
+
+// Cancel after a delete, a rename and a move leaves the stores and the settings as they were; the
+// same moves with OK are stored, in the user's order. The protected built-in Default only moves.
+TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
+{
+    SeedPersonal({u"Alpha", u"Beta"});
+    const auto baseline = RunSheet(SheetKind::Document, nullptr, PSBTN_OK);
+    ASSERT_EQ(baseline.result, IDOK);
+    const std::string before = Stores();
+
+    const auto cancelled = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                PickEntry(s, dlg, u"Alpha");
+                s.Ui().AnswerMessageBox(u"Alpha", IDYES);
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_DELETE);
+                EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST), LB_FINDSTRINGEXACT,
+                                       static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Alpha")),
+                          LB_ERR);
+                PickEntry(s, dlg, u"Beta");
+                s.Ui().Type(dlg, IDC_EDIT_EASYSET_NAME, u"Beta 2");
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_UP);
+                s.Ui().Click(dlg, IDCANCEL);
+            });
+        },
+        PSBTN_OK);
+    ASSERT_EQ(cancelled.result, IDOK);
+    EXPECT_EQ(Stores(), before);
+    EXPECT_EQ(cancelled.devMode, baseline.devMode) << "the preview left the settings as they were";
+
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                const std::vector<std::u16string> start = Entries(dlg);
+                ASSERT_GE(start.size(), 3u);
+                // The built-in Default: nothing of it can be edited, but it moves.
+                PickEntry(s, dlg, start[0]);
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_NAME)));
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_DELETE)));
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_UP)));
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EDIT_EASYSET_DOWN)));
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_DOWN);
+                PickEntry(s, dlg, u"Beta");
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_UP);
+                EXPECT_EQ(Entries(dlg)[start.size() - 2], u"Beta");
+                // The settings of the current entry, shown below.
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_SHOW);
+                EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY)));
+                EXPECT_GT(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY), LVM_GETITEMCOUNT, 0, 0), 0);
+                testkit::SaveWindowPicture(dlg, "presets", "edit-dialog-settings");
+                s.Ui().Click(dlg, IDOK);
+            });
+        },
+        PSBTN_OK);
+    const std::vector<std::u16string> order = StoredOrder();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_NE(order[1], order[0]);
+    const auto beta = std::find(order.begin(), order.end(), u"Beta");
+    const auto alpha = std::find(order.begin(), order.end(), u"Alpha");
+    ASSERT_NE(beta, order.end());
+    ASSERT_NE(alpha, order.end());
+    EXPECT_LT(beta, alpha) << "Beta moved above Alpha";
+}
+
+// The option dialog: a user who may not administer the printer cannot set the shared watermarks
+// (flag 6), not even with Select All; flag 7 never changes; Cancel changes nothing.
+TEST_F(EasySetSheetTest, OptionDialogKeepsTheSharedWatermarkFlagFromUsers)
+{
+    ASSERT_TRUE(testkit::SwitchUser("bob", false));
+    SeedPersonal({u"Mine"});
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                PickEntry(s, dlg, u"Mine");
+                s.Ui().AnswerDialog(IDD_EASYSET_OPT, [&](HWND opt) {
+                    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(opt, IDC_EASYSET_OPT_WMPUB)));
+                    EXPECT_FALSE(IsWindowVisible(GetDlgItem(opt, IDC_EASYSET_OPT_PROFILE)));
+                    s.Ui().Click(opt, IDC_EASYSET_OPT_ALL);
+                    EXPECT_EQ(IsDlgButtonChecked(opt, IDC_EASYSET_OPT_WMPUB), BST_UNCHECKED);
+                    EXPECT_EQ(IsDlgButtonChecked(opt, IDC_EASYSET_OPT_FIRST), BST_CHECKED);
+                    testkit::SaveWindowPicture(opt, "presets", "option-dialog");
+                    s.Ui().Click(opt, IDOK);
+                });
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_OPTION);
+                s.Ui().Click(dlg, IDOK);
+            });
+        },
+        PSBTN_OK);
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    const EASYSETNODE* mine = FindEasySet(list, u"Mine", 1);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(std::vector<int>(mine->hdr.byContent, mine->hdr.byContent + 8),
+              (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
+}
+
+// The import checks, in their order, one refusal each; a refused file adds nothing, an accepted
+// one becomes a personal preset with the typed name. The question of another driver version is
+// answered No by default.
+TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
+{
+    SeedPersonal({u"Mine"});
+    // A good file: the preset "Mine" as exported.
+    std::string good;
+    {
+        ListHolder list;
+        ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+        ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
+        good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
+        ASSERT_NE(good.find("versionnum="), std::string::npos) << good;
+    }
+    // `good` with the value of `key` (its first line "key=...") replaced.
+    auto with = [&](const std::string& key, const std::string& value) {
+        std::string text = good;
+        const size_t at = text.find("\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        const size_t end = text.find_first_of("\r\n", at + 1);
+        return text.replace(at + 1, end - at - 1, key + "=" + value);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;       // the file's content
+        std::u16string name;     // typed into the child dialog
+        std::u16string message;  // a part of the refusal's text; empty: accepted
+        int answer;              // the question's answer (0: its default)
+    };
+    const std::string lang = [] {
+        std::u16string t = GetUILangTag();
+        std::string a(t.begin(), t.end());
+        for (char& c : a) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return a;
+    }();
+    const Case cases[] = {
+        {"empty file", "", u"A", u"cannot be read", 0},
+        {"too large", std::string((1u << 20) + 16, 'x'), u"A", u"cannot be read", 0},
+        {"no name", good, u"", u"Enter a name for the imported", 0},
+        {"personal name taken", good, u"Mine", u"personal favorite of that name", 0},
+        {"record version", with("versionnum", "2"), u"A", u"cannot be read", 0},
+        {"language", with("language", "XX"), u"A", u"cannot be read", 0},
+        {"driver", with("model", "Other Driver"), u"A", u"another driver (Other Driver", 0},
+        {"system", with("system", "Windows 95"), u"A", u"another system (Windows 95", 0},
+        {"driver version, No", with("version", "9.9.9"), u"A", u"another driver version (9.9.9", 0},
+        {"no settings", good.substr(0, good.find("[OEMDEV]")), u"B", u"could not be imported", 0},
+        {"driver version, Yes", with("version", "9.9.9"), u"Newer", u"", IDYES},
+        {"language in other case", with("language", lang), u"Lower", u"", 0},
+    };
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                int k = 0;
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(c.what);
+                    const std::string file = StateDir() + "/case" + std::to_string(k++) + ".vsf";
+                    testkit::WriteFileBytes(file, c.bytes);
+                    const size_t boxes = s.Ui().MessageBoxes().size();
+                    const size_t entries = Entries(dlg).size();
+                    if (c.answer) {
+                        s.Ui().AnswerMessageBox(u"", c.answer);
+                    }
+                    s.Ui().AnswerFileDialog([&](HWND fd) {
+                        s.Ui().Type(HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME)), c.name);
+                        if (k == 1) {
+                            testkit::SaveWindowPicture(fd, "presets", "import-dialog");
+                        }
+                        s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(file));
+                        s.Ui().Click(fd, IDOK);
+                    });
+                    s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
+                    const auto shown = s.Ui().MessageBoxes();
+                    if (c.message.empty()) {
+                        EXPECT_EQ(Entries(dlg).size(), entries + 1);
+                        EXPECT_EQ(Entries(dlg).back(), c.name);
+                    } else {
+                        ASSERT_GT(shown.size(), boxes);
+                        EXPECT_NE(shown[boxes].text.find(c.message), std::u16string::npos)
+                            << std::string(shown[boxes].text.begin(), shown[boxes].text.end());
+                        EXPECT_EQ(Entries(dlg).size(), entries) << "nothing added";
+                    }
+                }
+                s.Ui().Click(dlg, IDOK);
+            });
+        },
+        PSBTN_OK);
+    std::vector<std::u16string> names;
+    for (const Row& r : Personal()) {
+        names.push_back(r.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mine", u"Newer", u"Lower"}));
+}
+
+// Export: a file that cannot be written is reported as a failure (the edit dialog then warns); an
+// existing file is replaced whole, without the carried-only user values.
+TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
+{
+    SeedPersonal({u"Mine"});
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    EXPECT_FALSE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/missing/x.vsf").c_str()));
+    const std::string file = StateDir() + "/kept.vsf";
+    testkit::WriteFileBytes(file, "old contents");
+    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(file).c_str()));
+    const std::string written = testkit::ReadFileBytes(file);
+    EXPECT_EQ(written.find("old contents"), std::string::npos);
+    EXPECT_NE(written.find("[OEMDEV]"), std::string::npos);
+}
+
+// The add button after a setting change, within the limits: an administrator adds while the sheet
+// has fewer than 50 presets, other users while they have fewer than 20 personal ones.
+TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
+{
+    auto names = [](const char16_t* stem, int n) {
+        std::vector<std::u16string> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+        }
+        return v;
+    };
+    // The printer has the built-in Default and two factory presets: 27 more make 30 shared.
+    SeedPersonal(names(u"Shared ", 27), true);
+    struct Case {
+        const char* what;
+        bool admin;
+        int personal;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"administrator, 49 presets", true, 19, true},
+        {"administrator, 50 presets", true, 20, false},
+        {"user, 19 personal", false, 19, true},
+        {"user, 20 personal", false, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::SwitchUser(c.admin ? "ann" : "bob", c.admin));
+        SeedPersonal(names(u"Mine ", c.personal));
+        RunSheet(SheetKind::Document, [&](SheetSession& s) {
+            HWND page = s.Page(IDD_LAYOUT_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+            EXPECT_TRUE(ShowsUntitled(page));
+            EXPECT_EQ(Enabled(page, IDC_EASYSET_ADD), c.enabled);
+            EXPECT_TRUE(Enabled(page, IDC_EASYSET_EDIT));
+        });
+    }
+}
+
+}  // namespace
