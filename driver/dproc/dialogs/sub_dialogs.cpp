@@ -13,6 +13,7 @@
 #include "dproc/dialogs/paper/acquisition_dialog.h"
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
@@ -196,7 +197,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
     ROW("PopupMediaTypeDlg", 130, Dlg_MediaType),
     ROW("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto),
-    ROW("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting),
+    ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),
     ROW("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName),
     ROW("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch),
     ROW("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple),
