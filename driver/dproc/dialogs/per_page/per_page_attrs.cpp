@@ -152,10 +152,8 @@ BOOL GetPerPageAttrText(LONG id, LONG value, LPWSTR out, int chars)
 
 LONG GetPerPageTabCount(const INTERSHEETLIST* list)
 {
-    if (!list || list->TabPaper.nNumberOfTab <= 0) {
-        return 0;
-    }
-    return std::min(list->TabPaper.nNumberOfTab, kMaxTabsPerBank);
+    const LONG tabs = list ? list->TabPaper.nNumberOfTab : 0;
+    return tabs <= 0 ? 0 : std::min(tabs, kMaxTabsPerBank);
 }
 
 void ComputeTabNumbers(const INTERSHEETLIST* list, LONG* tabNumbers, LONG* startPages)
@@ -165,7 +163,8 @@ void ComputeTabNumbers(const INTERSHEETLIST* list, LONG* tabNumbers, LONG* start
     }
     std::fill(tabNumbers, tabNumbers + kTabNumberSlots, 0);
     std::fill(startPages, startPages + kTabNumberSlots, 0);
-    const int rows = static_cast<int>(std::min<DWORD>(list->dwCount, kTabNumberSlots - 1));
+    const DWORD count = list->dwCount;
+    const int rows = static_cast<int>(std::min<DWORD>(count, kTabNumberSlots - 1));
     for (int k = 0; k < rows; ++k) {
         const ISPERPAGE& r = list->pPages[k];
         startPages[k] = r.fgUseTabPaper ? LeadingNumber(r.szPageNumber) : -1;

@@ -234,6 +234,7 @@ const OPTIONHEAD* ChosenRow(HWND dialog, int id)
 void FillTabPositions(HWND dialog)
 {
     const LONG tabs = GetPerPageTabCount(CurrentList());
+    g_editor.shownTabs = tabs;
     OPTIONROW* rows = g_editor.tabRows;
     std::memset(rows, 0, sizeof g_editor.tabRows);
     const OPTIONROW* cont = GetOptionRows<OPTIONROW>(OT_PerPageTabPosition);
@@ -882,7 +883,8 @@ void OnSubDialog(HWND dialog, int id)
         Unpublish();
         break;
     case IDC_PPS_TABPAPER: {
-        const LONG before = GetPerPageTabCount(CurrentList());
+        // The bank the tab positions were offered for (the sub-dialog edits the working list).
+        const LONG before = g_editor.shownTabs;
         result = PopupTabPaperSettingsDlg(dialog, param);
         Unpublish();
         FillTabPositions(dialog);

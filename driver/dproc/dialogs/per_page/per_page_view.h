@@ -25,6 +25,7 @@ struct EditorState {
     LONG cancelFlags[kPerPageListCount] = {};
     WNDPROC listProc = nullptr;
     OPTIONROW tabRows[kMaxTabsPerBank + 2] = {};  // the tab-position chooser's rows
+    LONG shownTabs = 0;                           // the tab bank those rows were made for
 };
 EditorState& GetPerPageEditor();
 

@@ -79,7 +79,8 @@ BOOL ComputeTabGeometry(const ISPERPAGE* row, const TABPAPER* tab, LONG paperLen
     }
     TABGEOMETRY g{};
     g.tabLength = static_cast<LONG>(length);
-    const DWORD points = std::min(row->TabText.dwSize, kMaxTabTextPoints);
+    const DWORD size = row->TabText.dwSize;
+    const DWORD points = std::min(size, kMaxTabTextPoints);
     const float font = static_cast<float>(Trunc(static_cast<float>(points) * 254.0f / 72.0f + 0.5f));
     const float L = static_cast<float>(g.tabLength);
     const float H = static_cast<float>(height);
