@@ -1052,9 +1052,12 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 void OnOk(HWND dialog)
 {
     const UICONTEXT* ctx = Context(dialog);
-    if (!CheckEditInput(dialog, ctx, IDC_PPS_PAGES, FALSE, 0, 0,
-                        Feature(MF_PPS_TabPaper) ? kPagesCharsTab : kPagesChars) ||
-        !CheckEditInput(dialog, ctx, IDC_PPS_TABTEXT, FALSE, 0, 0, kTabTextLimit)) {
+    // The edits are checked while they belong to a row (a disabled edit holds nothing to check).
+    const auto checked = [&](int id, int longest) {
+        return !IsWindowEnabled(GetDlgItem(dialog, id)) || CheckEditInput(dialog, ctx, id, FALSE, 0, 0, longest);
+    };
+    if (!checked(IDC_PPS_PAGES, Feature(MF_PPS_TabPaper) ? kPagesCharsTab : kPagesChars) ||
+        !checked(IDC_PPS_TABTEXT, kTabTextLimit)) {
         return;
     }
     if (CurrentRow() && !CheckAllRowPages(dialog)) {

@@ -471,6 +471,7 @@ TEST_F(PerPageSettingDlgTest, ValuesAndStapleMarks)
 {
     Seed(1, {{u"2"}});
     Oem().CoverMFP.nPerPageList = 1;
+    Oem().nBinding = 15;  // the left edge
     Open([&](HWND d) {
         EXPECT_TRUE(ClickItem(d, 1));
         EXPECT_TRUE(ChooseAttr(d, u"Print Type", u"2-Sided"));
