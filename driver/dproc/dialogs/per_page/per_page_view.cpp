@@ -284,7 +284,9 @@ void DrawTabSheet(HWND dialog, HDC dc, const RECT& r)
     const TABPAPERROW* paper = list ? TabPaperRow(list->TabPaper.nPaperSize) : nullptr;
     if (list) {
         RECT tab{x + 105, y + 3, x + 186, y + 160};
-        const SIZE size{paper ? paper->aValue[0] : 0, paper ? paper->aValue[1] : 0};
+        // The model's size row of the list's tab paper; without one, the size the list keeps.
+        const SIZE size{paper ? paper->aValue[0] : list->TabPaper.sizPaper_cx,
+                        paper ? paper->aValue[1] : list->TabPaper.sizPaper_cy};
         DrawTabPicture(dc, &edit.buffer, &list->TabPaper, &tab, size);
     }
     WCHAR first[kDispTextChars + kPerPageNumberChars];
@@ -584,7 +586,7 @@ void DrawRowItem(HWND dialog, const DRAWITEMSTRUCT* item)
         fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
     } else {
         const auto bk = static_cast<COLORREF>(SendMessageW(list, LVM_GETTEXTBKCOLOR, 0, 0));
-        back = bk == CLR_NONE ? GetSysColor(COLOR_WINDOW) : bk;
+        back = bk == CLR_NONE || bk == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : bk;
         fore = GetSysColor(COLOR_WINDOWTEXT);
     }
     RECT client{};

@@ -293,6 +293,14 @@ TEST_F(PerPageSettingDlgTest, AddDeleteAndMove)
     ASSERT_NE(Sheet(1), nullptr);
     ASSERT_EQ(DWORD{Sheet(1)->dwCount}, 19u);
     EXPECT_EQ(Pages(1, 18), u"20");
+    // An added row starts from the template: the model's tray ("Same as Body") and staple ("Off"),
+    // the job's own punch, a 12-point text.
+    const ISPERPAGE added = Sheet(1)->pPages[18];
+    EXPECT_EQ(LONG{added.nPaperSource}, 32767);
+    EXPECT_EQ(SHORT{added.nStaple}, 0);
+    EXPECT_EQ(SHORT{added.nHolePunch}, 255);
+    EXPECT_EQ(DWORD{added.TabText.dwSize}, 12u);
+    EXPECT_EQ(std::u16string(added.TabText.szFontName), u"Arial");
     for (DWORD i = 0; i < Sheet(1)->dwCount; ++i) {
         EXPECT_EQ(LONG{Sheet(1)->pPages[i].nIndex}, static_cast<LONG>(i + 1));
     }
