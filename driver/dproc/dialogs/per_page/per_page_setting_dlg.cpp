@@ -544,6 +544,9 @@ void OnRowSelected(HWND dialog, LONG item)
         FillAttrList(dialog);
         if (!g_editor.guard) {
             g_editor.guard = true;
+            // The rules first look at the newly current row (a silent pass that leaves its correction
+            // pending), then ask about that correction.
+            DoConstraints(FALSE, dialog, nullptr, 0, -1);
             const LONG result = RunConstraints(dialog, IDC_PPS_ROWS);
             if (result == CST_PPS_APPLIED) {
                 if (ISPERPAGE* row = CurrentRow()) {

@@ -445,8 +445,16 @@ void BuildRowList(HWND dialog, bool columns)
             LVCOLUMNW col{};
             col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
             col.pszText = const_cast<LPWSTR>(caption);
-            col.cx = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(caption))) +
-                     2 * margin + (sub == 0 ? 20 : 0);
+            int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(caption)));
+            if (sub == 0) {
+                // The first column also shows the names of the first and the last item in full.
+                for (UiText t : {UT_PPList_PrintTypeStart, UT_PPList_PrintTypeEnd}) {
+                    width = std::max(width, static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                                          reinterpret_cast<LPARAM>(GetUiText(t)))));
+                }
+                width += 20;
+            }
+            col.cx = width + 2 * margin;
             col.iSubItem = sub;
             SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(sub), reinterpret_cast<LPARAM>(&col));
             ++sub;

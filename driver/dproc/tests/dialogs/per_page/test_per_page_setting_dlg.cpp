@@ -507,6 +507,40 @@ TEST_F(PerPageSettingDlgTest, ValuesAndStapleMarks)
     EXPECT_EQ(marked, "PPSOneStapleRTop PPSTwoStaplesR PPSTwoStaplesTop ");
 }
 
+// A row the rules correct (no staple on transparencies) asks when it is selected: No shows the
+// template's values with an empty page-number edit and the row controls disabled, and the row keeps
+// its values; Yes takes the corrected row.
+TEST_F(PerPageSettingDlgTest, CorrectedRowAsksWhenSelected)
+{
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        Seed(1, {{u"2"}, {u"4"}});
+        Work().apPerPageLists[0]->pPages[0].nStaple = 1;
+        Oem().CoverMFP.nPerPageList = 1;
+        Oem().PTInfoAuto.nPaperType2 = 270;  // transparencies
+        Open([&](HWND d) {
+            ui_->AnswerMessageBox(u"Staple will be set to Off.", answer);
+            EXPECT_TRUE(ClickItem(d, 1));
+            EXPECT_EQ(Selected(d), 1);
+            const int staple = Column(d, u"Staple");
+            if (answer == IDNO) {
+                EXPECT_EQ(Text(d, IDC_PPS_PAGES), u"");
+                EXPECT_FALSE(Enabled(d, IDC_PPS_PAGES));
+                EXPECT_FALSE(Enabled(d, IDC_PPS_VALUE));
+                EXPECT_EQ(Cell(d, 1, staple), u"Staple");
+                EXPECT_FALSE(testkit::SaveWindowPicture(d, "per_page", "editor_declined").empty());
+            } else {
+                EXPECT_EQ(Text(d, IDC_PPS_PAGES), u"2");
+                EXPECT_TRUE(Enabled(d, IDC_PPS_PAGES));
+                EXPECT_EQ(Cell(d, 1, staple), u"Off");
+            }
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+        });
+        EXPECT_EQ(SHORT{Sheet(1)->pPages[0].nStaple}, answer == IDYES ? 0 : 1);
+        EXPECT_EQ(SHORT{Sheet(1)->pPages[0].nCorrected}, answer == IDYES ? 0 : 1) << "the rules' mark stays";
+    }
+}
+
 // The tab numbering by itself: first pages in order, two rows a page, fixed positions, the wrap
 // at the end of the bank, rows without a number, a list without tabs.
 TEST(PerPageTabNumbers, Table)
