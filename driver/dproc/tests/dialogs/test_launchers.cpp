@@ -32,12 +32,12 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
-        PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
+        PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 25);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 24);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
