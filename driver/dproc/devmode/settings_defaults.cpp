@@ -27,8 +27,17 @@ constexpr LANGID kLangJapanese = 17;
 void ResetUiSettingDefaults()
 {
     ResetSettingsTemplate();
-    g_defaultPerPage = ISPERPAGE{};
     CopyWideCut(g_tabFontFace, std::size(g_tabFontFace), kArial);
+    // A new per-page row: the job's own tray, staple and punch; a centred 12-point tab text.
+    g_defaultPerPage = ISPERPAGE{};
+    g_defaultPerPage.nPaperSource = 32767;
+    g_defaultPerPage.nStaple = 255;
+    g_defaultPerPage.nHolePunch = 255;
+    g_defaultPerPage.TabText.nPositionV = 1;
+    g_defaultPerPage.TabText.nPositionH = 1;
+    g_defaultPerPage.TabText.dwSize = 12;
+    g_defaultPerPage.TabText.nRealTabPos = 1;
+    CopyWideCut(g_defaultPerPage.TabText.szFontName, kTabFontNameChars, g_tabFontFace);
     g_tabPaper = TABPAPER{};
     g_tabPaperCode = GetSettingsTemplate()->nPaperSize;
     g_frontCoverTable = OT_FrontCover2;
@@ -87,6 +96,7 @@ void SetTabPaperDefaults(const MODELINFO* mi)
 {
     const bool japanese = mi && PRIMARYLANGID(static_cast<LANGID>(mi->nUILanguage)) == kLangJapanese;
     CopyWideCut(g_tabFontFace, std::size(g_tabFontFace), japanese ? kJapaneseTabFace : kArial);
+    CopyWideCut(g_defaultPerPage.TabText.szFontName, kTabFontNameChars, g_tabFontFace);
     for (const TABPAPERROW* row = mi ? mi->pTabPaperSize : nullptr; row && row->hd.szKey[0] != '\0'; ++row) {
         if (row->hd.nId != g_tabPaperCode) {
             continue;

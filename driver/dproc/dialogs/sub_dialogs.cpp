@@ -17,6 +17,7 @@
 #include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
+#include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
@@ -200,7 +201,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
     ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
-    ROW("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting),
+    ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),
     ROW("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName),
     ROW("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch),
     ROW("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple),

@@ -171,17 +171,17 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(BorderLine, "BorderLine", Plain)                                                                              \
     ROWS(BookletBinding_Port, "BookletBinding_Port", Plain)                                                            \
     ROWS(BookletBinding_Land, "BookletBinding_Land", Plain)                                                            \
-    ROWS(PrintPosition, nullptr, Plain) /* the print position radios' values */                                        \
-    ROWS(FrontCover, "FrontCover", Plain)  /* the covers the driver prints */                                           \
+    ROWS(PrintPosition, nullptr, Plain)    /* the print position radios' values */                                     \
+    ROWS(FrontCover, "FrontCover", Plain)  /* the covers the driver prints */                                          \
     ROWS(FrontCover2, "FrontCover", Plain) /* the covers the device adds */                                            \
     ROWS(BackCover, "BackCover", Plain)                                                                                \
     ROWS(BackCover2, "BackCover", Plain)                                                                               \
     NO_ROWS(SeparatePage, "SeparatePage", SeparatePage, OPTIONROW)                                                     \
     ROWS(PerPageSetting, "PerPageSetting", PerPageSetting) /* the ten lists of the Cover Page page */                  \
-    ROWS(PerPageListName, nullptr, PerPageSetting) /* the ten per-page list names */                                   \
-    NO_ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList, OPTIONROW)                                      \
-    NO_ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList, OPTIONROW)                                      \
-    NO_ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList, OPTIONROW)                                        \
+    ROWS(PerPageListName, nullptr, PerPageSetting)         /* the ten per-page list names */                           \
+    ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList)                                                    \
+    ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList)                                                    \
+    ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList)                                                      \
     NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                              \
     ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                        \
     NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                          \

@@ -28,12 +28,12 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
-        PopupPerPageSettingDlg, PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
+        PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 15);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 14);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -90,7 +90,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::FontSetting,
                             SubDlg::SaveEasySet,
                             SubDlg::EditEasySet,
-                            SubDlg::EasySetOpt};
+                            SubDlg::EasySetOpt,
+                            SubDlg::PerPageSetting};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

@@ -1,0 +1,124 @@
+// A per-page list made in the per-page setting editor of the real document sheet (DocumentPropertiesW
+// through the spooler) and printed: the user turns per-page settings on on the Cover Page page,
+// opens the editor, adds a row for page 2 fed from Tray 2 and presses OK twice; the user's stored
+// list holds the row, and a three-page job printed with the DEVMODE handed back changes the media
+// source on page 2 only.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "common/settings/per_page_store.h"
+#include "common/settings/stored_dev_dmode.h"
+#include "common/system/printer_info.h"
+#include "dproc/dialogs/per_page/per_page_setting_ids.h"
+#include "dproc/pages/cover_page/cover_page_ids.h"
+#include "dproc/sheet/driver_facts.h"
+#include "testsupport/sheet_session.h"
+#include "winplat/commctrl.h"
+
+namespace {
+
+using sheettest::SheetKind;
+using sheettest::SheetSession;
+
+class PerPageEndToEndTest : public sheettest::SheetSessionTest {
+protected:
+    // The device settings' EMF spooling switch (per-page lists need the driver to render the job).
+    bool SetEmfSpooling(bool on)
+    {
+        constexpr size_t at = offsetof(DEVDMODE, DevOption) + offsetof(DEVOPTION, EMFSpool);
+        const size_t first = DevDModeChunkSize(0);
+        const WCHAR* chunk = at < first ? u"Private DevMode01" : u"Private DevMode02";
+        std::string bytes = PrinterData(chunk);
+        const size_t in = at < first ? at : at - first;
+        if (bytes.size() < in + sizeof(SHORT)) {
+            return false;
+        }
+        const SHORT value = on ? 1 : 0;
+        std::memcpy(bytes.data() + in, &value, sizeof value);
+        std::u16string name = chunk;
+        return SetPrinterDataW(printer_, name.data(), REG_BINARY, reinterpret_cast<BYTE*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+    }
+    // The media source each page of the printed job begins with.
+    std::vector<std::string> PrintedSources(std::vector<BYTE> devMode)
+    {
+        const std::string listing =
+            PrintText(std::move(devMode), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
+        listing_ = listing;
+        std::vector<std::string> sources;
+        for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
+            const std::string line = listing.substr(at, listing.find('\n', at) - at);
+            const size_t src = line.find("MediaSource=");
+            sources.push_back(src == std::string::npos ? "" : line.substr(src, line.find(' ', src) - src));
+        }
+        return sources;
+    }
+    static constexpr WCHAR kVendor[] = u"VORANTHEX";
+    std::string listing_;  // the last job's listing
+};
+
+TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_COVER_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
+            bool answered = false;
+            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
+                answered = true;
+                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
+                HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
+                int line = -1;
+                for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
+                    WCHAR text[128] = {};
+                    SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    line = std::u16string(text).rfind(u"Paper Source", 0) == 0 ? i : line;
+                }
+                ASSERT_GE(line, 0);
+                EXPECT_TRUE(s.Ui().Select(attrs, line));
+                EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), u"Tray 2"));
+                testkit::SaveWindowPicture(d, "per_page", "editor_sheet_tray2");
+                EXPECT_TRUE(s.Ui().Click(d, IDOK));
+            });
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
+            EXPECT_TRUE(answered);
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
+    EXPECT_EQ(oem.CoverMFP.bUsePerPageSet, 1);
+    EXPECT_EQ(SHORT{oem.CoverMFP.nPerPageList}, 1);
+    // The user's stored list 1 holds the row.
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    EXPECT_EQ(std::u16string(stored->pPages[0].szPageNumber), u"2");
+    const LONG tray = stored->pPages[0].nPaperSource;
+    EXPECT_NE(tray, 32767) << "not the job's own tray";
+    EXPECT_EQ(SHORT{stored->pPages[0].nCorrected}, 0);
+    FreeInterSheetList(stored);
+
+    // Printed: the job hands the device one page set, page 2 printed one-sided from Tray 2; every
+    // page of the PCL XL stream keeps the job's own source (the device feeds the page set's tray).
+    const std::vector<std::string> sources = PrintedSources(r.devMode);
+    const std::string listing = listing_;
+    EXPECT_NE(listing.find("@PJL SET PAGESET1=\"PRINT,LEFT,OFF,TRAY2,"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(",2\"\n"), std::string::npos) << "the set names page 2 only\n" << listing;
+    EXPECT_EQ(listing.find("PAGESET2"), std::string::npos);
+    std::vector<BYTE> plain = r.devMode;
+    reinterpret_cast<DOCDMODE*>(plain.data())->oemDev.CoverMFP.bUsePerPageSet = 0;
+    const std::vector<std::string> without = PrintedSources(plain);
+    EXPECT_EQ(listing_.find("PAGESET"), std::string::npos) << "no page sets without per-page settings";
+    EXPECT_EQ(sources, without);
+    EXPECT_EQ(sources.size(), 3u);
+}
+
+}  // namespace
