@@ -80,7 +80,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::AuthenticationSetting,
                             SubDlg::AuthenticationSVSetting,
                             SubDlg::Watermark,
-                            SubDlg::CustomPaper};
+                            SubDlg::CustomPaper,
+                            SubDlg::Version};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
