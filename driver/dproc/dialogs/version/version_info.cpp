@@ -26,8 +26,8 @@ const DWORD kHelpMap[] = {
 // clang-format on
 
 // The dialog paints as the Version page does: the logo tab over the driver name, its texts centred.
-const PageDef kPaint = {IDD_VERSION_INFO, PageChain::Version, DT_Dlg_VersionInfo, 0, kHelpMap, kNoLockList, FALSE,
-                        0,                nullptr};
+const PageDef kPaint = {IDD_VERSION_INFO, PageChain::Version, DT_Dlg_VersionInfo, 0, kHelpMap, kNoLockList, FALSE, 0,
+                        nullptr};
 
 void OnInit(HWND dialog, LPARAM param)
 {

@@ -104,8 +104,14 @@ const FeatureControls kFeatureControls[] = {
 };
 // clang-format on
 
-const PageDef kPage = {IDD_FINISHING_PAGE, PageChain::DocPaperFirst, DT_Property_12, IDH_FINISHING_PAGE,
-                       kHelpMap,           kLockList,                FALSE,          IDC_PAGE_PREVIEW,
+const PageDef kPage = {IDD_FINISHING_PAGE,
+                       PageChain::DocPaperFirst,
+                       DT_Property_12,
+                       IDH_FINISHING_PAGE,
+                       kHelpMap,
+                       kLockList,
+                       FALSE,
+                       IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
 #define FIELD(f)                                                                                                       \
@@ -139,7 +145,8 @@ const ListDef kLists[] = {
      [](const OEMDEV& o) -> LONG { return o.nStapleMode; },
      [](OEMDEV& o, LONG v) { o.nStapleMode = static_cast<BYTE>(v); }},
     {IDC_FIN_PUNCH_MODE, [](const MODELINFO* mi) -> const void* { return mi->pHolePunch; }, kSmallItem,
-     [](const OEMDEV& o) -> LONG { return o.nPunchNum; }, [](OEMDEV& o, LONG v) { o.nPunchNum = static_cast<BYTE>(v); }},
+     [](const OEMDEV& o) -> LONG { return o.nPunchNum; },
+     [](OEMDEV& o, LONG v) { o.nPunchNum = static_cast<BYTE>(v); }},
     {IDC_FIN_OUTPUT_TRAY, [](const MODELINFO* mi) -> const void* { return mi->pOutputTray; }, kSmallItem,
      [](const OEMDEV& o) -> LONG { return o.nOutBin; }, [](OEMDEV& o, LONG v) { o.nOutBin = static_cast<SHORT>(v); }},
     {IDC_FIN_OUTPUT_ORDER, [](const MODELINFO* mi) -> const void* { return mi->pOutputOrder; }, kSmallItem,
@@ -298,7 +305,6 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold
     MarkFinisherRowsByBinding(page, ctx);
     return std::memcmp(&before, oem, sizeof before) != 0;
 }
-
 
 void WriteZoomIfAuto(OEMDEV& oem)
 {
@@ -510,8 +516,7 @@ BOOL FinishingKillActive(HWND page, const UICONTEXT* ctx)
                                  IDC_FIN_OUTPUT_ORDER, IDC_FIN_FOLDING_MODE, IDC_FIN_COMBINATION_MODE};
     for (int id : kOrder) {
         const ListDef* l = FindList(id);
-        if (!Visible(page, id) || !Enabled(page, id) ||
-            SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0) <= 0) {
+        if (!Visible(page, id) || !Enabled(page, id) || SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0) <= 0) {
             continue;
         }
         const BYTE* row = SelectedComboRow(page, id);

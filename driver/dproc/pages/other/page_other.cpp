@@ -45,8 +45,7 @@ const LONG kLockList[] = {
 };
 // clang-format on
 
-const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other,
-                       IDH_OTHER_PAGE, kHelpMap,                kLockList,
+const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other, IDH_OTHER_PAGE, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
 
 const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
@@ -169,7 +168,8 @@ void OtherApply(HWND page, const UICONTEXT* ctx)
         WCHAR path[3 * MAX_PATH + 16] = {};
         HKEY key = nullptr;
         if (BuildUserPrinterKeyPath(printer, vendor, path, 3 * MAX_PATH + 16) &&
-            RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+            RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS) {
             RegCloseKey(key);
             WriteExcelJobCtrl(printer, value, vendor);
         }

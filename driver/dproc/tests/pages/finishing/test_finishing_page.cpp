@@ -140,7 +140,8 @@ TEST_F(FinishingPageTest, BindingEdgeMarksTheStapleAndPunchRowsItRulesOut)
 // that count restores the default.
 TEST_F(FinishingPageTest, SetCountKeepsToTheModelsLimits)
 {
-    StartPages(nullptr, {{"DivideFinish        min=1 max=999 default=1", "DivideFinish        min=1 max=9999 default=2"}});
+    StartPages(nullptr,
+               {{"DivideFinish        min=1 max=999 default=1", "DivideFinish        min=1 max=9999 default=2"}});
     HWND page = OpenFinishingPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(SendDlgItemMessageW(page, IDC_FIN_DIVIDE_COUNT, EM_GETLIMITTEXT, 0, 0), 4);
@@ -197,7 +198,8 @@ TEST_F(FinishingPageTest, EmptyListsDoNotTrapThePage)
 {
     StartPages(nullptr, {{"    InterimAuthenticSetting \"Disable\"\n",
                           "    InterimAuthenticSetting \"Disable\"\n    Engine2in1              \"Enable\"\n"},
-                         {"section Combination records Option148 default=CombinationOff\n", "section Combination records Option148\n"},
+                         {"section Combination records Option148 default=CombinationOff\n",
+                          "section Combination records Option148\n"},
                          {"    CombinationOff      \"Off\"                   id=0 info=\"OFF\"\n"
                           "    CombinationBooklet  \"Booklet\"               id=1 info=\"BOOKLET\"\n"
                           "    CombinationChapter  \"Chapter\"               id=2 info=\"CHAPTER\"\n",

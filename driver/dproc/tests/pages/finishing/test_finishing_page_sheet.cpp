@@ -56,10 +56,10 @@ TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
     EXPECT_EQ(oem.nPageLoopNum, 3);
 
     const std::string listing = PrintText(r.devMode, "finished\n", "finishing", ZUNTAR_EXE, PXLDUMP_EXE);
-    for (const char* line : {"@PJL SET STAPLE=ANY2POINT", "@PJL SET STAPLEEDGE=LEFT", "@PJL SET PUNCH=ON",
-                             "@PJL SET PUNCHHOLE=2", "@PJL SET FOLD=HALFFOLD", "@PJL SET OUTBIN=FINISHERTRAY",
-                             "@PJL SET OUTPUTFACE=FACEDOWN", "@PJL SET OUTPUTORDER=REVERSE",
-                             "@PJL SET JOBSEPARATION=ON", "@PJL SET PAGESPERSET=3"}) {
+    for (const char* line :
+         {"@PJL SET STAPLE=ANY2POINT", "@PJL SET STAPLEEDGE=LEFT", "@PJL SET PUNCH=ON", "@PJL SET PUNCHHOLE=2",
+          "@PJL SET FOLD=HALFFOLD", "@PJL SET OUTBIN=FINISHERTRAY", "@PJL SET OUTPUTFACE=FACEDOWN",
+          "@PJL SET OUTPUTORDER=REVERSE", "@PJL SET JOBSEPARATION=ON", "@PJL SET PAGESPERSET=3"}) {
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     }
 }

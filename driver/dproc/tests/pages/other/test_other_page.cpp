@@ -81,8 +81,8 @@ class OtherPageSwitchTest : public OtherPageTest, public testing::WithParamInter
 TEST_P(OtherPageSwitchTest, SwitchesFollowTheirFeatureAndThePermission)
 {
     const SwitchCase& c = GetParam();
-    StartPages(nullptr,
-               c.withJobControl ? dproctest::Edits{} : dproctest::Edits{{"    ExcelJobCtrl            \"Enable\"\n", ""}});
+    StartPages(nullptr, c.withJobControl ? dproctest::Edits{}
+                                         : dproctest::Edits{{"    ExcelJobCtrl            \"Enable\"\n", ""}});
     session_->dwPermission = c.permission;
     HWND page = OpenOtherPage();
     ASSERT_NE(page, nullptr);
@@ -190,16 +190,16 @@ TEST_F(OtherPageTest, VersionTextsFollowTheTableRows)
         ASSERT_NE(dialog, nullptr);
         SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&ctx_));
         stops.clear();
-        edit = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            GetDlgItem(dialog, IDC_VERSION_PARTS), GWLP_WNDPROC,
-            reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                if (m == EM_SETTABSTOPS && lp) {
-                    for (WPARAM i = 0; i < wp; ++i) {
-                        stops.push_back(reinterpret_cast<const int*>(lp)[i]);
-                    }
-                }
-                return CallWindowProcW(edit, w, m, wp, lp);
-            })));
+        edit = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(GetDlgItem(dialog, IDC_VERSION_PARTS), GWLP_WNDPROC,
+                              reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                                  if (m == EM_SETTABSTOPS && lp) {
+                                      for (WPARAM i = 0; i < wp; ++i) {
+                                          stops.push_back(reinterpret_cast<const int*>(lp)[i]);
+                                      }
+                                  }
+                                  return CallWindowProcW(edit, w, m, wp, lp);
+                              })));
         FillVersionInfo(dialog, table.data());
         WCHAR text[400] = {};
         GetDlgItemTextW(dialog, IDC_VERSION_PARTS, text, 400);
