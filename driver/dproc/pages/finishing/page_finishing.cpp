@@ -21,6 +21,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/owner_items.h"
 #include "dproc/pages/finishing/finishing_ids.h"
+#include "dproc/pages/layout/page_layout.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/common_ids.h"
@@ -304,16 +305,6 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold
     ShowFinishingSettings(page, *oem);
     MarkFinisherRowsByBinding(page, ctx);
     return std::memcmp(&before, oem, sizeof before) != 0;
-}
-
-void WriteZoomIfAuto(OEMDEV& oem)
-{
-    if (oem.bScaleAuto) {
-        const LONG zoom = CalcOutputZoomPercent(Model(), &oem);
-        if (zoom > 0) {
-            oem.nScale = static_cast<SHORT>(zoom);
-        }
-    }
 }
 
 // Division switched off with a count outside the limits: the count takes the default.
