@@ -19,6 +19,7 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
+#include "dproc/dialogs/version/version_info.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
@@ -213,7 +214,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
     ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),
     ROW("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting),
-    ROW("PopupVersionDlg", 186, Dlg_VersionInfo),
+    ROWP("PopupVersionDlg", 186, Dlg_VersionInfo, Prc_DlgVersionInfoProc),
 };
 // clang-format on
 #undef ROW

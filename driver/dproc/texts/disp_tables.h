@@ -86,7 +86,7 @@
     ROWS(Property_11, "Property_11")                                                                                   \
     ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                           \
     ROWS(Dlg_Consumables, "Dlg_Consumables")                                                                           \
-    NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
+    ROWS(Prop_Version, "Dlg_VersionInfo") /* the Version page: the version dialog's texts */
 
 enum DispTableId {
 #define ZUNTAR_DISP_TABLE_ID(name, section) DT_##name,

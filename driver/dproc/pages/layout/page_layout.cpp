@@ -167,16 +167,6 @@ void ShowSelections(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 // ---------------------------------------------------------------- reading the lists
 
-void WriteZoomIfAuto(OEMDEV& oem)
-{
-    if (oem.bScaleAuto) {
-        const LONG zoom = CalcOutputZoomPercent(Model(), &oem);
-        if (zoom > 0) {
-            oem.nScale = static_cast<SHORT>(zoom);
-        }
-    }
-}
-
 // The N-up type of 1025 into nNup and byPosterPages, and the host's N-up items. FALSE without a
 // selection.
 BOOL ReadNupTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
@@ -1022,6 +1012,16 @@ INT_PTR LayoutPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wPa
 }
 
 }  // namespace
+
+void WriteZoomIfAuto(OEMDEV& oem)
+{
+    if (oem.bScaleAuto) {
+        const LONG zoom = CalcOutputZoomPercent(GetModelInfo(), &oem);
+        if (zoom > 0) {
+            oem.nScale = static_cast<SHORT>(zoom);
+        }
+    }
+}
 
 LONG GetPrintTypeBeforeBooklet() { return g_printTypeBeforeBooklet; }
 void SetPrintTypeBeforeBooklet(LONG printType) { g_printTypeBeforeBooklet = printType; }

@@ -12,6 +12,10 @@
 LONG GetPrintTypeBeforeBooklet();
 void SetPrintTypeBeforeBooklet(LONG printType);
 
+// With automatic zoom (bScaleAuto), nScale becomes the zoom the output needs when that is above 0
+// (the Layout page's combination and print type, the Finishing page's perfect binding).
+void WriteZoomIfAuto(OEMDEV& oem);
+
 // The most bytes of the chapter page list (szChapterPage without its terminator).
 constexpr size_t kChapterTextBytes = 160;
 

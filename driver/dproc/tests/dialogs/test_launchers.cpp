@@ -45,10 +45,12 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    // The dialogs built so far (the user paper size, the custom papers) came up and were left with Esc.
-    ASSERT_EQ(ui_->Dialogs().size(), 2u);
+    // The dialogs built so far (the user paper size, the custom papers, the version) came up and were
+    // left with Esc.
+    ASSERT_EQ(ui_->Dialogs().size(), 3u);
     EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
     EXPECT_EQ(ui_->Dialogs()[1].templateId, 115u);
+    EXPECT_EQ(ui_->Dialogs()[2].templateId, 186u);
 }
 
 }  // namespace
