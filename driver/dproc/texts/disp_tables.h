@@ -32,7 +32,7 @@
     ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                           \
     ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                       \
     ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                   \
-    NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
+    ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                   \
     ROWS(Property_2, "Property_2")                                                                                     \
     ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                           \
     ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                   \

@@ -6,6 +6,7 @@
 
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/auth/middle_server_dlg.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -45,6 +46,15 @@ DISPSTRING g_authSVSetting[] = {
     {},
 };
 
+// The middle-server login has no template: row 0 (the caption) names no control of it.
+DISPSTRING g_interim[] = {
+    {{IDC_MS_CAPTION_ROW}, {}, "Dlg_InterimAuthenticSetting"},
+    {{IDC_MS_PUBLIC}, {}, "InterimPublicUser"},
+    {{IDOK}, {}, "InterimAuthentic_OK"},
+    {{IDCANCEL}, {}, "InterimAuthentic_Cancel"},
+    {},
+};
+
 constexpr OPTIONROW145 Server(int n)
 {
     char key[32] = "Server00";
@@ -65,4 +75,5 @@ OPTIONROW145 g_servers[std::size(kServers)];
 const DispTableDef kDispTable_Dlg_UserSetting = {g_userSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSetting = {g_authSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSVSetting = {g_authSVSetting, nullptr};
+const DispTableDef kDispTable_Dlg_InterimAuthenticSetting = {g_interim, nullptr};
 const OptionTableRows kOptionTable_ServerSetting = TableRows(kServers, g_servers);
