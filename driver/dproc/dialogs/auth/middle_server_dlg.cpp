@@ -340,7 +340,7 @@ void LayOut(HWND dialog, const MSDLGCTX* ctx)
             const int w = std::max(lw, 118);
             const POINT p = l.Place(w, 15 + 19);
             Move(dialog, n.labelId, p.x, p.y, lw, 15);
-            Move(dialog, n.firstId, p.x, p.y + 15, 118, n.kind == MSK_List ? 19 + 100 : 19);
+            Move(dialog, n.firstId, p.x, p.y + 15, 118, 19);
             break;
         }
         }
@@ -453,10 +453,6 @@ void FillItem(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n)
             }
         }
         SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-        RECT r{};
-        GetWindowRect(combo, &r);
-        SetWindowPos(combo, nullptr, 0, 0, r.right - r.left, 19 + std::min(100 * count, 500),
-                     SWP_NOMOVE | SWP_NOZORDER);
         break;
     }
     default:
