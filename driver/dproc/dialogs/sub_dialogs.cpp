@@ -207,7 +207,7 @@ const SUBDLGROW kSubDlgRows[] = {
     {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},
     ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
     ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),
-    ROW("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting),
+    ROWP("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting, Prc_DlgEmailAddressSettingProc),
     ROW("PopupVersionDlg", 186, Dlg_VersionInfo),
 };
 // clang-format on

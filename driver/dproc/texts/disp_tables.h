@@ -79,7 +79,7 @@
     ROWS(Property_13, "Property_13")                                                                                   \
     NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                            \
     NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                        \
-    NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                        \
+    ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                           \
     ROWS(Property_10, "Property_10")                                                                                   \
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
     ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                             \

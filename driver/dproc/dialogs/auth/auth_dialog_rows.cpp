@@ -6,6 +6,7 @@
 
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/auth/email_address_setting_ids.h"
 #include "dproc/dialogs/auth/middle_server_dlg.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/texts/disp_tables.h"
@@ -55,6 +56,12 @@ DISPSTRING g_interim[] = {
     {},
 };
 
+DISPSTRING g_emailSetting[] = {
+    {{IDD_EMAIL_ADDRESS_SETTING}, {}, "Dlg_EmailAddressSetting"},
+    {{IDC_EMAIL_LABEL}, {}, "EmailAddress"},
+    {},
+};
+
 constexpr OPTIONROW145 Server(int n)
 {
     char key[32] = "Server00";
@@ -76,4 +83,5 @@ const DispTableDef kDispTable_Dlg_UserSetting = {g_userSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSetting = {g_authSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSVSetting = {g_authSVSetting, nullptr};
 const DispTableDef kDispTable_Dlg_InterimAuthenticSetting = {g_interim, nullptr};
+const DispTableDef kDispTable_Dlg_EmailAddressSetting = {g_emailSetting, nullptr};
 const OptionTableRows kOptionTable_ServerSetting = TableRows(kServers, g_servers);

@@ -32,6 +32,11 @@ INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPA
 INT_PTR CALLBACK Prc_DlgPrintAuthenticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The e-mail address of the Initialize page (template 159).
+INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether an e-mail address is accepted: empty, or exactly one at sign that is neither its first
+// nor its last byte (the trail byte of a double-byte character is not looked at).
+BOOL IsValidEmailAddress(LPCSTR text);
 
 // The print-time login (export): shows the print-time user authentication dialog, without an
 // owner, on the request's settings. 1 after OK, 2 after Cancel, -1 when the dialog could not be

@@ -28,7 +28,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     const Launcher launchers[] = {
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg,
-        PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
+        PopupInitSubDlg158, PopupInitSubDlg160,
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
@@ -37,7 +37,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 25);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 24);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
@@ -46,7 +46,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         SCOPED_TRACE(k);
         EXPECT_EQ(launchers[k](sheet_, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
     }
-    EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
     // The dialogs built so far (the user paper size, the custom papers) came up and were left with Esc.

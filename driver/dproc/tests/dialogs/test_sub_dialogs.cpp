@@ -60,27 +60,17 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
         EXPECT_EQ(row.templateId, r.templateId) << r.launcher;
     }
     // The dialogs built so far have their procedures; every other row answers IDCANCEL.
-    const SubDlg built[] = {SubDlg::UserPaper,
-                            SubDlg::DateTimePageEdit,
-                            SubDlg::HeaderFooterEdit,
-                            SubDlg::DateTimeFormat,
-                            SubDlg::DistributionNumEdit,
-                            SubDlg::SetBindShift,
-                            SubDlg::SetImgShiftMFP,
-                            SubDlg::PrintPosition,
-                            SubDlg::Consumables,
-                            SubDlg::AcquisitionSetting,
-                            SubDlg::OverlayInfo,
-                            SubDlg::ManageOvlForm,
-                            SubDlg::SetNupStyle,
-                            SubDlg::SetBookletStyle,
-                            SubDlg::UserSetting,
-                            SubDlg::PrintAuthentic,
-                            SubDlg::PrintAuthenticSV,
-                            SubDlg::AuthenticationSetting,
-                            SubDlg::AuthenticationSVSetting,
-                            SubDlg::Watermark,
-                            SubDlg::CustomPaper};
+    const SubDlg built[] = {SubDlg::UserPaper,           SubDlg::DateTimePageEdit,
+                            SubDlg::HeaderFooterEdit,    SubDlg::DateTimeFormat,
+                            SubDlg::DistributionNumEdit, SubDlg::SetBindShift,
+                            SubDlg::SetImgShiftMFP,      SubDlg::PrintPosition,
+                            SubDlg::Consumables,         SubDlg::AcquisitionSetting,
+                            SubDlg::OverlayInfo,         SubDlg::ManageOvlForm,
+                            SubDlg::SetNupStyle,         SubDlg::SetBookletStyle,
+                            SubDlg::UserSetting,         SubDlg::PrintAuthentic,
+                            SubDlg::PrintAuthenticSV,    SubDlg::AuthenticationSetting,
+                            SubDlg::InitSub159,          SubDlg::AuthenticationSVSetting,
+                            SubDlg::Watermark,           SubDlg::CustomPaper};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
