@@ -77,8 +77,8 @@
     ROWS(Property_Other, "Property_Other")                                                                             \
     ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                           \
     ROWS(Property_13, "Property_13")                                                                                   \
-    NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                            \
-    NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                        \
+    ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                               \
+    ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                           \
     ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                           \
     ROWS(Property_10, "Property_10")                                                                                   \
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \

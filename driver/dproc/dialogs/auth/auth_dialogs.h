@@ -32,6 +32,9 @@ INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPA
 INT_PTR CALLBACK Prc_DlgPrintAuthenticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The user authentication (158) and account track (160) settings of the Initialize page.
+INT_PTR CALLBACK Prc_DlgUserAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgAccountTrackSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The e-mail address of the Initialize page (template 159).
 INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether an e-mail address is accepted: empty, or exactly one at sign that is neither its first

@@ -28,7 +28,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     const Launcher launchers[] = {
         PopupSaveEasySetDlg, PopupEditEasySetDlg, PopupEasySetOptDlg,
         PopupUserPaperDlg, PopupMediaTypeDlg, PopupMediaTypeAutoDlg, PopupCustomPaperDlg,
-        PopupInitSubDlg158, PopupInitSubDlg160,
         PopupCopyProtectEditDlg, PopupCPE_CP_ColorSettingDlg, PopupCPE_SS_ColorSettingDlg,
         PopupColorAdjustDlg, PopupICMDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupFontSettingDlg,
@@ -37,7 +36,7 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 24);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 22);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

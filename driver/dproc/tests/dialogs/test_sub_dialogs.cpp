@@ -69,7 +69,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::SetNupStyle,         SubDlg::SetBookletStyle,
                             SubDlg::UserSetting,         SubDlg::PrintAuthentic,
                             SubDlg::PrintAuthenticSV,    SubDlg::AuthenticationSetting,
-                            SubDlg::InitSub159,          SubDlg::AuthenticationSVSetting,
+                            SubDlg::InitSub158,          SubDlg::InitSub159,
+                            SubDlg::InitSub160,          SubDlg::AuthenticationSVSetting,
                             SubDlg::Watermark,           SubDlg::CustomPaper};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;

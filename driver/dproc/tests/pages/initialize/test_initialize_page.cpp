@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/crypto/password_protect.h"
+#include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
+#include "dproc/dialogs/auth/user_authentication_setting_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/initialize/initialize_ids.h"
 #include "dproc/pages/initialize/initialize_page.h"
@@ -166,6 +169,64 @@ TEST_F(InitializePageTest, TheEmailDialogStoresAValidAddressOnly)
     EXPECT_TRUE(ui_->Click(page, IDC_INIT_EMAIL_SET));
     EXPECT_STREQ(Oem().szEmailAddress, "c@d");
     EXPECT_NE(std::memcmp(&before, &Oem(), sizeof(OEMDEV)), 0);
+    DestroyWindow(page);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Deciphered(HANDLE printer, const BYTE* field, DWORD size, WORD length)
+{
+    char buf[82] = {};
+    std::memcpy(buf, field, size);
+    return length > 0 && DecryptDModePassword(printer, buf, length, size) > 0 ? std::string(buf) : std::string();
+}
+
+TEST_F(InitializePageTest, TheUserAndAccountDialogsStorePasswordsEncipheredOnly)
+{
+    StartPages(nullptr, {{"    AccountTrackSetting     \"Enable\"",
+                          "    AccountTrackSetting     \"Enable\"\n    MultiDepartmentMng      \"Enable\""}});
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH));
+    ui_->AnswerDialog(IDD_USER_AUTHENTICATION_SETTING, [&](HWND d) {
+        EXPECT_TRUE(ui_->Click(d, IDC_UA_RECIPIENT));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_UA_NAME_EDIT)));
+        EXPECT_NE(SendDlgItemMessageW(d, IDC_UA_PW_EDIT, EM_GETPASSWORDCHAR, 0, 0), 0);
+        EXPECT_TRUE(ui_->Type(d, IDC_UA_NAME_EDIT, u"carol"));
+        EXPECT_TRUE(ui_->Type(d, IDC_UA_PW_EDIT, u"Secret-91"));
+        EXPECT_FALSE(testkit::SavePicture(ZPlat_UserSnapshot(d), "initialize", "user_authentication").empty());
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH_SET));
+    EXPECT_EQ(Oem().byUserType, 1);
+    EXPECT_EQ(std::u16string(Oem().szUserName), u"carol");
+    EXPECT_EQ(Deciphered(printer_, Oem().szUserPass, sizeof Oem().szUserPass, Oem().wUserPassLen), "Secret-91");
+
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_ACCOUNT_TRACK));
+    ui_->AnswerDialog(IDD_ACCOUNT_TRACK_SETTING, [&](HWND d) {
+        EXPECT_TRUE(ui_->Type(d, IDC_AT_NAME_EDIT, u"dept07"));
+        EXPECT_TRUE(ui_->Type(d, IDC_AT_PW_EDIT, u"7654321"));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_ACCOUNT_SET));
+    EXPECT_STREQ(Oem().szDepartmentName, "dept07");
+    EXPECT_EQ(Deciphered(printer_, Oem().szDepartmentPass, sizeof Oem().szDepartmentPass, Oem().wDepartmentPassLen),
+              "7654321");
+    const std::string bytes(reinterpret_cast<const char*>(&Oem()), sizeof(OEMDEV));
+    EXPECT_EQ(bytes.find("Secret-91"), std::string::npos);
+    EXPECT_EQ(bytes.find("7654321"), std::string::npos);
+
+    // Cancel puts back all 7,808 bytes, whatever was typed.
+    const OEMDEV before = Oem();
+    ui_->AnswerDialog(IDD_USER_AUTHENTICATION_SETTING, [&](HWND d) {
+        ui_->Click(d, IDC_UA_PUBLIC);
+        ui_->Type(d, IDC_UA_NAME_EDIT, u"mallory");
+        ui_->Click(d, IDCANCEL);
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH_SET));
+    EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof(OEMDEV)), 0);
     DestroyWindow(page);
 }
 
