@@ -92,6 +92,9 @@ BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, Pendi
 void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WORD* length);
 // The edits `ids` (0-ended) emptied (their text wiped), at WM_DESTROY.
 void WipePasswordEdits(HWND dialog, const int* ids);
+// WM_DRAWITEM of the hint icon, WM_HELP and WM_CONTEXTMENU by `help`, for the Initialize page's
+// dialogs; FALSE for other messages.
+INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
 

@@ -5,12 +5,10 @@
 
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
@@ -179,19 +177,7 @@ INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARA
             return FALSE;
         }
     }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
     default:
-        return FALSE;
+        return AuthDlgCommonMessage(dialog, message, wParam, lParam, kHelpMap);
     }
 }

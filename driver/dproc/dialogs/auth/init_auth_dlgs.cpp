@@ -4,6 +4,7 @@
 // refuses OK with the focus on the password, so that no stale ciphertext stands for a new text.
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
@@ -11,12 +12,10 @@
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_authentication_setting_ids.h"
-#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
@@ -262,99 +261,81 @@ void AccountDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
     ShowAccount(dialog, ctx, oem);
 }
 
-// What both procedures share after their own commands.
-INT_PTR CommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help)
+// What tells the two dialogs apart.
+struct InitAuthDlg {
+    const int* passwords;
+    BOOL (*init)(HWND, const UICONTEXT*);
+    BOOL (*ok)(HWND, const UICONTEXT*, OEMDEV&);
+    void (*reset)(HWND, const UICONTEXT*, OEMDEV&);
+    void (*radio)(HWND, const UICONTEXT*, OEMDEV&, int);  // null: no radio buttons
+    std::span<const AuthEditLimit> edits;
+    const DWORD* help;
+    DWORD helpId;
+};
+
+const InitAuthDlg kUserDlg = {kUserPassword, UserInit,   UserOk,    UserDefault,
+                              UserRadio,     kUserEdits, kUserHelp, IDH_USER_AUTHENTICATION_SETTING};
+const InitAuthDlg kAccountDlg = {kAccountPassword, AccountInit,   AccountOk,    AccountDefault,
+                                 nullptr,          kAccountEdits, kAccountHelp, IDH_ACCOUNT_TRACK_SETTING};
+
+INT_PTR RunInitAuthDlg(const InitAuthDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
+    if (message == WM_DESTROY) {
+        WipePasswordEdits(dialog, d.passwords);
+    }
+    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
+        return TRUE;
+    }
+    if (message == WM_INITDIALOG) {
+        return d.init(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
+    }
+    if (message != WM_COMMAND) {
+        return AuthDlgCommonMessage(dialog, message, wParam, lParam, d.help);
+    }
+    const UICONTEXT* ctx = GetDlgUIContext(dialog);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    switch (id) {
+    case IDOK:
+        return d.ok(dialog, ctx, *oem);
+    case IDC_PAGE_DEFAULT:
+        d.reset(dialog, ctx, *oem);
+        return TRUE;
+    case IDHELP:
+        ShowDriverHelp(dialog, HELP_CONTEXT, d.helpId);
+        return TRUE;
+    case IDC_UA_PUBLIC:
+    case IDC_UA_RECIPIENT:
+        if (d.radio && HIWORD(wParam) == BN_CLICKED) {
+            d.radio(dialog, ctx, *oem, id);
             return TRUE;
         }
         return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(help, message, wParam, lParam);
-        return TRUE;
     default:
+        break;
+    }
+    if (HIWORD(wParam) != EN_UPDATE) {
         return FALSE;
     }
+    for (const AuthEditLimit& e : d.edits) {
+        if (e.id == id) {
+            return CheckEditChange(dialog, ctx, id, FALSE, 0, 0, e.limit);
+        }
+    }
+    return FALSE;
 }
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgUserAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kUserPassword);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    if (message == WM_INITDIALOG) {
-        return UserInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message != WM_COMMAND) {
-        return CommonMessage(dialog, message, wParam, lParam, kUserHelp);
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK:
-        return UserOk(dialog, ctx, *oem);
-    case IDC_UA_DEFAULT:
-        UserDefault(dialog, ctx, *oem);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_USER_AUTHENTICATION_SETTING);
-        return TRUE;
-    case IDC_UA_PUBLIC:
-    case IDC_UA_RECIPIENT:
-        if (HIWORD(wParam) == BN_CLICKED) {
-            UserRadio(dialog, ctx, *oem, id);
-        }
-        return TRUE;
-    default:
-        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, ctx, id, kUserEdits);
-    }
+    return RunInitAuthDlg(kUserDlg, dialog, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgAccountTrackSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DESTROY) {
-        WipePasswordEdits(dialog, kAccountPassword);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    if (message == WM_INITDIALOG) {
-        return AccountInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    }
-    if (message != WM_COMMAND) {
-        return CommonMessage(dialog, message, wParam, lParam, kAccountHelp);
-    }
-    const UICONTEXT* ctx = GetDlgUIContext(dialog);
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    const int id = LOWORD(wParam);
-    switch (id) {
-    case IDOK:
-        return AccountOk(dialog, ctx, *oem);
-    case IDC_AT_DEFAULT:
-        AccountDefault(dialog, ctx, *oem);
-        return TRUE;
-    case IDHELP:
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_ACCOUNT_TRACK_SETTING);
-        return TRUE;
-    default:
-        return HIWORD(wParam) == EN_UPDATE && FilterAuthEdit(dialog, ctx, id, kAccountEdits);
-    }
+    return RunInitAuthDlg(kAccountDlg, dialog, message, wParam, lParam);
 }
