@@ -93,6 +93,9 @@ void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
 void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
 {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
+    if (!GetWindowLongPtrW(page, GWLP_ID)) {
+        SetWindowLongPtrW(page, GWLP_ID, IDD_INITIALIZE_PAGE);
+    }
     g_checkingCode = FALSE;
     ReplaceDlgDispStringCmnItem(page, GetDispTable(DT_Property_0), IDD_INITIALIZE_PAGE);
     ReplaceDlgDispString(page, GetDispTable(DT_Property_13));
