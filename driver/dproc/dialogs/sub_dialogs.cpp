@@ -211,9 +211,9 @@ const SUBDLGROW kSubDlgRows[] = {
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
     {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},
-    ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
-    ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),
-    ROW("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting),
+    ROWP("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting, Prc_DlgUserAuthenticationSettingProc),
+    ROWP("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting, Prc_DlgAccountTrackSettingProc),
+    ROWP("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting, Prc_DlgEmailAddressSettingProc),
     ROWP("PopupVersionDlg", 186, Dlg_VersionInfo, Prc_DlgVersionInfoProc),
 };
 // clang-format on

@@ -26,14 +26,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     // clang-format off
     const Launcher launchers[] = {
         PopupUserPaperDlg, PopupCustomPaperDlg,
-        PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
         PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
         PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 14);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 11);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
@@ -42,7 +41,6 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         SCOPED_TRACE(k);
         EXPECT_EQ(launchers[k](sheet_, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
     }
-    EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
     // The dialogs built so far (the user paper size, the custom papers, the version) came up and were

@@ -92,7 +92,10 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::EditEasySet,
                             SubDlg::EasySetOpt,
                             SubDlg::PerPageSetting,
-                            SubDlg::Version};
+                            SubDlg::Version,
+                            SubDlg::InitSub158,
+                            SubDlg::InitSub159,
+                            SubDlg::InitSub160};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
