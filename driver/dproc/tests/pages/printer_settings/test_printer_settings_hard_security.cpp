@@ -27,18 +27,8 @@ protected:
     // The sheet session's printer, on a driver folder of the variant.
     void SetUp() override
     {
-        testkit::PlatformTest::SetUp();
-        const std::string driverDir = StateDir() + "/hard_security_driver";
-        testkit::CopyFolderFiles(testkit::DriverDir(), driverDir);
-        ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(kHardSecurityModel, driverDir + "/ZUNTAR_D.VPD"));
-        std::u16string port;
-        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
-        WCHAR dir[1024];
-        const DWORD n = ZPlat_ToWindowsPath(driverDir.c_str(), dir, 1024);
-        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(dir, n).c_str(), port.c_str()));
-        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-        ASSERT_NE(printer_, nullptr);
-        ui_ = std::make_unique<testkit::UiScript>();
+        SetUpOnModel("hard_security_driver",
+                     [](const std::string& vpd) { sampletest::WriteSampleModel(kHardSecurityModel, vpd); });
     }
 };
 
