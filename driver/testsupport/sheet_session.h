@@ -98,6 +98,23 @@ protected:
         ASSERT_NE(printer_, nullptr);
         ui_ = std::make_unique<testkit::UiScript>();
     }
+    // SetUp for a printer on a driver folder of its own, `folder` under the state folder: the
+    // driver's files, with the model file that `writeModel` writes to the path it is given.
+    void SetUpOnModel(const std::string& folder, const std::function<void(const std::string& vpdPath)>& writeModel)
+    {
+        testkit::PlatformTest::SetUp();
+        const std::string dir = StateDir() + "/" + folder;
+        testkit::CopyFolderFiles(testkit::DriverDir(), dir);
+        ASSERT_NO_FATAL_FAILURE(writeModel(dir + "/ZUNTAR_D.VPD"));
+        std::u16string port;
+        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
+        WCHAR windir[1024];
+        const DWORD n = ZPlat_ToWindowsPath(dir.c_str(), windir, 1024);
+        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(windir, n).c_str(), port.c_str()));
+        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        ui_ = std::make_unique<testkit::UiScript>();
+    }
     void TearDown() override
     {
         ui_.reset();
