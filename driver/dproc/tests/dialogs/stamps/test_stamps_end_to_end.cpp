@@ -16,6 +16,7 @@
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/attached_sheet.h"
@@ -34,6 +35,7 @@ using dproctest::ComboText;
 using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
+constexpr int kBasicPage = 100;
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -98,8 +100,10 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
                 EXPECT_TRUE(ui_->Choose(d, IDC_DPE_PN_POS, 8));  // bottom right
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupDateTimePageEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
-            oem->bHeadFooter = 1;  // the page's switch
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_DATE_TIME));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_STAMP_DETAIL));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
+            EXPECT_EQ(oem->bHeadFooter, 1);
             ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
                 EXPECT_TRUE(ui_->Choose(d, IDC_HFE_DEV, 1));  // preset 2
                 if (IsDlgButtonChecked(d, IDC_HFE_PRINT_HEADER) != BST_CHECKED) {
@@ -107,7 +111,7 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
                 }
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -233,7 +237,10 @@ TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
             UseDevice(ctx, "secret");
-            GetSheetOEMDev(ctx)->bHeadFooter = 1;  // the page's switch
+            // The page asks the device again when it is shown.
+            s.Page(kBasicPage);
+            page = s.Page(kWatermarksFormsPage);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
             ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
                 // The device's presets by name (drawn with a "*"), the others by the model's text.
                 EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Office");
@@ -247,7 +254,7 @@ TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
                 EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "header_footer_device").empty());
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -291,7 +298,9 @@ TEST_F(StampsEndToEndTest, CopyProtectChosenInTheDialogReachesTheJob)
             HWND page = s.Page(kWatermarksFormsPage);
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
-            GetSheetOEMDev(ctx)->bCopyProtect = 1;  // the page's switch
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_WO_CP_DETAIL)));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_COPY_PROTECT));
+            EXPECT_EQ(GetSheetOEMDev(ctx)->bCopyProtect, 1);
             ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
                 HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
                 HWND method = GetDlgItem(d, IDD_CPE_COMPOSITE_METHOD);
@@ -310,7 +319,7 @@ TEST_F(StampsEndToEndTest, CopyProtectChosenInTheDialogReachesTheJob)
                 EXPECT_TRUE(ui_->Click(method, IDC_CPE_CP_COLOR_SET));
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_CP_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -355,7 +364,7 @@ TEST_F(StampsDeviceEndToEndTest, ARegisteredStampChosenReachesTheJob)
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
             UseDevice(ctx, "secret");
-            GetSheetOEMDev(ctx)->bCopyProtect = 1;
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_COPY_PROTECT));
             ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
                 HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
                 EXPECT_EQ(ComboText(items, IDC_CPE_STRING_LIST, 8), u"*Office");
@@ -365,7 +374,7 @@ TEST_F(StampsDeviceEndToEndTest, ARegisteredStampChosenReachesTheJob)
                 EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "copy_protect_device_stamps").empty());
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_CP_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
