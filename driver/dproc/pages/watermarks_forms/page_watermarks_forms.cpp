@@ -47,7 +47,6 @@
 namespace {
 
 HWND g_toolWnd = nullptr;
-WODevFlags g_devFlags;
 // The user may administer the printer (taken when the page is made).
 BOOL g_canAdminister = FALSE;
 // The built-in watermarks: list rows below this count are the built-in ones.
@@ -123,20 +122,18 @@ bool FieldIsOn(const BYTE* record, size_t at)
 
 }  // namespace
 
-WODevFlags ParseWOKind4(const BYTE* record, size_t length)
+WODeviceSettingFlags ParseWOKind4(const BYTE* record, size_t length)
 {
-    WODevFlags flags;
+    WODeviceSettingFlags flags;
     if (!record || length < kVlntKind4Bytes) {
         return flags;
     }
-    flags.bDevCopyProtectOn = FieldIsOn(record, kKind4CopyProtectAt);
-    flags.bDevHeaderFooterOn = FieldIsOn(record, kKind4HeaderFooterAt);
-    flags.bDevPageNumberOn = record[kKind4PageNumberAt] == 1;
-    flags.bDevDateTimeOn = record[kKind4DateTimeAt] == 1;
+    flags.bCopyProtect = FieldIsOn(record, kKind4CopyProtectAt);
+    flags.bHeaderFooter = FieldIsOn(record, kKind4HeaderFooterAt);
+    flags.bPageNumber = record[kKind4PageNumberAt] == 1;
+    flags.bDateTime = record[kKind4DateTimeAt] == 1;
     return flags;
 }
-
-const WODevFlags& GetWODevFlags() { return g_devFlags; }
 
 namespace {
 
@@ -162,7 +159,7 @@ BOOL QueryWODevSettings(HWND page, const UICONTEXT* ctx)
         std::memset(record, 0, sizeof record);
         const BOOL kind4 = VLNT_GetDevSettingKind4(conn, record);
         if (kind4) {
-            g_devFlags = ParseWOKind4(record, sizeof record);
+            GetWODeviceSettingFlags() = ParseWOKind4(record, sizeof record);
         }
         const BOOL presets = GetHFDevSettings(conn);
         VLNT_Cleanup(conn);
@@ -468,7 +465,7 @@ void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
     }
     work->bDevConnectOK = 1;
     if (!QueryWODevSettings(page, ctx)) {
-        g_devFlags = {};
+        GetWODeviceSettingFlags() = WODeviceSettingFlags{};
         work->bDevConnectOK = 0;
         SetHFDevQueryState(0, 0);
     }

@@ -1,7 +1,6 @@
 // The stamp and header/footer dialogs from end to end, with the real modules of the driver folder:
-// the document sheet opened as an application opens it, the dialogs opened through their launchers
-// from the Watermarks/Forms page (its buttons are not there yet, so the test calls the launchers
-// with the page), OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
+// the document sheet opened as an application opens it, each feature switched on and its dialog
+// opened with the buttons of the Watermarks/Forms page, OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
 // a three-page job printed with it carries them in its PJL header (the sample model's templates).
 // The header/footer presets come from the device simulator ZUNTAR_O when the test names a device.
 #include <cstring>
@@ -14,7 +13,6 @@
 #include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
-#include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
@@ -279,12 +277,16 @@ TEST_F(StampsDeviceEndToEndTest, ARefusedLoginLeavesThePresetsUnknown)
         ASSERT_NE(page, nullptr);
         const UICONTEXT* ctx = GetDlgUIContext(page);
         UseDevice(ctx, "wrong");
+        EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
+        bool seen = false;
         ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+            seen = true;
             EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Device Setting 1");
             EXPECT_EQ(Cell(GetDlgItem(d, IDC_HFE_DETAILS), 0, 1), u"Unknown");
             ui_->Press(VK_ESCAPE);
         });
-        EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDCANCEL);
+        EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
+        EXPECT_TRUE(seen);
     });
 }
 

@@ -36,7 +36,7 @@ TEST(WOKind4Test, FlagsComeFromTheirFieldsOnly)
         const char* name;
         void (*fill)(std::vector<BYTE>&);
         size_t length;
-        WODevFlags want;
+        WODeviceSettingFlags want;
     };
     const Case cases[] = {
         {"all off", [](std::vector<BYTE>&) {}, kVlntKind4Bytes, {}},
@@ -48,7 +48,7 @@ TEST(WOKind4Test, FlagsComeFromTheirFieldsOnly)
              r[348] = 1;
          },
          kVlntKind4Bytes,
-         {true, true, true, true}},
+         {1, 1, 1, 1}},
         // "On" must end its field's text: "Only" and "Off" are not on.
         {"longer text",
          [](std::vector<BYTE>& r) {
@@ -77,14 +77,14 @@ TEST(WOKind4Test, FlagsComeFromTheirFieldsOnly)
         SCOPED_TRACE(c.name);
         std::vector<BYTE> r = Kind4();
         c.fill(r);
-        const WODevFlags got = ParseWOKind4(r.data(), c.length);
-        EXPECT_EQ(got.bDevCopyProtectOn, c.want.bDevCopyProtectOn);
-        EXPECT_EQ(got.bDevHeaderFooterOn, c.want.bDevHeaderFooterOn);
-        EXPECT_EQ(got.bDevDateTimeOn, c.want.bDevDateTimeOn);
-        EXPECT_EQ(got.bDevPageNumberOn, c.want.bDevPageNumberOn);
+        const WODeviceSettingFlags got = ParseWOKind4(r.data(), c.length);
+        EXPECT_EQ(got.bCopyProtect, c.want.bCopyProtect);
+        EXPECT_EQ(got.bHeaderFooter, c.want.bHeaderFooter);
+        EXPECT_EQ(got.bDateTime, c.want.bDateTime);
+        EXPECT_EQ(got.bPageNumber, c.want.bPageNumber);
     }
-    const WODevFlags none = ParseWOKind4(nullptr, kVlntKind4Bytes);
-    EXPECT_FALSE(none.bDevCopyProtectOn || none.bDevHeaderFooterOn || none.bDevDateTimeOn || none.bDevPageNumberOn);
+    const WODeviceSettingFlags none = ParseWOKind4(nullptr, kVlntKind4Bytes);
+    EXPECT_FALSE(none.bCopyProtect || none.bHeaderFooter || none.bDateTime || none.bPageNumber);
 }
 
 // ---------------------------------------------------------------- the page in the sheet
