@@ -197,17 +197,29 @@ const WMORDER* WMarkEntryAt(HWND page, LRESULT row)
     return data == LB_ERR ? nullptr : reinterpret_cast<const WMORDER*>(data);
 }
 
-bool SameTitle(const WCHAR (&a)[32], const WCHAR* b, size_t chars)
+// The order entry names the record (its title, exact). Records are packed: the title is copied out
+// before it is read.
+bool SameTitle(const WMORDER& entry, const WMINFO& record)
 {
-    for (size_t i = 0; i < 32 && i < chars; ++i) {
-        if (a[i] != b[i]) {
+    WCHAR title[32];
+    std::memcpy(title, reinterpret_cast<const BYTE*>(&record) + offsetof(WMINFO, szWmkTitle), sizeof title);
+    for (size_t i = 0; i < 32; ++i) {
+        if (entry.szName[i] != title[i]) {
             return false;
         }
-        if (!a[i]) {
-            return true;
+        if (!title[i]) {
+            break;
         }
     }
     return true;
+}
+
+// The record has a title (read through a copy: records are packed).
+bool HasTitle(const WMINFO& record)
+{
+    WCHAR first = 0;
+    std::memcpy(&first, reinterpret_cast<const BYTE*>(&record) + offsetof(WMINFO, szWmkTitle), sizeof first);
+    return first != 0;
 }
 
 // The record of list row `row` (its set's first record with the entry's title).
@@ -220,7 +232,7 @@ BOOL FindWMarkInfo(HWND page, const SHEETWORK* work, LRESULT row, WMINFO* out)
     const WMINFO* set = entry->bPublic ? work->pPublicWMarks : work->pPrivateWMarks;
     const DWORD count = entry->bPublic ? work->dwPublicWMarkCount : work->dwPrivateWMarkCount;
     for (DWORD i = 0; set && i < count; ++i) {
-        if (SameTitle(entry->szName, set[i].szWmkTitle, std::size(set[i].szWmkTitle))) {
+        if (SameTitle(*entry, set[i])) {
             *out = set[i];
             return TRUE;
         }
@@ -228,7 +240,7 @@ BOOL FindWMarkInfo(HWND page, const SHEETWORK* work, LRESULT row, WMINFO* out)
     return FALSE;
 }
 
-// A stored row past the list becomes row 0; the settings' record follows the row's record.
+// A stored row past the list becomes row 0; the record of a watermark that is on follows its row's.
 void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     const SHEETWORK* work = GetSheetWork(ctx);
@@ -236,8 +248,10 @@ void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         oem.wWmkListPos = 0;
         MarkPageChanged(page);
     }
+    // A switched-off watermark keeps its record until it is switched on (which takes the row's):
+    // showing the page changes no setting then.
     WMINFO found{};
-    if (FindWMarkInfo(page, work, oem.wWmkListPos, &found) &&
+    if (oem.bWmk && FindWMarkInfo(page, work, oem.wWmkListPos, &found) &&
         (std::memcmp(found.szWmkTitle, oem.WmkInfo.szWmkTitle, sizeof found.szWmkTitle) != 0 ||
          std::memcmp(found.szWmkStr, oem.WmkInfo.szWmkStr, sizeof found.szWmkStr) != 0)) {
         oem.WmkInfo = found;
@@ -528,7 +542,7 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
     g_canAdminister = CanAdministerPrinter(printer);
     g_defaultWmkCount = 0;
     const WMINFO* builtIn = GetDefaultWatermarks();
-    while (builtIn && g_defaultWmkCount < kDefaultWatermarks && builtIn[g_defaultWmkCount].szWmkTitle[0]) {
+    while (builtIn && g_defaultWmkCount < kDefaultWatermarks && HasTitle(builtIn[g_defaultWmkCount])) {
         ++g_defaultWmkCount;
     }
     SHEETWORK* work = GetSheetWork(ctx);
@@ -921,10 +935,10 @@ void RestoreBuiltInWatermarks(SHEETWORK* work)
         }
         for (DWORD r = 0; work->pPublicWMarks && r < work->dwPublicWMarkCount; ++r) {
             WMINFO& record = work->pPublicWMarks[r];
-            if (!SameTitle(entry.szName, record.szWmkTitle, std::size(record.szWmkTitle))) {
+            if (!SameTitle(entry, record)) {
                 continue;
             }
-            for (int d = 0; record.szKey[0] && d < kDefaultWatermarks && builtIn[d].szWmkTitle[0]; ++d) {
+            for (int d = 0; record.szKey[0] && d < kDefaultWatermarks && HasTitle(builtIn[d]); ++d) {
                 if (lstrcmpiA(record.szKey, builtIn[d].szKey) == 0) {
                     record = builtIn[d];
                     std::memset(entry.szName, 0, sizeof entry.szName);

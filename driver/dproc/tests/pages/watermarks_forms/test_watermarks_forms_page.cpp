@@ -11,6 +11,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/attached_sheet.h"
@@ -178,6 +179,39 @@ TEST_F(WatermarksFormsPageTest, AWatermarkRowBeyondTheListBecomesTheFirst)
         PSBTN_OK);
     ASSERT_EQ(r.result, IDOK);
     EXPECT_EQ(reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev.wWmkListPos, 0);
+}
+
+// Default brings a built-in watermark back (by its key) when the shared set holds a changed copy,
+// and switches the watermark off again.
+TEST_F(WatermarksFormsPageTest, DefaultRestoresTheBuiltInWatermarks)
+{
+    RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+        HWND page = s.Page(kPage);
+        ASSERT_NE(page, nullptr);
+        const UICONTEXT* ctx = GetDlgUIContext(page);
+        SHEETWORK* work = GetSheetWork(ctx);
+        ASSERT_TRUE(work && work->pPublicWMarks && work->dwPublicWMarkCount > 0 && work->dwWMarkOrderCount > 0);
+        ASSERT_TRUE(work->pWMarkOrder[0].bPublic);
+        // The first shared watermark renamed and its text changed, as an edit would leave it.
+        WMINFO& record = work->pPublicWMarks[0];
+        ASSERT_NE(record.szKey[0], 0);
+        std::memset(record.szWmkTitle, 0, sizeof record.szWmkTitle);
+        std::memcpy(record.szWmkTitle, u"Mine", 4 * sizeof(WCHAR));
+        std::memset(record.szWmkStr, 0, sizeof record.szWmkStr);
+        std::memcpy(record.szWmkStr, u"Changed", 7 * sizeof(WCHAR));
+        std::memset(work->pWMarkOrder[0].szName, 0, sizeof work->pWMarkOrder[0].szName);
+        std::memcpy(work->pWMarkOrder[0].szName, u"Mine", 4 * sizeof(WCHAR));
+        ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+        ASSERT_TRUE(s.Ui().Click(page, IDC_PAGE_DEFAULT));
+        EXPECT_EQ(std::u16string(record.szWmkTitle), u"CONFIDENTIAL");
+        EXPECT_EQ(std::u16string(record.szWmkStr), u"Confidential");
+        EXPECT_EQ(std::u16string(work->pWMarkOrder[0].szName), u"CONFIDENTIAL");
+        EXPECT_EQ(GetSheetOEMDev(ctx)->bWmk, 0);
+        EXPECT_EQ(IsDlgButtonChecked(page, IDC_WO_WATERMARK), static_cast<UINT>(BST_UNCHECKED));
+        WCHAR row[40] = {};
+        SendDlgItemMessageW(page, IDC_WO_WMARK_LIST, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+        EXPECT_EQ(std::u16string(row), u"CONFIDENTIAL");
+    });
 }
 
 // The page asks the device each time it is shown: the presets the device names are listed by
