@@ -196,26 +196,7 @@ protected:
         recordEnv_.reset();
         StampsEndToEndTest::TearDown();
     }
-    // The sheet's device: the simulator's device at its address, and the user's credentials in the
-    // settings.
-    void UseDevice(const UICONTEXT* ctx, const char* password)
-    {
-        DEVOPTION* opt = GetSheetDevOption(ctx);
-        ASSERT_NE(opt, nullptr);
-        opt->CustomAcquisition = 2;
-        std::memset(opt->IPAddress, 0, sizeof opt->IPAddress);
-        const std::u16string address(dproctest::kDeviceAddress,
-                                     dproctest::kDeviceAddress + std::strlen(dproctest::kDeviceAddress));
-        std::memcpy(opt->IPAddress, address.c_str(), address.size() * sizeof(WCHAR));
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        oem->byUserType = 1;
-        std::memset(oem->szUserName, 0, sizeof oem->szUserName);
-        std::memcpy(oem->szUserName, u"alice", 5 * sizeof(WCHAR));
-        char buf[81] = {};
-        std::strncpy(buf, password, 80);
-        oem->wUserPassLen = static_cast<WORD>(EncryptDModePassword(GetSheetPrinter(ctx), buf, sizeof buf));
-        std::memcpy(oem->szUserPass, buf, sizeof oem->szUserPass);
-    }
+    void UseDevice(const UICONTEXT* ctx, const char* password) { dproctest::UseSheetDevice(ctx, password); }
 
     std::string fixture_;
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_, recordEnv_;

@@ -229,24 +229,7 @@ protected:
         fixtureEnv_.reset();
         WatermarksFormsPageTest::TearDown();
     }
-    void UseDevice(const UICONTEXT* ctx, const char* password)
-    {
-        DEVOPTION* opt = GetSheetDevOption(ctx);
-        ASSERT_NE(opt, nullptr);
-        opt->CustomAcquisition = 2;
-        std::memset(opt->IPAddress, 0, sizeof opt->IPAddress);
-        for (size_t i = 0; dproctest::kDeviceAddress[i]; ++i) {
-            opt->IPAddress[i] = static_cast<WCHAR>(dproctest::kDeviceAddress[i]);
-        }
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        oem->byUserType = 1;
-        std::memset(oem->szUserName, 0, sizeof oem->szUserName);
-        std::memcpy(oem->szUserName, u"alice", 5 * sizeof(WCHAR));
-        char buf[81] = {};
-        std::strncpy(buf, password, 80);
-        oem->wUserPassLen = static_cast<WORD>(EncryptDModePassword(GetSheetPrinter(ctx), buf, sizeof buf));
-        std::memcpy(oem->szUserPass, buf, sizeof oem->szUserPass);
-    }
+    void UseDevice(const UICONTEXT* ctx, const char* password) { dproctest::UseSheetDevice(ctx, password); }
     std::string fixture_;
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_;
 };
