@@ -268,6 +268,13 @@ TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
                 PickEntry(s, dlg, u"Alpha");
                 s.Ui().AnswerMessageBox(u"Alpha", IDYES);
                 s.Ui().Click(dlg, IDC_EDIT_EASYSET_DELETE);
+                // The question: the shared caption and lead of delete questions, then the preset's.
+                const auto asked = s.Ui().MessageBoxes();
+                ASSERT_FALSE(asked.empty());
+                EXPECT_EQ(asked.back().caption, u"Confirm");
+                EXPECT_EQ(asked.back().text.find(u"The selected item will be removed."), 0u)
+                    << testkit::U8(asked.back().text);
+                EXPECT_NE(asked.back().text.find(u"Delete the favorite \"Alpha\"?"), std::u16string::npos);
                 EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST), LB_FINDSTRINGEXACT,
                                        static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Alpha")),
                           LB_ERR);
