@@ -4,6 +4,7 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
 
@@ -65,4 +66,10 @@ bool EasySetNameTaken(const EASYSETLIST* list, LPCWSTR name, LONG personal, cons
         }
     }
     return false;
+}
+
+BOOL CheckEasySetTextChange(HWND dialog, int editId)
+{
+    const int longest = editId == IDC_EDIT_EASYSET_NAME ? kEasySetNameChars - 1 : kEasySetCommentChars - 1;
+    return CheckEditChange(dialog, nullptr, editId, FALSE, 0, 0, longest);
 }
