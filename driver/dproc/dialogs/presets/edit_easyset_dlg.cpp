@@ -683,9 +683,10 @@ INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam
         switch (item->CtlID) {
         case IDC_EDIT_EASYSET_LIST:
             DrawEasySetItem(item, reinterpret_cast<const EASYSETNODE*>(item->itemData), nullptr);
-            // An entry drawn as newly selected becomes the current one (however the list's
-            // selection moved); the change runs after the drawing.
-            if ((item->itemAction & ODA_SELECT) && (item->itemState & ODS_SELECTED) &&
+            // An entry drawn as selected that is not the current one becomes current, however the
+            // list's selection moved (a click, a key, a selection set without a notification); the
+            // change runs after the drawing.
+            if ((item->itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && (item->itemState & ODS_SELECTED) &&
                 static_cast<LONG>(item->itemID) != EasySetSelectedIndex()) {
                 PostMessageW(dialog, kEditEasySetChangeMsg, 0, 0);
             }
@@ -694,7 +695,7 @@ INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam
             DrawEasySetIconItem(item);
             return TRUE;
         case IDC_PAGE_HINT_ICON:
-            DrawHintIcon(dialog, item);
+            DrawEasySetHintIcon(dialog, item);
             return TRUE;
         case IDC_PAGE_PREVIEW:
             if (Current(dialog)) {

@@ -192,7 +192,7 @@ INT_PTR CALLBACK Prc_DlgSaveEasySetProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         }
         if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
+            DrawEasySetHintIcon(dialog, item);
             return TRUE;
         }
         return FALSE;

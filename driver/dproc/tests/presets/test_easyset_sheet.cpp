@@ -685,4 +685,32 @@ TEST_F(EasySetSheetTest, FileDialogWithoutOwnerComesToTheFront)
     ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
 }
 
+// The current entry follows the list's selection however it moved: a click or the arrow keys, and
+// a selection set without a notification (the entry drawn as newly selected changes it).
+TEST_F(EasySetSheetTest, EditEntryFollowsTheDrawnSelection)
+{
+    SeedPersonal({u"Alpha", u"Beta"});
+    RunSheet(SheetKind::Document, [&](SheetSession& s) {
+        InEditDialog(s, [&](HWND dlg) {
+            auto name = [&] {
+                WCHAR text[64] = {};
+                GetDlgItemTextW(dlg, IDC_EDIT_EASYSET_NAME, text, 64);
+                return std::u16string(text);
+            };
+            HWND list = PickEntry(s, dlg, u"Alpha");
+            EXPECT_EQ(name(), u"Alpha") << "a click";
+            s.Ui().Press(VK_DOWN);
+            s.Ui().Pump();
+            EXPECT_EQ(name(), u"Beta") << "the arrow key";
+            const LRESULT alpha =
+                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Alpha"));
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(alpha), 0);
+            UpdateWindow(list);
+            s.Ui().Pump();
+            EXPECT_EQ(name(), u"Alpha") << "set without a notification";
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+    });
+}
+
 }  // namespace
