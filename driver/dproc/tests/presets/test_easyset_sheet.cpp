@@ -120,6 +120,24 @@ protected:
             ASSERT_TRUE(SavePrivateEasySets(list, GetVendorName(), kPrinter, Driver().c_str()));
         }
     }
+    // `n` names: `stem` followed by A, B, ...
+    static std::vector<std::u16string> Names(const char16_t* stem, int n)
+    {
+        std::vector<std::u16string> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+        }
+        return v;
+    }
+    // The pages of a job's listing.
+    static size_t PagesOf(const std::string& listing)
+    {
+        size_t pages = 0;
+        for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
+            ++pages;
+        }
+        return pages;
+    }
     // The edit dialog's entry named `name`, selected as the user clicks it.
     static HWND PickEntry(SheetSession& s, HWND dlg, const std::u16string& name)
     {
@@ -220,11 +238,7 @@ TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
     EXPECT_EQ(oem.bNup, 1);
     EXPECT_EQ(oem.byEasySetKind, kEasySetKindPersonal);
     const std::string listing = PrintText(picked.devMode, "one\ftwo\fthree\ffour\n", "picked", ZUNTAR_EXE, PXLDUMP_EXE);
-    size_t pages = 0;
-    for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
-        ++pages;
-    }
-    EXPECT_EQ(pages, 2u) << "four pages, two to a sheet\n" << listing;
+    EXPECT_EQ(PagesOf(listing), 2u) << "four pages, two to a sheet\n" << listing;
 
     // Export it, then import the file on a second printer.
     const std::string file = StateDir() + "/draft.vsf";
@@ -292,11 +306,7 @@ TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
     }
     const std::string secondJob =
         PrintText(imported.devMode, "one\ftwo\fthree\ffour\n", "imported", ZUNTAR_EXE, PXLDUMP_EXE);
-    size_t secondPages = 0;
-    for (size_t at = secondJob.find("BeginPage"); at != std::string::npos; at = secondJob.find("BeginPage", at + 1)) {
-        ++secondPages;
-    }
-    EXPECT_EQ(secondPages, 2u) << "four pages, two to a sheet, on the second printer\n" << secondJob;
+    EXPECT_EQ(PagesOf(secondJob), 2u) << "four pages, two to a sheet, on the second printer\n" << secondJob;
     ClosePrinter(printer_);
     printer_ = first;
     printerName_ = kPrinter;
@@ -517,15 +527,8 @@ TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
 // has fewer than 50 presets, other users while they have fewer than 20 personal ones.
 TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
 {
-    auto names = [](const char16_t* stem, int n) {
-        std::vector<std::u16string> v;
-        for (int i = 0; i < n; ++i) {
-            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
-        }
-        return v;
-    };
     // The printer has the built-in Default and two factory presets: 27 more make 30 shared.
-    SeedPersonal(names(u"Shared ", 27), true);
+    SeedPersonal(Names(u"Shared ", 27), true);
     struct Case {
         const char* what;
         bool admin;
@@ -541,7 +544,7 @@ TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(testkit::SwitchUser(c.admin ? "ann" : "bob", c.admin));
-        SeedPersonal(names(u"Mine ", c.personal));
+        SeedPersonal(Names(u"Mine ", c.personal));
         RunSheet(SheetKind::Document, [&](SheetSession& s) {
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
@@ -596,13 +599,6 @@ TEST_F(EasySetSheetTest, OrderIsWrittenOncePerApply)
 // while 20 personal presets are listed.
 TEST_F(EasySetSheetTest, EditDialogStopIconsFollowTheSelection)
 {
-    auto names = [](const char16_t* stem, int n) {
-        std::vector<std::u16string> v;
-        for (int i = 0; i < n; ++i) {
-            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
-        }
-        return v;
-    };
     SeedPersonal({u"Team"}, true);
     struct Case {
         const char* what;
@@ -629,7 +625,7 @@ TEST_F(EasySetSheetTest, EditDialogStopIconsFollowTheSelection)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(testkit::SwitchUser(c.user, c.admin));
         if (Personal().empty()) {
-            SeedPersonal(names(u"Mine ", c.personal));
+            SeedPersonal(Names(u"Mine ", c.personal));
         }
         RunSheet(SheetKind::Document, [&](SheetSession& s) {
             InEditDialog(s, [&](HWND dlg) {
@@ -710,6 +706,47 @@ TEST_F(EasySetSheetTest, EditEntryFollowsTheDrawnSelection)
             EXPECT_EQ(name(), u"Alpha") << "set without a notification";
             s.Ui().Click(dlg, IDCANCEL);
         });
+    });
+}
+
+// A key and everything below it.
+LONG DeleteKeyTree(HKEY root, const std::u16string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        std::vector<std::u16string> children;
+        WCHAR name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD cch = 256;
+            if (RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+                break;
+            }
+            children.emplace_back(name, cch);
+        }
+        RegCloseKey(key);
+        for (const auto& child : children) {
+            DeleteKeyTree(root, path + u"\\" + child);
+        }
+    }
+    return RegDeleteKeyW(root, path.c_str());
+}
+
+// A document sheet of a printer connection (a printer this machine does not keep: no key of its
+// own under the print keys): a setting change shows "Untitled", but neither the add nor the edit
+// button can be used.
+TEST_F(EasySetSheetTest, PrinterConnectionOffersNoAddOrEdit)
+{
+    ASSERT_EQ(DeleteKeyTree(HKEY_LOCAL_MACHINE,
+                            std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Printers\\") + kPrinter),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(IsPrinterConnection(printer_));
+    RunSheet(SheetKind::Document, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_LAYOUT_PAGE);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+        EXPECT_TRUE(ShowsUntitled(page));
+        EXPECT_FALSE(Enabled(page, IDC_EASYSET_ADD));
+        EXPECT_FALSE(Enabled(page, IDC_EASYSET_EDIT));
     });
 }
 
