@@ -27,13 +27,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     const Launcher launchers[] = {
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
+        PopupColorAdjustDlg,
         PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 14);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 12);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

@@ -91,7 +91,9 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::SaveEasySet,
                             SubDlg::EditEasySet,
                             SubDlg::EasySetOpt,
-                            SubDlg::PerPageSetting};
+                            SubDlg::PerPageSetting,
+                            SubDlg::ColorSetting,
+                            SubDlg::ManageProfile};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }
