@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/model/option_rows.h"
 #include "common/system/field_text.h"
 #include "dproc/dialogs/colour/color_setting_ids.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
@@ -89,7 +90,9 @@ protected:
                 HWND match = GetDlgItem(page, IDC_QUALITY_COLOR_MATCH);
                 int custom = -1;
                 for (int i = 0, n = static_cast<int>(SendMessageW(match, LB_GETCOUNT, 0, 0)); i < n; ++i) {
-                    if (SendMessageW(match, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 8) {
+                    const auto* row = reinterpret_cast<const OPTIONHEAD*>(
+                        SendMessageW(match, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+                    if (row && row->nId == 8) {
                         custom = i;
                     }
                 }

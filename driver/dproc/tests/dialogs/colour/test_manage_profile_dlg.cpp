@@ -85,6 +85,12 @@ protected:
         }
         LoadSheetProfLists(&Work(), printer_);
     }
+    // The sheet's lists read again from the store.
+    void Reload()
+    {
+        FreeSheetProfLists(&Work());
+        LoadSheetProfLists(&Work(), printer_);
+    }
     INT_PTR Open(const std::function<void(HWND)>& drive)
     {
         ui_->AnswerDialog(IDD_MANAGE_PROFILE, [&](HWND d) { drive(d); });
@@ -128,11 +134,12 @@ protected:
 // case is not offered again and carries the mark, its file name locked. OK stores the three lists.
 TEST_F(ManageProfileDlgTest, TakenProfilesAreStoredPerKind)
 {
-    const RESPROFILE mine = Entry(u"MNTR.ICC", 0);
-    ASSERT_TRUE(SetRGBSrcProfList(printer_, &mine, 1));
     Start(Profile("mntr.icc", "Mntr", "RGB") + Profile("scan.icc", "Scnr", "RGB", "DownloadRam") +
           Profile("press.icc", "Prtr", "CMYK", "DownloadFlashRom") +
           Profile("off.icc", "Prtr", "CMYK", "DownloadHdd", "Off"));
+    const RESPROFILE mine = Entry(u"MNTR.ICC", 0);
+    ASSERT_TRUE(SetRGBSrcProfList(printer_, &mine, 1));
+    Reload();
     Oem().dwProfSrcType = 2;
     const INT_PTR result = Open([&](HWND d) {
         EXPECT_EQ(LONG{Oem().dwProfSrcType}, 0) << "new entries get the model's default location";
@@ -220,9 +227,10 @@ TEST_F(ManageProfileDlgTest, TenEntriesAtMostAndNewNeedsAName)
 // leaves the registry and the sheet's lists and puts the location of new entries back.
 TEST_F(ManageProfileDlgTest, ClassTwoKeepsDestinationAndCancelChangesNothing)
 {
+    Start(Profile("scan.icc", "Scnr", "RGB"), 2);
     const RESPROFILE dest = Entry(u"dest.icc", 1);
     ASSERT_TRUE(SetDestProfList(printer_, &dest, 1));
-    Start(Profile("scan.icc", "Scnr", "RGB"), 2);
+    Reload();
     Oem().dwProfSrcType = 2;
     EXPECT_EQ(Open([&](HWND d) {
                   EXPECT_EQ(SendDlgItemMessageW(d, IDC_PROF_TAB, TCM_GETITEMCOUNT, 0, 0), 2);
