@@ -363,7 +363,6 @@ bool EntryValid(HWND dialog)
     return file[0] && IsProfileNameUnique(dialog);
 }
 
-
 void UpdateEnables(HWND dialog)
 {
     HWND dev = List(dialog, IDC_PROF_DEVICE_LIST);
@@ -778,6 +777,8 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         DrawListItem(item);
         return TRUE;
     case IDC_PROF_STOP_ICON:
+        // The dialog's face first: with the stop icon off nothing else is drawn there.
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
         ReqDrawStopInfoIcon(dialog, IDC_PROF_STOP_ICON, item, GetStopIconTbl());
         return TRUE;
     case IDC_PAGE_HINT_ICON:
