@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/font/font_setting_dlg.h"
@@ -198,8 +199,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
     ROWP("PopupFontSettingDlg", 121, Dlg_FontSetting, Prc_DlgFontSettingProc),
     ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
-    ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
-    ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
+    ROWP("PopupColorSettingDlg", 0, Dlg_ColorSetting, Prc_DlgColorSettingProc),
+    ROWP("PopupManageProfileDlg", 126, Dlg_ManageProfile, Prc_DlgManageProfileProc),
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
     ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
     ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),

@@ -26,13 +26,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     // clang-format off
     const Launcher launchers[] = {
         PopupUserPaperDlg, PopupCustomPaperDlg,
-        PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
+        PopupColorAdjustDlg,
         PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
         PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 11);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 9);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
