@@ -129,7 +129,7 @@ TEST_F(SampleModelBuildTest, OptionLists)
     EXPECT_EQ(CountOptionRows(m.pPerPageStaple), 7u);
     EXPECT_EQ(CountOptionRows(m.pOutputMethod), 4u);
     EXPECT_EQ(CountOptionRows(m.pOvlFormLocation), 2u);
-    EXPECT_EQ(CountOptionRows(m.pProfLocation), 2u);
+    EXPECT_EQ(CountOptionRows(m.pProfLocation), 3u);  // the hard disk, flash and memory the device reports
     EXPECT_EQ(CountOptionRows(m.pTabPaperSize), 2u);
     EXPECT_EQ(m.pTabPaperSize[0].aValue[0], 2225);
     EXPECT_EQ(CountOptionRows(m.pCollate), 2u);
