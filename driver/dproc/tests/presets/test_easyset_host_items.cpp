@@ -26,21 +26,21 @@ struct FakeItem {
 
 class EasySetHostItemsTest : public dproctest::PageTest {
 protected:
-    // The fake host's items, built from `spec`; their parameters live in the fixture.
-    void MakeItems(const std::vector<FakeItem>& spec)
+    // The fake host's items, built from `rows`; their parameters live in the fixture.
+    void MakeItems(const std::vector<FakeItem>& rows)
     {
-        params_.assign(spec.size(), {});
-        types_.assign(spec.size(), OPTTYPE{});
-        items_.assign(spec.size(), OPTITEM{});
-        for (size_t i = 0; i < spec.size(); ++i) {
-            for (LPCWSTR p : spec[i].params) {
+        params_.assign(rows.size(), {});
+        types_.assign(rows.size(), OPTTYPE{});
+        items_.assign(rows.size(), OPTITEM{});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (LPCWSTR p : rows[i].params) {
                 OPTPARAM param{};
                 param.pData = const_cast<LPWSTR>(p);
                 params_[i].push_back(param);
             }
             types_[i].Count = static_cast<WORD>(params_[i].size());
             types_[i].pOptParam = params_[i].data();
-            items_[i].DMPubID = spec[i].pubId;
+            items_[i].DMPubID = rows[i].pubId;
             items_[i].pOptType = &types_[i];
         }
     }
