@@ -117,31 +117,11 @@ COLORMATCHADJ* MatchFields(OEMDEV* oem)
     return nullptr;
 }
 
-// The edit's text as a number: an optional minus and one to nine digits, nothing else.
-bool ReadNumber(HWND page, int edit, LONG* out)
-{
-    WCHAR text[65] = {};
-    ReadDlgEditText(page, edit, text, 65);
-    const WCHAR* p = text;
-    const bool negative = *p == u'-';
-    p += negative ? 1 : 0;
-    LONG v = 0;
-    int digits = 0;
-    for (; *p >= u'0' && *p <= u'9' && digits < 9; ++p, ++digits) {
-        v = v * 10 + (*p - u'0');
-    }
-    if (digits == 0 || *p != 0) {
-        return false;
-    }
-    *out = negative ? -v : v;
-    return true;
-}
-
 // The edit's number when it is one and lies in the adjustment's range.
 bool ReadInRange(HWND page, const Adjustment& a, LONG* out)
 {
     LONG v = 0;
-    if (!ReadNumber(page, a.edit, &v) || v < a.minimum() || v > a.maximum()) {
+    if (!ReadDlgEditSigned(page, a.edit, &v) || v < a.minimum() || v > a.maximum()) {
         return false;
     }
     *out = v;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/model/option_rows.h"
 #include "dproc/dialogs/colour/col_adj_matching_ids.h"
 #include "dproc/dialogs/colour/col_adj_matching_page.h"
 #include "dproc/dialogs/colour/col_adj_protocol.h"
@@ -337,6 +338,43 @@ TEST_F(ColAdjMatchingPageTest, DefaultRestoresTheFieldsOfTheMode)
              EXPECT_TRUE(Invalid(p, IDC_COLADJ_SATURATION_SAMPLE));
          }},
     });
+}
+
+// In each-object mode Default takes the fields of the object chosen in the dialog's list, and puts
+// the dialog's mode buttons and list back in line with the settings.
+TEST_F(ColAdjMatchingPageTest, DefaultInEachObjectModeTakesTheDialogsObject)
+{
+    Oem().ColorAdjustMFP.nMatchSettings = 1;
+    Oem().ColorAdjustMFP.nMatchType = 1;
+    HWND each = CreateWindowExW(0, u"Button", u"", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, sheet_,
+                                reinterpret_cast<HMENU>(IDC_COLADJ_EACH_OBJECT), nullptr, nullptr);
+    CreateWindowExW(0, u"Button", u"", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, sheet_,
+                    reinterpret_cast<HMENU>(IDC_COLADJ_ALL_OBJECTS), nullptr, nullptr);
+    HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD, 0, 0, 50, 50, sheet_,
+                                reinterpret_cast<HMENU>(IDC_COLADJ_OBJECT_LIST), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    static OPTIONROW objects[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        objects[i].hd.nId = i;
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"object"));
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&objects[i]));
+    }
+    SendMessageW(list, LB_SETCURSEL, 0, 0);  // the text object chosen in the dialog
+    Play({
+        {"Default with the text object chosen",
+         [&](HWND p) { EXPECT_TRUE(ui_->Click(p, IDC_COLADJ_MATCHING_DEFAULT)); },
+         [&](HWND) {
+             const COLORMATCHADJ& text = Oem().ColorAdjustMFP.EachText.Match;
+             EXPECT_EQ(text.nType, 0);
+             EXPECT_EQ(text.nBrightness, 0);
+             EXPECT_EQ(text.nSaturation, 0);
+             EXPECT_EQ(Oem().ColorAdjustMFP.EachPhoto.Match.nBrightness, 7) << "the photo fields stay";
+             EXPECT_EQ(All().nBrightness, 3);
+             EXPECT_EQ(IsDlgButtonChecked(sheet_, IDC_COLADJ_EACH_OBJECT), BST_CHECKED);
+             EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1) << "the list follows the settings' object";
+         }},
+    });
+    (void)each;
 }
 
 // The enabling step: stop icons with the show flag; a hosted sheet keeps only the matching type.
