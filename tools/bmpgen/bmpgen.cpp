@@ -15,8 +15,9 @@
 //       single picture is the image alone), labelled with its image id, into OUT_DIR/pic_<id>.bmp,
 //       and the resource script RC_FILE naming each by its id. A faulty list is reported as
 //       "file:line: reason" lines and nothing is written. A list's `bits=` option writes palettised
-//       pictures with a whole colour table, `at=` places the plate, and a `layer` is white outside
-//       its plate (the list format: bmpgen/picture_list.h).
+//       pictures with a whole colour table, `at=` places the plate, a `layer` is white outside
+//       its plate, and `fill=spectrum` fills the plate with a chart of colours (the list format:
+//       bmpgen/picture_list.h).
 //   zuntar_bmpgen icon OUT.ico SIZE COLOR
 //       An icon file with one SIZE x SIZE image: a COLOR disc on a transparent square.
 //
@@ -214,13 +215,58 @@ std::vector<uint8_t> BmpAtDepth(const Pixels& p, int bits)
 }
 
 // How a listed picture is drawn: the depths of its image (0: 24) and mask (0: 1), whether it is a
-// layer (white outside its plate), and the plate's rectangle (width 0: the whole picture).
+// layer (white outside its plate), the plate's rectangle (width 0: the whole picture), and whether
+// the plate is a chart of colours.
 struct Style {
     int bits = 0;
     int maskBits = 0;
     bool layer = false;
     int x = 0, y = 0, w = 0, h = 0;
+    bool spectrum = false;
 };
+
+// The chart of a plate's inside at (x, y) of w x h: 12 hues across (red, orange, ..., magenta),
+// 16 steps of lightness down from dark to light, each hue at full saturation in the middle row.
+uint32_t SpectrumColour(int x, int y, int w, int h)
+{
+    constexpr int kHues = 12;
+    constexpr int kSteps = 16;
+    const int hue = std::min(kHues - 1, x * kHues / std::max(w, 1));
+    const int step = std::min(kSteps - 1, y * kSteps / std::max(h, 1));
+    // The hue's pure colour: one sixth of the circle is two of the twelve hues.
+    const int sector = hue / 2;
+    const int rise = (hue % 2) * 128;  // halfway along the sector for the odd hues
+    int rgb[3] = {};
+    const int up = rise, down = 255 - rise;
+    switch (sector) {
+    case 0:
+        rgb[0] = 255, rgb[1] = up, rgb[2] = 0;
+        break;
+    case 1:
+        rgb[0] = down, rgb[1] = 255, rgb[2] = 0;
+        break;
+    case 2:
+        rgb[0] = 0, rgb[1] = 255, rgb[2] = up;
+        break;
+    case 3:
+        rgb[0] = 0, rgb[1] = down, rgb[2] = 255;
+        break;
+    case 4:
+        rgb[0] = up, rgb[1] = 0, rgb[2] = 255;
+        break;
+    default:
+        rgb[0] = 255, rgb[1] = 0, rgb[2] = down;
+        break;
+    }
+    // Lightness 1/17 to 16/17: toward black in the upper half, toward white in the lower.
+    const int light = (step + 1) * 255 / (kSteps + 1);
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int v = light < 128 ? rgb[c] * light / 128 : rgb[c] + (255 - rgb[c]) * (light - 128) / 127;
+        out = out << 8 | static_cast<uint32_t>(std::min(255, std::max(0, v)));
+    }
+    return out;
+}
 
 // The image of a pair (a COLOR plate with a darker rim and LABEL, black outside it; a layer is white
 // outside) and its mask (black on the plate, white outside); writes the mask only when `maskPath`
@@ -241,12 +287,15 @@ bool WritePair(const std::string& imagePath, const std::string* maskPath, int w,
         for (int x = 0; x < pw; ++x) {
             const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
             const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
-            plate.At(x, y) = corner ? outsideColour : rim ? Darker(color) : color;
+            const uint32_t inside = style.spectrum ? SpectrumColour(x - 1, y - 1, pw - 2, ph - 2) : color;
+            plate.At(x, y) = corner ? outsideColour : rim ? Darker(color) : inside;
         }
     }
     const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
     const bool light = r * 30 + g * 59 + b * 11 > 128 * 100;
-    DrawLabel(plate, label, light ? 0x000000 : 0xFFFFFF);
+    if (!style.spectrum) {
+        DrawLabel(plate, label, light ? 0x000000 : 0xFFFFFF);
+    }
     for (int y = 0; y < ph; ++y) {
         for (int x = 0; x < pw; ++x) {
             const bool corner = (x == 0 || x == pw - 1) && (y == 0 || y == ph - 1);
@@ -308,7 +357,7 @@ int List(int argc, char** argv)
         const std::string image = "pic_" + std::to_string(p.image) + ".bmp";
         const std::string mask = "pic_" + std::to_string(p.mask) + ".bmp";
         const std::string maskPath = dir + "/" + mask;
-        const Style style{p.bits, p.maskBits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH};
+        const Style style{p.bits, p.maskBits, p.layer, p.plateX, p.plateY, p.plateW, p.plateH, p.spectrum};
         if (!WritePair(dir + "/" + image, p.mask ? &maskPath : nullptr, p.width, p.height, p.colour,
                        std::to_string(p.image), style)) {
             return 1;

@@ -59,8 +59,8 @@ bool Depth(const std::string& s, int* out)
     return Decimal(s, out) && (*out == 1 || *out == 4 || *out == 8 || *out == 24);
 }
 
-// The options after the colour: "bits=N", "maskbits=N" and "at=X,Y,W,H"; "" when they are fine,
-// else the reason.
+// The options after the colour: "bits=N", "maskbits=N", "at=X,Y,W,H" and "fill=spectrum"; "" when
+// they are fine, else the reason.
 std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
 {
     for (size_t k = 5; k < f.size(); ++k) {
@@ -75,6 +75,10 @@ std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
             if (!Depth(o.substr(9), &p.maskBits)) {
                 return "maskbits= is 1, 4, 8 or 24";
             }
+            continue;
+        }
+        if (o == "fill=spectrum") {
+            p.spectrum = true;
             continue;
         }
         if (o.rfind("at=", 0) == 0) {
@@ -98,7 +102,7 @@ std::string ParseOptions(const std::vector<std::string>& f, ListedPicture& p)
             p.plateH = v[3];
             continue;
         }
-        return "an option is bits=N, maskbits=N or at=X,Y,W,H";
+        return "an option is bits=N, maskbits=N, at=X,Y,W,H or fill=spectrum";
     }
     return "";
 }

@@ -12,8 +12,10 @@
 // Each form may end with options: `bits=N` writes the images at N bits per pixel (1, 4, 8 with a
 // whole colour table, or 24, the default), `maskbits=N` the masks (default 1), `at=X,Y,W,H` puts
 // the plate at that rectangle of the picture (default: the whole picture), so that pictures drawn
-// over each other show side by side. Outside the plate an image is black (kept by SRCINVERT), a
-// mask and a layer white (kept by SRCAND).
+// over each other show side by side, `fill=spectrum` fills the plate with a chart of colours
+// instead of the one colour (hues across, dark to light down; no label; at most 194 colours, so it
+// fits an 8-bit colour table): the sample pictures whose colours the driver adjusts. Outside the
+// plate an image is black (kept by SRCINVERT), a mask and a layer white (kept by SRCAND).
 //
 // Ids are 1 to 65535 (resource ids), sizes 3 to 1024 pixels, colours RRGGBB in six hexadecimal
 // digits; a run holds at most kMaxRun ids, and no id may be listed twice in all the lists read.
@@ -36,6 +38,7 @@ struct ListedPicture {
     int bits = 0;                                        // bits per pixel of the image; 0: 24
     int maskBits = 0;                                    // of the mask; 0: 1 (black and white)
     bool layer = false;                                  // white outside the plate
+    bool spectrum = false;                               // the plate a chart of colours
     int plateX = 0, plateY = 0, plateW = 0, plateH = 0;  // plateW 0: the whole picture
     std::string where;                                   // "file:line"
 };

@@ -218,23 +218,23 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(DPE_PageNumPrintCover, "DPE_PageNumPrintCover", Plain)                                                        \
     ROWS(DPE_PageNumColor, "DPE_PageNumColor", Plain)                                                                  \
     ROWS(DPE_PageNumPosition, "DPE_PageNumPosition", Plain)                                                            \
-    ROWS(CPE_CP_Color, "CPE_CP_Color", Plain)                                                            \
-    ROWS(CPE_SS_Color, "CPE_SS_Color", Plain)                                                            \
-    ROWS(CPE_String, "CPE_String", CopyProtectText)                                                   \
-    ROWS(CPE_TextSize, "CPE_TextSize", Plain)                                                            \
-    ROWS(CPE_TextAngle, "CPE_TextAngle", Plain)                                                          \
-    ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain)                                                          \
-    ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain)                                                    \
-    ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern)                                    \
-    ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain)                                                           \
-    ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain)                                                    \
-    ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain)                                                           \
+    ROWS(CPE_CP_Color, "CPE_CP_Color", Plain)                                                                          \
+    ROWS(CPE_SS_Color, "CPE_SS_Color", Plain)                                                                          \
+    ROWS(CPE_String, "CPE_String", CopyProtectText)                                                                    \
+    ROWS(CPE_TextSize, "CPE_TextSize", Plain)                                                                          \
+    ROWS(CPE_TextAngle, "CPE_TextAngle", Plain)                                                                        \
+    ROWS(CPE_CP_Effect, "CPE_CP_Effect", Plain)                                                                        \
+    ROWS(CPE_CP_Placement, "CPE_CP_Placement", Plain)                                                                  \
+    ROWS(CPE_CP_Pattern, "CPE_CP_Pattern", CopyProtectEditPattern)                                                     \
+    ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain)                                                                         \
+    ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain)                                                                  \
+    ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain)                                                                         \
     NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                                  \
     NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                                  \
     NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                                    \
     NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                            \
     NO_ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject, OPTIONROW)                                      \
-    NO_ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType, OPTIONROW)                                 \
+    ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType)                                               \
     NO_ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack, OPTIONROW)                                                \
     ROWS(ColAdj_Screen, "ColAdj_Screen", Screen)                                                                       \
     NO_ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing, OPTIONROW)                                                \

@@ -74,7 +74,9 @@ TEST_F(PictureLibraryTest, EveryListedPictureIsThereAndPairsDrawOverABackground)
         DeleteDC(mem);
         testkit::Picture p = c.Pixels();
         EXPECT_EQ(p.At(0, 0), mask ? RGB(128, 128, 128) : RGB(0, 0, 0)) << "the cut corner";
-        EXPECT_EQ(p.At(r.width / 2, 1), colour) << "the plate, above its label";
+        if (!r.spectrum) {
+            EXPECT_EQ(p.At(r.width / 2, 1), colour) << "the plate, above its label";
+        }
         EXPECT_NE(p.At(r.width / 2, 0), RGB(128, 128, 128)) << "the rim";
         DeleteObject(image);
         if (mask) {

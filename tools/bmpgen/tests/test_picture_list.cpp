@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ TEST(PictureList, RefusesFaultyLinesWithPlaceAndReason)
         const char* reason;
     } cases[] = {
         {"192 193 32 40", "a line is IMAGE MASK"},
-        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N or at=X,Y,W,H"},
+        {"192 193 32 40 3A7BD5 extra", "an option is bits=N, maskbits=N, at=X,Y,W,H or fill=spectrum"},
         {"192 193 32 40 3A7BD5 maskbits=2", "maskbits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=16", "bits= is 1, 4, 8 or 24"},
         {"192 193 32 40 3A7BD5 bits=", "bits= is 1, 4, 8 or 24"},
@@ -174,6 +175,7 @@ TEST(PictureList, OptionsAndLayers)
     EXPECT_EQ(pictures[0].plateY, 120);
     EXPECT_EQ(pictures[0].plateW, 104);
     EXPECT_EQ(pictures[0].plateH, 12);
+    EXPECT_FALSE(pictures[0].spectrum);
     for (int k : {1, 2}) {
         EXPECT_EQ(pictures[k].image, 130 + k);
         EXPECT_EQ(pictures[k].mask, 0);
@@ -258,6 +260,36 @@ TEST_F(PictureFiles, GeneratorWritesDepthsAndPlates)
         const bool mask = c.id == 112 || c.id == 208;
         EXPECT_NE(r.Pixel(c.inside.x, c.inside.y), mask ? 0xFFFFFFu : c.outsideColour) << "the plate";
     }
+}
+
+// A chart of colours: an 8-bit picture whose plate holds many colours, dark at the top and light at
+// the bottom, with the usual rim and black outside.
+TEST_F(PictureFiles, GeneratorWritesAColourChart)
+{
+    std::vector<ListedPicture> parsed;
+    std::vector<std::string> errors;
+    bmpgen::ParsePictureList("485 486 64 48 808080 bits=8 fill=spectrum\n", "a.list", parsed, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_TRUE(parsed[0].spectrum);
+    const std::string list = Write("chart.list", "485 486 64 48 808080 bits=8 fill=spectrum\n");
+    const std::string cmd =
+        std::string(BMPGEN_PROGRAM) + " list " + dir_.string() + " " + (dir_ / "p.rc").string() + " " + list;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const ReadBack r = Read(dir_ / "pic_485.bmp");
+    ASSERT_EQ(r.bits, 8);
+    EXPECT_EQ(r.tableEntries, 256u);
+    std::set<uint32_t> colours;
+    for (int y = 1; y < 47; ++y) {
+        for (int x = 1; x < 63; ++x) {
+            colours.insert(r.Pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 150u);
+    auto light = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+    EXPECT_LT(light(r.Pixel(5, 2)), light(r.Pixel(5, 45))) << "dark at the top, light at the bottom";
+    EXPECT_EQ(r.Pixel(0, 0), 0x000000u) << "the cut corner";
+    EXPECT_NE(r.Pixel(2, 20), r.Pixel(60, 20)) << "hues across";
 }
 
 TEST_F(PictureFiles, GeneratorWritesEverythingOrNothing)

@@ -90,6 +90,25 @@ void ReadDlgEditText(HWND dialog, int id, LPWSTR text, int count)
     text[count - 1] = 0;
 }
 
+bool ReadDlgEditSigned(HWND dialog, int id, LONG* out)
+{
+    WCHAR text[65] = {};
+    ReadDlgEditText(dialog, id, text, 65);
+    const WCHAR* p = text;
+    const bool negative = *p == u'-';
+    p += negative ? 1 : 0;
+    LONG v = 0;
+    int digits = 0;
+    for (; *p >= u'0' && *p <= u'9' && digits < 9; ++p, ++digits) {
+        v = v * 10 + (*p - u'0');
+    }
+    if (digits == 0 || *p != 0) {
+        return false;
+    }
+    *out = negative ? -v : v;
+    return true;
+}
+
 SHORT ClampToShort(int64_t value) { return static_cast<SHORT>(std::clamp<int64_t>(value, -32768, 32767)); }
 
 int64_t ClampToRange(int64_t value, int64_t lower, int64_t upper)

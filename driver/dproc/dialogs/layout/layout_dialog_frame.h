@@ -34,6 +34,9 @@ BOOL LockLayoutDlg(HWND dialog, const UICONTEXT* ctx, const LONG* lockList);
 // The text of edit `id`, at most count - 1 characters, always terminated; empty when the control is
 // missing.
 void ReadDlgEditText(HWND dialog, int id, LPWSTR text, int count);
+// The text of edit `id` as a signed number: an optional minus and one to nine digits, nothing
+// else (at most 64 characters read). False, `out` untouched, for any other text.
+bool ReadDlgEditSigned(HWND dialog, int id, LONG* out);
 
 // A 64-bit result held in the range of a signed 16-bit field.
 SHORT ClampToShort(int64_t value);

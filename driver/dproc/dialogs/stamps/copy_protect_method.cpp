@@ -412,26 +412,6 @@ const ColourDialog kSsColour = {
 
 HWND g_colourToolWnd = nullptr;
 
-// The edit's text as a signed number: an optional minus and one to nine digits, nothing else.
-bool ReadSigned(HWND dialog, int edit, LONG* out)
-{
-    WCHAR text[65] = {};
-    ReadDlgEditText(dialog, edit, text, 65);
-    const WCHAR* p = text;
-    const bool negative = *p == u'-';
-    p += negative ? 1 : 0;
-    LONG v = 0;
-    int digits = 0;
-    for (; *p >= u'0' && *p <= u'9' && digits < 9; ++p, ++digits) {
-        v = v * 10 + (*p - u'0');
-    }
-    if (digits == 0 || *p != 0) {
-        return false;
-    }
-    *out = negative ? -v : v;
-    return true;
-}
-
 void ShowColourNumbers(HWND dialog, const ColourDialog& d, const OEMDEV& oem)
 {
     SelectOptionCombo(dialog, d.colourList, oem.*d.colour);
@@ -477,7 +457,7 @@ void BarMoved(HWND dialog, const ColourNumber& n, OEMDEV* oem)
     const LRESULT pos = SendDlgItemMessageW(dialog, n.bar, TBM_GETPOS, 0, 0);
     SendDlgItemMessageW(dialog, n.spin, UDM_SETPOS32, 0, pos);
     LONG v = 0;
-    if (ReadSigned(dialog, n.edit, &v) && v >= n.lower && v <= n.upper) {
+    if (ReadDlgEditSigned(dialog, n.edit, &v) && v >= n.lower && v <= n.upper) {
         oem->*n.field = static_cast<SHORT>(v);
     }
 }
@@ -490,7 +470,7 @@ void EditChanged(HWND dialog, const ColourNumber& n, OEMDEV* oem)
     ReadDlgEditText(dialog, n.edit, text, 65);
     TrimNumericEditText(dialog, n.edit, text, TRUE, FALSE);
     LONG v = 0;
-    if (ReadSigned(dialog, n.edit, &v) && v >= n.lower && v <= n.upper) {
+    if (ReadDlgEditSigned(dialog, n.edit, &v) && v >= n.lower && v <= n.upper) {
         oem->*n.field = static_cast<SHORT>(v);
         SendDlgItemMessageW(dialog, n.bar, TBM_SETPOS, TRUE, v);
     }
@@ -510,7 +490,7 @@ void ColourOk(HWND dialog, const ColourDialog& d, OEMDEV* oem)
     for (int i = 0; i < d.numberCount; ++i) {
         const ColourNumber& n = d.numbers[i];
         LONG v = 0;
-        if (!ReadSigned(dialog, n.edit, &v) || v < n.lower || v > n.upper) {
+        if (!ReadDlgEditSigned(dialog, n.edit, &v) || v < n.lower || v > n.upper) {
             SetFocusToDlgItem(dialog, n.edit);
             return;
         }
