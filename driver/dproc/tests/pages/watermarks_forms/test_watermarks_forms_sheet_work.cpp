@@ -1,0 +1,260 @@
+// The Watermarks/Forms page in the real document sheet, on driver folders of their own: what it
+// keeps in the sheet's work area for its dialogs (the TrueType faces, the white custom colours, the
+// watermark picture), a header/footer the model's rules restrict, the Edit button of a user who may
+// not administer the printer, and the deletion of a form kept on the device.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/dialogs/watermark/watermark_ids.h"
+#include "dproc/dialogs/watermark/watermark_launchers.h"
+#include "dproc/dialogs/watermark/watermark_sets.h"
+#include "dproc/exports.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
+#include "dproc/sheet/font_name_list.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/texts/watermark_lists.h"
+#include "testsupport/sample_model_edits.h"
+#include "testsupport/sheet_session.h"
+#include "vpdc/vpdc.h"
+
+namespace {
+
+using sheettest::SheetKind;
+
+constexpr int kPage = IDD_WATERMARKS_FORMS_PAGE;
+constexpr int kBasicPage = 100;
+
+bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+
+// ---------------------------------------------------------------- the sheet's work area
+
+class WOSheetWorkTest : public sheettest::SheetSessionTest {};
+
+// The page fills the sheet's faces (TrueType faces of the display only, none vertical or of the
+// device), makes the 16 custom colours white and keeps the watermark picture; the watermark dialog
+// lists those faces; the sheet's end frees both.
+TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
+{
+    RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+        HWND page = s.Page(kPage);
+        ASSERT_NE(page, nullptr);
+        SHEETWORK* work = GetSheetWork(GetDlgUIContext(page));
+        ASSERT_NE(work, nullptr);
+        EXPECT_NE(work->pWMarkView, nullptr);
+        for (COLORREF c : work->aCustColors) {
+            EXPECT_EQ(c, RGB(255, 255, 255));
+        }
+        ASSERT_NE(work->pFontNames, nullptr);
+        std::vector<std::u16string> faces;
+        for (const FONTNAMENODE* n = work->pFontNames->pFirst; n; n = n->pNext) {
+            faces.emplace_back(n->szFace);
+            EXPECT_TRUE(n->szFace[0] != u'@' && n->szFace[0] != u'&' && n->szFace[0] != u'$') << testkit::U8(faces.back());
+        }
+        EXPECT_NE(std::find(faces.begin(), faces.end(), u"Arial"), faces.end());
+        // The watermark dialog's face list is the sheet's.
+        ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+        s.Ui().AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+            HWND combo = GetDlgItem(d, IDC_WATERMARK_FONT);
+            EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(faces.size()));
+            for (const std::u16string& face : faces) {
+                EXPECT_NE(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(face.c_str())),
+                          CB_ERR);
+            }
+            s.Ui().Press(VK_ESCAPE);
+        });
+        EXPECT_TRUE(s.Ui().Click(page, IDC_WO_WMARK_EDIT));
+        EXPECT_NE(work->pWMarkView, nullptr) << "the dialog leaves the sheet's picture";
+    });
+}
+
+// ---------------------------------------------------------------- rules and rights
+
+// The sample model with a rule that restricts the header/footer (while one copy is printed, as
+// the sheet starts).
+class WORulesTest : public sheettest::SheetSessionTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpOnModel("wo_rules_driver", [](const std::string& vpd) {
+            sampletest::WriteSampleModel({}, vpd);
+            vpdc::CompileResult rules = vpdc::CompileText("container rules\nversion \"7\"\n"
+                                                          "rule control\n    target HeaderFooter\n"
+                                                          "    if Copies 1 eq\n    expr 0 end\n"
+                                                          "    action guard\n    action restrict\n    action tip 66\n",
+                                                          "rules.vpds");
+            ASSERT_TRUE(rules.errors.empty()) << rules.errors[0].Text();
+            testkit::WriteFileBytes(vpd.substr(0, vpd.rfind('/')) + "/ZUNTAR_C.VPD",
+                                    std::string(rules.bytes.begin(), rules.bytes.end()));
+        }));
+    }
+};
+
+// The restricted header/footer: its check and preset list stay disabled; its detail button follows
+// the stored switch.
+TEST_F(WORulesTest, ARestrictedHeaderFooterKeepsOnlyItsDetailButton)
+{
+    for (BYTE on : {0, 1}) {
+        SCOPED_TRACE(on);
+        RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kBasicPage);
+            ASSERT_NE(page, nullptr);
+            GetSheetOEMDev(GetDlgUIContext(page))->bHeadFooter = on;
+            page = s.Page(kPage);
+            ASSERT_NE(page, nullptr);
+            EXPECT_FALSE(Enabled(page, IDC_WO_HEADER_FOOTER));
+            EXPECT_FALSE(Enabled(page, IDC_WO_HF_PRESET));
+            EXPECT_EQ(Enabled(page, IDC_WO_HF_DETAIL), on == 1);
+            EXPECT_FALSE(s.Ui().Click(page, IDC_WO_HEADER_FOOTER)) << "a disabled check takes no click";
+            EXPECT_EQ(GetSheetOEMDev(GetDlgUIContext(page))->bHeadFooter, on);
+        });
+    }
+}
+
+class WORightsTest : public sheettest::SheetSessionTest {};
+
+// The watermark Edit button: a user who may not administer the printer is kept from the shared
+// watermarks beyond the built-in ones only; an administrator from none.
+TEST_F(WORightsTest, EditOfSharedWatermarksNeedsTheAdministrator)
+{
+    // As the administrator: the built-in watermarks and one more shared.
+    std::vector<WMINFO> shared;
+    for (const WMINFO* w = GetDefaultWatermarks(); w && w->szWmkTitle[0] && shared.size() < kDefaultWatermarks; ++w) {
+        shared.push_back(*w);
+    }
+    const size_t builtIn = shared.size();
+    ASSERT_GT(builtIn, 0u);
+    WMINFO extra = shared[0];
+    std::memset(extra.szKey, 0, sizeof extra.szKey);
+    std::memset(extra.szWmkTitle, 0, sizeof extra.szWmkTitle);
+    std::u16string(u"SHARED EXTRA").copy(extra.szWmkTitle, 12);
+    shared.push_back(extra);
+    ASSERT_TRUE(SetPublicWMarkList(kPrinter, shared.data(), static_cast<DWORD>(shared.size())));
+    const struct {
+        bool admin;
+        size_t row;
+        bool enabled;
+    } cases[] = {
+        {false, 0, true}, {false, builtIn - 1, true}, {false, builtIn, false}, {true, builtIn, true}, {true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.admin ? "administrator" : "user") + ", row " + std::to_string(c.row));
+        ASSERT_TRUE(testkit::SwitchUser(c.admin ? "admin" : "plain", c.admin));
+        RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kPage);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+            HWND list = GetDlgItem(page, IDC_WO_WMARK_LIST);
+            ASSERT_GT(SendMessageW(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(builtIn));
+            ASSERT_TRUE(s.Ui().Select(list, static_cast<int>(c.row)));
+            EXPECT_EQ(Enabled(page, IDC_WO_WMARK_EDIT), c.enabled);
+        });
+    }
+}
+
+// ---------------------------------------------------------------- forms on the device
+
+const sampletest::Edits kDeviceOverlayModel = {
+    {"Overlay                 \"SoftOverlay\"", "Overlay                 \"DeviceOverlay\""},
+    {"OvlForm_Location records Option148 default=OvlLocal", "OvlForm_Location records Option148 default=OvlDevice"},
+};
+
+class WODeviceFormsTest : public sheettest::SheetSessionTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpOnModel("wo_device_forms_driver", [](const std::string& vpd) {
+            sampletest::WriteSampleModel(kDeviceOverlayModel, vpd);
+        }));
+        DWORD needed = 0;
+        GetPrinterDriverW(printer_, nullptr, 1, nullptr, 0, &needed);
+        std::vector<BYTE> driver(needed);
+        ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, driver.data(), needed, &needed));
+        key_ = std::u16string(u"Software\\VORANTHEX\\") + reinterpret_cast<DRIVER_INFO_1W*>(driver.data())->pName +
+               u"\\" + kPrinter;
+    }
+    // The user's stored device forms, "id,name,kind" each ("FormCount" entries "Form1"...).
+    std::vector<std::u16string> Stored()
+    {
+        std::vector<std::u16string> entries;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            return entries;
+        }
+        DWORD count = 0;
+        DWORD size = sizeof count;
+        RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+        for (DWORD i = 1; i <= count && i < 100; ++i) {
+            WCHAR text[200] = {};
+            size = sizeof text - sizeof(WCHAR);
+            const std::u16string name = u"Form" + testkit::W(std::to_string(i));
+            RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+            entries.emplace_back(text);
+        }
+        RegCloseKey(key);
+        return entries;
+    }
+    void Store(const std::vector<std::u16string>& entries)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::u16string name = u"Form" + testkit::W(std::to_string(i + 1));
+            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
+                           static_cast<DWORD>((entries[i].size() + 1) * sizeof(WCHAR)));
+        }
+        const DWORD count = static_cast<DWORD>(entries.size());
+        RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+        RegCloseKey(key);
+    }
+    std::u16string key_;
+};
+
+// Delete asks first with the form's id and name; No keeps the row; Yes takes the form out of the
+// driver's list only: its node stays in the sheet's device list, no longer taken, and the store
+// keeps the other form.
+TEST_F(WODeviceFormsTest, DeleteClearsTheTakenFlagOnly)
+{
+    Store({u"FORM-A,Letterhead,1", u"FORM-C,Invoice,1"});
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kPage);
+            ASSERT_NE(page, nullptr);
+            SHEETWORK* work = GetSheetWork(GetDlgUIContext(page));
+            ASSERT_TRUE(work && work->pOvlForms && work->pOvlForms->pDevOvls);
+            HWND list = GetDlgItem(page, IDC_WO_FORM_LIST);
+            ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+            ASSERT_TRUE(s.Ui().Select(list, 0));
+            for (int answer : {IDNO, IDYES}) {
+                SCOPED_TRACE(answer);
+                s.Ui().Forget();
+                s.Ui().AnswerMessageBox(u"FORM-A", answer);
+                ASSERT_TRUE(s.Ui().Click(page, IDC_WO_FORM_DELETE));
+                const auto boxes = s.Ui().MessageBoxes();
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_NE(boxes[0].text.find(u"Letterhead"), std::u16string::npos) << testkit::U8(boxes[0].text);
+                EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), answer == IDNO ? 2 : 1);
+            }
+            const DevOvlNode* a = GetDevOvlListHead(work->pOvlForms->pDevOvls);
+            ASSERT_NE(a, nullptr);
+            EXPECT_STREQ(a->szId, "FORM-A") << "the node stays in the device list";
+            EXPECT_EQ(a->bTaken, 0);
+            ASSERT_NE(a->pNext, nullptr);
+            EXPECT_EQ(a->pNext->bTaken, 1);
+            EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(r.result, IDOK);
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
+    EXPECT_STREQ(oem.szOvlFname_PS, "FORM-C");
+    EXPECT_EQ(Stored(), (std::vector<std::u16string>{u"FORM-C,Invoice,1"}));
+}
+
+}  // namespace
