@@ -145,9 +145,9 @@ struct SHEETWORK {
     BYTE byReserved491[389];
     // The Watermarks/Forms page's watermark picture, the TrueType faces of the font pickers and the
     // colour chooser's custom colours: made when that page starts, shared with its dialogs.
-    WMARKVIEW* pWMarkView;      // null: the page is not open
-    FONTNAMELIST* pFontNames;   // null: not built yet
-    COLORREF aCustColors[16];   // white when the page starts
+    WMARKVIEW* pWMarkView;       // null: the page is not open
+    FONTNAMELIST* pFontNames;    // null: not built yet
+    COLORREF aCustColors[16];    // white when the page starts
     OvlFormList* pOvlForms;      // the sheet's overlay forms (null: none)
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)

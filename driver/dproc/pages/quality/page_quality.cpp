@@ -289,11 +289,6 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
                std::function<void()> reset)
 {
     const UICONTEXT* ctx = ContextOf(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
     SettingChange change;
     change.page = page;
     change.pageId = IDD_QUALITY_PAGE;
@@ -303,8 +298,7 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
     change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
     change.reset = std::move(reset);
     change.refresh = [page, ctx] { RefreshQualityControls(page, ctx); };
-    ApplySettingChange(change);
-    return std::memcmp(&before, oem, sizeof before) != 0;
+    return ApplySettingChangeCompared(change);
 }
 
 void OnColorRadio(HWND page, int clicked, OEMDEV& oem)

@@ -33,8 +33,8 @@
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
-#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
@@ -573,14 +573,9 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
 // ---------------------------------------------------------------- changes
 
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
-               std::function<void()> reset, bool invalidate = true)
+               std::function<void()> reset)
 {
     const UICONTEXT* ctx = ContextOf(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
     SettingChange change;
     change.page = page;
     change.pageId = IDD_WATERMARKS_FORMS_PAGE;
@@ -590,9 +585,7 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
     change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
     change.reset = std::move(reset);
     change.refresh = [page, ctx] { RefreshWOPageCtrls(page, ctx); };
-    ApplySettingChange(change);
-    (void)invalidate;
-    return std::memcmp(&before, oem, sizeof before) != 0;
+    return ApplySettingChangeCompared(change);
 }
 
 struct CheckDef {

@@ -52,7 +52,8 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
         std::vector<std::u16string> faces;
         for (const FONTNAMENODE* n = work->pFontNames->pFirst; n; n = n->pNext) {
             faces.emplace_back(n->szFace);
-            EXPECT_TRUE(n->szFace[0] != u'@' && n->szFace[0] != u'&' && n->szFace[0] != u'$') << testkit::U8(faces.back());
+            EXPECT_TRUE(n->szFace[0] != u'@' && n->szFace[0] != u'&' && n->szFace[0] != u'$')
+                << testkit::U8(faces.back());
         }
         EXPECT_NE(std::find(faces.begin(), faces.end(), u"Arial"), faces.end());
         // The watermark dialog's face list is the sheet's.
