@@ -173,10 +173,11 @@ DialogState g_state;
 // keeps its own, made white by the Watermarks/Forms page).
 COLORREF g_customColours[16];
 
-COLORREF* CustomColours(HWND dialog)
+// The work area is packed: its colours are copied through an aligned array.
+BYTE* CustomColoursOf(HWND dialog)
 {
     SHEETWORK* work = GetSheetWork(GetDlgUIContext(dialog));
-    return work ? work->aCustColors : g_customColours;
+    return work ? reinterpret_cast<BYTE*>(work->aCustColors) : reinterpret_cast<BYTE*>(g_customColours);
 }
 
 // The colour chooser for "WM_ColorSetting", starting from the current colour: the chosen colour
@@ -184,8 +185,10 @@ COLORREF* CustomColours(HWND dialog)
 bool PickColour(HWND dialog, COLORREF current, COLORREF* out)
 {
     const COLORREF plain = current & 0xFFFFFF;
-    COLORREF* custom = CustomColours(dialog);
-    if (std::find(custom, custom + 16, plain) == custom + 16) {
+    BYTE* kept = CustomColoursOf(dialog);
+    COLORREF custom[16];
+    std::memcpy(custom, kept, sizeof custom);
+    if (std::find(std::begin(custom), std::end(custom), plain) == std::end(custom)) {
         custom[0] = plain;
     }
     CHOOSECOLORW cc{};
@@ -194,7 +197,9 @@ bool PickColour(HWND dialog, COLORREF current, COLORREF* out)
     cc.rgbResult = plain;
     cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&cc)) {
+    const BOOL chosen = ChooseColorW(&cc);
+    std::memcpy(kept, custom, sizeof custom);
+    if (!chosen) {
         return false;
     }
     *out = (cc.rgbResult & 0xFFFFFF) | 0xFF000000;

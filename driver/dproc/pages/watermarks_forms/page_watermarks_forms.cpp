@@ -557,7 +557,9 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
     SHEETWORK* work = GetSheetWork(ctx);
     if (work) {
         GetSheetFontList(work, page);
-        std::fill(std::begin(work->aCustColors), std::end(work->aCustColors), RGB(255, 255, 255));
+        COLORREF white[sizeof work->aCustColors / sizeof(COLORREF)];
+        std::fill(std::begin(white), std::end(white), RGB(255, 255, 255));
+        std::memcpy(work->aCustColors, white, sizeof white);
         if (!work->pWMarkView) {
             work->pWMarkView = AllocWMarkView();
         }

@@ -44,13 +44,17 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
         ASSERT_NE(page, nullptr);
         SHEETWORK* work = GetSheetWork(GetDlgUIContext(page));
         ASSERT_NE(work, nullptr);
-        EXPECT_NE(work->pWMarkView, nullptr);
-        for (COLORREF c : work->aCustColors) {
+        // The work area is packed: its fields are read as values.
+        EXPECT_TRUE(work->pWMarkView != nullptr);
+        COLORREF colours[16];
+        std::memcpy(colours, work->aCustColors, sizeof colours);
+        for (COLORREF c : colours) {
             EXPECT_EQ(c, RGB(255, 255, 255));
         }
-        ASSERT_NE(work->pFontNames, nullptr);
+        const FONTNAMELIST* fonts = work->pFontNames;
+        ASSERT_NE(fonts, nullptr);
         std::vector<std::u16string> faces;
-        for (const FONTNAMENODE* n = work->pFontNames->pFirst; n; n = n->pNext) {
+        for (const FONTNAMENODE* n = fonts->pFirst; n; n = n->pNext) {
             faces.emplace_back(n->szFace);
             EXPECT_TRUE(n->szFace[0] != u'@' && n->szFace[0] != u'&' && n->szFace[0] != u'$')
                 << testkit::U8(faces.back());
@@ -69,7 +73,7 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
             s.Ui().Press(VK_ESCAPE);
         });
         EXPECT_TRUE(s.Ui().Click(page, IDC_WO_WMARK_EDIT));
-        EXPECT_NE(work->pWMarkView, nullptr) << "the dialog leaves the sheet's picture";
+        EXPECT_TRUE(work->pWMarkView != nullptr) << "the dialog leaves the sheet's picture";
     });
 }
 
@@ -151,7 +155,12 @@ TEST_F(WORightsTest, EditOfSharedWatermarksNeedsTheAdministrator)
             ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
             HWND list = GetDlgItem(page, IDC_WO_WMARK_LIST);
             ASSERT_GT(SendMessageW(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(builtIn));
-            ASSERT_TRUE(s.Ui().Select(list, static_cast<int>(c.row)));
+            // The first row clicked, then down with the arrow key to the row.
+            ASSERT_TRUE(s.Ui().Select(list, 0));
+            for (size_t i = 0; i < c.row; ++i) {
+                s.Ui().Press(VK_DOWN);
+            }
+            ASSERT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), static_cast<LRESULT>(c.row));
             EXPECT_EQ(Enabled(page, IDC_WO_WMARK_EDIT), c.enabled);
         });
     }
@@ -232,6 +241,7 @@ TEST_F(WODeviceFormsTest, DeleteClearsTheTakenFlagOnly)
             ASSERT_TRUE(work && work->pOvlForms && work->pOvlForms->pDevOvls);
             HWND list = GetDlgItem(page, IDC_WO_FORM_LIST);
             ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_WO_OVERLAY)) << "the list takes a choice with the overlay on";
             ASSERT_TRUE(s.Ui().Select(list, 0));
             for (int answer : {IDNO, IDYES}) {
                 SCOPED_TRACE(answer);
