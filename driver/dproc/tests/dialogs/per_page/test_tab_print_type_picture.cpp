@@ -58,6 +58,16 @@ TEST_F(TabPrintTypePictureTest, BlankAndPrintedRows)
         EXPECT_EQ(at.right - at.left, 19) << "16 pixels wide, times 1.2";
         EXPECT_EQ(at.bottom - at.top, 15) << "13 pixels of text, times 1.2";
     }
+    // Both side by side, for the eye.
+    testkit::Canvas canvas(80, 40);
+    RECT all{0, 0, 80, 40};
+    FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ISPERPAGE blank{};
+    ISPERPAGE printed{};
+    printed.nPrintType = 1;
+    DrawTabPrintTypePicture(canvas.dc(), &blank, 10, 10, 16);
+    DrawTabPrintTypePicture(canvas.dc(), &printed, 45, 10, 16);
+    EXPECT_FALSE(testkit::SavePicture(canvas.dc(), "per_page", "tab_text_print_type").empty());
 }
 
 // Without a text height nothing is drawn.

@@ -14,9 +14,12 @@
 #include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "dproc/texts/watermark_lists.h"
+#include "testkit/pictures.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 #include "vpdc/vpdc.h"
@@ -74,6 +77,57 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
         });
         EXPECT_TRUE(s.Ui().Click(page, IDC_WO_WMARK_EDIT));
         EXPECT_TRUE(work->pWMarkView != nullptr) << "the dialog leaves the sheet's picture";
+    });
+}
+
+// The page's preview as the page draws its item into a canvas of the item's size.
+testkit::Picture Preview(HWND page)
+{
+    HWND preview = GetDlgItem(page, IDC_PAGE_PREVIEW);
+    RECT rect{};
+    GetClientRect(preview, &rect);
+    testkit::Canvas canvas(rect.right, rect.bottom);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = IDC_PAGE_PREVIEW;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = preview;
+    item.hDC = canvas.dc();
+    item.rcItem = rect;
+    SendMessageW(page, WM_DRAWITEM, IDC_PAGE_PREVIEW, reinterpret_cast<LPARAM>(&item));
+    return canvas.Pixels();
+}
+
+// The preview follows the chosen watermark: each choice (another angle, position or frame) draws
+// another picture, the same choice again the same picture, and the watermark off none of them.
+TEST_F(WOSheetWorkTest, ThePreviewShowsTheChosenWatermark)
+{
+    RunSheet(SheetKind::Document, [&](sheettest::SheetSession& s) {
+        HWND page = s.Page(kPage);
+        ASSERT_NE(page, nullptr);
+        const testkit::Picture off = Preview(page);
+        ASSERT_GT(off.width, 0);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+        HWND list = GetDlgItem(page, IDC_WO_WMARK_LIST);
+        std::vector<testkit::Picture> seen;
+        for (const char16_t* title : {u"DRAFT", u"COPY", u"DO NOT COPY", u"DRAFT"}) {
+            SCOPED_TRACE(testkit::U8(title));
+            const LRESULT at =
+                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(title));
+            ASSERT_GE(at, 0);
+            ASSERT_TRUE(s.Ui().Select(list, 0));
+            for (LRESULT i = 0; i < at; ++i) {
+                s.Ui().Press(VK_DOWN);
+            }
+            ASSERT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), at);
+            seen.push_back(Preview(page));
+            EXPECT_FALSE(seen.back() == off);
+        }
+        EXPECT_FALSE(seen[0] == seen[1]);
+        EXPECT_FALSE(seen[1] == seen[2]);
+        EXPECT_TRUE(seen[3] == seen[0]);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+        EXPECT_TRUE(Preview(page) == off);
     });
 }
 
@@ -180,49 +234,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetUpOnModel("wo_device_forms_driver", [](const std::string& vpd) {
             sampletest::WriteSampleModel(kDeviceOverlayModel, vpd);
         }));
-        DWORD needed = 0;
-        GetPrinterDriverW(printer_, nullptr, 1, nullptr, 0, &needed);
-        std::vector<BYTE> driver(needed);
-        ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, driver.data(), needed, &needed));
-        key_ = std::u16string(u"Software\\VORANTHEX\\") + reinterpret_cast<DRIVER_INFO_1W*>(driver.data())->pName +
-               u"\\" + kPrinter;
+        key_ = ovltest::UserFormsKey(printer_, kPrinter);
+        ASSERT_FALSE(key_.empty());
     }
-    // The user's stored device forms, "id,name,kind" each ("FormCount" entries "Form1"...).
-    std::vector<std::u16string> Stored()
-    {
-        std::vector<std::u16string> entries;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return entries;
-        }
-        DWORD count = 0;
-        DWORD size = sizeof count;
-        RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-        for (DWORD i = 1; i <= count && i < 100; ++i) {
-            WCHAR text[200] = {};
-            size = sizeof text - sizeof(WCHAR);
-            const std::u16string name = u"Form" + testkit::W(std::to_string(i));
-            RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-            entries.emplace_back(text);
-        }
-        RegCloseKey(key);
-        return entries;
-    }
-    void Store(const std::vector<std::u16string>& entries)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(
-            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const std::u16string name = u"Form" + testkit::W(std::to_string(i + 1));
-            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
-                           static_cast<DWORD>((entries[i].size() + 1) * sizeof(WCHAR)));
-        }
-        const DWORD count = static_cast<DWORD>(entries.size());
-        RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
-        RegCloseKey(key);
-    }
+    void Store(const std::vector<std::u16string>& entries) { ASSERT_TRUE(ovltest::StoreForms(key_, entries)); }
+    std::vector<std::u16string> Stored() { return ovltest::StoredForms(key_); }
     std::u16string key_;
 };
 
