@@ -63,9 +63,14 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
                 << testkit::U8(faces.back());
         }
         EXPECT_NE(std::find(faces.begin(), faces.end(), u"Arial"), faces.end());
-        // The watermark dialog's face list is the sheet's.
+        // The watermark dialog's face list is the sheet's, and its colour chooser keeps the sheet's
+        // custom colours: the watermark's colour goes to the first, which outlives the dialog.
         ASSERT_TRUE(s.Ui().Click(page, IDC_WO_WATERMARK));
+        const COLORREF before = GetSheetOEMDev(GetDlgUIContext(page))->WmkInfo.crColor & 0xFFFFFF;
+        ASSERT_NE(before, RGB(255, 255, 255));
         s.Ui().AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+            s.Ui().AnswerChooseColor(RGB(10, 20, 30));
+            EXPECT_TRUE(s.Ui().Choose(d, IDC_WATERMARK_COLOR, 7));
             HWND combo = GetDlgItem(d, IDC_WATERMARK_FONT);
             EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(faces.size()));
             for (const std::u16string& face : faces) {
@@ -77,6 +82,11 @@ TEST_F(WOSheetWorkTest, FacesColoursAndPictureForTheDialogs)
         });
         EXPECT_TRUE(s.Ui().Click(page, IDC_WO_WMARK_EDIT));
         EXPECT_TRUE(work->pWMarkView != nullptr) << "the dialog leaves the sheet's picture";
+        std::memcpy(colours, work->aCustColors, sizeof colours);
+        EXPECT_EQ(colours[0], before);
+        for (int i = 1; i < 16; ++i) {
+            EXPECT_EQ(colours[i], RGB(255, 255, 255)) << i;
+        }
     });
 }
 
