@@ -52,6 +52,8 @@ struct OvlFormList;
 struct EASYSETLIST;
 struct SubDlgBackups;
 struct PaperOptLists;
+struct WMARKVIEW;
+struct FONTNAMELIST;
 
 // The preview hold slots: while a page evaluates the constraints of a setting it has just changed
 // (a message box may let the preview repaint), the slot of that setting holds its old value and the
@@ -140,7 +142,12 @@ struct SHEETWORK {
     CHAR szLastPassphrase[21];  // the passphrase as last shown or stored (secret)
     LONG bSkipAcquire;          // set at apply: the next activation does not ask the device
     LONG bCredChecked;          // the pages' credential check has run (it warns once per sheet)
-    BYTE byReserved491[469];
+    BYTE byReserved491[389];
+    // The Watermarks/Forms page's watermark picture, the TrueType faces of the font pickers and the
+    // colour chooser's custom colours: made when that page starts, shared with its dialogs.
+    WMARKVIEW* pWMarkView;       // null: the page is not open
+    FONTNAMELIST* pFontNames;    // null: not built yet
+    COLORREF aCustColors[16];    // white when the page starts
     OvlFormList* pOvlForms;      // the sheet's overlay forms (null: none)
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
@@ -252,6 +259,8 @@ static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nE
 static_assert(sizeof(RESPROFLIST) == 12 && offsetof(SHEETWORK, pRGBSrcProfList) == 2601 &&
               offsetof(SHEETWORK, EditProfLists) == 2637 && offsetof(SHEETWORK, DevProfLists) == 2673);
 static_assert(offsetof(SHEETWORK, nDateTimeFormatTarget) == 2709 && offsetof(SHEETWORK, nStartNumberTarget) == 2710);
+static_assert(offsetof(SHEETWORK, pWMarkView) == 880 && offsetof(SHEETWORK, pFontNames) == 888 &&
+              offsetof(SHEETWORK, aCustColors) == 896);
 static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968 &&
               offsetof(SHEETWORK, pDlgBackups) == 976);
 static_assert(offsetof(SHEETWORK, pPaperLists) == 195 && offsetof(SHEETWORK, dwDlgMode) == 203 &&

@@ -10,6 +10,7 @@
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
@@ -122,4 +123,5 @@ void FreeSheetLists(const UICONTEXT* ctx)
     work->pOvlForms = nullptr;
     FreeSheetWMarks(work);
     FreeSheetProfLists(work);
+    FreeSheetFontList(work);
 }

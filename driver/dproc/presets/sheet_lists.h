@@ -33,5 +33,6 @@ void LoadSheetLists(const UICONTEXT* ctx);
 // settings' credentials as the user's stored ones: FALSE when storing the credentials or a needed
 // watermark write failed (FALSE for null).
 BOOL SaveSheetLists(const UICONTEXT* ctx);
-// Frees every per-page list and empties the slots; bCredLoaded stays as it is.
+// Frees every per-page list and empties the slots, and the sheet's font list; bCredLoaded stays as
+// it is.
 void FreeSheetLists(const UICONTEXT* ctx);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/model/vpd_items.h"
+#include "common/sheet/sheet_instance.h"
 
 namespace {
 
@@ -86,5 +87,51 @@ void FontNameList_Destroy(FONTNAMELIST* list, UINT flags)
 {
     if (list && list->ops) {
         list->ops->destroy(list, flags);
+    }
+}
+
+int CALLBACK EnumTTFontProc(const LOGFONTW* lf, const TEXTMETRICW*, DWORD fontType, LPARAM list)
+{
+    if (!lf || !(fontType & TRUETYPE_FONTTYPE) || (fontType & DEVICE_FONTTYPE)) {
+        return 1;
+    }
+    const WCHAR first = lf->lfFaceName[0];
+    if (first == u'@' || first == u'&' || first == u'$') {
+        return 1;
+    }
+    // The enumeration hands an ENUMLOGFONTW: the full name follows the LOGFONTW.
+    const auto* elf = reinterpret_cast<const ENUMLOGFONTW*>(lf);
+    WCHAR full[LF_FULLFACESIZE];
+    CopyWideCut(full, LF_FULLFACESIZE, elf->elfFullName);
+    FontNameList_Add(reinterpret_cast<FONTNAMELIST*>(list), full[0] ? full : lf->lfFaceName, lf);
+    return 1;
+}
+
+FONTNAMELIST* GetSheetFontList(SHEETWORK* work, HWND window)
+{
+    if (!work) {
+        return nullptr;
+    }
+    if (!work->pFontNames) {
+        work->pFontNames = FontNameList_Create();
+        AddTTFontFaces(work->pFontNames, window);
+    }
+    return work->pFontNames;
+}
+
+void AddTTFontFaces(FONTNAMELIST* list, HWND window)
+{
+    HDC dc = list ? GetDC(window) : nullptr;
+    if (dc) {
+        EnumFontFamiliesW(dc, nullptr, EnumTTFontProc, reinterpret_cast<LPARAM>(list));
+        ReleaseDC(window, dc);
+    }
+}
+
+void FreeSheetFontList(SHEETWORK* work)
+{
+    if (work && work->pFontNames) {
+        FontNameList_Destroy(work->pFontNames, 1);
+        work->pFontNames = nullptr;
     }
 }

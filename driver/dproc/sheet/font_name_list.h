@@ -12,6 +12,7 @@ struct FONTNAMENODE {
 };
 
 struct FONTNAMELIST;
+struct SHEETWORK;
 
 // The list's one operation: free every node, and the list itself when bit 0 of `flags` is set.
 struct FONTNAMELISTOPS {
@@ -35,3 +36,15 @@ void FontNameList_Clear(FONTNAMELIST* list);
 // Frees every node, and the list itself when bit 0 of `flags` is set (through the list's
 // operation).
 void FontNameList_Destroy(FONTNAMELIST* list, UINT flags);
+
+// The enumeration step of EnumFontFamiliesW for the font pickers: adds the face (its full name, with
+// its LOGFONTW) to the FONTNAMELIST in `list` when it is a TrueType face, not one of the device's, and
+// its name begins with none of "@", "&" and "$". Always goes on.
+int CALLBACK EnumTTFontProc(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD fontType, LPARAM list);
+// Adds the faces of the font families of `window`'s DC that EnumTTFontProc takes.
+void AddTTFontFaces(FONTNAMELIST* list, HWND window);
+// The sheet's font list: made and filled from the font families of `window`'s DC when the sheet has
+// none yet. Null without a work area or when memory is short.
+FONTNAMELIST* GetSheetFontList(SHEETWORK* work, HWND window);
+// Destroys the sheet's font list (nodes and list) and clears its pointer.
+void FreeSheetFontList(SHEETWORK* work);

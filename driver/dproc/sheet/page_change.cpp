@@ -126,3 +126,15 @@ LONG ApplySettingChange(const SettingChange& c)
     }
     return result;
 }
+
+bool ApplySettingChangeCompared(const SettingChange& change)
+{
+    const UICONTEXT* ctx = GetWindowLongPtrW(change.page, DWLP_USER) ? GetDlgUIContext(change.page) : nullptr;
+    const OEMDEV* oem = ctx ? GetSheetOEMDev(ctx) : nullptr;
+    if (!oem) {
+        return false;
+    }
+    const OEMDEV before = *oem;
+    ApplySettingChange(change);
+    return std::memcmp(&before, oem, sizeof before) != 0;
+}

@@ -61,3 +61,6 @@ BOOL TakeSubDialogResult(HWND page, INT_PTR result);
 // Runs the protocol: the constraint evaluation's result (CST_DONE, CST_REFUSED, CST_DECLINED, ...);
 // CST_NONE, with nothing written, when the page has no context or its sheet no settings.
 LONG ApplySettingChange(const SettingChange& change);
+// ApplySettingChange, and whether the settings of the page's sheet (OEMDEV) came out of it other
+// than they went in (the page is then marked changed by its caller). False without settings.
+bool ApplySettingChangeCompared(const SettingChange& change);

@@ -464,12 +464,17 @@ BOOL PaintPageLogo(const PageDef& def, HWND page)
     if (def.chain == PageChain::Version) {
         return PaintVersionPage(page);
     }
+    return PaintPageLogoOfKind(page, kLogoKindPage);
+}
+
+BOOL PaintPageLogoOfKind(HWND page, WORD kind)
+{
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(page, &ps);
     if (auto draw = GetDevProcFn<DrawLogoImageFn>(DPS_DrawLogoImage)) {
         RECT client{};
         GetClientRect(page, &client);
-        draw(dc, page, &client, kLogoKindPage);
+        draw(dc, page, &client, kind);
     }
     EndPaint(page, &ps);
     return TRUE;

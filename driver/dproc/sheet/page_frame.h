@@ -113,6 +113,9 @@ void DrawItemFocusIfDue(const DRAWITEMSTRUCT* item);
 // WM_PAINT: ZUNTAR_D's logo (DrawLogoImage, kind 1; the Version page: DrawLogoVersionTab) when
 // bound, else nothing but the background. TRUE.
 BOOL PaintPageLogo(const PageDef& def, HWND page);
+// WM_PAINT of a page whose logo ZUNTAR_D draws as the logo of `kind` (DrawLogoImage's last argument).
+// TRUE.
+BOOL PaintPageLogoOfKind(HWND page, WORD kind);
 // WM_HELP and WM_CONTEXTMENU through the driver's help with the page's help-id map.
 void ShowPageHelp(const PageDef& def, UINT message, WPARAM wParam, LPARAM lParam);
 // Disables every control of the page's lock list when the user may not change the page's

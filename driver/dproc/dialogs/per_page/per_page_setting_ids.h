@@ -54,4 +54,8 @@
 #define IDB_PPS_TAB_SHEET_MASK 1016
 #define IDB_PPS_TAB_SHEET 1019
 
+/* Pictures of the tab text preview beside the tab count: the row's tab sheet printed, or blank */
+#define IDB_PPS_TAB_TEXT_PRINTED 462
+#define IDB_PPS_TAB_TEXT_BLANK 6077
+
 #endif

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "dproc/dialogs/per_page/per_page_setting_ids.h"
+#include "dproc/exports.h"
+
 namespace {
 
 // Tab lengths below this (37.8 mm, in tenths) are drawn smaller than the rectangle's height.
@@ -280,4 +283,33 @@ void BuildTabTextFont(HDC dc, const ISPERPAGE* row, LOGFONTW* out, LONG height)
         out->lfFaceName[at++] = t.szFontName[i];
     }
     out->lfFaceName[at] = 0;
+}
+
+UINT TabPrintTypePicture(const ISPERPAGE* row)
+{
+    return row && row->nPrintType == 0 ? IDB_PPS_TAB_TEXT_BLANK : IDB_PPS_TAB_TEXT_PRINTED;
+}
+
+void DrawTabPrintTypePicture(HDC dc, const ISPERPAGE* row, LONG x, LONG y, LONG textHeight)
+{
+    HINSTANCE res = GetImgResInst();
+    if (!dc || !row || textHeight <= 0 || !res) {
+        return;
+    }
+    HBITMAP picture = LoadBitmapW(res, MAKEINTRESOURCEW(TabPrintTypePicture(row)));
+    BITMAP bm{};
+    if (!picture) {
+        return;
+    }
+    HDC mem = GetObjectW(picture, sizeof bm, &bm) ? CreateCompatibleDC(dc) : nullptr;
+    if (mem) {
+        HGDIOBJ old = SelectObject(mem, picture);
+        const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, Trunc(bm.bmWidth * 1.2f), Trunc(textHeight * 1.2f), mem, 0, 0, bm.bmWidth,
+                   std::min<LONG>(textHeight, bm.bmHeight), SRCCOPY);
+        SetStretchBltMode(dc, mode);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    DeleteObject(picture);
 }

@@ -55,3 +55,12 @@ TABLINEPOS PlaceTabTextLine(const TABTEXT& t, const RECT& r, LONG inset, LONG fo
 // text is flipped), bold and italic by its style, the DC's character set, the row's face ("@" before
 // it for vertical writing).
 void BuildTabTextFont(HDC dc, const ISPERPAGE* row, LOGFONTW* out, LONG height);
+
+// The picture the tab text preview shows beside the tab count: the row's tab sheet blank (print type
+// 0) or printed (any other).
+UINT TabPrintTypePicture(const ISPERPAGE* row);
+
+// Draws that picture with its top left at (x, y): its top `textHeight` rows (all of it at most)
+// stretched to 1.2 times its width and 1.2 times `textHeight`. Nothing is drawn without a row, a
+// text height or the picture.
+void DrawTabPrintTypePicture(HDC dc, const ISPERPAGE* row, LONG x, LONG y, LONG textHeight);

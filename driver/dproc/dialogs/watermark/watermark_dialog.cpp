@@ -17,6 +17,7 @@
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
@@ -163,28 +164,42 @@ const DWORD kHelpMap[] = {IDC_WATERMARK_CURRENT_LABEL,
 // What one open dialog keeps (one watermark dialog is open at a time in a process).
 struct DialogState {
     HWND toolWnd = nullptr;
-    WMARKVIEW* view = nullptr;
+    WMARKVIEW* view = nullptr;  // the sheet's (the Watermarks/Forms page's), or the dialog's own
+    bool ownView = false;
     bool started = false;
 };
 DialogState g_state;
-// The colour chooser's 16 custom colours, kept for the process's sheets.
+// The colour chooser's 16 custom colours for a dialog opened without a sheet work area (the sheet
+// keeps its own, made white by the Watermarks/Forms page).
 COLORREF g_customColours[16];
+
+// The work area is packed: its colours are copied through an aligned array.
+BYTE* CustomColoursOf(HWND dialog)
+{
+    SHEETWORK* work = GetSheetWork(GetDlgUIContext(dialog));
+    return work ? reinterpret_cast<BYTE*>(work->aCustColors) : reinterpret_cast<BYTE*>(g_customColours);
+}
 
 // The colour chooser for "WM_ColorSetting", starting from the current colour: the chosen colour
 // with the picked-colour marker, or false when the user cancelled.
 bool PickColour(HWND dialog, COLORREF current, COLORREF* out)
 {
     const COLORREF plain = current & 0xFFFFFF;
-    if (std::find(std::begin(g_customColours), std::end(g_customColours), plain) == std::end(g_customColours)) {
-        g_customColours[0] = plain;
+    BYTE* kept = CustomColoursOf(dialog);
+    COLORREF custom[16];
+    std::memcpy(custom, kept, sizeof custom);
+    if (std::find(std::begin(custom), std::end(custom), plain) == std::end(custom)) {
+        custom[0] = plain;
     }
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;
     cc.hwndOwner = dialog;
     cc.rgbResult = plain;
-    cc.lpCustColors = g_customColours;
+    cc.lpCustColors = custom;
     cc.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&cc)) {
+    const BOOL chosen = ChooseColorW(&cc);
+    std::memcpy(kept, custom, sizeof custom);
+    if (!chosen) {
         return false;
     }
     *out = (cc.rgbResult & 0xFFFFFF) | 0xFF000000;
@@ -923,6 +938,27 @@ void SpinTurned(HWND dialog, const NMUPDOWN* ud)
 
 // ---------------------------------------------------------------- start-up and drawing
 
+// The faces of the sheet's font list (the display's TrueType faces, which the Watermarks/Forms page
+// keeps; a list of the dialog's own, freed at once, when the sheet has none); the model's watermark
+// faces when there are none.
+void FillFaces(HWND dialog, const SHEETWORK* work)
+{
+    FONTNAMELIST* own = work->pFontNames ? nullptr : FontNameList_Create();
+    AddTTFontFaces(own, dialog);
+    const FONTNAMELIST* list = own ? own : work->pFontNames;
+    for (const FONTNAMENODE* n = list ? list->pFirst : nullptr; n; n = n->pNext) {
+        SendDlgItemMessageW(dialog, IDC_WATERMARK_FONT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n->szFace));
+    }
+    FontNameList_Destroy(own, 1);
+    if (SendDlgItemMessageW(dialog, IDC_WATERMARK_FONT, CB_GETCOUNT, 0, 0) > 0) {
+        return;
+    }
+    const WCHAR(*faces)[kWmFontChars] = GetWatermarkFaces();
+    for (int i = 0; i < kWmFontSlots && faces[i][0]; ++i) {
+        SendDlgItemMessageW(dialog, IDC_WATERMARK_FONT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(faces[i]));
+    }
+}
+
 void Init(HWND dialog, const UICONTEXT* ctx)
 {
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), 0);
@@ -932,14 +968,18 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     SetToolTipMsg(GetDlgItem(dialog, IDC_WATERMARK_PICTURE_1), g_state.toolWnd, 180);
     SetToolTipMsg(GetDlgItem(dialog, IDC_WATERMARK_PICTURE_2), g_state.toolWnd, 181);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    const SHEETWORK* work = GetSheetWork(ctx);
+    SHEETWORK* work = GetSheetWork(ctx);
     if (!oem || !work) {
         return;
     }
     if (work->dwWMarkOrderCount == 0) {
         oem->WmkInfo = GetNewWatermarkTemplate();
     }
-    g_state.view = AllocWMarkView();
+    g_state.view = work->pWMarkView;
+    g_state.ownView = !g_state.view;
+    if (g_state.ownView) {
+        g_state.view = AllocWMarkView();
+    }
     const DEVMODEW* dm = GetSheetDevMode(ctx);
     SIZE paper{oem->sizPaper.cx, oem->sizPaper.cy};
     SetWMarkViewPaper(g_state.view, !dm || dm->dmOrientation != DMORIENT_LANDSCAPE, paper);
@@ -956,10 +996,7 @@ void Init(HWND dialog, const UICONTEXT* ctx)
     SendDlgItemMessageW(dialog, IDC_WATERMARK_NAME, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
     LimitEditByRule(dialog, ctx, IDC_WATERMARK_TEXT, limit);
     FillList(dialog);
-    const WCHAR(*faces)[kWmFontChars] = GetWatermarkFaces();
-    for (int i = 0; i < kWmFontSlots && faces[i][0]; ++i) {
-        SendDlgItemMessageW(dialog, IDC_WATERMARK_FONT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(faces[i]));
-    }
+    FillFaces(dialog, work);
     const struct {
         int edit;
         int spin;
@@ -1080,7 +1117,9 @@ void Destroy(HWND dialog)
         LocalFree(Row(dialog, i));
         SendMessageW(List(dialog), LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
     }
-    LocalFree(g_state.view);
+    if (g_state.ownView) {
+        LocalFree(g_state.view);
+    }
     g_state = DialogState{};
 }
 

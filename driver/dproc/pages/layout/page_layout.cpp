@@ -232,11 +232,6 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::spa
                int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset)
 {
     const UICONTEXT* ctx = ContextOf(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
     SettingChange change;
     change.page = page;
     change.pageId = IDD_LAYOUT_PAGE;
@@ -248,8 +243,7 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::spa
     change.write = std::move(write);
     change.reset = std::move(reset);
     change.refresh = [page, ctx] { RefreshPaper2Controls(page, ctx); };
-    ApplySettingChange(change);
-    return std::memcmp(&before, oem, sizeof before) != 0;
+    return ApplySettingChangeCompared(change);
 }
 
 // After a change the handler's own fix-ups made: the sheet is told.

@@ -25,7 +25,6 @@
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
-#include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/option_texts.h"
 
@@ -50,7 +49,6 @@ constexpr BYTE kHostIcmMethodItem = 10;
 constexpr WORD kHostApplyReason = 6;
 // ZUNTAR_D's logo for this page: it also moves the font button above the detail button.
 constexpr WORD kLogoKindQuality = 6;
-using DrawLogoImageFn = BOOL(WINAPI*)(HDC dc, HWND page, const RECT* client, WORD kind);
 
 // clang-format off
 const DWORD kHelpMap[] = {
@@ -291,11 +289,6 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
                std::function<void()> reset)
 {
     const UICONTEXT* ctx = ContextOf(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
     SettingChange change;
     change.page = page;
     change.pageId = IDD_QUALITY_PAGE;
@@ -305,8 +298,7 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
     change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
     change.reset = std::move(reset);
     change.refresh = [page, ctx] { RefreshQualityControls(page, ctx); };
-    ApplySettingChange(change);
-    return std::memcmp(&before, oem, sizeof before) != 0;
+    return ApplySettingChangeCompared(change);
 }
 
 void OnColorRadio(HWND page, int clicked, OEMDEV& oem)
@@ -620,19 +612,6 @@ bool IsComboId(UINT id)
            id == IDC_QUALITY_SELECT_COLOR || id == IDC_QUALITY_TWO_COLORS;
 }
 
-BOOL PaintQualityLogo(HWND page)
-{
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(page, &ps);
-    if (auto draw = GetDevProcFn<DrawLogoImageFn>(DPS_DrawLogoImage)) {
-        RECT client{};
-        GetClientRect(page, &client);
-        draw(dc, page, &client, kLogoKindQuality);
-    }
-    EndPaint(page, &ps);
-    return TRUE;
-}
-
 // ---------------------------------------------------------------- the switch
 
 BOOL OnCommand(HWND page, WPARAM wParam)
@@ -747,7 +726,7 @@ INT_PTR QualityPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wP
         return DispatchPageDrawItem(def, page, item);
     }
     case WM_PAINT:
-        return PaintQualityLogo(page);
+        return PaintPageLogoOfKind(page, kLogoKindQuality);
     default:
         return SkeletonPageSwitch(def, page, message, wParam, lParam);
     }

@@ -8,6 +8,7 @@
 // answer clears the four device flags and leaves every choice usable.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <span>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
@@ -51,7 +53,6 @@ HWND g_toolWnd = nullptr;
 BOOL g_canAdminister = FALSE;
 // The built-in watermarks: list rows below this count are the built-in ones.
 LONG g_defaultWmkCount = 0;
-WMARKVIEW* g_view = nullptr;
 
 constexpr int kItemHeight = 16;
 constexpr WORD kHostApplyReason = 6;
@@ -60,6 +61,8 @@ constexpr size_t kKind4CopyProtectAt = 1088;
 constexpr size_t kKind4HeaderFooterAt = 1652;
 constexpr size_t kKind4PageNumberAt = 624;
 constexpr size_t kKind4DateTimeAt = 348;
+// What ZUNTAR_D's logo drawing is told this page is.
+constexpr WORD kLogoKindWatermarksForms = 4;
 
 // clang-format off
 const DWORD kHelpMap[] = {
@@ -108,7 +111,13 @@ void ListSelect(HWND page, int id, LONG index)
     SendDlgItemMessageW(page, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 void RepaintIcons(HWND page) { InvalidateRect(GetDlgItem(page, IDC_PAGE_FUNCTION_ICONS), nullptr, TRUE); }
-void ViewFont(const OEMDEV& oem) { SetWMarkViewFont(g_view, oem.WmkInfo); }
+// The sheet's watermark picture, which the page keeps and its watermark dialog draws.
+WMARKVIEW* ViewOf(const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    return work ? work->pWMarkView : nullptr;
+}
+void ViewFont(HWND page, const OEMDEV& oem) { SetWMarkViewFont(ViewOf(ContextOf(page)), oem.WmkInfo); }
 
 void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx);
 
@@ -487,9 +496,9 @@ void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
     DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
     LONG size[2] = {};
     if (GetPaperSizeInfo(GetModelInfo(), oem, oem->nPaperSize, FALSE, size, nullptr)) {
-        SetWMarkViewPaper(g_view, oem->nOrientation == 1, SIZE{size[0], size[1]});
+        SetWMarkViewPaper(work->pWMarkView, oem->nOrientation == 1, SIZE{size[0], size[1]});
     }
-    ViewFont(*oem);
+    ViewFont(page, *oem);
     ShowSettings(page, ctx, *oem);
     RefreshWOPageCtrls(page, ctx);
 }
@@ -546,8 +555,14 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
         ++g_defaultWmkCount;
     }
     SHEETWORK* work = GetSheetWork(ctx);
-    if (!g_view) {
-        g_view = AllocWMarkView();
+    if (work) {
+        GetSheetFontList(work, page);
+        COLORREF white[sizeof work->aCustColors / sizeof(COLORREF)];
+        std::fill(std::begin(white), std::end(white), RGB(255, 255, 255));
+        std::memcpy(work->aCustColors, white, sizeof white);
+        if (!work->pWMarkView) {
+            work->pWMarkView = AllocWMarkView();
+        }
     }
     if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
         CheckRememberedForm(page, ctx, *oem);
@@ -560,14 +575,9 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
 // ---------------------------------------------------------------- changes
 
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
-               std::function<void()> reset, bool invalidate = true)
+               std::function<void()> reset)
 {
     const UICONTEXT* ctx = ContextOf(page);
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem) {
-        return false;
-    }
-    const OEMDEV before = *oem;
     SettingChange change;
     change.page = page;
     change.pageId = IDD_WATERMARKS_FORMS_PAGE;
@@ -577,9 +587,7 @@ bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::fun
     change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
     change.reset = std::move(reset);
     change.refresh = [page, ctx] { RefreshWOPageCtrls(page, ctx); };
-    ApplySettingChange(change);
-    (void)invalidate;
-    return std::memcmp(&before, oem, sizeof before) != 0;
+    return ApplySettingChangeCompared(change);
 }
 
 struct CheckDef {
@@ -604,7 +612,7 @@ void OnCheck(HWND page, const CheckDef& c, OEMDEV& oem)
         page, static_cast<UINT>(c.id), {&c.span, 1}, [&c, on](OEMDEV& o) { *c.field(o) = on; },
         [page, &c, &oem] { SetCheck(page, c.id, *c.field(oem)); });
     if (changed && c.viewFont) {
-        ViewFont(oem);
+        ViewFont(page, oem);
         RepaintIcons(page);
     }
 }
@@ -627,7 +635,7 @@ void OnWatermarkCheck(HWND page, OEMDEV& oem)
         },
         [page, &oem] { SetCheck(page, IDC_WO_WATERMARK, oem.bWmk); });
     if (changed) {
-        ViewFont(oem);
+        ViewFont(page, oem);
         RepaintIcons(page);
     }
 }
@@ -658,7 +666,7 @@ void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     if (oem.wWmkListPos != old) {
         MarkPageChanged(page);
     }
-    ViewFont(oem);
+    ViewFont(page, oem);
     RepaintIcons(page);
     if (oem.bWmk) {
         InvalidateDlgWnd(page);
@@ -730,13 +738,16 @@ LPARAM Param(const UICONTEXT* ctx) { return reinterpret_cast<LPARAM>(ctx); }
 
 void OnWatermarkEdit(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    if (PopupWatermarkDlg(page, Param(ctx)) != IDOK) {
+    const INT_PTR result = PopupWatermarkDlg(page, Param(ctx));
+    // The dialog draws on the sheet's watermark picture as it edits: a Cancel leaves the edits there.
+    ViewFont(page, oem);
+    if (result != IDOK) {
         return;
     }
     FillWMarkList(page, GetSheetWork(ctx));
     SyncWMarkListSel(page, ctx, oem);
     DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_EDIT, -1);
-    ViewFont(oem);
+    ViewFont(page, oem);
     RepaintIcons(page);
     InvalidateDlgWnd(page);
     MarkPageChanged(page);
@@ -1009,7 +1020,7 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     }
     RefreshWOPageCtrls(page, ctx);
     InvalidateDlgWnd(page);
-    ViewFont(*oem);
+    ViewFont(page, *oem);
     RepaintIcons(page);
 }
 
@@ -1191,10 +1202,13 @@ INT_PTR WOPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam,
         }
         return DispatchPageDrawItem(def, page, item);
     }
+    case WM_PAINT:
+        return PaintPageLogoOfKind(page, kLogoKindWatermarksForms);
     case WM_DESTROY: {
-        if (g_view) {
-            LocalFree(g_view);
-            g_view = nullptr;
+        if (SHEETWORK* work = GetSheetWork(ContextOf(page))) {
+            FreeSheetFontList(work);
+            LocalFree(work->pWMarkView);
+            work->pWMarkView = nullptr;
         }
         return SkeletonPageSwitch(def, page, message, wParam, lParam);
     }

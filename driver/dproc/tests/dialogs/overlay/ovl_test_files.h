@@ -1,5 +1,5 @@
 // What the overlay tests make and read: Windows paths of test files, form file bytes, the cells of
-// the device overlay list views, a printer behind the SNMP test agent.
+// the device overlay list views, a printer behind the SNMP test agent, the user's stored forms.
 #pragma once
 
 #include <cstring>
@@ -70,6 +70,63 @@ inline bool PutPrinterBehindAgent(HANDLE printer, unsigned short agentPort)
     }
     reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName = const_cast<LPWSTR>(u"IP_127.0.0.1");
     return SetPrinterW(printer, 2, info.data(), 0) != FALSE;
+}
+
+// The user's key of `printer` (named `printerName`) that holds the stored forms:
+// "Software\<vendor>\<driver name>\<printer name>" of HKEY_CURRENT_USER.
+inline std::u16string UserFormsKey(HANDLE printer, const std::u16string& printerName)
+{
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &needed);
+    std::vector<BYTE> driver(needed);
+    if (!needed || !GetPrinterDriverW(printer, nullptr, 1, driver.data(), needed, &needed)) {
+        return {};
+    }
+    return std::u16string(u"Software\\VORANTHEX\\") + reinterpret_cast<DRIVER_INFO_1W*>(driver.data())->pName + u"\\" +
+           printerName;
+}
+
+// Stores `entries` under `key` as "Form1"... with "FormCount": false when the key cannot be made.
+inline bool StoreForms(const std::u16string& key, const std::vector<std::u16string>& entries)
+{
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        const std::u16string name = u"Form" + std::u16string(number.begin(), number.end());
+        RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
+                       static_cast<DWORD>((entries[i].size() + 1) * sizeof(WCHAR)));
+    }
+    const DWORD count = static_cast<DWORD>(entries.size());
+    RegSetValueExW(k, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    RegCloseKey(k);
+    return true;
+}
+
+// The "FormCount" entries stored under `key`, each as stored (none without the key).
+inline std::vector<std::u16string> StoredForms(const std::u16string& key)
+{
+    std::vector<std::u16string> entries;
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) {
+        return entries;
+    }
+    DWORD count = 0;
+    DWORD size = sizeof count;
+    RegQueryValueExW(k, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
+    for (DWORD i = 1; i <= count && i < 100; ++i) {
+        WCHAR text[200] = {};
+        size = sizeof text - sizeof(WCHAR);
+        const std::string number = std::to_string(i);
+        const std::u16string name = u"Form" + std::u16string(number.begin(), number.end());
+        RegQueryValueExW(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        entries.emplace_back(text);
+    }
+    RegCloseKey(k);
+    return entries;
 }
 
 }  // namespace ovltest

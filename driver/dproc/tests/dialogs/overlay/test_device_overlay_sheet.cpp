@@ -75,51 +75,12 @@ protected:
         ASSERT_TRUE(agent_.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", kDevice)) << agent_.Error();
         ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
 
-        // The user's store: "Software\<vendor>\<driver name>\<printer name>".
-        DWORD needed = 0;
-        GetPrinterDriverW(printer_, nullptr, 1, nullptr, 0, &needed);
-        std::vector<BYTE> driver(needed);
-        ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, driver.data(), needed, &needed));
-        key_ = std::u16string(u"Software\\VORANTHEX\\") + reinterpret_cast<DRIVER_INFO_1W*>(driver.data())->pName +
-               u"\\" + kPrinter;
+        key_ = ovltest::UserFormsKey(printer_, kPrinter);
+        ASSERT_FALSE(key_.empty());
     }
 
-    void Store(const std::vector<std::u16string>& entries)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(
-            RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const std::u16string name = u"Form" + testkit::W(std::to_string(i + 1));
-            RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(entries[i].c_str()),
-                           static_cast<DWORD>((entries[i].size() + 1) * sizeof(WCHAR)));
-        }
-        const DWORD count = static_cast<DWORD>(entries.size());
-        RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
-        RegCloseKey(key);
-    }
-    // "FormCount" entries of the store, each as stored.
-    std::vector<std::u16string> Stored()
-    {
-        std::vector<std::u16string> entries;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return entries;
-        }
-        DWORD count = 0;
-        DWORD size = sizeof count;
-        RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size);
-        for (DWORD i = 1; i <= count && i < 100; ++i) {
-            WCHAR text[200] = {};
-            size = sizeof text - sizeof(WCHAR);
-            const std::u16string name = u"Form" + testkit::W(std::to_string(i));
-            RegQueryValueExW(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-            entries.emplace_back(text);
-        }
-        RegCloseKey(key);
-        return entries;
-    }
+    void Store(const std::vector<std::u16string>& entries) { ASSERT_TRUE(ovltest::StoreForms(key_, entries)); }
+    std::vector<std::u16string> Stored() { return ovltest::StoredForms(key_); }
 
     std::u16string key_;
     SnmpdAgent agent_;
