@@ -4,6 +4,7 @@
 // the forwarding of the Default command are tables of their own.
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
+#include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
 #include "winplat/commctrl.h"
@@ -58,7 +60,7 @@ protected:
         page_ = OpenPage(IDD_QUALITY_PAGE, Prc_DocQualityProc);
         ASSERT_NE(page_, nullptr);
     }
-    INT_PTR Play(const std::vector<Step>& steps, int end)
+    INT_PTR Play(const std::vector<Step>& steps, int end, const UICONTEXT* ctx = nullptr)
     {
         ui_->AnswerDialog(IDD_COLOR_ADJUST, [&](HWND d) {
             for (const Step& s : steps) {
@@ -74,7 +76,7 @@ protected:
                 EXPECT_TRUE(ui_->Click(d, end));
             }
         });
-        return PopupColorAdjustDlg(page_, reinterpret_cast<LPARAM>(&ctx_));
+        return PopupColorAdjustDlg(page_, reinterpret_cast<LPARAM>(ctx ? ctx : &ctx_));
     }
     bool PickTab(HWND d, int index)
     {
@@ -406,6 +408,79 @@ TEST_F(ColourAdjustDlgTest, CancelRestoresEveryByte)
     EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
     EXPECT_EQ(std::u16string(Oem().szEasySetName), u"Mine");
     EXPECT_EQ(CountSubDlgBackups(&ctx_), 0u);
+}
+
+// A hosted sheet on a model with ICC profile adjustment: the ICC page instead of the balance page,
+// the profile buttons, and the figure object's own page set that keeps the page the user was on
+// (other settings become the figure page and back, matching becomes the ICC profiles).
+class ColourAdjustIccTest : public ColourAdjustDlgTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        const char line[] = "    ColorAdjustment         \"Enable\"";
+        StartPages(DDHOOK_DIR, {{line, std::string(line) + "\n    ColorAdjustIccProf \"Enable\""}});
+        page_ = OpenPage(IDD_QUALITY_PAGE, Prc_DocQualityProc);
+        ASSERT_NE(page_, nullptr);
+        hosted_ = std::make_unique<dproctest::HostedContext>(printer_, &Oem(), &Dm());
+    }
+    std::unique_ptr<dproctest::HostedContext> hosted_;
+};
+
+TEST_F(ColourAdjustIccTest, FigureObjectHasItsOwnTabsAndKeepsTheShownPage)
+{
+    ui_->AnswerMessageBox(u"", IDOK);
+    const INT_PTR r =
+        Play({{"opened: matching, ICC profiles, other settings", nullptr,
+               [&](HWND d) {
+                   ASSERT_EQ(TabCount(d), 3);
+                   EXPECT_EQ(TabText(d, 1), u"ICC Profiles");
+                   EXPECT_EQ(TabText(d, 2), u"Other Settings");
+                   EXPECT_TRUE(Visible(GetDlgItem(d, IDC_COLADJ_MANAGE_PROFILE)));
+                   EXPECT_TRUE(Visible(GetDlgItem(d, IDC_COLADJ_PROFILE_DOWNLOAD)));
+                   EXPECT_FALSE(Enabled(d, IDC_COLADJ_PROFILE_DOWNLOAD));  // no download manager installed
+               }},
+              {"other settings, each object, figure: the figure tab",
+               [&](HWND d) {
+                   EXPECT_TRUE(PickTab(d, 2));
+                   EachObject(d, 2);
+               },
+               [&](HWND d) {
+                   ASSERT_EQ(TabCount(d), 2);
+                   EXPECT_EQ(TabText(d, 0), u"ICC Profiles");
+                   EXPECT_EQ(TabText(d, 1), u"Figures");
+                   EXPECT_EQ(CurTab(d), 1);
+                   EXPECT_TRUE(Visible(Page(d, 162)));
+                   EXPECT_TRUE(Visible(Tab(d)));
+               }},
+              {"text: other settings again",
+               [&](HWND d) { EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), 0)); },
+               [&](HWND d) {
+                   ASSERT_EQ(TabCount(d), 3);
+                   EXPECT_EQ(CurTab(d), 2);
+                   EXPECT_TRUE(Visible(Page(d, 149)));
+               }},
+              {"matching, then figure: the ICC profiles tab",
+               [&](HWND d) {
+                   EXPECT_TRUE(PickTab(d, 0));
+                   EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), 2));
+               },
+               [&](HWND d) {
+                   ASSERT_EQ(TabCount(d), 2);
+                   EXPECT_EQ(CurTab(d), 0);
+                   EXPECT_TRUE(Visible(Page(d, 189)));
+               }},
+              {"the download manager cannot be started",
+               [&](HWND d) { SendMessageW(d, WM_COMMAND, IDC_COLADJ_PROFILE_DOWNLOAD, 0); },
+               [&](HWND) {
+                   ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
+                   EXPECT_EQ(ui_->MessageBoxes()[0].text, u"The profile download manager cannot be started.");
+                   EXPECT_NE(ui_->MessageBoxes()[0].type & MB_ICONWARNING, 0u);
+               }}},
+             IDOK, &hosted_->ctx);
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(Oem().ColorAdjustMFP.nMatchSettings, 1);
+    EXPECT_EQ(Oem().ColorAdjustMFP.nMatchType, 2);
 }
 
 }  // namespace
