@@ -626,6 +626,76 @@ INT_PTR Answer(HWND page, LRESULT accepted)
     return accepted;
 }
 
+// The pages made of option combos (other settings, figure object): what differs between them.
+struct ComboPageDef {
+    UINT templateId;
+    const DWORD* helpMap;
+    void (*init)(HWND page);  // WM_INITDIALOG, after the context is kept
+    void (*refresh)(HWND page, const UICONTEXT* ctx);
+    LRESULT (*save)(HWND page, const UICONTEXT* ctx);
+    void (*enable)(HWND page, const UICONTEXT* ctx, BOOL show);
+    INT_PTR (*command)(HWND page, const UICONTEXT* ctx, WPARAM wParam);
+};
+
+void InitOthers(HWND page)
+{
+    GetColAdjWork().hColAdjOtherPage = page;
+    StoreStopIconRect(page, GetStopIconTbl());
+    RecreateStopIconTip(page, IDC_COLADJ_OTHER_STOP, GetStopIconTbl());
+    RecreateStopIconTip(page, IDC_COLADJ_PURE_BLACK_STOP, GetStopIconTbl());
+}
+void InitEach(HWND page) { GetColAdjWork().hColAdjEachPage = page; }
+void EnableEach(HWND page, const UICONTEXT* ctx, BOOL) { LockPage(page, ctx, kEachLock); }
+
+const ComboPageDef kOtherPage = {IDD_COLOR_ADJUST_OTHER, kOtherHelp,   InitOthers, RefreshOthers, SaveOthers,
+                                 EnableOthers,           OthersCommand};
+const ComboPageDef kEachPage = {
+    IDD_COLOR_ADJUST_FIGURE, kEachHelp, InitEach, RefreshEach, SaveEach, EnableEach, EachCommand};
+
+INT_PTR ComboPageProc(const ComboPageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR result = 0;
+    if (PageHooks(def.templateId, def.helpMap, page, message, wParam, lParam, &result)) {
+        return result;
+    }
+    const UICONTEXT* ctx = nullptr;
+    if (!PageSettings(page, &ctx)) {
+        return FALSE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        def.init(page);
+        DoConstraints(0, page, nullptr, 0, -1);
+        return TRUE;
+    case WM_COLADJ_REFRESH:
+        def.refresh(page, ctx);
+        return TRUE;
+    case WM_COLADJ_SAVE:
+        return Answer(page, def.save(page, ctx));
+    case WM_COLADJ_ENABLE:
+        def.enable(page, ctx, static_cast<BOOL>(wParam));
+        return TRUE;
+    case WM_COMMAND:
+        return def.command(page, ctx, wParam);
+    case WM_MEASUREITEM:
+        return MeasureCombo(lParam);
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!item) {
+            return FALSE;
+        }
+        if (item->CtlType == ODT_STATIC) {
+            ReqDrawStopInfoIcon(page, static_cast<LONG>(item->CtlID), item, GetStopIconTbl());
+        } else {
+            DrawOptionItem(item);
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgColAdjBalanceProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -689,87 +759,10 @@ INT_PTR CALLBACK Prc_DlgColAdjBalanceProc(HWND page, UINT message, WPARAM wParam
 
 INT_PTR CALLBACK Prc_DlgColAdjOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = 0;
-    if (PageHooks(IDD_COLOR_ADJUST_OTHER, kOtherHelp, page, message, wParam, lParam, &result)) {
-        return result;
-    }
-    const UICONTEXT* ctx = nullptr;
-    OEMDEV* oem = PageSettings(page, &ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        GetColAdjWork().hColAdjOtherPage = page;
-        StoreStopIconRect(page, GetStopIconTbl());
-        RecreateStopIconTip(page, IDC_COLADJ_OTHER_STOP, GetStopIconTbl());
-        RecreateStopIconTip(page, IDC_COLADJ_PURE_BLACK_STOP, GetStopIconTbl());
-        DoConstraints(0, page, nullptr, 0, -1);
-        return TRUE;
-    case WM_COLADJ_REFRESH:
-        RefreshOthers(page, ctx);
-        return TRUE;
-    case WM_COLADJ_SAVE:
-        return Answer(page, SaveOthers(page, ctx));
-    case WM_COLADJ_ENABLE:
-        EnableOthers(page, ctx, static_cast<BOOL>(wParam));
-        return TRUE;
-    case WM_COMMAND:
-        return OthersCommand(page, ctx, wParam);
-    case WM_MEASUREITEM:
-        return MeasureCombo(lParam);
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!item) {
-            return FALSE;
-        }
-        if (item->CtlID == IDC_COLADJ_OTHER_STOP || item->CtlID == IDC_COLADJ_PURE_BLACK_STOP) {
-            ReqDrawStopInfoIcon(page, static_cast<LONG>(item->CtlID), item, GetStopIconTbl());
-        } else {
-            DrawOptionItem(item);
-        }
-        return TRUE;
-    }
-    default:
-        return FALSE;
-    }
+    return ComboPageProc(kOtherPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK Prc_DlgColAdjEachProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR result = 0;
-    if (PageHooks(IDD_COLOR_ADJUST_FIGURE, kEachHelp, page, message, wParam, lParam, &result)) {
-        return result;
-    }
-    const UICONTEXT* ctx = nullptr;
-    OEMDEV* oem = PageSettings(page, &ctx);
-    if (!oem) {
-        return FALSE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        GetColAdjWork().hColAdjEachPage = page;
-        DoConstraints(0, page, nullptr, 0, -1);
-        return TRUE;
-    case WM_COLADJ_REFRESH:
-        RefreshEach(page, ctx);
-        return TRUE;
-    case WM_COLADJ_SAVE:
-        return Answer(page, SaveEach(page, ctx));
-    case WM_COLADJ_ENABLE:
-        LockPage(page, ctx, kEachLock);
-        return TRUE;
-    case WM_COMMAND:
-        return EachCommand(page, ctx, wParam);
-    case WM_MEASUREITEM:
-        return MeasureCombo(lParam);
-    case WM_DRAWITEM:
-        if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
-            DrawOptionItem(item);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    return ComboPageProc(kEachPage, page, message, wParam, lParam);
 }
