@@ -12,6 +12,7 @@
 #include "dproc/dialogs/colour/col_adj_pages.h"
 #include "dproc/dialogs/colour/color_adjust_ids.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
+#include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
@@ -470,6 +471,17 @@ TEST_F(ColourAdjustIccTest, FigureObjectHasItsOwnTabsAndKeepsTheShownPage)
                    EXPECT_EQ(CurTab(d), 0);
                    EXPECT_TRUE(Visible(Page(d, 189)));
                }},
+              {"the profile manager cancelled: nothing announced; then OK: announced once",
+               [&](HWND d) {
+                   testkit::MessageLog log(d);
+                   ui_->AnswerDialog(IDD_MANAGE_PROFILE, [&](HWND m) { EXPECT_TRUE(ui_->Click(m, IDCANCEL)); });
+                   EXPECT_TRUE(ui_->Click(d, IDC_COLADJ_MANAGE_PROFILE));
+                   EXPECT_TRUE(log.Only({WM_USER + 100}).empty());
+                   ui_->AnswerDialog(IDD_MANAGE_PROFILE, [&](HWND m) { EXPECT_TRUE(ui_->Click(m, IDOK)); });
+                   EXPECT_TRUE(ui_->Click(d, IDC_COLADJ_MANAGE_PROFILE));
+                   EXPECT_EQ(log.Only({WM_USER + 100}).size(), 1u);
+               },
+               nullptr},
               {"the download manager cannot be started",
                [&](HWND d) { SendMessageW(d, WM_COMMAND, IDC_COLADJ_PROFILE_DOWNLOAD, 0); },
                [&](HWND) {
