@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/colour/col_adj_dialog.h"
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
@@ -196,7 +197,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupCPE_CP_ColorSettingDlg", 2090, Dlg_CPE_CP_ColorSetting, Prc_DlgCPE_CP_ColorSettingProc),
     ROWP("PopupCPE_SS_ColorSettingDlg", 2103, Dlg_CPE_SS_ColorSetting, Prc_DlgCPE_SS_ColorSettingProc),
     {"PopupDistributionNumEditDlg", 183, DT_Dlg_DistributionNumEdit, Prc_DlgDistributionNumEditProc},
-    ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
+    ROWP("PopupColorAdjustDlg", 146, Dlg_ColorAdjust, Prc_DlgColorAdjustProc),
     ROWP("PopupFontSettingDlg", 121, Dlg_FontSetting, Prc_DlgFontSettingProc),
     ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
     ROWP("PopupColorSettingDlg", 0, Dlg_ColorSetting, Prc_DlgColorSettingProc),

@@ -233,13 +233,13 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                                  \
     NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                                    \
     NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                            \
-    NO_ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject, OPTIONROW)                                      \
+    ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject)                                                    \
     ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType)                                               \
-    NO_ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack, OPTIONROW)                                                \
+    ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack)                                                              \
     ROWS(ColAdj_Screen, "ColAdj_Screen", Screen)                                                                       \
-    NO_ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing, OPTIONROW)                                                \
-    NO_ROWS(ColAdj_MatchBalance, "ColAdj_MatchBalance", MatchBalance, OPTIONROW)                                       \
-    NO_ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth, OPTIONROW)                                       \
+    ROWS(ColAdj_Smoothing, "ColAdj_Smoothing", Smoothing)                                                              \
+    ROWS(ColAdj_MatchBalance, "ColAdj_MatchBalance", MatchBalance)                                                     \
+    ROWS(ColAdj_ScreenSmooth, "ColAdj_ScreenSmooth", ScreenSmooth)                                                     \
     ROWS(SelectColor, "SelectColor", SelectColor)                                                                      \
     ROWS(TwoColors, "TwoColors", TwoColors)                                                                            \
     ROWS(Pattern, "Pattern", Pattern)                                                                                  \

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "dproc/dialogs/colour/col_adj_dialog.h"
 #include "dproc/dialogs/colour/col_adj_matching_ids.h"
 #include "dproc/dialogs/colour/col_adj_protocol.h"
 #include "dproc/dialogs/colour/col_adj_sample.h"
@@ -24,6 +25,17 @@
 #include "winplat/commctrl.h"
 
 namespace {
+
+// The dialog's state after a change of the page: inside the colour adjustment dialog its refresh
+// (which sends the current page its enabling step); a page hosted alone enables itself.
+void RefreshDialogState(HWND page, const UICONTEXT* ctx)
+{
+    if (HWND dialog = GetColAdjWork().hColAdjDlg) {
+        RefreshColorAdjustState(dialog, ctx);
+    } else {
+        EnableColAdjMatchingPage(page, TRUE);
+    }
+}
 
 // One number of the page: its controls, range, field, warning and sample picture.
 struct Adjustment {
@@ -280,7 +292,7 @@ void TypeChosen(HWND page, const UICONTEXT* ctx, OEMDEV* oem)
             SetEasySetUntitled(page, oem);
         }
     }
-    EnableColAdjMatchingPage(page, TRUE);
+    RefreshDialogState(page, ctx);
 }
 
 // The object chosen in the dialog's object list: its option id, or -1 without a list or selection.
@@ -352,7 +364,7 @@ void DefaultPage(HWND page, const UICONTEXT* ctx, OEMDEV* oem)
         DispHintControl(page, ctx, IDD_COLOR_ADJUST_MATCHING);
         SetEasySetUntitled(page, oem);
     }
-    EnableColAdjMatchingPage(page, TRUE);
+    RefreshDialogState(page, ctx);
     InvalidateRect(page, nullptr, TRUE);
 }
 
@@ -456,6 +468,9 @@ INT_PTR CALLBACK Prc_DlgColAdjMatchingProc(HWND page, UINT message, WPARAM wPara
         if (lParam) {
             DrawPageItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         }
+        return TRUE;
+    case WM_COLADJ_ENABLE:
+        EnableColAdjMatchingPage(page, static_cast<BOOL>(wParam));
         return TRUE;
     case WM_COMMAND:
     case WM_HSCROLL:

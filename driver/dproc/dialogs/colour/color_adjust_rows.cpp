@@ -1,6 +1,7 @@
 // The colour adjustment dialog: the display tables of the dialog and of its five pages (all from
-// section "Dlg_ColorAdjust"; row 0 of each page's table is the page's tab label), and the screen
-// choices.
+// section "Dlg_ColorAdjust"; row 0 of each page's table is the page's tab label, and the dialog's
+// table names each page's tab label by its template), the objects and the choices of the other
+// settings and figure pages.
 #include <iterator>
 
 #include "dproc/dialogs/colour/color_adjust_ids.h"
@@ -15,6 +16,12 @@ DISPSTRING g_dialog[] = {
     {{IDC_COLADJ_EACH_OBJECT}, {}, "ColAdj_EachObject"},
     {{IDC_COLADJ_MANAGE_PROFILE}, {}, "ColAdj_ManageProfile"},
     {{IDC_COLADJ_PROFILE_DOWNLOAD}, {}, "ColAdj_Profile_Download"},
+    // The tab labels of the pages, found by template.
+    {{IDD_COLOR_ADJUST_MATCHING}, {}, "ColAdj_ColMatching"},
+    {{IDD_COLOR_ADJUST_BALANCE}, {}, "ColAdj_ColBalance"},
+    {{IDD_COLOR_ADJUST_ICC_PROFILE}, {}, "ColAdj_IccProf"},
+    {{IDD_COLOR_ADJUST_OTHER}, {}, "ColAdj_ColOther"},
+    {{IDD_COLOR_ADJUST_FIGURE}, {}, "ColAdj_ColEach"},
     {},
 };
 DISPSTRING g_matching[] = {
@@ -62,6 +69,45 @@ const OPTIONROW kScreen[] = {
 };
 OPTIONROW g_screen[std::size(kScreen)];
 
+// ColAdjObjectTbl: the objects of the dialog's list.
+const OPTIONROW kObjects[] = {
+    OptionRow("CM_ObjectText", 0),
+    OptionRow("CM_ObjectPhoto", 1),
+    OptionRow("CM_ObjectFigure", 2),
+    OptionEndRow(),
+};
+OPTIONROW g_objects[std::size(kObjects)];
+
+const OPTIONROW kPureBlack[] = {
+    OptionRow("OT_Auto", 0),
+    OptionRow("OT_PureBlack_OFF", 1),
+    OptionRow("OT_PureBlack_ON", 2),
+    OptionEndRow(),
+};
+OPTIONROW g_pureBlack[std::size(kPureBlack)];
+
+const OPTIONROW kSmoothing[] = {
+    OptionRow("OT_SmoothAuto", 0),   OptionRow("OT_Smooth_OFF", 1),  OptionRow("OT_SmoothDark", 2),
+    OptionRow("OT_SmoothMedium", 3), OptionRow("OT_SmoothLight", 4), OptionEndRow(),
+};
+OPTIONROW g_smoothing[std::size(kSmoothing)];
+
+// Whose matching and balance, and whose screen and smoothing, the figure object takes.
+const OPTIONROW kMatchBalance[] = {
+    OptionRow("Each_MB_Auto", 1),
+    OptionRow("Each_MB_Text", 2),
+    OptionRow("Each_MB_Photo", 3),
+    OptionEndRow(),
+};
+OPTIONROW g_matchBalance[std::size(kMatchBalance)];
+const OPTIONROW kScreenSmooth[] = {
+    OptionRow("Each_SS_Auto", 1),
+    OptionRow("Each_SS_Text", 2),
+    OptionRow("Each_SS_Photo", 3),
+    OptionEndRow(),
+};
+OPTIONROW g_screenSmooth[std::size(kScreenSmooth)];
+
 }  // namespace
 
 const DispTableDef kDispTable_Dlg_ColorAdjust = {g_dialog, nullptr};
@@ -71,3 +117,8 @@ const DispTableDef kDispTable_Dlg_ColorAdjust_Other = {g_other, nullptr};
 const DispTableDef kDispTable_Dlg_ColorAdjust_Figure = {g_figure, nullptr};
 const DispTableDef kDispTable_Dlg_ColorAdjust_IccProf = {g_iccProfile, nullptr};
 const OptionTableRows kOptionTable_ColAdj_Screen = TableRows(kScreen, g_screen);
+const OptionTableRows kOptionTable_ColAdj_EachObject = TableRows(kObjects, g_objects);
+const OptionTableRows kOptionTable_ColAdj_PureBlack = TableRows(kPureBlack, g_pureBlack);
+const OptionTableRows kOptionTable_ColAdj_Smoothing = TableRows(kSmoothing, g_smoothing);
+const OptionTableRows kOptionTable_ColAdj_MatchBalance = TableRows(kMatchBalance, g_matchBalance);
+const OptionTableRows kOptionTable_ColAdj_ScreenSmooth = TableRows(kScreenSmooth, g_screenSmooth);

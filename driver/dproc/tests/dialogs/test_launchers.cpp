@@ -43,12 +43,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     }
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    // The dialogs built so far (the user paper size, the custom papers, the version) came up and were
-    // left with Esc.
-    ASSERT_EQ(ui_->Dialogs().size(), 3u);
+    // The dialogs built so far (the user paper size, the custom papers, the colour adjustment, the
+    // version) came up and were left with Esc.
+    ASSERT_EQ(ui_->Dialogs().size(), 4u);
     EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
     EXPECT_EQ(ui_->Dialogs()[1].templateId, 115u);
-    EXPECT_EQ(ui_->Dialogs()[2].templateId, 186u);
+    EXPECT_EQ(ui_->Dialogs()[2].templateId, 146u);
+    EXPECT_EQ(ui_->Dialogs()[3].templateId, 186u);
 }
 
 }  // namespace

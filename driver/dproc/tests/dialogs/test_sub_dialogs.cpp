@@ -97,7 +97,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::InitSub159,
                             SubDlg::InitSub160,
                             SubDlg::ColorSetting,
-                            SubDlg::ManageProfile};
+                            SubDlg::ManageProfile,
+                            SubDlg::ColorAdjust};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

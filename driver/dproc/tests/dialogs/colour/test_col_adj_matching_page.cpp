@@ -203,7 +203,7 @@ TEST_F(ColAdjMatchingPageTest, BrightnessEditTrackbarAndUpDownAgree)
 // number's warning and the focus on its edit; a valid number then saves.
 TEST_F(ColAdjMatchingPageTest, SaveRefusesWhatTypingDidNotStore)
 {
-    const std::u16string warning = u"The value is out of range. \nBrightness: -9 to 9.";
+    const std::u16string warning = u"The value is out of range. \nEnter a brightness from -9 to 9.";
     Play({
         {"a lone minus stores nothing", [&](HWND p) { EXPECT_TRUE(ui_->Type(p, IDC_COLADJ_BRIGHTNESS, u"-")); },
          [&](HWND) { EXPECT_EQ(All().nBrightness, 3); }},
@@ -250,7 +250,7 @@ TEST_F(ColAdjMatchingPageTest, SaveRefusesWhatTypingDidNotStore)
          },
          [&](HWND p) {
              ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
-             EXPECT_EQ(ui_->MessageBoxes()[0].text, u"The value is out of range. \nContrast: -9 to 9.");
+             EXPECT_EQ(ui_->MessageBoxes()[0].text, u"The value is out of range. \nEnter a contrast from -9 to 9.");
              EXPECT_EQ(GetFocus(), GetDlgItem(p, IDC_COLADJ_CONTRAST));
          }},
         {"a valid contrast: saved and accepted with the type",
@@ -296,7 +296,7 @@ TEST_F(ColAdjMatchingPageTest, TypeChoicesStoreTheObjectsTypeAndKeepTheAllObject
          },
          [&](HWND p) {
              ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
-             EXPECT_EQ(ui_->MessageBoxes()[0].text, u"The value is out of range. \nSaturation: -9 to 9.");
+             EXPECT_EQ(ui_->MessageBoxes()[0].text, u"The value is out of range. \nEnter a saturation from -9 to 9.");
              EXPECT_EQ(Oem().ColorAdjustMFP.EachPhoto.Match.nType, 1);
              EXPECT_EQ(SendDlgItemMessageW(p, IDC_COLADJ_MATCH_TYPE, CB_GETCURSEL, 0, 0), 1);
          }},
