@@ -4,7 +4,10 @@
 #pragma once
 
 #include <iterator>
+#include <memory>
+#include <new>
 
+#include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
 struct StopIconSlotDef {
@@ -57,3 +60,16 @@ inline constexpr StopIconSlotDef kStopIconSlotDefs[] = {
 // Slots of a table, the end slot not counted.
 constexpr int kStopIconSlots = static_cast<int>(std::size(kStopIconSlotDefs));
 static_assert(kStopIconSlots == 112);
+
+// A new table of every slot with its picture, not shown and not placed, then the end slot; null
+// when memory is short.
+inline std::unique_ptr<STOPICONINFO[]> NewStopIconTable()
+{
+    std::unique_ptr<STOPICONINFO[]> table(new (std::nothrow) STOPICONINFO[kStopIconSlots + 1]());
+    for (int k = 0; table && k < kStopIconSlots; ++k) {
+        table[k].nCtrlID = kStopIconSlotDefs[k].ctrl;
+        table[k].wImageID = kStopIconSlotDefs[k].image;
+        table[k].wMaskID = kStopIconSlotDefs[k].mask;
+    }
+    return table;
+}

@@ -1,7 +1,6 @@
 #include "ddproc/dialogs/dd_stop_icons.h"
 
 #include <memory>
-#include <new>
 
 #include "common/sheet/stop_icon_slots.h"
 #include "ddproc/dialogs/dd_dialog_services.h"
@@ -25,17 +24,8 @@ bool HasSlot(const STOPICONINFO* table, UINT ctrlId)
 
 STOPICONINFO* GetDDStopIconTbl()
 {
-    if (g_table) {
-        return g_table.get();
-    }
-    g_table.reset(new (std::nothrow) STOPICONINFO[kStopIconSlots + 1]());
     if (!g_table) {
-        return nullptr;
-    }
-    for (int k = 0; k < kStopIconSlots; ++k) {
-        g_table[k].nCtrlID = kStopIconSlotDefs[k].ctrl;
-        g_table[k].wImageID = kStopIconSlotDefs[k].image;
-        g_table[k].wMaskID = kStopIconSlotDefs[k].mask;
+        g_table = NewStopIconTable();
     }
     return g_table.get();
 }

@@ -77,17 +77,8 @@ void PlaceIcon(HWND icon, const DRAWITEMSTRUCT* item, const RECT& rect, BOOL sho
 
 STOPICONINFO* GetStopIconTbl()
 {
-    if (g_table) {
-        return g_table.get();
-    }
-    g_table.reset(new (std::nothrow) STOPICONINFO[kStopIconSlots + 1]());
     if (!g_table) {
-        return nullptr;
-    }
-    for (int k = 0; k < kStopIconSlots; ++k) {
-        g_table[k].nCtrlID = kStopIconSlotDefs[k].ctrl;
-        g_table[k].wImageID = kStopIconSlotDefs[k].image;
-        g_table[k].wMaskID = kStopIconSlotDefs[k].mask;
+        g_table = NewStopIconTable();
     }
     return g_table.get();
 }

@@ -145,12 +145,7 @@ protected:
     // standard error in `err`.
     int Print(std::vector<BYTE> devMode, const std::string& login, std::string* err)
     {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        UsePrinterDevMode(devMode);
         const std::string page = StateDir() + "/page.txt";
         testkit::WriteFileBytes(page, "one page\n");
         std::string args;
