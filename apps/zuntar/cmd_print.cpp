@@ -812,12 +812,14 @@ int RunPrint(const Args& args)
     // The printer's login at the start of the job is answered from --login, or by nobody.
     bool loginFailed = false;
     bool loginAnswered = false;
+    std::string loginMissing;
     int jobId = 0;
     {
         const print::LoginResponder responder(login.given ? &login : nullptr);
         jobId = StartDocW(dc, &doc);
         loginFailed = responder.Failed();
         loginAnswered = responder.Answered();
+        loginMissing = responder.MissingItems();
     }
     login.Wipe();
     if (loginFailed) {
@@ -825,12 +827,14 @@ int RunPrint(const Args& args)
         if (jobId > 0) {
             AbortDoc(dc);
         }
-        return FailWith(kJobFailed, loginAnswered ? "printer " + Utf8(name) +
-                                                        " did not accept the login that --login gave: the job is "
-                                                        "cancelled"
-                                                  : "printer " + Utf8(name) +
-                                                        " asks for a login at print time and nobody answered it: "
-                                                        "give --login FILE");
+        // The middle-server login names the items it showed that no answer filled.
+        const std::string missing = loginMissing.empty() ? std::string() : " (no answer for " + loginMissing + ")";
+        return FailWith(kJobFailed, loginAnswered
+                                        ? "printer " + Utf8(name) + " did not accept the login that --login gave" +
+                                              missing + ": the job is cancelled"
+                                        : "printer " + Utf8(name) +
+                                              " asks for a login at print time and nobody answered it" + missing +
+                                              ": give --login FILE");
     }
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));

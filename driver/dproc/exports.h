@@ -101,13 +101,17 @@ DLLEXPORT INT_PTR WINAPI Prc_DocFinishingProc_T1(HWND page, UINT message, WPARAM
 // moved out of sight (only for a dialog id with a hint-table row). 1 when shown, else 0.
 DLLEXPORT int WINAPI DispHintControl(HWND dialog, const UICONTEXT* ctx, LONG dialogId);
 // Records, for every slot of `table` whose icon control exists in the dialog, the control's
-// rectangle in the dialog's client coordinates: where the template placed it.
+// rectangle in the dialog's client coordinates: where the template placed it. A table other than
+// the process's (ZUNTAR_D's own) is recorded in the process's table as well, where the constraint
+// pass places the icons from.
 DLLEXPORT void WINAPI StoreStopIconRect(HWND dialog, STOPICONINFO* table);
 // Places the icon of control `ctrlId`'s slot of `table`: a shown slot's icon is moved onto its
 // recorded rectangle, enabled when it is visible (an icon the dialog hid stays hidden) and its
 // picture drawn on the control; otherwise it is moved onto an empty rectangle at (0, 0) and
 // disabled. Nothing when the dialog lacks the control or the table the slot. The picture goes on
-// the DC of `item` (the icon's owner drawing) when given, else on the control's own DC.
+// the DC of `item` (the icon's owner drawing) when given, else on the control's own DC. A table
+// other than the process's takes its slot's shown state from the process's table, which the rules
+// set.
 DLLEXPORT void WINAPI ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* item, STOPICONINFO* table);
 // What a page or dialog does at WM_INITDIALOG: a new tooltip window for every stop icon of the
 // process's table that the dialog has (owned by the icon; an earlier one destroyed), and a new

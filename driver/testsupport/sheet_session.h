@@ -180,12 +180,7 @@ protected:
     std::string PrintText(std::vector<BYTE> devMode, const std::string& text, const std::string& name,
                           const char* zuntarExe, const char* pxldumpExe)
     {
-        DWORD needed = 0;
-        GetPrinterW(printer_, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
-        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
-        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+        UsePrinterDevMode(devMode);
         const std::string file = StateDir() + "/" + name + ".txt";
         testkit::WriteFileBytes(file, text);
         std::u16string portWindows;
@@ -197,6 +192,16 @@ protected:
         const std::string dump = StateDir() + "/" + name + ".dump";
         EXPECT_EQ(std::system(("'" + std::string(pxldumpExe) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
         return testkit::ReadFileBytes(dump);
+    }
+    // Makes `devMode` the printer's settings (level 2), as a job printed without its own takes them.
+    void UsePrinterDevMode(std::vector<BYTE>& devMode)
+    {
+        DWORD needed = 0;
+        GetPrinterW(printer_, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        EXPECT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+        reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(devMode.data());
+        EXPECT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
     }
 
     static constexpr WCHAR kPrinter[] = ZPLAT_SAMPLE_PRINTER_NAME;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "store/spooler_core.h"
 
 namespace zstore {
@@ -710,6 +711,40 @@ WINBASEAPI void ZPlat_ClearDirectoryActions()
     r.actions.clear();
 }
 
+namespace {
+// ZPlat_FailNextSetPrinter: the level whose next SetPrinterW fails, and with what.
+struct SetPrinterFailure {
+    std::mutex lock;
+    DWORD level = 0;
+    DWORD error = ERROR_SUCCESS;
+};
+SetPrinterFailure& SetFailure()
+{
+    static SetPrinterFailure f;
+    return f;
+}
+// The failure set for a call of `level`, taken (once); ERROR_SUCCESS when none is set.
+DWORD TakeSetPrinterFailure(DWORD level)
+{
+    SetPrinterFailure& f = SetFailure();
+    std::lock_guard<std::mutex> g(f.lock);
+    if (f.error == ERROR_SUCCESS || f.level != level) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD err = f.error;
+    f.error = ERROR_SUCCESS;
+    return err;
+}
+}  // namespace
+
+WINBASEAPI void ZPlat_FailNextSetPrinter(DWORD level, DWORD error)
+{
+    SetPrinterFailure& f = SetFailure();
+    std::lock_guard<std::mutex> g(f.lock);
+    f.level = level;
+    f.error = error;
+}
+
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
 {
     return RunBool(true, [&] {
@@ -720,6 +755,9 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command)
         }
         if (Level != 0 && !pPrinter) {
             Fail(ERROR_INVALID_PARAMETER);
+        }
+        if (const DWORD injected = TakeSetPrinterFailure(Level)) {
+            Fail(injected);
         }
         switch (Level) {
         case 0:

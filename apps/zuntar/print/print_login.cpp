@@ -238,6 +238,7 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
         }
     } else if (templateId == 0 && GetDlgItem(dialog, kMsPublicUser)) {
         r->asked_ = true;
+        r->NoteMissingItems(dialog);
         if (r->answer_ && r->answer_->given && !r->answered_) {
             r->answered_ = true;
             r->AnswerMiddleServer(dialog);
@@ -288,6 +289,26 @@ void LoginResponder::Answer(HWND dialog)
     platctl::Click(GetDlgItem(dialog, IDOK));
     answering_ = false;
     answer_->Wipe();
+}
+
+void LoginResponder::NoteMissingItems(HWND dialog)
+{
+    missing_.clear();
+    const bool given = answer_ && answer_->given;
+    if (given && answer_->isPublic) {
+        return;
+    }
+    for (int n = 1; n <= kMsItems; ++n) {
+        if (given && !answer_->items[n - 1].empty()) {
+            continue;
+        }
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetWindowLongPtrW(c, GWLP_USERDATA) == n) {
+                missing_ += (missing_.empty() ? "item." : ", item.") + std::to_string(n);
+                break;
+            }
+        }
+    }
 }
 
 void LoginResponder::AnswerMiddleServer(HWND dialog)

@@ -48,18 +48,23 @@ public:
     bool Asked() const { return asked_; }
     bool Answered() const { return answered_; }
     bool Failed() const { return asked_ && (!answered_ || refused_); }
+    // The middle-server login's items that the dialog showed and no answer filled, by name
+    // ("item.1, item.3"); empty for any other login or when every shown item was answered.
+    const std::string& MissingItems() const { return missing_; }
 
 private:
     static void OnModal(void* self, HWND dialog, UINT templateId);
     static int OnMessageBox(void* self, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
     void Answer(HWND dialog);
     void AnswerMiddleServer(HWND dialog);
+    void NoteMissingItems(HWND dialog);
 
     LoginAnswer* answer_;
     bool asked_ = false;
     bool answered_ = false;
     bool refused_ = false;
     bool answering_ = false;
+    std::string missing_;
 };
 
 }  // namespace zuntar::print

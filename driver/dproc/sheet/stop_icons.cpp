@@ -13,36 +13,12 @@
 
 namespace {
 
-// One slot of the fixed table: the icon control and its picture.
-struct StopIconDef {
-    WORD ctrl;
-    WORD image;
-    WORD mask;
-};
-constexpr StopIconDef S(WORD c) { return {c, IDB_STOP_ICON, IDB_STOP_ICON_MASK}; }
-constexpr StopIconDef I(WORD c) { return {c, IDB_INFO_ICON, IDB_INFO_ICON_MASK}; }
-constexpr StopIconDef P(WORD c) { return {c, IDB_PRESET_STOP_ICON, IDB_PRESET_STOP_ICON_MASK}; }
-constexpr StopIconDef C(WORD c) { return {c, IDB_COLOUR_ADJUST_STOP_ICON, IDB_COLOUR_ADJUST_STOP_ICON_MASK}; }
-
-// The slots in table order: the icons the feature table's rules show and the engine's fixed icons.
-// The last two, the download manager's icons of the colour and profile dialogs, follow the others.
-// clang-format off
-constexpr StopIconDef kStopIconDefs[] = {
-    S(1115), S(1110), S(1108), S(1111), S(2242), S(1140), S(1195), S(1196), S(1112), S(1125),
-    S(1113), S(2211), S(2212), I(2279), S(1407), S(1608), S(1399), S(1425), S(1891), S(1217),
-    S(1151), S(1152), S(1153), S(2277), S(2278), S(2214), S(1154), S(1155), S(2216), S(2215),
-    I(2217), I(2218), S(2219), S(2220), S(2280), S(2221), S(2281), S(2282), S(1120), I(2222),
-    I(1219), S(1643), S(1117), S(1119), S(1297), S(2213), S(1167), S(2257), S(2259), S(1168),
-    S(1636), S(1503), S(1402), S(1403), S(1505), S(1508), S(1400), S(1401), S(1510), S(1512),
-    S(1515), S(1518), S(1521), S(1464), S(1881), S(1548), I(1927), P(1929), I(2194), I(2192),
-    I(2193), I(2191), I(2195), I(2196), S(2197), S(2198), S(2199), S(2203), S(2204), S(2205),
-    S(2206), S(2210), I(2200), I(2201), I(2202), I(2207), I(2208), I(2209), I(1995), S(2223),
-    S(2224), C(2226), S(2230), C(2231), C(2232), C(2233), I(2236), I(2260), I(2264), I(2262),
-    I(2271), I(2290), I(2291), S(2292), I(2293), I(2283), I(2284), S(2285), S(2288), I(2289),
-    S(1192), S(1530),
-};
-// clang-format on
-static_assert(std::size(kStopIconDefs) == kStopIconSlots);
+// The pictures of the shared slot table are the framework's.
+static_assert(kStopIconImage == IDB_STOP_ICON && kStopIconImage + 1 == IDB_STOP_ICON_MASK &&
+              kInfoIconImage == IDB_INFO_ICON && kInfoIconImage + 1 == IDB_INFO_ICON_MASK &&
+              kPresetStopIconImage == IDB_PRESET_STOP_ICON && kPresetStopIconImage + 1 == IDB_PRESET_STOP_ICON_MASK &&
+              kColourAdjustStopIconImage == IDB_COLOUR_ADJUST_STOP_ICON &&
+              kColourAdjustStopIconImage + 1 == IDB_COLOUR_ADJUST_STOP_ICON_MASK);
 
 constexpr int kTipWidth = 1024;
 constexpr int kTipShownMillis = 30000;
@@ -101,17 +77,8 @@ void PlaceIcon(HWND icon, const DRAWITEMSTRUCT* item, const RECT& rect, BOOL sho
 
 STOPICONINFO* GetStopIconTbl()
 {
-    if (g_table) {
-        return g_table.get();
-    }
-    g_table.reset(new (std::nothrow) STOPICONINFO[kStopIconSlots + 1]());
     if (!g_table) {
-        return nullptr;
-    }
-    for (int k = 0; k < kStopIconSlots; ++k) {
-        g_table[k].nCtrlID = kStopIconDefs[k].ctrl;
-        g_table[k].wImageID = kStopIconDefs[k].image;
-        g_table[k].wMaskID = kStopIconDefs[k].mask;
+        g_table = NewStopIconTable();
     }
     return g_table.get();
 }
@@ -133,6 +100,15 @@ void WINAPI StoreStopIconRect(HWND dialog, STOPICONINFO* table)
     for (STOPICONINFO* s = table; s && s->nCtrlID; ++s) {
         GetDlgItemClientRect(dialog, static_cast<int>(s->nCtrlID), &s->rcIcon);
     }
+    // The constraint pass places icons from the process's table: a dialog of another module that
+    // keeps a table of its own gets its icons' rectangles recorded there too (slots of controls
+    // the dialog lacks keep theirs).
+    STOPICONINFO* own = FindStopIconTbl();
+    if (table && own && table != own) {
+        for (STOPICONINFO* s = own; s->nCtrlID; ++s) {
+            GetDlgItemClientRect(dialog, static_cast<int>(s->nCtrlID), &s->rcIcon);
+        }
+    }
 }
 
 void DrawStopIconBitmap(HWND dialog, const DRAWITEMSTRUCT* item, const STOPICONINFO* slot)
@@ -149,6 +125,12 @@ void WINAPI ReqDrawStopInfoIcon(HWND dialog, LONG ctrlId, const DRAWITEMSTRUCT* 
     HWND icon = s ? GetDlgItem(dialog, static_cast<int>(ctrlId)) : nullptr;
     if (!icon) {
         return;
+    }
+    // The rules show icons in the process's table only: another module's table takes the state
+    // of its slot from there.
+    if (STOPICONINFO* own = FindStopIconTbl(); own && table != own) {
+        const STOPICONINFO* ruled = FindStopIconSlot(own, ctrlId);
+        s->bShown = ruled ? ruled->bShown : 0;
     }
     PlaceIcon(icon, item, s->rcIcon, s->bShown, s->wImageID, s->wMaskID);
 }

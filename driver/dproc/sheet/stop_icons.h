@@ -9,10 +9,8 @@
 #include <cstddef>
 
 #include "common/sheet/stop_icon_info.h"
+#include "common/sheet/stop_icon_slots.h"
 #include "winplat/windows.h"
-
-// Slots of the process's table, the end slot not counted.
-constexpr int kStopIconSlots = 112;
 
 // The table: a slot for every stop-icon control of the pages and dialogs with its picture, in the
 // fixed order, then the end slot. Built on first use; null when memory is short.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platctl/control.h"
+#include "platctl/store_control.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -245,6 +246,20 @@ TEST_F(SpoolerTest, PrinterRecordsAtEveryLevel)
     std::string dm = DevMode(220, 7812, 'd');
     PRINTER_INFO_8W eight{reinterpret_cast<LPDEVMODEW>(dm.data())};
     ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
+    // An injected failure hits the next call of its level once and changes nothing; a cancelled
+    // one never happens.
+    std::string other = DevMode(220, 7812, 'o');
+    PRINTER_INFO_8W otherEight{reinterpret_cast<LPDEVMODEW>(other.data())};
+    ZPlat_FailNextSetPrinter(8, ERROR_DISK_FULL);
+    EXPECT_FALSE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&otherEight), 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    auto kept = Fetch([&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(h, 8, b, n, need); });
+    const DEVMODEW* keptDm = reinterpret_cast<PRINTER_INFO_8W*>(kept.data())->pDevMode;
+    ASSERT_NE(keptDm, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(keptDm), dm.size()), dm);
+    ZPlat_FailNextSetPrinter(8, ERROR_DISK_FULL);
+    ZPlat_FailNextSetPrinter(0, ERROR_SUCCESS);
+    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&eight), 0));
     DWORD one32 = 1;
     ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&one32), 4),
               ERROR_SUCCESS);

@@ -5,6 +5,7 @@
 #include "common/model/model_info.h"
 #include "common/sheet/stop_icon_info.h"
 #include "ddproc/dialogs/dd_dialog_services.h"
+#include "ddproc/dialogs/dd_stop_icons.h"
 #include "ddproc/dialogs/tray/tray_dlg_ids.h"
 #include "ddproc/dialogs/tray/tray_dlg_list.h"
 #include "ddproc/startup/dd_disp_tables.h"
@@ -171,6 +172,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx, const Variant& v)
         if (auto tool = GetDialogUiFn<PFN_CreateToolWnd>("CreateToolWnd")) {
             g_tray.toolWnd = tool(dialog);
         }
+        StoreDDStopIconRects(dialog);
         Constrain(dialog, 0);
         Hint(dialog, kDialogId);
         if (auto images = GetDialogUiFn<PfnGetImgResInst>("GetImgResInst")) {
@@ -320,6 +322,9 @@ INT_PTR TrayDlgProc(const Variant& v, HWND dialog, UINT message, WPARAM wParam, 
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (!item) {
             return FALSE;
+        }
+        if (DrawDDStopIcon(dialog, item)) {
+            return TRUE;
         }
         if (item->CtlID == IDC_TRAYDLG_LIST) {
             DrawTrayDlgListItem(dialog, item);

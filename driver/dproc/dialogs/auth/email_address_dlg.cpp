@@ -3,14 +3,17 @@
 // without exactly one at sign between other characters.
 #include <cstring>
 
+#include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -80,6 +83,10 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_EMAIL_ADDRESS_SETTING);
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_EmailAddressSetting));
+    // The address's stop icon (1881) is placed and drawn by the constraint pass, not by the dialog.
+    HWND tip = CreateToolWnd(dialog);
+    StoreStopIconRect(dialog, GetStopIconTbl());
+    DoConstraints(FALSE, dialog, tip, 0, -1);
     DispHintControl(dialog, ctx, IDD_EMAIL_ADDRESS_SETTING);
     SendDlgItemMessageW(dialog, IDC_EMAIL_EDIT, EM_LIMITTEXT, kAddressBytes, 0);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
@@ -153,6 +160,10 @@ BOOL IsValidEmailAddress(LPCSTR text)
 
 INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The device-dependent hook sees every message first.
+    if (INT_PTR hooked = 0; RunLayoutDlgDevHook(IDD_EMAIL_ADDRESS_SETTING, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
+    }
     if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
         return TRUE;
     }

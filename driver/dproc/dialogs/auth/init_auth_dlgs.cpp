@@ -12,12 +12,14 @@
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_authentication_setting_ids.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -117,6 +119,19 @@ bool PasswordDiffers(HWND dialog, int id, HANDLE printer, const BYTE* field, DWO
     return differs;
 }
 
+// The open sub-dialog's tool-tip window (one sub-dialog at a time; the dialog owns and destroys it).
+HWND g_toolWnd;
+
+// WM_INITDIALOG's constraint steps: the dialog's tool-tip window, where its stop icons stand, the
+// constraint pass that places them and the hint line.
+void StartConstraints(HWND dialog, const UICONTEXT* ctx, UINT templateId)
+{
+    g_toolWnd = CreateToolWnd(dialog);
+    StoreStopIconRect(dialog, GetStopIconTbl());
+    DoConstraints(FALSE, dialog, g_toolWnd, 0, -1);
+    DispHintControl(dialog, ctx, static_cast<LONG>(templateId));
+}
+
 // ---------------------------------------------------------------- 158
 
 void EnableUserEdits(HWND dialog, const UICONTEXT* ctx, const OEMDEV& oem)
@@ -144,8 +159,7 @@ BOOL UserInit(HWND dialog, const UICONTEXT* ctx)
 {
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_USER_AUTHENTICATION_SETTING);
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserAuthenticationSetting));
-    DoConstraints(FALSE, dialog, nullptr, 0, -1);
-    DispHintControl(dialog, ctx, IDD_USER_AUTHENTICATION_SETTING);
+    StartConstraints(dialog, ctx, IDD_USER_AUTHENTICATION_SETTING);
     for (const AuthEditLimit& e : kUserEdits) {
         LimitEditByRule(dialog, ctx, e.id, e.limit);
     }
@@ -160,7 +174,7 @@ void UserRadio(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem, int id)
 {
     const BYTE old = oem.byUserType;
     oem.byUserType = IsDlgButtonChecked(dialog, IDC_UA_PUBLIC) == BST_CHECKED ? 0 : 1;
-    const LONG r = DoConstraints(FALSE, dialog, nullptr, static_cast<UINT>(id), -1);
+    const LONG r = DoConstraints(FALSE, dialog, g_toolWnd, static_cast<UINT>(id), -1);
     if (r == CST_DECLINED || r == CST_REFUSED) {
         oem.byUserType = old;
         CheckRadioButton(dialog, IDC_UA_PUBLIC, IDC_UA_RECIPIENT, old == 0 ? IDC_UA_PUBLIC : IDC_UA_RECIPIENT);
@@ -219,8 +233,7 @@ BOOL AccountInit(HWND dialog, const UICONTEXT* ctx)
 {
     ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_ACCOUNT_TRACK_SETTING);
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AccountTrackSetting));
-    DoConstraints(FALSE, dialog, nullptr, 0, -1);
-    DispHintControl(dialog, ctx, IDD_ACCOUNT_TRACK_SETTING);
+    StartConstraints(dialog, ctx, IDD_ACCOUNT_TRACK_SETTING);
     for (const AuthEditLimit& e : kAccountEdits) {
         LimitEditByRule(dialog, ctx, e.id, e.limit);
     }
@@ -263,6 +276,7 @@ void AccountDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 
 // What tells the two dialogs apart.
 struct InitAuthDlg {
+    UINT templateId;
     const int* passwords;
     BOOL (*init)(HWND, const UICONTEXT*);
     BOOL (*ok)(HWND, const UICONTEXT*, OEMDEV&);
@@ -273,13 +287,25 @@ struct InitAuthDlg {
     DWORD helpId;
 };
 
-const InitAuthDlg kUserDlg = {kUserPassword, UserInit,   UserOk,    UserDefault,
-                              UserRadio,     kUserEdits, kUserHelp, IDH_USER_AUTHENTICATION_SETTING};
-const InitAuthDlg kAccountDlg = {kAccountPassword, AccountInit,   AccountOk,    AccountDefault,
-                                 nullptr,          kAccountEdits, kAccountHelp, IDH_ACCOUNT_TRACK_SETTING};
+const InitAuthDlg kUserDlg = {
+    IDD_USER_AUTHENTICATION_SETTING, kUserPassword, UserInit, UserOk, UserDefault, UserRadio, kUserEdits, kUserHelp,
+    IDH_USER_AUTHENTICATION_SETTING};
+const InitAuthDlg kAccountDlg = {IDD_ACCOUNT_TRACK_SETTING,
+                                 kAccountPassword,
+                                 AccountInit,
+                                 AccountOk,
+                                 AccountDefault,
+                                 nullptr,
+                                 kAccountEdits,
+                                 kAccountHelp,
+                                 IDH_ACCOUNT_TRACK_SETTING};
 
 INT_PTR RunInitAuthDlg(const InitAuthDlg& d, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The device-dependent hook sees every message first.
+    if (INT_PTR hooked = 0; RunLayoutDlgDevHook(d.templateId, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
+    }
     if (message == WM_DESTROY) {
         WipePasswordEdits(dialog, d.passwords);
     }

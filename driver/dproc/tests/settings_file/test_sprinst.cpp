@@ -252,6 +252,36 @@ TEST_F(SprinstTest, FailureWhileStoringPutsBackWhatWasWritten)
     EXPECT_NE(Stores(kSecond), before);
 }
 
+// The DEVMODE store comes last: when the printer interface refuses it (the user's default, or as
+// administrator the printer's after the user's was written), the import reports 3 and the lists,
+// device settings and both defaults are as they were.
+TEST_F(SprinstTest, FailedDevModeStorePutsBackTheListsAndDefaults)
+{
+    testkit::WriteFileBytes(At("form.vfo"), "VFO1" + std::string(200, '\0'));
+    Edited("listed.ini", [&](std::string& t) {
+        Replace(t, "FormListNum=0\r\n", "FormListNum=1\r\nForm1.szPath=\"" + Escaped(Path("form.vfo")) + "\"\r\n");
+        Replace(t, "\r\nbOverlay=0", "\r\nbOverlay=1");
+    });
+    ASSERT_EQ(Export(kSecond, "second-before.ini"), 0);
+    const std::string lists = testkit::ReadFileBytes(At("second-before.ini"));
+    ASSERT_NE(lists.find("FormListNum=0\r\n"), std::string::npos);
+    const std::string before = Stores(kSecond);
+    for (DWORD level : {9u, 8u}) {
+        SCOPED_TRACE(level);
+        ZPlat_FailNextSetPrinter(level, ERROR_DISK_FULL);
+        EXPECT_EQ(Import(kSecond, "listed.ini"), 3);
+        ZPlat_FailNextSetPrinter(0, ERROR_SUCCESS);
+        EXPECT_EQ(Stores(kSecond), before);
+        ASSERT_EQ(Export(kSecond, "second-after.ini"), 0);
+        EXPECT_EQ(testkit::ReadFileBytes(At("second-after.ini")), lists) << "the overlay list is put back";
+    }
+    // Without a failure the same file goes in whole.
+    ASSERT_EQ(Import(kSecond, "listed.ini"), 0);
+    ASSERT_EQ(Export(kSecond, "second-after.ini"), 0);
+    EXPECT_NE(testkit::ReadFileBytes(At("second-after.ini")).find("FormListNum=1\r\n"), std::string::npos);
+    EXPECT_NE(Stores(kSecond), before);
+}
+
 // The export writes the file whole: a write that fails leaves the old file as it was.
 TEST_F(SprinstTest, FailedExportLeavesTheOldFile)
 {

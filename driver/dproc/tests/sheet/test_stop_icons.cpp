@@ -3,6 +3,7 @@
 // the dialog hid, the last recorded rectangle of a shared icon id, and the picture drawn on it.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dproc/constraints/feature_table.h"
 #include "dproc/exports.h"
@@ -177,6 +178,43 @@ TEST_F(StopIconTest, SharedIconIdTakesTheLastRectangle)
     const RECT at = Where(first, kCollateStop);
     EXPECT_TRUE(EqualRect(&at, &secondRect));
     collate->bShown = 0;
+}
+
+// A table of another module (ZUNTAR_D keeps its own copy of the slots): its rectangles reach the
+// process's table, from which the constraint pass places the icons, and its drawing follows the
+// shown state the rules set in the process's table.
+TEST_F(StopIconTest, AnotherModulesTableFollowsTheRules)
+{
+    StartPages(nullptr);
+    HWND other = IconDialog(20);
+    HWND mine = IconDialog(100);
+    ASSERT_TRUE(other && mine);
+    STOPICONINFO* table = GetStopIconTbl();
+    std::vector<STOPICONINFO> copy(table, table + kStopIconSlots + 1);
+    StoreStopIconRect(mine, table);
+    StoreStopIconRect(other, copy.data());
+    const RECT otherRect = Where(other, kCollateStop);
+    EXPECT_TRUE(EqualRect(&FindStopIconSlot(copy.data(), kCollateStop)->rcIcon, &otherRect));
+    EXPECT_TRUE(EqualRect(&FindStopIconSlot(table, kCollateStop)->rcIcon, &otherRect));
+
+    const RECT none{0, 0, 0, 0};
+    struct Case {
+        LONG ruled;   // the process's slot
+        LONG copied;  // the other table's slot, stale
+    } const cases[] = {{1, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ruled);
+        FindStopIconSlot(table, kCollateStop)->bShown = c.ruled;
+        FindStopIconSlot(copy.data(), kCollateStop)->bShown = c.copied;
+        ReqDrawStopInfoIcon(other, kCollateStop, nullptr, copy.data());
+        const RECT at = Where(other, kCollateStop);
+        EXPECT_TRUE(EqualRect(&at, c.ruled ? &otherRect : &none));
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(other, kCollateStop)) != FALSE, c.ruled != 0);
+        EXPECT_EQ(FindStopIconSlot(copy.data(), kCollateStop)->bShown, c.ruled);
+    }
+    FindStopIconSlot(table, kCollateStop)->bShown = 0;
+    DestroyWindow(other);
+    DestroyWindow(mine);
 }
 
 }  // namespace

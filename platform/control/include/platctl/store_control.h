@@ -103,6 +103,10 @@ WINBASEAPI void ZPlat_FailNextPrinterDataWrite(LPCWSTR valueName, DWORD error);
 // The same for the registry: the next RegSetValueExW of the value named exactly valueName (any key)
 // fails with `error` and writes nothing.
 WINBASEAPI void ZPlat_FailNextRegistryWrite(LPCWSTR valueName, LONG error);
+// The same for SetPrinterW: its next call at `level` (any printer, after the handle's rights and
+// the arguments were checked) fails with `error` and changes nothing; later calls succeed again.
+// ERROR_SUCCESS cancels a failure that has not happened yet.
+WINBASEAPI void ZPlat_FailNextSetPrinter(DWORD level, DWORD error);
 
 // Installs (or points at driverDir again) the sample driver: the graphics DLL, configuration
 // DLL and data file of driverDir (Windows form). Done by the system: no rights are needed.

@@ -462,6 +462,45 @@ TEST_F(MediaTypeDialogTest, AutoDialogKeepsARefusedTypeAndDefaultAsksNothing)
     EXPECT_EQ(result, IDOK);
 }
 
+// Default puts the model's media back for the selected tray only, shows them in the combos and the
+// tray's cells, and runs no rules (stapling on and transparencies would otherwise ask).
+TEST_F(MediaTypeDialogTest, DefaultResetsOnlyTheSelectedTrayAndAsksNothing)
+{
+    const INT_PTR result = RunByTray(
+        [&](OEMDEV& oem, DEVOPTION&) {
+            oem.nDefaultSource = kTray2;
+            oem.nStapleMode = kOneStapleLeftTop;
+            for (int row : {0, 1}) {
+                oem.PTInfoEach[row].nPaperType2 = kRecycled;
+                oem.PTInfoEach[row].nPaperWeight = kWeight3;
+                oem.PTInfoEach[row].nPaperColor = kBlue;
+                oem.PTInfoEach[row].nPaperPrePunched = 3;
+            }
+        },
+        [&](HWND d, OEMDEV& oem) {
+            ASSERT_EQ(SelectedRow(d), 1);
+            ui().Forget();
+            EXPECT_TRUE(ui().Click(d, IDC_MT_DEFAULT));
+            EXPECT_TRUE(ui().MessageBoxes().empty()) << "no rules run";
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_MT_DEFAULT));
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperType2, kPlain);
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperWeight, 257);
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperColor, 257);
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperPrePunched, 1);
+            EXPECT_EQ(ComboSelId(d, IDC_MT_TYPE), kPlain);
+            EXPECT_EQ(ComboSelId(d, IDC_MT_HOLE), 1);
+            EXPECT_NE(Cell(d, IDC_MT_DOC_LIST, 1, 1), Cell(d, IDC_MT_DOC_LIST, 0, 1)) << "the tray's cells follow";
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperType2, kRecycled) << "another tray keeps its media";
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperPrePunched, 3);
+            ui().Click(d, IDOK);
+        },
+        [&](const OEMDEV& oem) {
+            EXPECT_EQ(+oem.PTInfoEach[1].nPaperType2, kPlain);
+            EXPECT_EQ(+oem.PTInfoEach[0].nPaperType2, kRecycled);
+        });
+    EXPECT_EQ(result, IDOK);
+}
+
 class DialogType3ModelTest : public MediaTypeDialogTest {
 protected:
     sampletest::Edits ModelEdits() const override

@@ -172,6 +172,60 @@ TEST_F(InitializePageTest, TheEmailDialogStoresAValidAddressOnly)
     DestroyWindow(page);
 }
 
+// The sub-dialogs offer every message to the device-dependent hook first: a hook that takes the
+// commands leaves the dialogs' own handling out. Without it, a click of a radio button takes the
+// user type after the constraint pass.
+TEST_F(InitializePageTest, SubDialogsOfferTheirMessagesToTheHookFirst)
+{
+    StartPages(DDHOOK_DIR, {{"    AccountTrackSetting     \"Enable\"",
+                             "    AccountTrackSetting     \"Enable\"\n    EmailNotify             \"Enable\""}});
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    Oem().byUserType = 0;
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH));
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_EMAIL_NOTIFY));
+    ui_->AnswerDialog(IDD_USER_AUTHENTICATION_SETTING, [&](HWND d) {
+        EXPECT_EQ(GetWindowLongPtrW(d, GWLP_ID), IDD_USER_AUTHENTICATION_SETTING);
+        EXPECT_TRUE(ui_->Click(d, IDC_UA_RECIPIENT));
+        EXPECT_EQ(Oem().byUserType, 1);
+        EXPECT_TRUE(Enabled(d, IDC_UA_NAME_EDIT));
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH_SET));
+    EXPECT_EQ(Oem().byUserType, 0) << "Cancel";
+
+    // A hook that takes the commands.
+    ui_->AnswerDialog(IDD_USER_AUTHENTICATION_SETTING, [&](HWND d) {
+        ConsumeInHook(WM_COMMAND, TRUE);
+        EXPECT_TRUE(ui_->Click(d, IDC_UA_RECIPIENT));
+        EXPECT_EQ(Oem().byUserType, 0) << "the hook took the click";
+        ConsumeInHook(0, 0);
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_USER_AUTH_SET));
+    std::strcpy(Oem().szEmailAddress, "old@x.example");
+    ui_->AnswerDialog(IDD_EMAIL_ADDRESS_SETTING, [&](HWND d) {
+        // The address's stop icon is the constraint pass's: placed, and hidden with no rule.
+        RECT icon{};
+        GetWindowRect(GetDlgItem(d, IDC_EMAIL_STOP), &icon);
+        EXPECT_EQ(icon.right - icon.left, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_EMAIL_STOP)));
+        ConsumeInHook(WM_COMMAND, TRUE);
+        EXPECT_TRUE(ui_->Click(d, IDC_EMAIL_DEFAULT));
+        WCHAR shown[64] = {};
+        GetDlgItemTextW(d, IDC_EMAIL_EDIT, shown, 64);
+        EXPECT_EQ(std::u16string(shown), u"old@x.example") << "the hook took Default";
+        ConsumeInHook(0, 0);
+        EXPECT_TRUE(ui_->Click(d, IDC_EMAIL_DEFAULT));
+        GetDlgItemTextW(d, IDC_EMAIL_EDIT, shown, 64);
+        EXPECT_NE(std::u16string(shown), u"old@x.example");
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    EXPECT_TRUE(ui_->Click(page, IDC_INIT_EMAIL_SET));
+    EXPECT_STREQ(Oem().szEmailAddress, "old@x.example");
+    DestroyWindow(page);
+}
+
 }  // namespace
 
 namespace {
