@@ -17,6 +17,7 @@
 #include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
+#include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
@@ -202,9 +203,9 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
     ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
     ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),
-    ROW("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName),
-    ROW("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch),
-    ROW("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple),
+    ROWP("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName, Prc_DlgPerPageEditListNameProc),
+    ROWP("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch, Prc_DlgPerPagePunchProc),
+    ROWP("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple, Prc_DlgPerPageStapleProc),
     ROW("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings),
     ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},

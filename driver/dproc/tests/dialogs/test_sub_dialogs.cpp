@@ -91,7 +91,10 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::SaveEasySet,
                             SubDlg::EditEasySet,
                             SubDlg::EasySetOpt,
-                            SubDlg::PerPageSetting};
+                            SubDlg::PerPageSetting,
+                            SubDlg::PerPageEditListName,
+                            SubDlg::PerPageStaple,
+                            SubDlg::PerPagePunch};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

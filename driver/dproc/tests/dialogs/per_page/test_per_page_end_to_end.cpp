@@ -11,6 +11,7 @@
 #include "common/settings/per_page_store.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/per_page/per_page_list_name_ids.h"
 #include "dproc/dialogs/per_page/per_page_setting_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/sheet/driver_facts.h"
@@ -119,6 +120,67 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
     EXPECT_EQ(listing_.find("PAGESET"), std::string::npos) << "no page sets without per-page settings";
     EXPECT_EQ(sources, without);
     EXPECT_EQ(sources.size(), 3u);
+}
+
+// List 1 renamed in the list name dialog, a row for page 3 on tab paper with the tab text
+// "Results": the stored list holds the name and the row with its text, and the printed job's page
+// set names page 3 as a tab sheet of the list's five-tab bank.
+TEST_F(PerPageEndToEndTest, RenamedListWithTabSheet)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_COVER_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
+            bool answered = false;
+            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
+                answered = true;
+                bool renamed = false;
+                s.Ui().AnswerDialog(IDD_PER_PAGE_LIST_NAME, [&](HWND n) {
+                    renamed = true;
+                    EXPECT_TRUE(s.Ui().Type(n, IDC_PPLN_NAME, u"Reports"));
+                    testkit::SaveWindowPicture(n, "per_page", "list_name");
+                    EXPECT_TRUE(s.Ui().Click(n, IDOK));
+                });
+                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_RENAME));
+                EXPECT_TRUE(renamed);
+                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+                HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
+                int line = -1;
+                for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
+                    WCHAR text[128] = {};
+                    SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    line = std::u16string(text).rfind(u"Tab Paper", 0) == 0 ? i : line;
+                }
+                ASSERT_GE(line, 0);
+                EXPECT_TRUE(s.Ui().Select(attrs, line));
+                EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), u"On"));
+                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
+                EXPECT_TRUE(s.Ui().Click(d, IDOK));
+            });
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
+            EXPECT_TRUE(answered);
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::u16string(stored->szListName), u"Reports");
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    EXPECT_EQ(std::u16string(stored->pPages[0].szPageNumber), u"3");
+    EXPECT_EQ(LONG{stored->pPages[0].fgUseTabPaper}, 1);
+    EXPECT_EQ(std::u16string(stored->pPages[0].TabText.szText), u"Results");
+    const LONG tabs = stored->TabPaper.nNumberOfTab;
+    FreeInterSheetList(stored);
+    PrintedSources(r.devMode);
+    EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"PRINT,"), std::string::npos) << listing_;
+    EXPECT_NE(listing_.find(",TAB" + std::to_string(tabs) + ","), std::string::npos) << listing_;
+    EXPECT_NE(listing_.find(",3\"\n"), std::string::npos) << "the set names page 3\n" << listing_;
 }
 
 }  // namespace

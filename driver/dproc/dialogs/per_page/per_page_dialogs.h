@@ -1,0 +1,21 @@
+// The per-page editor's sub-dialogs: the list name (template 138), the document's staple mode
+// (153) and punch kind (139). Each is opened through its launcher (per_page_launchers.h) after the
+// editor published its working state (per_page_editor.h) and edits it in place.
+//
+// The list name dialog refuses an empty name and a name another working list has (compared exactly,
+// case-sensitive); Default gives the model's name of the list, else "List <number>"; Cancel restores
+// the list's whole record as it was at opening. The staple and punch dialogs correct the kind for
+// the paper feed before they take their settings backup, so Cancel keeps that correction; a choice
+// the option rules refuse or the user declines is put back. The punch's Default takes the kind of
+// the sheet's default settings when the model's list offers it, else the list's first kind.
+#pragma once
+
+#include "winplat/windows.h"
+
+// The default name of list `number` (1 to 10): the model's name of that list, else "List <number>";
+// cut to chars - 1 characters and terminated.
+void GetPerPageDefaultListName(int number, LPWSTR out, int chars);
+
+INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgPerPageStapleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgPerPagePunchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
