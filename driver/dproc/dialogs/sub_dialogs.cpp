@@ -206,7 +206,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName, Prc_DlgPerPageEditListNameProc),
     ROWP("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch, Prc_DlgPerPagePunchProc),
     ROWP("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple, Prc_DlgPerPageStapleProc),
-    ROW("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings),
+    ROWP("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings, Prc_DlgTabPaperSettingsProc),
     ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},

@@ -182,7 +182,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList)                                                    \
     ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList)                                                    \
     ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList)                                                      \
-    NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                              \
+    ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList)                                                            \
     ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                        \
     NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                          \
     NO_ROWS(TabTextPositionV, "TabTextPositionV", PerPageList, OPTIONROW)                                              \

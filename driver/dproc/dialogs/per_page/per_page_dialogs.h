@@ -1,5 +1,5 @@
 // The per-page editor's sub-dialogs: the list name (template 138), the document's staple mode
-// (153) and punch kind (139). Each is opened through its launcher (per_page_launchers.h) after the
+// (153) and punch kind (139), the list's tab paper (140). Each is opened through its launcher (per_page_launchers.h) after the
 // editor published its working state (per_page_editor.h) and edits it in place.
 //
 // The list name dialog refuses an empty name and a name another working list has (compared exactly,
@@ -10,6 +10,7 @@
 // the sheet's default settings when the model's list offers it, else the list's first kind.
 #pragma once
 
+#include "common/settings/per_page_list.h"
 #include "winplat/windows.h"
 
 // The default name of list `number` (1 to 10): the model's name of that list, else "List <number>";
@@ -19,3 +20,11 @@ void GetPerPageDefaultListName(int number, LPWSTR out, int chars);
 INT_PTR CALLBACK Prc_DlgPerPageEditListNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgPerPageStapleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgPerPagePunchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The tab paper settings dialog (template 140): the working list's TABPAPER, its Cancel putting
+// back the block as it was once the dialog had opened (a size the model does not list is replaced
+// by the default tab paper's at opening, and that stays).
+INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The largest gap between tabs, millimetres: 20, one less for each tab past 9 on size 1 (Letter)
+// and past 10 on every other size.
+LONG GetMaxTabGap(const TABPAPER& tab);

@@ -20,6 +20,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/stop_icons.h"
+#include "dproc/startup/model_loader.h"
 
 namespace {
 
@@ -41,10 +42,34 @@ struct FinishDlg {
     bool defaultFromDefaults;
 };
 
-const DWORD kStapleHelp[] = {IDC_PPST_LABEL, IDH_PER_PAGE_STAPLE_MODE, IDC_PPST_MODE, IDH_PER_PAGE_STAPLE_MODE,
-                             1015, 0xFFFFFFFF, 1016, 0xFFFFFFFF, 1069, 0xFFFFFFFF, IDC_PPST_DEFAULT, 9510, 0, 0};
-const DWORD kPunchHelp[] = {IDC_PPPU_LABEL, IDH_PER_PAGE_PUNCH_KIND, IDC_PPPU_KIND, IDH_PER_PAGE_PUNCH_KIND,
-                            1015, 0xFFFFFFFF, 1016, 0xFFFFFFFF, 1069, 0xFFFFFFFF, IDC_PPPU_DEFAULT, 9510, 0, 0};
+const DWORD kStapleHelp[] = {IDC_PPST_LABEL,
+                             IDH_PER_PAGE_STAPLE_MODE,
+                             IDC_PPST_MODE,
+                             IDH_PER_PAGE_STAPLE_MODE,
+                             1015,
+                             0xFFFFFFFF,
+                             1016,
+                             0xFFFFFFFF,
+                             1069,
+                             0xFFFFFFFF,
+                             IDC_PPST_DEFAULT,
+                             9510,
+                             0,
+                             0};
+const DWORD kPunchHelp[] = {IDC_PPPU_LABEL,
+                            IDH_PER_PAGE_PUNCH_KIND,
+                            IDC_PPPU_KIND,
+                            IDH_PER_PAGE_PUNCH_KIND,
+                            1015,
+                            0xFFFFFFFF,
+                            1016,
+                            0xFFFFFFFF,
+                            1069,
+                            0xFFFFFFFF,
+                            IDC_PPPU_DEFAULT,
+                            9510,
+                            0,
+                            0};
 constexpr LONG kStapleLock[] = {IDC_PPST_LABEL, IDC_PPST_MODE, IDC_PPST_DEFAULT, 0};
 constexpr LONG kPunchLock[] = {IDC_PPPU_LABEL, IDC_PPPU_KIND, IDC_PPPU_DEFAULT, 0};
 
@@ -92,7 +117,8 @@ BOOL Reselect(HWND dialog, const FinishDlg& d, LONG value)
 {
     const LRESULT n = SendDlgItemMessageW(dialog, d.combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-        const auto* row = reinterpret_cast<const FINISHROW*>(SendDlgItemMessageW(dialog, d.combo, CB_GETITEMDATA, i, 0));
+        const auto* row =
+            reinterpret_cast<const FINISHROW*>(SendDlgItemMessageW(dialog, d.combo, CB_GETITEMDATA, i, 0));
         if (row && row != reinterpret_cast<const FINISHROW*>(CB_ERR) && row->hd.nId == value) {
             SendDlgItemMessageW(dialog, d.combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
             return TRUE;

@@ -24,8 +24,16 @@ constexpr int kNameChars = kInterSheetListNameChars - 1;
 constexpr int kNameRuleLimit = 18;
 
 const DWORD kHelpMap[] = {
-    IDC_PPLN_LABEL,   IDH_PER_PAGE_LIST_NAME_EDIT, IDC_PPLN_NAME, IDH_PER_PAGE_LIST_NAME_EDIT, 1069, 0xFFFFFFFF,
-    IDC_PPLN_DEFAULT, 9510,                        0,             0,
+    IDC_PPLN_LABEL,
+    IDH_PER_PAGE_LIST_NAME_EDIT,
+    IDC_PPLN_NAME,
+    IDH_PER_PAGE_LIST_NAME_EDIT,
+    1069,
+    0xFFFFFFFF,
+    IDC_PPLN_DEFAULT,
+    9510,
+    0,
+    0,
 };
 
 // The list's record as it was at opening (one dialog at a time).

@@ -94,7 +94,8 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::PerPageSetting,
                             SubDlg::PerPageEditListName,
                             SubDlg::PerPageStaple,
-                            SubDlg::PerPagePunch};
+                            SubDlg::PerPagePunch,
+                            SubDlg::TabPaperSettings};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

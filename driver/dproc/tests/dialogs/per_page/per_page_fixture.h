@@ -22,9 +22,7 @@
 #include "testkit/pictures.h"
 #include "winplat/commctrl.h"
 
-
 namespace perpagetest {
-
 
 // The sample model with every per-page switch on and per-page staple options named by position.
 inline const dproctest::Edits kAllSwitches = {

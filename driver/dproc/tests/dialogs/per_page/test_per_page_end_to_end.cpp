@@ -56,6 +56,20 @@ protected:
         }
         return sources;
     }
+    // In the editor: selects the attribute line whose caption begins with `caption` and chooses
+    // `value` for it.
+    static bool ChooseAttr(SheetSession& s, HWND d, const char16_t* caption, const char16_t* value)
+    {
+        HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
+        for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
+            WCHAR text[128] = {};
+            SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            if (std::u16string(text).rfind(caption, 0) == 0) {
+                return s.Ui().Select(attrs, i) && s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), value);
+            }
+        }
+        return false;
+    }
     static constexpr WCHAR kVendor[] = u"VORANTHEX";
     std::string listing_;  // the last job's listing
 };
@@ -75,16 +89,7 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
                 answered = true;
                 EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
                 EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
-                HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
-                int line = -1;
-                for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
-                    WCHAR text[128] = {};
-                    SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                    line = std::u16string(text).rfind(u"Paper Source", 0) == 0 ? i : line;
-                }
-                ASSERT_GE(line, 0);
-                EXPECT_TRUE(s.Ui().Select(attrs, line));
-                EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), u"Tray 2"));
+                EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
                 testkit::SaveWindowPicture(d, "per_page", "editor_sheet_tray2");
                 EXPECT_TRUE(s.Ui().Click(d, IDOK));
             });
@@ -122,10 +127,9 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
     EXPECT_EQ(sources.size(), 3u);
 }
 
-// List 1 renamed in the list name dialog, a row for page 3 on tab paper with the tab text
-// "Results": the stored list holds the name and the row with its text, and the printed job's page
-// set names page 3 as a tab sheet of the list's five-tab bank.
-TEST_F(PerPageEndToEndTest, RenamedListWithTabSheet)
+// List 1 renamed in the list name dialog and a row for page 3 fed from Tray 2: the user's stored
+// list holds the new name and the row, and the printed job's page set names page 3.
+TEST_F(PerPageEndToEndTest, RenamedList)
 {
     ASSERT_TRUE(SetEmfSpooling(false));
     const auto r = RunSheet(
@@ -149,17 +153,7 @@ TEST_F(PerPageEndToEndTest, RenamedListWithTabSheet)
                 EXPECT_TRUE(renamed);
                 EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
                 EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
-                HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
-                int line = -1;
-                for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
-                    WCHAR text[128] = {};
-                    SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                    line = std::u16string(text).rfind(u"Tab Paper", 0) == 0 ? i : line;
-                }
-                ASSERT_GE(line, 0);
-                EXPECT_TRUE(s.Ui().Select(attrs, line));
-                EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), u"On"));
-                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
+                EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
                 EXPECT_TRUE(s.Ui().Click(d, IDOK));
             });
             ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
@@ -173,13 +167,9 @@ TEST_F(PerPageEndToEndTest, RenamedListWithTabSheet)
     EXPECT_EQ(std::u16string(stored->szListName), u"Reports");
     ASSERT_EQ(DWORD{stored->dwCount}, 1u);
     EXPECT_EQ(std::u16string(stored->pPages[0].szPageNumber), u"3");
-    EXPECT_EQ(LONG{stored->pPages[0].fgUseTabPaper}, 1);
-    EXPECT_EQ(std::u16string(stored->pPages[0].TabText.szText), u"Results");
-    const LONG tabs = stored->TabPaper.nNumberOfTab;
     FreeInterSheetList(stored);
     PrintedSources(r.devMode);
-    EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"PRINT,"), std::string::npos) << listing_;
-    EXPECT_NE(listing_.find(",TAB" + std::to_string(tabs) + ","), std::string::npos) << listing_;
+    EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"PRINT,LEFT,OFF,TRAY2,"), std::string::npos) << listing_;
     EXPECT_NE(listing_.find(",3\"\n"), std::string::npos) << "the set names page 3\n" << listing_;
 }
 

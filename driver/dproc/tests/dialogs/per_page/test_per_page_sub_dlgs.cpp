@@ -1,12 +1,16 @@
 // The per-page editor's list name, staple and punch dialogs, opened with the editor's buttons as
 // the user opens them: the name checks, Default and Cancel of the list name; the correction for
 // the paper feed made at opening that Cancel keeps, and the choices that OK keeps.
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
+#include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/per_page/per_page_punch_ids.h"
 #include "dproc/dialogs/per_page/per_page_staple_ids.h"
+#include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
 #include "dproc/tests/dialogs/per_page/per_page_fixture.h"
 
 namespace {
@@ -18,7 +22,7 @@ protected:
     // The editor on list 2, sub-dialog `templateId` opened with button `button` and driven by
     // `drive`; the editor then ends with `editorEnd`.
     void OpenSub(int button, UINT templateId, const std::function<void(HWND editor, HWND sub)>& drive,
-                 int editorEnd = IDOK)
+                 int editorEnd = IDOK, const std::function<void(HWND editor)>& after = nullptr)
     {
         Oem().CoverMFP.nPerPageList = 2;
         Open([&](HWND d) {
@@ -29,6 +33,9 @@ protected:
             });
             EXPECT_TRUE(ui_->Click(d, button));
             EXPECT_TRUE(opened) << "dialog " << templateId << " did not open";
+            if (after) {
+                after(d);
+            }
             EXPECT_TRUE(ui_->Click(d, editorEnd));
         });
     }
@@ -41,35 +48,41 @@ TEST_F(PerPageSubDlgTest, ListNameChecks)
 {
     struct Case {
         const char16_t* typed;
-        const char16_t* refusal;  // the message that refuses it; null when taken
+        bool refused;
         const char16_t* stored;
     } const cases[] = {
-        {u"List 5", u"is used by another list", u"List 2"},
-        {u"", u"Enter a name for the list", u"List 2"},
-        {u"List 2", nullptr, u"List 2"},
-        {u"list 5", nullptr, u"list 5"},
-        {u"ABCDEFGHIJKLMNOPQR", nullptr, u"ABCDEFGHIJKLMNOP"},
+        {u"List 5", true, u"List 2"},
+        {u"", true, u"List 2"},
+        {u"List 2", false, u"List 2"},
+        {u"list 5", false, u"list 5"},
+        {u"ABCDEFGHIJKLMNOPQR", false, u"ABCDEFGHIJKLMNOP"},
     };
     for (const Case& c : cases) {
         Seed(2, {{u"1"}});
         Seed(5, {{u"2"}});
-        OpenSub(IDC_PPS_RENAME, IDD_PER_PAGE_LIST_NAME, [&](HWND editor, HWND n) {
-            EXPECT_EQ(Text(n, IDC_PPLN_NAME), u"List 2");
-            EXPECT_TRUE(ui_->Type(n, IDC_PPLN_NAME, c.typed));
-            if (!*c.typed) {
-                ui_->Press(VK_BACK);
-            }
-            if (c.refusal) {
-                ui_->AnswerMessageBox(c.refusal, IDOK);
-                EXPECT_TRUE(ui_->Click(n, IDOK));
-                EXPECT_EQ(ui_->PendingAnswers(), 0u) << "not refused";
-                EXPECT_EQ(GetFocus(), GetDlgItem(n, IDC_PPLN_NAME));
-                EXPECT_TRUE(ui_->Click(n, IDCANCEL));
-            } else {
-                EXPECT_TRUE(ui_->Click(n, IDOK));
-            }
-            EXPECT_EQ(ComboText(editor, IDC_PPS_LIST), c.stored);
-        });
+        OpenSub(
+            IDC_PPS_RENAME, IDD_PER_PAGE_LIST_NAME,
+            [&](HWND, HWND n) {
+                EXPECT_EQ(Text(n, IDC_PPLN_NAME), u"List 2");
+                if (*c.typed) {
+                    EXPECT_TRUE(ui_->Type(n, IDC_PPLN_NAME, c.typed));
+                } else {
+                    EXPECT_TRUE(ui_->Type(n, IDC_PPLN_NAME, u"x"));
+                    ui_->Press(VK_BACK);
+                    EXPECT_EQ(Text(n, IDC_PPLN_NAME), u"");
+                }
+                if (c.refused) {
+                    // The refusal's text comes from the model's MessageStr entries 3 and 130 or 4 and 170.
+                    ui_->AnswerMessageBox(u"", IDOK);
+                    EXPECT_TRUE(ui_->Click(n, IDOK));
+                    EXPECT_EQ(ui_->PendingAnswers(), 0u) << "not refused";
+                    EXPECT_EQ(GetFocus(), GetDlgItem(n, IDC_PPLN_NAME));
+                    EXPECT_TRUE(ui_->Click(n, IDCANCEL));
+                } else {
+                    EXPECT_TRUE(ui_->Click(n, IDOK));
+                }
+            },
+            IDOK, [&](HWND editor) { EXPECT_EQ(ComboText(editor, IDC_PPS_LIST), c.stored); });
         ASSERT_NE(Sheet(2), nullptr);
         EXPECT_EQ(std::u16string(Sheet(2)->szListName), c.stored);
         EXPECT_EQ(std::u16string(Sheet(5)->szListName), u"List 5");
@@ -101,8 +114,8 @@ TEST_F(PerPageSubDlgTest, StapleAndPunchKinds)
         UINT templateId;
         int combo;
         BYTE OEMDEV::*field;
-        BYTE stored;         // not allowed at the left edge
-        BYTE replacement;    // what opening makes of it
+        BYTE stored;       // not allowed at the left edge
+        BYTE replacement;  // what opening makes of it
         const char16_t* replacementText;
         const char16_t* other;
         BYTE otherId;
@@ -114,6 +127,7 @@ TEST_F(PerPageSubDlgTest, StapleAndPunchKinds)
     };
     for (const Case& c : cases) {
         Seed(2, {{u"1"}});
+        Oem().nBinding = 15;  // the left edge
         Oem().*c.field = c.stored;
         OpenSub(c.button, c.templateId, [&](HWND, HWND s) {
             EXPECT_EQ(ComboText(s, c.combo), c.replacementText);
@@ -136,6 +150,109 @@ TEST_F(PerPageSubDlgTest, StapleAndPunchKinds)
         EXPECT_TRUE(ui_->Click(s, IDOK));
     });
     EXPECT_EQ(BYTE{Oem().nPunchNum}, 0);
+}
+
+// The tab paper dialog on list 2, as a table: what opening makes of the stored block, what the
+// user then does, and the block the list keeps after the dialog's OK or Cancel.
+TEST_F(PerPageSubDlgTest, TabPaperSettings)
+{
+    struct Case {
+        const char* name;
+        TABPAPER stored;
+        std::function<void(HWND)> act;  // the user's actions in the dialog, ending it
+        TABPAPER kept;
+    };
+    const TABPAPER def = GetDefTabPaper();
+    const TABPAPER a4 = {9, 2225, 2970, 125, 5, 34, 34, 10, 0};
+    const TABPAPER letter = {1, 2286, 2794, 127, 10, 15, 15, 19, 0};
+    auto with = [](TABPAPER t, LONG TABPAPER::*f, LONG v) {
+        t.*f = v;
+        return t;
+    };
+    TABPAPER unknown = a4;
+    unknown.nPaperSize = 77;
+    TABPAPER replaced = a4;
+    replaced.nPaperSize = def.nPaperSize;
+    replaced.sizPaper_cx = def.sizPaper_cx;
+    replaced.sizPaper_cy = def.sizPaper_cy;
+    replaced.ofsHorzTab = def.ofsHorzTab;
+    const Case cases[] = {
+        {"an unknown size is replaced, Cancel keeps the replacement", unknown,
+         [&](HWND s) {
+             EXPECT_NE(ComboText(s, IDC_TPS_SIZE), u"");
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         replaced},
+        {"12 tabs on A4: gap 0..18, a stored 20 becomes 18",
+         with(with(a4, &TABPAPER::nNumberOfTab, 12), &TABPAPER::nGap, 20),
+         [&](HWND s) {
+             EXPECT_EQ(Text(s, IDC_TPS_GAP_RANGE), u"mm [0...18]");
+             EXPECT_EQ(Text(s, IDC_TPS_GAP), u"18");
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         with(with(a4, &TABPAPER::nNumberOfTab, 12), &TABPAPER::nGap, 18)},
+        {"10 to 12 tabs on Letter: gap 0..17", letter,
+         [&](HWND s) {
+             EXPECT_EQ(Text(s, IDC_TPS_GAP_RANGE), u"mm [0...19]");
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TPS_COUNT), u"12 tabs"));
+             EXPECT_EQ(Text(s, IDC_TPS_GAP_RANGE), u"mm [0...17]");
+             EXPECT_EQ(Text(s, IDC_TPS_GAP), u"17");
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         with(with(letter, &TABPAPER::nNumberOfTab, 12), &TABPAPER::nGap, 17)},
+        {"a negative space above is not stored and refused at OK", a4,
+         [&](HWND s) {
+             EXPECT_TRUE(ui_->Type(s, IDC_TPS_ABOVE, u"-1"));
+             ui_->AnswerMessageBox(u"space above", IDOK);
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+             EXPECT_EQ(ui_->PendingAnswers(), 0u) << "not refused";
+             EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_TPS_ABOVE));
+             EXPECT_TRUE(ui_->Type(s, IDC_TPS_ABOVE, u"40"));
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         with(a4, &TABPAPER::nSpaceAbove, 40)},
+        {"Cancel after several changes restores the block", with(a4, &TABPAPER::nNumberOfTab, 7),
+         [&](HWND s) {
+             testkit::SaveWindowPicture(s, "per_page", "tab_paper_7_tabs");
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TPS_SIZE), u"Letter Tab (9 x 11 in)"));
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TPS_COUNT), u"3 tabs"));
+             EXPECT_TRUE(ui_->Type(s, IDC_TPS_BELOW, u"12"));
+             EXPECT_TRUE(ui_->Type(s, IDC_TPS_TEXTPOS, u"-4"));
+             EXPECT_EQ(Text(s, IDC_TPS_TEXTPOS), u"-4");
+             EXPECT_EQ(LONG{GetPerPageEditState().workLists[1]->TabPaper.nTextPosition}, -4);
+             testkit::SaveWindowPicture(s, "per_page", "tab_paper_3_tabs");
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         with(a4, &TABPAPER::nNumberOfTab, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seed(2, {{u"1"}});
+        Work().apPerPageLists[1]->TabPaper = c.stored;
+        OpenSub(IDC_PPS_TABPAPER, IDD_TAB_PAPER_SETTINGS, [&](HWND, HWND s) { c.act(s); });
+        ASSERT_NE(Sheet(2), nullptr);
+        const TABPAPER got = Sheet(2)->TabPaper;
+        EXPECT_EQ(std::memcmp(&got, &c.kept, sizeof got), 0)
+            << got.nPaperSize << " " << got.nNumberOfTab << " " << got.nSpaceAbove << " " << got.nSpaceBelow << " "
+            << got.nGap << " " << got.nTextPosition << " " << got.sizPaper_cx;
+    }
+}
+
+// The maximum gap by size and tab count.
+TEST(TabPaperGap, MaximumGap)
+{
+    struct Case {
+        LONG size;
+        LONG tabs;
+        LONG max;
+    } const cases[] = {{9, 5, 20},  {9, 10, 20}, {9, 11, 19}, {9, 15, 15}, {1, 9, 20},
+                       {1, 10, 19}, {1, 15, 14}, {1, 16, 20}, {9, 0, 20}};
+    for (const Case& c : cases) {
+        TABPAPER t{};
+        t.nPaperSize = c.size;
+        t.nNumberOfTab = c.tabs;
+        EXPECT_EQ(GetMaxTabGap(t), c.max) << c.size << "/" << c.tabs;
+    }
 }
 
 }  // namespace
