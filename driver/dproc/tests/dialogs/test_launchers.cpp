@@ -45,10 +45,13 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    // The dialogs built so far (the user paper size, the custom papers) came up and were left with Esc.
-    ASSERT_EQ(ui_->Dialogs().size(), 2u);
-    EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
-    EXPECT_EQ(ui_->Dialogs()[1].templateId, 115u);
+    // The dialogs built so far (the user paper size, the custom papers, the list name, the per-page
+    // punch and staple, the tab paper) came up and were left with Esc.
+    const UINT shown[] = {151, 115, 138, 139, 153, 140};
+    ASSERT_EQ(ui_->Dialogs().size(), std::size(shown));
+    for (size_t k = 0; k < std::size(shown); ++k) {
+        EXPECT_EQ(ui_->Dialogs()[k].templateId, shown[k]);
+    }
 }
 
 }  // namespace
