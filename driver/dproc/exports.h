@@ -142,6 +142,8 @@ DLLEXPORT INT_PTR PopupAuthenticationSettingDlg(HWND owner, LPARAM param);
 DLLEXPORT INT_PTR PopupAuthenticationSVSettingDlg(HWND owner, LPARAM param);
 struct AUTHREQUEST;
 DLLEXPORT int WINAPI Popup_UserAuthenticDlg(AUTHREQUEST* request);
+// The print-time middle-server login (dialogs/auth/middle_server_dlg.h): 1 OK, else 2.
+DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(AUTHREQUEST* request);
 // Stubs without a dialog behind them: -1 and IDCANCEL (2) whatever the state.
 DLLEXPORT int WINAPI FaxCoverSheet_PopupDialog();
 DLLEXPORT int WINAPI Popup_FaxSendToDlg();

@@ -98,6 +98,23 @@ protected:
         ASSERT_NE(printer_, nullptr);
         ui_ = std::make_unique<testkit::UiScript>();
     }
+    // SetUp for a printer on a driver folder of its own, `folder` under the state folder: the
+    // driver's files, with the model file that `writeModel` writes to the path it is given.
+    void SetUpOnModel(const std::string& folder, const std::function<void(const std::string& vpdPath)>& writeModel)
+    {
+        testkit::PlatformTest::SetUp();
+        const std::string dir = StateDir() + "/" + folder;
+        testkit::CopyFolderFiles(testkit::DriverDir(), dir);
+        ASSERT_NO_FATAL_FAILURE(writeModel(dir + "/ZUNTAR_D.VPD"));
+        std::u16string port;
+        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
+        WCHAR windir[1024];
+        const DWORD n = ZPlat_ToWindowsPath(dir.c_str(), windir, 1024);
+        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(windir, n).c_str(), port.c_str()));
+        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(printer_, nullptr);
+        ui_ = std::make_unique<testkit::UiScript>();
+    }
     void TearDown() override
     {
         ui_.reset();
@@ -124,7 +141,7 @@ protected:
                 platctl::PressSheetButton(sheet, end);
             }
         });
-        std::u16string name = kPrinter;
+        std::u16string name = printerName_;
         if (kind == SheetKind::Device) {
             r.result = PrinterPropertiesW(nullptr, printer_);
         } else {
@@ -172,10 +189,10 @@ protected:
         const std::string file = StateDir() + "/" + name + ".txt";
         testkit::WriteFileBytes(file, text);
         std::u16string portWindows;
-        const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
+        const std::string port = testkit::TestPrinterFile(printerName_, &portWindows);
         const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + zuntarExe + "' --driver-dir '" +
-                                testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) + "' '" + file + "' >'" +
-                                StateDir() + "/print.out' 2>&1";
+                                testkit::DriverDir() + "' print -P '" + testkit::U8(printerName_) + "' '" + file +
+                                "' >'" + StateDir() + "/print.out' 2>&1";
         EXPECT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/print.out");
         const std::string dump = StateDir() + "/" + name + ".dump";
         EXPECT_EQ(std::system(("'" + std::string(pxldumpExe) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
@@ -184,6 +201,9 @@ protected:
 
     static constexpr WCHAR kPrinter[] = ZPLAT_SAMPLE_PRINTER_NAME;
     HANDLE printer_ = nullptr;
+    // The printer RunSheet and PrintText use (printer_ is its handle): kPrinter unless a test
+    // switches to a second printer of the same state.
+    std::u16string printerName_ = kPrinter;
     std::unique_ptr<testkit::UiScript> ui_;
 };
 

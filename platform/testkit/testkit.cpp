@@ -4,14 +4,16 @@
 #include "platctl/gdi_control.h"
 #include "platctl/user_control.h"
 
-#include <filesystem>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,7 +137,10 @@ void LinkOrCopyFile(const std::string& from, const std::string& to)
     char magic[4] = {};
     std::ifstream head(from, std::ios::binary);
     head.read(magic, sizeof magic);
-    const bool program = head.gcount() == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0;
+    const bool program = head.gcount() == 4 && std::memcmp(magic,
+                                                           "\x7f"
+                                                           "ELF",
+                                                           4) == 0;
     if (!program && link(from.c_str(), to.c_str()) == 0) {
         return;
     }
@@ -185,6 +190,19 @@ bool SetFileMode(const std::string& posixPath, unsigned mode)
 {
     Unshare(posixPath);
     return chmod(posixPath.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+bool RunProgramAndWait(const std::string& posixPath)
+{
+    std::string path = posixPath;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, nullptr) != 0) {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool SetFileTimes(const std::string& posixPath, long long seconds)

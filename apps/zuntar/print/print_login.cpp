@@ -26,6 +26,10 @@ constexpr int kDepartment = 1870;
 constexpr int kDepartmentPassword = 2029;
 constexpr UINT kServerDialog = 2178;
 constexpr int kServerList = 2180;
+// The middle-server login has no template: it is known by its public-user box, and each input
+// control holds its item's position (1-10) in GWLP_USERDATA.
+constexpr int kMsPublicUser = 999;
+constexpr int kMsItems = 10;
 
 constexpr size_t kMaxAnswerBytes = 4096;
 constexpr size_t kMaxValueBytes = 256;
@@ -130,6 +134,14 @@ std::string ParseAnswer(const std::string& text, LoginAnswer& out)
             } else {
                 out.server = static_cast<int>(n);
             }
+        } else if (key.rfind("item.", 0) == 0) {
+            char* end = nullptr;
+            const long n = std::strtol(key.c_str() + 5, &end, 10);
+            if (key.size() == 5 || *end != '\0' || n < 1 || n > kMsItems) {
+                error = "line " + std::to_string(line) + ": item.N takes a number N from 1 to 10";
+            } else {
+                out.items[n - 1] = value;
+            }
         } else if (key == "public") {
             if (value != "yes" && value != "no") {
                 error = "line " + std::to_string(line) + ": public takes yes or no";
@@ -138,7 +150,7 @@ std::string ParseAnswer(const std::string& text, LoginAnswer& out)
             }
         } else {
             error = "line " + std::to_string(line) +
-                    ": unknown name (user, password, department, department-password, server, public)";
+                    ": unknown name (user, password, department, department-password, server, public, item.N)";
         }
         WipeString(value);
         if (!error.empty()) {
@@ -162,6 +174,9 @@ void LoginAnswer::Wipe()
     WipeString(password);
     WipeString(department);
     WipeString(departmentPassword);
+    for (std::string& item : items) {
+        WipeString(item);
+    }
 }
 
 std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out)
@@ -221,6 +236,12 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
             r->answered_ = true;
             r->Answer(dialog);
         }
+    } else if (templateId == 0 && GetDlgItem(dialog, kMsPublicUser)) {
+        r->asked_ = true;
+        if (r->answer_ && r->answer_->given && !r->answered_) {
+            r->answered_ = true;
+            r->AnswerMiddleServer(dialog);
+        }
     } else if (templateId == kServerDialog && r->answer_ && r->answer_->server > 0) {
         // Server N is the list's item N (the twenty servers, in order).
         HWND combo = GetDlgItem(dialog, kServerList);
@@ -266,6 +287,59 @@ void LoginResponder::Answer(HWND dialog)
     // (its input rules, a password it cannot protect): it stays open and the platform cancels it.
     platctl::Click(GetDlgItem(dialog, IDOK));
     answering_ = false;
+    answer_->Wipe();
+}
+
+void LoginResponder::AnswerMiddleServer(HWND dialog)
+{
+    answering_ = true;
+    HWND box = GetDlgItem(dialog, kMsPublicUser);
+    if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != answer_->isPublic) {
+        platctl::Click(box);
+    }
+    if (!answer_->isPublic) {
+        // The item's controls in the dialog's order.
+        for (int n = 1; n <= kMsItems; ++n) {
+            std::u16string value = Wide(answer_->items[n - 1]);
+            size_t field = 0;
+            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (GetWindowLongPtrW(c, GWLP_USERDATA) != n) {
+                    continue;
+                }
+                WCHAR cls[32] = {};
+                GetClassNameW(c, cls, 32);
+                const std::u16string kind = cls;
+                if (kind == u"Edit") {
+                    // A date: its fields in order, separated by commas.
+                    std::u16string part = value;
+                    size_t from = 0;
+                    for (size_t i = 0; i < field && from != std::u16string::npos; ++i) {
+                        from = value.find(u',', from);
+                        from = from == std::u16string::npos ? from : from + 1;
+                    }
+                    part = from == std::u16string::npos ? std::u16string() : value.substr(from);
+                    part = part.substr(0, part.find(u','));
+                    platctl::Type(c, part);
+                    WipeWide(part);
+                    ++field;
+                } else if (kind == u"ComboBox") {
+                    platctl::ChooseText(c, value);
+                } else if (kind == u"Button") {
+                    WCHAR text[64] = {};
+                    GetWindowTextW(c, text, 64);
+                    if (value == text) {
+                        platctl::Click(c);
+                    }
+                }
+            }
+            WipeWide(value);
+        }
+    }
+    // The dialog ends at OK only when it took every value; a value it refused, or an OK it keeps
+    // disabled, leaves it open, and the platform cancels it.
+    answering_ = false;
+    platctl::Click(GetDlgItem(dialog, IDOK));
+    refused_ = refused_ || IsWindowVisible(dialog);
     answer_->Wipe();
 }
 

@@ -19,6 +19,9 @@ struct LoginAnswer {
     bool isPublic = false;
     int server = 0;  // 1-20; 0: not given
     std::string user, password, department, departmentPassword;
+    // The middle-server login's items by position (1-10): texts and numbers as typed, a choice or
+    // a yes/no item by its text, a date as its shown fields separated by commas.
+    std::string items[10];
     ~LoginAnswer();
     void Wipe();
 };
@@ -26,7 +29,8 @@ struct LoginAnswer {
 // Reads the answers: "-" standard input (a password manager's pipe), else a regular file owned by
 // the calling user and unreadable by group and others (the command never writes one). Lines
 // `user=`, `password=`, `department=`, `department-password=`, `server=N` (1-20), `public=yes|no`;
-// empty lines and lines starting with '#' are skipped. Empty when read; else the reason, which
+// `item.N=` (N 1-10, the middle-server login's items); empty lines and lines starting with '#' are
+// skipped. Empty when read; else the reason, which
 // never repeats a value.
 std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out);
 
@@ -49,6 +53,7 @@ private:
     static void OnModal(void* self, HWND dialog, UINT templateId);
     static int OnMessageBox(void* self, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
     void Answer(HWND dialog);
+    void AnswerMiddleServer(HWND dialog);
 
     LoginAnswer* answer_;
     bool asked_ = false;

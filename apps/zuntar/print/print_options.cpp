@@ -267,7 +267,9 @@ std::string PrintOptionTable()
                       "  --login FILE|-             answers the printer's login at print time from FILE (yours,\n"
                       "                             unreadable by others) or standard input: lines user=,\n"
                       "                             password=, department=, department-password=, server=N,\n"
-                      "                             public=yes\n"
+                      "                             public=yes; a middle-server login item.N= (N 1-10:\n"
+                      "                             texts as typed, choices by their text, dates as\n"
+                      "                             their fields separated by commas)\n"
                       "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
                       "                             name `zuntar printer defaults --all` shows\n";
     for (const OptionRow& row : kOptions) {

@@ -107,6 +107,7 @@ TEST_F(CliPrintLoginTest, TheLoginIsAnsweredOnlyByLoginOrTheJobIsCancelled)
         {"a file others may read", "user=alice\npassword=" + password + "\n", 0644, 1, "chmod 600"},
         {"an unknown name", "user=alice\npasswd=" + password + "\n", 0600, 1, "line 2: unknown name"},
         {"a server out of range", "user=alice\nserver=21\n", 0600, 1, "server takes a number from 1 to 20"},
+        {"a middle-server item out of range", "item.11=x\n", 0600, 1, "item.N takes a number N from 1 to 10"},
         {"the user's own file", "# job login\nuser=alice\npassword=" + password + "\ndepartment=\n", 0600, 0, ""},
     };
     for (const Case& c : cases) {

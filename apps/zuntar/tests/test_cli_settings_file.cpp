@@ -3,6 +3,7 @@
 // refused with every store left as it was.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -155,16 +156,35 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
     EXPECT_EQ(Job(kFirst), Job(kSecond));
 }
 
-// Files that cannot be read or are refused end with 2 and the model's text; nothing is stored.
+// Files that cannot be read or are refused end with 2 and the model's text of their code, which
+// says why; nothing is stored.
 TEST_F(CliSettingsFileTest, RefusedFilesExitWith2)
 {
     ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
-    std::string text = testkit::ReadFileBytes(At("office.ini"));
-    text.replace(text.find("versionnum=1"), 12, "versionnum=2");
+    const std::string exported = testkit::ReadFileBytes(At("office.ini"));
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
     const std::string before = Settings(kSecond);
-    const Result newer = Settings("import", kSecond, Write("newer.ini", text));
-    EXPECT_EQ(newer.status, 2);
-    EXPECT_NE(newer.err.find("(13)"), std::string::npos) << newer.err;
+    for (const Case& c :
+         {Case{"another format", "versionnum=1", "versionnum=2",
+               "The settings file has a format version that this driver does not read. (13)"},
+          Case{"another driver", "model=\"VORANTHEX QLM720 PCL XL\"", "model=\"VORANTHEX QLM510 PCL XL\"",
+               "The settings file was made by another printer driver. (10)"},
+          Case{"another language", "language=\"EN-US\"", "language=\"DE-DE\"",
+               "The settings file was made in another user-interface language. (11)"}}) {
+        SCOPED_TRACE(c.name);
+        std::string text = exported;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+        text.replace(at, std::strlen(c.from), c.to);
+        const Result refused = Settings("import", kSecond, Write("refused.ini", text));
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+    }
     const Result missing = Settings("import", kSecond, At("missing.ini"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(Settings(kSecond), before);

@@ -100,6 +100,12 @@ struct PREVIEWHOLD8 {
     BYTE abValue[8];
 };
 
+// A list of printer-resident colour profiles: its entries and their number.
+struct RESPROFLIST {
+    PROFREF* pItems;
+    LONG nCount;
+};
+
 // The user-interface library's per-sheet work area (2,711 bytes), zeroed by the printer interface
 // when the sheet is made. The fields not named here are reserved for the pages and dialogs that
 // keep per-sheet state in it.
@@ -140,7 +146,18 @@ struct SHEETWORK {
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
-    BYTE byReserved1005[1704];
+    BYTE byReserved1005[1596];
+    // The printer-resident colour profile lists (dialogs/colour/res_profiles.h): the sheet's three,
+    // in the order RGB source, simulation, destination, then the profile manager's working copies
+    // and the device's lists while that dialog is open.
+    PROFREF* pRGBSrcProfList;
+    LONG nRGBSrcProfCount;
+    PROFREF* pSimProfList;
+    LONG nSimProfCount;
+    PROFREF* pDestProfList;
+    LONG nDestProfCount;
+    RESPROFLIST EditProfLists[3];
+    RESPROFLIST DevProfLists[3];
     BYTE nDateTimeFormatTarget;  // what the date and time format dialog edits: 1 copy protect, 2 the stamp
     BYTE nStartNumberTarget;     // what the distribution number dialog edits: 1 copy protect, 2 header/footer
 };
@@ -232,6 +249,8 @@ static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWO
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+static_assert(sizeof(RESPROFLIST) == 12 && offsetof(SHEETWORK, pRGBSrcProfList) == 2601 &&
+              offsetof(SHEETWORK, EditProfLists) == 2637 && offsetof(SHEETWORK, DevProfLists) == 2673);
 static_assert(offsetof(SHEETWORK, nDateTimeFormatTarget) == 2709 && offsetof(SHEETWORK, nStartNumberTarget) == 2710);
 static_assert(offsetof(SHEETWORK, pOvlForms) == 960 && offsetof(SHEETWORK, pEasySets) == 968 &&
               offsetof(SHEETWORK, pDlgBackups) == 976);

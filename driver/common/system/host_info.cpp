@@ -1,6 +1,10 @@
 #include "common/system/host_info.h"
 
-BOOL IsHostExcel()
+namespace {
+
+// 1 when the file name of the current process's executable is `upperName` (upper case), compared
+// without regard to case.
+BOOL IsHostProgram(LPCWSTR upperName)
 {
     WCHAR path[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -16,8 +20,14 @@ BOOL IsHostExcel()
     WCHAR upper[MAX_PATH];
     lstrcpynW(upper, name, MAX_PATH);
     CharUpperW(upper);
-    return lstrcmpW(upper, u"EXCEL.EXE") == 0 ? TRUE : FALSE;
+    return lstrcmpW(upper, upperName) == 0 ? TRUE : FALSE;
 }
+
+}  // namespace
+
+BOOL IsHostExcel() { return IsHostProgram(u"EXCEL.EXE"); }
+
+BOOL IsExplorerHost() { return IsHostProgram(u"EXPLORER.EXE"); }
 
 int GetOSVersionClass()
 {

@@ -160,23 +160,23 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("PrintPosition", "PrnPos_TopEdge", 1892, kRadio, 1891, {163}, {}),
     D("PrintPosition", "PrnPos_Center", 1893, kRadio, 1891, {163}, {}),
     D("PrintPosition", "PrnPos_BackEdge", 1894, kRadio, 1891, {163}, {}),
-    D("Staple", "", 0, kCheck, 0, {110}, {}),
+    D("Staple", "", 1026, kCheck, 2197, {110}, {}),
     D("Staple_op", "", 1047, kCombo, 0, {110}, {}),
-    D("HolePunch", "", 0, kCheck, 0, {110}, {}),
+    D("HolePunch", "", 1029, kCheck, 2198, {110}, {}),
     D("HolePunch_op", "", 1050, kCombo, 0, {110}, {}),
-    D("CenterStaple", "", 0, kCheck, 0, {110}, {}),
-    D("CenterErase", "", 0, kCheck, 0, {110}, {}),
-    D("OutputTray", "", 0, kCombo, 0, {110}, {}),
-    D("OutputOrder", "", 0, kCombo, 0, {110}, {}),
-    D("Folding", "", 0, kCheck, 0, {110}, {}),
-    D("Folding_op", "", 0, kCombo, 0, {110}, {}),
-    D("AdhesiveBind", "", 0, kCheck, 0, {110}, {}),
-    D("Trim", "", 0, kCheck, 0, {110}, {}),
-    D("DivideOutput", "", 0, kCheck, 0, {110}, {}),
-    D("DivideFinish", "", 0, kCombo, 0, {110}, {}),
-    D("PileMode", "", 0, kCheck, 0, {110}, {}),
-    D("Tandem", "", 0, kCheck, 0, {110}, {}),
-    D("PaperArrangement", "", 0, kCombo, 0, {110}, {}),
+    D("CenterStaple", "", 1780, kCheck, 2200, {110}, {}),
+    D("CenterErase", "", 1781, kCheck, 2201, {110}, {}),
+    D("OutputTray", "", 1179, kCombo, 2204, {110}, {1177}),
+    D("OutputOrder", "", 1144, kCombo, 2205, {110}, {1142}),
+    D("Folding", "", 1037, kCheck, 2199, {110}, {}),
+    D("Folding_op", "", 1053, kCombo, 0, {110}, {}),
+    D("AdhesiveBind", "", 1230, kCheck, 2209, {110}, {}),
+    D("Trim", "", 1044, kCheck, 2202, {110}, {}),
+    D("DivideOutput", "", 1182, kCheck, 2203, {110}, {}),
+    D("DivideFinish", "", 1184, kEdit, 0, {110}, {1021, 1185, 1186}),
+    D("PileMode", "", 1183, kCheck, 2207, {110}, {}),
+    D("Tandem", "", 1055, kCheck, 2208, {110}, {}),
+    D("PaperArrangement", "", 2118, kCombo, 2206, {110}, {2117}),
     D("FrontCover", "", 1148, kCheck, 1217, {113}, {}),
     D("FrontCover_op", "", 1305, kCombo, 0, {113}, {}),
     D("FCoverTray", "", 1311, kCombo, 1151, {113}, {1308}),
@@ -379,7 +379,7 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("MediaType_Color", "", 0, kButton, 0, {156}, {}),
     D("MediaType_Hole", "", 0, kButton, 0, {156}, {}),
     D("AutoAcquisition", "", 0, kCheck, 0, {156}, {}),
-    D("OverlayForPPT", "", 0, kCheck, 0, {187}, {}),
+    D("OverlayForPPT", "", 2261, kCheck, 2262, {187}, {}),
     D("DestCustomize", "DestPrinterPort", 0, kRadio, 0, {156}, {}),
     D("DestCustomize", "DestPrinterName", 0, kRadio, 0, {156}, {}),
     D("DestPrinterName_op", "", 0, kCombo, 0, {156}, {}),
@@ -459,6 +459,19 @@ static_assert(RowNamesControl("SelectColor", "", 1833) && RowNamesControl("TwoCo
                   RowNamesControl("ICM_Intent", "ICM_Match", 1361) && RowNamesControl("FontDownload", "", 1491) &&
                   RowNamesControl("FontSubstitute", "", 1492),
               "a row of the Quality page or its dialogs without its control");
+// Every row of the Finishing page (110) and of the Other page (187) names its control: the rules
+// reach those pages' controls through them.
+constexpr bool FinishingAndOtherRowsNameControls()
+{
+    for (size_t i = 0; i + 1 < std::size(kFeatureDefs); ++i) {
+        const FEATUREDEF& d = kFeatureDefs[i];
+        if ((d.aDialogs[0] == 110 || d.aDialogs[0] == 187) && d.nCtrlId == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(FinishingAndOtherRowsNameControls(), "a feature row of the Finishing or Other page without its control");
 
 #define B(key, member, code)                                                                                           \
     FixedBinding                                                                                                       \

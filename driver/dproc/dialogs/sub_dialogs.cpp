@@ -7,6 +7,7 @@
 
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/icm_dlg.h"
 #include "dproc/dialogs/consumables/consumables_dialog.h"
 #include "dproc/dialogs/font/font_setting_dlg.h"
@@ -20,6 +21,7 @@
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
+#include "dproc/dialogs/version/version_info.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/my_dialog_box.h"
@@ -198,8 +200,8 @@ const SUBDLGROW kSubDlgRows[] = {
     ROW("PopupColorAdjustDlg", 146, Dlg_ColorAdjust),
     ROWP("PopupFontSettingDlg", 121, Dlg_FontSetting, Prc_DlgFontSettingProc),
     ROWP("PopupICMDlg", 129, Dlg_ICM, Prc_DlgICMProc),
-    ROW("PopupColorSettingDlg", 0, Dlg_ColorSetting),
-    ROW("PopupManageProfileDlg", 126, Dlg_ManageProfile),
+    ROWP("PopupColorSettingDlg", 0, Dlg_ColorSetting, Prc_DlgColorSettingProc),
+    ROWP("PopupManageProfileDlg", 126, Dlg_ManageProfile, Prc_DlgManageProfileProc),
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
     ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
     ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),
@@ -211,10 +213,10 @@ const SUBDLGROW kSubDlgRows[] = {
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
     {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},
-    ROW("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting),
-    ROW("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting),
-    ROW("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting),
-    ROW("PopupVersionDlg", 186, Dlg_VersionInfo),
+    ROWP("PopupInitSubDlg158", 158, Dlg_UserAuthenticationSetting, Prc_DlgUserAuthenticationSettingProc),
+    ROWP("PopupInitSubDlg160", 160, Dlg_AccountTrackSetting, Prc_DlgAccountTrackSettingProc),
+    ROWP("PopupInitSubDlg159", 159, Dlg_EmailAddressSetting, Prc_DlgEmailAddressSettingProc),
+    ROWP("PopupVersionDlg", 186, Dlg_VersionInfo, Prc_DlgVersionInfoProc),
 };
 // clang-format on
 #undef ROW

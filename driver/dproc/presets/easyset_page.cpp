@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/presets/presets_launchers.h"
+#include "dproc/pages/basic/page_basic.h"
+#include "dproc/pages/layout/page_layout.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_store.h"
@@ -16,8 +19,10 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/texts/disp_tables.h"
 
@@ -33,6 +38,9 @@ constexpr int kMaxUserSets = 20;   // other users add while they have fewer pers
 enum : BYTE {
     kPubOrientation = 1,
     kPubCopiesCollate = 3,
+    kPubDefaultSource = 4,
+    kPubFormName = 9,
+    kPubMediaType = 12,
     kPubTTOption = 8,
     kPubIcmMethod = 10,
     kPubIcmIntent = 11,
@@ -41,7 +49,19 @@ enum : BYTE {
 // Common-UI strings of the orientation and N-up items.
 constexpr UINT kStrPortrait = 64753;
 constexpr UINT kStrLandscape = 64754;
-constexpr UINT kStrNupOff = 64865;
+constexpr SHORT kUserPaperSize = 256;
+
+// The first of `count` rows whose id is `id`, or null.
+template <class Row>
+const Row* RowById(const Row* rows, DWORD count, LONG id)
+{
+    for (DWORD i = 0; rows && i < count; ++i) {
+        if (rows[i].hd.nId == id) {
+            return &rows[i];
+        }
+    }
+    return nullptr;
+}
 
 // The pages that carry the preset area, the page that writes the order at an apply, and the two
 // facts noted when a page opens (one property sheet per process, as the page framework has it).
@@ -441,19 +461,48 @@ void SyncRememberedEasySet(HWND page, const EASYSETLIST* list, OEMDEV* oem)
     }
 }
 
-void SyncHostItemsFromSettings(HWND, const UICONTEXT* ctx)
+void SyncHostItemsFromSettings(HWND page, const UICONTEXT* ctx)
 {
-    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem || IsUICoreInstance(ctx)) {
         return;
     }
+    DEVMODEW* dm = GetSheetDevMode(ctx);
+    if (oem->nPaperSize == kUserPaperSize) {
+        SetHostItemSelLast(ctx, kPubFormName);
+    } else if (const PAPEROPT* row = RowById(GetPaperOptList(GetSheetPaperOptLists(ctx)),
+                                             GetPaperOptCount(GetSheetPaperOptLists(ctx)), oem->nPaperSize)) {
+        SetHostItemSelByParam(ctx, kPubFormName, row->szText);
+    }
     SetHostItemSelByParam(ctx, kPubOrientation,
                           MAKEINTRESOURCEW(oem->nOrientation == 1 ? kStrPortrait : kStrLandscape));
-    SetHostItemSel(ctx, kPubCopiesCollate, oem->nCopies);
-    SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
-    if (!oem->bNup) {
-        SetHostItemSelByParam(ctx, kPubNup, MAKEINTRESOURCEW(kStrNupOff));
+    const MODELINFO* mi = GetModelInfo();
+    if (const MEDIAROW* row =
+            mi ? RowById(mi->pMediaType, CountOptionRows(mi->pMediaType), oem->nMediaType) : nullptr) {
+        SetHostItemSelByParam(ctx, kPubMediaType, row->szText);
+        if (dm) {
+            dm->dmMediaType = static_cast<DWORD>(oem->nMediaType);
+        }
     }
+    if (const INTRAYROW* row = mi ? RowById(mi->pInTray, CountOptionRows(mi->pInTray), oem->nDefaultSource) : nullptr) {
+        SetHostItemSelByParam(ctx, kPubDefaultSource, row->szText);
+        if (dm) {
+            dm->dmDefaultSource = oem->nDefaultSource;
+        }
+    }
+    CheckOHPInterleaveCopies(page, ctx);
+    SetHostItemSel(ctx, kPubCopiesCollate, oem->nCopies);
+    CheckOHPInterleaveCopies(page, ctx);
+    SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
+    WORD nupString = kHostNupOff;
+    if (oem->bNup) {
+        const OPTIONROW146* rows = GetNupOptionTable(ctx, TRUE);
+        if (const OPTIONROW146* row = RowById(rows, CountOptionRows(rows), oem->nNup)) {
+            nupString = row->wData;
+        }
+    }
+    SetHostNupItems(ctx, *oem, nupString);
+    SetPublicDuplex(ctx, *oem, dm);
     SetHostItemSel(ctx, kPubIcmMethod, 0);
     SetHostItemSel(ctx, kPubIcmIntent, oem->ColorICM.nIntent > 0 ? oem->ColorICM.nIntent - 1 : 0);
     SetHostItemSel(ctx, kPubTTOption, oem->nTTFont ? 1 : 0);

@@ -5,6 +5,7 @@
 #include "common/settings/per_page_store.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/user_credentials.h"
+#include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/dialogs/watermark/watermark_sheet_sets.h"
@@ -78,6 +79,8 @@ void LoadSheetLists(const UICONTEXT* ctx)
     }
     // The watermark lists: the printer's shared set, the user's personal set and their order.
     LoadSheetWMarks(work, GetSheetPrinter(ctx), GetVendorName(), names.printer, names.driver);
+    // The printer-resident colour profile lists that have no block yet.
+    LoadSheetProfLists(work, GetSheetPrinter(ctx));
     if (!work->bCredLoaded) {
         LoadUserCredentials(GetSheetPrinter(ctx), GetVendorName(), GetSheetOEMDev(ctx));
         work->bCredLoaded = 1;
@@ -118,4 +121,5 @@ void FreeSheetLists(const UICONTEXT* ctx)
     FreeOvlFormList(work->pOvlForms);
     work->pOvlForms = nullptr;
     FreeSheetWMarks(work);
+    FreeSheetProfLists(work);
 }

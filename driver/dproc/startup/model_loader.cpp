@@ -118,7 +118,7 @@ const LOADSTEP kLoadOrder[] = {
     H(ColorAndWatermarkLists), D(DT_Dlg_ManageProfile), D(DT_Dlg_FontSetting), O(OT_SelectColor), O(OT_TwoColors),
     O(OT_Pattern), O(OT_ImageCompression), O(OT_FontDownload),
     // Other page, version, cover page.
-    D(DT_Property_Other), D(DT_Dlg_VersionInfo), D(DT_Property_13), D(DT_Dlg_UserAuthenticationSetting),
+    D(DT_Property_Other), D(DT_Dlg_VersionInfo), D(DT_Prop_Version), D(DT_Property_13), D(DT_Dlg_UserAuthenticationSetting),
     D(DT_Dlg_AccountTrackSetting), D(DT_Dlg_EmailAddressSetting),
     // Device sheet.
     D(DT_Property_10), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_PaperSourceTraySetting), D(DT_Dlg_AcquisitionSetting),

@@ -32,7 +32,7 @@
     ROWS(Dlg_UserSetting, "Dlg_UserSetting")                                                                           \
     ROWS(Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting")                                                       \
     ROWS(Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting")                                                   \
-    NO_ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                \
+    ROWS(Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting")                                                   \
     ROWS(Property_2, "Property_2")                                                                                     \
     ROWS(Dlg_SetNupStyle, "Dlg_SetNupStyle")                                                                           \
     ROWS(Dlg_SetBookletStyle, "Dlg_SetBookletStyle")                                                                   \
@@ -77,16 +77,16 @@
     ROWS(Property_Other, "Property_Other")                                                                             \
     ROWS(Dlg_VersionInfo, "Dlg_VersionInfo")                                                                           \
     ROWS(Property_13, "Property_13")                                                                                   \
-    NO_ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                            \
-    NO_ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                        \
-    NO_ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                        \
+    ROWS(Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting")                                               \
+    ROWS(Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting")                                                           \
+    ROWS(Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting")                                                           \
     ROWS(Property_10, "Property_10")                                                                                   \
     ROWS(Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting")                                                     \
     ROWS(Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting")                                                             \
     ROWS(Property_11, "Property_11")                                                                                   \
     ROWS(Dlg_CustomPaper, "Dlg_CustomPaper")                                                                           \
     ROWS(Dlg_Consumables, "Dlg_Consumables")                                                                           \
-    NO_ROWS(Prop_Version, nullptr)    /* not filled from the model */
+    ROWS(Prop_Version, "Dlg_VersionInfo") /* the Version page: the version dialog's texts */
 
 enum DispTableId {
 #define ZUNTAR_DISP_TABLE_ID(name, section) DT_##name,

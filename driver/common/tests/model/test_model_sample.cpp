@@ -1,5 +1,6 @@
 // Everything this code builds from the sample model (models/ZUNTAR_D.vpds, compiled into the
 // driver folder), spot-checked against its source.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,10 @@ TEST_F(SampleModelBuildTest, OptionLists)
     EXPECT_EQ(m.pFolding[0].hd.dwIconId, 0u);
     EXPECT_EQ(CountOptionRows(m.pCombination), 3u);
     EXPECT_EQ(CountOptionRows(m.pOutputOrder), 2u);
-    EXPECT_EQ(CountOptionRows(m.pPerPagePrintType), 3u);
-    EXPECT_EQ(CountOptionRows(m.pPerPageStaple), 2u);
+    EXPECT_EQ(CountOptionRows(m.pPerPageStaple), 7u);
     EXPECT_EQ(CountOptionRows(m.pOutputMethod), 4u);
     EXPECT_EQ(CountOptionRows(m.pOvlFormLocation), 2u);
-    EXPECT_EQ(CountOptionRows(m.pProfLocation), 2u);
+    EXPECT_EQ(CountOptionRows(m.pProfLocation), 3u);  // the hard disk, flash and memory the device reports
     EXPECT_EQ(CountOptionRows(m.pTabPaperSize), 2u);
     EXPECT_EQ(m.pTabPaperSize[0].aValue[0], 2225);
     EXPECT_EQ(CountOptionRows(m.pCollate), 2u);
@@ -236,6 +236,57 @@ TEST_F(SampleModelBuildTest, FontSubstitutions)
     EXPECT_EQ(tmpl.bySubPrnFontIndex[1], 11);
     EXPECT_STREQ(tmpl.SubPrnFontName[11], "Letter Gothic");
     EXPECT_EQ(tmpl.bySubPrnFontIndex[11], 16);
+}
+
+// The per-page lists of the sample model: every per-page switch is on, a print type of 0 is the
+// blank sheet (the value the editor, its previews and the job treat as blank), and each staple
+// position names, by the job's and preview's mapping (id - 258), the document's staple row of the
+// same position.
+TEST_F(SampleModelBuildTest, PerPageListsFollowTheirRules)
+{
+    const MODELINFO& m = *mi_;
+    for (int f :
+         {MF_PerPageSetting, MF_PPS_PaperSrc, MF_PPS_MediaType, MF_PPS_Staple, MF_PPS_FinishStapling, MF_PPS_HolePunch,
+          MF_PPS_TabPaper, MF_PPS_TabPosition, MF_PPS_TabPaperSetting, MF_PPS_PunchSetting, MF_PPS_StapleSetting}) {
+        EXPECT_EQ(+m.aFeature[f], 1) << f;
+    }
+    struct Type {
+        const char* key;
+        LONG id;
+    };
+    const Type types[] = {{"PPSPrintBlank", 0}, {"PPSPrintSimplex", 1}, {"PPSPrintDuplex", 2}};
+    ASSERT_EQ(CountOptionRows(m.pPerPagePrintType), std::size(types));
+    for (const Type& t : types) {
+        const MEDIAROW* row = m.pPerPagePrintType;
+        while (row->hd.szKey[0] && std::string(row->hd.szKey) != t.key) {
+            ++row;
+        }
+        EXPECT_EQ(row->hd.nId, t.id) << t.key;
+    }
+    struct Position {
+        const char* perPage;
+        const char* document;
+    };
+    const Position positions[] = {{"PPSOneStapleLTop", "OneStapleLeftTop"},
+                                  {"PPSOneStapleRTop", "OneStapleRightTop"},
+                                  {"PPSTwoStaplesL", "TwoStaplesLeft"},
+                                  {"PPSTwoStaplesR", "TwoStaplesRight"},
+                                  {"PPSTwoStaplesTop", "TwoStaplesTop"}};
+    for (const Position& p : positions) {
+        SCOPED_TRACE(p.perPage);
+        const MEDIAROW* row = m.pPerPageStaple;
+        while (row->hd.szKey[0] && std::string(row->hd.szKey) != p.perPage) {
+            ++row;
+        }
+        ASSERT_NE(row->hd.szKey[0], 0);
+        ASSERT_GE(row->hd.nId, 261);
+        ASSERT_LE(row->hd.nId, 266);
+        const auto* doc = m.pStaple;
+        while (doc->hd.szKey[0] && doc->hd.nId != row->hd.nId - 258) {
+            ++doc;
+        }
+        EXPECT_EQ(std::string(doc->hd.szKey), p.document);
+    }
 }
 
 }  // namespace

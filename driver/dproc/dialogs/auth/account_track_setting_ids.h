@@ -5,4 +5,13 @@
 
 #define IDD_ACCOUNT_TRACK_SETTING 160
 
+#define IDC_AT_NAME_LABEL 1876
+#define IDC_AT_NAME_EDIT 1870
+#define IDC_AT_PW_LABEL 1340
+#define IDC_AT_PW_EDIT 2029 /* password-style */
+#define IDC_AT_PW_NOTE 1883 /* why the password edit is off, when it is */
+#define IDC_AT_DEFAULT 1032
+
+#define IDH_ACCOUNT_TRACK_SETTING 13140
+
 #endif

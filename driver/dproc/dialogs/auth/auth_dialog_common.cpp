@@ -7,7 +7,10 @@
 #include "common/crypto/password_protect.h"
 #include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/option_texts.h"
@@ -122,6 +125,26 @@ void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit)
         field[room - 1] = 0;
     }
     field[size - 1] = 0;
+}
+
+INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help)
+{
+    switch (message) {
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
+            DrawHintIcon(dialog, item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowLayoutDlgHelp(help, message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 AuthDlgView AuthViewOf(HWND dialog, bool printTime)

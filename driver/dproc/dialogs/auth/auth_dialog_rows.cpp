@@ -4,8 +4,12 @@
 // replace (ApplyDeviceServerNames).
 #include <iterator>
 
+#include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/dialogs/auth/email_address_setting_ids.h"
+#include "dproc/dialogs/auth/middle_server_dlg.h"
+#include "dproc/dialogs/auth/user_authentication_setting_ids.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -45,6 +49,37 @@ DISPSTRING g_authSVSetting[] = {
     {},
 };
 
+// The middle-server login has no template: row 0 (the caption) names no control of it.
+DISPSTRING g_interim[] = {
+    {{IDC_MS_CAPTION_ROW}, {}, "Dlg_InterimAuthenticSetting"},
+    {{IDC_MS_PUBLIC}, {}, "InterimPublicUser"},
+    {{IDOK}, {}, "InterimAuthentic_OK"},
+    {{IDCANCEL}, {}, "InterimAuthentic_Cancel"},
+    {},
+};
+
+DISPSTRING g_userAuthSetting[] = {
+    {{IDD_USER_AUTHENTICATION_SETTING}, {}, "Dlg_UserAuthenticationSetting"},
+    {{IDC_UA_PUBLIC}, {}, "PublicUser"},
+    {{IDC_UA_RECIPIENT}, {}, "RecipientUser"},
+    {{IDC_UA_NAME_LABEL}, {}, "RecipientUserName"},
+    {{IDC_UA_PW_LABEL}, {}, "RecipientPassword"},
+    {},
+};
+
+DISPSTRING g_accountSetting[] = {
+    {{IDD_ACCOUNT_TRACK_SETTING}, {}, "Dlg_AccountTrackSetting"},
+    {{IDC_AT_NAME_LABEL}, {}, "DepartmentName"},
+    {{IDC_AT_PW_LABEL}, {}, "DepartmentPassword"},
+    {},
+};
+
+DISPSTRING g_emailSetting[] = {
+    {{IDD_EMAIL_ADDRESS_SETTING}, {}, "Dlg_EmailAddressSetting"},
+    {{IDC_EMAIL_LABEL}, {}, "EmailAddress"},
+    {},
+};
+
 constexpr OPTIONROW145 Server(int n)
 {
     char key[32] = "Server00";
@@ -65,4 +100,8 @@ OPTIONROW145 g_servers[std::size(kServers)];
 const DispTableDef kDispTable_Dlg_UserSetting = {g_userSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSetting = {g_authSetting, nullptr};
 const DispTableDef kDispTable_Dlg_AuthenticationSVSetting = {g_authSVSetting, nullptr};
+const DispTableDef kDispTable_Dlg_InterimAuthenticSetting = {g_interim, nullptr};
+const DispTableDef kDispTable_Dlg_EmailAddressSetting = {g_emailSetting, nullptr};
+const DispTableDef kDispTable_Dlg_UserAuthenticationSetting = {g_userAuthSetting, nullptr};
+const DispTableDef kDispTable_Dlg_AccountTrackSetting = {g_accountSetting, nullptr};
 const OptionTableRows kOptionTable_ServerSetting = TableRows(kServers, g_servers);

@@ -32,6 +32,14 @@ INT_PTR CALLBACK Prc_DlgAuthenticationSettingProc(HWND dialog, UINT message, WPA
 INT_PTR CALLBACK Prc_DlgPrintAuthenticProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgAuthenticationSVSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK Prc_DlgPrintAuthenticSVProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The user authentication (158) and account track (160) settings of the Initialize page.
+INT_PTR CALLBACK Prc_DlgUserAuthenticationSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK Prc_DlgAccountTrackSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The e-mail address of the Initialize page (template 159).
+INT_PTR CALLBACK Prc_DlgEmailAddressSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether an e-mail address is accepted: empty, or exactly one at sign that is neither its first
+// nor its last byte (the trail byte of a double-byte character is not looked at).
+BOOL IsValidEmailAddress(LPCSTR text);
 
 // The print-time login (export): shows the print-time user authentication dialog, without an
 // owner, on the request's settings. 1 after OK, 2 after Cancel, -1 when the dialog could not be
@@ -84,6 +92,9 @@ BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, Pendi
 void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WORD* length);
 // The edits `ids` (0-ended) emptied (their text wiped), at WM_DESTROY.
 void WipePasswordEdits(HWND dialog, const int* ids);
+// WM_DRAWITEM of the hint icon, WM_HELP and WM_CONTEXTMENU by `help`, for the Initialize page's
+// dialogs; FALSE for other messages.
+INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
 

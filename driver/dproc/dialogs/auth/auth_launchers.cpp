@@ -26,5 +26,3 @@ INT_PTR PopupInitSubDlg158(HWND owner, LPARAM param) { return LaunchSubDlg(SubDl
 INT_PTR PopupInitSubDlg160(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::InitSub160, owner, param); }
 
 INT_PTR PopupInitSubDlg159(HWND owner, LPARAM param) { return LaunchSubDlg(SubDlg::InitSub159, owner, param); }
-
-INT_PTR PopupMiddleServerAuthDlg(HWND, OEMDEV*, DEVOPTION*, HANDLE) { return IDCANCEL; }

@@ -5,4 +5,11 @@
 
 #define IDD_EMAIL_ADDRESS_SETTING 159
 
+#define IDC_EMAIL_LABEL 1879
+#define IDC_EMAIL_EDIT 1880
+#define IDC_EMAIL_STOP 1881 /* the address's stop icon (not drawn by the dialog) */
+#define IDC_EMAIL_DEFAULT 1032
+
+#define IDH_EMAIL_ADDRESS_SETTING 13170
+
 #endif

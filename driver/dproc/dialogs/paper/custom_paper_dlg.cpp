@@ -684,7 +684,7 @@ void OnOk(HWND dialog)
     HANDLE printer = GetSheetPrinter(g_state.ctx);
     if (!SetCustomPaperData(printer, &data)) {
         // Nothing was stored: the old data and the old forms stay, and the list stays open.
-        ShowMsgBoxStr(dialog, 1, 4, 0, MB_ICONWARNING, nullptr, nullptr);
+        ShowMsgBoxStr(dialog, 1, 333, 0, MB_ICONWARNING, nullptr, nullptr);
         return;
     }
     g_state.copy = data;

@@ -4,6 +4,8 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
 
@@ -65,4 +67,22 @@ bool EasySetNameTaken(const EASYSETLIST* list, LPCWSTR name, LONG personal, cons
         }
     }
     return false;
+}
+
+BOOL CheckEasySetTextChange(HWND dialog, int editId)
+{
+    const int longest = editId == IDC_EDIT_EASYSET_NAME ? kEasySetNameChars - 1 : kEasySetCommentChars - 1;
+    return CheckEditChange(dialog, nullptr, editId, FALSE, 0, 0, longest);
+}
+
+void DrawEasySetHintIcon(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (!item || !item->hDC) {
+        return;
+    }
+    if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_PAGE_HINT_TEXT)) > 0) {
+        DrawHintIcon(dialog, item);
+    } else {
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    }
 }

@@ -3,6 +3,7 @@
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
+#include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
@@ -312,6 +313,12 @@ UINT_PTR CALLBACK EasySetFileDlgHook(HWND dialog, UINT message, WPARAM wParam, L
         }
         return 0;
     }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_UPDATE &&
+            (LOWORD(wParam) == IDC_EDIT_EASYSET_NAME || LOWORD(wParam) == IDC_EASYSET_COMMENT)) {
+            return CheckEasySetTextChange(dialog, LOWORD(wParam));
+        }
+        return 0;
     case WM_HELP:
     case WM_CONTEXTMENU:
         ShowHelp(dialog, message, wParam, lParam);

@@ -27,6 +27,7 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
@@ -73,8 +74,9 @@ struct EditState {
     OEMDEV backup{};                        // the sheet's settings as the dialog opened
     bool haveBackup = false;
     bool admin = false;
-    bool moving = false;   // entries are being moved: their nodes stay
-    bool showing = false;  // the settings area is shown
+    bool moving = false;     // entries are being moved: their nodes stay
+    bool showing = false;    // the settings area is shown
+    HWND toolWnd = nullptr;  // the stop icons' tips
 };
 EditState g_edit;
 
@@ -279,7 +281,7 @@ void MakeCurrent(HWND dialog, LONG index)
 {
     EasySetSelectedIndex() = index;
     SendMessageW(List(dialog), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    DoConstraints(FALSE, dialog, nullptr, IDC_EDIT_EASYSET_LIST, -1);
+    DoConstraints(FALSE, dialog, g_edit.toolWnd, IDC_EDIT_EASYSET_LIST, -1);
     ShowFields(dialog, Current(dialog));
     EnableStates(dialog);
     Preview(dialog);
@@ -333,7 +335,7 @@ void OnDelete(HWND dialog)
     SendMessageW(List(dialog), LB_DELETESTRING, static_cast<WPARAM>(cur), 0);  // WM_DELETEITEM frees it
     EasySetSelectedIndex() = -1;
     ShowFields(dialog, nullptr);
-    DoConstraints(FALSE, dialog, nullptr, IDC_EDIT_EASYSET_LIST, -1);
+    DoConstraints(FALSE, dialog, g_edit.toolWnd, IDC_EDIT_EASYSET_LIST, -1);
     const LONG count = Count(dialog);
     if (count > 0) {
         MakeCurrent(dialog, cur < count ? cur : count - 1);
@@ -352,7 +354,7 @@ void OnShare(HWND dialog)
         return;
     }
     node->bPersonal = IsDlgButtonChecked(dialog, IDC_EASYSET_SHARE) == BST_CHECKED ? 0 : 1;
-    DoConstraints(FALSE, dialog, nullptr, IDC_EDIT_EASYSET_LIST, -1);
+    DoConstraints(FALSE, dialog, g_edit.toolWnd, IDC_EDIT_EASYSET_LIST, -1);
     EnableStates(dialog);
     ShowCount(dialog);
     RedrawList(dialog);
@@ -527,9 +529,11 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     ToggleSettings(dialog);
     InitEasySummaryTabs(GetDlgItem(dialog, IDC_EDIT_EASYSET_TAB));
     InitEasySummaryList(GetDlgItem(dialog, IDC_EDIT_EASYSET_SUMMARY));
+    // The dialog's tooltip window (owned by it, gone with it) carries the stop icons' reasons.
+    g_edit.toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
-    SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_LIMITTEXT, kNameLimit, 0);
-    SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_LIMITTEXT, kCommentLimit, 0);
+    LimitEditByRule(dialog, ctx, IDC_EDIT_EASYSET_NAME, kNameLimit);
+    LimitEditByRule(dialog, ctx, IDC_EASYSET_COMMENT, kCommentLimit);
     const EASYSETLIST* list = work->pEasySets;
     LONG current = 0;
     for (const EASYSETNODE* node = GetFirstEasySet(list); node; node = GetNextEasySet(node)) {
@@ -624,8 +628,12 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
             RedrawList(dialog);
         }
         return TRUE;
+    case IDC_EASYSET_COMMENT:
+        return code == EN_UPDATE && CheckEasySetTextChange(dialog, id);
     case IDC_EDIT_EASYSET_NAME:
-        if (code == EN_CHANGE) {
+        if (code == EN_UPDATE) {
+            CheckEasySetTextChange(dialog, id);
+        } else if (code == EN_CHANGE) {
             if (EASYSETNODE* node = Current(dialog); node && !node->hdr.wProtected) {
                 GetDlgItemTextW(dialog, IDC_EDIT_EASYSET_NAME, node->hdr.szName, kEasySetNameChars);
             }
@@ -675,12 +683,19 @@ INT_PTR CALLBACK Prc_DlgEditEasySetProc(HWND dialog, UINT message, WPARAM wParam
         switch (item->CtlID) {
         case IDC_EDIT_EASYSET_LIST:
             DrawEasySetItem(item, reinterpret_cast<const EASYSETNODE*>(item->itemData), nullptr);
+            // An entry drawn as selected that is not the current one becomes current, however the
+            // list's selection moved (a click, a key, a selection set without a notification); the
+            // change runs after the drawing.
+            if ((item->itemAction & (ODA_SELECT | ODA_DRAWENTIRE)) && (item->itemState & ODS_SELECTED) &&
+                static_cast<LONG>(item->itemID) != EasySetSelectedIndex()) {
+                PostMessageW(dialog, kEditEasySetChangeMsg, 0, 0);
+            }
             return TRUE;
         case IDC_EASYSET_ICON:
             DrawEasySetIconItem(item);
             return TRUE;
         case IDC_PAGE_HINT_ICON:
-            DrawHintIcon(dialog, item);
+            DrawEasySetHintIcon(dialog, item);
             return TRUE;
         case IDC_PAGE_PREVIEW:
             if (Current(dialog)) {

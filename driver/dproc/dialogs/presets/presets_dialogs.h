@@ -31,6 +31,14 @@ void FillEasySetIconCombo(HWND dialog);
 // Draws an icon combo item (the icon centred) or the focus rectangle.
 void DrawEasySetIconItem(const DRAWITEMSTRUCT* item);
 
+// EN_UPDATE of the name (1901) or comment (1906) edit of a preset dialog (the add and edit dialogs
+// and the file dialog's child): the model's input rule filters the text as it is typed (input_rules.h). TRUE.
+BOOL CheckEasySetTextChange(HWND dialog, int editId);
+
+// The hint icon of the add and edit dialogs: drawn while the hint line has a text, else the
+// dialog's face (a dialog without a hint shows no icon).
+void DrawEasySetHintIcon(HWND dialog, const DRAWITEMSTRUCT* item);
+
 // Whether `list` holds a preset of kind `personal` named `name` (case-sensitive), `except` aside.
 bool EasySetNameTaken(const EASYSETLIST* list, LPCWSTR name, LONG personal, const EASYSETNODE* except);
 

@@ -14,6 +14,7 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
@@ -63,11 +64,13 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     RelabelLayoutDlg(dialog, ctx, IDD_SAVE_EASYSET, DT_Dlg_SaveEasySet);
+    // The dialog's tooltip window (owned by it, gone with it) carries the stop icon's reason.
+    HWND toolWnd = CreateToolWnd(dialog);
     StoreStopIconRect(dialog, GetStopIconTbl());
-    DoConstraints(FALSE, dialog, nullptr, 0, -1);
+    DoConstraints(FALSE, dialog, toolWnd, 0, -1);
     DispHintControl(dialog, ctx, IDD_SAVE_EASYSET);
-    SendDlgItemMessageW(dialog, IDC_EDIT_EASYSET_NAME, EM_LIMITTEXT, kNameLimit, 0);
-    SendDlgItemMessageW(dialog, IDC_EASYSET_COMMENT, EM_LIMITTEXT, kCommentLimit, 0);
+    LimitEditByRule(dialog, ctx, IDC_EDIT_EASYSET_NAME, kNameLimit);
+    LimitEditByRule(dialog, ctx, IDC_EASYSET_COMMENT, kCommentLimit);
     SetShareBox(dialog, ctx, GetSheetEasySets(ctx));
     FillEasySetIconCombo(dialog);
     const int icons = GetEasySetIconCount();
@@ -87,6 +90,10 @@ void OnOk(HWND dialog)
     EasySetStoreNames names{};
     if (!list || !oem || !GetEasySetStoreNames(ctx, &names)) {
         return;
+    }
+    if (!CheckEditInput(dialog, ctx, IDC_EDIT_EASYSET_NAME, FALSE, 0, 0, kEasySetNameChars - 1) ||
+        !CheckEditInput(dialog, ctx, IDC_EASYSET_COMMENT, FALSE, 0, 0, kCommentLimit)) {
+        return;  // the model's rule refused the text and said why
     }
     WCHAR name[kEasySetNameChars] = {};
     WCHAR comment[kEasySetCommentChars] = {};
@@ -162,6 +169,9 @@ INT_PTR CALLBACK Prc_DlgSaveEasySetProc(HWND dialog, UINT message, WPARAM wParam
         case IDC_EASYSET_USE_ICON:
             SyncIconCombo(dialog);
             return TRUE;
+        case IDC_EDIT_EASYSET_NAME:
+        case IDC_EASYSET_COMMENT:
+            return HIWORD(wParam) == EN_UPDATE && CheckEasySetTextChange(dialog, LOWORD(wParam));
         default:
             return FALSE;
         }
@@ -182,7 +192,7 @@ INT_PTR CALLBACK Prc_DlgSaveEasySetProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         }
         if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawHintIcon(dialog, item);
+            DrawEasySetHintIcon(dialog, item);
             return TRUE;
         }
         return FALSE;

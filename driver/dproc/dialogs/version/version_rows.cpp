@@ -10,6 +10,8 @@ constexpr LONG T = kDispTextOnly;
 DISPSTRING g_rows[] = {
     {{IDD_VERSION_INFO}, {}, "Dlg_VersionInfo"},
     {{T}, {}, "Version_Driver"},
+    {{IDC_VERSION_INFO_LABEL}, {}, "DriverInfo"},
+    {{IDC_VERSION_CLOSE}, {}, "VersionInfo_Close"},
     {{T}, {}, "Version_Core"},
     {{T}, {}, "Version_Sub"},
     {{T}, {}, "Version_VPD"},

@@ -12,6 +12,7 @@
 #include "dproc/dialogs/watermark/watermark_store.h"
 #include "dproc/dialogs/watermark/watermark_view.h"
 #include "dproc/exports.h"
+#include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/setting_rec.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -484,6 +485,7 @@ void SyncCurrent(HWND dialog)
         if (oem->wWmkListPos >= rows) {
             oem->wWmkListPos = 0;
             SendMessageW(GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+            SetEasySetUntitled(dialog, oem);
         }
         if (const WMLISTITEM* r = Row(dialog, oem->wWmkListPos)) {
             if (std::memcmp(&oem->WmkInfo, &r->info, sizeof(WMINFO)) != 0) {
@@ -696,10 +698,18 @@ void DialogOk(HWND dialog)
                    {IDC_WATERMARK_ANGLE, -kAngleLimit, kAngleLimit, 71},
                    {IDC_WATERMARK_POS_X, -kPosLimit, kPosLimit, 72},
                    {IDC_WATERMARK_POS_Y, -kPosLimit, kPosLimit, 72}};
+    // Each number is put to the rules first (their own warning or question comes up then), then
+    // read. A value the rules refuse or the user declines keeps the dialog open on its edit, so
+    // nothing of it reaches the sheet's lists.
     for (const auto& n : numbers) {
+        const LONG rules = DoConstraints(0, dialog, g_state.toolWnd, static_cast<UINT>(n.id), -1);
         LONG v = 0;
         if (!ReadNumber(dialog, n.id, n.lo, n.hi, &v)) {
             ShowMsgBoxNum(dialog, kCaption, kOutOfRange, n.entry, MB_OK | MB_ICONWARNING, n.lo, n.hi);
+            SetFocusToDlgItem(dialog, n.id);
+            return;
+        }
+        if (Refused(rules)) {
             SetFocusToDlgItem(dialog, n.id);
             return;
         }
@@ -873,7 +883,10 @@ void CheckClicked(HWND dialog, int id)
     Hint(dialog);
     if (flag != old) {
         SendMessageW(GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
-        RefreshView(dialog);
+        SetEasySetUntitled(dialog, oem);
+        if (id != IDC_WATERMARK_FIRST_PAGE) {
+            RefreshView(dialog);
+        }
     }
     RefreshState(dialog);
 }

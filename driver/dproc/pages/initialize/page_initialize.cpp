@@ -1,21 +1,334 @@
-// The Initialize page (no page table of the driver set lists it; it is offered alone): its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Initialize page (no page table of the driver set lists it; it is offered alone): whether the
+// job uses user authentication, account track (the four-digit code, or the account track dialog on
+// models that manage several departments) and e-mail notification, and the buttons of the three
+// sub-dialogs. The code is stored at every change of its edit and checked when the page is left.
+#include <cstring>
+
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/initialize/initialize_ids.h"
+#include "dproc/pages/initialize/initialize_page.h"
+#include "dproc/pages/printer_settings/printer_settings_page.h"
+#include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/sheet/stop_icons.h"
+#include "dproc/startup/model_loader.h"
 
 namespace {
 
+constexpr WORD kHostApplyNow = 6;
+constexpr int kCodeChars = 4;
+
 HWND g_toolWnd = nullptr;
+// Set only while the page is being left: the code is checked then, with a message.
+BOOL g_checkingCode = FALSE;
 
 const PageDef kPage = {IDD_INITIALIZE_PAGE, PageChain::Initialize,   DT_Property_13, 13000,
                        kDocPageHelpMap,     kInitializePageLockList, FALSE,          IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
+constexpr int kOwnLockList[] = {IDC_INIT_USER_AUTH,   IDC_INIT_USER_AUTH_SET,  IDC_INIT_ACCOUNT_TRACK,
+                                IDC_INIT_ACCOUNT_SET, IDC_INIT_CODE,           IDC_INIT_EMAIL_NOTIFY,
+                                IDC_INIT_EMAIL_SET,   IDC_INIT_DRIVER_VERSION, IDC_PAGE_DEFAULT};
+
+// A switch of the page: its check box and its field.
+struct Switch {
+    int ctrl;
+    BYTE OEMDEV::*field;
+};
+constexpr Switch kSwitches[] = {
+    {IDC_INIT_USER_AUTH, &OEMDEV::bInitUserAuth},
+    {IDC_INIT_ACCOUNT_TRACK, &OEMDEV::bInitAccountTrack},
+    {IDC_INIT_EMAIL_NOTIFY, &OEMDEV::bEmailNotify},
+};
+
+BOOL Flag(int f)
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[f] != 0;
+}
+
+void SetCodeText(HWND page, const OEMDEV& oem)
+{
+    char code[kCodeChars + 1] = {};
+    std::memcpy(code, oem.szDepartmentCode, kCodeChars);
+    WCHAR wide[kCodeChars + 1] = {};
+    MultiByteToWideChar(CP_ACP, 0, code, -1, wide, kCodeChars + 1);
+    wide[kCodeChars] = 0;
+    SetDlgItemTextW(page, IDC_INIT_CODE, wide);
+}
+
+void SetChecks(HWND page, const OEMDEV& oem)
+{
+    for (const Switch& s : kSwitches) {
+        CheckDlgButton(page, s.ctrl, oem.*s.field ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    EnableDlgItemIfVisible(page, IDC_INIT_USER_AUTH_SET, oem->bInitUserAuth != 0);
+    EnableDlgItemIfVisible(page, IDC_INIT_ACCOUNT_SET, oem->bInitAccountTrack != 0);
+    EnableDlgItemIfVisible(page, IDC_INIT_CODE, oem->bInitAccountTrack != 0);
+    EnableDlgItemIfVisible(page, IDC_INIT_EMAIL_SET, oem->bEmailNotify != 0);
+    ApplyLockList(kPage, page, ctx);
+    if (!IsDocChangeAllowed(ctx)) {
+        for (int id : kOwnLockList) {
+            EnableWindow(GetDlgItem(page, id), FALSE);
+        }
+    }
+}
+
+void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
+{
+    SetWindowLongPtrW(page, DWLP_USER, lParam);
+    if (!GetWindowLongPtrW(page, GWLP_ID)) {
+        SetWindowLongPtrW(page, GWLP_ID, IDD_INITIALIZE_PAGE);
+    }
+    g_checkingCode = FALSE;
+    ReplaceDlgDispStringCmnItem(page, GetDispTable(DT_Property_0), IDD_INITIALIZE_PAGE);
+    ReplaceDlgDispString(page, GetDispTable(DT_Property_13));
+    g_toolWnd = CreateToolWnd(page);
+    StoreStopIconRect(page, GetStopIconTbl());
+    SendDlgItemMessageW(page, IDC_INIT_CODE, EM_LIMITTEXT, kCodeChars, 0);
+    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
+    const BOOL user = Flag(MF_UserAuthentication);
+    ShowAndEnableDlgItem(page, IDC_INIT_USER_AUTH, user);
+    ShowAndEnableDlgItem(page, IDC_INIT_USER_AUTH_SET, user);
+    const BOOL account = Flag(MF_AccountTrackSetting);
+    const BOOL several = account && Flag(MF_MultiDepartmentMng);
+    ShowAndEnableDlgItem(page, IDC_INIT_ACCOUNT_TRACK, account);
+    ShowAndEnableDlgItem(page, IDC_INIT_ACCOUNT_SET, several);
+    for (int id : {IDC_INIT_CODE_LABEL, IDC_INIT_CODE, IDC_INIT_CODE_RANGE}) {
+        ShowAndEnableDlgItem(page, id, account && !several);
+    }
+    const BOOL mail = Flag(MF_EmailNotify);
+    ShowAndEnableDlgItem(page, IDC_INIT_EMAIL_NOTIFY, mail);
+    ShowAndEnableDlgItem(page, IDC_INIT_EMAIL_SET, mail);
+    ApplyEnableRules(page, ctx);
+}
+
+void SetActive(HWND page, const UICONTEXT* ctx)
+{
+    PostMessageW(GetParent(page), WM_NEXTDLGCTL,
+                 static_cast<WPARAM>(reinterpret_cast<ULONG_PTR>(
+                     reinterpret_cast<HWND>(SendMessageW(GetParent(page), PSM_GETTABCONTROL, 0, 0)))),
+                 TRUE);
+    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
+    if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        SetCodeText(page, *oem);
+        SetChecks(page, *oem);
+    }
+    ApplyEnableRules(page, ctx);
+}
+
+void OnSwitch(HWND page, const UICONTEXT* ctx, const Switch& s)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    const BYTE old = oem->*s.field;
+    oem->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
+    const LONG r = DoConstraints(FALSE, page, g_toolWnd, static_cast<UINT>(s.ctrl), -1);
+    if (r == CST_DECLINED || r == CST_REFUSED) {
+        oem->*s.field = old;
+        CheckDlgButton(page, s.ctrl, old ? BST_CHECKED : BST_UNCHECKED);
+    }
+    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
+    if (oem->*s.field != old) {
+        MarkPageChanged(page);
+    }
+    ApplyEnableRules(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+void OnCodeChange(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    char before[sizeof oem->szDepartmentCode];
+    std::memcpy(before, oem->szDepartmentCode, sizeof before);
+    CheckDepartmentCode(page, ctx);
+    if (std::memcmp(before, oem->szDepartmentCode, sizeof before) != 0) {
+        MarkPageChanged(page);
+    }
+}
+
+BOOL StayOn(HWND page, int id)
+{
+    SetFocusToDlgItem(page, id);
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
+BOOL KillActive(HWND page, const UICONTEXT* ctx)
+{
+    g_checkingCode = TRUE;
+    const BOOL accepted = CheckDepartmentCode(page, ctx);
+    g_checkingCode = FALSE;
+    if (!accepted) {
+        return StayOn(page, IDC_INIT_CODE);
+    }
+    if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        for (const Switch& s : kSwitches) {
+            oem->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
+        }
+    }
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
+    return FALSE;
+}
+
+void OnDefault(HWND page, const UICONTEXT* ctx)
+{
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV def{};
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &def)) {
+        return;
+    }
+    std::memset(oem->szDepartmentCode, 0, sizeof oem->szDepartmentCode);
+    std::memcpy(oem->szDepartmentCode, def.szDepartmentCode, kCodeChars);
+    for (const Switch& s : kSwitches) {
+        oem->*s.field = def.*s.field;
+    }
+    // Only a changed code marks the page (through its edit's change).
+    SetCodeText(page, *oem);
+    SetChecks(page, *oem);
+    ApplyEnableRules(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+void OnButton(HWND page, const UICONTEXT* ctx, int id)
+{
+    const auto param = reinterpret_cast<LPARAM>(ctx);
+    const INT_PTR r = id == IDC_INIT_USER_AUTH_SET ? PopupInitSubDlg158(page, param)
+                      : id == IDC_INIT_ACCOUNT_SET ? PopupInitSubDlg160(page, param)
+                                                   : PopupInitSubDlg159(page, param);
+    TakeSubDialogResult(page, r);
+}
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(page);
+    if (!ctx) {
+        return FALSE;
+    }
+    for (const Switch& s : kSwitches) {
+        if (wParam == MAKEWPARAM(s.ctrl, BN_CLICKED)) {
+            OnSwitch(page, ctx, s);
+            return TRUE;
+        }
+    }
+    switch (wParam) {
+    case MAKEWPARAM(IDC_INIT_USER_AUTH_SET, BN_CLICKED):
+    case MAKEWPARAM(IDC_INIT_ACCOUNT_SET, BN_CLICKED):
+    case MAKEWPARAM(IDC_INIT_EMAIL_SET, BN_CLICKED):
+        OnButton(page, ctx, LOWORD(wParam));
+        return TRUE;
+    case MAKEWPARAM(IDC_INIT_CODE, EN_CHANGE):
+        OnCodeChange(page, ctx);
+        return TRUE;
+    case MAKEWPARAM(IDC_PAGE_DEFAULT, BN_CLICKED):
+        OnDefault(page, ctx);
+        return TRUE;
+    case MAKEWPARAM(IDC_INIT_DRIVER_VERSION, BN_CLICKED):
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR OnNotify(const PageDef& def, HWND page, const NMHDR* hdr, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UICONTEXT* ctx = GetDlgUIContext(page);
+    if (!ctx || !hdr) {
+        return FALSE;
+    }
+    switch (hdr->code) {
+    case PSN_SETACTIVE:
+        SetActive(page, ctx);
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+        return TRUE;
+    case PSN_KILLACTIVE:
+        return KillActive(page, ctx);
+    case PSN_APPLY:
+        NotifyHostCallback(ctx, kHostApplyNow);
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+        return TRUE;
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
+
+INT_PTR InitializeSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitPage(page, reinterpret_cast<const UICONTEXT*>(lParam), lParam);
+        return FALSE;
+    case WM_NOTIFY:
+        return OnNotify(def, page, reinterpret_cast<const NMHDR*>(lParam), message, wParam, lParam);
+    case WM_COMMAND:
+        if (OnCommand(page, wParam)) {
+            return TRUE;
+        }
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    case WM_DRAWITEM:
+    case WM_PAINT:
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    default:
+        return FALSE;
+    }
+}
+
 }  // namespace
+
+BOOL CheckDepartmentCode(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return TRUE;
+    }
+    WCHAR wide[kCodeChars + 1] = {};
+    GetDlgItemTextW(page, IDC_INIT_CODE, wide, kCodeChars + 1);
+    char code[kCodeChars + 1] = {};
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, code, sizeof code, nullptr, nullptr) <= 0) {
+        code[kCodeChars] = 0;
+    }
+    std::memset(oem->szDepartmentCode, 0, sizeof oem->szDepartmentCode);
+    std::memcpy(oem->szDepartmentCode, code, kCodeChars);
+    if (!code[0]) {
+        return TRUE;
+    }
+    if (!g_checkingCode) {
+        return FALSE;
+    }
+    // Four characters whose leading number is 2 to 9999 ("12ab" passes: its number is 12).
+    if (IsUserCodeAccepted(code)) {
+        return TRUE;
+    }
+    ShowMsgBoxStr(page, 1, 2, 246, MB_ICONWARNING, nullptr, nullptr);
+    return FALSE;
+}
 
 INT_PTR WINAPI Prc_DocInitializeProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &InitializeSwitch);
 }

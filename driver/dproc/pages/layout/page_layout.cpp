@@ -167,16 +167,6 @@ void ShowSelections(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 // ---------------------------------------------------------------- reading the lists
 
-void WriteZoomIfAuto(OEMDEV& oem)
-{
-    if (oem.bScaleAuto) {
-        const LONG zoom = CalcOutputZoomPercent(Model(), &oem);
-        if (zoom > 0) {
-            oem.nScale = static_cast<SHORT>(zoom);
-        }
-    }
-}
-
 // The N-up type of 1025 into nNup and byPosterPages, and the host's N-up items. FALSE without a
 // selection.
 BOOL ReadNupTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
@@ -201,28 +191,7 @@ BOOL ReadPrintTypeCombo(HWND page, const UICONTEXT* ctx, OEMDEV& oem, DEVMODEW* 
         return FALSE;
     }
     oem.nDuplex = static_cast<BYTE>(OptionRowIdAt(row));
-    const SHEETWORK* work = GetSheetWork(ctx);
-    if (!(IsHostExcel() && work && work->nExcelJobCtrl)) {
-        const MODELINFO* mi = Model();
-        WCHAR text[64] = {};
-        SHORT duplex = 0;
-        if (oem.nDuplex == 1) {
-            LoadDuplexSimplexText(ctx, text, 64);
-            duplex = DMDUP_SIMPLEX;
-        } else if (IsDuplexLongEdge(mi, oem.nOrientation, &oem) || IsBookletLongEdge(mi, oem.nOrientation, &oem)) {
-            LoadDuplexVerticalText(ctx, text, 64);
-            duplex = DMDUP_VERTICAL;
-        } else if (IsDuplexShortEdge(mi, oem.nOrientation, &oem) || IsBookletShortEdge(mi, oem.nOrientation, &oem)) {
-            LoadDuplexHorizontalText(ctx, text, 64);
-            duplex = DMDUP_HORIZONTAL;
-        }
-        if (!IsUICoreInstance(ctx)) {
-            SetHostItemSelByParam(ctx, kHostDuplexPubId, text);
-        }
-        if (dm && duplex) {
-            dm->dmDuplex = duplex;
-        }
-    }
+    SetPublicDuplex(ctx, oem, dm);
     WriteZoomIfAuto(oem);
     return TRUE;
 }
@@ -1023,6 +992,16 @@ INT_PTR LayoutPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wPa
 
 }  // namespace
 
+void WriteZoomIfAuto(OEMDEV& oem)
+{
+    if (oem.bScaleAuto) {
+        const LONG zoom = CalcOutputZoomPercent(GetModelInfo(), &oem);
+        if (zoom > 0) {
+            oem.nScale = static_cast<SHORT>(zoom);
+        }
+    }
+}
+
 LONG GetPrintTypeBeforeBooklet() { return g_printTypeBeforeBooklet; }
 void SetPrintTypeBeforeBooklet(LONG printType) { g_printTypeBeforeBooklet = printType; }
 
@@ -1049,4 +1028,31 @@ BOOL CutChapterText(LPSTR text, UINT codePage)
 INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return RunPageProc(kPage, page, message, wParam, lParam, &LayoutPageSwitch);
+}
+
+void SetPublicDuplex(const UICONTEXT* ctx, const OEMDEV& oem, DEVMODEW* dm)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    if (IsHostExcel() && work && work->nExcelJobCtrl) {
+        return;
+    }
+    const MODELINFO* mi = Model();
+    WCHAR text[64] = {};
+    SHORT duplex = 0;
+    if (oem.nDuplex == 1) {
+        LoadDuplexSimplexText(ctx, text, 64);
+        duplex = DMDUP_SIMPLEX;
+    } else if (IsDuplexLongEdge(mi, oem.nOrientation, &oem) || IsBookletLongEdge(mi, oem.nOrientation, &oem)) {
+        LoadDuplexVerticalText(ctx, text, 64);
+        duplex = DMDUP_VERTICAL;
+    } else if (IsDuplexShortEdge(mi, oem.nOrientation, &oem) || IsBookletShortEdge(mi, oem.nOrientation, &oem)) {
+        LoadDuplexHorizontalText(ctx, text, 64);
+        duplex = DMDUP_HORIZONTAL;
+    }
+    if (!IsUICoreInstance(ctx)) {
+        SetHostItemSelByParam(ctx, kHostDuplexPubId, text);
+    }
+    if (dm && duplex) {
+        dm->dmDuplex = duplex;
+    }
 }

@@ -1,4 +1,5 @@
-// The display table of the Other page ("Property_Other").
+// The display table of the Other page ("Property_Other"): row 0 names the page, the others label
+// its controls.
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/texts/disp_tables.h"
 
@@ -6,6 +7,9 @@ namespace {
 
 DISPSTRING g_rows[] = {
     {{IDD_OTHER_PAGE}, {}, "Prop_Other"},
+    {{IDC_OTHER_REMOVE_WHITE}, {}, "OverlayForPPT"},
+    {{IDC_OTHER_JOB_CONTROL}, {}, "ExcelJobCtrl"},
+    {{IDC_OTHER_VERSION}, {}, "VersionInfo"},
     {},
 };
 

@@ -1,21 +1,248 @@
-// The Other page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Other page of the document sheet: the switch that removes the white background of
+// presentation pages (a setting of the job), the user's own spreadsheet job-control switch (kept
+// per user and printer, written at apply), the Default button and the button of the version
+// dialog.
+//
+// Each check box is enabled when its feature is present and the user may change document
+// settings, and stays disabled otherwise (a rule that restricts it keeps it disabled too).
+#include <cstring>
+
+#include "common/system/host_info.h"
+#include "common/system/printer_info.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/feature_table.h"
+#include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
+#include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
 
 namespace {
 
 HWND g_toolWnd = nullptr;
 
-const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other,
-                       9200,           kDocPageHelpMap,         kDocPageLockList,
+constexpr WORD kHostApplyReason = 6;
+
+// clang-format off
+const DWORD kHelpMap[] = {
+    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
+    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
+    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_OTHER_VERSION, 9230,
+    IDC_OTHER_JOB_CONTROL, 9210, IDC_OTHER_REMOVE_WHITE, 9220, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
+    IDC_PAGE_DEFAULT, 9510, IDC_PAGE_VIEW, 11000, 0, 0,
+};
+const LONG kLockList[] = {
+    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
+    IDC_PRESET_SUMMARY, IDC_OTHER_JOB_CONTROL, IDC_OTHER_REMOVE_WHITE, IDC_PAGE_DEFAULT, 0,
+};
+// clang-format on
+
+const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other, IDH_OTHER_PAGE, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
+
+const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+bool HasJobControl()
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[MF_ExcelJobCtrl];
+}
+void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+LONG JobControlOf(const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    LONG v = 0;
+    if (work) {
+        std::memcpy(&v, &work->nExcelJobCtrl, sizeof v);
+    }
+    return v;
+}
+void SetJobControl(const UICONTEXT* ctx, LONG v)
+{
+    if (SHEETWORK* work = GetSheetWork(ctx)) {
+        std::memcpy(&work->nExcelJobCtrl, &v, sizeof v);
+    }
+}
+
+// The enable rules: the web-page button, then each check box enabled when its feature is present
+// and the user may change document settings (a rule that restricts it keeps it disabled).
+void RefreshOtherControls(HWND page, const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    EnableDlgItemIfVisible(page, IDC_PAGE_DEVICE_WEB_PAGE, work && work->szDevAddress[0] ? TRUE : FALSE);
+    const BOOL allowed = IsDocChangeAllowed(ctx);
+    EnableFeatureCtrl(page, IDD_OTHER_PAGE, IDC_OTHER_REMOVE_WHITE, GetFeatureItemTbl(), allowed);
+    EnableDlgItemIfVisible(page, IDC_OTHER_JOB_CONTROL, allowed && HasJobControl() ? TRUE : FALSE);
+    ApplyLockList(kPage, page, ctx);
+}
+
+void ShowOtherSettings(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (oem) {
+        SetCheck(page, IDC_OTHER_REMOVE_WHITE, oem->bPPTRmvWhiteBkg ? 1 : 0);
+    }
+    SetCheck(page, IDC_OTHER_JOB_CONTROL, JobControlOf(ctx) ? 1 : 0);
+}
+
+void OnRemoveWhiteCheck(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    static const FieldSpan kFields[] = {{offsetof(OEMDEV, bPPTRmvWhiteBkg), sizeof(OEMDEV::bPPTRmvWhiteBkg)}};
+    const DWORD on = IsDlgButtonChecked(page, IDC_OTHER_REMOVE_WHITE) != BST_UNCHECKED ? 1 : 0;
+    SettingChange change;
+    change.page = page;
+    change.pageId = IDD_OTHER_PAGE;
+    change.toolWnd = g_toolWnd;
+    change.ctrlId = IDC_OTHER_REMOVE_WHITE;
+    change.fields = kFields;
+    change.write = [on](OEMDEV& o, DEVMODEW*) { o.bPPTRmvWhiteBkg = on; };
+    change.reset = [page, oem] { SetCheck(page, IDC_OTHER_REMOVE_WHITE, oem->bPPTRmvWhiteBkg ? 1 : 0); };
+    change.refresh = [page, ctx] { RefreshOtherControls(page, ctx); };
+    ApplySettingChange(change);
+}
+
+// The job-control switch is not part of the job's settings: no rules, no preset mark.
+void OnJobControlCheck(HWND page, const UICONTEXT* ctx)
+{
+    const LONG on = IsDlgButtonChecked(page, IDC_OTHER_JOB_CONTROL) != BST_UNCHECKED ? 1 : 0;
+    const bool changed = JobControlOf(ctx) != on;
+    SetJobControl(ctx, on);
+    DispHintControl(page, ctx, IDD_OTHER_PAGE);
+    if (changed) {
+        SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+    }
+    RefreshOtherControls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+// Default: the presentation switch from the default settings; the job-control switch from the
+// model's default only in a sheet opened from the printer folder (an application's sheet leaves the
+// user's choice alone).
+void OtherDefault(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV d{};
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    bool changed = false;
+    if (oem->bPPTRmvWhiteBkg != d.bPPTRmvWhiteBkg) {
+        oem->bPPTRmvWhiteBkg = d.bPPTRmvWhiteBkg;
+        changed = true;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    if (IsExplorerHost() && mi && JobControlOf(ctx) != mi->nExcelJobCtrl) {
+        SetJobControl(ctx, mi->nExcelJobCtrl);
+        changed = true;
+    }
+    if (changed) {
+        ShowOtherSettings(page, ctx);
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_OTHER_PAGE);
+        MarkPageChanged(page);
+    }
+    RefreshOtherControls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+// Apply: the user's job-control value into the user's own key of the printer (made when it does
+// not exist yet), and a hosted sheet's host told.
+void OtherApply(HWND page, const UICONTEXT* ctx)
+{
+    const HANDLE printer = GetSheetPrinter(ctx);
+    const DWORD value = static_cast<DWORD>(JobControlOf(ctx));
+    LPCWSTR vendor = GetVendorName();
+    if (!WriteExcelJobCtrl(printer, value, vendor)) {
+        WCHAR path[3 * MAX_PATH + 16] = {};
+        HKEY key = nullptr;
+        if (BuildUserPrinterKeyPath(printer, vendor, path, 3 * MAX_PATH + 16) &&
+            RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+                ERROR_SUCCESS) {
+            RegCloseKey(key);
+            WriteExcelJobCtrl(printer, value, vendor);
+        }
+    }
+    NotifyHostCallback(ctx, kHostApplyReason);
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+}
+
+void OtherInitDialog(HWND page)
+{
+    if (!HasJobControl()) {
+        ShowAndEnableDlgItem(page, IDC_OTHER_JOB_CONTROL, FALSE);
+        ShowAndEnableDlgItem(page, IDC_OTHER_JOB_CONTROL_STOP, FALSE);
+    }
+}
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    if (!ctx || HIWORD(wParam) != BN_CLICKED) {
+        return FALSE;
+    }
+    switch (LOWORD(wParam)) {
+    case IDC_OTHER_REMOVE_WHITE:
+        OnRemoveWhiteCheck(page, ctx);
+        return TRUE;
+    case IDC_OTHER_JOB_CONTROL:
+        OnJobControlCheck(page, ctx);
+        return TRUE;
+    case IDC_OTHER_VERSION:
+        PopupVersionDlg(page, reinterpret_cast<LPARAM>(ctx));
+        RefreshOtherControls(page, ctx);
+        InvalidateDlgWnd(page);
+        return TRUE;
+    case IDC_PAGE_DEFAULT:
+        OtherDefault(page, ctx);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR OtherPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SkeletonPageSwitch(def, page, message, wParam, lParam);
+        OtherInitDialog(page);
+        return FALSE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        const UICONTEXT* ctx = ContextOf(page);
+        if (hdr && ctx && hdr->code == PSN_APPLY) {
+            OtherApply(page, ctx);
+            return TRUE;
+        }
+        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
+        if (hdr && ctx && hdr->code == PSN_SETACTIVE) {
+            ShowOtherSettings(page, ctx);
+            RefreshOtherControls(page, ctx);
+        }
+        return result;
+    }
+    case WM_COMMAND:
+        return OnCommand(page, wParam);
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &OtherPageSwitch);
 }

@@ -1,5 +1,8 @@
-// The Version page (no page table of the driver set lists it; it is offered alone): its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Version page (no page table of the driver set lists it; it is offered alone): the driver's
+// name and version, the versions of the program's parts and model files and the notice lines, as
+// the version dialog shows them. The framework's skeleton does the rest (relabelling, help, the
+// painting that centres the texts under the logo tab).
+#include "dproc/dialogs/version/version_info.h"
 #include "dproc/exports.h"
 #include "dproc/pages/version/version_page_ids.h"
 #include "dproc/sheet/common_ids.h"
@@ -13,9 +16,18 @@ const PageDef kPage = {IDD_VERSION_PAGE,    PageChain::Version, DT_Prop_Version,
                        kVersionPageHelpMap, kNoLockList,        FALSE,           0,
                        &g_toolWnd};
 
+INT_PTR VersionPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        FillVersionInfo(page, GetDispTable(DT_Prop_Version));
+    }
+    return result;
+}
+
 }  // namespace
 
 INT_PTR WINAPI Prc_DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &VersionPageSwitch);
 }

@@ -1,27 +1,1211 @@
-// The Watermarks/Forms page of the document sheet: its page procedure. The page's own controls and rules are not built yet; it runs the
-// framework's skeleton (relabelling, hint line, stop icons, Default button, help).
+// The Watermarks/Forms page of the document sheet: the watermark switch with the sheet's ordered
+// watermark list, the header and footer with the device's presets, copy protection, the date/time
+// and page-number stamps and the overlay form (form files on the computer, or forms kept on the
+// device), and the buttons that open each detail dialog through its launcher.
+//
+// Every activation asks the device (the device-interface client's time-outs bound the wait) for its
+// permanent setting of kind 4 and its header/footer presets; a device that refuses or does not
+// answer clears the four device flags and leaves every choice usable.
+#include <cstring>
+#include <functional>
+#include <span>
+
+#include <algorithm>
+#include "common/paper/paper_geometry.h"
+#include "common/settings/form_records.h"
+#include "common/system/printer_info.h"
+#include "dproc/auth/vlnt_client.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/constraints/feature_table.h"
+#include "dproc/dialogs/colour/dl_manager.h"
+#include "dproc/dialogs/layout/nup_type_combo.h"
+#include "dproc/dialogs/overlay/overlay_launchers.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/dialogs/overlay/ovl_store.h"
+#include "dproc/dialogs/stamps/hf_dev_presets.h"
+#include "dproc/dialogs/stamps/stamps_launchers.h"
+#include "dproc/dialogs/watermark/watermark_dialog.h"
+#include "dproc/dialogs/watermark/watermark_launchers.h"
+#include "dproc/dialogs/watermark/watermark_view.h"
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
 #include "dproc/sheet/common_ids.h"
+#include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/driver_facts.h"
+#include "dproc/sheet/msg_box.h"
+#include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_host.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/startup/model_settings.h"
+#include "dproc/texts/option_texts.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
 
 HWND g_toolWnd = nullptr;
+// The user may administer the printer (taken when the page is made).
+BOOL g_canAdminister = FALSE;
+// The built-in watermarks: list rows below this count are the built-in ones.
+LONG g_defaultWmkCount = 0;
+WMARKVIEW* g_view = nullptr;
+
+constexpr int kItemHeight = 16;
+constexpr WORD kHostApplyReason = 6;
+// Where the kind-4 record says the device itself prints each feature.
+constexpr size_t kKind4CopyProtectAt = 1088;
+constexpr size_t kKind4HeaderFooterAt = 1652;
+constexpr size_t kKind4PageNumberAt = 624;
+constexpr size_t kKind4DateTimeAt = 348;
+
+// clang-format off
+const DWORD kHelpMap[] = {
+    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
+    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
+    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1208, 5010, 1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050,
+    1202, 5360, 1162, 5362, 2116, 5360, 1164, 5370, 1166, 5372, 2191, 5370, 2113, 5390, 2114, 5392, 2115, 5394,
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, 1205, 5380, 1219, 4020, 1326, 4020, 1276, 4050, 1277, 4060, 1143, 4060,
+    1278, 4070, 1279, 4080, 1210, 4080, 1271, 4030, 1272, 4030, 1274, 4040, 1275, 4040,
+    IDC_PAGE_LOGO_LINE, kNoHelpTopic, IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic,
+    IDC_PAGE_DEVICE_WEB_PAGE, 9520, IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+};
+const LONG kLockList[] = {
+    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
+    IDC_PRESET_SUMMARY, 1326, 1272, 1275, 1276, 1205, 1143, 1278, IDC_PAGE_DEFAULT, 1208, 1280, 1056, 1054, 1234,
+    2113, 2114, 1202, 2116, 1164, 0,
+};
+// clang-format on
 
 const PageDef kPage = {IDD_WATERMARKS_FORMS_PAGE,
                        PageChain::DocPaperFirst,
                        DT_Property_4,
                        4000,
-                       kDocPageHelpMap,
-                       kDocPageLockList,
+                       kHelpMap,
+                       kLockList,
                        FALSE,
                        IDC_PAGE_PREVIEW,
                        &g_toolWnd};
+
+#define FIELD(f)                                                                                                       \
+    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+
+const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+bool Has(int feature)
+{
+    const MODELINFO* mi = GetModelInfo();
+    return mi && mi->aFeature[feature];
+}
+bool FileForms() { return Has(MF_Overlay); }
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+LRESULT ListCount(HWND page, int id) { return SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0); }
+LRESULT ListSel(HWND page, int id) { return SendDlgItemMessageW(page, id, LB_GETCURSEL, 0, 0); }
+void ListSelect(HWND page, int id, LONG index)
+{
+    SendDlgItemMessageW(page, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+void RepaintIcons(HWND page) { InvalidateRect(GetDlgItem(page, IDC_PAGE_FUNCTION_ICONS), nullptr, TRUE); }
+void ViewFont(const OEMDEV& oem) { SetWMarkViewFont(g_view, oem.WmkInfo); }
+
+void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx);
+
+// ---------------------------------------------------------------- the device
+
+// The kind-4 record is a network peer's: every test stays inside the record's 2,828 bytes.
+bool FieldIsOn(const BYTE* record, size_t at)
+{
+    return at + 3 <= kVlntKind4Bytes && std::memcmp(record + at, "On", 3) == 0;
+}
+
+}  // namespace
+
+WODeviceSettingFlags ParseWOKind4(const BYTE* record, size_t length)
+{
+    WODeviceSettingFlags flags;
+    if (!record || length < kVlntKind4Bytes) {
+        return flags;
+    }
+    flags.bCopyProtect = FieldIsOn(record, kKind4CopyProtectAt);
+    flags.bHeaderFooter = FieldIsOn(record, kKind4HeaderFooterAt);
+    flags.bPageNumber = record[kKind4PageNumberAt] == 1;
+    flags.bDateTime = record[kKind4DateTimeAt] == 1;
+    return flags;
+}
+
+namespace {
+
+// Asks the device for its permanent setting of kind 4 and its header/footer presets: TRUE only
+// when both reads succeeded (the flags are then the device's).
+BOOL QueryWODevSettings(HWND page, const UICONTEXT* ctx)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!work) {
+        return FALSE;
+    }
+    StoreSheetDevAddress(page, ctx);
+    if (!work->szDevAddress[0]) {
+        return FALSE;
+    }
+    const int interim = IsDevOptInterimAuth(GetModelInfo(), GetSheetDevOption(ctx), GetDevOptionDefs());
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    VLNTCONN* conn =
+        VLNT_StartupAndConnect(page, GetSheetPrinter(ctx), GetSheetOEMDev(ctx), work->szDevAddress, interim);
+    BOOL ok = FALSE;
+    if (conn) {
+        static BYTE record[kVlntKind4Bytes];
+        std::memset(record, 0, sizeof record);
+        const BOOL kind4 = VLNT_GetDevSettingKind4(conn, record);
+        if (kind4) {
+            GetWODeviceSettingFlags() = ParseWOKind4(record, sizeof record);
+        }
+        const BOOL presets = GetHFDevSettings(conn);
+        VLNT_Cleanup(conn);
+        ok = kind4 && presets;
+    }
+    SetCursor(old);
+    return ok;
+}
+
+// ---------------------------------------------------------------- the watermark list
+
+void FillWMarkList(HWND page, const SHEETWORK* work)
+{
+    HWND list = GetDlgItem(page, IDC_WO_WMARK_LIST);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (DWORD i = 0; work && work->pWMarkOrder && i < work->dwWMarkOrderCount; ++i) {
+        const WMORDER& entry = work->pWMarkOrder[i];
+        WCHAR title[33] = {};
+        std::memcpy(title, entry.szName, sizeof entry.szName);
+        const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
+        if (at >= 0) {
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&entry));
+        }
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+const WMORDER* WMarkEntryAt(HWND page, LRESULT row)
+{
+    if (row < 0 || row >= ListCount(page, IDC_WO_WMARK_LIST)) {
+        return nullptr;
+    }
+    const LRESULT data = SendDlgItemMessageW(page, IDC_WO_WMARK_LIST, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+    return data == LB_ERR ? nullptr : reinterpret_cast<const WMORDER*>(data);
+}
+
+// The order entry names the record (its title, exact). Records are packed: the title is copied out
+// before it is read.
+bool SameTitle(const WMORDER& entry, const WMINFO& record)
+{
+    WCHAR title[32];
+    std::memcpy(title, reinterpret_cast<const BYTE*>(&record) + offsetof(WMINFO, szWmkTitle), sizeof title);
+    for (size_t i = 0; i < 32; ++i) {
+        if (entry.szName[i] != title[i]) {
+            return false;
+        }
+        if (!title[i]) {
+            break;
+        }
+    }
+    return true;
+}
+
+// The record has a title (read through a copy: records are packed).
+bool HasTitle(const WMINFO& record)
+{
+    WCHAR first = 0;
+    std::memcpy(&first, reinterpret_cast<const BYTE*>(&record) + offsetof(WMINFO, szWmkTitle), sizeof first);
+    return first != 0;
+}
+
+// The record of list row `row` (its set's first record with the entry's title).
+BOOL FindWMarkInfo(HWND page, const SHEETWORK* work, LRESULT row, WMINFO* out)
+{
+    const WMORDER* entry = WMarkEntryAt(page, row);
+    if (!entry || !work) {
+        return FALSE;
+    }
+    const WMINFO* set = entry->bPublic ? work->pPublicWMarks : work->pPrivateWMarks;
+    const DWORD count = entry->bPublic ? work->dwPublicWMarkCount : work->dwPrivateWMarkCount;
+    for (DWORD i = 0; set && i < count; ++i) {
+        if (SameTitle(*entry, set[i])) {
+            *out = set[i];
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// A stored row past the list becomes row 0; the record of a watermark that is on follows its row's.
+void SyncWMarkListSel(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    if (oem.wWmkListPos != 0 && oem.wWmkListPos >= ListCount(page, IDC_WO_WMARK_LIST)) {
+        oem.wWmkListPos = 0;
+        MarkPageChanged(page);
+    }
+    // A switched-off watermark keeps its record until it is switched on (which takes the row's):
+    // showing the page changes no setting then.
+    WMINFO found{};
+    if (oem.bWmk && FindWMarkInfo(page, work, oem.wWmkListPos, &found) &&
+        (std::memcmp(found.szWmkTitle, oem.WmkInfo.szWmkTitle, sizeof found.szWmkTitle) != 0 ||
+         std::memcmp(found.szWmkStr, oem.WmkInfo.szWmkStr, sizeof found.szWmkStr) != 0)) {
+        oem.WmkInfo = found;
+        MarkPageChanged(page);
+    }
+    RefreshWOPageCtrls(page, ctx);
+    ListSelect(page, IDC_WO_WMARK_LIST, oem.wWmkListPos);
+}
+
+// ---------------------------------------------------------------- the overlay list
+
+void FillOvlFormList(HWND page, const UICONTEXT* ctx)
+{
+    const SHEETWORK* work = GetSheetWork(ctx);
+    const OvlFormList* forms = work ? work->pOvlForms : nullptr;
+    HWND list = GetDlgItem(page, IDC_WO_FORM_LIST);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    if (FileForms()) {
+        for (const OvlFormNode* node = GetOvlFormListHead(forms); node; node = node->pNext) {
+            LPCWSTR name = node->szPath;
+            for (LPCWSTR p = node->szPath; *p; ++p) {
+                if (*p == u'\\' || *p == u'/') {
+                    name = p + 1;
+                }
+            }
+            FormHeaderInfo info{};
+            ReadVfoHeader(node->header, &info);
+            WCHAR formName[kFormNameBytes + 1] = {};
+            MultiByteToWideChar(CP_ACP, 0, info.szFormName, -1, formName, kFormNameBytes);
+            WCHAR text[kOvlPathChars + kFormNameBytes + 8] = {};
+            if (formName[0]) {
+                wsprintfW(text, u"%s (%s)", name, formName);
+            } else {
+                lstrcpynW(text, name, static_cast<int>(std::size(text)));
+            }
+            const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(node));
+        }
+    } else if (forms && forms->pDevOvls) {
+        const MODELINFO* mi = GetModelInfo();
+        for (const DevOvlNode* node = GetDevOvlListHead(forms->pDevOvls); node; node = node->pNext) {
+            if (!node->bTaken) {
+                continue;
+            }
+            WCHAR id[16] = {};
+            WCHAR name[64] = {};
+            MultiByteToWideChar(CP_ACP, 0, node->szId, static_cast<int>(strnlen(node->szId, 15)), id, 15);
+            MultiByteToWideChar(CP_ACP, 0, node->szName, static_cast<int>(strnlen(node->szName, 63)), name, 63);
+            WCHAR where[64] = {};
+            for (const OUTTRAYROW* row = mi ? mi->pOvlFormLocation : nullptr; row && row->hd.szKey[0]; ++row) {
+                if (row->hd.nId == node->nKind) {
+                    lstrcpynW(where, row->szText, 64);
+                    break;
+                }
+            }
+            WCHAR text[160] = {};
+            if (name[0]) {
+                wsprintfW(text, u"%s (%s) %s", id, name, where);
+            } else {
+                wsprintfW(text, u"%s %s", id, where);
+            }
+            const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(node));
+        }
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void* FormNodeAt(HWND page, LRESULT row)
+{
+    if (row < 0 || row >= ListCount(page, IDC_WO_FORM_LIST)) {
+        return nullptr;
+    }
+    const LRESULT data = SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+    return data == LB_ERR ? nullptr : reinterpret_cast<void*>(data);
+}
+
+BOOL StoreOvlSelection(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const LRESULT sel = ListSel(page, IDC_WO_FORM_LIST);
+    if (sel < 0) {
+        return FALSE;
+    }
+    oem.nFormListPos = static_cast<SHORT>(sel);
+    if (!FileForms()) {
+        std::memset(oem.szOvlFname_PS, 0, sizeof oem.szOvlFname_PS);
+        if (const auto* node = static_cast<const DevOvlNode*>(FormNodeAt(page, sel))) {
+            std::memcpy(oem.szOvlFname_PS, node->szId, strnlen(node->szId, sizeof oem.szOvlFname_PS - 1));
+            oem.dwOvlSrcType = node->nKind;
+        } else {
+            OEMDEV d{};
+            if (GetSheetDefaultOEMDev(ctx, &d)) {
+                oem.dwOvlSrcType = d.dwOvlSrcType;
+            }
+        }
+    }
+    return TRUE;
+}
+
+// A stored row past the list becomes row 0, or -1 for an empty list.
+void ClampOvlFormListPos(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const LRESULT count = ListCount(page, IDC_WO_FORM_LIST);
+    if (oem.nFormListPos >= count || oem.nFormListPos < -1) {
+        oem.nFormListPos = count > 0 ? 0 : -1;
+        MarkPageChanged(page);
+        RefreshWOPageCtrls(page, ctx);
+        InvalidateDlgWnd(page);
+    }
+    ListSelect(page, IDC_WO_FORM_LIST, oem.nFormListPos);
+}
+
+// ---------------------------------------------------------------- refresh
+
+// The rules restrict the feature of control `id` (its feature row is marked restricted).
+bool FeatureRestricted(int id)
+{
+    const FEATUREITEM* table = GetFeatureItemTbl();
+    const LONG row = table ? FindFeatureRowByCtrl(table, id) : -1;
+    return row >= 0 && table[row].nCtrlId == id && table[row].bRestricted;
+}
+
+void ShowGroup(HWND page, std::initializer_list<int> ids, bool show)
+{
+    for (int id : ids) {
+        ShowAndEnableDlgItem(page, id, show ? TRUE : FALSE);
+    }
+}
+
+void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx)
+{
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return;
+    }
+    const bool files = FileForms();
+    ShowGroup(page, {IDC_WO_DEV_FORMS, IDC_WO_DL_MANAGER}, !files);
+    ShowGroup(page,
+              {IDC_WO_CREATE_FORM, IDC_WO_FORM_ADD, IDC_WO_FORM_INFO, IDC_WO_OVL_PLACE_LABEL, IDC_WO_OVL_PLACE,
+               IDC_WO_OVL_PLACE_STOP},
+              files);
+    const bool hf = Has(MF_HeaderFooter);
+    ShowGroup(page, {IDC_WO_HF_STOP, IDC_WO_HEADER_FOOTER, IDC_WO_HF_DETAIL, IDC_WO_HF_PRESET}, hf);
+    const bool cp = Has(MF_CopyProtect);
+    ShowGroup(page, {IDC_WO_CP_STOP, IDC_WO_COPY_PROTECT, IDC_WO_CP_DETAIL}, cp);
+    if (cp) {
+        EnableFeatureCtrl(page, IDD_WATERMARKS_FORMS_PAGE, IDC_WO_COPY_PROTECT, GetFeatureItemTbl(), TRUE);
+    }
+    if (hf) {
+        if (FeatureRestricted(IDC_WO_HEADER_FOOTER)) {
+            EnableDlgItemIfVisible(page, IDC_WO_HEADER_FOOTER, FALSE);
+            EnableDlgItemIfVisible(page, IDC_WO_HF_PRESET, FALSE);
+        } else {
+            EnableDlgItemIfVisible(page, IDC_WO_HF_PRESET, oem->bHeadFooter ? TRUE : FALSE);
+        }
+        EnableDlgItemIfVisible(page, IDC_WO_HF_DETAIL, oem->bHeadFooter ? TRUE : FALSE);
+    }
+    if (cp) {
+        EnableDlgItemIfVisible(page, IDC_WO_CP_DETAIL, oem->bCopyProtect ? TRUE : FALSE);
+    }
+    const SHEETWORK* work = GetSheetWork(ctx);
+    EnableDlgItemIfVisible(page, IDC_PAGE_DEVICE_WEB_PAGE, work && work->szDevAddress[0] ? TRUE : FALSE);
+
+    if (oem->bWmk) {
+        EnableWindow(GetDlgItem(page, IDC_WO_WMARK_LIST), TRUE);
+        const LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
+        const WMORDER* entry = WMarkEntryAt(page, sel);
+        const bool blocked = !g_canAdminister && sel >= g_defaultWmkCount && entry && entry->bPublic;
+        EnableDlgItemIfVisible(page, IDC_WO_WMARK_EDIT, blocked ? FALSE : TRUE);
+    } else {
+        EnableWindow(GetDlgItem(page, IDC_WO_WMARK_LIST), FALSE);
+        EnableDlgItemIfVisible(page, IDC_WO_WMARK_EDIT, FALSE);
+    }
+    for (int id : {IDC_WO_WMARK_BTN1, IDC_WO_WMARK_BTN2, IDC_WO_WMARK_BTN3}) {
+        EnableWindow(GetDlgItem(page, id), oem->bWmk ? TRUE : FALSE);
+    }
+
+    const bool create = Checked(page, IDC_WO_CREATE_FORM);
+    const bool overlay = Checked(page, IDC_WO_OVERLAY);
+    const LRESULT forms = ListCount(page, IDC_WO_FORM_LIST);
+    EnableDlgItemIfVisible(page, IDC_WO_CREATE_FORM, overlay ? FALSE : TRUE);
+    EnableDlgItemIfVisible(page, IDC_WO_OVERLAY, !create && forms > 0 ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_WO_FORM_LIST, overlay || forms <= 0 ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_WO_FORM_INFO, create ? FALSE : TRUE);
+    EnableDlgItemIfVisible(page, IDC_WO_STAMP_DETAIL,
+                           oem->DateTimePageNo.bDateTime || oem->DateTimePageNo.bPageNo ? TRUE : FALSE);
+    ApplyLockList(kPage, page, ctx);
+}
+
+// ---------------------------------------------------------------- activation
+
+void FillCombos(HWND page)
+{
+    FillOptionCombo(page, IDC_WO_OVL_PAGES, GetOptionTable(OT_Ovl_Pages), kItemHeight);
+    FillOptionCombo(page, IDC_WO_OVL_PLACE, GetOptionTable(OT_Ovl_Placement), kItemHeight);
+    FillOptionCombo(page, IDC_WO_HF_PRESET, GetOptionTable(OT_HFE_SelectDevSetting), kItemHeight);
+}
+
+void ShowSettings(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    FillWMarkList(page, GetSheetWork(ctx));
+    SetCheck(page, IDC_WO_WATERMARK, oem.bWmk);
+    SyncWMarkListSel(page, ctx, oem);
+    SetCheck(page, IDC_WO_HEADER_FOOTER, oem.bHeadFooter);
+    SetCheck(page, IDC_WO_COPY_PROTECT, oem.bCopyProtect);
+    FillOvlFormList(page, ctx);
+    FillCombos(page);
+    SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
+    ClampOvlFormListPos(page, ctx, oem);
+    SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
+    SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
+    SetCheck(page, IDC_WO_CREATE_FORM, oem.bCreateForm);
+    SetCheck(page, IDC_WO_DATE_TIME, oem.DateTimePageNo.bDateTime);
+    SetCheck(page, IDC_WO_PAGE_NUMBER, oem.DateTimePageNo.bPageNo);
+    SelectComboOption(page, IDC_WO_HF_PRESET, oem.nHFE_DevSetting);
+}
+
+void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!oem || !work) {
+        return;
+    }
+    work->bDevConnectOK = 1;
+    if (!QueryWODevSettings(page, ctx)) {
+        GetWODeviceSettingFlags() = WODeviceSettingFlags{};
+        work->bDevConnectOK = 0;
+        SetHFDevQueryState(0, 0);
+    }
+    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    LONG size[2] = {};
+    if (GetPaperSizeInfo(GetModelInfo(), oem, oem->nPaperSize, FALSE, size, nullptr)) {
+        SetWMarkViewPaper(g_view, oem->nOrientation == 1, SIZE{size[0], size[1]});
+    }
+    ViewFont(*oem);
+    ShowSettings(page, ctx, *oem);
+    RefreshWOPageCtrls(page, ctx);
+}
+
+// The remembered form file (entry nFormListPos + 1 of the store) must still be a form file.
+void CheckRememberedForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!FileForms() || !work || !work->pOvlForms) {
+        return;
+    }
+    WCHAR printer[MAX_PATH] = {};
+    GetPrinterNameByHandle(GetSheetPrinter(ctx), printer, MAX_PATH);
+    bool ok = false;
+    OvlStore store;
+    if (oem.nFormListPos >= 0 &&
+        OpenOvlStore(GetVendorName(), printer, GetPrinterDriverName(GetSheetPrinter(ctx)), TRUE, FALSE, &store)) {
+        WCHAR path[kOvlPathChars + 1] = {};
+        BYTE header[kVfoHeaderBytes] = {};
+        ok = ReadOvlStoreEntry(store, static_cast<DWORD>(oem.nFormListPos) + 1, path, kOvlPathChars + 1) &&
+             IsOvlFormFile(path, header, sizeof header);
+        CloseOvlStore(&store);
+    }
+    if (ok) {
+        return;
+    }
+    const SHORT pos = oem.nFormListPos;
+    const BYTE overlay = oem.bOverlay;
+    if (CountOvlForms(work->pOvlForms) == 0) {
+        oem.bOverlay = 0;
+        oem.nFormListPos = -1;
+    } else {
+        oem.nFormListPos = 0;
+    }
+    if (pos != oem.nFormListPos || overlay != oem.bOverlay) {
+        MarkPageChanged(page);
+    }
+}
+
+void InitWOPage(HWND page, const UICONTEXT* ctx)
+{
+    if (Has(MF_CopyProtect) == false) {
+        ShowWindow(GetDlgItem(page, IDC_WO_CP_STOP), SW_HIDE);
+    }
+    if (!Has(MF_HeaderFooter)) {
+        ShowWindow(GetDlgItem(page, IDC_WO_HF_STOP), SW_HIDE);
+    }
+    WCHAR printer[MAX_PATH] = {};
+    GetPrinterNameByHandle(GetSheetPrinter(ctx), printer, MAX_PATH);
+    g_canAdminister = CanAdministerPrinter(printer);
+    g_defaultWmkCount = 0;
+    const WMINFO* builtIn = GetDefaultWatermarks();
+    while (builtIn && g_defaultWmkCount < kDefaultWatermarks && HasTitle(builtIn[g_defaultWmkCount])) {
+        ++g_defaultWmkCount;
+    }
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (!g_view) {
+        g_view = AllocWMarkView();
+    }
+    if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
+        CheckRememberedForm(page, ctx, *oem);
+        if (work && work->pOvlForms && FileForms()) {
+            SaveOvlFormList(work->pOvlForms);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- changes
+
+bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
+               std::function<void()> reset, bool invalidate = true)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    const OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem) {
+        return false;
+    }
+    const OEMDEV before = *oem;
+    SettingChange change;
+    change.page = page;
+    change.pageId = IDD_WATERMARKS_FORMS_PAGE;
+    change.toolWnd = g_toolWnd;
+    change.ctrlId = ctrl;
+    change.fields = fields;
+    change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
+    change.reset = std::move(reset);
+    change.refresh = [page, ctx] { RefreshWOPageCtrls(page, ctx); };
+    ApplySettingChange(change);
+    (void)invalidate;
+    return std::memcmp(&before, oem, sizeof before) != 0;
+}
+
+struct CheckDef {
+    int id;
+    FieldSpan span;
+    BYTE* (*field)(OEMDEV&);
+    bool viewFont;
+};
+const CheckDef kChecks[] = {
+    {IDC_WO_HEADER_FOOTER, FIELD(bHeadFooter), [](OEMDEV& o) { return &o.bHeadFooter; }, true},
+    {IDC_WO_COPY_PROTECT, FIELD(bCopyProtect), [](OEMDEV& o) { return &o.bCopyProtect; }, true},
+    {IDC_WO_OVERLAY, FIELD(bOverlay), [](OEMDEV& o) { return &o.bOverlay; }, false},
+    {IDC_WO_CREATE_FORM, FIELD(bCreateForm), [](OEMDEV& o) { return &o.bCreateForm; }, false},
+    {IDC_WO_DATE_TIME, FIELD(DateTimePageNo.bDateTime), [](OEMDEV& o) { return &o.DateTimePageNo.bDateTime; }, false},
+    {IDC_WO_PAGE_NUMBER, FIELD(DateTimePageNo.bPageNo), [](OEMDEV& o) { return &o.DateTimePageNo.bPageNo; }, false},
+};
+
+void OnCheck(HWND page, const CheckDef& c, OEMDEV& oem)
+{
+    const BYTE on = Checked(page, c.id) ? 1 : 0;
+    const bool changed = RunChange(
+        page, static_cast<UINT>(c.id), {&c.span, 1}, [&c, on](OEMDEV& o) { *c.field(o) = on; },
+        [page, &c, &oem] { SetCheck(page, c.id, *c.field(oem)); });
+    if (changed && c.viewFont) {
+        ViewFont(oem);
+        RepaintIcons(page);
+    }
+}
+
+void OnWatermarkCheck(HWND page, OEMDEV& oem)
+{
+    static const FieldSpan kFields[] = {FIELD(bWmk), FIELD(wWmkListPos), FIELD(WmkInfo)};
+    const BYTE on = Checked(page, IDC_WO_WATERMARK) ? 1 : 0;
+    const UICONTEXT* ctx = ContextOf(page);
+    const bool changed = RunChange(
+        page, IDC_WO_WATERMARK, kFields,
+        [page, ctx, on](OEMDEV& o) {
+            o.bWmk = on;
+            WMINFO found{};
+            const LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
+            if (on && FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
+                o.WmkInfo = found;
+                o.wWmkListPos = static_cast<WORD>(sel);
+            }
+        },
+        [page, &oem] { SetCheck(page, IDC_WO_WATERMARK, oem.bWmk); });
+    if (changed) {
+        ViewFont(oem);
+        RepaintIcons(page);
+    }
+}
+
+void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const WORD old = oem.wWmkListPos;
+    const WMINFO oldInfo = oem.WmkInfo;
+    WMINFO found{};
+    LRESULT sel = ListSel(page, IDC_WO_WMARK_LIST);
+    if (!FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
+        FillWMarkList(page, GetSheetWork(ctx));
+        oem.wWmkListPos = 0;
+        SyncWMarkListSel(page, ctx, oem);
+        sel = ListSel(page, IDC_WO_WMARK_LIST);
+    }
+    if (FindWMarkInfo(page, GetSheetWork(ctx), sel, &found)) {
+        oem.WmkInfo = found;
+        oem.wWmkListPos = static_cast<WORD>(sel);
+    }
+    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_LIST, -1);
+    if (result == CST_DECLINED || result == CST_REFUSED) {
+        oem.wWmkListPos = old;
+        oem.WmkInfo = oldInfo;
+        SyncWMarkListSel(page, ctx, oem);
+    }
+    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    if (oem.wWmkListPos != old) {
+        MarkPageChanged(page);
+    }
+    ViewFont(oem);
+    RepaintIcons(page);
+    if (oem.bWmk) {
+        InvalidateDlgWnd(page);
+    }
+    RefreshWOPageCtrls(page, ctx);
+}
+
+void OnFormSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    const SHORT oldPos = oem.nFormListPos;
+    CHAR oldId[16];
+    std::memcpy(oldId, oem.szOvlFname_PS, sizeof oldId);
+    const LONG oldKind = oem.dwOvlSrcType;
+    StoreOvlSelection(page, ctx, oem);
+    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_FORM_LIST, -1);
+    if (result == CST_DECLINED || result == CST_REFUSED) {
+        oem.nFormListPos = oldPos;
+        std::memcpy(oem.szOvlFname_PS, oldId, sizeof oldId);
+        oem.dwOvlSrcType = oldKind;
+        ClampOvlFormListPos(page, ctx, oem);
+    }
+    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    if (oem.nFormListPos != oldPos || std::memcmp(oldId, oem.szOvlFname_PS, sizeof oldId) != 0) {
+        MarkPageChanged(page);
+    }
+    RefreshWOPageCtrls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+struct ComboDef {
+    int id;
+    FieldSpan span;
+};
+const ComboDef kCombos[] = {
+    {IDC_WO_OVL_PAGES, FIELD(nOverlay)},
+    {IDC_WO_OVL_PLACE, FIELD(nFormLaying)},
+    {IDC_WO_HF_PRESET, FIELD(nHFE_DevSetting)},
+};
+
+LONG ComboField(const OEMDEV& o, int id)
+{
+    return id == IDC_WO_OVL_PAGES ? o.nOverlay : id == IDC_WO_OVL_PLACE ? o.nFormLaying : o.nHFE_DevSetting;
+}
+
+void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
+{
+    const BYTE* row = SelectedComboRow(page, c.id);
+    RunChange(
+        page, static_cast<UINT>(c.id), {&c.span, 1},
+        [row, &c](OEMDEV& o) {
+            if (!row) {
+                return;
+            }
+            const LONG v = OptionRowIdAt(row);
+            if (c.id == IDC_WO_OVL_PAGES) {
+                o.nOverlay = static_cast<BYTE>(v);
+            } else if (c.id == IDC_WO_OVL_PLACE) {
+                o.nFormLaying = static_cast<BYTE>(v);
+            } else {
+                o.nHFE_DevSetting = static_cast<SHORT>(v);
+            }
+        },
+        [page, &c, &oem] { SelectComboOption(page, c.id, ComboField(oem, c.id)); });
+}
+
+// ---------------------------------------------------------------- buttons
+
+LPARAM Param(const UICONTEXT* ctx) { return reinterpret_cast<LPARAM>(ctx); }
+
+void OnWatermarkEdit(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    if (PopupWatermarkDlg(page, Param(ctx)) != IDOK) {
+        return;
+    }
+    FillWMarkList(page, GetSheetWork(ctx));
+    SyncWMarkListSel(page, ctx, oem);
+    DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_EDIT, -1);
+    ViewFont(oem);
+    RepaintIcons(page);
+    InvalidateDlgWnd(page);
+    MarkPageChanged(page);
+    RefreshWOPageCtrls(page, ctx);
+}
+
+void OnHeaderFooterDetail(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
+{
+    if (PopupHeaderFooterEditDlg(page, Param(ctx)) != IDOK) {
+        return;
+    }
+    SelectComboOption(page, IDC_WO_HF_PRESET, oem.nHFE_DevSetting);
+    MarkPageChanged(page);
+    RefreshWOPageCtrls(page, ctx);
+}
+
+void OnCopyProtectDetail(HWND page, const UICONTEXT* ctx)
+{
+    if (TakeSubDialogResult(page, PopupCopyProtectEditDlg(page, Param(ctx)))) {
+        RefreshWOPageCtrls(page, ctx);
+    }
+    InvalidateDlgWnd(page);
+}
+
+void OnStampDetail(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
+{
+    if (PopupDateTimePageEditDlg(page, Param(ctx)) == IDOK) {
+        SetCheck(page, IDC_WO_DATE_TIME, oem.DateTimePageNo.bDateTime);
+        SetCheck(page, IDC_WO_PAGE_NUMBER, oem.DateTimePageNo.bPageNo);
+        MarkPageChanged(page);
+        RefreshWOPageCtrls(page, ctx);
+    }
+    InvalidateDlgWnd(page);
+}
+
+void AfterFormAdd(HWND page, const UICONTEXT* ctx)
+{
+    MarkPageChanged(page);
+    RefreshWOPageCtrls(page, ctx);
+    InvalidateDlgWnd(page);
+}
+
+void OnAddFormFile(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    OvlFormList* forms = work ? work->pOvlForms : nullptr;
+    WCHAR printer[MAX_PATH] = {};
+    GetPrinterNameByHandle(GetSheetPrinter(ctx), printer, MAX_PATH);
+    FORMFILEREQ req{};
+    SetFormReqImportFlag(&req, 1);
+    SetFormReqText(&req, FormReqField::VendorName, GetVendorName());
+    SetFormReqText(&req, FormReqField::PrinterName, printer);
+    SetFormReqText(&req, FormReqField::DriverName, GetPrinterDriverName(GetSheetPrinter(ctx)));
+    SetFormReqOwner(&req, page);
+    if (const auto* sel = static_cast<const OvlFormNode*>(FormNodeAt(page, ListSel(page, IDC_WO_FORM_LIST)))) {
+        SetFormReqPath(&req, sel->szPath);
+    }
+    if (forms && GetFormFileName(&req)) {
+        WCHAR path[kFormPathChars];
+        GetFormReqPath(&req, path);
+        if (const OvlFormNode* known = FindOvlFormByPath(forms, path)) {
+            ListSelect(page, IDC_WO_FORM_LIST, OvlFormIndexOf(forms, known));
+            StoreOvlSelection(page, ctx, oem);
+        } else if (AddOvlFormFile(forms, path)) {
+            FillOvlFormList(page, ctx);
+            ListSelect(page, IDC_WO_FORM_LIST, static_cast<LONG>(ListCount(page, IDC_WO_FORM_LIST) - 1));
+            StoreOvlSelection(page, ctx, oem);
+        }
+        SaveOvlFormList(forms);
+    }
+    AfterFormAdd(page, ctx);
+}
+
+void OnAddDeviceForms(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    if (PopupManageOvlFormDlg(page, Param(ctx)) == IDOK) {
+        FillOvlFormList(page, ctx);
+        ClampOvlFormListPos(page, ctx, oem);
+        SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
+        const SHEETWORK* work = GetSheetWork(ctx);
+        if (work && work->pOvlForms && work->pOvlForms->pDevOvls) {
+            SaveDevOvlList(work->pOvlForms->pDevOvls);
+        }
+    }
+    AfterFormAdd(page, ctx);
+}
+
+void OnDeleteForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    const LRESULT sel = ListSel(page, IDC_WO_FORM_LIST);
+    void* node = FormNodeAt(page, sel);
+    if (sel < 0 || !node || !work || !work->pOvlForms) {
+        return;
+    }
+    WCHAR s1[kOvlPathChars + 1] = {};
+    WCHAR s2[64] = {};
+    if (FileForms()) {
+        const auto* form = static_cast<const OvlFormNode*>(node);
+        LPCWSTR name = form->szPath;
+        for (LPCWSTR p = form->szPath; *p; ++p) {
+            if (*p == u'\\' || *p == u'/') {
+                name = p + 1;
+            }
+        }
+        lstrcpynW(s1, name, static_cast<int>(std::size(s1)));
+        FormHeaderInfo info{};
+        ReadVfoHeader(form->header, &info);
+        MultiByteToWideChar(CP_ACP, 0, info.szFormName, -1, s2, 63);
+    } else {
+        const auto* dev = static_cast<const DevOvlNode*>(node);
+        MultiByteToWideChar(CP_ACP, 0, dev->szId, static_cast<int>(strnlen(dev->szId, 15)), s1, 15);
+        MultiByteToWideChar(CP_ACP, 0, dev->szName, static_cast<int>(strnlen(dev->szName, 63)), s2, 63);
+    }
+    // The names are arguments of the message's format, never the format.
+    if (ShowMsgBoxStr(page, 0, 310, 0, MB_ICONQUESTION | MB_YESNO, s1, s2) == IDNO) {
+        return;
+    }
+    SetFocusToDlgItem(page, IDC_WO_FORM_LIST);
+    bool removed = false;
+    if (FileForms()) {
+        if (RemoveOvlFormNode(work->pOvlForms, static_cast<OvlFormNode*>(node))) {
+            SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+            SaveOvlFormList(work->pOvlForms);
+            removed = true;
+        }
+    } else {
+        // The device keeps the form: it leaves the driver's list and can be taken again.
+        static_cast<DevOvlNode*>(node)->bTaken = 0;
+        SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+        if (work->pOvlForms->pDevOvls) {
+            work->pOvlForms->pDevOvls->bChanged = 1;
+            SaveDevOvlList(work->pOvlForms->pDevOvls);
+        }
+        removed = true;
+    }
+    if (removed) {
+        ListSelect(page, IDC_WO_FORM_LIST, 0);
+        StoreOvlSelection(page, ctx, oem);
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+        MarkPageChanged(page);
+        RefreshWOPageCtrls(page, ctx);
+    }
+    InvalidateDlgWnd(page);
+}
+
+void OnFormInfo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
+{
+    SHEETWORK* work = GetSheetWork(ctx);
+    if (work && work->pOvlForms) {
+        auto* node = static_cast<OvlFormNode*>(FormNodeAt(page, ListSel(page, IDC_WO_FORM_LIST)));
+        work->pOvlForms->pCurForm = node ? node : GetOvlFormListHead(work->pOvlForms);
+    }
+    if (PopupOverlayInfoDlg(page, Param(ctx)) != IDOK) {
+        return;
+    }
+    FillOvlFormList(page, ctx);
+    if (ListCount(page, IDC_WO_FORM_LIST) <= 0) {
+        SetCheck(page, IDC_WO_OVERLAY, FALSE);
+        oem.bOverlay = 0;
+    }
+    ClampOvlFormListPos(page, ctx, oem);
+    SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
+    SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
+    SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
+    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    MarkPageChanged(page);
+    RefreshWOPageCtrls(page, ctx);
+}
+
+// The download manager starts only through its launcher (a checked program, no shell).
+void LaunchDLManager(HWND page)
+{
+    if (!RunDLManager()) {
+        WCHAR caption[290] = {};
+        WCHAR text[290] = {};
+        GetMessageStr(244, caption, 290);
+        GetMessageStr(241, text, 290);
+        MessageBoxW(page, text, caption, MB_ICONWARNING | MB_OK);
+    }
+    InvalidateDlgWnd(page);
+}
+
+// ---------------------------------------------------------------- Default
+
+// The built-in watermarks come back: a shared record whose key names a built-in one becomes it.
+void RestoreBuiltInWatermarks(SHEETWORK* work)
+{
+    const WMINFO* builtIn = GetDefaultWatermarks();
+    for (DWORD i = 0; work && builtIn && work->pWMarkOrder && i < work->dwWMarkOrderCount; ++i) {
+        WMORDER& entry = work->pWMarkOrder[i];
+        if (!entry.bPublic) {
+            continue;
+        }
+        for (DWORD r = 0; work->pPublicWMarks && r < work->dwPublicWMarkCount; ++r) {
+            WMINFO& record = work->pPublicWMarks[r];
+            if (!SameTitle(entry, record)) {
+                continue;
+            }
+            for (int d = 0; record.szKey[0] && d < kDefaultWatermarks && HasTitle(builtIn[d]); ++d) {
+                if (lstrcmpiA(record.szKey, builtIn[d].szKey) == 0) {
+                    record = builtIn[d];
+                    std::memset(entry.szName, 0, sizeof entry.szName);
+                    std::memcpy(entry.szName, builtIn[d].szWmkTitle,
+                                std::min(sizeof entry.szName, sizeof builtIn[d].szWmkTitle) - sizeof(WCHAR));
+                    break;
+                }
+            }
+            break;
+        }
+    }
+}
+
+void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    OEMDEV d{};
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+        return;
+    }
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    bool changed = false;
+    auto take = [&changed](auto& to, const auto& from) {
+        if (to != from) {
+            to = from;
+            changed = true;
+        }
+    };
+    take(oem->bWmk, d.bWmk);
+    if (oem->wWmkListPos != d.wWmkListPos) {
+        oem->wWmkListPos = d.wWmkListPos;
+        oem->WmkInfo = d.WmkInfo;
+        changed = true;
+    }
+    take(oem->bHeadFooter, d.bHeadFooter);
+    take(oem->nHFE_DevSetting, d.nHFE_DevSetting);
+    take(oem->bCopyProtect, d.bCopyProtect);
+    RestoreBuiltInWatermarks(GetSheetWork(ctx));
+    FillWMarkList(page, GetSheetWork(ctx));
+    SetCheck(page, IDC_WO_WATERMARK, oem->bWmk);
+    SyncWMarkListSel(page, ctx, *oem);
+    SetCheck(page, IDC_WO_HEADER_FOOTER, oem->bHeadFooter);
+    SetCheck(page, IDC_WO_COPY_PROTECT, oem->bCopyProtect);
+    SelectComboOption(page, IDC_WO_HF_PRESET, oem->nHFE_DevSetting);
+    take(oem->bOverlay, d.bOverlay);
+    take(oem->nFormListPos, d.nFormListPos);
+    take(oem->nOverlay, d.nOverlay);
+    if (FileForms()) {
+        take(oem->nFormLaying, d.nFormLaying);
+        take(oem->bCreateForm, d.bCreateForm);
+    } else if (lstrcmpiA(oem->szOvlFname_PS, d.szOvlFname_PS) != 0) {
+        std::memcpy(oem->szOvlFname_PS, d.szOvlFname_PS, sizeof oem->szOvlFname_PS);
+        changed = true;
+    }
+    SetCheck(page, IDC_WO_OVERLAY, oem->bOverlay);
+    ClampOvlFormListPos(page, ctx, *oem);
+    SelectComboOption(page, IDC_WO_OVL_PAGES, oem->nOverlay);
+    SelectComboOption(page, IDC_WO_OVL_PLACE, oem->nFormLaying);
+    SetCheck(page, IDC_WO_CREATE_FORM, oem->bCreateForm);
+    take(oem->DateTimePageNo.bDateTime, d.DateTimePageNo.bDateTime);
+    take(oem->DateTimePageNo.bPageNo, d.DateTimePageNo.bPageNo);
+    SetCheck(page, IDC_WO_DATE_TIME, oem->DateTimePageNo.bDateTime);
+    SetCheck(page, IDC_WO_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
+    if (changed) {
+        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
+        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+        MarkPageChanged(page);
+    }
+    RefreshWOPageCtrls(page, ctx);
+    InvalidateDlgWnd(page);
+    ViewFont(*oem);
+    RepaintIcons(page);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void DrawWMarkListItem(const DRAWITEMSTRUCT* item)
+{
+    if (item->itemID == static_cast<UINT>(-1)) {
+        DrawItemFocusRect(item, 0);
+        return;
+    }
+    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        const auto* entry = reinterpret_cast<const WMORDER*>(item->itemData);
+        FillItemBackground(item, 0);
+        const bool disabled = (item->itemState & ODS_DISABLED) || !IsWindowEnabled(item->hwndItem);
+        SetTextColor(item->hDC, GetSysColor(disabled                           ? COLOR_GRAYTEXT
+                                            : (item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT
+                                                                               : COLOR_WINDOWTEXT));
+        SetBkMode(item->hDC, TRANSPARENT);
+        WCHAR title[33] = {};
+        if (entry) {
+            std::memcpy(title, entry->szName, sizeof entry->szName);
+        }
+        DrawItemBitmapText(item, entry ? IDB_WO_WMARK_ICONS : 0, IDB_WO_WMARK_MASK, entry && !entry->bPublic ? 1 : 0,
+                           title, 16, 16);
+    }
+    if (item->itemAction & ODA_FOCUS) {
+        DrawItemFocusRect(item, 0);
+    }
+}
+
+void DrawComboItem(const DRAWITEMSTRUCT* item, bool marked)
+{
+    if (const BYTE* row = DrawnItemRow(item)) {
+        WCHAR text[64] = {};
+        GetRowText(row, text, 48);
+        if (marked && reinterpret_cast<const OPTIONROW145*>(row)->bByDevice) {
+            WCHAR starred[64] = {};
+            wsprintfW(starred, u"*%s", text);
+            lstrcpynW(text, starred, 48);
+        }
+        FillItemBackground(item, 0);
+        const auto* hd = reinterpret_cast<const OPTIONHEADP*>(row);
+        DrawItemIconText(item, hd->nFlag ? hd->dwIconId : 0, text);
+    }
+    DrawComboItemFocus(item);
+}
+
+bool IsComboId(UINT id) { return id == IDC_WO_OVL_PAGES || id == IDC_WO_OVL_PLACE || id == IDC_WO_HF_PRESET; }
+
+// ---------------------------------------------------------------- the switch
+
+BOOL OnCommand(HWND page, WPARAM wParam)
+{
+    const UICONTEXT* ctx = ContextOf(page);
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!ctx || !oem) {
+        return FALSE;
+    }
+    const int id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (code == LBN_SELCHANGE && id == IDC_WO_WMARK_LIST) {
+        OnWMarkSelChange(page, ctx, *oem);
+        return TRUE;
+    }
+    if (code == LBN_SELCHANGE && id == IDC_WO_FORM_LIST) {
+        OnFormSelChange(page, ctx, *oem);
+        return TRUE;
+    }
+    if (code == CBN_SELENDOK) {
+        for (const ComboDef& c : kCombos) {
+            if (c.id == id) {
+                OnComboChange(page, c, *oem);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    if (code != BN_CLICKED) {
+        return FALSE;
+    }
+    switch (id) {
+    case IDC_WO_WATERMARK:
+        OnWatermarkCheck(page, *oem);
+        return TRUE;
+    case IDC_WO_WMARK_EDIT:
+        OnWatermarkEdit(page, ctx, *oem);
+        return TRUE;
+    case IDC_WO_WMARK_BTN1:
+    case IDC_WO_WMARK_BTN2:
+    case IDC_WO_WMARK_BTN3:
+        return TRUE;
+    case IDC_WO_HF_DETAIL:
+        OnHeaderFooterDetail(page, ctx, *oem);
+        return TRUE;
+    case IDC_WO_CP_DETAIL:
+        OnCopyProtectDetail(page, ctx);
+        return TRUE;
+    case IDC_WO_STAMP_DETAIL:
+        OnStampDetail(page, ctx, *oem);
+        return TRUE;
+    case IDC_WO_FORM_ADD:
+    case IDC_WO_DEV_FORMS:
+        if (FileForms()) {
+            OnAddFormFile(page, ctx, *oem);
+        } else {
+            OnAddDeviceForms(page, ctx, *oem);
+        }
+        return TRUE;
+    case IDC_WO_FORM_DELETE:
+        OnDeleteForm(page, ctx, *oem);
+        return TRUE;
+    case IDC_WO_FORM_INFO:
+        OnFormInfo(page, ctx, *oem);
+        return TRUE;
+    case IDC_WO_DL_MANAGER:
+        LaunchDLManager(page);
+        return TRUE;
+    case IDC_PAGE_DEFAULT:
+        ResetWOPageDefaults(page, ctx);
+        return TRUE;
+    default:
+        for (const CheckDef& c : kChecks) {
+            if (c.id == id) {
+                OnCheck(page, c, *oem);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+}
+
+INT_PTR WOPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SkeletonPageSwitch(def, page, message, wParam, lParam);
+        InitWOPage(page, ContextOf(page));
+        return FALSE;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        const UICONTEXT* ctx = ContextOf(page);
+        if (hdr && ctx && hdr->code == PSN_APPLY) {
+            NotifyHostCallback(ctx, kHostApplyReason);
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+            return TRUE;
+        }
+        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
+        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
+            SetActiveWOPage(page, ctx);
+        }
+        return result;
+    }
+    case WM_COMMAND:
+        return OnCommand(page, wParam);
+    case WM_MEASUREITEM: {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!m || !IsComboId(m->CtlID)) {
+            return FALSE;
+        }
+        m->itemHeight = kItemHeight;
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == IDC_WO_WMARK_LIST) {
+            DrawWMarkListItem(item);
+            return TRUE;
+        }
+        if (item && IsComboId(item->CtlID)) {
+            DrawComboItem(item, item->CtlID == IDC_WO_HF_PRESET);
+            return TRUE;
+        }
+        if (item && item->CtlID == IDC_WO_CP_STOP && !Has(MF_CopyProtect)) {
+            return FALSE;
+        }
+        if (item && item->CtlID == IDC_WO_HF_STOP && !Has(MF_HeaderFooter)) {
+            return FALSE;
+        }
+        return DispatchPageDrawItem(def, page, item);
+    }
+    case WM_DESTROY: {
+        if (g_view) {
+            LocalFree(g_view);
+            g_view = nullptr;
+        }
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+    default:
+        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    }
+}
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocWOProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &SkeletonPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &WOPageSwitch);
 }

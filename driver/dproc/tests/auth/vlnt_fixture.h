@@ -14,7 +14,9 @@
 #include "common/settings/oemdev.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/tests/dproc_fixture.h"
 #include "testkit/environment.h"
 #include "testkit/ui.h"
@@ -25,6 +27,27 @@ constexpr char kDeviceAddress[] = "192.0.2.5";
 // SHA-256 of "secret" and of "dept-pw", the passwords the devices below accept.
 constexpr char kSecretHash[] = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
 constexpr char kDeptHash[] = "8a85bc739a7951989261550818ca6c464b89d7deea2bfbc4618ea308781b64ba";
+
+// A sheet's device: the simulator's device at kDeviceAddress, and the user "alice" with `password`
+// (kept encrypted) in the sheet's settings.
+inline void UseSheetDevice(const UICONTEXT* ctx, const char* password)
+{
+    DEVOPTION* opt = GetSheetDevOption(ctx);
+    ASSERT_NE(opt, nullptr);
+    opt->CustomAcquisition = 2;
+    std::memset(opt->IPAddress, 0, sizeof opt->IPAddress);
+    for (size_t i = 0; kDeviceAddress[i]; ++i) {
+        opt->IPAddress[i] = static_cast<WCHAR>(kDeviceAddress[i]);
+    }
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    oem->byUserType = 1;
+    std::memset(oem->szUserName, 0, sizeof oem->szUserName);
+    std::memcpy(oem->szUserName, u"alice", 5 * sizeof(WCHAR));
+    char buf[81] = {};
+    std::strncpy(buf, password, 80);
+    oem->wUserPassLen = static_cast<WORD>(EncryptDModePassword(GetSheetPrinter(ctx), buf, sizeof buf));
+    std::memcpy(oem->szUserPass, buf, sizeof oem->szUserPass);
+}
 
 class VlntTest : public DriverFolderTest {
 protected:

@@ -26,14 +26,12 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     // clang-format off
     const Launcher launchers[] = {
         PopupUserPaperDlg, PopupCustomPaperDlg,
-        PopupInitSubDlg158, PopupInitSubDlg160, PopupInitSubDlg159,
-        PopupColorAdjustDlg, PopupColorSettingDlg, PopupManageProfileDlg,
-        PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
-        PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
+        PopupColorAdjustDlg,
+        PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 14);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 5);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();
@@ -42,16 +40,14 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         SCOPED_TRACE(k);
         EXPECT_EQ(launchers[k](sheet_, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
     }
-    EXPECT_EQ(PopupMiddleServerAuthDlg(sheet_, &Oem(), &bundle_->devDMode.DevOption, printer_), IDCANCEL);
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
     EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
-    // The dialogs built so far (the user paper size, the custom papers, the list name, the per-page
-    // punch and staple, the tab paper) came up and were left with Esc.
-    const UINT shown[] = {151, 115, 138, 139, 153, 140};
-    ASSERT_EQ(ui_->Dialogs().size(), std::size(shown));
-    for (size_t k = 0; k < std::size(shown); ++k) {
-        EXPECT_EQ(ui_->Dialogs()[k].templateId, shown[k]);
-    }
+    // The dialogs built so far (the user paper size, the custom papers, the version) came up and were
+    // left with Esc.
+    ASSERT_EQ(ui_->Dialogs().size(), 3u);
+    EXPECT_EQ(ui_->Dialogs()[0].templateId, 151u);
+    EXPECT_EQ(ui_->Dialogs()[1].templateId, 115u);
+    EXPECT_EQ(ui_->Dialogs()[2].templateId, 186u);
 }
 
 }  // namespace

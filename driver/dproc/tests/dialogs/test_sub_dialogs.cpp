@@ -95,7 +95,13 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::PerPageEditListName,
                             SubDlg::PerPageStaple,
                             SubDlg::PerPagePunch,
-                            SubDlg::TabPaperSettings};
+                            SubDlg::TabPaperSettings,
+                            SubDlg::Version,
+                            SubDlg::InitSub158,
+                            SubDlg::InitSub159,
+                            SubDlg::InitSub160,
+                            SubDlg::ColorSetting,
+                            SubDlg::ManageProfile};
     for (SubDlg b : built) {
         EXPECT_NE(GetSubDlgRow(b).proc, nullptr) << GetSubDlgRow(b).launcher;
     }

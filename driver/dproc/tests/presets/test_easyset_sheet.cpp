@@ -23,6 +23,7 @@
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
+#include "platctl/control.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
 
@@ -118,6 +119,24 @@ protected:
         } else {
             ASSERT_TRUE(SavePrivateEasySets(list, GetVendorName(), kPrinter, Driver().c_str()));
         }
+    }
+    // `n` names: `stem` followed by A, B, ...
+    static std::vector<std::u16string> Names(const char16_t* stem, int n)
+    {
+        std::vector<std::u16string> v;
+        for (int i = 0; i < n; ++i) {
+            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+        }
+        return v;
+    }
+    // The pages of a job's listing.
+    static size_t PagesOf(const std::string& listing)
+    {
+        size_t pages = 0;
+        for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
+            ++pages;
+        }
+        return pages;
     }
     // The edit dialog's entry named `name`, selected as the user clicks it.
     static HWND PickEntry(SheetSession& s, HWND dlg, const std::u16string& name)
@@ -219,11 +238,7 @@ TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
     EXPECT_EQ(oem.bNup, 1);
     EXPECT_EQ(oem.byEasySetKind, kEasySetKindPersonal);
     const std::string listing = PrintText(picked.devMode, "one\ftwo\fthree\ffour\n", "picked", ZUNTAR_EXE, PXLDUMP_EXE);
-    size_t pages = 0;
-    for (size_t at = listing.find("BeginPage"); at != std::string::npos; at = listing.find("BeginPage", at + 1)) {
-        ++pages;
-    }
-    EXPECT_EQ(pages, 2u) << "four pages, two to a sheet\n" << listing;
+    EXPECT_EQ(PagesOf(listing), 2u) << "four pages, two to a sheet\n" << listing;
 
     // Export it, then import the file on a second printer.
     const std::string file = StateDir() + "/draft.vsf";
@@ -250,6 +265,51 @@ TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
     ASSERT_FALSE(exported.empty());
     EXPECT_NE(exported.find("Draft 2-up"), std::string::npos);
     EXPECT_EQ(exported.find("szVXUserName=x"), std::string::npos);
+
+    // A second printer of the same state: the file imported in its edit dialog under a new name,
+    // stored at OK, picked on its Basic page, printed 2-up there.
+    const std::u16string second = u"Second QLM";
+    ASSERT_FALSE(testkit::MakeSamplePrinter(second, true).empty());
+    HANDLE first = printer_;
+    printer_ = testkit::OpenTestPrinter(second, PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer_, nullptr);
+    printerName_ = second;
+    constexpr char16_t kImported[] = u"Imported 2-up";
+    const auto imported = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                s.Ui().AnswerFileDialog([&](HWND fd) {
+                    s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, path);
+                    s.Ui().Type(HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME)), kImported);
+                    s.Ui().Click(fd, IDOK);
+                });
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
+                EXPECT_EQ(Entries(dlg).back(), kImported);
+                s.Ui().Click(dlg, IDOK);
+            });
+            HWND page = s.Page(IDD_BASIC_PAGE);
+            ASSERT_TRUE(s.Ui().ChooseText(GetDlgItem(page, IDC_EASYSET_COMBO), kImported));
+            EXPECT_EQ(ComboText(page), kImported);
+        },
+        PSBTN_OK);
+    ASSERT_EQ(imported.result, IDOK);
+    EXPECT_EQ(Oem(imported.devMode).bNup, 1);
+    EXPECT_EQ(Oem(imported.devMode).nNup, Oem(saved.devMode).nNup);
+    EXPECT_EQ(std::u16string(Oem(imported.devMode).szEasySetName), kImported);
+    {
+        ListHolder list;
+        ReadPrivateEasySets(GetVendorName(), second.c_str(), Driver().c_str(), list);
+        const std::vector<Row> rows = Rows(list);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].name, kImported);
+    }
+    const std::string secondJob =
+        PrintText(imported.devMode, "one\ftwo\fthree\ffour\n", "imported", ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_EQ(PagesOf(secondJob), 2u) << "four pages, two to a sheet, on the second printer\n" << secondJob;
+    ClosePrinter(printer_);
+    printer_ = first;
+    printerName_ = kPrinter;
 }
 
 // Cancel after a delete, a rename and a move leaves the stores and the settings as they were; the
@@ -268,6 +328,13 @@ TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
                 PickEntry(s, dlg, u"Alpha");
                 s.Ui().AnswerMessageBox(u"Alpha", IDYES);
                 s.Ui().Click(dlg, IDC_EDIT_EASYSET_DELETE);
+                // The question: the shared caption and lead of delete questions, then the preset's.
+                const auto asked = s.Ui().MessageBoxes();
+                ASSERT_FALSE(asked.empty());
+                EXPECT_EQ(asked.back().caption, u"Confirm");
+                EXPECT_EQ(asked.back().text.find(u"The selected item will be removed."), 0u)
+                    << testkit::U8(asked.back().text);
+                EXPECT_NE(asked.back().text.find(u"Delete the favorite \"Alpha\"?"), std::u16string::npos);
                 EXPECT_EQ(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_LIST), LB_FINDSTRINGEXACT,
                                        static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Alpha")),
                           LB_ERR);
@@ -467,15 +534,8 @@ TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
 // has fewer than 50 presets, other users while they have fewer than 20 personal ones.
 TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
 {
-    auto names = [](const char16_t* stem, int n) {
-        std::vector<std::u16string> v;
-        for (int i = 0; i < n; ++i) {
-            v.push_back(stem + std::u16string(1, static_cast<char16_t>(u'A' + i)));
-        }
-        return v;
-    };
     // The printer has the built-in Default and two factory presets: 27 more make 30 shared.
-    SeedPersonal(names(u"Shared ", 27), true);
+    SeedPersonal(Names(u"Shared ", 27), true);
     struct Case {
         const char* what;
         bool admin;
@@ -491,7 +551,7 @@ TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(testkit::SwitchUser(c.admin ? "ann" : "bob", c.admin));
-        SeedPersonal(names(u"Mine ", c.personal));
+        SeedPersonal(Names(u"Mine ", c.personal));
         RunSheet(SheetKind::Document, [&](SheetSession& s) {
             HWND page = s.Page(IDD_LAYOUT_PAGE);
             ASSERT_NE(page, nullptr);
@@ -501,6 +561,200 @@ TEST_F(EasySetSheetTest, AddButtonFollowsTheLimits)
             EXPECT_TRUE(Enabled(page, IDC_EASYSET_EDIT));
         });
     }
+}
+
+// The order is written once per apply, by the first page that applies: a later page's PSN_APPLY
+// of the same sheet leaves what the store holds.
+TEST_F(EasySetSheetTest, OrderIsWrittenOncePerApply)
+{
+    SeedPersonal({u"Alpha"});
+    // Another writer's order, stored between the two pages' applies.
+    ListHolder other;
+    {
+        std::vector<BYTE> dm(sizeof(DOCDMODE));
+        std::u16string name = kPrinter;
+        ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
+                                      DM_OUT_BUFFER),
+                  IDOK);
+        EASYSETNODE* node = BuildEasySetFromSettings(u"Other", u"", nullptr, 0, 0, 0, printer_,
+                                                     &reinterpret_cast<DOCDMODE*>(dm.data())->oemDev, nullptr);
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(AddEasySet(other, node, 1));
+    }
+    RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND basic = s.Page(IDD_BASIC_PAGE);
+            HWND layout = s.Page(IDD_LAYOUT_PAGE);
+            ASSERT_NE(basic, nullptr);
+            ASSERT_NE(layout, nullptr);
+            PSHNOTIFY apply{};
+            apply.hdr.hwndFrom = s.Sheet();
+            apply.hdr.code = PSN_APPLY;
+            SendMessageW(basic, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+            const std::vector<std::u16string> written = StoredOrder();
+            EXPECT_NE(std::find(written.begin(), written.end(), u"Alpha"), written.end());
+            ASSERT_TRUE(SaveEasySetOrder(other, GetVendorName(), kPrinter, Driver().c_str()));
+            SendMessageW(layout, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+            EXPECT_EQ(StoredOrder(), (std::vector<std::u16string>{u"Other"})) << "written by the first page only";
+        },
+        PSBTN_CANCEL);
+}
+
+// The edit dialog's stop icons, one selection per case: 1927 for an entry whose sharing cannot
+// change (a user's own preset; an administrator's shared one while the user has 20 personal), 1929
+// while 20 personal presets are listed.
+TEST_F(EasySetSheetTest, EditDialogStopIconsFollowTheSelection)
+{
+    SeedPersonal({u"Team"}, true);
+    struct Case {
+        const char* what;
+        const char* user;
+        bool admin;
+        int personal;
+        std::u16string pick;
+        bool personalStop;  // 1927
+        bool sharedStop;    // 1929
+    };
+    const Case cases[] = {
+        {"user, own preset", "bob", false, 1, u"Mine A", true, false},
+        {"user, shared preset", "bob", false, 1, u"Team", false, false},
+        {"administrator, shared, room", "ann", true, 1, u"Team", false, false},
+        {"administrator, shared, 20 personal", "dan", true, 20, u"Team", true, true},
+        {"user, 20 personal", "cat", false, 20, u"Mine A", true, true},
+    };
+    auto shown = [](HWND dlg, int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dlg, id), &r);
+        return r.right > r.left && r.bottom > r.top;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testkit::SwitchUser(c.user, c.admin));
+        if (Personal().empty()) {
+            SeedPersonal(Names(u"Mine ", c.personal));
+        }
+        RunSheet(SheetKind::Document, [&](SheetSession& s) {
+            InEditDialog(s, [&](HWND dlg) {
+                PickEntry(s, dlg, c.pick);
+                s.Ui().Pump();
+                EXPECT_EQ(shown(dlg, IDC_EDIT_EASYSET_STOP_PERSONAL), c.personalStop);
+                EXPECT_EQ(shown(dlg, IDC_EDIT_EASYSET_STOP_SHARED), c.sharedStop);
+                if (c.personal == 20 && c.admin) {
+                    testkit::SaveWindowPicture(dlg, "presets", "edit-dialog-stop-icons");
+                }
+                s.Ui().Click(dlg, IDCANCEL);
+            });
+        });
+    }
+}
+
+// The file dialog on its own (no owner): shown, it is made the foreground window; the older
+// systems' short OPENFILENAME works the same; the import child filters the typed name by the
+// model's input rule.
+TEST_F(EasySetSheetTest, FileDialogWithoutOwnerComesToTheFront)
+{
+    struct Case {
+        const char* what;
+        DWORD major, minor;
+    };
+    const Case cases[] = {{"current system", 10, 0}, {"Windows NT 4: the short structure", 4, 0}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZPlat_SetOsVersion(c.major, c.minor, 1381, VER_PLATFORM_WIN32_NT);
+        EASYSETFILEDLG dlg{};
+        dlg.bImport = 0;
+        lstrcpynW(dlg.szName, u"Mine", kEasySetNameChars);
+        const std::u16string path = Windows(StateDir() + "/front" + std::to_string(k++) + ".vsf");
+        HWND foreground = nullptr;
+        HWND frame = nullptr;
+        ui_->AnswerFileDialog([&](HWND fd) {
+            ui_->Pump();
+            frame = fd;
+            foreground = GetForegroundWindow();
+            HWND name = HWND(testkit::UiScript::FileDialogChildItem(fd, IDC_EDIT_EASYSET_NAME));
+            WCHAR shown[64] = {};
+            GetWindowTextW(name, shown, 64);
+            EXPECT_EQ(std::u16string(shown), u"Mine");
+            ui_->Type(fd, ZPLAT_FILEDLG_NAME, path);
+            ui_->Click(fd, IDOK);
+        });
+        EXPECT_TRUE(RunEasySetFileDialog(&dlg));
+        EXPECT_NE(frame, nullptr);
+        EXPECT_EQ(foreground, frame);
+        EXPECT_EQ(std::u16string(dlg.szPath).substr(0, path.size()), path);
+    }
+    ZPlat_SetOsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT);
+}
+
+// The current entry follows the list's selection however it moved: a click or the arrow keys, and
+// a selection set without a notification (the entry drawn as newly selected changes it).
+TEST_F(EasySetSheetTest, EditEntryFollowsTheDrawnSelection)
+{
+    SeedPersonal({u"Alpha", u"Beta"});
+    RunSheet(SheetKind::Document, [&](SheetSession& s) {
+        InEditDialog(s, [&](HWND dlg) {
+            auto name = [&] {
+                WCHAR text[64] = {};
+                GetDlgItemTextW(dlg, IDC_EDIT_EASYSET_NAME, text, 64);
+                return std::u16string(text);
+            };
+            HWND list = PickEntry(s, dlg, u"Alpha");
+            EXPECT_EQ(name(), u"Alpha") << "a click";
+            s.Ui().Press(VK_DOWN);
+            s.Ui().Pump();
+            EXPECT_EQ(name(), u"Beta") << "the arrow key";
+            const LRESULT alpha =
+                SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Alpha"));
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(alpha), 0);
+            UpdateWindow(list);
+            s.Ui().Pump();
+            EXPECT_EQ(name(), u"Alpha") << "set without a notification";
+            s.Ui().Click(dlg, IDCANCEL);
+        });
+    });
+}
+
+// A key and everything below it.
+LONG DeleteKeyTree(HKEY root, const std::u16string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        std::vector<std::u16string> children;
+        WCHAR name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD cch = 256;
+            if (RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+                break;
+            }
+            children.emplace_back(name, cch);
+        }
+        RegCloseKey(key);
+        for (const auto& child : children) {
+            DeleteKeyTree(root, path + u"\\" + child);
+        }
+    }
+    return RegDeleteKeyW(root, path.c_str());
+}
+
+// A document sheet of a printer connection (a printer this machine does not keep: no key of its
+// own under the print keys): a setting change shows "Untitled", but neither the add nor the edit
+// button can be used.
+TEST_F(EasySetSheetTest, PrinterConnectionOffersNoAddOrEdit)
+{
+    ASSERT_EQ(DeleteKeyTree(HKEY_LOCAL_MACHINE,
+                            std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Printers\\") + kPrinter),
+              ERROR_SUCCESS);
+    ASSERT_TRUE(IsPrinterConnection(printer_));
+    RunSheet(SheetKind::Document, [&](SheetSession& s) {
+        HWND page = s.Page(IDD_LAYOUT_PAGE);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+        EXPECT_TRUE(ShowsUntitled(page));
+        EXPECT_FALSE(Enabled(page, IDC_EASYSET_ADD));
+        EXPECT_FALSE(Enabled(page, IDC_EASYSET_EDIT));
+    });
 }
 
 }  // namespace

@@ -294,13 +294,16 @@ TEST_F(SprinstTest, FindOEMDevPtrLooksBehindThePublicPart)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-// A code without a text of its own gets the general text.
+// Every code from 0 to 14 has a text of its own; any other code gets the general text.
 TEST_F(SprinstTest, ErrorMessagesFallBackToTheGeneralText)
 {
     auto msg = Fn<PfnErrorMsg>("SPRINST_GetErrorMsg");
     ASSERT_NE(msg, nullptr);
     EXPECT_STREQ(msg(0), "The operation completed successfully.");
-    EXPECT_STREQ(msg(12), "The operation failed.");
+    for (DWORD code = 1; code <= 14; ++code) {
+        EXPECT_STRNE(msg(code), "The operation failed.") << code;
+    }
+    EXPECT_STREQ(msg(12), "The settings file was made by another version of the driver.");
     EXPECT_STREQ(msg(15), "The operation failed.");
     EXPECT_STREQ(msg(static_cast<DWORD>(-1)), "The operation failed.");
 }

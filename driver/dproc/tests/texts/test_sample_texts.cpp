@@ -77,7 +77,8 @@ TEST_F(SampleTextsTest, SampleValues)
     GetMsgText(MSGT_HintStr, 2, text, kMsgEntryChars);
     EXPECT_EQ(U8(text), "Stapling needs the staple finisher (Device Options page).");
     EXPECT_NE(FindAuthResultMsg(0, nullptr), nullptr);
-    EXPECT_STREQ(GetSprinstErrMsgText(12), "The operation failed.");
+    EXPECT_STREQ(GetSprinstErrMsgText(14), "A personal information value in the file is not valid.");
+    EXPECT_STREQ(GetSprinstErrMsgText(15), "The operation failed.");
 
     EXPECT_EQ(U8(GetVendorName()), "VORANTHEX");
     EXPECT_STREQ(GetDLManagerFileName(), "VxProfileManager.exe");

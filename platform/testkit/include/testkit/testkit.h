@@ -60,6 +60,9 @@ bool SetFileMode(const std::string& posixPath, unsigned mode);
 // Sets a file's or folder's last access and last write times to `seconds` after 1970 (false on
 // failure); its status-change time becomes the present, as with any change.
 bool SetFileTimes(const std::string& posixPath, long long seconds);
+// Runs the program at `posixPath` with no argument but its own path, without a shell, and waits
+// for it: true when it started and exited with status 0.
+bool RunProgramAndWait(const std::string& posixPath);
 // The file's permission bits (07777), or ~0u when it cannot be read.
 unsigned FileMode(const std::string& posixPath);
 bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid);

@@ -2,10 +2,6 @@
 // Paths key's "Path" folder), what it refuses to start (names and folders that would point
 // elsewhere, directories, files that are no program), that it starts only that file without a
 // shell or inherited handles, and a real start of a script that leaves a marker.
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <string>
 
 #include "dproc/dialogs/colour/dl_manager.h"
@@ -135,29 +131,22 @@ TEST_F(DLManagerTest, RefusalsStartNothing)
     }
 }
 
-// The process handler of the test starts the program the driver names for real (posix_spawn, the
-// path as the only argument, no shell): a script that writes a marker file.
+// The process handler of the test starts the program the driver names for real (the path as the
+// only argument, no shell) and waits for it; the driver does not wait.
 DWORD SpawnForReal(void*, const ZPLAT_PROCESS_CALL* call)
 {
     char posix[1024] = {};
     if (!ZPlat_ToPosixPath(call->applicationName, posix, sizeof posix)) {
         return ERROR_FILE_NOT_FOUND;
     }
-    char* argv[] = {posix, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, posix, nullptr, nullptr, argv, nullptr) != 0) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);  // the test waits; the driver does not
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    return testkit::RunProgramAndWait(posix) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
 }
 
 TEST_F(DLManagerTest, StartsARealScriptThatLeavesAMarker)
 {
     const std::string marker = Path("started.marker");
     Write("VxProfileManager.exe", "#!/bin/sh\necho started > '" + marker + "'\n");
-    ASSERT_EQ(chmod(Path("VxProfileManager.exe").c_str(), 0700), 0);
+    ASSERT_TRUE(testkit::SetFileMode(Path("VxProfileManager.exe"), 0700));
     AttachWithName("VxProfileManager.exe");
     Register(u"VxProfileManager.exe", Folder().c_str());
     ZPlat_SetProcessHandler(SpawnForReal, nullptr);

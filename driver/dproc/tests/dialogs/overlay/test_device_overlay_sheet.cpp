@@ -68,18 +68,9 @@ protected:
     // linked in, the model file compiled from the edited source.
     void SetUp() override
     {
-        testkit::PlatformTest::SetUp();
-        driverDir_ = StateDir() + "/device_overlay_driver";
-        testkit::CopyFolderFiles(testkit::DriverDir(), driverDir_);
-        ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(kDeviceOverlayModel, driverDir_ + "/ZUNTAR_D.VPD"));
-        std::u16string port;
-        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
-        WCHAR dir[1024];
-        const DWORD n = ZPlat_ToWindowsPath(driverDir_.c_str(), dir, 1024);
-        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(dir, n).c_str(), port.c_str()));
-        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-        ASSERT_NE(printer_, nullptr);
-        ui_ = std::make_unique<testkit::UiScript>();
+        ASSERT_NO_FATAL_FAILURE(SetUpOnModel("device_overlay_driver", [](const std::string& vpd) {
+            sampletest::WriteSampleModel(kDeviceOverlayModel, vpd);
+        }));
 
         ASSERT_TRUE(agent_.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", kDevice)) << agent_.Error();
         ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
@@ -130,7 +121,6 @@ protected:
         return entries;
     }
 
-    std::string driverDir_;
     std::u16string key_;
     SnmpdAgent agent_;
 };

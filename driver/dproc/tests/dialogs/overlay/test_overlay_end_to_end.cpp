@@ -1,9 +1,10 @@
 // The overlay form from end to end, with the real modules of the driver folder: a job records a form
 // file (the chooser answered by the script), the document sheet opens as an application opens it,
-// the overlay selection dialog is opened through its launcher from the Watermarks/Forms page (its
-// button is not there yet, so the test calls the launcher with the page), the recorded file is
-// imported through the file dialog, "first page" and "in front" are chosen, OK in the dialog and in
-// the sheet; a three-page job printed with the DEVMODE handed back replays the form on page 1 only.
+// the overlay selection dialog is opened with the Watermarks/Forms page's button, the recorded file
+// is imported through the file dialog, "first page" and "in front" are chosen, OK in the dialog,
+// the overlay switched on with the page's check box, OK in the sheet; a three-page job printed with
+// the DEVMODE handed back replays the form on page 1 only. The page's own add button imports the
+// same file again without listing it twice.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,8 +12,8 @@
 
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/overlay/overlay_info_ids.h"
-#include "dproc/dialogs/overlay/overlay_launchers.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
@@ -113,7 +114,6 @@ TEST_F(OverlayEndToEndTest, ImportedFormPrintsOnTheFirstPageOnly)
             const UICONTEXT* ctx = GetDlgUIContext(page);
             ASSERT_NE(ctx, nullptr);
             OEMDEV* oem = GetSheetOEMDev(ctx);
-            oem->bOverlay = 1;  // the page's switch
             ui_->AnswerDialog(IDD_OVERLAY_INFO, [&](HWND d) {
                 ui_->AnswerFileDialog(form);
                 EXPECT_TRUE(ui_->Click(d, IDC_OVLINFO_BROWSE));
@@ -122,7 +122,18 @@ TEST_F(OverlayEndToEndTest, ImportedFormPrintsOnTheFirstPageOnly)
                 EXPECT_TRUE(ui_->Choose(d, IDC_OVLINFO_PLACEMENT, 1));  // in front
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupOverlayInfoDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_FORM_INFO));
+            EXPECT_EQ(SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_GETCOUNT, 0, 0), 1);
+            // A form already listed: the add button selects its row and adds nothing.
+            ui_->AnswerFileDialog(form);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_FORM_ADD));
+            EXPECT_EQ(SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_GETCOUNT, 0, 0), 1);
+            EXPECT_EQ(SendDlgItemMessageW(page, IDC_WO_FORM_LIST, LB_GETCURSEL, 0, 0), 0);
+            if (IsDlgButtonChecked(page, IDC_WO_OVERLAY) != BST_CHECKED) {
+                EXPECT_TRUE(ui_->Click(page, IDC_WO_OVERLAY));
+            }
+            EXPECT_EQ(oem->bOverlay, 1);
+            EXPECT_FALSE(testkit::SaveWindowPicture(s.Sheet(), "sheets", "watermarks-forms-overlay").empty());
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);

@@ -101,18 +101,7 @@ protected:
             sheettest::SheetSessionTest::SetUp();
             return;
         }
-        testkit::PlatformTest::SetUp();
-        const std::string dir = StateDir() + "/media_model_driver";
-        testkit::CopyFolderFiles(testkit::DriverDir(), dir);
-        ASSERT_NO_FATAL_FAILURE(sampletest::WriteSampleModel(edits, dir + "/ZUNTAR_D.VPD"));
-        std::u16string port;
-        ASSERT_FALSE(testkit::TestPrinterFile(kPrinter, &port).empty());
-        WCHAR windir[1024];
-        const DWORD n = ZPlat_ToWindowsPath(dir.c_str(), windir, 1024);
-        ASSERT_TRUE(ZPlat_AddInitializedSamplePrinter(kPrinter, std::u16string(windir, n).c_str(), port.c_str()));
-        printer_ = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
-        ASSERT_NE(printer_, nullptr);
-        ui_ = std::make_unique<testkit::UiScript>();
+        SetUpOnModel("media_model_driver", [&](const std::string& vpd) { sampletest::WriteSampleModel(edits, vpd); });
     }
 
     // Opens the document sheet on the Basic page, lets `prepare` set the live settings (and the

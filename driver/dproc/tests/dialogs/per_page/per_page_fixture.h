@@ -24,21 +24,6 @@
 
 namespace perpagetest {
 
-// The sample model with every per-page switch on and per-page staple options named by position.
-inline const dproctest::Edits kAllSwitches = {
-    {"    PPS_TabPaper            \"Enable\"",
-     "    PPS_TabPaper            \"Enable\"\n    PPS_TabPosition         \"Enable\"\n"
-     "    PPS_TabPaperSetting     \"Enable\"\n    PPS_FinishStapling      \"Enable\"\n"
-     "    PPS_PunchSetting        \"Enable\"\n    PPS_StapleSetting       \"Enable\""},
-    {"    PPSStapleOn         \"Staple\"            id=1 info=\"ON\"",
-     "    PPSStapleOn         \"Staple\"            id=1 info=\"ON\"\n"
-     "    PPSOneStapleLTop    \"Left Top\"          id=257 info=\"LTOP\"\n"
-     "    PPSOneStapleRTop    \"Right Top\"         id=258 info=\"RTOP\"\n"
-     "    PPSTwoStaplesL      \"Two Left\"          id=261 info=\"TWOL\"\n"
-     "    PPSTwoStaplesR      \"Two Right\"         id=262 info=\"TWOR\"\n"
-     "    PPSTwoStaplesTop    \"Two Top\"           id=263 info=\"TWOT\""},
-};
-
 struct Row {
     const char16_t* pages;
     LONG tab = 0;     // fgUseTabPaper
@@ -103,7 +88,7 @@ protected:
     void SetUp() override
     {
         dproctest::PageTest::SetUp();
-        StartPages(nullptr, kAllSwitches);
+        StartPages(nullptr);
     }
     void TearDown() override
     {

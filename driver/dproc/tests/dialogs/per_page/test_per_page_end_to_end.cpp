@@ -70,6 +70,31 @@ protected:
         }
         return false;
     }
+    // The sheet with per-page settings on and list 1 given a row for page 2 whose attribute
+    // `attr` the user sets to `value` in the editor; OK in both.
+    sheettest::SheetResult EditPageTwo(const char16_t* attr, const char16_t* value, const char* picture)
+    {
+        return RunSheet(
+            SheetKind::Document,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_COVER_PAGE);
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
+                ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
+                bool answered = false;
+                s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
+                    answered = true;
+                    EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+                    EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
+                    EXPECT_TRUE(ChooseAttr(s, d, attr, value));
+                    testkit::SaveWindowPicture(d, "per_page", picture);
+                    EXPECT_TRUE(s.Ui().Click(d, IDOK));
+                });
+                ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
+                EXPECT_TRUE(answered);
+            },
+            PSBTN_OK);
+    }
     static constexpr WCHAR kVendor[] = u"VORANTHEX";
     std::string listing_;  // the last job's listing
 };
@@ -77,26 +102,7 @@ protected:
 TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
 {
     ASSERT_TRUE(SetEmfSpooling(false));
-    const auto r = RunSheet(
-        SheetKind::Document,
-        [&](SheetSession& s) {
-            HWND page = s.Page(IDD_COVER_PAGE);
-            ASSERT_NE(page, nullptr);
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
-            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
-            bool answered = false;
-            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
-                answered = true;
-                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
-                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
-                EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
-                testkit::SaveWindowPicture(d, "per_page", "editor_sheet_tray2");
-                EXPECT_TRUE(s.Ui().Click(d, IDOK));
-            });
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
-            EXPECT_TRUE(answered);
-        },
-        PSBTN_OK);
+    const auto r = EditPageTwo(u"Paper Source", u"Tray 2", "editor_sheet_tray2");
     ASSERT_TRUE(r.shown);
     ASSERT_EQ(r.result, IDOK);
     const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
@@ -171,6 +177,23 @@ TEST_F(PerPageEndToEndTest, RenamedList)
     PrintedSources(r.devMode);
     EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"PRINT,LEFT,OFF,TRAY2,"), std::string::npos) << listing_;
     EXPECT_NE(listing_.find(",3\"\n"), std::string::npos) << "the set names page 3\n" << listing_;
+}
+
+// A blank sheet for page 2: the print type the editor stores for it is 0, the value the job
+// reads as an inserted blank sheet.
+TEST_F(PerPageEndToEndTest, PageTwoAsABlankSheet)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = EditPageTwo(u"Print Type", u"Blank Sheet", "editor_sheet_blank");
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    EXPECT_EQ(LONG{stored->pPages[0].nPrintType}, 0);
+    FreeInterSheetList(stored);
+    PrintedSources(r.devMode);
+    EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"BLANK,"), std::string::npos) << listing_;
 }
 
 }  // namespace

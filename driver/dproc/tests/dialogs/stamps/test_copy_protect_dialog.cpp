@@ -130,6 +130,8 @@ TEST_F(CopyProtectDlgTest, TheLastItemUncheckedWarnsAndRechecksTheStamp)
                [&](HWND d) {
                    ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
                    EXPECT_NE(ui_->MessageBoxes()[0].type & MB_ICONWARNING, 0u);
+                   EXPECT_EQ(ui_->MessageBoxes()[0].caption, u"Copy Protection");
+                   EXPECT_EQ(ui_->MessageBoxes()[0].text, u"Choose at least one item to print. The stamp is printed.");
                    EXPECT_TRUE(Checked(Items(d), IDC_CPE_STRING));
                    EXPECT_TRUE(HasFocus(Items(d), IDC_CPE_STRING));
                    EXPECT_EQ(Oem().bStamp, 1);

@@ -1,7 +1,6 @@
 // The stamp and header/footer dialogs from end to end, with the real modules of the driver folder:
-// the document sheet opened as an application opens it, the dialogs opened through their launchers
-// from the Watermarks/Forms page (its buttons are not there yet, so the test calls the launchers
-// with the page), OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
+// the document sheet opened as an application opens it, each feature switched on and its dialog
+// opened with the buttons of the Watermarks/Forms page, OK in the dialogs and in the sheet; the DEVMODE handed back holds the fields, and
 // a three-page job printed with it carries them in its PJL header (the sample model's templates).
 // The header/footer presets come from the device simulator ZUNTAR_O when the test names a device.
 #include <cstring>
@@ -14,8 +13,8 @@
 #include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/header_footer_edit_ids.h"
-#include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/attached_sheet.h"
@@ -34,6 +33,7 @@ using dproctest::ComboText;
 using sheettest::SheetKind;
 
 constexpr int kWatermarksFormsPage = 104;
+constexpr int kBasicPage = 100;
 
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -98,8 +98,10 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
                 EXPECT_TRUE(ui_->Choose(d, IDC_DPE_PN_POS, 8));  // bottom right
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupDateTimePageEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
-            oem->bHeadFooter = 1;  // the page's switch
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_DATE_TIME));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_STAMP_DETAIL));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
+            EXPECT_EQ(oem->bHeadFooter, 1);
             ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
                 EXPECT_TRUE(ui_->Choose(d, IDC_HFE_DEV, 1));  // preset 2
                 if (IsDlgButtonChecked(d, IDC_HFE_PRINT_HEADER) != BST_CHECKED) {
@@ -107,7 +109,7 @@ TEST_F(StampsEndToEndTest, StampsChosenInTheDialogsReachTheJob)
                 }
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -194,26 +196,7 @@ protected:
         recordEnv_.reset();
         StampsEndToEndTest::TearDown();
     }
-    // The sheet's device: the simulator's device at its address, and the user's credentials in the
-    // settings.
-    void UseDevice(const UICONTEXT* ctx, const char* password)
-    {
-        DEVOPTION* opt = GetSheetDevOption(ctx);
-        ASSERT_NE(opt, nullptr);
-        opt->CustomAcquisition = 2;
-        std::memset(opt->IPAddress, 0, sizeof opt->IPAddress);
-        const std::u16string address(dproctest::kDeviceAddress,
-                                     dproctest::kDeviceAddress + std::strlen(dproctest::kDeviceAddress));
-        std::memcpy(opt->IPAddress, address.c_str(), address.size() * sizeof(WCHAR));
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        oem->byUserType = 1;
-        std::memset(oem->szUserName, 0, sizeof oem->szUserName);
-        std::memcpy(oem->szUserName, u"alice", 5 * sizeof(WCHAR));
-        char buf[81] = {};
-        std::strncpy(buf, password, 80);
-        oem->wUserPassLen = static_cast<WORD>(EncryptDModePassword(GetSheetPrinter(ctx), buf, sizeof buf));
-        std::memcpy(oem->szUserPass, buf, sizeof oem->szUserPass);
-    }
+    void UseDevice(const UICONTEXT* ctx, const char* password) { dproctest::UseSheetDevice(ctx, password); }
 
     std::string fixture_;
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_, recordEnv_;
@@ -233,7 +216,10 @@ TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
             UseDevice(ctx, "secret");
-            GetSheetOEMDev(ctx)->bHeadFooter = 1;  // the page's switch
+            // The page asks the device again when it is shown.
+            s.Page(kBasicPage);
+            page = s.Page(kWatermarksFormsPage);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
             ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
                 // The device's presets by name (drawn with a "*"), the others by the model's text.
                 EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Office");
@@ -247,7 +233,7 @@ TEST_F(StampsDeviceEndToEndTest, ThePresetChosenFromTheDeviceIsNamedInTheJob)
                 EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "header_footer_device").empty());
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -272,12 +258,16 @@ TEST_F(StampsDeviceEndToEndTest, ARefusedLoginLeavesThePresetsUnknown)
         ASSERT_NE(page, nullptr);
         const UICONTEXT* ctx = GetDlgUIContext(page);
         UseDevice(ctx, "wrong");
+        EXPECT_TRUE(ui_->Click(page, IDC_WO_HEADER_FOOTER));
+        bool seen = false;
         ui_->AnswerDialog(IDD_HEADER_FOOTER_EDIT, [&](HWND d) {
+            seen = true;
             EXPECT_EQ(ComboText(d, IDC_HFE_DEV, 0), u"Device Setting 1");
             EXPECT_EQ(Cell(GetDlgItem(d, IDC_HFE_DETAILS), 0, 1), u"Unknown");
             ui_->Press(VK_ESCAPE);
         });
-        EXPECT_EQ(PopupHeaderFooterEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDCANCEL);
+        EXPECT_TRUE(ui_->Click(page, IDC_WO_HF_DETAIL));
+        EXPECT_TRUE(seen);
     });
 }
 
@@ -291,7 +281,9 @@ TEST_F(StampsEndToEndTest, CopyProtectChosenInTheDialogReachesTheJob)
             HWND page = s.Page(kWatermarksFormsPage);
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
-            GetSheetOEMDev(ctx)->bCopyProtect = 1;  // the page's switch
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_WO_CP_DETAIL)));
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_COPY_PROTECT));
+            EXPECT_EQ(GetSheetOEMDev(ctx)->bCopyProtect, 1);
             ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
                 HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
                 HWND method = GetDlgItem(d, IDD_CPE_COMPOSITE_METHOD);
@@ -310,7 +302,7 @@ TEST_F(StampsEndToEndTest, CopyProtectChosenInTheDialogReachesTheJob)
                 EXPECT_TRUE(ui_->Click(method, IDC_CPE_CP_COLOR_SET));
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_CP_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);
@@ -355,7 +347,7 @@ TEST_F(StampsDeviceEndToEndTest, ARegisteredStampChosenReachesTheJob)
             ASSERT_NE(page, nullptr);
             const UICONTEXT* ctx = GetDlgUIContext(page);
             UseDevice(ctx, "secret");
-            GetSheetOEMDev(ctx)->bCopyProtect = 1;
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_COPY_PROTECT));
             ui_->AnswerDialog(IDD_COPY_PROTECT_EDIT, [&](HWND d) {
                 HWND items = GetDlgItem(d, IDD_CPE_PRINT_ITEM);
                 EXPECT_EQ(ComboText(items, IDC_CPE_STRING_LIST, 8), u"*Office");
@@ -365,7 +357,7 @@ TEST_F(StampsDeviceEndToEndTest, ARegisteredStampChosenReachesTheJob)
                 EXPECT_FALSE(testkit::SaveWindowPicture(d, "stamps", "copy_protect_device_stamps").empty());
                 EXPECT_TRUE(ui_->Click(d, IDOK));
             });
-            EXPECT_EQ(PopupCopyProtectEditDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+            EXPECT_TRUE(ui_->Click(page, IDC_WO_CP_DETAIL));
         },
         PSBTN_OK);
     ASSERT_EQ(result.result, IDOK);

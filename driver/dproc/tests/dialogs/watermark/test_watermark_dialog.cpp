@@ -13,6 +13,7 @@
 #include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
+#include "dproc/presets/easyset_page.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/tests/page_fixture.h"
 #include "platctl/gdi_control.h"
@@ -149,6 +150,48 @@ TEST_F(WatermarkDlgTest, CancelAfterEditsAddsAndDeletesChangesNothing)
     EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
     EXPECT_EQ(+Work().dwPublicWMarkCount, 6u);
     EXPECT_EQ(std::memcmp(lists.data(), Work().pPublicWMarks, lists.size()), 0);
+}
+
+// A check box that really changes its flag marks the sheet's remembered preset as none (the
+// settings no longer match it); Cancel brings the preset back with the rest of the settings. One
+// click per case: {check box, the flag it sets, OK or Cancel, the preset kind after}.
+TEST_F(WatermarkDlgTest, CheckBoxChangeMarksThePresetUntitled)
+{
+    const auto flag = [&](int id) -> BYTE {
+        const WMINFO& w = Oem().WmkInfo;
+        return id == IDC_WATERMARK_TRANSPARENT ? w.bBkGrnd : id == IDC_WATERMARK_FIRST_PAGE ? w.bFstPg : w.bMultiStamp;
+    };
+    const struct {
+        int id;
+        int end;
+        BYTE kind;
+    } cases[] = {
+        {IDC_WATERMARK_TRANSPARENT, IDOK, kEasySetUntitled},
+        {IDC_WATERMARK_FIRST_PAGE, IDOK, kEasySetUntitled},
+        {IDC_WATERMARK_REPEAT, IDOK, kEasySetUntitled},
+        {IDC_WATERMARK_REPEAT, IDCANCEL, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Oem().byEasySetKind = 1;
+        SetFieldTextW(Oem().szEasySetName, sizeof Oem().szEasySetName, u"Office");
+        const BYTE before = flag(c.id);
+        BYTE shown = 0;  // the current row's flag, as the dialog shows it
+        ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
+            shown = flag(c.id);
+            EXPECT_TRUE(ui_->Click(d, c.id));
+            EXPECT_NE(flag(c.id), shown);
+            EXPECT_EQ(+Oem().byEasySetKind, +kEasySetUntitled);
+            EXPECT_EQ(Oem().szEasySetName[0], 0);
+            EXPECT_TRUE(ui_->Click(d, c.end));
+        });
+        EXPECT_EQ(PopupWatermarkDlg(page_, Ctx()), c.end);
+        EXPECT_EQ(+Oem().byEasySetKind, +c.kind);
+        EXPECT_EQ(flag(c.id), c.end == IDOK ? BYTE(shown ? 0 : 1) : before);
+        WCHAR name[32] = {};
+        GetFieldTextW(Oem().szEasySetName, sizeof Oem().szEasySetName, name, 32);
+        EXPECT_EQ(std::u16string(name), c.end == IDOK ? u"" : u"Office");
+    }
 }
 
 // Two rows may not share a title: switching away from a row renamed like another shows the

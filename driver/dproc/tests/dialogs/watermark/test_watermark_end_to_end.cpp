@@ -1,7 +1,6 @@
 // The watermark dialog from end to end, with the real modules of the driver folder: the document
-// sheet opened as an application opens it, the dialog opened through its launcher from the
-// Watermarks/Forms page (its button is not there yet, so the test calls the launcher with the
-// page), CONFIDENTIAL chosen and turned to 45 degrees, OK in the dialog and in the sheet; the
+// sheet opened as an application opens it, the watermark switched on and the dialog opened with
+// the buttons of the Watermarks/Forms page, CONFIDENTIAL chosen and turned to 45 degrees, OK in the dialog and in the sheet; the
 // DEVMODE handed back holds the watermark, and a three-page job draws its text at that angle on
 // every page (on the first only with "first page only").
 #include <cstring>
@@ -11,8 +10,8 @@
 #include "common/settings/devmode_records.h"
 #include "common/system/field_text.h"
 #include "dproc/dialogs/watermark/watermark_ids.h"
-#include "dproc/dialogs/watermark/watermark_launchers.h"
 #include "dproc/exports.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/attached_sheet.h"
 #include "platctl/control.h"
@@ -46,7 +45,10 @@ TEST_F(WatermarkEndToEndTest, ConfidentialAt45DegreesReachesEveryPage)
                 ASSERT_NE(page, nullptr);
                 const UICONTEXT* ctx = GetDlgUIContext(page);
                 ASSERT_NE(ctx, nullptr);
-                GetSheetOEMDev(ctx)->bWmk = 1;  // the page's switch
+                if (IsDlgButtonChecked(page, IDC_WO_WATERMARK) != BST_CHECKED) {
+                    EXPECT_TRUE(ui_->Click(page, IDC_WO_WATERMARK));
+                }
+                EXPECT_EQ(GetSheetOEMDev(ctx)->bWmk, 1);
                 ui_->AnswerDialog(IDD_WATERMARK, [&](HWND d) {
                     HWND list = GetDlgItem(d, IDC_WATERMARK_LIST);
                     ASSERT_GE(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
@@ -60,7 +62,7 @@ TEST_F(WatermarkEndToEndTest, ConfidentialAt45DegreesReachesEveryPage)
                     }
                     EXPECT_TRUE(ui_->Click(d, IDOK));
                 });
-                EXPECT_EQ(PopupWatermarkDlg(page, reinterpret_cast<LPARAM>(ctx)), IDOK);
+                EXPECT_TRUE(ui_->Click(page, IDC_WO_WMARK_EDIT));
             },
             PSBTN_OK);
         ASSERT_EQ(result.result, IDOK);

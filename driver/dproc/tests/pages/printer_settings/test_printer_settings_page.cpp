@@ -2,6 +2,7 @@
 // ZUNTAR_C, ZUNTAR_U and the templates), driven by the script as a user drives them, ending in the
 // device settings and custom papers stored as printer data, the print server's forms, the document
 // sheet's paper list and the printed job.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -605,7 +606,12 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
     std::u16string portWindows;
     const std::string port = testkit::TestPrinterFile(kPrinter, &portWindows);
     const std::string text = StateDir() + "/page.txt";
-    testkit::WriteFileBytes(text, "page one\n");
+    // Sixty lines of fifty characters: the layout shows the page the application was given.
+    std::string lines;
+    for (int i = 10; i < 70; ++i) {
+        lines += "line " + std::to_string(i) + " " + std::string(42, 'x') + "\n";
+    }
+    testkit::WriteFileBytes(text, lines);
     const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() + "' '" + ZUNTAR_EXE + "' --driver-dir '" +
                             testkit::DriverDir() + "' print -P '" + testkit::U8(kPrinter) +
                             "' -o 'media=Card 100x148' '" + text + "' >'" + StateDir() + "/print.out' 2>&1";
@@ -622,6 +628,30 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
     EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) MediaSize=ubyte(50)"),
               std::string::npos)
         << listing;
+    // The page's geometry is the card's. BeginPage names no size for it, so the drawing tells:
+    // at 600 dpi, 10 characters and 6 lines an inch, 100 x 148 mm hold at most 39 characters a
+    // line and 34 lines a page (A4 would take every line whole, all on one page); less the card's
+    // margins, no fewer than 33 characters and 30 lines.
+    std::vector<std::vector<size_t>> pages;  // the characters of each Text, page by page
+    for (size_t at = listing.find('\n'); at != std::string::npos; at = listing.find('\n', at + 1)) {
+        const std::string line = listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+        if (line.find(" BeginPage ") != std::string::npos) {
+            pages.emplace_back();
+        }
+        const size_t data = line.find(" Text TextData=ubyte_array(\"");
+        if (data != std::string::npos && !pages.empty()) {
+            const size_t from = data + 28;
+            pages.back().push_back(line.find('"', from) - from);
+        }
+    }
+    ASSERT_GE(pages.size(), 3u) << listing;  // 60 lines wrapped to 120 rows, 34 at most a page
+    for (size_t p = 0; p + 1 < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_GE(pages[p].size(), 30u);
+        EXPECT_LE(pages[p].size(), 34u);
+        EXPECT_GE(*std::max_element(pages[p].begin(), pages[p].end()), 33u);
+        EXPECT_LE(*std::max_element(pages[p].begin(), pages[p].end()), 39u);
+    }
 }
 
 }  // namespace

@@ -21,11 +21,10 @@ namespace {
 
 using dproctest::ComboIndexOf;
 
-// The sample model with more of the page's features: two colours, colour separation, glossy mode.
+// The sample model with more of the page's features: two colours and colour separation.
 const char kFeatureLine[] = "    ColorAdjustment         \"Enable\"";
-const dproctest::Edits kTwoColorModel = {{kFeatureLine, std::string(kFeatureLine) +
-                                                            "\n    2Color \"Enable\"\n    ColorSeparation \"Enable\"\n"
-                                                            "    GlossyMode \"Enable\""}};
+const dproctest::Edits kTwoColorModel = {
+    {kFeatureLine, std::string(kFeatureLine) + "\n    2Color \"Enable\"\n    ColorSeparation \"Enable\""}};
 
 class QualityPageTest : public dproctest::PageTest {
 protected:
@@ -103,8 +102,9 @@ TEST_F(QualityPageTest, ControlsByModelAndSheet)
             EXPECT_EQ(Visible(page, id), !c.hosted) << id;
         }
         EXPECT_EQ(Visible(page, IDC_QUALITY_SEPARATION), c.twoColor);
-        EXPECT_EQ(Visible(page, IDC_QUALITY_GLOSSY), c.twoColor);
+        EXPECT_TRUE(Visible(page, IDC_QUALITY_GLOSSY)) << "a colour model with glossy mode";
         EXPECT_FALSE(Visible(page, IDC_QUALITY_POINT4)) << "the sample model has no 4-point characters";
+        EXPECT_FALSE(Visible(page, IDC_QUALITY_DIMIN_BARCODE)) << "nor thin barcodes";
         EXPECT_TRUE(Visible(page, IDC_QUALITY_TONER_SAVE));
         EXPECT_TRUE(Visible(page, IDC_QUALITY_OPTION));
         EXPECT_TRUE(Visible(page, IDC_QUALITY_COLOR_DETAIL)) << "the model lists ICM and custom";

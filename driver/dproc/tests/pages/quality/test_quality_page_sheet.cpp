@@ -74,6 +74,31 @@ TEST_F(QualityPageSheetTest, GreyscaleAt600DpiReachesThePrintedJob)
     EXPECT_NE(listing.find("@PJL SET BITSPERPIXEL=1\n"), std::string::npos) << listing;
 }
 
+// Glossy mode, a switch of this colour model, is stored on OK and asked of the printer in the job
+// header; with it off the header says nothing of it.
+TEST_F(QualityPageSheetTest, GlossyModeReachesThePrintedJob)
+{
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_QUALITY_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_QUALITY_GLOSSY)));
+            ASSERT_TRUE(s.Ui().Click(page, IDC_QUALITY_GLOSSY));
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "quality-glossy");
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    ASSERT_GE(r.devMode.size(), sizeof(DOCDMODE));
+    EXPECT_EQ(Oem(r.devMode).bGlossyMode, 1);
+    EXPECT_NE(PrintTwoPages(r.devMode, ZUNTAR_EXE, PXLDUMP_EXE).find("@PJL SET GLOSSMODE=ON\n"), std::string::npos);
+
+    std::vector<BYTE> off = r.devMode;
+    reinterpret_cast<DOCDMODE*>(off.data())->oemDev.bGlossyMode = 0;
+    EXPECT_EQ(PrintTwoPages(off, ZUNTAR_EXE, PXLDUMP_EXE).find("GLOSSMODE"), std::string::npos);
+}
+
 // The ICM dialog from the page's details button: the method shown for "none" is the host's, OK
 // stores it as the host's, with the intent chosen.
 TEST_F(QualityPageSheetTest, IcmDialogStoresMethodAndIntent)

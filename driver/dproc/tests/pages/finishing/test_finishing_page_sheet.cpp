@@ -1,0 +1,67 @@
+// The Finishing page in the real document sheet (DocumentPropertiesW through the spooler): the user
+// staples twice on the left, punches two holes, folds, sends the job to the finisher tray in
+// reverse order and divides it into sets of three, presses OK; the DEVMODE handed back holds every
+// choice and a job printed with it tells the printer each of them in its PJL header.
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "dproc/pages/finishing/finishing_ids.h"
+#include "dproc/tests/combo_items.h"
+#include "testkit/pictures.h"
+#include "testsupport/sheet_session.h"
+
+namespace {
+
+using dproctest::ComboIndexOf;
+
+using sheettest::SheetKind;
+using sheettest::SheetSession;
+
+class FinishingPageSheetTest : public sheettest::SheetSessionTest {};
+
+TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
+{
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_FINISHING_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_FIN_STAPLE));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_STAPLE_MODE, ComboIndexOf(page, IDC_FIN_STAPLE_MODE, 5)));
+            ASSERT_TRUE(s.Ui().Click(page, IDC_FIN_PUNCH));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_PUNCH_MODE, ComboIndexOf(page, IDC_FIN_PUNCH_MODE, 4)));
+            ASSERT_TRUE(s.Ui().Click(page, IDC_FIN_FOLDING));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_FOLDING_MODE, ComboIndexOf(page, IDC_FIN_FOLDING_MODE, 3)));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_OUTPUT_TRAY, ComboIndexOf(page, IDC_FIN_OUTPUT_TRAY, 2)));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_OUTPUT_ORDER, ComboIndexOf(page, IDC_FIN_OUTPUT_ORDER, 1)));
+            ASSERT_TRUE(s.Ui().Click(page, IDC_FIN_DIVIDE));
+            ASSERT_TRUE(s.Ui().Type(page, IDC_FIN_DIVIDE_COUNT, u"3"));
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "finishing");
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    ASSERT_GE(r.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
+    EXPECT_EQ(oem.bStaple, 1);
+    EXPECT_EQ(oem.nStapleMode, 5);
+    EXPECT_EQ(oem.bPunch, 1);
+    EXPECT_EQ(oem.nPunchNum, 4);
+    EXPECT_EQ(oem.bFolding, 1);
+    EXPECT_EQ(oem.nFoldingMode, 3);
+    EXPECT_EQ(oem.nOutBin, 2);
+    EXPECT_EQ(oem.nOutputMode, 1);
+    EXPECT_EQ(oem.bPageLoop, 1);
+    EXPECT_EQ(oem.nPageLoopNum, 3);
+
+    const std::string listing = PrintText(r.devMode, "finished\n", "finishing", ZUNTAR_EXE, PXLDUMP_EXE);
+    for (const char* line :
+         {"@PJL SET STAPLE=ANY2POINT", "@PJL SET STAPLEEDGE=LEFT", "@PJL SET PUNCH=ON", "@PJL SET PUNCHHOLE=2",
+          "@PJL SET FOLD=HALFFOLD", "@PJL SET OUTBIN=FINISHERTRAY", "@PJL SET OUTPUTFACE=FACEDOWN",
+          "@PJL SET OUTPUTORDER=REVERSE", "@PJL SET JOBSEPARATION=ON", "@PJL SET PAGESPERSET=3"}) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+    }
+}
+
+}  // namespace
