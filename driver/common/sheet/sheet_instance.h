@@ -52,6 +52,7 @@ struct OvlFormList;
 struct EASYSETLIST;
 struct SubDlgBackups;
 struct PaperOptLists;
+struct FONTNAMELIST;
 
 // The preview hold slots: while a page evaluates the constraints of a setting it has just changed
 // (a message box may let the preview repaint), the slot of that setting holds its old value and the
@@ -145,8 +146,9 @@ struct SHEETWORK {
     EASYSETLIST* pEasySets;      // the sheet's presets (null: none)
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
-    LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
-    BYTE byReserved1005[1596];
+    LONG nExcelJobCtrl;        // the user's "ExcelJobCtrl" value, filled when the sheet opens
+    FONTNAMELIST* pFontNames;  // the sheet's TrueType faces for the font pickers (null: not built yet)
+    BYTE byReserved1013[1588];
     // The printer-resident colour profile lists (dialogs/colour/res_profiles.h): the sheet's three,
     // in the order RGB source, simulation, destination, then the profile manager's working copies
     // and the device's lists while that dialog is open.
@@ -249,6 +251,7 @@ static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWO
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
 static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+static_assert(offsetof(SHEETWORK, pFontNames) == 1005);
 static_assert(sizeof(RESPROFLIST) == 12 && offsetof(SHEETWORK, pRGBSrcProfList) == 2601 &&
               offsetof(SHEETWORK, EditProfLists) == 2637 && offsetof(SHEETWORK, DevProfLists) == 2673);
 static_assert(offsetof(SHEETWORK, nDateTimeFormatTarget) == 2709 && offsetof(SHEETWORK, nStartNumberTarget) == 2710);

@@ -17,9 +17,9 @@
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
-#include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
+#include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/version/version_info.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
@@ -209,7 +209,7 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch, Prc_DlgPerPagePunchProc),
     ROWP("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple, Prc_DlgPerPageStapleProc),
     ROWP("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings, Prc_DlgTabPaperSettingsProc),
-    ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
+    ROWP("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails, Prc_DlgTabTextDetailsProc),
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
     {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},

@@ -11,6 +11,7 @@
 #include "dproc/dialogs/watermark/watermark_sheet_sets.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/sheet/sheet_font_names.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 
@@ -122,4 +123,5 @@ void FreeSheetLists(const UICONTEXT* ctx)
     work->pOvlForms = nullptr;
     FreeSheetWMarks(work);
     FreeSheetProfLists(work);
+    FreeSheetFontNames(work);
 }

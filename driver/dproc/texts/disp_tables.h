@@ -46,7 +46,7 @@
     ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                                         \
     ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                                       \
     ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                                 \
-    NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                  \
+    ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                     \
     ROWS(Property_4, "Property_4")                                                                                     \
     NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                                      \
     NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \

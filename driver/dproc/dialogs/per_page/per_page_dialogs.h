@@ -1,6 +1,7 @@
 // The per-page editor's sub-dialogs: the list name (template 138), the document's staple mode
-// (153) and punch kind (139), the list's tab paper (140). Each is opened through its launcher (per_page_launchers.h) after the
-// editor published its working state (per_page_editor.h) and edits it in place.
+// (153) and punch kind (139), the list's tab paper (140) and a row's tab text (141). Each is
+// opened through its launcher (per_page_launchers.h) after the editor published its working state
+// (per_page_editor.h) and edits it in place.
 //
 // The list name dialog refuses an empty name and a name another working list has (compared exactly,
 // case-sensitive); Default gives the model's name of the list, else "List <number>"; Cancel restores
@@ -25,6 +26,10 @@ INT_PTR CALLBACK Prc_DlgPerPagePunchProc(HWND dialog, UINT message, WPARAM wPara
 // back the block as it was once the dialog had opened (a size the model does not list is replaced
 // by the default tab paper's at opening, and that stays).
 INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The tab text details dialog (template 141): the tab text block of the row the editor is on, its
+// Cancel putting back the block as it was once the dialog had opened (a tab position beyond the
+// list's bank is reset to "continue" at opening, and that stays).
+INT_PTR CALLBACK Prc_DlgTabTextDetailsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The largest gap between tabs, millimetres: 20, one less for each tab past 9 on size 1 (Letter)
 // and past 10 on every other size.
 LONG GetMaxTabGap(const TABPAPER& tab);

@@ -96,6 +96,7 @@ TEST(SubDlgTable, TemplatesAndTheColourSettingChoice)
                             SubDlg::PerPageStaple,
                             SubDlg::PerPagePunch,
                             SubDlg::TabPaperSettings,
+                            SubDlg::TabTextDetails,
                             SubDlg::Version,
                             SubDlg::InitSub158,
                             SubDlg::InitSub159,

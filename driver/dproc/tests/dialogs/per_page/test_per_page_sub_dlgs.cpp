@@ -1,4 +1,4 @@
-// The per-page editor's list name, staple and punch dialogs, opened with the editor's buttons as
+// The per-page editor's list name, staple, punch, tab paper and tab text dialogs, opened with the editor's buttons as
 // the user opens them: the name checks, Default and Cancel of the list name; the correction for
 // the paper feed made at opening that Cancel keeps, and the choices that OK keeps.
 #include <cstring>
@@ -11,6 +11,8 @@
 #include "dproc/dialogs/per_page/per_page_punch_ids.h"
 #include "dproc/dialogs/per_page/per_page_staple_ids.h"
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
+#include "dproc/dialogs/per_page/tab_text_details_ids.h"
+#include "dproc/sheet/sheet_font_names.h"
 #include "dproc/tests/dialogs/per_page/per_page_fixture.h"
 
 namespace {
@@ -20,9 +22,10 @@ using namespace perpagetest;
 class PerPageSubDlgTest : public PerPageSettingDlgTest {
 protected:
     // The editor on list 2, sub-dialog `templateId` opened with button `button` and driven by
-    // `drive`; the editor then ends with `editorEnd`.
+    // `drive`; the editor then ends with `editorEnd`. `before` acts in the editor before the button.
     void OpenSub(int button, UINT templateId, const std::function<void(HWND editor, HWND sub)>& drive,
-                 int editorEnd = IDOK, const std::function<void(HWND editor)>& after = nullptr)
+                 int editorEnd = IDOK, const std::function<void(HWND editor)>& after = nullptr,
+                 const std::function<void(HWND editor)>& before = nullptr)
     {
         Oem().CoverMFP.nPerPageList = 2;
         Open([&](HWND d) {
@@ -31,6 +34,9 @@ protected:
                 opened = true;
                 drive(d, sub);
             });
+            if (before) {
+                before(d);
+            }
             EXPECT_TRUE(ui_->Click(d, button));
             EXPECT_TRUE(opened) << "dialog " << templateId << " did not open";
             if (after) {
@@ -235,6 +241,224 @@ TEST_F(PerPageSubDlgTest, TabPaperSettings)
         EXPECT_EQ(std::memcmp(&got, &c.kept, sizeof got), 0)
             << got.nPaperSize << " " << got.nNumberOfTab << " " << got.nSpaceAbove << " " << got.nSpaceBelow << " "
             << got.nGap << " " << got.nTextPosition << " " << got.sizPaper_cx;
+    }
+}
+
+// The tab paper dialog's Default and its up-down arrows: Default puts back the default tab paper
+// (A4 tabs on this model) whatever was stored; an arrow steps the value within its range and
+// stores it, as a typed value is.
+TEST_F(PerPageSubDlgTest, TabPaperDefaultAndArrows)
+{
+    const TABPAPER def = GetDefTabPaper();
+    Seed(2, {{u"1"}});
+    Work().apPerPageLists[1]->TabPaper = {1, 2286, 2794, 127, 12, 3, 4, 5, 6};
+    OpenSub(IDC_PPS_TABPAPER, IDD_TAB_PAPER_SETTINGS, [&](HWND, HWND s) {
+        EXPECT_TRUE(ui_->Click(s, IDC_TPS_DEFAULT));
+        EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_TPS_DEFAULT));
+        const std::string above = std::to_string(def.nSpaceAbove);
+        EXPECT_EQ(Text(s, IDC_TPS_ABOVE), std::u16string(above.begin(), above.end()));
+        EXPECT_EQ(Text(s, IDC_TPS_GAP_RANGE), u"mm [0...20]");
+        EXPECT_TRUE(ui_->Click(s, IDOK));
+    });
+    TABPAPER got = Sheet(2)->TabPaper;
+    EXPECT_EQ(std::memcmp(&got, &def, sizeof got), 0) << got.nPaperSize << " " << got.nNumberOfTab;
+
+    // The arrows: up from 49 to 50 and no further; down from -10 stays at -10.
+    Work().apPerPageLists[1]->TabPaper = {9, 2225, 2970, 125, 5, 49, 34, 10, -10};
+    OpenSub(IDC_PPS_TABPAPER, IDD_TAB_PAPER_SETTINGS, [&](HWND, HWND s) {
+        RECT r{};
+        HWND above = GetDlgItem(s, IDC_TPS_ABOVE_SPIN);
+        GetClientRect(above, &r);
+        EXPECT_TRUE(ui_->ClickAt(above, r.right / 2, 2));
+        EXPECT_EQ(Text(s, IDC_TPS_ABOVE), u"50");
+        EXPECT_TRUE(ui_->ClickAt(above, r.right / 2, 2));
+        EXPECT_EQ(Text(s, IDC_TPS_ABOVE), u"50");
+        HWND pos = GetDlgItem(s, IDC_TPS_TEXTPOS_SPIN);
+        GetClientRect(pos, &r);
+        EXPECT_TRUE(ui_->ClickAt(pos, r.right / 2, r.bottom - 2));
+        EXPECT_EQ(Text(s, IDC_TPS_TEXTPOS), u"-10");
+        EXPECT_TRUE(ui_->Click(s, IDOK));
+    });
+    got = Sheet(2)->TabPaper;
+    EXPECT_EQ(LONG{got.nSpaceAbove}, 50);
+    EXPECT_EQ(LONG{got.nTextPosition}, -10);
+}
+
+// The tab text details dialog on the first row of list 2 (a tab row "Results" on a bank of five),
+// as a table: what opening makes of the stored block, the user's actions, and the block the row
+// keeps after the dialog and the editor's OK.
+TEST_F(PerPageSubDlgTest, TabTextDetails)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TABTEXT&)> stored;
+        std::function<void(HWND)> act;  // ends the dialog
+        std::function<void(const TABTEXT&)> kept;
+    };
+    auto row = [&]() -> TABTEXT {
+        TABTEXT t{};
+        std::memcpy(&t, &GetPerPageEditState().workLists[1]->pPages[0].TabText, sizeof t);
+        return t;
+    };
+    TABTEXT opened{};  // the block as the dialog had opened it
+    const Case cases[] = {
+        {"a tab position past the bank opens as continue, and Cancel keeps that", [](TABTEXT& t) { t.nTabPos = 7; },
+         [&](HWND s) {
+             EXPECT_EQ(ComboText(s, IDC_TTD_TABPOS), u"Continue from the previous tab");
+             EXPECT_EQ(SendDlgItemMessageW(s, IDC_TTD_TABPOS, CB_GETCOUNT, 0, 0), 6);
+             EXPECT_EQ(LONG{row().nTabPos}, 0);
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(LONG{t.nTabPos}, 0); }},
+        {"an English model offers no vertical writing", [](TABTEXT& t) { t.nOrient = 2; },
+         [&](HWND s) {
+             EXPECT_EQ(SendDlgItemMessageW(s, IDC_TTD_ORIENT, CB_GETCOUNT, 0, 0), 2);
+             EXPECT_EQ(ComboText(s, IDC_TTD_ORIENT), u"");
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_ORIENT), u"Flipped"));
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(LONG{t.nOrient}, 1); }},
+        {"a face that is not installed is not selected and kept",
+         [](TABTEXT& t) { std::u16string(u"No Such Face").copy(t.szFontName, kTabFontNameChars - 1); },
+         [&](HWND s) {
+             EXPECT_GT(SendDlgItemMessageW(s, IDC_TTD_FACE, CB_GETCOUNT, 0, 0), 0);
+             EXPECT_EQ(SendDlgItemMessageW(s, IDC_TTD_FACE, CB_GETCURSEL, 0, 0), CB_ERR);
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(std::u16string(t.szFontName), u"No Such Face"); }},
+        {"a face of full length, in other case, is selected",
+         [](TABTEXT& t) { std::u16string(u"ARIAL").copy(t.szFontName, kTabFontNameChars - 1); },
+         [&](HWND s) {
+             WCHAR face[80] = {};
+             GetDlgItemTextW(s, IDC_TTD_FACE, face, 80);
+             EXPECT_EQ(std::u16string(face), u"Arial");
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_FACE), u"Courier New"));
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(std::u16string(t.szFontName), u"Courier New"); }},
+        {"a size of 40 opens as 32", [](TABTEXT& t) { t.dwSize = 40; },
+         [&](HWND s) {
+             EXPECT_EQ(Text(s, IDC_TTD_SIZE), u"32");
+             EXPECT_EQ(DWORD{row().dwSize}, 32u);
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(DWORD{t.dwSize}, 32u); }},
+        {"a size of 0 opens as 8; the up arrow makes it 9", [](TABTEXT& t) { t.dwSize = 0; },
+         [&](HWND s) {
+             EXPECT_EQ(Text(s, IDC_TTD_SIZE), u"8");
+             RECT r{};
+             HWND spin = GetDlgItem(s, IDC_TTD_SIZE_SPIN);
+             GetClientRect(spin, &r);
+             EXPECT_TRUE(ui_->ClickAt(spin, r.right / 2, 2));
+             EXPECT_EQ(Text(s, IDC_TTD_SIZE), u"9");
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(DWORD{t.dwSize}, 9u); }},
+        {"a size out of range is not stored and refused at OK", nullptr,
+         [&](HWND s) {
+             EXPECT_TRUE(ui_->Type(s, IDC_TTD_SIZE, u"40"));
+             EXPECT_EQ(DWORD{row().dwSize}, 12u);
+             ui_->AnswerMessageBox(u"8 to 32", IDOK);
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+             EXPECT_EQ(ui_->PendingAnswers(), 0u) << "not refused";
+             EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_TTD_SIZE));
+             EXPECT_TRUE(ui_->Type(s, IDC_TTD_SIZE, u"20"));
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) { EXPECT_EQ(DWORD{t.dwSize}, 20u); }},
+        {"Default",
+         [](TABTEXT& t) {
+             t.nOrient = 1;
+             t.nPositionV = 2;
+             t.nPositionH = 0;
+             t.nStyle = 3;
+             t.dwSize = 30;
+             t.nRealTabPos = 0;
+             std::u16string(u"Courier New").copy(t.szFontName, kTabFontNameChars - 1);
+         },
+         [&](HWND s) {
+             EXPECT_TRUE(ui_->Click(s, IDC_TTD_DEFAULT));
+             EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_TTD_DEFAULT));
+             EXPECT_EQ(ComboText(s, IDC_TTD_ORIENT), u"Normal");
+             EXPECT_EQ(ComboText(s, IDC_TTD_POSV), u"Center");
+             EXPECT_EQ(ComboText(s, IDC_TTD_STYLE), u"Regular");
+             EXPECT_EQ(Text(s, IDC_TTD_SIZE), u"12");
+             EXPECT_TRUE(ui_->Click(s, IDOK));
+         },
+         [](const TABTEXT& t) {
+             EXPECT_EQ(LONG{t.nOrient}, 0);
+             EXPECT_EQ(LONG{t.nPositionV}, 1);
+             EXPECT_EQ(LONG{t.nPositionH}, 1);
+             EXPECT_EQ(LONG{t.nStyle}, 0);
+             EXPECT_EQ(DWORD{t.dwSize}, 12u);
+             EXPECT_EQ(LONG{t.nRealTabPos}, 1);
+             EXPECT_EQ(std::u16string(t.szFontName), u"Arial");
+         }},
+        {"Cancel after changing orientation, place, face, style and size restores the block", nullptr,
+         [&](HWND s) {
+             opened = row();
+             testkit::SaveWindowPicture(s, "per_page", "tab_text");
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_ORIENT), u"Flipped"));
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_POSH), u"Right"));
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_FACE), u"Courier New"));
+             EXPECT_TRUE(ui_->ChooseText(GetDlgItem(s, IDC_TTD_STYLE), u"Bold Italic"));
+             EXPECT_TRUE(ui_->Type(s, IDC_TTD_SIZE, u"24"));
+             EXPECT_EQ(LONG{row().nStyle}, 3);
+             EXPECT_EQ(DWORD{row().dwSize}, 24u);
+             testkit::SaveWindowPicture(s, "per_page", "tab_text_changed");
+             EXPECT_TRUE(ui_->Click(s, IDCANCEL));
+         },
+         [&](const TABTEXT& t) { EXPECT_EQ(std::memcmp(&t, &opened, sizeof t), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seed(2, {{u"1", 1, 0, u"Results"}});
+        if (c.stored) {
+            TABTEXT t{};
+            std::memcpy(&t, &Work().apPerPageLists[1]->pPages[0].TabText, sizeof t);
+            c.stored(t);
+            std::memcpy(&Work().apPerPageLists[1]->pPages[0].TabText, &t, sizeof t);
+        }
+        OpenSub(
+            IDC_PPS_TABTEXT_DETAIL, IDD_TAB_TEXT_DETAILS, [&](HWND, HWND s) { c.act(s); }, IDOK, nullptr,
+            [&](HWND d) { EXPECT_TRUE(ClickItem(d, 1)); });
+        ASSERT_NE(Sheet(2), nullptr);
+        ASSERT_EQ(DWORD{Sheet(2)->dwCount}, 1u);
+        TABTEXT kept{};
+        std::memcpy(&kept, &Sheet(2)->pPages[0].TabText, sizeof kept);
+        EXPECT_EQ(std::u16string(kept.szText), u"Results");
+        c.kept(kept);
+    }
+}
+
+// The sheet's face list is built by the first tab text dialog and outlives its OK and Cancel: the
+// next dialog finds the same list whole, and the sheet frees it when it ends.
+TEST_F(PerPageSubDlgTest, TabTextFaceListStaysWithTheSheet)
+{
+    Seed(2, {{u"1", 1, 0, u"Results"}});
+    auto names = [&]() -> const FONTNAMELIST* { return Work().pFontNames; };  // the packed field read whole
+    EXPECT_EQ(names(), nullptr);
+    const FONTNAMELIST* built = nullptr;
+    auto faces = [&] {
+        std::u16string all;
+        for (const FONTNAMENODE* n = names() ? names()->pFirst : nullptr; n; n = n->pNext) {
+            all += std::u16string(n->szFace) + u";";
+        }
+        return all;
+    };
+    std::u16string first;
+    for (int end : {IDOK, IDCANCEL, IDOK}) {
+        OpenSub(
+            IDC_PPS_TABTEXT_DETAIL, IDD_TAB_TEXT_DETAILS, [&](HWND, HWND s) { EXPECT_TRUE(ui_->Click(s, end)); }, IDOK,
+            nullptr, [&](HWND d) { EXPECT_TRUE(ClickItem(d, 1)); });
+        ASSERT_NE(names(), nullptr);
+        if (first.empty()) {
+            first = faces();
+            built = names();
+        }
+        EXPECT_EQ(names(), built);
+        EXPECT_NE(first.find(u"Arial;"), std::u16string::npos);
+        EXPECT_EQ(faces(), first);
     }
 }
 
