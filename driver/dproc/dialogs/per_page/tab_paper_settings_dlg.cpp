@@ -17,6 +17,7 @@
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
 #include "dproc/exports.h"
 #include "dproc/preview/draw_3d_border.h"
+#include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
@@ -444,6 +445,7 @@ void DrawPicture(const DRAWITEMSTRUCT* item)
     RECT all{0, 0, w, h};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     RECT in{2, 2, w - 2, h - 2};
+    DrawPreviewBackdrop(dc, in, GetSheetOEMDev(GetDlgUIContext(GetParent(item->hwndItem))));
     SetStretchBltMode(dc, COLORONCOLOR);
     if (list) {
         const LONG n = LoadTab().nNumberOfTab;

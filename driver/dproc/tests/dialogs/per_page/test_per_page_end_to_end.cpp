@@ -13,6 +13,7 @@
 #include "common/system/printer_info.h"
 #include "dproc/dialogs/per_page/per_page_list_name_ids.h"
 #include "dproc/dialogs/per_page/per_page_setting_ids.h"
+#include "dproc/dialogs/per_page/tab_text_details_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "testsupport/sheet_session.h"
@@ -194,6 +195,64 @@ TEST_F(PerPageEndToEndTest, PageTwoAsABlankSheet)
     FreeInterSheetList(stored);
     PrintedSources(r.devMode);
     EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"BLANK,"), std::string::npos) << listing_;
+}
+
+// A tab sheet for page 3 with the tab text "Results", set bold at 16 points in the tab text
+// details dialog: the user's stored list holds the row with its text and its settings, and the
+// printed job's page set treats page 3 as a sheet of the five-tab bank.
+TEST_F(PerPageEndToEndTest, TabSheetWithItsText)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_COVER_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
+            bool answered = false;
+            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
+                answered = true;
+                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+                EXPECT_TRUE(ChooseAttr(s, d, u"Tab Paper", u"On"));
+                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
+                bool detailed = false;
+                s.Ui().AnswerDialog(IDD_TAB_TEXT_DETAILS, [&](HWND t) {
+                    detailed = true;
+                    EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(t, IDC_TTD_STYLE), u"Bold"));
+                    EXPECT_TRUE(s.Ui().Type(t, IDC_TTD_SIZE, u"16"));
+                    testkit::SaveWindowPicture(t, "per_page", "tab_text_sheet");
+                    EXPECT_TRUE(s.Ui().Click(t, IDOK));
+                });
+                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_TABTEXT_DETAIL));
+                EXPECT_TRUE(detailed);
+                EXPECT_TRUE(s.Ui().Click(d, IDOK));
+            });
+            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
+            EXPECT_TRUE(answered);
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    const ISPERPAGE& row = stored->pPages[0];
+    EXPECT_EQ(std::u16string(row.szPageNumber), u"3");
+    EXPECT_EQ(LONG{row.fgUseTabPaper}, 1);
+    EXPECT_EQ(std::u16string(row.TabText.szText), u"Results");
+    EXPECT_EQ(LONG{row.TabText.nStyle}, 1);
+    EXPECT_EQ(DWORD{row.TabText.dwSize}, 16u);
+    const LONG tabs = stored->TabPaper.nNumberOfTab;
+    FreeInterSheetList(stored);
+    PrintedSources(r.devMode);
+    const std::string bank = ",TAB" + std::to_string(tabs) + ",";
+    const size_t set = listing_.find("@PJL SET PAGESET1=\"");
+    ASSERT_NE(set, std::string::npos) << listing_;
+    const std::string line = listing_.substr(set, listing_.find('\n', set) - set);
+    EXPECT_NE(line.find(bank), std::string::npos) << line;
+    EXPECT_NE(line.find(",3\""), std::string::npos) << line;
 }
 
 }  // namespace
