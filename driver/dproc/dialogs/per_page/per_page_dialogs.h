@@ -30,6 +30,9 @@ INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM w
 // Cancel putting back the block as it was once the dialog had opened (a tab position beyond the
 // list's bank is reset to "continue" at opening, and that stays).
 INT_PTR CALLBACK Prc_DlgTabTextDetailsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The tab labels of the tab paper dialog's picture ("i/N", five places): every tab up to five
+// tabs; for more, the first two and the last two with the third place left empty.
+void GetTabPaperViewLabels(LONG n, WCHAR (&labels)[5][32]);
 // The largest gap between tabs, millimetres: 20, one less for each tab past 9 on size 1 (Letter)
 // and past 10 on every other size.
 LONG GetMaxTabGap(const TABPAPER& tab);

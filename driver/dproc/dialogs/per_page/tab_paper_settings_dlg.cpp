@@ -417,22 +417,6 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     return TRUE;
 }
 
-// The labels of the picture's tabs: all of them up to five tabs, else the first two and last two
-// with the third place left empty.
-void TabLabels(LONG n, WCHAR (&labels)[5][32])
-{
-    for (auto& l : labels) {
-        l[0] = 0;
-    }
-    const LONG shown = std::clamp<LONG>(n, 0, 5);
-    for (LONG i = 0; i < shown; ++i) {
-        const LONG tab = n > 5 ? (i < 2 ? i + 1 : i == 2 ? 0 : n - (4 - i)) : i + 1;
-        if (tab > 0) {
-            wsprintfW(labels[i], u"%d/%d", tab, n);
-        }
-    }
-}
-
 void DrawPicture(const DRAWITEMSTRUCT* item)
 {
     const INTERSHEETLIST* list = CurrentList();
@@ -467,7 +451,7 @@ void DrawPicture(const DRAWITEMSTRUCT* item)
             ExtTextOutW(dc, in.left + x, in.top + y, ETO_CLIPPED, &in, s, static_cast<UINT>(lstrlenW(s)), nullptr);
         };
         WCHAR labels[5][32];
-        TabLabels(n, labels);
+        GetTabPaperViewLabels(n, labels);
         const int step = n == 2 ? 50 : n == 3 ? 30 : n == 4 ? 22 : 18;
         int x = 55;
         SIZE first{};
@@ -530,6 +514,20 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* item)
 }
 
 }  // namespace
+
+void GetTabPaperViewLabels(LONG n, WCHAR (&labels)[5][32])
+{
+    for (auto& l : labels) {
+        l[0] = 0;
+    }
+    const LONG shown = std::clamp<LONG>(n, 0, 5);
+    for (LONG i = 0; i < shown; ++i) {
+        const LONG tab = n > 5 ? (i < 2 ? i + 1 : i == 2 ? 0 : n - (4 - i)) : i + 1;
+        if (tab > 0) {
+            wsprintfW(labels[i], u"%d/%d", tab, n);
+        }
+    }
+}
 
 LONG GetMaxTabGap(const TABPAPER& t)
 {

@@ -462,6 +462,28 @@ TEST_F(PerPageSubDlgTest, TabTextFaceListStaysWithTheSheet)
     }
 }
 
+// The picture's tab labels by tab count: all of them up to five; for seven and fifteen the first
+// two, an empty place and the last two.
+TEST(TabPaperView, TabLabels)
+{
+    struct Case {
+        LONG tabs;
+        std::u16string labels;  // the five places, "|" between them
+    } const cases[] = {
+        {2, u"1/2|2/2|||"}, {5, u"1/5|2/5|3/5|4/5|5/5"}, {7, u"1/7|2/7||6/7|7/7"}, {15, u"1/15|2/15||14/15|15/15"},
+        {0, u"||||"},
+    };
+    for (const Case& c : cases) {
+        WCHAR labels[5][32];
+        GetTabPaperViewLabels(c.tabs, labels);
+        std::u16string got;
+        for (int i = 0; i < 5; ++i) {
+            got += std::u16string(labels[i]) + (i < 4 ? u"|" : u"");
+        }
+        EXPECT_EQ(got, c.labels) << c.tabs;
+    }
+}
+
 // The maximum gap by size and tab count.
 TEST(TabPaperGap, MaximumGap)
 {
