@@ -14,6 +14,7 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/per_page/sub_dlg_combos.h"
 #include "dproc/dialogs/per_page/tab_paper_settings_ids.h"
 #include "dproc/exports.h"
 #include "dproc/preview/draw_3d_border.h"
@@ -123,24 +124,18 @@ struct TabPaperState {
 };
 TabPaperState g_state;
 
-INTERSHEETLIST* CurrentList()
-{
-    const PerPageEditState& s = GetPerPageEditState();
-    return s.curList >= 0 && s.curList < kPerPageListCount ? s.workLists[s.curList] : nullptr;
-}
-
 // The working list's tab paper as an aligned copy (the list's record is packed), and writing it back.
 TABPAPER LoadTab()
 {
     TABPAPER t{};
-    if (const INTERSHEETLIST* list = CurrentList()) {
+    if (const INTERSHEETLIST* list = GetEditedPerPageList()) {
         std::memcpy(&t, &list->TabPaper, sizeof t);
     }
     return t;
 }
 void StoreTab(const TABPAPER& t)
 {
-    if (INTERSHEETLIST* list = CurrentList()) {
+    if (INTERSHEETLIST* list = GetEditedPerPageList()) {
         std::memcpy(&list->TabPaper, &t, sizeof t);
     }
 }
@@ -162,35 +157,10 @@ const TABPAPERROW* SizeRow(LONG id)
     return nullptr;
 }
 
-// Selects the entry of `combo` whose option id is `id` (none when absent). TRUE when found.
-BOOL SelectById(HWND dialog, int combo, LONG id)
-{
-    const LRESULT n = SendDlgItemMessageW(dialog, combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const LRESULT data = SendDlgItemMessageW(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-        if (data != CB_ERR && data != 0 && reinterpret_cast<const OPTIONHEAD*>(data)->nId == id) {
-            SendDlgItemMessageW(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            return TRUE;
-        }
-    }
-    SendDlgItemMessageW(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    return FALSE;
-}
-
-const OPTIONHEAD* SelectedHead(HWND dialog, int combo)
-{
-    const LRESULT sel = SendDlgItemMessageW(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (sel < 0) {
-        return nullptr;
-    }
-    const LRESULT data = SendDlgItemMessageW(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
-    return data == CB_ERR ? nullptr : reinterpret_cast<const OPTIONHEAD*>(data);
-}
-
 // Selects the size; a size the model does not list is replaced by the default tab paper's.
 void SelectSize(HWND dialog, TABPAPER& t)
 {
-    if (SelectById(dialog, IDC_TPS_SIZE, t.nPaperSize)) {
+    if (SelectOptionById(dialog, IDC_TPS_SIZE, t.nPaperSize)) {
         return;
     }
     const TABPAPER def = GetDefTabPaper();
@@ -198,7 +168,7 @@ void SelectSize(HWND dialog, TABPAPER& t)
     t.sizPaper_cx = def.sizPaper_cx;
     t.sizPaper_cy = def.sizPaper_cy;
     t.ofsHorzTab = def.ofsHorzTab;
-    SelectById(dialog, IDC_TPS_SIZE, t.nPaperSize);
+    SelectOptionById(dialog, IDC_TPS_SIZE, t.nPaperSize);
 }
 
 void SetUpRanges(HWND dialog, const TABPAPER& t)
@@ -261,7 +231,7 @@ BOOL ReadNumber(HWND dialog, int edit, LONG* value)
 void OnEditChange(HWND dialog, const TabField& f)
 {
     LONG value = 0;
-    if (!CurrentList() || !ReadNumber(dialog, f.edit, &value)) {
+    if (!GetEditedPerPageList() || !ReadNumber(dialog, f.edit, &value)) {
         return;
     }
     if (g_state.spinWriting) {
@@ -291,7 +261,7 @@ void AfterComboChange(HWND dialog, const TABPAPER& t)
 void OnSizeChange(HWND dialog)
 {
     TABPAPER t = LoadTab();
-    const auto* row = reinterpret_cast<const TABPAPERROW*>(SelectedHead(dialog, IDC_TPS_SIZE));
+    const auto* row = reinterpret_cast<const TABPAPERROW*>(GetSelectedOption(dialog, IDC_TPS_SIZE));
     if (!row) {
         return;
     }
@@ -309,7 +279,7 @@ void OnSizeChange(HWND dialog)
         t.sizPaper_cy = kept.sizPaper_cy;
         t.ofsHorzTab = kept.ofsHorzTab;
         StoreTab(t);
-        SelectById(dialog, IDC_TPS_SIZE, t.nPaperSize);
+        SelectOptionById(dialog, IDC_TPS_SIZE, t.nPaperSize);
     }
     AfterComboChange(dialog, t);
 }
@@ -317,7 +287,7 @@ void OnSizeChange(HWND dialog)
 void OnCountChange(HWND dialog)
 {
     TABPAPER t = LoadTab();
-    const OPTIONHEAD* row = SelectedHead(dialog, IDC_TPS_COUNT);
+    const OPTIONHEAD* row = GetSelectedOption(dialog, IDC_TPS_COUNT);
     if (!row) {
         return;
     }
@@ -329,7 +299,7 @@ void OnCountChange(HWND dialog)
     if (result == CST_DECLINED || result == CST_REFUSED) {
         t.nNumberOfTab = kept;
         StoreTab(t);
-        SelectById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
+        SelectOptionById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
     }
     AfterComboChange(dialog, t);
 }
@@ -369,11 +339,11 @@ void OnDefault(HWND dialog)
         StoreTab(GetDefTabPaper());
     }
     DoConstraints(FALSE, dialog, nullptr, 0, -1);
-    ShowCaption(dialog, CurrentList());
+    ShowCaption(dialog, GetEditedPerPageList());
     TABPAPER t = LoadTab();
     SelectSize(dialog, t);
     StoreTab(t);
-    SelectById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
+    SelectOptionById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
     SetUpRanges(dialog, t);
     ShowValues(dialog, t);
     InvalidateDlgWnd(dialog);
@@ -383,7 +353,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(ctx));
     g_state = TabPaperState{};
-    INTERSHEETLIST* list = CurrentList();
+    INTERSHEETLIST* list = GetEditedPerPageList();
     RelabelLayoutDlg(dialog, ctx, IDD_TAB_PAPER_SETTINGS, DT_Dlg_TabPaperSettings);
     GetDlgItemTextW(dialog, IDC_TPS_CAPTION, g_state.label, kDispTextChars);
     const MODELINFO* mi = GetModelInfo();
@@ -402,7 +372,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
         TABPAPER t = LoadTab();
         SelectSize(dialog, t);
         StoreTab(t);
-        SelectById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
+        SelectOptionById(dialog, IDC_TPS_COUNT, t.nNumberOfTab);
         for (const TabField& f : kFields) {
             SendDlgItemMessageW(dialog, f.spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(dialog, f.edit)), 0);
             SendDlgItemMessageW(dialog, f.spin, UDM_SETBASE, 10, 0);
@@ -419,7 +389,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
 
 void DrawPicture(const DRAWITEMSTRUCT* item)
 {
-    const INTERSHEETLIST* list = CurrentList();
+    const INTERSHEETLIST* list = GetEditedPerPageList();
     const RECT& r = item->rcItem;
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
@@ -500,16 +470,11 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* item)
     if (item->CtlID != IDC_TPS_SIZE && item->CtlID != IDC_TPS_COUNT) {
         return FALSE;
     }
-    FillItemBackground(item, 0);
-    if (item->itemID != static_cast<UINT>(-1) && item->itemData && item->itemData != static_cast<ULONG_PTR>(CB_ERR)) {
-        const auto* head = reinterpret_cast<const OPTIONHEAD*>(item->itemData);
-        LPCWSTR text = item->CtlID == IDC_TPS_SIZE ? reinterpret_cast<const TABPAPERROW*>(head)->szText
-                                                   : reinterpret_cast<const OPTIONROW*>(head)->szText;
-        DrawItemIconText(item, head->nFlag ? head->dwIconId : 0, text);
-    }
-    if (item->itemState & ODS_FOCUS) {
-        DrawItemFocusRect(item, 0);
-    }
+    const auto* head = reinterpret_cast<const OPTIONHEAD*>(item->itemData);
+    const bool row = item->itemID != static_cast<UINT>(-1) && head && item->itemData != static_cast<ULONG_PTR>(CB_ERR);
+    DrawOptionComboItem(item, !row                          ? u""
+                              : item->CtlID == IDC_TPS_SIZE ? reinterpret_cast<const TABPAPERROW*>(head)->szText
+                                                            : reinterpret_cast<const OPTIONROW*>(head)->szText);
     return TRUE;
 }
 
@@ -558,7 +523,7 @@ INT_PTR CALLBACK Prc_DlgTabPaperSettingsProc(HWND dialog, UINT message, WPARAM w
     if (GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
         return FALSE;
     }
-    INTERSHEETLIST* list = CurrentList();
+    INTERSHEETLIST* list = GetEditedPerPageList();
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);

@@ -16,6 +16,7 @@
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/per_page/sub_dlg_combos.h"
 #include "dproc/dialogs/per_page/tab_picture.h"
 #include "dproc/dialogs/per_page/tab_text_details_ids.h"
 #include "dproc/exports.h"
@@ -136,16 +137,10 @@ struct TabTextState {
 };
 TabTextState g_state;
 
-INTERSHEETLIST* CurrentList()
-{
-    const PerPageEditState& s = GetPerPageEditState();
-    return s.curList >= 0 && s.curList < kPerPageListCount ? s.workLists[s.curList] : nullptr;
-}
-
 // The row the editor is on: the one whose nIndex is the current row, else the list's first.
 ISPERPAGE* CurrentRow()
 {
-    INTERSHEETLIST* list = CurrentList();
+    INTERSHEETLIST* list = GetEditedPerPageList();
     if (!list || !list->pPages || list->dwCount == 0) {
         return nullptr;
     }
@@ -177,7 +172,7 @@ void StoreText(const TABTEXT& t)
 TABPAPER LoadTabPaper()
 {
     TABPAPER t{};
-    if (const INTERSHEETLIST* list = CurrentList()) {
+    if (const INTERSHEETLIST* list = GetEditedPerPageList()) {
         std::memcpy(&t, &list->TabPaper, sizeof t);
     }
     return t;
@@ -205,30 +200,6 @@ bool OffersVertical()
     return primary == LANG_JAPANESE || primary == kLangKorean || lang == kLangChineseTW || lang == kLangChineseCN;
 }
 
-BOOL SelectById(HWND dialog, int combo, LONG id)
-{
-    const LRESULT n = SendDlgItemMessageW(dialog, combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        const LRESULT data = SendDlgItemMessageW(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-        if (data != CB_ERR && data != 0 && reinterpret_cast<const OPTIONHEAD*>(data)->nId == id) {
-            SendDlgItemMessageW(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            return TRUE;
-        }
-    }
-    SendDlgItemMessageW(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    return FALSE;
-}
-
-const OPTIONROW* SelectedRow(HWND dialog, int combo)
-{
-    const LRESULT sel = SendDlgItemMessageW(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (sel < 0) {
-        return nullptr;
-    }
-    const LRESULT data = SendDlgItemMessageW(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
-    return data == CB_ERR || data == 0 ? nullptr : reinterpret_cast<const OPTIONROW*>(data);
-}
-
 void AddRows(HWND dialog, int combo, const OPTIONROW* rows, bool vertical)
 {
     for (const OPTIONROW* r = rows; r && r->hd.szKey[0] != '\0'; ++r) {
@@ -243,7 +214,7 @@ void AddRows(HWND dialog, int combo, const OPTIONROW* rows, bool vertical)
 // The tab-position rows: "continue", then "i/N" for each tab of the list's bank.
 void FillTabPositions(HWND dialog)
 {
-    const LONG tabs = std::clamp<LONG>(GetPerPageTabCount(CurrentList()), 0, kMaxTabsPerBank);
+    const LONG tabs = std::clamp<LONG>(GetPerPageTabCount(GetEditedPerPageList()), 0, kMaxTabsPerBank);
     OPTIONROW* rows = g_state.tabRows;
     std::memset(rows, 0, sizeof g_state.tabRows);
     const OPTIONROW* cont = GetOptionRows<OPTIONROW>(OT_PerPageTabPosition);
@@ -292,9 +263,9 @@ void SelectFace(HWND dialog, const TABTEXT& t)
 
 void SelectAll(HWND dialog, const TABTEXT& t)
 {
-    SelectById(dialog, IDC_TTD_TABPOS, t.nTabPos);
+    SelectOptionById(dialog, IDC_TTD_TABPOS, t.nTabPos);
     for (const TabChoice& c : kChoices) {
-        SelectById(dialog, c.combo, FieldOf(t, c.field));
+        SelectOptionById(dialog, c.combo, FieldOf(t, c.field));
     }
     SelectFace(dialog, t);
 }
@@ -349,7 +320,7 @@ void AfterChange(HWND dialog)
 
 void OnChoiceChange(HWND dialog, const TabChoice& c)
 {
-    const OPTIONROW* row = SelectedRow(dialog, c.combo);
+    const auto* row = reinterpret_cast<const OPTIONROW*>(GetSelectedOption(dialog, c.combo));
     if (!row) {
         return;
     }
@@ -362,7 +333,7 @@ void OnChoiceChange(HWND dialog, const TabChoice& c)
         t = LoadText();
         SetField(t, c.field, kept);
         StoreText(t);
-        SelectById(dialog, c.combo, kept);
+        SelectOptionById(dialog, c.combo, kept);
     }
     AfterChange(dialog);
 }
@@ -460,7 +431,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     SendDlgItemMessageW(dialog, IDC_TTD_SIZE_SPIN, UDM_SETRANGE32, kMinSize, kMaxSize);
     if (CurrentRow()) {
         TABTEXT t = LoadText();
-        if (t.nTabPos > GetPerPageTabCount(CurrentList())) {
+        if (t.nTabPos > GetPerPageTabCount(GetEditedPerPageList())) {
             t.nTabPos = 0;
             StoreText(t);
         }
@@ -568,14 +539,9 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* item)
     if (c == std::end(kChoices)) {
         return FALSE;
     }
-    FillItemBackground(item, 0);
-    if (item->itemID != static_cast<UINT>(-1) && item->itemData && item->itemData != static_cast<ULONG_PTR>(CB_ERR)) {
-        const auto* row = reinterpret_cast<const OPTIONROW*>(item->itemData);
-        DrawItemIconText(item, row->hd.nFlag ? row->hd.dwIconId : 0, row->szText);
-    }
-    if (item->itemState & ODS_FOCUS) {
-        DrawItemFocusRect(item, 0);
-    }
+    const auto* row = reinterpret_cast<const OPTIONROW*>(item->itemData);
+    const bool shown = item->itemID != static_cast<UINT>(-1) && row && item->itemData != static_cast<ULONG_PTR>(CB_ERR);
+    DrawOptionComboItem(item, shown ? row->szText : u"");
     return TRUE;
 }
 

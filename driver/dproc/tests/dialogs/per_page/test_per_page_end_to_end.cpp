@@ -2,8 +2,10 @@
 // through the spooler) and printed: the user turns per-page settings on on the Cover Page page,
 // opens the editor, adds a row for page 2 fed from Tray 2 and presses OK twice; the user's stored
 // list holds the row, and a three-page job printed with the DEVMODE handed back changes the media
-// source on page 2 only.
+// source on page 2 only. The other cases: a blank sheet, a renamed list, and a tab sheet whose
+// text is set in the tab text details dialog.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,9 +73,9 @@ protected:
         }
         return false;
     }
-    // The sheet with per-page settings on and list 1 given a row for page 2 whose attribute
-    // `attr` the user sets to `value` in the editor; OK in both.
-    sheettest::SheetResult EditPageTwo(const char16_t* attr, const char16_t* value, const char* picture)
+    // The sheet with per-page settings on and list 1 chosen; in the editor opened from the Cover
+    // Page page `edit` acts, then OK in the editor and in the sheet.
+    sheettest::SheetResult EditListOne(const std::function<void(SheetSession&, HWND editor)>& edit)
     {
         return RunSheet(
             SheetKind::Document,
@@ -85,16 +87,23 @@ protected:
                 bool answered = false;
                 s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
                     answered = true;
-                    EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
-                    EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
-                    EXPECT_TRUE(ChooseAttr(s, d, attr, value));
-                    testkit::SaveWindowPicture(d, "per_page", picture);
+                    edit(s, d);
                     EXPECT_TRUE(s.Ui().Click(d, IDOK));
                 });
                 ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
                 EXPECT_TRUE(answered);
             },
             PSBTN_OK);
+    }
+    // List 1 given a row for page 2 whose attribute `attr` the user sets to `value`.
+    sheettest::SheetResult EditPageTwo(const char16_t* attr, const char16_t* value, const char* picture)
+    {
+        return EditListOne([&](SheetSession& s, HWND d) {
+            EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+            EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
+            EXPECT_TRUE(ChooseAttr(s, d, attr, value));
+            testkit::SaveWindowPicture(d, "per_page", picture);
+        });
     }
     static constexpr WCHAR kVendor[] = u"VORANTHEX";
     std::string listing_;  // the last job's listing
@@ -139,34 +148,20 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
 TEST_F(PerPageEndToEndTest, RenamedList)
 {
     ASSERT_TRUE(SetEmfSpooling(false));
-    const auto r = RunSheet(
-        SheetKind::Document,
-        [&](SheetSession& s) {
-            HWND page = s.Page(IDD_COVER_PAGE);
-            ASSERT_NE(page, nullptr);
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
-            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
-            bool answered = false;
-            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
-                answered = true;
-                bool renamed = false;
-                s.Ui().AnswerDialog(IDD_PER_PAGE_LIST_NAME, [&](HWND n) {
-                    renamed = true;
-                    EXPECT_TRUE(s.Ui().Type(n, IDC_PPLN_NAME, u"Reports"));
-                    testkit::SaveWindowPicture(n, "per_page", "list_name");
-                    EXPECT_TRUE(s.Ui().Click(n, IDOK));
-                });
-                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_RENAME));
-                EXPECT_TRUE(renamed);
-                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
-                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
-                EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
-                EXPECT_TRUE(s.Ui().Click(d, IDOK));
-            });
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
-            EXPECT_TRUE(answered);
-        },
-        PSBTN_OK);
+    const auto r = EditListOne([&](SheetSession& s, HWND d) {
+        bool renamed = false;
+        s.Ui().AnswerDialog(IDD_PER_PAGE_LIST_NAME, [&](HWND n) {
+            renamed = true;
+            EXPECT_TRUE(s.Ui().Type(n, IDC_PPLN_NAME, u"Reports"));
+            testkit::SaveWindowPicture(n, "per_page", "list_name");
+            EXPECT_TRUE(s.Ui().Click(n, IDOK));
+        });
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_RENAME));
+        EXPECT_TRUE(renamed);
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+        EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
+    });
     ASSERT_TRUE(r.shown);
     ASSERT_EQ(r.result, IDOK);
     INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
@@ -203,36 +198,22 @@ TEST_F(PerPageEndToEndTest, PageTwoAsABlankSheet)
 TEST_F(PerPageEndToEndTest, TabSheetWithItsText)
 {
     ASSERT_TRUE(SetEmfSpooling(false));
-    const auto r = RunSheet(
-        SheetKind::Document,
-        [&](SheetSession& s) {
-            HWND page = s.Page(IDD_COVER_PAGE);
-            ASSERT_NE(page, nullptr);
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE));
-            ASSERT_TRUE(s.Ui().Choose(page, IDC_COVER_PER_PAGE_LIST, 0));
-            bool answered = false;
-            s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
-                answered = true;
-                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
-                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
-                EXPECT_TRUE(ChooseAttr(s, d, u"Tab Paper", u"On"));
-                EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
-                bool detailed = false;
-                s.Ui().AnswerDialog(IDD_TAB_TEXT_DETAILS, [&](HWND t) {
-                    detailed = true;
-                    EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(t, IDC_TTD_STYLE), u"Bold"));
-                    EXPECT_TRUE(s.Ui().Type(t, IDC_TTD_SIZE, u"16"));
-                    testkit::SaveWindowPicture(t, "per_page", "tab_text_sheet");
-                    EXPECT_TRUE(s.Ui().Click(t, IDOK));
-                });
-                EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_TABTEXT_DETAIL));
-                EXPECT_TRUE(detailed);
-                EXPECT_TRUE(s.Ui().Click(d, IDOK));
-            });
-            ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
-            EXPECT_TRUE(answered);
-        },
-        PSBTN_OK);
+    const auto r = EditListOne([&](SheetSession& s, HWND d) {
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+        EXPECT_TRUE(ChooseAttr(s, d, u"Tab Paper", u"On"));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
+        bool detailed = false;
+        s.Ui().AnswerDialog(IDD_TAB_TEXT_DETAILS, [&](HWND t) {
+            detailed = true;
+            EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(t, IDC_TTD_STYLE), u"Bold"));
+            EXPECT_TRUE(s.Ui().Type(t, IDC_TTD_SIZE, u"16"));
+            testkit::SaveWindowPicture(t, "per_page", "tab_text_sheet");
+            EXPECT_TRUE(s.Ui().Click(t, IDOK));
+        });
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_TABTEXT_DETAIL));
+        EXPECT_TRUE(detailed);
+    });
     ASSERT_TRUE(r.shown);
     ASSERT_EQ(r.result, IDOK);
     INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
