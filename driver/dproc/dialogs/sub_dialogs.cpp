@@ -18,8 +18,9 @@
 #include "dproc/dialogs/paper/custom_paper.h"
 #include "dproc/dialogs/paper/media_type_dlg.h"
 #include "dproc/dialogs/paper/user_paper.h"
-#include "dproc/dialogs/presets/presets_dialogs.h"
+#include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
+#include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/dialogs/stamps/stamps_procs.h"
 #include "dproc/dialogs/version/version_info.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
@@ -205,11 +206,11 @@ const SUBDLGROW kSubDlgRows[] = {
     ROWP("PopupMediaTypeDlg", 130, Dlg_MediaType, Prc_DlgMediaTypeProc),
     ROWP("PopupMediaTypeAutoDlg", 164, Dlg_MediaTypeAuto, Prc_DlgMediaTypeAutoProc),
     ROWP("PopupPerPageSettingDlg", 137, Dlg_PerPageSetting, Prc_DlgPerPageSettingProc),
-    ROW("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName),
-    ROW("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch),
-    ROW("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple),
-    ROW("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings),
-    ROW("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails),
+    ROWP("PopupPerPageEditListNameDlg", 138, Dlg_PerPageEditListName, Prc_DlgPerPageEditListNameProc),
+    ROWP("PopupPerPagePunchDlg", 139, Dlg_PerPagePunch, Prc_DlgPerPagePunchProc),
+    ROWP("PopupPerPageStapleDlg", 153, Dlg_PerPageStaple, Prc_DlgPerPageStapleProc),
+    ROWP("PopupTabPaperSettingsDlg", 140, Dlg_TabPaperSettings, Prc_DlgTabPaperSettingsProc),
+    ROWP("PopupTabTextDetailsDlg", 141, Dlg_TabTextDetails, Prc_DlgTabTextDetailsProc),
     {"PopupConsumablesDlg", 152, DT_Dlg_Consumables, &Prc_DlgConsumablesProc},
     {"PopupAcquisitionSettingDlg", 154, DT_Dlg_AcquisitionSetting, &Prc_DlgAcquisitionSettingProc},
     {"PopupCustomPaperDlg", 115, DT_Dlg_CustomPaper, &Prc_DlgCustomPaperProc},

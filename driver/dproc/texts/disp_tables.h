@@ -42,11 +42,11 @@
     ROWS(Property_12, "Property_12")                                                                                   \
     ROWS(Property_3, "Property_3")                                                                                     \
     ROWS(Dlg_PerPageSetting, "Dlg_PerPageSetting")                                                                     \
-    NO_ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                        \
-    NO_ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                                      \
-    NO_ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                                    \
+    ROWS(Dlg_PerPageEditListName, "Dlg_PerPageEditListName")                                                           \
+    ROWS(Dlg_PerPagePunch, "Dlg_PerPagePunch")                                                                         \
+    ROWS(Dlg_PerPageStaple, "Dlg_PerPageStaple")                                                                       \
     ROWS(Dlg_TabPaperSettings, "Dlg_TabPaperSettings")                                                                 \
-    NO_ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                  \
+    ROWS(Dlg_TabTextDetails, "Dlg_TabTextDetails")                                                                     \
     ROWS(Property_4, "Property_4")                                                                                     \
     NO_ROWS(Dlg_HeaderFooter, "Dlg_HeaderFooter")                                                                      \
     NO_ROWS(Dlg_HeaderFooterDevice, "Dlg_HeaderFooter") /* the second table of section Dlg_HeaderFooter */             \

@@ -182,12 +182,12 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(PerPageListStapleEnd, "PerPageListStapleEnd", PerPageList)                                                    \
     ROWS(PerPageListHolePunch, "PerPageListHolePunch", PerPageList)                                                    \
     ROWS(PerPageListTabPaper, "PerPageListTabPaper", PerPageList)                                                      \
-    NO_ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList, OPTIONROW)                                              \
+    ROWS(TabPaperNumofTab, "TabPaperNumofTab", PerPageList)                                                            \
     ROWS(PerPageTabPosition, "PerPageTabPosition", PerPageList)                                                        \
-    NO_ROWS(TabTextOrientation, "TabTextOrientation", PerPageList, OPTIONROW)                                          \
-    NO_ROWS(TabTextPositionV, "TabTextPositionV", PerPageList, OPTIONROW)                                              \
-    NO_ROWS(TabTextPositionH, "TabTextPositionH", PerPageList, OPTIONROW)                                              \
-    NO_ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList, OPTIONROW)                                              \
+    ROWS(TabTextOrientation, "TabTextOrientation", PerPageList)                                                        \
+    ROWS(TabTextPositionV, "TabTextPositionV", PerPageList)                                                            \
+    ROWS(TabTextPositionH, "TabTextPositionH", PerPageList)                                                            \
+    ROWS(TabTextFontStyle, "TabTextFontStyle", PerPageList)                                                            \
     ROWS(HFE_SelectDevSetting, "HFE_SelectDevSetting", HeaderFooterDevice)                                             \
     ROWS(HFE_PagetoPrint, "HFE_PagetoPrint", Plain)                                                                    \
     ROWS(HFE_TextColor, "HFE_TextColor", Plain)                                                                        \

@@ -10,7 +10,6 @@
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/dialogs/overlay/overlay_launchers.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
-#include "dproc/dialogs/per_page/per_page_launchers.h"
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/dialogs/watermark/watermark_launchers.h"
@@ -27,12 +26,10 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
     const Launcher launchers[] = {
         PopupUserPaperDlg, PopupCustomPaperDlg,
         PopupColorAdjustDlg,
-        PopupPerPageEditListNameDlg, PopupPerPagePunchDlg, PopupPerPageStapleDlg,
-        PopupTabPaperSettingsDlg, PopupTabTextDetailsDlg,
         PopupVersionDlg,
     };
     // clang-format on
-    static_assert(std::size(launchers) == 9);  // the dialogs built so far are tested with their folders
+    static_assert(std::size(launchers) == 4);  // the dialogs built so far are tested with their folders
     StartPages(nullptr);
     const SELFDMODE before = *bundle_;
     const SHEETWORK work = Work();

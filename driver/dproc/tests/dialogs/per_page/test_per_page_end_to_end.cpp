@@ -2,8 +2,10 @@
 // through the spooler) and printed: the user turns per-page settings on on the Cover Page page,
 // opens the editor, adds a row for page 2 fed from Tray 2 and presses OK twice; the user's stored
 // list holds the row, and a three-page job printed with the DEVMODE handed back changes the media
-// source on page 2 only.
+// source on page 2 only. The other cases: a blank sheet, a renamed list, and a tab sheet whose
+// text is set in the tab text details dialog.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "common/settings/per_page_store.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/per_page/per_page_list_name_ids.h"
 #include "dproc/dialogs/per_page/per_page_setting_ids.h"
+#include "dproc/dialogs/per_page/tab_text_details_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "testsupport/sheet_session.h"
@@ -55,9 +59,23 @@ protected:
         }
         return sources;
     }
-    // The sheet with per-page settings on and list 1 given a row for page 2 whose attribute
-    // `attr` the user sets to `value` in the editor; OK in both.
-    sheettest::SheetResult EditPageTwo(const char16_t* attr, const char16_t* value, const char* picture)
+    // In the editor: selects the attribute line whose caption begins with `caption` and chooses
+    // `value` for it.
+    static bool ChooseAttr(SheetSession& s, HWND d, const char16_t* caption, const char16_t* value)
+    {
+        HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
+        for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
+            WCHAR text[128] = {};
+            SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            if (std::u16string(text).rfind(caption, 0) == 0) {
+                return s.Ui().Select(attrs, i) && s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), value);
+            }
+        }
+        return false;
+    }
+    // The sheet with per-page settings on and list 1 chosen; in the editor opened from the Cover
+    // Page page `edit` acts, then OK in the editor and in the sheet.
+    sheettest::SheetResult EditListOne(const std::function<void(SheetSession&, HWND editor)>& edit)
     {
         return RunSheet(
             SheetKind::Document,
@@ -69,25 +87,23 @@ protected:
                 bool answered = false;
                 s.Ui().AnswerDialog(IDD_PER_PAGE_SETTING, [&](HWND d) {
                     answered = true;
-                    EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
-                    EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
-                    HWND attrs = GetDlgItem(d, IDC_PPS_ATTRS);
-                    int line = -1;
-                    for (int i = 0; i < SendMessageW(attrs, LB_GETCOUNT, 0, 0); ++i) {
-                        WCHAR text[128] = {};
-                        SendMessageW(attrs, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-                        line = std::u16string(text).rfind(attr, 0) == 0 ? i : line;
-                    }
-                    ASSERT_GE(line, 0);
-                    EXPECT_TRUE(s.Ui().Select(attrs, line));
-                    EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(d, IDC_PPS_VALUE), value));
-                    testkit::SaveWindowPicture(d, "per_page", picture);
+                    edit(s, d);
                     EXPECT_TRUE(s.Ui().Click(d, IDOK));
                 });
                 ASSERT_TRUE(s.Ui().Click(page, IDC_COVER_PER_PAGE_EDIT));
                 EXPECT_TRUE(answered);
             },
             PSBTN_OK);
+    }
+    // List 1 given a row for page 2 whose attribute `attr` the user sets to `value`.
+    sheettest::SheetResult EditPageTwo(const char16_t* attr, const char16_t* value, const char* picture)
+    {
+        return EditListOne([&](SheetSession& s, HWND d) {
+            EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+            EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"2"));
+            EXPECT_TRUE(ChooseAttr(s, d, attr, value));
+            testkit::SaveWindowPicture(d, "per_page", picture);
+        });
     }
     static constexpr WCHAR kVendor[] = u"VORANTHEX";
     std::string listing_;  // the last job's listing
@@ -127,6 +143,38 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
     EXPECT_EQ(sources.size(), 3u);
 }
 
+// List 1 renamed in the list name dialog and a row for page 3 fed from Tray 2: the user's stored
+// list holds the new name and the row, and the printed job's page set names page 3.
+TEST_F(PerPageEndToEndTest, RenamedList)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = EditListOne([&](SheetSession& s, HWND d) {
+        bool renamed = false;
+        s.Ui().AnswerDialog(IDD_PER_PAGE_LIST_NAME, [&](HWND n) {
+            renamed = true;
+            EXPECT_TRUE(s.Ui().Type(n, IDC_PPLN_NAME, u"Reports"));
+            testkit::SaveWindowPicture(n, "per_page", "list_name");
+            EXPECT_TRUE(s.Ui().Click(n, IDOK));
+        });
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_RENAME));
+        EXPECT_TRUE(renamed);
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+        EXPECT_TRUE(ChooseAttr(s, d, u"Paper Source", u"Tray 2"));
+    });
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::u16string(stored->szListName), u"Reports");
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    EXPECT_EQ(std::u16string(stored->pPages[0].szPageNumber), u"3");
+    FreeInterSheetList(stored);
+    PrintedSources(r.devMode);
+    EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"PRINT,LEFT,OFF,TRAY2,"), std::string::npos) << listing_;
+    EXPECT_NE(listing_.find(",3\"\n"), std::string::npos) << "the set names page 3\n" << listing_;
+}
+
 // A blank sheet for page 2: the print type the editor stores for it is 0, the value the job
 // reads as an inserted blank sheet.
 TEST_F(PerPageEndToEndTest, PageTwoAsABlankSheet)
@@ -142,6 +190,50 @@ TEST_F(PerPageEndToEndTest, PageTwoAsABlankSheet)
     FreeInterSheetList(stored);
     PrintedSources(r.devMode);
     EXPECT_NE(listing_.find("@PJL SET PAGESET1=\"BLANK,"), std::string::npos) << listing_;
+}
+
+// A tab sheet for page 3 with the tab text "Results", set bold at 16 points in the tab text
+// details dialog: the user's stored list holds the row with its text and its settings, and the
+// printed job's page set treats page 3 as a sheet of the five-tab bank.
+TEST_F(PerPageEndToEndTest, TabSheetWithItsText)
+{
+    ASSERT_TRUE(SetEmfSpooling(false));
+    const auto r = EditListOne([&](SheetSession& s, HWND d) {
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_ADD));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_PAGES, u"3"));
+        EXPECT_TRUE(ChooseAttr(s, d, u"Tab Paper", u"On"));
+        EXPECT_TRUE(s.Ui().Type(d, IDC_PPS_TABTEXT, u"Results"));
+        bool detailed = false;
+        s.Ui().AnswerDialog(IDD_TAB_TEXT_DETAILS, [&](HWND t) {
+            detailed = true;
+            EXPECT_TRUE(s.Ui().ChooseText(GetDlgItem(t, IDC_TTD_STYLE), u"Bold"));
+            EXPECT_TRUE(s.Ui().Type(t, IDC_TTD_SIZE, u"16"));
+            testkit::SaveWindowPicture(t, "per_page", "tab_text_sheet");
+            EXPECT_TRUE(s.Ui().Click(t, IDOK));
+        });
+        EXPECT_TRUE(s.Ui().Click(d, IDC_PPS_TABTEXT_DETAIL));
+        EXPECT_TRUE(detailed);
+    });
+    ASSERT_TRUE(r.shown);
+    ASSERT_EQ(r.result, IDOK);
+    INTERSHEETLIST* stored = ReadInterSheetList(kVendor, kPrinter, GetPrinterDriverName(printer_), 1, FALSE);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(DWORD{stored->dwCount}, 1u);
+    const ISPERPAGE& row = stored->pPages[0];
+    EXPECT_EQ(std::u16string(row.szPageNumber), u"3");
+    EXPECT_EQ(LONG{row.fgUseTabPaper}, 1);
+    EXPECT_EQ(std::u16string(row.TabText.szText), u"Results");
+    EXPECT_EQ(LONG{row.TabText.nStyle}, 1);
+    EXPECT_EQ(DWORD{row.TabText.dwSize}, 16u);
+    const LONG tabs = stored->TabPaper.nNumberOfTab;
+    FreeInterSheetList(stored);
+    PrintedSources(r.devMode);
+    const std::string bank = ",TAB" + std::to_string(tabs) + ",";
+    const size_t set = listing_.find("@PJL SET PAGESET1=\"");
+    ASSERT_NE(set, std::string::npos) << listing_;
+    const std::string line = listing_.substr(set, listing_.find('\n', set) - set);
+    EXPECT_NE(line.find(bank), std::string::npos) << line;
+    EXPECT_NE(line.find(",3\""), std::string::npos) << line;
 }
 
 }  // namespace
