@@ -525,4 +525,27 @@ TEST_F(ColourClass3Test, Layout128StoresEachObjectsDestination)
     EXPECT_EQ(o.after.nGraphicsRGBColor, 0);  // Graph_DeviceRGB at position 0
 }
 
+// ---------------------------------------------------------------- end to end
+
+// The document sheet as an application opens it: custom colour setting on the Quality page, the
+// colour-setting dialog with the common destination, a printer-resident destination profile chosen,
+// OK, sheet OK. The DEVMODE handed back holds mode 128 and the entry's 168 bytes, and the job
+// printed with it names the profile in its PJL colour commands.
+TEST_F(ColourSettingDlgTest, ResidentDestinationReachesThePrintedJob)
+{
+    const Outcome o = Run(IDD_COLOR_SETTING_HOSTED1, 122, nullptr, {{Step::Choose, IDC_CS_COMMON_DEST, 129}}, nullptr,
+                          IDOK, false, PSBTN_OK);
+    ASSERT_EQ(o.result, IDOK);
+    ASSERT_EQ(o.sheet.result, IDOK);
+    ASSERT_GE(o.sheet.devMode.size(), sizeof(DOCDMODE));
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(o.sheet.devMode.data())->oemDev;
+    EXPECT_EQ(oem.nColorMatch, kCustomColour);
+    EXPECT_EQ(oem.nDestProfileMode, kResidentMode);
+    EXPECT_EQ(std::memcmp(&oem.DestProfile, &kDestEntries[1], sizeof(PROFREF)), 0);
+
+    const std::string listing = PrintTwoPages(o.sheet.devMode, ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_NE(listing.find("@PJL SET DESTINATIONPROFILE=\"dest2.icc\""), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("SIMULATIONPROFILE"), std::string::npos) << listing;
+}
+
 }  // namespace
