@@ -1,0 +1,183 @@
+// The colour-setting procedures on a hosted sheet (a session of an outside host, which owns the
+// private settings): this library attached on the driver folder, the dialog made from ZUNTAR_S's
+// template with a procedure that offers every message to the colour-setting procedure, the user's
+// actions played by the test script. Hosted sheets list the printer-resident RGB source profiles
+// behind the model's full RGB source list; stored ids are outside input.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings/settings_defaults.h"
+#include "common/system/field_text.h"
+#include "ddproc/dialogs/colour/colour_setting_dlg.h"
+#include "ddproc/dialogs/colour/colour_setting_ids.h"
+#include "ddproc/startup/dd_startup.h"
+#include "dproc/sheet/sheet_host.h"
+#include "testkit/testkit.h"
+#include "testkit/ui.h"
+
+namespace {
+
+constexpr int kBlockEntries = 12;
+
+PROFREF Entry(const std::u16string& download, const std::u16string& profile, DWORD location)
+{
+    PROFREF e{};
+    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download.c_str());
+    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, profile.c_str());
+    e.dwSrcType = location;
+    return e;
+}
+std::u16string Name(const PROFREF& e)
+{
+    WCHAR t[41] = {};
+    GetFieldTextW(e.szProfileName, sizeof e.szProfileName, t, 41);
+    return t;
+}
+
+std::vector<LONG> ItemData(HWND d, int id)
+{
+    std::vector<LONG> out;
+    for (LRESULT i = 0, n = SendDlgItemMessageW(d, id, CB_GETCOUNT, 0, 0); i < n; ++i) {
+        out.push_back(static_cast<LONG>(SendDlgItemMessageW(d, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    }
+    return out;
+}
+std::u16string ItemText(HWND d, int id, int index)
+{
+    WCHAR t[600] = {};
+    SendDlgItemMessageW(d, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(t));
+    return t;
+}
+int IndexOf(HWND d, int id, LONG data)
+{
+    const auto all = ItemData(d, id);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == data) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+using Proc = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM, BOOL*);
+Proc g_proc = nullptr;
+
+INT_PTR CALLBACK Thunk(HWND d, UINT m, WPARAM w, LPARAM l)
+{
+    BOOL handled = FALSE;
+    const INT_PTR r = g_proc(d, m, w, l, &handled);
+    return handled ? r : (m == WM_INITDIALOG ? TRUE : FALSE);
+}
+
+class HostedColourSettingTest : public testkit::PlatformTest {
+protected:
+    void SetUp() override
+    {
+        testkit::PlatformTest::SetUp();
+        module_ = LoadLibraryW((testkit::DriverDirW() + u"ZUNTAR_F.DLL").c_str());
+        ASSERT_NE(module_, nullptr);
+        ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
+        std::memcpy(&oem_, GetSettingsTemplate(), sizeof oem_);
+        param_.cbSize = sizeof param_;
+        param_.pOEMDM = &oem_;
+        session_ = std::make_unique<HostedSheet>();
+        session_->byForm = 1;
+        session_->byKind = kHostPlugIn;
+        session_->record.pParam = &param_;
+        rgb_[0] = Entry(u"office.icc", u"Office_RGB", 0);
+        rgb_[1] = Entry(u"photo.icc", u"", 2);
+        SHEETWORK& work = session_->record.work;
+        work.pRGBSrcProfList = rgb_;
+        work.nRGBSrcProfCount = 2;
+        ctx_.lParam = reinterpret_cast<LPARAM>(session_.get());
+    }
+    void TearDown() override
+    {
+        DDProcDllMain(module_, DLL_PROCESS_DETACH, nullptr);
+        FreeLibrary(module_);
+        testkit::PlatformTest::TearDown();
+    }
+    HWND Open(UINT templateId, Proc proc)
+    {
+        g_proc = proc;
+        HWND d = CreateDialogParamW(GetDDProcDlgResInst(), MAKEINTRESOURCEW(templateId), nullptr, &Thunk,
+                                    reinterpret_cast<LPARAM>(&ctx_));
+        if (d) {
+            ShowWindow(d, SW_SHOW);  // as the user meets it
+        }
+        return d;
+    }
+
+    HMODULE module_ = nullptr;
+    OEMDEV oem_{};
+    OEMCUIPPARAM param_{};
+    std::unique_ptr<HostedSheet> session_;
+    PROFREF rgb_[kBlockEntries] = {};
+    UICONTEXT ctx_{};
+    testkit::UiScript ui_;
+};
+
+// In a hosted sheet the RGB source combos list the model's full list (the sample's image list:
+// Device RGB, sRGB, Adobe RGB, Apple RGB) and then the resident RGB source profiles (256 + k),
+// shown as download name, profile name and location.
+TEST_F(HostedColourSettingTest, RgbSourceCombosCarryTheResidentProfiles)
+{
+    HWND d = Open(122, &ColorSettingDlgProc122);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(ItemData(d, IDC_CS_IMG_RGB), (std::vector<LONG>{0, 1, 128, 129, 256, 257}));
+    EXPECT_EQ(ItemText(d, IDC_CS_IMG_RGB, 4), u"office.icc (Office_RGB) Hard Disk");
+    EXPECT_EQ(ItemText(d, IDC_CS_IMG_RGB, 5), u"photo.icc Memory");
+    DestroyWindow(d);
+}
+
+// The user's choices: a resident profile copies its entry into the record, a list row writes its
+// text as profile name; Cancel restores every byte; OK keeps them.
+TEST_F(HostedColourSettingTest, RgbSourceChoicesAndCancel)
+{
+    const OEMDEV before = oem_;
+    HWND d = Open(122, &ColorSettingDlgProc122);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(ui_.Choose(d, IDC_CS_IMG_RGB, IndexOf(d, IDC_CS_IMG_RGB, 257)));
+    EXPECT_EQ(oem_.nImageRGBColor, 257);
+    EXPECT_EQ(std::memcmp(&oem_.ImageRGBSc, &rgb_[1], sizeof(PROFREF)), 0);
+    ASSERT_TRUE(ui_.Choose(d, IDC_CS_TEXT_RGB, IndexOf(d, IDC_CS_TEXT_RGB, 128)));
+    EXPECT_EQ(oem_.nCharRGBColor, 128);
+    EXPECT_EQ(Name(oem_.CharRGBSc), u"Adobe RGB (1998)");
+    ASSERT_TRUE(ui_.Click(d, IDCANCEL));
+    EXPECT_EQ(std::memcmp(&oem_, &before, sizeof oem_), 0);
+    DestroyWindow(d);
+}
+
+// Stored ids from outside: an RGB source id beyond the resident list selects position 0 and
+// stores it; a count above the 12 entries of a stored block shows 12 entries at most.
+TEST_F(HostedColourSettingTest, StoredIdsAndCountsAreChecked)
+{
+    oem_.nImageRGBColor = 256 + 40;
+    oem_.ImageRGBSc = Entry(u"gone.icc", u"Gone", 0);
+    session_->record.work.nRGBSrcProfCount = 500;
+    HWND d = Open(128, &ColorSettingDlgProc128);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(d, IDC_CS_IMG_RGB, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(oem_.nImageRGBColor, 0);
+    EXPECT_EQ(Name(oem_.ImageRGBSc), u"Device RGB");
+    const auto data = ItemData(d, IDC_CS_GRAPH_RGB);
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.back(), 256 + kBlockEntries - 1);
+    DestroyWindow(d);
+}
+
+// ZUNTAR_U is held while the dialog is open and released when it is destroyed, whatever ended it.
+TEST_F(HostedColourSettingTest, UiLibraryReleasedOnDestroy)
+{
+    const std::u16string ui = testkit::DriverDirW() + u"ZUNTAR_U.DLL";
+    ASSERT_EQ(GetModuleHandleW(ui.c_str()), nullptr) << "another test left ZUNTAR_U loaded";
+    HWND d = Open(124, &ColorSettingDlgProc124);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(GetModuleHandleW(ui.c_str()), nullptr);
+    DestroyWindow(d);  // neither OK nor Cancel
+    EXPECT_EQ(GetModuleHandleW(ui.c_str()), nullptr);
+}
+
+}  // namespace
