@@ -73,10 +73,12 @@ INT_PTR CALLBACK Thunk(HWND d, UINT m, WPARAM w, LPARAM l)
 
 class HostedColourSettingTest : public testkit::PlatformTest {
 protected:
+    // The folder this library is attached in ("this library's folder"): the driver folder.
+    virtual std::u16string Folder() { return testkit::DriverDirW(); }
     void SetUp() override
     {
         testkit::PlatformTest::SetUp();
-        module_ = LoadLibraryW((testkit::DriverDirW() + u"ZUNTAR_F.DLL").c_str());
+        module_ = LoadLibraryW((Folder() + u"ZUNTAR_F.DLL").c_str());
         ASSERT_NE(module_, nullptr);
         ASSERT_TRUE(DDProcDllMain(module_, DLL_PROCESS_ATTACH, nullptr));
         std::memcpy(&oem_, GetSettingsTemplate(), sizeof oem_);
@@ -97,6 +99,9 @@ protected:
     {
         DDProcDllMain(module_, DLL_PROCESS_DETACH, nullptr);
         FreeLibrary(module_);
+        if (!dir_.empty()) {
+            testkit::RemoveTree(dir_);
+        }
         testkit::PlatformTest::TearDown();
     }
     HWND Open(UINT templateId, Proc proc)
@@ -110,6 +115,7 @@ protected:
         return d;
     }
 
+    std::string dir_;
     HMODULE module_ = nullptr;
     OEMDEV oem_{};
     OEMCUIPPARAM param_{};
@@ -178,6 +184,47 @@ TEST_F(HostedColourSettingTest, UiLibraryReleasedOnDestroy)
     EXPECT_NE(GetModuleHandleW(ui.c_str()), nullptr);
     DestroyWindow(d);  // neither OK nor Cancel
     EXPECT_EQ(GetModuleHandleW(ui.c_str()), nullptr);
+}
+
+// A folder with this library, its templates and model beside a ZUNTAR_U whose constraint check
+// refuses every change of the common destination.
+class RefusingHostedColourSettingTest : public HostedColourSettingTest {
+protected:
+    std::u16string Folder() override
+    {
+        dir_ = testkit::MakeTempDir("cs_refusing");
+        for (const char* file : {"ZUNTAR_F.DLL", "ZUNTAR_S.DLL", "ZUNTAR_D.VPD"}) {
+            testkit::LinkOrCopyFile(testkit::DriverDir() + "/" + file, dir_ + "/" + file);
+        }
+        testkit::LinkOrCopyFile(std::string(UI_REFUSING_DIR) + "/ZUNTAR_U.DLL", dir_ + "/ZUNTAR_U.DLL");
+        WCHAR win[MAX_PATH];
+        const DWORD n = ZPlat_ToWindowsPath((dir_ + "/").c_str(), win, MAX_PATH);
+        return std::u16string(win, n);
+    }
+};
+
+// A refused change from resident destination 2 to 3 keeps mode 128 and entry 2's record, and the
+// combo shows entry 2 again; the download-manager button stays on where the manager is installed.
+TEST_F(RefusingHostedColourSettingTest, RefusedDestinationChangeKeepsModeAndRecord)
+{
+    PROFREF dest[kBlockEntries] = {Entry(u"d0.icc", u"", 0), Entry(u"d1.icc", u"", 0), Entry(u"d2.icc", u"Two", 1),
+                                   Entry(u"d3.icc", u"Three", 1)};
+    session_->record.work.pDestProfList = dest;
+    session_->record.work.nDestProfCount = 4;
+    oem_.nDestProfileMode = 128;
+    oem_.DestProfile = dest[2];
+    HWND d = Open(122, &ColorSettingDlgProc122);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 1393)));
+    ASSERT_EQ(SendDlgItemMessageW(d, IDC_CS_COMMON_DEST, CB_GETCURSEL, 0, 0), 3);
+    ASSERT_TRUE(ui_.Choose(d, IDC_CS_COMMON_DEST, IndexOf(d, IDC_CS_COMMON_DEST, 128 + 3)));
+    EXPECT_EQ(oem_.nDestProfileMode, 128);
+    EXPECT_EQ(std::memcmp(&oem_.DestProfile, &dest[2], sizeof(PROFREF)), 0);
+    EXPECT_EQ(SendDlgItemMessageW(d, IDC_CS_COMMON_DEST, CB_GETCURSEL, 0, 0), 3);
+    // A change the check lets stand.
+    ASSERT_TRUE(ui_.Choose(d, IDC_CS_SIMULATION, 0));
+    EXPECT_EQ(oem_.nSimProfileMode, 0);
+    DestroyWindow(d);
 }
 
 }  // namespace
