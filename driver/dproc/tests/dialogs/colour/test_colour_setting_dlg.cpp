@@ -17,6 +17,7 @@
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/ui_startup.h"
 #include "testkit/ui.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
@@ -116,21 +117,53 @@ class ColourSettingDlgTest : public sheettest::SheetSessionTest {
 protected:
     // The sample model is of colour class 1; other classes edit it.
     virtual int ColourClass() const { return 1; }
-    void SetUp() override
+    virtual sampletest::Edits ModelEdits() const
     {
         if (ColourClass() == 1) {
-            sheettest::SheetSessionTest::SetUp();
-        } else {
-            const std::string type = "\"TYPE" + std::to_string(ColourClass()) + "\"";
-            SetUpOnModel("colour_class_driver", [&](const std::string& vpd) {
-                sampletest::WriteSampleModel({{"ColorSetting            \"TYPE1\"", "ColorSetting            " + type}},
-                                             vpd);
-            });
+            return {};
         }
+        const std::string type = "\"TYPE" + std::to_string(ColourClass()) + "\"";
+        return {{"ColorSetting            \"TYPE1\"", "ColorSetting            " + type}};
+    }
+    void SetUp() override
+    {
+        const sampletest::Edits edits = ModelEdits();
+        if (edits.empty()) {
+            sheettest::SheetSessionTest::SetUp();
+            driverDir_ = testkit::DriverDir();
+        } else {
+            SetUpOnModel("colour_model_driver",
+                         [&](const std::string& vpd) { sampletest::WriteSampleModel(edits, vpd); });
+            driverDir_ = StateDir() + "/colour_model_driver";
+        }
+        // This program's copy of the UI library names the user's key of the stored lists.
+        anchor_ = LoadLibraryExW(DriverFile("ZUNTAR_U.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(anchor_, nullptr);
+        ASSERT_TRUE(UiProcDllMain(anchor_, DLL_PROCESS_ATTACH, nullptr));
         ASSERT_TRUE(SetProfList(printer_, ProfKindRGBSrc, kRgbEntries.data(), 2));
         ASSERT_TRUE(SetProfList(printer_, ProfKindSim, kSimEntries.data(), 3));
         ASSERT_TRUE(SetProfList(printer_, ProfKindDest, kDestEntries.data(), 3));
     }
+
+    void TearDown() override
+    {
+        if (anchor_) {
+            UiProcDllMain(anchor_, DLL_PROCESS_DETACH, nullptr);
+            FreeLibrary(anchor_);
+        }
+        sheettest::SheetSessionTest::TearDown();
+    }
+    // A file of the sheet's driver folder, as a Windows path.
+    std::u16string DriverFile(const std::string& name) const
+    {
+        WCHAR wide[1024];
+        const DWORD n = ZPlat_ToWindowsPath((driverDir_ + "/" + name).c_str(), wide, 1024);
+        return std::u16string(wide, n);
+    }
+    HMODULE Module(const std::string& name) const { return GetModuleHandleW(DriverFile(name).c_str()); }
+
+    std::string driverDir_;
+    HMODULE anchor_ = nullptr;
 
     struct Outcome {
         OEMDEV before{};
@@ -180,15 +213,13 @@ protected:
                 if (hookId == 0) {
                     ASSERT_TRUE(s.Ui().Click(page, IDC_QUALITY_COLOR_DETAIL));
                 } else {
-                    g_hook = reinterpret_cast<PfnDDProcDlgProc>(
-                        GetProcAddress(GetModuleHandleW(u"ZUNTAR_D.DLL"), "DDProc_DlgProc"));
-                    auto open = reinterpret_cast<PfnMyDialogBox>(
-                        GetProcAddress(GetModuleHandleW(u"ZUNTAR_U.DLL"), "MyDialogBox"));
+                    g_hook =
+                        reinterpret_cast<PfnDDProcDlgProc>(GetProcAddress(Module("ZUNTAR_D.DLL"), "DDProc_DlgProc"));
+                    auto open = reinterpret_cast<PfnMyDialogBox>(GetProcAddress(Module("ZUNTAR_U.DLL"), "MyDialogBox"));
                     ASSERT_NE(g_hook, nullptr);
                     ASSERT_NE(open, nullptr);
                     g_hookId = hookId;
-                    open(GetModuleHandleW(u"ZUNTAR_S.DLL"), page, templateId, &HookingDlgProc,
-                         reinterpret_cast<LPARAM>(ctx));
+                    open(Module("ZUNTAR_S.DLL"), page, templateId, &HookingDlgProc, reinterpret_cast<LPARAM>(ctx));
                 }
                 const auto dialogs = s.Ui().Dialogs();
                 ASSERT_FALSE(dialogs.empty());
@@ -245,6 +276,14 @@ class ColourClass2Test : public ColourSettingDlgTest {
 };
 class ColourClass3Test : public ColourSettingDlgTest {
     int ColourClass() const override { return 3; }
+};
+// A simulation list of four rows.
+class ColourSim4Test : public ColourSettingDlgTest {
+    sampletest::Edits ModelEdits() const override
+    {
+        return {{"    Simu_Euroscale      \"Euroscale\"\n",
+                 "    Simu_Euroscale      \"Euroscale\"\n    Simu_CommercialPress \"Commercial Press\"\n"}};
+    }
 };
 
 // ---------------------------------------------------------------- routing and help
@@ -546,6 +585,18 @@ TEST_F(ColourSettingDlgTest, ResidentDestinationReachesThePrintedJob)
     const std::string listing = PrintTwoPages(o.sheet.devMode, ZUNTAR_EXE, PXLDUMP_EXE);
     EXPECT_NE(listing.find("@PJL SET DESTINATIONPROFILE=\"dest2.icc\""), std::string::npos) << listing;
     EXPECT_EQ(listing.find("SIMULATIONPROFILE"), std::string::npos) << listing;
+}
+
+// A simulation section of four rows moves the resident entries to positions 4 to 6; the entry the
+// user picks is still the one stored.
+TEST_F(ColourSim4Test, ResidentSimulationStoredWhateverTheListLength)
+{
+    std::vector<LONG> sim;
+    const Outcome o = Run(IDD_COLOR_SETTING_HOSTED1, 122, nullptr, {{Step::Choose, IDC_CS_SIMULATION, 129}},
+                          [&](HWND d) { sim = ItemData(d, IDC_CS_SIMULATION); });
+    EXPECT_EQ(sim, (std::vector<LONG>{0, 1, 2, 3, 128, 129, 130}));
+    EXPECT_EQ(o.after.nSimProfileMode, kResidentMode);
+    EXPECT_EQ(std::memcmp(&o.after.SimProfile, &kSimEntries[1], sizeof(PROFREF)), 0);
 }
 
 }  // namespace
