@@ -28,9 +28,6 @@ constexpr SHORT kModeResident = 128;
 constexpr WPARAM kSelectionAccepted = CBN_SELENDOK;  // 9
 constexpr WPARAM kHelpButton = 9;
 
-using PfnDoConstraints = LONG(WINAPI*)(BOOL, HWND, HWND, UINT, LONG);
-using PfnReplaceDispString = BOOL(WINAPI*)(HWND, const DISPSTRING*);
-using PfnReplaceDispStringCmn = BOOL(WINAPI*)(HWND, const DISPSTRING*, ...);
 using PfnIsInstalledDLManager = BOOL(WINAPI*)();
 
 // The open dialog (one at a time, on the sheet's thread).
@@ -247,6 +244,9 @@ int FindResidentByName(HWND dialog, const UICONTEXT* ctx, int id, ResidentKind k
     GetFieldTextW(record.szDownloadName, sizeof record.szDownloadName, wanted, std::size(wanted));
     for (LONG k = 0, n = GetResidentCount(ctx, kind); wanted[0] && k < n; ++k) {
         const PROFREF* entry = GetResidentEntry(ctx, kind, k);
+        if (!entry) {
+            continue;
+        }
         WCHAR name[std::size(PROFREF{}.szDownloadName)] = {};
         GetFieldTextW(entry->szDownloadName, sizeof entry->szDownloadName, name, std::size(name));
         if (lstrcmpiW(name, wanted) == 0) {

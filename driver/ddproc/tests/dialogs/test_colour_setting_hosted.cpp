@@ -9,57 +9,22 @@
 #include <vector>
 
 #include "common/settings/settings_defaults.h"
-#include "common/system/field_text.h"
 #include "ddproc/dialogs/colour/colour_setting_dlg.h"
 #include "ddproc/dialogs/colour/colour_setting_ids.h"
 #include "ddproc/startup/dd_startup.h"
 #include "dproc/sheet/sheet_host.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/colour_combo_items.h"
 
 namespace {
 
 constexpr int kBlockEntries = 12;
 
-PROFREF Entry(const std::u16string& download, const std::u16string& profile, DWORD location)
-{
-    PROFREF e{};
-    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download.c_str());
-    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, profile.c_str());
-    e.dwSrcType = location;
-    return e;
-}
-std::u16string Name(const PROFREF& e)
-{
-    WCHAR t[41] = {};
-    GetFieldTextW(e.szProfileName, sizeof e.szProfileName, t, 41);
-    return t;
-}
-
-std::vector<LONG> ItemData(HWND d, int id)
-{
-    std::vector<LONG> out;
-    for (LRESULT i = 0, n = SendDlgItemMessageW(d, id, CB_GETCOUNT, 0, 0); i < n; ++i) {
-        out.push_back(static_cast<LONG>(SendDlgItemMessageW(d, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-    }
-    return out;
-}
-std::u16string ItemText(HWND d, int id, int index)
-{
-    WCHAR t[600] = {};
-    SendDlgItemMessageW(d, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(t));
-    return t;
-}
-int IndexOf(HWND d, int id, LONG data)
-{
-    const auto all = ItemData(d, id);
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i] == data) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+using colourtest::Entry;
+using colourtest::IndexOf;
+using colourtest::ItemData;
+using colourtest::ItemText;
 
 using Proc = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM, BOOL*);
 Proc g_proc = nullptr;
@@ -150,7 +115,7 @@ TEST_F(HostedColourSettingTest, RgbSourceChoicesAndCancel)
     EXPECT_EQ(std::memcmp(&oem_.ImageRGBSc, &rgb_[1], sizeof(PROFREF)), 0);
     ASSERT_TRUE(ui_.Choose(d, IDC_CS_TEXT_RGB, IndexOf(d, IDC_CS_TEXT_RGB, 128)));
     EXPECT_EQ(oem_.nCharRGBColor, 128);
-    EXPECT_EQ(Name(oem_.CharRGBSc), u"Adobe RGB (1998)");
+    EXPECT_EQ(colourtest::ProfileName(oem_.CharRGBSc), u"Adobe RGB (1998)");
     ASSERT_TRUE(ui_.Click(d, IDCANCEL));
     EXPECT_EQ(std::memcmp(&oem_, &before, sizeof oem_), 0);
     DestroyWindow(d);
@@ -167,7 +132,7 @@ TEST_F(HostedColourSettingTest, StoredIdsAndCountsAreChecked)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(SendDlgItemMessageW(d, IDC_CS_IMG_RGB, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(oem_.nImageRGBColor, 0);
-    EXPECT_EQ(Name(oem_.ImageRGBSc), u"Device RGB");
+    EXPECT_EQ(colourtest::ProfileName(oem_.ImageRGBSc), u"Device RGB");
     const auto data = ItemData(d, IDC_CS_GRAPH_RGB);
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.back(), 256 + kBlockEntries - 1);

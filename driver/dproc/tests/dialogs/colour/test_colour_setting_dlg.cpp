@@ -19,6 +19,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "testkit/ui.h"
+#include "testsupport/colour_combo_items.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 
@@ -27,26 +28,11 @@ namespace {
 constexpr LONG kCustomColour = 8;
 constexpr SHORT kResidentMode = 128;
 
-PROFREF Entry(const std::u16string& download, const std::u16string& profile, DWORD location)
-{
-    PROFREF e{};
-    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download.c_str());
-    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, profile.c_str());
-    e.dwSrcType = location;
-    return e;
-}
-std::u16string Download(const PROFREF& e)
-{
-    WCHAR t[41] = {};
-    GetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, t, 41);
-    return t;
-}
-std::u16string Name(const PROFREF& e)
-{
-    WCHAR t[41] = {};
-    GetFieldTextW(e.szProfileName, sizeof e.szProfileName, t, 41);
-    return t;
-}
+using colourtest::Entry;
+using colourtest::ItemData;
+using colourtest::ItemText;
+std::u16string Download(const PROFREF& e) { return colourtest::DownloadName(e); }
+std::u16string Name(const PROFREF& e) { return colourtest::ProfileName(e); }
 
 const std::vector<PROFREF> kRgbEntries = {Entry(u"office.icc", u"Office_RGB", 0), Entry(u"photo.icc", u"", 2)};
 const std::vector<PROFREF> kSimEntries = {Entry(u"swop.icc", u"SWOP_Coated", 0), Entry(u"fogra.icc", u"Fogra39", 1),
@@ -54,21 +40,6 @@ const std::vector<PROFREF> kSimEntries = {Entry(u"swop.icc", u"SWOP_Coated", 0),
 const std::vector<PROFREF> kDestEntries = {Entry(u"dest1.icc", u"Plain", 0), Entry(u"dest2.icc", u"Gloss", 1),
                                            Entry(u"dest3.icc", u"", 2)};
 
-// The item data of combo `id` in order, and its texts.
-std::vector<LONG> ItemData(HWND d, int id)
-{
-    std::vector<LONG> out;
-    for (LRESULT i = 0, n = SendDlgItemMessageW(d, id, CB_GETCOUNT, 0, 0); i < n; ++i) {
-        out.push_back(static_cast<LONG>(SendDlgItemMessageW(d, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
-    }
-    return out;
-}
-std::u16string ItemText(HWND d, int id, int index)
-{
-    WCHAR t[600] = {};
-    SendDlgItemMessageW(d, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(t));
-    return t;
-}
 int Sel(HWND d, int id) { return static_cast<int>(SendDlgItemMessageW(d, id, CB_GETCURSEL, 0, 0)); }
 LONG SelData(HWND d, int id)
 {
@@ -250,13 +221,7 @@ protected:
     {
         switch (step.kind) {
         case Step::Choose: {
-            const std::vector<LONG> data = ItemData(d, step.id);
-            int at = -1;
-            for (size_t i = 0; i < data.size(); ++i) {
-                if (data[i] == step.data) {
-                    at = static_cast<int>(i);
-                }
-            }
+            const int at = colourtest::IndexOf(d, step.id, step.data);
             ASSERT_GE(at, 0) << step.id << " " << step.data;
             EXPECT_TRUE(s.Ui().Choose(d, step.id, at)) << step.id;
             break;
