@@ -55,6 +55,36 @@ constexpr KINDKEY kHalftoneKeys[] = {
 
 constexpr const char* kPrefixes[3] = {"Text_", "Img_", "Graph_"};
 
+// The maps as the lists read them (100-byte rows), made from the tables above when compiled.
+constexpr size_t kMaxMapRows = std::size(kRGBProfKeys);
+
+struct KeyMap {
+    COLORKEYMAP rows[kMaxMapRows];
+};
+
+constexpr void KindKey(int kind, LPCSTR name, char (&out)[32]);
+
+constexpr KeyMap MakeKeyMap(const KINDKEY* keys)
+{
+    KeyMap m{};
+    size_t r = 0;
+    for (; keys[r].name; ++r) {
+        m.rows[r].nId = keys[r].id;
+        char* const columns[3] = {m.rows[r].szTextKey, m.rows[r].szImageKey, m.rows[r].szGraphKey};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (keys[r].kinds & (1 << kind)) {
+                char key[32] = {};
+                KindKey(kind, keys[r].name, key);
+                for (size_t i = 0; i < sizeof key; ++i) {
+                    columns[kind][i] = key[i];
+                }
+            }
+        }
+    }
+    m.rows[r].nId = -1;
+    return m;
+}
+
 enum class Ids { ColorSetting, Position, Kind };
 
 struct LISTDEF {
@@ -143,20 +173,39 @@ constexpr void KindKey(int kind, LPCSTR name, char (&out)[32])
     AppendKeyCut(out, used, name);
 }
 
-constexpr LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName)
+constexpr const char* MapKey(const COLORKEYMAP& row, int kind)
 {
-    for (const KINDKEY* k = keys; k->name; ++k) {
-        if (!(k->kinds & (1 << kind))) {
-            continue;
-        }
-        char key[32] = {};
-        KindKey(kind, k->name, key);
-        if (SameKeyNoCase(key, itemName)) {
-            return k->id;
+    return kind == 0 ? row.szTextKey : kind == 1 ? row.szImageKey : row.szGraphKey;
+}
+
+constexpr LONG MapId(const COLORKEYMAP* map, int kind, LPCSTR itemName)
+{
+    LONG id = 0;
+    for (const COLORKEYMAP* row = map; row && row->nId != -1; ++row) {
+        const char* key = MapKey(*row, kind);
+        if (key[0] != '\0' && SameKeyNoCase(key, itemName)) {
+            id = row->nId;
         }
     }
-    return 0;
+    return id;
 }
+
+constexpr KeyMap kKeyMaps[CKM_Count] = {MakeKeyMap(kRGBProfKeys), MakeKeyMap(kColorMatchKeys), MakeKeyMap(kGrayKeys),
+                                        MakeKeyMap(kHalftoneKeys)};
+static_assert(kKeyMaps[CKM_RGBProf].rows[15].nId == 141 && kKeyMaps[CKM_RGBProf].rows[16].nId == -1);
+static_assert(kKeyMaps[CKM_Halftone].rows[3].szTextKey[0] == '\0' &&
+              kKeyMaps[CKM_Halftone].rows[3].szGraphKey[0] == 'G');
+
+constexpr const COLORKEYMAP* MapOf(const KINDKEY* keys)
+{
+    return keys == kRGBProfKeys      ? kKeyMaps[CKM_RGBProf].rows
+           : keys == kColorMatchKeys ? kKeyMaps[CKM_ColorMatch].rows
+           : keys == kGrayKeys       ? kKeyMaps[CKM_RGBGray].rows
+           : keys == kHalftoneKeys   ? kKeyMaps[CKM_Halftone].rows
+                                     : nullptr;
+}
+
+constexpr LONG KindId(const KINDKEY* keys, int kind, LPCSTR itemName) { return MapId(MapOf(keys), kind, itemName); }
 
 constexpr LONG BuiltinId(const LISTDEF& d, DWORD position, LPCSTR key)
 {
@@ -213,7 +262,23 @@ constexpr BuiltinLists MakeBuiltinLists()
     return b;
 }
 
-constexpr BuiltinLists kBuiltinLists = MakeBuiltinLists();
+// The graphics halftone rows are the only built-in rows with display texts.
+constexpr const char16_t* kGraphHalftoneTexts[] = {u"Same as Text Setting", u"Same as Image Setting", u"UltraDetail",
+                                                   u"Detail", u"Smooth"};
+
+constexpr BuiltinLists MakeBuiltinListsWithTexts()
+{
+    BuiltinLists b = MakeBuiltinLists();
+    for (size_t r = 0; r < std::size(kGraphHalftoneTexts); ++r) {
+        WCHAR* text = b.rows[CL_Graph_Halftone][r].szText;
+        for (size_t i = 0; kGraphHalftoneTexts[r][i] && i + 1 < std::size(OPTIONROW{}.szText); ++i) {
+            text[i] = kGraphHalftoneTexts[r][i];
+        }
+    }
+    return b;
+}
+
+constexpr BuiltinLists kBuiltinLists = MakeBuiltinListsWithTexts();
 static_assert(sizeof kBuiltinLists.rows == sizeof g_lists);
 
 // Rebuilds list `id` (and, for a per-kind RGB source list, its short list `shortId`) from its
@@ -249,6 +314,13 @@ bool Rebuild(VPDFILE* vf, ColorListId id, ColorListId shortId = CL_Count)
 }
 
 }  // namespace
+
+const COLORKEYMAP* GetColorKeyMap(ColorKeyMapId id) { return id >= 0 && id < CKM_Count ? kKeyMaps[id].rows : nullptr; }
+
+LONG ColorKeyMapLookup(const COLORKEYMAP* map, int kind, LPCSTR name)
+{
+    return kind >= 0 && kind < 3 && name ? MapId(map, kind, name) : 0;
+}
 
 OPTIONROW* GetColorList(ColorListId id) { return Valid(id) ? g_lists[id] : nullptr; }
 DWORD GetColorListCapacity(ColorListId id) { return Valid(id) ? kLists[id].capacity : 0; }

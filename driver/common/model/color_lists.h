@@ -4,6 +4,8 @@
 // included); a section with more items than the list has room for keeps the first ones.
 #pragma once
 
+#include <cstddef>
+
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/model/vpd_reader.h"
@@ -35,6 +37,24 @@ enum ColorListId {
     CL_Graph_DestAuto,
     CL_Count
 };
+
+// The key-to-id maps of the per-kind lists: one row per option, with its key in the text, image and
+// graphics columns (the stem behind "Text_", "Img_" and "Graph_"; empty where the kind lacks the
+// option), 100 bytes; a row with id -1 ends a map. An item of a per-kind section takes the id of
+// the map row whose key of its kind equals the item's name, case ignored (the last such row), or 0.
+struct COLORKEYMAP {
+    LONG nId;
+    CHAR szTextKey[32];
+    CHAR szImageKey[32];
+    CHAR szGraphKey[32];
+};
+static_assert(sizeof(COLORKEYMAP) == 100 && offsetof(COLORKEYMAP, szTextKey) == 4 &&
+              offsetof(COLORKEYMAP, szImageKey) == 36 && offsetof(COLORKEYMAP, szGraphKey) == 68);
+enum ColorKeyMapId { CKM_RGBProf, CKM_ColorMatch, CKM_RGBGray, CKM_Halftone, CKM_Count };
+// The map's rows up to and with its end row; null for another id.
+const COLORKEYMAP* GetColorKeyMap(ColorKeyMapId id);
+// The option id that `map` gives the item `name` of kind `kind` (0 text, 1 image, 2 graphics).
+LONG ColorKeyMapLookup(const COLORKEYMAP* map, int kind, LPCSTR name);
 
 // The list's rows (as the pages read them) and its capacity in rows, the end row included.
 OPTIONROW* GetColorList(ColorListId id);

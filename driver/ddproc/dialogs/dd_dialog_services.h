@@ -3,6 +3,7 @@
 // a step needs them), and the driver's help file beside this library.
 #pragma once
 
+#include "common/model/disp_strings.h"
 #include "common/sheet/stop_icon_info.h"
 #include "winplat/windows.h"
 
@@ -25,6 +26,14 @@ Fn GetDialogUiFn(LPCSTR name)
 {
     return reinterpret_cast<Fn>(GetDialogUiExport(name));
 }
+
+// The page services of ZUNTAR_U that the dialogs call at their opening and at each change:
+// DoConstraints (set, dialog, tooltip window, control id or 0 for the whole dialog, -1) -> 100 or
+// 101 when the change is to be undone; ReplaceDlgDispString (dialog, display table) and
+// ReplaceDlgDispStringCmnItem (dialog, common display table, ...) relabel the dialog.
+using PfnDoConstraints = LONG(WINAPI*)(BOOL, HWND, HWND, UINT, LONG);
+using PfnReplaceDispString = BOOL(WINAPI*)(HWND, const DISPSTRING*);
+using PfnReplaceDispStringCmn = BOOL(WINAPI*)(HWND, const DISPSTRING*, ...);
 
 // ZUNTAR_U's MyDialogBox: the modal dialog from template `templateId` of `templates` (this library's
 // own dialogs: templates 155, 165, 166), its fonts fitted to the platform as ZUNTAR_U fits its own.

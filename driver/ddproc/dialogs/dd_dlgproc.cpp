@@ -1,8 +1,9 @@
 // DDProc_DlgProc: the hook that ZUNTAR_U's pages and dialogs offer their messages to, dispatched
 // by template id: the Device Options page's button 1847 opens the paper-source-tray setting
-// dialog; the colour-setting handlers do not take any message yet.
+// dialog; hook ids 122-125 and 128 run the colour-setting dialog's procedures.
 #include <iterator>
 
+#include "ddproc/dialogs/colour/colour_setting_dlg.h"
 #include "ddproc/dialogs/tray/paper_source_tray_dlg.h"
 #include "ddproc/exports.h"
 #include "ddproc/startup/dd_startup.h"
@@ -10,8 +11,6 @@
 namespace {
 
 using DlgHookFn = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled);
-
-INT_PTR NotHandled(HWND, UINT, WPARAM, LPARAM, BOOL*) { return 0; }
 
 // Template ids of the hooked dialogs.
 enum : UINT {
@@ -32,11 +31,11 @@ struct DlgHookRow {
 
 // clang-format off
 const DlgHookRow kDlgHooks[] = {
-    {kTplColorSetting122, &NotHandled, nullptr},
-    {kTplColorSetting123, &NotHandled, &NotHandled},
-    {kTplColorSetting124, &NotHandled, nullptr},
-    {kTplColorSetting125, &NotHandled, nullptr},
-    {kTplColorSetting128, &NotHandled, nullptr},
+    {kTplColorSetting122, &ColorSettingDlgProc122, nullptr},
+    {kTplColorSetting123, &ColorSettingDlgProc123, &ColorSettingDlgProc123Class3},
+    {kTplColorSetting124, &ColorSettingDlgProc124, nullptr},
+    {kTplColorSetting125, &ColorSettingDlgProc125, nullptr},
+    {kTplColorSetting128, &ColorSettingDlgProc128, nullptr},
     {kTplPaperSourceTray, &DevOptionPageHook, nullptr},
 };
 // clang-format on

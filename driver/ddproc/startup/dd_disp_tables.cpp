@@ -33,10 +33,38 @@ DISPSTRING g_common[] = {
     {},
 };
 
-// The colour-setting dialog table: row 0 is the caption of the colour-setting templates.
+// The colour-setting dialog table: row 0 is the caption of the colour-setting templates, then the
+// group titles and labels of the five layouts (ddproc/dialogs/colour/colour_setting_ids.h).
 constexpr LONG kTplColorSetting = 123;
 DISPSTRING g_colorSetting[] = {
     {{kTplColorSetting}, {}, "Dlg_ColorSetting"},
+    {{1501}, {}, "Img_Group"},
+    {{1506}, {}, "Text_Group"},
+    {{1473}, {}, "Graph_Group"},
+    {{1502}, {}, "Img_RGBProf"},
+    {{1507}, {}, "Text_RGBProf"},
+    {{1511}, {}, "Graph_RGBProf"},
+    {{1632}, {}, "RGBProf"},
+    {{1468}, {}, "Img_RGBColorMatch"},
+    {{1465}, {}, "Text_RGBColorMatch"},
+    {{1514}, {}, "Graph_RGBColorMatch"},
+    {{1469}, {}, "Img_RGBGray"},
+    {{1466}, {}, "Text_RGBGray"},
+    {{1517}, {}, "Graph_RGBGray"},
+    {{1471}, {}, "Img_Halftone"},
+    {{1467}, {}, "Text_Halftone"},
+    {{1520}, {}, "Graph_Halftone"},
+    {{1597}, {}, "Img_Destination"},
+    {{1589}, {}, "Text_Destination"},
+    {{1582}, {}, "Graph_Destination"},
+    {{1630}, {}, "DestinationGroup"},
+    {{1408}, {}, "DestinationProf"},
+    {{1523}, {}, "SimulationGroup"},
+    {{1398}, {}, "SimulationProf"},
+    {{1625}, {}, "Simu_CMYKGray"},
+    {{1526}, {}, "MatchPaperColor"},
+    {{1477}, {}, "Graph_MatchImage"},
+    {{1475}, {}, "Graph_MatchText"},
     {},
 };
 

@@ -230,6 +230,12 @@ const CommandRow kCommands[] = {
     CMD("ColorSetting", static constexpr const char* kNames[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen",
             "Color_DTP", "Color_Web", "Color_CAD", "Color_ICM", "Color_Custom", "Color_Disable"};
         if (s.nColorMatch <= 9) { out.push_back(kNames[s.nColorMatch]); }),
+    // The printer-resident profiles chosen in the custom colour settings, by their names on the device.
+    CMD("DestinationProf", if (s.nColorMatch == 8 && s.nDestProfileMode == 128) { out.push_back("DestProf_Resident"); }),
+    CMD("SimulationProf", if (s.nColorMatch == 8 && s.nSimProfileMode == 128) { out.push_back("SimProf_Resident"); }),
+    CMD("Text_Destination", if (s.nColorMatch == 8 && s.nCharDestColor == 128) { out.push_back("Text_DestResident"); }),
+    CMD("Img_Destination", if (s.nColorMatch == 8 && s.nImageDestColor == 128) { out.push_back("Img_DestResident"); }),
+    CMD("Graph_Destination", if (s.nColorMatch == 8 && s.nGraphDestColor == 128) { out.push_back("Graph_DestResident"); }),
     CMD("HPProfile", const int m = s.nColorMatch;
         if (m == 0 || m == 2 || m == 3) { out.push_back("HPProfile_sRGB"); }
         else if (m == 8) { out.push_back(s.nCommonRGBColor == 0 ? "HPProfile_None" : "HPProfile_sRGB"); }),

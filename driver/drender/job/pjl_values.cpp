@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -328,6 +329,17 @@ struct ValueRow {
     Provider provide;
 };
 
+// The device name of a printer-resident colour profile (read bounded to its field); an empty name
+// fails, so its line is dropped.
+BOOL ResidentProfile(const Request& r, const PROFREF& profile)
+{
+    WCHAR name[std::size(PROFREF{}.szDownloadName)] = {};
+    if (GetFieldTextW(profile.szDownloadName, sizeof profile.szDownloadName, name, std::size(name)) == 0) {
+        return FALSE;
+    }
+    return Pjl_PutValueTextW(name, std::size(name) - 1, r.utf8, r.out, r.capacity) > 0;
+}
+
 // A row that always fails (its line is dropped).
 BOOL Fail(const Request&) { return FALSE; }
 
@@ -398,6 +410,11 @@ const ValueRow kValues[] = {
     ROW("ImgShiftMFP_BackV", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, ShiftValue(v.nY, v.byVShift));),
     ROW("ImgShiftMFP_BackI", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, v.nInterval);),
     ROW("ImgShiftMFP_BackO", const IMGSHIFT v = Settings(r).ImgShiftBackSide; return Number(r, v.nOffset);),
+    ROW("DestProfile", return ResidentProfile(r, Settings(r).DestProfile);),
+    ROW("SimProfile", return ResidentProfile(r, Settings(r).SimProfile);),
+    ROW("TextDestProfile", return ResidentProfile(r, Settings(r).CharDestSc);),
+    ROW("ImgDestProfile", return ResidentProfile(r, Settings(r).ImageDestSc);),
+    ROW("GraphDestProfile", return ResidentProfile(r, Settings(r).GraphDestSc);),
     ROW("BoxNum", return DigitField(r, Settings(r).szBoxNum, sizeof Settings(r).szBoxNum);),
     ROW("BoxFileName", return UserField(r, Settings(r).szBoxFileName, sizeof Settings(r).szBoxFileName);),
     ROW("RecipientUserName", WCHAR name[81] = {};

@@ -21,9 +21,6 @@ constexpr UINT kIconLandscape = 474;
 constexpr LONG kDeclined = 100;
 constexpr LONG kRefused = 101;
 
-using PfnDoConstraints = LONG(WINAPI*)(BOOL, HWND, HWND, UINT, LONG);
-using PfnReplaceDispString = BOOL(WINAPI*)(HWND, const DISPSTRING*);
-using PfnReplaceDispStringCmn = BOOL(WINAPI*)(HWND, const DISPSTRING*, ...);
 using PfnGetImgResInst = HINSTANCE(WINAPI*)();
 
 // What each variant offers.

@@ -13,8 +13,6 @@
 
 #define IDC_COLSET_DL_MANAGER 1393     /* starts the profile download manager */
 #define IDC_COLSET_MANAGE_PROFILE 1528 /* opens the profile manager */
-#define IDC_COLSET_PROFILE_LABEL 1529
-#define IDC_COLSET_DL_LABEL 1530
 
 /* Sent to the dialog itself after the profile manager's OK: the sheet's profile lists changed. */
 #define WM_COLSET_PROFILES_CHANGED 1124

@@ -1,6 +1,7 @@
 // Lists rebuilt from the model file: colour settings and profiles, colour destinations, watermark
 // faces, default watermarks and the texts for no watermark and no overlay.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -327,6 +328,13 @@ TEST_F(ColorListsTest, BuiltInListsRowForRow)
                 std::memcpy(expect.hd.szKey, b.rows[r].first.data(), b.rows[r].first.size());
                 expect.hd.nId = b.rows[r].second;
                 expect.hd.dwIconId = kOptionIconId;
+            }
+            // The built-in graphics halftone rows carry their texts.
+            static const std::u16string kGraphHalftoneTexts[] = {u"Same as Text Setting", u"Same as Image Setting",
+                                                                 u"UltraDetail", u"Detail", u"Smooth"};
+            if (b.id == CL_Graph_Halftone && r < std::size(kGraphHalftoneTexts)) {
+                std::memcpy(expect.szText, kGraphHalftoneTexts[r].data(),
+                            kGraphHalftoneTexts[r].size() * sizeof(WCHAR));
             }
             EXPECT_EQ(std::memcmp(&GetColorList(b.id)[r], &expect, sizeof expect), 0) << "row " << r;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/crypto/password_protect.h"
+#include "common/system/field_text.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/page_ops.h"
 #include "drender/job/pjl_crypt.h"
@@ -71,6 +72,12 @@ section PJL_StartCommand records PjlCommand
     Text_RGBProf
         + Text_sRGB         '"TEXT SRGB\r\n"'
         + Text_DeviceRGB    '"TEXT DEVICE\r\n"'
+    DestinationProf
+        + DestProf_Resident '"DEST=\"%s{Value(DestProfile),120,UTF8,}\"\r\n"'
+    SimulationProf
+        + SimProf_Resident  '"SIM=\"%s{Value(SimProfile),120,UTF8,}\"\r\n"'
+    Graph_Destination
+        + Graph_DestResident '"GDEST=\"%s{Value(GraphDestProfile),120,UTF8,}\"\r\n"'
     ColAdj_Brightness
         + ColAdj_Brightness '"B=%s{ColAdj_Brightness(ColAdj_Brightness),4,,}\r\n"'
         + ColAdj_BrightnessText '"BT=%s{ColAdj_BrightnessText(ColAdj_BrightnessText),4,,}\r\n"'
@@ -176,6 +183,27 @@ TEST_F(PjlHeader, TheFileOrderAndTheSettingsChooseTheLines)
          },
          {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE", "TEXT SRGB",
           "B=0", "ENTER AGAIN"},
+         0},
+        {"custom colour with printer-resident profiles: their names on the device, kept inside the line",
+         [](OEMDEV& s) {
+             s.nColorMatch = 8;
+             s.nImageRGBColor = 0;
+             s.nCharRGBColor = 1;
+             s.nDestProfileMode = 128;
+             SetFieldTextW(s.DestProfile.szDownloadName, sizeof s.DestProfile.szDownloadName, u"dest\"2\r\n@PJL X");
+             s.nSimProfileMode = 128;  // no download name: no line
+             s.nGraphDestColor = 128;
+             SetFieldTextW(s.GraphDestSc.szDownloadName, sizeof s.GraphDestSc.szDownloadName, u"gr.icc");
+         },
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE", "TEXT SRGB",
+          "DEST=\"dest'2  @PJL X\"", "GDEST=\"gr.icc\"", "B=0", "ENTER AGAIN"},
+         0},
+        {"printer-resident destination without the custom colour setting: no line",
+         [](OEMDEV& s) {
+             s.nDestProfileMode = 128;
+             SetFieldTextW(s.DestProfile.szDownloadName, sizeof s.DestProfile.szDownloadName, u"dest.icc");
+         },
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "B=0", "ENTER AGAIN"},
          0},
         {"text and photo adjusted apart",
          [](OEMDEV& s) {

@@ -1,0 +1,97 @@
+/* Ids of the colour-setting dialog of ZUNTAR_D (templates 122, 123, 124, 125 and 128 of
+   ZUNTAR_S): its choices, labels and icon controls. The buttons 1393 and 1528 and the template ids
+   are the user-interface library's (dproc/dialogs/colour/color_setting_ids.h). Only #define lines:
+   the resource compiler's preprocessor reads this file too. */
+#ifndef ZUNTAR_DDPROC_DIALOGS_COLOUR_COLOUR_SETTING_IDS_H
+#define ZUNTAR_DDPROC_DIALOGS_COLOUR_COLOUR_SETTING_IDS_H
+
+/* Combo boxes. */
+#define IDC_CS_IMG_RGB 1504
+#define IDC_CS_TEXT_RGB 1509
+#define IDC_CS_GRAPH_RGB 1513
+#define IDC_CS_COMMON_RGB 1634
+#define IDC_CS_IMG_MATCH 1354
+#define IDC_CS_IMG_GRAY 1335
+#define IDC_CS_IMG_HALFTONE 1332
+#define IDC_CS_TEXT_MATCH 1353
+#define IDC_CS_TEXT_GRAY 1334
+#define IDC_CS_TEXT_HALFTONE 1330
+#define IDC_CS_GRAPH_MATCH 1516
+#define IDC_CS_GRAPH_GRAY 1519
+#define IDC_CS_GRAPH_HALFTONE 1522
+#define IDC_CS_IMG_DEST 1599
+#define IDC_CS_TEXT_DEST 1592
+#define IDC_CS_GRAPH_DEST 1584
+#define IDC_CS_COMMON_DEST 1525
+#define IDC_CS_SIMULATION 1524
+#define IDC_CS_SIM_GRAY 1627
+
+/* Buttons. */
+#define IDC_CS_GRAPH_FOLLOW_IMAGE 1477
+#define IDC_CS_GRAPH_FOLLOW_TEXT 1475
+#define IDC_CS_MATCH_PAPER 1526
+#define IDC_CS_DEFAULT 1032
+
+/* Labels and group frames. */
+#define IDC_CS_IMG_GROUP 1501
+#define IDC_CS_IMG_RGB_LABEL 1502
+#define IDC_CS_IMG_MATCH_LABEL 1468
+#define IDC_CS_IMG_GRAY_LABEL 1469
+#define IDC_CS_IMG_HALFTONE_LABEL 1471
+#define IDC_CS_TEXT_GROUP 1506
+#define IDC_CS_TEXT_RGB_LABEL 1507
+#define IDC_CS_TEXT_MATCH_LABEL 1465
+#define IDC_CS_TEXT_GRAY_LABEL 1466
+#define IDC_CS_TEXT_HALFTONE_LABEL 1467
+#define IDC_CS_GRAPH_GROUP 1473
+#define IDC_CS_GRAPH_RGB_LABEL 1511
+#define IDC_CS_GRAPH_MATCH_LABEL 1514
+#define IDC_CS_GRAPH_GRAY_LABEL 1517
+#define IDC_CS_GRAPH_HALFTONE_LABEL 1520
+#define IDC_CS_IMG_DEST_LABEL 1597
+#define IDC_CS_TEXT_DEST_LABEL 1589
+#define IDC_CS_GRAPH_DEST_LABEL 1582
+#define IDC_CS_COMMON_DEST_LABEL 1408
+#define IDC_CS_SIM_GROUP 1523
+#define IDC_CS_SIMULATION_LABEL 1398
+#define IDC_CS_SIM_GRAY_LABEL 1625
+#define IDC_CS_DEST_GROUP 1630
+#define IDC_CS_COMMON_RGB_LABEL 1632
+#define IDC_CS_PROFILE_GROUP 1069
+
+/* Stop and information icons (owner-drawn statics). */
+#define IDC_CS_ICON_TEXT_MATCH 1400
+#define IDC_CS_ICON_TEXT_GRAY 1401
+#define IDC_CS_ICON_IMG_MATCH 1402
+#define IDC_CS_ICON_IMG_GRAY 1403
+#define IDC_CS_ICON_SIMULATION 1482
+#define IDC_CS_ICON_COMMON_DEST 1486
+#define IDC_CS_ICON_IMG_RGB 1503
+#define IDC_CS_ICON_IMG_HALFTONE 1505
+#define IDC_CS_ICON_TEXT_RGB 1508
+#define IDC_CS_ICON_TEXT_HALFTONE 1510
+#define IDC_CS_ICON_GRAPH_RGB 1512
+#define IDC_CS_ICON_GRAPH_MATCH 1515
+#define IDC_CS_ICON_GRAPH_GRAY 1518
+#define IDC_CS_ICON_GRAPH_HALFTONE 1521
+#define IDC_CS_ICON_MATCH_PAPER 1527
+#define IDC_CS_ICON_MANAGE 1529
+#define IDC_CS_ICON_DL_MANAGER 1530
+#define IDC_CS_ICON_GRAPH_DEST 1587
+#define IDC_CS_ICON_TEXT_DEST 1594
+#define IDC_CS_ICON_IMG_DEST 1601
+#define IDC_CS_ICON_SIM_GRAY 1629
+#define IDC_CS_ICON_COMMON_RGB 1636
+
+/* Help contexts of the Help button. */
+#define IDH_CS_122 6610
+#define IDH_CS_123 6600
+#define IDH_CS_123_CLASS3 6621
+#define IDH_CS_124 6630
+#define IDH_CS_125 6620
+#define IDH_CS_128 6631
+
+/* Sent by the user-interface library after its profile manager ended with OK. */
+#define WM_CS_PROFILES_CHANGED 1124
+
+#endif
