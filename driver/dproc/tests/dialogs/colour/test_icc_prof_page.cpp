@@ -262,8 +262,10 @@ TEST_F(IccProfPageTest, FilledAndSelected)
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_COLADJ_RGB_PROFILE)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_COLADJ_ICC_DEFAULT)));
     testkit::SaveWindowPicture(page, "dialogs", "coladj_icc_profile_page");
-    ui_->OpenList(GetDlgItem(page, IDC_COLADJ_RGB_PROFILE));
-    testkit::SaveWindowPicture(host_, "dialogs", "coladj_icc_profile_page_list");
+    ASSERT_TRUE(ui_->OpenList(GetDlgItem(page, IDC_COLADJ_RGB_PROFILE)));
+    HWND dropped = ui_->DroppedList(GetDlgItem(page, IDC_COLADJ_RGB_PROFILE));
+    ASSERT_NE(dropped, nullptr);
+    testkit::SaveWindowPicture(dropped, "dialogs", "coladj_icc_profile_page_list");
     ui_->CancelChoice(GetDlgItem(page, IDC_COLADJ_RGB_PROFILE));
 }
 
