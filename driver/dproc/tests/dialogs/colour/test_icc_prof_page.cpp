@@ -15,20 +15,14 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/tests/dialogs/colour/res_profile_entry.h"
 #include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
 
 namespace {
 
-RESPROFILE Entry(const char16_t* download, const char16_t* name, DWORD location)
-{
-    RESPROFILE e = {};
-    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download);
-    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, name);
-    e.dwSrcType = location;
-    return e;
-}
+using colourtest::Entry;
 
 std::u16string Name(const RESPROFILE& e)
 {

@@ -14,18 +14,12 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/devmode_fixture.h"
+#include "dproc/tests/dialogs/colour/res_profile_entry.h"
 #include "platctl/store_control.h"
 
 namespace {
 
-RESPROFILE Entry(const char16_t* download, const char16_t* name, DWORD location)
-{
-    RESPROFILE e = {};
-    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download);
-    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, name);
-    e.dwSrcType = location;
-    return e;
-}
+using colourtest::Entry;
 
 std::u16string Text(const WCHAR* field, size_t bytes)
 {
