@@ -1,6 +1,7 @@
 #include "dproc/dialogs/colour/res_profiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
@@ -37,6 +38,17 @@ LONG OpenKindKey(HANDLE printer, ProfKind kind, BOOL create, HKEY* key)
 void EntryName(ProfKind kind, int index, WCHAR (&name)[16]) { wnsprintfW(name, 16, kKinds[kind].entryFormat, index); }
 
 }  // namespace
+
+// The store holds exactly these entries (a list never stored holds none).
+static bool IsStoredProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD count)
+{
+    RESPROFILE* stored = nullptr;
+    DWORD storedCount = 0;
+    GetProfList(printer, kind, &stored, &storedCount);
+    const bool same = stored && storedCount == count && std::memcmp(stored, entries, count * sizeof(RESPROFILE)) == 0;
+    LocalFree(stored);
+    return same;
+}
 
 void GetProfList(HANDLE printer, ProfKind kind, RESPROFILE** out, DWORD* count)
 {
@@ -175,8 +187,9 @@ BOOL SaveSheetProfLists(const SHEETWORK* work, HANDLE printer)
     for (int k = 0; k < ProfKindCount; ++k) {
         const auto kind = static_cast<ProfKind>(k);
         const RESPROFLIST list = GetSheetProfList(work, kind);
-        if (list.pItems &&
-            !SetProfList(printer, kind, list.pItems, static_cast<DWORD>(std::max<LONG>(list.nCount, 0)))) {
+        const auto count = static_cast<DWORD>(std::clamp<LONG>(list.nCount, 0, kProfListEntries));
+        if (list.pItems && !IsStoredProfList(printer, kind, list.pItems, count) &&
+            !SetProfList(printer, kind, list.pItems, count)) {
             ok = FALSE;
         }
     }

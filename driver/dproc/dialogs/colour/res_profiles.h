@@ -53,8 +53,9 @@ void SetSheetProfList(SHEETWORK* work, ProfKind kind, RESPROFLIST list);
 
 // Reads each of the sheet's three lists that has no block yet (LoadSheetLists).
 void LoadSheetProfLists(SHEETWORK* work, HANDLE printer);
-// Writes each of the sheet's three lists that has a block (SaveSheetLists, at apply), each whole
-// or not at all: FALSE when one of them could not be written (the others are written).
+// Writes each of the sheet's three lists that has a block and differs from the store
+// (SaveSheetLists, at apply: a sheet that only opened never rewrites the store nor makes its keys),
+// each whole or not at all: FALSE when one of them could not be written (the others are written).
 BOOL SaveSheetProfLists(const SHEETWORK* work, HANDLE printer);
 // Frees the sheet's three lists and clears their counts.
 void FreeSheetProfLists(SHEETWORK* work);

@@ -168,9 +168,15 @@ TEST_F(ResProfilesTest, AFailedWriteLeavesTheStoredListAsItWas)
     EXPECT_FALSE(SetSimProfList(printer_, next, 1));
     EXPECT_EQ(stored(ProfKindSim).first, 99u) << "never stored, still not stored";
 
-    // The sheet's save: the simulation list fails, the other two are written.
+    // The sheet's save: lists that equal the store are not written (the never-stored simulation
+    // list gets no count, a failing write is never reached).
     SHEETWORK work = {};
     LoadSheetProfLists(&work, printer_);
+    ZPlat_FailNextRegistryWrite(u"DESTiNum", ERROR_DISK_FULL);
+    EXPECT_TRUE(SaveSheetProfLists(&work, printer_));
+    ZPlat_FailNextRegistryWrite(nullptr, 0);
+    EXPECT_EQ(stored(ProfKindSim).first, 99u);
+    // The simulation list fails, the other two are written.
     for (int k = 0; k < ProfKindCount; ++k) {
         RESPROFLIST list = GetSheetProfList(&work, static_cast<ProfKind>(k));
         ASSERT_NE(list.pItems, nullptr);
