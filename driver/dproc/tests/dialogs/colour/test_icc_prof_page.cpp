@@ -315,6 +315,32 @@ TEST_F(IccProfPageTest, UserActions)
              EXPECT_EQ(Name(Oem().SimProfile), u"Euroscale");
              EXPECT_EQ(Oem().bMatchPaperColor, 1);
          }},
+        {"Default: the photo object's profiles, the simulation, paper colour and grey of the defaults",
+         [](testkit::UiScript& ui, HWND p) {
+             OEMDEV& oem = *GetSheetOEMDev(GetDlgUIContext(p));
+             oem.nImageRGBColor = 257;
+             oem.nImageDestColor = 130;
+             oem.nSimProfileMode = 128;
+             oem.bMatchPaperColor = 2;
+             oem.nSimCMYKGray = 7;
+             oem.nCharRGBColor = 131;
+             SendMessageW(p, WM_COLADJ_REFRESH, 0, 0);
+             ui.Click(p, IDC_COLADJ_ICC_DEFAULT);
+         },
+         [this] {
+             OEMDEV d{};
+             ASSERT_TRUE(GetSheetDefaultOEMDev(Hosted(), &d));
+             EXPECT_EQ(Oem().nImageRGBColor, d.nImageRGBColor);
+             EXPECT_EQ(Oem().nImageDestColor, d.nImageDestColor);
+             EXPECT_EQ(Oem().nSimProfileMode, d.nSimProfileMode);
+             EXPECT_EQ(Oem().bMatchPaperColor, d.bMatchPaperColor);
+             EXPECT_EQ(Oem().nSimCMYKGray, d.nSimCMYKGray);
+             EXPECT_EQ(Oem().nCharRGBColor, 131) << "the other objects keep theirs";
+             if (d.nImageRGBColor < 256) {
+                 EXPECT_EQ(DWORD{Oem().ImageRGBSc.dwSrcType}, 0u);
+                 EXPECT_EQ(WCHAR{Oem().ImageRGBSc.szDownloadName[0]}, 0);
+             }
+         }},
         {"refresh after the settings changed: an id past the list falls back to entry 0",
          [](testkit::UiScript&, HWND p) {
              OEMDEV& oem = *GetSheetOEMDev(GetDlgUIContext(p));
