@@ -273,3 +273,8 @@ DLLEXPORT OEMDEV* WINAPI FindOEMDevPtr(DEVMODEW* dm);
 // 1 when the profile download manager is installed: its App Paths folder holds a regular program
 // file of its name that the driver may start (dialogs/colour/dl_manager.h); else 0.
 DLLEXPORT BOOL WINAPI IsInstalledDLManager();
+// The text of a printer-resident colour profile entry as the profile lists show it, into `out`
+// (cchOut characters, terminated): "<download name> (<profile name>) <location>", or "<download
+// name> <location>" without a profile name (dialogs/colour/icc_prof_page.h). 0 for null arguments.
+struct PROFREF;
+DLLEXPORT BOOL WINAPI FormatProfileEntryText(const PROFREF* entry, LPWSTR out, DWORD cchOut);

@@ -106,7 +106,9 @@ BOOL SaveSheetLists(const UICONTEXT* ctx)
     const HANDLE printer = GetSheetPrinter(ctx);
     const BOOL wmarksSaved = SaveSheetWMarks(work, printer, IsDocumentSheet(ctx) && IsPrinterConnection(printer),
                                              GetVendorName(), names.printer, names.driver);
-    return SaveUserCredentials(printer, GetVendorName(), GetSheetOEMDev(ctx)) && wmarksSaved;
+    // The printer-resident colour profile lists, each written whole (a failed one stays as stored).
+    const BOOL profilesSaved = SaveSheetProfLists(work, printer);
+    return SaveUserCredentials(printer, GetVendorName(), GetSheetOEMDev(ctx)) && wmarksSaved && profilesSaved;
 }
 
 void FreeSheetLists(const UICONTEXT* ctx)

@@ -15,7 +15,8 @@
 // only when it differs from its store, the shared set never from a document sheet of a printer
 // connection, so a sheet that only opened never cuts a longer shared set down nor needs the right
 // to write it. The three printer-resident colour profile lists (dialogs/colour/res_profiles.h) are
-// read when they have no block yet and freed with the others; the profile manager writes them.
+// read when they have no block yet, written at every apply and freed with the others; the profile
+// manager's OK writes them too.
 #pragma once
 
 #include "common/sheet/sheet_instance.h"
@@ -29,9 +30,10 @@
 // a sheet without a work area.
 void LoadSheetLists(const UICONTEXT* ctx);
 // Writes each loaded per-page list back as the user's list of its number (its rows' rule marks,
-// ISPERPAGE nCorrected and nDeclined, cleared in what is stored), the watermark lists, then the
-// settings' credentials as the user's stored ones: FALSE when storing the credentials or a needed
-// watermark write failed (FALSE for null).
+// ISPERPAGE nCorrected and nDeclined, cleared in what is stored), the watermark lists, the three
+// printer-resident profile lists that have a block (each whole or not at all), then the settings'
+// credentials as the user's stored ones: FALSE when storing the credentials, a needed watermark
+// write or a profile list failed (FALSE for null).
 BOOL SaveSheetLists(const UICONTEXT* ctx);
 // Frees every per-page list and empties the slots, and the sheet's font list; bCredLoaded stays as
 // it is.

@@ -229,10 +229,10 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(CPE_CP_Color2, "CPE_CP_Color", Plain)                                                                         \
     ROWS(CPE_SS_Placement, "CPE_SS_Placement", Plain)                                                                  \
     ROWS(CPE_SS_Color2, "CPE_SS_Color", Plain)                                                                         \
-    NO_ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile, PROFOPTIONROW)                                                  \
-    NO_ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile, PROFOPTIONROW)                                  \
-    NO_ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile, PROFOPTIONROW)                                    \
-    NO_ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain, OPTIONROW)                                            \
+    ROWS(ColAdj_RGBProf, "ColAdj_RGBProf", Profile)                                                                    \
+    ROWS(ColAdj_DestinationProf, "ColAdj_DestinationProf", Profile)                                                    \
+    ROWS(ColAdj_SimulationProf, "ColAdj_SimulationProf", Profile)                                                      \
+    ROWS(ColAdj_Simu_CMYKGray, "ColAdj_Simu_CMYKGray", Plain)                                                          \
     ROWS(ColAdj_EachObject, "ColAdj_EachObject", ColorAdjustObject)                                                    \
     ROWS(ColAdj_ColorMatchType, "ColAdj_ColorMatchType", ColorMatchType)                                               \
     ROWS(ColAdj_PureBlack, "ColAdj_PureBlack", PureBlack)                                                              \

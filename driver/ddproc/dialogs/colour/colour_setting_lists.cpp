@@ -68,21 +68,7 @@ std::u16string RowText(const OPTIONROW& row)
     return text;
 }
 
-// The model's Prof_Location text of `srcType`, empty when no row has it.
-std::u16string LocationText(DWORD srcType)
-{
-    const MODELINFO* mi = GetDDProcModelInfo();
-    for (const OUTTRAYROW* row = mi ? mi->pProfLocation : nullptr; row && row->hd.szKey[0]; ++row) {
-        if (static_cast<DWORD>(row->hd.nId) == srcType) {
-            WCHAR text[std::size(OUTTRAYROW{}.szText) + 1] = {};
-            CopyWideTextCut(text, std::size(text), row->szText, std::size(row->szText));
-            return text;
-        }
-    }
-    return {};
-}
-
-// The user-interface library's builder of the same text (fetched while the dialog holds it).
+// The user-interface library's builder of a resident entry's text (fetched while the dialog holds it).
 using PfnFormatProfileEntryText = BOOL(WINAPI*)(const PROFREF* entry, LPWSTR out, DWORD cchOut);
 
 BOOL DrawIconTextOnce(const DRAWITEMSTRUCT* item, UINT iconId, const std::u16string& text)
@@ -154,25 +140,13 @@ BOOL FormatResidentEntryText(const PROFREF& entry, LPWSTR out, size_t cchOut)
         return FALSE;
     }
     out[0] = 0;
-    if (cchOut >= kResidentTextChars) {
-        if (auto fn = GetDialogUiFn<PfnFormatProfileEntryText>("FormatProfileEntryText")) {
-            const BOOL ok = fn(&entry, out, static_cast<DWORD>(cchOut));
-            out[cchOut - 1] = 0;
-            return ok;
-        }
+    auto fn = GetDialogUiFn<PfnFormatProfileEntryText>("FormatProfileEntryText");
+    if (!fn || cchOut < kResidentTextChars) {
+        return FALSE;
     }
-    // The same text built here while the user-interface library does not offer it.
-    WCHAR download[std::size(PROFREF{}.szDownloadName)] = {};
-    WCHAR profile[std::size(PROFREF{}.szProfileName)] = {};
-    GetFieldTextW(entry.szDownloadName, sizeof entry.szDownloadName, download, std::size(download));
-    GetFieldTextW(entry.szProfileName, sizeof entry.szProfileName, profile, std::size(profile));
-    std::u16string text = download;
-    if (profile[0]) {
-        text += u" (" + std::u16string(profile) + u")";
-    }
-    text += u" " + LocationText(entry.dwSrcType);
-    CopyWideTextCut(out, cchOut, text.c_str(), text.size());
-    return TRUE;
+    const BOOL ok = fn(&entry, out, static_cast<DWORD>(cchOut));
+    out[cchOut - 1] = 0;
+    return ok;
 }
 
 void FillColourCombo(HWND dialog, const UICONTEXT* ctx, int comboId, BOOL rgbResidents)

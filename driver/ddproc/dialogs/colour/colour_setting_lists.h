@@ -32,10 +32,9 @@ const OPTIONROW* FindColourComboRow(const UICONTEXT* ctx, int comboId, LONG id);
 // the sheet is a hosted one.
 BOOL GetComboResidents(const UICONTEXT* ctx, int comboId, BOOL rgbResidents, ResidentKind* kind, LONG* base);
 
-// "download (profile) location", or "download location" without a profile name; the location is
-// the text of the model's Prof_Location row with the entry's dwSrcType (empty without one). The
-// user-interface library's FormatProfileEntryText builds it when that export is found. FALSE when
-// no text could be built.
+// "download (profile) location", or "download location" without a profile name, built by the
+// user-interface library's FormatProfileEntryText. FALSE, with `out` empty, without that export or
+// when the text could not be built.
 BOOL FormatResidentEntryText(const PROFREF& entry, LPWSTR out, size_t cchOut);
 
 // Empties the combo and inserts the list's rows (display text, option id as item data), then the

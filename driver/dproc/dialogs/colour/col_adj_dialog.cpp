@@ -687,6 +687,15 @@ void BuildColorAdjustPages(HWND dialog, const UICONTEXT* ctx)
     g_work.nColAdjCurTab = chosen;
 }
 
+void RefreshColAdjPageState(HWND page, const UICONTEXT* ctx, void (*enable)(HWND page, BOOL show))
+{
+    if (g_work.hColAdjDlg) {
+        RefreshColorAdjustState(g_work.hColAdjDlg, ctx);
+    } else if (enable) {
+        enable(page, TRUE);
+    }
+}
+
 void RefreshColorAdjustState(HWND, const UICONTEXT* ctx)
 {
     HWND dialog = g_work.hColAdjDlg;

@@ -94,3 +94,6 @@ void BuildColorAdjustPages(HWND dialog, const UICONTEXT* ctx);
 // Enables and shows the dialog's controls and the current page for the settings; run after every
 // change. `window` is the dialog or a page (the controls are always the dialog's).
 void RefreshColorAdjustState(HWND window, const UICONTEXT* ctx);
+// After a change on `page`: inside the colour adjustment dialog its refresh (which sends the current
+// page WM_COLADJ_ENABLE); a page hosted without the dialog runs its own enabling step `enable`.
+void RefreshColAdjPageState(HWND page, const UICONTEXT* ctx, void (*enable)(HWND page, BOOL show));

@@ -26,17 +26,6 @@
 
 namespace {
 
-// The dialog's state after a change of the page: inside the colour adjustment dialog its refresh
-// (which sends the current page its enabling step); a page hosted alone enables itself.
-void RefreshDialogState(HWND page, const UICONTEXT* ctx)
-{
-    if (HWND dialog = GetColAdjWork().hColAdjDlg) {
-        RefreshColorAdjustState(dialog, ctx);
-    } else {
-        EnableColAdjMatchingPage(page, TRUE);
-    }
-}
-
 // One number of the page: its controls, range, field, warning and sample picture.
 struct Adjustment {
     int label, bar, edit, spin, minLabel, maxLabel, unit, sample, stop;
@@ -292,7 +281,7 @@ void TypeChosen(HWND page, const UICONTEXT* ctx, OEMDEV* oem)
             SetEasySetUntitled(page, oem);
         }
     }
-    RefreshDialogState(page, ctx);
+    RefreshColAdjPageState(page, ctx, EnableColAdjMatchingPage);
 }
 
 // The object chosen in the dialog's object list: its option id, or -1 without a list or selection.
@@ -364,7 +353,7 @@ void DefaultPage(HWND page, const UICONTEXT* ctx, OEMDEV* oem)
         DispHintControl(page, ctx, IDD_COLOR_ADJUST_MATCHING);
         SetEasySetUntitled(page, oem);
     }
-    RefreshDialogState(page, ctx);
+    RefreshColAdjPageState(page, ctx, EnableColAdjMatchingPage);
     InvalidateRect(page, nullptr, TRUE);
 }
 

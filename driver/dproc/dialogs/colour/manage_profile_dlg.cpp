@@ -93,17 +93,7 @@ const OUTTRAYROW* Locations()
     return mi ? mi->pProfLocation : nullptr;
 }
 
-void LocationText(DWORD id, WCHAR (&out)[kLocationChars])
-{
-    out[0] = 0;
-    const OUTTRAYROW* rows = Locations();
-    for (DWORD i = 0, n = CountOptionRows(rows); i < n; ++i) {
-        if (static_cast<DWORD>(rows[i].hd.nId) == id) {
-            GetFieldTextW(rows[i].szText, sizeof rows[i].szText, out, kLocationChars);
-            return;
-        }
-    }
-}
+void LocationText(DWORD id, WCHAR (&out)[kLocationChars]) { GetProfLocationText(id, out, kLocationChars); }
 
 // The id of the first location shown as `text` (exact); the model's default location when none is.
 DWORD LocationIdOf(const WCHAR* text)

@@ -1,11 +1,14 @@
 #include "dproc/dialogs/colour/res_profiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "common/system/user_registry.h"
+#include "common/system/value_undo.h"
 #include "dproc/sheet/driver_facts.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"
 
 namespace {
@@ -35,6 +38,17 @@ LONG OpenKindKey(HANDLE printer, ProfKind kind, BOOL create, HKEY* key)
 void EntryName(ProfKind kind, int index, WCHAR (&name)[16]) { wnsprintfW(name, 16, kKinds[kind].entryFormat, index); }
 
 }  // namespace
+
+// The store holds exactly these entries (a list never stored holds none).
+static bool IsStoredProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD count)
+{
+    RESPROFILE* stored = nullptr;
+    DWORD storedCount = 0;
+    GetProfList(printer, kind, &stored, &storedCount);
+    const bool same = stored && storedCount == count && std::memcmp(stored, entries, count * sizeof(RESPROFILE)) == 0;
+    LocalFree(stored);
+    return same;
+}
 
 void GetProfList(HANDLE printer, ProfKind kind, RESPROFILE** out, DWORD* count)
 {
@@ -79,13 +93,19 @@ BOOL SetProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD
     if (OpenKindKey(printer, kind, TRUE, &key) != ERROR_SUCCESS) {
         return FALSE;
     }
-    BOOL ok = RegSetValueExW(key, kKinds[kind].countValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
-                             sizeof count) == ERROR_SUCCESS;
+    // The count first, then the entries; a failed write puts back every value written so far.
+    RegistryStore store(key);
+    UndoableWrites writes(store);
+    BOOL ok = writes.Set(kKinds[kind].countValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
+              ERROR_SUCCESS;
     for (DWORD i = 0; ok && i < count; ++i) {
         WCHAR name[16];
         EntryName(kind, static_cast<int>(i), name);
-        ok = RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]), sizeof(RESPROFILE)) ==
+        ok = writes.Set(name, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]), sizeof(RESPROFILE)) ==
              ERROR_SUCCESS;
+    }
+    if (!ok) {
+        writes.PutBack();
     }
     RegCloseKey(key);
     return ok;
@@ -158,6 +178,24 @@ void LoadSheetProfLists(SHEETWORK* work, HANDLE printer)
     }
 }
 
+BOOL SaveSheetProfLists(const SHEETWORK* work, HANDLE printer)
+{
+    if (!work) {
+        return FALSE;
+    }
+    BOOL ok = TRUE;
+    for (int k = 0; k < ProfKindCount; ++k) {
+        const auto kind = static_cast<ProfKind>(k);
+        const RESPROFLIST list = GetSheetProfList(work, kind);
+        const auto count = static_cast<DWORD>(std::clamp<LONG>(list.nCount, 0, kProfListEntries));
+        if (list.pItems && !IsStoredProfList(printer, kind, list.pItems, count) &&
+            !SetProfList(printer, kind, list.pItems, count)) {
+            ok = FALSE;
+        }
+    }
+    return ok;
+}
+
 void FreeSheetProfLists(SHEETWORK* work)
 {
     if (!work) {
@@ -167,6 +205,22 @@ void FreeSheetProfLists(SHEETWORK* work)
         const auto kind = static_cast<ProfKind>(k);
         LocalFree(GetSheetProfList(work, kind).pItems);
         SetSheetProfList(work, kind, {nullptr, 0});
+    }
+}
+
+void GetProfLocationText(DWORD id, LPWSTR out, size_t cchOut)
+{
+    if (!out || cchOut == 0) {
+        return;
+    }
+    out[0] = 0;
+    const MODELINFO* mi = GetModelInfo();
+    const OUTTRAYROW* rows = mi ? mi->pProfLocation : nullptr;
+    for (DWORD i = 0, n = CountOptionRows(rows); i < n; ++i) {
+        if (static_cast<DWORD>(rows[i].hd.nId) == id) {
+            GetFieldTextW(rows[i].szText, sizeof rows[i].szText, out, cchOut);
+            return;
+        }
     }
 }
 

@@ -39,8 +39,8 @@ void GetDestProfList(HANDLE printer, RESPROFILE** out, DWORD* count);
 void GetProfList(HANDLE printer, ProfKind kind, RESPROFILE** out, DWORD* count);
 
 // The writers: the count first, then the entries (at most 12); entries past the new count stay in
-// the registry and are never read. FALSE when the key cannot be had or a write failed (the writes
-// stop there).
+// the registry and are never read. A list is written whole or not at all: FALSE when the key cannot
+// be had or a write failed, and then every value written so far has been put back as it was.
 BOOL SetRGBSrcProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
 BOOL SetSimProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
 BOOL SetDestProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
@@ -53,8 +53,16 @@ void SetSheetProfList(SHEETWORK* work, ProfKind kind, RESPROFLIST list);
 
 // Reads each of the sheet's three lists that has no block yet (LoadSheetLists).
 void LoadSheetProfLists(SHEETWORK* work, HANDLE printer);
+// Writes each of the sheet's three lists that has a block and differs from the store
+// (SaveSheetLists, at apply: a sheet that only opened never rewrites the store nor makes its keys),
+// each whole or not at all: FALSE when one of them could not be written (the others are written).
+BOOL SaveSheetProfLists(const SHEETWORK* work, HANDLE printer);
 // Frees the sheet's three lists and clears their counts.
 void FreeSheetProfLists(SHEETWORK* work);
+
+// The display text of the model's "Prof_Location" row whose id is `id` into `out` (cchOut
+// characters, terminated); empty when no row has it.
+void GetProfLocationText(DWORD id, LPWSTR out, size_t cchOut);
 
 // Two entries name the same stored profile: download names equal without regard to case (each
 // read bounded to its field) and the same location.

@@ -45,7 +45,9 @@ protected:
     {
         AttachedSheetTest::SetUp();
         ASSERT_TRUE(agent_.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720", kDevice)) << agent_.Error();
-        ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
+        if (behindAgent_) {
+            ASSERT_TRUE(ovltest::PutPrinterBehindAgent(printer_, agent_.Port()));
+        }
     }
     std::vector<std::u16string> Stored(ProfKind kind)
     {
@@ -78,9 +80,11 @@ protected:
         SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
         return s.Ui().ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    // Opens the manager from the Quality page's custom colour setting and runs `manage` in it; the
-    // colour profile settings dialog then ends with OK.
-    void Run(const std::function<void(sheettest::SheetSession&, HWND)>& manage)
+    // Opens the manager from the Quality page's custom colour setting and runs `manage` in it;
+    // `afterManager` runs when the manager has ended, then the colour profile settings dialog ends
+    // with OK and the sheet with `end`.
+    void Run(const std::function<void(sheettest::SheetSession&, HWND)>& manage,
+             const std::function<void()>& afterManager = nullptr, int end = PSBTN_OK)
     {
         RunSheet(
             sheettest::SheetKind::Document,
@@ -105,14 +109,25 @@ protected:
                         manage(s, m);
                     });
                     EXPECT_TRUE(s.Ui().Click(d, IDC_COLSET_MANAGE_PROFILE));
+                    if (afterManager) {
+                        afterManager();
+                    }
                     EXPECT_TRUE(s.Ui().Click(d, IDOK));
                 });
                 ASSERT_TRUE(s.Ui().Click(page, IDC_QUALITY_COLOR_DETAIL));
                 EXPECT_TRUE(seen);
             },
-            PSBTN_OK);
+            end);
+    }
+    // Empties the three stored lists, as another sheet of the user might.
+    void EmptyStore()
+    {
+        for (int k = 0; k < ProfKindCount; ++k) {
+            ASSERT_TRUE(SetProfList(printer_, static_cast<ProfKind>(k), nullptr, 0));
+        }
     }
     SnmpdAgent agent_;
+    bool behindAgent_ = true;
 };
 
 TEST_F(ColourProfilesSheetTest, OneProfilePerListStoredForTheUser)
@@ -145,6 +160,53 @@ TEST_F(ColourProfilesSheetTest, CancelStoresNothing)
     for (int k = 0; k < ProfKindCount; ++k) {
         EXPECT_TRUE(Stored(static_cast<ProfKind>(k)).empty()) << k;
     }
+}
+
+// The sheet's apply writes its lists again: after the manager's OK the store is emptied behind the
+// sheet's back; the sheet's OK stores the sheet's lists, its Cancel stores nothing.
+TEST_F(ColourProfilesSheetTest, SheetApplyStoresTheSheetsLists)
+{
+    for (int end : {PSBTN_OK, PSBTN_CANCEL}) {
+        SCOPED_TRACE(end == PSBTN_OK ? "sheet OK" : "sheet Cancel");
+        Run(
+            [&](sheettest::SheetSession& s, HWND m) {
+                ASSERT_TRUE(ClickItem(s, m, IDC_PROF_DEVICE_LIST, 0));
+                ASSERT_TRUE(s.Ui().Click(m, IDC_PROF_ADD));
+                EXPECT_TRUE(s.Ui().Click(m, IDOK));
+            },
+            [&] {
+                ASSERT_EQ(Stored(ProfKindRGBSrc).size(), 1u) << "the manager's OK stored it";
+                EmptyStore();
+            },
+            end);
+        if (end == PSBTN_OK) {
+            EXPECT_EQ(Stored(ProfKindRGBSrc), std::vector<std::u16string>{u"office.icc/Office_RGB/0"});
+        } else {
+            EXPECT_TRUE(Stored(ProfKindRGBSrc).empty());
+        }
+        EXPECT_TRUE(Stored(ProfKindSim).empty());
+        EmptyStore();
+    }
+}
+
+// The SNMP route with the printer on a local port: there is no device address to ask, so the
+// manager opens with empty device lists and no message.
+class LocalPortProfilesTest : public ColourProfilesSheetTest {
+protected:
+    LocalPortProfilesTest() { behindAgent_ = false; }
+};
+
+TEST_F(LocalPortProfilesTest, NoDeviceProfilesAndNoMessage)
+{
+    Run([&](sheettest::SheetSession& s, HWND m) {
+        for (int tab : {0, 1, 2}) {
+            ASSERT_TRUE(PickTab(s, m, tab));
+            EXPECT_EQ(SendDlgItemMessageW(m, IDC_PROF_DEVICE_LIST, LVM_GETITEMCOUNT, 0, 0), 0) << tab;
+        }
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m, IDC_PROF_NEW))) << "hand entries can still be made";
+        EXPECT_TRUE(s.Ui().MessageBoxes().empty());
+        EXPECT_TRUE(s.Ui().Click(m, IDCANCEL));
+    });
 }
 
 }  // namespace

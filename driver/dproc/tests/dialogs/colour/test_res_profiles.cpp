@@ -14,17 +14,12 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/devmode_fixture.h"
+#include "dproc/tests/dialogs/colour/res_profile_entry.h"
+#include "platctl/store_control.h"
 
 namespace {
 
-RESPROFILE Entry(const char16_t* download, const char16_t* name, DWORD location)
-{
-    RESPROFILE e = {};
-    SetFieldTextW(e.szDownloadName, sizeof e.szDownloadName, download);
-    SetFieldTextW(e.szProfileName, sizeof e.szProfileName, name);
-    e.dwSrcType = location;
-    return e;
-}
+using colourtest::Entry;
 
 std::u16string Text(const WCHAR* field, size_t bytes)
 {
@@ -142,6 +137,61 @@ TEST_F(ResProfilesTest, WrittenListsReadBackWhole)
         EXPECT_EQ(std::memcmp(&block[2], &zero, sizeof zero), 0);
         LocalFree(block);
     }
+}
+
+// A list is written whole or not at all: a write that fails at the count or at any entry leaves
+// the stored list as it was (a list never stored stays unstored), and the sheet's save reports it
+// while writing the other lists.
+TEST_F(ResProfilesTest, AFailedWriteLeavesTheStoredListAsItWas)
+{
+    const RESPROFILE old[2] = {Entry(u"old0.icc", u"Old 0", 0), Entry(u"old1.icc", u"Old 1", 1)};
+    const RESPROFILE next[3] = {Entry(u"new0.icc", u"New 0", 2), Entry(u"new1.icc", u"New 1", 2),
+                                Entry(u"new2.icc", u"New 2", 2)};
+    auto stored = [&](ProfKind kind) {
+        RESPROFILE* block = nullptr;
+        DWORD count = 99;
+        GetProfList(printer_, kind, &block, &count);
+        std::vector<RESPROFILE> out(block, block + (count == 99 ? 0 : count));
+        LocalFree(block);
+        return std::make_pair(count, out);
+    };
+    for (const char16_t* failing : {u"DESTiNum", u"DESTi0", u"DESTi2"}) {
+        SCOPED_TRACE(std::string(failing, failing + 6));
+        ASSERT_TRUE(SetDestProfList(printer_, old, 2));
+        ZPlat_FailNextRegistryWrite(failing, ERROR_DISK_FULL);
+        EXPECT_FALSE(SetDestProfList(printer_, next, 3));
+        const auto [count, entries] = stored(ProfKindDest);
+        ASSERT_EQ(count, 2u);
+        EXPECT_EQ(std::memcmp(entries.data(), old, sizeof old), 0);
+    }
+    ZPlat_FailNextRegistryWrite(u"ICCSm0", ERROR_DISK_FULL);
+    EXPECT_FALSE(SetSimProfList(printer_, next, 1));
+    EXPECT_EQ(stored(ProfKindSim).first, 99u) << "never stored, still not stored";
+
+    // The sheet's save: lists that equal the store are not written (the never-stored simulation
+    // list gets no count, a failing write is never reached).
+    SHEETWORK work = {};
+    LoadSheetProfLists(&work, printer_);
+    ZPlat_FailNextRegistryWrite(u"DESTiNum", ERROR_DISK_FULL);
+    EXPECT_TRUE(SaveSheetProfLists(&work, printer_));
+    ZPlat_FailNextRegistryWrite(nullptr, 0);
+    EXPECT_EQ(stored(ProfKindSim).first, 99u);
+    // The simulation list fails, the other two are written.
+    for (int k = 0; k < ProfKindCount; ++k) {
+        RESPROFLIST list = GetSheetProfList(&work, static_cast<ProfKind>(k));
+        ASSERT_NE(list.pItems, nullptr);
+        list.pItems[0] = next[k];
+        list.nCount = 1;
+        SetSheetProfList(&work, static_cast<ProfKind>(k), list);
+    }
+    ZPlat_FailNextRegistryWrite(u"ICCSm0", ERROR_DISK_FULL);
+    EXPECT_FALSE(SaveSheetProfLists(&work, printer_));
+    EXPECT_EQ(stored(ProfKindSim).first, 99u);
+    EXPECT_EQ(stored(ProfKindRGBSrc).second.size(), 1u);
+    EXPECT_EQ(std::memcmp(&stored(ProfKindDest).second[0], &next[2], sizeof(RESPROFILE)), 0);
+    EXPECT_TRUE(SaveSheetProfLists(&work, printer_));
+    EXPECT_EQ(std::memcmp(&stored(ProfKindSim).second[0], &next[1], sizeof(RESPROFILE)), 0);
+    FreeSheetProfLists(&work);
 }
 
 // A device-interface answer: records of 268 bytes from byte 8.
