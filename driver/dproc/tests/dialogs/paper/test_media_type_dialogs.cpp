@@ -4,7 +4,6 @@
 // decline, what a model without weight or of media dialog type 3 offers, and the job printed with
 // the media chosen for a tray.
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -810,31 +809,26 @@ protected:
         const sampletest::Edits edits = {{"    Cst72   \"Manual zoom (set Zoom to Auto to print a booklet)\"\n",
                                           "    Cst72   \"Manual zoom (set Zoom to Auto to print a booklet)\"\n"
                                           "    Cst73   \"A5 paper in the same tray\"\n"}};
-        const std::vector<uint8_t> rules = CompileRules("rule option\n"
-                                                        "    target MediaType_Paper MediaOHP\n"
-                                                        "    value MediaType_Paper MediaOHP\n"
-                                                        "    if MediaType_Size A5 eq\n"
-                                                        "    expr 0 end\n"
-                                                        "    action constraint 73\n"
-                                                        "rule control\n"
-                                                        "    target MediaType_Paper\n"
-                                                        "    if MediaType_Size A5 eq\n"
-                                                        "    expr 0 end\n"
-                                                        "    action guard\n"
-                                                        "    action tip 1\n");
+        const vpdc::CompileResult rules = vpdc::CompileText("container rules\nversion \"7\"\n"
+                                                            "rule option\n"
+                                                            "    target MediaType_Paper MediaOHP\n"
+                                                            "    value MediaType_Paper MediaOHP\n"
+                                                            "    if MediaType_Size A5 eq\n"
+                                                            "    expr 0 end\n"
+                                                            "    action constraint 73\n"
+                                                            "rule control\n"
+                                                            "    target MediaType_Paper\n"
+                                                            "    if MediaType_Size A5 eq\n"
+                                                            "    expr 0 end\n"
+                                                            "    action guard\n"
+                                                            "    action tip 1\n",
+                                                            "rules.vpds");
+        ASSERT_TRUE(rules.errors.empty()) << rules.errors[0].Text();
         SetUpOnModel("tray_rule_driver", [&](const std::string& vpd) {
             sampletest::WriteSampleModel(edits, vpd);
             const std::string dir = vpd.substr(0, vpd.rfind('/'));
-            testkit::WriteFileBytes(dir + "/ZUNTAR_C.VPD", std::string(rules.begin(), rules.end()));
+            testkit::WriteFileBytes(dir + "/ZUNTAR_C.VPD", std::string(rules.bytes.begin(), rules.bytes.end()));
         });
-    }
-    static std::vector<uint8_t> CompileRules(const std::string& body)
-    {
-        vpdc::CompileResult r = vpdc::CompileText("container rules\nversion \"7\"\n" + body, "rules.vpds");
-        for (const auto& e : r.errors) {
-            ADD_FAILURE() << e.Text();
-        }
-        return r.bytes;
     }
 };
 
