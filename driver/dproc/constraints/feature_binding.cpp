@@ -12,6 +12,7 @@
 #include "dproc/devmode/custom_paper.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/devproc_binding.h"
+#include "winplat/commctrl.h"
 
 namespace {
 
@@ -58,6 +59,45 @@ const char* const kDeviceSheetControls[] = {
     "Paper_Add",          "Paper_Del",
     "Paper_Name",         "Paper_Unit",
 };
+
+// The combo boxes of the paper-source-tray setting dialog: each edits one media field of the tray
+// selected in the dialog's list (whose item data is the tray's SOURCETRAY row).
+constexpr int kTrayDlgListCtrl = 1844;
+constexpr int kTrayDlgSizeCtrl = 1860;
+struct TrayDlgBinding {
+    const char* key;
+    size_t offset;
+    LONG width;
+};
+const TrayDlgBinding kTrayDlgBindings[] = {
+    {"MediaType_Size", offsetof(SOURCETRAY, PaperSize), 5},
+    {"MediaType_Orientation", offsetof(SOURCETRAY, PaperDir), 5},
+    {"MediaType_Paper", offsetof(SOURCETRAY, PaperType), 5},
+    {"MediaType_Weight", offsetof(SOURCETRAY, PaperWeight), 5},
+    {"MediaType_Color", offsetof(SOURCETRAY, PaperColor), 5},
+    {"MediaType_Hole", offsetof(SOURCETRAY, PaperPrePunched), 4},
+};
+
+// The SOURCETRAY row of the tray selected in the paper-source-tray setting dialog `window`; -1 when
+// the window is not that dialog (the Device Options page has a tray list but no media combo boxes)
+// or no tray is selected.
+LONG SelectedSourceTray(HWND window)
+{
+    HWND list = window && GetDlgItem(window, kTrayDlgSizeCtrl) ? GetDlgItem(window, kTrayDlgListCtrl) : nullptr;
+    const LRESULT item =
+        list ? SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) : LRESULT{-1};
+    if (item < 0) {
+        return -1;
+    }
+    LVITEMW lv{};
+    lv.mask = LVIF_PARAM;
+    lv.iItem = static_cast<int>(item);
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv)) || lv.lParam < 0 ||
+        lv.lParam >= kSourceTrayRows) {
+        return -1;
+    }
+    return static_cast<LONG>(lv.lParam);
+}
 
 // The fields of one colour-adjustment block, in order, and their width codes.
 const char* const kColAdjFields[] = {
@@ -298,6 +338,7 @@ struct RowPlan {
     bool deviceSheetOnly = false;
     LONG devOptionIndex = -1;  // device-option rows: the option's index in the list
     int paper = 0;             // 1 the custom paper's width, 2 its length
+    int trayDlg = -1;          // index of its paper-source-tray dialog field
 };
 
 const std::vector<RowPlan>& PlansFor(const FEATUREITEM* table, const DEVOPTIONDEF* options)
@@ -343,6 +384,11 @@ const std::vector<RowPlan>& PlansFor(const FEATUREITEM* table, const DEVOPTIONDE
         for (const char* c : kDeviceSheetControls) {
             p.deviceSheetOnly = p.deviceSheetOnly || SameKeyNoCase(key, c);
         }
+        for (size_t t = 0; t < std::size(kTrayDlgBindings); ++t) {
+            if (SameKeyNoCase(key, kTrayDlgBindings[t].key)) {
+                p.trayDlg = static_cast<int>(t);
+            }
+        }
         p.paper = SameKeyNoCase(key, "Paper_Width") ? 1 : SameKeyNoCase(key, "Paper_Length") ? 2 : 0;
     }
     planned = table;
@@ -383,6 +429,7 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
     auto* oem = reinterpret_cast<BYTE*>(s);
     auto* dev = reinterpret_cast<BYTE*>(a.devOption);
     const auto fixed = FixedBindings();
+    const LONG tray = dev ? SelectedSourceTray(a.window) : -1;
     auto devValue = GetDevProcFn<PFN_DDProc_FeatureNameValuePtr>(DPS_DDProc_FeatureNameValuePtr);
     for (size_t k = 0; table[k].szFeature[0]; ++k) {
         FEATUREITEM* row = &table[k];
@@ -424,6 +471,12 @@ void BindFeatureValues(FEATUREITEM* table, const FeatureBindArgs& a)
                 row->nWidth = b.width;
                 row->bDeviceSheet = 1;
             } else if (plan.deviceSheetOnly) {
+                if (plan.trayDlg >= 0 && tray >= 0) {
+                    const TrayDlgBinding& b = kTrayDlgBindings[plan.trayDlg];
+                    row->pField = dev + offsetof(DEVOPTION, SourceTray) +
+                                  sizeof(SOURCETRAY) * static_cast<size_t>(tray) + b.offset;
+                    row->nWidth = b.width;
+                }
                 row->bDeviceSheet = 1;
             }
         }

@@ -12,6 +12,7 @@
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/devproc_binding.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -110,6 +111,28 @@ OPTIONHEAD* ModelList(const MODELINFO* mi, LPCSTR key)
     return at < 0 ? nullptr : kModelLists[at].list(*mi);
 }
 
+// The lists of the paper-source-tray setting dialog's combo boxes: the media list set's, by key.
+struct MediaSetListRow {
+    LPCSTR key;
+    OPTIONROW* MEDIALISTSET::*list;
+};
+const MediaSetListRow kMediaSetLists[] = {
+    {"MediaType_Size", &MEDIALISTSET::pSizes},   {"MediaType_Orientation", &MEDIALISTSET::pOrientations},
+    {"MediaType_Paper", &MEDIALISTSET::pTypes},  {"MediaType_Weight", &MEDIALISTSET::pWeights},
+    {"MediaType_Color", &MEDIALISTSET::pColors}, {"MediaType_Hole", &MEDIALISTSET::pPrePunched},
+};
+
+OPTIONHEAD* MediaSetList(LPCSTR key)
+{
+    const MEDIALISTSET* set = GetMediaListSet();
+    for (const MediaSetListRow& r : kMediaSetLists) {
+        if (set && SameKeyNoCase(key, r.key)) {
+            return Head(set->*r.list);
+        }
+    }
+    return nullptr;
+}
+
 // The built-in option table registered under the key. Tables of packed rows of an odd size are
 // left out: their rows after the first cannot be read as OPTIONHEAD in place.
 OPTIONHEAD* BuiltinList(LPCSTR key)
@@ -130,6 +153,9 @@ OPTIONHEAD* OptionListOf(const FEATUREDEF& def, const WCHAR (&key)[kFeatureKeyCh
         return items ? items(key) : nullptr;
     }
     if (OPTIONHEAD* list = ModelList(mi, def.szFeature)) {
+        return list;
+    }
+    if (OPTIONHEAD* list = MediaSetList(def.szFeature)) {
         return list;
     }
     return BuiltinList(def.szFeature);

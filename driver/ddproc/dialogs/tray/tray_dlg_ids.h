@@ -18,6 +18,7 @@
 #define IDC_TRAYDLG_ORIENT 1862
 #define IDC_TRAYDLG_TYPE_LABEL 1005
 #define IDC_TRAYDLG_TYPE 1003
+#define IDC_TRAYDLG_TYPE_STOP 1108 /* stop icon of the media type (owner-drawn, shown by the rules) */
 #define IDC_TRAYDLG_WEIGHT_LABEL 1084
 #define IDC_TRAYDLG_WEIGHT 1086
 #define IDC_TRAYDLG_COLOR_LABEL 1089

@@ -19,6 +19,7 @@
 #include "testkit/pictures.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
+#include "vpdc/vpdc.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -588,10 +589,11 @@ int Rows(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageW(dial
 
 class TraySettingTest : public MediaTypeDialogTest {
 protected:
-    // Opens the device sheet on the Device Options page, presses 1847 and lets `drive` work the
-    // dialog of template `templateId`; the sheet is then ended with `end`.
+    // Opens the device sheet on the Device Options page, lets `prepare` set the device option block,
+    // presses 1847 and lets `drive` work the dialog of template `templateId`; the sheet is then
+    // ended with `end`.
     sheettest::SheetResult RunTrayDialog(UINT templateId, const std::function<void(HWND, DEVOPTION&)>& drive,
-                                         int end = PSBTN_OK)
+                                         int end = PSBTN_OK, const std::function<void(DEVOPTION&)>& prepare = nullptr)
     {
         return RunSheet(
             sheettest::SheetKind::Device,
@@ -601,6 +603,9 @@ protected:
                 auto* ctx = reinterpret_cast<const UICONTEXT*>(GetWindowLongPtrW(page, DWLP_USER));
                 DEVOPTION* dev = GetSheetDevOption(ctx);
                 ASSERT_NE(dev, nullptr);
+                if (prepare) {
+                    prepare(*dev);
+                }
                 bool shown = false;
                 s.Ui().AnswerDialog(templateId, [&](HWND d) {
                     shown = true;
@@ -793,6 +798,95 @@ TEST_F(TwelveTrayModelTest, AModelOfTwelveTraysListsTen)
             ui().Click(d, IDCANCEL);
         },
         PSBTN_CANCEL);
+}
+
+// A model whose rules keep transparencies out of a tray loaded with A5: the media type is refused
+// there with a warning, and its stop icon shows while the selected tray holds A5.
+class TraySettingRuleTest : public TraySettingTest {
+protected:
+    void SetUp() override
+    {
+        const sampletest::Edits edits = {{"    Cst72   \"Manual zoom (set Zoom to Auto to print a booklet)\"\n",
+                                          "    Cst72   \"Manual zoom (set Zoom to Auto to print a booklet)\"\n"
+                                          "    Cst73   \"A5 paper in the same tray\"\n"}};
+        const vpdc::CompileResult rules = vpdc::CompileText("container rules\nversion \"7\"\n"
+                                                            "rule option\n"
+                                                            "    target MediaType_Paper MediaOHP\n"
+                                                            "    value MediaType_Paper MediaOHP\n"
+                                                            "    if MediaType_Size A5 eq\n"
+                                                            "    expr 0 end\n"
+                                                            "    action constraint 73\n"
+                                                            "rule control\n"
+                                                            "    target MediaType_Paper\n"
+                                                            "    if MediaType_Size A5 eq\n"
+                                                            "    expr 0 end\n"
+                                                            "    action guard\n"
+                                                            "    action tip 1\n",
+                                                            "rules.vpds");
+        ASSERT_TRUE(rules.errors.empty()) << rules.errors[0].Text();
+        SetUpOnModel("tray_rule_driver", [&](const std::string& vpd) {
+            sampletest::WriteSampleModel(edits, vpd);
+            const std::string dir = vpd.substr(0, vpd.rfind('/'));
+            testkit::WriteFileBytes(dir + "/ZUNTAR_C.VPD", std::string(rules.bytes.begin(), rules.bytes.end()));
+        });
+    }
+};
+
+constexpr SHORT kA4 = 9;
+constexpr SHORT kA5 = 11;
+constexpr int kTrayTypeStop = 1108;
+
+// The constraint pass shows a stop icon by giving it its place and enabling it, and hides it by
+// shrinking it to nothing.
+bool IconShown(HWND dialog, int id)
+{
+    RECT r{};
+    HWND icon = GetDlgItem(dialog, id);
+    return icon && GetWindowRect(icon, &r) && r.right > r.left && IsWindowEnabled(icon);
+}
+
+TEST_F(TraySettingRuleTest, ARefusedMediaTypeKeepsTheTraysValueAndAnAllowedOneStands)
+{
+    std::vector<SOURCETRAY> before;
+    const auto r = RunTrayDialog(
+        155,
+        [&](HWND d, DEVOPTION& dev) {
+            before.assign(std::begin(dev.SourceTray), std::end(dev.SourceTray));
+            // Tray 1 holds A5: the media type's stop icon is up from the opening on.
+            EXPECT_TRUE(IconShown(d, kTrayTypeStop));
+            ui().AnswerMessageBox(u"", IDOK);
+            ASSERT_TRUE(ChooseId(d, kTrayType, kOhp));
+            EXPECT_EQ(ui().PendingAnswers(), 0u) << "the refusal was shown";
+            ASSERT_EQ(ui().MessageBoxes().size(), 1u);
+            EXPECT_NE(ui().MessageBoxes()[0].text.find(u"A5 paper in the same tray"), std::u16string::npos);
+            EXPECT_EQ(+dev.SourceTray[0].PaperType, kPlain) << "the tray keeps its media type";
+            EXPECT_EQ(ComboSelId(d, kTrayType), kPlain);
+            EXPECT_EQ(Cell(d, kTrayList, 0, 3), u"Plain Paper");
+            // Another media type for the same tray stands; the icon stays while the tray holds A5.
+            ASSERT_TRUE(ChooseId(d, kTrayType, kThick1));
+            EXPECT_EQ(+dev.SourceTray[0].PaperType, kThick1);
+            EXPECT_TRUE(IconShown(d, kTrayTypeStop));
+            testkit::SaveWindowPicture(d, "dialogs", "tray-setting-refused-type");
+            // Tray 2 holds A4: transparencies stand there, and the icon goes.
+            ASSERT_TRUE(ClickListRow(ui(), d, kTrayList, 1));
+            ASSERT_TRUE(ChooseId(d, kTrayType, kOhp));
+            EXPECT_EQ(+dev.SourceTray[1].PaperType, kOhp);
+            EXPECT_FALSE(IconShown(d, kTrayTypeStop));
+            EXPECT_EQ(ui().MessageBoxes().size(), 1u) << "no second refusal";
+            // Cancel puts back both trays.
+            ui().Click(d, IDCANCEL);
+            for (int row = 0; row < 2; ++row) {
+                EXPECT_EQ(+dev.SourceTray[row].PaperType, before[row].PaperType) << row;
+            }
+        },
+        PSBTN_CANCEL,
+        [](DEVOPTION& dev) {
+            dev.SourceTray[0].PaperSize = kA5;
+            dev.SourceTray[0].PaperType = kPlain;
+            dev.SourceTray[1].PaperSize = kA4;
+            dev.SourceTray[1].PaperType = kPlain;
+        });
+    EXPECT_TRUE(r.shown);
 }
 
 }  // namespace
