@@ -114,7 +114,8 @@ OPTIONHEAD* ModelList(const MODELINFO* mi, LPCSTR key)
 // left out: their rows after the first cannot be read as OPTIONHEAD in place.
 OPTIONHEAD* BuiltinList(LPCSTR key)
 {
-    const OptionTableId id = FindOptionTable(key);
+    // The colour adjustment dialog's object list holds the rows of the object table.
+    const OptionTableId id = FindOptionTable(SameKeyNoCase(key, "ColAdj_EachObject_op") ? "ColAdj_EachObject" : key);
     if (id == OT_Count || OptionTableInfo(id).rowSize % alignof(OPTIONHEAD) != 0) {
         return nullptr;
     }
