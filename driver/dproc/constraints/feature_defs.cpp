@@ -303,22 +303,22 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("DiminBarcode", "", 2258, kCheck, 2259, {105}, {}),
     D("ColorSeparation", "", 1310, kCheck, 1168, {105}, {}),
     D("FontSetting", "", 1301, kButton, 0, {105}, {}),
-    D("ColAdj_Brightness", "", 0, kEdit, 0, {147}, {}),
-    D("ColAdj_Contrast", "", 0, kEdit, 0, {147}, {}),
-    D("ColAdj_Saturation", "", 0, kEdit, 0, {147}, {}),
-    D("ColAdj_Object", "ColAdj_AllObject", 0, kRadio, 0, {146}, {}),
-    D("ColAdj_Object", "ColAdj_EachObject", 0, kRadio, 0, {146}, {}),
-    D("ColAdj_EachObject_op", "", 0, kCombo, 0, {146}, {}),
-    D("ColAdj_ColorMatchType", "", 0, kCombo, 0, {147}, {}),
+    D("ColAdj_Brightness", "", 1453, kEdit, 2231, {147}, {1452, 1733, 1454, 1456, 1457, 1455}),
+    D("ColAdj_Contrast", "", 1459, kEdit, 2232, {147}, {1458, 1734, 1460, 1462, 1463, 1461}),
+    D("ColAdj_Saturation", "", 1478, kEdit, 2233, {147}, {1470, 1472, 1479, 1474, 1476, 1480}),
+    D("ColAdj_Object", "ColAdj_AllObject", 1740, kRadio, 0, {146}, {}),
+    D("ColAdj_Object", "ColAdj_EachObject", 1741, kRadio, 0, {146}, {}),
+    D("ColAdj_EachObject_op", "", 1739, kList, 0, {146}, {}),
+    D("ColAdj_ColorMatchType", "", 1744, kCombo, 2281, {147}, {1742}),
     D("ColAdj_Cyan", "", 1756, kEdit, 2226, {148}, {1757, 1758, 1754, 1755, 1774, 1775}),
-    D("ColAdj_Magenta", "", 0, kEdit, 0, {148}, {}),
-    D("ColAdj_Yellow", "", 0, kEdit, 0, {148}, {}),
-    D("ColAdj_Black", "", 0, kEdit, 0, {148}, {}),
-    D("ColAdj_PureBlack", "", 0, kCombo, 0, {149}, {}),
-    D("ColAdj_Screen", "", 0, kCombo, 0, {149}, {}),
-    D("ColAdj_Smoothing", "", 0, kCombo, 0, {149}, {}),
-    D("ColAdj_MatchBalance", "", 0, kCombo, 0, {149}, {}),
-    D("ColAdj_ScreenSmooth", "", 0, kCombo, 0, {149}, {}),
+    D("ColAdj_Magenta", "", 1761, kEdit, 0, {148}, {1762, 1763, 1759, 1760, 1764, 1765}),
+    D("ColAdj_Yellow", "", 1771, kEdit, 0, {148}, {1772, 1773, 1766, 1767, 1768, 1770}),
+    D("ColAdj_Black", "", 1487, kEdit, 0, {148}, {1488, 1489, 1481, 1483, 1484, 1485}),
+    D("ColAdj_PureBlack", "", 1777, kCombo, 2282, {149}, {1776}),
+    D("ColAdj_Screen", "", 1748, kCombo, 0, {149}, {1746}),
+    D("ColAdj_Smoothing", "", 1752, kCombo, 2221, {149}, {1750}),
+    D("ColAdj_MatchBalance", "", 1887, kCombo, 0, {162}, {1883}),
+    D("ColAdj_ScreenSmooth", "", 1889, kCombo, 0, {162}, {1885}),
     D("RGBProf", "", 0, kCombo, 0, {147}, {}),
     D("Img_RGBProf", "", 0, kCombo, 0, {147}, {}),
     D("Img_RGBColorMatch", "", 0, kCombo, 0, {147}, {}),
@@ -415,11 +415,11 @@ constexpr FEATUREDEF kFeatureDefs[] = {
     D("DPE_PageNumber", "", 2239, kCheck, 2196, {2055}, {}),
     D("DPE_PageNumColor", "", 2080, kCombo, 0, {2055}, {2079}),
     D("CPE_DistributionNumber", "", 2135, kCheck, 2230, {2126}, {2136, 2137, 2138}),
-    D("ColAdj_RGBProf", "", 0, kCombo, 0, {189}, {}),
-    D("ColAdj_DestinationProf", "", 0, kCombo, 0, {189}, {}),
-    D("ColAdj_SimulationProf", "", 0, kCombo, 0, {189}, {}),
-    D("ColAdj_MatchPaperColor", "", 0, kCheck, 0, {189}, {}),
-    D("ColAdj_Simu_CMYKGray", "", 0, kCombo, 0, {189}, {}),
+    D("ColAdj_RGBProf", "", 2268, kCombo, 2271, {189}, {2267}),
+    D("ColAdj_DestinationProf", "", 2270, kCombo, 2290, {189}, {2269}),
+    D("ColAdj_SimulationProf", "", 2273, kCombo, 2291, {189}, {2272}),
+    D("ColAdj_MatchPaperColor", "", 2274, kCheck, 2292, {189}, {}),
+    D("ColAdj_Simu_CMYKGray", "", 2276, kCombo, 2293, {189}, {2275}),
     D("EMFSpool", "", 2266, kCheck, 2289, {157}, {}),
     FEATUREDEF{},
 };
@@ -474,6 +474,19 @@ constexpr bool FinishingAndOtherRowsNameControls()
     return true;
 }
 static_assert(FinishingAndOtherRowsNameControls(), "a feature row of the Finishing or Other page without its control");
+// Every row of the colour adjustment dialog and its pages names its control: a rule that refuses a
+// mode, an object or a choice there finds the control that changed.
+constexpr bool ColourAdjustRowsNameControls()
+{
+    for (size_t i = 0; i + 1 < std::size(kFeatureDefs); ++i) {
+        const FEATUREDEF& d = kFeatureDefs[i];
+        if (std::string_view(d.szFeature).starts_with("ColAdj_") && d.nCtrlId == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ColourAdjustRowsNameControls(), "a feature row of the colour adjustment dialog without its control");
 
 #define B(key, member, code)                                                                                           \
     FixedBinding                                                                                                       \

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "common/model/key_index.h"
 #include "common/paper/paper_geometry.h"
@@ -133,13 +134,38 @@ OPTIONHEAD* MediaSetList(LPCSTR key)
     return nullptr;
 }
 
-// The built-in option table registered under the key. Tables of packed rows of an odd size are
-// left out: their rows after the first cannot be read as OPTIONHEAD in place.
+// The rows of a table of packed rows of an odd size (the ICC profile tables) as option heads alone,
+// made once per process: its rows after the first cannot be read as OPTIONHEAD in place, and the
+// rules need only the keys, the ids and the greyed flags.
+OPTIONHEAD* HeadsOf(OptionTableId id)
+{
+    static std::vector<OPTIONHEAD> heads[OT_Count];
+    std::vector<OPTIONHEAD>& out = heads[id];
+    if (out.empty()) {
+        const DWORD rows = OptionTableRowCount(id);
+        out.assign(rows + 1, OPTIONHEAD{});  // the last one ends the list
+        for (DWORD i = 0; i < rows; ++i) {
+            const void* row = OptionTableRow(id, i);
+            std::memcpy(out[i].szKey, OptionRowKeyAt(row), sizeof out[i].szKey - 1);
+            out[i].nId = OptionRowIdAt(row);
+        }
+        for (OPTIONHEAD& h : out) {
+            h.cbRow = sizeof(OPTIONHEAD);
+        }
+    }
+    return out.data();
+}
+
+// The built-in option table registered under the key.
 OPTIONHEAD* BuiltinList(LPCSTR key)
 {
-    const OptionTableId id = FindOptionTable(key);
-    if (id == OT_Count || OptionTableInfo(id).rowSize % alignof(OPTIONHEAD) != 0) {
+    // The colour adjustment dialog's object list holds the rows of the object table.
+    const OptionTableId id = FindOptionTable(SameKeyNoCase(key, "ColAdj_EachObject_op") ? "ColAdj_EachObject" : key);
+    if (id == OT_Count) {
         return nullptr;
+    }
+    if (OptionTableInfo(id).rowSize % alignof(OPTIONHEAD) != 0) {
+        return HeadsOf(id);
     }
     return static_cast<OPTIONHEAD*>(GetOptionTable(id));
 }

@@ -247,6 +247,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(SelectColor_RB, nullptr, SelectColor) /* the colour radio buttons' values */                                  \
     ROWS(ICM_Method, nullptr, Plain)           /* the ICM dialog's radio buttons' values */                            \
     ROWS(ICM_Intent, nullptr, Plain)                                                                                   \
+    ROWS(ColAdj_Object, nullptr, Plain) /* the colour adjustment dialog's mode buttons' values */                      \
     ROWS(FontDownload, "FontDownload", FontDownload)                                                                   \
     ROWS(Marvisto, "Marvisto", Marvisto)                                                                               \
     ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */

@@ -283,7 +283,11 @@ bool InitDialog(HWND dialog, const UICONTEXT* ctx)
         DoConstraints(0, g_work.hColAdjMatchPage, nullptr, 0, -1);
     }
     RefreshColorAdjustState(dialog, ctx);
-    PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_COLADJ_ALL_OBJECTS)), TRUE);
+    // The focus goes to the checked mode button: an automatic radio button that takes the focus
+    // checks itself, so focusing "all objects" would switch a stored each-object mode back.
+    const BYTE mode = oem->ColorAdjustMFP.nMatchSettings;
+    const int focus = mode == 0 ? IDC_COLADJ_ALL_OBJECTS : mode == 1 ? IDC_COLADJ_EACH_OBJECT : IDC_COLADJ_TAB;
+    PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, focus)), TRUE);
     return true;
 }
 

@@ -78,6 +78,15 @@ const OPTIONROW kObjects[] = {
 };
 OPTIONROW g_objects[std::size(kObjects)];
 
+// The values of the mode buttons (all objects, each object), which the constraint rules read as the
+// options of "ColAdj_Object".
+const OPTIONROW kModes[] = {
+    OptionRow("ColAdj_AllObject", 0),
+    OptionRow("ColAdj_EachObject", 1),
+    OptionEndRow(),
+};
+OPTIONROW g_modes[std::size(kModes)];
+
 const OPTIONROW kPureBlack[] = {
     OptionRow("OT_Auto", 0),
     OptionRow("OT_PureBlack_OFF", 1),
@@ -118,6 +127,7 @@ const DispTableDef kDispTable_Dlg_ColorAdjust_Figure = {g_figure, nullptr};
 const DispTableDef kDispTable_Dlg_ColorAdjust_IccProf = {g_iccProfile, nullptr};
 const OptionTableRows kOptionTable_ColAdj_Screen = TableRows(kScreen, g_screen);
 const OptionTableRows kOptionTable_ColAdj_EachObject = TableRows(kObjects, g_objects);
+const OptionTableRows kOptionTable_ColAdj_Object = TableRows(kModes, g_modes);
 const OptionTableRows kOptionTable_ColAdj_PureBlack = TableRows(kPureBlack, g_pureBlack);
 const OptionTableRows kOptionTable_ColAdj_Smoothing = TableRows(kSmoothing, g_smoothing);
 const OptionTableRows kOptionTable_ColAdj_MatchBalance = TableRows(kMatchBalance, g_matchBalance);

@@ -12,10 +12,13 @@
 #include "dproc/dialogs/colour/col_adj_pages.h"
 #include "dproc/dialogs/colour/color_adjust_ids.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
+#include "dproc/dialogs/colour/icc_prof_ids.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
+#include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
+#include "dproc/tests/dialogs/colour/res_profile_entry.h"
 #include "dproc/tests/hosted_sheet.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
@@ -27,6 +30,16 @@ bool Visible(HWND window) { return window && (GetWindowLongW(window, GWL_STYLE) 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 HWND Page(HWND d, LONG templateId) { return GetDlgItem(d, templateId); }
 HWND Tab(HWND d) { return GetDlgItem(d, IDC_COLADJ_TAB); }
+// The page of the selected tab.
+HWND SelectedPage(HWND d)
+{
+    TCITEMW item{};
+    item.mask = TCIF_PARAM;
+    const LRESULT cur = SendMessageW(Tab(d), TCM_GETCURSEL, 0, 0);
+    return cur >= 0 && SendMessageW(Tab(d), TCM_GETITEMW, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(&item))
+               ? reinterpret_cast<HWND>(item.lParam)
+               : nullptr;
+}
 LRESULT TabCount(HWND d) { return SendMessageW(Tab(d), TCM_GETITEMCOUNT, 0, 0); }
 LRESULT CurTab(HWND d) { return SendMessageW(Tab(d), TCM_GETCURSEL, 0, 0); }
 std::u16string TabText(HWND d, int index)
@@ -323,6 +336,33 @@ INT_PTR CALLBACK RefusingBalanceProc(HWND page, UINT message, WPARAM wParam, LPA
     return Prc_DlgColAdjBalanceProc(page, message, wParam, lParam);
 }
 
+// The stored mode as the dialog opens: its button checked and focused (a focused automatic radio
+// button checks itself), the list enabled in each-object mode only; OK keeps it. A mode other than
+// 0 and 1 checks neither button.
+TEST_F(ColourAdjustDlgTest, OpeningKeepsTheStoredMode)
+{
+    for (BYTE mode : {0, 1, 2}) {
+        SCOPED_TRACE(+mode);
+        Oem().ColorAdjustMFP.nMatchSettings = mode;
+        Oem().ColorAdjustMFP.nMatchType = 1;
+        const OEMDEV before = Oem();
+        const INT_PTR r = Play(
+            {{"opened", nullptr,
+              [&](HWND d) {
+                  EXPECT_EQ(Oem().ColorAdjustMFP.nMatchSettings, mode);
+                  EXPECT_EQ(IsDlgButtonChecked(d, IDC_COLADJ_ALL_OBJECTS) == BST_CHECKED, mode == 0);
+                  EXPECT_EQ(IsDlgButtonChecked(d, IDC_COLADJ_EACH_OBJECT) == BST_CHECKED, mode == 1);
+                  EXPECT_EQ(Enabled(d, IDC_COLADJ_OBJECT_LIST), mode == 1);
+                  if (mode < 2) {
+                      EXPECT_EQ(GetFocus(), GetDlgItem(d, mode == 0 ? IDC_COLADJ_ALL_OBJECTS : IDC_COLADJ_EACH_OBJECT));
+                  }
+              }}},
+            IDOK);
+        EXPECT_EQ(r, IDOK);
+        EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+    }
+}
+
 // A page that refuses its save keeps its tab, the mode, the object, the page set and the dialog.
 TEST_F(ColourAdjustDlgTest, ARefusingPageVetoesTabModeObjectAndOk)
 {
@@ -493,6 +533,223 @@ TEST_F(ColourAdjustIccTest, FigureObjectHasItsOwnTabsAndKeepsTheShownPage)
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(Oem().ColorAdjustMFP.nMatchSettings, 1);
     EXPECT_EQ(Oem().ColorAdjustMFP.nMatchType, 2);
+}
+
+// ---------------------------------------------------------------- rules of the model
+
+// The ICC model with rules: each object is refused with a warning while one copy is printed, the
+// photo and the figure object and the first downloaded destination profile while three are;
+// smoothing is restricted while the screen is gradation.
+class ColourAdjustRulesTest : public ColourAdjustDlgTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        // A stored value that a rule greys is corrected when the dialog opens: each object is refused
+        // with one copy, the objects and the profile with three.
+        struct Refused {
+            const char* option;
+            const char* copies;
+        };
+        std::string rules;
+        for (const Refused& r :
+             {Refused{"ColAdj_Object ColAdj_EachObject", "1"}, Refused{"ColAdj_EachObject_op CM_ObjectPhoto", "3"},
+              Refused{"ColAdj_EachObject_op CM_ObjectFigure", "3"},
+              Refused{"ColAdj_DestinationProf ColAdj_DestProf_DL01", "3"}}) {
+            rules += std::string("rule option\n    target ") + r.option + "\n    value " + r.option +
+                     "\n    if Copies " + r.copies + " eq\n    expr 0 end\n    action constraint 5\n";
+        }
+        rules += "rule control\n    target ColAdj_Smoothing\n    if ColAdj_Screen OT_ScreenGrad eq\n"
+                 "    expr 0 end\n    action guard\n    action restrict\n";
+        const char line[] = "    ColorAdjustment         \"Enable\"";
+        StartPages(DDHOOK_DIR, {{line, std::string(line) + "\n    ColorAdjustIccProf \"Enable\""}},
+                   CompileRules(rules));
+        bundle_->devDMode.DevOption.DisplayConstMsg = 1;
+        Oem().nCopies = 1;
+        page_ = OpenPage(IDD_QUALITY_PAGE, Prc_DocQualityProc);
+        ASSERT_NE(page_, nullptr);
+        hosted_ = std::make_unique<dproctest::HostedContext>(printer_, &Oem(), &Dm());
+    }
+    void TearDown() override
+    {
+        if (hosted_) {
+            FreeSheetProfLists(&hosted_->session.record.work);
+        }
+        hosted_.reset();
+        ColourAdjustDlgTest::TearDown();
+    }
+
+    // What a refused change must leave as it was: the page windows, the tabs and the choice shown.
+    struct PageSet {
+        std::vector<HWND> pages;
+        std::vector<std::u16string> tabs;
+        LRESULT current = -1;
+        bool operator==(const PageSet&) const = default;
+    };
+    static PageSet PagesOf(HWND d)
+    {
+        PageSet set;
+        for (LONG t : {147, 148, 149, 162, 189}) {
+            set.pages.push_back(Page(d, t));
+        }
+        for (int i = 0; i < TabCount(d); ++i) {
+            set.tabs.push_back(TabText(d, i));
+        }
+        set.current = CurTab(d);
+        return set;
+    }
+    std::unique_ptr<dproctest::HostedContext> hosted_;
+};
+
+// A mode or object change the rules refuse: the warning is shown, and the page set (the same page
+// windows, tabs and shown tab), the buttons, the list and every byte of the settings are as before,
+// in the printer interface's own sheet and in a hosted one, whose figure object has a page set of
+// its own.
+TEST_F(ColourAdjustRulesTest, ARefusedModeOrObjectLeavesPagesAndSettingsAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        bool hosted;
+        BYTE mode;   // stored at opening
+        int tab;     // picked before the change
+        int object;  // the object chosen, -1: the each-object button clicked
+    };
+    const Case cases[] = {
+        {"each object, own sheet", false, 0, 1, -1},
+        {"each object, hosted", true, 0, 2, -1},
+        {"photo, own sheet", false, 1, 2, 1},
+        {"figure, hosted: would be the ICC profile and figure tabs", true, 1, 2, 2},
+        {"figure, hosted, from the matching tab", true, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Oem().ColorAdjustMFP.nMatchSettings = c.mode;
+        Oem().ColorAdjustMFP.nMatchType = 0;
+        Oem().nCopies = c.mode == 0 ? 1 : 3;
+        ui_->Forget();
+        ui_->AnswerMessageBox(u"", IDOK);
+        OEMDEV before{};
+        const INT_PTR r = Play({{"the tab, then the refused change",
+                                 [&](HWND d) {
+                                     EXPECT_TRUE(PickTab(d, c.tab));
+                                     const PageSet shown = PagesOf(d);
+                                     before = Oem();
+                                     if (c.object < 0) {
+                                         EXPECT_TRUE(ui_->Click(d, IDC_COLADJ_EACH_OBJECT));
+                                     } else {
+                                         EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), c.object));
+                                     }
+                                     EXPECT_EQ(ui_->MessageBoxes().size(), 1u) << "the rule's warning";
+                                     EXPECT_TRUE(PagesOf(d) == shown) << "the page set is not rebuilt";
+                                     EXPECT_TRUE(Visible(SelectedPage(d)));
+                                 },
+                                 [&](HWND d) {
+                                     EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+                                     EXPECT_EQ(IsDlgButtonChecked(d, IDC_COLADJ_ALL_OBJECTS),
+                                               static_cast<UINT>(c.mode == 0 ? BST_CHECKED : BST_UNCHECKED));
+                                     EXPECT_EQ(IsDlgButtonChecked(d, IDC_COLADJ_EACH_OBJECT),
+                                               static_cast<UINT>(c.mode == 1 ? BST_CHECKED : BST_UNCHECKED));
+                                     EXPECT_EQ(SendDlgItemMessageW(d, IDC_COLADJ_OBJECT_LIST, LB_GETCURSEL, 0, 0), 0);
+                                     EXPECT_EQ(Visible(Tab(d)), true);
+                                 }}},
+                               IDOK, c.hosted ? &hosted_->ctx : nullptr);
+        EXPECT_EQ(r, IDOK);
+        EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+    }
+}
+
+// Smoothing follows the rule state of "ColAdj_Smoothing" (restricted while the screen is
+// gradation) and, in each-object mode, the object: never with the text object.
+TEST_F(ColourAdjustRulesTest, SmoothingFollowsItsRuleAndTheObject)
+{
+    Oem().nCopies = 2;  // each object and the objects allowed
+    auto smoothing = [&](HWND d) {
+        HWND other = Page(d, 149);
+        const bool combo = Enabled(other, IDC_COLADJ_SMOOTHING);
+        EXPECT_EQ(Enabled(other, IDC_COLADJ_SMOOTHING_LABEL), combo);
+        return combo;
+    };
+    const INT_PTR r = Play(
+        {{"other settings: screen automatic", [&](HWND d) { EXPECT_TRUE(PickTab(d, 2)); },
+          [&](HWND d) { EXPECT_TRUE(smoothing(d)); }},
+         {"screen gradation: restricted", [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 149), IDC_COLADJ_SCREEN, 1)); },
+          [&](HWND d) {
+              EXPECT_EQ(Oem().ColorAdjustMFP.OthersAll.nScreen, 1);
+              EXPECT_FALSE(smoothing(d));
+              EXPECT_FALSE(testkit::SaveWindowPicture(d, "dialogs", "colour_adjust_other_smoothing_ruled").empty());
+          }},
+         {"screen resolution: free again",
+          [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 149), IDC_COLADJ_SCREEN, 2)); },
+          [&](HWND d) { EXPECT_TRUE(smoothing(d)); }},
+         {"each object, photo, its screen automatic", [&](HWND d) { EachObject(d, 1); },
+          [&](HWND d) {
+              EXPECT_EQ(CurTab(d), 2);
+              EXPECT_TRUE(smoothing(d));
+          }},
+         {"photo's screen gradation: restricted",
+          [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 149), IDC_COLADJ_SCREEN, 1)); },
+          [&](HWND d) {
+              EXPECT_EQ(Oem().ColorAdjustMFP.EachPhoto.Others.nScreen, 1);
+              EXPECT_EQ(Oem().ColorAdjustMFP.OthersAll.nScreen, 2);
+              EXPECT_FALSE(smoothing(d));
+          }},
+         {"text, screen automatic: off for the text object",
+          [&](HWND d) { EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), 0)); },
+          [&](HWND d) {
+              EXPECT_EQ(Oem().ColorAdjustMFP.EachText.Others.nScreen, 0);
+              EXPECT_FALSE(smoothing(d));
+          }},
+         {"photo again: still gradation, restricted",
+          [&](HWND d) { EXPECT_TRUE(ui_->Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), 1)); },
+          [&](HWND d) { EXPECT_FALSE(smoothing(d)); }},
+         {"photo's screen automatic: free",
+          [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 149), IDC_COLADJ_SCREEN, 0)); },
+          [&](HWND d) { EXPECT_TRUE(smoothing(d)); }}},
+        IDOK);
+    EXPECT_EQ(r, IDOK);
+}
+
+// A downloaded destination profile the rules refuse for the photo object: its id and its 168-byte
+// record are put back and the list shows the old choice; another one stands.
+TEST_F(ColourAdjustRulesTest, ARefusedDestinationPutsBackIdAndRecord)
+{
+    SHEETWORK& work = hosted_->session.record.work;
+    auto* block = static_cast<RESPROFILE*>(LocalAlloc(LPTR, kProfListBytes));
+    ASSERT_NE(block, nullptr);
+    block[0] = colourtest::Entry(u"d0.icc", u"Dest 0", 0);
+    block[1] = colourtest::Entry(u"d1.icc", u"Dest 1", 1);
+    SetSheetProfList(&work, ProfKindDest, {block, 2});
+    Oem().nCopies = 3;
+    Oem().ColorAdjustMFP.nMatchSettings = 1;
+    Oem().ColorAdjustMFP.nMatchType = 1;
+    Oem().nImageDestColor = 129;
+    Oem().ImageDestSc = block[1];
+    const OEMDEV before = Oem();
+    ui_->AnswerMessageBox(u"", IDOK);
+    const INT_PTR r =
+        Play({{"the ICC profile tab: the second downloaded destination", [&](HWND d) { EXPECT_TRUE(PickTab(d, 1)); },
+               [&](HWND d) {
+                   EXPECT_TRUE(Visible(Page(d, 189)));
+                   EXPECT_EQ(SendDlgItemMessageW(Page(d, 189), IDC_COLADJ_DESTINATION_PROFILE, CB_GETCURSEL, 0, 0), 2);
+               }},
+              {"the first downloaded destination: refused",
+               [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 189), IDC_COLADJ_DESTINATION_PROFILE, 1)); },
+               [&](HWND d) {
+                   EXPECT_EQ(ui_->MessageBoxes().size(), 1u);
+                   EXPECT_EQ(Oem().nImageDestColor, 129);
+                   EXPECT_EQ(std::memcmp(&Oem().ImageDestSc, &before.ImageDestSc, sizeof before.ImageDestSc), 0);
+                   EXPECT_EQ(std::memcmp(&before, &Oem(), sizeof before), 0);
+                   EXPECT_EQ(SendDlgItemMessageW(Page(d, 189), IDC_COLADJ_DESTINATION_PROFILE, CB_GETCURSEL, 0, 0), 2);
+               }},
+              {"automatic: stands",
+               [&](HWND d) { EXPECT_TRUE(ui_->Choose(Page(d, 189), IDC_COLADJ_DESTINATION_PROFILE, 0)); },
+               [&](HWND) {
+                   EXPECT_EQ(ui_->MessageBoxes().size(), 1u);
+                   EXPECT_EQ(Oem().nImageDestColor, 0);
+                   EXPECT_EQ(DWORD{Oem().ImageDestSc.dwSrcType}, 0u);
+               }}},
+             IDOK, &hosted_->ctx);
+    EXPECT_EQ(r, IDOK);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The colour adjustment dialog in the real document sheet (DocumentPropertiesW through the spooler,
 // the real modules): from the Quality page's button, each object, the photo object, brightness +3
-// (written into the sheet's settings: the matching page is not built yet), yellow -3 on the balance
-// page, OK, sheet OK: the DEVMODE handed back holds the photo object's values and a job printed
-// with it asks the printer for them.
+// typed on the matching page, yellow -3 on the balance page, OK, sheet OK: the DEVMODE handed back
+// holds the photo object's values and a job printed with it asks the printer for them.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "dproc/dialogs/colour/col_adj_matching_ids.h"
 #include "dproc/dialogs/colour/color_adjust_ids.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/sheet/sheet_context.h"
@@ -34,13 +34,17 @@ TEST_F(ColourAdjustSheetTest, PhotoBrightnessAndYellowReachThePrintedJob)
                 seen = true;
                 EXPECT_TRUE(s.Ui().Click(d, IDC_COLADJ_EACH_OBJECT));
                 EXPECT_TRUE(s.Ui().Select(GetDlgItem(d, IDC_COLADJ_OBJECT_LIST), 1));
+                // The matching page, shown first: brightness +3 typed into its edit.
+                HWND matching = GetDlgItem(d, IDD_COLOR_ADJUST_MATCHING);
+                ASSERT_NE(matching, nullptr);
+                ASSERT_TRUE(IsWindowVisible(matching));
+                EXPECT_TRUE(s.Ui().Type(matching, IDC_COLADJ_BRIGHTNESS, u"3"));
+                EXPECT_EQ(SendDlgItemMessageW(matching, IDC_COLADJ_BRIGHTNESS_BAR, TBM_GETPOS, 0, 0), 3);
+                testkit::SaveWindowPicture(d, "dialogs", "colour-adjust-sheet-matching");
                 HWND tab = GetDlgItem(d, IDC_COLADJ_TAB);
                 RECT item = {};
                 SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
                 EXPECT_TRUE(s.Ui().ClickAt(tab, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
-                OEMDEV* oem = GetSheetOEMDev(GetDlgUIContext(d));
-                ASSERT_NE(oem, nullptr);
-                oem->ColorAdjustMFP.EachPhoto.Match.nBrightness = 3;
                 HWND balance = GetDlgItem(d, IDD_COLOR_ADJUST_BALANCE);
                 ASSERT_NE(balance, nullptr);
                 SetFocus(GetDlgItem(balance, IDC_COLADJ_YELLOW_TRACK));
