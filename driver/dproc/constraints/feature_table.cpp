@@ -134,9 +134,10 @@ OPTIONHEAD* MediaSetList(LPCSTR key)
     return nullptr;
 }
 
-// The rows of a table of packed rows of an odd size (the ICC profile tables) as option heads alone,
-// made once per process: its rows after the first cannot be read as OPTIONHEAD in place, and the
-// rules need only the keys, the ids and the greyed flags.
+// The rows of a table of packed rows of an odd size (the ICC profile tables) as option heads alone
+// (key and id), made once per process: its rows after the first cannot be read as OPTIONHEAD in
+// place. The rules find their options here; the greyed flags they set stay on these copies, not on
+// the table's own rows.
 OPTIONHEAD* HeadsOf(OptionTableId id)
 {
     static std::vector<OPTIONHEAD> heads[OT_Count];

@@ -90,13 +90,18 @@ void FontNameList_Destroy(FONTNAMELIST* list, UINT flags)
     }
 }
 
+bool IsListedTrueTypeFace(const LOGFONTW& font, DWORD type)
+{
+    if (!(type & TRUETYPE_FONTTYPE) || (type & DEVICE_FONTTYPE)) {
+        return false;
+    }
+    const WCHAR first = font.lfFaceName[0];
+    return first != 0 && first != u'&' && first != u'$' && first != u'@';
+}
+
 int CALLBACK EnumTTFontProc(const LOGFONTW* lf, const TEXTMETRICW*, DWORD fontType, LPARAM list)
 {
-    if (!lf || !(fontType & TRUETYPE_FONTTYPE) || (fontType & DEVICE_FONTTYPE)) {
-        return 1;
-    }
-    const WCHAR first = lf->lfFaceName[0];
-    if (first == u'@' || first == u'&' || first == u'$') {
+    if (!lf || !IsListedTrueTypeFace(*lf, fontType)) {
         return 1;
     }
     // The enumeration hands an ENUMLOGFONTW: the full name follows the LOGFONTW.

@@ -37,6 +37,10 @@ void FontNameList_Clear(FONTNAMELIST* list);
 // operation).
 void FontNameList_Destroy(FONTNAMELIST* list, UINT flags);
 
+// Whether an enumerated font family enters the font pickers' face lists: a TrueType font that is not a device
+// font and whose face name does not begin with "&", "$" or "@" (vertical writing).
+bool IsListedTrueTypeFace(const LOGFONTW& font, DWORD type);
+
 // The enumeration step of EnumFontFamiliesW for the font pickers: adds the face (its full name, with
 // its LOGFONTW) to the FONTNAMELIST in `list` when it is a TrueType face, not one of the device's, and
 // its name begins with none of "@", "&" and "$". Always goes on.

@@ -17,6 +17,7 @@
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -535,15 +536,6 @@ int LoadXLFontNameTbl()
     }
     FreeLibrary(fonts);
     return filled;
-}
-
-bool IsListedTrueTypeFace(const LOGFONTW& font, DWORD type)
-{
-    if (!(type & TRUETYPE_FONTTYPE) || (type & DEVICE_FONTTYPE)) {
-        return false;
-    }
-    const WCHAR first = font.lfFaceName[0];
-    return first != 0 && first != u'&' && first != u'$' && first != u'@';
 }
 
 void RebuildFontSubTable(OEMDEV& oem, const FontSubChoice* faces, int count)

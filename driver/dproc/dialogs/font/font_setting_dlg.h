@@ -20,10 +20,6 @@ XLFONTNAME* GetXLFontNameTbl();
 // without it, or without one of its four exports, the table is left empty. The rows filled.
 int LoadXLFontNameTbl();
 
-// Whether an enumerated font family enters the face list: a TrueType font that is not a device
-// font and whose face name does not begin with "&", "$" or "@" (vertical writing).
-bool IsListedTrueTypeFace(const LOGFONTW& font, DWORD type);
-
 // One face of the list and the resident font chosen for it (-1: none).
 struct FontSubChoice {
     LPCWSTR face;

@@ -10,6 +10,7 @@
 #include "dproc/dialogs/font/font_setting_dlg.h"
 #include "dproc/dialogs/font/font_setting_ids.h"
 #include "dproc/exports.h"
+#include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/hosted_sheet.h"
