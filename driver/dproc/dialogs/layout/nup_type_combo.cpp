@@ -112,7 +112,7 @@ void FillNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
     const bool poster = HasPoster();
     FillOptionCombo(
         dialog, kNupTypeCombo, GetNupOptionTable(ctx, poster ? TRUE : FALSE), kItemHeight,
-        poster ? nullptr : [](const BYTE* row) { return IsPosterType(OptionRowIdAt(row)); });
+        poster ? nullptr : +[](const BYTE* row) { return IsPosterType(OptionRowIdAt(row)); });
 }
 
 void SelectNupTypeCombo(HWND dialog, const UICONTEXT* ctx)
