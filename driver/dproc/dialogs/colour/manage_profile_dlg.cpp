@@ -1,7 +1,7 @@
 // The printer-resident profile manager (template 126): per kind (tab), the profiles the device
 // reports beside the user's own list, moved between them, typed in by hand and removed. The edits
-// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry
-// and, when every write succeeded, into the sheet. Cancel puts the settings back as they were at
+// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry,
+// all three or none, and, when they are written, into the sheet. Cancel puts the settings back as they were at
 // opening (the location of new entries included) and changes no list.
 //
 // The list views hold the entries as text (file name, profile name, location text) with one flag
@@ -552,8 +552,8 @@ void OnDriverSelection(HWND dialog)
     UpdateEnables(dialog);
 }
 
-// OK: the three working lists go to the registry, then into the sheet. A failed write is reported
-// and the sheet keeps its lists; the dialog stays open.
+// OK: the three working lists go to the registry, all three or none, then into the sheet. A failed
+// write is reported, the store and the sheet keep their lists; the dialog stays open.
 void OnOk(HWND dialog)
 {
     SHEETWORK* work = Work(dialog);
@@ -561,13 +561,8 @@ void OnOk(HWND dialog)
         return;
     }
     SaveDriverList(dialog, ShownKind(dialog));
-    const HANDLE printer = GetSheetPrinter(Context(dialog));
-    bool written = true;
-    for (int k = 0; k < ProfKindCount && written; ++k) {
-        const RESPROFLIST edit = work->EditProfLists[k];
-        written = SetProfList(printer, static_cast<ProfKind>(k), edit.pItems, edit.pItems ? edit.nCount : 0) != FALSE;
-    }
-    if (!written) {
+    const RESPROFLIST lists[ProfKindCount] = {work->EditProfLists[0], work->EditProfLists[1], work->EditProfLists[2]};
+    if (!SetProfLists(GetSheetPrinter(Context(dialog)), lists)) {
         ShowMsgBoxStr(dialog, 0, 326, 0, MB_OK | MB_ICONWARNING, nullptr, nullptr);
         return;
     }
