@@ -228,12 +228,29 @@ int HeaderMargin(HWND list)
     return header ? static_cast<int>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0)) : 0;
 }
 
-// Columns 0 and 1 as wide as their widest text (column 0 with the device mark's 16 pixels), at
-// least 50 pixels; column 2 keeps its width.
+// The caption of column `column` into `out` (`chars` characters).
+void ColumnCaption(HWND list, int column, WCHAR* out, int chars)
+{
+    out[0] = 0;
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = out;
+    c.cchTextMax = chars;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+    out[chars - 1] = 0;
+}
+
+// Columns 0 and 1 as wide as their widest text and their caption (column 0 with the device mark's
+// 16 pixels), at least 50 pixels; column 2 keeps its width.
 void SizeColumns(HWND list)
 {
     const int margin = HeaderMargin(list);
     int widest[2] = {50, 50};
+    for (int column = 0; column < 2; ++column) {
+        WCHAR caption[48];
+        ColumnCaption(list, column, caption, 48);
+        widest[column] = std::max(widest[column], TextWidth(list, caption) + 2 * margin);
+    }
     const int n = Count(list);
     for (int i = 0; i < n; ++i) {
         for (int column = 0; column < 2; ++column) {

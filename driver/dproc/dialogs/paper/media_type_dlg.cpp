@@ -349,6 +349,9 @@ void RefreshTrayCells(HWND dialog, int row)
         item.pszText = text;
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
+    // A column too narrow for a text it now holds (or for its caption) is widened: the tray's
+    // column keeps room for the warning.
+    FitReportColumns(list, kItemIconTextIndent + 4, 8);
 }
 
 void BuildDocumentList(HWND dialog)

@@ -10,6 +10,7 @@
 #include "common/settings/devmode_records.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/tests/combo_items.h"
+#include "dproc/tests/layout_check.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
@@ -178,6 +179,24 @@ TEST_F(SheetsEndToEndTest, DeviceSheetPages)
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"Device Options", u"Printer Settings"}));
     EXPECT_EQ(pages, (std::vector<LONG>{156, 157}));
     EXPECT_EQ(r.devMode01, dm01) << "Cancel stores nothing";
+}
+
+// Every page of both sheets as it first shows: no caption is cut, no list shows half a row, no
+// control lies outside its page (dproc/tests/layout_check.h).
+TEST_F(SheetsEndToEndTest, EveryPageShowsWholeCaptionsAndRows)
+{
+    for (const SheetKind kind : {SheetKind::Document, SheetKind::Device}) {
+        const auto r = RunSheet(kind, [&](SheetSession& s) {
+            for (int id : s.PageIds()) {
+                HWND page = s.Page(id);
+                ASSERT_NE(page, nullptr);
+                SCOPED_TRACE(id);
+                const std::vector<std::string> faults = dproctest::LayoutFaults(page);
+                EXPECT_TRUE(faults.empty()) << dproctest::Lines(faults);
+            }
+        });
+        ASSERT_TRUE(r.shown);
+    }
 }
 
 }  // namespace
