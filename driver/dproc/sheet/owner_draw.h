@@ -49,12 +49,6 @@ void DrawItemFocusRect(const DRAWITEMSTRUCT* item, int inflate);
 // COLOR_BTNFACE instead.
 void FillItemBackground(const DRAWITEMSTRUCT* item, int inflate);
 
-// Widens each column of the report list view `list` that is narrower than its caption with the
-// header's two margins, or than its widest cell text with the room its drawing keeps beside the text
-// (`firstRoom` pixels in the first column, which holds the row's mark, `cellRoom` in the others,
-// `pictureRoom` more in column `pictureColumn`, -1 for none); no column is made narrower.
-void FitReportColumns(HWND list, int firstRoom, int cellRoom, int pictureColumn = -1, int pictureRoom = 0);
-
 // A logical palette (version 0x300) of the colour table behind `header`: 2, 16 or 256 entries for
 // 1-, 4- and 8-bit pictures, each entry's red, green and blue from the table, flags 0. Null for
 // other depths and for null.

@@ -240,27 +240,27 @@ void ColumnCaption(HWND list, int column, WCHAR* out, int chars)
     out[chars - 1] = 0;
 }
 
-// Columns 0 and 1 as wide as their widest text and their caption (column 0 with the device mark's
-// 16 pixels), at least 50 pixels; column 2 keeps its width.
+// Each column as wide as its widest text and its caption (column 0 with the device mark's 16
+// pixels); the names at least 50 pixels.
 void SizeColumns(HWND list)
 {
     const int margin = HeaderMargin(list);
-    int widest[2] = {50, 50};
-    for (int column = 0; column < 2; ++column) {
+    int widest[3] = {50, 50, 0};
+    for (int column = 0; column < 3; ++column) {
         WCHAR caption[48];
         ColumnCaption(list, column, caption, 48);
         widest[column] = std::max(widest[column], TextWidth(list, caption) + 2 * margin);
     }
     const int n = Count(list);
     for (int i = 0; i < n; ++i) {
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 0; column < 3; ++column) {
             WCHAR text[kLocationChars];
             ItemText(list, i, column, text, kLocationChars);
             const int w = TextWidth(list, text) + margin + (column == 0 ? 16 : 0);
             widest[column] = std::max(widest[column], w);
         }
     }
-    for (int column = 0; column < 2; ++column) {
+    for (int column = 0; column < 3; ++column) {
         SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), widest[column]);
     }
 }

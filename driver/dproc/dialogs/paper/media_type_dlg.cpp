@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/draw/report_columns.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"

@@ -1,5 +1,6 @@
 #include "dproc/dialogs/paper/tray_media_list.h"
 
+#include "common/draw/report_columns.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/draw/report_columns.h"
 #include "common/model/model_info.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/pps_lists.h"

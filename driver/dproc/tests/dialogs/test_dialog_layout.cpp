@@ -1,6 +1,6 @@
 // Every dialog of the template library as its launcher opens it on the sample model: no caption is
 // cut, no list shows half a row, no control lies outside the dialog and no page of a tab control
-// is larger than the tab's display area (dproc/tests/layout_check.h); each tab of a dialog with
+// is larger than the tab's display area (testsupport/layout_check.h); each tab of a dialog with
 // pages is picked in turn. A picture of each dialog (and each of its tabs) is left in
 // <build>/pictures/layout/.
 #include <string>
@@ -18,9 +18,9 @@
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/dialogs/watermark/watermark_launchers.h"
-#include "dproc/tests/layout_check.h"
 #include "dproc/tests/page_fixture.h"
 #include "platctl/user_control.h"
+#include "testsupport/layout_check.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ std::u16string ClassOf(HWND w)
 // The faults of the dialog and of the pages it shows, with the dialog's name in front.
 void Collect(Seen& seen, HWND dialog, const std::string& where)
 {
-    for (const std::string& f : dproctest::LayoutFaults(dialog)) {
+    for (const std::string& f : uilayout::LayoutFaults(dialog)) {
         seen.faults.push_back(where + ": " + f);
     }
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (IsWindowVisible(c) && ClassOf(c) == u"#32770") {
-            for (const std::string& f : dproctest::LayoutFaults(c)) {
+            for (const std::string& f : uilayout::LayoutFaults(c)) {
                 seen.faults.push_back(where + " page " + std::to_string(GetDlgCtrlID(c)) + ": " + f);
             }
         }
@@ -140,7 +140,7 @@ TEST_F(DialogLayoutTest, EveryDialogShowsWholeCaptionsAndRows)
         EXPECT_EQ(seen.dialogs, before + 1) << d.name << " came up once";
     }
     ZPlat_UserSetModalHandler(nullptr, nullptr);
-    EXPECT_TRUE(seen.faults.empty()) << dproctest::Lines(seen.faults);
+    EXPECT_TRUE(seen.faults.empty()) << uilayout::Lines(seen.faults);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "common/settings/devmode_records.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/tests/combo_items.h"
-#include "dproc/tests/layout_check.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
@@ -182,7 +182,7 @@ TEST_F(SheetsEndToEndTest, DeviceSheetPages)
 }
 
 // Every page of both sheets as it first shows: no caption is cut, no list shows half a row, no
-// control lies outside its page (dproc/tests/layout_check.h).
+// control lies outside its page (testsupport/layout_check.h).
 TEST_F(SheetsEndToEndTest, EveryPageShowsWholeCaptionsAndRows)
 {
     for (const SheetKind kind : {SheetKind::Document, SheetKind::Device}) {
@@ -191,8 +191,8 @@ TEST_F(SheetsEndToEndTest, EveryPageShowsWholeCaptionsAndRows)
                 HWND page = s.Page(id);
                 ASSERT_NE(page, nullptr);
                 SCOPED_TRACE(id);
-                const std::vector<std::string> faults = dproctest::LayoutFaults(page);
-                EXPECT_TRUE(faults.empty()) << dproctest::Lines(faults);
+                const std::vector<std::string> faults = uilayout::LayoutFaults(page);
+                EXPECT_TRUE(faults.empty()) << uilayout::Lines(faults);
             }
         });
         ASSERT_TRUE(r.shown);

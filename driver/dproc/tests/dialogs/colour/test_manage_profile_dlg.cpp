@@ -20,6 +20,7 @@
 #include "platctl/store_control.h"
 #include "testkit/environment.h"
 #include "testkit/ui.h"
+#include "testsupport/layout_check.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -177,6 +178,7 @@ TEST_F(ManageProfileDlgTest, TakenProfilesAreStoredPerKind)
             EXPECT_TRUE(ui_->Click(d, IDC_PROF_ADD_ALL));
             EXPECT_EQ(Items(d, IDC_PROF_DRIVER_LIST), 1);
         }
+        EXPECT_TRUE(uilayout::WholeLayout(d));
         testkit::SaveWindowPicture(d, "dialogs", "manage_profile");
         EXPECT_TRUE(ui_->Click(d, IDOK));
     });

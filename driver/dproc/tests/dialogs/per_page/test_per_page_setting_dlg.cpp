@@ -3,7 +3,7 @@
 // page-number checks that refuse leaving a row, a list change or OK, the value choices, the tab
 // numbers and tab positions, OK and Cancel; ending in the sheet's lists and settings.
 #include "dproc/tests/dialogs/per_page/per_page_fixture.h"
-#include "dproc/tests/layout_check.h"
+#include "testsupport/layout_check.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ TEST_F(PerPageSettingDlgTest, TabPositionsAndTabCount)
 
 // A row with tab paper: the tab preview's caption lines (the pages, the tab position) each stand on
 // a band of the backdrop's dark colour, also the one that lies over the light sheet picture, and
-// the list's cells and captions are whole (dproc/tests/layout_check.h).
+// the list's cells and captions are whole (testsupport/layout_check.h).
 TEST_F(PerPageSettingDlgTest, TabPreviewCaptionsAreReadableAndCellsWhole)
 {
     Seed(1, {{u"2"}});
@@ -287,8 +287,8 @@ TEST_F(PerPageSettingDlgTest, TabPreviewCaptionsAreReadableAndCellsWhole)
         EXPECT_TRUE(ClickItem(d, 1));
         EXPECT_TRUE(ChooseAttr(d, u"Tab Paper", u"On"));
         EXPECT_TRUE(ui_->Type(d, IDC_PPS_TABTEXT, u"Chapter 1"));
-        const std::vector<std::string> faults = dproctest::LayoutFaults(d);
-        EXPECT_TRUE(faults.empty()) << dproctest::Lines(faults);
+        const std::vector<std::string> faults = uilayout::LayoutFaults(d);
+        EXPECT_TRUE(faults.empty()) << uilayout::Lines(faults);
         // The preview drawn into a canvas of its size, as its WM_DRAWITEM draws it.
         HWND preview = GetDlgItem(d, IDC_PPS_PREVIEW);
         RECT r{};

@@ -9,7 +9,8 @@
 // a test expects none. The margins are those of the platform's controls (platform/user,
 // platform/comctl): push buttons keep 2 pixels of edge each side, check boxes and radio buttons
 // start their text at 17, group boxes keep 8 each side, combo boxes have a 3-pixel frame, a 17-pixel
-// button and 2 pixels before the text, headers keep 6 each side and list-view cells 4.
+// button and 2 pixels before the text, headers keep 6 each side and list-view cells 4 (an
+// owner-drawn list's at least 3).
 #pragma once
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 #include "winplat/commctrl.h"
 #include "winplat/windows.h"
 
-namespace dproctest {
+namespace uilayout {
 
 namespace layout_detail {
 
@@ -254,7 +255,15 @@ inline void CheckListView(std::vector<std::string>& faults, HWND w)
              width - 2 * headerMargin);
     }
     const int items = static_cast<int>(SendMessageW(w, LVM_GETITEMCOUNT, 0, 0));
-    const bool images = SendMessageW(w, LVM_GETIMAGELIST, LVSIL_SMALL, 0) != 0;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    if (auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(w, LVM_GETIMAGELIST, LVSIL_SMALL, 0))) {
+        ImageList_GetIconSize(images, &iconWidth, &iconHeight);
+    }
+    // The platform keeps 4 pixels either side of a cell's text; an owner-drawn list draws its
+    // own, and needs at least 3 either side.
+    const bool ownerDrawn = (GetWindowLongPtrW(w, GWL_STYLE) & LVS_OWNERDRAWFIXED) != 0;
+    const int cellMargins = ownerDrawn ? 6 : 8;
     for (int i = 0; i < items; ++i) {
         for (int c = 0; c < columns; ++c) {
             WCHAR text[128] = {};
@@ -263,10 +272,13 @@ inline void CheckListView(std::vector<std::string>& faults, HWND w)
             cell.pszText = text;
             cell.cchTextMax = 128;
             SendMessageW(w, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&cell));
+            if (std::u16string(text).find_first_not_of(u'-') == std::u16string::npos) {
+                continue;  // empty, or a line of hyphens that separates rows across the list
+            }
             const int width = static_cast<int>(SendMessageW(w, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
-            const int icon = c == 0 && images ? 16 : 0;
-            Fits(faults, w, std::u16string(u"cell ") + text, icon + 8 + TextWidth(w, text, DT_SINGLELINE | DT_NOPREFIX),
-                 width);
+            const int icon = c == 0 ? iconWidth : 0;
+            Fits(faults, w, std::u16string(u"cell ") + text,
+                 icon + cellMargins + TextWidth(w, text, DT_SINGLELINE | DT_NOPREFIX), width);
         }
     }
     if (items > 0) {
@@ -314,10 +326,11 @@ inline std::vector<std::string> LayoutFaults(HWND dialog)
         }
     }
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(c)) {
+        const RECT r = RectIn(dialog, c);
+        // A control moved to nothing shows nothing.
+        if (!IsWindowVisible(c) || r.right <= r.left || r.bottom <= r.top) {
             continue;
         }
-        const RECT r = RectIn(dialog, c);
         if (r.left < 0 || r.top < 0 || r.right > area.cx || r.bottom > area.cy) {
             faults.push_back(Name(c, WindowText(c)) + ": outside the dialog");
         }
@@ -351,6 +364,28 @@ inline std::vector<std::string> LayoutFaults(HWND dialog)
     return faults;
 }
 
+// No fault in the dialog nor in the child dialogs it shows (the pages of its tab control, a file
+// dialog's template), for EXPECT_TRUE.
+inline ::testing::AssertionResult WholeLayout(HWND dialog)
+{
+    std::vector<std::string> faults = LayoutFaults(dialog);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (IsWindowVisible(c) && layout_detail::ClassOf(c) == u"#32770") {
+            for (const std::string& f : LayoutFaults(c)) {
+                faults.push_back("page " + std::to_string(GetDlgCtrlID(c)) + ": " + f);
+            }
+        }
+    }
+    if (faults.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult r = ::testing::AssertionFailure();
+    for (const std::string& f : faults) {
+        r << f << "\n";
+    }
+    return r;
+}
+
 // The faults one a line, for a test's message.
 inline std::string Lines(const std::vector<std::string>& faults)
 {
@@ -361,4 +396,4 @@ inline std::string Lines(const std::vector<std::string>& faults)
     return all;
 }
 
-}  // namespace dproctest
+}  // namespace uilayout
