@@ -76,7 +76,8 @@ private:
     void AnswerMiddleServer(HWND dialog);
     bool AnswerMsItem(HWND dialog, int n);
     void NoteMissingItems(HWND dialog);
-    // Presses OK and checks that the dialog ended; `name` gives the answer of a control by its id.
+    // Presses OK and checks that the dialog ended; when it did not, the answer whose control has
+    // the focus is the one the dialog refused.
     void PressOk(HWND dialog, bool middleServer);
     void NotTaken(const std::string& name, const std::string& why);
     bool Failing() const { return failure_ != Failure::None; }
