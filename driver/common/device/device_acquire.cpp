@@ -244,22 +244,21 @@ MainBodyChange ResetWhenAutomatic(void* context)
     return dev && dev->AutoAcquisition ? MainBodyChange::Reset : MainBodyChange::Keep;
 }
 
-void LoadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out)
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out)
 {
-    if (!out) {
-        return;
+    if (!out || !printer || printer == INVALID_HANDLE_VALUE) {
+        return FALSE;
     }
     DEVOPTION stored{};
     DWORD type = 0;
     DWORD needed = 0;
     WCHAR name[] = u"DefaultDevOption";
-    if (printer && printer != INVALID_HANDLE_VALUE &&
-        GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&stored), sizeof stored, &needed) ==
-            ERROR_SUCCESS &&
-        needed == sizeof stored) {
-        TerminateDevOptionTexts(&stored);
-        *out = stored;
-        return;
+    if (GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&stored), sizeof stored, &needed) !=
+            ERROR_SUCCESS ||
+        needed != sizeof stored) {
+        return FALSE;
     }
-    *out = *DevOptionDefaultImage();
+    TerminateDevOptionTexts(&stored);
+    *out = stored;
+    return TRUE;
 }

@@ -48,7 +48,7 @@ struct DeviceModel {
     const DEVOPTIONDEF* options;  // the installable options
     const MODELINFO* model;       // the trays, the automatic tray, the media dialog type
     const MEDIALISTSET* media;    // the six per-tray media lists
-    const DEVOPTION* defaults;    // what a change of the main body resets to (LoadPrinterDefaultDevOption)
+    const DEVOPTION* defaults;    // what a change of the main body resets to: the printer's default device options
 };
 
 // What happens when the device names another main body than the block holds.
@@ -77,6 +77,7 @@ DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR add
 // block that acquires automatically (`context` is the DEVOPTION) is reset, any other keeps.
 MainBodyChange ResetWhenAutomatic(void* context);
 
-// A printer's default device options: printer data "DefaultDevOption" when it holds exactly 968
-// bytes (its texts terminated), else the process's default image.
-void LoadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out);
+// A printer's stored default device options: printer data "DefaultDevOption" when it holds exactly
+// 968 bytes, into `out` with its texts terminated. FALSE, `out` untouched, otherwise; the caller then
+// takes the model's defaults.
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out);

@@ -291,7 +291,9 @@ DEVOPTION* LoadSheetDefaultDevOption(const UICONTEXT* ctx)
     } else {
         return nullptr;
     }
-    LoadPrinterDefaultDevOption(GetSheetPrinter(ctx), copy);
+    if (!ReadPrinterDefaultDevOption(GetSheetPrinter(ctx), copy)) {
+        *copy = *DevOptionDefaultImage();
+    }
     return copy;
 }
 

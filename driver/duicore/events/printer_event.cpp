@@ -21,6 +21,24 @@ constexpr DWORD kPassphraseBytes = 73;
 constexpr DWORD kPassphraseMax = 20;
 constexpr DWORD kDevAddressChars = 260;
 
+// The printer's default device options, as the device sheet's Default takes them: its stored
+// "DefaultDevOption", else those of the printer's default settings (_UdcResetSelfDMode).
+void LoadDefaultDevOption(LPCWSTR printerName, DEVOPTION* out)
+{
+    HANDLE printer = nullptr;
+    OpenPrinterByKind(printerName, kOpenDefault, &printer);
+    if (!ReadPrinterDefaultDevOption(printer, out)) {
+        GlobalBlock<SELFDMODE> bundle;
+        if (bundle.Allocate(1)) {
+            UdcResetSelfDMode(bundle.Get(), printer, printerName);
+            *out = bundle.Get()->devDMode.DevOption;
+        }
+    }
+    if (printer) {
+        ClosePrinterHandle(printer);
+    }
+}
+
 void RunUiProcStep(const char* exportName, LPCWSTR printerName)
 {
     if (auto fn = BindUiProc<LONG(WINAPI*)(LPCWSTR)>(exportName)) {
@@ -53,12 +71,7 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
     }
     address[sizeof address - 1] = 0;
     DEVOPTION defaults{};
-    HANDLE printer = nullptr;
-    OpenPrinterByKind(printerName, kOpenDefault, &printer);
-    LoadPrinterDefaultDevOption(printer, &defaults);
-    if (printer) {
-        ClosePrinterHandle(printer);
-    }
+    LoadDefaultDevOption(printerName, &defaults);
     const DeviceModel device{options, model, media, &defaults};
     const DeviceAcquisition got = AcquireDeviceSettings(queries, address, device, &work, ResetWhenAutomatic, &work);
     if (!got.optionsAnswered) {
