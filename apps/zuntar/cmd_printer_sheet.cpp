@@ -273,6 +273,24 @@ HWND FindControl(HWND dialog, int id)
     return nullptr;
 }
 
+// Whether a user can press the button: there, visible and enabled.
+bool CanPress(HWND button) { return button && IsWindowVisible(button) && IsWindowEnabled(button); }
+
+// The dialog's default push button (DM_GETDEFID), null when it has none.
+HWND DefaultButton(HWND dialog)
+{
+    const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(def) == DC_HASDEFID ? FindControl(dialog, LOWORD(def)) : nullptr;
+}
+
+// A button's caption as the report shows it, without its mnemonic '&'.
+std::string ButtonText(HWND button)
+{
+    WCHAR text[64] = {};
+    GetWindowTextW(button, text, 64);
+    return Shown(Utf8(platctl::WithoutMnemonics(text)));
+}
+
 // Whether typing into `control` is typing into a password edit (or a combo box's password edit).
 bool IsPasswordEdit(HWND control)
 {
@@ -319,8 +337,10 @@ std::string Play(SheetRun& run, const Frame& front, const SheetAction& a)
             chosen = platctl::ChooseText(control, a.text);
         } else if (kind == u"ListBox" || kind == WC_LISTVIEWW) {
             chosen = platctl::ChooseRow(control, a.text);
+        } else if (kind == WC_TABCONTROLW) {
+            chosen = platctl::ChooseTab(control, a.text);
         } else {
-            return "control " + id + " is not a combo box, list box or list view";
+            return "control " + id + " is not a combo box, list box, list view or tab control";
         }
         return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
     }
@@ -408,23 +428,31 @@ void DriveDialog(SheetRun& run, HWND dialog, UINT templateId)
             return Stop(run, kSheetFailed, error);
         }
     }
+    // OK and Cancel as a user presses them: the button, else for OK the default push button (a
+    // "Close" that stands for both), else for Cancel the Esc key.
+    std::string pressed = ok ? "OK" : "Cancel";
     HWND button = FindControl(dialog, ok ? IDOK : IDCANCEL);
-    if (button && IsWindowVisible(button) && IsWindowEnabled(button)) {
+    if (!CanPress(button) && ok) {
+        button = DefaultButton(dialog);
+        pressed = ButtonText(button);
+    }
+    if (CanPress(button)) {
         platctl::Click(button);
     } else if (ok) {
         run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
-        return Stop(run, 1, close->where + ": " + name + " has no OK button that can be pressed");
+        return Stop(run, 1, close->where + ": " + name + " has no OK or default button that can be pressed");
     } else {
-        platctl::Press(VK_ESCAPE);  // no Cancel button: the user presses Esc
+        pressed = "Esc";
+        platctl::Press(VK_ESCAPE);
     }
     const std::string message = ReportMessages(run);
     if (!DialogEnded(dialog)) {
         run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
         return Stop(run, kSheetFailed,
-                    close->where + ": " + name + " refused " + (ok ? "OK" : "Cancel") +
+                    close->where + ": " + name + " refused " + pressed +
                         (message.empty() ? std::string() : ": " + message));
     }
-    run.dialogs.push_back(name + " came up and was closed with " + (ok ? "OK" : "Cancel"));
+    run.dialogs.push_back(name + " came up and was closed with " + pressed);
 }
 
 // The sheet is up: the script's actions, the pictures, then OK or Cancel.

@@ -128,7 +128,8 @@ bool Select(HWND listbox, int index)
     RECT item{}, client;
     GetClientRect(listbox, &client);
     SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (item.top < 0 || item.top >= client.bottom) {
+    if (item.top < 0 || (item.top + item.bottom) / 2 >= client.bottom) {
+        // Scrolled into view when its middle, where the click goes, is outside the list.
         SendMessageW(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     }
@@ -178,6 +179,39 @@ bool ChooseRow(HWND list, const std::u16string& text)
 {
     const int row = FindRow(list, text);
     return row >= 0 && (IsListView(list) ? SelectRow(list, row) : Select(list, row));
+}
+
+std::u16string WithoutMnemonics(const std::u16string& caption)
+{
+    std::u16string shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+bool ChooseTab(HWND tab, const std::u16string& text)
+{
+    const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        WCHAR label[256] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = label;
+        item.cchTextMax = 256;
+        if (!SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) {
+            continue;
+        }
+        if (lstrcmpiW(WithoutMnemonics(label).c_str(), text.c_str()) == 0) {
+            RECT r{};
+            return SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) &&
+                   ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+    }
+    return false;
 }
 
 bool Type(HWND edit, const std::u16string& text, bool replace)

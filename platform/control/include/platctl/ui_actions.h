@@ -42,6 +42,13 @@ bool SelectRow(HWND listview, int index);
 // A row of a list box or list view chosen as a user does: FindRow, then Select or SelectRow.
 bool ChooseRow(HWND list, const std::u16string& text);
 
+// A caption as it shows: "&x" as "x" (the mnemonic's mark dropped), "&&" as "&".
+std::u16string WithoutMnemonics(const std::u16string& caption);
+
+// Tab controls (a dialog's own, not a property sheet's): clicks the tab whose text, without its
+// mnemonic '&', is `text` (without regard to case); false when there is none.
+bool ChooseTab(HWND tab, const std::u16string& text);
+
 // Clicks into the edit (a drop-down combo box's own edit when given the combo box), selects its
 // text when `replace` (as a user does before overtyping) and types each character.
 bool Type(HWND edit, const std::u16string& text, bool replace = true);
