@@ -115,19 +115,12 @@ std::string DialogName(UINT templateId)
     }
 }
 
-// The name of a dialog's picture: dialog-<id>, or dialog-<kind> for the common dialogs.
+// The name of a dialog's picture: dialog-<id>, or dialog-<word> for the common dialogs (the word
+// `in` names them by).
 std::string DialogPictureName(UINT templateId)
 {
-    switch (templateId) {
-    case ZPLAT_MODAL_OPENFILE:
-        return "dialog-open-file";
-    case ZPLAT_MODAL_SAVEFILE:
-        return "dialog-save-file";
-    case ZPLAT_MODAL_CHOOSECOLOR:
-        return "dialog-colour";
-    default:
-        return "dialog-" + std::to_string(templateId);
-    }
+    const char* word = CommonDialogWord(static_cast<int>(templateId));
+    return "dialog-" + (word ? std::string(word) : std::to_string(templateId));
 }
 
 // A message box's button as the report names it.

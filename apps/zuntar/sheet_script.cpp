@@ -166,6 +166,16 @@ private:
 
 }  // namespace
 
+const char* CommonDialogWord(int id)
+{
+    for (const auto& d : kCommonDialogs) {
+        if (static_cast<UINT>(id) == d.id) {
+            return d.name;
+        }
+    }
+    return nullptr;
+}
+
 bool OpensDialogs(SheetAction::Kind kind)
 {
     return kind == SheetAction::Kind::Click || kind == SheetAction::Kind::Choose || kind == SheetAction::Kind::Type;

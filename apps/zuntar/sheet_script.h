@@ -45,6 +45,10 @@ struct SheetAction {
     int line = 0;         // LINE
 };
 
+// The word by which `in` names a common dialog (ZPLAT_MODAL_OPENFILE "open-file", _SAVEFILE
+// "save-file", _CHOOSECOLOR "colour"); null for any other id.
+const char* CommonDialogWord(int id);
+
 // Whether the action may bring up a dialog that the script drives (an `in` may follow it).
 bool OpensDialogs(SheetAction::Kind kind);
 
