@@ -284,7 +284,7 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
         {"Watermarks/Forms",
          {},
          "page 104\n"
-         "click 1208\nclick 1255\nin 111\nok\n"
+         "click 1208\nclick 1255\nin 111\nchoose 1351 Custom...\nin colour\ntype 706 10\nok\nok\n"
          "click 1202\nclick 1162\nin 185\nclick 2251\nin 183\nok\nok\n"
          "click 1164\nclick 1166\nin 2124\n"
          "click 2130\nclick 2133\nin 2083\nok\n"
@@ -298,8 +298,8 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
              WindowsPath("walk.vfo") +
              "\nok\n"
              "cancel\n",
-         {"dialog 111", "dialog 183", "dialog 185", "dialog 2083", "dialog 183", "dialog 2090", "dialog 2103",
-          "dialog 2124", "dialog 2083", "dialog 2055", "dialog 119", "the open-file dialog"}},
+         {"the colour dialog", "dialog 111", "dialog 183", "dialog 185", "dialog 2083", "dialog 183", "dialog 2090",
+          "dialog 2103", "dialog 2124", "dialog 2083", "dialog 2055", "dialog 119", "the open-file dialog"}},
         {"Quality",
          {},
          "page 105\n"
