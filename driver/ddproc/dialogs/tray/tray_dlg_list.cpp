@@ -274,7 +274,7 @@ int FillTrayDlgList(HWND dialog, const UICONTEXT* ctx)
         ++n;
     }
     // Every text whole: the orientation's column keeps room for its picture.
-    FitReportColumns(list, 8, 8, kOrientColumn, kOrientIconRoom);
+    WidenReportColumns(list, 8, 8, kOrientColumn, kOrientIconRoom);
     return n;
 }
 

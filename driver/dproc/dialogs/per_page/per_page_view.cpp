@@ -151,7 +151,7 @@ void WriteCells(HWND dialog, LONG item, bool withText)
         ++sub;
     }
     // A column too narrow for a text it now holds is widened (the first holds the row's mark).
-    FitReportColumns(list, kItemIconTextIndent + 8, 8);
+    WidenReportColumns(list, kItemIconTextIndent + 8, 8);
 }
 
 void InsertItem(HWND list, LONG at, LPARAM data)
