@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/sheet/color_setting_dlg_ids.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/dialogs/sub_dialogs.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "dproc/tests/page_fixture.h"
 #include "platctl/store_control.h"

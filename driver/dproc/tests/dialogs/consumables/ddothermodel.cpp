@@ -1,6 +1,6 @@
 // A stand-in device-dependent library whose device is another model: the model check answers
 // FALSE, and the supply query, which must not follow it, counts its calls.
-#include "ddproc/snmp/mib_records.h"
+#include "common/device/mib_records.h"
 #include "winplat/windows.h"
 
 namespace {
