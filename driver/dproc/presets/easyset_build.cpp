@@ -10,6 +10,7 @@
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/settings_file/settings_docs.h"
+#include "dproc/settings_file/sprinst.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
@@ -114,7 +115,7 @@ LONG ReadEasySetFileHeader(LPCWSTR path, EASYSETHDR* hdr)
 {
     DocHolder d;
     d.doc = Ini_LoadFile(path);
-    if (!d.doc) {
+    if (!d.doc || !HasPresetDocSections(d.doc)) {
         return 0;
     }
     if (hdr) {
@@ -128,7 +129,8 @@ EASYSETNODE* LoadEasySetFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
 {
     DocHolder d;
     d.doc = Ini_LoadFile(path);
-    if (!d.doc) {
+    // A file cut short (or one that is no preset file) makes no preset.
+    if (!d.doc || !HasPresetDocSections(d.doc)) {
         return nullptr;
     }
     EASYSETHDR hdr{};

@@ -6,6 +6,7 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/ini_doc.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -47,9 +48,6 @@ const DWORD kExportHelpMap[] = {IDC_EASYSET_NAME_LABEL,
                                 9670,
                                 0,
                                 0};
-// The OEMDEV values a preset file never carries out: the legacy user and account fields.
-constexpr const WCHAR* kCarriedOnlyKeys[] = {u"bUserAuth",     u"nBoxHoldType",    u"szVXUserName",  u"szVXUserKey",
-                                             u"bAccountTrack", u"szVXSectionName", u"szVXSectionKey"};
 
 EASYSETFILEDLG* ContextOf(HWND dialog)
 {
@@ -258,14 +256,8 @@ BOOL WriteEasySetFile(const EASYSETNODE* node, LPCWSTR path)
     if (!doc) {
         return FALSE;
     }
-    BOOL ok = TRUE;
-    for (const WCHAR* key : kCarriedOnlyKeys) {
-        if (Ini_HasValue(doc, u"OEMDEV", key)) {
-            ok = ok &&
-                 (key[0] == u's' ? Ini_SetString(doc, u"OEMDEV", key, u"") : Ini_SetRaw(doc, u"OEMDEV", key, u"0"));
-        }
-    }
-    ok = ok && Ini_SaveFile(doc, path);
+    // The legacy user and account fields never leave in a preset file.
+    const BOOL ok = BlankCarriedOnlyKeys(doc) && Ini_SaveFile(doc, path);
     Ini_Free(doc);
     return ok;
 }
