@@ -16,8 +16,8 @@
 
 #include "platctl/control.h"
 #include "platctl/store_control.h"
+#include "pxl/form_files.h"
 #include "testkit/hostile_files.h"
-#include "testsupport/form_files.h"
 #include "winplat/windows.h"
 #include "zuntar/tests/cli_test.h"
 

@@ -1,6 +1,8 @@
 // Files read whole that a user or a file names: regular files within the caller's cap, read once;
 // anything else refused at once with the reason, never waited for.
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -44,8 +46,9 @@ TEST_F(InputFileTest, RegularFilesWithinTheCapAreReadWhole)
     }
 }
 
-// Each kind of file that is not a regular file within the cap is refused with its reason, and a FIFO
-// without a writer, /dev/zero and a socket are refused at once (the test would hang otherwise).
+// Each kind of file that is not a regular file of the user's within the cap is refused with its
+// reason, and a FIFO without a writer, /dev/zero and a socket are refused at once (the test would
+// hang otherwise).
 TEST_F(InputFileTest, AnythingElseIsRefusedAtOnceWithItsReason)
 {
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -63,11 +66,12 @@ TEST_F(InputFileTest, AnythingElseIsRefusedAtOnceWithItsReason)
     ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
     std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    const struct {
+    struct Case {
         std::string path;
         infile::Refusal refusal;
         std::string problem;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {Path("fifo"), infile::Refusal::NotRegular, "it is a FIFO, not a regular file"},
         {Path("link-to-fifo"), infile::Refusal::NotRegular, "it is a FIFO, not a regular file"},
         {"/dev/zero", infile::Refusal::NotRegular, "it is a device, not a regular file"},
@@ -78,7 +82,14 @@ TEST_F(InputFileTest, AnythingElseIsRefusedAtOnceWithItsReason)
         {Path("missing"), infile::Refusal::Missing, "it is missing"},
         {Path("big/below"), infile::Refusal::Missing, "it is missing"},
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (testkit::RunningAsRoot()) {
+        // Another user's file (only root can give one away); root's own files are taken.
+        testkit::WriteFileBytes(Path("theirs"), "x");
+        ASSERT_TRUE(testkit::SetFileOwner(Path("theirs"), 4242, 4242));
+        all.push_back({Path("theirs"), infile::Refusal::NotYours, "it belongs to user id 4242, not to you (0)"});
+    }
+    for (const Case& c : all) {
         std::string out = "old";
         const infile::ReadResult r = infile::ReadWholeFile(c.path, 1024, out);
         EXPECT_EQ(r.refusal, c.refusal) << c.path;

@@ -19,9 +19,9 @@
 #include "dproc/tests/model_text_fixture.h"
 #include "dproc/texts/option_texts.h"
 #include "platctl/control.h"
+#include "pxl/form_files.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
-#include "testsupport/form_files.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 

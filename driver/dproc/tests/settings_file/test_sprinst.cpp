@@ -11,8 +11,8 @@
 #include "common/settings/oemdev.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
+#include "pxl/form_files.h"
 #include "testkit/testkit.h"
-#include "testsupport/form_files.h"
 #include "winplat/spooler.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// Overlay form files for tests: a version-1 header (magic "VFO1", header size 96, the form name at
-// byte 16) and a drawing as the renderer records one, which the driver's check takes
-// (common/settings/form_body.h).
+// Overlay form files for tests (of the driver and of the command): a version-1 header (magic "VFO1",
+// header size 96, the form name at byte 16) and a drawing as the renderer records one, which the
+// driver's check takes and the reader here (pxl_reader.h) walks to its end.
 #pragma once
 
 #include <string>
