@@ -125,26 +125,8 @@ bool ReadIni(const std::string& path, IniFile& out)
 {
     std::string bytes;
     const infile::ReadResult r = infile::ReadWholeFile(path, kProfileFileMaxBytes, bytes);
-    switch (r.refusal) {
-    case infile::Refusal::None:
-        break;
-    case infile::Refusal::Missing:
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
-    case infile::Refusal::Folder:
-        SetLastError(ERROR_DIRECTORY_NOT_SUPPORTED);
-        return false;
-    case infile::Refusal::NotRegular:
-        SetLastError(ERROR_BAD_FILE_TYPE);
-        return false;
-    case infile::Refusal::TooLarge:
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    case infile::Refusal::NotYours:
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    default:
-        SetLastError(r.error ? ErrnoToWin(r.error) : ERROR_READ_FAULT);
+    if (r.refusal != infile::Refusal::None) {
+        SetLastError(UserFileReadError(r));
         return false;
     }
     std::u16string text;
@@ -251,7 +233,8 @@ DWORD CopyOut(const std::vector<std::u16string>& texts, bool list, LPWSTR buf, D
     size_t at = 0;
     for (const std::u16string& t : texts) {
         if (at + t.size() + 2 > size) {
-            const size_t n = size - 2 - at;
+            // The texts before may have filled the buffer to its last character: nothing more then.
+            const size_t n = at + 2 <= size ? size - 2 - at : 0;
             std::copy_n(t.data(), n, buf + at);
             buf[size - 2] = 0;
             buf[size - 1] = 0;

@@ -26,7 +26,9 @@ void CopyReason(const std::string& reason, LPWSTR out, DWORD cch)
     out[n] = 0;
 }
 
-DWORD ReadError(const infile::ReadResult& r)
+}  // namespace
+
+DWORD UserFileReadError(const infile::ReadResult& r)
 {
     switch (r.refusal) {
     case infile::Refusal::None:
@@ -51,6 +53,25 @@ DWORD ReadError(const infile::ReadResult& r)
     return ERROR_GEN_FAILURE;
 }
 
+namespace {
+
+// The POSIX path of a file argument, the reason cleared; none, with the last error and the reason
+// set, for a missing argument (`valid` false) or a name the platform cannot map.
+std::optional<std::string> FileArg(LPCWSTR name, bool valid, LPWSTR reason, DWORD cch)
+{
+    CopyReason("", reason, cch);
+    if (!name || !name[0] || !valid) {
+        CopyReason("no file named", reason, cch);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    std::optional<std::string> path = ToPosix(WideFromPtr(name, 32767));
+    if (!path) {
+        CopyReason("it is not a path this system can reach", reason, cch);
+    }
+    return path;
+}
+
 // A failure message of the writer without its "cannot write PATH: " lead.
 std::string WriterReason(const std::string& message, const std::string& path)
 {
@@ -65,23 +86,16 @@ using namespace zplat;
 
 HLOCAL ZPlat_ReadUserFile(LPCWSTR lpFileName, DWORD cbMax, DWORD* pcbData, LPWSTR lpReason, DWORD cchReason)
 {
-    CopyReason("", lpReason, cchReason);
-    if (!lpFileName || !lpFileName[0] || !pcbData) {
-        CopyReason("no file named", lpReason, cchReason);
-        SetLastError(ERROR_INVALID_PARAMETER);
+    std::optional<std::string> path = FileArg(lpFileName, pcbData != nullptr, lpReason, cchReason);
+    if (!path) {
         return nullptr;
     }
     *pcbData = 0;
-    std::optional<std::string> path = ToPosix(WideFromPtr(lpFileName, 32767));
-    if (!path) {
-        CopyReason("it is not a path this system can reach", lpReason, cchReason);
-        return nullptr;
-    }
     std::string bytes;
     const infile::ReadResult r = infile::ReadWholeFile(*path, cbMax, bytes);
     if (r.refusal != infile::Refusal::None) {
         CopyReason(r.problem, lpReason, cchReason);
-        SetLastError(ReadError(r));
+        SetLastError(UserFileReadError(r));
         return nullptr;
     }
     HLOCAL block = LocalAlloc(LMEM_FIXED, bytes.empty() ? 1 : bytes.size());
@@ -99,15 +113,9 @@ HLOCAL ZPlat_ReadUserFile(LPCWSTR lpFileName, DWORD cbMax, DWORD* pcbData, LPWST
 BOOL ZPlat_WriteUserFile(LPCWSTR lpFileName, LPCVOID lpData, SIZE_T cbData, DWORD dwFlags, LPWSTR lpReason,
                          DWORD cchReason)
 {
-    CopyReason("", lpReason, cchReason);
-    if (!lpFileName || !lpFileName[0] || (!lpData && cbData != 0) || (dwFlags & ~ZPLAT_WRITE_REPLACE)) {
-        CopyReason("no file named", lpReason, cchReason);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::optional<std::string> path = ToPosix(WideFromPtr(lpFileName, 32767));
+    std::optional<std::string> path =
+        FileArg(lpFileName, (lpData || cbData == 0) && !(dwFlags & ~ZPLAT_WRITE_REPLACE), lpReason, cchReason);
     if (!path) {
-        CopyReason("it is not a path this system can reach", lpReason, cchReason);
         return FALSE;
     }
     const bool replace = (dwFlags & ZPLAT_WRITE_REPLACE) != 0;

@@ -38,26 +38,6 @@ ReadResult NotRegular(mode_t mode)
     }
 }
 
-// read() until `size` bytes are there or the file ends; the count read, -1 on an error.
-ssize_t ReadUpTo(int fd, char* into, size_t size)
-{
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = read(fd, into + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -76,6 +56,26 @@ private:
 };
 
 }  // namespace
+
+ssize_t ReadUpTo(int fd, void* into, size_t size)
+{
+    auto* bytes = static_cast<char*>(into);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, bytes + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
 
 ReadResult ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& out)
 {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 namespace infile {
 
 // Why a file was not read.
@@ -34,6 +36,10 @@ struct ReadResult {
     int error = 0;        // the errno behind Missing, NoAccess and ReadError
     uint64_t size = 0;    // the file's size when TooLarge
 };
+
+// Reads up to `size` bytes from the open file `fd`, fewer only at its end (a read cut short by a
+// signal goes on); the count read, -1 on a read error (errno set).
+ssize_t ReadUpTo(int fd, void* into, size_t size);
 
 // Reads the whole of `path` into `out` when it is a regular file of at most `maxBytes` bytes.
 // `out` is emptied first and holds the file only when the result's refusal is None.

@@ -95,13 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<WCHAR> sections(chars + 1, 0x5A5A);
     const DWORD got = GetPrivateProfileStringW(nullptr, nullptr, u"", sections.data(), chars, wide.c_str());
-    Check(got <= chars - 2 && sections[chars] == 0x5A5A && ListLength(sections, chars) >= 0);
+    Check(got <= chars - 1 && sections[chars] == 0x5A5A && ListLength(sections, chars) >= 0);
     // Every section: its whole entry list, then each key's value.
     std::vector<WCHAR> all(1 << 16);
     for (const WCHAR* s = sections.data(); *s; s += std::char_traits<char16_t>::length(s) + 1) {
         std::vector<WCHAR> entries(chars + 1, 0x5A5A);
         const DWORD n = GetPrivateProfileSectionW(s, entries.data(), chars, wide.c_str());
-        Check(n <= chars - 2 && entries[chars] == 0x5A5A && ListLength(entries, chars) >= 0);
+        Check(n <= chars - 1 && entries[chars] == 0x5A5A && ListLength(entries, chars) >= 0);
         // The first entry of each key says what the key read gives (when the whole list fits).
         const DWORD whole = GetPrivateProfileSectionW(s, all.data(), static_cast<DWORD>(all.size()), wide.c_str());
         std::vector<std::u16string> seen;

@@ -187,7 +187,12 @@ TEST_F(UserFilesTest, ProfileFilesAreReadAndWrittenTheSameWay)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
     EXPECT_EQ(std::u16string(section, n + 1),
               std::u16string(u"VXUserName=Alice\0VXUserKey=\"a b\"\0bare\0BoxNum=7\0", 48));
-    // A list that does not fit is cut, ended by two nulls.
+    // A list that does not fit is cut, ended by two nulls; also when the texts before fill the
+    // buffer to its last character.
+    testkit::WriteFileBytes(At("full.ini"), "[S]\r\nAB=C\r\nD=E\r\n");
+    WCHAR six[6];
+    EXPECT_EQ(GetPrivateProfileSectionW(u"S", six, 6, Win(At("full.ini")).c_str()), 4u);
+    EXPECT_EQ(std::u16string(six, 6), std::u16string(u"AB=C\0\0", 6));
     EXPECT_EQ(GetPrivateProfileSectionW(u"PersonalInfo", section, 12, Win(At("personal.ini")).c_str()), 10u);
     EXPECT_EQ(std::u16string(section, 12), std::u16string(u"VXUserName\0\0", 12));
 
