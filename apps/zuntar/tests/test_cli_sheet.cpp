@@ -310,6 +310,38 @@ TEST_F(CliSheetTest, PagesOpenedAloneEndWithOkOrCancel)
     EXPECT_EQ(UserDevModes(), 1);
 }
 
+// The device web-page button (1201) of the Initialize page, alone in its sheet, follows the device
+// address as the Basic page's does: disabled for a printer on a file port, a click for one with a
+// device address.
+TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
+{
+    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 0);
+    const struct {
+        const char* printer;
+        const char* page;
+        bool clicks;
+    } cases[] = {
+        {kPrinter, "100", false},
+        {kPrinter, "161", false},
+        {"Networked", "100", true},
+        {"Networked", "161", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " page " + c.page);
+        std::vector<std::string> args = {"printer", "sheet", c.printer};
+        if (std::string(c.page) == "161") {
+            args.insert(args.end(), {"--page", "161"});
+        }
+        args.insert(args.end(), {"--script", Script(std::string("page ") + c.page + "\nclick 1201\ncancel\n")});
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.clicks ? 0 : 1) << r.err;
+        if (!c.clicks) {
+            EXPECT_NE(r.err.find(":2: control 1201 cannot be clicked (hidden or disabled)"), std::string::npos)
+                << r.err;
+        }
+    }
+}
+
 // Every line is checked before the sheet opens (each form in test_sheet_script.cpp): a faulty one
 // stops the command with the file and line number, and nothing is stored or drawn even when the
 // script would press OK.
