@@ -182,6 +182,21 @@ EASYSETNODE* LoadEasySetFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
     return NodeOfDoc(d.doc, hdr);
 }
 
+EASYSETNODE* RenameEasySet(EASYSETNODE* node, LPCWSTR name, LPCWSTR comment)
+{
+    if (!node || !name || !comment) {
+        FreeEasySetNode(node);
+        return nullptr;
+    }
+    SetFieldTextW(node->hdr.szName, sizeof node->hdr.szName, name);
+    SetFieldTextW(node->hdr.szComment, sizeof node->hdr.szComment, comment);
+    EASYSETNODE* renamed = RebuildEasySetText(node);
+    if (!renamed) {
+        FreeEasySetNode(node);
+    }
+    return renamed;
+}
+
 EASYSETNODE* LoadDefaultEasySet(HANDLE printer)
 {
     WCHAR value[] = u"DefaultEasySet";

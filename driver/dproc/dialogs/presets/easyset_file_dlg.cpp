@@ -156,11 +156,20 @@ bool AcceptImport(HWND dialog, EASYSETFILEDLG* dlg, const OPENFILENAMEW* ofn)
     GetDlgItemTextW(dialog, IDC_EDIT_EASYSET_NAME, dlg->szName, kEasySetNameChars);
     GetDlgItemTextW(dialog, IDC_EASYSET_COMMENT, dlg->szComment, kEasySetCommentChars);
     WCHAR path[MAX_PATH] = {};
-    EASYSETHDR hdr{};
-    if (!CurrentPath(dialog, ofn, path) || !ReadEasySetFileHeader(path, &hdr)) {
+    // The file is read once: the checks judge the preset made of it, and the import takes that
+    // preset, so a file changed after OK changes nothing.
+    struct Made {
+        EASYSETNODE* node = nullptr;
+        ~Made() { FreeEasySetNode(node); }
+    } made;
+    if (CurrentPath(dialog, ofn, path)) {
+        made.node = LoadEasySetFile(path, nullptr, nullptr);
+    }
+    if (!made.node) {
         CheckBox(dialog, kMsgImportUnreadable, MB_OK | MB_ICONWARNING);
         return false;
     }
+    const EASYSETHDR& hdr = made.node->hdr;
     if (dlg->szName[0] == 0) {
         CheckBox(dialog, kMsgImportNoName, MB_OK | MB_ICONWARNING);
         return false;
@@ -189,6 +198,9 @@ bool AcceptImport(HWND dialog, EASYSETFILEDLG* dlg, const OPENFILENAMEW* ofn)
         return false;  // No, or a question that could not be asked
     }
     lstrcpynW(dlg->szPath, path, MAX_PATH);
+    FreeEasySetNode(dlg->pImported);
+    dlg->pImported = made.node;
+    made.node = nullptr;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/settings/devmode_records.h"
 #include "dproc/dialogs/presets/easyset_file_dlg.h"
@@ -526,7 +527,8 @@ TEST_F(EasySetSheetTest, OptionDialogKeepsTheSharedWatermarkFlagFromUsers)
 
 // The import checks, in their order, one refusal each; a refused file adds nothing, an accepted
 // one becomes a personal preset with the typed name. The question of another driver version is
-// answered No by default.
+// answered No by default. The file is read once: one replaced or removed after OK is imported as
+// it was when the checks passed.
 TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
 {
     SeedPersonal({u"Mine"});
@@ -549,10 +551,11 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
     };
     struct Case {
         const char* what;
-        std::string bytes;       // the file's content
-        std::u16string name;     // typed into the child dialog
-        std::u16string message;  // a part of the refusal's text; empty: accepted
-        int answer;              // the question's answer (0: its default)
+        std::string bytes;         // the file's content
+        std::u16string name;       // typed into the child dialog
+        std::u16string message;    // a part of the refusal's text; empty: accepted
+        int answer;                // the question's answer (0: its default)
+        std::string afterOk = {};  // what the file becomes once OK was pressed ("-": removed)
     };
     const std::string lang = [] {
         std::u16string t = GetUILangTag();
@@ -577,6 +580,8 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
         {"a null inside", good.substr(0, 200) + std::string(1, '\0') + good.substr(200), u"B", u"cannot be read", 0},
         {"driver version, Yes", with("version", "9.9.9"), u"Newer", u"", IDYES},
         {"language in other case", with("language", lang), u"Lower", u"", 0},
+        {"removed once accepted", good, u"Gone", u"", 0, "-"},
+        {"another driver's once accepted", good, u"Swapped", u"", 0, with("model", "Other Driver")},
     };
     RunSheet(
         SheetKind::Document,
@@ -599,6 +604,11 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
                         }
                         s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(file));
                         s.Ui().Click(fd, IDOK);
+                        if (c.afterOk == "-") {
+                            EXPECT_EQ(unlink(file.c_str()), 0);
+                        } else if (!c.afterOk.empty()) {
+                            testkit::WriteFileBytes(file, c.afterOk);
+                        }
                     });
                     s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
                     const auto shown = s.Ui().MessageBoxes();
@@ -620,7 +630,12 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
     for (const Row& r : Personal()) {
         names.push_back(r.name);
     }
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mine", u"Newer", u"Lower"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mine", u"Newer", u"Lower", u"Gone", u"Swapped"}));
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    const EASYSETNODE* swapped = FindEasySet(list, u"Swapped", 1);
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_EQ(std::u16string(swapped->hdr.szModel), Driver()) << "the file as the checks read it";
 }
 
 // Export: a file that cannot be written is reported as a failure (the edit dialog then warns); an
