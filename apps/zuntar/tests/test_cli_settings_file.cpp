@@ -237,6 +237,36 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
           "CustomPaper name1 \"A4\" is out of range (a name no paper of the model has)",
           "CustomPaper paper3 512 is out of range (a code no other custom paper has)",
           "CustomPaper name3 \"dup\" is out of range (a name no other custom paper has)"}},
+        {"what the dialogs edit in the private settings",
+         with({{"WmkInfo.wSize", "5"},
+               {"WmkInfo.crColor", "305419896"},
+               {"sizInUserDefPaperMM.cx", "1"},
+               {"byBindingUnit", "1"},
+               {"nBindingUp_Inch", "30000"},
+               {"byImageShiftUnit", "1"},
+               {"ImgShiftFronSide.nX_Inch", "-30000"}}),
+         {"WmkInfo.wSize 5 is out of range (7 to 600)", "WmkInfo.crColor 305419896 is out of range (a colour)",
+          "sizInUserDefPaperMM.cx 1 is out of range (", "nBindingUp_Inch 30000 is out of range (",
+          "ImgShiftFronSide.nX_Inch -30000 is out of range ("}},
+        {"watermark records",
+         with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
+         {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
+          "Watermark_Public WMInfo1.wFrame 4 is out of range (1 to 3)"}},
+        {"per-page rows and tab paper",
+         with({{"ISPerPageNum",
+                "1\r\nISPerPage1.szPageNumber=\"1-2\"\r\nISPerPage1.nPrintType=0\r\nISPerPage1.nPaperSource=32767\r\n"
+                "ISPerPage1.nStaple=77\r\nISPerPage1.nHolePunch=255\r\nISPerPage1.fgStapleEnd=0\r\n"
+                "ISPerPage1.fgUseTabPaper=0\r\nISPerPage1.TabText.szText=\"\"\r\nISPerPage1.TabText.nTabPos=0\r\n"
+                "ISPerPage1.TabText.nOrient=0\r\nISPerPage1.TabText.nPositionV=1\r\nISPerPage1.TabText.nPositionH=1\r\n"
+                "ISPerPage1.TabText.szFontName=\"Arial\"\r\nISPerPage1.TabText.nStyle=0\r\n"
+                "ISPerPage1.TabText.dwSize=99\r\nISPerPage1.TabText.nRealTabPos=1\r\nISPerPage1.nIndex=1"},
+               {"TabPaper.nPaperSize", "12345"},
+               {"TabPaper.nNumberOfTab", "16"},
+               {"TabPaper.nGap", "99"}}),
+         {"InterSheet1 ISPerPage1.nStaple 77 is out of range (one of ",
+          "InterSheet1 ISPerPage1.TabText.dwSize 99 is out of range (8 to 32)",
+          "InterSheet1 TabPaper.nPaperSize 12345 (", "InterSheet1 TabPaper.nNumberOfTab 16 is out of range (0 to 15)",
+          "InterSheet1 TabPaper.nGap 99 is out of range (0 to 20)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +290,22 @@ TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
         << set.err;
     EXPECT_EQ(Settings(kSecond), before);
     EXPECT_EQ(Run({"printer", "settings", kSecond, "--set", "nOrientation=2"}).status, 0) << "in range: stored";
+    const Result size = Run({"printer", "settings", kSecond, "--set", "WmkInfo.wSize=5"});
+    EXPECT_EQ(size.status, 1);
+    EXPECT_NE(size.err.find("WmkInfo.wSize 5 is out of range (7 to 600); nothing is stored"), std::string::npos)
+        << size.err;
+
+    // What the dialogs could have made is taken: a colour of the colour chooser (its top byte 0xFF),
+    // a millimetre binding shift the inch unit leaves unedited, the largest sizes and limits.
+    const Result good = Settings("check", kSecond,
+                                 Write("good.ini", with({{"WmkInfo.crColor", "-15584170"},
+                                                         {"byBindingUnit", "1"},
+                                                         {"nBindingUp", "999"},
+                                                         {"WMInfo1.wSize", "600"},
+                                                         {"WMInfo1.nAngle", "-180"},
+                                                         {"TabPaper.nSpaceAbove", "50"},
+                                                         {"TabPaper.nTextPosition", "-10"}})));
+    EXPECT_EQ(good.status, 0) << good.err << good.out;
 }
 
 // The default settings are printer data that every user of the printer reads: no credential of the

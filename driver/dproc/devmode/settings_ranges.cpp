@@ -1,5 +1,7 @@
 #include "dproc/devmode/settings_ranges.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -11,8 +13,16 @@
 #include "common/system/field_text.h"
 #include "dproc/constraints/cst_eval.h"
 #include "dproc/constraints/feature_defs.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/per_page/per_page_dialogs.h"
+#include "dproc/dialogs/per_page/per_page_editor.h"
+#include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
 
 namespace {
 
@@ -123,6 +133,11 @@ bool IsOtherPaper(LONG value, const CUSTOMPAPERDATA* papers)
 // puts no limit on it that the table knows).
 std::string Judge(const char* feature, LONG value, const CUSTOMPAPERDATA* papers)
 {
+    // The watermark's colour is the combo's colours, any colour of the colour chooser (marked in
+    // the top byte) or, without colour, any grey of the density bar: judged with the watermark.
+    if (std::strcmp(feature, "WM_Color") == 0) {
+        return {};
+    }
     const LONG kind = KindOf(feature);
     if (kind == kFeatureCheck) {
         return value == 0 || value == 1 ? std::string() : "0 or 1";
@@ -212,6 +227,186 @@ bool IsModelPaperName(const MODELINFO* mi, const WCHAR* name)
     return false;
 }
 
+// ---------------------------------------------------------------- the dialogs' own limits
+
+// Limits a dialog puts on a number; `known` false when the model gives the dialog none (it then
+// shows no range and the value is not judged).
+struct Bounds {
+    int64_t lower = 0;
+    int64_t upper = 0;
+    bool known = true;
+};
+
+Bounds Flag() { return {0, 1}; }
+
+// Model limits of a 16-bit field, as the dialogs hold them.
+int64_t Short(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
+// A field of the private settings that a dialog edits with limits of its own: its settings-file
+// name, its value, whether the dialog edits it in the block's present state (null: always), and
+// the limits.
+struct FieldRule {
+    const char* name;
+    LONG (*get)(const OEMDEV&);
+    bool (*applies)(const OEMDEV&);
+    Bounds (*bounds)(const OEMDEV&);
+};
+
+#define FIELD(expr) [](const OEMDEV& o) -> LONG { return static_cast<LONG>(o.expr); }
+
+// The user paper dialog (tenths of a millimetre; the inch fields in its inch unit, which the
+// millimetre limits rounded give).
+Bounds UserWidthMm(const OEMDEV&)
+{
+    return {GetUserPaperWidthMin(), GetUserPaperWidthMax(), GetUserPaperWidthMax() > 0};
+}
+Bounds UserLengthMm(const OEMDEV&)
+{
+    return {GetUserPaperLengthMin(), GetUserPaperLengthMax(), GetUserPaperLengthMax() > 0};
+}
+Bounds InInches(Bounds mm)
+{
+    const MODELINFO* mi = GetModelInfo();
+    const UserPaperFigures f = UserPaperFiguresOf(mi && mi->nPaperFigure ? TRUE : FALSE);
+    return {TenthsToInch(f, static_cast<LONG>(mm.lower)), TenthsToInch(f, static_cast<LONG>(mm.upper)), mm.known};
+}
+Bounds UserWidthIn(const OEMDEV& o) { return InInches(UserWidthMm(o)); }
+Bounds UserLengthIn(const OEMDEV& o) { return InInches(UserLengthMm(o)); }
+
+// The binding shift dialog: whole millimetres, or hundredths of an inch with the limits turned
+// inwards; only the field of the unit the settings use is what the dialog edits.
+bool BindMm(const OEMDEV& o) { return o.byBindingUnit != 1; }
+bool BindInch(const OEMDEV& o) { return o.byBindingUnit == 1; }
+Bounds BindMmBounds(LONG (*lower)(), LONG (*upper)()) { return {Short(lower()), Short(upper())}; }
+Bounds BindInchBounds(LONG (*lower)(), LONG (*upper)())
+{
+    return {Short(BindShiftLowerToInch(Short(lower()))), Short(BindShiftUpperToInch(Short(upper())))};
+}
+Bounds BindFrontMm(const OEMDEV&) { return BindMmBounds(GetBindShiftFrontMin, GetBindShiftFrontMax); }
+Bounds BindBackMm(const OEMDEV&) { return BindMmBounds(GetBindShiftBackMin, GetBindShiftBackMax); }
+Bounds BindFrontIn(const OEMDEV&) { return BindInchBounds(GetBindShiftFrontMin, GetBindShiftFrontMax); }
+Bounds BindBackIn(const OEMDEV&) { return BindInchBounds(GetBindShiftBackMin, GetBindShiftBackMax); }
+
+// The image shift dialog: tenths of a millimetre, or thousandths of an inch; the unit's field.
+bool ShiftMm(const OEMDEV& o) { return o.byImageShiftUnit != 1; }
+bool ShiftInch(const OEMDEV& o) { return o.byImageShiftUnit == 1; }
+template <LONG (*Lower)(), LONG (*Upper)()>
+Bounds ShiftMmBounds(const OEMDEV&)
+{
+    return {Short(Lower()), Short(Upper())};
+}
+template <LONG (*Lower)(), LONG (*Upper)()>
+Bounds ShiftInchBounds(const OEMDEV&)
+{
+    Bounds b;
+    ImgShiftInchLimits(Short(Lower()), Short(Upper()), &b.lower, &b.upper);
+    b.lower = Short(b.lower);
+    b.upper = Short(b.upper);
+    return b;
+}
+
+// The watermark dialog's limits (watermark_dialog.h) hold for the records of the watermark lists too.
+template <LONG Lower, LONG Upper>
+Bounds Fixed(const OEMDEV&)
+{
+    return {Lower, Upper};
+}
+Bounds FlagOf(const OEMDEV&) { return Flag(); }
+
+const FieldRule kFieldRules[] = {
+    {"byUnitInUserDefPaper", FIELD(byUnitInUserDefPaper), nullptr, FlagOf},
+    {"sizInUserDefPaperMM.cx", FIELD(sizInUserDefPaperMM.cx), nullptr, UserWidthMm},
+    {"sizInUserDefPaperMM.cy", FIELD(sizInUserDefPaperMM.cy), nullptr, UserLengthMm},
+    {"sizInUserDefPaperIN.cx", FIELD(sizInUserDefPaperIN.cx), nullptr, UserWidthIn},
+    {"sizInUserDefPaperIN.cy", FIELD(sizInUserDefPaperIN.cy), nullptr, UserLengthIn},
+    {"byUnitOutUserDefPaper", FIELD(byUnitOutUserDefPaper), nullptr, FlagOf},
+    {"sizOutUserDefPaperMM.cx", FIELD(sizOutUserDefPaperMM.cx), nullptr, UserWidthMm},
+    {"sizOutUserDefPaperMM.cy", FIELD(sizOutUserDefPaperMM.cy), nullptr, UserLengthMm},
+    {"sizOutUserDefPaperIN.cx", FIELD(sizOutUserDefPaperIN.cx), nullptr, UserWidthIn},
+    {"sizOutUserDefPaperIN.cy", FIELD(sizOutUserDefPaperIN.cy), nullptr, UserLengthIn},
+    {"byBindingUnit", FIELD(byBindingUnit), nullptr, FlagOf},
+    {"bBindingSame", FIELD(bBindingSame), nullptr, FlagOf},
+    {"nBindingMode", FIELD(nBindingMode), nullptr, FlagOf},
+    {"nBindingUp", FIELD(nBindingUp), BindMm, BindFrontMm},
+    {"nBindingDown", FIELD(nBindingDown), BindMm, BindBackMm},
+    {"nBindingUp_Inch", FIELD(nBindingUp_Inch), BindInch, BindFrontIn},
+    {"nBindingDown_Inch", FIELD(nBindingDown_Inch), BindInch, BindBackIn},
+    {"byImageShiftUnit", FIELD(byImageShiftUnit), nullptr, FlagOf},
+    {"bImgShiftBackAuto", FIELD(bImgShiftBackAuto), nullptr, FlagOf},
+    {"ImgShiftFronSide.byHShift", FIELD(ImgShiftFronSide.byHShift), nullptr, FlagOf},
+    {"ImgShiftFronSide.byVShift", FIELD(ImgShiftFronSide.byVShift), nullptr, FlagOf},
+    {"ImgShiftBackSide.byHShift", FIELD(ImgShiftBackSide.byHShift), nullptr, FlagOf},
+    {"ImgShiftBackSide.byVShift", FIELD(ImgShiftBackSide.byVShift), nullptr, FlagOf},
+    {"ImgShiftFronSide.nX", FIELD(ImgShiftFronSide.nX), ShiftMm,
+     ShiftMmBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"ImgShiftFronSide.nY", FIELD(ImgShiftFronSide.nY), ShiftMm,
+     ShiftMmBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"ImgShiftBackSide.nX", FIELD(ImgShiftBackSide.nX), ShiftMm,
+     ShiftMmBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"ImgShiftBackSide.nY", FIELD(ImgShiftBackSide.nY), ShiftMm,
+     ShiftMmBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"ImgShiftFronSide.nX_Inch", FIELD(ImgShiftFronSide.nX_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"ImgShiftFronSide.nY_Inch", FIELD(ImgShiftFronSide.nY_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"ImgShiftBackSide.nX_Inch", FIELD(ImgShiftBackSide.nX_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"ImgShiftBackSide.nY_Inch", FIELD(ImgShiftBackSide.nY_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"WmkInfo.nStyle", FIELD(WmkInfo.nStyle), nullptr, Fixed<1, kWmkStyles>},
+    {"WmkInfo.wSize", FIELD(WmkInfo.wSize), nullptr, Fixed<kWmkSizeMin, kWmkSizeMax>},
+    {"WmkInfo.nAngle", FIELD(WmkInfo.nAngle), nullptr, Fixed<-kWmkAngleLimit, kWmkAngleLimit>},
+    {"WmkInfo.ptWmkPos.x", FIELD(WmkInfo.ptWmkPos.x), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
+    {"WmkInfo.ptWmkPos.y", FIELD(WmkInfo.ptWmkPos.y), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
+    {"WmkInfo.wFrame", FIELD(WmkInfo.wFrame), nullptr, Fixed<1, kWmkFrames>},
+    {"WmkInfo.bBkGrnd", FIELD(WmkInfo.bBkGrnd), nullptr, FlagOf},
+    {"WmkInfo.bFstPg", FIELD(WmkInfo.bFstPg), nullptr, FlagOf},
+    {"WmkInfo.bMultiStamp", FIELD(WmkInfo.bMultiStamp), nullptr, FlagOf},
+};
+
+#undef FIELD
+
+// The colour of a watermark: RGB, its top byte 0 or the colour chooser's mark 0xFF.
+bool GoodWatermarkColor(COLORREF c) { return (c >> 24) == 0 || (c >> 24) == 0xFF; }
+
+void Judge(std::vector<SettingsRangeProblem>& problems, const std::string& field, int64_t value, const Bounds& b)
+{
+    if (b.known && b.lower <= b.upper && (value < b.lower || value > b.upper)) {
+        problems.push_back(
+            {field, std::to_string(value), Range(static_cast<LONG>(b.lower), static_cast<LONG>(b.upper))});
+    }
+}
+
+// Whether `value` is the id of a row of `list` (rows of any size, each beginning with an
+// OPTIONHEAD, ended by an empty key); true for a list the model leaves empty.
+bool InList(const OPTIONHEAD* list, LONG value, std::vector<LONG>* ids)
+{
+    if (!list) {
+        return true;
+    }
+    bool any = false;
+    for (LONG pos = 0; const OPTIONHEAD* o = OptionAt(list, pos); ++pos) {
+        any = true;
+        if (o->nId == value) {
+            return true;
+        }
+        ids->push_back(o->nId);
+    }
+    return !any;
+}
+
+bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
+{
+    const DWORD rows = OptionTableRowCount(table);
+    for (DWORD i = 0; i < rows; ++i) {
+        if (OptionTableRowId(table, i) == value) {
+            return true;
+        }
+        ids->push_back(OptionTableRowId(table, i));
+    }
+    return rows == 0;
+}
+
 }  // namespace
 
 std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
@@ -241,6 +436,132 @@ std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings,
             problems.push_back({FieldName(b.offset, b.key), std::to_string(value), std::move(allowed)});
         }
     }
+    // The fields the dialogs edit with limits of their own; a field already named is not named
+    // twice, and the template's value is taken as above.
+    const OEMDEV* start = GetSettingsTemplate();
+    for (const FieldRule& r : kFieldRules) {
+        const LONG value = r.get(settings);
+        if ((start && r.get(*start) == value) || (r.applies && !r.applies(settings))) {
+            continue;
+        }
+        const bool named = std::any_of(problems.begin(), problems.end(),
+                                       [&](const SettingsRangeProblem& p) { return p.field == r.name; });
+        if (!named) {
+            Judge(problems, r.name, value, r.bounds(settings));
+        }
+    }
+    const COLORREF color = settings.WmkInfo.crColor;
+    if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
+        problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
+    }
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)
+{
+    std::vector<SettingsRangeProblem> problems;
+    for (DWORD i = 0; marks && i < count; ++i) {
+        const WMINFO& w = marks[i];
+        const std::string n = where + " WMInfo" + std::to_string(i + 1) + ".";
+        Judge(problems, n + "nStyle", w.nStyle, {1, kWmkStyles});
+        Judge(problems, n + "wSize", w.wSize, {kWmkSizeMin, kWmkSizeMax});
+        Judge(problems, n + "nAngle", w.nAngle, {-kWmkAngleLimit, kWmkAngleLimit});
+        Judge(problems, n + "ptWmkPos.x", w.ptWmkPos.x, {-kWmkPosLimit, kWmkPosLimit});
+        Judge(problems, n + "ptWmkPos.y", w.ptWmkPos.y, {-kWmkPosLimit, kWmkPosLimit});
+        Judge(problems, n + "wFrame", w.wFrame, {1, kWmkFrames});
+        Judge(problems, n + "bBkGrnd", w.bBkGrnd, Flag());
+        Judge(problems, n + "bFstPg", w.bFstPg, Flag());
+        Judge(problems, n + "bMultiStamp", w.bMultiStamp, Flag());
+        const COLORREF color = w.crColor;
+        if (!GoodWatermarkColor(color)) {
+            problems.push_back({n + "crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
+        }
+    }
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& where, const INTERSHEETLIST& list)
+{
+    std::vector<SettingsRangeProblem> problems;
+    if (!GetModelInfo()) {
+        return problems;
+    }
+    const DWORD count = list.dwCount;
+    if (count > kMaxInterSheetRows) {
+        problems.push_back({where + " ISPerPageNum", std::to_string(count), Range(0, kMaxInterSheetRows)});
+    }
+    const ISPERPAGE& fresh = GetDefaultPerPageEntry();
+    const ISPERPAGE* rows = list.pPages;
+    for (DWORD i = 0; rows && i < count && i < kMaxInterSheetRows; ++i) {
+        ISPERPAGE row;
+        std::memcpy(&row, &rows[i], sizeof row);
+        const std::string n = where + " ISPerPage" + std::to_string(i + 1) + ".";
+        // The attributes the editor's list offers, each from its value list (a new row's value too).
+        size_t attrs = 0;
+        const PERPAGEATTR* table = GetPerPageAttrTable(&attrs);
+        for (size_t a = 0; table && a < attrs; ++a) {
+            const LONG id = table[a].id;
+            const LONG value = GetPerPageAttrValue(row, id);
+            std::vector<LONG> ids;
+            if (value != GetPerPageAttrValue(fresh, id) && !InList(GetPerPageAttrList(id), value, &ids)) {
+                static constexpr const char* kNames[] = {
+                    "", "nPrintType", "nPaperSource", "nStaple", "fgStapleEnd", "nHolePunch", "fgUseTabPaper"};
+                const char* name = id > 0 && id < static_cast<LONG>(std::size(kNames)) ? kNames[id] : "value";
+                problems.push_back({n + name, std::to_string(value), OneOf(ids)});
+            }
+        }
+        // The tab text details dialog: its choices, its size, and the tab it is printed on.
+        const TABTEXT& t = row.TabText;
+        const struct {
+            const char* name;
+            OptionTableId table;
+            LONG value;
+            LONG fresh;
+        } choices[] = {
+            {"TabText.nOrient", OT_TabTextOrientation, t.nOrient, fresh.TabText.nOrient},
+            {"TabText.nPositionV", OT_TabTextPositionV, t.nPositionV, fresh.TabText.nPositionV},
+            {"TabText.nPositionH", OT_TabTextPositionH, t.nPositionH, fresh.TabText.nPositionH},
+            {"TabText.nStyle", OT_TabTextFontStyle, t.nStyle, fresh.TabText.nStyle},
+        };
+        for (const auto& c : choices) {
+            std::vector<LONG> ids;
+            if (c.value != c.fresh && !InTable(c.table, c.value, &ids)) {
+                problems.push_back({n + c.name, std::to_string(c.value), OneOf(ids)});
+            }
+        }
+        Judge(problems, n + "TabText.dwSize", static_cast<LONG>(t.dwSize), {kTabTextSizeMin, kTabTextSizeMax});
+        Judge(problems, n + "TabText.nTabPos", t.nTabPos, {0, kMaxTabsPerBank});
+    }
+    // The tab paper settings dialog: a size of the model's tab papers with that size's figures (or
+    // the default tab paper's, or none chosen), at most a bank of tabs, its four edits.
+    const TABPAPER tab = list.TabPaper;
+    const TABPAPER def = GetDefTabPaper();
+    const auto sameSize = [&](const TABPAPER& other) {
+        return tab.nPaperSize == other.nPaperSize && tab.sizPaper_cx == other.sizPaper_cx &&
+               tab.sizPaper_cy == other.sizPaper_cy && tab.ofsHorzTab == other.ofsHorzTab;
+    };
+    bool sizeKnown = sameSize(def) || sameSize(TABPAPER{});
+    const MODELINFO* mi = GetModelInfo();
+    for (const TABPAPERROW* r = mi->pTabPaperSize; !sizeKnown && r && r->hd.szKey[0] != '\0'; ++r) {
+        TABPAPER row{};
+        row.nPaperSize = r->hd.nId;
+        row.sizPaper_cx = r->aValue[0];
+        row.sizPaper_cy = r->aValue[1];
+        row.ofsHorzTab = r->aValue[2];
+        sizeKnown = sameSize(row);
+    }
+    if (!sizeKnown) {
+        problems.push_back({where + " TabPaper.nPaperSize",
+                            std::to_string(tab.nPaperSize) + " (" + std::to_string(tab.sizPaper_cx) + " x " +
+                                std::to_string(tab.sizPaper_cy) + ", " + std::to_string(tab.ofsHorzTab) + ")",
+                            "one of the model's tab papers with its size"});
+    }
+    Judge(problems, where + " TabPaper.nNumberOfTab", tab.nNumberOfTab, {0, kMaxTabsPerBank});
+    Judge(problems, where + " TabPaper.nSpaceAbove", tab.nSpaceAbove, {0, kTabSpaceMax});
+    Judge(problems, where + " TabPaper.nSpaceBelow", tab.nSpaceBelow, {0, kTabSpaceMax});
+    Judge(problems, where + " TabPaper.nGap", tab.nGap, {0, GetMaxTabGap(tab)});
+    Judge(problems, where + " TabPaper.nTextPosition", tab.nTextPosition,
+          {-kTabTextPositionLimit, kTabTextPositionLimit});
     return problems;
 }
 

@@ -60,8 +60,17 @@ std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
             }
         }
     }
-    for (auto& more : {FindOutOfRangeDevOptions(rec.devOption), FindBadCustomPapers(rec.customPapers)}) {
-        problems.insert(problems.end(), more.begin(), more.end());
+    std::vector<std::vector<SettingsRangeProblem>> more = {
+        FindOutOfRangeWatermarks("Watermark_Public", rec.pPublicWMarks, rec.dwPublicWMarkCount),
+        FindOutOfRangeWatermarks("Watermark_Private", rec.pPrivateWMarks, rec.dwPrivateWMarkCount),
+        FindOutOfRangeDevOptions(rec.devOption), FindBadCustomPapers(rec.customPapers)};
+    for (int n = 0; n < kInterSheetLists; ++n) {
+        if (rec.apInterSheet[n]) {
+            more.push_back(FindOutOfRangePerPageList("InterSheet" + std::to_string(n + 1), *rec.apInterSheet[n]));
+        }
+    }
+    for (const auto& part : more) {
+        problems.insert(problems.end(), part.begin(), part.end());
     }
     for (const SettingsRangeProblem& p : problems) {
         lines.push_back(DescribeRangeProblem(p));
