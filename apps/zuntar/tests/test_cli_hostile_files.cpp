@@ -314,4 +314,102 @@ TEST_F(CliHostileFileTest, TheCommandsWritersRefuse)
     }
 }
 
+// The command's streamed readers. A document to print and a picture to encode are refused at once
+// when they are no regular file or too large; another user's file that the user may read is read
+// (printing a shared file is normal use), and a text cut short is still a text. The --login file
+// holds a secret: besides, it must be the user's own and closed to group and others (as ssh wants
+// its keys), else it is refused with that reason before anything prints.
+TEST_F(CliHostileFileTest, TheCommandsStreamedReaders)
+{
+    using testkit::HostileKind;
+    const std::string out = At("streamed.out");
+    struct Reader {
+        const char* what;
+        std::string good;
+        uint64_t cap;
+        size_t nullAt;
+        std::vector<HostileKind> accepted;  // the kinds read as good files; every other is refused
+        int refusedStatus;
+        std::function<std::vector<std::string>(const std::string&)> args;
+    };
+    const Reader readers[] = {
+        {"print input",
+         "Hello\n",
+         256u << 20,
+         0,
+         {HostileKind::OtherUsersFile, HostileKind::Truncated},
+         2,
+         [&](const std::string& path) {
+             return std::vector<std::string>{"print", "--output", out, path};
+         }},
+        {"jpeg input",
+         "P5\n8 8\n255\n" + std::string(64, '\x80'),
+         1u << 20,
+         3,
+         {HostileKind::OtherUsersFile},
+         1,
+         [&](const std::string& path) {
+             return std::vector<std::string>{"jpeg", path, out};
+         }},
+        {"--login",
+         "user=alice\npassword=secret\n",
+         4096,
+         0,
+         {},
+         1,
+         [&](const std::string& path) {
+             return std::vector<std::string>{"print", "--login", path, "--output", out, At("hello.txt")};
+         }},
+    };
+    int folder = 0;
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        testkit::HostileSpec spec;
+        spec.good = reader.good;
+        spec.cap = reader.cap;
+        spec.nullAt = reader.nullAt;
+        for (const auto& f : Make(spec, "streamed" + std::to_string(folder++))) {
+            const bool login = std::string(reader.what) == "--login";
+            if (login && f.usersRegularFile) {
+                // The user's own files as the --login file must be: each refused for its contents.
+                ASSERT_TRUE(testkit::SetFileMode(f.path, 0600));
+            }
+            unlink(out.c_str());
+            if (std::find(reader.accepted.begin(), reader.accepted.end(), f.kind) != reader.accepted.end()) {
+                SCOPED_TRACE(f.what);
+                const std::string before = testkit::FileSnapshot(f.path);
+                const Result r = Run(reader.args(f.path));
+                EXPECT_EQ(r.status, 0) << "read as a good file: " << r.err;
+                EXPECT_NE(testkit::FileSnapshot(out), "(nothing)");
+                EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+                continue;
+            }
+            Try(f, reader.args(f.path), reader.refusedStatus, [&](const Result& r) {
+                EXPECT_NE(r.err.find(f.path), std::string::npos) << "names the file: " << r.err;
+                EXPECT_EQ(testkit::FileSnapshot(out), "(nothing)") << "nothing written";
+                if (login && f.kind == HostileKind::OtherUsersFile) {
+                    EXPECT_NE(r.err.find("a regular file of yours that group and others cannot read or write"),
+                              std::string::npos)
+                        << r.err;
+                }
+            });
+        }
+    }
+    // A --login file of the user's that group or others may read is refused with the remedy, as ssh
+    // refuses such a key; the same file closed to them is read.
+    const std::string login = At("login.txt");
+    testkit::WriteFileBytes(login, "user=alice\npassword=secret\n");
+    for (const unsigned mode : {0640u, 0604u, 0620u, 0602u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(testkit::SetFileMode(login, mode));
+        const Result r = Run({"print", "--login", login, "--output", out, At("hello.txt")});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("(chmod 600)"), std::string::npos) << r.err;
+    }
+    ASSERT_TRUE(testkit::SetFileMode(login, 0600));
+    unlink(out.c_str());
+    const Result taken = Run({"print", "--login", login, "--output", out, At("hello.txt")});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+}
+
 }  // namespace
