@@ -19,6 +19,7 @@
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
 #include "dproc/dialogs/per_page/per_page_editor.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/stamps/stamp_formats.h"
 #include "dproc/dialogs/watermark/watermark_dialog.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/startup/model_loader.h"
@@ -290,8 +291,10 @@ Bounds BindBackIn(const OEMDEV&) { return BindInchBounds(GetBindShiftBackMin, Ge
 // The image shift dialog: tenths of a millimetre, or thousandths of an inch; the unit's field.
 bool ShiftMm(const OEMDEV& o) { return o.byImageShiftUnit != 1; }
 bool ShiftInch(const OEMDEV& o) { return o.byImageShiftUnit == 1; }
+// The limits two getters give, held to 16 bits (the image shift in millimetres, the colour
+// adjustment).
 template <LONG (*Lower)(), LONG (*Upper)()>
-Bounds ShiftMmBounds(const OEMDEV&)
+Bounds Between(const OEMDEV&)
 {
     return {Short(Lower()), Short(Upper())};
 }
@@ -304,6 +307,9 @@ Bounds ShiftInchBounds(const OEMDEV&)
     b.upper = Short(b.upper);
     return b;
 }
+
+LONG BalanceMin() { return kColAdjBalanceMin; }
+LONG BalanceMax() { return kColAdjBalanceMax; }
 
 // The watermark dialog's limits (watermark_dialog.h) hold for the records of the watermark lists too.
 template <LONG Lower, LONG Upper>
@@ -337,14 +343,10 @@ const FieldRule kFieldRules[] = {
     {"ImgShiftFronSide.byVShift", FIELD(ImgShiftFronSide.byVShift), nullptr, FlagOf},
     {"ImgShiftBackSide.byHShift", FIELD(ImgShiftBackSide.byHShift), nullptr, FlagOf},
     {"ImgShiftBackSide.byVShift", FIELD(ImgShiftBackSide.byVShift), nullptr, FlagOf},
-    {"ImgShiftFronSide.nX", FIELD(ImgShiftFronSide.nX), ShiftMm,
-     ShiftMmBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
-    {"ImgShiftFronSide.nY", FIELD(ImgShiftFronSide.nY), ShiftMm,
-     ShiftMmBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
-    {"ImgShiftBackSide.nX", FIELD(ImgShiftBackSide.nX), ShiftMm,
-     ShiftMmBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
-    {"ImgShiftBackSide.nY", FIELD(ImgShiftBackSide.nY), ShiftMm,
-     ShiftMmBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"ImgShiftFronSide.nX", FIELD(ImgShiftFronSide.nX), ShiftMm, Between<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"ImgShiftFronSide.nY", FIELD(ImgShiftFronSide.nY), ShiftMm, Between<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"ImgShiftBackSide.nX", FIELD(ImgShiftBackSide.nX), ShiftMm, Between<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"ImgShiftBackSide.nY", FIELD(ImgShiftBackSide.nY), ShiftMm, Between<GetImgShiftBackVMin, GetImgShiftBackVMax>},
     {"ImgShiftFronSide.nX_Inch", FIELD(ImgShiftFronSide.nX_Inch), ShiftInch,
      ShiftInchBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
     {"ImgShiftFronSide.nY_Inch", FIELD(ImgShiftFronSide.nY_Inch), ShiftInch,
@@ -353,6 +355,38 @@ const FieldRule kFieldRules[] = {
      ShiftInchBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
     {"ImgShiftBackSide.nY_Inch", FIELD(ImgShiftBackSide.nY_Inch), ShiftInch,
      ShiftInchBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+#define COLADJ(group, member, lower, upper)                                                                            \
+    {                                                                                                                  \
+        "ColorAdjustMFP." #group "." #member, FIELD(ColorAdjustMFP.group.member), nullptr, Between<lower, upper>       \
+    }
+    COLADJ(MatchAll, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(MatchAll, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(MatchAll, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(EachText.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(EachText.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(EachText.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(EachPhoto.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(EachPhoto.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(EachPhoto.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(BalanceAll, nCyan, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nYellow, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nBlack, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nCyan, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nYellow, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nBlack, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nCyan, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nYellow, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nBlack, BalanceMin, BalanceMax),
+#undef COLADJ
+    {"DateTimePageNo.nPN_StartPage", FIELD(DateTimePageNo.nPN_StartPage), nullptr, Fixed<1, kPageNumberStartMax>},
+    {"DateTimePageNo.nPN_StartNum", FIELD(DateTimePageNo.nPN_StartNum), nullptr, Fixed<1, kPageNumberStartMax>},
+    {"dwStartNumber", FIELD(dwStartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
+    {"dwHFE_StartNumber", FIELD(dwHFE_StartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
+    {"bDigit", FIELD(bDigit), nullptr, FlagOf},
+    {"bHFE_Digit", FIELD(bHFE_Digit), nullptr, FlagOf},
     {"WmkInfo.nStyle", FIELD(WmkInfo.nStyle), nullptr, Fixed<1, kWmkStyles>},
     {"WmkInfo.wSize", FIELD(WmkInfo.wSize), nullptr, Fixed<kWmkSizeMin, kWmkSizeMax>},
     {"WmkInfo.nAngle", FIELD(WmkInfo.nAngle), nullptr, Fixed<-kWmkAngleLimit, kWmkAngleLimit>},
