@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "ljpeg/exports.h"
+#include "outfile/input_file.h"
 #include "outfile/output_file.h"
 #include "zuntar/cli.h"
 #include "zuntar/pnm_header.h"
@@ -56,26 +57,6 @@ struct FdCloser {
         }
     }
 };
-
-// Reads up to `size` bytes, fewer only at the end of the file; -1 on a read error.
-ssize_t ReadUpTo(int fd, uint8_t* into, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = read(fd, into + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 // Fills the pieces of `pieces` in order from the file, as few calls as it takes (a pipe hands over
 // less than asked). An empty string, or what went wrong.
@@ -235,7 +216,7 @@ std::string ReadSamples(int fd, const PnmHeader& pnm, const uint8_t* head, size_
         carried += fromHead;
         carriedSize -= fromHead;
         if (fromHead < want) {
-            const ssize_t n = ReadUpTo(fd, chunk.data() + fromHead, want - fromHead);
+            const ssize_t n = infile::ReadUpTo(fd, chunk.data() + fromHead, want - fromHead);
             if (n < 0) {
                 return "cannot read the samples";
             }
@@ -283,7 +264,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     uint8_t probe[kHeadProbe];
     std::vector<uint8_t> longHead;
     const uint8_t* head = probe;
-    const ssize_t got = ReadUpTo(in.fd, probe, kHeadProbe);
+    const ssize_t got = infile::ReadUpTo(in.fd, probe, kHeadProbe);
     if (got < 0) {
         return "cannot read " + path;
     }
@@ -292,7 +273,7 @@ std::string ReadPicture(const std::string& path, PnmHeader* pnm, PixelBlock* blo
     if (!headError.empty() && headSize == kHeadProbe) {
         longHead.resize(kPnmHeaderLimit);
         std::memcpy(longHead.data(), probe, kHeadProbe);
-        const ssize_t more = ReadUpTo(in.fd, longHead.data() + kHeadProbe, kPnmHeaderLimit - kHeadProbe);
+        const ssize_t more = infile::ReadUpTo(in.fd, longHead.data() + kHeadProbe, kPnmHeaderLimit - kHeadProbe);
         if (more < 0) {
             return "cannot read " + path;
         }

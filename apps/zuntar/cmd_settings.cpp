@@ -4,7 +4,9 @@
 //
 //   zuntar settings presets PRINTER              one line a preset: kind, name, "(protected)"
 //   zuntar settings presets PRINTER --show NAME  the seven tabs of the preset's summary
-//   zuntar settings export PRINTER FILE          the printer's settings into FILE
+//   zuntar settings export PRINTER FILE [--force]
+//                                                the printer's settings into FILE (an existing FILE
+//                                                only with --force)
 //   zuntar settings import PRINTER FILE          FILE's settings applied (as administrator also
 //                                                the printer's own data and defaults)
 //   zuntar settings defaults PRINTER FILE        FILE stored as the printer's default settings
@@ -17,6 +19,8 @@
 // The message is the model's text of the export's result code.
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "readout/readout.h"
 #include "zuntar/cli.h"
@@ -63,7 +67,8 @@ int RunPresets(const Args& args)
 }
 
 constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
-                                       "zuntar settings export|import|defaults|personal|check PRINTER FILE";
+                                       "zuntar settings export PRINTER FILE [--force] | "
+                                       "zuntar settings import|defaults|personal|check PRINTER FILE";
 
 using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
 using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
@@ -99,10 +104,18 @@ int StatusOf(LONG code)
     }
 }
 
-int RunTransfer(const std::string& verb, const Args& args)
+int RunTransfer(const std::string& verb, Args args)
 {
+    const bool force = verb == "export" && TakeFlag(args, "--force");
     if (args.size() != 2 || args[0].empty() || args[1].empty()) {
         return Fail(kSettingsUsage);
+    }
+    // The settings file is written like the command's other files: an existing one is replaced
+    // only when asked. What may stand there at all (no link, FIFO, device or another user's file)
+    // the driver's writer decides.
+    struct stat st {};
+    if (verb == "export" && !force && lstat(args[1].c_str(), &st) == 0) {
+        return Fail(args[1] + " exists (--force replaces it)");
     }
     const std::string printer = Ansi(Wide(args[0]));
     const std::string file = Ansi(WindowsPath(args[1]));
@@ -136,6 +149,10 @@ int RunTransfer(const std::string& verb, const Args& args)
     const std::string text = message(static_cast<DWORD>(code));
     FreeLibrary(ui);
     if (code != 0) {
+        // A check that refuses the file names each value that refuses it.
+        if (verb == "check" && report[0]) {
+            Print(report.data());
+        }
         Fail(text + " (" + std::to_string(code) + ")");
         return StatusOf(code);
     }
