@@ -141,7 +141,7 @@ LONG FirstPageOf(const ISPERPAGE& row)
 // "A4TAB" or "LetterTAB" when the sheet now begun is a tab sheet of the job's per-page list, else
 // null: a row that inserts a tab sheet before page s + 1, or, while a tab page is being printed, a
 // row with tab text on page s (s the sheets printed so far).
-const char* TabPaperKey(const PDEV* pdev)
+const char* TabPaperKey(const PDEV* pdev, LONG* width = nullptr, LONG* length = nullptr)
 {
     const OEMDEV& settings = PdevSettings(pdev);
     const auto* list = static_cast<const BYTE*>(pdev->pInterSheetList);
@@ -162,6 +162,10 @@ const char* TabPaperKey(const PDEV* pdev)
         const bool inserted = row.nPrintType == 1 && page == sheet + 1;
         const bool printed = pdev->bTabDraw && row.nPrintType == 0 && page == sheet && row.TabText.szText[0] != 0;
         if (inserted || printed) {
+            if (width && length) {
+                *width = header.TabPaper.sizPaper_cx;
+                *length = header.TabPaper.sizPaper_cy;
+            }
             return header.TabPaper.nPaperSize == kPaperA4 ? "A4TAB" : "LetterTAB";
         }
     }
@@ -240,7 +244,8 @@ BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi, Custo
     SHORT code = 0;
     PAPERINFO info{};
     FindPaperRowForPageAttr(mi, pdev, attr, key, &code, &info, nullptr);
-    const char* tab = TabPaperKey(pdev);
+    LONG tabWidth = 0, tabLength = 0;
+    const char* tab = TabPaperKey(pdev, &tabWidth, &tabLength);
     if (tab) {
         CopyTextCut(key, sizeof key, tab, std::strlen(tab) + 1);
     }
@@ -254,6 +259,13 @@ BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi, Custo
         custom->length = static_cast<WORD>(info.nLength);
     }
     const TemplateValue v = LookUp("BP_OutPaperSize", key);
+    // A tab paper that the model names no media size for goes out in its own size, tab included.
+    if (tab && v.kind == ValueKind::None && tabWidth > 0 && tabLength > 0 && tabWidth <= 0xFFFF &&
+        tabLength <= 0xFFFF) {
+        custom->custom = true;
+        custom->width = static_cast<WORD>(tabWidth);
+        custom->length = static_cast<WORD>(tabLength);
+    }
     if (v.kind == ValueKind::VendorUnique) {
         XL_VendorUniqueFromTemplate(pdev, v.text);
     }

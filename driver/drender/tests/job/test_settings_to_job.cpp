@@ -34,6 +34,7 @@
 #include "common/settings/settings_fields.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/cst_eval.h"
+#include "dproc/devmode/custom_paper.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/feature_table.h"
 #include "platctl/control.h"
@@ -431,7 +432,7 @@ protected:
 
     // Two pages, each a black box 2 inches wide and 1 inch high, the first 1 inch from the printable
     // area's top left corner, the second 5 inches down, with a line of text in Arial below it.
-    Printed Print(const std::vector<BYTE>& dm, bool render)
+    Printed Print(const std::vector<BYTE>& dm, bool render, const std::string& pictures = {})
     {
         Printed p;
         HDC dc = CreateDCW(nullptr, kPrinter, nullptr, reinterpret_cast<const DEVMODEW*>(dm.data()));
@@ -470,7 +471,12 @@ protected:
             pxl::RenderOptions options;
             options.dpi = kRenderDpi;
             const pxl::RenderResult rr =
-                pxl::Render(job.stream, options, [&](int, HDC pageDc) { p.pages.push_back(testkit::Capture(pageDc)); });
+                pxl::Render(job.stream, options, [&](int page, HDC pageDc) {
+                    p.pages.push_back(testkit::Capture(pageDc));
+                    if (!pictures.empty()) {
+                        testkit::SavePicture(pageDc, "settings_job", pictures + "-" + std::to_string(page + 1));
+                    }
+                });
             EXPECT_TRUE(rr.ok) << rr.error;
         }
         return p;
@@ -487,6 +493,7 @@ protected:
         std::vector<ISPERPAGE> rows;
         bool listWritten = false;
         std::string form;  // a form file written for the row
+        bool customPaper = false;
     };
 
     DOCDMODE& Doc(Setup& s) { return *reinterpret_cast<DOCDMODE*>(s.dm.data()); }
@@ -496,8 +503,8 @@ protected:
     {
         // "VERB REST" for the actions below, else a private field "NAME=VALUE" (the value may
         // hold blanks).
-        static const std::set<std::string> kVerbs = {"password", "option", "device", "tray", "user",
-                                                     "perpage",  "tabpaper", "form", "interim"};
+        static const std::set<std::string> kVerbs = {"password", "option",   "device", "tray",    "user",
+                                                     "perpage",  "tabpaper", "form",   "interim", "custompaper"};
         const size_t blank = action.find(' ');
         const std::string first = blank == std::string::npos ? "" : action.substr(0, blank);
         const std::string verb = kVerbs.count(first) ? first : "";
@@ -535,7 +542,16 @@ protected:
             return SetDevice(s.dev, verb, name, value, where);
         }
         if (verb == "perpage") {
-            s.rows.push_back(PerPageRow(rest));
+            // A row for the pages of a row already there takes its place.
+            const ISPERPAGE row = PerPageRow(rest);
+            for (ISPERPAGE& r : s.rows) {
+                if (std::memcmp(r.szPageNumber, row.szPageNumber, sizeof r.szPageNumber) == 0) {
+                    r = row;
+                    s.listWritten = true;
+                    return true;
+                }
+            }
+            s.rows.push_back(row);
             s.listWritten = true;
             return true;
         }
@@ -543,6 +559,9 @@ protected:
             TabPaper(s.list, rest);
             s.listWritten = true;
             return true;
+        }
+        if (verb == "custompaper") {
+            return AddCustomPaper(s, rest, where);
         }
         if (verb == "interim") {
             return AddInterimControl(Doc(s).oemDev, rest, where);
@@ -624,6 +643,31 @@ protected:
     }
 
     // A field of the device settings, written by its offset (the records are packed).
+    // "NAME WIDTH LENGTH" (0.1 mm): the printer's custom paper 512, as the device sheet's custom
+    // paper dialog stores it.
+    bool AddCustomPaper(Setup& s, const std::string& spec, const std::string& where)
+    {
+        std::istringstream in(spec);
+        std::string name;
+        LONG width = 0, length = 0;
+        in >> name >> width >> length;
+        CUSTOMPAPERDATA data{};
+        CUSTOMPAPER paper{};
+        const std::u16string w = testkit::W(name);
+        std::memcpy(paper.szName, w.data(), std::min<size_t>(w.size(), kCustomPaperNameChars - 1) * sizeof(WCHAR));
+        paper.nWidth = width * 100;
+        paper.nLength = length * 100;
+        paper.nImageRight = paper.nWidth;
+        paper.nImageBottom = paper.nLength;
+        paper.nPaperCode = 512;
+        data.nPaperCount = 1;
+        data.Papers[0] = paper;
+        const bool stored = SetCustomPaperData(printer_, &data) != 0;
+        EXPECT_TRUE(stored) << where << ": " << spec;
+        s.customPaper = true;
+        return stored;
+    }
+
     // "ID TYPE VALUE": one more control of the middle server's login as its dialog stores it (the
     // id, the control type, the value enciphered for the user's registry); types 1 (text), 2
     // (number), 3 (yes or no) and 6 (a choice).
@@ -830,13 +874,11 @@ protected:
         file[4] = 1;
         file[6] = 96;
         std::memcpy(file.data() + 16, name.data(), std::min<size_t>(name.size(), 63));
-        // SetBrushSource RGBColor (0, 0, 0); NewPath; Rectangle box (600, 3600)-(3600, 6000);
-        // PaintPath.
+        // SetBrushSource RGBColor (0, 0, 0); NewPath; Rectangle, box (600, 3600)-(3600, 6000).
         const unsigned char ops[] = {
-            0xC8, 0xC1, 0x03, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x0B, 0x63,  // RGBColor, SetBrushSource
-            0x85,                                                          // NewPath
-            0xE1, 0x58, 0x02, 0x10, 0x0E, 0x10, 0x0E, 0x70, 0x17, 0xF8, 0x42, 0x91,  // BoundingBox, Rectangle
-            0x96,                                                          // PaintPath
+            0xC8, 0xC1, 0x03, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x0B, 0x63,              // SetBrushSource
+            0x85,                                                                      // NewPath
+            0xE1, 0x58, 0x02, 0x10, 0x0E, 0x10, 0x0E, 0x70, 0x17, 0xF8, 0x42, 0xA0,  // Rectangle
         };
         file.append(reinterpret_cast<const char*>(ops), sizeof ops);
         testkit::WriteFileBytes(path, file);
@@ -865,6 +907,10 @@ protected:
             INTERSHEETLIST empty{};
             std::u16string name = kPrinter;
             EXPECT_TRUE(WriteInterSheetList(vendor_, name.c_str(), driverName_, kListNumber, &empty));
+        }
+        if (s.customPaper) {
+            CUSTOMPAPERDATA none{};
+            EXPECT_TRUE(SetCustomPaperData(printer_, &none));
         }
         if (!s.form.empty()) {
             const std::u16string keyPath =
@@ -1022,7 +1068,8 @@ TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
         }
         Setup s;
         Build(s, row, true, defaults, where);
-        const Printed job = Print(Merged(s.dm), render);
+        // Pictures of the drawn rows for people to look at: <build>/pictures/settings_job.
+        const Printed job = Print(Merged(s.dm), render, render ? row.field : std::string());
         Undo(s);
         if (nothing || job.empty) {
             if (show) {
