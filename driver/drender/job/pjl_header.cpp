@@ -83,7 +83,10 @@ SHORT TrayIdOf(const char* key)
 }
 
 // True when the command being written has an item of that key.
-bool HasItem(const HeaderContext& c, const char* key) { return c.items && c.items[Pjl_FindItem(c.items, key)].szKey[0]; }
+bool HasItem(const HeaderContext& c, const char* key)
+{
+    return c.items && c.items[Pjl_FindItem(c.items, key)].szKey[0];
+}
 
 // The resolution's item: the key of the model's resolution row that byResolution names, where the
 // command has that item (so that 1200 dpi asks for 1200 dpi); else 600 dpi with 4 or 1 bit.
@@ -370,6 +373,9 @@ const CommandRow kCommands[] = {
             out.push_back("ChapterOFF");
         }),
     CMD("DivideFinish", if (s.bPageLoop) { out.push_back("DivideFinish"); }),
+    // An overlay the device keeps is named in the job (form files of the computer are sent as
+    // streams with the pages instead).
+    CMD("Overlay", if (s.bOverlay == 1 && !Feature(c, MF_Overlay) && s.szOvlFname_PS[0]) { out.push_back("DeviceOverlay"); }),
     ONE("Tandem", OnOff(s.bTandem, "TandemON", "TandemOFF")),
     ONE("DateStamp", !s.bHeadFooter || !s.bDateStamp ? "DateStampNone" : s.nDateStampMode == 2 ? "DateStampFrntCvr" : "DateStampAllPages"),
     ONE("DPE_DateTime", OnOff(s.DateTimePageNo.bDateTime, "DPE_DateTimeON", "DPE_DateTimeOFF")),

@@ -418,6 +418,14 @@ const ValueRow kValues[] = {
     ROW("TextRGBProfile", return ResidentProfile(r, Settings(r).CharRGBSc);),
     ROW("ImgRGBProfile", return ResidentProfile(r, Settings(r).ImageRGBSc);),
     ROW("GraphRGBProfile", return ResidentProfile(r, Settings(r).GraphRGBSc);),
+    // The overlay the device keeps (a model that keeps its overlays on the device): its id, where
+    // it is stored (the device text of the location list), the pages and the placement.
+    ROW("OverlayFormName", return UserField(r, Settings(r).szOvlFname_PS, sizeof Settings(r).szOvlFname_PS);),
+    ROW("OverlayLocation", const MODELINFO* mi = GetRenderModel();
+        return RowText(r, mi ? mi->pOvlFormLocation : nullptr, static_cast<LONG>(Settings(r).dwOvlSrcType));),
+    ROW("OverlayPages", const BYTE p = Settings(r).nOverlay;
+        return Text(r, p == 3 ? "FIRST" : p == 4 ? "EVEN" : p == 5 ? "ODD" : "ALL");),
+    ROW("OverlayPlacement", return Text(r, Settings(r).nFormLaying == 1 ? "FRONT" : "BACK");),
     ROW("BoxNum", return DigitField(r, Settings(r).szBoxNum, sizeof Settings(r).szBoxNum);),
     ROW("BoxFileName", return UserField(r, Settings(r).szBoxFileName, sizeof Settings(r).szBoxFileName);),
     ROW("RecipientUserName", WCHAR name[81] = {};

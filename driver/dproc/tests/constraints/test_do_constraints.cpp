@@ -48,7 +48,7 @@ constexpr BYTE kSimplex = 1;
 constexpr BYTE kDuplex = 2;
 constexpr BYTE kBooklet = 3;
 constexpr BYTE kOutputPrint = 0;
-constexpr BYTE kOutputSecurePrint = 1;
+constexpr BYTE kOutputSecurePrint = 3;
 constexpr SHORT kA4 = 9;
 constexpr SHORT kA3 = 8;
 constexpr LONG kAutoTray = 7;
@@ -1675,9 +1675,11 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
           182, 183, 184, 185, 186, 205, 250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
         tips += "    Tip" + std::to_string(n) + " \"t" + std::to_string(n) + "\"\n";
     }
-    // The transparencies keyed as the transparency-interleave check knows them.
+    // The transparencies keyed as the transparency-interleave check knows them, on a model whose
+    // driver makes the interleave sheets.
     edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
-              {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
+              {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""},
+              {"OHPPrint                \"Device\"", "OHPPrint                \"Driver\""}};
     extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
                    1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
                    2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};

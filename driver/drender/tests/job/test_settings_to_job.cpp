@@ -34,15 +34,17 @@
 #include "common/settings/settings_fields.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/cst_eval.h"
-#include "dproc/devmode/custom_paper.h"
 #include "dproc/constraints/feature_defs.h"
 #include "dproc/constraints/feature_table.h"
+#include "dproc/devmode/custom_paper.h"
 #include "platctl/control.h"
+#include "platctl/ui_actions.h"
 #include "pxl/pxl_reader.h"
 #include "pxl/pxl_render.h"
 #include "readout/readout.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
+#include "testkit/ui.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 
@@ -308,8 +310,8 @@ void CheckPicture(const std::string& check, const Printed& job, const Printed& b
     const size_t page = static_cast<size_t>(std::atoi(first.c_str()));
     std::string what;
     in >> what;
-    ASSERT_TRUE(page >= 1 && page <= job.pages.size()) << where << ": " << check << ": the job has "
-                                                        << job.pages.size() << " pages";
+    ASSERT_TRUE(page >= 1 && page <= job.pages.size())
+        << where << ": " << check << ": the job has " << job.pages.size() << " pages";
     const testkit::Picture& p = job.pages[page - 1];
     if (what == "same") {
         ASSERT_LE(page, base.pages.size()) << where;
@@ -470,13 +472,12 @@ protected:
         if (render) {
             pxl::RenderOptions options;
             options.dpi = kRenderDpi;
-            const pxl::RenderResult rr =
-                pxl::Render(job.stream, options, [&](int page, HDC pageDc) {
-                    p.pages.push_back(testkit::Capture(pageDc));
-                    if (!pictures.empty()) {
-                        testkit::SavePicture(pageDc, "settings_job", pictures + "-" + std::to_string(page + 1));
-                    }
-                });
+            const pxl::RenderResult rr = pxl::Render(job.stream, options, [&](int page, HDC pageDc) {
+                p.pages.push_back(testkit::Capture(pageDc));
+                if (!pictures.empty()) {
+                    testkit::SavePicture(pageDc, "settings_job", pictures + "-" + std::to_string(page + 1));
+                }
+            });
             EXPECT_TRUE(rr.ok) << rr.error;
         }
         return p;
@@ -494,6 +495,7 @@ protected:
         bool listWritten = false;
         std::string form;  // a form file written for the row
         bool customPaper = false;
+        bool sheet = false;  // the document sheet was used
     };
 
     DOCDMODE& Doc(Setup& s) { return *reinterpret_cast<DOCDMODE*>(s.dm.data()); }
@@ -503,8 +505,8 @@ protected:
     {
         // "VERB REST" for the actions below, else a private field "NAME=VALUE" (the value may
         // hold blanks).
-        static const std::set<std::string> kVerbs = {"password", "option",   "device", "tray",    "user",
-                                                     "perpage",  "tabpaper", "form",   "interim", "custompaper"};
+        static const std::set<std::string> kVerbs = {"password", "option", "device",  "tray",        "user", "perpage",
+                                                     "tabpaper", "form",   "interim", "custompaper", "sheet"};
         const size_t blank = action.find(' ');
         const std::string first = blank == std::string::npos ? "" : action.substr(0, blank);
         const std::string verb = kVerbs.count(first) ? first : "";
@@ -559,6 +561,10 @@ protected:
             TabPaper(s.list, rest);
             s.listWritten = true;
             return true;
+        }
+        if (verb == "sheet") {
+            s.sheet = true;
+            return UseSheet(s.dm, rest, where);
         }
         if (verb == "custompaper") {
             return AddCustomPaper(s, rest, where);
@@ -642,7 +648,56 @@ protected:
         return false;
     }
 
-    // A field of the device settings, written by its offset (the records are packed).
+    // "PAGE click CTL", "PAGE choose CTL TEXT" or "PAGE type CTL TEXT": the document sheet opened
+    // through DocumentPropertiesW on the DEVMODE as it stands, the page brought to the front, the
+    // user's action done on its control and OK pressed; the DEVMODE the sheet hands back replaces it.
+    bool UseSheet(std::vector<BYTE>& dm, const std::string& spec, const std::string& where)
+    {
+        std::istringstream in(spec);
+        int page = 0, control = 0;
+        std::string what, text;
+        in >> page >> what >> control;
+        std::getline(in, text);
+        text = Trim(text);
+        bool done = false;
+        testkit::UiScript ui;
+        ui.AnswerPropertySheet([&](HWND sheet) {
+            HWND p = platctl::PickPage(sheet, page);
+            if (p && what == "click") {
+                done = ui.Click(p, control);
+            } else if (p && what == "choose") {
+                // A combo box's item, or a list box's: clicked as a user clicks it.
+                HWND box = GetDlgItem(p, control);
+                WCHAR kind[16] = {};
+                GetClassNameW(box, kind, 16);
+                const std::u16string item = testkit::W(text);
+                if (lstrcmpiW(kind, u"ListBox") == 0) {
+                    const LRESULT at = SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(item.c_str()));
+                    done = at >= 0 && ui.Select(box, static_cast<int>(at));
+                } else {
+                    done = ui.ChooseText(box, item);
+                }
+            } else if (p && what == "type") {
+                done = ui.Type(p, control, testkit::W(text));
+            }
+            ui.PressSheetButton(sheet, done ? PSBTN_OK : PSBTN_CANCEL);
+        });
+        std::u16string name = kPrinter;
+        std::vector<BYTE> out(dm.size());
+        const LONG result =
+            DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                reinterpret_cast<DEVMODEW*>(dm.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
+        EXPECT_TRUE(done) << where << ": sheet " << spec;
+        EXPECT_EQ(result, IDOK) << where << ": sheet " << spec;
+        EXPECT_EQ(ui.PendingAnswers(), 0u) << where << ": sheet " << spec;
+        if (!done || result != IDOK) {
+            return false;
+        }
+        dm = std::move(out);
+        return true;
+    }
+
     // "NAME WIDTH LENGTH" (0.1 mm): the printer's custom paper 512, as the device sheet's custom
     // paper dialog stores it.
     bool AddCustomPaper(Setup& s, const std::string& spec, const std::string& where)
@@ -704,6 +759,8 @@ protected:
         return n > 0;
     }
 
+    // "device NAME=V", "tray N.NAME=V", "user NAME=TEXT": a field of the device settings, of
+    // tray row N or of the user's record, written at its offset (the records are packed).
     static bool SetDevice(DEVDMODE& dev, const std::string& verb, const std::string& name, const std::string& value,
                           const std::string& where)
     {
@@ -712,18 +769,20 @@ protected:
             size_t offset;  // in DEVOPTION, SOURCETRAY or DEVUSERINFO
             size_t width;   // 1, 2 or 4 for numbers; a text's bytes; 0 for a wide text of 17 units
         };
-#define DEV_FIELD(rec, f) Field{#f, offsetof(rec, f), sizeof(std::declval<rec&>().f)}
+#define DEV_FIELD(rec, f)                                                                                              \
+    Field { #f, offsetof(rec, f), sizeof(std::declval <rec&>().f) }
         static const Field kDevice[] = {
-            DEV_FIELD(DEVOPTION, EMFSpool),         DEV_FIELD(DEVOPTION, DisplayConstMsg),
-            DEV_FIELD(DEVOPTION, UseServerForm),    DEV_FIELD(DEVOPTION, FirstSheetAll),
-            DEV_FIELD(DEVOPTION, HardSecurityMode), DEV_FIELD(DEVOPTION, VerifyAuthentic),
+            DEV_FIELD(DEVOPTION, EMFSpool),          DEV_FIELD(DEVOPTION, DisplayConstMsg),
+            DEV_FIELD(DEVOPTION, UseServerForm),     DEV_FIELD(DEVOPTION, FirstSheetAll),
+            DEV_FIELD(DEVOPTION, HardSecurityMode),  DEV_FIELD(DEVOPTION, VerifyAuthentic),
             DEV_FIELD(DEVOPTION, PopupAuthenticDlg), DEV_FIELD(DEVOPTION, AutoAcquisition),
-            DEV_FIELD(DEVOPTION, EncryptionKey),    DEV_FIELD(DEVOPTION, Marvisto),
+            DEV_FIELD(DEVOPTION, EncryptionKey),     DEV_FIELD(DEVOPTION, Marvisto),
             DEV_FIELD(DEVOPTION, CustomAcquisition),
         };
         static const Field kTray[] = {
-            DEV_FIELD(SOURCETRAY, PaperSize),   DEV_FIELD(SOURCETRAY, PaperDir),   DEV_FIELD(SOURCETRAY, PaperType),
-            DEV_FIELD(SOURCETRAY, PaperWeight), DEV_FIELD(SOURCETRAY, PaperColor), DEV_FIELD(SOURCETRAY, PaperPrePunched),
+            DEV_FIELD(SOURCETRAY, PaperSize),  DEV_FIELD(SOURCETRAY, PaperDir),
+            DEV_FIELD(SOURCETRAY, PaperType),  DEV_FIELD(SOURCETRAY, PaperWeight),
+            DEV_FIELD(SOURCETRAY, PaperColor), DEV_FIELD(SOURCETRAY, PaperPrePunched),
         };
 #undef DEV_FIELD
         BYTE* base = nullptr;
@@ -750,16 +809,17 @@ protected:
             const size_t i = static_cast<size_t>(std::atoi(name.c_str()));
             member = dot == std::string::npos ? "" : name.substr(dot + 1);
             if (i < kSourceTrayRows) {
-                base = reinterpret_cast<BYTE*>(&dev.DevOption) + offsetof(DEVOPTION, SourceTray) + i * sizeof(SOURCETRAY);
+                base =
+                    reinterpret_cast<BYTE*>(&dev.DevOption) + offsetof(DEVOPTION, SourceTray) + i * sizeof(SOURCETRAY);
                 find(kTray);
             }
         } else if (verb == "user") {
             BYTE* user = reinterpret_cast<BYTE*>(&dev.UserInfo);
             if (name == "szDevUserName" || name == "szUserCode") {
-                const size_t at = name == "szDevUserName" ? offsetof(DEVUSERINFO, szDevUserName)
-                                                          : offsetof(DEVUSERINFO, szUserCode);
-                const size_t size = name == "szDevUserName" ? sizeof DEVUSERINFO{}.szDevUserName
-                                                            : sizeof DEVUSERINFO{}.szUserCode;
+                const size_t at =
+                    name == "szDevUserName" ? offsetof(DEVUSERINFO, szDevUserName) : offsetof(DEVUSERINFO, szUserCode);
+                const size_t size =
+                    name == "szDevUserName" ? sizeof DEVUSERINFO{}.szDevUserName : sizeof DEVUSERINFO{}.szUserCode;
                 std::memset(user + at, 0, size);
                 std::memcpy(user + at, value.data(), std::min(value.size(), size - 1));
                 return true;
@@ -877,7 +937,7 @@ protected:
         // SetBrushSource RGBColor (0, 0, 0); NewPath; Rectangle, box (600, 3600)-(3600, 6000).
         const unsigned char ops[] = {
             0xC8, 0xC1, 0x03, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x0B, 0x63,              // SetBrushSource
-            0x85,                                                                      // NewPath
+            0x85,                                                                    // NewPath
             0xE1, 0x58, 0x02, 0x10, 0x0E, 0x10, 0x0E, 0x70, 0x17, 0xF8, 0x42, 0xA0,  // Rectangle
         };
         file.append(reinterpret_cast<const char*>(ops), sizeof ops);
@@ -886,9 +946,9 @@ protected:
         const DWORD n = ZPlat_ToWindowsPath(path.c_str(), windows, 1024);
         HKEY key = nullptr;
         const std::u16string keyPath = std::u16string(u"Software\\") + vendor_ + u"\\" + driverName_ + u"\\" + kPrinter;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         const DWORD one = 1;
         RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
         RegSetValueExW(key, u"Form1", 0, REG_SZ, reinterpret_cast<const BYTE*>(windows), (n + 1) * sizeof(WCHAR));
@@ -911,6 +971,19 @@ protected:
         if (s.customPaper) {
             CUSTOMPAPERDATA none{};
             EXPECT_TRUE(SetCustomPaperData(printer_, &none));
+        }
+        if (s.sheet) {
+            // The sheet's OK stored the user's credentials (empty), which the next jobs would take
+            // over their settings' own: the user's printer key keeps none, as before.
+            const std::u16string keyPath =
+                std::u16string(u"Software\\") + vendor_ + u"\\" + driverName_ + u"\\" + kPrinter;
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+                for (const char16_t* sub : {u"Authentication", u"AccountTrack", u"SecurePrint"}) {
+                    RegDeleteKeyW(key, sub);
+                }
+                RegCloseKey(key);
+            }
         }
         if (!s.form.empty()) {
             const std::u16string keyPath =
@@ -1011,7 +1084,8 @@ TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
         }
         const std::string key = d->szFeature;
         const auto b = bound.find(key);
-        const bool covered = show || only || keyed.count(key) || (b != bound.end() && !b->second.empty() && named(b->second));
+        const bool covered =
+            show || only || keyed.count(key) || (b != bound.end() && !b->second.empty() && named(b->second));
         EXPECT_TRUE(covered) << "no row for the feature " << key << " (a control of dialog " << d->aDialogs[0] << ")";
     }
     // Every installable option of the model has a row ("option.KEY").
@@ -1047,7 +1121,8 @@ TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
                 ADD_FAILURE() << "unknown expectation " << e;
             }
         }
-        EXPECT_TRUE(show || (same ? 1 : 0) + (nothing ? 1 : 0) + (!plus.empty() || !minus.empty() || xlAny ? 1 : 0) == 1)
+        EXPECT_TRUE(show ||
+                    (same ? 1 : 0) + (nothing ? 1 : 0) + (!plus.empty() || !minus.empty() || xlAny ? 1 : 0) == 1)
             << "a row says why the job does not change (\"same: ...\"), why nothing is printed (\"nothing: ...\") "
                "or what the job shows";
         EXPECT_FALSE(row.sets.empty()) << "a row sets a value";

@@ -196,8 +196,8 @@ TEST_F(FinishingPageTest, SetCountKeepsToTheModelsLimits)
 // folding list is empty, still let the user leave the page.
 TEST_F(FinishingPageTest, EmptyListsDoNotTrapThePage)
 {
-    StartPages(nullptr, {{"    InterimAuthenticSetting \"Disable\"\n",
-                          "    InterimAuthenticSetting \"Disable\"\n    Engine2in1              \"Enable\"\n"},
+    StartPages(nullptr, {{"    InterimAuthenticSetting \"Enable\"\n",
+                          "    InterimAuthenticSetting \"Enable\"\n    Engine2in1              \"Enable\"\n"},
                          {"section Combination records Option148 default=CombinationOff\n",
                           "section Combination records Option148\n"},
                          {"    CombinationOff      \"Off\"                   id=0 info=\"OFF\"\n"
