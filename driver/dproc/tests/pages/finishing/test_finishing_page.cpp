@@ -19,6 +19,7 @@
 #include "dproc/tests/page_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ TEST_F(FinishingPageTest, EmptyListsDoNotTrapThePage)
 TEST_F(FinishingPageTest, ChoicesAreStoredAndMissingFeaturesHidden)
 {
     StartPages(nullptr, {{"    Tandem                  \"Enable\"\n", ""}});
+    sampletest::SelectDeviceOptions(*GetSheetDevOption(&ctx_), sampletest::FullFinisher());  // finishing installed
     HWND page = OpenFinishingPage();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(Visible(page, IDC_FIN_TANDEM));
