@@ -30,8 +30,20 @@ inline const DeviceOptionChoices& FullFinisher()
     return kChoices;
 }
 
+// The value `value` of installable option `option` chosen in `dev`, by the model's device options
+// `defs`. A key the model does not have is a test failure.
+inline void SelectDeviceOption(DEVOPTION& dev, const DEVOPTIONDEF* defs, const std::string& option,
+                               const std::string& value)
+{
+    const DEVOPTIONDEF* def = defs ? FindDevOption(defs, option.c_str()) : nullptr;
+    const OPTIONROW* row = def ? FindDevOptionValue(def, value.c_str()) : nullptr;
+    ASSERT_NE(row, nullptr) << option << " " << value;
+    ASSERT_LT(def - defs, kDevOptionValues);
+    dev.OptionValue[def - defs] = static_cast<DWORD>(row - def->pValues);
+}
+
 // Each option's value chosen in `dev` by the device options of model file `vpdPath` (the driver
-// folder's by default). A key the model does not have is a test failure.
+// folder's by default).
 inline void SelectDeviceOptions(DEVOPTION& dev, const DeviceOptionChoices& choices,
                                 const std::string& vpdPath = testkit::DriverDir() + "/ZUNTAR_D.VPD")
 {
@@ -42,12 +54,7 @@ inline void SelectDeviceOptions(DEVOPTION& dev, const DeviceOptionChoices& choic
     Vpd_Close(vf);
     EXPECT_NE(defs, nullptr);
     for (const auto& [option, value] : choices) {
-        const DEVOPTIONDEF* def = defs ? FindDevOption(defs, option.c_str()) : nullptr;
-        const OPTIONROW* row = def ? FindDevOptionValue(def, value.c_str()) : nullptr;
-        EXPECT_NE(row, nullptr) << option << " " << value;
-        if (row && def - defs < kDevOptionValues) {
-            dev.OptionValue[def - defs] = static_cast<DWORD>(row - def->pValues);
-        }
+        SelectDeviceOption(dev, defs, option, value);
     }
     FreeDevOptionDefs(defs);
     FreeModelInfo(mi);

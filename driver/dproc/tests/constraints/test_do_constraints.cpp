@@ -30,6 +30,7 @@
 #include "dproc/texts/option_texts.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/device_options.h"
 #include "vpdc/vpdc.h"
 #include "winplat/commctrl.h"
 
@@ -179,12 +180,7 @@ protected:
     // The value of an installable option, as the Device Options page stores it.
     void SelectOption(const char* option, const char* value)
     {
-        const DEVOPTIONDEF* defs = GetDevOptionDefs();
-        const DEVOPTIONDEF* def = FindDevOption(defs, option);
-        ASSERT_NE(def, nullptr) << option;
-        const OPTIONROW* row = FindDevOptionValue(def, value);
-        ASSERT_NE(row, nullptr) << value;
-        Dev().OptionValue[def - defs] = static_cast<DWORD>(row - def->pValues);
+        sampletest::SelectDeviceOption(Dev(), GetDevOptionDefs(), option, value);
     }
     void Page(LONG id) { SetWindowLongPtrW(dlg_, GWLP_ID, id); }
     OEMDEV& Oem() { return bundle_->docDMode.oemDev; }

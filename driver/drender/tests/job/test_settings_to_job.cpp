@@ -45,6 +45,7 @@
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/sheet_session.h"
 #include "winplat/devmode.h"
 #include "winplat/spooler.h"
 
@@ -389,18 +390,7 @@ protected:
         testkit::PlatformTest::TearDown();
     }
 
-    std::string PrinterData(const char16_t* value)
-    {
-        std::u16string v = value;
-        DWORD type = 0, needed = 0;
-        GetPrinterDataW(printer_, v.data(), &type, nullptr, 0, &needed);
-        std::string bytes(needed, '\0');
-        if (needed == 0 || GetPrinterDataW(printer_, v.data(), &type, reinterpret_cast<BYTE*>(bytes.data()), needed,
-                                           &needed) != ERROR_SUCCESS) {
-            return {};
-        }
-        return bytes;
-    }
+    std::string PrinterData(const char16_t* value) { return sheettest::PrinterDataBytes(printer_, value); }
     void SetPrinterData(const char16_t* value, const std::string& bytes)
     {
         std::u16string v = value;
