@@ -1,7 +1,9 @@
 // The Finishing page in the real document sheet (DocumentPropertiesW through the spooler), on a
-// printer with the booklet finisher and the punch kit: the user staples twice on the left, punches two holes, folds, sends the job to the finisher tray in
-// reverse order and divides it into sets of three, presses OK; the DEVMODE handed back holds every
-// choice and a job printed with it tells the printer each of them in its PJL header.
+// printer with the booklet finisher and the punch kit (the model's rules refuse finishing the
+// installed options cannot do): the user staples twice on the left, punches two holes, folds, sends
+// the job to the finisher tray in reverse order and divides it into sets of three, presses OK; the
+// DEVMODE handed back holds every choice and a job printed with it tells the printer each of them in
+// its PJL header.
 #include <string>
 #include <vector>
 
@@ -24,8 +26,6 @@ class FinishingPageSheetTest : public sheettest::SheetSessionTest {};
 
 TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
 {
-    // The printer has the booklet finisher and the punch kit (the model's rules refuse finishing
-    // the installed options cannot do).
     sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto r = RunSheet(
         SheetKind::Document,
@@ -91,6 +91,7 @@ TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack
             }
         }
     };
+    sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto first = RunSheet(
         SheetKind::Document,
         [&](SheetSession& s) {
