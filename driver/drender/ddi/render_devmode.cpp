@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/settings/settings_ranges.h"
 #include "common/settings/settings_accept.h"
+#include "common/settings/settings_ranges.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"

@@ -249,8 +249,8 @@ BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi, Custo
     if (tab) {
         CopyTextCut(key, sizeof key, tab, std::strlen(tab) + 1);
     }
-    const LONG outCode = attr->nOutPaperSize >= 356 && attr->nOutPaperSize <= 358 ? attr->nPaperSize
-                                                                                  : attr->nOutPaperSize;
+    const LONG outCode =
+        attr->nOutPaperSize >= 356 && attr->nOutPaperSize <= 358 ? attr->nPaperSize : attr->nOutPaperSize;
     const bool userOrCustom = outCode == 256 || (outCode >= 512 && outCode <= 522) || (outCode & 0x1000) != 0;
     if (!tab && userOrCustom && info.nWidth > 0 && info.nLength > 0 && info.nWidth <= 0xFFFF &&
         info.nLength <= 0xFFFF) {
