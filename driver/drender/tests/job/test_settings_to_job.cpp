@@ -1028,10 +1028,11 @@ protected:
 
 // ---------------------------------------------------------------- the test
 
-TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
+std::string TablePath() { return testkit::SourceDir() + "/driver/drender/tests/job/settings_to_job.txt"; }
+
+TEST_F(SettingsToJob, EveryFieldHasARow)
 {
-    const std::string tablePath = testkit::SourceDir() + "/driver/drender/tests/job/settings_to_job.txt";
-    const std::vector<Row> rows = ReadTable(tablePath);
+    const std::vector<Row> rows = ReadTable(TablePath());
     ASSERT_FALSE(rows.empty());
     const char* show = std::getenv("ZUNTAR_SETTINGS_JOB_SHOW");
     const char* only = std::getenv("ZUNTAR_SETTINGS_JOB_ROWS");
@@ -1082,13 +1083,29 @@ TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
     for (const DEVOPTIONDEF* o = options_; o->hd.szKey[0]; ++o) {
         EXPECT_TRUE(named(std::string("option.") + o->hd.szKey)) << "no row for the device option " << o->hd.szKey;
     }
+}
+
+// The rows are printed in parts (every kRowParts-th row from the part's number on), each part a test
+// of its own, so that the parts run side by side.
+constexpr size_t kRowParts = 4;
+
+class SettingsToJobRows : public SettingsToJob, public testing::WithParamInterface<size_t> {};
+
+TEST_P(SettingsToJobRows, EveryRowReachesTheJobAsTheTableSays)
+{
+    const std::string tablePath = TablePath();
+    const std::vector<Row> rows = ReadTable(tablePath);
+    ASSERT_FALSE(rows.empty());
+    const char* show = std::getenv("ZUNTAR_SETTINGS_JOB_SHOW");
+    const char* only = std::getenv("ZUNTAR_SETTINGS_JOB_ROWS");
 
     const std::vector<BYTE> defaults = PrinterDevMode();
     ASSERT_GE(defaults.size(), sizeof(DOCDMODE));
 
     // The jobs without the rows' values, by the actions they were built with.
     std::map<std::string, Printed> bases;
-    for (const Row& row : rows) {
+    for (size_t at = GetParam(); at < rows.size(); at += kRowParts) {
+        const Row& row = rows[at];
         if (only && row.field.find(only) == std::string::npos) {
             continue;
         }
@@ -1181,5 +1198,7 @@ TEST_F(SettingsToJob, EveryFieldReachesTheJobAsTheTableSays)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, SettingsToJobRows, testing::Range<size_t>(0, kRowParts));
 
 }  // namespace
