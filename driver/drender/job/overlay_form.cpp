@@ -5,6 +5,7 @@
 #include "common/settings/form_file.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
+#include "common/system/host_info.h"
 #include "common/system/module_path.h"
 #include "common/system/printer_info.h"
 #include "common/system/scoped_handle.h"
@@ -246,30 +247,46 @@ BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
     }
     Spool_Reset(store, TRUE);
     const LONG pos = PdevSettings(pdev).nFormListPos;
-    WCHAR keyPath[3 * MAX_PATH];
-    if (pos < 0 ||
-        !FormatUserKeyPath(kUserKeyFormat, GetRenderVendorName(), pdev->szPrinterName, keyPath, 3 * MAX_PATH)) {
-        return FALSE;
-    }
-    ScopedKey key;
-    if (OpenCurrentUserKey(FALSE, keyPath, key.put()) != ERROR_SUCCESS) {
+    if (pos < 0) {
         return FALSE;
     }
     WCHAR name[24];
     wsprintfW(name, u"Form%d", pos + 1);
     // At most 260 characters; the stored value has no terminator of its own.
     WCHAR path[kFormPathChars + 1] = {};
-    DWORD type = 0;
-    DWORD size = kFormPathChars * sizeof(WCHAR);
-    const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
-    if (rc == ERROR_MORE_DATA) {
-        LogFileProblem(name, "the form's path is longer than 260 characters", kNoOverlay);
-        return FALSE;
+    if (GetOSVersionClass() == 0) {
+        // The older platform keeps the user's forms in the profile file "VXFORM.INI" of the Windows
+        // folder, in the section of the printer's name as given (the form dialogs write them there).
+        WCHAR ini[MAX_PATH] = {};
+        const UINT n = GetWindowsDirectoryW(ini, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH - 12) {
+            return FALSE;
+        }
+        lstrcatW(ini, ini[n - 1] == u'\\' ? u"VXFORM.INI" : u"\\VXFORM.INI");
+        if (GetPrivateProfileStringW(pdev->szPrinterName, name, u"", path, kFormPathChars + 1, ini) == 0) {
+            return FALSE;
+        }
+    } else {
+        WCHAR keyPath[3 * MAX_PATH];
+        if (!FormatUserKeyPath(kUserKeyFormat, GetRenderVendorName(), pdev->szPrinterName, keyPath, 3 * MAX_PATH)) {
+            return FALSE;
+        }
+        ScopedKey key;
+        if (OpenCurrentUserKey(FALSE, keyPath, key.put()) != ERROR_SUCCESS) {
+            return FALSE;
+        }
+        DWORD type = 0;
+        DWORD size = kFormPathChars * sizeof(WCHAR);
+        const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
+        if (rc == ERROR_MORE_DATA) {
+            LogFileProblem(name, "the form's path is longer than 260 characters", kNoOverlay);
+            return FALSE;
+        }
+        if (rc != ERROR_SUCCESS || type != REG_SZ) {
+            return FALSE;
+        }
+        path[size / sizeof(WCHAR) < kFormPathChars ? size / sizeof(WCHAR) : kFormPathChars] = 0;
     }
-    if (rc != ERROR_SUCCESS || type != REG_SZ) {
-        return FALSE;
-    }
-    path[size / sizeof(WCHAR) < kFormPathChars ? size / sizeof(WCHAR) : kFormPathChars] = 0;
     // The driver lists form files by their full path; anything else (an overlay the device keeps,
     // listed as "id,name,location", or a value another program wrote) names no file here and is
     // never opened relative to the current folder.
