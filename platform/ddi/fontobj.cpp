@@ -272,6 +272,17 @@ bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
            f.antialias == font.antialias;
 }
 
+int FontRec::AdvanceOf(HGLYPH hg) const
+{
+    if (face) {
+        return font.GlyphAdvance(face, hg);
+    }
+    if (font.deviceFace) {
+        return deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;
+    }
+    return font.Advance(static_cast<char16_t>(hg));
+}
+
 const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
 {
     auto it = glyphs.find(hg);
@@ -279,17 +290,13 @@ const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
         return it->second.get();
     }
     auto g = std::make_unique<Glyph>();
-    int adv = 0;
+    const int adv = AdvanceOf(hg);
     gdi::GlyphImage img;
     bool ink = false;
     if (face) {
-        adv = font.GlyphAdvance(face, hg);
         ink = withBits && font.RenderGlyph(face, hg, 0, 0, true, img);
-    } else if (font.deviceFace) {
-        adv = deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;  // the device draws it: no bits
-    } else {
+    } else if (!font.deviceFace) {  // a device font: the device draws it, no bits
         const char16_t ch = static_cast<char16_t>(hg);
-        adv = font.Advance(ch);
         if (withBits && ch > 0x20 && ch != 0x3000 && adv > 0) {
             ink = true;
             img.left = 0;
