@@ -12,6 +12,7 @@
 #include "common/system/byte_order.h"
 #include "common/system/file_problem.h"
 #include "common/system/module_path.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -182,10 +183,26 @@ bool Build(const BYTE* data, size_t size)
 
 }  // namespace
 
-BYTE* GetCstHeaderCopy() { return g_header; }
-LONG GetCstRuleCount() { return g_ruleCount; }
-const CSTRULE* GetCstRules() { return g_rules.empty() ? nullptr : g_rules.data(); }
-const char* GetCstLoadReason() { return g_reason; }
+BYTE* GetCstHeaderCopy()
+{
+    EnsureConstraintRules();
+    return g_header;
+}
+LONG GetCstRuleCount()
+{
+    EnsureConstraintRules();
+    return g_ruleCount;
+}
+const CSTRULE* GetCstRules()
+{
+    EnsureConstraintRules();
+    return g_rules.empty() ? nullptr : g_rules.data();
+}
+const char* GetCstLoadReason()
+{
+    EnsureConstraintRules();
+    return g_reason;
+}
 
 const char* CheckCstFile(VPDFILE* vf)
 {

@@ -1,4 +1,5 @@
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/startup/ui_startup.h"
 
 #include <new>
 
@@ -156,16 +157,22 @@ void FreeCstXref()
     }
 }
 
-const CSTGROUP* GetCstGroups() { return g_groups; }
+const CSTGROUP* GetCstGroups()
+{
+    EnsureConstraintTables();
+    return g_groups;
+}
 
 const CSTGROUP* GetCstGroup(LONG kind)
 {
+    EnsureConstraintTables();
     const int row = GroupRow(kind);
     return row < 0 ? nullptr : &g_groups[row];
 }
 
 LONG GetCondFeatureRow(LONG rule, LONG cond)
 {
+    EnsureConstraintTables();
     if (!g_xref || rule < 0 || rule >= g_xrefCount || cond < 0 || cond >= g_xref[rule].nConds) {
         return -1;
     }
@@ -174,6 +181,7 @@ LONG GetCondFeatureRow(LONG rule, LONG cond)
 
 LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
 {
+    EnsureConstraintTables();
     if (!g_xref || rule < 0 || rule >= g_xrefCount) {
         return -1;
     }
@@ -184,4 +192,8 @@ LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
     return row;
 }
 
-BOOL IsPaperRule(LONG rule) { return g_xref && rule >= 0 && rule < g_xrefCount ? g_xref[rule].bUserPaper : 0; }
+BOOL IsPaperRule(LONG rule)
+{
+    EnsureConstraintTables();
+    return g_xref && rule >= 0 && rule < g_xrefCount ? g_xref[rule].bUserPaper : 0;
+}

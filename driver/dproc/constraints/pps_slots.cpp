@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/system/heap_block.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -38,18 +39,28 @@ void FillSlot(PPSCSTSLOT& slot)
 
 PPSCSTSLOT* GetPpsCstSlot(int list, int row)
 {
+    EnsureConstraintTables();
     if (list < 0 || list >= kPpsLists || row < 0 || static_cast<size_t>(row) >= g_slots[list].size()) {
         return nullptr;
     }
     return &g_slots[list][static_cast<size_t>(row)];
 }
 
-LONG GetPpsCstRuleCount() { return g_ruleCount; }
+LONG GetPpsCstRuleCount()
+{
+    EnsureConstraintTables();
+    return g_ruleCount;
+}
 
-int GetPpsCstRows(int list) { return list < 0 || list >= kPpsLists ? 0 : static_cast<int>(g_slots[list].size()); }
+int GetPpsCstRows(int list)
+{
+    EnsureConstraintTables();
+    return list < 0 || list >= kPpsLists ? 0 : static_cast<int>(g_slots[list].size());
+}
 
 BOOL EnsurePpsCstRows(int list, int rows)
 {
+    EnsureConstraintTables();
     if (list < 0 || list >= kPpsLists || rows < 0) {
         return FALSE;
     }

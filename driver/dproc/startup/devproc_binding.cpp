@@ -36,20 +36,18 @@ struct DEVPROCLIB {
 };
 
 DEVPROCLIB g_lib = {};
+HMODULE g_bindFrom = nullptr;  // the module beside which ZUNTAR_D is loaded at the first call, until then
 
 bool Valid(DevProcSlot slot) { return slot >= 0 && slot < DPS_Count; }
 
-}  // namespace
-
-LPCSTR DevProcSlotName(DevProcSlot slot) { return Valid(slot) ? kSlotNames[slot] : ""; }
-
-void BindDevProcLib(HMODULE self)
+// Loads ZUNTAR_D and takes its exports, once per binding (a library that cannot be loaded leaves the
+// table empty and is not tried again).
+void Bind()
 {
-    if (g_lib.hModule) {
-        return;
-    }
+    HMODULE self = g_bindFrom;
+    g_bindFrom = nullptr;
     WCHAR path[MAX_PATH];
-    if (!BuildSiblingPath(self, u"ZUNTAR_D.DLL", path, MAX_PATH)) {
+    if (!self || !BuildSiblingPath(self, u"ZUNTAR_D.DLL", path, MAX_PATH)) {
         return;
     }
     HMODULE lib = LoadLibraryW(path);
@@ -62,15 +60,42 @@ void BindDevProcLib(HMODULE self)
     g_lib.hModule = lib;
 }
 
+void BindWhenAsked()
+{
+    if (g_bindFrom) {
+        Bind();
+    }
+}
+
+}  // namespace
+
+LPCSTR DevProcSlotName(DevProcSlot slot) { return Valid(slot) ? kSlotNames[slot] : ""; }
+
+void BindDevProcLib(HMODULE self)
+{
+    if (!g_lib.hModule) {
+        g_bindFrom = self;
+    }
+}
+
 void UnbindDevProcLib()
 {
     HMODULE lib = g_lib.hModule;
     g_lib = DEVPROCLIB{};
+    g_bindFrom = nullptr;
     if (lib) {
         FreeLibrary(lib);
     }
 }
 
-HMODULE GetDevProcModule() { return g_lib.hModule; }
+HMODULE GetDevProcModule()
+{
+    BindWhenAsked();
+    return g_lib.hModule;
+}
 
-FARPROC GetDevProcSlot(DevProcSlot slot) { return Valid(slot) ? g_lib.apfn[slot] : nullptr; }
+FARPROC GetDevProcSlot(DevProcSlot slot)
+{
+    BindWhenAsked();
+    return Valid(slot) ? g_lib.apfn[slot] : nullptr;
+}

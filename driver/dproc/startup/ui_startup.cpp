@@ -27,6 +27,25 @@ HINSTANCE g_self = nullptr;
 HINSTANCE g_imgRes = nullptr;
 HINSTANCE g_dlgRes = nullptr;
 
+// A table left to its first reader: not to be built (outside an attach), waiting, being built, built.
+enum class Lazy { Off, Pending, Building, Built };
+Lazy g_texts = Lazy::Off;
+Lazy g_rules = Lazy::Off;
+Lazy g_engine = Lazy::Off;
+
+// Runs `build` when the table is waiting, marking it while it is built so that the accessors its
+// steps call do not start it again.
+template <class Build>
+void BuildOnce(Lazy& state, Build&& build)
+{
+    if (state != Lazy::Pending) {
+        return;
+    }
+    state = Lazy::Building;
+    build();
+    state = Lazy::Built;
+}
+
 HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
 {
     WCHAR path[MAX_PATH];
@@ -70,26 +89,19 @@ void Attach(HINSTANCE module)
     AllocMsgTables();
     AllocHintBlocks();
     ResetFeatureShortcuts();
-    // The model load and ZUNTAR_D's attach (bound below) each build the font substitution list from
-    // ZUNTAR_F: held loaded across both, it is mapped and its resources read once.
-    HINSTANCE fonts = LoadBeside(module, u"ZUNTAR_F.DLL");
     LoadModelDescription(module);
-    LoadCstFile(module);
+    // ZUNTAR_D is bound by its first caller (devproc_binding.h).
     BindDevProcLib(module);
-    if (fonts) {
-        FreeLibrary(fonts);
-    }
-    AllocPpsCstSlots(GetCstRuleCount());
-    BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
-    InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-    BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
     ReadDriverVersion(module);
     ReadCommandVersion(module);
-    ReadCstVersion(GetCstHeaderCopy());
+    g_texts = GetModelInfo() ? Lazy::Pending : Lazy::Off;  // without a model record the built-in texts stay
+    g_rules = Lazy::Pending;
+    g_engine = Lazy::Pending;
 }
 
 void Detach()
 {
+    g_texts = g_rules = g_engine = Lazy::Off;
     FreeMsgTables();
     FreeHintBlocks();
     DestroyStopIconTips();
@@ -120,6 +132,29 @@ void Detach()
 }
 
 }  // namespace
+
+void EnsureModelTexts()
+{
+    BuildOnce(g_texts, [] { LoadModelDescriptionTexts(g_self); });
+}
+
+void EnsureConstraintRules()
+{
+    BuildOnce(g_rules, [] {
+        LoadCstFile(g_self);
+        ReadCstVersion(GetCstHeaderCopy());
+    });
+}
+
+void EnsureConstraintTables()
+{
+    BuildOnce(g_engine, [] {
+        AllocPpsCstSlots(GetCstRuleCount());
+        BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
+        InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
+        BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
+    });
+}
 
 BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID)
 {
