@@ -249,12 +249,12 @@ void StretchBlt(const BltArgs& a)
         return;
     }
     Translator tr(src, dst, a.xlate);
-    if (a.rop3 == 0xCC && dw == sw && dh == sh && !a.mirrorX && !a.mirrorY) {
-        // An unstretched copy: each pixel from the one at the same offset in the source (what the
-        // mapping below gives at the same size, in any stretch mode), pixels outside it untouched;
-        // blue, green, red bytes into 32 bits a row at a time.
+    if (dw == sw && dh == sh && !a.mirrorX && !a.mirrorY) {
+        // An unstretched transfer: each pixel from the one at the same offset in the source (what
+        // the mapping below gives at the same size, in any stretch mode), pixels outside it
+        // untouched; a copy of blue, green, red bytes into 32 bits a row at a time.
         const int64_t offX = int64_t(a.srcRect.left) - a.dstRect.left, offY = int64_t(a.srcRect.top) - a.dstRect.top;
-        const bool bgrTo32 = tr.BytesPass() && src.bpp == 24 && dst.bpp == 32;
+        const bool bgrTo32 = a.rop3 == 0xCC && tr.BytesPass() && src.bpp == 24 && dst.bpp == 32;
         for (const Band& b : area.Bands()) {
             for (int y = std::max(b.top, 0); y < std::min(b.bottom, dst.height); ++y) {
                 const int64_t sy = y + offY;
@@ -276,8 +276,12 @@ void StretchBlt(const BltArgs& a)
                         continue;
                     }
                     for (int64_t x = x0; x < x1; ++x) {
-                        dst.Put(static_cast<int>(x), y,
-                                tr(src.Get(static_cast<int>(x + offX), static_cast<int>(sy))) & mask);
+                        const uint32_t v = tr(src.Get(static_cast<int>(x + offX), static_cast<int>(sy)));
+                        uint32_t p = 0;
+                        if (!pattern(static_cast<int>(x), y, p)) {
+                            continue;
+                        }
+                        dst.Put(static_cast<int>(x), y, Rop3(a.rop3, p, v, dst.Get(static_cast<int>(x), y)) & mask);
                     }
                 }
             }
