@@ -28,7 +28,11 @@ DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
         }
         out[o++] = static_cast<BYTE>(rest);
     }
-    std::memcpy(out + o, bytes, static_cast<size_t>(count));
+    if (count == kMaxReplace) {
+        std::memcpy(out + o, bytes, kMaxReplace);  // the usual size, copied in one move
+    } else {
+        std::memcpy(out + o, bytes, static_cast<size_t>(count));
+    }
     return o + static_cast<DWORD>(count);
 }
 
