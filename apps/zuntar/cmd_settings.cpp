@@ -150,7 +150,8 @@ int RunTransfer(const std::string& verb, const Args& args)
             return 3;
         }
     }
-    const std::string text = message(static_cast<DWORD>(code));
+    // The message of a failure only: the model's texts are not read for a success.
+    const std::string text = code != 0 ? message(static_cast<DWORD>(code)) : std::string();
     FreeLibrary(ui);
     if (code != 0) {
         Fail(text + " (" + std::to_string(code) + ")");
