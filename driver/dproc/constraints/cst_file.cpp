@@ -185,22 +185,22 @@ bool Build(const BYTE* data, size_t size)
 
 BYTE* GetCstHeaderCopy()
 {
-    EnsureConstraintRules();
+    EnsureTable(LazyTable::Rules);
     return g_header;
 }
 LONG GetCstRuleCount()
 {
-    EnsureConstraintRules();
+    EnsureTable(LazyTable::Rules);
     return g_ruleCount;
 }
 const CSTRULE* GetCstRules()
 {
-    EnsureConstraintRules();
+    EnsureTable(LazyTable::Rules);
     return g_rules.empty() ? nullptr : g_rules.data();
 }
 const char* GetCstLoadReason()
 {
-    EnsureConstraintRules();
+    EnsureTable(LazyTable::Rules);
     return g_reason;
 }
 
@@ -226,6 +226,7 @@ VPDFILE* OpenCstFile(HMODULE module) { return Vpd_OpenBeside(module, kCstFileNam
 
 BOOL LoadCstBytes(const BYTE* data, size_t size)
 {
+    NoteTableBuilt(LazyTable::Rules);
     std::memset(g_header, 0, sizeof g_header);
     if (!data || size < kCstHeaderBytes) {
         MakeEmpty("the file is shorter than its header");
@@ -237,6 +238,7 @@ BOOL LoadCstBytes(const BYTE* data, size_t size)
 
 void LoadCstFile(HMODULE module)
 {
+    NoteTableBuilt(LazyTable::Rules);
     std::memset(g_header, 0, sizeof g_header);
     VPDFILE* vf = OpenCstFile(module);
     if (!vf) {

@@ -102,6 +102,7 @@ LONG FindCstFeatureRow(const FEATUREITEM* features, const WCHAR* feature, const 
 
 BOOL BuildCstXref(const CSTRULE* rules, LONG count, const FEATUREITEM* features, const MODELINFO* mi)
 {
+    NoteTableBuilt(LazyTable::Xref);
     FreeCstXref();
     if (!rules || count <= 0 || !features) {
         return FALSE;
@@ -159,20 +160,20 @@ void FreeCstXref()
 
 const CSTGROUP* GetCstGroups()
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Xref);
     return g_groups;
 }
 
 const CSTGROUP* GetCstGroup(LONG kind)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Xref);
     const int row = GroupRow(kind);
     return row < 0 ? nullptr : &g_groups[row];
 }
 
 LONG GetCondFeatureRow(LONG rule, LONG cond)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Xref);
     if (!g_xref || rule < 0 || rule >= g_xrefCount || cond < 0 || cond >= g_xref[rule].nConds) {
         return -1;
     }
@@ -181,7 +182,7 @@ LONG GetCondFeatureRow(LONG rule, LONG cond)
 
 LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Xref);
     if (!g_xref || rule < 0 || rule >= g_xrefCount) {
         return -1;
     }
@@ -194,6 +195,6 @@ LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
 
 BOOL IsPaperRule(LONG rule)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Xref);
     return g_xref && rule >= 0 && rule < g_xrefCount ? g_xref[rule].bUserPaper : 0;
 }

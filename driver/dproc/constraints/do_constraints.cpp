@@ -231,11 +231,11 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
 // the spooler could not give is asked again next time.
 LONG SheetPrinterFacts(HANDLE printer, SHEETWORK* work)
 {
-    if (work && (work->nCstPrinterFacts & kCstFactsRead)) {
-        return work->nCstPrinterFacts;
-    }
     if (!printer || printer == INVALID_HANDLE_VALUE) {
         return 0;
+    }
+    if (work && (work->nCstPrinterFacts & kCstFactsRead)) {
+        return work->nCstPrinterFacts;
     }
     DWORD needed = 0;
     GetPrinterW(printer, 2, nullptr, 0, &needed);
@@ -827,10 +827,12 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
 
     const BYTE kindByte = GetSheetKindByte(ui);
     const BOOL deviceSheet = IsUICoreInstance(ui) ? kindByte != 0 : kindByte == 2;
+    // Asked at the sheet's first call of any kind, so that the sheet's work area holds the answers
+    // from then on.
+    const LONG facts = SheetPrinterFacts(GetSheetPrinter(ui), work);
     if (bindOnly) {
         return CST_NONE;
     }
-    const LONG facts = SheetPrinterFacts(GetSheetPrinter(ui), work);
     g_ctx.canAdminister = (facts & kCstFactAdmin) ? 1 : 0;
     g_ctx.rawOnly = (facts & kCstFactRawOnly) ? 1 : 0;
     const BOOL interactive = ctrlId != 0;

@@ -226,7 +226,7 @@ void ResetFeatureShortcuts()
 
 FEATUREITEM* GetFeatureItemTbl()
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Features);
     return g_featureTbl;
 }
 
@@ -246,6 +246,7 @@ DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi)
 
 FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi)
 {
+    NoteTableBuilt(LazyTable::Features);
     FreeFeatureItemTbl();
     if (!defs) {
         return nullptr;
@@ -300,7 +301,7 @@ void FreeGlobalMem(HGLOBAL h) { FreeGlobalBlock(h); }
 
 LONG GetFeatureTableBuild()
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Features);
     return g_tableBuild;
 }
 

@@ -39,7 +39,7 @@ void FillSlot(PPSCSTSLOT& slot)
 
 PPSCSTSLOT* GetPpsCstSlot(int list, int row)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Slots);
     if (list < 0 || list >= kPpsLists || row < 0 || static_cast<size_t>(row) >= g_slots[list].size()) {
         return nullptr;
     }
@@ -48,19 +48,19 @@ PPSCSTSLOT* GetPpsCstSlot(int list, int row)
 
 LONG GetPpsCstRuleCount()
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Slots);
     return g_ruleCount;
 }
 
 int GetPpsCstRows(int list)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Slots);
     return list < 0 || list >= kPpsLists ? 0 : static_cast<int>(g_slots[list].size());
 }
 
 BOOL EnsurePpsCstRows(int list, int rows)
 {
-    EnsureConstraintTables();
+    EnsureTable(LazyTable::Slots);
     if (list < 0 || list >= kPpsLists || rows < 0) {
         return FALSE;
     }
@@ -81,6 +81,7 @@ BOOL EnsurePpsCstRows(int list, int rows)
 
 void AllocPpsCstSlots(LONG ruleCount)
 {
+    NoteTableBuilt(LazyTable::Slots);
     g_ruleCount = ruleCount > 0 ? ruleCount : 0;
     for (int l = 0; l < kPpsLists; ++l) {
         EnsurePpsCstRows(l, kPpsRows);

@@ -14,6 +14,7 @@
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -212,6 +213,7 @@ void LoadModelFile(VPDFILE* vf, HMODULE self)
 
 void LoadModelTexts(VPDFILE* vf)
 {
+    NoteTableBuilt(LazyTable::Texts);
     for (const LOADSTEP& s : kLoadOrder) {
         if (TextStep(s)) {
             RunStep(vf, s);

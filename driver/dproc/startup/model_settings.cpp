@@ -114,7 +114,7 @@ LPCSTR GetDLManagerFileName() { return g_dlManager; }
 LPCWSTR GetVersionText(VersionText v)
 {
     if (v == VT_Cst) {
-        EnsureConstraintRules();  // read from the rule file with its rules
+        EnsureTable(LazyTable::Rules);  // read from the rule file with its rules
     }
     return (v >= 0 && v < VT_Count) ? g_versions[v] : u"";
 }

@@ -29,9 +29,9 @@ HINSTANCE g_dlgRes = nullptr;
 
 // A table left to its first reader: not to be built (outside an attach), waiting, being built, built.
 enum class Lazy { Off, Pending, Building, Built };
-Lazy g_texts = Lazy::Off;
-Lazy g_rules = Lazy::Off;
-Lazy g_engine = Lazy::Off;
+Lazy g_tables[static_cast<int>(LazyTable::Count)] = {};
+
+Lazy& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
 
 // Runs `build` when the table is waiting, marking it while it is built so that the accessors its
 // steps call do not start it again.
@@ -94,14 +94,19 @@ void Attach(HINSTANCE module)
     BindDevProcLib(module);
     ReadDriverVersion(module);
     ReadCommandVersion(module);
-    g_texts = GetModelInfo() ? Lazy::Pending : Lazy::Off;  // without a model record the built-in texts stay
-    g_rules = Lazy::Pending;
-    g_engine = Lazy::Pending;
+    for (Lazy& t : g_tables) {
+        t = Lazy::Pending;
+    }
+    if (!GetModelInfo()) {
+        State(LazyTable::Texts) = Lazy::Off;  // without a model record the built-in texts stay
+    }
 }
 
 void Detach()
 {
-    g_texts = g_rules = g_engine = Lazy::Off;
+    for (Lazy& t : g_tables) {
+        t = Lazy::Off;
+    }
     FreeMsgTables();
     FreeHintBlocks();
     DestroyStopIconTips();
@@ -133,27 +138,41 @@ void Detach()
 
 }  // namespace
 
-void EnsureModelTexts()
+void EnsureTable(LazyTable t)
 {
-    BuildOnce(g_texts, [] { LoadModelDescriptionTexts(g_self); });
-}
-
-void EnsureConstraintRules()
-{
-    BuildOnce(g_rules, [] {
-        LoadCstFile(g_self);
-        ReadCstVersion(GetCstHeaderCopy());
+    if (t < LazyTable::Texts || t >= LazyTable::Count) {
+        return;
+    }
+    BuildOnce(State(t), [t] {
+        switch (t) {
+        case LazyTable::Texts:
+            LoadModelDescriptionTexts(g_self);
+            break;
+        case LazyTable::Rules:
+            LoadCstFile(g_self);
+            ReadCstVersion(GetCstHeaderCopy());
+            break;
+        case LazyTable::Slots:
+            AllocPpsCstSlots(GetCstRuleCount());
+            break;
+        case LazyTable::Features:
+            BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
+            InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
+            break;
+        case LazyTable::Xref:
+            BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
+            break;
+        case LazyTable::Count:
+            break;
+        }
     });
 }
 
-void EnsureConstraintTables()
+void NoteTableBuilt(LazyTable t)
 {
-    BuildOnce(g_engine, [] {
-        AllocPpsCstSlots(GetCstRuleCount());
-        BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
-        InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-        BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
-    });
+    if (t >= LazyTable::Texts && t < LazyTable::Count && State(t) == Lazy::Pending) {
+        State(t) = Lazy::Built;
+    }
 }
 
 BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID)

@@ -15,18 +15,24 @@
 BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
 
 // The tables attach leaves to their first reader, each built once per attach by the first call of
-// an accessor that reads it: nothing outside an attach, while the table is being built, or once it
-// is built.
-// - The texts of the pages and dialogs from the model file (the display, option and message tables,
-//   the tab hints, the settings files' and the authentication messages), in the order the loader
-//   gives them: called by those tables' accessors (and by the authentication dialog, whose messages
-//   are read through common/model/auth_result_msgs.h).
-void EnsureModelTexts();
-// - The constraint rule file and its version: called by the rule file's accessors and the version.
-void EnsureConstraintRules();
-// - The constraint engine's tables built from the rules (the per-page slots, the feature table,
-//   the cross-reference): called by their accessors.
-void EnsureConstraintTables();
+// an accessor that reads it (EnsureTable): nothing outside an attach, while the table is being
+// built, or once it is built, by its reader or by a direct call of its builder (which calls
+// NoteTableBuilt).
+enum class LazyTable {
+    // The texts of the pages and dialogs from the model file (the display, option and message
+    // tables, the tab hints, the settings files' and the authentication messages), in the order the
+    // loader gives them: read through those tables' accessors (and by the authentication dialog,
+    // whose messages are read through common/model/auth_result_msgs.h).
+    Texts,
+    Rules,     // the constraint rule file and its version
+    Slots,     // the per-page lists' constraint slots, one per rule
+    Features,  // the feature table with the binding edge's key
+    Xref,      // the cross-reference of the rules and the feature table
+    Count
+};
+void EnsureTable(LazyTable table);
+void NoteTableBuilt(LazyTable table);
+inline void EnsureModelTexts() { EnsureTable(LazyTable::Texts); }
 
 // The image-and-string library ZUNTAR_R (GetImgResInst, exports.h), the dialog-template library
 // ZUNTAR_S and this library's own module, each null when not loaded.

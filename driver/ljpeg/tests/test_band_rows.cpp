@@ -128,7 +128,7 @@ TEST_F(BandRows, SameFileAsTheBottomUpBlockAskedInOrder)
 TEST_F(BandRows, RefusalsStopTheCall)
 {
     const PixelFormat& fmt = kFormats[3];  // 24 bits
-    const uint32_t width = 1500, height = 600;
+    const uint32_t width = 2000, height = 800;
     const Bytes bottomUp = PackPixels(MakePhoto(width, height, 3, 7), fmt);
     // A file of more than four pieces: the third goes while the scan is coded.
     ASSERT_GT(EncodeTwice(encode_, MakeDesc(bottomUp, width, height, fmt, 95, 0)).size(), 4u * 64 * 1024);

@@ -530,6 +530,56 @@ TEST_F(DoConstraintsTest, BookletRestrictsNup)
     EXPECT_EQ(GetFeatureItemTbl()[RowOf("Nup_op")].bRestricted, 0);
 }
 
+// A printer that spools RAW only has no booklet in a hosted sheet. What the check asks of the
+// sheet's printer (its attributes, whether the user may administer it) is asked at the sheet's first
+// check and kept in the sheet's work area: a change of the printer meanwhile reaches the next sheet,
+// whose work area starts empty.
+TEST_F(DoConstraintsTest, ThePrinterIsAskedOncePerSheet)
+{
+    Start();
+    Page(kLayoutPage);
+    auto host = std::make_unique<HostedSheet>();
+    DEVMODEW publicDm{};
+    OEMCUIPPARAM param{};
+    param.hPrinter = printer_;
+    param.pPublicDM = &publicDm;
+    param.pOEMDM = &Oem();
+    host->byForm = 1;
+    host->byKind = kHostPlugIn;
+    host->record.pParam = &param;
+    ctx_.lParam = reinterpret_cast<LPARAM>(host.get());
+    auto rawOnly = [](bool on) {
+        HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin, nullptr);
+        DWORD needed = 0;
+        GetPrinterW(admin, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(admin, 2, info.data(), needed, &needed));
+        auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+        p2->Attributes = on ? (p2->Attributes | 0x1000) : (p2->Attributes & ~DWORD{0x1000});  // RAW only
+        ASSERT_TRUE(SetPrinterW(admin, 2, info.data(), 0));
+        ClosePrinter(admin);
+    };
+    rawOnly(true);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1);
+    rawOnly(false);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1) << "the sheet keeps its first answer";
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;  // the work area of a new sheet
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    // A sheet without a printer has nothing to ask, whatever the work area holds.
+    rawOnly(true);
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;
+    EXPECT_EQ(Call(0), CST_DONE);
+    param.hPrinter = nullptr;
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    param.hPrinter = printer_;
+    rawOnly(false);
+}
+
 // Option rules grey their option while they hold: booklet outside the A4 and Letter family,
 // saddle stitch without booklet, top binding with hole punching, stapling on transparencies.
 TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
