@@ -65,19 +65,6 @@ struct Caller {
     }
 };
 
-// The rows of a bottom-up pixel block turned top-down, `stride` bytes apart (0xA5 between them).
-Bytes TopDown(const Bytes& bottomUp, uint32_t width, uint32_t height, WORD bitCount, uint64_t stride)
-{
-    const uint64_t rowBytes = RowBytes(width, bitCount);
-    const uint64_t pixelBytes = uint64_t(width) * (bitCount / 8);
-    Bytes out((height - 1) * stride + pixelBytes, 0xA5);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* from = bottomUp.data() + (height - 1 - y) * rowBytes;
-        std::copy(from, from + pixelBytes, out.begin() + static_cast<ptrdiff_t>(y * stride));
-    }
-    return out;
-}
-
 TEST_F(BandRows, SameFileAsTheBottomUpBlockAskedInOrder)
 {
     struct Row {
@@ -104,7 +91,7 @@ TEST_F(BandRows, SameFileAsTheBottomUpBlockAskedInOrder)
         Caller caller;
         caller.pixelBytes = uint64_t(row.width) * (fmt.bitCount / 8);
         caller.stride = caller.pixelBytes + row.slack;
-        caller.rows = TopDown(bottomUp, row.width, row.height, fmt.bitCount, caller.stride);
+        caller.rows = TopDownCopy(bottomUp, row.width, row.height, fmt.bitCount, caller.stride, 0xA5);
         JPEGENCDESC d = MakeDesc(Bytes{}, row.width, row.height, fmt, 85, row.sampling);
         d.pPixels = nullptr;
         d.cbPixels = 0;
@@ -148,7 +135,7 @@ TEST_F(BandRows, RefusalsStopTheCall)
         Caller caller;
         caller.pixelBytes = uint64_t(width) * 3;
         caller.stride = caller.pixelBytes;
-        caller.rows = TopDown(bottomUp, width, height, fmt.bitCount, caller.stride);
+        caller.rows = TopDownCopy(bottomUp, width, height, fmt.bitCount, caller.stride, 0xA5);
         caller.failReadAt = c.failReadAt;
         caller.failWriteAt = c.failWriteAt;
         JPEGENCDESC d = MakeDesc(Bytes{}, width, height, fmt, 95, 0);

@@ -129,6 +129,25 @@ protected:
         DevModeTest::TearDown();
     }
 
+    // A sheet hosted by another program (a plug-in page) on this sheet's printer and settings.
+    struct PlugInHost {
+        HostedSheet sheet{};
+        DEVMODEW publicDm{};
+        OEMCUIPPARAM param{};
+        LPARAM Context() { return reinterpret_cast<LPARAM>(&sheet); }
+    };
+    std::unique_ptr<PlugInHost> HostOnOwnSettings()
+    {
+        auto h = std::make_unique<PlugInHost>();
+        h->param.hPrinter = printer_;
+        h->param.pPublicDM = &h->publicDm;
+        h->param.pOEMDM = &Oem();
+        h->sheet.byForm = 1;
+        h->sheet.byKind = kHostPlugIn;
+        h->sheet.record.pParam = &h->param;
+        return h;
+    }
+
     // Attaches on the sample model with its own rules, or with `rules` as the rule file.
     void Start(const std::string* rules = nullptr)
     {
@@ -538,16 +557,8 @@ TEST_F(DoConstraintsTest, ThePrinterIsAskedOncePerSheet)
 {
     Start();
     Page(kLayoutPage);
-    auto host = std::make_unique<HostedSheet>();
-    DEVMODEW publicDm{};
-    OEMCUIPPARAM param{};
-    param.hPrinter = printer_;
-    param.pPublicDM = &publicDm;
-    param.pOEMDM = &Oem();
-    host->byForm = 1;
-    host->byKind = kHostPlugIn;
-    host->record.pParam = &param;
-    ctx_.lParam = reinterpret_cast<LPARAM>(host.get());
+    auto host = HostOnOwnSettings();
+    ctx_.lParam = host->Context();
     auto rawOnly = [](bool on) {
         HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
         ASSERT_NE(admin, nullptr);
@@ -573,10 +584,10 @@ TEST_F(DoConstraintsTest, ThePrinterIsAskedOncePerSheet)
     rawOnly(true);
     GetSheetWork(&ctx_)->nCstPrinterFacts = 0;
     EXPECT_EQ(Call(0), CST_DONE);
-    param.hPrinter = nullptr;
+    host->param.hPrinter = nullptr;
     EXPECT_EQ(Call(0), CST_DONE);
     EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
-    param.hPrinter = printer_;
+    host->param.hPrinter = printer_;
     rawOnly(false);
 }
 
@@ -1736,22 +1747,14 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     const DEVOPTION dev0 = Dev();
     const LPARAM own = ctx_.lParam;
     // A hosted sheet on the same settings, for the rows that need one.
-    auto host = std::make_unique<HostedSheet>();
-    DEVMODEW publicDm{};
-    OEMCUIPPARAM param{};
-    param.hPrinter = printer_;
-    param.pPublicDM = &publicDm;
-    param.pOEMDM = &Oem();
-    host->byForm = 1;
-    host->byKind = kHostPlugIn;
-    host->record.pParam = &param;
+    auto host = HostOnOwnSettings();
     auto set = [&](const char* key, LONG value) {
         Call(0, TRUE);
         FEATUREITEM& r = GetFeatureItemTbl()[RowOf(key)];
         ASSERT_NE(r.pField, nullptr) << key;
         WriteBoundValue(&r, r.pField, value);
     };
-    auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
+    auto hosted = [&] { ctx_.lParam = host->Context(); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
     auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
     // The download manager the sample model names, installed in the folder its App Paths key names.
