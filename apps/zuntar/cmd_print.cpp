@@ -6,8 +6,9 @@
 //
 // Exit status: 0 printed; 1 bad arguments or options (nothing printed); 2 an input file cannot be
 // read or is of a type this command does not print (nothing printed); 3 the driver or the spooler
-// failed the job, or the printer asked for a login at print time that --login did not answer or
-// the printer refused (no job file left where a complete one is expected). A picture found damaged while
+// failed the job, or the printer asked for a login at print time that --login did not answer, that
+// the login dialog did not take as given or that the printer refused, the message saying which step
+// (no job file left where a complete one is expected). A picture found damaged while
 // it is drawn ends the job with status 2 and no job file. Text files are read as a stream
 // (a chunk at a time, pages drawn as they are laid out, so the memory held does not grow with the
 // file) and laid out in print/text_layout.h; pictures are decoded in bands by
@@ -685,6 +686,20 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the spooler holds job `jobId` as cancelled (the driver cancels a refused job at its start).
+bool JobCancelled(HANDLE printer, DWORD jobId)
+{
+    DWORD needed = 0;
+    GetJobW(printer, jobId, 1, nullptr, 0, &needed);
+    if (needed == 0) {
+        return false;
+    }
+    std::vector<BYTE> info(needed);
+    return GetJobW(printer, jobId, 1, info.data(), needed, &needed) &&
+           (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) !=
+               0;
+}
+
 void ShowHelp()
 {
     std::printf("usage: zuntar print [-P PRINTER] [-n COPIES] [-o NAME=VALUE]... [--output PATH [--force]] FILE...\n\n"
@@ -810,31 +825,36 @@ int RunPrint(const Args& args)
     const std::u16string outputPath = o.output.empty() ? std::u16string() : WindowsPath(jobFolder.JobPath());
     DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), outputPath.empty() ? nullptr : outputPath.c_str(), nullptr, 0};
     // The printer's login at the start of the job is answered from --login, or by nobody.
-    bool loginFailed = false;
-    bool loginAnswered = false;
-    std::string loginMissing;
+    std::string loginRefused;
+    std::string loginNotice;
+    bool loginAsked = false;
     int jobId = 0;
     {
         const print::LoginResponder responder(login.given ? &login : nullptr);
         jobId = StartDocW(dc, &doc);
-        loginFailed = responder.Failed();
-        loginAnswered = responder.Answered();
-        loginMissing = responder.MissingItems();
+        loginRefused = responder.Failed() ? responder.Reason() : std::string();
+        loginNotice = responder.Notice();
+        loginAsked = responder.Asked();
     }
     login.Wipe();
-    if (loginFailed) {
+    if (login.given && !loginAsked) {
+        // The printer logs in with what is stored for the user: the answers were not used.
+        std::fprintf(stderr, "zuntar: note: printer \"%s\" asks for no login at print time: --login was not used\n",
+                     Shown(Utf8(name)).c_str());
+    }
+    // A job the driver cancelled at its start was cancelled at its login, the only step there that
+    // refuses a job. Without a dialog, the driver's message says why (or its line in the log,
+    // which this command shows above).
+    if (loginRefused.empty() && jobId > 0 && JobCancelled(printer.h, static_cast<DWORD>(jobId))) {
+        loginRefused =
+            loginNotice.empty() ? "cancelled the job at its login" : "cancelled the job at its login: " + loginNotice;
+    }
+    if (!loginRefused.empty()) {
         // The driver has cancelled the job: nothing is drawn and nothing is left of it.
         if (jobId > 0) {
             AbortDoc(dc);
         }
-        // The middle-server login names the items it showed that no answer filled.
-        const std::string missing = loginMissing.empty() ? std::string() : " (no answer for " + loginMissing + ")";
-        return FailWith(kJobFailed, loginAnswered
-                                        ? "printer " + Utf8(name) + " did not accept the login that --login gave" +
-                                              missing + ": the job is cancelled"
-                                        : "printer " + Utf8(name) +
-                                              " asks for a login at print time and nobody answered it" + missing +
-                                              ": give --login FILE");
+        return FailWith(kJobFailed, "printer " + Utf8(name) + " " + loginRefused);
     }
     if (jobId <= 0) {
         return FailWith(kJobFailed, "the job did not start: " + ErrorText(GetLastError()));

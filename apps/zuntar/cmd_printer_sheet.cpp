@@ -4,15 +4,25 @@
 // script (sheet_script.h) played as the user. The whole script is read and checked before the
 // sheet opens: a faulty line stops the command with its file and line number. An action that
 // cannot be done stops it too, and the sheet is cancelled. --page 161 (Initialize) and --page 106
-// (Version), document pages that no page table names, open that page alone in a sheet of its own.
-// After the actions, each page (or the --page one) is brought to the front and the sheet is written
-// as DIR/page-<id>.png (beside the target, then renamed over it); then OK or Cancel. Without a
-// script, or one that does not end with ok, the sheet is cancelled. OK on the document sheet stores
-// the DEVMODE it hands back as the user's default DEVMODE of the printer (SetPrinterW level 9); on
-// the device sheet the driver stores the printer's settings itself.
+// (Version), document pages that no page table names, open that page alone in a sheet of their own.
 //
-// Exit status: 0 stored or cancelled; 1 bad arguments or script; 3 the sheet failed (it could not be
-// opened, a page could not be shown or written, OK was refused, the result could not be stored).
+// The script plays on the window in front. A dialog that an action brings up (the platform calls
+// the modal handler, OnModal, from inside that action) takes the actions that follow, up to the ok
+// or cancel that closes it, and so on as deep as dialogs open dialogs; then the actions go on in
+// its opener. A dialog for which the rest of the script holds no ok or cancel of its own is
+// cancelled at once, as a script without dialog actions always had it. Each message box is printed
+// on stderr with the button pressed. With --png each dialog is written as DIR/dialog-<id>.png the
+// moment before the script closes it, and after the actions each page (or the --page one) is
+// brought to the front and the sheet is written as DIR/page-<id>.png (beside the target, then
+// renamed over it); then OK or Cancel. Without a script, or one that does not end with ok, the
+// sheet is cancelled. OK on the document sheet stores the DEVMODE it hands back as the user's
+// default DEVMODE of the printer (SetPrinterW level 9); on the device sheet the driver stores the
+// printer's settings itself. What a dialog stores at its own OK (a preset, say) it stores then, as
+// for a person at the screen.
+//
+// Exit status: 0 stored or cancelled; 1 bad arguments or script (also a control, item or dialog the
+// running sheet does not have); 3 the sheet failed (it could not be opened, a page or dialog could not
+// be shown or written, the sheet or a dialog refused OK, the result could not be stored).
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -39,17 +49,43 @@ constexpr size_t kMaxPictureBytes = 64 * 1024 * 1024;
 
 // ---------------------------------------------------------------- the sheet
 
+// A window the script plays on: the sheet, or a dialog that an action brought up.
+struct Frame {
+    HWND window = nullptr;
+    UINT templateId = 0;  // a dialog's; ZPLAT_MODAL_PROPSHEET for the sheet
+    bool sheet = false;
+};
+
 // What the sheet's driver (the modal handler) did: 0, or the exit status of what went wrong, with
 // the message printed.
 struct SheetRun {
     const SheetOptions* options = nullptr;
     const std::vector<SheetAction>* actions = nullptr;
+    size_t next = 0;                        // the next action to play
+    std::vector<size_t> closers;            // from action i on: its ok and cancel lines less its `in` lines
+    const SheetAction* expected = nullptr;  // the `in` of the action being played
+    std::vector<Frame> frames;              // the sheet, then the dialogs open over it
     std::deque<int> answers;
-    std::vector<UINT> cancelledDialogs;  // the templates of the dialogs the pages opened
+    std::vector<std::string> dialogs;     // what became of each dialog, for the report
+    std::vector<std::u16string> secrets;  // what the script typed into password edits
     bool shown = false;
     bool pressedOk = false;
     int status = 0;
 };
+
+// The closing lines (ok, cancel) from each action on that no `in` after it claims: what is left for
+// dialogs the script does not name and for the windows already open.
+std::vector<size_t> ClosersFrom(const std::vector<SheetAction>& actions)
+{
+    std::vector<size_t> closers(actions.size() + 1, 0);
+    long left = 0;
+    for (size_t i = actions.size(); i-- > 0;) {
+        const SheetAction::Kind k = actions[i].kind;
+        left += k == SheetAction::Kind::Ok || k == SheetAction::Kind::Cancel ? 1 : k == SheetAction::Kind::In ? -1 : 0;
+        closers[i] = left > 0 ? static_cast<size_t>(left) : 0;
+    }
+    return closers;
+}
 
 int OnMessageBox(void* context, HWND, LPCWSTR, LPCWSTR, UINT)
 {
@@ -60,135 +96,6 @@ int OnMessageBox(void* context, HWND, LPCWSTR, LPCWSTR, UINT)
     const int button = run->answers.front();
     run->answers.pop_front();
     return button;
-}
-
-// Writes the sheet, with its page `id` in front, as DIR/page-<id>.png: drawn into a private
-// temporary folder, then written whole beside the target and renamed over it.
-std::string WritePagePicture(HWND sheet, int id, const std::string& dir)
-{
-    const std::string target = dir + "/page-" + std::to_string(id) + ".png";
-    const char* tmpRoot = std::getenv("TMPDIR");
-    std::string scratch = std::string(tmpRoot && *tmpRoot ? tmpRoot : "/tmp") + "/zuntar-sheet-XXXXXX";
-    if (!mkdtemp(scratch.data())) {
-        return "cannot make a temporary folder for " + target;
-    }
-    const std::string drawn = scratch + "/page.png";
-    HBITMAP picture = ZPlat_UserSnapshot(sheet);
-    const bool saved = picture && ZPlat_GdiSavePng(picture, drawn.c_str());
-    if (picture) {
-        DeleteObject(picture);
-    }
-    std::string bytes;
-    std::string error = saved ? ReadRegularFile(drawn, kMaxPictureBytes, "too large a picture", bytes)
-                              : "cannot draw page " + std::to_string(id);
-    if (error.empty()) {
-        error = outfile::WriteWholeFile(target, bytes, outfile::kReadableMode, outfile::Ownership::User);
-    }
-    unlink(drawn.c_str());
-    rmdir(scratch.c_str());
-    return error;
-}
-
-// Plays one action on the sheet; "" or what could not be done.
-std::string Play(SheetRun& run, HWND sheet, const SheetAction& a)
-{
-    HWND page = platctl::SheetPage(sheet);
-    const std::string id = std::to_string(a.id);
-    HWND control = nullptr;
-    if (a.kind == SheetAction::Kind::Click || a.kind == SheetAction::Kind::Choose ||
-        a.kind == SheetAction::Kind::Type) {
-        control = page ? GetDlgItem(page, a.id) : nullptr;
-        if (!control) {
-            return "the page in front has no control " + id;
-        }
-    }
-    switch (a.kind) {
-    case SheetAction::Kind::Page:
-        if (platctl::SheetPageIndex(sheet, a.id) < 0) {
-            return "the sheet has no page " + id;
-        }
-        return platctl::PickPage(sheet, a.id) ? "" : "page " + id + " could not be brought to the front";
-    case SheetAction::Kind::Click:
-        return platctl::Click(control) ? "" : "control " + id + " cannot be clicked (hidden or disabled)";
-    case SheetAction::Kind::Choose: {
-        WCHAR cls[32] = {};
-        GetClassNameW(control, cls, 32);
-        const std::u16string kind = cls;
-        bool chosen = false;
-        if (kind == u"ComboBox") {
-            chosen = platctl::ChooseText(control, a.text);
-        } else if (kind == u"ListBox") {
-            const LRESULT i = SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(a.text.c_str()));
-            chosen = i != LB_ERR && platctl::Select(control, static_cast<int>(i));
-        } else {
-            return "control " + id + " is not a combo box or a list box";
-        }
-        return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
-    }
-    case SheetAction::Kind::Type:
-        return platctl::Type(control, a.text) ? "" : "control " + id + " cannot take typing (hidden or disabled)";
-    case SheetAction::Kind::Answer:
-        run.answers.push_back(a.button);
-        return "";
-    case SheetAction::Kind::Ok:
-    case SheetAction::Kind::Cancel:
-        break;
-    }
-    return "";
-}
-
-// The sheet is up: the script's actions, the pictures, then OK or Cancel.
-void DriveSheet(SheetRun& run, HWND sheet)
-{
-    run.shown = true;
-    const SheetOptions& o = *run.options;
-    const auto fail = [&](int status, const std::string& message) {
-        Fail(message);
-        run.status = status;
-        if (!platctl::SheetEnded(sheet)) {
-            platctl::PressSheetButton(sheet, PSBTN_CANCEL);
-        }
-    };
-    const char* sheetName = o.device ? "device sheet" : "document sheet";
-    if (o.page && !platctl::PickPage(sheet, o.page)) {
-        return fail(1,
-                    std::string("the ") + sheetName + " of \"" + o.name + "\" has no page " + std::to_string(o.page));
-    }
-    bool ok = false;
-    for (const SheetAction& a : *run.actions) {
-        if (a.kind == SheetAction::Kind::Ok || a.kind == SheetAction::Kind::Cancel) {
-            ok = a.kind == SheetAction::Kind::Ok;
-            break;
-        }
-        if (std::string problem = Play(run, sheet, a); !problem.empty()) {
-            return fail(1, a.where + ": " + problem);
-        }
-        if (platctl::SheetEnded(sheet)) {
-            return fail(kSheetFailed, a.where + ": the sheet closed");
-        }
-    }
-    if (!o.pngDir.empty()) {
-        const std::vector<int> ids = o.page ? std::vector<int>{o.page} : platctl::SheetPageTemplates(sheet);
-        for (int id : ids) {
-            if (!platctl::PickPage(sheet, id)) {
-                return fail(kSheetFailed, "page " + std::to_string(id) + " could not be brought to the front");
-            }
-            ZPlat_UserPump();
-            if (std::string error = WritePagePicture(sheet, id, o.pngDir); !error.empty()) {
-                return fail(kSheetFailed, error);
-            }
-            std::printf("wrote %s/page-%d.png\n", Shown(o.pngDir).c_str(), id);
-        }
-    }
-    if (!ok) {
-        platctl::PressSheetButton(sheet, PSBTN_CANCEL);
-        return;
-    }
-    if (!platctl::PressSheetButton(sheet, PSBTN_OK) || !platctl::SheetEnded(sheet)) {
-        return fail(kSheetFailed, "the sheet refused OK (a page kept the focus)");
-    }
-    run.pressedOk = true;
 }
 
 // A modal window as the report names it: a dialog by its template id, the common ones by their kind.
@@ -208,16 +115,418 @@ std::string DialogName(UINT templateId)
     }
 }
 
+// The name of a dialog's picture: dialog-<id>, or dialog-<word> for the common dialogs (the word
+// `in` names them by).
+std::string DialogPictureName(UINT templateId)
+{
+    const char* word = CommonDialogWord(static_cast<int>(templateId));
+    return "dialog-" + (word ? std::string(word) : std::to_string(templateId));
+}
+
+// A message box's button as the report names it.
+const char* ButtonName(INT_PTR button)
+{
+    switch (button) {
+    case IDOK:
+        return "ok";
+    case IDCANCEL:
+        return "cancel";
+    case IDYES:
+        return "yes";
+    case IDNO:
+        return "no";
+    case IDABORT:
+        return "abort";
+    case IDRETRY:
+        return "retry";
+    case IDIGNORE:
+        return "ignore";
+    case IDTRYAGAIN:
+        return "try again";
+    case IDCONTINUE:
+        return "continue";
+    default:
+        return "?";
+    }
+}
+
+// A message box's text as one line: line breaks as "\n", and what the script typed into password
+// edits hidden, should a message repeat it.
+std::string MessageText(const SheetRun& run, std::u16string text)
+{
+    for (const std::u16string& secret : run.secrets) {
+        for (size_t at = secret.empty() ? std::u16string::npos : text.find(secret); at != std::u16string::npos;
+             at = text.find(secret, at + 8)) {
+            text.replace(at, secret.size(), u"********");
+        }
+    }
+    std::string line;
+    const std::string utf8 = Utf8(text);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+            continue;
+        }
+        line += utf8[i] == '\n' || utf8[i] == '\r' ? std::string("\\n") : std::string(1, utf8[i]);
+    }
+    return Shown(line);
+}
+
+// Prints each message box that came up since the last call on stderr, as
+// `message "CAPTION": "TEXT" -> BUTTON`; the last one's line without the newline ("" when none came).
+std::string ReportMessages(const SheetRun& run)
+{
+    std::string last;
+    const int count = ZPlat_UserRecordCount();
+    for (int i = 0; i < count; ++i) {
+        ZPLAT_UI_RECORD r{};
+        if (!ZPlat_UserGetRecord(i, &r) || r.kind != ZPLAT_UI_MESSAGEBOX) {
+            continue;
+        }
+        last = "message \"" + MessageText(run, r.caption) + "\": \"" + MessageText(run, r.text) + "\" -> " +
+               ButtonName(r.result);
+        std::fprintf(stderr, "%s\n", last.c_str());
+    }
+    ZPlat_UserClearRecords();
+    return last;
+}
+
+// Stops the script: the message printed, the status kept, the answers left dropped. The windows
+// open are left as they are: each dialog handler returns, the platform presses Esc for its dialog,
+// and the sheet's driver cancels the sheet.
+void Stop(SheetRun& run, int status, const std::string& message)
+{
+    if (run.status == 0) {
+        ReportMessages(run);
+        Fail(message);
+        run.status = status;
+    }
+    run.answers.clear();
+}
+
+// Writes `window` as DIR/<name>.png: drawn into a private temporary folder, then written whole
+// beside the target and renamed over it. Prints what it wrote; "" or what went wrong.
+std::string WritePicture(HWND window, const std::string& name, const std::string& dir)
+{
+    const std::string target = dir + "/" + name + ".png";
+    const char* tmpRoot = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmpRoot && *tmpRoot ? tmpRoot : "/tmp") + "/zuntar-sheet-XXXXXX";
+    if (!mkdtemp(scratch.data())) {
+        return "cannot make a temporary folder for " + target;
+    }
+    const std::string drawn = scratch + "/picture.png";
+    HBITMAP picture = ZPlat_UserSnapshot(window);
+    const bool saved = picture && ZPlat_GdiSavePng(picture, drawn.c_str());
+    if (picture) {
+        DeleteObject(picture);
+    }
+    std::string bytes;
+    std::string error =
+        saved ? ReadRegularFile(drawn, kMaxPictureBytes, "too large a picture", bytes) : "cannot draw " + name;
+    if (error.empty()) {
+        error = outfile::WriteWholeFile(target, bytes, outfile::kReadableMode, outfile::Ownership::User);
+    }
+    unlink(drawn.c_str());
+    rmdir(scratch.c_str());
+    if (error.empty()) {
+        std::printf("wrote %s/%s.png\n", Shown(dir).c_str(), Shown(name).c_str());
+    }
+    return error;
+}
+
+// Writes the sheet, with its page `id` in front, as DIR/page-<id>.png.
+std::string WritePagePicture(HWND sheet, int id, const std::string& dir)
+{
+    return WritePicture(sheet, "page-" + std::to_string(id), dir);
+}
+
+// Whether a dialog has ended (EndDialog hides it until the platform destroys it).
+bool DialogEnded(HWND dialog) { return !IsWindow(dialog) || !IsWindowVisible(dialog); }
+
+// Control `id` of a dialog: its own, else one of the dialogs shown inside it (tab pages, a file
+// dialog's child template), the nearest first.
+HWND FindControl(HWND dialog, int id)
+{
+    std::vector<HWND> level{dialog};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<HWND> inner;
+        for (HWND parent : level) {
+            if (HWND c = GetDlgItem(parent, id)) {
+                return c;
+            }
+            for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                WCHAR cls[16] = {};
+                GetClassNameW(c, cls, 16);
+                if (IsWindowVisible(c) && std::u16string(cls) == u"#32770") {
+                    inner.push_back(c);
+                }
+            }
+        }
+        level = std::move(inner);
+    }
+    return nullptr;
+}
+
+// Whether a user can press the button: there, visible and enabled.
+bool CanPress(HWND button) { return button && IsWindowVisible(button) && IsWindowEnabled(button); }
+
+// The dialog's default push button (DM_GETDEFID), null when it has none.
+HWND DefaultButton(HWND dialog)
+{
+    const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(def) == DC_HASDEFID ? FindControl(dialog, LOWORD(def)) : nullptr;
+}
+
+// A button's caption as the report shows it, without its mnemonic '&'.
+std::string ButtonText(HWND button)
+{
+    WCHAR text[64] = {};
+    GetWindowTextW(button, text, 64);
+    return Shown(Utf8(platctl::WithoutMnemonics(text)));
+}
+
+// Whether typing into `control` is typing into a password edit (or a combo box's password edit).
+bool IsPasswordEdit(HWND control)
+{
+    HWND inner = GetDlgItem(control, 1001);
+    return ((GetWindowLongPtrW(control, GWL_STYLE) | (inner ? GetWindowLongPtrW(inner, GWL_STYLE) : 0)) &
+            ES_PASSWORD) != 0;
+}
+
+// Plays one action on the window in front; "" or what could not be done.
+std::string Play(SheetRun& run, const Frame& front, const SheetAction& a)
+{
+    const std::string id = std::to_string(a.id);
+    HWND control = nullptr;
+    if (a.kind == SheetAction::Kind::Click || a.kind == SheetAction::Kind::Choose ||
+        a.kind == SheetAction::Kind::Type) {
+        if (front.sheet) {
+            HWND page = platctl::SheetPage(front.window);
+            control = page ? GetDlgItem(page, a.id) : nullptr;
+        } else {
+            control = FindControl(front.window, a.id);
+        }
+        if (!control) {
+            return (front.sheet ? std::string("the page in front") : DialogName(front.templateId)) +
+                   " has no control " + id;
+        }
+    }
+    switch (a.kind) {
+    case SheetAction::Kind::Page:
+        if (!front.sheet) {
+            return "page works on the sheet, not inside " + DialogName(front.templateId);
+        }
+        if (platctl::SheetPageIndex(front.window, a.id) < 0) {
+            return "the sheet has no page " + id;
+        }
+        return platctl::PickPage(front.window, a.id) ? "" : "page " + id + " could not be brought to the front";
+    case SheetAction::Kind::Click:
+        return platctl::Click(control) ? "" : "control " + id + " cannot be clicked (hidden or disabled)";
+    case SheetAction::Kind::Choose: {
+        WCHAR cls[32] = {};
+        GetClassNameW(control, cls, 32);
+        const std::u16string kind = cls;
+        bool chosen = false;
+        if (kind == u"ComboBox") {
+            chosen = platctl::ChooseText(control, a.text);
+        } else if (kind == u"ListBox" || kind == WC_LISTVIEWW) {
+            chosen = platctl::ChooseRow(control, a.text);
+        } else if (kind == WC_TABCONTROLW) {
+            chosen = platctl::ChooseTab(control, a.text);
+        } else {
+            return "control " + id + " is not a combo box, list box, list view or tab control";
+        }
+        return chosen ? "" : "control " + id + " has no item \"" + Utf8(a.text) + "\" that can be chosen";
+    }
+    case SheetAction::Kind::Type:
+        if (IsPasswordEdit(control) && !a.text.empty()) {
+            run.secrets.push_back(a.text);
+        }
+        return platctl::Type(control, a.text) ? "" : "control " + id + " cannot take typing (hidden or disabled)";
+    case SheetAction::Kind::Snap:
+        return WritePicture(front.window, "snap-" + std::to_string(a.line), run.options->pngDir);
+    case SheetAction::Kind::Answer:
+        run.answers.push_back(a.button);
+        return "";
+    case SheetAction::Kind::In:
+    case SheetAction::Kind::Ok:
+    case SheetAction::Kind::Cancel:
+        break;
+    }
+    return "";
+}
+
+// Plays the actions of the window in front (the last frame) up to the ok or cancel that closes it:
+// that action, or null when the script ended first or was stopped.
+const SheetAction* PlayFrame(SheetRun& run)
+{
+    const Frame front = run.frames.back();
+    const std::vector<SheetAction>& actions = *run.actions;
+    while (run.status == 0) {
+        if (run.next >= actions.size()) {
+            if (!front.sheet) {
+                Stop(run, 1,
+                     (actions.empty() ? std::string("the script") : actions.back().where) + ": the script ends while " +
+                         DialogName(front.templateId) + " is open (close it with ok or cancel)");
+            }
+            return nullptr;
+        }
+        const SheetAction& a = actions[run.next++];
+        if (a.kind == SheetAction::Kind::Ok || a.kind == SheetAction::Kind::Cancel) {
+            return &a;
+        }
+        if (OpensDialogs(a.kind) && run.next < actions.size() && actions[run.next].kind == SheetAction::Kind::In) {
+            run.expected = &actions[run.next++];
+        }
+        std::string problem = Play(run, front, a);
+        ReportMessages(run);
+        if (run.status != 0) {
+            return nullptr;
+        }
+        if (!problem.empty()) {
+            Stop(run, a.kind == SheetAction::Kind::Snap ? kSheetFailed : 1, a.where + ": " + problem);
+            return nullptr;
+        }
+        if (const SheetAction* in = run.expected) {
+            run.expected = nullptr;
+            Stop(run, 1, in->where + ": " + DialogName(static_cast<UINT>(in->id)) + " did not come up");
+            return nullptr;
+        }
+        if (front.sheet ? platctl::SheetEnded(front.window) : DialogEnded(front.window)) {
+            Stop(run, front.sheet ? kSheetFailed : 1,
+                 a.where + (front.sheet ? std::string(": the sheet closed")
+                                        : ": " + DialogName(front.templateId) +
+                                              " closed; a dialog is closed with ok or cancel"));
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The dialog is up: its actions, its picture, then its OK or Cancel.
+void DriveDialog(SheetRun& run, HWND dialog, UINT templateId)
+{
+    run.frames.push_back(Frame{dialog, templateId, false});
+    const std::string name = DialogName(templateId);
+    const SheetAction* close = PlayFrame(run);
+    run.frames.pop_back();
+    if (!close) {
+        run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
+        return;
+    }
+    const bool ok = close->kind == SheetAction::Kind::Ok;
+    if (!run.options->pngDir.empty()) {
+        if (std::string error = WritePicture(dialog, DialogPictureName(templateId), run.options->pngDir);
+            !error.empty()) {
+            run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
+            return Stop(run, kSheetFailed, error);
+        }
+    }
+    // OK and Cancel as a user presses them: the button, else for OK the default push button (a
+    // "Close" that stands for both), else for Cancel the Esc key.
+    std::string pressed = ok ? "OK" : "Cancel";
+    HWND button = FindControl(dialog, ok ? IDOK : IDCANCEL);
+    if (!CanPress(button) && ok) {
+        button = DefaultButton(dialog);
+        pressed = ButtonText(button);
+    }
+    if (CanPress(button)) {
+        platctl::Click(button);
+    } else if (ok) {
+        run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
+        return Stop(run, 1, close->where + ": " + name + " has no OK or default button that can be pressed");
+    } else {
+        pressed = "Esc";
+        platctl::Press(VK_ESCAPE);
+    }
+    const std::string message = ReportMessages(run);
+    if (!DialogEnded(dialog)) {
+        run.dialogs.push_back(name + " came up and was cancelled (the script stopped)");
+        return Stop(run, kSheetFailed,
+                    close->where + ": " + name + " refused " + pressed +
+                        (message.empty() ? std::string() : ": " + message));
+    }
+    run.dialogs.push_back(name + " came up and was closed with " + pressed);
+}
+
+// The sheet is up: the script's actions, the pictures, then OK or Cancel.
+void DriveSheet(SheetRun& run, HWND sheet)
+{
+    run.shown = true;
+    const SheetOptions& o = *run.options;
+    const auto fail = [&](int status, const std::string& message) {
+        Stop(run, status, message);
+        if (!platctl::SheetEnded(sheet)) {
+            platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+        }
+    };
+    const char* sheetName = o.device ? "device sheet" : "document sheet";
+    if (o.page && !platctl::PickPage(sheet, o.page)) {
+        return fail(1,
+                    std::string("the ") + sheetName + " of \"" + o.name + "\" has no page " + std::to_string(o.page));
+    }
+    run.frames.push_back(Frame{sheet, ZPLAT_MODAL_PROPSHEET, true});
+    const SheetAction* close = PlayFrame(run);
+    run.frames.pop_back();
+    if (run.status != 0) {
+        if (!platctl::SheetEnded(sheet)) {
+            platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+        }
+        return;
+    }
+    if (close && run.next < run.actions->size()) {
+        return fail(1, (*run.actions)[run.next].where +
+                           ": nothing may follow the ok or cancel that closes the sheet (" + close->where + ")");
+    }
+    if (!o.pngDir.empty()) {
+        const std::vector<int> ids = o.page ? std::vector<int>{o.page} : platctl::SheetPageTemplates(sheet);
+        for (int id : ids) {
+            if (!platctl::PickPage(sheet, id)) {
+                return fail(kSheetFailed, "page " + std::to_string(id) + " could not be brought to the front");
+            }
+            ZPlat_UserPump();
+            if (std::string error = WritePagePicture(sheet, id, o.pngDir); !error.empty()) {
+                return fail(kSheetFailed, error);
+            }
+        }
+    }
+    if (!close || close->kind != SheetAction::Kind::Ok) {
+        platctl::PressSheetButton(sheet, PSBTN_CANCEL);
+        ReportMessages(run);
+        return;
+    }
+    const bool pressed = platctl::PressSheetButton(sheet, PSBTN_OK);
+    const std::string message = ReportMessages(run);
+    if (!pressed || !platctl::SheetEnded(sheet)) {
+        return fail(kSheetFailed, message.empty() ? "the sheet refused OK (a page kept the focus)"
+                                                  : "the sheet refused OK: " + message);
+    }
+    run.pressedOk = true;
+}
+
 void OnModal(void* context, HWND window, UINT templateId)
 {
     auto* run = static_cast<SheetRun*>(context);
-    // The sheet itself; a dialog that a page opens is left to the platform, which cancels it (a
-    // script has no actions inside dialogs); it is reported when the sheet has ended.
-    if (templateId == ZPLAT_MODAL_PROPSHEET && !run->shown) {
-        DriveSheet(*run, window);
-    } else {
-        run->cancelledDialogs.push_back(templateId);
+    if (run->status != 0) {
+        return;  // the script stopped: the platform cancels what comes up
     }
+    if (templateId == ZPLAT_MODAL_PROPSHEET && !run->shown) {
+        return DriveSheet(*run, window);
+    }
+    if (const SheetAction* in = run->expected) {
+        run->expected = nullptr;
+        if (templateId != static_cast<UINT>(in->id)) {
+            run->dialogs.push_back(DialogName(templateId) + " came up and was cancelled (the script stopped)");
+            return Stop(*run, 1,
+                        in->where + ": " + DialogName(templateId) + " came up, not " +
+                            DialogName(static_cast<UINT>(in->id)));
+        }
+    } else if (run->closers[run->next] < run->frames.size() + 1) {
+        // No ok or cancel is left for it (the rest closes the windows already open): a dialog the
+        // script gives no actions; the platform cancels it.
+        run->dialogs.push_back(DialogName(templateId) + " came up and was cancelled");
+        return;
+    }
+    DriveDialog(*run, window, templateId);
 }
 
 // ---------------------------------------------------------------- a page alone
@@ -399,6 +708,7 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
     SheetRun run;
     run.options = &o;
     run.actions = &actions;
+    run.closers = ClosersFrom(actions);
     ZPlat_UserSetModalHandler(OnModal, &run);
     ZPlat_UserSetMessageBoxHandler(OnMessageBox, &run);
     int status = 0;
@@ -450,8 +760,12 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
             std::printf("%s: OK, stored as the user's default settings\n", Shown(what).c_str());
         }
     }
-    for (UINT id : run.cancelledDialogs) {
-        std::printf("%s came up and was cancelled\n", DialogName(id).c_str());
+    ReportMessages(run);
+    for (const std::string& dialog : run.dialogs) {
+        std::printf("%s\n", dialog.c_str());
+    }
+    for (std::u16string& secret : run.secrets) {
+        WipeSheetText(secret);
     }
     if (run.shown && !run.answers.empty()) {
         // Answers that no message box took: the script expected a question that never came.
@@ -490,11 +804,20 @@ int RunPrinterSheet(const Args& args)
     }
     std::vector<SheetAction> actions;
     if (!o.script.empty()) {
-        if (std::string problem = ReadSheetScript(o.script, actions); !problem.empty()) {
+        std::string problem = ReadSheetScript(o.script, actions);
+        for (const SheetAction& a : actions) {
+            if (problem.empty() && a.kind == SheetAction::Kind::Snap && o.pngDir.empty()) {
+                problem = a.where + ": snap writes a picture into the --png folder, and there is none";
+            }
+        }
+        if (!problem.empty()) {
+            WipeSheetActions(actions);
             return Fail(problem);
         }
     }
-    return ShowSheet(o, actions);
+    const int status = ShowSheet(o, actions);
+    WipeSheetActions(actions);
+    return status;
 }
 
 }  // namespace zuntar

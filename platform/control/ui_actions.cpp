@@ -1,5 +1,6 @@
 #include "platctl/ui_actions.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace platctl {
@@ -7,6 +8,44 @@ namespace platctl {
 namespace {
 
 bool Reached(HWND got, HWND window) { return got && (got == window || IsChild(window, got)); }
+
+bool IsListView(HWND window)
+{
+    WCHAR cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    return std::u16string(cls) == WC_LISTVIEWW;
+}
+
+// The text of row `index`: a list box's whole row, a list view's first column.
+std::u16string RowText(HWND list, bool listView, int index)
+{
+    std::u16string text;
+    if (listView) {
+        // Grown until the text fits: LVM_GETITEMTEXTW answers the characters it copied.
+        for (int size = 256; size <= 65536; size *= 4) {
+            text.assign(static_cast<size_t>(size), u'\0');
+            LVITEMW item{};
+            item.iSubItem = 0;
+            item.pszText = text.data();
+            item.cchTextMax = size;
+            const auto n = static_cast<int>(
+                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+            if (n < size - 1) {
+                text.resize(static_cast<size_t>(std::max(n, 0)));
+                return text;
+            }
+        }
+        return {};
+    }
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR || length < 0) {
+        return {};
+    }
+    text.assign(static_cast<size_t>(length) + 1, u'\0');
+    const LRESULT n = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(n == LB_ERR || n < 0 ? 0 : std::min(static_cast<size_t>(n), static_cast<size_t>(length)));
+    return text;
+}
 
 }  // namespace
 
@@ -89,11 +128,90 @@ bool Select(HWND listbox, int index)
     RECT item{}, client;
     GetClientRect(listbox, &client);
     SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (item.top < 0 || item.top >= client.bottom) {
+    if (item.top < 0 || (item.top + item.bottom) / 2 >= client.bottom) {
+        // Scrolled into view when its middle, where the click goes, is outside the list.
         SendMessageW(listbox, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         SendMessageW(listbox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     }
     return ClickAt(listbox, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+int FindRow(HWND list, const std::u16string& text)
+{
+    const bool listView = IsListView(list);
+    if (!listView) {
+        const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
+        if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) && !(style & LBS_HASSTRINGS)) {
+            return -1;  // the rows are item data, drawn by the owner
+        }
+    }
+    const int count = static_cast<int>(SendMessageW(list, listView ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0));
+    int firstColumn = -1;
+    for (int i = 0; i < count; ++i) {
+        const std::u16string row = RowText(list, listView, i);
+        if (lstrcmpiW(row.c_str(), text.c_str()) == 0) {
+            return i;
+        }
+        const size_t tab = row.find(u'\t');
+        if (firstColumn < 0 && tab != std::u16string::npos &&
+            lstrcmpiW(row.substr(0, tab).c_str(), text.c_str()) == 0) {
+            firstColumn = i;
+        }
+    }
+    return firstColumn;
+}
+
+bool SelectRow(HWND listview, int index)
+{
+    if (index < 0 || index >= static_cast<int>(SendMessageW(listview, LVM_GETITEMCOUNT, 0, 0)) ||
+        !SendMessageW(listview, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE)) {
+        return false;
+    }
+    RECT label{};
+    label.left = LVIR_LABEL;
+    if (!SendMessageW(listview, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label))) {
+        return false;
+    }
+    return ClickAt(listview, (label.left + label.right) / 2, (label.top + label.bottom) / 2);
+}
+
+bool ChooseRow(HWND list, const std::u16string& text)
+{
+    const int row = FindRow(list, text);
+    return row >= 0 && (IsListView(list) ? SelectRow(list, row) : Select(list, row));
+}
+
+std::u16string WithoutMnemonics(const std::u16string& caption)
+{
+    std::u16string shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+bool ChooseTab(HWND tab, const std::u16string& text)
+{
+    const int count = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        WCHAR label[256] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = label;
+        item.cchTextMax = 256;
+        if (!SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) {
+            continue;
+        }
+        if (lstrcmpiW(WithoutMnemonics(label).c_str(), text.c_str()) == 0) {
+            RECT r{};
+            return SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) &&
+                   ClickAt(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+    }
+    return false;
 }
 
 bool Type(HWND edit, const std::u16string& text, bool replace)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
+#include "zuntar/cli.h"
 
 namespace zuntar::print {
 
@@ -29,10 +31,11 @@ constexpr int kServerList = 2180;
 // The middle-server login has no template: it is known by its public-user box, and each input
 // control holds its item's position (1-10) in GWLP_USERDATA.
 constexpr int kMsPublicUser = 999;
-constexpr int kMsItems = 10;
 
 constexpr size_t kMaxAnswerBytes = 4096;
 constexpr size_t kMaxValueBytes = 256;
+// A message's first line is cut to this many bytes in a reason.
+constexpr size_t kMaxShownMessage = 300;
 
 void WipeString(std::string& s)
 {
@@ -63,6 +66,25 @@ void WipeWide(std::u16string& s)
     s.clear();
 }
 
+// The first line of a message the driver showed, as UTF-8 for a reason within a sentence: control
+// characters are blanks, the closing full stop is left out, at most kMaxShownMessage characters.
+// Message texts come from the model, never from a login.
+std::string FirstLine(LPCWSTR text)
+{
+    std::u16string line;
+    for (const WCHAR* c = text; c && *c && *c != u'\n' && *c != u'\r' && line.size() < kMaxShownMessage; ++c) {
+        line.push_back(*c < 0x20 ? u' ' : *c);
+    }
+    while (!line.empty() && (line.back() == u' ' || line.back() == u'.')) {
+        line.pop_back();
+    }
+    std::string out(line.size() * 3 + 1, '\0');
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return out;
+}
+
 // All of `fd`, at most kMaxAnswerBytes; false when more or unreadable.
 bool ReadAll(int fd, std::string& out)
 {
@@ -89,6 +111,28 @@ bool ReadAll(int fd, std::string& out)
     return true;
 }
 
+// Whether the answers name who logs in; empty when they do, else what is wrong.
+std::string CheckWhoLogsIn(const LoginAnswer& a)
+{
+    bool anyItem = false;
+    for (bool has : a.hasItem) {
+        anyItem = anyItem || has;
+    }
+    if (a.hasUser && a.user.empty()) {
+        return "user= gives no name: give the user's name, or public=yes";
+    }
+    if (a.isPublic && (a.hasUser || a.hasPassword || anyItem)) {
+        return "public=yes logs in as the public user: it takes no user, password or item.N";
+    }
+    if (a.hasPassword && !a.hasUser) {
+        return "password= without user=: give the user whose password it is";
+    }
+    if (!a.isPublic && !a.hasUser && !anyItem && a.department.empty() && a.departmentPassword.empty()) {
+        return "no login given: give user=NAME (with password=), public=yes, department=NAME or item.N=VALUE";
+    }
+    return {};
+}
+
 std::string ParseAnswer(const std::string& text, LoginAnswer& out)
 {
     size_t from = 0;
@@ -106,51 +150,61 @@ std::string ParseAnswer(const std::string& text, LoginAnswer& out)
         }
         if (l.empty() || l[0] == '#') {
             WipeString(l);
+            if (nl == text.size()) {
+                break;
+            }
             continue;
         }
         const size_t eq = l.find('=');
         const std::string key = eq == std::string::npos ? l : l.substr(0, eq);
         std::string value = eq == std::string::npos ? std::string() : l.substr(eq + 1);
         WipeString(l);
+        const std::string at = "line " + std::to_string(line);
         std::string error;
         if (eq == std::string::npos) {
-            error = "line " + std::to_string(line) + " is not NAME=VALUE";
+            error = at + " is not NAME=VALUE";
         } else if (value.size() > kMaxValueBytes || value.find('\0') != std::string::npos) {
-            error = "line " + std::to_string(line) + ": the value of " + key + " is not a text of at most " +
-                    std::to_string(kMaxValueBytes) + " bytes";
+            error =
+                at + ": the value of " + key + " is not a text of at most " + std::to_string(kMaxValueBytes) + " bytes";
+        } else if (!IsUtf8(value)) {
+            error = at + ": the value of " + key + " is not UTF-8 text";
         } else if (key == "user") {
             out.user = value;
+            out.hasUser = true;
         } else if (key == "password") {
             out.password = value;
+            out.hasPassword = true;
         } else if (key == "department") {
             out.department = value;
+            out.hasDepartment = true;
         } else if (key == "department-password") {
             out.departmentPassword = value;
+            out.hasDepartmentPassword = true;
         } else if (key == "server") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || n < 1 || n > 20) {
-                error = "line " + std::to_string(line) + ": server takes a number from 1 to 20";
+                error = at + ": server takes a number from 1 to 20";
             } else {
                 out.server = static_cast<int>(n);
             }
         } else if (key.rfind("item.", 0) == 0) {
             char* end = nullptr;
             const long n = std::strtol(key.c_str() + 5, &end, 10);
-            if (key.size() == 5 || *end != '\0' || n < 1 || n > kMsItems) {
-                error = "line " + std::to_string(line) + ": item.N takes a number N from 1 to 10";
+            if (key.size() == 5 || *end != '\0' || n < 1 || n > kLoginItems) {
+                error = at + ": item.N takes a number N from 1 to 10";
             } else {
                 out.items[n - 1] = value;
+                out.hasItem[n - 1] = true;
             }
         } else if (key == "public") {
             if (value != "yes" && value != "no") {
-                error = "line " + std::to_string(line) + ": public takes yes or no";
+                error = at + ": public takes yes or no";
             } else {
                 out.isPublic = value == "yes";
             }
         } else {
-            error = "line " + std::to_string(line) +
-                    ": unknown name (user, password, department, department-password, server, public, item.N)";
+            error = at + ": unknown name (user, password, department, department-password, server, public, item.N)";
         }
         WipeString(value);
         if (!error.empty()) {
@@ -160,9 +214,87 @@ std::string ParseAnswer(const std::string& text, LoginAnswer& out)
             break;
         }
     }
+    if (std::string error = CheckWhoLogsIn(out); !error.empty()) {
+        return error;
+    }
     out.given = true;
     return {};
 }
+
+// ---------------------------------------------------------------- answering
+
+bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
+
+bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::u16string WindowText(HWND window)
+{
+    const int n = GetWindowTextLengthW(window);
+    std::u16string text(static_cast<size_t>(n > 0 ? n : 0) + 1, u'\0');
+    const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+// Types `value` into `edit` as a user does (selecting what it holds first; an empty value deletes
+// it) and reads it back: empty when the edit holds exactly the value, else why not.
+std::string TypeExactly(HWND edit, const std::string& value)
+{
+    if (!Usable(edit)) {
+        return "its field is disabled";
+    }
+    std::u16string wide = Wide(value);
+    bool typed = platctl::Type(edit, wide);
+    if (typed && wide.empty()) {
+        platctl::Press(VK_DELETE);
+    }
+    std::u16string back = WindowText(edit);
+    std::string why;
+    if (!typed) {
+        why = "its field did not take the typing";
+    } else if (back != wide) {
+        why = back.size() < wide.size() && wide.compare(0, back.size(), back) == 0
+                  ? "its field takes fewer characters"
+                  : "its field refuses some of its characters";
+    }
+    WipeWide(wide);
+    WipeWide(back);
+    return why;
+}
+
+// Chooses `button` (a radio button or check box to be checked): empty when it is checked after.
+std::string Check(HWND button)
+{
+    if (IsChecked(button)) {
+        return {};
+    }
+    if (!Usable(button)) {
+        return "its choice is disabled";
+    }
+    platctl::Click(button);
+    return IsChecked(button) ? std::string() : "its choice did not take the click";
+}
+
+// The controls of item `n` of the middle-server login, in the dialog's order.
+std::vector<HWND> ItemControls(HWND dialog, int n)
+{
+    std::vector<HWND> controls;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetWindowLongPtrW(c, GWLP_USERDATA) == n) {
+            controls.push_back(c);
+        }
+    }
+    return controls;
+}
+
+std::u16string ClassOf(HWND window)
+{
+    WCHAR cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    return cls;
+}
+
+std::string ItemName(int n) { return "item." + std::to_string(n); }
 
 }  // namespace
 
@@ -226,69 +358,176 @@ LoginResponder::~LoginResponder()
     ZPlat_UserSetMessageBoxHandler(nullptr, nullptr);
 }
 
+std::string LoginResponder::Reason() const
+{
+    const std::string missing = missing_.empty() ? std::string() : " (no answer for " + missing_ + ")";
+    switch (failure_) {
+    case Failure::NotTaken:
+        return "did not take the answer " + failedAnswer_ + " of --login as given (" + failedWhy_ +
+               "): the job is cancelled";
+    case Failure::DialogRefused:
+        return "did not accept the " + (failedAnswer_.empty() ? "login" : "answer " + failedAnswer_) +
+               " that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
+               ": the job is cancelled";
+    case Failure::OkDisabled:
+        return "did not accept the login that --login gave" + missing + ": the job is cancelled";
+    case Failure::PrinterRefused:
+        return "refused the login that --login gave" + (failedWhy_.empty() ? std::string() : ": " + failedWhy_) +
+               ": the job is cancelled";
+    case Failure::None:
+        break;
+    }
+    if (asked_ && !answered_) {
+        return "asks for a login at print time and nobody answered it" + missing + ": give --login FILE";
+    }
+    return {};
+}
+
+void LoginResponder::NotTaken(const std::string& name, const std::string& why)
+{
+    if (!Failing()) {
+        failure_ = Failure::NotTaken;
+        failedAnswer_ = name;
+        failedWhy_ = why;
+    }
+}
+
 void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* r = static_cast<LoginResponder*>(self);
-    if (templateId == kLoginDialog) {
+    const bool given = r->answer_ && r->answer_->given;
+    const bool middleServer = templateId == 0 && GetDlgItem(dialog, kMsPublicUser);
+    if (templateId == kServerDialog) {
+        // Opened by the answering of the login dialog's server button; nothing else answers it.
+        if (r->answering_ && given && r->answer_->server > 0) {
+            r->AnswerServerDialog(dialog);
+        }
+    } else if (templateId == kLoginDialog || middleServer) {
         r->asked_ = true;
-        // The answers are given once: a login the printer refused is not tried again.
-        if (r->answer_ && r->answer_->given && !r->answered_) {
+        if (middleServer) {
+            r->NoteMissingItems(dialog);
+        }
+        if (given && !r->answered_) {
             r->answered_ = true;
-            r->Answer(dialog);
+            r->answering_ = true;
+            if (middleServer) {
+                r->AnswerMiddleServer(dialog);
+            } else {
+                r->AnswerUserDialog(dialog);
+            }
+            r->answering_ = false;
+            r->answer_->Wipe();
+        } else if (r->answered_ && !r->Failing()) {
+            // Shown again after OK: the printer refused the answers without a message. They are
+            // not tried twice.
+            r->failure_ = Failure::PrinterRefused;
         }
-    } else if (templateId == 0 && GetDlgItem(dialog, kMsPublicUser)) {
-        r->asked_ = true;
-        r->NoteMissingItems(dialog);
-        if (r->answer_ && r->answer_->given && !r->answered_) {
-            r->answered_ = true;
-            r->AnswerMiddleServer(dialog);
-        }
-    } else if (templateId == kServerDialog && r->answer_ && r->answer_->server > 0) {
-        // Server N is the list's item N (the twenty servers, in order).
-        HWND combo = GetDlgItem(dialog, kServerList);
-        if (r->answer_->server <= SendMessageW(combo, CB_GETCOUNT, 0, 0)) {
-            platctl::Choose(combo, r->answer_->server - 1);
-        }
-        platctl::Click(GetDlgItem(dialog, IDOK));
     }
-    // Anything else is left to the platform, which cancels it.
+    // A dialog still open is left to the platform, which cancels it.
+    if (IsWindowVisible(dialog)) {
+        platctl::Click(GetDlgItem(dialog, IDCANCEL));
+    }
 }
 
-int LoginResponder::OnMessageBox(void* self, HWND, LPCWSTR, LPCWSTR, UINT type)
+int LoginResponder::OnMessageBox(void* self, HWND, LPCWSTR text, LPCWSTR, UINT type)
 {
-    // "Try again?" after a refused login: no. Other notices: their default button.
     auto* r = static_cast<LoginResponder*>(self);
     if ((type & 0xF) == MB_YESNO) {
-        r->refused_ = true;
+        // "Try again?" after the printer refused the login: no.
+        if (!r->Failing()) {
+            r->failure_ = Failure::PrinterRefused;
+            r->failedWhy_ = FirstLine(text);
+        }
         return IDNO;
     }
-    r->refused_ = r->refused_ || r->answering_;
+    if (r->answering_) {
+        // The dialog refusing an answer (its input rules, a text it cannot keep as typed).
+        r->boxText_ = FirstLine(text);
+    } else {
+        r->notice_ = FirstLine(text);
+    }
     return 0;
 }
 
-void LoginResponder::Answer(HWND dialog)
+void LoginResponder::AnswerUserDialog(HWND dialog)
 {
-    auto type = [&](int id, const std::string& value) {
-        std::u16string wide = Wide(value);
-        platctl::Type(GetDlgItem(dialog, id), wide);
-        WipeWide(wide);
+    const LoginAnswer& a = *answer_;
+    for (int n = 1; n <= kLoginItems; ++n) {
+        if (a.hasItem[n - 1]) {
+            NotTaken(ItemName(n), "the printer's login dialog has no middle-server items");
+            return;
+        }
+    }
+    // Who logs in: the public user, a named user, or (user authentication off) nobody in particular.
+    HWND publicUser = GetDlgItem(dialog, kPublicUser);
+    HWND named = GetDlgItem(dialog, kRecipientUser);
+    if (a.isPublic) {
+        if (std::string why = Check(publicUser); !why.empty()) {
+            return NotTaken("public", why);
+        }
+    } else if (a.hasUser) {
+        if (std::string why = Check(named); !why.empty()) {
+            return NotTaken("user", why);
+        }
+    } else if (Usable(publicUser) || Usable(named)) {
+        return NotTaken("user", "the printer asks for a user, and --login names none: give user=NAME or public=yes");
+    }
+    // The texts: each usable field takes its answer (nothing given: empty); a field that is not
+    // usable takes no answer but an empty one.
+    const struct {
+        int id;
+        const char* name;
+        const std::string& value;
+        bool given;
+    } fields[] = {
+        {kUserName, "user", a.user, a.hasUser},
+        {kUserPassword, "password", a.password, a.hasPassword},
+        {kDepartment, "department", a.department, a.hasDepartment},
+        {kDepartmentPassword, "department-password", a.departmentPassword, a.hasDepartmentPassword},
     };
-    answering_ = true;
-    platctl::Click(GetDlgItem(dialog, answer_->isPublic ? kPublicUser : kRecipientUser));
-    if (!answer_->isPublic) {
-        type(kUserName, answer_->user);
-        type(kUserPassword, answer_->password);
+    for (const auto& f : fields) {
+        HWND edit = GetDlgItem(dialog, f.id);
+        if (!Usable(edit)) {
+            if (f.given && !f.value.empty()) {
+                return NotTaken(f.name, "its field is disabled");
+            }
+            continue;
+        }
+        if (std::string why = TypeExactly(edit, f.given ? f.value : std::string()); !why.empty()) {
+            return NotTaken(f.name, why);
+        }
     }
-    type(kDepartment, answer_->department);
-    type(kDepartmentPassword, answer_->departmentPassword);
-    if (answer_->server > 0 && IsWindowEnabled(GetDlgItem(dialog, kServerButton))) {
-        platctl::Click(GetDlgItem(dialog, kServerButton));
+    if (a.server > 0) {
+        HWND button = GetDlgItem(dialog, kServerButton);
+        if (!Usable(button)) {
+            return NotTaken("server", "the printer's login has no server to choose");
+        }
+        serverTaken_ = false;
+        platctl::Click(button);
+        if (!Failing() && !serverTaken_) {
+            return NotTaken("server", "the server dialog did not take it");
+        }
+        if (Failing()) {
+            return;
+        }
     }
-    // A message while the answers are typed and OK is pressed is the dialog refusing one of them
-    // (its input rules, a password it cannot protect): it stays open and the platform cancels it.
+    PressOk(dialog, false);
+}
+
+void LoginResponder::AnswerServerDialog(HWND dialog)
+{
+    // Server N is the list's item N (the twenty servers, in order).
+    HWND combo = GetDlgItem(dialog, kServerList);
+    const int index = answer_->server - 1;
+    if (!Usable(combo) || index >= SendMessageW(combo, CB_GETCOUNT, 0, 0)) {
+        return NotTaken("server", "the server list has no such server");
+    }
+    platctl::Choose(combo, index);
+    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) != index) {
+        return NotTaken("server", "the server list did not take the choice");
+    }
     platctl::Click(GetDlgItem(dialog, IDOK));
-    answering_ = false;
-    answer_->Wipe();
+    serverTaken_ = !IsWindowVisible(dialog);
 }
 
 void LoginResponder::NoteMissingItems(HWND dialog)
@@ -298,70 +537,178 @@ void LoginResponder::NoteMissingItems(HWND dialog)
     if (given && answer_->isPublic) {
         return;
     }
-    for (int n = 1; n <= kMsItems; ++n) {
-        if (given && !answer_->items[n - 1].empty()) {
+    for (int n = 1; n <= kLoginItems; ++n) {
+        if (given && answer_->hasItem[n - 1]) {
             continue;
         }
-        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            if (GetWindowLongPtrW(c, GWLP_USERDATA) == n) {
-                missing_ += (missing_.empty() ? "item." : ", item.") + std::to_string(n);
+        for (HWND c : ItemControls(dialog, n)) {
+            if (Usable(c)) {
+                missing_ += (missing_.empty() ? "" : ", ") + ItemName(n);
                 break;
             }
         }
     }
 }
 
+bool LoginResponder::AnswerMsItem(HWND dialog, int n)
+{
+    const std::string name = ItemName(n);
+    const std::vector<HWND> controls = ItemControls(dialog, n);
+    if (controls.empty()) {
+        NotTaken(name, "the printer's login has no field for it");
+        return false;
+    }
+    const std::string& value = answer_->items[n - 1];
+    const std::u16string kind = ClassOf(controls[0]);
+    std::string why;
+    if (kind == u"Edit" && controls.size() == 1) {
+        why = TypeExactly(controls[0], value);
+    } else if (kind == u"Edit") {
+        // A date: the fields it shows, in order, from the comma-separated parts; fields without a
+        // part are emptied (the dialog's own default applies to them).
+        std::vector<HWND> shown;
+        for (HWND c : controls) {
+            if (IsWindowVisible(c)) {
+                shown.push_back(c);
+            }
+        }
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            const size_t comma = value.find(',', from);
+            parts.push_back(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) {
+                break;
+            }
+            from = comma + 1;
+        }
+        if (parts.size() > shown.size()) {
+            why = "it gives " + std::to_string(parts.size()) + " date fields, the dialog shows " +
+                  std::to_string(shown.size());
+        }
+        for (size_t i = 0; i < shown.size() && why.empty(); ++i) {
+            why = TypeExactly(shown[i], i < parts.size() ? parts[i] : std::string());
+        }
+        for (std::string& part : parts) {
+            WipeString(part);
+        }
+    } else if (kind == u"ComboBox") {
+        std::u16string wide = Wide(value);
+        if (!Usable(controls[0])) {
+            why = "its field is disabled";
+        } else if (!platctl::ChooseText(controls[0], wide)) {
+            why = "no choice has that text";
+        } else {
+            const LRESULT sel = SendMessageW(controls[0], CB_GETCURSEL, 0, 0);
+            std::u16string chosen(static_cast<size_t>(SendMessageW(controls[0], CB_GETLBTEXTLEN, sel, 0)) + 1, u'\0');
+            SendMessageW(controls[0], CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(chosen.data()));
+            chosen.resize(chosen.size() - 1);
+            if (sel == CB_ERR || lstrcmpiW(chosen.c_str(), wide.c_str()) != 0) {
+                why = "no choice has that text";
+            }
+            WipeWide(chosen);
+        }
+        WipeWide(wide);
+    } else if (kind == u"Button") {
+        // A yes/no item: the radio button whose text is the value.
+        std::u16string wide = Wide(value);
+        HWND choice = nullptr;
+        for (HWND c : controls) {
+            if (WindowText(c) == wide) {
+                choice = c;
+            }
+        }
+        why = choice ? Check(choice) : "no choice has that text";
+        WipeWide(wide);
+    } else {
+        why = "the printer's login has no field for it";
+    }
+    if (!why.empty()) {
+        NotTaken(name, why);
+        return false;
+    }
+    return true;
+}
+
 void LoginResponder::AnswerMiddleServer(HWND dialog)
 {
-    answering_ = true;
-    HWND box = GetDlgItem(dialog, kMsPublicUser);
-    if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != answer_->isPublic) {
-        platctl::Click(box);
-    }
-    if (!answer_->isPublic) {
-        // The item's controls in the dialog's order.
-        for (int n = 1; n <= kMsItems; ++n) {
-            std::u16string value = Wide(answer_->items[n - 1]);
-            size_t field = 0;
-            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-                if (GetWindowLongPtrW(c, GWLP_USERDATA) != n) {
-                    continue;
-                }
-                WCHAR cls[32] = {};
-                GetClassNameW(c, cls, 32);
-                const std::u16string kind = cls;
-                if (kind == u"Edit") {
-                    // A date: its fields in order, separated by commas.
-                    std::u16string part = value;
-                    size_t from = 0;
-                    for (size_t i = 0; i < field && from != std::u16string::npos; ++i) {
-                        from = value.find(u',', from);
-                        from = from == std::u16string::npos ? from : from + 1;
-                    }
-                    part = from == std::u16string::npos ? std::u16string() : value.substr(from);
-                    part = part.substr(0, part.find(u','));
-                    platctl::Type(c, part);
-                    WipeWide(part);
-                    ++field;
-                } else if (kind == u"ComboBox") {
-                    platctl::ChooseText(c, value);
-                } else if (kind == u"Button") {
-                    WCHAR text[64] = {};
-                    GetWindowTextW(c, text, 64);
-                    if (value == text) {
-                        platctl::Click(c);
-                    }
-                }
-            }
-            WipeWide(value);
+    const LoginAnswer& a = *answer_;
+    const struct {
+        const char* name;
+        bool given;
+    } userAnswers[] = {
+        {"user", a.hasUser && !a.user.empty()},
+        {"password", a.hasPassword && !a.password.empty()},
+        {"department", !a.department.empty()},
+        {"department-password", !a.departmentPassword.empty()},
+        {"server", a.server > 0},
+    };
+    for (const auto& u : userAnswers) {
+        if (u.given) {
+            return NotTaken(u.name, "the printer's middle-server login takes items only");
         }
     }
-    // The dialog ends at OK only when it took every value; a value it refused, or an OK it keeps
-    // disabled, leaves it open, and the platform cancels it.
-    answering_ = false;
+    HWND box = GetDlgItem(dialog, kMsPublicUser);
+    if (IsChecked(box) != a.isPublic) {
+        if (!Usable(box)) {
+            return NotTaken("public", "its choice is disabled");
+        }
+        platctl::Click(box);
+        if (IsChecked(box) != a.isPublic) {
+            return NotTaken("public", "its choice did not take the click");
+        }
+    }
+    if (!a.isPublic) {
+        for (int n = 1; n <= kLoginItems; ++n) {
+            if (a.hasItem[n - 1] && !AnswerMsItem(dialog, n)) {
+                return;
+            }
+        }
+    }
+    // OK stays disabled while a required item lacks its answer.
+    NoteMissingItems(dialog);
+    if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
+        failure_ = Failure::OkDisabled;
+        return;
+    }
+    PressOk(dialog, true);
+}
+
+void LoginResponder::PressOk(HWND dialog, bool middleServer)
+{
+    boxText_.clear();
     platctl::Click(GetDlgItem(dialog, IDOK));
-    refused_ = refused_ || IsWindowVisible(dialog);
-    answer_->Wipe();
+    if (!IsWindowVisible(dialog) || Failing()) {
+        return;
+    }
+    // The dialog stayed open: it refused an answer (its message said which rule), with the focus
+    // on that answer's control.
+    failure_ = Failure::DialogRefused;
+    failedWhy_ = boxText_;
+    HWND focus = GetFocus();
+    if (!focus || GetParent(focus) != dialog) {
+        return;
+    }
+    if (middleServer) {
+        const LONG_PTR n = GetWindowLongPtrW(focus, GWLP_USERDATA);
+        failedAnswer_ = n >= 1 && n <= kLoginItems ? ItemName(static_cast<int>(n)) : std::string();
+        return;
+    }
+    switch (GetDlgCtrlID(focus)) {
+    case kUserName:
+        failedAnswer_ = "user";
+        break;
+    case kUserPassword:
+        failedAnswer_ = "password";
+        break;
+    case kDepartment:
+        failedAnswer_ = "department";
+        break;
+    case kDepartmentPassword:
+        failedAnswer_ = "department-password";
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace zuntar::print

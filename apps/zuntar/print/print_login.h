@@ -1,10 +1,15 @@
-// The print-time login of zuntar print (--login FILE|-): the answers to the printer's user
-// authentication dialog, read before anything prints, and the answering itself. The answers are
-// typed into the real dialog and OK is pressed through the platform's modal answer hook, so the
-// dialog's own input rules and enciphering apply; nothing else answers it. A login dialog that is
-// shown without answers, a second time after the printer refused them, or that stays open after
-// OK is left to the platform, which cancels it, and the job is cancelled. A "try again?" question
-// after a refused login is answered No.
+// The print-time login of zuntar print (--login FILE|-): the answers to the printer's login dialog,
+// read before anything prints, and the answering itself. The answers are typed into the real
+// dialog and OK is pressed through the platform's modal answer hook, so the dialog's own input
+// rules and enciphering apply; nothing else answers it.
+//
+// The login takes exactly what it is given, or the job is cancelled: every control an answer goes
+// into must be shown and enabled, an edit must read back exactly the text typed (not cut by its
+// limit, no character taken out by its filter), a choice must be made, and the dialog must end at
+// OK. An answer the dialog has no place for, or that it did not take as given, cancels the dialog
+// and so the job; the failure names the answer, never its value. A login dialog shown without
+// answers, or a second time after the printer refused them, is cancelled too. The "try again?"
+// question after a refused login is answered No: the answers are never tried twice.
 #pragma once
 
 #include <string>
@@ -13,15 +18,20 @@
 
 namespace zuntar::print {
 
+constexpr int kLoginItems = 10;
+
 // The values of a login answer. Wiped when destroyed.
 struct LoginAnswer {
     bool given = false;
     bool isPublic = false;
     int server = 0;  // 1-20; 0: not given
     std::string user, password, department, departmentPassword;
+    // Which of the four texts a line gave (an empty value counts as given).
+    bool hasUser = false, hasPassword = false, hasDepartment = false, hasDepartmentPassword = false;
     // The middle-server login's items by position (1-10): texts and numbers as typed, a choice or
     // a yes/no item by its text, a date as its shown fields separated by commas.
-    std::string items[10];
+    std::string items[kLoginItems];
+    bool hasItem[kLoginItems] = {};
     ~LoginAnswer();
     void Wipe();
 };
@@ -30,8 +40,10 @@ struct LoginAnswer {
 // the calling user and unreadable by group and others (the command never writes one). Lines
 // `user=`, `password=`, `department=`, `department-password=`, `server=N` (1-20), `public=yes|no`;
 // `item.N=` (N 1-10, the middle-server login's items); empty lines and lines starting with '#' are
-// skipped. Empty when read; else the reason, which
-// never repeats a value.
+// skipped; values are UTF-8. The answers must name who logs in: a user with a name, the public user
+// (public=yes, then with no user, password or item), a department (or its password) or an item; a
+// password without a user is refused. Empty when read; else the reason, which never repeats a
+// value.
 std::string ReadLoginAnswer(const std::string& source, LoginAnswer& out);
 
 // While it lives, the printer's login dialog is answered from `answer` (null: by nobody).
@@ -42,28 +54,44 @@ public:
     LoginResponder(const LoginResponder&) = delete;
     LoginResponder& operator=(const LoginResponder&) = delete;
 
-    // Whether the printer asked for a login, whether an answer was given to it, and whether the
-    // login ended without being taken: nobody answered, the dialog refused the answers, or the
-    // printer refused them.
+    // Whether a login dialog was shown.
     bool Asked() const { return asked_; }
-    bool Answered() const { return answered_; }
-    bool Failed() const { return asked_ && (!answered_ || refused_); }
-    // The middle-server login's items that the dialog showed and no answer filled, by name
-    // ("item.1, item.3"); empty for any other login or when every shown item was answered.
-    const std::string& MissingItems() const { return missing_; }
+    // Whether the login ended without being taken: nobody answered, the dialog did not take an
+    // answer as given or refused it, or the printer refused the login.
+    bool Failed() const { return failure_ != Failure::None || (asked_ && !answered_); }
+    // Why, as the end of a sentence that starts with "printer NAME " (which step refused, the
+    // answer concerned by its name, the printer's or dialog's message); empty when not Failed.
+    std::string Reason() const;
+    // The first line of the last message that the driver showed outside the dialog (a refused
+    // stored login, login items not known): why a job it cancelled without a dialog was cancelled.
+    const std::string& Notice() const { return notice_; }
 
 private:
+    enum class Failure { None, NotTaken, DialogRefused, OkDisabled, PrinterRefused };
+
     static void OnModal(void* self, HWND dialog, UINT templateId);
     static int OnMessageBox(void* self, HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-    void Answer(HWND dialog);
+    void AnswerUserDialog(HWND dialog);
+    void AnswerServerDialog(HWND dialog);
     void AnswerMiddleServer(HWND dialog);
+    bool AnswerMsItem(HWND dialog, int n);
     void NoteMissingItems(HWND dialog);
+    // Presses OK and checks that the dialog ended; when it did not, the answer whose control has
+    // the focus is the one the dialog refused.
+    void PressOk(HWND dialog, bool middleServer);
+    void NotTaken(const std::string& name, const std::string& why);
+    bool Failing() const { return failure_ != Failure::None; }
 
     LoginAnswer* answer_;
     bool asked_ = false;
     bool answered_ = false;
-    bool refused_ = false;
     bool answering_ = false;
+    bool serverTaken_ = false;
+    Failure failure_ = Failure::None;
+    std::string failedAnswer_;  // the answer's name
+    std::string failedWhy_;     // why it was not taken, or the message that refused it
+    std::string boxText_;       // the first line of a message shown while answering
+    std::string notice_;
     std::string missing_;
 };
 

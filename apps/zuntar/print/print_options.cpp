@@ -269,7 +269,8 @@ std::string PrintOptionTable()
                       "                             password=, department=, department-password=, server=N,\n"
                       "                             public=yes; a middle-server login item.N= (N 1-10:\n"
                       "                             texts as typed, choices by their text, dates as\n"
-                      "                             their fields separated by commas)\n"
+                      "                             their fields separated by commas); taken exactly as\n"
+                      "                             given, or the job is cancelled with the answer named\n"
                       "  -o NAME=VALUE              an option of the table below, or a private setting by the\n"
                       "                             name `zuntar printer defaults --all` shows\n";
     for (const OptionRow& row : kOptions) {

@@ -1,7 +1,9 @@
 // zuntar print --login: a printer that asks for a login at print time prints only when --login
-// answers it, from a file of the user's own; the answers reach the job enciphered for the device
-// and nowhere in the clear; without an answer the job is cancelled with exit status 3 and nothing
-// is left of it.
+// answers it, from a file of the user's own, and only with exactly what --login gave; the answers
+// reach the job enciphered for the device and nowhere in the clear; a login that is not answered,
+// not taken as given or refused cancels the job with exit status 3, the step and the answer named,
+// and nothing is left of it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +13,14 @@
 
 #include <sys/stat.h>
 
+#include "vpdc/vpdc.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
 
 using clitest::CliTest;
 using clitest::Result;
+using clitest::RunOptions;
 
 constexpr const char* kPrinter = "VORANTHEX QLM720_2ND";
 // The device option block in the printer's device settings: the first chunk holds the halftone
@@ -24,7 +28,11 @@ constexpr const char* kPrinter = "VORANTHEX QLM720_2ND";
 constexpr size_t kDevOption = 132;
 constexpr size_t kOptionValues = 696;       // DWORD per installable option
 constexpr size_t kUserAuthOption = 7;       // "DevUserAuthentication", seventh of the model's options
-constexpr uint32_t kDeviceAuth = 1;         // its value "DevUserAuthentic_Engin"
+constexpr size_t kAccountTrackOption = 8;   // "DevAccountTrack"
+constexpr uint32_t kDeviceAuth = 1;         // "DevUserAuthentic_Engin" (of the sample model)
+constexpr uint32_t kMiddleServerAuth = 1;   // "DevUserAuthentic_InterSV" (of a model that allows it)
+constexpr uint32_t kAccountTrackOn = 1;     // "DevAccountTrack_Ena"
+constexpr size_t kAutoAcquisition = 560;    // SHORT
 constexpr size_t kPopupAuthenticDlg = 964;  // SHORT
 constexpr size_t kVerifyAuthentic = 962;    // SHORT
 constexpr size_t kCustomAcquisition = 562;  // BYTE: 2, the stored address
@@ -35,6 +43,95 @@ constexpr char kDeviceAddress[] = "192.0.2.5";
 constexpr char kDevice[] = "[192.0.2.5]\nauth = Device\naccount-track = None\nuser = alice "
                            "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b\n";
 
+// How the printer asks for the login.
+struct LoginSetup {
+    uint32_t userAuth = kDeviceAuth;
+    bool accountTrack = true;
+    bool verify = false;
+    bool autoAcquisition = false;
+    bool address = false;
+    bool popup = true;
+};
+
+// The printer's device settings as `setup` says, through zuntar printer data.
+void SetUpLogin(const std::string& dir, const std::string& state, const RunOptions& options, const LoginSetup& setup)
+{
+    ASSERT_EQ(clitest::Zuntar(state, {"printer", "list"}, options).status, 0);
+    std::vector<std::string> chunks;
+    for (const char* value : {"Private DevMode01", "Private DevMode02"}) {
+        const std::string file = dir + "/" + std::string(value).substr(8) + ".bin";
+        ASSERT_EQ(clitest::Zuntar(state, {"printer", "data", "get", kPrinter, value, "--out", file}, options).status,
+                  0);
+        chunks.push_back(testkit::ReadFileBytes(file));
+    }
+    std::string all = chunks[0] + chunks[1];
+    ASSERT_EQ(all.size(), 1256u);
+    auto put16 = [&](size_t at, int16_t v) { std::memcpy(&all[kDevOption + at], &v, 2); };
+    std::memcpy(&all[kDevOption + kOptionValues + 4 * kUserAuthOption], &setup.userAuth, 4);
+    if (setup.accountTrack) {
+        std::memcpy(&all[kDevOption + kOptionValues + 4 * kAccountTrackOption], &kAccountTrackOn, 4);
+    }
+    put16(kPopupAuthenticDlg, setup.popup ? 1 : 0);
+    put16(kVerifyAuthentic, setup.verify ? 1 : 0);
+    put16(kAutoAcquisition, setup.autoAcquisition ? 1 : 0);
+    if (setup.address) {
+        all[kDevOption + kCustomAcquisition] = 2;
+        for (size_t i = 0; i < 63; ++i) {
+            const char16_t unit = i < std::strlen(kDeviceAddress) ? kDeviceAddress[i] : 0;
+            std::memcpy(&all[kDevOption + kIpAddress + 2 * i], &unit, 2);
+        }
+    }
+    testkit::WriteFileBytes(dir + "/DevMode01.bin", all.substr(0, 1024));
+    testkit::WriteFileBytes(dir + "/DevMode02.bin", all.substr(1024));
+    for (const char* value : {"Private DevMode01", "Private DevMode02"}) {
+        const std::string file = dir + "/" + std::string(value).substr(8) + ".bin";
+        ASSERT_EQ(clitest::Zuntar(state, {"printer", "data", "set", kPrinter, value, "--file", file}, options).status,
+                  0);
+    }
+}
+
+// The files under `dir` that hold a print job (they start with the job's PJL escape).
+std::vector<std::string> JobFiles(const std::string& dir)
+{
+    std::vector<std::string> jobs;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file() && testkit::ReadFileBytes(e.path().string()).rfind("\x1B%-12345X", 0) == 0) {
+            jobs.push_back(e.path().string());
+        }
+    }
+    return jobs;
+}
+
+// The credentials of a job's PJL header, one "NAME=VALUE" a line in the job's order: the user
+// authentication, the account and the middle-server lines, an enciphered value as "(enciphered)"
+// when it is whole cipher blocks in hexadecimal.
+std::string HeaderCredentials(const std::string& job)
+{
+    static const char* const kNames[] = {"USERAUTH",        "AUTHSERVER",   "AUTHUSER",  "AUTHPASSWORD", "ACCOUNTNAME",
+                                         "ACCOUNTPASSWORD", "INTERIMCOUNT", "INTERIMID", "INTERIMVALUE"};
+    static const char* const kEnciphered[] = {"AUTHPASSWORD", "ACCOUNTPASSWORD", "INTERIMVALUE"};
+    std::string out;
+    const std::string header = job.substr(0, job.find("ENTER LANGUAGE"));
+    for (size_t at = header.find("@PJL SET "); at != std::string::npos; at = header.find("@PJL SET ", at + 1)) {
+        const std::string line = header.substr(at + 9, header.find("\r\n", at) - at - 9);
+        const std::string name = line.substr(0, line.find('='));
+        if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
+            continue;
+        }
+        std::string value = line.substr(name.size() + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (std::find(std::begin(kEnciphered), std::end(kEnciphered), name) != std::end(kEnciphered) &&
+            !value.empty() && value.size() % 32 == 0 &&
+            value.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+            value = "(enciphered)";
+        }
+        out += (out.empty() ? "" : " ") + name + "=" + value;
+    }
+    return out;
+}
+
 class CliPrintLoginTest : public CliTest {
 protected:
     std::string At(const std::string& name) const { return root_ + "/" + name; }
@@ -43,36 +140,15 @@ protected:
     // it also checks the login against the device at the stored address.
     void AskForLogin(bool verify = false)
     {
-        ASSERT_EQ(Run({"printer", "list"}).status, 0);
-        std::vector<std::string> chunks;
-        for (const char* value : {"Private DevMode01", "Private DevMode02"}) {
-            const std::string file = At(std::string(value).substr(8) + ".bin");
-            ASSERT_EQ(Run({"printer", "data", "get", kPrinter, value, "--out", file}).status, 0);
-            chunks.push_back(testkit::ReadFileBytes(file));
-        }
-        std::string all = chunks[0] + chunks[1];
-        ASSERT_EQ(all.size(), 1256u);
-        std::memcpy(&all[kDevOption + kOptionValues + 4 * kUserAuthOption], &kDeviceAuth, 4);
-        const int16_t on = 1;
-        std::memcpy(&all[kDevOption + kPopupAuthenticDlg], &on, 2);
-        if (verify) {
-            std::memcpy(&all[kDevOption + kVerifyAuthentic], &on, 2);
-            all[kDevOption + kCustomAcquisition] = 2;
-            for (size_t i = 0; i < 63; ++i) {
-                const char16_t unit = i < std::strlen(kDeviceAddress) ? kDeviceAddress[i] : 0;
-                std::memcpy(&all[kDevOption + kIpAddress + 2 * i], &unit, 2);
-            }
-        }
-        testkit::WriteFileBytes(At("DevMode01.bin"), all.substr(0, 1024));
-        testkit::WriteFileBytes(At("DevMode02.bin"), all.substr(1024));
-        for (const char* value : {"Private DevMode01", "Private DevMode02"}) {
-            const std::string file = At(std::string(value).substr(8) + ".bin");
-            ASSERT_EQ(Run({"printer", "data", "set", kPrinter, value, "--file", file}).status, 0);
-        }
+        LoginSetup setup;
+        setup.accountTrack = false;
+        setup.verify = verify;
+        setup.address = verify;
+        SetUpLogin(root_, state_, {}, setup);
     }
-    std::string LoginFile(const std::string& lines, mode_t mode)
+    std::string LoginFile(const std::string& lines, mode_t mode, const std::string& name = "login.txt")
     {
-        const std::string path = At("login.txt");
+        const std::string path = At(name);
         testkit::WriteFileBytes(path, lines);
         chmod(path.c_str(), mode);
         return path;
@@ -86,6 +162,47 @@ protected:
             }
         }
         return false;
+    }
+    // A driver folder whose model allows middle-server authentication and whose job header carries
+    // the middle-server items (made at the first call).
+    RunOptions MiddleServerDriver()
+    {
+        const std::string dir = At("ms-driver");
+        RunOptions options;
+        options.driverDir = dir;
+        if (std::filesystem::exists(dir)) {
+            return options;
+        }
+        testkit::CopyFolderFiles(testkit::DriverDir(), dir);
+        const std::string models = testkit::SourceDir() + "/models";
+        auto compile = [&](const std::string& name, const std::string& from, const std::string& to) {
+            std::string source = testkit::ReadFileBytes(models + "/" + name + ".vpds");
+            const size_t at = source.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) {
+                source.replace(at, from.size(), to);
+            }
+            const vpdc::CompileResult r = vpdc::CompileText(source, name + ".vpds", models);
+            for (const auto& e : r.errors) {
+                ADD_FAILURE() << e.Text();
+            }
+            testkit::WriteFileBytes(dir + "/" + name + ".VPD", std::string(r.bytes.begin(), r.bytes.end()));
+        };
+        compile("ZUNTAR_D", "InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\"");
+        const std::string after = "        + RecipientPassword ";
+        std::string lines;
+        if (testkit::ReadFileBytes(models + "/ZUNTAR_M.vpds").find("Interim_ControlCount") == std::string::npos) {
+            lines = "        + Interim_ControlCount '\"@PJL SET INTERIMCOUNT=%s{InpControlCount(InpControlCount),4,,}"
+                    "\\r\\n\"'\n"
+                    "        + Interim_ControlID '\"@PJL SET "
+                    "INTERIMID=\\\"%s{InpControlID(InpControlID),32,,}\\\"\\r\\n\"'\n"
+                    "        + Interim_String '\"@PJL SET INTERIMVALUE=\\\"%s{InpStringValue(InpStringValue),166,,AES}"
+                    "\\\"\\r\\n\"'\n"
+                    "        + Interim_Select '\"@PJL SET INTERIMVALUE=\\\"%s{InpSelectionID(InpSelectionID),166,,AES}"
+                    "\\\"\\r\\n\"'\n";
+        }
+        compile("ZUNTAR_M", after, lines + after);
+        return options;
     }
 };
 
@@ -144,7 +261,7 @@ TEST_F(CliPrintLoginTest, LoginFromStandardInput)
     const std::string answers = At("answers.txt");
     testkit::WriteFileBytes(answers, "user=alice\npassword=" + password + "\n");
     chmod(answers.c_str(), 0644);
-    clitest::RunOptions options;
+    RunOptions options;
     options.stdinFile = answers;
     const Result r = Run({"print", "-P", kPrinter, "--login", "-", text}, options);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -166,11 +283,12 @@ TEST_F(CliPrintLoginTest, LoginFromStandardInput)
 TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
 {
     // The printer verifies the login on the device: the right password prints; a wrong one is
-    // refused, the "try again?" question is left unanswered (no), and the job is cancelled.
+    // refused, the "try again?" question is answered No, and the job is cancelled with the
+    // printer's reason.
     AskForLogin(true);
     const std::string fixture = At("device.txt");
     testkit::WriteFileBytes(fixture, kDevice);
-    clitest::RunOptions options;
+    RunOptions options;
     options.env = {"ZUNTAR_DEVIF_FIXTURE=" + fixture};
     const std::string text = At("page.txt");
     testkit::WriteFileBytes(text, "one page\n");
@@ -180,7 +298,9 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
         int status;
         const char* message;
     } const cases[] = {
-        {"the device refuses the password", "not-the-one", 3, "did not accept the login that --login gave"},
+        {"the device refuses the password", "not-the-one", 3,
+         "printer VORANTHEX QLM720_2ND refused the login that --login gave: The password is not correct: the job is "
+         "cancelled"},
         {"the device accepts it", "secret", 0, ""},
     };
     for (const Case& c : cases) {
@@ -195,6 +315,197 @@ TEST_F(CliPrintLoginTest, ALoginTheDeviceRefusesCancelsTheJob)
         EXPECT_EQ(stat(PortFile().c_str(), &st) == 0, c.status == 0);
         EXPECT_FALSE(AnyStateFileHolds(c.password));
     }
+}
+
+// The printers of the login cases, each asking for the login at print time.
+enum LoginPrinter {
+    Plain,      // device authentication and account track, the dialog's OK taken as it is
+    Verified,   // the login verified on the device at its address
+    Silent,     // verification on, but no device answers at the address
+    Malformed,  // automatic acquisition, the device names an unknown authentication type
+    Unended,    // the same, the device's texts filling their fields without a terminator
+    Middle,     // a middle-server device with three items (name, code, site)
+    MiddleOdd,  // a middle-server printer whose device names an unknown authentication type
+    NotAsked,   // device authentication with the credentials stored for the user: no dialog
+};
+
+// One login case: what the command answers (exit status and the line that says why), whether a job
+// file is left anywhere in the state folder, and the credentials the job's header carries.
+struct LoginCase {
+    const char* what;
+    LoginPrinter printer;
+    const char* login;  // the --login file's lines; null: no --login; "-": standard input, empty
+    int status;
+    std::string err;  // in standard error
+    bool job;
+    const char* header;  // the job header's credentials
+};
+
+const std::string kCancelled = ": the job is cancelled";
+const std::string kNotTaken = "printer VORANTHEX QLM720_2ND did not take the answer ";
+const std::string kSecretLogin = "user=alice\npassword=secret\n";
+
+class CliLoginCasesTest : public CliPrintLoginTest {
+protected:
+    // Runs each case on a state of its printer's own (made at the printer's first case); the job
+    // files a case leaves are removed after it, so that the next case finds none of them.
+    void RunCases(const std::vector<LoginCase>& cases)
+    {
+        const std::string kMiddleDevice =
+            "[192.0.2.5]\nauth = MiddleServer\nms-id = 5\nms-head = DESK\nms-tail = PANEL\n"
+            "ms-item = kind=1 number=1 key=who title=Name style=1 max=16 display=1 input=3\n"
+            "ms-item = kind=1 number=2 key=code title=Code style=2 class=3 display=1 input=3\n"
+            "ms-item = kind=6 number=3 key=site title=Site display=1 input=1\n"
+            "ms-choice = S1 North\nms-choice = S2 South\n";
+        const std::string odd = "[192.0.2.5]\nauth = Bogus\naccount-track = None\n";
+        const std::string devices[] = {"",
+                                       kDevice,
+                                       "[192.0.2.99]\nauth = Device\n",
+                                       odd,
+                                       std::string(kDevice) + "full-width = yes\n",
+                                       kMiddleDevice,
+                                       odd,
+                                       ""};
+        const std::string page = At("page.txt");
+        testkit::WriteFileBytes(page, "one page\n");
+        for (const LoginCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = At("printer" + std::to_string(c.printer));
+            const std::string state = dir + "/state";
+            const bool middle = c.printer == Middle || c.printer == MiddleOdd;
+            RunOptions options;
+            if (middle) {
+                options = MiddleServerDriver();
+            }
+            if (!std::filesystem::exists(dir)) {
+                std::filesystem::create_directories(dir);
+                LoginSetup setup;
+                setup.userAuth = middle ? kMiddleServerAuth : kDeviceAuth;
+                setup.accountTrack = !middle;
+                setup.verify =
+                    c.printer == Verified || c.printer == Silent || c.printer == Malformed || c.printer == Unended;
+                setup.autoAcquisition = c.printer == Malformed || c.printer == Unended;
+                setup.address = c.printer != Plain && c.printer != NotAsked;
+                setup.popup = c.printer != NotAsked;
+                ASSERT_NO_FATAL_FAILURE(SetUpLogin(dir, state, options, setup));
+                testkit::WriteFileBytes(dir + "/device.txt", devices[c.printer]);
+            }
+            options.env = {"ZUNTAR_DEVIF_FIXTURE=" + dir + "/device.txt"};
+            std::vector<std::string> args = {"print", "-P", kPrinter};
+            if (c.login && std::string(c.login) == "-") {
+                options.stdinFile = "/dev/null";
+                args.insert(args.end(), {"--login", "-"});
+            } else if (c.login) {
+                const std::string file = dir + "/login.txt";
+                testkit::WriteFileBytes(file, c.login);
+                chmod(file.c_str(), 0600);
+                args.insert(args.end(), {"--login", file});
+            }
+            args.push_back(page);
+            const Result r = clitest::Zuntar(state, args, options);
+            EXPECT_EQ(r.status, c.status) << r.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            const std::vector<std::string> jobs = JobFiles(state);
+            EXPECT_EQ(!jobs.empty(), c.job) << (jobs.empty() ? "" : jobs[0]);
+            EXPECT_EQ(jobs.empty() ? "" : HeaderCredentials(testkit::ReadFileBytes(jobs[0])), c.header);
+            // Nothing typed for the login stands in the clear anywhere: not in the state, the job, or
+            // what the command said.
+            for (const char* typed : {"secret", "Wr0ngPw7", "86420975", "Dp-CAN-9", "Pin4711"}) {
+                SCOPED_TRACE(typed);
+                EXPECT_EQ(r.err.find(typed), std::string::npos);
+                for (const auto& e : std::filesystem::recursive_directory_iterator(state)) {
+                    if (e.is_regular_file()) {
+                        EXPECT_EQ(testkit::ReadFileBytes(e.path().string()).find(typed), std::string::npos) << e.path();
+                    }
+                }
+            }
+            for (const std::string& job : jobs) {
+                std::remove(job.c_str());
+            }
+            std::remove((dir + "/login.txt").c_str());
+        }
+    }
+};
+
+// The user authentication login: answers that name nobody are refused before anything prints;
+// what the dialog would have cut, filtered or left disabled is refused with the answer named; the
+// printer's refusal names its reason; a verification that cannot be made lets the job go on and
+// says so.
+TEST_F(CliLoginCasesTest, TheUserLoginCases)
+{
+    RunCases({
+        // clang-format off
+        {"no answer", Plain, nullptr, 3,
+         "printer VORANTHEX QLM720_2ND asks for a login at print time and nobody answered it: give --login FILE",
+         false, ""},
+        {"an empty file", Plain, "", 1, "no login given", false, ""},
+        {"empty standard input", Plain, "-", 1, "--login -: no login given", false, ""},
+        {"comments only", Plain, "# nothing\n\n#\n", 1, "no login given", false, ""},
+        {"a password only", Plain, "password=secret\n", 1, "password= without user=", false, ""},
+        {"a user without a name", Plain, "user=\npassword=secret\n", 1, "user= gives no name", false, ""},
+        {"a department but no user, where a user is asked for", Plain, "department=dept01\n", 3,
+         kNotTaken + "user of --login as given (the printer asks for a user, and --login names none", false, ""},
+        {"the public user", Plain, "public=yes\n", 0, "", true, "USERAUTH=PUBLIC AUTHSERVER=NONE"},
+        {"a user, a department and their passwords", Plain,
+         "user=alice\npassword=secret\ndepartment=dept01\ndepartment-password=86420975\n", 0, "", true,
+         "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NONE ACCOUNTNAME=dept01 "
+         "ACCOUNTPASSWORD=(enciphered)"},
+        {"a user name longer than its field", Plain, "user=alice-with-a-name-that-runs-on-for-46-chars\n", 3,
+         kNotTaken + "user of --login as given (its field takes fewer characters)" + kCancelled, false, ""},
+        {"a department name longer than its field", Plain, "user=alice\ndepartment=dept01234567\n", 3,
+         kNotTaken + "department of --login as given (its field takes fewer characters)" + kCancelled, false, ""},
+        {"a department password the field filters", Plain,
+         "user=alice\ndepartment=dept01\ndepartment-password=Dp-CAN-9\n", 3,
+         kNotTaken + "department-password of --login as given (its field refuses some of its characters)" + kCancelled,
+         false, ""},
+        {"a wrong password without verification", Plain, "user=alice\npassword=Wr0ngPw7\n", 0, "", true,
+         "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NONE"},
+        {"a wrong password with verification", Verified, "user=alice\npassword=Wr0ngPw7\n", 3,
+         "printer VORANTHEX QLM720_2ND refused the login that --login gave: The password is not correct" + kCancelled,
+         false, ""},
+        {"the right password with verification", Verified, kSecretLogin.c_str(), 0, "", true,
+         "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NONE"},
+        {"a device that does not answer", Silent, "user=alice\npassword=Wr0ngPw7\n", 0,
+         "the printer's verification could not be made: the device at 192.0.2.5 did not answer; the job goes on, "
+         "and the printer checks the login itself", true,
+         "USERAUTH=USER AUTHUSER=alice AUTHPASSWORD=(enciphered) AUTHSERVER=NONE"},
+        {"a device answer that names no known type", Malformed, kSecretLogin.c_str(), 3,
+         kNotTaken + "user of --login as given (its choice is disabled)" + kCancelled, false, ""},
+        {"a device answer without terminators", Unended, kSecretLogin.c_str(), 3,
+         kNotTaken + "user of --login as given (its choice is disabled)" + kCancelled, false, ""},
+        {"a printer that asks for no login at print time", NotAsked, kSecretLogin.c_str(), 0,
+         "note: printer \"VORANTHEX QLM720_2ND\" asks for no login at print time: --login was not used", true,
+         "USERAUTH=PUBLIC AUTHSERVER=NONE"},
+        // clang-format on
+    });
+}
+
+// The middle-server login: every item the device defines and no answer fills is named; an item
+// the dialog would cut or a choice it does not have is refused; answers that have no place there
+// are refused; a device that names another type gets the user login, which takes no items.
+TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
+{
+    RunCases({
+        // clang-format off
+        {"middle-server items missing", Middle, "item.1=bob\n", 3,
+         "printer VORANTHEX QLM720_2ND did not accept the login that --login gave (no answer for item.2, item.3)" +
+             kCancelled, false, ""},
+        {"a middle-server item longer than its field", Middle, "item.1=bob-the-long-name\nitem.2=Pin4711\n", 3,
+         kNotTaken + "item.1 of --login as given (its field takes fewer characters)" + kCancelled, false, ""},
+        {"a middle-server choice the list does not have", Middle, "item.1=bob\nitem.2=Pin4711\nitem.3=West\n", 3,
+         kNotTaken + "item.3 of --login as given (no choice has that text)" + kCancelled, false, ""},
+        {"a user answer to the middle-server login", Middle, "user=bob\nitem.1=bob\nitem.2=Pin4711\n", 3,
+         kNotTaken + "user of --login as given (the printer's middle-server login takes items only)" + kCancelled,
+         false, ""},
+        {"the middle-server items", Middle, "item.1=bob\nitem.2=Pin4711\nitem.3=South\n", 0, "", true,
+         "USERAUTH=USER INTERIMCOUNT=3 INTERIMID=who INTERIMVALUE=(enciphered) INTERIMID=code "
+         "INTERIMVALUE=(enciphered) INTERIMID=site INTERIMVALUE=(enciphered)"},
+        {"items for a middle-server printer whose device names no known type", MiddleOdd,
+         "item.1=bob\nitem.2=Pin4711\n", 3,
+         kNotTaken + "item.1 of --login as given (the printer's login dialog has no middle-server items)" + kCancelled,
+         false, ""},
+        // clang-format on
+    });
 }
 
 }  // namespace

@@ -1,129 +1,21 @@
 // zuntar printer sheet: the sheets opened headless with the real pages, a picture of each page,
 // scripts played as the user, what OK stores and what a bad argument, script line or action stores
 // (nothing), and the pictures written whole.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platctl/gdi_control.h"
 #include "pxl/pxl_reader.h"
-#include "zuntar/tests/cli_test.h"
+#include "zuntar/tests/cli_sheet_fixture.h"
 
 namespace {
 
-using clitest::CliTest;
 using clitest::Result;
-
-constexpr char kPrinter[] = "VORANTHEX QLM720_2ND";
-
-// Controls of the Basic page's template as a user's script names them: IDC_BASIC_PAPER_SIZE,
-// IDC_BASIC_COPIES and IDC_BASIC_COLLATE of dproc/pages/basic/basic_ids.h, which the command line's
-// code and tests do not include.
-constexpr int kPaperSizeCombo = 1000;
-constexpr int kCopiesEdit = 1011;
-constexpr int kCollateBox = 1014;
-constexpr int kLandscapeRadio = 1023;
-
-class CliSheetTest : public CliTest {
-protected:
-    void SetUp() override
-    {
-        CliTest::SetUp();
-        ASSERT_EQ(Run({"printer", "list"}).status, 0);  // the default printer
-        png_ = root_ + "/png";
-        ASSERT_EQ(mkdir(png_.c_str(), 0755), 0);
-    }
-    // A script file of `text`; its path.
-    std::string Script(const std::string& text, const std::string& name = "script.txt")
-    {
-        testkit::WriteFileBytes(root_ + "/" + name, text);
-        return root_ + "/" + name;
-    }
-    // How many per-user DEVMODEs the state holds (what OK on the document sheet stores).
-    int UserDevModes()
-    {
-        sqlite3* db = nullptr;
-        int count = -1;
-        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                count = sqlite3_column_int(s, 0);
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return count;
-    }
-    // The copies of the per-user DEVMODE OK stored (dmCopies), -1 when there is none.
-    int StoredCopies()
-    {
-        sqlite3* db = nullptr;
-        int copies = -1;
-        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT devmode FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW && static_cast<size_t>(sqlite3_column_bytes(s, 0)) >= sizeof(DEVMODEW)) {
-                DEVMODEW dm{};
-                std::memcpy(&dm, sqlite3_column_blob(s, 0), sizeof dm);
-                copies = dm.dmCopies;
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return copies;
-    }
-    // The per-user DEVMODE OK stored, public part and driver extra; empty when there is none.
-    std::vector<BYTE> StoredDevMode()
-    {
-        std::vector<BYTE> dm;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((state_ + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT devmode FROM user_devmodes", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                const auto* bytes = static_cast<const BYTE*>(sqlite3_column_blob(s, 0));
-                dm.assign(bytes, bytes + sqlite3_column_bytes(s, 0));
-            }
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return dm;
-    }
-    // The PNG files of the folder, as their names.
-    std::vector<std::string> Pictures()
-    {
-        std::vector<std::string> names;
-        for (int id : {100, 101, 104, 105, 106, 110, 113, 156, 157, 161, 187}) {
-            const std::string name = "page-" + std::to_string(id) + ".png";
-            struct stat st {};
-            if (lstat((png_ + "/" + name).c_str(), &st) == 0) {
-                names.push_back(name);
-            }
-        }
-        return names;
-    }
-    // The size of a PNG the platform reads, {0, 0} when it reads none.
-    std::pair<int, int> PictureSize(const std::string& name)
-    {
-        HBITMAP b = ZPlat_GdiLoadPng((png_ + "/" + name).c_str());
-        BITMAP bm{};
-        if (!b || !GetObjectW(b, sizeof bm, &bm)) {
-            return {0, 0};
-        }
-        DeleteObject(b);
-        return {bm.bmWidth, bm.bmHeight};
-    }
-
-    std::string png_;
-};
+using namespace clisheet;
 
 // Without a script each sheet is painted page by page and cancelled: one picture per page, of the
 // size of the sheet, nothing stored.
@@ -308,6 +200,38 @@ TEST_F(CliSheetTest, PagesOpenedAloneEndWithOkOrCancel)
         EXPECT_NE(ok.out.find("OK, stored as the user's default settings"), std::string::npos) << ok.out;
     }
     EXPECT_EQ(UserDevModes(), 1);
+}
+
+// The device web-page button (1201) of the Initialize page, alone in its sheet, follows the device
+// address as the Basic page's does: disabled for a printer on a file port, a click for one with a
+// device address.
+TEST_F(CliSheetTest, TheInitializePageWebButtonNeedsADeviceAddress)
+{
+    ASSERT_EQ(Run({"printer", "add", "Networked", "--ip", "192.0.2.7"}).status, 0);
+    const struct {
+        const char* printer;
+        const char* page;
+        bool clicks;
+    } cases[] = {
+        {kPrinter, "100", false},
+        {kPrinter, "161", false},
+        {"Networked", "100", true},
+        {"Networked", "161", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " page " + c.page);
+        std::vector<std::string> args = {"printer", "sheet", c.printer};
+        if (std::string(c.page) == "161") {
+            args.insert(args.end(), {"--page", "161"});
+        }
+        args.insert(args.end(), {"--script", Script(std::string("page ") + c.page + "\nclick 1201\ncancel\n")});
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, c.clicks ? 0 : 1) << r.err;
+        if (!c.clicks) {
+            EXPECT_NE(r.err.find(":2: control 1201 cannot be clicked (hidden or disabled)"), std::string::npos)
+                << r.err;
+        }
+    }
 }
 
 // Every line is checked before the sheet opens (each form in test_sheet_script.cpp): a faulty one

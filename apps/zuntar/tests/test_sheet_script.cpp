@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platctl/comctl_control.h"
 #include "winplat/windows.h"
 #include "zuntar/sheet_script.h"
 
@@ -100,7 +101,7 @@ TEST(SheetScript, AFaultyLineIsNamed)
         std::string line;
         const char* reason;
     } cases[] = {
-        {"press 1000", "unknown action \"press\" (page, click, choose, type, answer, ok, cancel)"},
+        {"press 1000", "unknown action \"press\" (page, click, choose, type, in, snap, answer, ok, cancel)"},
         {"Page 100", "unknown action \"Page\""},
         {" page 100", "unknown action \"\""},
         {"page", "page takes an id from 1 to 65535"},
@@ -120,6 +121,12 @@ TEST(SheetScript, AFaultyLineIsNamed)
         {"answer Yes", "answer takes yes, no, ok or cancel"},
         {"ok now", "ok takes nothing after it"},
         {"cancel ", "cancel takes nothing after it"},
+        {"snap now", "snap takes nothing after it"},
+        {"in", "in takes a dialog template id from 1 to 65535, open-file, save-file or colour"},
+        {"in 0", "in takes a dialog template id from 1 to 65535, open-file, save-file or colour"},
+        {"in 167 ", "in takes a dialog template id from 1 to 65535, open-file, save-file or colour"},
+        {"in Open-File", "in takes a dialog template id from 1 to 65535, open-file, save-file or colour"},
+        {"in 65536", "in takes a dialog template id from 1 to 65535, open-file, save-file or colour"},
         {"type 1000 a\tb", "the line is not UTF-8 text without control characters"},
         {"type 1000 a\rb", "the line is not UTF-8 text without control characters"},
         {"type 1000 a\x1b[2Jb", "the line is not UTF-8 text without control characters"},
@@ -140,16 +147,73 @@ TEST(SheetScript, AFaultyLineIsNamed)
     EXPECT_EQ(ParseSheetScript("type 1000 " + std::string(1014, 'x') + "\r\nok", "s", actions), "");
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0].text.size(), 1014u);
+}
+
+// The nesting that `in` shows is checked before the sheet opens: each named dialog needs its own ok
+// or cancel, `in` follows the action that opens the dialog, `page` is the sheet's, and what follows
+// the sheet's ok or cancel is refused when no dialog the script does not name can be open.
+TEST(SheetScript, TheNestingOfDialogsIsChecked)
+{
     const struct {
         const char* script;
-        const char* error;
-    } ended[] = {
-        {"ok\npage 100\n", "s:2: nothing may follow ok or cancel"},
-        {"cancel\n\n# fine\nok\n", "s:4: nothing may follow ok or cancel"},
+        const char* error;  // "" when taken
+    } cases[] = {
+        {"ok\npage 100\n", "s:2: nothing may follow the ok or cancel that closes the sheet (s:1)"},
+        {"cancel\n\n# fine\nok\n", "s:4: nothing may follow the ok or cancel that closes the sheet (s:1)"},
+        // A named dialog takes the first ok; the second closes the sheet.
+        {"click 1133\nin 167\ntype 1901 Two\nok\nok\n", ""},
+        {"click 1133\nin 167\nanswer ok\nok\ncancel\nok\n",
+         "s:6: nothing may follow the ok or cancel that closes the sheet (s:5)"},
+        // Nested as deep as dialogs go, each closed by its own line.
+        {"click 1\nin 137\nclick 2\nin 138\ncancel\nchoose 3 Tab\nin open-file\nok\nok\ncancel\n", ""},
+        {"click 1\nin 137\nclick 2\nin 138\nok\n", "s:2: the dialog is not closed: its ok or cancel is missing"},
+        {"click 1\nin 137\nclick 2\nin 138\nok\nok\n", ""},  // the sheet is cancelled, as without ok
+        {"click 1\nin 137\n", "s:2: the dialog is not closed: its ok or cancel is missing"},
+        {"in 167\nok\n", "s:1: in follows the click, choose or type that opens the dialog"},
+        {"page 100\nin 167\nok\nok\n", "s:2: in follows the click, choose or type that opens the dialog"},
+        {"click 1\nsnap\nin 167\nok\nok\n", "s:3: in follows the click, choose or type that opens the dialog"},
+        {"click 1\nin 167\nin 168\nok\nok\nok\n", "s:3: in follows the click, choose or type that opens the dialog"},
+        {"click 1\nin 167\npage 101\nok\nok\n", "s:3: page works on the sheet, not inside the dialog of s:2"},
+        {"click 1\nin 167\nok\npage 101\nok\n", ""},
+        // A click without `in` may have opened a dialog: the running sheet tells whether the first
+        // ok closed that dialog or the sheet.
+        {"click 1133\ntype 1901 Two\nok\nok\n", ""},
+        {"choose 1000 Custom Size\nok\npage 100\n", ""},
+        {"type 1011 3\ncancel\nanswer ok\nok\n", ""},
     };
-    for (const auto& c : ended) {
-        actions.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<SheetAction> actions;
         EXPECT_EQ(ParseSheetScript(c.script, "s", actions), c.error);
+    }
+    // `in` carries the dialog it names: a template id, or the kind of a common dialog.
+    std::vector<SheetAction> actions;
+    ASSERT_EQ(ParseSheetScript("click 1\nin 2171\nclick 2\nin open-file\nok\nclick 3\nin save-file\nok\n"
+                               "click 4\nin colour\nsnap\nok\nok\nok\n",
+                               "s", actions),
+              "");
+    const std::vector<std::pair<Kind, int>> expected = {
+        {Kind::Click, 1},
+        {Kind::In, 2171},
+        {Kind::Click, 2},
+        {Kind::In, ZPLAT_MODAL_OPENFILE},
+        {Kind::Ok, 0},
+        {Kind::Click, 3},
+        {Kind::In, ZPLAT_MODAL_SAVEFILE},
+        {Kind::Ok, 0},
+        {Kind::Click, 4},
+        {Kind::In, ZPLAT_MODAL_CHOOSECOLOR},
+        {Kind::Snap, 0},
+        {Kind::Ok, 0},
+        {Kind::Ok, 0},
+        {Kind::Ok, 0},
+    };
+    ASSERT_EQ(actions.size(), expected.size());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(actions[i].where);
+        EXPECT_EQ(actions[i].kind, expected[i].first);
+        EXPECT_EQ(actions[i].id, expected[i].second);
+        EXPECT_EQ(actions[i].line, static_cast<int>(i) + 1);
     }
 }
 

@@ -116,6 +116,35 @@ BOOL FixBookletBindingDM(OEMDEV* oem)
     return Store(oem->nBookletOrder, portrait ? 1 : 3);
 }
 
+BOOL MergeResolutionDM(const MODELINFO* mi, LONG h, LONG v, OEMDEV* oem)
+{
+    if (oem->nResoH == h && oem->nResoV == v) {
+        return FALSE;
+    }
+    const RESOLUTIONROW* first = nullptr;
+    const RESOLUTIONROW* sameBits = nullptr;
+    const RESOLUTIONROW* chosen = nullptr;
+    for (const RESOLUTIONROW* r = mi ? mi->pResolution : nullptr; r && r->hd.szKey[0] && !chosen; ++r) {
+        if (r->nResoH != h || r->nResoV != v) {
+            continue;
+        }
+        if (r->hd.nId == oem->byResolution) {
+            chosen = r;
+        } else if (!sameBits && r->nResoBit == oem->nResoBit) {
+            sameBits = r;
+        }
+        first = first ? first : r;
+    }
+    const RESOLUTIONROW* row = chosen ? chosen : sameBits ? sameBits : first;
+    if (!row) {
+        return FALSE;
+    }
+    oem->nResoH = row->nResoH;
+    oem->nResoV = row->nResoV;
+    oem->nResoHV = row->nResoHV;
+    return TRUE;
+}
+
 BOOL FixPosterNupDM(const MODELINFO* mi, OEMDEV* oem, const OEMDEV& tmpl, const HostedSheetFacts& host)
 {
     const bool poster = GetPosterTilesPerSide(oem) > 1;  // nNup 7-9

@@ -30,6 +30,14 @@ BOOL FixHolePunchOpDM(const MODELINFO* mi, OEMDEV* oem);
 // landscape page (1 <-> 3, 2 <-> 4); any other value becomes 1 or 3.
 BOOL FixBookletBindingDM(OEMDEV* oem);
 
+// The resolution pair (h, v) of an application's DEVMODE into nResoH, nResoV and nResoHV: only a
+// pair the model's resolution list has. Several rows may share a pair (one per bit depth) and the
+// public fields carry neither the bit depth nor the third value, so settings that already hold the
+// pair keep their row; otherwise the row taken is the one of byResolution when it has the pair, else
+// the first row of the pair with nResoBit bits, else the first row of the pair. 1 when the block
+// changed.
+BOOL MergeResolutionDM(const MODELINFO* mi, LONG h, LONG v, OEMDEV* oem);
+
 // What the fix-ups of a sheet hosted by another program know of the host and the printer: the
 // printer spools RAW only (IsPrinterRawOnly), and the host's option item that rules out posters
 // and booklets selects 1 (Windows 2000 and later).

@@ -1,10 +1,11 @@
 // The device-communication library ZUNTAR_B as this library binds and calls it: its 21 function
 // slots, the records exchanged with it (byte for byte; what is not named here is never read or
-// written), the context of one request and the callers' tray record.
+// written) and the context of one request. The callers' tray record is common/device's.
 #pragma once
 
 #include <cstddef>
 
+#include "common/device/device_requests.h"
 #include "winplat/windows.h"
 
 // The slots of the bound library, in the order of its export names (qdc_binding.cpp).
@@ -157,16 +158,3 @@ struct QDCDEVICE {
     QdcList<QDCFINISHER> finishers;
     DWORD lastStatus;
 };
-
-// A caller's tray question: the tray key in, the tray's media keys and value out.
-struct TRAYSTATUSITEM {
-    CHAR szTrayKey[32];
-    CHAR szPaperSize[32];
-    CHAR szOrientation[32];
-    CHAR szMediaType[32];
-    CHAR szWeight[32];
-    CHAR szColor[32];
-    CHAR szPunch[32];
-    INT nValue;
-};
-static_assert(sizeof(TRAYSTATUSITEM) == 228);

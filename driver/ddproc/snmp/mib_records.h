@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "common/device/device_requests.h"
 #include "winplat/windows.h"
 
 // Comparison kinds of a condition.
@@ -42,12 +43,7 @@ struct OPTIONREQINFO {
     const OPTIONREQROW* rows;
 };
 
-// A caller's option question: key in, value key out (empty when unknown).
-struct OPTIONREQITEM {
-    char key[32];
-    char value[32];
-};
-static_assert(sizeof(OPTIONREQITEM) == 64);
+// The callers' option question (OPTIONREQITEM) is common/device's.
 
 // Row types of the supply table.
 enum MrkSupType : INT {

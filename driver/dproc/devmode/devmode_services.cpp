@@ -363,15 +363,7 @@ LONG WINAPI Prc_MergeDMode(DEVMODEW* dm, OEMDEV* oem, ULONG_PTR context, const D
         }
         // 6. Resolution: only a pair the model lists.
         if (fields & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
-            const DWORD n = GetResolutionCount(mi);
-            for (DWORD r = 0; r < n; ++r) {
-                const RESOLUTIONROW& row = mi->pResolution[r];
-                if (row.nResoH == s.dmPrintQuality && row.nResoV == s.dmYResolution) {
-                    oem->nResoH = row.nResoH;
-                    oem->nResoV = row.nResoV;
-                    oem->nResoHV = row.nResoHV;
-                }
-            }
+            MergeResolutionDM(mi, s.dmPrintQuality, s.dmYResolution, oem);
         }
         // 7. Print type.
         if (fields & DM_DUPLEX) {

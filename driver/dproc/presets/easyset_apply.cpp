@@ -13,6 +13,7 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -143,13 +144,63 @@ void TakeWatermarks(const UICONTEXT* ctx, SHEETWORK* work, const SETTINGREC& rec
     MergeWatermarkOrder(work, rec.pWMarkOrder, rec.dwWMarkOrderCount);
 }
 
+// The sheet's overlays: its form files, or in device mode the device's overlays the user took.
 DWORD OverlayCount(const SHEETWORK* work)
 {
+    const OvlFormList* list = work ? work->pOvlForms : nullptr;
     DWORD n = 0;
-    for (const OvlFormNode* f = work ? GetOvlFormListHead(work->pOvlForms) : nullptr; f; f = f->pNext) {
+    for (const OvlFormNode* f = GetOvlFormListHead(list); f; f = f->pNext) {
         ++n;
     }
+    for (const DevOvlNode* d = list ? GetDevOvlListHead(list->pDevOvls) : nullptr; d; d = d->pNext) {
+        n += d->bTaken ? 1 : 0;
+    }
     return n;
+}
+
+// The preset's overlays become the sheet's overlay list: form files again through the form-file
+// check (a file that is missing or no form file is left out, a path listed twice is taken once), or
+// the device's overlays by identifier and kind, named and taken (one of the same identifier and
+// kind once). A sheet without an overlay list is left as it is.
+void TakeOverlays(SHEETWORK* work, const SETTINGREC& rec)
+{
+    OvlFormList* list = work->pOvlForms;
+    if (!list) {
+        return;
+    }
+    const MODELINFO* mi = GetModelInfo();
+    if (mi && mi->aFeature[MF_Overlay]) {
+        while (OvlFormNode* node = GetOvlFormListHead(list)) {
+            RemoveOvlFormNode(list, node);
+        }
+        for (DWORD i = 0; rec.pOverlays && i < rec.dwOverlayCount; ++i) {
+            WCHAR path[kOverlayPathChars] = {};
+            GetFieldTextW(rec.pOverlays[i].szPath, sizeof rec.pOverlays[i].szPath, path, kOverlayPathChars);
+            if (path[0] && !FindOvlFormByPath(list, path)) {
+                AddOvlFormFile(list, path);
+            }
+        }
+        return;
+    }
+    DevOvlList* device = list->pDevOvls;
+    if (!device) {
+        return;
+    }
+    while (DevOvlNode* node = GetDevOvlListHead(device)) {
+        RemoveDevOvlNode(device, node);
+    }
+    for (DWORD i = 0; rec.pOverlays && i < rec.dwOverlayCount; ++i) {
+        const OverlayEntry& e = rec.pOverlays[i];
+        CHAR id[kOverlayIdBytes] = {};
+        lstrcpynA(id, e.szFname, kOverlayIdBytes);
+        if (!id[0]) {
+            continue;
+        }
+        if (DevOvlNode* node = AddDevOvlNode(device, id, e.nKind)) {
+            lstrcpynA(node->szName, e.szFormName, sizeof node->szName);
+            node->bTaken = 1;
+        }
+    }
 }
 
 struct RecHolder {
@@ -185,6 +236,9 @@ BOOL ApplyEasySet(const EASYSETNODE* node, const UICONTEXT* ctx)
                 work->apPerPageLists[n] = copy;
             }
         }
+    }
+    if (rec.hdr.byContent[CONTENT_Overlays]) {
+        TakeOverlays(work, rec);
     }
     if (rec.hdr.byContent[CONTENT_Watermarks]) {
         TakeWatermarks(ctx, work, rec);

@@ -15,7 +15,8 @@ constexpr BYTE kEasySetKindPersonal = 2;
 // Applies the preset to the sheet: the whole preset text is read first (a text that does not read
 // changes nothing: FALSE with the last error); then the private settings take its OEMDEV section
 // (the groups whose content flags are off, and the carried-only user and account fields, stay), the
-// per-page lists it holds (flag 4), its watermarks (flag 5; the shared ones too with flag 6 when the
+// per-page lists it holds (flag 4), its overlays (flag 3: the sheet's overlay list emptied and
+// refilled, form files only when they still read as forms), its watermarks (flag 5; the shared ones too with flag 6 when the
 // user may administer the printer) with the merged watermark order; the remembered preset becomes
 // this one (the built-in Default keeps the sheet's default output method); the fix-ups, the
 // watermark selection, the list positions and the public DEVMODE follow. TRUE when applied.

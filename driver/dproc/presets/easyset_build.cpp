@@ -5,6 +5,7 @@
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/printer_info.h"
+#include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_oemdev.h"
@@ -12,6 +13,7 @@
 #include "dproc/settings_file/settings_docs.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
+#include "dproc/startup/model_loader.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/watermark_lists.h"
 
@@ -59,6 +61,31 @@ EASYSETNODE* NodeOfDoc(const INIDOC* doc, const EASYSETHDR& hdr)
     return NewEasySetNode(hdr, text.Get(), bytes);
 }
 
+// The sheet's overlay list as the entries of a document: the form files' paths when the model keeps
+// overlays as files, else the overlays of the device the user took (identifier, name, kind). At
+// most kMaxOverlays; the count.
+DWORD SheetOverlayEntries(const OvlFormList* list, OverlayEntry* out)
+{
+    const MODELINFO* mi = GetModelInfo();
+    DWORD count = 0;
+    if (mi && mi->aFeature[MF_Overlay]) {
+        for (const OvlFormNode* n = GetOvlFormListHead(list); n && count < kMaxOverlays; n = n->pNext) {
+            lstrcpynW(out[count++].szPath, n->szPath, kOverlayPathChars);
+        }
+        return count;
+    }
+    for (const DevOvlNode* n = list ? GetDevOvlListHead(list->pDevOvls) : nullptr; n && count < kMaxOverlays;
+         n = n->pNext) {
+        if (n->bTaken) {
+            OverlayEntry& e = out[count++];
+            lstrcpynA(e.szFname, n->szId, kOverlayIdBytes);
+            lstrcpynA(e.szFormName, n->szName, kOverlayNameBytes);
+            e.nKind = n->nKind;
+        }
+    }
+    return count;
+}
+
 // The name the model gives the built-in Default.
 LPCWSTR DefaultName() { return GetUiText(UT_EasySetDefaults); }
 
@@ -79,10 +106,16 @@ EASYSETNODE* BuildEasySetFromSettings(LPCWSTR name, LPCWSTR comment, const BYTE*
     rec.pOemDev = &settings;
     // Lists put into the record stay the sheet's (or these locals): the writer only reads them.
     INTERSHEETLIST fresh[kInterSheetLists] = {};
+    GlobalBlock<OverlayEntry> overlays;
     if (const SHEETWORK* work = ctx ? GetSheetWork(ctx) : nullptr) {
         for (int n = 0; n < kInterSheetLists; ++n) {
             rec.apInterSheet[n] = work->apPerPageLists[n];
         }
+        if (!overlays.Allocate(kMaxOverlays)) {
+            return nullptr;
+        }
+        rec.pOverlays = overlays.Get();
+        rec.dwOverlayCount = SheetOverlayEntries(work->pOvlForms, overlays.Get());
         rec.pPublicWMarks = work->pPublicWMarks;
         rec.dwPublicWMarkCount = work->pPublicWMarks ? work->dwPublicWMarkCount : 0;
         rec.pPrivateWMarks = work->pPrivateWMarks;

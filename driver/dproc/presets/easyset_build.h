@@ -16,8 +16,8 @@
 constexpr WCHAR kEasySetDriverVersion[] = u"1.2.6";
 
 // A new unlinked preset (bBuiltIn 0, bPersonal 0) of `oem` (its carried-only user and account
-// fields left out) and, with a sheet context, the sheet's per-page lists and watermark lists and
-// order; without one (the built-in Default) the model's default watermarks as the shared ones and
+// fields left out) and, with a sheet context, the sheet's per-page lists, overlay list (the form
+// files' paths, or the device's overlays the user took) and watermark lists and order; without one (the built-in Default) the model's default watermarks as the shared ones and
 // ten fresh per-page lists. `flags` are the eight content flags (null: all off). Null, with
 // nothing left allocated, on any failure.
 EASYSETNODE* BuildEasySetFromSettings(LPCWSTR name, LPCWSTR comment, const BYTE* flags, WORD protectedFlag,

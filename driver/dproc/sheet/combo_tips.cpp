@@ -20,6 +20,8 @@ namespace {
 
 constexpr UINT kTipTicks = 100;
 constexpr int kPrintTypeCombo = 1286;  // the Layout page's print types: items carry the print-type value
+// The property of a combo box whose items carry option rows (MarkComboItemsAsRows).
+constexpr WCHAR kRowItemsProp[] = u"ZuntarComboRowItems";
 
 // The dropped combo of the process and its tip.
 struct ComboTipState {
@@ -101,10 +103,14 @@ void ShowTip(HWND& tip, HWND owner, LPWSTR text, bool changed, POINT pt)
     SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
 }
 
-// The option id an item of `combo` stands for.
+// The option id an item of `combo` stands for: its row's when the items carry rows (-1 for an item
+// without one), else the item data.
 LONG ItemOptionId(HWND combo, LRESULT sel)
 {
     const LRESULT data = SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+    if (GetPropW(combo, kRowItemsProp)) {
+        return data == 0 || data == CB_ERR ? -1 : OptionRowIdAt(reinterpret_cast<const void*>(data));
+    }
     if (GetDlgCtrlID(combo) != kPrintTypeCombo) {
         return static_cast<LONG>(data);
     }
@@ -216,6 +222,13 @@ void MoveCursorToSel(HWND combo)
 }  // namespace
 
 HWND GetComboTipWindow() { return g_state.tip; }
+
+void MarkComboItemsAsRows(HWND combo)
+{
+    if (combo) {
+        SetPropW(combo, kRowItemsProp, reinterpret_cast<HANDLE>(1));
+    }
+}
 
 void MoveCursorToComboSel(HWND dialog, int id) { MoveCursorToSel(GetDlgItem(dialog, id)); }
 

@@ -19,6 +19,12 @@
 // WM_DESTROY: the timer and tip of that dialog end.
 void ComboTipsDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Marks combo box `combo` as one whose items carry the address of their option row (a row that
+// begins with OPTIONHEAD) as item data, as the pages and many dialogs fill their lists: the tips of
+// its items are then keyed by the row's option id. The items of an unmarked combo box carry the
+// option id itself (the print-type combo 1286: the print-type value).
+void MarkComboItemsAsRows(HWND combo);
+
 // One timer tick (what the 100 ms timer runs): places, moves or hides the tip of the dropped combo.
 void CALLBACK ComboTipTimerProc(HWND dialog, UINT message, UINT_PTR timerId, DWORD time);
 // The tip window shown now, or null.

@@ -498,10 +498,11 @@ int FilterRuleChars(const INPUTRULE* rule, std::u16string& wide)
 
 void LimitEditByRule(HWND dialog, const UICONTEXT*, int ctrlId, int defaultLimit)
 {
-    if (const INPUTRULE* rule = FindInputRule(static_cast<DWORD>(ctrlId))) {
-        if (rule->nLenKind != kRuleLenNone) {
-            SendDlgItemMessageW(dialog, ctrlId, EM_LIMITTEXT, static_cast<WPARAM>(std::max<LONG>(rule->nMaxLen, 0)), 0);
-        }
+    // A rule that counts characters or bytes decides the limit; one that counts no length (a
+    // number's rule) leaves the caller's.
+    const INPUTRULE* rule = FindInputRule(static_cast<DWORD>(ctrlId));
+    if (rule && (rule->nLenKind == kRuleLenChars || rule->nLenKind == kRuleLenBytes) && rule->nMaxLen > 0) {
+        SendDlgItemMessageW(dialog, ctrlId, EM_LIMITTEXT, static_cast<WPARAM>(rule->nMaxLen), 0);
         return;
     }
     if (defaultLimit > 0) {

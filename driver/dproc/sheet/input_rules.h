@@ -108,8 +108,9 @@ int FilterRuleChars(const INPUTRULE* rule, std::u16string& wide);
 // The ANSI form of a text, and the bytes it takes there.
 std::string RuleAnsiText(const std::u16string& wide);
 
-// At WM_INITDIALOG: the edit's text limit nMaxLen (unless the rule counts no length); without a
-// rule the caller's default limit when it is above 0.
+// At WM_INITDIALOG: the edit's text limit nMaxLen of a rule that counts characters or bytes;
+// without such a rule (none, or a number's rule that counts no length) the caller's default limit
+// when it is above 0. A rule's limit of 0 or less sets no limit of its own.
 void LimitEditByRule(HWND dialog, const UICONTEXT* ctx, int ctrlId, int defaultLimit);
 // The range hint of a numeric edit: the edit's limit, the spin control's range (UDM_SETRANGE32)
 // and the hint control's text "<unit>[<lower>...<upper>]". Nothing without a rule.

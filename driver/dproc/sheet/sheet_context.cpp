@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/device/device_acquire.h"
 #include "common/model/dev_options.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_accept.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr WCHAR kDefaultOEMDevValue[] = u"DefaultOEMDEV";
-constexpr WCHAR kDefaultDevOptionValue[] = u"DefaultDevOption";
 
 // The context of a window without one, and the empty session it leads to.
 SHEETINSTANCE g_emptyInstance;
@@ -291,11 +291,7 @@ DEVOPTION* LoadSheetDefaultDevOption(const UICONTEXT* ctx)
     } else {
         return nullptr;
     }
-    DEVOPTION stored{};
-    if (ReadPrinterBlock(GetSheetPrinter(ctx), kDefaultDevOptionValue, &stored, sizeof stored)) {
-        TerminateDevOptionTexts(&stored);
-        *copy = stored;
-    } else {
+    if (!ReadPrinterDefaultDevOption(GetSheetPrinter(ctx), copy)) {
         *copy = *DevOptionDefaultImage();
     }
     return copy;

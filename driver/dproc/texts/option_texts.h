@@ -250,6 +250,8 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
     ROWS(ColAdj_Object, nullptr, Plain) /* the colour adjustment dialog's mode buttons' values */                      \
     ROWS(FontDownload, "FontDownload", FontDownload)                                                                   \
     ROWS(Marvisto, "Marvisto", Marvisto)                                                                               \
+    ROWS(AutoAcquisition, nullptr, Plain)         /* the acquisition dialog's check box values */                      \
+    ROWS(DestCustomize, nullptr, Plain)           /* its address buttons' values */                                    \
     ROWS(PerPageColumns, nullptr, PerPageSetting) /* the per-page list columns: texts handed on, lists set at load */
 
 enum OptionTableId {

@@ -61,7 +61,7 @@ void SendCredInfo(HANDLE hPrinter, HDC hdc)
     RestoreDC(hdc, saved);
 }
 
-void SendDevicePassphrase(HANDLE hPrinter, HDC hdc)
+void SendDevicePassphrase(HANDLE hPrinter, HDC hdc, bool askDevice)
 {
     std::vector<BYTE> pdev;
     if (!ReadPdevCopy(hdc, pdev)) {
@@ -70,7 +70,7 @@ void SendDevicePassphrase(HANDLE hPrinter, HDC hdc)
     DEVOPTION devOption = PdevField<DEVOPTION>(pdev, kPdevDevOption);
     const MODELINFO* model = GetUiCoreModel();
     HMODULE zuntarU = LoadUiProcLibrary();
-    if (zuntarU && model && model->aFeature[MF_EncryptionKey] && devOption.AutoAcquisition) {
+    if (askDevice && zuntarU && model && model->aFeature[MF_EncryptionKey] && devOption.AutoAcquisition) {
         auto oem = std::make_unique<OEMDEV>(PdevField<OEMDEV>(pdev, kPdevOemDev));
         BYTE passphrase[kPassphraseBytes] = {};
         DWORD len = kPassphraseBytes;
@@ -135,10 +135,12 @@ void HandleStartDocPre(HANDLE hPrinter, HDC hdc)
     SendJobId(hPrinter, hdc);
     NotifyPrintJob(hPrinter);
     SendCredInfo(hPrinter, hdc);
-    if (VerifyUserForJob(hPrinter, hdc) == kAuthCancel) {
+    const bool cancelled = VerifyUserForJob(hPrinter, hdc) == kAuthCancel;
+    if (cancelled) {
         Escape(hdc, ESC_SETCANCEL, 0, nullptr);
     }
-    SendDevicePassphrase(hPrinter, hdc);
+    // A cancelled job asks the device nothing more: the passphrase would cost another login.
+    SendDevicePassphrase(hPrinter, hdc, !cancelled);
     SendInterSheetList(hPrinter, hdc);
 }
 

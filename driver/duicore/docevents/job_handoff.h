@@ -9,7 +9,8 @@
 constexpr DWORD kMaxHandedInterSheetRows = 999;
 
 // DOCUMENTEVENT_STARTDOCPRE: SendJobId, NotifyPrintJob, SendCredInfo, VerifyUserForJob (a refused
-// job is marked cancelled in the renderer, ESC_SETCANCEL), SendDevicePassphrase, SendInterSheetList.
+// job is marked cancelled in the renderer, ESC_SETCANCEL), SendDevicePassphrase (which, for a
+// cancelled job, does not log in to the device again), SendInterSheetList.
 void HandleStartDocPre(HANDLE hPrinter, HDC hdc);
 // DOCUMENTEVENT_STARTDOCPOST; `jobId` points to the spooler's job id (cbIn bytes): when the
 // renderer says the job is cancelled (ESC_GETCANCEL), the job is cancelled in the spooler.
@@ -21,9 +22,10 @@ void HandleStartDocPost(HANDLE hPrinter, HDC hdc, ULONG cbIn, const void* jobId)
 // without ZUNTAR_U's GetCompanyName or a PDEV.
 void SendCredInfo(HANDLE hPrinter, HDC hdc);
 // The device option block to the renderer (ESC_SETDEVBLOCK), with the device's passphrase fetched
-// and stored in it first when ZUNTAR_U is loaded, the model asks for an encryption key and
-// automatic acquisition is on. Nothing is sent without a PDEV.
-void SendDevicePassphrase(HANDLE hPrinter, HDC hdc);
+// (a login with the job's credentials) and stored in it first when `askDevice`, ZUNTAR_U is loaded,
+// the model asks for an encryption key and automatic acquisition is on. Nothing is sent without a
+// PDEV.
+void SendDevicePassphrase(HANDLE hPrinter, HDC hdc, bool askDevice);
 // The user's per-page setting list of the job's settings (when they use one) to the renderer
 // (ESC_SETINTERSHEETLIST): the 82-byte header and at most kMaxHandedInterSheetRows rows of 572
 // bytes, the header's count saying how many were handed.

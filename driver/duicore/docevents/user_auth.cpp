@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/model/auth_result_msgs.h"
@@ -53,26 +54,74 @@ Fn Bind(HMODULE module, const char* name)
     return module ? reinterpret_cast<Fn>(GetProcAddress(module, name)) : nullptr;
 }
 
-// Asks the device for its authentication type: true, with *type, when a connection was made.
-bool AskAuthType(HMODULE zuntarU, HANDLE printer, LPCSTR address, int* type)
+// An 8-bit text of the ANSI code page, as it stands in a log line.
+std::u16string Wide(LPCSTR text)
+{
+    WCHAR wide[kLoginAddressBytes] = {};
+    if (text && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kLoginAddressBytes) <= 0) {
+        wide[0] = 0;
+    }
+    wide[kLoginAddressBytes - 1] = 0;
+    return wide;
+}
+
+// One line in the log: "ZUNTAR_C: PRINTER: TEXT". Nothing of a login goes into it.
+void LogForPrinter(HANDLE printer, const std::u16string& text)
+{
+    WCHAR name[MAX_PATH] = {};
+    if (!GetPrinterNameByHandle(printer, name, MAX_PATH)) {
+        name[0] = 0;
+    }
+    name[MAX_PATH - 1] = 0;
+    const std::u16string line = u"ZUNTAR_C: " + std::u16string(name) + u": " + text;
+    OutputDebugStringW(line.c_str());
+}
+
+std::u16string Number(long long n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Asks the device for its authentication type: true, with *type, when a connection was made;
+// otherwise `why` says what stood in the way.
+bool AskAuthType(HMODULE zuntarU, HANDLE printer, LPCSTR address, int* type, std::u16string* why)
 {
     auto startup = Bind<PfnVlntStartupAndGetAuth>(zuntarU, "VLNT_StartupAndGetAuth");
     auto getType = Bind<PfnVlntGetAuthType>(zuntarU, "VLNT_GetAuthType");
     auto cleanup = Bind<PfnVlntCleanup>(zuntarU, "VLNT_Cleanup");
     if (!startup || !getType || !cleanup) {
+        *why = u"ZUNTAR_U has no device-authentication exports";
         return false;
     }
     VLNTCONN* conn = startup(printer, address);
     if (!conn) {
+        *why = u"the device at " + Wide(address) + u" did not answer";
         return false;
     }
     bool reached = false;
     if (conn->dwResult == kVlntOk) {
         *type = getType(conn);
         reached = true;
+    } else {
+        *why = u"the device at " + Wide(address) + u" answered with result " + Number(conn->dwResult);
     }
     cleanup(conn);
     return reached;
+}
+
+// Verification is on but cannot be made: the job goes on, as the device checks the login itself,
+// and the log says so.
+void LogVerificationNotMade(HANDLE printer, const std::u16string& why)
+{
+    LogForPrinter(printer, u"the printer's verification could not be made: " + why +
+                               u"; the job goes on, and the printer checks the login itself");
+}
+
+// A job cancelled at its login without a message that tells the user why.
+void LogCancelled(HANDLE printer, const std::u16string& why)
+{
+    LogForPrinter(printer, u"the job is cancelled at its login: " + why);
 }
 
 // A second reference to the ZUNTAR_U that this module keeps loaded, or null.
@@ -117,21 +166,42 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
     }
 
     bool reached = false;
+    std::u16string why;
     if (verify || (address[0] && middle)) {
         int type = 0;
-        reached = AskAuthType(zuntarU, printer, address, &type);
+        reached = AskAuthType(zuntarU, printer, address, &type, &why);
         if (reached) {
             middle = middle && type == kVlntAuthMiddleServer;
+        }
+    }
+    // Verification asked for but not to be had: said before anything is shown.
+    if (devOption->VerifyAuthentic) {
+        if (!address[0]) {
+            LogVerificationNotMade(printer, u"the printer has no device address");
+        } else if (!reached) {
+            LogVerificationNotMade(printer, why);
+        } else if (middle) {
+            LogVerificationNotMade(printer, u"a middle-server login is not verified");
         }
     }
 
     char detail[kDetailBytes];
     if (popup) {
+        const char* name = middle ? "Popup_MiddleServerAuthenticDlg" : "Popup_UserAuthenticDlg";
         for (;;) {
-            auto dialog =
-                Bind<PfnAuthDialog>(zuntarU, middle ? "Popup_MiddleServerAuthenticDlg" : "Popup_UserAuthenticDlg");
+            auto dialog = Bind<PfnAuthDialog>(zuntarU, name);
             AUTHDLGREQUEST request{oem, devOption, &printer};
-            if (!dialog || dialog(&request) != 1) {
+            if (!dialog) {
+                LogCancelled(printer, u"ZUNTAR_U has no login dialog (" + Wide(name) + u")");
+                return kAuthCancel;
+            }
+            const int result = dialog(&request);
+            if (result != 1) {
+                // 2 is the dialog's Cancel (whoever pressed it saw the dialog); anything else means
+                // the dialog never opened.
+                if (result != 2) {
+                    LogCancelled(printer, u"the login dialog could not be shown (" + Number(result) + u")");
+                }
                 return kAuthCancel;
             }
             if (!verify || !reached || middle) {
@@ -141,6 +211,7 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
             if (code == 0) {
                 return kAuthGoOn;
             }
+            // The question's answers: Yes shows the login again, No cancels the job.
             LPCWSTR text = FindAuthResultMsg(code, detail);
             if (text && ShowNotice(text, kMsgAskAgain, MB_YESNO | MB_ICONINFORMATION) != IDYES) {
                 return kAuthCancel;
@@ -154,6 +225,8 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
         }
         if (LPCWSTR text = FindAuthResultMsg(code, detail)) {
             ShowNotice(text, kMsgCancelled, MB_OK | MB_ICONINFORMATION);
+        } else {
+            LogCancelled(printer, u"the printer refused the stored login (result " + Number(code) + u")");
         }
         return kAuthCancel;
     }

@@ -21,83 +21,21 @@ constexpr DWORD kPassphraseBytes = 73;
 constexpr DWORD kPassphraseMax = 20;
 constexpr DWORD kDevAddressChars = 260;
 
-// The position of `key` among the list's keys (without regard to case), or -1.
-int FindKey(const OPTIONROW* rows, const char* key)
+// The printer's default device options, as the device sheet's Default takes them: its stored
+// "DefaultDevOption", else those of the printer's default settings (_UdcResetSelfDMode).
+void LoadDefaultDevOption(LPCWSTR printerName, DEVOPTION* out)
 {
-    if (!rows || !key[0]) {
-        return -1;
-    }
-    for (int i = 0; rows[i].hd.szKey[0]; ++i) {
-        if (SameKeyNoCase(rows[i].hd.szKey, key)) {
-            return i;
+    HANDLE printer = nullptr;
+    OpenPrinterByKind(printerName, kOpenDefault, &printer);
+    if (!ReadPrinterDefaultDevOption(printer, out)) {
+        GlobalBlock<SELFDMODE> bundle;
+        if (bundle.Allocate(1)) {
+            UdcResetSelfDMode(bundle.Get(), printer, printerName);
+            *out = bundle.Get()->devDMode.DevOption;
         }
     }
-    return -1;
-}
-
-// The automatic tray's id, or -1 when the model has none.
-LONG AutoTrayId(const INTRAYROW* trays)
-{
-    for (int i = 0; trays && trays[i].hd.szKey[0]; ++i) {
-        if (SameKeyNoCase(trays[i].hd.szKey, "InTrayAuto")) {
-            return trays[i].hd.nId;
-        }
-    }
-    return -1;
-}
-
-void WriteTrayMedia(SOURCETRAY& tray, int which, LONG id)
-{
-    switch (which) {
-    case 0:
-        tray.PaperSize = static_cast<SHORT>(id);
-        break;
-    case 1:
-        tray.PaperDir = static_cast<SHORT>(id);
-        break;
-    case 2:
-        tray.PaperType = static_cast<SHORT>(id);
-        break;
-    case 3:
-        tray.PaperWeight = static_cast<SHORT>(id);
-        break;
-    case 4:
-        tray.PaperColor = static_cast<SHORT>(id);
-        break;
-    default:
-        tray.PaperPrePunched = static_cast<BYTE>(id);
-        break;
-    }
-}
-
-// The options of `req` that device communication left without a value, asked again by SNMP when
-// ZUNTAR_D has its SNMP queries and the device answers its access check; an option that SNMP does
-// not answer either stays empty.
-void AskSnmpForUnanswered(HMODULE zuntarD, const char* address, OPTIONREQITEM* req, DWORD n)
-{
-    auto accessOk = reinterpret_cast<PfnMibIsAccessOK>(GetProcAddress(zuntarD, "MIB_IsAccessOK"));
-    auto optionRequest = reinterpret_cast<PfnOptionRequest>(GetProcAddress(zuntarD, "MIB_OptionRequest"));
-    if (!accessOk || !optionRequest) {
-        return;
-    }
-    LocalBlock<OPTIONREQITEM> ask;
-    LocalBlock<DWORD> from;
-    if (!ask.Allocate(n) || !from.Allocate(n)) {
-        return;
-    }
-    DWORD m = 0;
-    for (DWORD i = 0; i < n; ++i) {
-        if (!req[i].szValueKey[0]) {
-            std::memcpy(ask[m].szOptionKey, req[i].szOptionKey, sizeof ask[m].szOptionKey);
-            from[m++] = i;
-        }
-    }
-    if (m == 0 || !accessOk(address) || !optionRequest(address, m, ask.Get())) {
-        return;
-    }
-    for (DWORD k = 0; k < m; ++k) {
-        CopyTextCut(req[from[k]].szValueKey, sizeof req[from[k]].szValueKey, ask[k].szValueKey,
-                    sizeof ask[k].szValueKey);
+    if (printer) {
+        ClosePrinterHandle(printer);
     }
 }
 
@@ -117,9 +55,12 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
         return false;
     }
     auto getAddress = reinterpret_cast<PfnGetPrinterIPAddress>(GetProcAddress(zuntarD, "DDProc_GetPrinterIPAddress"));
-    auto optionRequest = reinterpret_cast<PfnOptionRequest>(GetProcAddress(zuntarD, "DDProc_OptionRequest"));
-    auto trayStatus = reinterpret_cast<PfnInputTrayStatus>(GetProcAddress(zuntarD, "DDProc_InputTrayStatus"));
-    if (!getAddress || !optionRequest || !trayStatus) {
+    DeviceQueries queries{};
+    queries.optionRequest = reinterpret_cast<PfnDeviceOptionRequest>(GetProcAddress(zuntarD, "DDProc_OptionRequest"));
+    queries.trayStatus = reinterpret_cast<PfnDeviceTrayStatus>(GetProcAddress(zuntarD, "DDProc_InputTrayStatus"));
+    queries.snmpAccess = reinterpret_cast<PfnDeviceAccessCheck>(GetProcAddress(zuntarD, "MIB_IsAccessOK"));
+    queries.snmpOptions = reinterpret_cast<PfnDeviceOptionRequest>(GetProcAddress(zuntarD, "MIB_OptionRequest"));
+    if (!getAddress || !queries.optionRequest || !queries.trayStatus) {
         return false;
     }
     DEVOPTION work = *devOption;
@@ -129,66 +70,15 @@ bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIOND
         return false;
     }
     address[sizeof address - 1] = 0;
-    LONG flag = 0;
-
-    DWORD n = 0;
-    while (options[n].hd.szKey[0]) {
-        ++n;
-    }
-    if (n > 0) {
-        LocalBlock<OPTIONREQITEM> req;
-        if (!req.Allocate(n)) {
-            return false;
-        }
-        for (DWORD i = 0; i < n; ++i) {
-            CopyTextCut(req[i].szOptionKey, sizeof req[i].szOptionKey, options[i].hd.szKey, sizeof options[i].hd.szKey);
-        }
-        if (!optionRequest(address, n, req.Get())) {
-            return false;
-        }
-        for (DWORD i = 0; i < n; ++i) {
-            req[i].szValueKey[sizeof req[i].szValueKey - 1] = 0;
-        }
-        AskSnmpForUnanswered(zuntarD, address, req.Get(), n);
-        for (DWORD i = 0; i < n && i < static_cast<DWORD>(kDevOptionValues); ++i) {
-            const int j = FindKey(options[i].pValues, req[i].szValueKey);
-            if (j >= 0 && static_cast<DWORD>(j) != work.OptionValue[i]) {
-                work.OptionValue[i] = static_cast<DWORD>(j);
-                flag = 1;
-            }
-        }
-    }
-
-    TRAYSTATUSITEM trays[kSourceTrayRows] = {};
-    DWORD count = 0;
-    const LONG autoId = AutoTrayId(model->pInTray);
-    for (int i = 0; model->pInTray && model->pInTray[i].hd.szKey[0] && count < kSourceTrayRows; ++i) {
-        const INTRAYROW& row = model->pInTray[i];
-        if (row.hd.nId == autoId) {
-            continue;
-        }
-        CopyTextCut(trays[count].szTrayKey, sizeof trays[count].szTrayKey, row.hd.szKey, sizeof row.hd.szKey);
-        CopyTextCut(work.SourceTray[count].szKey, sizeof work.SourceTray[count].szKey, row.hd.szKey,
-                    sizeof row.hd.szKey);
-        work.SourceTray[count].nTrayId = row.hd.nId;
-        ++count;
-    }
-    if (count > 0 && trayStatus(address, count, trays)) {
-        const OPTIONROW* lists[6] = {media->pSizes,   media->pOrientations, media->pTypes,
-                                     media->pWeights, media->pColors,       media->pPrePunched};
-        for (DWORD k = 0; k < count; ++k) {
-            for (int m = 0; m < 6; ++m) {
-                trays[k].szMedia[m][sizeof trays[k].szMedia[m] - 1] = 0;
-                const int j = FindKey(lists[m], trays[k].szMedia[m]);
-                if (j >= 0) {
-                    WriteTrayMedia(work.SourceTray[k], m, lists[m][j].hd.nId);
-                    flag = 1;
-                }
-            }
-        }
+    DEVOPTION defaults{};
+    LoadDefaultDevOption(printerName, &defaults);
+    const DeviceModel device{options, model, media, &defaults};
+    const DeviceAcquisition got = AcquireDeviceSettings(queries, address, device, &work, ResetWhenAutomatic, &work);
+    if (!got.optionsAnswered) {
+        return false;
     }
     if (changed) {
-        *changed = flag;
+        *changed = got.optionsChanged || got.trayMediaTaken ? 1 : 0;
     }
     *devOption = work;
     return true;

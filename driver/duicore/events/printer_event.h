@@ -3,28 +3,14 @@
 // storage of the device passphrase.
 #pragma once
 
+#include "common/device/device_acquire.h"
 #include "common/model/dev_options.h"
 #include "common/model/model_info.h"
 #include "common/model/option_lists.h"
 #include "common/settings/devmode_records.h"
 #include "winplat/windows.h"
 
-// Exchange records of ZUNTAR_D's device queries.
-struct OPTIONREQITEM {
-    CHAR szOptionKey[32];
-    CHAR szValueKey[32];  // filled by the device: empty when unknown
-};
-struct TRAYSTATUSITEM {
-    CHAR szTrayKey[32];
-    CHAR szMedia[6][32];  // size, direction, media type, weight, colour, punch
-    LONG nReserved;
-};
-static_assert(sizeof(OPTIONREQITEM) == 64 && sizeof(TRAYSTATUSITEM) == 228);
-
 using PfnGetPrinterIPAddress = BOOL(WINAPI*)(LPCWSTR, const DEVOPTION*, LPSTR, DWORD, DWORD*);
-using PfnOptionRequest = BOOL(WINAPI*)(LPCSTR, DWORD, OPTIONREQITEM*);
-using PfnInputTrayStatus = BOOL(WINAPI*)(LPCSTR, DWORD, TRAYSTATUSITEM*);
-using PfnMibIsAccessOK = BOOL(WINAPI*)(LPCSTR);
 
 // The first-time initialization: default watermarks, presets and key material through ZUNTAR_U,
 // then a device DMode (configured from the device when automatic acquisition is on) stored as
@@ -35,13 +21,14 @@ int InitializePrinter(LPCWSTR printerName);
 bool IsPrinterInitialized(LPCWSTR printerName);
 bool SetPrinterInitialized(LPCWSTR printerName, bool initialized);
 
-// Reads the installed options and the trays' media from the device into `devOption`; `changed`
-// (when given) tells whether anything was set. The options come from device communication
-// (DDProc_OptionRequest); those it leaves unanswered (the per-tray options "OpInTray1" to
-// "OpInTray5" among them) are asked by SNMP (MIB_OptionRequest) when ZUNTAR_D exports its SNMP
-// queries and the device answers SNMP at all (MIB_IsAccessOK). False, with `devOption` untouched,
-// when an argument or a device-communication export of ZUNTAR_D is missing or the device's address
-// or options cannot be had through device communication.
+// Reads the installed options and the trays' media from the device into `devOption`, by the one
+// acquisition the Device Options page runs too (common/device/device_acquire.h): device
+// communication, SNMP for the options it leaves unanswered when ZUNTAR_D exports its SNMP queries,
+// a block that acquires automatically reset to the printer's default device options first when the
+// device names another main body, then the trays. `changed` (when given) tells whether an option
+// changed or a tray's media key was taken. False, with `devOption` untouched, when an argument or a
+// device-communication export of ZUNTAR_D is missing or the device's address or options cannot be
+// had through device communication.
 bool AcquireDeviceOptions(HMODULE zuntarD, LPCWSTR printerName, const DEVOPTIONDEF* options, const MODELINFO* model,
                           const MEDIALISTSET* media, DEVOPTION* devOption, LONG* changed);
 

@@ -20,6 +20,7 @@ namespace {
 constexpr int kMsgCaption = 8;
 constexpr int kMsgCannotProtect = 282;
 constexpr int kMsgUnprotected = 283;
+constexpr int kMsgNotAsTyped = 285;
 constexpr DWORD kMaxPasswordField = sizeof(PendingPassword::bytes);
 constexpr DWORD kServerTextChars = 48;
 
@@ -73,6 +74,15 @@ BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, Pendi
     GetDlgItemTextW(dialog, id, wide, static_cast<int>(std::size(wide)));
     bool ok = true;
     if (wide[0] != 0) {
+        // A character the ANSI code page lacks would reach the cipher as the default character: a
+        // password other than the one typed. Refused, as is a text longer than the edit reads.
+        BOOL lossy = FALSE;
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, &lossy);
+        if (lossy || GetWindowTextLengthW(GetDlgItem(dialog, id)) >= static_cast<int>(std::size(wide))) {
+            WipeSecret(wide, sizeof wide);
+            RefuseEditText(dialog, id);
+            return FALSE;
+        }
         // The text must fit the field with its terminator before the cipher sees it.
         const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
         ok = bytes > 0 && static_cast<DWORD>(bytes) <= size &&
@@ -111,6 +121,37 @@ void WipePasswordEdits(HWND dialog, const int* ids)
 {
     for (const int* id = ids; *id; ++id) {
         SetDlgItemTextW(dialog, *id, u"");
+    }
+}
+
+void RefuseEditText(HWND dialog, int id)
+{
+    ShowMsgBoxNum(dialog, kMsgCaption, kMsgNotAsTyped, 0, MB_OK | MB_ICONWARNING, 0, 0);
+    SetFocusToDlgItem(dialog, id);
+    SendDlgItemMessageW(dialog, id, EM_SETSEL, 0, -1);
+}
+
+BOOL CheckAnsiEditFits(HWND dialog, int id, DWORD size)
+{
+    WCHAR wide[256] = {};
+    GetDlgItemTextW(dialog, id, wide, static_cast<int>(std::size(wide)));
+    BOOL lossy = FALSE;
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, &lossy);
+    const bool fits = bytes > 0 && static_cast<DWORD>(bytes) <= size && !lossy &&
+                      GetWindowTextLengthW(GetDlgItem(dialog, id)) < static_cast<int>(std::size(wide));
+    WipeSecret(wide, sizeof wide);
+    if (!fits) {
+        RefuseEditText(dialog, id);
+    }
+    return fits ? TRUE : FALSE;
+}
+
+void LimitAuthEdit(HWND dialog, const UICONTEXT* ctx, int id, int fieldChars)
+{
+    LimitEditByRule(dialog, ctx, id, fieldChars);
+    const LRESULT limit = SendDlgItemMessageW(dialog, id, EM_GETLIMITTEXT, 0, 0);
+    if (fieldChars > 0 && (limit <= 0 || limit > fieldChars)) {
+        SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(fieldChars), 0);
     }
 }
 

@@ -85,8 +85,9 @@ struct PendingPassword {
     WORD length;
 };
 // Enciphers the text of edit `id` for a field of `size` bytes (at most 81) into `out`. FALSE when a
-// text that is not empty cannot be enciphered (too long for the cipher, no key): MessageStr 282
-// has been shown and the focus moved to the edit. Unprotected passwords give an empty result.
+// text that is not empty cannot be enciphered as typed: with a character the ANSI code page lacks
+// MessageStr 285 has been shown, when it is too long for the cipher or there is no key MessageStr
+// 282; the focus is on the edit. Unprotected passwords give an empty result.
 BOOL EncipherPasswordEdit(HWND dialog, int id, HANDLE printer, DWORD size, PendingPassword* out);
 // Stores it: the field zeroed and the bytes copied, the length set; the pending copy wiped.
 void StorePendingPassword(PendingPassword* pending, BYTE* field, DWORD size, WORD* length);
@@ -97,6 +98,15 @@ void WipePasswordEdits(HWND dialog, const int* ids);
 INT_PTR AuthDlgCommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const DWORD* help);
 // The text of an 8-bit edit into a field of `size` bytes (zeroed, cut to `limit` characters).
 void ReadAnsiEdit(HWND dialog, int id, CHAR* field, DWORD size, DWORD limit);
+// Whether the text of edit `id` goes into an 8-bit field of `size` bytes as typed: every character
+// in the ANSI code page, the terminator within the field. When not, MessageStr 285 is shown and the
+// focus and selection put on the edit (RefuseEditText).
+BOOL CheckAnsiEditFits(HWND dialog, int id, DWORD size);
+// MessageStr 285 (the text cannot be kept as typed), the focus on edit `id`, its text selected.
+void RefuseEditText(HWND dialog, int id);
+// The edit's limit by its input rule (LimitEditByRule), held to the `fieldChars` characters its
+// field stores: a model's rule never lets the edit take more than the field keeps.
+void LimitAuthEdit(HWND dialog, const UICONTEXT* ctx, int id, int fieldChars);
 
 // ---------------------------------------------------------------- the server list
 

@@ -22,6 +22,7 @@
 #include "dproc/pages/device_options/device_acquisition.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
+#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kMsgCaption = 8;
+constexpr int kMsgNoUserName = 284;
 constexpr DWORD kDetailBytes = 260;
 
 constexpr int kPasswordEdits[] = {IDC_AUTH_PW_EDIT, IDC_AUTH_DEPTPW_EDIT, 0};
@@ -228,7 +230,7 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
         DispHintControl(dialog, v.ctx, IDD_AUTHENTICATION_SETTING);
     }
     for (const AuthEditLimit& e : kEdits) {
-        LimitEditByRule(dialog, v.ctx, e.id, e.limit);
+        LimitAuthEdit(dialog, v.ctx, e.id, e.limit);
     }
     if (printTime) {
         std::memcpy(g_printBackup, v.oem, sizeof g_printBackup);
@@ -254,21 +256,29 @@ BOOL OnInit(HWND dialog, LPARAM lParam, bool printTime)
     return FALSE;
 }
 
-// The validation of OK and Verify: the named user's edits, then the account's.
+// The validation of OK and Verify: the named user's edits, then the account's. A named user (the
+// public user not chosen, as OK stores it) needs a name: without one the login would go out as a
+// user nobody named.
 bool Validate(HWND dialog, const AuthDlgView& v)
 {
     int u = 0;
     int a = 0;
     Classes(v, &u, &a);
-    if (v.oem->byUserType == 1 && UserOn(u)) {
+    if (UserOn(u) && IsDlgButtonChecked(dialog, IDC_AUTH_PUBLIC) != BST_CHECKED) {
         if (!CheckEditInput(dialog, v.ctx, IDC_AUTH_NAME_EDIT, FALSE, 0, 0, 80) ||
             !CheckEditInput(dialog, v.ctx, IDC_AUTH_PW_EDIT, FALSE, 0, 0, 64)) {
+            return false;
+        }
+        if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_AUTH_NAME_EDIT)) == 0) {
+            ShowMsgBoxNum(dialog, kMsgCaption, kMsgNoUserName, 0, MB_OK | MB_ICONWARNING, 0, 0);
+            SetFocusToDlgItem(dialog, IDC_AUTH_NAME_EDIT);
             return false;
         }
     }
     if (AccountApplies(u, a)) {
         if (!CheckEditInput(dialog, v.ctx, IDC_AUTH_DEPT_EDIT, FALSE, 0, 0, 8) ||
-            !CheckEditInput(dialog, v.ctx, IDC_AUTH_DEPTPW_EDIT, FALSE, 0, 0, 8)) {
+            !CheckEditInput(dialog, v.ctx, IDC_AUTH_DEPTPW_EDIT, FALSE, 0, 0, 8) ||
+            !CheckAnsiEditFits(dialog, IDC_AUTH_DEPT_EDIT, sizeof v.oem->szDepartmentName)) {
             return false;
         }
     }

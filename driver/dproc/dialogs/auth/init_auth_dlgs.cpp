@@ -18,11 +18,15 @@
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
+#include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
+
+constexpr int kMsgCaption = 8;
+constexpr int kMsgNoUserName = 284;
 
 constexpr AuthEditLimit kUserEdits[] = {{IDC_UA_NAME_EDIT, 80}, {IDC_UA_PW_EDIT, 64}};
 constexpr AuthEditLimit kAccountEdits[] = {{IDC_AT_NAME_EDIT, 8}, {IDC_AT_PW_EDIT, 8}};
@@ -161,7 +165,7 @@ BOOL UserInit(HWND dialog, const UICONTEXT* ctx)
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserAuthenticationSetting));
     StartConstraints(dialog, ctx, IDD_USER_AUTHENTICATION_SETTING);
     for (const AuthEditLimit& e : kUserEdits) {
-        LimitEditByRule(dialog, ctx, e.id, e.limit);
+        LimitAuthEdit(dialog, ctx, e.id, e.limit);
     }
     ApplyPasswordProtection(dialog, kUserPassword, IDC_UA_PW_NOTE);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
@@ -185,6 +189,12 @@ void UserRadio(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem, int id)
 BOOL UserOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 {
     if (!EditsPass(dialog, ctx, kUserEdits)) {
+        return TRUE;
+    }
+    // A named user needs a name.
+    if (oem.byUserType != 0 && GetWindowTextLengthW(GetDlgItem(dialog, IDC_UA_NAME_EDIT)) == 0) {
+        ShowMsgBoxNum(dialog, kMsgCaption, kMsgNoUserName, 0, MB_OK | MB_ICONWARNING, 0, 0);
+        SetFocusToDlgItem(dialog, IDC_UA_NAME_EDIT);
         return TRUE;
     }
     std::memset(oem.szUserName, 0, sizeof oem.szUserName);
@@ -235,7 +245,7 @@ BOOL AccountInit(HWND dialog, const UICONTEXT* ctx)
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AccountTrackSetting));
     StartConstraints(dialog, ctx, IDD_ACCOUNT_TRACK_SETTING);
     for (const AuthEditLimit& e : kAccountEdits) {
-        LimitEditByRule(dialog, ctx, e.id, e.limit);
+        LimitAuthEdit(dialog, ctx, e.id, e.limit);
     }
     ApplyPasswordProtection(dialog, kAccountPassword, IDC_AT_PW_NOTE);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
@@ -246,7 +256,8 @@ BOOL AccountInit(HWND dialog, const UICONTEXT* ctx)
 
 BOOL AccountOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    if (!EditsPass(dialog, ctx, kAccountEdits)) {
+    if (!EditsPass(dialog, ctx, kAccountEdits) ||
+        !CheckAnsiEditFits(dialog, IDC_AT_NAME_EDIT, sizeof oem.szDepartmentName)) {
         return TRUE;
     }
     ReadAnsiEdit(dialog, IDC_AT_NAME_EDIT, oem.szDepartmentName, sizeof oem.szDepartmentName, 8);

@@ -28,11 +28,11 @@ const MsNumberRule kMsDateRules[kMsDateFields] = {
 namespace {
 
 constexpr int kMsgCaption = 8;
-constexpr int kMsgDefaultUsed = 281;
 constexpr int kMsgCannotStore = 282;
 constexpr int kMsgNoSetting = 423;
 
-constexpr BYTE kInputOptional = 1, kInputHidden = 2, kInputRequired = 3, kInputFixed = 4;
+// Input attributes (any value but 2, 3 and 4 is an optional item).
+constexpr BYTE kInputHidden = 2, kInputRequired = 3, kInputFixed = 4;
 constexpr BYTE kDisplayHidden = 2;
 
 // Kinds 1, 9 and 10 keep at most this many UTF-8 bytes: one more does not fit the 113-byte cipher
@@ -143,6 +143,19 @@ void TextBounds(const MSITEM* item, int* minLen, int* maxLen, BYTE* charClass)
         *maxLen = t->byMaxLen ? t->byMaxLen : 64;
         *charClass = t->byCharClass;
     }
+}
+
+// What a date field shows for an item that takes the value entered last time when nothing was
+// entered before: it stands for an empty field.
+constexpr WCHAR kDatePlaceholder[] = u"--";
+
+// Whether a date field is empty or shows only the placeholder.
+bool DateFieldEmpty(HWND dialog, int id)
+{
+    WCHAR text[4] = {};
+    const int n = GetWindowTextLengthW(GetDlgItem(dialog, id));
+    GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
+    return n == 0 || (n == 2 && std::memcmp(text, kDatePlaceholder, sizeof kDatePlaceholder) == 0);
 }
 
 // Which date fields a format uses: 1 Y-M-D-h-m, 2 Y-M-D, 3 h-m, other all seven.
@@ -428,7 +441,7 @@ void FillItem(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n)
             const int id = n.firstId + f;
             SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(kMsDateRules[f].maxLen), 0);
             if (dashes) {
-                SetDlgItemTextW(dialog, id, u"--");
+                SetDlgItemTextW(dialog, id, kDatePlaceholder);
             } else if (stored && StoredText(ctx->printer, stored, static_cast<size_t>(f), text, sizeof text)) {
                 SetUtf8Text(dialog, id, text);
             }
@@ -541,17 +554,18 @@ void CutUtf8(char* text, size_t max)
 
 // The value of one date field: typed when it passes its rule (or the item is required), else the
 // previous value or the default; clamped and printed with "%d".
-void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, bool* stoodIn, char* out, size_t size)
+void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f, char* out, size_t size)
 {
     const MSITEM* item = n.item;
     const MsNumberRule& rule = kMsDateRules[f];
     char typed[16] = {};
-    AnsiText(dialog, n.firstId + f, typed, sizeof typed);
+    if (!DateFieldEmpty(dialog, n.firstId + f)) {
+        AnsiText(dialog, n.firstId + f, typed, sizeof typed);
+    }
     long long v = 0;
     if (IsIntegerText(typed, rule) || (item->byInput == kInputRequired && typed[0])) {
         v = std::strtoll(typed, nullptr, 10);
     } else {
-        *stoodIn = true;
         char prev[20] = {};
         const MSLOGINVALUE* was = StoredValue(&ctx->saved, item);
         if (ctx->loadPrevious && item->Date.byPrevious == 1 && was &&
@@ -580,7 +594,7 @@ void DateFieldValue(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, int f
 }
 
 // The value of one node into `value`. FALSE when it cannot be stored.
-BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALUE* value, bool* stoodIn)
+BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALUE* value)
 {
     const MSITEM* item = n.item;
     std::memset(value, 0, sizeof *value);
@@ -604,7 +618,6 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
             std::memcpy(text, def, std::min<size_t>(128, kMaxTextBytes));
             text[kMaxTextBytes] = 0;
             CutUtf8(text, kMaxTextBytes);
-            *stoodIn = true;
         }
         ok = Store(dialog, ctx, value, 0, text, n.firstId);
         break;
@@ -615,7 +628,6 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
         }
         if (!required && text[0] == 0) {
             std::snprintf(text, sizeof text, "%ld", static_cast<long>(item->Number.nDefault));
-            *stoodIn = true;
         }
         ok = Store(dialog, ctx, value, 0, text, n.firstId);
         break;
@@ -624,12 +636,10 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
         break;
     case MSK_Date: {
         reinterpret_cast<BYTE*>(value)[kMsValueFormatAt] = item->Date.byFormat;
-        bool fieldStoodIn = false;
         for (int f = 0; f < kMsDateFields && ok; ++f) {
-            DateFieldValue(dialog, ctx, n, f, &fieldStoodIn, text, sizeof text);
+            DateFieldValue(dialog, ctx, n, f, text, sizeof text);
             ok = Store(dialog, ctx, value, static_cast<size_t>(f), text, n.firstId + f);
         }
-        *stoodIn = *stoodIn || fieldStoodIn;
         break;
     }
     case MSK_Fixed:
@@ -644,7 +654,6 @@ BOOL SaveNode(HWND dialog, const MSDLGCTX* ctx, const MSITEMNODE& n, MSLOGINVALU
         if (sel != CB_ERR) {
             choice = static_cast<int>(SendDlgItemMessageW(dialog, n.firstId, CB_GETITEMDATA, sel, 0));
         } else if (!required && count > 0) {
-            *stoodIn = true;
             choice = 0;
             for (int c = 0; c < count; ++c) {
                 if (std::memcmp(ChoicesOf(item).Choices[c].szKey, item->List.szDefaultKey, 32) == 0) {
@@ -982,10 +991,11 @@ BOOL CheckAllMsItems(HWND dialog, BOOL moveFocus)
             }
             break;
         case MSK_Date: {
+            // The placeholder of a field without an earlier value counts as empty: an optional
+            // item may keep it, a required one must be filled.
             int firstEmpty = 0;
             for (int f = 0; f < kMsDateFields; ++f) {
-                if (DateFieldUsed(n.item->Date.byFormat, f) &&
-                    GetWindowTextLengthW(GetDlgItem(dialog, n.firstId + f)) == 0 && !firstEmpty) {
+                if (DateFieldUsed(n.item->Date.byFormat, f) && DateFieldEmpty(dialog, n.firstId + f) && !firstEmpty) {
                     firstEmpty = n.firstId + f;
                 }
             }
@@ -1055,13 +1065,10 @@ BOOL SaveMsValues(HWND dialog)
     work->dwSettingId = ctx->settingId;
     std::memset(work->szHead, 0, sizeof work->szHead);
     std::memcpy(work->szHead, ctx->setting->szHead, sizeof work->szHead - 1);
-    bool stoodIn = false;
     BOOL ok = TRUE;
     if (!publicUser) {
         for (size_t i = 0; i < ctx->count && ok; ++i) {
-            bool nodeStoodIn = false;
-            ok = SaveNode(dialog, ctx, ctx->nodes[i], &work->Values[i], &nodeStoodIn);
-            stoodIn = stoodIn || (nodeStoodIn && ctx->nodes[i].item->byInput == kInputOptional);
+            ok = SaveNode(dialog, ctx, ctx->nodes[i], &work->Values[i]);
         }
         for (size_t i = ctx->count; i < kMsCachedItems; ++i) {
             std::memset(&work->Values[i], 0, sizeof work->Values[i]);
@@ -1073,9 +1080,6 @@ BOOL SaveMsValues(HWND dialog)
         ctx->oem->byUserType = publicUser ? 0 : 1;
     }
     WipeSecret(work.get(), sizeof *work);
-    if (ok && stoodIn) {
-        ShowMsgBoxNum(dialog, kMsgCaption, kMsgDefaultUsed, 0, MB_OK | MB_ICONWARNING, 0, 0);
-    }
     return ok;
 }
 

@@ -125,7 +125,7 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_UserSetting));
     DispHintControl(dialog, ctx, IDD_USER_SETTING);
     for (const AuthEditLimit& e : kEdits) {
-        LimitEditByRule(dialog, ctx, e.id, e.limit);
+        LimitAuthEdit(dialog, ctx, e.id, e.limit);
     }
     if (!oem) {
         return FALSE;
@@ -154,6 +154,13 @@ BOOL OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
         }
     }
     const bool storeSecure = !(b && HasBoxSave());
+    const bool storeBox = HasBoxSave() && oem.nOutputMethod != 3;
+    // What is stored must be what was typed.
+    if ((storeSecure && !CheckAnsiEditFits(dialog, IDC_US_ID_EDIT, sizeof oem.szSecurePrintID)) ||
+        (storeBox && (!CheckAnsiEditFits(dialog, IDC_US_BOXFILE_EDIT, sizeof oem.szBoxFileName) ||
+                      !CheckAnsiEditFits(dialog, IDC_US_BOXNUM_EDIT, sizeof oem.szBoxNum)))) {
+        return TRUE;
+    }
     PendingPassword pending{};
     if (storeSecure &&
         !EncipherPasswordEdit(dialog, IDC_US_PW_EDIT, GetSheetPrinter(ctx), sizeof oem.szSecurePrintKey, &pending)) {
@@ -163,7 +170,7 @@ BOOL OnOk(HWND dialog, const UICONTEXT* ctx, OEMDEV& oem)
         ReadAnsiEdit(dialog, IDC_US_ID_EDIT, oem.szSecurePrintID, sizeof oem.szSecurePrintID, 16);
         StorePendingPassword(&pending, oem.szSecurePrintKey, sizeof oem.szSecurePrintKey, &oem.wSecurePrintKeyLen);
     }
-    if (HasBoxSave() && oem.nOutputMethod != 3) {
+    if (storeBox) {
         ReadAnsiEdit(dialog, IDC_US_BOXFILE_EDIT, oem.szBoxFileName, sizeof oem.szBoxFileName, 30);
         ReadAnsiEdit(dialog, IDC_US_BOXNUM_EDIT, oem.szBoxNum, sizeof oem.szBoxNum, 16);
     }

@@ -3,6 +3,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/system/host_info.h"
 #include "dproc/dialogs/layout/nup_style_ids.h"
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
@@ -85,6 +86,7 @@ BOOL SelectComboOption(HWND dialog, int id, LONG value)
 int FillOptionCombo(HWND dialog, int id, const void* rows, int itemHeight, bool (*skip)(const BYTE* row))
 {
     SendDlgItemMessageW(dialog, id, CB_RESETCONTENT, 0, 0);
+    MarkComboItemsAsRows(GetDlgItem(dialog, id));
     SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
     int added = 0;
     for (auto* p = static_cast<const BYTE*>(rows); p && OptionRowKeyAt(p)[0] != '\0';) {

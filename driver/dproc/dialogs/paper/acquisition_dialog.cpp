@@ -3,20 +3,42 @@
 #include <cstring>
 
 #include "common/system/field_text.h"
+#include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/device_options/device_acquisition.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
 
-// MessageStr entries of the address check (caption: the model's name).
-constexpr int kMsgCaption = 0;
+// MessageStr entries of the address check: caption "Warning", "A required entry is empty." followed
+// by the request for an address; an address that is no host name or IP literal.
+constexpr int kMsgCaption = 1;
+constexpr int kMsgEntryEmpty = 3;
 constexpr int kMsgEnterAddress = 150;
 constexpr int kMsgBadAddress = 151;
+
+constexpr DWORD kHelpContext = 14000;
+constexpr DWORD kHelpMap[] = {IDC_ACQ_AUTO,
+                              14010,
+                              IDC_ACQ_GROUP,
+                              14020,
+                              IDC_ACQ_PORT,
+                              14030,
+                              IDC_ACQ_CUSTOM,
+                              14060,
+                              IDC_ACQ_ADDRESS,
+                              14070,
+                              IDC_PAGE_DEFAULT,
+                              9510,
+                              0,
+                              0};
 
 // What the dialog edits, as it was when the dialog opened (Cancel puts it back).
 struct AcquisitionBackup {
@@ -26,19 +48,101 @@ struct AcquisitionBackup {
 };
 AcquisitionBackup g_backup = {};
 
-DEVOPTION* DevOptionOf(HWND dialog)
+const UICONTEXT* Ctx(HWND dialog) { return GetWindowLongPtrW(dialog, DWLP_USER) ? GetDlgUIContext(dialog) : nullptr; }
+DEVOPTION* DevOptionOf(HWND dialog) { return GetSheetDevOption(Ctx(dialog)); }
+
+// The address edit is enabled only while the typed address is the one asked.
+void EnableAddress(HWND dialog, const DEVOPTION& dev)
 {
-    return GetWindowLongPtrW(dialog, DWLP_USER) ? GetSheetDevOption(GetDlgUIContext(dialog)) : nullptr;
+    EnableWindow(GetDlgItem(dialog, IDC_ACQ_ADDRESS), FALSE);
+    if (dev.CustomAcquisition == kAcquireFromAddress) {
+        EnableWindow(GetDlgItem(dialog, IDC_ACQ_ADDRESS), TRUE);
+    }
 }
 
-void EnableAddress(HWND dialog)
+// The radios of an address kind; a kind that is neither leaves both as they are.
+void ShowKind(HWND dialog, BYTE kind)
 {
-    EnableWindow(GetDlgItem(dialog, IDC_ACQ_ADDRESS), IsDlgButtonChecked(dialog, IDC_ACQ_CUSTOM) == BST_CHECKED);
+    if (kind == kAcquireFromPort || kind == kAcquireFromAddress) {
+        CheckDlgButton(dialog, IDC_ACQ_PORT, kind == kAcquireFromPort ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_ACQ_CUSTOM, kind == kAcquireFromAddress ? BST_CHECKED : BST_UNCHECKED);
+    }
 }
 
-// The typed address checked and stored; FALSE (message shown, focus on the edit) when refused.
-BOOL TakeAddress(HWND dialog, DEVOPTION* dev)
+void ShowAddress(HWND dialog, const DEVOPTION& dev)
 {
+    WCHAR text[std::size(DEVOPTION{}.IPAddress) + 1] = {};
+    GetFieldTextW(dev.IPAddress, sizeof dev.IPAddress, text, std::size(text));
+    SetDlgItemTextW(dialog, IDC_ACQ_ADDRESS, text);
+}
+
+bool Refused(LONG result) { return result == CST_DECLINED || result == CST_REFUSED; }
+
+void TellOwnerChanged(HWND dialog)
+{
+    SendMessageW(GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
+}
+
+// The check box: the setting at once, checked by the rules (a refused change is undone).
+void OnAutoCheck(HWND dialog, DEVOPTION& dev)
+{
+    const SHORT old = dev.AutoAcquisition;
+    dev.AutoAcquisition = IsDlgButtonChecked(dialog, IDC_ACQ_AUTO) == BST_CHECKED ? 1 : 0;
+    if (Refused(DoConstraints(FALSE, dialog, nullptr, IDC_ACQ_AUTO, -1))) {
+        dev.AutoAcquisition = old;
+        CheckDlgButton(dialog, IDC_ACQ_AUTO, old ? BST_CHECKED : BST_UNCHECKED);
+    }
+    DispHintControl(dialog, Ctx(dialog), IDD_ACQUISITION_SETTING);
+    if (dev.AutoAcquisition != old) {
+        TellOwnerChanged(dialog);
+    }
+    EnableAddress(dialog, dev);
+}
+
+// A radio: the address kind at once, checked by the rules.
+void OnKindRadio(HWND dialog, DEVOPTION& dev, int id)
+{
+    const BYTE old = dev.CustomAcquisition;
+    dev.CustomAcquisition =
+        IsDlgButtonChecked(dialog, IDC_ACQ_PORT) == BST_CHECKED ? kAcquireFromPort : kAcquireFromAddress;
+    if (Refused(DoConstraints(FALSE, dialog, nullptr, id, -1))) {
+        dev.CustomAcquisition = old;
+        ShowKind(dialog, old);
+    }
+    if (dev.CustomAcquisition != old) {
+        TellOwnerChanged(dialog);
+    }
+    EnableAddress(dialog, dev);
+}
+
+// Default: the three settings of the sheet's default device options.
+void OnDefault(HWND dialog, DEVOPTION& dev)
+{
+    const UICONTEXT* ctx = Ctx(dialog);
+    SetFocusToDlgItem(dialog, IDC_PAGE_DEFAULT);
+    const DEVOPTION* defaults = LoadSheetDefaultDevOption(ctx);
+    if (!defaults) {
+        return;
+    }
+    dev.AutoAcquisition = defaults->AutoAcquisition;
+    dev.CustomAcquisition = defaults->CustomAcquisition;
+    std::memcpy(dev.IPAddress, defaults->IPAddress, sizeof dev.IPAddress);
+    CheckDlgButton(dialog, IDC_ACQ_AUTO, dev.AutoAcquisition ? BST_CHECKED : BST_UNCHECKED);
+    ShowKind(dialog, dev.CustomAcquisition);
+    ShowAddress(dialog, dev);
+    DoConstraints(FALSE, dialog, nullptr, 0, -1);
+    DispHintControl(dialog, ctx, IDD_ACQUISITION_SETTING);
+    EnableAddress(dialog, dev);
+}
+
+// OK: the address through its input rule, then checked and stored with the other two settings;
+// FALSE (message shown, focus on the edit) when refused.
+BOOL TakeSettings(HWND dialog, DEVOPTION& dev)
+{
+    const UICONTEXT* ctx = Ctx(dialog);
+    if (!CheckEditInput(dialog, ctx, IDC_ACQ_ADDRESS, FALSE, 0, 0, ACQ_ADDRESS_EDIT_CHARS)) {
+        return FALSE;
+    }
     const bool custom = IsDlgButtonChecked(dialog, IDC_ACQ_CUSTOM) == BST_CHECKED;
     WCHAR typed[ACQ_ADDRESS_EDIT_CHARS + 1] = {};
     GetDlgItemTextW(dialog, IDC_ACQ_ADDRESS, typed, ACQ_ADDRESS_EDIT_CHARS + 1);
@@ -48,9 +152,10 @@ BOOL TakeAddress(HWND dialog, DEVOPTION* dev)
     char ansi[kSheetDevAddressChars + 8] = {};
     WideCharToMultiByte(CP_ACP, 0, stored, -1, ansi, kSheetDevAddressChars, nullptr, nullptr);
     if (custom) {
-        const int problem = !stored[0] ? kMsgEnterAddress : !IsValidDeviceAddress(ansi) ? kMsgBadAddress : 0;
-        if (problem) {
-            ShowMsgBoxNum(dialog, kMsgCaption, problem, 0, MB_ICONWARNING | MB_OK, 0, 0);
+        const bool empty = !stored[0];
+        if (empty || !IsValidDeviceAddress(ansi)) {
+            ShowMsgBoxNum(dialog, kMsgCaption, empty ? kMsgEntryEmpty : kMsgBadAddress, empty ? kMsgEnterAddress : 0,
+                          MB_ICONWARNING | MB_OK, 0, 0);
             SetFocusToDlgItem(dialog, IDC_ACQ_ADDRESS);
             return FALSE;
         }
@@ -58,51 +163,73 @@ BOOL TakeAddress(HWND dialog, DEVOPTION* dev)
         // An address kept for later use is never stored unchecked either.
         std::memset(stored, 0, sizeof stored);
     }
-    dev->AutoAcquisition = IsDlgButtonChecked(dialog, IDC_ACQ_AUTO) == BST_CHECKED ? 1 : 0;
-    dev->CustomAcquisition = custom ? kAcquireFromAddress : kAcquireFromPort;
-    std::memcpy(dev->IPAddress, stored, sizeof dev->IPAddress);
+    dev.AutoAcquisition = IsDlgButtonChecked(dialog, IDC_ACQ_AUTO) == BST_CHECKED ? 1 : 0;
+    dev.CustomAcquisition = custom ? kAcquireFromAddress : kAcquireFromPort;
+    std::memcpy(dev.IPAddress, stored, sizeof dev.IPAddress);
     return TRUE;
+}
+
+void OnInitDialog(HWND dialog, LPARAM lParam)
+{
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    const auto* ctx = reinterpret_cast<const UICONTEXT*>(lParam);
+    ReplaceDlgDispStringCmnItem(dialog, GetDispTable(DT_Property_0), IDD_ACQUISITION_SETTING, ctx);
+    ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AcquisitionSetting));
+    DEVOPTION* dev = DevOptionOf(dialog);
+    if (!dev) {
+        return;
+    }
+    g_backup.autoAcquisition = dev->AutoAcquisition;
+    g_backup.customAcquisition = dev->CustomAcquisition;
+    std::memcpy(g_backup.ipAddress, dev->IPAddress, sizeof g_backup.ipAddress);
+    CheckDlgButton(dialog, IDC_ACQ_AUTO, dev->AutoAcquisition ? BST_CHECKED : BST_UNCHECKED);
+    ShowKind(dialog, dev->CustomAcquisition);
+    ShowAddress(dialog, *dev);
+    LimitEditByRule(dialog, ctx, IDC_ACQ_ADDRESS, ACQ_ADDRESS_EDIT_CHARS);
+    EnableAddress(dialog, *dev);
 }
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        DEVOPTION* dev = DevOptionOf(dialog);
-        ReplaceDlgDispString(dialog, GetDispTable(DT_Dlg_AcquisitionSetting));
-        SendDlgItemMessageW(dialog, IDC_ACQ_ADDRESS, EM_LIMITTEXT, ACQ_ADDRESS_EDIT_CHARS, 0);
-        if (dev) {
-            g_backup.autoAcquisition = dev->AutoAcquisition;
-            g_backup.customAcquisition = dev->CustomAcquisition;
-            std::memcpy(g_backup.ipAddress, dev->IPAddress, sizeof g_backup.ipAddress);
-            CheckDlgButton(dialog, IDC_ACQ_AUTO, dev->AutoAcquisition ? BST_CHECKED : BST_UNCHECKED);
-            const bool custom = dev->CustomAcquisition == kAcquireFromAddress;
-            CheckDlgButton(dialog, IDC_ACQ_PORT, custom ? BST_UNCHECKED : BST_CHECKED);
-            CheckDlgButton(dialog, IDC_ACQ_CUSTOM, custom ? BST_CHECKED : BST_UNCHECKED);
-            WCHAR text[std::size(DEVOPTION{}.IPAddress) + 1] = {};
-            GetFieldTextW(dev->IPAddress, sizeof dev->IPAddress, text, std::size(text));
-            SetDlgItemTextW(dialog, IDC_ACQ_ADDRESS, text);
-        }
-        EnableAddress(dialog);
-        return TRUE;
+    INT_PTR hooked = 0;
+    if (RunLayoutDlgDevHook(IDD_ACQUISITION_SETTING, dialog, message, wParam, lParam, &hooked)) {
+        return hooked;
     }
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInitDialog(dialog, lParam);
+        return FALSE;
     case WM_COMMAND: {
         DEVOPTION* dev = DevOptionOf(dialog);
         if (!dev) {
             return FALSE;
         }
-        switch (LOWORD(wParam)) {
-        case IDC_ACQ_PORT:
-        case IDC_ACQ_CUSTOM:
-            if (HIWORD(wParam) == BN_CLICKED) {
-                EnableAddress(dialog);
+        const int id = LOWORD(wParam);
+        const UINT code = HIWORD(wParam);
+        if (id == IDC_ACQ_ADDRESS) {
+            if (code == EN_UPDATE) {
+                CheckEditChange(dialog, Ctx(dialog), IDC_ACQ_ADDRESS, FALSE, 0, 0, ACQ_ADDRESS_EDIT_CHARS);
             }
             return TRUE;
+        }
+        if (code != BN_CLICKED) {
+            return FALSE;
+        }
+        switch (id) {
+        case IDC_ACQ_AUTO:
+            OnAutoCheck(dialog, *dev);
+            return TRUE;
+        case IDC_ACQ_PORT:
+        case IDC_ACQ_CUSTOM:
+            OnKindRadio(dialog, *dev, id);
+            return TRUE;
+        case IDC_PAGE_DEFAULT:
+            OnDefault(dialog, *dev);
+            return TRUE;
         case IDOK:
-            if (TakeAddress(dialog, dev)) {
+            if (TakeSettings(dialog, *dev)) {
                 EndDialog(dialog, IDOK);
             }
             return TRUE;
@@ -112,10 +239,17 @@ INT_PTR CALLBACK Prc_DlgAcquisitionSettingProc(HWND dialog, UINT message, WPARAM
             std::memcpy(dev->IPAddress, g_backup.ipAddress, sizeof dev->IPAddress);
             EndDialog(dialog, IDCANCEL);
             return TRUE;
+        case IDHELP:
+            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
+            return TRUE;
         default:
             return FALSE;
         }
     }
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
+        return TRUE;
     default:
         return FALSE;
     }

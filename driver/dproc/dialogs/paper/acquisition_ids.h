@@ -6,6 +6,7 @@
 #define IDD_ACQUISITION_SETTING 154
 
 #define IDC_ACQ_AUTO 1851    /* acquire the device information automatically */
+#define IDC_ACQ_GROUP 1853   /* the group of the two address kinds */
 #define IDC_ACQ_PORT 1852    /* the address of the printer's port */
 #define IDC_ACQ_CUSTOM 1855  /* the address typed below */
 #define IDC_ACQ_ADDRESS 1857 /* the address (63 characters admitted) */

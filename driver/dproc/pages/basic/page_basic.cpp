@@ -23,6 +23,7 @@
 #include "dproc/pages/basic/page_basic.h"
 #include "dproc/pages/layout/page_layout.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
@@ -190,6 +191,7 @@ void AddItem(HWND page, int id, LPCWSTR text, const void* row)
 void FillPaperCombo(HWND page, int id, const PAPEROPT* list, DWORD count, bool paper)
 {
     SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+    MarkComboItemsAsRows(GetDlgItem(page, id));
     const PAPEROPT* user = nullptr;
     DWORD userIndex = 0;
     for (DWORD i = 0; list && i < count; ++i) {
@@ -214,6 +216,7 @@ template <typename Row>
 void FillModelCombo(HWND page, int id, const Row* rows)
 {
     SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
+    MarkComboItemsAsRows(GetDlgItem(page, id));
     for (DWORD i = 0, n = CountOptionRows(rows); i < n; ++i) {
         AddItem(page, id, rows[i].szText, &rows[i]);
     }

@@ -16,6 +16,7 @@
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/pages/cover_page/owner_items.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
+#include "dproc/sheet/combo_tips.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
@@ -249,6 +250,7 @@ bool IsOHPAllowed(const UICONTEXT* ctx, const OEMDEV& oem)
 void FillCombo(HWND page, const UICONTEXT* ctx, const ComboDef& c)
 {
     SendDlgItemMessageW(page, c.id, CB_RESETCONTENT, 0, 0);
+    MarkComboItemsAsRows(GetDlgItem(page, c.id));
     SendDlgItemMessageW(page, c.id, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), c.itemHeight);
     const bool hosted = !IsUICoreInstance(ctx);
     const bool mode = c.rows == Rows::FrontMode || c.rows == Rows::BackMode;

@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/device/device_acquire.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
-#include "ddproc/devcomm/qdc_records.h"
-#include "ddproc/snmp/mib_records.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
@@ -36,8 +35,6 @@ constexpr int kMsgMachineDiffers = 438;
 
 using PfnIsEnableQdcLib = BOOL(WINAPI*)();
 using PfnIsCommunicateDevice = BOOL(WINAPI*)(LPCSTR, BOOL*);
-using PfnInputTrayStatus = BOOL(WINAPI*)(LPCSTR, DWORD, TRAYSTATUSITEM*);
-using PfnOptionRequest = BOOL(WINAPI*)(LPCSTR, DWORD, OPTIONREQITEM*);
 
 // Whether the device can be asked: an address that is a host name or an IP literal (the printer's
 // port may give anything), and a usable device-communication library.
@@ -55,44 +52,26 @@ bool AskCommunicate(LPCSTR address, BOOL* supported)
     return fn && fn(address, supported);
 }
 
-// A key of the device's answer, read only up to the end of its field.
-void DeviceKey(const char* field, size_t bytes, char out[kOptionKeyBytes])
+// The main-body question of the refresh button: asked when acquisition is not automatic; any
+// answer but Yes declines.
+struct MainBodyAsk {
+    HWND page;
+    const DEVOPTION* dev;
+    bool askAllowed;
+};
+MainBodyChange DecideMainBody(void* context)
 {
-    CopyTextCut(out, kOptionKeyBytes, field, bytes < kOptionKeyBytes ? bytes : kOptionKeyBytes);
-}
-
-// Code of the row of `list` keyed `key` (case-insensitive); FALSE when none.
-bool FindMediaCode(const OPTIONROW* list, const char* key, LONG* code)
-{
-    for (int i = 0; list && list[i].hd.szKey[0]; ++i) {
-        if (SameKeyFieldNoCase(list[i].hd.szKey, sizeof list[i].hd.szKey, key)) {
-            *code = list[i].hd.nId;
-            return true;
-        }
+    const auto* ask = static_cast<const MainBodyAsk*>(context);
+    if (ask->dev->AutoAcquisition) {
+        return MainBodyChange::Reset;
     }
-    return false;
-}
-
-// The fallback key of an attribute the device did not report: the last row with the code of
-// "not set" (-1, 255 for the pre-punched list), else the last row with the default code, else the
-// first row.
-void FallbackKey(const OPTIONROW* list, LONG unsetCode, LONG defaultCode, char out[kOptionKeyBytes])
-{
-    out[0] = '\0';
-    int unset = -1;
-    int byDefault = -1;
-    for (int i = 0; list && list[i].hd.szKey[0]; ++i) {
-        if (list[i].hd.nId == unsetCode) {
-            unset = i;
-        }
-        if (list[i].hd.nId == defaultCode) {
-            byDefault = i;
-        }
+    if (!ask->askAllowed) {
+        return MainBodyChange::Keep;
     }
-    const int pick = unset >= 0 ? unset : byDefault >= 0 ? byDefault : (list && list[0].hd.szKey[0] ? 0 : -1);
-    if (pick >= 0) {
-        CopyTextCut(out, kOptionKeyBytes, list[pick].hd.szKey, sizeof list[pick].hd.szKey);
-    }
+    return ShowMsgBoxNum(ask->page, kMsgCaptionQuestion, kMsgMachineDiffers, 0, MB_ICONQUESTION | MB_YESNO, 0, 0) ==
+                   IDYES
+               ? MainBodyChange::Reset
+               : MainBodyChange::Decline;
 }
 
 void AfterOptionChange(HWND page, const UICONTEXT* ctx)
@@ -105,12 +84,12 @@ void AfterOptionChange(HWND page, const UICONTEXT* ctx)
     RefreshDevOptionControls(page, ctx);
 }
 
-// The full acquisition of a supported device, in its order.
+// The full acquisition of a supported device: its options and tray media, then its
+// authentication and encryption settings.
 void AcquireAll(HWND page, const UICONTEXT* ctx, LPCSTR address)
 {
-    AcquireTrayMedia(page, ctx, address);
+    AcquireFromDevice(page, ctx, address, FALSE, nullptr);
     FillTrayMediaListOfPage(page, ctx);
-    AcquireInstalledOptions(page, ctx, address, FALSE, nullptr);
     AcquireAuthAndEncryption(page, ctx);
 }
 
@@ -170,159 +149,35 @@ BOOL IsValidDeviceAddress(LPCSTR address)
     return address[begin] != '.' && address[begin] != '-' && address[end - 1] != '-';
 }
 
-BOOL AcquireTrayMedia(HWND page, const UICONTEXT* ctx, LPCSTR address)
-{
-    (void)page;
-    DEVOPTION* dev = GetSheetDevOption(ctx);
-    const MODELINFO* mi = GetModelInfo();
-    if (!dev || !mi) {
-        return FALSE;
-    }
-    TRAYSTATUSITEM items[kAcquireTrays] = {};
-    int count = 0;
-    const LONG autoId = GetAutoTrayId();
-    for (const INTRAYROW* row = mi->pInTray; row && row->hd.szKey[0] && count < kAcquireTrays; ++row) {
-        if (row->hd.nId == autoId) {
-            continue;
-        }
-        SOURCETRAY& tray = dev->SourceTray[count];
-        CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
-        tray.nTrayId = row->hd.nId;
-        CopyTextCut(items[count].szTrayKey, sizeof items[count].szTrayKey, row->hd.szKey, sizeof row->hd.szKey);
-        ++count;
-    }
-    auto fn = GetDevProcFn<PfnInputTrayStatus>(DPS_DDProc_InputTrayStatus);
-    if (count == 0 || !fn || !fn(address, static_cast<DWORD>(count), items)) {
-        return FALSE;
-    }
-    const MEDIALISTSET* lists = GetMediaListSet();
-    if (!lists) {
-        return FALSE;
-    }
-    const DEVOPTION* defaults = LoadSheetDefaultDevOption(ctx);
-    const LONG mediaDlgType = mi->aFeature[MF_Dlg_MediaType];
-    for (int t = 0; t < count; ++t) {
-        SOURCETRAY& tray = dev->SourceTray[t];
-        const SOURCETRAY* def = defaults ? &defaults->SourceTray[t] : nullptr;
-        struct Attr {
-            const OPTIONROW* list;
-            const char* field;
-            LONG defaultCode;
-            LONG unsetCode;
-            bool take;
-        };
-        const Attr attrs[] = {
-            {lists->pSizes, items[t].szPaperSize, def ? def->PaperSize : 0, -1, true},
-            {lists->pOrientations, items[t].szOrientation, def ? def->PaperDir : 0, -1, true},
-            {lists->pTypes, items[t].szMediaType, def ? def->PaperType : 0, -1, true},
-            {lists->pWeights, items[t].szWeight, def ? def->PaperWeight : 0, -1, mediaDlgType == 1},
-            {lists->pColors, items[t].szColor, def ? def->PaperColor : 0, -1, mediaDlgType != 3},
-            {lists->pPrePunched, items[t].szPunch, def ? def->PaperPrePunched : 0, 255, mediaDlgType != 3},
-        };
-        LONG codes[6] = {tray.PaperSize,   tray.PaperDir,   tray.PaperType,
-                         tray.PaperWeight, tray.PaperColor, tray.PaperPrePunched};
-        for (int a = 0; a < 6; ++a) {
-            if (!attrs[a].take) {
-                continue;
-            }
-            char key[kOptionKeyBytes] = {};
-            DeviceKey(attrs[a].field, 32, key);
-            if (!key[0]) {
-                FallbackKey(attrs[a].list, attrs[a].unsetCode, attrs[a].defaultCode, key);
-            }
-            LONG code = 0;
-            if (key[0] && FindMediaCode(attrs[a].list, key, &code)) {
-                codes[a] = code;
-            }
-        }
-        tray.PaperSize = static_cast<SHORT>(codes[0]);
-        tray.PaperDir = static_cast<SHORT>(codes[1]);
-        tray.PaperType = static_cast<SHORT>(codes[2]);
-        tray.PaperWeight = static_cast<SHORT>(codes[3]);
-        tray.PaperColor = static_cast<SHORT>(codes[4]);
-        tray.PaperPrePunched = static_cast<BYTE>(codes[5]);
-    }
-    return TRUE;
-}
-
-BOOL AcquireInstalledOptions(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined)
+BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined)
 {
     if (declined) {
         *declined = FALSE;
     }
     DEVOPTION* dev = GetSheetDevOption(ctx);
-    const DEVOPTIONDEF* options = GetDevOptionDefs();
-    auto fn = GetDevProcFn<PfnOptionRequest>(DPS_DDProc_OptionRequest);
-    if (!dev || !options || !fn) {
+    const MODELINFO* mi = GetModelInfo();
+    DeviceQueries queries{};
+    queries.optionRequest = GetDevProcFn<PfnDeviceOptionRequest>(DPS_DDProc_OptionRequest);
+    queries.trayStatus = GetDevProcFn<PfnDeviceTrayStatus>(DPS_DDProc_InputTrayStatus);
+    queries.snmpAccess = GetDevProcFn<PfnDeviceAccessCheck>(DPS_MIB_IsAccessOK);
+    queries.snmpOptions = GetDevProcFn<PfnDeviceOptionRequest>(DPS_MIB_OptionRequest);
+    if (!dev || !mi || !queries.optionRequest) {
         return FALSE;
     }
-    int count = 0;
-    while (count < kDevOptionValues && options[count].hd.szKey[0]) {
-        ++count;
-    }
-    OPTIONREQITEM items[kDevOptionValues] = {};
-    int machine = -1;
-    char machineKey[kOptionKeyBytes] = {};
-    for (int n = 0; n < count; ++n) {
-        CopyTextCut(items[n].key, sizeof items[n].key, options[n].hd.szKey, sizeof options[n].hd.szKey);
-        if (SameKeyFieldNoCase(options[n].hd.szKey, sizeof options[n].hd.szKey, "OpMachine")) {
-            machine = n;
-            const int values = CountOptionValues(options[n]);
-            if (dev->OptionValue[n] < static_cast<DWORD>(values)) {
-                CopyTextCut(machineKey, sizeof machineKey, options[n].pValues[dev->OptionValue[n]].hd.szKey,
-                            kOptionKeyBytes);
-            }
+    const DEVOPTION* defaults = LoadSheetDefaultDevOption(ctx);
+    const DeviceModel model{GetDevOptionDefs(), mi, GetMediaListSet(), defaults};
+    MainBodyAsk ask{page, dev, askAllowed != FALSE};
+    const DeviceAcquisition got = AcquireDeviceSettings(queries, address, model, dev, DecideMainBody, &ask);
+    if (got.declined) {
+        if (declined) {
+            *declined = TRUE;
         }
-    }
-    if (count == 0 || !fn(address, static_cast<DWORD>(count), items)) {
         return FALSE;
     }
-    if (machine >= 0) {
-        char answer[kOptionKeyBytes] = {};
-        DeviceKey(items[machine].value, sizeof items[machine].value, answer);
-        if (answer[0] && !SameKeyNoCase(answer, machineKey)) {
-            bool reset = dev->AutoAcquisition != 0;
-            if (!reset && askAllowed) {
-                if (ShowMsgBoxNum(page, kMsgCaptionQuestion, kMsgMachineDiffers, 0, MB_ICONQUESTION | MB_YESNO, 0, 0) !=
-                    IDYES) {
-                    if (declined) {
-                        *declined = TRUE;
-                    }
-                    return FALSE;
-                }
-                reset = true;
-            }
-            if (reset) {
-                if (const DEVOPTION* defaults = LoadSheetDefaultDevOption(ctx)) {
-                    const DEVOPTION keep = *defaults;
-                    std::memcpy(dev->SourceTray, keep.SourceTray, sizeof dev->SourceTray);
-                    dev->EncryptionKey = keep.EncryptionKey;
-                    std::memcpy(dev->szDevPassphrase, keep.szDevPassphrase, sizeof dev->szDevPassphrase);
-                    dev->wDevPassphraseLen = keep.wDevPassphraseLen;
-                    dev->OptionCount = keep.OptionCount;
-                    std::memcpy(dev->OptionValue, keep.OptionValue, sizeof dev->OptionValue);
-                }
-            }
-        }
+    if (!got.optionsAnswered) {
+        return FALSE;
     }
-    bool changed = false;
-    for (int n = 0; n < count; ++n) {
-        char answer[kOptionKeyBytes] = {};
-        DeviceKey(items[n].value, sizeof items[n].value, answer);
-        if (!answer[0]) {
-            continue;
-        }
-        for (int v = 0; options[n].pValues && options[n].pValues[v].hd.szKey[0]; ++v) {
-            if (SameKeyFieldNoCase(options[n].pValues[v].hd.szKey, kOptionKeyBytes, answer)) {
-                if (dev->OptionValue[n] != static_cast<DWORD>(v)) {
-                    dev->OptionValue[n] = static_cast<DWORD>(v);
-                    changed = true;
-                }
-                break;
-            }
-        }
-    }
-    if (changed && page) {
+    if (got.optionsChanged && page) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
     if (page) {
@@ -438,7 +293,7 @@ void OnRefreshOption(HWND page, const UICONTEXT* ctx)
     }
     work->bDevCommOK = 1;
     BOOL declined = FALSE;
-    AcquireInstalledOptions(page, ctx, work->szDevAddress, TRUE, &declined);
+    AcquireFromDevice(page, ctx, work->szDevAddress, TRUE, &declined);
     if (!declined) {
         work->bEncInfoValid = 0;
         AcquireAuthAndEncryption(page, ctx);
@@ -449,7 +304,6 @@ void OnRefreshOption(HWND page, const UICONTEXT* ctx)
                           static_cast<LONG>(SendDlgItemMessageW(page, IDC_DEVOPT_OPTION_LIST, LB_GETITEMDATA, sel, 0)));
         }
         RefreshDevOptionControls(page, ctx);
-        AcquireTrayMedia(page, ctx, work->szDevAddress);
     }
     InvalidateDlgWnd(page);
     FillTrayMediaListOfPage(page, ctx);

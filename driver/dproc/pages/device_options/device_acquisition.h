@@ -1,6 +1,7 @@
 // Acquisition of the device's options for the Device Options page: the installed options and the
-// media of each input tray through ZUNTAR_D's device communication, the authentication types and
-// the encryption setting through the device-interface client. Every query runs on the sheet's
+// media of each input tray through ZUNTAR_D (device communication, and SNMP for the options it
+// leaves unanswered), the authentication types and the encryption setting through the
+// device-interface client. Every query runs on the sheet's
 // thread and blocks the page. The device is an unauthenticated peer: every key it returns is read
 // only up to the end of its field, counts are capped, and a value key the model does not know
 // keeps the value.
@@ -8,9 +9,6 @@
 
 #include "common/sheet/sheet_instance.h"
 #include "winplat/windows.h"
-
-// At most this many input trays are asked about (the block's tray rows).
-constexpr int kAcquireTrays = 10;
 
 // The automatic acquisition at activation: the device is asked only while AutoAcquisition is set
 // and it answers as a supported model; nothing is shown when a step fails.
@@ -21,13 +19,14 @@ void OnRefreshOption(HWND page, const UICONTEXT* ctx);
 // acquisition on.
 void OnAcquisitionSetting(HWND page, const UICONTEXT* ctx);
 
-// The tray keys and ids of the model's trays (not the automatic one, at most kAcquireTrays) into
-// the block, then their media from the device. FALSE when the device gave none.
-BOOL AcquireTrayMedia(HWND page, const UICONTEXT* ctx, LPCSTR address);
-// The installed options from the device. With another main body ("OpMachine") the options, trays
-// and passphrase are reset to the defaults first: asked (when allowed and acquisition is not
-// automatic) and *declined set when the user says No, with nothing changed.
-BOOL AcquireInstalledOptions(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined);
+// The installed options and the tray media from the device, by the acquisition ZUNTAR_C's
+// configuration runs too (common/device/device_acquire.h: device communication, SNMP for the options
+// it leaves unanswered, the trays). With another main body ("OpMachine") the options, trays and
+// passphrase are reset to the defaults first: at once with automatic acquisition, else asked when
+// `askAllowed` (any answer but Yes sets *declined and changes nothing) and kept when not. A change
+// of an option marks the sheet changed; the lists and controls are rebuilt. FALSE when the device
+// did not answer or the user declined.
+BOOL AcquireFromDevice(HWND page, const UICONTEXT* ctx, LPCSTR address, BOOL askAllowed, BOOL* declined);
 // The authentication options and the encryption setting from the device.
 void AcquireAuthAndEncryption(HWND page, const UICONTEXT* ctx);
 

@@ -127,7 +127,9 @@ bool Has(int feature)
 }
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
+// Whether the control is shown on the page: its own style, whatever the page's state (the page
+// window is still hidden while it is activated).
+bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 
 // ---------------------------------------------------------------- the lists
@@ -218,9 +220,10 @@ void RefreshFinishingControls(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    // A control the rules restrict stays disabled whatever its check says; a hidden one stays off.
+    // A control the rules restrict stays disabled whatever its check says; a hidden one stays off
+    // (EnableFeatureCtrl enables only a control whose style shows it).
     auto enable = [page](int id, bool flag) {
-        EnableFeatureCtrl(page, IDD_FINISHING_PAGE, id, GetFeatureItemTbl(), flag && Visible(page, id) ? TRUE : FALSE);
+        EnableFeatureCtrl(page, IDD_FINISHING_PAGE, id, GetFeatureItemTbl(), flag ? TRUE : FALSE);
     };
     enable(IDC_FIN_STAPLE_MODE, oem->bStaple != 0);
     enable(IDC_FIN_PUNCH_MODE, oem->bPunch != 0);

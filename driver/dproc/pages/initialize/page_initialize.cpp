@@ -11,6 +11,7 @@
 #include "dproc/pages/initialize/initialize_page.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/presets/easyset_page.h"
+#include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
@@ -82,6 +83,7 @@ void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
     EnableDlgItemIfVisible(page, IDC_INIT_ACCOUNT_SET, oem->bInitAccountTrack != 0);
     EnableDlgItemIfVisible(page, IDC_INIT_CODE, oem->bInitAccountTrack != 0);
     EnableDlgItemIfVisible(page, IDC_INIT_EMAIL_SET, oem->bEmailNotify != 0);
+    EnableWebPageButton(page, ctx);
     ApplyLockList(kPage, page, ctx);
     if (!IsDocChangeAllowed(ctx)) {
         for (int id : kOwnLockList) {

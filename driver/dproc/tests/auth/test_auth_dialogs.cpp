@@ -12,6 +12,7 @@
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_settings.h"
 #include "dproc/tests/auth/vlnt_fixture.h"
@@ -158,6 +159,84 @@ TEST_F(AuthDialogTest, PrintTimeAnswersCancelAndRefusals)
     AUTHREQUEST partial{oem_.get(), nullptr, &printer_};
     EXPECT_EQ(Popup_UserAuthenticDlg(&partial), -1);
     EXPECT_EQ(Popup_UserAuthenticDlg(nullptr), -1);
+}
+
+// OK keeps exactly what was typed, or refuses: a named user needs a name, a department name or a
+// password with a character the ANSI code page lacks is refused (it would go out as another text),
+// and an edit never takes more than its field keeps, whatever the model's rule allows.
+TEST_F(AuthDialogTest, PrintTimeOkTakesWhatWasTypedOrRefuses)
+{
+    Device("auth = Device\naccount-track = AccountPassword\n");
+    ASSERT_EQ(VLNT_GetAuthDevOption(printer_, kDeviceAddress, dev_.get(), nullptr), 1);
+    constexpr char16_t kNoName[] = u"Enter the user name, or choose the public user.";
+    constexpr char16_t kNotAsTyped[] =
+        u"The text cannot be kept as typed: it is too long for the printer, or it holds characters the printer "
+        u"cannot take. \nEnter another text.";
+    struct Case {
+        const char* what;
+        int choice;  // the radio button clicked
+        const char16_t* name;
+        const char16_t* password;
+        const char16_t* department;
+        const char16_t* refusal;  // the message that refuses OK; null: OK ends the dialog
+        int focus;                // the edit that has the focus after a refusal
+    } const cases[] = {
+        {"a named user without a name", IDC_AUTH_RECIPIENT, u"", u"secret", u"dept01", kNoName, IDC_AUTH_NAME_EDIT},
+        {"the public user needs no name", IDC_AUTH_PUBLIC, u"", u"", u"dept01", nullptr, 0},
+        {"a named user with a name", IDC_AUTH_RECIPIENT, u"alice", u"secret", u"dept01", nullptr, 0},
+        {"a department name the code page cannot hold", IDC_AUTH_PUBLIC, u"", u"", u"d\u0394pt", kNotAsTyped,
+         IDC_AUTH_DEPT_EDIT},
+        {"a password the code page cannot hold", IDC_AUTH_RECIPIENT, u"alice", u"s\u0113cret", u"dept01", kNotAsTyped,
+         IDC_AUTH_PW_EDIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *oem_ = OEMDEV{};
+        oem_->byUserType = c.choice == IDC_AUTH_PUBLIC ? 1 : 0;
+        ui_->Forget();
+        bool stayed = false;
+        const int result = Login([&](HWND d) {
+            EXPECT_TRUE(ui_->Click(d, c.choice));
+            if (Enabled(d, IDC_AUTH_NAME_EDIT)) {
+                EXPECT_TRUE(ui_->Type(d, IDC_AUTH_NAME_EDIT, c.name));
+                EXPECT_TRUE(ui_->Type(d, IDC_AUTH_PW_EDIT, c.password));
+            }
+            EXPECT_TRUE(ui_->Type(d, IDC_AUTH_DEPT_EDIT, c.department));
+            EXPECT_EQ(Text(d, IDC_AUTH_DEPT_EDIT), c.department) << "typed as given";
+            EXPECT_TRUE(ui_->Click(d, IDOK));
+            stayed = IsWindowVisible(d) != FALSE;
+            if (stayed) {
+                EXPECT_EQ(GetFocus(), GetDlgItem(d, c.focus));
+                if (c.focus == IDC_AUTH_NAME_EDIT) {
+                    Picture(d, "authentication_named_user_without_a_name");
+                }
+                EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+            }
+        });
+        EXPECT_EQ(stayed, c.refusal != nullptr);
+        EXPECT_EQ(result, c.refusal ? 2 : 1);
+        const auto boxes = ui_->MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.refusal ? 1u : 0u);
+        if (c.refusal) {
+            EXPECT_EQ(boxes[0].text, c.refusal);
+        }
+    }
+
+    // A model whose department-name rule allows 32 bytes: the edit still takes the 8 its field keeps.
+    INPUTRULE* rule = nullptr;
+    for (INPUTRULEROW& row : InputRuleTbl) {
+        rule = row.nCtrlId == IDC_AUTH_DEPT_EDIT ? row.pRule : rule;
+    }
+    ASSERT_NE(rule, nullptr);
+    const LONG kept = rule->nMaxLen;
+    rule->nMaxLen = 32;
+    Login([&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_AUTH_DEPT_EDIT, EM_GETLIMITTEXT, 0, 0), 8);
+        EXPECT_TRUE(ui_->Type(d, IDC_AUTH_DEPT_EDIT, u"department12"));
+        EXPECT_EQ(Text(d, IDC_AUTH_DEPT_EDIT), u"departme");
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
+    rule->nMaxLen = kept;
 }
 
 TEST_F(AuthDialogTest, ServerDialogMergesTheDevicesNamesAndCancelRestores)

@@ -121,6 +121,12 @@ public:
         return out;
     }
     std::vector<testkit::MessageBoxRecord> Boxes() { return ui_->MessageBoxes(); }
+    static std::u16string Text(HWND d, int id)
+    {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(d, id, text, 64);
+        return text;
+    }
 
 protected:
     std::unique_ptr<DEVOPTION> dev_;
@@ -251,6 +257,18 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
             Put(it.Text.szDefault, 128, "DEF");
         };
     };
+    // A date of year, month and day whose empty fields take the value entered last time; nothing
+    // was entered before, so its fields show the placeholder.
+    auto date = [](BYTE input) {
+        return [=](MSSETTING& s) {
+            MSITEM& it = AddItem(s, MSK_Date, "d", "Date", input);
+            it.Date.byFormat = 2;
+            it.Date.byPrevious = 1;
+            it.Date.nYear = 2030;
+            Put(it.Date.szMonth, 8, "7");
+            Put(it.Date.szDay, 8, "9");
+        };
+    };
     auto tz = [](const char16_t* typed, const char* stored) {
         return Case{"time-zone minute",
                     [](MSSETTING& s) {
@@ -280,12 +298,43 @@ TEST_F(MsDialogTest, ChecksAndDefaults)
              EXPECT_EQ(MsLoginValuesOf(t.oem_.get())->nCount, 3);  // as it was
              EXPECT_EQ(MsLoginValuesOf(t.oem_.get())->dwSettingId, kSettingId);
          }},
-        {"an optional empty text stores its default and says so", text(1, 20),
+        {"an optional empty text stores its default, with no warning of missing credentials", text(1, 20),
          [](MsDialogTest& t, HWND d) { t.ui_->Click(d, IDOK); }, 1,
          [](MsDialogTest& t) {
              EXPECT_EQ(t.Value(0), "DEF");
-             ASSERT_EQ(t.Boxes().size(), 1u);
-             EXPECT_NE(t.Boxes()[0].text.find(u"no user name"), std::u16string::npos);
+             EXPECT_EQ(t.Boxes().size(), 0u);
+         }},
+        {"an optional date without an earlier value shows its placeholder and lets OK go", date(1),
+         [](MsDialogTest& t, HWND d) {
+             for (int f = 0; f < 3; ++f) {
+                 EXPECT_EQ(t.Text(d, 3000 + f), u"--");
+             }
+             EXPECT_TRUE(Enabled(d, IDOK));
+             testkit::SaveWindowPicture(d, "middle_server", "optional_date_placeholder");
+             t.ui_->Click(d, IDOK);
+         },
+         1,
+         [](MsDialogTest& t) {
+             EXPECT_EQ(t.Value(0, 0), "2030");
+             EXPECT_EQ(t.Value(0, 1), "7");
+             EXPECT_EQ(t.Value(0, 2), "9");
+             EXPECT_EQ(t.Boxes().size(), 0u);
+         }},
+        {"a required date's placeholder counts as empty: OK waits for the fields", date(3),
+         [](MsDialogTest& t, HWND d) {
+             EXPECT_EQ(t.Text(d, 3000), u"--");
+             EXPECT_FALSE(Enabled(d, IDOK));
+             const char16_t* typed[] = {u"2031", u"12", u"24"};
+             for (int f = 0; f < 3; ++f) {
+                 EXPECT_TRUE(t.ui_->Type(d, 3000 + f, typed[f]));
+             }
+             EXPECT_TRUE(Enabled(d, IDOK));
+             t.ui_->Click(d, IDOK);
+         },
+         1,
+         [](MsDialogTest& t) {
+             EXPECT_EQ(t.Value(0, 0), "2031");
+             EXPECT_EQ(t.Value(0, 2), "24");
          }},
         tz(u"15", "0"),
         tz(u"16", "30"),

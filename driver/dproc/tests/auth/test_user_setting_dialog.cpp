@@ -8,6 +8,7 @@
 #include "common/model/model_info.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
+#include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/page_fixture.h"
@@ -110,6 +111,43 @@ TEST_F(UserSettingDialogTest, GroupsFollowTheOutputMethodAndTheBoxSwitch)
         const std::string settings(reinterpret_cast<const char*>(&Oem()), sizeof(OEMDEV));
         EXPECT_EQ(settings.find("2468"), std::string::npos);
     }
+}
+
+// The box file name keeps what was typed, or OK refuses it: the edit takes no more than the 30
+// bytes its field keeps, whatever the model's rule allows, and a name with a character the ANSI code
+// page lacks is refused (it would be stored as another name).
+TEST_F(UserSettingDialogTest, TheBoxFileNameIsKeptAsTyped)
+{
+    StartPages(nullptr);
+    BoxSave(true);
+    Oem().nOutputMethod = 7;
+    SetUserFields(Oem(), {"", "old", "1"});
+    INPUTRULE* rule = nullptr;
+    for (INPUTRULEROW& row : InputRuleTbl) {
+        rule = row.nCtrlId == IDC_US_BOXFILE_EDIT ? row.pRule : rule;
+    }
+    ASSERT_NE(rule, nullptr);
+    const INPUTRULE kept = *rule;
+    // A model whose rule counts 32 characters, more than the field keeps.
+    rule->nLenKind = kRuleLenChars;
+    rule->nMaxLen = 32;
+    const INT_PTR result = Open([&](HWND d) {
+        EXPECT_EQ(SendDlgItemMessageW(d, IDC_US_BOXFILE_EDIT, EM_GETLIMITTEXT, 0, 0), 30);
+        EXPECT_TRUE(ui_->Type(d, IDC_US_BOXFILE_EDIT, std::u16string(40, u'r')));
+        EXPECT_EQ(Narrow(d, IDC_US_BOXFILE_EDIT), std::string(30, 'r'));
+        EXPECT_TRUE(ui_->Type(d, IDC_US_BOXFILE_EDIT, u"r\u0394port"));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        EXPECT_TRUE(IsWindowVisible(d)) << "refused";
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_US_BOXFILE_EDIT));
+        EXPECT_TRUE(ui_->Type(d, IDC_US_BOXFILE_EDIT, u"report"));
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    *rule = kept;
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(GetUserFields(Oem()).boxFile, "report");
+    const auto boxes = ui_->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(testkit::U8(boxes[0].text).substr(0, 31), "The text cannot be kept as type");
 }
 
 TEST_F(UserSettingDialogTest, DefaultShowsTheDefaultsAndCancelUndoesIt)

@@ -329,32 +329,58 @@ TEST_F(DevModeTest, MergeCopies)
     EXPECT_EQ(+Oem(*b)->nCopies, 1);
 }
 
-// Only a pair of the model's list counts; every row of the pair sets the values (the last wins).
+// Only a pair of the model's list counts. The sample model has two rows of 600 x 600 dpi
+// ("600dpi_4bit" third value 4, "600dpi_1bit" 1) and one of 1200 x 1200 ("1200dpi_1bit", 1):
+// settings that hold the pair keep their row; otherwise the row of byResolution when it has the pair,
+// else the first of the pair with the settings' bit depth, else the first of the pair.
 TEST_F(DevModeTest, MergeResolutionPair)
 {
     AttachModel();
+    struct Start {
+        BYTE byResolution;
+        SHORT resoH, resoV, resoHV, bits;
+    };
+    const Start k600Fine{0, 600, 600, 4, 4};
+    const Start k600Fast{1, 600, 600, 4, 1};  // as the Quality page leaves "600 dpi (fast)"
+    const Start k1200{2, 1200, 1200, 1, 1};
+    const Start k1200ChoseFine{0, 1200, 1200, 1, 4};
     struct Case {
+        Start start;
         DWORD fields;
         SHORT h, v;
         SHORT resoH, resoV, resoHV;
     } cases[] = {
-        {DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
-        {DM_PRINTQUALITY, 1200, 1200, 1200, 1200, 1},
-        {DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
-        {DM_PRINTQUALITY | DM_YRESOLUTION, 600, 1200, 600, 600, 4},
-        {DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 600, 600, 600, 4},
-        {DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 1},
-        {DM_COPIES, 1200, 1200, 600, 600, 4},
+        {k600Fine, DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
+        {k600Fine, DM_PRINTQUALITY, 1200, 1200, 1200, 1200, 1},
+        {k600Fine, DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
+        {k600Fine, DM_PRINTQUALITY | DM_YRESOLUTION, 600, 1200, 600, 600, 4},
+        {k600Fine, DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 600, 600, 600, 4},
+        {k600Fine, DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 4},
+        {k600Fine, DM_COPIES, 1200, 1200, 600, 600, 4},
+        {k600Fast, DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 4},
+        {k1200, DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 1},
+        {k1200, DM_PRINTQUALITY | DM_YRESOLUTION, 1200, 1200, 1200, 1200, 1},
+        {k1200ChoseFine, DM_PRINTQUALITY | DM_YRESOLUTION, 600, 600, 600, 600, 4},
+        {k1200, DM_PRINTQUALITY | DM_YRESOLUTION, 300, 300, 1200, 1200, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.start.byResolution) << " " << c.start.resoH << " -> " << c.h << "x"
+                                        << c.v);
         auto b = NewBundle();
+        OEMDEV* oem = Oem(*b);
+        oem->byResolution = c.start.byResolution;
+        oem->nResoH = c.start.resoH;
+        oem->nResoV = c.start.resoV;
+        oem->nResoHV = c.start.resoHV;
+        oem->nResoBit = c.start.bits;
         DEVMODEW src = Source(c.fields);
         src.dmPrintQuality = c.h;
         src.dmYResolution = c.v;
         Merge(*b, src);
-        EXPECT_EQ(+Oem(*b)->nResoH, c.resoH) << c.h << "x" << c.v;
-        EXPECT_EQ(+Oem(*b)->nResoV, c.resoV) << c.h << "x" << c.v;
-        EXPECT_EQ(+Oem(*b)->nResoHV, c.resoHV) << c.h << "x" << c.v;
+        EXPECT_EQ(+oem->nResoH, c.resoH);
+        EXPECT_EQ(+oem->nResoV, c.resoV);
+        EXPECT_EQ(+oem->nResoHV, c.resoHV);
+        EXPECT_EQ(+oem->byResolution, +c.start.byResolution) << "the merge leaves the choice alone";
         EXPECT_EQ(+Dm(*b)->dmPrintQuality, c.resoH);
     }
 }

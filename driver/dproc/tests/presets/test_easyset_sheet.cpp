@@ -3,6 +3,7 @@
 // action at a time, and what the sheet hands back, what the stores hold and what a job prints.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
+#include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
@@ -22,6 +24,7 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/combo_items.h"
+#include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
 #include "platctl/control.h"
 #include "testkit/pictures.h"
@@ -35,6 +38,8 @@ using sheettest::SheetKind;
 using sheettest::SheetSession;
 
 constexpr char16_t kDraft[] = u"Draft 2-up";
+// The model's factory preset that the printer's default settings are.
+constexpr char16_t kStandard[] = u"Standard";
 
 class EasySetSheetTest : public dproctest::AttachedSheetTest {
 protected:
@@ -205,6 +210,105 @@ protected:
     }
 };
 
+// OK on an unchanged sheet hands back the settings it opened with, and every later sheet opened
+// from them (as an application opens it, with the DEVMODE it was handed) still shows the preset
+// they are; so does a sheet opened from a preset the user picked.
+TEST_F(EasySetSheetTest, TheRememberedPresetSurvivesOk)
+{
+    std::vector<BYTE> dm;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::u16string shown;
+        const auto r = RunSheet(
+            SheetKind::Document,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_BASIC_PAGE);
+                ASSERT_NE(page, nullptr);
+                shown = ComboText(page);
+            },
+            PSBTN_OK, dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()));
+        ASSERT_EQ(r.result, IDOK);
+        EXPECT_EQ(shown, kStandard);
+        EXPECT_EQ(Oem(r.devMode).byEasySetKind, kEasySetKindShared);
+        EXPECT_EQ(std::u16string(Oem(r.devMode).szEasySetName), kStandard);
+        if (!dm.empty()) {
+            EXPECT_EQ(std::memcmp(&Oem(r.devMode), &Oem(dm), sizeof(OEMDEV)), 0) << "OK changed nothing";
+        }
+        dm = r.devMode;
+    }
+}
+
+// A preset holds the overlay list of the sheet it was made in, and applying it (with its overlay
+// flag) makes that the sheet's overlay list again, stored with the sheet: a form file that is gone
+// meanwhile is left out, and the overlay position is held to the list.
+TEST_F(EasySetSheetTest, PresetsCarryTheOverlayList)
+{
+    const std::string a = StateDir() + "/letterhead.vfo";
+    const std::string b = StateDir() + "/invoice.vfo";
+    testkit::WriteFileBytes(a, ovltest::FormBytes("Letterhead"));
+    testkit::WriteFileBytes(b, ovltest::FormBytes("Invoice"));
+    const std::u16string key = ovltest::UserFormsKey(printer_, kPrinter);
+    ASSERT_TRUE(ovltest::StoreForms(key, {Windows(a), Windows(b)}));
+
+    const auto saved = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND forms = s.Page(IDD_WATERMARKS_FORMS_PAGE);
+            ASSERT_NE(forms, nullptr);
+            ASSERT_TRUE(s.Ui().Click(forms, IDC_WO_OVERLAY));
+            ASSERT_TRUE(s.Ui().Select(GetDlgItem(forms, IDC_WO_FORM_LIST), 1));
+            HWND page = s.Page(IDD_BASIC_PAGE);
+            ASSERT_NE(page, nullptr);
+            s.Ui().AnswerDialog(IDD_SAVE_EASYSET, [&](HWND dlg) {
+                EXPECT_TRUE(s.Ui().Type(dlg, IDC_EDIT_EASYSET_NAME, u"Forms"));
+                s.Ui().Click(dlg, IDC_EASYSET_SHARE);  // personal
+                s.Ui().Click(dlg, IDOK);
+            });
+            ASSERT_TRUE(s.Ui().Click(page, IDC_EASYSET_ADD));
+            InEditDialog(s, [&](HWND dlg) {
+                PickEntry(s, dlg, u"Forms");
+                s.Ui().AnswerDialog(IDD_EASYSET_OPT, [&](HWND opt) {
+                    s.Ui().Click(opt, IDC_EASYSET_OPT_FIRST + CONTENT_Overlays);
+                    s.Ui().Click(opt, IDOK);
+                });
+                s.Ui().Click(dlg, IDC_EDIT_EASYSET_OPTION);
+                s.Ui().Click(dlg, IDOK);
+            });
+        },
+        PSBTN_OK);
+    ASSERT_EQ(saved.result, IDOK);
+    EXPECT_EQ(Oem(saved.devMode).nFormListPos, 1);
+
+    // The overlay list emptied meanwhile, and the second form's file gone.
+    ASSERT_TRUE(ovltest::StoreForms(key, {}));
+    ASSERT_EQ(std::remove(b.c_str()), 0);
+    std::vector<std::u16string> listed;
+    const auto picked = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_BASIC_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(s.Ui().ChooseText(GetDlgItem(page, IDC_EASYSET_COMBO), u"Forms"));
+            HWND forms = s.Page(IDD_WATERMARKS_FORMS_PAGE);
+            ASSERT_NE(forms, nullptr);
+            HWND list = GetDlgItem(forms, IDC_WO_FORM_LIST);
+            for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+                WCHAR text[128] = {};
+                if (SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 128) {
+                    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                }
+                listed.emplace_back(text);
+            }
+            testkit::SaveWindowPicture(s.Sheet(), "presets", "overlays-applied");
+        },
+        PSBTN_OK);
+    ASSERT_EQ(picked.result, IDOK);
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"letterhead.vfo (Letterhead)"});
+    EXPECT_EQ(ovltest::StoredForms(key), std::vector<std::u16string>{Windows(a)});
+    EXPECT_EQ(Oem(picked.devMode).bOverlay, 1);
+    EXPECT_EQ(Oem(picked.devMode).nFormListPos, 0) << "held to the one form left";
+}
+
 // Deliver 5: 2-up on the Layout page shows "Untitled"; saved as "Draft 2-up"; the per-user store
 // holds it; a fresh sheet picks it on the Basic page; the DEVMODE is the preset's and the job
 // prints 2-up. Then it is exported through the edit dialog and imported on a second printer.
@@ -224,7 +328,7 @@ TEST_F(EasySetSheetTest, SavedPresetPickedOnAnotherPageReachesTheJob)
         [&](SheetSession& s) {
             HWND page = s.Page(IDD_BASIC_PAGE);
             ASSERT_NE(page, nullptr);
-            EXPECT_TRUE(ShowsUntitled(page) || ComboText(page) != kDraft);
+            EXPECT_EQ(ComboText(page), kStandard) << "the preset the printer's settings are";
             ASSERT_TRUE(s.Ui().ChooseText(GetDlgItem(page, IDC_EASYSET_COMBO), kDraft));
             EXPECT_EQ(ComboText(page), kDraft);
             EXPECT_FALSE(Enabled(page, IDC_EASYSET_ADD));

@@ -256,6 +256,102 @@ TEST_F(InputRuleTest, TheSampleModelsRulesAsTheUserMeetsThem)
     DestroyWindow(d);
 }
 
+// Every rule of the table against the field its edit fills: a text rule never allows more than the
+// field stores (a field of N bytes of the ANSI code page takes a byte rule of at most N, or a
+// character rule of at most N / 2, as a double-byte character takes two; a field of N UTF-16
+// characters a rule of at most N), a number's range fits the field's type or its digits. Every row
+// of the table is here, in its order, so a rule added without its field fails.
+TEST_F(InputRuleTest, NoRuleAllowsMoreThanItsFieldStores)
+{
+    StartPages();
+    enum Kind { Ansi, Wide, Short, Long, Digits };
+    struct Field {
+        const char* rule;
+        Kind kind;
+        LONG size;  // Ansi: bytes, Wide: characters, Digits: characters (without the terminator)
+        const char* what;
+    };
+    // clang-format off
+    const Field fields[] = {
+        {"Paper_Name",          Wide,   19,  "CUSTOMPAPER.szName, WCHAR[20]"},
+        {"UserPaper_Width",     Long,   0,   "CUSTOMPAPER.nWidth, LONG"},
+        {"UserPaper_Length",    Long,   0,   "CUSTOMPAPER.nLength, LONG"},
+        {"Copies",              Short,  0,   "dmCopies, SHORT"},
+        {"SecurePrintId",       Ansi,   16,  "szSecurePrintID, char[17]"},
+        {"SecPassword",         Ansi,   63,  "szSecurePrintKey: 63 bytes enciphered into 73"},
+        {"BoxFileName",         Ansi,   30,  "szBoxFileName, char[31]"},
+        {"BoxNum",              Digits, 16,  "szBoxNum, char[17]"},
+        {"BindShift_Front",     Short,  0,   "a binding shift, SHORT"},
+        {"BindShift_Back",      Short,  0,   "a binding shift, SHORT"},
+        {"ImgShiftPrn_FrontH",  Short,  0,   "IMGSHIFT.nX, SHORT"},
+        {"ImgShiftPrn_FrontV",  Short,  0,   "IMGSHIFT.nY, SHORT"},
+        {"ImgShiftPrn_BackH",   Short,  0,   "IMGSHIFT.nX, SHORT"},
+        {"ImgShiftPrn_BackV",   Short,  0,   "IMGSHIFT.nY, SHORT"},
+        {"RecipientUserName",   Wide,   80,  "szUserName, WCHAR[81]"},
+        {"RecipientPassword",   Ansi,   79,  "szUserPass: 79 bytes enciphered into 81"},
+        {"DepartmentName",      Ansi,   8,   "szDepartmentName, char[9]"},
+        {"DepartmentPassword",  Ansi,   63,  "szDepartmentPass: 63 bytes enciphered into 73"},
+        {"PerPageEditListName", Wide,   16,  "INTERSHEETLIST.szListName, WCHAR[17]"},
+        {"PerPageNumber",       Digits, 32,  "ISPERPAGE.szPageNumber, WCHAR[33]"},
+        {"PerPageCaption",      Wide,   192, "the tab text, WCHAR[193]"},
+        {"WM_String",           Wide,   128, "WMINFO.szWmkStr, WCHAR[129]"},
+        {"SaveEasy_Name",       Wide,   31,  "a preset's name, WCHAR[32]"},
+        {"SaveEasy_Comment",    Wide,   255, "a preset's comment, WCHAR[256]"},
+        {"DestPrinterName",     Wide,   62,  "DEVOPTION.IPAddress, WCHAR[63]"},
+        {"EncryptionKey_op",    Ansi,   72,  "the device passphrase: 72 bytes enciphered into 73"},
+        {"Prof_FileName",       Wide,   40,  "PROFREF.szDownloadName, WCHAR[41]"},
+        {"Prof_ProfName",       Wide,   40,  "PROFREF.szProfileName, WCHAR[41]"},
+    };
+    // clang-format on
+    ASSERT_EQ(std::size(fields), kInputRuleRows);
+    for (size_t i = 0; i < kInputRuleRows; ++i) {
+        const Field& f = fields[i];
+        SCOPED_TRACE(std::string(f.rule) + ": " + f.what);
+        ASSERT_STREQ(InputRuleTbl[i].szRuleName, f.rule);
+        const INPUTRULE* rule = InputRuleTbl[i].pRule;
+        ASSERT_NE(rule, nullptr) << "the sample model has the rule";
+        switch (f.kind) {
+        case Ansi:
+            EXPECT_TRUE((rule->nLenKind == kRuleLenBytes && rule->nMaxLen <= f.size) ||
+                        (rule->nLenKind == kRuleLenChars && 2 * rule->nMaxLen <= f.size))
+                << "kind " << rule->nLenKind << ", at most " << rule->nMaxLen;
+            EXPECT_GT(rule->nMaxLen, 0);
+            break;
+        case Wide:
+            EXPECT_TRUE(rule->nLenKind == kRuleLenBytes || rule->nLenKind == kRuleLenChars) << rule->nLenKind;
+            EXPECT_LE(rule->nMaxLen, f.size);
+            EXPECT_GT(rule->nMaxLen, 0);
+            break;
+        case Short:
+        case Long: {
+            const long long lo = f.kind == Short ? -32768 : -2147483647LL;
+            const long long hi = f.kind == Short ? 32767 : 2147483647LL;
+            ASSERT_NE(rule->nMinValue, kRuleNoBound);
+            ASSERT_NE(rule->nMaxValue, kRuleNoBound);
+            EXPECT_GE(rule->nMinValue, lo);
+            EXPECT_LE(rule->nMaxValue, hi);
+            break;
+        }
+        case Digits:
+            ASSERT_NE(rule->nMinValue, kRuleNoBound);
+            ASSERT_NE(rule->nMaxValue, kRuleNoBound);
+            EXPECT_LE(std::to_string(rule->nMinValue).size(), static_cast<size_t>(f.size));
+            EXPECT_LE(std::to_string(rule->nMaxValue).size(), static_cast<size_t>(f.size));
+            break;
+        }
+        EXPECT_LE(rule->nMinLen, std::max<LONG>(rule->nMaxLen, 0));
+    }
+
+    // An edit governed by a number's rule (no length) keeps the caller's limit, not none at all.
+    HWND d = NewDialog();
+    ASSERT_NE(d, nullptr);
+    LimitEditByRule(d, &ctx_, 1011, 4);
+    EXPECT_EQ(SendDlgItemMessageW(d, 1011, EM_GETLIMITTEXT, 0, 0), 4);
+    LimitEditByRule(d, &ctx_, 1870, 30);
+    EXPECT_EQ(SendDlgItemMessageW(d, 1870, EM_GETLIMITTEXT, 0, 0), 8) << "the rule's";
+    DestroyWindow(d);
+}
+
 // The copies dialog: the rule's limit and range hint at its opening, filtering while typing in
 // the secure-print id, and OK refused with the rule's message until the copies are in range.
 INT_PTR CALLBACK CopiesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -44,8 +44,8 @@ TEST_F(SampleTextsTest, EveryTableFilled)
     for (int t = 0; t < OT_Count; ++t) {
         const auto id = static_cast<OptionTableId>(t);
         if (id == OT_PerPageListName || id == OT_PrintPosition || id == OT_SelectColor_RB || id == OT_ICM_Method ||
-            id == OT_ICM_Intent || id == OT_ColAdj_Object) {
-            continue;  // names of the user's lists; the values of radio buttons: no texts of the model
+            id == OT_ICM_Intent || id == OT_ColAdj_Object || id == OT_AutoAcquisition || id == OT_DestCustomize) {
+            continue;  // names of the user's lists; the values of radio buttons and check boxes: no texts of the model
         }
         for (DWORD r = 0; r < OptionTableRowCount(id); ++r) {
             EXPECT_FALSE(OptionTableText(id, r).empty()) << OptionTableInfo(id).name << " " << OptionTableKey(id, r);

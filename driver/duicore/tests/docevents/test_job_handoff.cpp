@@ -662,6 +662,9 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }
 
 constexpr char16_t kRefused[] = u"The password is not correct.";
+// The question after a refused login, worded as its answers act: Yes shows the login again, No
+// cancels the job.
+const std::u16string kAskAgain = u"\nEnter the login again? \nNo cancels the job.";
 
 TEST_F(HandoffTest, AuthenticationDecidesWhetherTheJobPrints)
 {
@@ -708,15 +711,17 @@ TEST_F(HandoffTest, AuthenticationDecidesWhetherTheJobPrints)
         {"an unreachable device leaves the check to the device", {}, "DevUserAuthentic_Engin", "DevAccountTrack_Dis",
          1, 0, "mallory", {1, 3, TRUE, "alice"}, {}, {}, Join({refresh, {"StartupAndGetAuth 192.0.2.1"}}), {},
          true},
+        // The question's answers as it words them: Yes opens the dialog again (which is then
+        // cancelled), No cancels the job.
         {"popup and verify: refused, Yes opens the dialog again, then cancelled", {}, "DevUserAuthentic_Engin",
          "DevAccountTrack_Dis", 1, 1, "", {1, 3, FALSE, "alice", "mallory", 5, "AuthIllegalPassword"}, {1, 2},
          {IDYES}, Join({refresh, kAskType, {"UserDialog"}, Login("mallory"), {"UserDialog"}}),
-         {{std::u16string(kRefused) + u"\nPrint the job without authentication?", MB_YESNO | MB_ICONINFORMATION}},
+         {{std::u16string(kRefused) + kAskAgain, MB_YESNO | MB_ICONINFORMATION}},
          false},
         {"popup and verify: refused, No cancels", {}, "DevUserAuthentic_Engin", "DevAccountTrack_Dis", 1, 1, "",
          {1, 3, FALSE, "alice", "mallory", 5, "AuthIllegalPassword"}, {}, {IDNO},
          Join({refresh, kAskType, {"UserDialog"}, Login("mallory")}),
-         {{std::u16string(kRefused) + u"\nPrint the job without authentication?", MB_YESNO | MB_ICONINFORMATION}},
+         {{std::u16string(kRefused) + kAskAgain, MB_YESNO | MB_ICONINFORMATION}},
          false},
         {"popup and verify: typed credentials accepted", {}, "DevUserAuthentic_Engin", "DevAccountTrack_Dis", 1, 1,
          "", {1, 3, FALSE, "alice", "alice"}, {}, {}, Join({refresh, kAskType, {"UserDialog"}, Login("alice")}), {},
@@ -814,11 +819,14 @@ TEST_F(HandoffTest, VerificationUsesTheDeviceOptionsTheDeviceReports)
 }
 
 // The application's view of a refused job: StartDocW succeeds, the job ends cancelled in the
-// spooler and nothing is printed where a complete job goes.
+// spooler and nothing is printed where a complete job goes. A cancelled job logs in to the device
+// no more: with automatic acquisition on, only a job that goes on fetches the device passphrase
+// (a login of its own).
 TEST_F(HandoffTest, RefusedJobEndsCancelledInTheSpooler)
 {
     SetOption("DevUserAuthentication", "DevUserAuthentic_Engin");
     dev_.VerifyAuthentic = 1;
+    dev_.AutoAcquisition = 1;
     SetUserName("mallory");
     std::strcpy(config_.acceptUser, "alice");
     config_.authType = 3;
@@ -827,19 +835,90 @@ TEST_F(HandoffTest, RefusedJobEndsCancelledInTheSpooler)
     ASSERT_NE(job, 0u);
     EXPECT_NE(JobStatus(job) & JOB_STATUS_DELETED, 0u);
     EXPECT_FALSE(OutputExists());
+    const std::vector<std::string> refused = Heard();
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), "GetEncryption 192.0.2.1"), 0) << "no second login";
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), "HiddenConnect 192.0.2.1 mallory 0"), 1);
 
     const std::vector<std::string> expected = {
         "SETJOBID", "SETCREDINFO", "SETDEVBLOCK", "SETCANCEL", "SETDEVBLOCK", "GETCANCEL", "FREEINTERSHEETLIST",
     };
     EXPECT_EQ(Sequence(), expected);
 
-    // The same user with the right name prints.
+    // The same user with the right name prints, and the passphrase is fetched.
+    reset_();
     SetUserName("alice");
     cancel_ = 0;
     escapes_.clear();
     const DWORD next = Print();
     EXPECT_EQ(JobStatus(next) & JOB_STATUS_DELETED, 0u);
     EXPECT_TRUE(OutputExists());
+    const std::vector<std::string> printed = Heard();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), "GetEncryption 192.0.2.1"), 1);
+}
+
+// Verification on but not to be had: the job goes on as the device checks the login itself, and
+// the log says why; a job cancelled without a message to its user says why in the log too. No
+// line of the log holds a login.
+TEST_F(HandoffTest, WhatTheLoginCouldNotDoIsLogged)
+{
+    std::vector<std::string> logged;
+    ZPlat_SetLogSink([](const char* line, void* to) { static_cast<std::vector<std::string>*>(to)->push_back(line); },
+                     &logged);
+    constexpr char kPrefix[] = "ZUNTAR_C: Handoff Printer: ";
+    constexpr char kNotMade[] = "the printer's verification could not be made: ";
+    constexpr char kGoesOn[] = "; the job goes on, and the printer checks the login itself";
+    struct Case {
+        const char* what;
+        SHORT popup;
+        bool address;
+        BOOL unreachable;
+        int dialogAnswer;
+        bool prints;
+        std::string line;  // the line logged; empty: none
+    } const cases[] = {
+        {"a device that does not answer", 0, true, TRUE, 1, true,
+         kNotMade + std::string("the device at 192.0.2.1 did not answer") + kGoesOn},
+        {"a device that does not answer, the dialog's OK", 1, true, TRUE, 1, true,
+         kNotMade + std::string("the device at 192.0.2.1 did not answer") + kGoesOn},
+        {"no device address", 0, false, FALSE, 1, true,
+         kNotMade + std::string("the printer has no device address") + kGoesOn},
+        {"the dialog could not be shown", 1, true, FALSE, -1, false,
+         "the job is cancelled at its login: the login dialog could not be shown (-1)"},
+        {"the dialog cancelled: its user saw it, nothing is logged", 1, true, FALSE, 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_();
+        config_ = FAKEAUTH_CONFIG{};
+        config_.dialogDefault = c.dialogAnswer;
+        config_.authType = 3;
+        config_.unreachable = c.unreachable;
+        std::strcpy(config_.acceptUser, "alice");
+        dev_ = DEVOPTION{};
+        if (c.address) {
+            dev_.CustomAcquisition = 2;
+            std::memcpy(dev_.IPAddress, kAddress, sizeof kAddress);
+        }
+        SetOption("DevUserAuthentication", "DevUserAuthentic_Engin");
+        dev_.VerifyAuthentic = 1;
+        dev_.PopupAuthenticDlg = c.popup;
+        SetUserName("mallory");
+        cancel_ = 0;
+        escapes_.clear();
+        logged.clear();
+        const DWORD job = Print();
+        ASSERT_NE(job, 0u);
+        EXPECT_EQ((JobStatus(job) & JOB_STATUS_DELETED) == 0, c.prints);
+        std::vector<std::string> login;
+        for (const std::string& line : logged) {
+            if (line.find("login") != std::string::npos || line.find("verification") != std::string::npos) {
+                login.push_back(line);
+            }
+            EXPECT_EQ(line.find("mallory"), std::string::npos);
+        }
+        EXPECT_EQ(login, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{kPrefix + c.line});
+    }
+    ZPlat_SetLogSink(nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- the renderer itself

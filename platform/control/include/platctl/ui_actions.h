@@ -32,6 +32,23 @@ bool ChooseText(HWND combo, const std::u16string& text);
 // List boxes: clicks the item (scrolled into view first).
 bool Select(HWND listbox, int index);
 
+// List boxes and list views: the row whose text is `text`, or, for a row made of columns (a list
+// box row whose text holds tabs, a list-view item and its sub-items), whose first column is;
+// without regard to case, as LB_FINDSTRINGEXACT compares. -1 when there is none (or the list box
+// draws its rows without strings).
+int FindRow(HWND list, const std::u16string& text);
+// List views: clicks the item's label (scrolled into view first).
+bool SelectRow(HWND listview, int index);
+// A row of a list box or list view chosen as a user does: FindRow, then Select or SelectRow.
+bool ChooseRow(HWND list, const std::u16string& text);
+
+// A caption as it shows: "&x" as "x" (the mnemonic's mark dropped), "&&" as "&".
+std::u16string WithoutMnemonics(const std::u16string& caption);
+
+// Tab controls (a dialog's own, not a property sheet's): clicks the tab whose text, without its
+// mnemonic '&', is `text` (without regard to case); false when there is none.
+bool ChooseTab(HWND tab, const std::u16string& text);
+
 // Clicks into the edit (a drop-down combo box's own edit when given the combo box), selects its
 // text when `replace` (as a user does before overtyping) and types each character.
 bool Type(HWND edit, const std::u16string& text, bool replace = true);

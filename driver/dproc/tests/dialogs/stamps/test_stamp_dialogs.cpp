@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dproc/dialogs/stamps/copy_protect_ids.h"
 #include "dproc/dialogs/stamps/date_time_format_ids.h"
 #include "dproc/dialogs/stamps/date_time_page_edit_ids.h"
 #include "dproc/dialogs/stamps/distribution_num_ids.h"
@@ -14,6 +15,7 @@
 #include "dproc/dialogs/stamps/stamps_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
+#include "dproc/sheet/dlg_controls.h"
 #include "dproc/tests/dialogs/stamps/stamp_test_reading.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/ui.h"
@@ -308,6 +310,55 @@ TEST_F(StampDlgTest, ContextHelpOfEachDialog)
         EXPECT_EQ(c.dialog.launcher(page_, Ctx()), IDCANCEL);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].command, c.message == WM_HELP ? UINT(HELP_WM_HELP) : UINT(HELP_CONTEXTMENU));
+        EXPECT_EQ(calls[0].context, c.context);
+    }
+}
+
+// The Help button of the copy protect dialog and of the six other stamp dialogs, below beside OK and
+// Cancel, opens the dialog's own topic of the driver's help.
+TEST_F(StampDlgTest, TheHelpButtonOfEachDialogOpensItsTopic)
+{
+    struct Case {
+        DialogOfTest dialog;
+        INT_PTR context;
+    } const cases[] = {
+        {kDateTimePage, 4400},
+        {kDistribution, 5940},
+        {kFormat, 5900},
+        {kHeaderFooter, 4600},
+        {{"copy protect", IDD_COPY_PROTECT_EDIT, PopupCopyProtectEditDlg}, 4700},
+        {{"copy protect colour", IDD_CPE_CP_COLOR_SETTING, PopupCPE_CP_ColorSettingDlg}, 5800},
+        {{"stamp colour", IDD_CPE_SS_COLOR_SETTING, PopupCPE_SS_ColorSettingDlg}, 5850},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        std::vector<testkit::HelpRecord> calls;
+        ui_->AnswerDialog(c.dialog.templateId, [&](HWND d) {
+            HWND help = GetDlgItem(d, IDHELP);
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(IsWindowVisible(help));
+            EXPECT_TRUE(IsWindowEnabled(help));
+            // In the dialog, on the row of OK and Cancel, right of them and clear of every button.
+            RECT client{}, r{}, ok{}, cancel{};
+            GetClientRect(d, &client);
+            GetDlgItemClientRect(d, IDHELP, &r);
+            GetDlgItemClientRect(d, IDOK, &ok);
+            GetDlgItemClientRect(d, IDCANCEL, &cancel);
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom);
+            EXPECT_EQ(r.top, ok.top);
+            EXPECT_GE(r.left, cancel.right);
+            EXPECT_GE(cancel.left, ok.right);
+            ui_->Forget();
+            EXPECT_TRUE(ui_->Click(d, IDHELP));
+            calls = ui_->HelpCalls();
+            EXPECT_FALSE(
+                testkit::SaveWindowPicture(d, "stamps", std::string("help-") + std::to_string(c.dialog.templateId))
+                    .empty());
+            ui_->Press(VK_ESCAPE);
+        });
+        EXPECT_EQ(c.dialog.launcher(page_, Ctx()), IDCANCEL);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].command, UINT(HELP_CONTEXT));
         EXPECT_EQ(calls[0].context, c.context);
     }
 }

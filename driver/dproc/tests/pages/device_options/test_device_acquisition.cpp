@@ -171,7 +171,8 @@ TEST_F(DeviceAcquisitionTest, RefreshWithoutUsableAddressWarns)
 }
 
 // The first tray's media as the device reports them, by the model's media dialog type: a size the
-// device leaves out takes the size list's "not set" row (-1); the weight is taken only for type 1,
+// device leaves out keeps the tray's size, as ZUNTAR_C's configuration keeps it (the same
+// acquisition); the weight is taken only for type 1,
 // the colour and the holes for every type but 3; a key that fills its field without a terminator
 // names no row and keeps the value.
 class TrayMediaByTypeTest : public DeviceAcquisitionTest, public testing::WithParamInterface<int> {
@@ -206,7 +207,7 @@ TEST_P(TrayMediaByTypeTest, TakenAsTheTypeAllows)
     std::strcpy(Work().szDevAddress, "127.0.0.1");
     ui_->AnswerMessageBox(u"device information from the printer now", IDYES);
     ASSERT_TRUE(ui_->Click(page, IDC_DEVOPT_REFRESH));
-    EXPECT_EQ(tray.PaperSize, -1) << "the size list's row \"MediaTypeList_Size_Unknown\"";
+    EXPECT_EQ(tray.PaperSize, 9) << "not reported: kept";
     EXPECT_EQ(tray.PaperDir, 1) << "an unterminated key keeps the value";
     EXPECT_EQ(tray.PaperType, 265);
     EXPECT_EQ(tray.PaperWeight, type == 1 ? 259 : 257);

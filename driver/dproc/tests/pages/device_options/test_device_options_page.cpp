@@ -10,8 +10,12 @@
 #include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
+#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/pages/device_options/device_sheet_kit.h"
+#include "testkit/ui.h"
+#include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
+#include "vpdc/vpdc.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -263,6 +267,169 @@ TEST_F(DeviceOptionsPageTest, ConsumablesWithoutAddress)
     EXPECT_TRUE(barShown) << "the template state is kept";
     EXPECT_TRUE(supplies);
     EXPECT_EQ(opened, u"https://supplies.voranthex.example/order?model=QLM720_2ND");
+}
+
+// The acquisition settings dialog's own parts: the address group, Default (the printer's default
+// device options: automatic acquisition, the port's address, no typed address) and Help (its topic,
+// and each control's through F1), all through the real device sheet.
+TEST_F(DeviceOptionsPageTest, AcquisitionDialogDefaultAndHelp)
+{
+    std::vector<testkit::HelpRecord> button, mapped;
+    const auto r = RunSheet(
+        SheetKind::Device,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+            ASSERT_NE(page, nullptr);
+            s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+                for (int id : {IDC_ACQ_GROUP, IDC_PAGE_DEFAULT, IDHELP}) {
+                    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, id))) << id;
+                }
+                WCHAR group[64] = {};
+                GetDlgItemTextW(dlg, IDC_ACQ_GROUP, group, 64);
+                EXPECT_EQ(std::u16string(group), u"Device address");
+                ASSERT_EQ(IsDlgButtonChecked(dlg, IDC_ACQ_AUTO), BST_CHECKED);
+                s.Ui().Click(dlg, IDC_ACQ_AUTO);
+                s.Ui().Click(dlg, IDC_ACQ_CUSTOM);
+                s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"192.0.2.44");
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_ACQ_ADDRESS)));
+                testkit::SaveWindowPicture(dlg, "device_options", "acquisition-typed");
+                s.Ui().Forget();
+                s.Ui().Click(dlg, IDHELP);
+                button = s.Ui().HelpCalls();
+                s.Ui().Forget();
+                HELPINFO info{};
+                info.cbSize = sizeof info;
+                info.iContextType = HELPINFO_WINDOW;
+                info.iCtrlId = IDC_ACQ_ADDRESS;
+                info.hItemHandle = GetDlgItem(dlg, IDC_ACQ_ADDRESS);
+                SendMessageW(dlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+                SendMessageW(dlg, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetDlgItem(dlg, IDC_ACQ_GROUP)), 0);
+                mapped = s.Ui().HelpCalls();
+                s.Ui().Click(dlg, IDC_PAGE_DEFAULT);
+                EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ACQ_AUTO), BST_CHECKED);
+                EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ACQ_PORT), BST_CHECKED);
+                EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ACQ_CUSTOM), BST_UNCHECKED);
+                WCHAR address[64] = {};
+                GetDlgItemTextW(dlg, IDC_ACQ_ADDRESS, address, 64);
+                EXPECT_EQ(std::u16string(address), u"");
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_ACQ_ADDRESS)));
+                testkit::SaveWindowPicture(dlg, "device_options", "acquisition-default");
+                s.Ui().Click(dlg, IDOK);
+            });
+            ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_ACQUISITION));
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(r.shown);
+    const DEVOPTION dev = StoredDevOption(r);
+    EXPECT_EQ(dev.AutoAcquisition, 1);
+    EXPECT_EQ(dev.CustomAcquisition, 0);
+    EXPECT_EQ(std::u16string(dev.IPAddress), u"");
+    ASSERT_EQ(button.size(), 1u);
+    EXPECT_EQ(button[0].command, UINT(HELP_CONTEXT));
+    EXPECT_EQ(button[0].context, 14000);
+    ASSERT_EQ(mapped.size(), 2u);
+    EXPECT_EQ(mapped[0].command, UINT(HELP_WM_HELP));
+    EXPECT_EQ(mapped[0].context, 14070);
+    EXPECT_EQ(mapped[1].command, UINT(HELP_CONTEXTMENU));
+    EXPECT_EQ(mapped[1].context, 14020);
+}
+
+// The dialog's settings under the model's rules: a rule that asks before the typed address is taken
+// while automatic acquisition is on (No puts the port's address back, Yes takes the typed one and
+// switches automatic acquisition off), and the input rule of the address ("DestPrinterName", here
+// 15 characters without letters: an IPv4 address).
+class AcquisitionRulesTest : public sheettest::SheetSessionTest {
+protected:
+    void SetUp() override
+    {
+        SetUpOnModel("acquisition_rules_driver", [](const std::string& vpd) {
+            sampletest::WriteSampleModel({{"DestPrinterName     lenkind=101 maxlen=63 timing=111",
+                                           "DestPrinterName     lenkind=101 maxlen=15 letters=106 timing=111"}},
+                                         vpd);
+            const std::string models = testkit::SourceDir() + "/models";
+            const std::string rules = testkit::ReadFileBytes(models + "/ZUNTAR_C.vpds") + kRule;
+            vpdc::CompileResult c = vpdc::CompileText(rules, "ZUNTAR_C.vpds", models);
+            for (const auto& e : c.errors) {
+                ADD_FAILURE() << e.Text();
+            }
+            testkit::WriteFileBytes(vpd.substr(0, vpd.rfind('/')) + "/ZUNTAR_C.VPD",
+                                    std::string(c.bytes.begin(), c.bytes.end()));
+        });
+    }
+    // The typed address takes automatic acquisition off, after a question.
+    static constexpr char kRule[] = R"(
+rule control
+    target AutoAcquisition AutoAcqOff
+    value AutoAcquisition AutoAcqOff
+    if DestCustomize DestPrinterName eq
+    if AutoAcquisition AutoAcqOff ne
+    expr 0 1 and end
+    action guard
+    action change 2
+)";
+};
+
+TEST_F(AcquisitionRulesTest, TheButtonsAndTheAddressFollowTheRules)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool typedTaken;  // the typed address chosen by the click the rule asked about
+    } const cases[] = {
+        {"No: the port's address stays", IDNO, false},
+        {"Yes: the typed address, without automatic acquisition", IDYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t asked = 0;
+        bool autoAfter = false, customAfter = false, portAfter = false;
+        std::u16string filtered, cut;
+        const auto r = RunSheet(
+            SheetKind::Device,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+                ASSERT_NE(page, nullptr);
+                s.Ui().AnswerDialog(IDD_ACQUISITION_SETTING, [&](HWND dlg) {
+                    s.Ui().Click(dlg, IDC_ACQ_PORT);
+                    if (IsDlgButtonChecked(dlg, IDC_ACQ_AUTO) != BST_CHECKED) {
+                        s.Ui().Click(dlg, IDC_ACQ_AUTO);
+                    }
+                    const size_t before = s.Ui().MessageBoxes().size();
+                    s.Ui().AnswerMessageBox(u"", c.answer);
+                    s.Ui().Click(dlg, IDC_ACQ_CUSTOM);
+                    asked = s.Ui().MessageBoxes().size() - before;
+                    autoAfter = IsDlgButtonChecked(dlg, IDC_ACQ_AUTO) == BST_CHECKED;
+                    customAfter = IsDlgButtonChecked(dlg, IDC_ACQ_CUSTOM) == BST_CHECKED;
+                    portAfter = IsDlgButtonChecked(dlg, IDC_ACQ_PORT) == BST_CHECKED;
+                    if (!c.typedTaken) {
+                        s.Ui().Click(dlg, IDC_ACQ_AUTO);  // off: the rule holds no more
+                        s.Ui().Click(dlg, IDC_ACQ_CUSTOM);
+                    }
+                    WCHAR text[64] = {};
+                    s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"192.168.100.200.5");
+                    GetDlgItemTextW(dlg, IDC_ACQ_ADDRESS, text, 64);
+                    cut = text;
+                    s.Ui().Type(dlg, IDC_ACQ_ADDRESS, u"host192.0.2.7");
+                    GetDlgItemTextW(dlg, IDC_ACQ_ADDRESS, text, 64);
+                    filtered = text;
+                    testkit::SaveWindowPicture(dlg, "device_options", "acquisition-rules");
+                    s.Ui().Click(dlg, IDOK);
+                });
+                ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_ACQUISITION));
+            },
+            PSBTN_OK);
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(asked, 1u) << "the rule's question";
+        EXPECT_EQ(customAfter, c.typedTaken);
+        EXPECT_EQ(portAfter, !c.typedTaken);
+        EXPECT_EQ(autoAfter, !c.typedTaken);
+        EXPECT_EQ(cut, u"192.168.100.200") << "the rule's 15 characters";
+        EXPECT_EQ(filtered, u"192.0.2.7") << "no letters";
+        const DEVOPTION dev = StoredDevOption(r);
+        EXPECT_EQ(dev.AutoAcquisition, 0);
+        EXPECT_EQ(dev.CustomAcquisition, 2);
+        EXPECT_EQ(std::u16string(dev.IPAddress), u"192.0.2.7");
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 // enciphered), DeviceCapabilities and the document sheet's Basic page offer the new tray, and a job
 // printed from it carries its media source. The consumables dialog against net-snmp's agent.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/crypto/cipher.h"
@@ -342,6 +344,93 @@ TEST_F(DeviceSheetDeviceTest, ConsumablesFromTheAgent)
             EXPECT_EQ(status11, u"Nearly full");
         }
     }
+}
+
+// The device sheet's "Acquire Device Information" and `zuntar printer configure` ask the same device
+// (device communication, and net-snmp's agent for the tray options) and store the same settings:
+// tray 4, missing from the agent's input table, is no longer installed on either road, and the
+// media the device leaves unreported (weight, colour, pre-punching) keep their values on both.
+TEST_F(DeviceSheetDeviceTest, TheSheetAndConfigureStoreTheSameSettings)
+{
+    const std::string input = ".1.3.6.1.2.1.43.8.2.1.2.1.";
+    SnmpdAgent agent;
+    ASSERT_TRUE(
+        agent.Start("kestra", ".1.3.6.1.4.1.47163.1.2.720",
+                    {{input + "1", "integer", "4"}, {input + "2", "integer", "4"}, {input + "3", "integer", "4"}}))
+        << agent.Error();
+    ZPlat_SetPortMap(161, agent.Port());
+
+    // The device's address given, automatic acquisition off: the settings both roads start from.
+    const auto start = RunSheet(
+        SheetKind::Device, [&](SheetSession& s) { GiveAddress(s, s.Page(IDD_DEVICE_OPTIONS_PAGE)); }, PSBTN_OK);
+    ASSERT_TRUE(start.shown);
+    const DEVOPTION before = StoredDevOption(start);
+    ASSERT_EQ(before.OptionValue[kOpInTray4], kEna);
+
+    // The sheet's road.
+    const auto sheet = RunSheet(
+        SheetKind::Device,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_DEVICE_OPTIONS_PAGE);
+            ASSERT_NE(page, nullptr);
+            s.Ui().AnswerMessageBox(u"device information from the printer now", IDYES);
+            ASSERT_TRUE(s.Ui().Click(page, IDC_DEVOPT_REFRESH));
+            EXPECT_EQ(s.Ui().PendingAnswers(), 0u);
+        },
+        PSBTN_OK);
+    ASSERT_TRUE(sheet.shown);
+    const DEVOPTION bySheet = StoredDevOption(sheet);
+
+    // The command's road, from the same stored settings.
+    for (const auto& [name, bytes] :
+         {std::pair{u"Private DevMode01", start.devMode01}, std::pair{u"Private DevMode02", start.devMode02}}) {
+        std::u16string value = name;
+        ASSERT_EQ(SetPrinterDataW(printer_, value.data(), REG_BINARY,
+                                  reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                  static_cast<DWORD>(bytes.size())),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    const std::string run = "ZUNTAR_STATE_DIR='" + StateDir() +
+                            "' ZUNTAR_TEST_PORT_MAP=161=" + std::to_string(agent.Port()) + " '" + ZUNTAR_EXE +
+                            "' --driver-dir '" + testkit::DriverDir() + "' printer configure '" +
+                            testkit::U8(kPrinter) + "' >'" + StateDir() + "/configure.out' 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << testkit::ReadFileBytes(StateDir() + "/configure.out");
+    sheettest::SheetResult stored;
+    stored.devMode01 = PrinterData(u"Private DevMode01");
+    stored.devMode02 = PrinterData(u"Private DevMode02");
+    const DEVOPTION byCommand = StoredDevOption(stored);
+
+    EXPECT_EQ(bySheet.OptionValue[kOpInTray4], kDis) << "the agent's input table lacks tray 4";
+    EXPECT_EQ(bySheet.OptionValue[kOpInTray3], kEna);
+    EXPECT_EQ(bySheet.OptionValue[kOpInTrayUnit], kEna);
+    EXPECT_EQ(bySheet.OptionCount, byCommand.OptionCount);
+    for (int i = 0; i < kDevOptionValues; ++i) {
+        EXPECT_EQ(bySheet.OptionValue[i], byCommand.OptionValue[i]) << "option " << i;
+    }
+    for (int t = 0; t < kSourceTrayRows; ++t) {
+        SCOPED_TRACE(t);
+        const SOURCETRAY& a = bySheet.SourceTray[t];
+        const SOURCETRAY& b = byCommand.SourceTray[t];
+        EXPECT_EQ(std::string(a.szKey, strnlen(a.szKey, 32)), std::string(b.szKey, strnlen(b.szKey, 32)));
+        EXPECT_EQ(a.nTrayId, b.nTrayId);
+        EXPECT_EQ(a.PaperSize, b.PaperSize);
+        EXPECT_EQ(a.PaperDir, b.PaperDir);
+        EXPECT_EQ(a.PaperType, b.PaperType);
+        EXPECT_EQ(a.PaperWeight, b.PaperWeight);
+        EXPECT_EQ(a.PaperColor, b.PaperColor);
+        EXPECT_EQ(a.PaperPrePunched, b.PaperPrePunched);
+        // Of the trays it holds, the device reports no weight, colour or pre-punching: those stay.
+        const std::string key(a.szKey, strnlen(a.szKey, 32));
+        if (key == "InTray1" || key == "InTray3") {
+            EXPECT_EQ(a.PaperWeight, before.SourceTray[t].PaperWeight);
+            EXPECT_EQ(a.PaperColor, before.SourceTray[t].PaperColor);
+            EXPECT_EQ(a.PaperPrePunched, before.SourceTray[t].PaperPrePunched);
+        }
+    }
+    EXPECT_EQ(bySheet.AutoAcquisition, byCommand.AutoAcquisition);
+    EXPECT_EQ(bySheet.CustomAcquisition, byCommand.CustomAcquisition);
+    EXPECT_EQ(std::u16string(bySheet.IPAddress), std::u16string(byCommand.IPAddress));
+    EXPECT_EQ(bySheet.EncryptionKey, byCommand.EncryptionKey);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/finishing/finishing_ids.h"
 #include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
@@ -62,6 +63,65 @@ TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
           "@PJL SET OUTPUTORDER=REVERSE", "@PJL SET JOBSEPARATION=ON", "@PJL SET PAGESPERSET=3"}) {
         EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
     }
+}
+
+// Every switch of the page on: its list or count stays enabled each time the page comes to the
+// front again, after another tab and in the next sheet, and the lists still take a choice.
+TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack)
+{
+    struct Switch {
+        int check;
+        std::vector<int> controls;
+    };
+    const Switch switches[] = {
+        {IDC_FIN_STAPLE, {IDC_FIN_STAPLE_MODE}},
+        {IDC_FIN_PUNCH, {IDC_FIN_PUNCH_MODE}},
+        {IDC_FIN_FOLDING, {IDC_FIN_FOLDING_MODE}},
+        {IDC_FIN_DIVIDE, {IDC_FIN_DIVIDE_LABEL, IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_SPIN, IDC_FIN_DIVIDE_RANGE}},
+    };
+    auto expectEnabled = [&](HWND page, const char* when) {
+        for (const Switch& sw : switches) {
+            EXPECT_EQ(IsDlgButtonChecked(page, sw.check), BST_CHECKED) << when << ": " << sw.check;
+            for (int id : sw.controls) {
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, id))) << when << ": " << id;
+            }
+        }
+    };
+    const auto first = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_FINISHING_PAGE);
+            ASSERT_NE(page, nullptr);
+            for (const Switch& sw : switches) {
+                ASSERT_TRUE(s.Ui().Click(page, sw.check));
+            }
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_STAPLE_MODE, ComboIndexOf(page, IDC_FIN_STAPLE_MODE, 5)));
+            ASSERT_NE(s.Page(IDD_BASIC_PAGE), nullptr);
+            ASSERT_EQ(s.Page(IDD_FINISHING_PAGE), page);
+            expectEnabled(page, "back from the Basic page");
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_STAPLE_MODE, ComboIndexOf(page, IDC_FIN_STAPLE_MODE, 3)));
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_PUNCH_MODE, ComboIndexOf(page, IDC_FIN_PUNCH_MODE, 4)));
+            ASSERT_TRUE(s.Ui().Type(page, IDC_FIN_DIVIDE_COUNT, u"4"));
+        },
+        PSBTN_OK);
+    ASSERT_EQ(first.result, IDOK);
+    const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(first.devMode.data())->oemDev;
+    EXPECT_EQ(oem.nStapleMode, 3);
+    EXPECT_EQ(oem.nPunchNum, 4);
+    EXPECT_EQ(oem.nPageLoopNum, 4);
+
+    const auto second = RunSheet(
+        SheetKind::Document,
+        [&](SheetSession& s) {
+            HWND page = s.Page(IDD_FINISHING_PAGE);
+            ASSERT_NE(page, nullptr);
+            expectEnabled(page, "the next sheet");
+            ASSERT_TRUE(s.Ui().Choose(page, IDC_FIN_FOLDING_MODE, ComboIndexOf(page, IDC_FIN_FOLDING_MODE, 3)));
+            testkit::SaveWindowPicture(s.Sheet(), "sheets", "finishing-again");
+        },
+        PSBTN_OK, reinterpret_cast<const DEVMODEW*>(first.devMode.data()));
+    ASSERT_EQ(second.result, IDOK);
+    EXPECT_EQ(reinterpret_cast<const DOCDMODE*>(second.devMode.data())->oemDev.nFoldingMode, 3);
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+#include "common/device/device_acquire.h"
+
+#include <cstring>
+
+#include "common/settings/settings_text.h"
+#include "common/system/field_text.h"
+#include "common/system/key_compare.h"
+
+namespace {
+
+constexpr char kMachineOption[] = "OpMachine";
+constexpr char kAutoTray[] = "InTrayAuto";
+
+// A key of the device's answer, read only up to the end of its field.
+void DeviceKey(const char* field, size_t bytes, char (&out)[kOptionKeyBytes])
+{
+    CopyTextCut(out, sizeof out, field, bytes < sizeof out ? bytes : sizeof out);
+}
+
+int CountOptions(const DEVOPTIONDEF* options)
+{
+    int n = 0;
+    while (options && n < kDevOptionValues && options[n].hd.szKey[0]) {
+        ++n;
+    }
+    return n;
+}
+
+// The position of the row keyed `key` (without regard to case) in a list, or -1.
+int FindRow(const OPTIONROW* rows, const char* key)
+{
+    for (int i = 0; key[0] && rows && rows[i].hd.szKey[0]; ++i) {
+        if (SameKeyFieldNoCase(rows[i].hd.szKey, sizeof rows[i].hd.szKey, key)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The options device communication left without a value, asked again by SNMP when the device
+// passes its access check; an option SNMP does not answer either stays without one.
+void AskSnmpForUnanswered(const DeviceQueries& q, LPCSTR address, OPTIONREQITEM* items, int count)
+{
+    if (!q.snmpAccess || !q.snmpOptions) {
+        return;
+    }
+    OPTIONREQITEM ask[kDevOptionValues] = {};
+    int from[kDevOptionValues] = {};
+    int m = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!items[i].value[0]) {
+            std::memcpy(ask[m].key, items[i].key, sizeof ask[m].key);
+            from[m++] = i;
+        }
+    }
+    if (m == 0 || !q.snmpAccess(address) || !q.snmpOptions(address, static_cast<DWORD>(m), ask)) {
+        return;
+    }
+    for (int k = 0; k < m; ++k) {
+        CopyTextCut(items[from[k]].value, sizeof items[from[k]].value, ask[k].value, sizeof ask[k].value);
+    }
+}
+
+// Whether the device's main body differs from the one the block holds (an empty answer does not).
+bool MainBodyDiffers(const DEVOPTIONDEF* options, const OPTIONREQITEM* items, int count, const DEVOPTION& dev)
+{
+    for (int n = 0; n < count; ++n) {
+        if (!SameKeyFieldNoCase(options[n].hd.szKey, sizeof options[n].hd.szKey, kMachineOption)) {
+            continue;
+        }
+        char answer[kOptionKeyBytes] = {};
+        DeviceKey(items[n].value, sizeof items[n].value, answer);
+        if (!answer[0]) {
+            return false;
+        }
+        char current[kOptionKeyBytes] = {};
+        for (DWORD v = 0; options[n].pValues && options[n].pValues[v].hd.szKey[0]; ++v) {
+            if (v == dev.OptionValue[n]) {
+                CopyTextCut(current, sizeof current, options[n].pValues[v].hd.szKey, kOptionKeyBytes);
+                break;
+            }
+        }
+        return !SameKeyNoCase(answer, current);
+    }
+    return false;
+}
+
+void ResetToDefaults(DEVOPTION* dev, const DEVOPTION& defaults)
+{
+    std::memcpy(dev->SourceTray, defaults.SourceTray, sizeof dev->SourceTray);
+    dev->EncryptionKey = defaults.EncryptionKey;
+    std::memcpy(dev->szDevPassphrase, defaults.szDevPassphrase, sizeof dev->szDevPassphrase);
+    dev->wDevPassphraseLen = defaults.wDevPassphraseLen;
+    dev->OptionCount = defaults.OptionCount;
+    std::memcpy(dev->OptionValue, defaults.OptionValue, sizeof dev->OptionValue);
+}
+
+LONG AutoTrayId(const INTRAYROW* trays)
+{
+    for (int i = 0; trays && trays[i].hd.szKey[0]; ++i) {
+        if (SameKeyFieldNoCase(trays[i].hd.szKey, sizeof trays[i].hd.szKey, kAutoTray)) {
+            return trays[i].hd.nId;
+        }
+    }
+    return -1;
+}
+
+// The media of one tray from the device's answer: each attribute whose key its list holds.
+bool TakeTrayMedia(const TRAYSTATUSITEM& item, const MEDIALISTSET& media, LONG mediaDlgType, SOURCETRAY* tray)
+{
+    struct Attr {
+        const OPTIONROW* list;
+        const char* field;
+        bool take;
+    } const attrs[] = {
+        {media.pSizes, item.szPaperSize, true},           {media.pOrientations, item.szOrientation, true},
+        {media.pTypes, item.szMediaType, true},           {media.pWeights, item.szWeight, mediaDlgType == 1},
+        {media.pColors, item.szColor, mediaDlgType != 3}, {media.pPrePunched, item.szPunch, mediaDlgType != 3},
+    };
+    bool taken = false;
+    for (size_t a = 0; a < std::size(attrs); ++a) {
+        char key[kOptionKeyBytes] = {};
+        DeviceKey(attrs[a].field, 32, key);
+        const int row = attrs[a].take ? FindRow(attrs[a].list, key) : -1;
+        if (row < 0) {
+            continue;
+        }
+        const LONG id = attrs[a].list[row].hd.nId;
+        switch (a) {
+        case 0:
+            tray->PaperSize = static_cast<SHORT>(id);
+            break;
+        case 1:
+            tray->PaperDir = static_cast<SHORT>(id);
+            break;
+        case 2:
+            tray->PaperType = static_cast<SHORT>(id);
+            break;
+        case 3:
+            tray->PaperWeight = static_cast<SHORT>(id);
+            break;
+        case 4:
+            tray->PaperColor = static_cast<SHORT>(id);
+            break;
+        default:
+            tray->PaperPrePunched = static_cast<BYTE>(id);
+            break;
+        }
+        taken = true;
+    }
+    return taken;
+}
+
+void AcquireTrays(const DeviceQueries& q, LPCSTR address, const DeviceModel& m, DEVOPTION* dev,
+                  DeviceAcquisition& result)
+{
+    if (!m.model) {
+        return;
+    }
+    TRAYSTATUSITEM items[kSourceTrayRows] = {};
+    int count = 0;
+    const LONG autoId = AutoTrayId(m.model->pInTray);
+    for (const INTRAYROW* row = m.model->pInTray; row && row->hd.szKey[0] && count < kSourceTrayRows; ++row) {
+        if (row->hd.nId == autoId) {
+            continue;
+        }
+        SOURCETRAY& tray = dev->SourceTray[count];
+        CopyTextCut(tray.szKey, sizeof tray.szKey, row->hd.szKey, sizeof row->hd.szKey);
+        tray.nTrayId = row->hd.nId;
+        CopyTextCut(items[count].szTrayKey, sizeof items[count].szTrayKey, row->hd.szKey, sizeof row->hd.szKey);
+        ++count;
+    }
+    if (count == 0 || !q.trayStatus || !q.trayStatus(address, static_cast<DWORD>(count), items)) {
+        return;
+    }
+    result.traysAnswered = true;
+    if (!m.media) {
+        return;
+    }
+    const LONG mediaDlgType = m.model->aFeature[MF_Dlg_MediaType];
+    for (int t = 0; t < count; ++t) {
+        if (TakeTrayMedia(items[t], *m.media, mediaDlgType, &dev->SourceTray[t])) {
+            result.trayMediaTaken = true;
+        }
+    }
+}
+
+}  // namespace
+
+DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR address, const DeviceModel& model,
+                                        DEVOPTION* dev, MainBodyDecision decide, void* context)
+{
+    DeviceAcquisition result;
+    const DEVOPTIONDEF* options = model.options;
+    const int count = CountOptions(options);
+    if (!dev || !address || !queries.optionRequest || count == 0) {
+        return result;
+    }
+    OPTIONREQITEM items[kDevOptionValues] = {};
+    for (int n = 0; n < count; ++n) {
+        CopyTextCut(items[n].key, sizeof items[n].key, options[n].hd.szKey, sizeof options[n].hd.szKey);
+    }
+    if (!queries.optionRequest(address, static_cast<DWORD>(count), items)) {
+        return result;
+    }
+    result.optionsAnswered = true;
+    for (int n = 0; n < count; ++n) {
+        items[n].value[sizeof items[n].value - 1] = 0;
+    }
+    AskSnmpForUnanswered(queries, address, items, count);
+
+    if (MainBodyDiffers(options, items, count, *dev)) {
+        switch (decide ? decide(context) : MainBodyChange::Keep) {
+        case MainBodyChange::Decline:
+            result.declined = true;
+            return result;
+        case MainBodyChange::Reset:
+            if (model.defaults) {
+                ResetToDefaults(dev, *model.defaults);
+                result.reset = true;
+                result.optionsChanged = true;
+            }
+            break;
+        case MainBodyChange::Keep:
+            break;
+        }
+    }
+    for (int n = 0; n < count; ++n) {
+        char answer[kOptionKeyBytes] = {};
+        DeviceKey(items[n].value, sizeof items[n].value, answer);
+        const int v = FindRow(options[n].pValues, answer);
+        if (v >= 0 && dev->OptionValue[n] != static_cast<DWORD>(v)) {
+            dev->OptionValue[n] = static_cast<DWORD>(v);
+            result.optionsChanged = true;
+        }
+    }
+    AcquireTrays(queries, address, model, dev, result);
+    return result;
+}
+
+MainBodyChange ResetWhenAutomatic(void* context)
+{
+    const auto* dev = static_cast<const DEVOPTION*>(context);
+    return dev && dev->AutoAcquisition ? MainBodyChange::Reset : MainBodyChange::Keep;
+}
+
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out)
+{
+    if (!out || !printer || printer == INVALID_HANDLE_VALUE) {
+        return FALSE;
+    }
+    DEVOPTION stored{};
+    DWORD type = 0;
+    DWORD needed = 0;
+    WCHAR name[] = u"DefaultDevOption";
+    if (GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&stored), sizeof stored, &needed) !=
+            ERROR_SUCCESS ||
+        needed != sizeof stored) {
+        return FALSE;
+    }
+    TerminateDevOptionTexts(&stored);
+    *out = stored;
+    return TRUE;
+}

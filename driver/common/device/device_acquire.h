@@ -1,0 +1,83 @@
+// The acquisition of a device's installed options and input-tray media into a device option block:
+// one routine for every road that takes them from the device, the Device Options page of ZUNTAR_U
+// (its automatic acquisition, its refresh button, its acquisition settings dialog) and ZUNTAR_C's
+// automatic configuration (the first initialization of a printer, `zuntar printer configure`), so
+// that the same device gives the same settings whichever road asked it.
+//
+// In order:
+//   1. The installable options by device communication (DDProc_OptionRequest); when it fails,
+//      nothing is changed and nothing more is asked. The options it leaves without a value (the
+//      per-tray options "OpInTray1".. among them) are asked by SNMP (MIB_OptionRequest) when the
+//      caller has the SNMP queries and the device passes SNMP's access check (MIB_IsAccessOK).
+//   2. When the device names another main body ("OpMachine") than the block holds, the caller
+//      decides: reset the trays, the passphrase and the options to the defaults first, keep them,
+//      or decline (nothing is changed).
+//   3. Each option whose answer is a value of its list (without regard to case) takes that value;
+//      an answer the list lacks keeps the value.
+//   4. The trays: the model's input trays but the automatic one (at most ten) are written into the
+//      block's tray rows (key and id), then their media asked (DDProc_InputTrayStatus). A media key
+//      found in its list (without regard to case) sets the tray's field; an empty key, or one the
+//      list lacks, keeps the field. The weight is taken only with the model's media dialog type 1,
+//      colour and pre-punching with any type but 3.
+//
+// The device is an unauthenticated peer: every key it returns is read only up to the end of its
+// field.
+#pragma once
+
+#include "common/device/device_requests.h"
+#include "common/model/dev_options.h"
+#include "common/model/model_info.h"
+#include "common/model/option_lists.h"
+#include "common/settings/devmode_records.h"
+#include "winplat/windows.h"
+
+using PfnDeviceOptionRequest = BOOL(WINAPI*)(LPCSTR address, DWORD count, OPTIONREQITEM* items);
+using PfnDeviceTrayStatus = BOOL(WINAPI*)(LPCSTR address, DWORD count, TRAYSTATUSITEM* items);
+using PfnDeviceAccessCheck = BOOL(WINAPI*)(LPCSTR address);
+
+// ZUNTAR_D's queries as the caller bound them.
+struct DeviceQueries {
+    PfnDeviceOptionRequest optionRequest;  // DDProc_OptionRequest (required)
+    PfnDeviceTrayStatus trayStatus;        // DDProc_InputTrayStatus (null: the trays are not asked)
+    PfnDeviceAccessCheck snmpAccess;       // MIB_IsAccessOK (null: SNMP is not asked)
+    PfnDeviceOptionRequest snmpOptions;    // MIB_OptionRequest (null: SNMP is not asked)
+};
+
+// What the acquisition reads of the model and of the printer.
+struct DeviceModel {
+    const DEVOPTIONDEF* options;  // the installable options
+    const MODELINFO* model;       // the trays, the automatic tray, the media dialog type
+    const MEDIALISTSET* media;    // the six per-tray media lists
+    const DEVOPTION* defaults;    // what a change of the main body resets to: the printer's default device options
+};
+
+// What happens when the device names another main body than the block holds.
+enum class MainBodyChange {
+    Reset,    // the trays, the passphrase and the options to the defaults, then the device's answers
+    Keep,     // the device's answers over what the block holds
+    Decline,  // nothing changes
+};
+using MainBodyDecision = MainBodyChange (*)(void* context);
+
+struct DeviceAcquisition {
+    bool optionsAnswered = false;  // device communication answered the options
+    bool declined = false;         // the main-body decision declined: nothing changed
+    bool reset = false;            // the block was reset to the defaults
+    bool optionsChanged = false;   // an option's value changed (a reset counts)
+    bool traysAnswered = false;    // the device answered the tray media
+    bool trayMediaTaken = false;   // a tray's media key was found in its list
+};
+
+// Acquires the installed options and the tray media from the device at `address` into `dev`, in
+// the order above. `decide` (null: keep) is asked only when the main body differs.
+DeviceAcquisition AcquireDeviceSettings(const DeviceQueries& queries, LPCSTR address, const DeviceModel& model,
+                                        DEVOPTION* dev, MainBodyDecision decide, void* context);
+
+// The rule of the automatic roads (the page's automatic acquisition, ZUNTAR_C's configuration): a
+// block that acquires automatically (`context` is the DEVOPTION) is reset, any other keeps.
+MainBodyChange ResetWhenAutomatic(void* context);
+
+// A printer's stored default device options: printer data "DefaultDevOption" when it holds exactly
+// 968 bytes, into `out` with its texts terminated. FALSE, `out` untouched, otherwise; the caller then
+// takes the model's defaults.
+BOOL ReadPrinterDefaultDevOption(HANDLE printer, DEVOPTION* out);
