@@ -1,6 +1,8 @@
 #include "dproc/startup/devproc_binding.h"
 
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "common/system/module_path.h"
 
@@ -36,7 +38,12 @@ struct DEVPROCLIB {
 };
 
 DEVPROCLIB g_lib = {};
-HMODULE g_bindFrom = nullptr;  // the module beside which ZUNTAR_D is loaded at the first call, until then
+// The module beside which ZUNTAR_D is loaded at the first call, until then; while the binding runs,
+// g_binding holds and callers on other threads wait for it on g_bindLock (the thread that binds may
+// come back in, from ZUNTAR_D's attach, and then sees the table as far as it is filled).
+std::atomic<HMODULE> g_bindFrom = nullptr;
+std::atomic<bool> g_binding = false;
+std::recursive_mutex g_bindLock;
 
 bool Valid(DevProcSlot slot) { return slot >= 0 && slot < DPS_Count; }
 
@@ -44,8 +51,7 @@ bool Valid(DevProcSlot slot) { return slot >= 0 && slot < DPS_Count; }
 // table empty and is not tried again).
 void Bind()
 {
-    HMODULE self = g_bindFrom;
-    g_bindFrom = nullptr;
+    HMODULE self = g_bindFrom.exchange(nullptr);
     WCHAR path[MAX_PATH];
     if (!self || !BuildSiblingPath(self, u"ZUNTAR_D.DLL", path, MAX_PATH)) {
         return;
@@ -62,8 +68,14 @@ void Bind()
 
 void BindWhenAsked()
 {
-    if (g_bindFrom) {
+    if (!g_bindFrom.load() && !g_binding.load()) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_bindLock);
+    if (g_bindFrom.load()) {
+        g_binding = true;
         Bind();
+        g_binding = false;
     }
 }
 

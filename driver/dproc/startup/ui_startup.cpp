@@ -1,5 +1,7 @@
 #include "dproc/startup/ui_startup.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "common/crypto/key_settings.h"
@@ -29,16 +31,23 @@ HINSTANCE g_dlgRes = nullptr;
 
 // A table left to its first reader: not to be built (outside an attach), waiting, being built, built.
 enum class Lazy { Off, Pending, Building, Built };
-Lazy g_tables[static_cast<int>(LazyTable::Count)] = {};
+std::atomic<Lazy> g_tables[static_cast<int>(LazyTable::Count)] = {};
+// Held while a table is built: a reader on another thread waits for the table, while the building
+// thread's own accessors come back in and find it being built.
+std::recursive_mutex g_buildLock;
 
-Lazy& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
+std::atomic<Lazy>& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
 
 // Runs `build` when the table is waiting, marking it while it is built so that the accessors its
 // steps call do not start it again.
 template <class Build>
-void BuildOnce(Lazy& state, Build&& build)
+void BuildOnce(std::atomic<Lazy>& state, Build&& build)
 {
-    if (state != Lazy::Pending) {
+    if (state.load() == Lazy::Built || state.load() == Lazy::Off) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_buildLock);
+    if (state.load() != Lazy::Pending) {
         return;
     }
     state = Lazy::Building;
@@ -94,7 +103,7 @@ void Attach(HINSTANCE module)
     BindDevProcLib(module);
     ReadDriverVersion(module);
     ReadCommandVersion(module);
-    for (Lazy& t : g_tables) {
+    for (auto& t : g_tables) {
         t = Lazy::Pending;
     }
     if (!GetModelInfo()) {
@@ -104,7 +113,7 @@ void Attach(HINSTANCE module)
 
 void Detach()
 {
-    for (Lazy& t : g_tables) {
+    for (auto& t : g_tables) {
         t = Lazy::Off;
     }
     FreeMsgTables();
@@ -170,8 +179,9 @@ void EnsureTable(LazyTable t)
 
 void NoteTableBuilt(LazyTable t)
 {
-    if (t >= LazyTable::Texts && t < LazyTable::Count && State(t) == Lazy::Pending) {
-        State(t) = Lazy::Built;
+    Lazy pending = Lazy::Pending;
+    if (t >= LazyTable::Texts && t < LazyTable::Count) {
+        State(t).compare_exchange_strong(pending, Lazy::Built);
     }
 }
 

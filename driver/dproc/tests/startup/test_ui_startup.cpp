@@ -2,6 +2,7 @@
 // on (and detach stays safe) whatever file or library is missing, damaged or cannot be had.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/crypto/key_settings.h"
@@ -427,6 +428,41 @@ TEST_F(StartupTest, TablesWaitForTheirFirstReader)
     EXPECT_NE(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
     Detach();
     EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
+}
+
+// First readers on several threads at once: each table and ZUNTAR_D are built once, and every
+// reader waits for the whole of them (the same rules, the same ZUNTAR_D export, on every thread).
+TEST_F(StartupTest, FirstReadersOnSeveralThreadsShareOneBuild)
+{
+    Populate();
+    Attach();
+    constexpr int kThreads = 6;
+    std::vector<LONG> rules(kThreads, -1);
+    std::vector<FARPROC> slots(kThreads, nullptr);
+    std::vector<std::u16string> texts(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                rules[i] = GetCstRuleCount();
+                slots[i] = GetDevProcSlot(DPS_DDProc_IsCommunicateDevice);
+                texts[i] = FindDispText(GetDispTable(DT_Property_0), "ViewPrinter");
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    const LONG ruleCount = GetCstRuleCount();
+    EXPECT_GT(ruleCount, 0);
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(rules[i], ruleCount) << i;
+        EXPECT_EQ(slots[i], GetDevProcSlot(DPS_DDProc_IsCommunicateDevice)) << i;
+        EXPECT_NE(slots[i], nullptr) << i;
+        EXPECT_EQ(texts[i], FindDispText(GetDispTable(DT_Property_0), "ViewPrinter")) << i;
+        EXPECT_FALSE(texts[i].empty()) << i;
+    }
+    Detach();
 }
 
 // The module itself: loading ZUNTAR_U.DLL from a folder runs the same attach, and its export
