@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
 
@@ -143,10 +144,27 @@ int RunTransfer(const std::string& verb, Args args)
         report.assign(256 * 1024, 0);
         code = reinterpret_cast<PfnSprinstCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
                                                      static_cast<DWORD>(report.size()));
-    } else {
+    } else if (verb == "export") {
         code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+    } else {
+        // What the file stores goes into the state as one transaction: all of it, with one sync of
+        // the database, or (when the import fails) none of it.
+        if (!ZPlat_StoreBeginBatch()) {
+            FreeLibrary(ui);
+            Fail("cannot store the settings: the state database cannot be written (error " +
+                 std::to_string(GetLastError()) + ")");
+            return 3;
+        }
+        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        if (!ZPlat_StoreEndBatch(code == 0) && code == 0) {
+            FreeLibrary(ui);
+            Fail("cannot store the settings: the state database could not be written (error " +
+                 std::to_string(GetLastError()) + "); nothing was stored");
+            return 3;
+        }
     }
-    const std::string text = message(static_cast<DWORD>(code));
+    // The message of a failure only: the model's texts are not read for a success.
+    const std::string text = code != 0 ? message(static_cast<DWORD>(code)) : std::string();
     FreeLibrary(ui);
     if (code != 0) {
         // A check that refuses the file names each value that refuses it.

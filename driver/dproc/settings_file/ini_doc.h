@@ -45,6 +45,8 @@ struct INILINE {
     INILINE* pNext;
 };
 
+struct IniKeyIndex;  // ini_doc.cpp
+
 // One section, its name behind the node (empty for the nameless section).
 struct INISECTION {
     WCHAR* pszName;
@@ -52,6 +54,9 @@ struct INISECTION {
     INILINE* pLast;
     INISECTION* pPrev;
     INISECTION* pNext;
+    // The first key line of each key, built at the first look-up in a section of more than a few
+    // lines and kept up to date by the functions here that add and replace lines (null: none).
+    IniKeyIndex* pKeyIndex;
 };
 
 // A document: its sections in document order. The document owns its sections and lines.

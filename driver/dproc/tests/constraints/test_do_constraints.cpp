@@ -130,6 +130,25 @@ protected:
         DevModeTest::TearDown();
     }
 
+    // A sheet hosted by another program (a plug-in page) on this sheet's printer and settings.
+    struct PlugInHost {
+        HostedSheet sheet{};
+        DEVMODEW publicDm{};
+        OEMCUIPPARAM param{};
+        LPARAM Context() { return reinterpret_cast<LPARAM>(&sheet); }
+    };
+    std::unique_ptr<PlugInHost> HostOnOwnSettings()
+    {
+        auto h = std::make_unique<PlugInHost>();
+        h->param.hPrinter = printer_;
+        h->param.pPublicDM = &h->publicDm;
+        h->param.pOEMDM = &Oem();
+        h->sheet.byForm = 1;
+        h->sheet.byKind = kHostPlugIn;
+        h->sheet.record.pParam = &h->param;
+        return h;
+    }
+
     // Attaches on the sample model with its own rules, or with `rules` as the rule file.
     void Start(const std::string* rules = nullptr)
     {
@@ -583,6 +602,48 @@ TEST_F(DoConstraintsTest, BookletRestrictsNup)
     EXPECT_EQ(Call(kDoubleSidesCtrl), CST_DONE);
     EXPECT_EQ(EnableOf(RowOf("Nup_op")), 1);
     EXPECT_EQ(GetFeatureItemTbl()[RowOf("Nup_op")].bRestricted, 0);
+}
+
+// A printer that spools RAW only has no booklet in a hosted sheet. What the check asks of the
+// sheet's printer (its attributes, whether the user may administer it) is asked at the sheet's first
+// check and kept in the sheet's work area: a change of the printer meanwhile reaches the next sheet,
+// whose work area starts empty.
+TEST_F(DoConstraintsTest, ThePrinterIsAskedOncePerSheet)
+{
+    Start();
+    Page(kLayoutPage);
+    auto host = HostOnOwnSettings();
+    ctx_.lParam = host->Context();
+    auto rawOnly = [](bool on) {
+        HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin, nullptr);
+        DWORD needed = 0;
+        GetPrinterW(admin, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(admin, 2, info.data(), needed, &needed));
+        auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+        p2->Attributes = on ? (p2->Attributes | 0x1000) : (p2->Attributes & ~DWORD{0x1000});  // RAW only
+        ASSERT_TRUE(SetPrinterW(admin, 2, info.data(), 0));
+        ClosePrinter(admin);
+    };
+    rawOnly(true);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1);
+    rawOnly(false);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1) << "the sheet keeps its first answer";
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;  // the work area of a new sheet
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    // A sheet without a printer has nothing to ask, whatever the work area holds.
+    rawOnly(true);
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;
+    EXPECT_EQ(Call(0), CST_DONE);
+    host->param.hPrinter = nullptr;
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    host->param.hPrinter = printer_;
+    rawOnly(false);
 }
 
 // Option rules grey their option while they hold: booklet outside the A4 and Letter family,
@@ -1748,22 +1809,14 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     const DEVOPTION dev0 = Dev();
     const LPARAM own = ctx_.lParam;
     // A hosted sheet on the same settings, for the rows that need one.
-    auto host = std::make_unique<HostedSheet>();
-    DEVMODEW publicDm{};
-    OEMCUIPPARAM param{};
-    param.hPrinter = printer_;
-    param.pPublicDM = &publicDm;
-    param.pOEMDM = &Oem();
-    host->byForm = 1;
-    host->byKind = kHostPlugIn;
-    host->record.pParam = &param;
+    auto host = HostOnOwnSettings();
     auto set = [&](const char* key, LONG value) {
         Call(0, TRUE);
         FEATUREITEM& r = GetFeatureItemTbl()[RowOf(key)];
         ASSERT_NE(r.pField, nullptr) << key;
         WriteBoundValue(&r, r.pField, value);
     };
-    auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
+    auto hosted = [&] { ctx_.lParam = host->Context(); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
     auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
     // The download manager the sample model names, installed in the folder its App Paths key names.
