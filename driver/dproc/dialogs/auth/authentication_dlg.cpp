@@ -26,6 +26,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -323,6 +324,7 @@ void OnVerify(HWND dialog, const AuthDlgView& v)
         RefreshAuthDevOption(VlntOwnExports(), v.printer, &scratch);
         code = VerifyDeviceAuth(VlntOwnExports(), v.printer, address, v.oem, detail, sizeof detail);
     }
+    EnsureModelTexts();  // the authentication messages are texts of the model file
     if (LPCWSTR text = FindAuthResultMsg(code, detail)) {
         LPCWSTR caption = FindAuthResultMsgByNum(kMsgCaption);
         MessageBoxW(GetActiveWindow(), text, caption ? caption : u"", MB_OK | MB_ICONINFORMATION);

@@ -379,9 +379,11 @@ void OnImport(HWND dialog)
     }
     EASYSETFILEDLG file{};
     if (!InitEasySetFileDlg(&file, TRUE, g_edit.ctx, dialog) || !RunEasySetFileDialog(&file)) {
+        FreeEasySetNode(file.pImported);
         return;
     }
-    EASYSETNODE* node = LoadEasySetFile(file.szPath, file.szName, file.szComment);
+    // The preset the dialog's checks judged, not a second read of the file.
+    EASYSETNODE* node = RenameEasySet(file.pImported, file.szName, file.szComment);
     if (node && !HasEasySetOEMDev(node)) {
         FreeEasySetNode(node);  // a file without settings would apply as settings all zero
         node = nullptr;
