@@ -5,14 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/auth/auth_verify.h"
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/model/dev_options.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"

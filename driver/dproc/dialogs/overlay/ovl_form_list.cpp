@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "common/device/mib_records.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
 #include "common/system/port_address.h"
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
-#include "ddproc/snmp/mib_records.h"
 #include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/text_utils.h"

@@ -14,16 +14,17 @@
 #include "common/paper/page_range.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/devmode/public_fields.h"
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/preview/paper_view/paper_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/hint_line.h"
@@ -52,8 +53,6 @@ constexpr int kChapterReadBytes = 260;
 // The message table's caption, and the message of an empty chapter list.
 constexpr int kMsgCaption = 0;
 constexpr int kMsgChapterEmpty = 120;
-// The host's public DEVMODE item of the duplex setting.
-constexpr BYTE kHostDuplexPubId = 7;
 // The host callback's reason for an apply of this page.
 constexpr WORD kHostApplyReason = 6;
 
@@ -1022,31 +1021,4 @@ BOOL CutChapterText(LPSTR text, UINT codePage)
 INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return RunPageProc(kPage, page, message, wParam, lParam, &LayoutPageSwitch);
-}
-
-void SetPublicDuplex(const UICONTEXT* ctx, const OEMDEV& oem, DEVMODEW* dm)
-{
-    const SHEETWORK* work = GetSheetWork(ctx);
-    if (IsHostExcel() && work && work->nExcelJobCtrl) {
-        return;
-    }
-    const MODELINFO* mi = Model();
-    WCHAR text[64] = {};
-    SHORT duplex = 0;
-    if (oem.nDuplex == 1) {
-        LoadDuplexSimplexText(ctx, text, 64);
-        duplex = DMDUP_SIMPLEX;
-    } else if (IsDuplexLongEdge(mi, oem.nOrientation, &oem) || IsBookletLongEdge(mi, oem.nOrientation, &oem)) {
-        LoadDuplexVerticalText(ctx, text, 64);
-        duplex = DMDUP_VERTICAL;
-    } else if (IsDuplexShortEdge(mi, oem.nOrientation, &oem) || IsBookletShortEdge(mi, oem.nOrientation, &oem)) {
-        LoadDuplexHorizontalText(ctx, text, 64);
-        duplex = DMDUP_HORIZONTAL;
-    }
-    if (!IsUICoreInstance(ctx)) {
-        SetHostItemSelByParam(ctx, kHostDuplexPubId, text);
-    }
-    if (dm && duplex) {
-        dm->dmDuplex = duplex;
-    }
 }

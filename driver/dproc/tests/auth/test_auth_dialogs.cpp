@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/auth/auth_verify.h"
 #include "common/model/dev_options.h"
 #include "common/settings/cred_store.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/user_credentials.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"

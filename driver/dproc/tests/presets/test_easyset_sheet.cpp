@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/presets/easyset_file_dlg.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
@@ -20,7 +21,6 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/combo_items.h"

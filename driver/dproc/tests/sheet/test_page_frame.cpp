@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
@@ -18,7 +19,6 @@
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/pages/version/version_page_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/pictures.h"
 

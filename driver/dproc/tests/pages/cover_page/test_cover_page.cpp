@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/settings/per_page_store.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/presets/sheet_lists.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
