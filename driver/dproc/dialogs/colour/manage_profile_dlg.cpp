@@ -1,7 +1,7 @@
 // The printer-resident profile manager (template 126): per kind (tab), the profiles the device
 // reports beside the user's own list, moved between them, typed in by hand and removed. The edits
-// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry
-// and, when every write succeeded, into the sheet. Cancel puts the settings back as they were at
+// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry,
+// all three or none, and, when they are written, into the sheet. Cancel puts the settings back as they were at
 // opening (the location of new entries included) and changes no list.
 //
 // The list views hold the entries as text (file name, profile name, location text) with one flag
@@ -191,22 +191,39 @@ int HeaderMargin(HWND list)
     return header ? static_cast<int>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0)) : 0;
 }
 
-// Columns 0 and 1 as wide as their widest text (column 0 with the device mark's 16 pixels), at
-// least 50 pixels; column 2 keeps its width.
+// The caption of column `column` into `out` (`chars` characters).
+void ColumnCaption(HWND list, int column, WCHAR* out, int chars)
+{
+    out[0] = 0;
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = out;
+    c.cchTextMax = chars;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+    out[chars - 1] = 0;
+}
+
+// Each column as wide as its widest text and its caption (column 0 with the device mark's 16
+// pixels); the names at least 50 pixels.
 void SizeColumns(HWND list)
 {
     const int margin = HeaderMargin(list);
-    int widest[2] = {50, 50};
+    int widest[3] = {50, 50, 0};
+    for (int column = 0; column < 3; ++column) {
+        WCHAR caption[48];
+        ColumnCaption(list, column, caption, 48);
+        widest[column] = std::max(widest[column], ListTextWidth(list, caption) + 2 * margin);
+    }
     const int n = CountListItems(list);
     for (int i = 0; i < n; ++i) {
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 0; column < 3; ++column) {
             WCHAR text[kLocationChars];
             GetListCellText(list, i, column, text, kLocationChars);
             const int w = ListTextWidth(list, text) + margin + (column == 0 ? 16 : 0);
             widest[column] = std::max(widest[column], w);
         }
     }
-    SetListColumnWidths(list, widest, 2);
+    SetListColumnWidths(list, widest, 3);
 }
 
 void InsertColumns(HWND list)
@@ -470,8 +487,8 @@ void OnDriverSelection(HWND dialog)
     UpdateEnables(dialog);
 }
 
-// OK: the three working lists go to the registry, then into the sheet. A failed write is reported
-// and the sheet keeps its lists; the dialog stays open.
+// OK: the three working lists go to the registry, all three or none, then into the sheet. A failed
+// write is reported, the store and the sheet keep their lists; the dialog stays open.
 void OnOk(HWND dialog)
 {
     SHEETWORK* work = Work(dialog);
@@ -479,13 +496,8 @@ void OnOk(HWND dialog)
         return;
     }
     SaveDriverList(dialog, ShownKind(dialog));
-    const HANDLE printer = GetSheetPrinter(Context(dialog));
-    bool written = true;
-    for (int k = 0; k < ProfKindCount && written; ++k) {
-        const RESPROFLIST edit = work->EditProfLists[k];
-        written = SetProfList(printer, static_cast<ProfKind>(k), edit.pItems, edit.pItems ? edit.nCount : 0) != FALSE;
-    }
-    if (!written) {
+    const RESPROFLIST lists[ProfKindCount] = {work->EditProfLists[0], work->EditProfLists[1], work->EditProfLists[2]};
+    if (!SetProfLists(GetSheetPrinter(Context(dialog)), lists)) {
         ShowMsgBoxStr(dialog, 0, 326, 0, MB_OK | MB_ICONWARNING, nullptr, nullptr);
         return;
     }

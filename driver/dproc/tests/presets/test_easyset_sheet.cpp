@@ -32,6 +32,7 @@
 #include "platctl/control.h"
 #include "testkit/hostile_files.h"
 #include "testkit/pictures.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
@@ -477,6 +478,7 @@ TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
                 s.Ui().Click(dlg, IDC_EDIT_EASYSET_SHOW);
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY)));
                 EXPECT_GT(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY), LVM_GETITEMCOUNT, 0, 0), 0);
+                EXPECT_TRUE(uilayout::WholeLayout(dlg));
                 testkit::SaveWindowPicture(dlg, "presets", "edit-dialog-settings");
                 s.Ui().Click(dlg, IDOK);
             });
