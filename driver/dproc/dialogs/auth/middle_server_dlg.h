@@ -20,7 +20,8 @@
 #include "winplat/windows.h"
 
 // Control ids of the built dialog. The GWLP_USERDATA of every input control is the position (1-10)
-// of its item in the setting.
+// of its item in the setting, with kMsRequiredItem added for an item that must be filled (its label
+// shows " *").
 enum : int {
     IDC_MS_CAPTION_ROW = 998,  // the caption row of the display table (no control)
     IDC_MS_PUBLIC = 999,       // "Public user"
@@ -33,6 +34,7 @@ enum : int {
     IDC_MS_TEXT9_0 = 4500,     // kind 9 edits
     IDC_MS_TEXT10_0 = 5000     // kind 10 edits
 };
+constexpr LONG_PTR kMsRequiredItem = 0x100;
 constexpr int kMsDateFields = 7;  // year, month, day, hour, minute, time-zone hour and minute
 
 // The rule of a number text: its length in characters and its range.
