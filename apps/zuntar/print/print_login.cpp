@@ -5,6 +5,7 @@
 #include "platctl/ui_actions.h"
 #include "platctl/user_control.h"
 #include "readout/readout.h"
+#include "zuntar/dialog_names.h"
 
 namespace zuntar::print {
 
@@ -22,10 +23,9 @@ constexpr int kDepartment = 1870;
 constexpr int kDepartmentPassword = 2029;
 constexpr UINT kServerDialog = 2178;
 constexpr int kServerList = 2180;
-// The middle-server login has no template: it is known by its public-user box, and each input
-// control holds its item's position (1-10) in GWLP_USERDATA, with kMsRequired added for an item
-// that must be filled.
-constexpr int kMsPublicUser = 999;
+// The middle-server login (kMiddleServerLogin, dialog_names.h): each input control holds its
+// item's position (1-10) in GWLP_USERDATA, with kMsRequired added for an item that must be filled.
+constexpr int kMsPublicUser = kMiddleServerPublicUser;
 constexpr LONG_PTR kMsPosition = 0xFF;
 constexpr LONG_PTR kMsRequired = 0x100;
 
@@ -201,7 +201,7 @@ void LoginResponder::OnModal(void* self, HWND dialog, UINT templateId)
 {
     auto* r = static_cast<LoginResponder*>(self);
     const bool given = r->answer_ && r->answer_->given;
-    const bool middleServer = templateId == 0 && GetDlgItem(dialog, kMsPublicUser);
+    const bool middleServer = DialogIdOf(dialog, templateId) == kMiddleServerLogin;
     if (templateId == kServerDialog) {
         // Opened by the answering of the login dialog's server button; nothing else answers it.
         if (r->answering_ && given && r->answer_->server > 0) {

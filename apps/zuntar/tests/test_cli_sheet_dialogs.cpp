@@ -2,6 +2,7 @@
 // stand and checked in what they store and in the next job; every dialog that a page of either
 // sheet opens driven to OK from a script; message boxes reported; and what only the running sheet
 // shows stopping the command at its line with nothing stored.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dproc/dialogs/auth/interim_authentic_setting_ids.h"
+#include "zuntar/dialog_names.h"
 #include "zuntar/tests/cli_sheet_fixture.h"
 
 namespace {
@@ -21,6 +24,10 @@ using namespace clisheet;
 // A form's drawing: PushGS, a rectangle from (300, 300) to (900, 900) (uint16_box, attribute
 // BoundingBox, Rectangle), PopGS.
 const std::string kFormDrawing("\x61\xE1\x2C\x01\x2C\x01\x84\x03\x84\x03\xF8\x42\xA0\x60", 14);
+
+// The middle-server login is named in scripts by the id its folder gives it.
+static_assert(zuntar::kMiddleServerLogin == IDD_INTERIM_AUTHENTIC_SETTING);
+static_assert(zuntar::kMiddleServerPublicUser == IDC_INTERIM_PUBLIC_USER);
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -62,12 +69,12 @@ protected:
         return testkit::ReadFileBytes(file);
     }
     // A one-page text job printed with the user's settings; the job's bytes.
-    std::string PrintedJob()
+    std::string PrintedJob(const clitest::RunOptions& options = {})
     {
         testkit::WriteFileBytes(root_ + "/page.txt", "one page\n");
         const std::string job = root_ + "/job.prn";
         std::remove(job.c_str());
-        const Result r = Run({"print", "--output", job, root_ + "/page.txt"});
+        const Result r = Run({"print", "--output", job, root_ + "/page.txt"}, options);
         EXPECT_EQ(r.status, 0) << r.err;
         return testkit::ReadFileBytes(job);
     }
@@ -345,14 +352,34 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
          {},
          "page 100\nclick 2170\nin 2171\nclick 1872\ntype 1874 walker\nclick 2174\nin 2178\nok\nok\ncancel\n",
          {"dialog 2178", "dialog 2171"}},
+        // The middle-server login (built in memory, named 2300), once the device at the address
+        // typed in the acquisition dialog authenticates through a middle server: its items typed
+        // and chosen, and the sheet's OK stores them (checked in the job below).
+        {"Device Options: middle-server authentication at the device's address",
+         {"--device"},
+         "page 156\nclick 1858\nin 154\nclick 1855\ntype 1857 192.0.2.5\nok\n"
+         "choose 1078 User Authentication\nchoose 1081 Middle Server Authentication\nok\n",
+         {"dialog 154"}},
+        {"Basic: the middle-server login",
+         {},
+         "page 100\nclick 2170\nin 2300\nclick 999\ntype 1500 walker\ntype 1501 Pin4711\nchoose 3500 South\nok\nok\n",
+         {"dialog 2300"}},
     };
+    clitest::RunOptions device;
+    testkit::WriteFileBytes(root_ + "/device.txt",
+                            "[192.0.2.5]\nauth = MiddleServer\nms-id = 5\nms-head = DESK\nms-tail = PANEL\n"
+                            "ms-item = kind=1 number=1 key=who title=Name style=1 max=16 display=1 input=3\n"
+                            "ms-item = kind=1 number=2 key=code title=Code style=2 class=3 display=1 input=3\n"
+                            "ms-item = kind=6 number=3 key=site title=Site display=1 input=1\n"
+                            "ms-choice = S1 North\nms-choice = S2 South\n");
+    device.env = {"ZUNTAR_DEVIF_FIXTURE=" + root_ + "/device.txt"};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.what);
         std::vector<std::string> args = {"printer", "sheet", kPrinter};
         args.insert(args.end(), p.args.begin(), p.args.end());
         args.push_back("--script");
         args.push_back(Script(p.script));
-        const Result r = Run(args);
+        const Result r = Run(args, device);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string expected;
         for (const std::string& d : p.closed) {
@@ -360,10 +387,74 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
             expected += d + " came up and was closed with " + (close ? "Close" : "OK") + "\n";
         }
         EXPECT_TRUE(Holds(r.out, ": cancelled, nothing stored\n" + expected) ||
-                    Holds(r.out, ": OK, the printer's settings stored by its driver\n" + expected))
+                    Holds(r.out, ": OK, the printer's settings stored by its driver\n" + expected) ||
+                    Holds(r.out, ": OK, stored as the user's default settings\n" + expected))
             << r.out;
         EXPECT_FALSE(Holds(r.out, "was cancelled")) << r.out;
     }
+    // The middle-server login's items reach the job, enciphered; the typed code is nowhere in clear.
+    const std::string job = PrintedJob(device);
+    EXPECT_TRUE(Holds(job, "@PJL SET AUTHSERVER=MIDDLE\r\n")) << job.substr(0, 1200);
+    EXPECT_TRUE(Holds(job, "@PJL SET AUTHITEM1ID=\"who\"\r\n")) << job.substr(0, 1200);
+    EXPECT_TRUE(Holds(job, "@PJL SET AUTHITEM3ID=\"site\"\r\n")) << job.substr(0, 1200);
+    EXPECT_FALSE(Holds(job, "Pin4711"));
+    EXPECT_FALSE(AnyFileHolds(state_, "Pin4711"));
+}
+
+// ---------------------------------------------------------------- nothing stored on error
+
+// A script whose later line fails after a dialog stored something at its own OK (a preset saved, a
+// form added to the overlay list) leaves the state as it was: the state database and every other
+// file of the state but the log, byte for byte.
+TEST_F(CliSheetDialogTest, AScriptThatFailsAfterADialogStoredLeavesNothingStored)
+{
+    WriteForm("kept.vfo");
+    auto stateFiles = [this] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(state_)) {
+            if (e.is_regular_file() && e.path().filename() != "zuntar.log") {
+                files.emplace_back(e.path().string(), testkit::ReadFileBytes(e.path().string()));
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const struct {
+        const char* what;
+        std::string script;
+        const char* line;    // the failing line
+        const char* stored;  // what the dialog reported before it
+    } cases[] = {
+        {"a preset saved in dialog 167",
+         "page 100\ntype 1011 2\nclick 1133\nin 167\ntype 1901 Kept\nok\nclick 30000\nok\n",
+         "script.txt:7: ", "dialog 167 came up and was closed with OK\n"},
+        {"a form added in dialog 119",
+         "page 104\nclick 1279\nin 119\nclick 1277\nin open-file\ntype 1152 " + WindowsPath("kept.vfo") +
+             "\nok\nok\nclick 30000\nok\n",
+         "script.txt:9: ", "dialog 119 came up and was closed with OK\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = stateFiles();
+        const Result r = Run({"printer", "sheet", kPrinter, "--script", Script(c.script)});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Holds(r.err, c.line)) << r.err;
+        EXPECT_TRUE(Holds(r.err, "nothing of the script was stored")) << r.err;
+        EXPECT_TRUE(Holds(r.out, c.stored)) << r.out;
+        const auto after = stateFiles();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].first, before[i].first);
+            EXPECT_TRUE(after[i].second == before[i].second) << after[i].first << " changed";
+        }
+        const Result presets = Run({"settings", "presets", kPrinter});
+        EXPECT_FALSE(Holds(presets.out, "Kept")) << presets.out;
+    }
+    // The same dialogs in a script that ends well store what they stored.
+    const Result kept = Run({"printer", "sheet", kPrinter, "--script",
+                             Script("page 100\ntype 1011 2\nclick 1133\nin 167\ntype 1901 Kept\nok\ncancel\n")});
+    ASSERT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(Holds(Run({"settings", "presets", kPrinter}).out, "Kept"));
 }
 
 // ---------------------------------------------------------------- message boxes
