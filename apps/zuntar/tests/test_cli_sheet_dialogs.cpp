@@ -155,13 +155,14 @@ protected:
                  "ok\n"
                  "click 1287\nin 130\nok\n"
                  "click 1898\nin 164\nok\n"
+                 "choose 1138 Secure Print\nin 132\ntype 1424 1234\nok\n"
                  "click 1285\nin 132\ntype 1424 1234\nok\n"
                  "click 2170\nin 2171\nok\n"
                  "choose 1000 Custom Size\nin 151\nok\n"
                  "choose 1040 Custom Size\nin 151\nok\n"
                  "cancel\n",
              {"dialog 167", "dialog 170", "the save-file dialog", "the open-file dialog", "dialog 168", "dialog 130",
-              "dialog 164", "dialog 132", "dialog 2171", "dialog 151", "dialog 151"}},
+              "dialog 164", "dialog 132", "dialog 132", "dialog 2171", "dialog 151", "dialog 151"}},
             {"Layout",
              {},
              "page 101\n"
