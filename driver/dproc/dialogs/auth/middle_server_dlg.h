@@ -24,17 +24,19 @@
 // of its item in the setting, with kMsRequiredItem added for an item that must be filled (its label
 // shows " *").
 enum : int {
-    IDC_MS_CAPTION_ROW = 998,                 // the caption row of the display table (no control)
-    IDC_MS_PUBLIC = IDC_INTERIM_PUBLIC_USER,  // "Public user" (999)
-    IDC_MS_LABEL0 = 1000,                     // labels, group boxes and separators, in item order
-    IDC_MS_TEXT0 = 1500,                      // kind 1 edits
-    IDC_MS_NUMBER0 = 2000,                    // kind 2 edits
-    IDC_MS_YESNO0 = 2500,                     // kind 3 radio pairs (two ids each)
-    IDC_MS_DATE0 = 3000,                      // kind 4 fields (seven ids each)
-    IDC_MS_LIST0 = 3500,                      // kind 6 lists
-    IDC_MS_TEXT9_0 = 4500,                    // kind 9 edits
-    IDC_MS_TEXT10_0 = 5000                    // kind 10 edits
+    IDC_MS_CAPTION_ROW = 998,  // the caption row of the display table (no control)
+    IDC_MS_PUBLIC = 999,       // "Public user"
+    IDC_MS_LABEL0 = 1000,      // labels, group boxes and separators, in item order
+    IDC_MS_TEXT0 = 1500,       // kind 1 edits
+    IDC_MS_NUMBER0 = 2000,     // kind 2 edits
+    IDC_MS_YESNO0 = 2500,      // kind 3 radio pairs (two ids each)
+    IDC_MS_DATE0 = 3000,       // kind 4 fields (seven ids each)
+    IDC_MS_LIST0 = 3500,       // kind 6 lists
+    IDC_MS_TEXT9_0 = 4500,     // kind 9 edits
+    IDC_MS_TEXT10_0 = 5000     // kind 10 edits
 };
+// The public-user box is how the dialog, which has no template, is known (its _ids.h).
+static_assert(IDC_MS_PUBLIC == IDC_INTERIM_PUBLIC_USER);
 constexpr LONG_PTR kMsRequiredItem = 0x100;
 constexpr int kMsDateFields = 7;  // year, month, day, hour, minute, time-zone hour and minute
 
