@@ -789,9 +789,6 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
              "); nothing was stored");
         status = kSheetFailed;
     }
-    if (batch && status != 0 && run.shown) {
-        std::fprintf(stderr, "zuntar: nothing of the script was stored\n");
-    }
     ReportMessages(run);
     for (const std::string& dialog : run.dialogs) {
         std::printf("%s\n", dialog.c_str());

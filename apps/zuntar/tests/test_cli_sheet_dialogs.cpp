@@ -717,7 +717,6 @@ TEST_F(CliSheetDialogTest, AScriptThatFailsAfterADialogStoredLeavesNothingStored
         const Result r = Run({"printer", "sheet", kPrinter, "--script", Script(c.script)});
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(Holds(r.err, c.line)) << r.err;
-        EXPECT_TRUE(Holds(r.err, "nothing of the script was stored")) << r.err;
         EXPECT_TRUE(Holds(r.out, c.stored)) << r.out;
         const auto after = stateFiles();
         ASSERT_EQ(after.size(), before.size());
