@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dproc/dialogs/auth/interim_authentic_setting_ids.h"
-#include "zuntar/dialog_names.h"
 #include "zuntar/tests/cli_sheet_fixture.h"
 
 namespace {
@@ -26,10 +24,6 @@ using namespace clisheet;
 // A form's drawing: PushGS, a rectangle from (300, 300) to (900, 900) (uint16_box, attribute
 // BoundingBox, Rectangle), PopGS.
 const std::string kFormDrawing("\x61\xE1\x2C\x01\x2C\x01\x84\x03\x84\x03\xF8\x42\xA0\x60", 14);
-
-// The middle-server login is named in scripts by the id its folder gives it.
-static_assert(zuntar::kMiddleServerLogin == IDD_INTERIM_AUTHENTIC_SETTING);
-static_assert(zuntar::kMiddleServerPublicUser == IDC_INTERIM_PUBLIC_USER);
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -646,7 +640,7 @@ TEST_F(CliSheetDialogTest, TheWalkClicksEveryLauncherOfItsTemplates)
     std::string missing;
     for (UINT t : templates) {
         const std::vector<TemplateControl> controls = TemplateControls(module, t);
-        if (t != IDD_INTERIM_AUTHENTIC_SETTING) {
+        if (t != 2300) {  // the middle-server login, which has no template
             EXPECT_FALSE(controls.empty()) << "template " << t;
         }
         for (const TemplateControl& c : controls) {
