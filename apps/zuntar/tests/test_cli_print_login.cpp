@@ -108,9 +108,10 @@ std::vector<std::string> JobFiles(const std::string& dir)
 // when it is whole cipher blocks in hexadecimal.
 std::string HeaderCredentials(const std::string& job)
 {
-    static const char* const kNames[] = {"USERAUTH",     "AUTHSERVER",   "AUTHSERVERNUMBER", "AUTHUSER",
-                                         "AUTHPASSWORD", "ACCOUNTNAME",  "ACCOUNTPASSWORD",  "AUTHITEMS",
-                                         "AUTHITEMID",   "AUTHITEMVALUE"};
+    static const char* const kNames[] = {"USERAUTH",     "AUTHSERVER",    "AUTHSERVERNUMBER", "AUTHUSER",
+                                         "AUTHPASSWORD", "ACCOUNTNAME",   "ACCOUNTPASSWORD",  "AUTHITEMS",
+                                         "AUTHITEMID",   "AUTHITEMVALUE", "AUTHITEMYEAR",     "AUTHITEMMONTH",
+                                         "AUTHITEMDAY"};
     static const char* const kEnciphered[] = {"AUTHPASSWORD", "ACCOUNTPASSWORD", "AUTHITEMVALUE"};
     std::string out;
     const std::string header = job.substr(0, job.find("ENTER LANGUAGE"));
@@ -485,7 +486,8 @@ TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
          kNotTaken + "item.2 of --login as given (the item is required, and the answer fills 2 of the 3 date "
                      "fields it shows)" + kCancelled, false, ""},
         {"a required date given whole", MiddleDate, "item.1=bob\nitem.2=2026,5,17\n", 0, "", true,
-         "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=2 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=due"},
+         "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=2 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=due "
+         "AUTHITEM2YEAR=2026 AUTHITEM2MONTH=5 AUTHITEM2DAY=17"},
         {"items for a middle-server printer whose device names no known type", MiddleOdd,
          "item.1=bob\nitem.2=Pin4711\n", 3,
          kNotTaken + "item.1 of --login as given (the printer's login dialog has no middle-server items)" + kCancelled,
