@@ -343,7 +343,7 @@ protected:
     void SetUp() override
     {
         SetUpOnModel("acquisition_rules_driver", [](const std::string& vpd) {
-            sampletest::WriteSampleModel({{"DestPrinterName     lenkind=101 maxlen=63 timing=111",
+            sampletest::WriteSampleModel({{"DestPrinterName     lenkind=101 maxlen=62 timing=111",
                                            "DestPrinterName     lenkind=101 maxlen=15 letters=106 timing=111"}},
                                          vpd);
             const std::string models = testkit::SourceDir() + "/models";
