@@ -1,11 +1,13 @@
 // Start-up of the settings core: loading ZUNTAR_U.DLL, whose process attach reads the key setting,
-// loads its neighbours and ZUNTAR_F, and reads the four model files into the model record and its
-// tables, then freeing it again (detach frees all of it). Reported in microseconds per load. Then
+// loads its neighbours and ZUNTAR_F, and reads the model files into the model record and the tables
+// every caller needs (the pages' texts and the constraint tables wait for their first reader), then
+// freeing it again (detach frees all of it). Reported in microseconds per load. Then
 // the default settings of a printer as every DEVMODE request begins them: Prc_ResetDocDMode, whose
 // reads of the printer (driver name, stored settings, and in EXCEL.EXE the Excel rule) go to the
 // database.
 // Then whole commands, each run as a process of its own on a warm state: `zuntar help`,
-// `zuntar printer caps` and `zuntar printer defaults`, and the floor under every driver command
+// `zuntar printer caps`, `zuntar printer defaults` and `zuntar settings import` of the printer's
+// exported settings, and the floor under every driver command
 // (startup_floor: the modules mapped and the database read, no driver code run), each with its
 // time as a ratio to help's and to the floor's, measured beside it in the same iterations.
 // The state folder is a fresh temporary one with one printer of the sample model; the commands'
@@ -169,6 +171,16 @@ BENCHMARK_CAPTURE(BM_Command, printer_defaults, std::vector<std::string>{"printe
     ->UseManualTime()
     ->Iterations(50);
 
+// `zuntar settings import` of the printer's own settings, exported to a file before the benchmarks
+// (the settings file of a printer as it is made: private settings, per-page lists, watermarks,
+// device options, custom papers), stored again in one transaction each time.
+std::string g_settingsFile;
+void BM_SettingsImport(benchmark::State& state)
+{
+    BM_Command(state, {"settings", "import", "VORANTHEX QLM720_2ND", g_settingsFile});
+}
+BENCHMARK(BM_SettingsImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+
 // Prints the usual table, then each command's time with its ratios to help's and to the floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -221,8 +233,10 @@ int main(int argc, char** argv)
         argc, argv,
         [](const char* dir) {
             g_commandState = std::string(dir) + "/commands";
+            g_settingsFile = std::string(dir) + "/settings.ini";
             return AddSamplePrinter(kPrinter, std::string(dir) + "/bench.prn") &&
-                   RunZuntar({"printer", "defaults"}) >= 0;
+                   RunZuntar({"printer", "defaults"}) >= 0 &&
+                   RunZuntar({"settings", "export", "VORANTHEX QLM720_2ND", g_settingsFile}) >= 0;
         },
         &reporter);
 }

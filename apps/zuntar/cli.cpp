@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "outfile/input_file.h"
 #include "outfile/output_file.h"
 
 namespace zuntar {
@@ -86,36 +87,22 @@ bool IsUtf8(const std::string& text)
 std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes, const std::string& limit,
                             std::string& out)
 {
-    // Not blocking: opening a FIFO would wait for a writer before it could be refused.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return "cannot read " + path + ": " + std::strerror(errno);
+    // The reader of every file a user names: not waiting (opening a FIFO would wait for a writer
+    // before it could be refused), regular files of the user's or root's, read once.
+    const infile::ReadResult r = infile::ReadWholeFile(path, maxBytes, out);
+    switch (r.refusal) {
+    case infile::Refusal::None:
+        return {};
+    case infile::Refusal::NotRegular:
+    case infile::Refusal::Folder:
+        return path + " is not a regular file";
+    case infile::Refusal::TooLarge:
+        return path + " holds " + std::to_string(r.size) + " bytes; " + limit;
+    case infile::Refusal::Changed:
+        return path + " changed while read";
+    default:
+        return "cannot read " + path + ": " + r.problem;
     }
-    struct stat st {};
-    std::string error;
-    if (fstat(fd, &st) != 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = path + " is not a regular file";
-    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = path + " holds " + std::to_string(st.st_size) + " bytes; " + limit;
-    } else {
-        out.assign(static_cast<size_t>(st.st_size), '\0');
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t n = read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                error = n < 0 ? "cannot read " + path + ": " + std::strerror(errno) : path + " changed while read";
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-    }
-    close(fd);
-    return error;
 }
 
 std::string CheckOutput(const std::string& path, bool force, const std::string& option)

@@ -36,8 +36,10 @@ size_t Utf8Length(std::string_view text, size_t at);
 // U+10FFFF).
 bool IsUtf8(const std::string& text);
 
-// The whole of a regular file of at most `maxBytes`, read without following it into a FIFO or a
-// device: empty, or what is wrong ("PATH holds N bytes; " + `limit` for a file too large).
+// The whole of a regular file of the user's (or root's) of at most `maxBytes`, read through the
+// reader of every file a user names (outfile/input_file.h: never waiting on a FIFO, never reading a
+// device): empty, or what is wrong ("PATH is not a regular file", "PATH holds N bytes; " + `limit`
+// for a file too large, "cannot read PATH: it belongs to user id N, ...").
 std::string ReadRegularFile(const std::string& path, unsigned long long maxBytes, const std::string& limit,
                             std::string& out);
 

@@ -214,6 +214,13 @@ int ChangePrinterSettings(HANDLE printer, const std::u16string& name, const std:
     if (!rules.opened) {
         return Fail("ZUNTAR_U.DLL of the driver folder " + DriverDir() + " cannot be used to check the settings");
     }
+    if (!rules.outOfRange.empty()) {
+        std::string text;
+        for (const std::string& line : rules.outOfRange) {
+            text += (text.empty() ? "" : "; ") + line;
+        }
+        return Fail(text + "; nothing is stored");
+    }
     if (rules.refused) {
         return Fail("the model's rules refuse the change: " + rules.warning);
     }

@@ -4,7 +4,9 @@
 //
 //   zuntar settings presets PRINTER              one line a preset: kind, name, "(protected)"
 //   zuntar settings presets PRINTER --show NAME  the seven tabs of the preset's summary
-//   zuntar settings export PRINTER FILE          the printer's settings into FILE
+//   zuntar settings export PRINTER FILE [--force]
+//                                                the printer's settings into FILE (an existing FILE
+//                                                only with --force)
 //   zuntar settings import PRINTER FILE          FILE's settings applied (as administrator also
 //                                                the printer's own data and defaults)
 //   zuntar settings defaults PRINTER FILE        FILE stored as the printer's default settings
@@ -18,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platctl/store_control.h"
 #include "readout/readout.h"
 #include "zuntar/cli.h"
 
@@ -63,7 +68,8 @@ int RunPresets(const Args& args)
 }
 
 constexpr const char* kSettingsUsage = "usage: zuntar settings presets PRINTER [--show NAME] | "
-                                       "zuntar settings export|import|defaults|personal|check PRINTER FILE";
+                                       "zuntar settings export PRINTER FILE [--force] | "
+                                       "zuntar settings import|defaults|personal|check PRINTER FILE";
 
 using PfnSprinst = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path);
 using PfnSprinstCheck = LONG(WINAPI*)(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
@@ -99,10 +105,18 @@ int StatusOf(LONG code)
     }
 }
 
-int RunTransfer(const std::string& verb, const Args& args)
+int RunTransfer(const std::string& verb, Args args)
 {
+    const bool force = verb == "export" && TakeFlag(args, "--force");
     if (args.size() != 2 || args[0].empty() || args[1].empty()) {
         return Fail(kSettingsUsage);
+    }
+    // The settings file is written like the command's other files: an existing one is replaced
+    // only when asked. What may stand there at all (no link, FIFO, device or another user's file)
+    // the driver's writer decides.
+    struct stat st {};
+    if (verb == "export" && !force && lstat(args[1].c_str(), &st) == 0) {
+        return Fail(args[1] + " exists (--force replaces it)");
     }
     const std::string printer = Ansi(Wide(args[0]));
     const std::string file = Ansi(WindowsPath(args[1]));
@@ -130,12 +144,33 @@ int RunTransfer(const std::string& verb, const Args& args)
         report.assign(256 * 1024, 0);
         code = reinterpret_cast<PfnSprinstCheck>(fn)(printer.c_str(), file.c_str(), report.data(),
                                                      static_cast<DWORD>(report.size()));
-    } else {
+    } else if (verb == "export") {
         code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+    } else {
+        // What the file stores goes into the state as one transaction: all of it, with one sync of
+        // the database, or (when the import fails) none of it.
+        if (!ZPlat_StoreBeginBatch()) {
+            FreeLibrary(ui);
+            Fail("cannot store the settings: the state database cannot be written (error " +
+                 std::to_string(GetLastError()) + ")");
+            return 3;
+        }
+        code = reinterpret_cast<PfnSprinst>(fn)(printer.c_str(), file.c_str());
+        if (!ZPlat_StoreEndBatch(code == 0) && code == 0) {
+            FreeLibrary(ui);
+            Fail("cannot store the settings: the state database could not be written (error " +
+                 std::to_string(GetLastError()) + "); nothing was stored");
+            return 3;
+        }
     }
-    const std::string text = message(static_cast<DWORD>(code));
+    // The message of a failure only: the model's texts are not read for a success.
+    const std::string text = code != 0 ? message(static_cast<DWORD>(code)) : std::string();
     FreeLibrary(ui);
     if (code != 0) {
+        // A check that refuses the file names each value that refuses it.
+        if (verb == "check" && report[0]) {
+            Print(report.data());
+        }
         Fail(text + " (" + std::to_string(code) + ")");
         return StatusOf(code);
     }

@@ -62,9 +62,9 @@ const Command kCommands[] = {
      zuntar::RunPrinter},
     {"settings", "settings presets PRINTER [--show NAME]",
      "the printer's presets (kind, name, protected), or what one of them sets, tab by tab", zuntar::RunSettings},
-    {"settings", "settings export|import|defaults|personal|check PRINTER FILE",
-     "the printer's settings to a settings file, a file's settings applied, stored as the printer's defaults, "
-     "personal information imported, or a file checked (nothing stored)",
+    {"settings", "settings export|import|defaults|personal|check PRINTER FILE [--force]",
+     "the printer's settings to a settings file (an existing one only with --force), a file's settings applied, "
+     "stored as the printer's defaults, personal information imported, or a file checked (nothing stored)",
      zuntar::RunSettings},
     {"user", "user show|set NAME [--admin|--plain]", "show or switch the current user of the state", zuntar::RunUser},
     {"device", "device query PRINTER|ADDRESS",

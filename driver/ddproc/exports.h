@@ -1,9 +1,9 @@
 // Entry points exported by ZUNTAR_D.DLL (device services).
 #pragma once
 
+#include "common/device/mib_records.h"
 #include "common/sheet/prn_view_info.h"
 #include "ddproc/devcomm/qdc_records.h"
-#include "ddproc/snmp/mib_records.h"
 #include "winplat/windows.h"
 
 struct DEVOPTION;

@@ -2,7 +2,10 @@
 // into a counting stream (measure) or into the caller's buffer (encode). The measuring call keeps
 // the bytes it counted; the encoding call for the same picture copies them instead of coding again.
 // Jpeg_EncodeRows: the same pass over top-down rows a stride apart, with nothing kept.
+// Jpeg_EncodeBands: that pass with the rows read and the file written a band at a time.
 #include <atomic>
+#include <memory>
+#include <new>
 
 #include "ljpeg/jpeg_encoder.h"
 #include "ljpeg/jpeg_result_cache.h"
@@ -121,5 +124,54 @@ DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode)
     }
     const uint64_t result = JpegRunPipeline(desc, &params, &input, &output, &status);
     desc->cbOutput = static_cast<DWORD>(result);
+    return Finish(result != 0 ? JPEG_STATUS_OK : status);
+}
+
+namespace {
+
+// The window the coded bytes gather in before they go to the caller.
+constexpr uint64_t kBandWindowBytes = 64 * 1024;
+
+bool GiveBytes(void* context, const uint8_t* bytes, uint64_t n)
+{
+    const auto* io = static_cast<const JPEGBANDIO*>(context);
+    return io->pfnWriteBytes(io->pContext, bytes, static_cast<DWORD>(n)) != FALSE;
+}
+
+}  // namespace
+
+DLLEXPORT WORD WINAPI Jpeg_EncodeBands(JPEGENCDESC* desc, const JPEGBANDIO* io)
+{
+    JpegEncodeParams params;
+    if (const uint16_t bad = PrepareParams(desc, JPEG_MODE_ENCODE, &params); bad != JPEG_STATUS_OK) {
+        return Finish(bad);
+    }
+    if (!io || !io->pfnReadRows || !io->pfnWriteBytes) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+    const uint64_t pixelBytes = uint64_t(desc->nWidth) * (desc->wBitCount / 8u);
+    if (desc->lStride <= 0 || uint64_t(desc->lStride) < pixelBytes) {
+        return Finish(JPEG_STATUS_BAD_PARAMETER);
+    }
+    JpegBandReader bands{io, pixelBytes};
+    params.topDown = true;
+    params.bands = &bands;
+    JpegCacheClear();  // as any call but the encoding call after a measuring one
+    uint16_t status = JPEG_STATUS_BASE;
+    JpegStream input;
+    JpegStream output;
+    JpegInitMemoryStream(&input, nullptr, 0, &status);
+    std::unique_ptr<uint8_t[]> window(new (std::nothrow) uint8_t[kBandWindowBytes]);
+    if (!window) {
+        return Finish(static_cast<uint16_t>(JPEG_STATUS_BASE + JPEG_ERR_STREAM));
+    }
+    JpegInitSinkStream(&output, window.get(), kBandWindowBytes, &status, GiveBytes, const_cast<JPEGBANDIO*>(io));
+    uint64_t result = JpegRunPipeline(desc, &params, &input, &output, &status);
+    // The file as a whole, and no larger than cbOutput can tell, as the other exports' streams.
+    if (result != 0 && (!JpegFlushSink(&output) || output.sunk > kJpegMaxOutput)) {
+        status = static_cast<uint16_t>(status + JPEG_ERR_STREAM);
+        result = 0;
+    }
+    desc->cbOutput = result != 0 ? static_cast<DWORD>(output.sunk) : 0;
     return Finish(result != 0 ? JPEG_STATUS_OK : status);
 }

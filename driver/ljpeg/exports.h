@@ -63,5 +63,26 @@ typedef WORD(WINAPI* PFN_JPEG_ENCODESTART)(JPEGENCDESC* desc, BYTE mode);
 DLLEXPORT WORD WINAPI Jpeg_EncodeRows(JPEGENCDESC* desc, BYTE mode);
 typedef WORD(WINAPI* PFN_JPEG_ENCODEROWS)(JPEGENCDESC* desc, BYTE mode);
 
+// Where Jpeg_EncodeBands takes the picture's rows from and gives the coded file to.
+// pfnReadRows is asked, in order from the top, for the rows of each row of MCUs (8 or 16 rows, fewer
+// at the bottom): rowCount rows from firstRow, top-down, each lStride bytes after the one before
+// (the descriptor's lStride: at least a row's pixels, which only the last row needs to hold), *rows
+// set to the first; what it handed out before may be gone by then. pfnWriteBytes takes the coded
+// file in pieces, in order. Either one returning FALSE stops the call.
+struct JPEGBANDIO {
+    void* pContext;
+    BOOL(WINAPI* pfnReadRows)(void* context, DWORD firstRow, DWORD rowCount, const BYTE** rows);
+    BOOL(WINAPI* pfnWriteBytes)(void* context, const BYTE* bytes, DWORD count);
+};
+
+// The coding of Jpeg_EncodeRows (the same bytes) with the rows read and the file written a band at
+// a time, for a caller that never holds the picture or the file whole: pPixels, cbPixels, pOutput
+// are not read; cbOutput := bytes written. The mode is always encoding. Returns what
+// Jpeg_EncodeRows returns; JPEG_STATUS_BAD_PARAMETER also without io or either function, and
+// JPEG_STATUS_BASE + JPEG_ERR_STREAM (with the bit of the part of the file that was being made)
+// when a function returns FALSE.
+DLLEXPORT WORD WINAPI Jpeg_EncodeBands(JPEGENCDESC* desc, const JPEGBANDIO* io);
+typedef WORD(WINAPI* PFN_JPEG_ENCODEBANDS)(JPEGENCDESC* desc, const JPEGBANDIO* io);
+
 // Module entry point: process attach and detach.
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE hinst, DWORD reason, LPVOID reserved);

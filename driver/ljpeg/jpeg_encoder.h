@@ -47,6 +47,15 @@ struct JpegStrip {
     bool chromaHalved;
 };
 
+// Rows read a band at a time (Jpeg_EncodeBands): the input stream covers `rows` image rows from
+// `firstRow`, asked of the caller for each row of MCUs before its strips are fetched.
+struct JpegBandReader {
+    const JPEGBANDIO* io;
+    uint64_t pixelBytes;  // of a row
+    uint64_t firstRow = 0;
+    uint64_t rows = 0;
+};
+
 // What the row fetcher reads: the pixel block and the image geometry.
 struct JpegSource {
     JpegStream* input;  // memory stream over the pixel block
@@ -57,7 +66,8 @@ struct JpegSource {
     uint32_t mcuWidth;     // 8 or 16
     uint32_t mcuHeight;    // 8 or 16
     bool blueFirst;
-    bool topDown = false;  // image row 0 first in the block (else last)
+    bool topDown = false;             // image row 0 first in the block (else last)
+    JpegBandReader* bands = nullptr;  // set: the block is one band of top-down rows
 };
 
 // Fills a strip's full-resolution planes (Y only for gray) with `mcuCount` MCUs of MCU row mcuY
@@ -122,7 +132,13 @@ struct JpegEncodeParams {
     JpegPairTransformFn pairTransform;  // null: pairs are transformed one block at a time
     JpegPixelHash* hash;                // when set, each MCU row's pixel rows are folded into it once it is coded
     bool topDown;                       // the rows run top-down, lStride apart (else the bottom-up pixel block)
+    JpegBandReader* bands = nullptr;    // set (with topDown): the rows come a band at a time
 };
+
+// Has the band reader load the rows of the row of MCUs that starts at image row `first` into the
+// source's input stream; false (JPEG_ERR_STREAM added to the status word) when the caller gave
+// none.
+bool JpegLoadBand(const JpegSource* src, uint64_t first);
 
 // The row fetcher for a pixel format: 8 gray; 16, 24, 32 in either channel order. Null for any
 // other bit count.

@@ -27,13 +27,19 @@ struct RgbBytes {
 // pixel block (JPEG_ERR_STREAM is added to the status word then).
 bool LocateLine(const JpegSource* s, uint64_t row, uint64_t x0, int bytesPerPixel, uint64_t count, const uint8_t** line)
 {
-    // In the bottom-up pixel block image row r is (height - 1 - r) rows from its start.
-    const uint64_t rowsUp = s->topDown ? row : s->height - 1 - row;
+    // In the bottom-up pixel block image row r is (height - 1 - r) rows from its start; a band
+    // starts at its first row.
+    uint64_t rowsUp = s->topDown ? row : s->height - 1 - row;
+    uint64_t rowsInBlock = s->rowsInBlock;
+    if (s->bands) {
+        rowsUp = row >= s->bands->firstRow ? row - s->bands->firstRow : UINT64_MAX;
+        rowsInBlock = s->bands->rows;
+    }
     const uint64_t limit = s->input->capacity;
     const uint64_t first = x0 * static_cast<uint64_t>(bytesPerPixel);  // x0 < width, no overflow
     const uint64_t bytes = count * static_cast<uint64_t>(bytesPerPixel);
     // rowsUp above rowsInBlock starts past the block (and rowsUp * rowBytes might not fit 64 bits).
-    const uint64_t start = rowsUp <= s->rowsInBlock ? rowsUp * s->rowBytes : limit + 1;
+    const uint64_t start = rowsUp <= rowsInBlock ? rowsUp * s->rowBytes : limit + 1;
     if (start > limit || first > limit - start || bytes > limit - start - first) {
         *s->input->status = static_cast<uint16_t>(*s->input->status + JPEG_ERR_STREAM);
         return false;
@@ -351,7 +357,7 @@ inline void PrefetchNextStrip(const JpegSource* s, const StripColumns& c, uint64
     uint64_t next = c.x0 + c.span;
     const uint8_t* from = line + c.span * Format::kBytes;
     if (next >= s->width) {
-        if (row + s->mcuHeight >= s->height || (s->topDown && row + s->mcuHeight >= s->rowsInBlock)) {
+        if (row + s->mcuHeight >= s->height || s->bands || (s->topDown && row + s->mcuHeight >= s->rowsInBlock)) {
             return;
         }
         // That line lies mcuHeight rows after this one in a top-down block; in the bottom-up block
@@ -481,6 +487,28 @@ JpegConvertFn JpegSelectConverter(int bitCount, bool blueFirst)
     default:
         return nullptr;
     }
+}
+
+bool JpegLoadBand(const JpegSource* src, uint64_t first)
+{
+    JpegBandReader* bands = src->bands;
+    JpegStream* in = src->input;
+    const uint64_t count = src->height - first < src->mcuHeight ? src->height - first : src->mcuHeight;
+    const BYTE* rows = nullptr;
+    in->data = nullptr;
+    in->capacity = 0;
+    bands->firstRow = first;
+    bands->rows = 0;
+    if (!bands->io->pfnReadRows(bands->io->pContext, static_cast<DWORD>(first), static_cast<DWORD>(count), &rows) ||
+        !rows) {
+        *in->status = static_cast<uint16_t>(*in->status + JPEG_ERR_STREAM);
+        return false;
+    }
+    // The last row needs its pixels only.
+    in->data = const_cast<uint8_t*>(rows);
+    in->capacity = (count - 1) * src->rowBytes + bands->pixelBytes;
+    bands->rows = count;
+    return true;
 }
 
 uint64_t JpegRowBytes(uint64_t width, int bitCount)

@@ -127,7 +127,13 @@ bool DrainScanBytes(JpegScanWriter* w, JpegStream* s, uint8_t pass)
     const uint64_t n = static_cast<uint64_t>(w->used);
     w->used = 0;
     if (n > s->capacity - s->position) {
-        return false;
+        if (!s->sink) {
+            return false;
+        }
+        if (!JpegFlushSink(s) || n > s->capacity) {
+            *s->status = static_cast<uint16_t>(*s->status + JPEG_ERR_STREAM);
+            return false;
+        }
     }
     if (pass == kJpegPassWrite) {
         std::memcpy(s->data + s->position, w->buffer, n);
@@ -184,6 +190,9 @@ bool WriteScan(JpegStream* out, Frame* f, const JpegSource* src, const JpegEncod
     const uint32_t stripMcus = kJpegStripWidth / f->mcuWidth;
     JpegComponent* y = &f->comp[0];
     for (uint64_t my = 0; my < mcusDown; ++my) {
+        if (src->bands && !JpegLoadBand(src, my * f->mcuHeight)) {
+            return false;
+        }
         for (uint64_t mx = 0; mx < mcusAcross; mx += stripMcus) {
             const uint32_t count = static_cast<uint32_t>(mcusAcross - mx < stripMcus ? mcusAcross - mx : stripMcus);
             if (!p->fetch(src, mx, my, count, &strip)) {
@@ -345,6 +354,7 @@ uint64_t JpegRunPipeline(const JPEGENCDESC* desc, const JpegEncodeParams* p, Jpe
     src.mcuWidth = f.mcuWidth;
     src.mcuHeight = f.mcuHeight;
     src.blueFirst = desc->byBlueFirst == 1;
+    src.bands = p->bands;
 
     const Pass pass{output, &f, &src, p};
     for (const Step& step : kSteps) {

@@ -259,10 +259,12 @@ bool MemRead16(JpegStream* s, uint16_t* value)
 
 bool MemRead32(JpegStream* s, uint32_t* value) { return MemReadN(s, 4, value); }
 
-// Puts raw bytes at the position; fails, writing nothing, when they do not all fit.
+// Puts raw bytes at the position (a sink stream hands its window on first when they do not fit it);
+// fails, writing nothing, when they do not all fit.
 bool MemPut(JpegStream* s, const uint8_t* bytes, int n)
 {
-    if (static_cast<uint64_t>(n) > s->capacity - s->position) {
+    if (static_cast<uint64_t>(n) > s->capacity - s->position &&
+        (!s->sink || !JpegFlushSink(s) || static_cast<uint64_t>(n) > s->capacity)) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
@@ -436,4 +438,26 @@ void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity,
     s->data = const_cast<uint8_t*>(data);
     s->capacity = data ? capacity : 0;
     s->status = status;
+}
+
+void JpegInitSinkStream(JpegStream* s, uint8_t* window, uint64_t capacity, uint16_t* status,
+                        bool (*sink)(void* context, const uint8_t* bytes, uint64_t n), void* context)
+{
+    JpegInitMemoryStream(s, window, capacity, status);
+    s->sink = sink;
+    s->sinkContext = context;
+}
+
+bool JpegFlushSink(JpegStream* s)
+{
+    if (!s->sink) {
+        return false;
+    }
+    if (s->position == 0) {
+        return true;
+    }
+    const uint64_t n = s->position;
+    s->position = 0;
+    s->sunk += n;
+    return s->sink(s->sinkContext, s->data, n);
 }

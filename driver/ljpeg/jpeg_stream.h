@@ -43,6 +43,11 @@ struct JpegStream {
     uint64_t captureSize;
     uint64_t captureCapacity;
     uint64_t captureLimit;
+    // Memory stream with a sink: the buffer is a window whose bytes are handed to `sink` whenever a
+    // write would not fit (and by JpegFlushSink); `sunk` counts the bytes handed on.
+    bool (*sink)(void* context, const uint8_t* bytes, uint64_t n);
+    void* sinkContext;
+    uint64_t sunk;
 };
 
 // The largest file the encoder reports: cbOutput is 32 bits wide.
@@ -63,6 +68,12 @@ void JpegFreeCapture(uint8_t* bytes);
 // Frees the memory kept for the next copy (the module's unload).
 void JpegFreeSpareCapture();
 void JpegInitMemoryStream(JpegStream* s, const uint8_t* data, uint64_t capacity, uint16_t* status);
+// A memory stream over `window` (capacity bytes, at least 16 KiB) that hands its bytes to `sink`.
+void JpegInitSinkStream(JpegStream* s, uint8_t* window, uint64_t capacity, uint16_t* status,
+                        bool (*sink)(void* context, const uint8_t* bytes, uint64_t n), void* context);
+// Hands a sink stream's window to its sink and empties it; false when the sink refused the bytes
+// (or the stream has no sink). A window that holds nothing is not handed on.
+bool JpegFlushSink(JpegStream* s);
 
 // The counting stream's measured size.
 inline uint64_t JpegCountedSize(const JpegStream* s) { return s->highWater; }

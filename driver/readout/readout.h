@@ -178,6 +178,9 @@ std::string GetDevModePrivateSetting(const BYTE* docDMode, const std::string& na
 // holds the settings with the values the rules forced, each named in `forced` ("name value").
 struct RulesCheck {
     bool opened = false;
+    // The changed fields whose values lie outside what the sheet offers for them (one line each, as
+    // DescribeRangeProblem words it); when there are any, nothing else was checked.
+    std::vector<std::string> outOfRange;
     bool refused = false;
     std::string warning;
     std::vector<std::string> forced;

@@ -1,5 +1,6 @@
 // Changed private settings passed through the constraint rules, as a property sheet would pass a
 // change of the feature's control.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 #include "common/sheet/sheet_instance.h"
 #include "dproc/constraints/cst_effects.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/startup/ui_startup.h"
 #include "readout/readout.h"
 #include "readout/readout_internal.h"
@@ -70,6 +72,23 @@ RulesCheck CheckSettingsAgainstRules(LPCWSTR uiModulePath, HANDLE printer, const
     }
     result.opened = true;
     UiProcDllMain(anchor, DLL_PROCESS_ATTACH, nullptr);
+
+    // The values asked for, each within what the sheet offers for its field.
+    {
+        CUSTOMPAPERDATA papers{};
+        GetCustomPaperData(printer, &papers);
+        const OEMDEV& wanted = reinterpret_cast<const DOCDMODE*>(after)->oemDev;
+        for (const SettingsRangeProblem& p : FindOutOfRangeSettings(wanted, &papers)) {
+            if (std::find(changed.begin(), changed.end(), p.field) != changed.end()) {
+                result.outOfRange.push_back(DescribeRangeProblem(p));
+            }
+        }
+        if (!result.outOfRange.empty()) {
+            UiProcDllMain(anchor, DLL_PROCESS_DETACH, nullptr);
+            FreeLibrary(anchor);
+            return result;
+        }
+    }
 
     auto bundle = std::make_unique<SELFDMODE>();
     std::memcpy(&bundle->docDMode, before, sizeof(DOCDMODE));

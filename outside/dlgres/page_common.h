@@ -10,7 +10,7 @@
 #ifndef ZUNTAR_OUTSIDE_DLGRES_PAGE_COMMON_H
 #define ZUNTAR_OUTSIDE_DLGRES_PAGE_COMMON_H
 
-#include "dproc/sheet/common_ids.h"
+#include "common/sheet/common_ids.h"
 
 /* clang-format off */
 #define PAGE_OWNERDRAWN (WS_CHILD | WS_VISIBLE | SS_OWNERDRAW)

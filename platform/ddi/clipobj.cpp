@@ -9,23 +9,22 @@ namespace {
 // The rectangles of a region in the given enumeration order.
 std::vector<RECTL> Ordered(const Region& r, ULONG dir)
 {
-    std::vector<std::vector<RECTL>> bands;
-    for (const gdi::Band& b : r.Bands()) {
-        std::vector<RECTL> row;
-        for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
-            row.push_back(RECTL{b.xs[i], b.top, b.xs[i + 1], b.bottom});
-        }
-        if (dir == CD_LEFTDOWN || dir == CD_LEFTUP) {
-            std::reverse(row.begin(), row.end());
-        }
-        bands.push_back(std::move(row));
-    }
-    if (dir == CD_RIGHTUP || dir == CD_LEFTUP) {
-        std::reverse(bands.begin(), bands.end());
+    const std::vector<gdi::Band>& bands = r.Bands();
+    const bool up = dir == CD_RIGHTUP || dir == CD_LEFTUP;
+    const bool leftward = dir == CD_LEFTDOWN || dir == CD_LEFTUP;
+    size_t count = 0;
+    for (const gdi::Band& b : bands) {
+        count += b.xs.size() / 2;
     }
     std::vector<RECTL> out;
-    for (auto& row : bands) {
-        out.insert(out.end(), row.begin(), row.end());
+    out.reserve(count);
+    for (size_t k = 0; k < bands.size(); ++k) {
+        const gdi::Band& b = bands[up ? bands.size() - 1 - k : k];
+        const size_t spans = b.xs.size() / 2;
+        for (size_t j = 0; j < spans; ++j) {
+            const size_t i = 2 * (leftward ? spans - 1 - j : j);
+            out.push_back(RECTL{b.xs[i], b.top, b.xs[i + 1], b.bottom});
+        }
     }
     return out;
 }

@@ -266,6 +266,8 @@ struct FontRec : Registered<ObjKind::Font> {
     bool deviceUnusable = false;                                  // a device font whose driver answered no advance
     IFIMETRICS* Ifi() { return reinterpret_cast<IFIMETRICS*>(ifi.data()); }
     const Glyph* GlyphOf(HGLYPH hg, bool bits);
+    // A glyph's advance in device pixels, as GlyphOf's glyph data gives it.
+    int AdvanceOf(HGLYPH hg) const;
     bool Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const;
 };
 

@@ -133,6 +133,18 @@ std::shared_ptr<Surface> HatchCell(ULONG_PTR hatch, COLORREF bk, COLORREF ink)
     return s;
 }
 
+// std::lround of a glyph's position (clamped to +-1e9) without the library call: the same integer.
+LONG RoundPosition(double v)
+{
+    v = std::clamp(v, -1e9, 1e9);
+    if (v != v) {
+        return static_cast<LONG>(std::lround(v));
+    }
+    const auto whole = static_cast<int64_t>(v);          // towards zero
+    const double rest = v - static_cast<double>(whole);  // exact
+    return static_cast<LONG>(rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- common parts
@@ -171,6 +183,15 @@ std::unique_ptr<BrushRec> PrinterDc::SolidBrush(COLORREF color)
     rec->bo.iSolidColor = rec->format.FromColor(rec->rgb);
     rec->engine = gdi::SolidBrush(rec->format, rec->rgb);
     return rec;
+}
+
+BrushRec* PrinterDc::TextBrush(size_t which, COLORREF color)
+{
+    std::unique_ptr<BrushRec>& rec = textBrushes_[which];
+    if (!rec || rec->rgb != (color & 0xFFFFFF) || rec->bo.pvRbrush) {
+        rec = SolidBrush(color);
+    }
+    return rec.get();
 }
 
 std::unique_ptr<BrushRec> PrinterDc::Brush(const gdi::DcObj& dc, const gdi::BrushObj* brush, COLORREF solid,
@@ -518,7 +539,8 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     }
     const gdi::RealFont& f = *run.font;
     const COLORREF fg = gdi::ResolveColor(dc.s, dc.s.text), bk = gdi::ResolveColor(dc.s, dc.s.bk);
-    auto fore = SolidBrush(fg), back = SolidBrush(bk);
+    BrushRec* fore = TextBrush(0, fg);
+    BrushRec* back = TextBrush(1, bk);
     const MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     POINTL org{dc.s.brushOrg.x, dc.s.brushOrg.y};
 
@@ -533,7 +555,7 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     const bool hasOpaque = !EmptyRect(opaque);
     const bool passOpaque = hasOpaque && (pdev_->info.flGraphicsCaps & GCAPS_OPAQUERECT) && run.count > 0;
     if (hasOpaque && !passOpaque) {
-        if (!PaintArea(dc, Region(opaque).Intersect(run.clip), back.get(), 0xF0)) {
+        if (!PaintArea(dc, Region(opaque).Intersect(run.clip), back, 0xF0)) {
             return false;
         }
     }
@@ -558,12 +580,10 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         extras.push_back(RECTL{0, 0, 0, 0});
     }
     // Runs of glyphs of one face: the face chosen for the font, or a face standing in for characters it lacks.
-    struct Piece {
-        const gdi::FaceData* face;
-        size_t begin, end;
-    };
-    std::vector<Piece> pieces;
-    std::vector<HGLYPH> glyphs(run.count);
+    std::vector<TextPiece>& pieces = textPieces_;
+    std::vector<HGLYPH>& glyphs = textGlyphs_;
+    pieces.clear();
+    glyphs.resize(run.count);
     for (size_t i = 0; i < run.count; ++i) {
         const gdi::FaceData* face = f.box ? nullptr : f.face;
         unsigned index = run.text[i];
@@ -578,7 +598,7 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         }
         glyphs[i] = index;
         if (pieces.empty() || pieces.back().face != face) {
-            pieces.push_back(Piece{face, i, i});
+            pieces.push_back(TextPiece{face, i, i});
         }
         pieces.back().end = i + 1;
     }
@@ -590,13 +610,13 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
     const FLONG hooks = Hooks();
     RECTL opaqueL = ToRectl(opaque);
     for (size_t k = 0; k < pieces.size(); ++k) {
-        const Piece& piece = pieces[k];
+        const TextPiece& piece = pieces[k];
         FontRec* font = FontFor(f, piece.face);
         StrRec str;
+        str.pos.resize(piece.end - piece.begin);
         for (size_t i = piece.begin; i < piece.end; ++i) {
-            str.pos.push_back(GLYPHPOS{glyphs[i], nullptr,
-                                       POINTL{static_cast<LONG>(std::lround(std::clamp(run.x[i], -1e9, 1e9))),
-                                              static_cast<LONG>(std::lround(std::clamp(run.y[i], -1e9, 1e9)))}});
+            str.pos[i - piece.begin] =
+                GLYPHPOS{glyphs[i], nullptr, POINTL{RoundPosition(run.x[i]), RoundPosition(run.y[i])}};
         }
         str.text.assign(run.text + piece.begin, run.text + piece.end);
         str.font = font;
@@ -618,7 +638,7 @@ bool PrinterDc::Text(gdi::DcObj& dc, const gdi::TextRun& run)
         if ((f.box || f.fixedPitch) && run.defaultPlacement && (str.so.flAccel & (SO_HORIZONTAL | SO_VERTICAL))) {
             LONG inc = -1;
             for (const GLYPHPOS& gp : str.pos) {
-                const LONG a = static_cast<LONG>(font->GlyphOf(gp.hg, false)->gd.fxD >> 4);
+                const LONG a = font->AdvanceOf(gp.hg);
                 inc = inc < 0 || inc == a ? a : 0;
             }
             str.so.ulCharInc = inc > 0 ? static_cast<ULONG>(inc) : 0;

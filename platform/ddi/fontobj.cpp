@@ -10,7 +10,10 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "ddi/ddi_internal.h"
 #include "gdi/fonts.h"
@@ -272,6 +275,17 @@ bool FontRec::Matches(const gdi::RealFont& f, const gdi::FaceData* fc) const
            f.antialias == font.antialias;
 }
 
+int FontRec::AdvanceOf(HGLYPH hg) const
+{
+    if (face) {
+        return font.GlyphAdvance(face, hg);
+    }
+    if (font.deviceFace) {
+        return deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;
+    }
+    return font.Advance(static_cast<char16_t>(hg));
+}
+
 const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
 {
     auto it = glyphs.find(hg);
@@ -279,17 +293,13 @@ const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
         return it->second.get();
     }
     auto g = std::make_unique<Glyph>();
-    int adv = 0;
+    const int adv = AdvanceOf(hg);
     gdi::GlyphImage img;
     bool ink = false;
     if (face) {
-        adv = font.GlyphAdvance(face, hg);
         ink = withBits && font.RenderGlyph(face, hg, 0, 0, true, img);
-    } else if (font.deviceFace) {
-        adv = deviceMetrics ? deviceMetrics->AdvanceOf(hg) : 0;  // the device draws it: no bits
-    } else {
+    } else if (!font.deviceFace) {  // a device font: the device draws it, no bits
         const char16_t ch = static_cast<char16_t>(hg);
-        adv = font.Advance(ch);
         if (withBits && ch > 0x20 && ch != 0x3000 && adv > 0) {
             ink = true;
             img.left = 0;
@@ -340,6 +350,61 @@ const FontRec::Glyph* FontRec::GlyphOf(HGLYPH hg, bool withBits)
     glyphs[hg] = std::move(g);
     return out;
 }
+
+namespace {
+
+// The characters of a code page's codes nFirstChar.. (sorted, each once, with the code that gives
+// it) and their runs of consecutive characters (first index, count), as EngComputeGlyphSet hands
+// them out.
+struct GlyphSetMap {
+    std::vector<std::pair<WCHAR, HGLYPH>> map;
+    std::vector<std::pair<size_t, size_t>> runs;
+};
+
+GlyphSetMap MakeGlyphSetMap(UINT cp, INT nFirstChar, INT cChars)
+{
+    GlyphSetMap set;
+    auto& map = set.map;
+    for (int code = nFirstChar; code < nFirstChar + cChars; ++code) {
+        char bytes[2];
+        int n = 0;
+        if (code > 0xFF) {
+            bytes[n++] = static_cast<char>(code >> 8);
+        }
+        bytes[n++] = static_cast<char>(code & 0xFF);
+        WCHAR wc = 0;
+        if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes, n, &wc, 1) == 1) {
+            map.emplace_back(wc, static_cast<HGLYPH>(code));
+        }
+    }
+    std::stable_sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              map.end());
+    for (size_t i = 0; i < map.size(); ++i) {
+        if (set.runs.empty() || map[i].first != map[i - 1].first + 1 || set.runs.back().second == 0xFFFF) {
+            set.runs.emplace_back(i, 0);
+        }
+        ++set.runs.back().second;
+    }
+    return set;
+}
+
+// The same, worked out once per process for each code page and range: a printer DC's device fonts
+// ask for the same few sets, each font again.
+const GlyphSetMap& GlyphSetMapOf(UINT cp, INT nFirstChar, INT cChars)
+{
+    static std::mutex lock;
+    static auto* sets = new std::map<std::tuple<UINT, INT, INT>, GlyphSetMap>;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto key = std::make_tuple(cp, nFirstChar, cChars);
+    auto it = sets->find(key);
+    if (it == sets->end()) {
+        it = sets->emplace(key, MakeGlyphSetMap(cp, nFirstChar, cChars)).first;
+    }
+    return it->second;
+}
+
+}  // namespace
 
 StrRec::StrRec() { RegisterObj(&so, kObjKind, this); }
 
@@ -452,30 +517,10 @@ WINBASEAPI FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cC
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const UINT cp = nCodePage == 0 ? CP_ACP : static_cast<UINT>(nCodePage);
-    std::vector<std::pair<WCHAR, HGLYPH>> map;
-    for (int code = nFirstChar; code < nFirstChar + cChars; ++code) {
-        char bytes[2];
-        int n = 0;
-        if (code > 0xFF) {
-            bytes[n++] = static_cast<char>(code >> 8);
-        }
-        bytes[n++] = static_cast<char>(code & 0xFF);
-        WCHAR wc = 0;
-        if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes, n, &wc, 1) == 1) {
-            map.emplace_back(wc, static_cast<HGLYPH>(code));
-        }
-    }
-    std::stable_sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-              map.end());
-    std::vector<std::pair<size_t, size_t>> runs;  // first index, count
-    for (size_t i = 0; i < map.size(); ++i) {
-        if (runs.empty() || map[i].first != map[i - 1].first + 1 || runs.back().second == 0xFFFF) {
-            runs.emplace_back(i, 0);
-        }
-        ++runs.back().second;
-    }
+    const UINT cp = nCodePage == 0 ? GetACP() : static_cast<UINT>(nCodePage);
+    const GlyphSetMap& set = GlyphSetMapOf(cp, nFirstChar, cChars);
+    const auto& map = set.map;
+    const auto& runs = set.runs;
     const size_t head = offsetof(FD_GLYPHSET, awcrun) + std::max<size_t>(runs.size(), 1) * sizeof(WCRUN);
     const size_t size = head + map.size() * sizeof(HGLYPH);
     auto* gs = static_cast<FD_GLYPHSET*>(EngAllocMem(FL_ZERO_MEMORY, static_cast<ULONG>(size), 0));

@@ -292,6 +292,8 @@ bool PrinterDc::EnableSurface()
         s->so.dhpdev = pdev_->dhpdev;
         s->SetPalette(pdev_->palette);
     }
+    textBrushes_[0].reset();
+    textBrushes_[1].reset();
     surface_ = s;
     return true;
 }
@@ -302,6 +304,8 @@ void PrinterDc::DisableSurface()
         return;
     }
     Fn<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev_->dhpdev);
+    textBrushes_[0].reset();
+    textBrushes_[1].reset();
     surface_.reset();
 }
 
@@ -315,9 +319,12 @@ void PrinterDc::ReleaseCaches()
     }
     fonts_.clear();
     brushes_.clear();
+    textBrushes_[0].reset();
+    textBrushes_[1].reset();
     deviceFaces_.clear();
     deviceFaceRecs_.clear();
     deviceFacesLoaded_ = false;
+    ++fontGeneration_;
     lastClip_ = Region();
     lastClipUniq_ = 0;
 }

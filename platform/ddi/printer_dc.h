@@ -30,6 +30,7 @@ public:
     int DeviceCaps(const gdi::DcObj& dc, int index) override;
     const std::vector<gdi::DeviceFace>& DeviceFaces() override;
     bool RealiseDeviceFont(const gdi::DcObj& dc, gdi::RealFont& f) override;
+    uint64_t FontGeneration() const override { return fontGeneration_; }
     void Release(gdi::DcObj& dc) override;
 
     // The job (print_job.cpp): results as the GDI functions return them.
@@ -67,6 +68,9 @@ private:
     std::unique_ptr<BrushRec> Brush(const gdi::DcObj& dc, const gdi::BrushObj* brush, COLORREF solid,
                                     const std::shared_ptr<gdi::BrushObj>& owner);
     std::unique_ptr<BrushRec> SolidBrush(COLORREF color);
+    // Text's solid brush for its colour (0) or its background's (1), kept from call to call while
+    // the colour and the surface stay.
+    BrushRec* TextBrush(size_t which, COLORREF color);
     FontRec* FontFor(const gdi::RealFont& f, const gdi::FaceData* face);
     bool PaintArea(const gdi::DcObj& dc, const Region& area, BrushRec* brush, uint8_t rop3);
     bool FillPathRun(gdi::DcObj& dc, const gdi::Path& path, COLORREF color, const Region& clip);
@@ -102,6 +106,15 @@ private:
     };
     std::vector<BrushEntry> brushes_;
     std::vector<std::unique_ptr<FontRec>> fonts_;
+    // Text's runs of glyphs of one face (the font's, or one standing in for characters it lacks)
+    // and its glyphs, kept from call to call.
+    struct TextPiece {
+        const gdi::FaceData* face;
+        size_t begin, end;
+    };
+    std::vector<TextPiece> textPieces_;
+    std::vector<HGLYPH> textGlyphs_;
+    std::unique_ptr<BrushRec> textBrushes_[2];
     // The driver's device fonts (DrvQueryFont, DrvQueryFontTree), asked for once a PDEV.
     struct DeviceFaceRec {
         std::vector<uint64_t> ifi;                                          // the driver's IFIMETRICS, copied
@@ -110,6 +123,7 @@ private:
     void LoadDeviceFaces();
     const DeviceFaceRec* DeviceFaceOf(ULONG iFace) const;
     bool deviceFacesLoaded_ = false;
+    uint64_t fontGeneration_ = 0;  // counts ReleaseCaches
     std::vector<gdi::DeviceFace> deviceFaces_;
     std::vector<DeviceFaceRec> deviceFaceRecs_;  // beside deviceFaces_
     Region lastClip_;

@@ -11,6 +11,14 @@ namespace zplat::gdi {
 namespace {
 
 // Turns source raw values into destination raw values.
+// A surface whose raw values are 0xRRGGBB: 24 bits without masks (stored blue, green, red) and 32
+// bits with the masks of whole bytes.
+bool RgbBytes(const Surface& s)
+{
+    return !s.mono && ((s.bpp == 24 && !s.HasMasks()) ||
+                       (s.bpp == 32 && s.masks[0] == 0xFF0000 && s.masks[1] == 0xFF00 && s.masks[2] == 0xFF));
+}
+
 class Translator {
 public:
     Translator(const Surface& src, const Surface& dst, const Translate& x) : src_(src), dst_(dst), x_(x)
@@ -18,6 +26,9 @@ public:
         identity_ = (src.mono && dst.mono) ||
                     (src.bpp == 1 && dst.bpp == 1 && src.mono == dst.mono && src.colors == dst.colors) ||
                     (!src.mono && !dst.mono && src.SameFormat(dst));
+        // Red, green and blue bytes at the same places (24 bits stored blue, green, red and 32 bits
+        // with the masks of whole bytes): the raw value is the colour's.
+        rgbBytes_ = !identity_ && RgbBytes(src) && RgbBytes(dst);
         if (!identity_ && src.bpp <= 8) {
             table_.resize(size_t(1) << src.bpp);
             for (uint32_t i = 0; i < table_.size(); ++i) {
@@ -29,6 +40,9 @@ public:
     {
         if (identity_) {
             return s;
+        }
+        if (rgbBytes_) {
+            return s & 0x00FFFFFF;
         }
         if (!table_.empty()) {
             return s < table_.size() ? table_[s] : 0;
@@ -46,6 +60,8 @@ public:
         }
         return v;
     }
+    // Whether raw values pass unchanged but for the fourth byte (RgbBytes of both surfaces).
+    bool BytesPass() const { return rgbBytes_; }
     COLORREF Color(uint32_t s) const
     {
         if (src_.mono) {
@@ -70,6 +86,7 @@ private:
     const Surface& dst_;
     Translate x_;
     bool identity_ = false;
+    bool rgbBytes_ = false;
     std::vector<uint32_t> table_;
     std::unordered_map<uint32_t, uint32_t> cache_;
 };
@@ -232,6 +249,45 @@ void StretchBlt(const BltArgs& a)
         return;
     }
     Translator tr(src, dst, a.xlate);
+    if (dw == sw && dh == sh && !a.mirrorX && !a.mirrorY) {
+        // An unstretched transfer: each pixel from the one at the same offset in the source (what
+        // the mapping below gives at the same size, in any stretch mode), pixels outside it
+        // untouched; a copy of blue, green, red bytes into 32 bits a row at a time.
+        const int64_t offX = int64_t(a.srcRect.left) - a.dstRect.left, offY = int64_t(a.srcRect.top) - a.dstRect.top;
+        const bool bgrTo32 = a.rop3 == 0xCC && tr.BytesPass() && src.bpp == 24 && dst.bpp == 32;
+        for (const Band& b : area.Bands()) {
+            for (int y = std::max(b.top, 0); y < std::min(b.bottom, dst.height); ++y) {
+                const int64_t sy = y + offY;
+                if (sy < 0 || sy >= src.height) {
+                    continue;
+                }
+                for (size_t i = 0; i + 1 < b.xs.size(); i += 2) {
+                    const int64_t x0 = std::max<int64_t>(std::max(b.xs[i], 0), -offX);
+                    const int64_t x1 = std::min<int64_t>(std::min(b.xs[i + 1], dst.width), src.width - offX);
+                    if (bgrTo32) {
+                        const uint8_t* from = src.Row(static_cast<int>(sy)) + 3 * (x0 + offX);
+                        uint8_t* to = dst.Row(y) + 4 * x0;
+                        for (int64_t x = x0; x < x1; ++x, from += 3, to += 4) {
+                            to[0] = from[0];
+                            to[1] = from[1];
+                            to[2] = from[2];
+                            to[3] = 0;
+                        }
+                        continue;
+                    }
+                    for (int64_t x = x0; x < x1; ++x) {
+                        const uint32_t v = tr(src.Get(static_cast<int>(x + offX), static_cast<int>(sy)));
+                        uint32_t p = 0;
+                        if (!pattern(static_cast<int>(x), y, p)) {
+                            continue;
+                        }
+                        dst.Put(static_cast<int>(x), y, Rop3(a.rop3, p, v, dst.Get(static_cast<int>(x), y)) & mask);
+                    }
+                }
+            }
+        }
+        return;
+    }
     const bool halftone = a.stretchMode == HALFTONE && dst.bpp >= 16;
     ForEachPixel(area, dst, [&](int x, int y) {
         int64_t fx, lx, fy, ly;

@@ -160,6 +160,13 @@ Region Region::Combine(const Region& a, const Region& b, int mode)
     if (mode == RGN_AND && (a.Empty() || b.Empty())) {
         return out;
     }
+    // Two rectangles meet in a rectangle (the common case of a clip and a call's bounds).
+    if (mode == RGN_AND && a.bands_.size() == 1 && b.bands_.size() == 1 && a.bands_[0].xs.size() == 2 &&
+        b.bands_[0].xs.size() == 2) {
+        const Band &p = a.bands_[0], &q = b.bands_[0];
+        return Region(RECT{std::max(p.xs[0], q.xs[0]), std::max(p.top, q.top), std::min(p.xs[1], q.xs[1]),
+                           std::min(p.bottom, q.bottom)});
+    }
     std::vector<int32_t> ys;
     ys.reserve((a.bands_.size() + b.bands_.size()) * 2);
     for (const Band& band : a.bands_) {

@@ -1,5 +1,6 @@
 // Surfaces: pixel storage in the DIB formats and colour conversion.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -96,11 +97,12 @@ bool Surface::Allocate(int w, int h, int bitsPerPixel, int align)
         return false;
     }
     size_t total = row * static_cast<size_t>(h);
-    uint8_t* mem = new (std::nothrow) uint8_t[total]();
+    // calloc: a large block comes from the system already zeroed, its pages given as they are used.
+    auto* mem = static_cast<uint8_t*>(std::calloc(total, 1));
     if (!mem) {
         return false;
     }
-    storage.reset(mem);
+    storage.reset(mem, [](uint8_t* p) { std::free(p); });
     width = w;
     height = h;
     bpp = bitsPerPixel;

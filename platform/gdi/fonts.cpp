@@ -6,17 +6,35 @@
 // (see README.md in this folder); with no usable font file at all, text uses the box font of
 // the fixed-metrics mode.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "gdi/fonts.h"
 #include "gdi/freetype_calls.h"
 #include "kernel/internal.h"
 
 namespace zplat::gdi {
+
+// Where a character's glyph is, as the fonts of a face look it up: in the face itself (kOwnFace;
+// the index is 0 when no face has it) or in linked face k (kLinkedFace + k).
+struct CharSlot {
+    uint32_t index = 0;
+    uint8_t source = 0;  // kCharUnknown: not looked up yet
+};
+constexpr uint8_t kCharUnknown = 0, kOwnFace = 1, kLinkedFace = 2;
+
+// Each character's slot, a page of 256 characters at a time as they are first looked up, for the
+// face table of one generation (the linked faces may change with it).
+struct CharMap {
+    uint64_t generation = 0;
+    std::array<std::unique_ptr<std::array<CharSlot, 256>>, 256> pages;
+};
 
 struct FaceData {
     std::string path;
@@ -26,7 +44,8 @@ struct FaceData {
     // them at U+F020..U+F0FF), symbolBase is what the cmap adds to the code.
     bool symbol = false;
     FT_ULong symbolBase = 0;
-    mutable std::vector<bool> wide;  // per glyph: drawn for a full-width character (built when asked)
+    mutable std::vector<bool> wide;          // per glyph: drawn for a full-width character (built when asked)
+    mutable std::unique_ptr<CharMap> chars;  // each character's glyph (built as characters are asked for)
 };
 
 namespace {
@@ -51,6 +70,9 @@ struct FontTable {
     std::vector<Family> families;
     std::vector<std::pair<std::u16string, std::u16string>> aliases;
     bool fixedMetrics = false;
+    // Counts the changes of the table: what was worked out from it (the linked faces, the glyphs of
+    // characters, the fonts DCs keep realised) is worked out again after one.
+    uint64_t generation = 0;
 };
 
 const char16_t kGothic[] = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";         // MS Gothic
@@ -293,21 +315,119 @@ const Family* ChooseFamily(const LOGFONTW& lf)
     return Table().families.empty() ? nullptr : &Table().families.front();
 }
 
-// Faces tried for characters the chosen face lacks.
-std::vector<const FaceData*> LinkedFaces()
+// Faces tried for characters the chosen face lacks (worked out once per generation of the table).
+const std::vector<const FaceData*>& LinkedFaces()
 {
-    std::vector<const FaceData*> out;
+    static auto* out = new std::vector<const FaceData*>;
+    static uint64_t builtFor = UINT64_MAX;
+    if (builtFor == Table().generation) {
+        return *out;
+    }
+    builtFor = Table().generation;
+    out->clear();
     if (const Family* f = FindFamily(kPGothic)) {
         if (!f->styles.empty()) {
             if (const FaceData* d = LoadStyle(f->styles[0])) {
-                out.push_back(d);
+                out->push_back(d);
             }
         }
     }
     if (const FaceData* d = LoadFace("DejaVuSans.ttf")) {
-        out.push_back(d);
+        out->push_back(d);
     }
-    return out;
+    return *out;
+}
+
+// Where the glyph of a character is for fonts of face `d`: the face's own glyph, else the first
+// linked face's that has one, else the face's glyph 0. Looked up once per character.
+const CharSlot& CharSlotOf(const FaceData* d, char16_t ch)
+{
+    if (!d->chars || d->chars->generation != Table().generation) {
+        d->chars = std::make_unique<CharMap>();
+        d->chars->generation = Table().generation;
+    }
+    auto& page = d->chars->pages[ch >> 8];
+    if (!page) {
+        page = std::make_unique<std::array<CharSlot, 256>>();
+    }
+    CharSlot& slot = (*page)[ch & 0xFF];
+    if (slot.source == kCharUnknown) {
+        slot.index = CharIndex(d, ch);
+        slot.source = kOwnFace;
+        const std::vector<const FaceData*>& linked = LinkedFaces();
+        for (size_t k = 0; slot.index == 0 && k < linked.size(); ++k) {
+            if (const FT_UInt gi = FreeType()->Get_Char_Index(linked[k]->face, ch)) {
+                slot.index = gi;
+                slot.source = static_cast<uint8_t>(kLinkedFace + k);
+            }
+        }
+    }
+    return slot;
+}
+
+// The advance tables of every font realised alike: by face, em, width stretch, length of the
+// baseline's unit and whether full-width glyphs turn (what a glyph's advance depends on). Fonts
+// keep the tables they use; the registry forgets them all when it grows past kMaxAdvanceTables.
+struct AdvanceKey {
+    const FaceData* face;
+    double em, hscale, alongLen;
+    bool vertical;
+    bool operator<(const AdvanceKey& o) const
+    {
+        return std::tie(face, em, hscale, alongLen, vertical) <
+               std::tie(o.face, o.em, o.hscale, o.alongLen, o.vertical);
+    }
+};
+constexpr size_t kMaxAdvanceTables = 256;
+
+std::shared_ptr<AdvanceTable> SharedAdvanceTable(const AdvanceKey& key)
+{
+    static auto* tables = new std::map<AdvanceKey, std::shared_ptr<AdvanceTable>>;
+    auto it = tables->find(key);
+    if (it != tables->end()) {
+        return it->second;
+    }
+    if (tables->size() >= kMaxAdvanceTables) {
+        tables->clear();
+    }
+    auto table = std::make_shared<AdvanceTable>();
+    const size_t glyphs = static_cast<size_t>(std::max<FT_Long>(key.face->face->num_glyphs, 0));
+    table->pages.resize((glyphs + 255) / 256);
+    (*tables)[key] = table;
+    return table;
+}
+
+// The cached advance of glyph `index` of face `d` in font `f`; null when it has no place (no cache,
+// an index past the face's glyphs).
+int32_t* AdvanceSlot(const RealFont& f, const FaceData* d, unsigned index)
+{
+    if (!f.cache) {
+        return nullptr;
+    }
+    FontCache::Entry* entry = nullptr;
+    for (FontCache::Entry& e : f.cache->faces) {
+        if (e.face == d || !e.face) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        return nullptr;
+    }
+    if (!entry->face) {
+        entry->face = d;
+        entry->table = SharedAdvanceTable(AdvanceKey{d, f.em, f.hscale, f.alongLen, f.vertical});
+    }
+    auto& pages = entry->table->pages;
+    if (index / 256 >= pages.size()) {
+        return nullptr;
+    }
+    auto& page = pages[index / 256];
+    if (!page) {
+        page = std::make_unique<std::array<int32_t, 256>>();
+        page->fill(kAdvanceUnknown);
+    }
+    return &(*page)[index % 256];
 }
 
 // Fonts are made no larger than this many device pixels to the em, and advances no longer than
@@ -333,7 +453,8 @@ bool WideGlyph(const FaceData* d, FT_UInt gi)
     if (d->wide.empty()) {
         d->wide.assign(static_cast<size_t>(std::max<FT_Long>(d->face->num_glyphs, 0)) + 1, false);
         FT_UInt g = 0;
-        for (FT_ULong c = FreeType()->Get_First_Char(d->face, &g); g != 0; c = FreeType()->Get_Next_Char(d->face, c, &g)) {
+        for (FT_ULong c = FreeType()->Get_First_Char(d->face, &g); g != 0;
+             c = FreeType()->Get_Next_Char(d->face, c, &g)) {
             if (c <= 0xFFFF && WideChar(static_cast<char16_t>(c)) && g < d->wide.size()) {
                 d->wide[g] = true;
             }
@@ -367,21 +488,36 @@ Vertical VerticalMetrics(FT_Face face)
 bool Glyph(const RealFont& f, char16_t ch, const FaceData*& face, FT_UInt& index)
 {
     face = f.face;
-    index = face ? CharIndex(face, ch) : 0;
-    if (index || !face) {
-        return face != nullptr;
+    if (!face) {
+        index = 0;
+        return false;
     }
-    for (const FaceData* d : LinkedFaces()) {
-        FT_UInt gi = FreeType()->Get_Char_Index(d->face, ch);
-        if (gi) {
-            face = d;
-            index = gi;
-            return true;
-        }
+    const CharSlot& slot = CharSlotOf(face, ch);
+    index = slot.index;
+    if (slot.source >= kLinkedFace) {
+        face = LinkedFaces()[slot.source - kLinkedFace];
     }
-    face = f.face;
-    index = 0;
     return true;
+}
+
+// The cached face and glyph of a character in font `f` (looked up the first time), its advance
+// still unknown until first asked; null for a font without a cache or face.
+FontCache::Char* CachedChar(const RealFont& f, char16_t ch)
+{
+    if (!f.cache || !f.face) {
+        return nullptr;
+    }
+    auto& page = f.cache->chars[ch >> 8];
+    if (!page) {
+        page = std::make_unique<std::array<FontCache::Char, 256>>();
+    }
+    FontCache::Char& c = (*page)[ch & 0xFF];
+    if (!c.face) {
+        FT_UInt gi = 0;
+        Glyph(f, ch, c.face, gi);
+        c.index = gi;
+    }
+    return &c;
 }
 
 // The device face the mapper takes for a LOGFONTW: a face of that name (and character set, when
@@ -477,7 +613,7 @@ int DeviceFontMetrics::AdvanceOf(ULONG hg) const
     return it == advances.end() ? defaultAdvance : it->second;
 }
 
-int RealFont::Advance(char16_t ch) const
+int RealFont::LookUpAdvance(char16_t ch) const
 {
     if (device) {
         return device->AdvanceOf(device->GlyphOf(ch));
@@ -487,12 +623,15 @@ int RealFont::Advance(char16_t ch) const
                                 : (static_cast<int>(std::lround(emDev)) + 1) / 2;
         return WideChar(ch) ? (lf.lfWidth ? 2 * narrow : static_cast<int>(std::lround(emDev))) : narrow;
     }
+    if (FontCache::Char* c = CachedChar(*this, ch)) {
+        if (c->advance == kAdvanceUnknown) {
+            c->advance = GlyphAdvance(c->face, c->index);
+        }
+        return c->advance;
+    }
     const FaceData* d;
     FT_UInt gi;
-    if (!Glyph(*this, ch, d, gi)) {
-        return 0;
-    }
-    return GlyphAdvance(d, gi);
+    return Glyph(*this, ch, d, gi) ? GlyphAdvance(d, gi) : 0;
 }
 
 void RealFont::Directions(double& dx, double& dy, double& ux, double& uy) const
@@ -516,8 +655,16 @@ bool RealFont::Render(char16_t ch, double ox, double oy, GlyphImage& out) const
     return RenderGlyph(d, gi, ox, oy, !antialias, out);
 }
 
-bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) const
+bool RealFont::LookUpGlyph(char16_t ch, const FaceData*& face, unsigned& index) const
 {
+    if (box || deviceFace) {
+        return false;
+    }
+    if (const FontCache::Char* c = CachedChar(*this, ch)) {
+        face = c->face;
+        index = c->index;
+        return true;
+    }
     FT_UInt gi = 0;
     if (box || deviceFace || !Glyph(*this, ch, face, gi)) {
         return false;
@@ -528,21 +675,38 @@ bool RealFont::FindGlyph(char16_t ch, const FaceData*& face, unsigned& index) co
 
 bool RealFont::Rotated(const FaceData* d, unsigned index) const { return vertical && !box && d && WideGlyph(d, index); }
 
-unsigned RealFont::OwnGlyph(char16_t ch) const { return box || !face ? 0 : CharIndex(face, ch); }
-
-int RealFont::GlyphAdvance(const FaceData* d, unsigned index) const
+unsigned RealFont::OwnGlyph(char16_t ch) const
 {
-    FT_Fixed adv = 0;
+    if (box || !face) {
+        return 0;
+    }
+    const CharSlot& slot = CharSlotOf(face, ch);
+    return slot.source == kOwnFace ? slot.index : 0;
+}
+
+int RealFont::LookUpGlyphAdvance(const FaceData* d, unsigned index) const
+{
     if (device) {
         return device->AdvanceOf(index);
     }
-    if (Rotated(d, index)) {
-        return ClampAdvance(em * hscale * alongLen);  // a quarter-turned glyph advances one em
-    }
-    if (box || !d || FreeType()->Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) != 0) {
+    if (box || !d) {
         return 0;
     }
-    return ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
+    int32_t* slot = AdvanceSlot(*this, d, index);
+    if (slot && *slot != kAdvanceUnknown) {
+        return *slot;
+    }
+    FT_Fixed adv = 0;
+    int advance = 0;
+    if (Rotated(d, index)) {
+        advance = ClampAdvance(em * hscale * alongLen);  // a quarter-turned glyph advances one em
+    } else if (FreeType()->Get_Advance(d->face, index, FT_LOAD_NO_SCALE, &adv) == 0) {
+        advance = ClampAdvance(double(adv) / d->face->units_per_EM * em * hscale * alongLen);
+    }
+    if (slot) {
+        *slot = advance;
+    }
+    return advance;
 }
 
 bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy, bool mono, GlyphImage& out) const
@@ -596,7 +760,8 @@ bool RealFont::RenderGlyph(const FaceData* d, unsigned gi, double ox, double oy,
         return false;
     }
     if (simBold) {
-        FreeType()->Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
+        FreeType()->Outline_Embolden(&face->glyph->outline,
+                                     static_cast<FT_Pos>(std::lround(std::max(1.0, emDev / 24) * 64)));
     }
     if (FreeType()->Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) {
         return false;
@@ -672,6 +837,7 @@ void RealiseFont(const DcObj& dc, RealFont& f)
         }
         if (best) {
             f.face = LoadStyle(*best);
+            f.cache = std::make_shared<FontCache>();
             f.simBold = wantBold && best->weight < FW_SEMIBOLD;
             f.simItalic = wantItalic && !best->italic;
             f.family = fam->name;
@@ -729,6 +895,49 @@ void RealiseFont(const DcObj& dc, RealFont& f)
     f.maxWidth = static_cast<int>(std::lround((face->bbox.xMax - face->bbox.xMin) * widthScale));
     f.weight = f.simBold ? FW_BOLD : (os2 && os2->usWeightClass ? os2->usWeightClass : FW_NORMAL);
     f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+}
+
+// The selected font of a DC as last realised, with what it was realised from.
+struct SelectedFontRec {
+    LOGFONTW lf{};
+    double m11 = 0, m12 = 0, m21 = 0, m22 = 0;  // the transform's linear part
+    int graphicsMode = 0, dpiX = 0, dpiY = 0;
+    const DeviceHook* device = nullptr;
+    uint64_t deviceGeneration = 0, tableGeneration = 0;
+    RealFont font;
+
+    bool RealisedFrom(const DcObj& dc, const LOGFONTW& want, const Xform& x) const
+    {
+        return x.m11 == m11 && x.m12 == m12 && x.m21 == m21 && x.m22 == m22 && dc.s.graphicsMode == graphicsMode &&
+               dc.dpiX == dpiX && dc.dpiY == dpiY && dc.device.get() == device &&
+               (!device || device->FontGeneration() == deviceGeneration) && Table().generation == tableGeneration &&
+               std::memcmp(&want, &lf, sizeof lf) == 0;
+    }
+};
+
+std::shared_ptr<const RealFont> SelectedFont(const DcObj& dc)
+{
+    static const LOGFONTW kNone{};
+    const LOGFONTW& want = dc.s.font ? dc.s.font->lf : kNone;
+    const Xform x = DcTransform(dc.s);
+    const SelectedFontRec* held = dc.selectedFont.get();
+    if (!held || !held->RealisedFrom(dc, want, x)) {
+        auto rec = std::make_shared<SelectedFontRec>();
+        rec->lf = want;
+        rec->m11 = x.m11;
+        rec->m12 = x.m12;
+        rec->m21 = x.m21;
+        rec->m22 = x.m22;
+        rec->graphicsMode = dc.s.graphicsMode;
+        rec->dpiX = dc.dpiX;
+        rec->dpiY = dc.dpiY;
+        rec->device = dc.device.get();
+        rec->deviceGeneration = dc.device ? dc.device->FontGeneration() : 0;
+        rec->tableGeneration = Table().generation;
+        RealiseFont(dc, rec->font);
+        dc.selectedFont = std::move(rec);
+    }
+    return std::shared_ptr<const RealFont>(dc.selectedFont, &dc.selectedFont->font);
 }
 
 void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm)
@@ -946,7 +1155,8 @@ std::vector<EnumEntry> EnumerateFonts(const DcObj& dc, const std::u16string& fac
                 e.ntm.ntmTm.ntmSizeEM = ft ? ft->units_per_EM : 0;
                 e.ntm.ntmTm.ntmCellHeight =
                     ft ? static_cast<UINT>(VerticalMetrics(ft).winAscent + VerticalMetrics(ft).winDescent) : 0;
-                const auto* os2 = ft ? static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
+                const auto* os2 =
+                    ft ? static_cast<const TT_OS2*>(FreeType()->Get_Sfnt_Table(ft, FT_SFNT_OS2)) : nullptr;
                 e.ntm.ntmTm.ntmAvgWidth = os2 ? static_cast<UINT>(std::max<FT_Short>(os2->xAvgCharWidth, 0)) : 0;
                 e.ntm.ntmFontSig.fsCsb[0] = cs == SHIFTJIS_CHARSET ? (1u << 17) | 1u
                                             : cs == SYMBOL_CHARSET ? 1u << 31
@@ -966,6 +1176,7 @@ void ResetFontSettings()
     ZGDI_LOCK;
     BuiltIn(Table());
     Table().fixedMetrics = false;
+    ++Table().generation;
 }
 
 std::string FontFileOf(const RealFont& f) { return f.box || !f.face ? std::string() : f.face->path; }
@@ -1002,6 +1213,7 @@ WINBASEAPI void ZPlat_GdiSetFixedMetrics(BOOL on)
 {
     ZGDI_LOCK;
     Table().fixedMetrics = on != FALSE;
+    ++Table().generation;
 }
 
 WINBASEAPI BOOL ZPlat_GdiGetFixedMetrics()
@@ -1015,6 +1227,7 @@ WINBASEAPI void ZPlat_GdiClearFonts()
     ZGDI_LOCK;
     Table().families.clear();
     Table().aliases.clear();
+    ++Table().generation;
 }
 
 WINBASEAPI BOOL ZPlat_GdiAddFont(LPCWSTR face, const char* posixFile, LONG weight, BOOL italic, BYTE charset)
@@ -1029,6 +1242,7 @@ WINBASEAPI BOOL ZPlat_GdiAddFont(LPCWSTR face, const char* posixFile, LONG weigh
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    ++Table().generation;
     for (Family& f : Table().families) {
         if (zplat::SameAsciiNoCase(f.name, name)) {
             f.styles.push_back({posixFile, weight, italic != FALSE});
@@ -1044,6 +1258,7 @@ WINBASEAPI void ZPlat_GdiResetFonts()
 {
     ZGDI_LOCK;
     BuiltIn(Table());
+    ++Table().generation;
 }
 
 WINBASEAPI int ZPlat_GdiGetFontFile(HDC hdc, char* out, int outSize)

@@ -2,6 +2,9 @@
 // glyph rendering through FreeType (or the fixed-metrics box font).
 #pragma once
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,6 +17,31 @@ struct FT_FaceRec_;  // FreeType's face
 namespace zplat::gdi {
 
 struct FaceData;  // a loaded font file (fonts.cpp)
+
+// The advances of a face's glyphs at one size and transform (device pixels along the baseline),
+// a page of 256 glyphs at a time as they are first asked for; kAdvanceUnknown until then.
+constexpr int32_t kAdvanceUnknown = INT32_MIN;
+struct AdvanceTable {
+    std::vector<std::unique_ptr<std::array<int32_t, 256>>> pages;  // by glyph index / 256
+};
+
+// What a realised font has looked up: an advance table for each face it has drawn with (its own
+// and the linked faces that stand in for characters it lacks; the first is the one its glyph
+// indices mostly come from), and each character's face, glyph and advance, a page of 256
+// characters at a time. Filled as characters are first asked for (fonts.cpp).
+struct FontCache {
+    struct Entry {
+        const FaceData* face = nullptr;
+        std::shared_ptr<AdvanceTable> table;
+    };
+    std::array<Entry, 4> faces;
+    struct Char {
+        const FaceData* face = nullptr;  // null: not looked up yet
+        uint32_t index = 0;
+        int32_t advance = kAdvanceUnknown;
+    };
+    std::array<std::unique_ptr<std::array<Char, 256>>, 256> chars;
+};
 
 // A glyph as coverage (0..255), placed in device pixels.
 struct GlyphImage {
@@ -54,6 +82,9 @@ struct RealFont {
     double alongLen = 1;  // device pixels per logical unit along the baseline
     double upLen = 1;     // ... and along the up direction
     bool antialias = true;
+    // Each glyph's advance as FreeType gives it, asked once per face, size and transform (shared
+    // by every font realised alike); null for the box font and device fonts.
+    std::shared_ptr<FontCache> cache;
 
     // Metrics in device pixels.
     int ascent = 0, descent = 0, intLeading = 0, extLeading = 0, avgWidth = 0, maxWidth = 0;
@@ -79,10 +110,64 @@ struct RealFont {
     bool Rotated(const FaceData* face, unsigned index) const;
     // Unit vectors of the baseline and the up direction in device space.
     void Directions(double& dx, double& dy, double& ux, double& uy) const;
+
+private:
+    // Advance, FindGlyph and GlyphAdvance when the cache does not hold the answer yet.
+    int LookUpAdvance(char16_t ch) const;
+    bool LookUpGlyph(char16_t ch, const FaceData*& face, unsigned& index) const;
+    int LookUpGlyphAdvance(const FaceData* face, unsigned index) const;
 };
+
+// A font with a cache is a face's (neither the box font nor a device font): what the cache holds
+// is answered here without a call.
+inline int RealFont::Advance(char16_t ch) const
+{
+    if (cache) {
+        if (const auto* page = cache->chars[ch >> 8].get()) {
+            const int32_t advance = (*page)[ch & 0xFF].advance;
+            if (advance != kAdvanceUnknown) {
+                return advance;
+            }
+        }
+    }
+    return LookUpAdvance(ch);
+}
+
+inline bool RealFont::FindGlyph(char16_t ch, const FaceData*& glyphFace, unsigned& index) const
+{
+    if (cache) {
+        if (const auto* page = cache->chars[ch >> 8].get()) {
+            const FontCache::Char& c = (*page)[ch & 0xFF];
+            if (c.face) {
+                glyphFace = c.face;
+                index = c.index;
+                return true;
+            }
+        }
+    }
+    return LookUpGlyph(ch, glyphFace, index);
+}
+
+inline int RealFont::GlyphAdvance(const FaceData* glyphFace, unsigned index) const
+{
+    if (cache && cache->faces[0].face == glyphFace && glyphFace) {
+        const auto& pages = cache->faces[0].table->pages;
+        if (index / 256 < pages.size() && pages[index / 256]) {
+            const int32_t advance = (*pages[index / 256])[index % 256];
+            if (advance != kAdvanceUnknown) {
+                return advance;
+            }
+        }
+    }
+    return LookUpGlyphAdvance(glyphFace, index);
+}
 
 // Realises the DC's selected font for its current transform.
 void RealiseFont(const DcObj& dc, RealFont& out);
+
+// The DC's selected font realised for its current transform, kept with the DC: realised again only
+// when the font, the transform, the resolution, the device's fonts or the face table change.
+std::shared_ptr<const RealFont> SelectedFont(const DcObj& dc);
 
 // Fills TEXTMETRICW (logical units) for a realised font.
 void FillTextMetrics(const DcObj& dc, const RealFont& f, TEXTMETRICW& tm);

@@ -116,6 +116,7 @@ struct DcState {
 enum class DcKind { Memory, Display, Window, Device };
 
 class DeviceHook;
+struct SelectedFontRec;  // the selected font as last realised (fonts.cpp)
 
 struct DcObj : GdiObject {
     DcObj() : GdiObject(OBJ_DC) {}
@@ -131,6 +132,8 @@ struct DcObj : GdiObject {
     int horzRes = 0, vertRes = 0, bitsPixel = 32;
     bool recording = false;
     std::vector<ZPLAT_GDI_RECORD> records;
+    mutable std::shared_ptr<const SelectedFontRec> selectedFont;  // SelectedFont (fonts.h)
+    std::vector<double> textX, textY;  // DrawString's glyph origins, kept to spare an allocation a call
 
     Surface* Surf() const { return s.bitmap ? s.bitmap->surf.get() : target.get(); }
 };
@@ -144,7 +147,8 @@ struct TextRun {
     const RealFont* font = nullptr;
     const WCHAR* text = nullptr;
     UINT count = 0;
-    std::vector<double> x, y;      // each glyph's origin on the baseline, device pixels
+    const double* x = nullptr;  // each glyph's origin on the baseline, device pixels (count of each)
+    const double* y = nullptr;
     double dirX = 1, dirY = 0;     // the baseline's direction
     bool defaultPlacement = true;  // the font's own advances (no widths given, no extra spacing)
     bool glyphIndex = false;       // ETO_GLYPH_INDEX: `text` holds glyph indices of the font's face
@@ -192,6 +196,9 @@ public:
     // Completes a device font that the mapper chose (face number, size and transform set in `f`)
     // with the device's metrics and advances; false when the device cannot realise it.
     virtual bool RealiseDeviceFont(const DcObj& dc, RealFont& f);
+    // Changes whenever the device's fonts or their metrics may have changed (the fonts a DC keeps
+    // realised are realised again then).
+    virtual uint64_t FontGeneration() const { return 0; }
     // DeleteDC: the device ends its work before the DC goes away.
     virtual void Release(DcObj& dc) = 0;
 };

@@ -2,16 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "gdi/fonts.h"
 
 namespace zplat::gdi {
 namespace {
-
-struct Layout {
-    std::vector<double> offX, offY;  // each glyph's origin from the text origin, device pixels
-    double width = 0;                // advance of the whole text along the baseline, device pixels
-};
 
 // The advance of a character, or with glyphIndex of a glyph of the font's face.
 int AdvanceOf(const RealFont& f, WCHAR c, bool glyphIndex)
@@ -19,16 +15,20 @@ int AdvanceOf(const RealFont& f, WCHAR c, bool glyphIndex)
     return glyphIndex && !f.box ? f.GlyphAdvance(f.face, c) : f.Advance(c);
 }
 
-Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* dx, bool pdy, bool glyphIndex)
+// Lays the text out from its origin: each glyph's offset (device pixels) into the DC's textX and
+// textY (kept from call to call, so that no call allocates once they are long enough), and the
+// advance of the whole text along the baseline.
+double LayOut(DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const INT* dx, bool pdy, bool glyphIndex)
 {
-    Layout l;
     double dirX, dirY, upX, upY;
     f.Directions(dirX, dirY, upX, upY);
     double along = 0, across = 0;
     const double extra = dc.s.charExtra * f.alongLen;
+    dc.textX.resize(n);
+    dc.textY.resize(n);
     for (UINT i = 0; i < n; ++i) {
-        l.offX.push_back(dirX * along + upX * across);
-        l.offY.push_back(dirY * along + upY * across);
+        dc.textX[i] = dirX * along + upX * across;
+        dc.textY[i] = dirY * along + upY * across;
         if (dx) {
             along += (pdy ? dx[2 * i] : dx[i]) * f.alongLen;
             if (pdy) {
@@ -38,8 +38,7 @@ Layout LayOut(const DcObj& dc, const RealFont& f, const WCHAR* s, UINT n, const 
             along += AdvanceOf(f, s[i], glyphIndex) + extra;
         }
     }
-    l.width = along;
-    return l;
+    return along;
 }
 
 Contour Quad(double ox, double oy, double dirX, double dirY, double upX, double upY, double w, double up, double down)
@@ -61,10 +60,11 @@ void FillPolys(Surface& surf, const std::vector<Contour>& polys, const Region& c
 BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT options, const RECT* rect, const WCHAR* s,
                 UINT n, const INT* dx)
 {
-    RealFont f;
-    RealiseFont(dc, f);
+    // Held for the call: the device may reach the DC while it draws.
+    const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+    const RealFont& f = *font;
     const bool glyphIndex = (options & ETO_GLYPH_INDEX) != 0;
-    Layout l = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0, glyphIndex);
+    const double width = LayOut(dc, f, s, n, dx, (options & ETO_PDY) != 0, glyphIndex);
     double dirX, dirY, upX, upY;
     f.Directions(dirX, dirY, upX, upY);
     double rx, ry;
@@ -72,9 +72,9 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     LpToDevice(dc, ref.x, ref.y, rx, ry);
     double shift = 0;
     if ((align & TA_CENTER) == TA_CENTER) {
-        shift = -l.width / 2;
+        shift = -width / 2;
     } else if (align & TA_RIGHT) {
-        shift = -l.width;
+        shift = -width;
     }
     double vshift = 0;
     if ((align & TA_BASELINE) == TA_BASELINE) {
@@ -89,7 +89,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     if (rect) {
         devRect = LogicalRectToDevice(dc, *rect);
     }
-    Contour box = Quad(ox, oy, dirX, dirY, upX, upY, l.width, f.ascent, f.descent);
+    Contour box = Quad(ox, oy, dirX, dirY, upX, upY, width, f.ascent, f.descent);
     RECT bounds = BoundsOf(box.pts);
     if (rect && (options & ETO_OPAQUE)) {
         bounds = RECT{std::min(bounds.left, devRect.left), std::min(bounds.top, devRect.top),
@@ -97,7 +97,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     }
     Record(dc, name, bounds, 0, static_cast<int>(n), s, static_cast<int>(n));
     if (align & TA_UPDATECP) {
-        double w = l.width / f.alongLen;
+        double w = width / f.alongLen;
         double moved = double(dc.s.cur.x) + ((align & TA_RIGHT) && (align & TA_CENTER) != TA_CENTER ? -w : w);
         dc.s.cur.x = static_cast<LONG>(std::lround(std::clamp(moved, -2147483648.0, 2147483647.0)));
     }
@@ -109,11 +109,11 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         double thick = std::max(1.0, std::round(f.emDev / 14));
         if (f.lf.lfUnderline) {
             double pos = -std::max(1.0, std::round(f.descent / 2.0));
-            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, width, pos + thick / 2, -pos + thick / 2));
         }
         if (f.lf.lfStrikeOut) {
             double pos = std::round(f.ascent / 3.0);
-            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, l.width, pos + thick / 2, -pos + thick / 2));
+            lines.push_back(Quad(ox, oy, dirX, dirY, upX, upY, width, pos + thick / 2, -pos + thick / 2));
         }
     }
     Region clip = EffectiveClip(dc);
@@ -123,9 +123,11 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
         run.text = s;
         run.count = n;
         for (UINT i = 0; i < n; ++i) {
-            run.x.push_back(ox + l.offX[i]);
-            run.y.push_back(oy + l.offY[i]);
+            dc.textX[i] += ox;
+            dc.textY[i] += oy;
         }
+        run.x = dc.textX.data();
+        run.y = dc.textY.data();
         run.dirX = dirX;
         run.dirY = dirY;
         run.defaultPlacement = !dx && dc.s.charExtra == 0;
@@ -157,7 +159,7 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     }
     std::vector<Contour> boxes;
     for (UINT i = 0; i < n; ++i) {
-        double gx = ox + l.offX[i], gy = oy + l.offY[i];
+        double gx = ox + dc.textX[i], gy = oy + dc.textY[i];
         if (f.box) {
             char16_t c = s[i];
             if (c > 0x20 && c != 0x3000) {
@@ -179,33 +181,37 @@ BOOL DrawString(DcObj& dc, const char* name, int x, int y, UINT align, UINT opti
     return TRUE;
 }
 
-struct Measured {
-    RealFont font;
-    std::vector<int> adv;  // device pixels, extra spacing included
-};
-
-void Measure(const DcObj& dc, const WCHAR* s, int n, Measured& m)
+// A character's advance in whole device pixels with the DC's extra spacing.
+int SpacedAdvance(const RealFont& f, WCHAR c, double extra)
 {
-    RealiseFont(dc, m.font);
-    const double extra = dc.s.charExtra * m.font.alongLen;
-    for (int i = 0; i < n; ++i) {
-        m.adv.push_back(static_cast<int>(std::lround(m.font.Advance(s[i]) + extra)));
-    }
+    const int a = f.Advance(c);
+    return extra == 0 ? a : static_cast<int>(std::lround(a + extra));
 }
 
-LONG ToLogicalX(const RealFont& f, double dev) { return static_cast<LONG>(std::lround(dev / f.alongLen)); }
+// A width in device pixels in logical units. The widths measured here are whole pixels, so that
+// without a scale (the usual case) the division and the rounding change nothing.
+LONG ToLogicalX(const RealFont& f, double dev)
+{
+    if (f.alongLen == 1.0 && std::fabs(dev) < 9.0e15) {
+        const auto whole = static_cast<int64_t>(dev);
+        if (static_cast<double>(whole) == dev) {
+            return static_cast<LONG>(whole);
+        }
+    }
+    return static_cast<LONG>(std::lround(dev / f.alongLen));
+}
 
 LONG LogicalHeight(const RealFont& f) { return static_cast<LONG>(std::lround((f.ascent + f.descent) / f.upLen)); }
 
-int TextWidth(const DcObj& dc, const std::u16string& s)
+int TextWidth(const DcObj& dc, std::u16string_view s)
 {
-    Measured m;
-    Measure(dc, s.data(), static_cast<int>(s.size()), m);
+    const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+    const double extra = dc.s.charExtra * font->alongLen;
     double w = 0;
-    for (int a : m.adv) {
-        w += a;
+    for (char16_t c : s) {
+        w += SpacedAdvance(*font, c, extra);
     }
-    return ToLogicalX(m.font, w);
+    return ToLogicalX(*font, w);
 }
 
 }  // namespace
@@ -297,25 +303,28 @@ WINBASEAPI BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        Measured m;
-        Measure(dc, lpszString, cchString, m);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
+        const double extra = dc.s.charExtra * f.alongLen;
         double w = 0;
         int fit = 0;
         for (int i = 0; i < cchString; ++i) {
-            w += m.adv[static_cast<size_t>(i)];
-            LONG ext = ToLogicalX(m.font, w);
-            if (lpnDx) {
-                lpnDx[i] = ext;
-            }
-            if (ext <= nMaxExtent) {
-                fit = i + 1;
+            w += SpacedAdvance(f, lpszString[i], extra);
+            if (lpnDx || lpnFit) {
+                const LONG ext = ToLogicalX(f, w);
+                if (lpnDx) {
+                    lpnDx[i] = ext;
+                }
+                if (ext <= nMaxExtent) {
+                    fit = i + 1;
+                }
             }
         }
         if (lpnFit) {
             *lpnFit = fit;
         }
-        lpSize->cx = ToLogicalX(m.font, w);
-        lpSize->cy = LogicalHeight(m.font);
+        lpSize->cx = ToLogicalX(f, w);
+        lpSize->cy = LogicalHeight(f);
         return TRUE;
     });
 }
@@ -327,8 +336,8 @@ WINBASEAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         FillTextMetrics(dc, f, *lptm);
         return TRUE;
     });
@@ -337,8 +346,8 @@ WINBASEAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
 WINBASEAPI UINT GetOutlineTextMetricsW(HDC hdc, UINT cjCopy, LPOUTLINETEXTMETRICW potm)
 {
     return WithDc(hdc, 0u, [&](DcObj& dc) {
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         if (f.deviceFace) {
             SetLastError(ERROR_INVALID_PARAMETER);  // a device font has no outline metrics
             return 0u;
@@ -359,8 +368,8 @@ WINBASEAPI BOOL GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         for (UINT c = iFirst; c <= iLast; ++c) {
             lpBuffer[c - iFirst] = ToLogicalX(f, f.Advance(static_cast<char16_t>(c)));
         }
@@ -383,8 +392,8 @@ WINBASEAPI DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR lpstr, int c, LPWORD pgi, DWO
             SetLastError(ERROR_INVALID_PARAMETER);
             return GDI_ERROR;
         }
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         for (int i = 0; i < c; ++i) {
             unsigned index = f.box ? lpstr[i] : f.OwnGlyph(lpstr[i]);
             if (index == 0 && (fl & GGI_MARK_NONEXISTING_GLYPHS)) {
@@ -399,8 +408,8 @@ WINBASEAPI DWORD GetGlyphIndicesW(HDC hdc, LPCWSTR lpstr, int c, LPWORD pgi, DWO
 WINBASEAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName)
 {
     return WithDc(hdc, 0, [&](DcObj& dc) {
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         const std::u16string& name = f.family;
         if (!lpName) {
             return static_cast<int>(name.size()) + 1;
@@ -427,7 +436,7 @@ struct Line {
 
 // The width of a line whose TABs (kept when tabs are expanded, tabWidth > 0) advance to the next
 // multiple of tabWidth from the line's start.
-int LineWidth(const DcObj& dc, const std::u16string& text, int tabWidth)
+int LineWidth(const DcObj& dc, std::u16string_view text, int tabWidth)
 {
     if (tabWidth <= 0) {
         return TextWidth(dc, text);
@@ -435,8 +444,9 @@ int LineWidth(const DcObj& dc, const std::u16string& text, int tabWidth)
     int64_t x = 0;
     size_t start = 0;
     for (size_t tab = text.find(u'\t');; tab = text.find(u'\t', start)) {
-        x += TextWidth(dc, text.substr(start, tab == std::u16string::npos ? std::u16string::npos : tab - start));
-        if (tab == std::u16string::npos) {
+        x += TextWidth(dc,
+                       text.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
+        if (tab == std::u16string_view::npos) {
             break;
         }
         x = (x / tabWidth + 1) * tabWidth;
@@ -492,7 +502,7 @@ std::vector<Line> SplitLines(const DcObj& dc, const std::u16string& all, UINT fo
             if (LineWidth(dc, rest, tabWidth) > width) {
                 size_t lastFit = std::u16string::npos;
                 for (size_t k = 0; k < rest.size(); ++k) {
-                    if (rest[k] == u' ' && LineWidth(dc, rest.substr(0, k), tabWidth) <= width) {
+                    if (rest[k] == u' ' && LineWidth(dc, std::u16string_view(rest).substr(0, k), tabWidth) <= width) {
                         lastFit = k;
                     }
                 }
@@ -550,8 +560,8 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
         }
         std::u16string all =
             cchText == -1 ? std::u16string(lpchText) : std::u16string(lpchText, static_cast<size_t>(cchText));
-        RealFont f;
-        RealiseFont(dc, f);
+        const std::shared_ptr<const RealFont> font = SelectedFont(dc);
+        const RealFont& f = *font;
         TEXTMETRICW tm;
         FillTextMetrics(dc, f, tm);
         // Expanded TABs stop every 8 average characters, or with DT_TABSTOP every n, n being the
@@ -610,7 +620,8 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                  tab = ln.text.find(u'\t', start)) {
                 const size_t end = tab == std::u16string::npos ? ln.text.size() : tab;
                 if (end > start) {
-                    const int at = c32(int64_t(x) + LineWidth(dc, ln.text.substr(0, start), tabWidth));
+                    const int at =
+                        c32(int64_t(x) + LineWidth(dc, std::u16string_view(ln.text).substr(0, start), tabWidth));
                     DrawString(dc, "DrawTextW", at, y, TA_LEFT | TA_TOP, opts, lprc, ln.text.data() + start,
                                static_cast<UINT>(end - start), nullptr);
                 }
@@ -620,8 +631,9 @@ WINBASEAPI int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UI
                 start = tab + 1;
             }
             if (ln.prefixAt >= 0 && !(format & DT_HIDEPREFIX)) {
-                int ux = c32(int64_t(x) + LineWidth(dc, ln.text.substr(0, static_cast<size_t>(ln.prefixAt)), tabWidth));
-                int uw = TextWidth(dc, ln.text.substr(static_cast<size_t>(ln.prefixAt), 1));
+                const std::u16string_view text(ln.text);
+                int ux = c32(int64_t(x) + LineWidth(dc, text.substr(0, static_cast<size_t>(ln.prefixAt)), tabWidth));
+                int uw = TextWidth(dc, text.substr(static_cast<size_t>(ln.prefixAt), 1));
                 RECT u = LogicalRectToDevice(dc, RECT{ux, c32(int64_t(y) + tm.tmAscent + 1), c32(int64_t(ux) + uw),
                                                       c32(int64_t(y) + tm.tmAscent + 2)});
                 Surface* surf = dc.Surf();

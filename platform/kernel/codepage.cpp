@@ -148,6 +148,24 @@ public:
         return true;
     }
     bool Put(T unit) { return Put(&unit, 1); }
+    // Writes UTF-16 units below 0x80 as the bytes of the same value, each a piece of its own: as
+    // many as fit, false (with the overflow recorded) when not all of them did.
+    bool PutAscii(const char16_t* units, size_t count)
+    {
+        size_t fit = count;
+        if (dst_) {
+            fit = std::min(count, cap_ - n_);
+            for (size_t k = 0; k < fit; ++k) {
+                dst_[n_ + k] = static_cast<T>(units[k]);
+            }
+        }
+        n_ += fit;
+        if (fit < count) {
+            overflow_ = true;
+            return false;
+        }
+        return true;
+    }
     size_t Count() const { return n_; }
     bool Overflow() const { return overflow_; }
 
@@ -425,6 +443,17 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     bool usedDefault = false;
     Output<char> out(cbMultiByte > 0 ? lpMultiByteStr : nullptr, size_t(cbMultiByte));
     for (size_t i = 0; i < len;) {
+        if (lpWideCharStr[i] < 0x80) {  // the same byte in every page
+            size_t end = i + 1;
+            while (end < len && lpWideCharStr[end] < 0x80) {
+                ++end;
+            }
+            if (!out.PutAscii(lpWideCharStr + i, end - i)) {
+                break;
+            }
+            i = end;
+            continue;
+        }
         const Unit u = NextChar(lpWideCharStr + i, len - i);
         char bytes[4];
         size_t n = 0;

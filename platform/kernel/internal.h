@@ -13,6 +13,10 @@
 #include "platctl/control.h"
 #include "winplat/kernel.h"
 
+namespace infile {
+struct ReadResult;
+}
+
 namespace zplat {
 
 // ---- settings (settings.cpp)
@@ -40,6 +44,11 @@ std::string StateDirProblem();
 using UserFolderNameFn = std::string (*)();
 void RegisterUserFolderName(UserFolderNameFn fn);
 std::string CurrentUserFolderName();
+
+// ---- files users name (user_files.cpp)
+// The last error of a refusal of the reader of files users name (outfile/input_file.h):
+// ERROR_FILE_NOT_FOUND, ERROR_BAD_FILE_TYPE, ERROR_FILE_TOO_LARGE, ... (ERROR_SUCCESS when read).
+DWORD UserFileReadError(const infile::ReadResult& r);
 
 // ---- log (log.cpp)
 // One message for the log (UTF-8), as OutputDebugStringW writes it.

@@ -3,25 +3,47 @@
 // equal names counts. A file is read as UTF-16 when it starts with its byte-order mark, as UTF-8
 // with that mark, else in the ANSI code page; it is written back in the form it was read (a new
 // file in the ANSI code page), and as UTF-16 when a character would not survive the code page.
-// A write replaces the file in one step (a new file renamed over the old), so a failed write
-// leaves the old one whole. A name without a folder is a file of the state folder's "Windows"
-// folder, where Windows keeps such files in its own folder.
+// A name without a folder is a file of the state folder's "Windows" folder, where Windows keeps
+// such files in its own folder.
+//
+// Such files are named by users and by other files: they are read through the reader of every
+// such file (outfile/input_file.h: opened without waiting, regular files of the user's or root's
+// only, at most kProfileFileMaxBytes, read once, whole; a text with a null or a last line without
+// its line end, a file cut short, is not taken) and written through the writer of the command's files
+// (outfile/output_file.h: a new owner-only file beside the old one, renamed over it, never through
+// a link, FIFO, device or another user's file), so a failed write leaves the old file whole.
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "kernel/internal.h"
+#include "outfile/input_file.h"
+#include "outfile/output_file.h"
 #include "winplat/desktop.h"
+#include "winplat/user_files.h"
 
 namespace zplat {
 namespace {
 
+// Profile files may hold passwords (a user's personal information): what was read of them is
+// cleared before its memory goes back.
+template <class Text>
+void Wipe(Text& text)
+{
+    std::fill(text.begin(), text.end(), typename Text::value_type{});
+}
+
 struct IniFile {
+    IniFile() = default;
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+    ~IniFile()
+    {
+        for (std::u16string& line : lines) {
+            Wipe(line);
+        }
+    }
     enum class Form { Ansi, Utf8, Utf16 } form = Form::Ansi;
     std::vector<std::u16string> lines;
 };
@@ -92,17 +114,21 @@ std::optional<std::string> IniPath(LPCWSTR name)
     return ToPosix(n);
 }
 
-// Reads a settings file; false (error set) when it cannot be read.
+// Profile files are small (a few kilobytes); this is far above any real one.
+constexpr uint64_t kProfileFileMaxBytes = 1u << 20;
+
+// Reads a settings file; false (error set) when it cannot be read: missing (ERROR_FILE_NOT_FOUND),
+// not a regular file (ERROR_BAD_FILE_TYPE, ERROR_DIRECTORY_NOT_SUPPORTED), above the cap
+// (ERROR_FILE_TOO_LARGE), another user's (ERROR_ACCESS_DENIED), a text with a null or a last line
+// without its line end (ERROR_INVALID_DATA), ...
 bool ReadIni(const std::string& path, IniFile& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetLastError(errno == ENOENT || errno == 0 ? ERROR_FILE_NOT_FOUND : ErrnoToWin(errno));
+    std::string bytes;
+    const infile::ReadResult r = infile::ReadWholeFile(path, kProfileFileMaxBytes, bytes);
+    if (r.refusal != infile::Refusal::None) {
+        SetLastError(UserFileReadError(r));
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string bytes = ss.str();
     std::u16string text;
     if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
         out.form = IniFile::Form::Utf16;
@@ -119,6 +145,14 @@ bool ReadIni(const std::string& path, IniFile& out)
         MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
                             reinterpret_cast<LPWSTR>(text.data()), n);
     }
+    // A text file holds no null, and every line a writer writes ends with its line end: a file with a
+    // null, or whose last line has no end (cut short, a password with it), is not taken.
+    if (text.find(u'\0') != std::u16string::npos || (!text.empty() && text.back() != u'\n')) {
+        Wipe(text);
+        Wipe(bytes);
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find(u'\n', start);
@@ -130,8 +164,11 @@ bool ReadIni(const std::string& path, IniFile& out)
             line.pop_back();
         }
         out.lines.push_back(line);
+        Wipe(line);
         start = nl + 1;
     }
+    Wipe(text);
+    Wipe(bytes);
     return true;
 }
 
@@ -165,20 +202,10 @@ bool WriteIni(const std::string& path, IniFile& f)
             bytes.push_back(static_cast<char>(c >> 8));
         }
     }
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            const int err = errno;
-            std::remove(temp.c_str());
-            SetLastError(err ? ErrnoToWin(err) : ERROR_WRITE_FAULT);
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::remove(temp.c_str());
-        SetLastError(ErrnoToWin(err));
+    const std::string error = outfile::WriteWholeFile(path, bytes, outfile::kPrivateMode, outfile::Ownership::User);
+    if (!error.empty()) {
+        Log(error);
+        SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
     return true;
@@ -206,7 +233,8 @@ DWORD CopyOut(const std::vector<std::u16string>& texts, bool list, LPWSTR buf, D
     size_t at = 0;
     for (const std::u16string& t : texts) {
         if (at + t.size() + 2 > size) {
-            const size_t n = size - 2 - at;
+            // The texts before may have filled the buffer to its last character: nothing more then.
+            const size_t n = at + 2 <= size ? size - 2 - at : 0;
             std::copy_n(t.data(), n, buf + at);
             buf[size - 2] = 0;
             buf[size - 1] = 0;
@@ -283,6 +311,39 @@ WINBASEAPI DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, 
         SetLastError(ERROR_SUCCESS);
     }
     return CopyOut(found, list, lpReturnedString, nSize);
+}
+
+WINBASEAPI DWORD GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWORD nSize, LPCWSTR lpFileName)
+{
+    if (!lpAppName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return CopyOut({}, true, lpReturnedString, nSize);
+    }
+    IniFile f;
+    std::optional<std::string> path = IniPath(lpFileName);
+    const bool read = path && ReadIni(*path, f);
+    const std::u16string app = WideFromPtr(lpAppName);
+    std::vector<std::u16string> found;
+    bool inSection = false;
+    for (const std::u16string& line : f.lines) {
+        if (std::optional<std::u16string> s = SectionOf(line)) {
+            inSection = SameAsciiNoCase(*s, app);
+            continue;
+        }
+        if (inSection && IsEntry(line)) {
+            std::u16string value;
+            const std::u16string key = KeyOf(line, &value);
+            found.push_back(line.find(u'=') == std::u16string::npos ? key : key + u"=" + value);
+        }
+    }
+    const DWORD got = CopyOut(found, true, lpReturnedString, nSize);
+    for (std::u16string& text : found) {
+        Wipe(text);
+    }
+    if (read) {
+        SetLastError(ERROR_SUCCESS);
+    }
+    return got;
 }
 
 WINBASEAPI UINT GetPrivateProfileIntW(LPCWSTR lpAppName, LPCWSTR lpKeyName, INT nDefault, LPCWSTR lpFileName)

@@ -133,7 +133,8 @@ struct Connection {
     // A database the store refuses to use: the error and reason, until the state changes.
     DWORD brokenCode = ERROR_SUCCESS;
     std::string brokenReason;
-    int depth = 0;  // nesting of the open transaction
+    int depth = 0;       // nesting of the open transaction
+    bool batch = false;  // the open transaction is a batch's (ZPlat_StoreBeginBatch)
     // The read transaction left open for the ReadScope of a thread (depth is 0 meanwhile).
     bool sharedOpen = false;
     bool sharedWrote = false;  // a write joined the shared transaction: it commits at once
@@ -801,6 +802,12 @@ Tx::Tx(bool write)
             if (write) {
                 NoteWrite(c);
             }
+            if (write && c.batch) {
+                if (int rc = StepCached("SAVEPOINT zuntar_batch"); rc != SQLITE_OK) {
+                    FailSqlite(rc);
+                }
+                savepoint_ = true;
+            }
             ++c.depth;
             return;
         }
@@ -850,6 +857,10 @@ Tx::~Tx()
             EndSharedRead(true);
         }
     } else if (c.depth > 0) {
+        if (savepoint_ && !done_ && c.db) {
+            StepCached("ROLLBACK TO zuntar_batch");
+            StepCached("RELEASE zuntar_batch");
+        }
         --c.depth;
     }
     Lock().unlock();
@@ -866,6 +877,14 @@ void Tx::Commit()
                 t_lastReason = Sqlite().errmsg(C().db);
                 FailSqlite(rc);
             }
+        }
+        done_ = true;
+        return;
+    }
+    if (savepoint_ && !done_) {
+        if (int rc = StepCached("RELEASE zuntar_batch"); rc != SQLITE_OK) {
+            t_lastReason = Sqlite().errmsg(C().db);
+            FailSqlite(rc);
         }
         done_ = true;
         return;
@@ -1277,6 +1296,48 @@ DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize)
         message[n] = 0;
     }
     return static_cast<DWORD>(t_lastReason.size());
+}
+
+namespace {
+std::unique_ptr<Tx> g_batch;  // the open batch's transaction
+}  // namespace
+
+BOOL ZPlat_StoreBeginBatch()
+{
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    if (g_batch) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    try {
+        g_batch = std::make_unique<Tx>(true);
+    } catch (const Failure& f) {
+        SetLastError(f.code);
+        return FALSE;
+    }
+    C().batch = true;
+    return TRUE;
+}
+
+BOOL ZPlat_StoreEndBatch(BOOL commit)
+{
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    if (!g_batch) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    BOOL ok = TRUE;
+    try {
+        if (commit) {
+            g_batch->Commit();
+        }
+    } catch (const Failure& f) {
+        SetLastError(f.code);
+        ok = FALSE;
+    }
+    C().batch = false;
+    g_batch.reset();  // rolls back what was not committed
+    return commit ? ok : TRUE;
 }
 
 void ZPlat_StoreClose()

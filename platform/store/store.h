@@ -36,7 +36,9 @@ struct Failure {
 // One transaction on the state's database, holding the store's process-wide lock. Opens (and
 // when missing creates) the database first. A write transaction takes the write lock at once,
 // so concurrent writers queue instead of failing. Transactions nest: an inner one joins the
-// outer. Without Commit the transaction rolls back.
+// outer. Without Commit the transaction rolls back; inside a batch (ZPlat_StoreBeginBatch) an
+// inner write transaction is a savepoint of the batch's, so that without Commit only its own
+// changes roll back.
 class Tx {
 public:
     explicit Tx(bool write);
@@ -47,7 +49,8 @@ public:
 
 private:
     bool outer_ = false;
-    bool shared_ = false;  // a read joining the thread's shared read transaction (ReadScope)
+    bool shared_ = false;     // a read joining the thread's shared read transaction (ReadScope)
+    bool savepoint_ = false;  // a write inside a batch: a savepoint of the batch's transaction
     bool done_ = false;
 };
 

@@ -20,12 +20,21 @@
 # header, no platform control or test-kit header, nothing of platform/ beyond platform/include.
 # The command line (apps/) reaches the driver only through module exports ("*/exports.h") and
 # "readout/readout.h".
+#
+# Module borders: the six modules of driver/ (dproc, duicore, drender, ljpeg, rindfnt, ddproc) are
+# separate libraries that find each other at run time. The code of one module includes nothing of
+# another module's folder but its "exports.h", the way others bind it; driver/common/ includes
+# nothing of any module but those exports. A record, id or routine that two modules share lives in
+# driver/common/<topic>/. Tests, fuzz targets, driver/testsupport/ and driver/readout/ (what the
+# command shows of the driver's internals) are aside.
 set -u
 root=${1:?usage: check_includes.sh SOURCE_ROOT}
 cd "$root" || exit 2
 std='algorithm|any|array|atomic|bit|bitset|cassert|cctype|cerrno|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|compare|complex|concepts|condition_variable|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|cuchar|cwchar|cwctype|deque|exception|execution|filesystem|format|forward_list|fstream|functional|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|limits|list|locale|map|memory|memory_resource|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|set|shared_mutex|source_location|span|sstream|stack|stdexcept|streambuf|string|string_view|system_error|thread|tuple|type_traits|typeindex|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version'
 status=0
 fail() { echo "$1"; status=1; }
+modules='dproc|duicore|drender|ljpeg|rindfnt|ddproc'
+
 
 # Sets `base` to the root a quoted include is found in, or to nothing.
 find_root() {
@@ -65,6 +74,14 @@ while IFS= read -r line; do
         if [[ -n $driver_code && $base != driver && $base != platform/include ]]; then
             fail "$f:$num: \"$h\" ($base) is not for driver code: only winplat/ and driver/ headers are"
         fi
+        if [[ -n $driver_code && $base == driver ]]; then
+            own=${f#driver/}
+            own=${own%%/*}
+            target=${h%%/*}
+            if [[ $target =~ ^($modules)$ && $target != "$own" && $own != readout && $h != "$target/exports.h" ]]; then
+                fail "$f:$num: \"$h\" is inside module $target: share it through driver/common/<topic>/, or bind $target through $target/exports.h"
+            fi
+        fi
         if [[ $f == apps/* && $base == driver && $h != readout/readout.h && $h != */exports.h ]]; then
             fail "$f:$num: \"$h\" is private to the driver: the command line uses exports.h and readout/readout.h"
         fi
@@ -74,5 +91,5 @@ while IFS= read -r line; do
     fi
 done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include' --include='*.cpp' --include='*.h' --include='*.hpp' \
              --include='*.inc' --include='*.c' driver platform apps bench tools outside models)
-if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only"; fi
+if [[ $status -eq 0 ]]; then echo "includes: every include from a root; driver code on standard and platform headers only; no module includes another's folder"; fi
 exit $status

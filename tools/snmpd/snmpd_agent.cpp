@@ -73,8 +73,28 @@ bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjec
         }
     }
     dir_ = testkit::MakeTempDir("snmpd");
+    // The port is free when chosen, but another test running at the same time may take it before
+    // snmpd binds it (its own agent, or a client's socket): then snmpd ends at once and another
+    // port is tried.
+    constexpr int kPortTries = 8;
+    for (int attempt = 1; attempt <= kPortTries; ++attempt) {
+        if (StartOnFreePort(community, sysObjectId, overrides, timeLimitSeconds)) {
+            return true;
+        }
+        if (error_.find("in use") == std::string::npos && error_.find("endpoint") == std::string::npos) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool SnmpdAgent::StartOnFreePort(const std::string& community, const std::string& sysObjectId,
+                                 const std::vector<Override>& overrides, unsigned timeLimitSeconds)
+{
     port_ = FreeUdpPort();
     const std::string conf = dir_ + "/snmpd.conf";
+    const std::string log = dir_ + "/snmpd.log";
+    std::remove(log.c_str());
     {
         std::ofstream f(conf);
         f << "agentaddress udp:127.0.0.1:" << port_ << "\n";
@@ -96,7 +116,6 @@ bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjec
         alarm(timeLimitSeconds);
         setenv("SNMP_PERSISTENT_DIR", dir_.c_str(), 1);
         setenv("MIBS", "", 1);
-        const std::string log = dir_ + "/snmpd.log";
         execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-c", conf.c_str(), "-Lf", log.c_str(), "-p",
               (dir_ + "/snmpd.pid").c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -110,7 +129,7 @@ bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjec
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            error_ = "snmpd ended: " + testkit::ReadFileBytes(dir_ + "/snmpd.log");
+            error_ = "snmpd ended: " + testkit::ReadFileBytes(log);
             return false;
         }
         Run("MIBS= snmpget -v1 -t 0.1 -r 0 -c " + community + " -Oqv 127.0.0.1:" + std::to_string(port_) +
@@ -120,7 +139,7 @@ bool SnmpdAgent::Start(const std::string& community, const std::string& sysObjec
             return true;
         }
     }
-    error_ = "snmpd does not answer: " + testkit::ReadFileBytes(dir_ + "/snmpd.log");
+    error_ = "snmpd does not answer: " + testkit::ReadFileBytes(log);
     Stop();
     return false;
 }

@@ -31,7 +31,8 @@ public:
     static constexpr unsigned kDefaultTimeLimitSeconds = 600;
 
     // Starts the agent on a free port of 127.0.0.1 and waits (up to 15 s) until snmpget has an
-    // answer from it. The agent ends by itself `timeLimitSeconds` after its start.
+    // answer from it; a port taken by another process before snmpd could bind it is given up for
+    // another (up to 8 ports). The agent ends by itself `timeLimitSeconds` after its start.
     bool Start(const std::string& community, const std::string& sysObjectId, const std::vector<Override>& overrides,
                unsigned timeLimitSeconds = kDefaultTimeLimitSeconds);
     void Stop();
@@ -46,6 +47,10 @@ public:
     std::string SnmpGet(const std::string& oid, const std::string& community = "kestra") const;
 
 private:
+    // One start on a port free when chosen; false with error_ when snmpd ends or does not answer.
+    bool StartOnFreePort(const std::string& community, const std::string& sysObjectId,
+                         const std::vector<Override>& overrides, unsigned timeLimitSeconds);
+
     std::string dir_;
     int pid_ = -1;
     unsigned short port_ = 0;

@@ -94,6 +94,12 @@ void TextDecoder::Feed(std::string_view bytes, bool last, std::u16string& out)
     // A sequence is decoded once its longest form (four bytes) or the end of the text is there, so
     // a cut never changes what a sequence or a CR LF decodes to.
     while (last ? at < bytes.size() : at + 4 <= bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII stands for itself
+            out += static_cast<char16_t>(byte);
+            ++at;
+            continue;
+        }
         const size_t n = Utf8Length(bytes, at);
         if (n == 0) {
             out += kReplacement;

@@ -1,5 +1,9 @@
 #include "zuntar/tests/cli_test.h"
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <stdlib.h>
@@ -98,8 +102,22 @@ Result Zuntar(const std::string& state, std::vector<std::string> args, const Run
     const pid_t pid = Launch(state, std::move(args), options, outFile, errFile, terminalName);
     if (pid > 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        bool killed = false;
+        if (options.timeoutSeconds > 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                    killed = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        } else {
+            waitpid(pid, &status, 0);
+        }
+        r.status = killed ? kTimedOut : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     r.out = testkit::ReadFileBytes(outFile);
     if (!options.stderrTerminal) {

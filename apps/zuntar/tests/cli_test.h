@@ -29,7 +29,13 @@ struct RunOptions {
     bool stderrTerminal = false;
     // The file that standard input reads; empty: the test's own standard input.
     std::string stdinFile;
+    // When not 0: a run that has not ended after this many seconds is killed and its status is
+    // kTimedOut (a command that waits for ever, on a FIFO say, fails its test instead of hanging it).
+    int timeoutSeconds = 0;
 };
+
+// The status of a run that was killed at its timeout.
+constexpr int kTimedOut = -2;
 
 // Runs zuntar with the state folder `state` and the build's driver folder; its output is kept in
 // files beside `state`.

@@ -176,7 +176,7 @@ TEST_F(CliFileTest, JpegReadsOnlyRegularFilesAndChecksTheHeaderFirst)
     } bad[] = {
         {"wider than the encoder takes", "P5\n70000 8\n255\n", "limited to 65535"},
         {"taller than the encoder takes", "P6 8 65536 255\n", "limited to 65535"},
-        {"above 4 GiB of pixels", "P6 65535 65535 255\n", "too large"},
+        {"above 4 GiB of pixels, no samples", "P6 65535 65535 255\n", "shorter than its header"},
         {"shorter than its header", "P5 8 8 255\n" + std::string(63, 'x'), "shorter than its header"},
         {"not a picture", "GIF89a", "not a binary PGM"},
     };

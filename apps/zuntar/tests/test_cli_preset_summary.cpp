@@ -47,8 +47,8 @@ TEST_F(CliPresetSummaryTest, ErrorsNameWhatIsMissing)
         {{"settings", "presets"}, "zuntar: usage: zuntar settings presets PRINTER [--show NAME]\n"},
         {{"settings", "presets", "Office", "--show"}, "zuntar: usage: zuntar settings presets PRINTER [--show NAME]\n"},
         {{"settings"},
-         "zuntar: usage: zuntar settings presets PRINTER [--show NAME] | "
-         "zuntar settings export|import|defaults|personal|check PRINTER FILE\n"},
+         "zuntar: usage: zuntar settings presets PRINTER [--show NAME] | zuntar settings export PRINTER FILE "
+         "[--force] | zuntar settings import|defaults|personal|check PRINTER FILE\n"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);

@@ -13,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include "vpdc/vpdc.h"
 #include "zuntar/tests/cli_test.h"
 
 namespace {
@@ -29,8 +28,8 @@ constexpr size_t kDevOption = 132;
 constexpr size_t kOptionValues = 696;       // DWORD per installable option
 constexpr size_t kUserAuthOption = 7;       // "DevUserAuthentication", seventh of the model's options
 constexpr size_t kAccountTrackOption = 8;   // "DevAccountTrack"
-constexpr uint32_t kDeviceAuth = 1;         // "DevUserAuthentic_Engin" (of the sample model)
-constexpr uint32_t kMiddleServerAuth = 1;   // "DevUserAuthentic_InterSV" (of a model that allows it)
+constexpr uint32_t kDeviceAuth = 2;         // "DevUserAuthentic_Engin", after the middle server
+constexpr uint32_t kMiddleServerAuth = 1;   // "DevUserAuthentic_InterSV"
 constexpr uint32_t kAccountTrackOn = 1;     // "DevAccountTrack_Ena"
 constexpr size_t kAutoAcquisition = 560;    // SHORT
 constexpr size_t kPopupAuthenticDlg = 964;  // SHORT
@@ -103,26 +102,29 @@ std::vector<std::string> JobFiles(const std::string& dir)
 }
 
 // The credentials of a job's PJL header, one "NAME=VALUE" a line in the job's order: the user
-// authentication, the account and the middle-server lines, an enciphered value as "(enciphered)"
+// authentication, the account and the middle-server lines (an item's number left out of the name
+// when it is looked up: AUTHITEM2VALUE is an AUTHITEMVALUE), an enciphered value as "(enciphered)"
 // when it is whole cipher blocks in hexadecimal.
 std::string HeaderCredentials(const std::string& job)
 {
-    static const char* const kNames[] = {"USERAUTH",        "AUTHSERVER",   "AUTHUSER",  "AUTHPASSWORD", "ACCOUNTNAME",
-                                         "ACCOUNTPASSWORD", "INTERIMCOUNT", "INTERIMID", "INTERIMVALUE"};
-    static const char* const kEnciphered[] = {"AUTHPASSWORD", "ACCOUNTPASSWORD", "INTERIMVALUE"};
+    static const char* const kNames[] = {"USERAUTH",        "AUTHSERVER", "AUTHUSER",   "AUTHPASSWORD", "ACCOUNTNAME",
+                                         "ACCOUNTPASSWORD", "AUTHITEMS",  "AUTHITEMID", "AUTHITEMVALUE"};
+    static const char* const kEnciphered[] = {"AUTHPASSWORD", "ACCOUNTPASSWORD", "AUTHITEMVALUE"};
     std::string out;
     const std::string header = job.substr(0, job.find("ENTER LANGUAGE"));
     for (size_t at = header.find("@PJL SET "); at != std::string::npos; at = header.find("@PJL SET ", at + 1)) {
         const std::string line = header.substr(at + 9, header.find("\r\n", at) - at - 9);
         const std::string name = line.substr(0, line.find('='));
-        if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
+        std::string kind = name;
+        kind.erase(std::remove_if(kind.begin(), kind.end(), [](char c) { return c >= '0' && c <= '9'; }), kind.end());
+        if (std::find(std::begin(kNames), std::end(kNames), kind) == std::end(kNames)) {
             continue;
         }
         std::string value = line.substr(name.size() + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }
-        if (std::find(std::begin(kEnciphered), std::end(kEnciphered), name) != std::end(kEnciphered) &&
+        if (std::find(std::begin(kEnciphered), std::end(kEnciphered), kind) != std::end(kEnciphered) &&
             !value.empty() && value.size() % 32 == 0 &&
             value.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
             value = "(enciphered)";
@@ -162,47 +164,6 @@ protected:
             }
         }
         return false;
-    }
-    // A driver folder whose model allows middle-server authentication and whose job header carries
-    // the middle-server items (made at the first call).
-    RunOptions MiddleServerDriver()
-    {
-        const std::string dir = At("ms-driver");
-        RunOptions options;
-        options.driverDir = dir;
-        if (std::filesystem::exists(dir)) {
-            return options;
-        }
-        testkit::CopyFolderFiles(testkit::DriverDir(), dir);
-        const std::string models = testkit::SourceDir() + "/models";
-        auto compile = [&](const std::string& name, const std::string& from, const std::string& to) {
-            std::string source = testkit::ReadFileBytes(models + "/" + name + ".vpds");
-            const size_t at = source.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos) {
-                source.replace(at, from.size(), to);
-            }
-            const vpdc::CompileResult r = vpdc::CompileText(source, name + ".vpds", models);
-            for (const auto& e : r.errors) {
-                ADD_FAILURE() << e.Text();
-            }
-            testkit::WriteFileBytes(dir + "/" + name + ".VPD", std::string(r.bytes.begin(), r.bytes.end()));
-        };
-        compile("ZUNTAR_D", "InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\"");
-        const std::string after = "        + RecipientPassword ";
-        std::string lines;
-        if (testkit::ReadFileBytes(models + "/ZUNTAR_M.vpds").find("Interim_ControlCount") == std::string::npos) {
-            lines = "        + Interim_ControlCount '\"@PJL SET INTERIMCOUNT=%s{InpControlCount(InpControlCount),4,,}"
-                    "\\r\\n\"'\n"
-                    "        + Interim_ControlID '\"@PJL SET "
-                    "INTERIMID=\\\"%s{InpControlID(InpControlID),32,,}\\\"\\r\\n\"'\n"
-                    "        + Interim_String '\"@PJL SET INTERIMVALUE=\\\"%s{InpStringValue(InpStringValue),166,,AES}"
-                    "\\\"\\r\\n\"'\n"
-                    "        + Interim_Select '\"@PJL SET INTERIMVALUE=\\\"%s{InpSelectionID(InpSelectionID),166,,AES}"
-                    "\\\"\\r\\n\"'\n";
-        }
-        compile("ZUNTAR_M", after, lines + after);
-        return options;
     }
 };
 
@@ -374,9 +335,6 @@ protected:
             const std::string state = dir + "/state";
             const bool middle = c.printer == Middle || c.printer == MiddleOdd;
             RunOptions options;
-            if (middle) {
-                options = MiddleServerDriver();
-            }
             if (!std::filesystem::exists(dir)) {
                 std::filesystem::create_directories(dir);
                 LoginSetup setup;
@@ -498,8 +456,8 @@ TEST_F(CliLoginCasesTest, TheMiddleServerLoginCases)
          kNotTaken + "user of --login as given (the printer's middle-server login takes items only)" + kCancelled,
          false, ""},
         {"the middle-server items", Middle, "item.1=bob\nitem.2=Pin4711\nitem.3=South\n", 0, "", true,
-         "USERAUTH=USER INTERIMCOUNT=3 INTERIMID=who INTERIMVALUE=(enciphered) INTERIMID=code "
-         "INTERIMVALUE=(enciphered) INTERIMID=site INTERIMVALUE=(enciphered)"},
+         "USERAUTH=USER AUTHSERVER=MIDDLE AUTHITEMS=3 AUTHITEM1ID=who AUTHITEM1VALUE=(enciphered) AUTHITEM2ID=code "
+         "AUTHITEM2VALUE=(enciphered) AUTHITEM3ID=site AUTHITEM3VALUE=(enciphered)"},
         {"items for a middle-server printer whose device names no known type", MiddleOdd,
          "item.1=bob\nitem.2=Pin4711\n", 3,
          kNotTaken + "item.1 of --login as given (the printer's login dialog has no middle-server items)" + kCancelled,

@@ -190,9 +190,19 @@ TEST_F(CliTest, AddedPrinterSettingsChangeThroughThePrinterInterface)
 
 // Changed settings go through the model's rules: a change to transparencies forces stapling off
 // (and says so); stapling on transparencies is refused with the rule's message, nothing stored.
+// The printer has a staple finisher (without one the rules refuse stapling at all).
 TEST_F(CliTest, SettingsChangesPassThroughTheRules)
 {
     ASSERT_EQ(Run({"printer", "add", "Office"}).status, 0);
+    // "OpOutTrayUnit", the fourth of the model's installable options, set to its value 1 ("Staple
+    // Finisher") in the device settings' first chunk: the option values begin at byte 828.
+    const std::string chunk = root_ + "/DevMode01.bin";
+    ASSERT_EQ(Run({"printer", "data", "get", "Office", "Private DevMode01", "--out", chunk}).status, 0);
+    std::string bytes = testkit::ReadFileBytes(chunk);
+    ASSERT_EQ(bytes.size(), 1024u);
+    bytes[828 + 4 * 3] = 1;
+    testkit::WriteFileBytes(chunk, bytes);
+    ASSERT_EQ(Run({"printer", "data", "set", "Office", "Private DevMode01", "--file", chunk}).status, 0);
     Result r = Run({"printer", "settings", "Office", "--set", "nDefaultSource=7", "--set", "nStapleMode=3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("forced"), std::string::npos) << r.out;

@@ -193,4 +193,160 @@ TEST_F(CliSettingsFileTest, RefusedFilesExitWith2)
         << "an over-long printer name is refused (1: the printer cannot be opened)";
 }
 
+// Values no page of the document sheet could set refuse the file whole (7, nothing stored), and the
+// import, the default setting and the check name each one; `printer settings --set` refuses them
+// the same way.
+TEST_F(CliSettingsFileTest, ValuesOutOfRangeAreRefusedAndNamed)
+{
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    const std::string exported = testkit::ReadFileBytes(At("office.ini"));
+    // `exported` with the first line "key=..." of each pair set to its value.
+    const auto with = [&](std::vector<std::pair<std::string, std::string>> values) {
+        std::string text = exported;
+        for (const auto& [key, value] : values) {
+            const size_t at = text.find("\n" + key + "=");
+            EXPECT_NE(at, std::string::npos) << key;
+            const size_t end = text.find("\r\n", at + 1);
+            text.replace(at + 1, end - at - 1, key + "=" + value);
+        }
+        return text;
+    };
+    const std::string before = Settings(kSecond);
+    const std::string data = Run({"printer", "data", "list", kSecond}).out;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> named;  // one line each in the check's report and the log
+    };
+    const Case cases[] = {
+        {"private settings",
+         with({{"nOrientation", "77"}, {"nCopies", "99999"}, {"nPaperSize", "-1"}}),
+         {"nOrientation 77 is out of range (1 to 2)", "nCopies 99999 is out of range (1 to ",
+          "nPaperSize -1 is out of range (one of the printer's papers)"}},
+        {"a negative copy count", with({{"nCopies", "-5"}}), {"nCopies -5 is out of range (1 to "}},
+        {"device options", with({{"OptionCount", "2"}, {"Option1", "99"}}), {"Option1 ("}},
+        {"custom papers",
+         with({{"PaperCount",
+                "3\r\nname1=\"A4\"\r\nwidth1=100000\r\nlength1=148000\r\nimage1.left=0\r\n"
+                "image1.top=0\r\nimage1.right=100000\r\nimage1.bottom=148000\r\npaper1=9\r\nunit1=0\r\n"
+                "name2=\"Dup\"\r\nwidth2=100000\r\nlength2=148000\r\nimage2.left=0\r\nimage2.top=0\r\n"
+                "image2.right=100000\r\nimage2.bottom=148000\r\npaper2=512\r\nunit2=0\r\nname3=\"dup\"\r\n"
+                "width3=100000\r\nlength3=148000\r\nimage3.left=0\r\nimage3.top=0\r\nimage3.right=100000\r\n"
+                "image3.bottom=148000\r\npaper3=512\r\nunit3=0"}}),
+         {"CustomPaper paper1 9 is out of range (512 to 522)",
+          "CustomPaper name1 \"A4\" is out of range (a name no paper of the model has)",
+          "CustomPaper paper3 512 is out of range (a code no other custom paper has)",
+          "CustomPaper name3 \"dup\" is out of range (a name no other custom paper has)"}},
+        {"what the dialogs edit in the private settings",
+         with({{"WmkInfo.wSize", "5"},
+               {"WmkInfo.crColor", "305419896"},
+               {"sizInUserDefPaperMM.cx", "1"},
+               {"byBindingUnit", "1"},
+               {"nBindingUp_Inch", "30000"},
+               {"byImageShiftUnit", "1"},
+               {"ImgShiftFronSide.nX_Inch", "-30000"},
+               {"ColorAdjustMFP.BalanceAll.nCyan", "12"},
+               {"ColorAdjustMFP.EachPhoto.Match.nContrast", "-10"},
+               {"DateTimePageNo.nPN_StartPage", "100000"},
+               {"dwStartNumber", "100000000"}}),
+         {"WmkInfo.wSize 5 is out of range (7 to 600)", "WmkInfo.crColor 305419896 is out of range (a colour)",
+          "sizInUserDefPaperMM.cx 1 is out of range (", "nBindingUp_Inch 30000 is out of range (",
+          "ImgShiftFronSide.nX_Inch -30000 is out of range (",
+          "ColorAdjustMFP.BalanceAll.nCyan 12 is out of range (-9 to 9)",
+          "ColorAdjustMFP.EachPhoto.Match.nContrast -10 is out of range (-9 to 9)",
+          "DateTimePageNo.nPN_StartPage 100000 is out of range (1 to 99999)",
+          "dwStartNumber 100000000 is out of range (1 to 99999999)"}},
+        {"watermark records",
+         with({{"WMInfo1.nAngle", "270"}, {"WMInfo1.wFrame", "4"}}),
+         {"Watermark_Public WMInfo1.nAngle 270 is out of range (-180 to 180)",
+          "Watermark_Public WMInfo1.wFrame 4 is out of range (1 to 3)"}},
+        {"per-page rows and tab paper",
+         with({{"ISPerPageNum",
+                "1\r\nISPerPage1.szPageNumber=\"1-2\"\r\nISPerPage1.nPrintType=0\r\nISPerPage1.nPaperSource=32767\r\n"
+                "ISPerPage1.nStaple=77\r\nISPerPage1.nHolePunch=255\r\nISPerPage1.fgStapleEnd=0\r\n"
+                "ISPerPage1.fgUseTabPaper=0\r\nISPerPage1.TabText.szText=\"\"\r\nISPerPage1.TabText.nTabPos=0\r\n"
+                "ISPerPage1.TabText.nOrient=0\r\nISPerPage1.TabText.nPositionV=1\r\nISPerPage1.TabText.nPositionH=1\r\n"
+                "ISPerPage1.TabText.szFontName=\"Arial\"\r\nISPerPage1.TabText.nStyle=0\r\n"
+                "ISPerPage1.TabText.dwSize=99\r\nISPerPage1.TabText.nRealTabPos=1\r\nISPerPage1.nIndex=1"},
+               {"TabPaper.nPaperSize", "12345"},
+               {"TabPaper.nNumberOfTab", "16"},
+               {"TabPaper.nGap", "99"}}),
+         {"InterSheet1 ISPerPage1.nStaple 77 is out of range (one of ",
+          "InterSheet1 ISPerPage1.TabText.dwSize 99 is out of range (8 to 32)",
+          "InterSheet1 TabPaper.nPaperSize 12345 (", "InterSheet1 TabPaper.nNumberOfTab 16 is out of range (0 to 15)",
+          "InterSheet1 TabPaper.nGap 99 is out of range (0 to 20)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Write("range.ini", c.file);
+        for (const char* verb : {"import", "defaults", "check"}) {
+            const Result r = Settings(verb, kSecond, file);
+            EXPECT_EQ(r.status, 2) << verb << ": " << r.err;
+            EXPECT_NE(r.err.find("(7)"), std::string::npos) << verb << ": " << r.err;
+            for (const std::string& line : c.named) {
+                const std::string& where = std::string(verb) == "check" ? r.out : r.err;
+                EXPECT_NE(where.find(line), std::string::npos) << verb << ": " << where;
+            }
+        }
+    }
+    EXPECT_EQ(Settings(kSecond), before) << "nothing stored";
+    EXPECT_EQ(Run({"printer", "data", "list", kSecond}).out, data);
+
+    const Result set = Run({"printer", "settings", kSecond, "--set", "nOrientation=77"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_NE(set.err.find("nOrientation 77 is out of range (1 to 2); nothing is stored"), std::string::npos)
+        << set.err;
+    EXPECT_EQ(Settings(kSecond), before);
+    EXPECT_EQ(Run({"printer", "settings", kSecond, "--set", "nOrientation=2"}).status, 0) << "in range: stored";
+    const Result size = Run({"printer", "settings", kSecond, "--set", "WmkInfo.wSize=5"});
+    EXPECT_EQ(size.status, 1);
+    EXPECT_NE(size.err.find("WmkInfo.wSize 5 is out of range (7 to 600); nothing is stored"), std::string::npos)
+        << size.err;
+
+    // What the dialogs could have made is taken: a colour of the colour chooser (its top byte 0xFF),
+    // a millimetre binding shift the inch unit leaves unedited, the largest sizes and limits.
+    const Result good = Settings("check", kSecond,
+                                 Write("good.ini", with({{"WmkInfo.crColor", "-15584170"},
+                                                         {"byBindingUnit", "1"},
+                                                         {"nBindingUp", "999"},
+                                                         {"WMInfo1.wSize", "600"},
+                                                         {"WMInfo1.nAngle", "-180"},
+                                                         {"TabPaper.nSpaceAbove", "50"},
+                                                         {"TabPaper.nTextPosition", "-10"}})));
+    EXPECT_EQ(good.status, 0) << good.err << good.out;
+}
+
+// The default settings are printer data that every user of the printer reads: no credential of the
+// file nor of the administrator's own settings is in them.
+TEST_F(CliSettingsFileTest, DefaultSettingsHoldNoCredential)
+{
+    ASSERT_EQ(Settings("export", kFirst, At("office.ini")).status, 0);
+    std::string text = testkit::ReadFileBytes(At("office.ini"));
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"szVXUserName", "\"Mallory\""}, {"szVXUserKey", "\"hunter2-secret\""}}) {
+        const size_t at = text.find("\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t end = text.find("\r\n", at + 1);
+        text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    const Result r = Settings("defaults", kSecond, Write("defaults.ini", text));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto utf16 = [](const std::string& ascii) {
+        std::string wide;
+        for (char c : ascii) {
+            wide += std::string(1, c) + std::string(1, '\0');
+        }
+        return wide;
+    };
+    for (const char* value : {"DefaultEasySet", "DefaultOEMDEV", "DefaultDevOption"}) {
+        const std::string out = At(std::string(value) + ".bin");
+        ASSERT_EQ(Run({"printer", "data", "get", kSecond, value, "--out", out}).status, 0) << value;
+        const std::string bytes = testkit::ReadFileBytes(out);
+        for (const std::string& secret : {std::string("hunter2-secret"), std::string("Mallory")}) {
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << value;
+            EXPECT_EQ(bytes.find(utf16(secret)), std::string::npos) << value;
+        }
+    }
+}
+
 }  // namespace

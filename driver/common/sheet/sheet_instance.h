@@ -153,7 +153,11 @@ struct SHEETWORK {
     SubDlgBackups* pDlgBackups;  // the settings backups of the open sub-dialogs (null: none open)
     BYTE byReserved984[17];
     LONG nExcelJobCtrl;  // the user's "ExcelJobCtrl" value, filled when the sheet opens
-    BYTE byReserved1005[1596];
+    BYTE byReserved1005[1592];
+    // What the constraint check asked of the sheet's printer, once per sheet (none of it changes
+    // while a sheet is open): 0 not asked yet, else kCstFactsRead with kCstFactAdmin (the user may
+    // administer the printer) and kCstFactRawOnly (the printer spools RAW only) as they hold.
+    LONG nCstPrinterFacts;
     // The printer-resident colour profile lists (dialogs/colour/res_profiles.h): the sheet's three,
     // in the order RGB source, simulation, destination, then the profile manager's working copies
     // and the device's lists while that dialog is open.
@@ -168,6 +172,9 @@ struct SHEETWORK {
     BYTE nDateTimeFormatTarget;  // what the date and time format dialog edits: 1 copy protect, 2 the stamp
     BYTE nStartNumberTarget;     // what the distribution number dialog edits: 1 copy protect, 2 header/footer
 };
+
+// Bits of SHEETWORK nCstPrinterFacts.
+constexpr LONG kCstFactsRead = 1, kCstFactAdmin = 2, kCstFactRawOnly = 4;
 
 // The device information acquired when the sheet opened (744 bytes).
 struct ACQDEVINFO {
@@ -255,7 +262,8 @@ static_assert(offsetof(SHEETWORK, bPaperListsBuilt) == 0 && offsetof(SHEETWORK, 
 static_assert(offsetof(SHEETWORK, dwPrivateWMarkCount) == 28 && offsetof(SHEETWORK, pPrivateWMarks) == 32);
 static_assert(offsetof(SHEETWORK, dwWMarkOrderCount) == 40 && offsetof(SHEETWORK, pWMarkOrder) == 44);
 static_assert(offsetof(SHEETWORK, bEditState) == 4 && offsetof(SHEETWORK, apPerPageLists) == 52);
-static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001);
+static_assert(offsetof(SHEETWORK, szDevAddress) == 132 && offsetof(SHEETWORK, nExcelJobCtrl) == 1001 &&
+              offsetof(SHEETWORK, nCstPrinterFacts) == 2597);
 static_assert(sizeof(RESPROFLIST) == 12 && offsetof(SHEETWORK, pRGBSrcProfList) == 2601 &&
               offsetof(SHEETWORK, EditProfLists) == 2637 && offsetof(SHEETWORK, DevProfLists) == 2673);
 static_assert(offsetof(SHEETWORK, nDateTimeFormatTarget) == 2709 && offsetof(SHEETWORK, nStartNumberTarget) == 2710);

@@ -2,7 +2,7 @@
 // their addresses).
 #pragma once
 
-#include "ddproc/snmp/mib_records.h"
+#include "common/device/mib_records.h"
 
 extern const MODELCHECKINFO kModelCheckInfo;
 extern const OPTIONREQINFO kOptionReqInfo;

@@ -5,7 +5,7 @@
 // ERROR_MORE_DATA when it stopped at `maxRows` before the table ended, else to 0.
 #pragma once
 
-#include "ddproc/snmp/mib_records.h"
+#include "common/device/mib_records.h"
 
 // The row bound of the exports' walks: far more overlay forms and colour profiles than a device
 // stores, and few enough that a device answering every row cannot keep a walk going for long.

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "ddproc/startup/dd_startup.h"
-#include "dproc/sheet/common_ids.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 // exports.h.
 #pragma once
 
+#include "common/auth/auth_verify.h"
+#include "common/auth/vlnt_records.h"
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/ms_records.h"
-#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 // ZUNTAR_O's exports, in the order of the function table.
@@ -120,5 +120,5 @@ int IsDevOptInterimAuth(const MODELINFO* model, const DEVOPTION* devOption, cons
 // "UserDefined" 2, "Unidentified" 3, anything else and null 0.
 SHORT ParseEncKeyState(LPCSTR text);
 
-// This library's own exports for the verification routines of dproc/auth/auth_verify.h.
+// This library's own exports for the verification routines of common/auth/auth_verify.h.
 VlntVerifyExports VlntOwnExports();

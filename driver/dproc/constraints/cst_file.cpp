@@ -12,6 +12,7 @@
 #include "common/system/byte_order.h"
 #include "common/system/file_problem.h"
 #include "common/system/module_path.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -182,10 +183,26 @@ bool Build(const BYTE* data, size_t size)
 
 }  // namespace
 
-BYTE* GetCstHeaderCopy() { return g_header; }
-LONG GetCstRuleCount() { return g_ruleCount; }
-const CSTRULE* GetCstRules() { return g_rules.empty() ? nullptr : g_rules.data(); }
-const char* GetCstLoadReason() { return g_reason; }
+BYTE* GetCstHeaderCopy()
+{
+    EnsureTable(LazyTable::Rules);
+    return g_header;
+}
+LONG GetCstRuleCount()
+{
+    EnsureTable(LazyTable::Rules);
+    return g_ruleCount;
+}
+const CSTRULE* GetCstRules()
+{
+    EnsureTable(LazyTable::Rules);
+    return g_rules.empty() ? nullptr : g_rules.data();
+}
+const char* GetCstLoadReason()
+{
+    EnsureTable(LazyTable::Rules);
+    return g_reason;
+}
 
 const char* CheckCstFile(VPDFILE* vf)
 {
@@ -209,6 +226,7 @@ VPDFILE* OpenCstFile(HMODULE module) { return Vpd_OpenBeside(module, kCstFileNam
 
 BOOL LoadCstBytes(const BYTE* data, size_t size)
 {
+    NoteTableBuilt(LazyTable::Rules);
     std::memset(g_header, 0, sizeof g_header);
     if (!data || size < kCstHeaderBytes) {
         MakeEmpty("the file is shorter than its header");
@@ -220,6 +238,7 @@ BOOL LoadCstBytes(const BYTE* data, size_t size)
 
 void LoadCstFile(HMODULE module)
 {
+    NoteTableBuilt(LazyTable::Rules);
     std::memset(g_header, 0, sizeof g_header);
     VPDFILE* vf = OpenCstFile(module);
     if (!vf) {

@@ -1,4 +1,5 @@
 #include "dproc/constraints/cst_xref.h"
+#include "dproc/startup/ui_startup.h"
 
 #include <new>
 
@@ -101,6 +102,7 @@ LONG FindCstFeatureRow(const FEATUREITEM* features, const WCHAR* feature, const 
 
 BOOL BuildCstXref(const CSTRULE* rules, LONG count, const FEATUREITEM* features, const MODELINFO* mi)
 {
+    NoteTableBuilt(LazyTable::Xref);
     FreeCstXref();
     if (!rules || count <= 0 || !features) {
         return FALSE;
@@ -156,16 +158,22 @@ void FreeCstXref()
     }
 }
 
-const CSTGROUP* GetCstGroups() { return g_groups; }
+const CSTGROUP* GetCstGroups()
+{
+    EnsureTable(LazyTable::Xref);
+    return g_groups;
+}
 
 const CSTGROUP* GetCstGroup(LONG kind)
 {
+    EnsureTable(LazyTable::Xref);
     const int row = GroupRow(kind);
     return row < 0 ? nullptr : &g_groups[row];
 }
 
 LONG GetCondFeatureRow(LONG rule, LONG cond)
 {
+    EnsureTable(LazyTable::Xref);
     if (!g_xref || rule < 0 || rule >= g_xrefCount || cond < 0 || cond >= g_xref[rule].nConds) {
         return -1;
     }
@@ -174,6 +182,7 @@ LONG GetCondFeatureRow(LONG rule, LONG cond)
 
 LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
 {
+    EnsureTable(LazyTable::Xref);
     if (!g_xref || rule < 0 || rule >= g_xrefCount) {
         return -1;
     }
@@ -184,4 +193,8 @@ LONG GetRuleTargetRow(const FEATUREITEM* features, BOOL deviceSheet, LONG rule)
     return row;
 }
 
-BOOL IsPaperRule(LONG rule) { return g_xref && rule >= 0 && rule < g_xrefCount ? g_xref[rule].bUserPaper : 0; }
+BOOL IsPaperRule(LONG rule)
+{
+    EnsureTable(LazyTable::Xref);
+    return g_xref && rule >= 0 && rule < g_xrefCount ? g_xref[rule].bUserPaper : 0;
+}

@@ -225,6 +225,34 @@ void EnableRuleTargets(HWND window, LONG ctrlId, LONG kind, BOOL deviceSheet)
     }
 }
 
+// What the rules need of the sheet's printer: whether the user may administer it and whether it
+// spools RAW only. Asked of the spooler once per sheet and kept in its work area (none of it can
+// change while the sheet is open); a sheet without a work area asks at every call, and an answer
+// the spooler could not give is asked again next time.
+LONG SheetPrinterFacts(HANDLE printer, SHEETWORK* work)
+{
+    if (!printer || printer == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    if (work && (work->nCstPrinterFacts & kCstFactsRead)) {
+        return work->nCstPrinterFacts;
+    }
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+        return 0;
+    }
+    const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    const LONG facts = kCstFactsRead |
+                       (p2->pPrinterName && CanAdministerPrinter(p2->pPrinterName) ? kCstFactAdmin : 0) |
+                       ((p2->Attributes & kPrinterAttributeRawOnly) ? kCstFactRawOnly : 0);
+    if (work) {
+        work->nCstPrinterFacts = facts;
+    }
+    return facts;
+}
+
 }  // namespace
 
 CstCallContext& GetCstCallContext() { return g_ctx; }
@@ -799,22 +827,14 @@ LONG WINAPI DoConstraints(BOOL bindOnly, HWND window, HWND, UINT ctrl, LONG list
 
     const BYTE kindByte = GetSheetKindByte(ui);
     const BOOL deviceSheet = IsUICoreInstance(ui) ? kindByte != 0 : kindByte == 2;
+    // Asked at the sheet's first call of any kind, so that the sheet's work area holds the answers
+    // from then on.
+    const LONG facts = SheetPrinterFacts(GetSheetPrinter(ui), work);
     if (bindOnly) {
         return CST_NONE;
     }
-    const HANDLE printer = GetSheetPrinter(ui);
-    g_ctx.canAdminister = 0;
-    g_ctx.rawOnly = 0;
-    if (printer && printer != INVALID_HANDLE_VALUE) {
-        DWORD needed = 0;
-        GetPrinterW(printer, 2, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-            const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-            g_ctx.canAdminister = p2->pPrinterName ? CanAdministerPrinter(p2->pPrinterName) : 0;
-            g_ctx.rawOnly = (p2->Attributes & kPrinterAttributeRawOnly) ? 1 : 0;
-        }
-    }
+    g_ctx.canAdminister = (facts & kCstFactAdmin) ? 1 : 0;
+    g_ctx.rawOnly = (facts & kCstFactRawOnly) ? 1 : 0;
     const BOOL interactive = ctrlId != 0;
     if (interactive) {
         InvalidateRect(window, nullptr, FALSE);

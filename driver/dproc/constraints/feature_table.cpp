@@ -14,6 +14,7 @@
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/startup/devproc_binding.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/option_texts.h"
 
 namespace {
@@ -223,7 +224,11 @@ void ResetFeatureShortcuts()
     }
 }
 
-FEATUREITEM* GetFeatureItemTbl() { return g_featureTbl; }
+FEATUREITEM* GetFeatureItemTbl()
+{
+    EnsureTable(LazyTable::Features);
+    return g_featureTbl;
+}
 
 DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi)
 {
@@ -241,6 +246,7 @@ DWORD GetFeatureStopIconCtrl(const FEATUREDEF* def, const MODELINFO* mi)
 
 FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* options, const MODELINFO* mi)
 {
+    NoteTableBuilt(LazyTable::Features);
     FreeFeatureItemTbl();
     if (!defs) {
         return nullptr;
@@ -293,7 +299,11 @@ FEATUREITEM* BuildFeatureItemTbl(const FEATUREDEF* defs, const DEVOPTIONDEF* opt
 
 void FreeGlobalMem(HGLOBAL h) { FreeGlobalBlock(h); }
 
-LONG GetFeatureTableBuild() { return g_tableBuild; }
+LONG GetFeatureTableBuild()
+{
+    EnsureTable(LazyTable::Features);
+    return g_tableBuild;
+}
 
 void FreeFeatureItemTbl()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/system/heap_block.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -38,18 +39,28 @@ void FillSlot(PPSCSTSLOT& slot)
 
 PPSCSTSLOT* GetPpsCstSlot(int list, int row)
 {
+    EnsureTable(LazyTable::Slots);
     if (list < 0 || list >= kPpsLists || row < 0 || static_cast<size_t>(row) >= g_slots[list].size()) {
         return nullptr;
     }
     return &g_slots[list][static_cast<size_t>(row)];
 }
 
-LONG GetPpsCstRuleCount() { return g_ruleCount; }
+LONG GetPpsCstRuleCount()
+{
+    EnsureTable(LazyTable::Slots);
+    return g_ruleCount;
+}
 
-int GetPpsCstRows(int list) { return list < 0 || list >= kPpsLists ? 0 : static_cast<int>(g_slots[list].size()); }
+int GetPpsCstRows(int list)
+{
+    EnsureTable(LazyTable::Slots);
+    return list < 0 || list >= kPpsLists ? 0 : static_cast<int>(g_slots[list].size());
+}
 
 BOOL EnsurePpsCstRows(int list, int rows)
 {
+    EnsureTable(LazyTable::Slots);
     if (list < 0 || list >= kPpsLists || rows < 0) {
         return FALSE;
     }
@@ -70,6 +81,7 @@ BOOL EnsurePpsCstRows(int list, int rows)
 
 void AllocPpsCstSlots(LONG ruleCount)
 {
+    NoteTableBuilt(LazyTable::Slots);
     g_ruleCount = ruleCount > 0 ? ruleCount : 0;
     for (int l = 0; l < kPpsLists; ++l) {
         EnsurePpsCstRows(l, kPpsRows);

@@ -160,14 +160,13 @@ int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printe
     if (!data) {
         return 0;
     }
-    const MODELINFO* mi = GetModelInfo();
     const int count = CustomPaperCount(data);
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         const CUSTOMPAPER& paper = data->Papers[i];
-        const bool sizeOk = SizeAccepted(mi, paper.nWidth, paper.nLength);
-        if (!sizeOk || !ImageWithinPaper(paper)) {
-            LogDroppedPaper(printer, printerName, i, paper, !sizeOk);
+        const CustomPaperSizeCheck check = CheckCustomPaperSize(paper);
+        if (check != CustomPaperSizeCheck::Ok) {
+            LogDroppedPaper(printer, printerName, i, paper, check == CustomPaperSizeCheck::OutsideExtents);
             continue;
         }
         if (kept != i) {
@@ -177,6 +176,14 @@ int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printe
     }
     data->nPaperCount = static_cast<SHORT>(kept);
     return kept;
+}
+
+CustomPaperSizeCheck CheckCustomPaperSize(const CUSTOMPAPER& paper)
+{
+    if (!SizeAccepted(GetModelInfo(), paper.nWidth, paper.nLength)) {
+        return CustomPaperSizeCheck::OutsideExtents;
+    }
+    return ImageWithinPaper(paper) ? CustomPaperSizeCheck::Ok : CustomPaperSizeCheck::ImageOutside;
 }
 
 BOOL IsValidCustomPaper(const CUSTOMPAPERDATA* data, const FORM_INFO_1W* form)

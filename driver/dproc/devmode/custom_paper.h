@@ -54,6 +54,11 @@ int CustomPaperCount(const CUSTOMPAPERDATA* data);
 // when a record is dropped.
 int KeepUsableCustomPapers(CUSTOMPAPERDATA* data, HANDLE printer, LPCWSTR printerName);
 
+// Whether a record's size is one the model takes (within its extents, or a model paper's exact size)
+// and its imageable rectangle lies within the paper.
+enum class CustomPaperSizeCheck { Ok, OutsideExtents, ImageOutside };
+CustomPaperSizeCheck CheckCustomPaperSize(const CUSTOMPAPER& paper);
+
 // 1 when a server form is offered as a paper: its size lies within the model's extents (width
 // against the width limits, length against the length limits, bounds included; the form's sizes in
 // thousandths, the limits in tenths of a millimetre) or equals a model paper's size exactly, and its

@@ -11,6 +11,7 @@
 #include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/settings_file/settings_docs.h"
+#include "dproc/settings_file/sprinst.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
@@ -147,7 +148,7 @@ LONG ReadEasySetFileHeader(LPCWSTR path, EASYSETHDR* hdr)
 {
     DocHolder d;
     d.doc = Ini_LoadFile(path);
-    if (!d.doc) {
+    if (!d.doc || !HasPresetDocSections(d.doc)) {
         return 0;
     }
     if (hdr) {
@@ -161,7 +162,8 @@ EASYSETNODE* LoadEasySetFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
 {
     DocHolder d;
     d.doc = Ini_LoadFile(path);
-    if (!d.doc) {
+    // A file cut short (or one that is no preset file) makes no preset.
+    if (!d.doc || !HasPresetDocSections(d.doc)) {
         return nullptr;
     }
     EASYSETHDR hdr{};
@@ -178,6 +180,21 @@ EASYSETNODE* LoadEasySetFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
         return nullptr;
     }
     return NodeOfDoc(d.doc, hdr);
+}
+
+EASYSETNODE* RenameEasySet(EASYSETNODE* node, LPCWSTR name, LPCWSTR comment)
+{
+    if (!node || !name || !comment) {
+        FreeEasySetNode(node);
+        return nullptr;
+    }
+    SetFieldTextW(node->hdr.szName, sizeof node->hdr.szName, name);
+    SetFieldTextW(node->hdr.szComment, sizeof node->hdr.szComment, comment);
+    EASYSETNODE* renamed = RebuildEasySetText(node);
+    if (!renamed) {
+        FreeEasySetNode(node);
+    }
+    return renamed;
 }
 
 EASYSETNODE* LoadDefaultEasySet(HANDLE printer)

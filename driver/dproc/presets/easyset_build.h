@@ -28,11 +28,17 @@ EASYSETNODE* BuildEasySetFromSettings(LPCWSTR name, LPCWSTR comment, const BYTE*
 // sections, with `name` (31 characters) and `comment` (255) put in when given, content flags and
 // small fields 0; the text is the whole file with the header sections rewritten to agree. The
 // file's version, model, system and language are kept as read; checking them is the caller's.
-// Null when the file does not load.
+// Null when the file does not load (settings_file/ini_doc.h: a regular file of at most 1 MiB, read
+// once) or is not a whole preset document (HasPresetDocSections: a file cut short).
 EASYSETNODE* LoadEasySetFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment);
-// 1 when the file loads as a settings document; `hdr` (when given) is zeroed and gets the magic and
-// what "DriverInfo" and "EasySetName" hold (a missing "versionnum" reads 0).
+// 1 when the file loads as a whole preset document; `hdr` (when given) is zeroed and gets the magic
+// and what "DriverInfo" and "EasySetName" hold (a missing "versionnum" reads 0). A reader that goes
+// on to make the preset calls LoadEasySetFile alone and judges the node's header, which holds the
+// same fields, so that what is judged and what is made are one read of the file.
 LONG ReadEasySetFileHeader(LPCWSTR path, EASYSETHDR* hdr);
+// `node` under a new name (31 characters) and comment (255): a new node whose text carries them
+// (RebuildEasySetText); `node` is freed. Null on failure, `node` then freed too.
+EASYSETNODE* RenameEasySet(EASYSETNODE* node, LPCWSTR name, LPCWSTR comment);
 // The built-in Default made of printer data "DefaultEasySet" (at most kIniFileMaxBytes * 2 bytes of
 // UTF-16 text): named as the model names the Default, protected. Null when the value is absent,
 // too large or does not parse.

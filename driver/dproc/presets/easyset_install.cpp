@@ -65,14 +65,14 @@ void CollectFactoryPresets(VPDFILE* vf, HANDLE printer, EASYSETLIST* list)
         VPDITEM item{};
         WCHAR value[kVpdMaxText + 1] = {};
         WCHAR path[MAX_PATH] = {};
-        EASYSETHDR hdr{};
         if (!at || !Vpd_ReadItem(vf, at, &item) || !Vpd_ReadWString(vf, item.dwWideValue, value, kVpdMaxText + 1) ||
-            !IsSafePresetFileName(value) || !BuildModuleDirPath(GetPrcModuleInst(), value, path, MAX_PATH) ||
-            !ReadEasySetFileHeader(path, &hdr) || !Installable(hdr, driverName, language)) {
+            !IsSafePresetFileName(value) || !BuildModuleDirPath(GetPrcModuleInst(), value, path, MAX_PATH)) {
             continue;
         }
+        // The file is read once: its header is judged on the preset made of it.
         EASYSETNODE* node = LoadEasySetFile(path, nullptr, nullptr);
-        if (!node) {
+        if (!node || !Installable(node->hdr, driverName, language)) {
+            FreeEasySetNode(node);
             continue;
         }
         node->bBuiltIn = 0;

@@ -27,6 +27,36 @@ void ClearCarriedOnlyFields(OEMDEV* oem)
     }
 }
 
+void ClearCredentialFields(OEMDEV* oem)
+{
+    if (!oem) {
+        return;
+    }
+    ClearCarriedOnlyFields(oem);
+    std::memset(oem->szUserPass, 0, sizeof oem->szUserPass);
+    oem->wUserPassLen = 0;
+    std::memset(oem->szDepartmentPass, 0, sizeof oem->szDepartmentPass);
+    oem->wDepartmentPassLen = 0;
+    std::memset(oem->szSecurePrintKey, 0, sizeof oem->szSecurePrintKey);
+    oem->wSecurePrintKeyLen = 0;
+    std::memset(oem->szExpenseCodeKey, 0, sizeof oem->szExpenseCodeKey);
+    oem->wExpenseCodeKeyLen = 0;
+}
+
+BOOL BlankCarriedOnlyKeys(INIDOC* doc)
+{
+    static constexpr const WCHAR* kKeys[] = {u"bUserAuth",     u"nBoxHoldType",    u"szVXUserName",  u"szVXUserKey",
+                                             u"bAccountTrack", u"szVXSectionName", u"szVXSectionKey"};
+    BOOL ok = TRUE;
+    for (const WCHAR* key : kKeys) {
+        if (doc && Ini_HasValue(doc, u"OEMDEV", key)) {
+            ok = ok &&
+                 (key[0] == u's' ? Ini_SetString(doc, u"OEMDEV", key, u"") : Ini_SetRaw(doc, u"OEMDEV", key, u"0"));
+        }
+    }
+    return ok;
+}
+
 void KeepCarriedOnlyFields(const OEMDEV& from, OEMDEV* to)
 {
     if (to) {

@@ -8,12 +8,21 @@
 
 #include "common/settings/oemdev.h"
 #include "dproc/presets/easyset_list.h"
+#include "dproc/settings_file/ini_doc.h"
 #include "winplat/windows.h"
 
 // Zeroes the carried-only user and account fields.
 void ClearCarriedOnlyFields(OEMDEV* oem);
 // Copies the carried-only user and account fields of `from` over those of `to`.
 void KeepCarriedOnlyFields(const OEMDEV& from, OEMDEV* to);
+// Zeroes every credential field: the carried-only fields and the job's stored passwords with their
+// lengths (user, department, secure print, expense code). What every user of a printer may read
+// (its printer data) holds none of them.
+void ClearCredentialFields(OEMDEV* oem);
+// Empties the carried-only keys that a document's section "OEMDEV" holds ("" for the texts, 0 for
+// the numbers), so that a preset file or a stored document never hands them on. FALSE when a value
+// cannot be set.
+BOOL BlankCarriedOnlyKeys(INIDOC* doc);
 
 // Whether the preset's text parses and holds the section "OEMDEV": a text without it would read as
 // settings all zero. FALSE with ERROR_INVALID_DATA otherwise.

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
+#include "dproc/devmode/public_fields.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/dialogs/presets/presets_launchers.h"
-#include "dproc/pages/basic/page_basic.h"
-#include "dproc/pages/layout/page_layout.h"
 #include "dproc/presets/easyset_apply.h"
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_store.h"
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
@@ -461,6 +461,23 @@ void SyncRememberedEasySet(HWND page, const EASYSETLIST* list, OEMDEV* oem)
     }
 }
 
+namespace {
+
+// Every change a page marks makes the remembered preset none: the page framework runs this hook.
+[[maybe_unused]] const bool g_hookGiven = (SetSettingsChangedHook(&SetEasySetUntitled), true);
+
+// The OHP interleave rule for copies after an apply; the page's controls follow at the activation
+// that ends the apply.
+void DropInterleaveForCopies(HWND page, const UICONTEXT* ctx)
+{
+    if (DropOHPInterleaveForCopies(ctx)) {
+        MarkPageChanged(page);
+        InvalidateDlgWnd(page);
+    }
+}
+
+}  // namespace
+
 void SyncHostItemsFromSettings(HWND page, const UICONTEXT* ctx)
 {
     OEMDEV* oem = GetSheetOEMDev(ctx);
@@ -490,9 +507,9 @@ void SyncHostItemsFromSettings(HWND page, const UICONTEXT* ctx)
             dm->dmDefaultSource = oem->nDefaultSource;
         }
     }
-    CheckOHPInterleaveCopies(page, ctx);
+    DropInterleaveForCopies(page, ctx);
     SetHostItemSel(ctx, kPubCopiesCollate, oem->nCopies);
-    CheckOHPInterleaveCopies(page, ctx);
+    DropInterleaveForCopies(page, ctx);
     SetHostItemExtChecked(ctx, kPubCopiesCollate, oem->bCollate);
     WORD nupString = kHostNupOff;
     if (oem->bNup) {

@@ -1,9 +1,16 @@
 #include "dproc/settings_file/ini_doc.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/system/heap_block.h"
+
+// The first key line of each key of a section, by key.
+struct IniKeyIndex {
+    std::unordered_map<std::u16string_view, INILINE*> first;
+};
 
 namespace {
 
@@ -12,6 +19,9 @@ using Text = std::u16string_view;
 constexpr WCHAR kCrLf[] = u"\r\n";
 
 bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
+
+// A section with fewer lines is searched line by line.
+constexpr size_t kIndexedLines = 16;
 
 // The text without its leading and trailing spaces and tabs.
 Text Ini_TrimBlanks(Text t)
@@ -99,6 +109,26 @@ INILINE* Ini_NewLine(Text raw)
     return line;
 }
 
+// Drops a section's key index (looked up line by line until it is built again).
+void DropKeyIndex(INISECTION* section)
+{
+    delete section->pKeyIndex;
+    section->pKeyIndex = nullptr;
+}
+
+// A key line into the section's index, unless an earlier line of that key is there.
+void IndexKeyLine(INISECTION* section, INILINE* line)
+{
+    if (!section->pKeyIndex || line->nKind != INILINE_KEY) {
+        return;
+    }
+    try {
+        section->pKeyIndex->first.emplace(Text(line->pszKey), line);
+    } catch (const std::bad_alloc&) {
+        DropKeyIndex(section);
+    }
+}
+
 void Ini_AppendLine(INISECTION* section, INILINE* line)
 {
     line->pPrev = section->pLast;
@@ -108,6 +138,7 @@ void Ini_AppendLine(INISECTION* section, INILINE* line)
         section->pFirst = line;
     }
     section->pLast = line;
+    IndexKeyLine(section, line);
 }
 
 // A new section at the end of the document; null when memory runs out.
@@ -151,6 +182,7 @@ bool Ini_AddTextLine(INIDOC* doc, INISECTION** current, Text raw)
 
 void FreeLines(INISECTION* section)
 {
+    DropKeyIndex(section);
     for (INILINE* line = section->pFirst; line;) {
         INILINE* next = line->pNext;
         LocalFree(line);
@@ -385,6 +417,25 @@ INILINE* Ini_FindKey(const INISECTION* section, LPCWSTR key)
         return nullptr;
     }
     const Text wanted(key);
+    // A section of many lines is indexed at its first look-up (the index is the document's own
+    // bookkeeping, which a look-up may start).
+    auto* sec = const_cast<INISECTION*>(section);
+    if (!sec->pKeyIndex) {
+        size_t lines = 0;
+        for (const INILINE* line = sec->pFirst; line && lines < kIndexedLines; line = line->pNext) {
+            ++lines;
+        }
+        if (lines >= kIndexedLines) {
+            sec->pKeyIndex = new (std::nothrow) IniKeyIndex;
+            for (INILINE* line = sec->pFirst; sec->pKeyIndex && line; line = line->pNext) {
+                IndexKeyLine(sec, line);
+            }
+        }
+    }
+    if (sec->pKeyIndex) {
+        const auto it = sec->pKeyIndex->first.find(wanted);
+        return it == sec->pKeyIndex->first.end() ? nullptr : it->second;
+    }
     for (INILINE* line = section->pFirst; line; line = line->pNext) {
         if (line->nKind == INILINE_KEY && wanted == line->pszKey) {
             return line;
@@ -445,6 +496,11 @@ BOOL Ini_SetRaw(INIDOC* doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
     line->pNext = old->pNext;
     (old->pPrev ? old->pPrev->pNext : sec->pFirst) = line;
     (old->pNext ? old->pNext->pPrev : sec->pLast) = line;
+    if (sec->pKeyIndex) {
+        // The new line is the key's first now; its key lies in the new line's block.
+        sec->pKeyIndex->first.erase(Text(old->pszKey));
+        IndexKeyLine(sec, line);
+    }
     LocalFree(old);
     return TRUE;
 }

@@ -45,6 +45,8 @@ struct INILINE {
     INILINE* pNext;
 };
 
+struct IniKeyIndex;  // ini_doc.cpp
+
 // One section, its name behind the node (empty for the nameless section).
 struct INISECTION {
     WCHAR* pszName;
@@ -52,6 +54,9 @@ struct INISECTION {
     INILINE* pLast;
     INISECTION* pPrev;
     INISECTION* pNext;
+    // The first key line of each key, built at the first look-up in a section of more than a few
+    // lines and kept up to date by the functions here that add and replace lines (null: none).
+    IniKeyIndex* pKeyIndex;
 };
 
 // A document: its sections in document order. The document owns its sections and lines.
@@ -74,12 +79,17 @@ INIDOC* Ini_New();
 // Frees a document with its sections and lines; null is allowed.
 void Ini_Free(INIDOC* doc);
 
-// A new document from a settings file: null for a null or empty path, a file that cannot be opened
-// or read, an empty file, a file larger than kIniFileMaxBytes (ERROR_FILE_TOO_LARGE) or one whose
-// text is empty (ERROR_INVALID_DATA: it starts with a NUL).
+// A new document from a settings file, read once through the reader of files users name
+// (common/system/outside_file.h): null for a null or empty path, a file that cannot be opened or
+// read, one that is not a regular file (a FIFO, a device, a folder: never waited for), an empty
+// file, a file larger than kIniFileMaxBytes (ERROR_FILE_TOO_LARGE) or one whose text is empty
+// (ERROR_INVALID_DATA: it starts with a NUL). A file that is there but refused is named in the log
+// with the reason.
 INIDOC* Ini_LoadFile(LPCWSTR path);
-// Renders the document and writes it as UTF-8 without a byte-order mark, whole or not at all: a
-// failed save leaves the old file as it was (WriteWholeFile).
+// Renders the document and writes it as UTF-8 without a byte-order mark, whole or not at all, as
+// the writer of files users name writes (WriteWholeFile): never through a link, FIFO, device or
+// another user's file; a failed or refused save leaves the old file as it was and names the reason
+// in the log.
 BOOL Ini_SaveFile(const INIDOC* doc, LPCWSTR path);
 
 // A new document from UTF-16 text of `chars` characters (cut at its first NUL), or from `bytes` bytes

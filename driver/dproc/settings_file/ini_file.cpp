@@ -1,48 +1,11 @@
-// Loading and saving settings files: the bytes of the file and their UTF-8 form.
-#include <algorithm>
-
+// Loading and saving settings files: the bytes of the file and their UTF-8 form. Settings files are
+// named by users and by programs: they come in through the one reader of such files (a regular
+// file of at most kIniFileMaxBytes, opened without waiting, read once) and go out through the one
+// writer (whole or not at all, never through a link, FIFO, device or another user's file).
 #include "common/system/heap_block.h"
+#include "common/system/outside_file.h"
 #include "common/system/whole_file.h"
 #include "dproc/settings_file/ini_doc.h"
-
-namespace {
-
-// Reads exactly `bytes` bytes; a failed read, or one that moves no byte, fails.
-bool Ini_ReadExact(HANDLE file, BYTE* out, DWORD bytes)
-{
-    while (bytes != 0) {
-        DWORD done = 0;
-        if (!ReadFile(file, out, bytes, &done, nullptr)) {
-            return false;
-        }
-        if (done == 0) {
-            SetLastError(ERROR_HANDLE_EOF);
-            return false;
-        }
-        out += done;
-        bytes -= done;
-    }
-    return true;
-}
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle()
-    {
-        if (h_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(h_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
 
 INIDOC* Ini_LoadFile(LPCWSTR path)
 {
@@ -50,29 +13,15 @@ INIDOC* Ini_LoadFile(LPCWSTR path)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    FileHandle file(
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
+    OutsideFile file;
+    if (!file.Read(path, kIniFileMaxBytes, "the settings file was not read")) {
         return nullptr;
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) {
-        return nullptr;
-    }
-    if (size.QuadPart <= 0) {
+    if (file.Size() == 0) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    if (size.QuadPart > kIniFileMaxBytes) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return nullptr;
-    }
-    const DWORD bytes = static_cast<DWORD>(size.QuadPart);
-    LocalBlock<BYTE> data;
-    if (!data.Allocate(bytes) || !Ini_ReadExact(file.get(), data.Get(), bytes)) {
-        return nullptr;
-    }
-    return Ini_ParseUtf8(data.Get(), bytes);
+    return Ini_ParseUtf8(file.Data(), file.Size());
 }
 
 BOOL Ini_SaveFile(const INIDOC* doc, LPCWSTR path)
@@ -97,5 +46,5 @@ BOOL Ini_SaveFile(const INIDOC* doc, LPCWSTR path)
             return FALSE;
         }
     }
-    return WriteWholeFile(path, utf8.Get(), static_cast<size_t>(length));
+    return WriteWholeFile(path, utf8.Get(), static_cast<size_t>(length), "the settings file was not written");
 }

@@ -1,6 +1,10 @@
 // SPRINST_PersonalInfoImport: one user's credentials and job identities from section
 // "PersonalInfo" of a profile file into the user's default DEVMODE.
 //
+// The section is read in one call of the profile reader (one read of the file, through the reader
+// of files users name: a FIFO, a device or a folder is refused at once, and so is a file above
+// 1 MiB); a file that cannot be read is refused with 7 and a line in the log saying why.
+//
 // Every value is checked against its input rule before it is stored; a value that fails, or that
 // does not fit its field once converted, is not stored and the result becomes 14, the other values
 // still going in. Passwords are enciphered as the private settings keep them the moment they are
@@ -8,21 +12,24 @@
 // refuses them (14). Only the user's default DEVMODE changes.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "dproc/settings_file/sprinst_work.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/startup/model_loader.h"
+#include "winplat/desktop.h"
 
 namespace {
 
 constexpr WCHAR kSection[] = u"PersonalInfo";
-// The key-name list grows by this many characters while it fills its buffer, up to the cap.
-constexpr DWORD kListStep = 260;
-constexpr DWORD kListCap = 64 * kListStep;
+// The section's entries are read in one call into a buffer of this many characters; a section that
+// does not fit is refused (real ones take some hundred characters).
+constexpr DWORD kSectionChars = 65536;
 
 enum class Kind { UserName, Text, Password, ServerSetting };
 
@@ -59,30 +66,43 @@ constexpr PersonalKey kKeys[] = {
 constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 enum : size_t { kUserName = 0, kUserKey = 1, kSectionName = 2, kSectionKey = 3 };
 
-// Which keys of the table the section holds (names compared without case). False when the list
-// would pass its cap.
-bool FindKeys(LPCWSTR file, bool (&present)[kKeyCount], DWORD* chars)
+// One entry of the section: its key and its value as the profile reader gives a value (one pair
+// of enclosing quotes removed).
+struct Entry {
+    const WCHAR* value = nullptr;
+    size_t valueChars = 0;
+};
+
+// The first entry of each key of the table in the section's entries ("key=value", each ended by a
+// null, the list by another); keys compared without case.
+void FindKeys(const WCHAR* entries, Entry (&found)[kKeyCount], bool (&present)[kKeyCount])
 {
-    std::vector<WCHAR> list;
-    for (DWORD size = kListStep;; size += kListStep) {
-        if (size > kListCap) {
-            return false;
+    for (const WCHAR* e = entries; *e; e += lstrlenW(e) + 1) {
+        const size_t chars = static_cast<size_t>(lstrlenW(e));
+        size_t eq = 0;
+        while (eq < chars && e[eq] != u'=') {
+            ++eq;
         }
-        list.assign(size, 0);
-        const DWORD got = GetPrivateProfileStringW(kSection, nullptr, u"", list.data(), size, file);
-        if (got + 2 < size) {
-            *chars = size;
-            break;
+        WCHAR key[32] = {};
+        if (eq >= std::size(key)) {
+            continue;  // longer than every key of the table
         }
-    }
-    for (const WCHAR* name = list.data(); *name; name += lstrlenW(name) + 1) {
+        std::copy_n(e, eq, key);
         for (size_t k = 0; k < kKeyCount; ++k) {
-            if (lstrcmpiW(name, kKeys[k].key) == 0) {
-                present[k] = true;
+            if (present[k] || lstrcmpiW(key, kKeys[k].key) != 0) {
+                continue;
+            }
+            present[k] = true;
+            Entry& entry = found[k];
+            entry.value = eq < chars ? e + eq + 1 : e + chars;
+            entry.valueChars = eq < chars ? chars - eq - 1 : 0;
+            if (entry.valueChars >= 2 && (entry.value[0] == u'"' || entry.value[0] == u'\'') &&
+                entry.value[entry.valueChars - 1] == entry.value[0]) {
+                ++entry.value;
+                entry.valueChars -= 2;
             }
         }
     }
-    return true;
 }
 
 // Whether the text takes at most `longest` bytes in the system code page.
@@ -181,17 +201,29 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
         rc != SPRINST_OK) {
         return rc;
     }
-    bool present[kKeyCount] = {};
-    DWORD chars = kListStep;
-    if (!FindKeys(call.file, present, &chars)) {
+    // The whole section in one read of the file (which must be a regular file the profile reader
+    // takes: a FIFO or a device is refused at once).
+    std::vector<WCHAR> entries(kSectionChars);
+    SetLastError(ERROR_SUCCESS);
+    const DWORD got = GetPrivateProfileSectionW(kSection, entries.data(), kSectionChars, call.file);
+    if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) {
+        LogFileProblem(call.file, ReadProblem(error), "the personal information was not imported");
         return SPRINST_ReadFile;
     }
+    if (got + 2 >= kSectionChars) {
+        WipeSecret(entries.data(), entries.size() * sizeof(WCHAR));
+        LogFileProblem(call.file, "its PersonalInfo section is larger than such a section may be",
+                       "the personal information was not imported");
+        return SPRINST_ReadFile;
+    }
+    bool present[kKeyCount] = {};
+    Entry found[kKeyCount];
+    FindKeys(entries.data(), found, present);
     const SprinstPrinter& printer = call.printer;
-    const LPCWSTR file = call.file;
     OEMDEV* oem = call.oem;
     DEVMODEW* dm = call.Dm();
-    std::vector<WCHAR> value(chars);
-    std::vector<char> ansi(std::max<size_t>(chars * 2, 256));
+    std::vector<WCHAR> value(kSectionChars);
+    std::vector<char> ansi(kSectionChars * 2);
     const MODELINFO* mi = GetModelInfo();
     LONG result = SPRINST_OK;
     for (size_t i = 0; i < kKeyCount; ++i) {
@@ -200,7 +232,7 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
             continue;
         }
         std::fill(value.begin(), value.end(), 0);
-        GetPrivateProfileStringW(kSection, k.key, u"", value.data(), chars, file);
+        std::copy_n(found[i].value, found[i].valueChars, value.begin());
         if (value[0] == 0) {
             continue;
         }
@@ -222,6 +254,7 @@ LONG SprinstPersonalInfo(LPCSTR printerName, LPCSTR path)
     if (present[kSectionName] && present[kSectionKey]) {
         oem->bInitAccountTrack = oem->szDepartmentName[0] != 0 && oem->wDepartmentPassLen > 0 ? 1 : 0;
     }
+    WipeSecret(entries.data(), entries.size() * sizeof(WCHAR));
     PRINTER_INFO_9W info{dm};
     if (!SetPrinterW(printer.handle, 9, reinterpret_cast<LPBYTE>(&info), 0)) {
         result = SPRINST_StoreDevMode;

@@ -3,9 +3,11 @@
 // again; nothing is kept between calls but the message texts (texts/sprinst_errmsg.h).
 //
 // A settings file is outside input. The import reads and checks all of it before anything is
-// stored: the document is parsed with its counts and texts bounded (settings_docs.h), the header is
-// checked, the private settings are brought in line with the driver's fix-ups and the new lists and
-// passed through the printer interface as an application's DEVMODE would be. Only then are the
+// stored: the file is read once through the reader of files users name, the document is parsed with
+// its counts and texts bounded (settings_docs.h), the header is checked, every value is held to what
+// the document sheet offers (devmode/settings_ranges.h: a value outside refuses the file with 7,
+// each one named in the log), the private settings are brought in line with the driver's fix-ups
+// and the new lists and passed through the printer interface as an application's DEVMODE would be. Only then are the
 // stores written; the previous value of every store is kept in memory, and a store that fails puts
 // back every store this import had already written, so an import applies whole or not at all.
 //
@@ -78,10 +80,16 @@ LONG FetchCurrentDevMode(HANDLE printer, LPWSTR printerName, DEVMODEW** out, OEM
 // What an import would do, without storing anything: every step up to the stores (the file read
 // and checked, the private settings fixed up), then a report of the private settings that would
 // change, one line "KEY: OLD -> NEW" each, and of the lists, in `report` (at most reportBytes - 1
-// bytes, terminated). The result code the import would have before storing.
+// bytes, terminated). The result code the import would have before storing; when values of the
+// file lie outside what the sheet offers, 7 with one line each in `report` ("nOrientation 77 is out
+// of range (1 to 2)").
 LONG SprinstCheckImport(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD reportBytes);
 
 // Whether the document holds every section a full settings document is written with: a file
 // without one of them, or whose "OEMDEV" section lacks a key of the private settings (cut short, or
 // not made by an export), is refused before it is read.
 bool HasFullDocSections(const INIDOC* doc);
+// The same for a preset document as a preset file holds it: the header sections, every key of
+// "OEMDEV", and the overlay and watermark sections the preset writer always writes (the last of them
+// "Watermark_Order"): a file cut short is refused before a preset is made of it.
+bool HasPresetDocSections(const INIDOC* doc);

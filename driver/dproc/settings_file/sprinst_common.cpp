@@ -1,6 +1,7 @@
 // The steps the setting exports share: names, the current DEVMODE, the header check, the stored
 // device settings and the stored defaults.
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -218,21 +219,21 @@ LONG SetPrinterDevModes(HANDLE printer, BOOL admin, DEVMODEW* dm)
     return SPRINST_OK;
 }
 
-bool HasFullDocSections(const INIDOC* doc)
+namespace {
+
+bool HasSections(const INIDOC* doc, std::initializer_list<const WCHAR*> names)
 {
-    static const WCHAR* const kSections[] = {
-        u"DriverInfo",       u"EasySetName",     u"OEMDEV",       u"InterSheet1",       u"InterSheet2",
-        u"InterSheet3",      u"InterSheet4",     u"InterSheet5",  u"InterSheet6",       u"InterSheet7",
-        u"InterSheet8",      u"InterSheet9",     u"InterSheet10", u"Overlay",           u"Watermark_Private",
-        u"Watermark_Public", u"Watermark_Order", u"DeviceOption", u"SourceTraySetting", u"AcquistionSetting",
-        u"InitialSetting",   u"Marvisto",        u"CustomPaper",
-    };
-    for (const WCHAR* name : kSections) {
+    for (const WCHAR* name : names) {
         if (!Ini_FindSection(doc, name)) {
             return false;
         }
     }
-    // Every key of the private settings: a section cut short would read its missing keys as 0.
+    return true;
+}
+
+// Every key of the private settings: a section cut short would read its missing keys as 0.
+bool HasEveryOEMDevKey(const INIDOC* doc)
+{
     INIDOC* keys = Ini_New();
     GlobalBlock<OEMDEV> blank;
     bool complete = keys && blank.Allocate(1) && IniSect_OEMDEV(kIniWrite, keys, blank.Get(), nullptr);
@@ -243,6 +244,27 @@ bool HasFullDocSections(const INIDOC* doc)
     }
     Ini_Free(keys);
     return complete;
+}
+
+}  // namespace
+
+bool HasFullDocSections(const INIDOC* doc)
+{
+    return HasSections(
+               doc,
+               {u"DriverInfo",       u"EasySetName",     u"OEMDEV",       u"InterSheet1",       u"InterSheet2",
+                u"InterSheet3",      u"InterSheet4",     u"InterSheet5",  u"InterSheet6",       u"InterSheet7",
+                u"InterSheet8",      u"InterSheet9",     u"InterSheet10", u"Overlay",           u"Watermark_Private",
+                u"Watermark_Public", u"Watermark_Order", u"DeviceOption", u"SourceTraySetting", u"AcquistionSetting",
+                u"InitialSetting",   u"Marvisto",        u"CustomPaper"}) &&
+           HasEveryOEMDevKey(doc);
+}
+
+bool HasPresetDocSections(const INIDOC* doc)
+{
+    return HasSections(doc, {u"DriverInfo", u"EasySetName", u"OEMDEV", u"Overlay", u"Watermark_Private",
+                             u"Watermark_Public", u"Watermark_Order"}) &&
+           HasEveryOEMDevKey(doc);
 }
 
 LONG BeginSprinstCall(LPCSTR printerName, LPCSTR path, LONG pathCode, ACCESS_MASK access, ACCESS_MASK fallback,

@@ -1,15 +1,20 @@
 // SPRINST_SettingImport and SPRINST_DefaultSetting: a settings file read, checked whole, and then
 // applied to the printer's stores, or stored as the printer's defaults.
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/settings/per_page_store.h"
 #include "common/settings/settings_defaults.h"
+#include "common/settings/settings_fields.h"
 #include "common/settings/settings_fixups.h"
 #include "common/settings/stored_dev_dmode.h"
+#include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
 #include "dproc/devmode/custom_paper.h"
+#include "dproc/devmode/settings_ranges.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
@@ -31,8 +36,55 @@ struct ImportPlan {
     bool fileForms = false;
     std::vector<bool> takes;  // per overlay entry of the record: whether it goes into the list
     DWORD overlaysAdded = 0;
-    GlobalBlock<OEMDEV> before;  // the private settings before the file was read
+    GlobalBlock<OEMDEV> before;           // the private settings before the file was read
+    std::vector<std::string> outOfRange;  // the file's values outside what the sheet offers
 };
+
+// The values a settings file read into `rec` holds outside what the document sheet offers: its
+// private settings, device options and custom papers, one line each. A private setting is named
+// with the value the file has (`doc`), before it was cut to its field's width.
+std::vector<std::string> OutOfRange(const SETTINGREC& rec, const INIDOC* doc)
+{
+    std::vector<std::string> lines;
+    std::vector<SettingsRangeProblem> problems = FindOutOfRangeSettings(*rec.pOemDev, &rec.customPapers);
+    for (SettingsRangeProblem& p : problems) {
+        WCHAR key[kSettingsFieldNameMax + 1] = {};
+        WCHAR raw[kIniIntChars] = {};
+        for (size_t i = 0; i < p.field.size() && i < kSettingsFieldNameMax; ++i) {
+            key[i] = static_cast<WCHAR>(static_cast<unsigned char>(p.field[i]));
+        }
+        if (Ini_GetRaw(doc, u"OEMDEV", key, u"", raw, kIniIntChars) && raw[0]) {
+            p.value.clear();
+            for (const WCHAR* c = raw; *c; ++c) {
+                p.value.push_back(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
+            }
+        }
+    }
+    std::vector<std::vector<SettingsRangeProblem>> more = {
+        FindOutOfRangeWatermarks("Watermark_Public", rec.pPublicWMarks, rec.dwPublicWMarkCount),
+        FindOutOfRangeWatermarks("Watermark_Private", rec.pPrivateWMarks, rec.dwPrivateWMarkCount),
+        FindOutOfRangeDevOptions(rec.devOption), FindBadCustomPapers(rec.customPapers)};
+    for (int n = 0; n < kInterSheetLists; ++n) {
+        if (rec.apInterSheet[n]) {
+            more.push_back(FindOutOfRangePerPageList("InterSheet" + std::to_string(n + 1), *rec.apInterSheet[n]));
+        }
+    }
+    for (const auto& part : more) {
+        problems.insert(problems.end(), part.begin(), part.end());
+    }
+    for (const SettingsRangeProblem& p : problems) {
+        lines.push_back(DescribeRangeProblem(p));
+    }
+    return lines;
+}
+
+// Names each value out of range in the log.
+void LogOutOfRange(LPCWSTR file, const std::vector<std::string>& lines, const char* consequence)
+{
+    for (const std::string& line : lines) {
+        LogFileProblem(file, line.c_str(), consequence);
+    }
+}
 
 bool IsFileModel()
 {
@@ -118,14 +170,18 @@ LONG PrepareImport(LPCSTR printerName, LPCSTR path, ImportPlan& plan)
     if (!doc) {
         return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_NoMemory : SPRINST_ReadFile;
     }
+    std::unique_ptr<INIDOC, void (*)(INIDOC*)> docHold(doc, Ini_Free);
     rec.pOemDev = plan.call.oem;
-    const BOOL read = HasFullDocSections(doc) && SerializeFullSettingDoc(kIniRead, doc, &rec);
-    Ini_Free(doc);
-    if (!read) {
+    if (!HasFullDocSections(doc) || !SerializeFullSettingDoc(kIniRead, doc, &rec)) {
         return SPRINST_ReadFile;
     }
     if (LONG rc = CheckSettingFileHeader(plan.call.printer.handle, &rec); rc != SPRINST_OK) {
         return rc;
+    }
+    // A value no page could have set refuses the file: nothing of it is stored.
+    plan.outOfRange = OutOfRange(rec, doc);
+    if (!plan.outOfRange.empty()) {
+        return SPRINST_ReadFile;
     }
     // The legacy user and account fields are never taken from a file; the settings are no longer
     // those of the preset the printer remembered.
@@ -344,6 +400,7 @@ LONG SprinstImport(LPCSTR printerName, LPCSTR path)
 {
     ImportPlan plan;
     const LONG rc = PrepareImport(printerName, path, plan);
+    LogOutOfRange(plan.call.file, plan.outOfRange, "the settings were not imported");
     return rc == SPRINST_OK ? StoreImport(plan) : rc;
 }
 
@@ -375,10 +432,20 @@ LONG SprinstDefault(LPCSTR printerName, LPCSTR path)
     if (LONG rc = CheckSettingFileHeader(printer.handle, &rec.rec); rc != SPRINST_OK) {
         return rc;
     }
+    if (const std::vector<std::string> lines = OutOfRange(rec.rec, doc); !lines.empty()) {
+        LogOutOfRange(call.file, lines, "the settings were not stored as the printer's defaults");
+        return SPRINST_ReadFile;
+    }
     KeepCarriedOnlyFields(*current, oem.Get());
     FixDModeAllDM(GetModelInfo(), oem.Get(), *GetSettingsTemplate(), nullptr);
     oem->byEasySetKind = 0;
     std::memset(oem->szEasySetName, 0, sizeof oem->szEasySetName);
+    // The defaults are printer data, which every user of the printer reads: they hold no credential,
+    // neither the administrator's own (from the current settings) nor one the file carries.
+    ClearCredentialFields(oem.Get());
+    if (!BlankCarriedOnlyKeys(doc)) {
+        return SPRINST_StoreDefaults;
+    }
     DWORD bytes = 0;
     GlobalBlock<WCHAR> text;
     text.Adopt(Ini_BuildText(doc, &bytes));
@@ -431,6 +498,17 @@ LONG SprinstCheckImport(LPCSTR printerName, LPCSTR path, LPSTR report, DWORD rep
     }
     ImportPlan plan;
     const LONG rc = PrepareImport(printerName, path, plan);
+    if (!plan.outOfRange.empty() && report && reportBytes != 0) {
+        // Each value that refuses the file, whole lines only.
+        std::string text;
+        for (const std::string& line : plan.outOfRange) {
+            if (text.size() + line.size() + 1 >= reportBytes) {
+                break;
+            }
+            text += line + "\n";
+        }
+        std::memcpy(report, text.c_str(), text.size() + 1);
+    }
     if (rc != SPRINST_OK || !report || reportBytes == 0) {
         return rc;
     }

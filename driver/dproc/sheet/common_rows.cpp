@@ -1,6 +1,6 @@
 // The common display table of every page ("Property_0"): the captions of the view button, the
 // device web-page button and the preset names it hands on.
-#include "dproc/sheet/common_ids.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {

@@ -28,6 +28,9 @@ LONG GetColAdjContrastMin();
 LONG GetColAdjContrastMax();
 LONG GetColAdjSaturationMin();
 LONG GetColAdjSaturationMax();
+// The colour balance (cyan, magenta, yellow, black) either way.
+constexpr LONG kColAdjBalanceMin = -9;
+constexpr LONG kColAdjBalanceMax = 9;
 
 // From the range sections of the model file (built-in values until loaded, and when a section is
 // missing). The image shift is in tenths of a millimetre (ten times the file's millimetres).

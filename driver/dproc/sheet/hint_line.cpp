@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
@@ -19,7 +20,6 @@
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/presets/easyset_list.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/owner_draw.h"

@@ -6,11 +6,13 @@
 
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/exports.h"
-#include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"
 
 namespace {
+
+// Given by the preset area when the library loads (SetSettingsChangedHook).
+SettingsChangedHook g_settingsChanged = nullptr;
 
 // The bytes of the fields of a record, one after another.
 std::vector<BYTE> Snapshot(const void* record, size_t recordSize, std::span<const FieldSpan> fields)
@@ -65,11 +67,15 @@ void Hold(SHEETWORK* work, const SettingChange& c, const std::vector<BYTE>& old,
 
 }  // namespace
 
+void SetSettingsChangedHook(SettingsChangedHook hook) { g_settingsChanged = hook; }
+
 void MarkPageChanged(HWND page)
 {
     SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
-    const UICONTEXT* ctx = GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr;
-    SetEasySetUntitled(page, ctx ? GetSheetOEMDev(ctx) : nullptr);
+    if (SettingsChangedHook hook = g_settingsChanged) {
+        const UICONTEXT* ctx = GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr;
+        hook(page, ctx ? GetSheetOEMDev(ctx) : nullptr);
+    }
 }
 
 BOOL TakeSubDialogResult(HWND page, INT_PTR result)

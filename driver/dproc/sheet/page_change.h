@@ -50,9 +50,14 @@ struct SettingChange {
     bool edit = false;                                     // the control is an edit field
 };
 
-// A change of the page's settings: the sheet is told (PSM_CHANGED to the page's parent) and the
-// remembered preset becomes none (SetEasySetUntitled with the page's settings).
+// A change of the page's settings: the sheet is told (PSM_CHANGED to the page's parent), then the
+// settings-changed hook runs with the page and its settings (the preset area's, which makes the
+// remembered preset none; null settings without a sheet).
 void MarkPageChanged(HWND page);
+// The hook MarkPageChanged runs. The preset area gives it when the library loads; the framework
+// knows no page or area of its own accord. Null: nothing runs.
+using SettingsChangedHook = void (*)(HWND page, OEMDEV* oem);
+void SetSettingsChangedHook(SettingsChangedHook hook);
 // After a sub-dialog a page opened with its launcher: a result of IDOK (1) is a change
 // (MarkPageChanged), any other result none. TRUE for a change; the page then shows the settings the
 // dialog left.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/auth/auth_check.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/version/version_ids.h"
@@ -13,7 +14,6 @@
 #include "dproc/presets/sheet_lists.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"

@@ -23,34 +23,10 @@ constexpr WCHAR kDefaultOEMDevValue[] = u"DefaultOEMDEV";
 SHEETINSTANCE g_emptyInstance;
 UICONTEXT g_emptyContext;
 
-// The printer interface's own session of a context, or null.
-SHEETINSTANCE* OwnSession(const UICONTEXT* ctx)
-{
-    if (!ctx || !ctx->lParam) {
-        return nullptr;
-    }
-    auto* session = reinterpret_cast<SHEETINSTANCE*>(ctx->lParam);
-    return session->byForm == 0 ? session : nullptr;
-}
-
 // The first byte of the session: whether there is one at all.
 bool HasSession(const UICONTEXT* ctx) { return ctx && ctx->lParam; }
 
 SELFDMODE* Bundle(const SHEETINSTANCE* session) { return session ? session->pCurBundle : nullptr; }
-
-DWORD HostFlags(const HostedRecord* rec) { return rec && rec->pParam ? rec->pParam->dwFlags : 0; }
-
-// The own session's permission word, or, in a hosted one, the host's flag `noPermission` clear.
-BOOL ChangeAllowed(const UICONTEXT* ctx, DWORD noPermission)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->dwPermission != 0;
-    }
-    if (HostedRecord* rec = GetHostedRecord(ctx)) {
-        return (HostFlags(rec) & noPermission) == 0;
-    }
-    return TRUE;
-}
 
 // A printer data value that is exactly `size` bytes, into `out`.
 bool ReadPrinterBlock(HANDLE printer, LPCWSTR name, void* out, DWORD size)
@@ -80,7 +56,7 @@ const UICONTEXT* GetDlgUIContext(HWND window)
     return &g_emptyContext;
 }
 
-BOOL IsUICoreInstance(const UICONTEXT* ctx) { return OwnSession(ctx) ? TRUE : FALSE; }
+BOOL IsUICoreInstance(const UICONTEXT* ctx) { return OwnSheetSession(ctx) ? TRUE : FALSE; }
 
 BYTE GetSheetHostKind(const UICONTEXT* ctx)
 {
@@ -89,26 +65,11 @@ BYTE GetSheetHostKind(const UICONTEXT* ctx)
 
 BYTE GetSheetKindByte(const UICONTEXT* ctx) { return GetSheetHostKind(ctx); }
 
-OEMDEV* GetSheetOEMDev(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        SELFDMODE* bundle = Bundle(own);
-        return bundle ? &bundle->docDMode.oemDev : nullptr;
-    }
-    HostedRecord* rec = GetHostedRecord(ctx);
-    if (!rec) {
-        return nullptr;
-    }
-    const auto* session = reinterpret_cast<const HostedSheet*>(ctx->lParam);
-    if (session->byKind == kHostWrapped) {
-        return &rec->oemCopy;
-    }
-    return rec->pParam ? static_cast<OEMDEV*>(rec->pParam->pOEMDM) : nullptr;
-}
+OEMDEV* GetSheetOEMDev(const UICONTEXT* ctx) { return SessionOEMDev(ctx); }
 
 HANDLE GetSheetPrinter(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         return own->hPrinter;
     }
     if (HostedRecord* rec = GetHostedRecord(ctx)) {
@@ -117,13 +78,13 @@ HANDLE GetSheetPrinter(const UICONTEXT* ctx)
     return INVALID_HANDLE_VALUE;
 }
 
-BOOL IsDocChangeAllowed(const UICONTEXT* ctx) { return ChangeAllowed(ctx, DM_NOPERMISSION); }
+BOOL IsDocChangeAllowed(const UICONTEXT* ctx) { return SessionChangeAllowed(ctx, DM_NOPERMISSION); }
 
-BOOL IsDevChangeAllowed(const UICONTEXT* ctx) { return ChangeAllowed(ctx, DPS_NOPERMISSION); }
+BOOL IsDevChangeAllowed(const UICONTEXT* ctx) { return SessionChangeAllowed(ctx, DPS_NOPERMISSION); }
 
 DEVMODEW* GetSheetDevMode(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         SELFDMODE* bundle = Bundle(own);
         return bundle ? &bundle->docDMode.dmPublic : nullptr;
     }
@@ -133,34 +94,20 @@ DEVMODEW* GetSheetDevMode(const UICONTEXT* ctx)
 
 LONG GetSheetHostFlag(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         return own->nHostFlag;
     }
     HostedRecord* rec = GetHostedRecord(ctx);
     return rec ? rec->nHostFlag : 0;
 }
 
-SHEETWORK* GetSheetWork(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return &own->Work;
-    }
-    HostedRecord* rec = GetHostedRecord(ctx);
-    return rec ? &rec->work : nullptr;
-}
+SHEETWORK* GetSheetWork(const UICONTEXT* ctx) { return SessionWork(ctx); }
 
-void* GetSheetOEMDevBackup(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->abBackupOEMDev;
-    }
-    HostedRecord* rec = GetHostedRecord(ctx);
-    return rec ? &rec->backup : nullptr;
-}
+void* GetSheetOEMDevBackup(const UICONTEXT* ctx) { return SessionOEMDevBackup(ctx); }
 
 void SetSheetChanged(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         own->nChanged = 1;
     } else if (HostedRecord* rec = GetHostedRecord(ctx)) {
         rec->nChanged = 1;
@@ -169,7 +116,7 @@ void SetSheetChanged(const UICONTEXT* ctx)
 
 DEVOPTION* GetSheetDevOption(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         SELFDMODE* bundle = Bundle(own);
         return bundle ? &bundle->devDMode.DevOption : nullptr;
     }
@@ -179,7 +126,7 @@ DEVOPTION* GetSheetDevOption(const UICONTEXT* ctx)
 
 DEVUSERINFO* GetSheetDevUserInfo(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         SELFDMODE* bundle = Bundle(own);
         return bundle ? &bundle->devDMode.UserInfo : nullptr;
     }
@@ -192,7 +139,7 @@ DEVUSERINFO* GetSheetDevUserInfo(const UICONTEXT* ctx)
 
 ACQDEVINFO* GetSheetAcquiredDevInfo(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         return &own->AcqDevInfo;
     }
     HostedRecord* rec = GetHostedRecord(ctx);
@@ -201,17 +148,17 @@ ACQDEVINFO* GetSheetAcquiredDevInfo(const UICONTEXT* ctx)
 
 ULONG_PTR GetSheetBundleCtx(const UICONTEXT* ctx)
 {
-    SELFDMODE* bundle = Bundle(OwnSession(ctx));
+    SELFDMODE* bundle = Bundle(OwnSheetSession(ctx));
     return bundle ? bundle->devDMode.UserInfo.Context : 0;
 }
 
 BOOL IsDocumentSheet(const UICONTEXT* ctx)
 {
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         return own->nSheetKind == SHEET_Document || own->nSheetKind == SHEET_Advanced;
     }
     if (HostedRecord* rec = GetHostedRecord(ctx)) {
-        const DWORD flags = HostFlags(rec);
+        const DWORD flags = rec->pParam ? rec->pParam->dwFlags : 0;
         return (flags & DM_ADVANCED) != 0 || (flags & DM_USER_DEFAULT) == 0;
     }
     return TRUE;
@@ -219,7 +166,7 @@ BOOL IsDocumentSheet(const UICONTEXT* ctx)
 
 int GetSheetNupOrientation(const UICONTEXT* ctx)
 {
-    if (!OwnSession(ctx)) {
+    if (!OwnSheetSession(ctx)) {
         return 2;
     }
     const OEMDEV* oem = GetSheetOEMDev(ctx);
@@ -231,7 +178,7 @@ OPTIONROW146* GetNupOptionTable(const UICONTEXT* ctx, BOOL withPoster)
     if (!HasSession(ctx)) {
         return nullptr;
     }
-    const bool hostedNt4 = !OwnSession(ctx) && GetOSVersionClass() == 0;
+    const bool hostedNt4 = !OwnSheetSession(ctx) && GetOSVersionClass() == 0;
     OptionTableId id;
     if (withPoster) {
         id = hostedNt4 ? OT_NupHosted : OT_Nup;
@@ -252,7 +199,7 @@ BOOL LoadSheetDefaultOEMDev(const MODELINFO* mi, const UICONTEXT* ctx, OEMDEV* o
         return FALSE;
     }
     void* copy = nullptr;
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         copy = own->abDefaultOEMDev;
     } else if (HostedRecord* rec = GetHostedRecord(ctx)) {
         copy = &rec->defaultOEMDev;
@@ -284,7 +231,7 @@ BOOL GetSheetDefaultOEMDev(const UICONTEXT* ctx, OEMDEV* out)
 DEVOPTION* LoadSheetDefaultDevOption(const UICONTEXT* ctx)
 {
     DEVOPTION* copy = nullptr;
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         copy = &own->DefaultDevOption;
     } else if (HostedRecord* rec = GetHostedRecord(ctx)) {
         copy = &rec->defaultDevOption;

@@ -131,25 +131,6 @@ LPCSTR SelectedValueKey(const DEVOPTIONDEF* options, DWORD index, const DEVOPTIO
 
 }  // namespace
 
-HostedRecord* GetHostedRecord(const UICONTEXT* ctx)
-{
-    if (!ctx || !ctx->lParam) {
-        return nullptr;
-    }
-    auto* session = reinterpret_cast<HostedSheet*>(ctx->lParam);
-    if (session->byForm == 0) {
-        return nullptr;
-    }
-    switch (session->byKind) {
-    case kHostPlugIn:
-        return &session->record;
-    case kHostWrapped:
-        return session->pWrapped;
-    default:
-        return nullptr;
-    }
-}
-
 void NotifyHostCallback(const UICONTEXT* ctx, WORD reason)
 {
     HostedRecord* rec = GetHostedRecord(ctx);

@@ -7,43 +7,9 @@
 
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
+#include "common/sheet/hosted_sheet.h"
 #include "common/sheet/sheet_instance.h"
 #include "winplat/windows.h"
-
-// The kind byte of a hosted session.
-constexpr BYTE kHostPlugIn = 1;   // the session record holds the host's record
-constexpr BYTE kHostWrapped = 2;  // the session points to the wrapped host's record
-
-// What the library keeps of a hosted sheet: the host's parameter block (printer handle, private
-// settings, mode flags, public DEVMODE, option items, callback) and helper interface, and the same
-// library areas as the printer interface's session.
-struct HostedRecord {
-    OEMCUIPPARAM* pParam;
-    IPrintOemDriverUI* pDriverUI;
-    DEVOPTION devOption;
-    DEVUSERINFO devUserInfo;  // a wrapped host's copy
-    OEMDEV oemCopy;           // a wrapped host's copy of its private settings
-    OEMDEV backup;
-    OEMDEV defaultOEMDev;
-    DEVOPTION defaultDevOption;
-    SHEETWORK work;
-    ACQDEVINFO acqDevInfo;
-    LONG nHostFlag;
-    LONG nChanged;
-};
-
-// The session a hosted page context's lParam leads to; its first two bytes are read like those of
-// SHEETINSTANCE.
-struct HostedSheet {
-    BYTE byForm;  // nonzero
-    BYTE byKind;  // kHostPlugIn or kHostWrapped
-    HostedRecord* pWrapped;
-    HostedRecord record;
-};
-
-// The record of a hosted session (null for the printer interface's own sessions, for null and
-// for an unknown kind).
-HostedRecord* GetHostedRecord(const UICONTEXT* ctx);
 
 // The host's string ids and mode values that the library uses.
 constexpr WORD kHostItemFreeMem = 400;     // the free-memory item

@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"

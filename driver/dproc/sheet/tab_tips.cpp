@@ -6,6 +6,7 @@
 #include "common/system/key_compare.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/sheet/text_utils.h"
+#include "dproc/startup/ui_startup.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -35,7 +36,11 @@ bool SameText(LPCWSTR a, LPCWSTR b)
 
 }  // namespace
 
-const TABHINT* GetTabHintTbl() { return g_tabHints; }
+const TABHINT* GetTabHintTbl()
+{
+    EnsureModelTexts();
+    return g_tabHints;
+}
 
 void LoadTabHintTexts(VPDFILE* vf)
 {
@@ -88,6 +93,7 @@ void SetTabToolTips(HWND page, UINT message)
 
 void AddTabTools(HWND tab)
 {
+    EnsureModelTexts();
     HWND tip = reinterpret_cast<HWND>(SendMessageW(tab, TCM_GETTOOLTIPS, 0, 0));
     if (!tip) {
         return;

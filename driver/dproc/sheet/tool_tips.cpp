@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"

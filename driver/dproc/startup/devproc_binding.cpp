@@ -1,6 +1,8 @@
 #include "dproc/startup/devproc_binding.h"
 
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 #include "common/system/module_path.h"
 
@@ -36,20 +38,22 @@ struct DEVPROCLIB {
 };
 
 DEVPROCLIB g_lib = {};
+// The module beside which ZUNTAR_D is loaded at the first call, until then; while the binding runs,
+// g_binding holds and callers on other threads wait for it on g_bindLock (the thread that binds may
+// come back in, from ZUNTAR_D's attach, and then sees the table as far as it is filled).
+std::atomic<HMODULE> g_bindFrom = nullptr;
+std::atomic<bool> g_binding = false;
+std::recursive_mutex g_bindLock;
 
 bool Valid(DevProcSlot slot) { return slot >= 0 && slot < DPS_Count; }
 
-}  // namespace
-
-LPCSTR DevProcSlotName(DevProcSlot slot) { return Valid(slot) ? kSlotNames[slot] : ""; }
-
-void BindDevProcLib(HMODULE self)
+// Loads ZUNTAR_D and takes its exports, once per binding (a library that cannot be loaded leaves the
+// table empty and is not tried again).
+void Bind()
 {
-    if (g_lib.hModule) {
-        return;
-    }
+    HMODULE self = g_bindFrom.exchange(nullptr);
     WCHAR path[MAX_PATH];
-    if (!BuildSiblingPath(self, u"ZUNTAR_D.DLL", path, MAX_PATH)) {
+    if (!self || !BuildSiblingPath(self, u"ZUNTAR_D.DLL", path, MAX_PATH)) {
         return;
     }
     HMODULE lib = LoadLibraryW(path);
@@ -62,15 +66,48 @@ void BindDevProcLib(HMODULE self)
     g_lib.hModule = lib;
 }
 
+void BindWhenAsked()
+{
+    if (!g_bindFrom.load() && !g_binding.load()) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_bindLock);
+    if (g_bindFrom.load()) {
+        g_binding = true;
+        Bind();
+        g_binding = false;
+    }
+}
+
+}  // namespace
+
+LPCSTR DevProcSlotName(DevProcSlot slot) { return Valid(slot) ? kSlotNames[slot] : ""; }
+
+void BindDevProcLib(HMODULE self)
+{
+    if (!g_lib.hModule) {
+        g_bindFrom = self;
+    }
+}
+
 void UnbindDevProcLib()
 {
     HMODULE lib = g_lib.hModule;
     g_lib = DEVPROCLIB{};
+    g_bindFrom = nullptr;
     if (lib) {
         FreeLibrary(lib);
     }
 }
 
-HMODULE GetDevProcModule() { return g_lib.hModule; }
+HMODULE GetDevProcModule()
+{
+    BindWhenAsked();
+    return g_lib.hModule;
+}
 
-FARPROC GetDevProcSlot(DevProcSlot slot) { return Valid(slot) ? g_lib.apfn[slot] : nullptr; }
+FARPROC GetDevProcSlot(DevProcSlot slot)
+{
+    BindWhenAsked();
+    return Valid(slot) ? g_lib.apfn[slot] : nullptr;
+}

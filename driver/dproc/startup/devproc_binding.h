@@ -1,4 +1,5 @@
-// The device-dependent library ZUNTAR_D, bound by name at attach.
+// The device-dependent library ZUNTAR_D, bound by name when a slot is first asked for (a command that
+// calls none of its exports never loads it).
 //
 // Each slot holds the export of that name, or null when the library or the export is missing;
 // every caller tests its slot and falls back when it is empty.
@@ -35,9 +36,10 @@ static_assert(DPS_Count == 21);
 // The export name of a slot.
 LPCSTR DevProcSlotName(DevProcSlot slot);
 
-// Loads ZUNTAR_D.DLL (this module's path with its last 12 characters replaced) and takes each of
-// the 21 exports by name, in slot order; the module handle is stored last. Nothing when the library
-// is bound already; an empty table when it cannot be loaded.
+// Has the first GetDevProcSlot or GetDevProcModule load ZUNTAR_D.DLL (this module's path with its
+// last 12 characters replaced) and take each of the 21 exports by name, in slot order; the module
+// handle is stored last. Nothing when the library is bound already; an empty table when it cannot be
+// loaded.
 void BindDevProcLib(HMODULE self);
 // Frees ZUNTAR_D when bound and empties the table.
 void UnbindDevProcLib();

@@ -14,6 +14,7 @@
 #include "dproc/sheet/page_services.h"
 #include "dproc/sheet/tab_tips.h"
 #include "dproc/startup/model_settings.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 #include "dproc/texts/msg_tables.h"
 #include "dproc/texts/option_texts.h"
@@ -126,6 +127,16 @@ const LOADSTEP kLoadOrder[] = {
 };
 // clang-format on
 
+// Whether a step only gives the pages and dialogs their texts (the display and option tables and the
+// hooks that hand their texts on), which a caller that shows no page never reads: those steps run
+// when the texts are first read (EnsureModelTexts), the others at attach.
+bool TextStep(const LOADSTEP& s)
+{
+    return s.kind == Step::Disp || s.kind == Step::Option ||
+           (s.kind == Step::Hook && (s.hook == NupCopies || s.hook == NupStyleCopies ||
+                                     s.hook == NupStyleDialogOverride || s.hook == PerPageColumns));
+}
+
 void RunStep(VPDFILE* vf, const LOADSTEP& s)
 {
     switch (s.kind) {
@@ -167,7 +178,7 @@ void LoadModelDescription(HMODULE self)
     if (!vf) {
         return;
     }
-    LoadModelFile(vf, self);
+    LoadModelRecord(vf, self);
     if (!g_model && !Vpd_CheckLongSections(vf)) {
         LogFileProblem(vf->wszPath, "it holds no model record", kConsequence);
     }
@@ -178,7 +189,43 @@ void LoadModelDescription(HMODULE self)
     }
 }
 
+void LoadModelDescriptionTexts(HMODULE self)
+{
+    if (!g_model) {
+        return;
+    }
+    VPDFILE* vf =
+        Vpd_OpenBeside(self, u"ZUNTAR_D.VPD", Vpd_CheckLongSections, "the pages and dialogs show their built-in texts");
+    if (!vf) {
+        return;
+    }
+    LoadModelTexts(vf);
+    Vpd_Close(vf);
+}
+
 void LoadModelFile(VPDFILE* vf, HMODULE self)
+{
+    LoadModelRecord(vf, self);
+    if (g_model) {
+        LoadModelTexts(vf);
+    }
+}
+
+void LoadModelTexts(VPDFILE* vf)
+{
+    NoteTableBuilt(LazyTable::Texts);
+    for (const LOADSTEP& s : kLoadOrder) {
+        if (TextStep(s)) {
+            RunStep(vf, s);
+        }
+    }
+    LoadMsgTables(vf);
+    LoadTabHintTexts(vf);
+    LoadSprinstErrMsg(vf);
+    LoadAuthResultMsgs(vf);
+}
+
+void LoadModelRecord(VPDFILE* vf, HMODULE self)
 {
     g_model = BuildModelInfo(vf);
     if (!g_model) {
@@ -196,21 +243,19 @@ void LoadModelFile(VPDFILE* vf, HMODULE self)
     LoadStaplePunchPictures(g_model);
 
     for (const LOADSTEP& s : kLoadOrder) {
-        RunStep(vf, s);
+        if (!TextStep(s)) {
+            RunStep(vf, s);
+        }
     }
 
-    LoadMsgTables(vf);
     ReadModelSettings(vf);
     if (g_model->aFeature[MF_ColorSetting] == 3) {
         LoadColorDestTable(vf, kColorKindText);
         LoadColorDestTable(vf, kColorKindImage);
         LoadColorDestTable(vf, kColorKindGraphics);
     }
-    LoadTabHintTexts(vf);
-    LoadSprinstErrMsg(vf);
     LoadUIEncryptionSettings(vf);
     g_mediaLists = BuildMediaListSet(vf, g_model);
-    LoadAuthResultMsgs(vf);
 }
 
 void FreeModelRecord()

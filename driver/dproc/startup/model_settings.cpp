@@ -8,6 +8,7 @@
 #include "common/model/vpd_check.h"
 #include "common/model/vpd_items.h"
 #include "common/system/byte_order.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -110,7 +111,13 @@ LPCSTR GetConsumablesUrl() { return g_consumUrl; }
 BYTE GetOrderButtonShown() { return g_orderButton; }
 LPCSTR GetDLManagerFileName() { return g_dlManager; }
 
-LPCWSTR GetVersionText(VersionText v) { return (v >= 0 && v < VT_Count) ? g_versions[v] : u""; }
+LPCWSTR GetVersionText(VersionText v)
+{
+    if (v == VT_Cst) {
+        EnsureTable(LazyTable::Rules);  // read from the rule file with its rules
+    }
+    return (v >= 0 && v < VT_Count) ? g_versions[v] : u"";
+}
 
 int FormatDataVersion(LPWSTR out, int cchOut)
 {

@@ -1,5 +1,7 @@
 #include "dproc/startup/ui_startup.h"
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "common/crypto/key_settings.h"
@@ -26,6 +28,32 @@ namespace {
 HINSTANCE g_self = nullptr;
 HINSTANCE g_imgRes = nullptr;
 HINSTANCE g_dlgRes = nullptr;
+
+// A table left to its first reader: not to be built (outside an attach), waiting, being built, built.
+enum class Lazy { Off, Pending, Building, Built };
+std::atomic<Lazy> g_tables[static_cast<int>(LazyTable::Count)] = {};
+// Held while a table is built: a reader on another thread waits for the table, while the building
+// thread's own accessors come back in and find it being built.
+std::recursive_mutex g_buildLock;
+
+std::atomic<Lazy>& State(LazyTable t) { return g_tables[static_cast<int>(t)]; }
+
+// Runs `build` when the table is waiting, marking it while it is built so that the accessors its
+// steps call do not start it again.
+template <class Build>
+void BuildOnce(std::atomic<Lazy>& state, Build&& build)
+{
+    if (state.load() == Lazy::Built || state.load() == Lazy::Off) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g_buildLock);
+    if (state.load() != Lazy::Pending) {
+        return;
+    }
+    state = Lazy::Building;
+    build();
+    state = Lazy::Built;
+}
 
 HINSTANCE LoadBeside(HMODULE self, LPCWSTR name)
 {
@@ -70,26 +98,24 @@ void Attach(HINSTANCE module)
     AllocMsgTables();
     AllocHintBlocks();
     ResetFeatureShortcuts();
-    // The model load and ZUNTAR_D's attach (bound below) each build the font substitution list from
-    // ZUNTAR_F: held loaded across both, it is mapped and its resources read once.
-    HINSTANCE fonts = LoadBeside(module, u"ZUNTAR_F.DLL");
     LoadModelDescription(module);
-    LoadCstFile(module);
+    // ZUNTAR_D is bound by its first caller (devproc_binding.h).
     BindDevProcLib(module);
-    if (fonts) {
-        FreeLibrary(fonts);
-    }
-    AllocPpsCstSlots(GetCstRuleCount());
-    BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
-    InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
-    BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
     ReadDriverVersion(module);
     ReadCommandVersion(module);
-    ReadCstVersion(GetCstHeaderCopy());
+    for (auto& t : g_tables) {
+        t = Lazy::Pending;
+    }
+    if (!GetModelInfo()) {
+        State(LazyTable::Texts) = Lazy::Off;  // without a model record the built-in texts stay
+    }
 }
 
 void Detach()
 {
+    for (auto& t : g_tables) {
+        t = Lazy::Off;
+    }
     FreeMsgTables();
     FreeHintBlocks();
     DestroyStopIconTips();
@@ -120,6 +146,44 @@ void Detach()
 }
 
 }  // namespace
+
+void EnsureTable(LazyTable t)
+{
+    if (t < LazyTable::Texts || t >= LazyTable::Count) {
+        return;
+    }
+    BuildOnce(State(t), [t] {
+        switch (t) {
+        case LazyTable::Texts:
+            LoadModelDescriptionTexts(g_self);
+            break;
+        case LazyTable::Rules:
+            LoadCstFile(g_self);
+            ReadCstVersion(GetCstHeaderCopy());
+            break;
+        case LazyTable::Slots:
+            AllocPpsCstSlots(GetCstRuleCount());
+            break;
+        case LazyTable::Features:
+            BuildFeatureItemTbl(GetFeatureDefTbl(), GetDevOptionDefs(), GetModelInfo());
+            InitBindingEdgeKey(GetModelInfo(), GetSettingsTemplate());
+            break;
+        case LazyTable::Xref:
+            BuildCstXref(GetCstRules(), GetCstRuleCount(), GetFeatureItemTbl(), GetModelInfo());
+            break;
+        case LazyTable::Count:
+            break;
+        }
+    });
+}
+
+void NoteTableBuilt(LazyTable t)
+{
+    Lazy pending = Lazy::Pending;
+    if (t >= LazyTable::Texts && t < LazyTable::Count) {
+        State(t).compare_exchange_strong(pending, Lazy::Built);
+    }
+}
 
 BOOL UiProcDllMain(HINSTANCE module, DWORD reason, LPVOID)
 {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "dproc/sheet/common_ids.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/texts/disp_strings.h"
 
 namespace dproctest {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/model/vpd_items.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool ValidTable(DispTableId id) { return id >= 0 && id < DT_Count; }
 
 const DISPTABLEINFO& DispTableInfo(DispTableId id)
 {
+    EnsureModelTexts();
     static DISPTABLEINFO infos[DT_Count];
     static const DISPTABLEINFO none = {"", nullptr, nullptr};
     if (!ValidTable(id)) {
@@ -80,6 +82,7 @@ DISPSTRING* GetDispTable(DispTableId id) { return DispTableInfo(id).rows; }
 
 DISPSTRING* FindDispTable(LPCSTR name)
 {
+    EnsureModelTexts();
     for (const DispTableEntry& t : kDispTables) {
         if (name && SameKeyExact(t.name, name)) {
             return t.def->rows;
@@ -98,12 +101,21 @@ LPCWSTR FindDispText(const DISPSTRING* table, LPCSTR key)
     return nullptr;
 }
 
-LPCWSTR GetUiText(UiText t) { return (t >= 0 && t < UT_Count) ? g_uiTexts[t] : u""; }
+LPCWSTR GetUiText(UiText t)
+{
+    EnsureModelTexts();
+    return (t >= 0 && t < UT_Count) ? g_uiTexts[t] : u"";
+}
 
-CAPTIONROW* GetCaptionTable(CaptionTableId id) { return (id >= 0 && id < CT_Count) ? g_captions[id] : nullptr; }
+CAPTIONROW* GetCaptionTable(CaptionTableId id)
+{
+    EnsureModelTexts();
+    return (id >= 0 && id < CT_Count) ? g_captions[id] : nullptr;
+}
 
 LPCWSTR FindCaptionText(CaptionTableId id, LPCSTR key)
 {
+    EnsureModelTexts();
     for (const CAPTIONROW* c = GetCaptionTable(id); c && c->szKey[0] != '\0'; ++c) {
         if (SameKeyExact(c->szKey, key)) {
             return c->szText;

@@ -4,6 +4,7 @@
 
 #include "common/model/vpd_items.h"
 #include "common/system/heap_block.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -21,13 +22,17 @@ bool Valid(MsgTable t) { return t >= 0 && t < MSGT_Count; }
 
 LPCSTR MsgTableSection(MsgTable t) { return Valid(t) ? kSections[t] : ""; }
 
-HGLOBAL GetMsgTableBlock(MsgTable t) { return Valid(t) ? g_blocks[t] : nullptr; }
-HGLOBAL GetMessageStrBlock() { return g_blocks[MSGT_MessageStr]; }
-HGLOBAL GetChgMessageStrBlock() { return g_blocks[MSGT_ChgMessageStr]; }
-HGLOBAL GetCstMessageStrBlock() { return g_blocks[MSGT_CstMessageStr]; }
-HGLOBAL GetToolChipStrBlock() { return g_blocks[MSGT_ToolChipStr]; }
-HGLOBAL GetViewTipsStrBlock() { return g_blocks[MSGT_ViewTipsStr]; }
-HGLOBAL GetHintStrBlock() { return g_blocks[MSGT_HintStr]; }
+HGLOBAL GetMsgTableBlock(MsgTable t)
+{
+    EnsureModelTexts();
+    return Valid(t) ? g_blocks[t] : nullptr;
+}
+HGLOBAL GetMessageStrBlock() { return GetMsgTableBlock(MSGT_MessageStr); }
+HGLOBAL GetChgMessageStrBlock() { return GetMsgTableBlock(MSGT_ChgMessageStr); }
+HGLOBAL GetCstMessageStrBlock() { return GetMsgTableBlock(MSGT_CstMessageStr); }
+HGLOBAL GetToolChipStrBlock() { return GetMsgTableBlock(MSGT_ToolChipStr); }
+HGLOBAL GetViewTipsStrBlock() { return GetMsgTableBlock(MSGT_ViewTipsStr); }
+HGLOBAL GetHintStrBlock() { return GetMsgTableBlock(MSGT_HintStr); }
 
 void AllocMsgTables()
 {
@@ -97,6 +102,7 @@ void LoadMsgTables(VPDFILE* vf)
 
 int GetMsgText(MsgTable t, int n, LPWSTR out, DWORD cchOut)
 {
+    EnsureModelTexts();
     if (!out || cchOut == 0) {
         return 0;
     }

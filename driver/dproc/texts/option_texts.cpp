@@ -6,6 +6,7 @@
 #include "common/model/key_index.h"
 #include "common/model/vpd_items.h"
 #include "common/system/key_compare.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ BOOL LoadOptionTexts(VPDFILE* vf, LPCSTR section, void* firstRow, DWORD rowSize,
 
 const OPTIONTABLEINFO& OptionTableInfo(OptionTableId id)
 {
+    EnsureModelTexts();
     static OPTIONTABLEINFO infos[OT_Count];
     static const OPTIONTABLEINFO none = {"", nullptr, nullptr, 0, OptionKind{}};
     if (!Valid(id)) {
@@ -153,7 +155,11 @@ OptionTableId FindOptionTable(LPCSTR name)
     return id < 0 ? OT_Count : static_cast<OptionTableId>(id);
 }
 
-void* GetOptionTable(OptionTableId id) { return Valid(id) ? kTables[id].rows->work : nullptr; }
+void* GetOptionTable(OptionTableId id)
+{
+    EnsureModelTexts();
+    return Valid(id) ? kTables[id].rows->work : nullptr;
+}
 
 LPCSTR OptionRowKeyAt(const void* row) { return static_cast<const char*>(row) + kKeyAt; }
 
@@ -190,6 +196,7 @@ void SetOptionRowTextAt(void* row, DWORD cchText, LPCWSTR text)
 
 void* OptionTableRow(OptionTableId id, DWORD index)
 {
+    EnsureModelTexts();
     if (!Valid(id) || index >= kTables[id].rows->rows) {
         return nullptr;
     }

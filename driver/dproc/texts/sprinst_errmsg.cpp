@@ -4,6 +4,7 @@
 
 #include "common/model/vpd_items.h"
 #include "common/system/heap_block.h"
+#include "dproc/startup/ui_startup.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void FreeSprinstErrMsg()
 
 LPCSTR GetSprinstErrMsgText(int code)
 {
+    EnsureModelTexts();
     if (code >= 0 && code < kGeneralRow && g_rows[code].text) {
         return g_rows[code].text;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/settings/settings_accept.h"
+#include "common/settings/settings_ranges.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
@@ -81,6 +82,27 @@ const RESOLUTIONROW* ResolutionRow(int index)
 {
     const MODELINFO* mi = GetRenderModel();
     return mi && index >= 0 && index < GetResolutionCount() ? &mi->pResolution[index] : nullptr;
+}
+
+// A paper of the model's list: its row's size and margins into the settings, whatever the block
+// held (the pages set them with the paper; a block from elsewhere may not).
+void TakeTablePaperExtent(OEMDEV& s)
+{
+    const LONG code = s.nPaperSize;
+    if (code == 256 || (code >= 512 && code <= 522) || (code & 0x1000) != 0) {
+        return;
+    }
+    const int i = PaperIndexById(code);
+    LONG width = 0, length = 0, margins[4] = {};
+    if (i < 0 || !GetPaperSize(i, &width, &length) || !GetPaperMargins(i, margins)) {
+        return;
+    }
+    s.sizPaper.cx = static_cast<SHORT>(width);
+    s.sizPaper.cy = static_cast<SHORT>(length);
+    s.rcMargin.left = static_cast<SHORT>(margins[0]);
+    s.rcMargin.top = static_cast<SHORT>(margins[1]);
+    s.rcMargin.right = static_cast<SHORT>(margins[2]);
+    s.rcMargin.bottom = static_cast<SHORT>(margins[3]);
 }
 
 }  // namespace
@@ -282,6 +304,10 @@ int BuildSelfDMode(void* out, const DEVMODEW* in, HANDLE printer, LPCWSTR printe
         }
         MergePublicFields(b, in, printer, printerName);
     }
+    // Whatever stored the settings, the job gets values within what the dialogs allow, and a paper
+    // of the model's list its own size and margins (only a user-defined size has a size of its own).
+    ClampSettingsRanges(&b->docDMode.oemDev);
+    TakeTablePaperExtent(b->docDMode.oemDev);
     auto* dst = static_cast<BYTE*>(out);
     if ((flags & kSelfDModeCopyDoc) && dst) {
         std::memcpy(dst, &b->docDMode.dmPublic, sizeof(DEVMODEW));

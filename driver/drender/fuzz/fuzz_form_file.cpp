@@ -1,10 +1,12 @@
-// Overlay form files come from users' folders and other programs: whatever the bytes, the header
-// check accepts exactly the files that start with "VFO1", version 1 and header size 96 and hold
-// the whole header, and the data load then brings every byte after the header, no more.
+// Overlay form files come from users' folders and other programs: whatever the bytes, the check
+// accepts exactly the files that start with "VFO1", version 1 and header size 96, hold the whole
+// header and a drawing that CheckFormBody takes, and the data load then brings every byte after the
+// header, no more.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "common/settings/form_body.h"
 #include "drender/job/overlay_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CloseHandle(file);
 
     const bool sound = size >= 96 && std::memcmp(data, "VFO1", 4) == 0 && data[4] == 1 && data[5] == 0 &&
-                       data[6] == 96 && data[7] == 0;
+                       data[6] == 96 && data[7] == 0 && CheckFormBody(data + 96, size - 96).ok;
     VFOHEADER header;
     const BOOL accepted = Ovl_ReadFormHeader(path.c_str(), &header);
     if (accepted != (sound ? TRUE : FALSE)) {

@@ -147,6 +147,27 @@ void ShiftBitRow(const BYTE* source, BYTE* dest, DWORD n, int shift)
 void ConvertRowToRGB24(const BYTE* source, BYTE* dest, XLATEOBJ* pxlo, int kind, int bits, DWORD pixels)
 {
     const DWORD step = static_cast<DWORD>(bits) / 8;
+    // The byte orders that need no translation, each in a loop of its own.
+    if (bits != 16 && (kind & kXlateSwap)) {
+        for (DWORD i = 0; i < pixels; ++i) {
+            const BYTE* p = source + i * step;
+            BYTE* o = dest + 3 * i;
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+        }
+        return;
+    }
+    if (bits == 32 && (kind & kXlateDrop4th)) {
+        for (DWORD i = 0; i < pixels; ++i) {
+            const BYTE* p = source + 4 * i;
+            BYTE* o = dest + 3 * i;
+            o[0] = p[0];
+            o[1] = p[1];
+            o[2] = p[2];
+        }
+        return;
+    }
     for (DWORD i = 0; i < pixels; ++i) {
         const BYTE* p = source + i * step;
         BYTE* o = dest + 3 * i;

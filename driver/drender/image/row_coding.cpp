@@ -1,5 +1,6 @@
 #include "drender/image/row_coding.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -8,6 +9,10 @@ constexpr DWORD kMaxRun = 128;
 constexpr LONG kMaxReplace = 8;
 constexpr DWORD kOffsetInline = 31;
 constexpr DWORD kOffsetStep = 255;
+// A one in each byte, and each byte's top bit: (x - kEachByteOne) & ~x & kEachByteTop is nonzero
+// exactly when a byte of x is zero.
+constexpr uint64_t kEachByteOne = 0x0101010101010101ull;
+constexpr uint64_t kEachByteTop = 0x8080808080808080ull;
 
 // One delta-row command: count replaced bytes (1..8) at offset bytes from the current position.
 DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
@@ -23,7 +28,11 @@ DWORD WriteCommand(BYTE* out, DWORD offset, const BYTE* bytes, LONG count)
         }
         out[o++] = static_cast<BYTE>(rest);
     }
-    std::memcpy(out + o, bytes, static_cast<size_t>(count));
+    if (count == kMaxReplace) {
+        std::memcpy(out + o, bytes, kMaxReplace);  // the usual size, copied in one move
+    } else {
+        std::memcpy(out + o, bytes, static_cast<size_t>(count));
+    }
     return o + static_cast<DWORD>(count);
 }
 
@@ -84,20 +93,37 @@ DWORD DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* output, LONG lengt
     DWORD o = 0;
     LONG pos = 0;
     LONG run = 0;
-    for (LONG i = 0; i < length; ++i) {
+    for (LONG i = 0; i < length;) {
+        // Between runs, eight bytes at a time: eight unchanged bytes are passed over, eight changed
+        // ones are one whole command, as the byte steps below would make them.
+        if (run == 0 && length - i >= kMaxReplace) {
+            uint64_t now = 0, before = 0;
+            std::memcpy(&now, row + i, sizeof now);
+            std::memcpy(&before, seed + i, sizeof before);
+            const uint64_t changed = now ^ before;
+            if (changed == 0) {
+                i += kMaxReplace;
+                continue;
+            }
+            if (((changed - kEachByteOne) & ~changed & kEachByteTop) == 0) {  // no byte unchanged
+                o += WriteCommand(output + o, static_cast<DWORD>(i - pos), row + i, kMaxReplace);
+                i += kMaxReplace;
+                pos = i;
+                continue;
+            }
+        }
         if (row[i] == seed[i]) {
             if (run != 0) {
                 o += WriteCommand(output + o, static_cast<DWORD>(i - run - pos), row + i - run, run);
                 pos = i;
                 run = 0;
             }
-            continue;
-        }
-        if (++run == kMaxReplace) {
+        } else if (++run == kMaxReplace) {
             o += WriteCommand(output + o, static_cast<DWORD>(i - 7 - pos), row + i - 7, run);
             pos = i + 1;
             run = 0;
         }
+        ++i;
     }
     if (run != 0) {
         o += WriteCommand(output + o, static_cast<DWORD>(length - run - pos), row + length - run, run);

@@ -27,13 +27,14 @@ namespace {
 bool Spooling(const PDEV* pdev) { return pdev->bSpooling != 0; }
 
 // The spool decision of the first page: blank-page suppression, booklet, form creation, overlays
-// and posters need the whole job before anything is printed; so do the covers the driver prints
-// from the job's own first or last pages (modes 2 and 3), which the replay sends to the cover trays
-// (without the spool they would print from the job's tray, as if no cover had been asked for).
+// and posters need the whole job before anything is printed; so do the covers the driver makes: a
+// blank sheet from the cover tray (mode 1), or the job's own first or last pages (modes 2 and 3)
+// sent to the cover trays (without the spool they would print from the job's tray, as if no cover
+// had been asked for).
 bool NeedsSpooling(const PDEV* pdev)
 {
     const OEMDEV& s = PdevSettings(pdev);
-    const auto coverPages = [](bool byDriver, LONG mode) { return byDriver && (mode == 2 || mode == 3); };
+    const auto coverPages = [](bool byDriver, LONG mode) { return byDriver && mode >= 1 && mode <= 3; };
     return s.bStopBlankPaper || IsBookletPrint(pdev) || s.bCreateForm || (s.bOverlay == 1 && s.nFormListPos != -1) ||
            (s.bNup && (s.nNup == 7 || s.nNup == 8 || s.nNup == 9)) ||
            coverPages(IsFrontCoverByDriver(pdev), s.nFrontCoverMode) ||

@@ -350,7 +350,8 @@ void Nup_PlacePage(PDEV* pdev, OEMDEV* s, LONG counter)
 
 void Nup_DrawCellBorder(PDEV* pdev, const OEMDEV* s, LONG counter)
 {
-    if (!s->bNupBorder_ui || (IsBookletPrint(pdev) && !s->bBookletBorder) || counter <= 0) {
+    // A booklet's pages are framed by the booklet's own border switch, N-up cells by theirs.
+    if ((IsBookletPrint(pdev) ? !s->bBookletBorder : !s->bNupBorder_ui) || counter <= 0) {
         return;
     }
     const NupState st = LoadNupState(pdev);

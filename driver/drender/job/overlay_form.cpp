@@ -1,11 +1,16 @@
 #include "drender/job/overlay_form.h"
 
+#include <cstring>
+
+#include "common/settings/form_file.h"
 #include "common/system/file_problem.h"
 #include "common/system/heap_block.h"
+#include "common/system/host_info.h"
 #include "common/system/module_path.h"
 #include "common/system/printer_info.h"
 #include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
+#include "common/system/whole_file.h"
 #include "drender/ddi/render_model.h"
 
 namespace {
@@ -14,48 +19,9 @@ constexpr const WCHAR* kUserKeyFormat = u"Software\\%s\\%s\\%s";
 constexpr const WCHAR* kFormCount = u"FormCount";
 constexpr DWORD kFormBlock = 65536;
 constexpr const char* kNoOverlay = "the job prints without the overlay";
+constexpr const char* kFormRefused = "the form was refused and the job was not printed";
 
 using GetFormFileNameProc = BOOL(WINAPI*)(FORMFILEREQ*);
-
-void CloseFile(HANDLE h) { CloseHandle(h); }
-using ScopedFile = ScopedHandle<HANDLE, &CloseFile>;
-
-HANDLE OpenForReading(LPCWSTR path)
-{
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return h == INVALID_HANDLE_VALUE ? nullptr : h;
-}
-
-// Reads until `length` bytes are there or the file ends; FALSE on a failed read.
-BOOL ReadFull(HANDLE file, BYTE* buffer, DWORD length, DWORD* got)
-{
-    *got = 0;
-    while (*got < length) {
-        DWORD n = 0;
-        if (!ReadFile(file, buffer + *got, length - *got, &n, nullptr)) {
-            return FALSE;
-        }
-        if (n == 0) {
-            break;
-        }
-        *got += n;
-    }
-    return TRUE;
-}
-
-// Writes all `length` bytes, repeating partial writes; FALSE on a failed or zero-byte write.
-BOOL WriteFull(HANDLE file, const BYTE* bytes, DWORD length)
-{
-    DWORD done = 0;
-    while (done < length) {
-        DWORD n = 0;
-        if (!WriteFile(file, bytes + done, length - done, &n, nullptr) || n == 0) {
-            return FALSE;
-        }
-        done += n;
-    }
-    return TRUE;
-}
 
 // The driver name of the printer (DRIVER_INFO_1); empty when the printer cannot be opened.
 void PrinterDriverName(LPCWSTR printerName, WCHAR (&out)[MAX_PATH])
@@ -72,21 +38,15 @@ void PrinterDriverName(LPCWSTR printerName, WCHAR (&out)[MAX_PATH])
     }
 }
 
-BOOL CopyRecordToFile(HANDLE file, const PAGEREC* record)
+// Copies the record's bytes from its store to `out`, in steps of at most 65,536 bytes.
+BOOL CopyRecordBytes(const PAGEREC* record, BYTE* out)
 {
-    if (!record || record->dwLength == 0) {
-        return TRUE;
-    }
-    LocalBlock<BYTE> buffer;
-    if (!record->pStore || !buffer.Allocate(kFormBlock)) {
-        return FALSE;
-    }
     DWORD done = 0;
-    while (done < record->dwLength) {
+    while (record && done < record->dwLength) {
         const DWORD want = record->dwLength - done < kFormBlock ? record->dwLength - done : kFormBlock;
         DWORD got = 0;
-        if (!Spool_ReadAt(record->pStore, record->dwOffset + done, buffer.Get(), want, &got) || got == 0 ||
-            !WriteFull(file, buffer.Get(), got)) {
+        if (!record->pStore || !Spool_ReadAt(record->pStore, record->dwOffset + done, out + done, want, &got) ||
+            got == 0) {
             return FALSE;
         }
         done += got;
@@ -125,19 +85,24 @@ BOOL Ovl_WriteFormFile(LPCWSTR path, const VFOHEADER* header, const PAGEREC* rec
     if (!path || !header) {
         return FALSE;
     }
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        LogFileProblem(path, OpenProblem(GetLastError()), "the form was not created");
+    const DWORD length = record ? record->dwLength : 0;
+    if (length > kFormFileMaxBytes - kVfoHeaderBytes) {
+        LogFileProblem(path, "the form would be larger than a form file may be (64 MiB)", "the form was not created");
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return FALSE;
     }
-    const BOOL ok = WriteFull(file, header->bytes, kVfoHeaderBytes) && CopyRecordToFile(file, record);
-    CloseHandle(file);
-    if (!ok) {
-        DeleteFileW(path);
-        LogFileProblem(path, "the form file could not be written", "the form was not created");
+    LocalBlock<BYTE> bytes;
+    if (!bytes.Allocate(kVfoHeaderBytes + length)) {
+        return FALSE;
     }
-    return ok;
+    std::memcpy(bytes.Get(), header->bytes, kVfoHeaderBytes);
+    if (!CopyRecordBytes(record, bytes.Get() + kVfoHeaderBytes)) {
+        LogFileProblem(path, "the form file could not be written (its page cannot be read back)",
+                       "the form was not created");
+        return FALSE;
+    }
+    // The file chooser asked before it named a file that exists.
+    return WriteWholeFile(path, bytes.Get(), kVfoHeaderBytes + length, "the form was not created");
 }
 
 BOOL Ovl_AddFormToList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR path, DWORD pathChars)
@@ -225,66 +190,39 @@ BOOL Ovl_ReadFormHeader(LPCWSTR path, VFOHEADER* header)
     if (!path || !header) {
         return FALSE;
     }
-    ScopedFile file(OpenForReading(path));
-    if (!file.get()) {
-        LogFileProblem(path, OpenProblem(GetLastError()), kNoOverlay);
+    FormFile form;
+    if (ReadFormFile(path, &form, kNoOverlay) != FormRefusal::None) {
         return FALSE;
     }
-    DWORD got = 0;
-    if (!ReadFull(file.get(), header->bytes, 8, &got) || got < 8) {
-        LogFileProblem(path, "it is too short for a form file", kNoOverlay);
-        return FALSE;
-    }
-    const VfoCheck check = CheckVfoStart(header->bytes);
-    if (check != VfoCheck::Ok) {
-        LogFileProblem(path, VfoCheckText(check), kNoOverlay);
-        return FALSE;
-    }
-    if (!ReadFull(file.get(), header->bytes + 8, kVfoHeaderBytes - 8, &got) || got < kVfoHeaderBytes - 8) {
-        LogFileProblem(path, "its form file header is cut short", kNoOverlay);
-        return FALSE;
+    *header = form.header;
+    return TRUE;
+}
+
+namespace {
+
+// The form's drawing into the store (from the store's offset 0), in blocks of 65,536 bytes.
+BOOL StoreFormBody(const FormFile& form, SPOOLSTORE* store)
+{
+    DWORD offset = 0;
+    while (offset < form.bodySize) {
+        const DWORD n = form.bodySize - offset < kFormBlock ? form.bodySize - offset : kFormBlock;
+        if (!Spool_WriteAt(store, offset, form.body + offset, n)) {
+            return FALSE;
+        }
+        offset += n;
     }
     return TRUE;
 }
 
+}  // namespace
+
 BOOL Ovl_LoadFormData(LPCWSTR path, DWORD dataOffset, SPOOLSTORE* store)
 {
-    if (!path || !store) {
+    if (!path || !store || dataOffset != kVfoHeaderBytes) {
         return FALSE;
     }
-    ScopedFile file(OpenForReading(path));
-    if (!file.get()) {
-        LogFileProblem(path, OpenProblem(GetLastError()), kNoOverlay);
-        return FALSE;
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < static_cast<LONGLONG>(dataOffset)) {
-        LogFileProblem(path, "its form data would start beyond the end of the file", kNoOverlay);
-        return FALSE;
-    }
-    LARGE_INTEGER at{};
-    at.QuadPart = dataOffset;
-    LocalBlock<BYTE> buffer;
-    if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) || !buffer.Allocate(kFormBlock)) {
-        return FALSE;
-    }
-    DWORD offset = 0;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFull(file.get(), buffer.Get(), kFormBlock, &got)) {
-            LogFileProblem(path, "its form data cannot be read", kNoOverlay);
-            return FALSE;
-        }
-        if (got > 0) {
-            if (!Spool_WriteAt(store, offset, buffer.Get(), got)) {
-                return FALSE;
-            }
-            offset += got;
-        }
-        if (got < kFormBlock) {
-            return TRUE;
-        }
-    }
+    FormFile form;
+    return ReadFormFile(path, &form, kNoOverlay) == FormRefusal::None && StoreFormBody(form, store);
 }
 
 namespace {
@@ -309,30 +247,46 @@ BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
     }
     Spool_Reset(store, TRUE);
     const LONG pos = PdevSettings(pdev).nFormListPos;
-    WCHAR keyPath[3 * MAX_PATH];
-    if (pos < 0 ||
-        !FormatUserKeyPath(kUserKeyFormat, GetRenderVendorName(), pdev->szPrinterName, keyPath, 3 * MAX_PATH)) {
-        return FALSE;
-    }
-    ScopedKey key;
-    if (OpenCurrentUserKey(FALSE, keyPath, key.put()) != ERROR_SUCCESS) {
+    if (pos < 0) {
         return FALSE;
     }
     WCHAR name[24];
     wsprintfW(name, u"Form%d", pos + 1);
     // At most 260 characters; the stored value has no terminator of its own.
     WCHAR path[kFormPathChars + 1] = {};
-    DWORD type = 0;
-    DWORD size = kFormPathChars * sizeof(WCHAR);
-    const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
-    if (rc == ERROR_MORE_DATA) {
-        LogFileProblem(name, "the form's path is longer than 260 characters", kNoOverlay);
-        return FALSE;
+    if (GetOSVersionClass() == 0) {
+        // The older platform keeps the user's forms in the profile file "VXFORM.INI" of the Windows
+        // folder, in the section of the printer's name as given (the form dialogs write them there).
+        WCHAR ini[MAX_PATH] = {};
+        const UINT n = GetWindowsDirectoryW(ini, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH - 12) {
+            return FALSE;
+        }
+        lstrcatW(ini, ini[n - 1] == u'\\' ? u"VXFORM.INI" : u"\\VXFORM.INI");
+        if (GetPrivateProfileStringW(pdev->szPrinterName, name, u"", path, kFormPathChars + 1, ini) == 0) {
+            return FALSE;
+        }
+    } else {
+        WCHAR keyPath[3 * MAX_PATH];
+        if (!FormatUserKeyPath(kUserKeyFormat, GetRenderVendorName(), pdev->szPrinterName, keyPath, 3 * MAX_PATH)) {
+            return FALSE;
+        }
+        ScopedKey key;
+        if (OpenCurrentUserKey(FALSE, keyPath, key.put()) != ERROR_SUCCESS) {
+            return FALSE;
+        }
+        DWORD type = 0;
+        DWORD size = kFormPathChars * sizeof(WCHAR);
+        const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
+        if (rc == ERROR_MORE_DATA) {
+            LogFileProblem(name, "the form's path is longer than 260 characters", kNoOverlay);
+            return FALSE;
+        }
+        if (rc != ERROR_SUCCESS || type != REG_SZ) {
+            return FALSE;
+        }
+        path[size / sizeof(WCHAR) < kFormPathChars ? size / sizeof(WCHAR) : kFormPathChars] = 0;
     }
-    if (rc != ERROR_SUCCESS || type != REG_SZ) {
-        return FALSE;
-    }
-    path[size / sizeof(WCHAR) < kFormPathChars ? size / sizeof(WCHAR) : kFormPathChars] = 0;
     // The driver lists form files by their full path; anything else (an overlay the device keeps,
     // listed as "id,name,location", or a value another program wrote) names no file here and is
     // never opened relative to the current folder.
@@ -340,12 +294,24 @@ BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store)
         LogFileProblem(name, "the form entry is not a full file path", kNoOverlay);
         return FALSE;
     }
-    VFOHEADER header;
-    if (!Ovl_ReadFormHeader(path, &header)) {
+    // One read of the file: the bytes checked are the bytes that join the job.
+    FormFile form;
+    const FormRefusal refusal = ReadFormFile(path, &form, nullptr);
+    if (refusal != FormRefusal::None) {
+        const DWORD error = GetLastError();
+        if (refusal == FormRefusal::Unreadable && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+            // A form file that was moved or deleted: the job prints without it.
+            LogFileProblem(path, "it is missing", kNoOverlay);
+            return FALSE;
+        }
+        // A form that is there but refused never joins the job, and the job does not print
+        // without the overlay the user chose.
+        LogFileProblem(path, form.reason, kFormRefused);
+        pdev->dwJobFlags |= kJobWriteFailed;
+        SetLastError(error);
         return FALSE;
     }
-    Spool_Reset(store, TRUE);
-    if (!Ovl_LoadFormData(path, VfoHeaderSize(header), store)) {
+    if (!StoreFormBody(form, store)) {
         Spool_Reset(store, TRUE);
         return FALSE;
     }

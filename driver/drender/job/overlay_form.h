@@ -4,8 +4,11 @@
 //
 // The user's form list lies under HKEY_CURRENT_USER "Software\<vendor>\<driver name>\<printer
 // name>": "FormCount" (REG_DWORD) and "Form1", "Form2", ... (REG_SZ, the file's full path, stored
-// without a terminator). A form file that cannot be read or is not a form file of this driver is
-// refused with one line in the log saying why; the job then prints without the overlay.
+// without a terminator). Form files are read once, whole, through the reader of files users name
+// and checked before anything of them joins a job (common/settings/form_file.h): a regular file of
+// at most 64 MiB with a version-1 header and a drawing that a page may hold. A form file that has
+// gone leaves the job without the overlay; one that is there but refused fails the job, with one
+// line in the log saying why.
 #pragma once
 
 #include "common/settings/form_records.h"
@@ -19,9 +22,12 @@
 // cancelled (nothing is written then), or the file or the list could not be written.
 BOOL Ovl_RegisterCreatedForm(PDEV* pdev);
 
-// Writes a form file: the header, then the record's bytes copied from its store in steps of at most
-// 65,536 bytes. An existing file is replaced. On any failed write, read or allocation the file is
-// closed and deleted (no partly written form file is left) and the result is 0.
+// Writes a form file through the writer of files users name (common/system/whole_file.h): the
+// header, then the record's bytes copied from its store in steps of at most 65,536 bytes, whole or
+// not at all, owner-only. An existing file of the user's is replaced (the file chooser asked first);
+// a link, FIFO, device or another user's file in its place is refused and left as it is. A form
+// larger than 64 MiB is not written. On any failure nothing is written, one line in the log says
+// why, and the result is 0.
 BOOL Ovl_WriteFormFile(LPCWSTR path, const VFOHEADER* header, const PAGEREC* record);
 
 // Appends a path of `pathChars` characters to the user's form list of the printer: "Form<n>" with
@@ -35,15 +41,18 @@ BOOL Ovl_AddFormToList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR path, DWORD 
 BOOL FormatUserKeyPath(LPCWSTR format, LPCWSTR vendor, LPCWSTR printerName, LPWSTR out, DWORD capacity);
 
 // Loads the data of the form that the settings select ("Form<nFormListPos + 1>") into `store`,
-// replacing what it held. 0, with the store empty, when there is no such list entry, its path is
-// longer than 260 characters, or the file is missing, refused or cannot be read.
+// replacing what it held: the file read once and checked (its header and its drawing), then those
+// very bytes stored. 0, with the store empty, when there is no such list entry, its path is longer
+// than 260 characters, or the file is missing (the job prints without the overlay), or the file is
+// refused (not a regular file, too large, not a form, a drawing a form may not hold): then the job
+// is also marked failed (kJobWriteFailed), so that it is not printed.
 BOOL Ovl_LoadSelectedForm(PDEV* pdev, SPOOLSTORE* store);
 
-// Reads a form file's 96-byte header. 1 only for magic "VFO1", version 1 and header size 96 with
-// all 96 bytes there.
+// Reads a form file's 96-byte header. 1 only for a form file that is taken whole (ReadFormFile):
+// magic "VFO1", version 1 and header size 96, and a drawing a form may hold.
 BOOL Ovl_ReadFormHeader(LPCWSTR path, VFOHEADER* header);
 
-// Appends the file's bytes from `dataOffset` to its end to the store (from the store's offset 0),
-// in blocks of 65,536 bytes. 0 when the file cannot be opened, is shorter than `dataOffset`, or a
-// read or a store write fails.
+// Appends the drawing of a form file that is taken whole (from `dataOffset`, which must be the
+// header size 96, to its end) to the store (from the store's offset 0), in blocks of 65,536
+// bytes. 0 when the file is refused or a store write fails.
 BOOL Ovl_LoadFormData(LPCWSTR path, DWORD dataOffset, SPOOLSTORE* store);

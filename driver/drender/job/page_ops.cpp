@@ -141,7 +141,7 @@ LONG FirstPageOf(const ISPERPAGE& row)
 // "A4TAB" or "LetterTAB" when the sheet now begun is a tab sheet of the job's per-page list, else
 // null: a row that inserts a tab sheet before page s + 1, or, while a tab page is being printed, a
 // row with tab text on page s (s the sheets printed so far).
-const char* TabPaperKey(const PDEV* pdev)
+const char* TabPaperKey(const PDEV* pdev, LONG* width = nullptr, LONG* length = nullptr)
 {
     const OEMDEV& settings = PdevSettings(pdev);
     const auto* list = static_cast<const BYTE*>(pdev->pInterSheetList);
@@ -162,21 +162,110 @@ const char* TabPaperKey(const PDEV* pdev)
         const bool inserted = row.nPrintType == 1 && page == sheet + 1;
         const bool printed = pdev->bTabDraw && row.nPrintType == 0 && page == sheet && row.TabText.szText[0] != 0;
         if (inserted || printed) {
+            if (width && length) {
+                *width = header.TabPaper.sizPaper_cx;
+                *length = header.TabPaper.sizPaper_cy;
+            }
             return header.TabPaper.nPaperSize == kPaperA4 ? "A4TAB" : "LetterTAB";
         }
     }
     return nullptr;
 }
 
-BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi)
+// Whether the page list of a per-page row ("1-3,5") names page `page`.
+bool RowCoversPage(const ISPERPAGE& row, LONG page)
+{
+    WCHAR text[kPerPageNumberChars + 1] = {};
+    std::memcpy(text, row.szPageNumber, sizeof row.szPageNumber);
+    LONG first = 0, number = 0;
+    bool inNumber = false, range = false;
+    for (const WCHAR* c = text;; ++c) {
+        if (*c >= u'0' && *c <= u'9') {
+            number = number < 100000 ? number * 10 + (*c - u'0') : number;
+            inNumber = true;
+        } else if (*c == u'-' && inNumber && !range) {
+            first = number;
+            number = 0;
+            inNumber = false;
+            range = true;
+        } else if (*c == u',' || *c == 0) {
+            if (inNumber && page >= (range ? first : number) && page <= number) {
+                return true;
+            }
+            if (*c == 0) {
+                return false;
+            }
+            number = first = 0;
+            inNumber = range = false;
+        } else {
+            return false;  // not a page list
+        }
+    }
+}
+
+// The tray of the per-page set that the page now begun belongs to (its own tray, not the job's);
+// the page is counted by the sides printed so far. False when no printed set names a tray for it.
+bool PerPageTray(const PDEV* pdev, const PAGEATTR* attr, SHORT* tray)
+{
+    const OEMDEV& settings = PdevSettings(pdev);
+    const auto* list = static_cast<const BYTE*>(pdev->pInterSheetList);
+    if (!settings.CoverMFP.bUsePerPageSet || !list || pdev->bTabDraw) {
+        return false;
+    }
+    INTERSHEETLIST header;
+    std::memcpy(&header, list, sizeof header);
+    const LONG page = static_cast<LONG>(attr->nDuplex == 1 ? pdev->nSides / 2 + 1 : pdev->nSides + 1);
+    const auto* rows = list + sizeof header;
+    for (DWORD i = 0; i < header.dwCount; ++i) {
+        ISPERPAGE row;
+        std::memcpy(&row, rows + i * sizeof row, sizeof row);
+        const bool printed = row.nPrintType >= 1 && row.nPrintType <= 3;
+        // The post inserter's trays feed sheets that are not printed.
+        const bool printTray = row.nPaperSource != kTrayOfJob && row.nPaperSource > 0 && row.nPaperSource < 1001;
+        if (printed && printTray && RowCoversPage(row, page)) {
+            *tray = static_cast<SHORT>(row.nPaperSource);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The paper of a page that is no paper of the model's list (a user-defined size, a custom paper,
+// a print server's form): its size in 0.1 mm, which the page carries as its custom media size.
+struct CustomSize {
+    bool custom = false;
+    WORD width = 0;
+    WORD length = 0;
+};
+
+BYTE MediaSizeValue(PDEV* pdev, const PAGEATTR* attr, const MODELINFO* mi, CustomSize* custom)
 {
     char key[32] = {};
     SHORT code = 0;
-    FindPaperRowForPageAttr(mi, pdev, attr, key, &code, nullptr, nullptr);
-    if (const char* tab = TabPaperKey(pdev)) {
+    PAPERINFO info{};
+    FindPaperRowForPageAttr(mi, pdev, attr, key, &code, &info, nullptr);
+    LONG tabWidth = 0, tabLength = 0;
+    const char* tab = TabPaperKey(pdev, &tabWidth, &tabLength);
+    if (tab) {
         CopyTextCut(key, sizeof key, tab, std::strlen(tab) + 1);
     }
+    const LONG outCode =
+        attr->nOutPaperSize >= 356 && attr->nOutPaperSize <= 358 ? attr->nPaperSize : attr->nOutPaperSize;
+    const bool userOrCustom = outCode == 256 || (outCode >= 512 && outCode <= 522) || (outCode & 0x1000) != 0;
+    if (!tab && userOrCustom && info.nWidth > 0 && info.nLength > 0 && info.nWidth <= 0xFFFF &&
+        info.nLength <= 0xFFFF) {
+        custom->custom = true;
+        custom->width = static_cast<WORD>(info.nWidth);
+        custom->length = static_cast<WORD>(info.nLength);
+    }
     const TemplateValue v = LookUp("BP_OutPaperSize", key);
+    // A tab paper that the model names no media size for goes out in its own size, tab included.
+    if (tab && v.kind == ValueKind::None && tabWidth > 0 && tabLength > 0 && tabWidth <= 0xFFFF &&
+        tabLength <= 0xFFFF) {
+        custom->custom = true;
+        custom->width = static_cast<WORD>(tabWidth);
+        custom->length = static_cast<WORD>(tabLength);
+    }
     if (v.kind == ValueKind::VendorUnique) {
         XL_VendorUniqueFromTemplate(pdev, v.text);
     }
@@ -221,6 +310,10 @@ BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
     }
     const MODELINFO* mi = GetRenderModel();
     const OEMDEV& s = PdevSettings(pdev);
+    SHORT perPageTray = 0;
+    if (PerPageTray(pdev, attr, &perPageTray)) {
+        attr->nDefaultSource = perPageTray;
+    }
     if (attr->nDefaultSource == kAutoTrayId) {
         attr->nMediaType = s.PTInfoAuto.nPaperType2;
     } else if (attr->nDefaultSource >= kFirstTrayId && attr->nDefaultSource <= kLastTrayId) {
@@ -229,7 +322,8 @@ BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
 
     // VendorUnique values are written while the values are worked out, before BeginPage.
     const BYTE source = MediaSourceValue(pdev, attr, mi);
-    const BYTE size = MediaSizeValue(pdev, attr, mi);
+    CustomSize custom;
+    const BYTE size = MediaSizeValue(pdev, attr, mi, &custom);
     TemplateValue media;
     if (const MEDIAROW* row = RowById(mi ? mi->pMediaType : nullptr, attr->nMediaType)) {
         media = LookUp("BP_MediaType", row->hd.szKey);
@@ -250,7 +344,13 @@ BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr)
         }
         XlUByte(b, orientation, kAttrOrientation);
         pdev->wLastPageOrientation = attr->nOrientation;
-        XlUByte(b, size, kAttrMediaSize);
+        if (custom.custom) {
+            // A paper of its own size: the size itself, in tenths of a millimetre.
+            XlUInt16XY(b, custom.width, custom.length, kAttrCustomMediaSize);
+            XlUByte(b, kXlTenthsOfAMillimeter, kAttrCustomMediaSizeUnits);
+        } else {
+            XlUByte(b, size, kAttrMediaSize);
+        }
         if (static_cast<WORD>(attr->nMediaType) != pdev->wLastMediaType && media.kind == ValueKind::Name &&
             media.text[0]) {
             pdev->wLastMediaType = static_cast<WORD>(attr->nMediaType);

@@ -9,6 +9,8 @@
 
 // MediaSize for a paper without a template value (user sizes always).
 constexpr BYTE kXlMediaSizeDefault = 50;
+// CustomMediaSizeUnits of a page of its own size (eTenthsOfAMillimeter).
+constexpr BYTE kXlTenthsOfAMillimeter = 2;
 
 // Writes BeginPage for the page's attributes; may change attr's media type (from the tray).
 BOOL XL_BeginPage(PDEV* pdev, PAGEATTR* attr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/model/color_lists.h"
 #include "common/model/model_info.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
@@ -80,6 +81,53 @@ SHORT TrayIdOf(const char* key)
     }
     return -1;
 }
+
+// True when the command being written has an item of that key.
+bool HasItem(const HeaderContext& c, const char* key)
+{
+    return c.items && c.items[Pjl_FindItem(c.items, key)].szKey[0];
+}
+
+// The resolution's item: the key of the model's resolution row that byResolution names, where the
+// command has that item (so that 1200 dpi asks for 1200 dpi); else 600 dpi with 4 or 1 bit.
+std::string ResolutionItem(const HeaderContext& c)
+{
+    const RESOLUTIONROW* rows = c.mi ? c.mi->pResolution : nullptr;
+    for (int i = 0; rows && rows[i].hd.szKey[0]; ++i) {
+        if (rows[i].hd.nId == c.s.byResolution) {
+            const std::string key(rows[i].hd.szKey, strnlen(rows[i].hd.szKey, sizeof rows[i].hd.szKey));
+            if (HasItem(c, key.c_str())) {
+                return key;
+            }
+            break;
+        }
+    }
+    return c.s.byResolution == 0 ? "600dpi_4bit" : "600dpi_1bit";
+}
+
+// The weight or colour of the job tray's media: the item of its row's key in the model's list
+// where the command has one (so a model can leave the usual media to the device), else the item
+// named like the command.
+std::string MediaDetailItem(const HeaderContext& c, const char* command)
+{
+    const bool weight = std::strcmp(command, "MediaWeight") == 0;
+    const PTINFO* media = Pjl_TrayMedia(c.s, c.s.nDefaultSource);
+    const MEDIAROW* rows = c.mi ? (weight ? c.mi->pMediaWeight : c.mi->pMediaColor) : nullptr;
+    for (int i = 0; media && rows && rows[i].hd.szKey[0]; ++i) {
+        if (rows[i].hd.nId == (weight ? media->nPaperWeight : media->nPaperColor)) {
+            const std::string key(rows[i].hd.szKey, strnlen(rows[i].hd.szKey, sizeof rows[i].hd.szKey));
+            return HasItem(c, key.c_str()) ? key : command;
+        }
+    }
+    return command;
+}
+
+// The colour profiles of each object are the job's when the custom colour settings are chosen or
+// the colour adjustment treats each object apart (where its profile page chooses them).
+bool ObjectProfilesChosen(const OEMDEV& s) { return s.nColorMatch == 8 || s.ColorAdjustMFP.nMatchSettings == 1; }
+
+// A printer-resident destination or simulation profile: 128 + its place in the printer's list.
+bool IsResidentProfile(LONG id) { return id >= 128 && id < 256; }
 
 bool CopyProtectActive(const OEMDEV& s)
 {
@@ -222,7 +270,7 @@ const CommandRow kCommands[] = {
     ONE("SelectColorMFP", s.nColorMode == 2 ? "2Color" : s.nColorMode == 0 ? "Color" : "GrayScale"),
     CMD("TwoColors", if (s.nColorMode == 2) {
         out.push_back(Pick(s.nSelectTwoColors, {{1, "BlackGreen"}, {2, "BlackBlue"}, {3, "BlackCyan"}, {4, "BlackMagenta"}, {5, "BlackYellow"}}, "BlackRed")); }),
-    ONE("Resolution", s.byResolution == 0 ? "600dpi_4bit" : "600dpi_1bit"),
+    CMD("Resolution", out.push_back(ResolutionItem(c));),
     ONE("ColorSeparation", OnOff(s.bColorSeparation, "ColorSeparationON", "ColorSeparationOFF")),
     ONE("TonerSave", s.bTonerSave ? "TonerSaveON" : s.bDraftPrint ? "DraftPrintON" : "TonerSaveOFF"),
     ONE("Point4Character", OnOff(s.bPoint4Char, "Point4CharacterON", "Point4CharacterOFF")),
@@ -230,12 +278,23 @@ const CommandRow kCommands[] = {
     CMD("ColorSetting", static constexpr const char* kNames[] = {"Color_Auto", "Color_Doc", "Color_Photo", "Color_Presen",
             "Color_DTP", "Color_Web", "Color_CAD", "Color_ICM", "Color_Custom", "Color_Disable"};
         if (s.nColorMatch <= 9) { out.push_back(kNames[s.nColorMatch]); }),
-    // The printer-resident profiles chosen in the custom colour settings, by their names on the device.
-    CMD("DestinationProf", if (s.nColorMatch == 8 && s.nDestProfileMode == 128) { out.push_back("DestProf_Resident"); }),
-    CMD("SimulationProf", if (s.nColorMatch == 8 && s.nSimProfileMode == 128) { out.push_back("SimProf_Resident"); }),
-    CMD("Text_Destination", if (s.nColorMatch == 8 && s.nCharDestColor == 128) { out.push_back("Text_DestResident"); }),
-    CMD("Img_Destination", if (s.nColorMatch == 8 && s.nImageDestColor == 128) { out.push_back("Img_DestResident"); }),
-    CMD("Graph_Destination", if (s.nColorMatch == 8 && s.nGraphDestColor == 128) { out.push_back("Graph_DestResident"); }),
+    // The profiles chosen for the job (custom colour settings, or each object's colour adjustment):
+    // printer-resident ones by their names on the device, the built-in simulations by their keys.
+    CMD("DestinationProf", if (ObjectProfilesChosen(s) && IsResidentProfile(s.nDestProfileMode)) { out.push_back("DestProf_Resident"); }),
+    CMD("SimulationProf", if (ObjectProfilesChosen(s)) {
+        if (IsResidentProfile(s.nSimProfileMode)) { out.push_back("SimProf_Resident"); }
+        else { out.push_back(Pick(s.nSimProfileMode, {{1, "Simu_SWOP"}, {2, "Simu_Euroscale"}, {3, "Simu_CommercialPress"},
+                                                      {4, "Simu_TOYO"}, {5, "Simu_DIC"}}, "Simu_None")); } }),
+    CMD("Simu_CMYKGray", if (ObjectProfilesChosen(s)) {
+        out.push_back(Pick(s.nSimCMYKGray, {{1, "Simu_BandG"}, {2, "Simu_BlackOnly"}}, "Simu_4Color")); }),
+    CMD("MatchPaperColor", if (ObjectProfilesChosen(s)) { out.push_back(OnOff(s.bMatchPaperColor, "MatchPaperColorON", "MatchPaperColorOFF")); }),
+    CMD("Text_Destination", if (ObjectProfilesChosen(s) && IsResidentProfile(s.nCharDestColor)) { out.push_back("Text_DestResident"); }),
+    CMD("Img_Destination", if (ObjectProfilesChosen(s) && IsResidentProfile(s.nImageDestColor)) { out.push_back("Img_DestResident"); }),
+    CMD("Graph_Destination", if (ObjectProfilesChosen(s) && IsResidentProfile(s.nGraphDestColor)) { out.push_back("Graph_DestResident"); }),
+    // Host colour management (the ICM colour setting): its method and rendering intent.
+    CMD("ICM", if (s.nColorMatch == 7) {
+        out.push_back(Pick(s.ColorICM.nMethod, {{3, "ICM_Printer"}, {4, "ICM_PrinterCalib"}}, "ICM_Host"));
+        out.push_back(Pick(s.ColorICM.nIntent, {{1, "ICM_Graphics"}, {3, "ICM_Proof"}, {4, "ICM_Match"}}, "ICM_Pictures")); }),
     CMD("HPProfile", const int m = s.nColorMatch;
         if (m == 0 || m == 2 || m == 3) { out.push_back("HPProfile_sRGB"); }
         else if (m == 8) { out.push_back(s.nCommonRGBColor == 0 ? "HPProfile_None" : "HPProfile_sRGB"); }),
@@ -261,8 +320,10 @@ const CommandRow kCommands[] = {
         }),
     CMD("MediaPrepunched", if (Feature(c, MF_MediaTypeDetail)) {
         out.push_back(Pjl_JobMediaPrePunched(&s) ? "Punch_ON" : "Punch_OFF"); }),
-    ONE("InTray", "InTray"), ONE("MediaType", "MediaType"), ONE("MediaWeight", "MediaWeight"),
-    ONE("MediaColor", "MediaColor"), ONE("OutputTray", "OutputTray"),
+    ONE("InTray", "InTray"), ONE("MediaType", "MediaType"),
+    CMD("MediaWeight", out.push_back(MediaDetailItem(c, "MediaWeight"));),
+    CMD("MediaColor", out.push_back(MediaDetailItem(c, "MediaColor"));),
+    ONE("OutputTray", "OutputTray"),
     CMD("Nup", static constexpr const char* kNames[] = {"", "2up", "4up", "6up", "9up", "16up"};
         if (s.bNup && s.nNup >= 1 && s.nNup <= 5) { out.push_back(kNames[s.nNup]); }),
     CMD("BindingEdge", const int b = Pjl_BindingCode(c.pdev);
@@ -312,6 +373,9 @@ const CommandRow kCommands[] = {
             out.push_back("ChapterOFF");
         }),
     CMD("DivideFinish", if (s.bPageLoop) { out.push_back("DivideFinish"); }),
+    // An overlay the device keeps is named in the job (form files of the computer are sent as
+    // streams with the pages instead).
+    CMD("Overlay", if (s.bOverlay == 1 && !Feature(c, MF_Overlay) && s.szOvlFname_PS[0]) { out.push_back("DeviceOverlay"); }),
     ONE("Tandem", OnOff(s.bTandem, "TandemON", "TandemOFF")),
     ONE("DateStamp", !s.bHeadFooter || !s.bDateStamp ? "DateStampNone" : s.nDateStampMode == 2 ? "DateStampFrntCvr" : "DateStampAllPages"),
     ONE("DPE_DateTime", OnOff(s.DateTimePageNo.bDateTime, "DPE_DateTimeON", "DPE_DateTimeOFF")),
@@ -359,9 +423,17 @@ void ColourAdjustment(const HeaderContext& c, Items& out)
     const COLORADJUSTMFP a = c.s.ColorAdjustMFP;
     const std::string name = c.command;
     const bool apart = a.nMatchSettings == 1;
+    // An all-object value that adjusts nothing (0) writes no line: the device keeps its own.
+    const auto allObjects = [&](int8_t value) {
+        if (value != 0) {
+            out.push_back(name);
+        }
+    };
     if (name == "ColAdj_Brightness" || name == "ColAdj_Contrast" || name == "ColAdj_Saturation") {
         if (a.nMatchSettings == 0) {
-            out.push_back(name);
+            allObjects(name == "ColAdj_Brightness" ? a.MatchAll.nBrightness
+                       : name == "ColAdj_Contrast" ? a.MatchAll.nContrast
+                                                   : a.MatchAll.nSaturation);
         } else {
             out.insert(out.end(), {name + "Text", name + "Photo"});
         }
@@ -369,7 +441,10 @@ void ColourAdjustment(const HeaderContext& c, Items& out)
         if (apart) {
             out.insert(out.end(), {name + "Text", name + "Photo"});
         } else {
-            out.push_back(name);
+            allObjects(name == "ColAdj_Cyan"      ? a.BalanceAll.nCyan
+                       : name == "ColAdj_Magenta" ? a.BalanceAll.nMagenta
+                       : name == "ColAdj_Yellow"  ? a.BalanceAll.nYellow
+                                                  : a.BalanceAll.nBlack);
         }
     } else if (name == "ColAdj_ColorMatchType") {
         if (a.nMatchSettings == 0) {
@@ -466,23 +541,48 @@ bool ColourDetail(const HeaderContext& c, Items& out)
         const OBJCOLORSET set = d.object == 0 ? s.ColorImage : d.object == 1 ? s.ColorChar : s.ColorGraphics;
         const SHORT rgb = d.object == 0 ? s.nImageRGBColor : d.object == 1 ? s.nCharRGBColor : s.nGraphicsRGBColor;
         const std::string p = d.prefix;
+        // The option the field names, by the key the colour lists give its id, where the command
+        // has an item of that key (Img_AdobeRGB1998, Text_Proof, Graph_HalftoneText, ...).
+        const auto listed = [&](ColorKeyMapId map, LONG id) -> std::string {
+            const int column = d.object == 0 ? 1 : d.object == 1 ? 0 : 2;
+            for (const COLORKEYMAP* r = GetColorKeyMap(map); r && r->nId != -1; ++r) {
+                const CHAR* key = column == 0 ? r->szTextKey : column == 1 ? r->szImageKey : r->szGraphKey;
+                if (r->nId == id && key[0]) {
+                    const std::string item(key, strnlen(key, 32));
+                    return HasItem(c, item.c_str()) ? item : std::string();
+                }
+            }
+            return {};
+        };
+        std::string item;
         switch (d.kind) {
         case 0:
-            out.push_back(p + (rgb == 0 ? "DeviceRGB" : "sRGB"));
+            // A printer-resident RGB source profile is 256 + its place in the printer's list.
+            item = rgb >= 256 ? p + "RGBResident" : listed(CKM_RGBProf, rgb);
+            if (item.empty()) {
+                item = p + (rgb == 0 ? "DeviceRGB" : "sRGB");
+            }
             break;
         case 1:
-            out.push_back(p + (set.nColorChg == 0 ? "Vivid" : "Photographic"));
+            item = listed(CKM_ColorMatch, set.nColorChg);
+            if (item.empty()) {
+                item = p + (set.nColorChg == 0 ? "Vivid" : "Photographic");
+            }
             break;
         case 2:
-            out.push_back(p + (set.nMkBlack == 0 ? "4Color" : set.nMkBlack == 1 ? "BandG" : "BlackOnly"));
+            item = p + (set.nMkBlack == 0 ? "4Color" : set.nMkBlack == 1 ? "BandG" : "BlackOnly");
             break;
         case 3:
-            out.push_back(p + (set.nScreen == 1 ? "Detail" : "Smooth"));
+            item = listed(CKM_Halftone, set.nScreen);
+            if (item.empty()) {
+                item = p + (set.nScreen == 1 ? "Detail" : "Smooth");
+            }
             break;
         default:
-            out.push_back(s.nColorGraphics == 0 ? "Graph_MatchText" : "Graph_MatchImage");
+            item = s.nColorGraphics == 0 ? "Graph_MatchText" : "Graph_MatchImage";
             break;
         }
+        out.push_back(item);
         return true;
     }
     return false;

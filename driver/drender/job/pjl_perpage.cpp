@@ -206,7 +206,7 @@ std::string SetText(const PjlValueRequest& r, bool second)
             f.push_back(RowInfo(mi ? mi->pMediaType : nullptr, media.nPaperType2));
             f.push_back(RowInfo(mi ? mi->pMediaWeight : nullptr, media.nPaperWeight));
             f.push_back(RowInfo(mi ? mi->pMediaColor : nullptr, media.nPaperColor));
-            f.push_back(media.nPaperPrePunched ? "ON" : "OFF");
+            f.push_back(Pjl_IsPrePunched(media.nPaperPrePunched) ? "ON" : "OFF");
         }
     }
     const LONG tabs = g_walk.list->TabPaper.nNumberOfTab;

@@ -244,7 +244,7 @@ BOOL CoverTrayMedia(const Request& r, bool front, int kind)
     const PTINFO* media = TrayMedia(s, tray);
     const PTINFO info = media ? *media : PTINFO{};
     if (kind == 3) {
-        return Text(r, info.nPaperPrePunched ? "ON" : "OFF");
+        return Text(r, Pjl_IsPrePunched(info.nPaperPrePunched) ? "ON" : "OFF");
     }
     return kind == 1 ? RowText(r, mi ? mi->pMediaWeight : nullptr, info.nPaperWeight, "NOSET")
                      : RowText(r, mi ? mi->pMediaColor : nullptr, info.nPaperColor, "NOSET");
@@ -415,6 +415,17 @@ const ValueRow kValues[] = {
     ROW("TextDestProfile", return ResidentProfile(r, Settings(r).CharDestSc);),
     ROW("ImgDestProfile", return ResidentProfile(r, Settings(r).ImageDestSc);),
     ROW("GraphDestProfile", return ResidentProfile(r, Settings(r).GraphDestSc);),
+    ROW("TextRGBProfile", return ResidentProfile(r, Settings(r).CharRGBSc);),
+    ROW("ImgRGBProfile", return ResidentProfile(r, Settings(r).ImageRGBSc);),
+    ROW("GraphRGBProfile", return ResidentProfile(r, Settings(r).GraphRGBSc);),
+    // The overlay the device keeps (a model that keeps its overlays on the device): its id, where
+    // it is stored (the device text of the location list), the pages and the placement.
+    ROW("OverlayFormName", return UserField(r, Settings(r).szOvlFname_PS, sizeof Settings(r).szOvlFname_PS);),
+    ROW("OverlayLocation", const MODELINFO* mi = GetRenderModel();
+        return RowText(r, mi ? mi->pOvlFormLocation : nullptr, static_cast<LONG>(Settings(r).dwOvlSrcType));),
+    ROW("OverlayPages", const BYTE p = Settings(r).nOverlay;
+        return Text(r, p == 3 ? "FIRST" : p == 4 ? "EVEN" : p == 5 ? "ODD" : "ALL");),
+    ROW("OverlayPlacement", return Text(r, Settings(r).nFormLaying == 1 ? "FRONT" : "BACK");),
     ROW("BoxNum", return DigitField(r, Settings(r).szBoxNum, sizeof Settings(r).szBoxNum);),
     ROW("BoxFileName", return UserField(r, Settings(r).szBoxFileName, sizeof Settings(r).szBoxFileName);),
     ROW("RecipientUserName", WCHAR name[81] = {};
@@ -580,10 +591,22 @@ bool GetJobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* s, SHORT* index)
     return false;
 }
 
+bool Pjl_IsPrePunched(BYTE value)
+{
+    // The value is an id of the model's pre-punched list, whose first row is the paper without
+    // holes ("HoleNone"); without the list, any nonzero value has holes.
+    const MODELINFO* mi = GetRenderModel();
+    const MEDIAROW* rows = mi ? mi->pMediaPrePunched : nullptr;
+    if (rows && rows[0].hd.szKey[0]) {
+        return value != 0 && value != rows[0].hd.nId;
+    }
+    return value != 0;
+}
+
 bool Pjl_JobMediaPrePunched(const OEMDEV* s)
 {
     const PTINFO* tray = s ? TrayMedia(*s, s->nDefaultSource) : nullptr;
-    return tray && tray->nPaperPrePunched != 0;
+    return tray && Pjl_IsPrePunched(tray->nPaperPrePunched);
 }
 
 bool IsOutPaperRowFlagged(const MODELINFO* mi, LONG paperCode, LONG outCode)

@@ -23,6 +23,9 @@ BYTE Pjl_BindingCode(const PDEV* pdev);
 bool GetJobMediaTypeIndex(const MODELINFO* mi, const OEMDEV* settings, SHORT* index);
 // The pre-punched flag of the job tray's media.
 bool Pjl_JobMediaPrePunched(const OEMDEV* settings);
+// Whether a tray media's pre-punched value names paper with holes: not 0 and not the first row of
+// the model's pre-punched list (the paper without holes).
+bool Pjl_IsPrePunched(BYTE value);
 // The media chosen for a tray (0x7FFF: the job's tray): the automatic tray's record, the first
 // record of that tray id, or null when the tray has none.
 const PTINFO* Pjl_TrayMedia(const OEMDEV& settings, LONG tray);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/model/option_lists.h"
 #include "common/system/heap_block.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/imposition.h"
@@ -403,16 +404,32 @@ BOOL Replay_Document(PDEV* pdev)
             }
         } else {
             // The cover pages of a job that is not a booklet are printed from the cover trays as
-            // pages of their own sheets (the tray change starts a new sheet).
-            const SHORT frontTray = s.nFrontCoverTray, backTray = s.nBackCoverTray;
+            // pages of their own sheets (the tray change starts a new sheet); a blank cover is an
+            // empty sheet from its tray before or after the body. The tray "same as the body"
+            // keeps the page's own.
+            const auto coverTray = [](SHORT tray, SHORT body) { return tray == kTrayIdSameAsBody ? body : tray; };
             for (DWORD i = 0; i < count; ++i) {
                 if (i < f) {
-                    recs[i].attr.nDefaultSource = frontTray;
+                    recs[i].attr.nDefaultSource = coverTray(s.nFrontCoverTray, recs[i].attr.nDefaultSource);
                 } else if (i >= e) {
-                    recs[i].attr.nDefaultSource = backTray;
+                    recs[i].attr.nDefaultSource = coverTray(s.nBackCoverTray, recs[i].attr.nDefaultSource);
                 }
             }
+            const auto blankCover = [&](const PAGEREC& like, SHORT tray) {
+                PAGEATTR attr = like.attr;
+                attr.nDefaultSource = coverTray(tray, attr.nDefaultSource);
+                attr.nDuplex = 1;
+                ApplyAttr(pdev, attr);
+                XL_BeginPage(pdev, &attr);
+                XL_EndPage(pdev, copies);
+            };
+            if (frontCover && s.nFrontCoverMode == 1) {
+                blankCover(recs[0], s.nFrontCoverTray);
+            }
             ok = Replay_Body(pdev, buffer, kReplayBufferSize, copies, count, 0, count, &saved);
+            if (ok && backCover && m == 1) {
+                blankCover(recs[count - 1], s.nBackCoverTray);
+            }
         }
         if (!ok) {
             return FALSE;

@@ -126,6 +126,8 @@ enum XlAttr : BYTE {
     kAttrPageScale = 43,
     kAttrROP3 = 44,
     kAttrTxMode = 45,
+    kAttrCustomMediaSize = 47,
+    kAttrCustomMediaSizeUnits = 48,
     kAttrPageCopies = 49,
     kAttrSimplexPageMode = 52,
     kAttrDuplexPageMode = 53,

@@ -3,11 +3,11 @@
 // device-authentication exports. The check is advisory: the device enforces its own login.
 #pragma once
 
+#include "common/auth/auth_verify.h"
+#include "common/auth/vlnt_records.h"
 #include "common/model/model_info.h"
 #include "common/model/option_rows.h"
 #include "common/settings/devmode_records.h"
-#include "dproc/auth/auth_verify.h"
-#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 // What the authentication dialogs of ZUNTAR_U are handed.
@@ -17,7 +17,7 @@ struct AUTHDLGREQUEST {
     HANDLE* phPrinter;
 };
 
-// ZUNTAR_U's device-authentication exports: the connections of dproc/auth/vlnt_records.h (VLNTCONN,
+// ZUNTAR_U's device-authentication exports: the connections of common/auth/vlnt_records.h (VLNTCONN,
 // whose result code and error text are read here) and the authentication dialogs.
 using PfnAuthDialog = int(WINAPI*)(AUTHDLGREQUEST* request);
 

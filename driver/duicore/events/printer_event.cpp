@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
 #include "common/system/field_text.h"
 #include "common/system/heap_block.h"
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
-#include "dproc/auth/vlnt_records.h"
 #include "duicore/devmode/devmode_bundle.h"
 #include "duicore/exports.h"
 #include "duicore/startup/uicore_startup.h"

@@ -7,8 +7,8 @@
 // device-communication answers.
 #include <cstring>
 
+#include "common/auth/vlnt_records.h"
 #include "common/settings/devmode_records.h"
-#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 namespace {

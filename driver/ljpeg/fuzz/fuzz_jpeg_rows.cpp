@@ -2,7 +2,9 @@
 // no write outside the output buffer; whenever the measuring call succeeds the encoding call
 // writes exactly that many bytes, one byte less fails with nothing reported written, and the file
 // equals the one Jpeg_EncodeStart makes of the same rows turned into a bottom-up block (so the
-// bytes between one row's pixels and the next row never change the output).
+// bytes between one row's pixels and the next row never change the output) and the one
+// Jpeg_EncodeBands makes of the same rows handed over a band at a time, each band a heap copy of
+// exactly the rows asked for.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +51,36 @@ std::vector<uint8_t> BottomUpFile(const JPEGENCDESC& d, uint64_t stride, DWORD s
     }
     return out;
 }
+
+// Jpeg_EncodeBands's caller over the rows at `rows`: each band a copy of exactly the rows asked
+// for (freed at the next request), the file gathered.
+struct Bands {
+    const uint8_t* rows;
+    uint64_t stride, pixelBytes, height;
+    uint8_t* band = nullptr;
+    std::vector<uint8_t> file;
+
+    static BOOL WINAPI Read(void* context, DWORD first, DWORD count, const BYTE** out)
+    {
+        auto* b = static_cast<Bands*>(context);
+        std::free(b->band);
+        b->band = nullptr;
+        if (count == 0 || uint64_t(first) + count > b->height) {
+            std::abort();  // asked for rows the picture does not have
+        }
+        const std::vector<uint8_t> copy(b->rows + first * b->stride,
+                                        b->rows + (first + count - 1) * b->stride + b->pixelBytes);
+        b->band = ExactCopy(copy);
+        *out = b->band;
+        return TRUE;
+    }
+    static BOOL WINAPI Write(void* context, const BYTE* bytes, DWORD count)
+    {
+        auto* b = static_cast<Bands*>(context);
+        b->file.insert(b->file.end(), bytes, bytes + count);
+        return TRUE;
+    }
+};
 
 }  // namespace
 
@@ -98,6 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             }
         }
+        // Band by band: the same file.
+        Bands bands{d.pPixels, stride, uint64_t(d.nWidth) * (d.wBitCount / 8u), d.nHeight};
+        const JPEGBANDIO io{&bands, Bands::Read, Bands::Write};
+        JPEGENCDESC banded = d;
+        if (Jpeg_EncodeBands(&banded, &io) != 0 || banded.cbOutput != sizeNeeded || bands.file.size() != sizeNeeded ||
+            std::memcmp(bands.file.data(), out, sizeNeeded) != 0) {
+            std::abort();
+        }
+        std::free(bands.band);
         std::free(out);
         // Short of room: must fail, report nothing written and stay inside the buffer, which is
         // allocated at its short size so that the sanitizer sees a write past it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -347,6 +348,19 @@ Tables ReadTables(const std::vector<Segment>& segs)
         }
     }
     return t;
+}
+
+std::vector<uint8_t> TopDownCopy(const std::vector<uint8_t>& bottomUp, uint32_t width, uint32_t height, WORD bitCount,
+                                 uint64_t stride, uint8_t filler)
+{
+    const uint64_t rowBytes = RowBytes(width, bitCount);
+    const uint64_t pixelBytes = uint64_t(width) * (bitCount / 8);
+    std::vector<uint8_t> out((height - 1) * stride + pixelBytes, filler);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* from = bottomUp.data() + (height - 1 - y) * rowBytes;
+        std::copy(from, from + pixelBytes, out.begin() + static_cast<ptrdiff_t>(y * stride));
+    }
+    return out;
 }
 
 }  // namespace jpegtest

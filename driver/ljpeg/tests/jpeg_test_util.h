@@ -61,6 +61,11 @@ protected:
     PFN_JPEG_ENCODESTART encode_ = nullptr;
 };
 
+// The rows of a bottom-up pixel block turned top-down, `stride` bytes apart, the bytes between one
+// row's pixels and the next row set to `filler`; the last row ends with its pixels.
+std::vector<uint8_t> TopDownCopy(const std::vector<uint8_t>& bottomUp, uint32_t width, uint32_t height, WORD bitCount,
+                                 uint64_t stride, uint8_t filler);
+
 // Measures, allocates exactly and encodes. Fails the current test when either call fails or the
 // two sizes differ.
 std::vector<uint8_t> EncodeTwice(PFN_JPEG_ENCODESTART encode, JPEGENCDESC desc);

@@ -24,20 +24,6 @@ protected:
     PFN_JPEG_ENCODEROWS rows_ = nullptr;
 };
 
-// The rows of a bottom-up pixel block turned top-down, `stride` bytes apart, the bytes between one
-// row's pixels and the next row set to `filler`; the last row ends with its pixels.
-Bytes TopDown(const Bytes& bottomUp, uint32_t width, uint32_t height, WORD bitCount, uint64_t stride, uint8_t filler)
-{
-    const uint64_t rowBytes = RowBytes(width, bitCount);
-    const uint64_t pixelBytes = uint64_t(width) * (bitCount / 8);
-    Bytes out((height - 1) * stride + pixelBytes, filler);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* from = bottomUp.data() + (height - 1 - y) * rowBytes;
-        std::copy(from, from + pixelBytes, out.begin() + static_cast<ptrdiff_t>(y * stride));
-    }
-    return out;
-}
-
 TEST_F(TopDownRows, SameFileAsTheBottomUpBlock)
 {
     struct Row {
@@ -63,7 +49,7 @@ TEST_F(TopDownRows, SameFileAsTheBottomUpBlock)
 
         const uint64_t stride = uint64_t(row.width) * (fmt.bitCount / 8) + row.slack;
         for (uint8_t filler : {uint8_t(0x00), uint8_t(0xFF)}) {
-            const Bytes rows = TopDown(bottomUp, row.width, row.height, fmt.bitCount, stride, filler);
+            const Bytes rows = TopDownCopy(bottomUp, row.width, row.height, fmt.bitCount, stride, filler);
             JPEGENCDESC d = MakeDesc(rows, row.width, row.height, fmt, 90, row.sampling);
             d.lStride = static_cast<LONG>(stride);
             EXPECT_EQ(rows_(&d, JPEG_MODE_MEASURE), 0);
@@ -85,7 +71,7 @@ TEST_F(TopDownRows, RefusedStridesAndShortBlocks)
     const PixelFormat& fmt = kFormats[3];  // 24 bits
     const Picture pic = MakePhoto(21, 18, 3);
     const uint64_t pixelBytes = 21 * 3;
-    const Bytes rows = TopDown(PackPixels(pic, fmt), 21, 18, fmt.bitCount, pixelBytes, 0);
+    const Bytes rows = TopDownCopy(PackPixels(pic, fmt), 21, 18, fmt.bitCount, pixelBytes, 0);
     struct Row {
         const char* what;
         LONG stride;

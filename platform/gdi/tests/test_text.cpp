@@ -1,6 +1,7 @@
 // Text: the fixed-metrics layout (exact), rotated text boxes, DrawTextW, and real fonts: the
 // faces chosen for the names Windows programs ask for, their metrics and their enumeration.
 #include <cstring>
+#include <functional>
 #include <filesystem>
 
 #include "platctl/gdi_control.h"
@@ -337,6 +338,55 @@ TEST_F(RealFontTest, ArialMetricsAndExtents)
     WCHAR face[LF_FACESIZE];
     GetTextFaceW(c.dc(), LF_FACESIZE, face);
     EXPECT_EQ(std::u16string(face), u"Arial");
+}
+
+// A DC keeps its selected font realised between calls: every change of what the font depends on
+// is followed at the next call (the font selected, the mapping, the fixed-metrics mode, the face
+// list), and going back gives the first answers again. "Hello" in Arial at 20 pixels is 44 wide
+// (above); in Courier New 5 x 12; at twice the scale 29 + 22 + 9 + 9 + 22 device pixels, 46
+// logical; in the box font 5 x 10.
+TEST_F(RealFontTest, OneDcFollowsEveryChangeOfItsFont)
+{
+    Canvas c(4, 4);
+    HDC dc = c.dc();
+    auto hello = [dc] {
+        SIZE sz{};
+        EXPECT_TRUE(GetTextExtentPoint32W(dc, u"Hello", 5, &sz));
+        return sz.cx;
+    };
+    HFONT arial = Font(u"Arial", -20), courier = Font(u"Courier New", -20), arialAgain = Font(u"Arial", -20);
+    const HGDIOBJ old = SelectObject(dc, arial);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        LONG width;
+    };
+    const Step steps[] = {
+        {"Arial", [] {}, 44},
+        {"Courier New selected", [&] { SelectObject(dc, courier); }, 60},
+        {"another font object of the first font", [&] { SelectObject(dc, arialAgain); }, 44},
+        {"twice the scale",
+         [&] {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 1, 1, nullptr);
+             SetViewportExtEx(dc, 2, 2, nullptr);
+         },
+         46},
+        {"scale back", [&] { SetMapMode(dc, MM_TEXT); }, 44},
+        {"fixed metrics", [] { ZPlat_GdiSetFixedMetrics(TRUE); }, 50},
+        {"fixed metrics off", [] { ZPlat_GdiSetFixedMetrics(FALSE); }, 44},
+        {"no faces", [] { ZPlat_GdiClearFonts(); }, 50},
+        {"faces back", [] { ZPlat_GdiResetFonts(); }, 44},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(hello(), s.width) << s.what;
+        EXPECT_EQ(hello(), s.width) << s.what << ", asked again";
+    }
+    SelectObject(dc, old);
+    DeleteObject(arial);
+    DeleteObject(courier);
+    DeleteObject(arialAgain);
 }
 
 TEST_F(RealFontTest, CourierNewHasOneAdvance)

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platctl/store_control.h"
 #include "testkit/recdrv.h"
 #include "testkit/testkit.h"
 
@@ -166,6 +167,48 @@ TEST_F(DatabaseTest, ChangesPersistAcrossProcesses)
     EXPECT_EQ(std::string(buf, needed), "from the child");
     ClosePrinter(h);
     EXPECT_EQ(ReadUserValue(u"Software\\VORANTHEX", u"Preset"), u"child value");
+}
+
+// A batch is one transaction: what its calls store reaches another process when it is committed,
+// all of it, and a rolled back batch stores nothing; a call that fails inside it (here a write
+// through a key opened for reading) undoes only itself. Batches do not nest.
+TEST_F(DatabaseTest, ABatchStoresAllOrNothing)
+{
+    auto setValue = [](HKEY key, const char16_t* name, const char* text) {
+        const std::u16string value = W(text);
+        return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    };
+    auto seenElsewhere = [this](const char* name) {
+        auto [rc, out] = RunHelper({StateDir(), "reg-get", "Software\\Batch", name});
+        return rc == 0 ? out : std::string("<none>\n");
+    };
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    HKEY readOnly = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Batch", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+
+    for (const BOOL commit : {TRUE, FALSE}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        const std::string first = commit ? "one" : "three", second = commit ? "two" : "four";
+        ASSERT_TRUE(ZPlat_StoreBeginBatch());
+        EXPECT_FALSE(ZPlat_StoreBeginBatch());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+        EXPECT_EQ(setValue(key, u"First", first.c_str()), ERROR_SUCCESS);
+        EXPECT_EQ(setValue(readOnly, u"Refused", "no"), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(setValue(key, u"Second", second.c_str()), ERROR_SUCCESS);
+        EXPECT_EQ(ReadUserValue(u"Software\\Batch", u"Second"), W(second));  // its own writes, read back
+        EXPECT_TRUE(ZPlat_StoreEndBatch(commit));
+        EXPECT_EQ(seenElsewhere("First"), "one\n");
+        EXPECT_EQ(seenElsewhere("Second"), "two\n");
+        EXPECT_EQ(seenElsewhere("Refused"), "<none>\n");
+    }
+    EXPECT_FALSE(ZPlat_StoreEndBatch(TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+    RegCloseKey(readOnly);
+    RegCloseKey(key);
 }
 
 TEST_F(DatabaseTest, WritersAtOnceLoseNothing)

@@ -47,7 +47,7 @@ TEST_F(SampleModelBuildTest, ModelRecord)
     EXPECT_EQ(+m.aFeature[MF_ColorSetting], 1);
     EXPECT_EQ(+m.aFeature[MF_Dlg_MediaType], 1);
     EXPECT_EQ(+m.aFeature[MF_UserAuthentication2], 1);
-    EXPECT_EQ(+m.aFeature[MF_InterimAuthenticSetting], 0);  // "Disable"
+    EXPECT_EQ(+m.aFeature[MF_InterimAuthenticSetting], 1);  // "Enable"
     EXPECT_EQ(+m.aFeature[MF_2Color], 0);                   // not in the file
     EXPECT_EQ(+m.nCopiesMax, 9999);
     EXPECT_EQ(+m.nCopiesMin, 1);
@@ -205,9 +205,9 @@ TEST_F(SampleModelBuildTest, DeviceOptionsAndDefaults)
     }
     const DEVOPTIONDEF* auth = FindDevOption(defs_, "DevUserAuthentication");
     ASSERT_NE(auth, nullptr);
-    EXPECT_EQ(CountOptionRows(auth->pValues), 3u);  // the middle-server value is dropped
-    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_InterSV"), nullptr);
-    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_GeneralSV")->hd.nId, 2);
+    EXPECT_EQ(CountOptionRows(auth->pValues), 4u);  // the middle-server value is kept
+    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_InterSV")->hd.nId, 1);
+    EXPECT_EQ(FindDevOptionValue(auth, "DevUserAuthentic_GeneralSV")->hd.nId, 3);
     EXPECT_EQ(U8(FindDevOption(defs_, "OpOutTrayUnit")->szText), "Finisher");
 
     for (const SOURCETRAY& tray : image->SourceTray) {

@@ -1,10 +1,15 @@
 // Files written whole or not at all: the target holds the new bytes, or what it held before, and
-// no other file is left in its folder.
+// no other file is left in its folder; a target that is no file of the user's is refused, left as it
+// was, and named in the log with the reason.
 #include <filesystem>
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/system/whole_file.h"
+#include "platctl/control.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -81,6 +86,32 @@ TEST_F(WholeFileTest, FailuresLeaveTheFolderAsItWas)
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
     EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A link, a FIFO or another user's file in the target's place is not written through: it stays as
+// it was, what it names too, and the log says why and what did not happen.
+TEST_F(WholeFileTest, WhatStandsInTheTargetsPlaceIsNeverWrittenThrough)
+{
+    testkit::WriteFileBytes(dir_ + "/victim", "precious");
+    ASSERT_EQ(symlink((dir_ + "/victim").c_str(), (dir_ + "/link.bin").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir_ + "/fifo.bin").c_str(), 0600), 0);
+    std::string log;
+    ZPlat_SetLogSink([](const char* line, void* out) { *static_cast<std::string*>(out) += std::string(line) + "\n"; },
+                     &log);
+    for (const char* name : {"link.bin", "fifo.bin"}) {
+        EXPECT_FALSE(WriteWholeFile(Path(name).c_str(), "new", 3, "nothing was written"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
+    }
+    ZPlat_SetLogSink(nullptr, nullptr);
+    EXPECT_NE(log.find("link.bin: it is a symbolic link"), std::string::npos) << log;
+    EXPECT_NE(log.find("fifo.bin: it is a FIFO, not a regular file; nothing was written"), std::string::npos) << log;
+    EXPECT_EQ(testkit::ReadFileBytes(dir_ + "/victim"), "precious");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir_ + "/link.bin").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((dir_ + "/fifo.bin").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(EntryCount(), 3u) << "no temporary file left";
 }
 
 }  // namespace

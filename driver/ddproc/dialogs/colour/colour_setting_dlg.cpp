@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "common/sheet/color_setting_dlg_ids.h"
+#include "common/sheet/common_ids.h"
 #include "common/sheet/stop_icon_info.h"
 #include "common/system/field_text.h"
 #include "ddproc/dialogs/colour/colour_setting_ids.h"
@@ -16,8 +18,6 @@
 #include "ddproc/dialogs/colour/colour_sheet.h"
 #include "ddproc/dialogs/dd_dialog_services.h"
 #include "ddproc/startup/dd_disp_tables.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
-#include "dproc/sheet/common_ids.h"
 
 namespace {
 

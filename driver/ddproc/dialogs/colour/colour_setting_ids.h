@@ -1,6 +1,6 @@
 /* Ids of the colour-setting dialog of ZUNTAR_D (templates 122, 123, 124, 125 and 128 of
    ZUNTAR_S): its choices, labels and icon controls. The buttons 1393 and 1528 and the template ids
-   are the user-interface library's (dproc/dialogs/colour/color_setting_ids.h). Only #define lines:
+   are the user-interface library's (common/sheet/color_setting_dlg_ids.h). Only #define lines:
    the resource compiler's preprocessor reads this file too. */
 #ifndef ZUNTAR_DDPROC_DIALOGS_COLOUR_COLOUR_SETTING_IDS_H
 #define ZUNTAR_DDPROC_DIALOGS_COLOUR_COLOUR_SETTING_IDS_H

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/color_setting_dlg_ids.h"
 #include "ddproc/dialogs/colour/colour_setting_ids.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
 
 namespace {
 

@@ -5,82 +5,23 @@
 #include "common/settings/settings_accept.h"
 #include "common/settings/settings_defaults.h"
 #include "common/settings/settings_text.h"
-#include "dproc/sheet/sheet_host.h"
+#include "common/sheet/hosted_sheet.h"
 
 namespace {
 
 constexpr LONG kStoredListEntries = 12;  // the entries a stored resident profile list holds
 
-SHEETINSTANCE* OwnSession(const UICONTEXT* ctx)
-{
-    if (!ctx || !ctx->lParam) {
-        return nullptr;
-    }
-    auto* session = reinterpret_cast<SHEETINSTANCE*>(ctx->lParam);
-    return session->byForm == 0 ? session : nullptr;
-}
-
-HostedRecord* Hosted(const UICONTEXT* ctx)
-{
-    if (!ctx || !ctx->lParam) {
-        return nullptr;
-    }
-    auto* session = reinterpret_cast<HostedSheet*>(ctx->lParam);
-    if (session->byForm == 0) {
-        return nullptr;
-    }
-    return session->byKind == kHostPlugIn    ? &session->record
-           : session->byKind == kHostWrapped ? session->pWrapped
-                                             : nullptr;
-}
-
 }  // namespace
 
-BOOL IsColourSheetUICore(const UICONTEXT* ctx) { return OwnSession(ctx) ? TRUE : FALSE; }
+BOOL IsColourSheetUICore(const UICONTEXT* ctx) { return OwnSheetSession(ctx) ? TRUE : FALSE; }
 
-OEMDEV* GetColourSheetOEMDev(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->pCurBundle ? &own->pCurBundle->docDMode.oemDev : nullptr;
-    }
-    HostedRecord* rec = Hosted(ctx);
-    if (!rec) {
-        return nullptr;
-    }
-    if (reinterpret_cast<const HostedSheet*>(ctx->lParam)->byKind == kHostWrapped) {
-        return &rec->oemCopy;
-    }
-    return rec->pParam ? static_cast<OEMDEV*>(rec->pParam->pOEMDM) : nullptr;
-}
+OEMDEV* GetColourSheetOEMDev(const UICONTEXT* ctx) { return SessionOEMDev(ctx); }
 
-void* GetColourSheetBackup(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->abBackupOEMDev;
-    }
-    HostedRecord* rec = Hosted(ctx);
-    return rec ? &rec->backup : nullptr;
-}
+void* GetColourSheetBackup(const UICONTEXT* ctx) { return SessionOEMDevBackup(ctx); }
 
-SHEETWORK* GetColourSheetWork(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return &own->Work;
-    }
-    HostedRecord* rec = Hosted(ctx);
-    return rec ? &rec->work : nullptr;
-}
+SHEETWORK* GetColourSheetWork(const UICONTEXT* ctx) { return SessionWork(ctx); }
 
-BOOL IsColourDocChangeAllowed(const UICONTEXT* ctx)
-{
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
-        return own->dwPermission != 0;
-    }
-    if (HostedRecord* rec = Hosted(ctx)) {
-        return !rec->pParam || (rec->pParam->dwFlags & DM_NOPERMISSION) == 0;
-    }
-    return TRUE;
-}
+BOOL IsColourDocChangeAllowed(const UICONTEXT* ctx) { return SessionChangeAllowed(ctx, DM_NOPERMISSION); }
 
 BOOL LoadColourSheetDefaults(const UICONTEXT* ctx, OEMDEV* out)
 {
@@ -88,9 +29,9 @@ BOOL LoadColourSheetDefaults(const UICONTEXT* ctx, OEMDEV* out)
         return FALSE;
     }
     HANDLE printer = nullptr;
-    if (SHEETINSTANCE* own = OwnSession(ctx)) {
+    if (SHEETINSTANCE* own = OwnSheetSession(ctx)) {
         printer = own->hPrinter;
-    } else if (HostedRecord* rec = Hosted(ctx); rec && rec->pParam) {
+    } else if (HostedRecord* rec = GetHostedRecord(ctx); rec && rec->pParam) {
         printer = rec->pParam->hPrinter;
     }
     OEMDEV stored{};

@@ -6,6 +6,7 @@
 #include "common/model/model_info.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
+#include "common/sheet/hosted_sheet.h"
 #include "common/system/field_text.h"
 #include "ddproc/dialogs/tray/tray_dlg_ids.h"
 #include "ddproc/startup/dd_startup.h"
@@ -68,11 +69,8 @@ LPCWSTR ValueText(int combo, LONG value)
 
 SELFDMODE* OwnBundle(const UICONTEXT* ctx)
 {
-    if (!ctx || !ctx->lParam) {
-        return nullptr;
-    }
-    const auto* session = reinterpret_cast<const SHEETINSTANCE*>(ctx->lParam);
-    return session->byForm == 0 ? session->pCurBundle : nullptr;
+    SHEETINSTANCE* own = OwnSheetSession(ctx);
+    return own ? own->pCurBundle : nullptr;
 }
 
 int WidestTrayName(HWND list)

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
-#include "dproc/auth/vlnt_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"

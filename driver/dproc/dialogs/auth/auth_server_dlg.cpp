@@ -5,11 +5,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/auth/auth_verify.h"
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/model/dev_options.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/authentication_sv_setting_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"

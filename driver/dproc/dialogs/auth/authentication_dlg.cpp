@@ -5,14 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/auth/auth_verify.h"
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/model/auth_result_msgs.h"
 #include "common/model/dev_options.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/auth/authentication_setting_ids.h"
@@ -26,6 +26,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/startup/ui_startup.h"
 #include "dproc/texts/disp_tables.h"
 
 namespace {
@@ -323,6 +324,7 @@ void OnVerify(HWND dialog, const AuthDlgView& v)
         RefreshAuthDevOption(VlntOwnExports(), v.printer, &scratch);
         code = VerifyDeviceAuth(VlntOwnExports(), v.printer, address, v.oem, detail, sizeof detail);
     }
+    EnsureModelTexts();  // the authentication messages are texts of the model file
     if (LPCWSTR text = FindAuthResultMsg(code, detail)) {
         LPCWSTR caption = FindAuthResultMsgByNum(kMsgCaption);
         MessageBoxW(GetActiveWindow(), text, caption ? caption : u"", MB_OK | MB_ICONINFORMATION);

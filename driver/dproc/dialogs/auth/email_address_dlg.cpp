@@ -3,13 +3,13 @@
 // without exactly one at sign between other characters.
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/sheet_context.h"

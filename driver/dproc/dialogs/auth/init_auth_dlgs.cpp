@@ -8,6 +8,7 @@
 
 #include "common/crypto/cipher.h"
 #include "common/crypto/password_protect.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
@@ -15,7 +16,6 @@
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"

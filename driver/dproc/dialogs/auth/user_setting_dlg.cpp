@@ -4,12 +4,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"

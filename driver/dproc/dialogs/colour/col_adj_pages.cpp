@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr LONG kBalanceMin = -9;
-constexpr LONG kBalanceMax = 9;
+constexpr LONG kBalanceMin = kColAdjBalanceMin;
+constexpr LONG kBalanceMax = kColAdjBalanceMax;
 constexpr int kEditChars = 64;
 
 // ---------------------------------------------------------------- shared pieces

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/model/model_info.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
+#include "common/sheet/color_setting_dlg_ids.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/dl_manager.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/auth/vlnt_records.h"
 #include "common/model/model_info.h"
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/devproc_binding.h"

@@ -11,8 +11,8 @@
 // size). Every failure leaves the lists empty, with no message from here.
 #pragma once
 
+#include "common/device/mib_records.h"
 #include "common/sheet/sheet_instance.h"
-#include "ddproc/snmp/mib_records.h"
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "winplat/windows.h"
 

@@ -12,6 +12,7 @@
 
 #include "common/model/model_info.h"
 #include "common/settings/settings_defaults.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/colour/colour_procs.h"
@@ -22,7 +23,6 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"

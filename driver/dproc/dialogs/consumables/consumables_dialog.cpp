@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/device/mib_records.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "common/system/printer_info.h"
-#include "ddproc/snmp/mib_records.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/exports.h"

@@ -4,6 +4,7 @@
 //
 // Changes are written at once and kept or refused by the constraint rules; Cancel puts back the
 // settings as they were when the dialog opened, the binding fix-up made at opening included.
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/booklet_style_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
@@ -14,7 +15,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/preview/page_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/owner_draw.h"

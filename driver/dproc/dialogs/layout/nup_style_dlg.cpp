@@ -6,6 +6,7 @@
 // rules; Cancel puts back the settings as they were when the dialog opened, the fix-ups made at
 // opening included (the backup is taken before them).
 #include "common/paper/paper_geometry.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
@@ -15,7 +16,6 @@
 #include "dproc/exports.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/preview/paper_view/paper_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/owner_draw.h"

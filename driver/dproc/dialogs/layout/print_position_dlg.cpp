@@ -1,12 +1,12 @@
 // The print position dialog (template 163): where the image goes on the output paper, with a
 // picture of the choice and a fixed picture of the paper's direction.
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/print_position_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/page_frame.h"

@@ -6,6 +6,7 @@
 
 #include "common/model/model_info.h"
 #include "common/settings/settings_defaults.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
@@ -16,7 +17,6 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/settings/form_records.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
@@ -14,7 +15,6 @@
 #include "dproc/dialogs/stamps/stamp_dlg_common.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"

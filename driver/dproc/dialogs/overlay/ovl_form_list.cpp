@@ -3,12 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "common/device/mib_records.h"
+#include "common/settings/form_file.h"
 #include "common/system/field_text.h"
+#include "common/system/file_problem.h"
 #include "common/system/host_info.h"
 #include "common/system/port_address.h"
-#include "common/system/scoped_handle.h"
 #include "common/system/user_registry.h"
-#include "ddproc/snmp/mib_records.h"
 #include "dproc/dialogs/overlay/ovl_store.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/text_utils.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr const WCHAR* kFormCount = u"FormCount";
 constexpr DWORD kDevEntryChars = 260;
-
-void CloseFile(HANDLE h) { CloseHandle(h); }
-using ScopedFile = ScopedHandle<HANDLE, &CloseFile>;
 
 void EntryName(DWORD n, WCHAR (&name)[24]) { wsprintfW(name, u"Form%u", n); }
 
@@ -316,24 +314,21 @@ OvlFormNode* FindOvlFormByPath(const OvlFormList* list, LPCWSTR path)
 
 BOOL IsOvlFormFile(LPCWSTR path, BYTE* buffer, DWORD size)
 {
-    if (!path || !buffer || !path[0]) {
+    if (!path || !buffer || !path[0] || size < 4 || size > kVfoHeaderBytes) {
         return FALSE;
     }
-    HANDLE opened =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        return FALSE;
-    }
-    ScopedFile file(opened);
-    DWORD got = 0;
-    while (got < size) {
-        DWORD n = 0;
-        if (!ReadFile(file.get(), buffer + got, size - got, &n, nullptr) || n == 0) {
-            break;
+    // The whole file, read once and checked as the renderer checks it before it prints the form.
+    FormFile form;
+    if (ReadFormFile(path, &form, nullptr) != FormRefusal::None) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            LogFileProblem(path, form.reason, "it is not taken as an overlay form");
         }
-        got += n;
+        SetLastError(error);
+        return FALSE;
     }
-    return got == size && size >= 4 && std::memcmp(buffer, "VFO1", 4) == 0;
+    std::memcpy(buffer, form.header.bytes, size);
+    return TRUE;
 }
 
 OvlFormNode* AddOvlFormFile(OvlFormList* list, LPCWSTR path)

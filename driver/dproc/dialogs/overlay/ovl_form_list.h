@@ -58,8 +58,11 @@ LONG OvlFormIndexOf(const OvlFormList* list, const OvlFormNode* node);
 // The node whose path equals `path` without regard to case, or null.
 OvlFormNode* FindOvlFormByPath(const OvlFormList* list, LPCWSTR path);
 
-// 1 when `path` opens for reading, exactly `size` bytes are read into `buffer` and they start with
-// "VFO1"; else 0 (also for null arguments).
+// 1 when `path` is an overlay form file the renderer prints (common/settings/form_file.h: read once
+// through the reader of files users name, a regular file of at most 64 MiB, its header "VFO1",
+// version 1, size 96, and a drawing a form may hold), its first `size` bytes (4 to 96) then copied
+// into `buffer`; else 0 (also for null arguments), and a file that is there but refused is named in
+// the log with the reason.
 BOOL IsOvlFormFile(LPCWSTR path, BYTE* buffer, DWORD size);
 // Appends a node for a form file: null for null arguments, a path longer than kOvlPathChars, a file
 // that is not a form file, or no memory. Does not look for duplicates (FindOvlFormByPath).

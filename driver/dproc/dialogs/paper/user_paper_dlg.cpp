@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/hint_line.h"

@@ -4,6 +4,7 @@
 // its backup, so Cancel keeps that correction and undoes only the user's choices.
 #include "common/model/model_info.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/per_page/per_page_dialogs.h"
@@ -13,7 +14,6 @@
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/owner_draw.h"

@@ -142,8 +142,10 @@ void StoreTab(const TABPAPER& t)
 
 void Limits(const TABPAPER& t, const TabField& f, LONG* lower, LONG* upper)
 {
-    *lower = f.field == &TABPAPER::nTextPosition ? -10 : 0;
-    *upper = f.field == &TABPAPER::nTextPosition ? 10 : f.field == &TABPAPER::nGap ? GetMaxTabGap(t) : 50;
+    *lower = f.field == &TABPAPER::nTextPosition ? -kTabTextPositionLimit : 0;
+    *upper = f.field == &TABPAPER::nTextPosition ? kTabTextPositionLimit
+             : f.field == &TABPAPER::nGap        ? GetMaxTabGap(t)
+                                                 : kTabSpaceMax;
 }
 
 const TABPAPERROW* SizeRow(LONG id)

@@ -36,8 +36,8 @@
 namespace {
 
 constexpr UINT kItemHeight = 16;
-constexpr LONG kMinSize = 8;
-constexpr LONG kMaxSize = 32;
+constexpr LONG kMinSize = kTabTextSizeMin;
+constexpr LONG kMaxSize = kTabTextSizeMax;
 constexpr int kSizeMessage = 64;
 constexpr WORD kLangKorean = 0x12;         // primary language
 constexpr LANGID kLangChineseTW = 0x0404;  // whole language ids

@@ -1,9 +1,9 @@
 #include <cstdio>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/owner_draw.h"

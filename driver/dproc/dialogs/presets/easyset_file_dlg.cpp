@@ -6,6 +6,7 @@
 #include "dproc/dialogs/presets/presets_dialogs.h"
 #include "dproc/exports.h"
 #include "dproc/presets/easyset_build.h"
+#include "dproc/presets/easyset_oemdev.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/settings_file/ini_doc.h"
 #include "dproc/sheet/dlg_controls.h"
@@ -47,9 +48,6 @@ const DWORD kExportHelpMap[] = {IDC_EASYSET_NAME_LABEL,
                                 9670,
                                 0,
                                 0};
-// The OEMDEV values a preset file never carries out: the legacy user and account fields.
-constexpr const WCHAR* kCarriedOnlyKeys[] = {u"bUserAuth",     u"nBoxHoldType",    u"szVXUserName",  u"szVXUserKey",
-                                             u"bAccountTrack", u"szVXSectionName", u"szVXSectionKey"};
 
 EASYSETFILEDLG* ContextOf(HWND dialog)
 {
@@ -158,11 +156,20 @@ bool AcceptImport(HWND dialog, EASYSETFILEDLG* dlg, const OPENFILENAMEW* ofn)
     GetDlgItemTextW(dialog, IDC_EDIT_EASYSET_NAME, dlg->szName, kEasySetNameChars);
     GetDlgItemTextW(dialog, IDC_EASYSET_COMMENT, dlg->szComment, kEasySetCommentChars);
     WCHAR path[MAX_PATH] = {};
-    EASYSETHDR hdr{};
-    if (!CurrentPath(dialog, ofn, path) || !ReadEasySetFileHeader(path, &hdr)) {
+    // The file is read once: the checks judge the preset made of it, and the import takes that
+    // preset, so a file changed after OK changes nothing.
+    struct Made {
+        EASYSETNODE* node = nullptr;
+        ~Made() { FreeEasySetNode(node); }
+    } made;
+    if (CurrentPath(dialog, ofn, path)) {
+        made.node = LoadEasySetFile(path, nullptr, nullptr);
+    }
+    if (!made.node) {
         CheckBox(dialog, kMsgImportUnreadable, MB_OK | MB_ICONWARNING);
         return false;
     }
+    const EASYSETHDR& hdr = made.node->hdr;
     if (dlg->szName[0] == 0) {
         CheckBox(dialog, kMsgImportNoName, MB_OK | MB_ICONWARNING);
         return false;
@@ -191,6 +198,9 @@ bool AcceptImport(HWND dialog, EASYSETFILEDLG* dlg, const OPENFILENAMEW* ofn)
         return false;  // No, or a question that could not be asked
     }
     lstrcpynW(dlg->szPath, path, MAX_PATH);
+    FreeEasySetNode(dlg->pImported);
+    dlg->pImported = made.node;
+    made.node = nullptr;
     return true;
 }
 
@@ -258,14 +268,8 @@ BOOL WriteEasySetFile(const EASYSETNODE* node, LPCWSTR path)
     if (!doc) {
         return FALSE;
     }
-    BOOL ok = TRUE;
-    for (const WCHAR* key : kCarriedOnlyKeys) {
-        if (Ini_HasValue(doc, u"OEMDEV", key)) {
-            ok = ok &&
-                 (key[0] == u's' ? Ini_SetString(doc, u"OEMDEV", key, u"") : Ini_SetRaw(doc, u"OEMDEV", key, u"0"));
-        }
-    }
-    ok = ok && Ini_SaveFile(doc, path);
+    // The legacy user and account fields never leave in a preset file.
+    const BOOL ok = BlankCarriedOnlyKeys(doc) && Ini_SaveFile(doc, path);
     Ini_Free(doc);
     return ok;
 }

@@ -1,8 +1,8 @@
 // Preset files: the import and export file dialogs (the system's open and save dialogs with the
 // child template 169 showing the preset's name and comment) and the export's file writing.
 //
-// An imported file is outside input: it is read through the bounded settings-file reader, and the
-// child dialog refuses, in this order, a file that does not read (message 89), an empty name (30),
+// An imported file is outside input: it is read once, through the bounded settings-file reader,
+// into the preset the import takes, and the child dialog refuses, in this order, a file that does not read (message 89), an empty name (30),
 // a name a personal preset of the edit dialog has (31), a record version other than 1 or another
 // user-interface language (89), another driver (256), another system (87); a file of another
 // driver version is taken only when the user says Yes (88, No the default). A check that cannot be
@@ -24,13 +24,16 @@ struct EASYSETFILEDLG {
     WCHAR szComment[kEasySetCommentChars];
     HANDLE hPrinter;
     HWND hEditDlg;  // its entries' names are checked
+    // Import: the preset made of the accepted file (its one read, under the file's own name and
+    // comment); the caller's to free (FreeEasySetNode), also when the dialog returns FALSE.
+    EASYSETNODE* pImported;
 };
 
 // Fills `dlg` for the sheet of `ctx` and the edit dialog `editDlg`: FALSE when the sheet has no
 // printer name.
 BOOL InitEasySetFileDlg(EASYSETFILEDLG* dlg, BOOL import, const UICONTEXT* ctx, HWND editDlg);
 // The open (import) or save (export) dialog: nonzero when a file was chosen and accepted; the path
-// (import: and name and comment) are then in `dlg`.
+// (import: and name, comment and the preset read) are then in `dlg`.
 BOOL RunEasySetFileDialog(EASYSETFILEDLG* dlg);
 // The child dialog's procedure: the file dialog's hook.
 UINT_PTR CALLBACK EasySetFileDlgHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

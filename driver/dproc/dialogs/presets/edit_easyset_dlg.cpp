@@ -9,6 +9,7 @@
 // dialog's own copy when it is destroyed, whichever way it closes.
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/presets/easyset_file_dlg.h"
@@ -23,7 +24,6 @@
 #include "dproc/presets/easyset_store.h"
 #include "dproc/presets/summary/easyset_summary.h"
 #include "dproc/preview/page_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"
@@ -379,9 +379,11 @@ void OnImport(HWND dialog)
     }
     EASYSETFILEDLG file{};
     if (!InitEasySetFileDlg(&file, TRUE, g_edit.ctx, dialog) || !RunEasySetFileDialog(&file)) {
+        FreeEasySetNode(file.pImported);
         return;
     }
-    EASYSETNODE* node = LoadEasySetFile(file.szPath, file.szName, file.szComment);
+    // The preset the dialog's checks judged, not a second read of the file.
+    EASYSETNODE* node = RenameEasySet(file.pImported, file.szName, file.szComment);
     if (node && !HasEasySetOEMDev(node)) {
         FreeEasySetNode(node);  // a file without settings would apply as settings all zero
         node = nullptr;

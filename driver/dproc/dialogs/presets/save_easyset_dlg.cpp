@@ -1,6 +1,7 @@
 // The add dialog (template 167): the current settings become a new preset of the sheet, shared or
 // personal, stored at OK. A store that refuses the write is reported and the dialog stays open
 // with the sheet's list as it was.
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
@@ -10,7 +11,6 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/hint_line.h"

@@ -84,7 +84,7 @@ const DWORD kHelpMap[] = {
     0,
 };
 
-constexpr LONG kStartMax = 99999;
+constexpr LONG kStartMax = kPageNumberStartMax;
 HWND g_toolWnd = nullptr;
 
 struct Lists {

@@ -12,8 +12,8 @@
 #include <array>
 #include <string>
 
+#include "common/auth/vlnt_records.h"
 #include "common/sheet/sheet_instance.h"
-#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 constexpr int kHFDevPresets = 20;

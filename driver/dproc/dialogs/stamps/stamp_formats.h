@@ -40,6 +40,8 @@ BOOL GetStartDigitMode(const OEMDEV& oem, BYTE target);
 void SetStartDigitMode(OEMDEV& oem, BYTE target, BOOL requiredDigits);
 
 // Valid start numbers.
+// The first page and first number of the page numbers (date, time and page number dialog).
+constexpr LONG kPageNumberStartMax = 99999;
 constexpr LONG kStartNumberMin = 1;
 constexpr LONG kStartNumberMax = 99999999;
 

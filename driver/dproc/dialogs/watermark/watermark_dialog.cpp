@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr LONG kSizeMin = 7;
-constexpr LONG kSizeMax = 600;
-constexpr LONG kAngleLimit = 180;
-constexpr LONG kPosLimit = 100;
+constexpr LONG kSizeMin = kWmkSizeMin;
+constexpr LONG kSizeMax = kWmkSizeMax;
+constexpr LONG kAngleLimit = kWmkAngleLimit;
+constexpr LONG kPosLimit = kWmkPosLimit;
 constexpr int kNameChars = 61;
 // The text edit is read whole up to what the record holds (its limit comes from the model's input
 // rule and may exceed the name's), so that nothing typed is cut off unseen.

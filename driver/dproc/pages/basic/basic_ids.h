@@ -1,7 +1,7 @@
 /* Ids of the Basic page: its template (100 in ZUNTAR_S), its controls and the pictures of ZUNTAR_R
    it draws. Shared by the page's code, its template (outside/dlgres/page_basic.rc) and its tests;
    only #define lines, the resource compiler's preprocessor reads this file too. The controls every
-   page has are in dproc/sheet/common_ids.h. */
+   page has are in common/sheet/common_ids.h. */
 #ifndef ZUNTAR_DPROC_PAGES_BASIC_BASIC_IDS_H
 #define ZUNTAR_DPROC_PAGES_BASIC_BASIC_IDS_H
 

@@ -5,15 +5,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/auth/vlnt_records.h"
 #include "common/model/disp_strings.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/oemdev.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "common/system/port_address.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
@@ -24,7 +25,6 @@
 #include "dproc/pages/layout/page_layout.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/input_rules.h"
@@ -1421,18 +1421,6 @@ void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
     if (item) {
         DrawBitmapPair(item->hDC, imageId, maskId, item->rcItem, TRUE);
     }
-}
-
-void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx)
-{
-    OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem || IsUICoreInstance(ctx) || oem->nCopies < 2 || oem->bCollate || !oem->bOHP) {
-        return;
-    }
-    oem->bOHP = 0;
-    MarkPageChanged(page);
-    RefreshPaper1Controls(page);
-    InvalidateDlgWnd(page);
 }
 
 INT_PTR WINAPI Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,6 @@
-// What the Basic page offers other parts of the library: the output paper fields it keeps, the OHP
-// interleave check the preset area runs after applying a preset, and the picture pair drawing the
-// copy protect dialog shares.
+// What the Basic page offers other parts of the library: the output paper fields it keeps, the
+// middle-server question of its authentication button, and the picture pair drawing the copy
+// protect dialog shares.
 #pragma once
 
 #include "common/sheet/sheet_instance.h"
@@ -11,9 +11,6 @@
 // own dimensions), and the public DEVMODE's paper width and length. Nothing without an output-paper
 // list.
 void SetOutPaperFields(const UICONTEXT* ctx);
-// Hosted sheets: with 2 or more copies, collate off and OHP interleave on, the interleave goes off
-// without a question and the page is told of the change.
-void CheckOHPInterleaveCopies(HWND page, const UICONTEXT* ctx);
 // Whether the user authentication button leads to the middle-server login: only with the model's
 // interim authentication, and when the device options acquire from the device or already select the
 // middle server. The device is asked when it can be reached (type 4 is the middle server); without

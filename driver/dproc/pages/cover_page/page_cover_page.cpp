@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_launchers.h"
@@ -17,7 +18,6 @@
 #include "dproc/pages/cover_page/owner_items.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/sheet/combo_tips.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"

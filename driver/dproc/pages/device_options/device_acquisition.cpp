@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/auth/vlnt_records.h"
 #include "common/crypto/cipher.h"
 #include "common/device/device_acquire.h"
 #include "common/model/option_lists.h"
@@ -9,7 +10,6 @@
 #include "common/system/field_text.h"
 #include "common/system/key_compare.h"
 #include "dproc/auth/vlnt_client.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/paper/paper_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/device_options/device_option_rules.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/crypto/cipher.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
 #include "dproc/constraints/do_constraints.h"
@@ -17,7 +18,6 @@
 #include "dproc/pages/device_options/device_option_rules.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/pages/device_options/device_options_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/input_rules.h"
 #include "dproc/sheet/msg_box.h"

@@ -15,6 +15,7 @@
 
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
@@ -24,7 +25,6 @@
 #include "dproc/pages/layout/page_layout.h"
 #include "dproc/presets/easyset_list.h"
 #include "dproc/presets/easyset_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/msg_box.h"

@@ -4,6 +4,7 @@
 // sub-dialogs. The code is stored at every change of its edit and checked when the page is left.
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
 #include "dproc/exports.h"
@@ -12,7 +13,6 @@
 #include "dproc/pages/printer_settings/printer_settings_page.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_change.h"

@@ -14,16 +14,17 @@
 #include "common/paper/page_range.h"
 #include "common/paper/paper_geometry.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/host_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/devmode/public_fields.h"
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/preview/paper_view/paper_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/edit_limits.h"
 #include "dproc/sheet/hint_line.h"
@@ -53,8 +54,6 @@ constexpr int kChapterReadBytes = 260;
 // The message table's caption, and the message of an empty chapter list.
 constexpr int kMsgCaption = 0;
 constexpr int kMsgChapterEmpty = 120;
-// The host's public DEVMODE item of the duplex setting.
-constexpr BYTE kHostDuplexPubId = 7;
 
 // clang-format off
 const DWORD kHelpMap[] = {
@@ -970,31 +969,4 @@ BOOL CutChapterText(LPSTR text, UINT codePage)
 INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
-}
-
-void SetPublicDuplex(const UICONTEXT* ctx, const OEMDEV& oem, DEVMODEW* dm)
-{
-    const SHEETWORK* work = GetSheetWork(ctx);
-    if (IsHostExcel() && work && work->nExcelJobCtrl) {
-        return;
-    }
-    const MODELINFO* mi = Model();
-    WCHAR text[64] = {};
-    SHORT duplex = 0;
-    if (oem.nDuplex == 1) {
-        LoadDuplexSimplexText(ctx, text, 64);
-        duplex = DMDUP_SIMPLEX;
-    } else if (IsDuplexLongEdge(mi, oem.nOrientation, &oem) || IsBookletLongEdge(mi, oem.nOrientation, &oem)) {
-        LoadDuplexVerticalText(ctx, text, 64);
-        duplex = DMDUP_VERTICAL;
-    } else if (IsDuplexShortEdge(mi, oem.nOrientation, &oem) || IsBookletShortEdge(mi, oem.nOrientation, &oem)) {
-        LoadDuplexHorizontalText(ctx, text, 64);
-        duplex = DMDUP_HORIZONTAL;
-    }
-    if (!IsUICoreInstance(ctx)) {
-        SetHostItemSelByParam(ctx, kHostDuplexPubId, text);
-    }
-    if (dm && duplex) {
-        dm->dmDuplex = duplex;
-    }
 }

@@ -32,4 +32,3 @@ void DeriveLayoutFields(OEMDEV& oem);
 
 // The print type of the settings into the public DEVMODE's duplex and, in hosted sheets, the host's
 // duplex item (one-sided, long or short edge), unless Excel keeps the job's duplex itself.
-void SetPublicDuplex(const UICONTEXT* ctx, const OEMDEV& oem, DEVMODEW* dm);

@@ -7,6 +7,7 @@
 // settings, and stays disabled otherwise (a rule that restricts it keeps it disabled too).
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
@@ -15,7 +16,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/presets/easyset_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"

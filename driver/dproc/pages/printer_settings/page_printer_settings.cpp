@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
@@ -13,7 +14,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/printer_settings/printer_settings_ids.h"
 #include "dproc/pages/printer_settings/printer_settings_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"

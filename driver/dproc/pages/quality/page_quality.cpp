@@ -11,6 +11,7 @@
 
 #include "common/model/color_lists.h"
 #include "common/settings/settings_fixups.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
@@ -18,7 +19,6 @@
 #include "dproc/dialogs/layout/nup_type_combo.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"

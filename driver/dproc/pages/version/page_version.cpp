@@ -2,10 +2,10 @@
 // name and version, the versions of the program's parts and model files and the notice lines, as
 // the version dialog shows them. The framework's skeleton does the rest (relabelling, help, the
 // painting that centres the texts under the logo tab).
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/version/version_info.h"
 #include "dproc/exports.h"
 #include "dproc/pages/version/version_page_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/page_frame.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include "common/paper/paper_geometry.h"
 #include "common/settings/form_records.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/auth/vlnt_client.h"
 #include "dproc/constraints/do_constraints.h"
@@ -31,7 +32,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/font_name_list.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/settings/form_file.h"
 #include "common/settings/form_records.h"
 #include "dproc/sheet/text_utils.h"
 #include "dproc/texts/option_texts.h"
@@ -233,20 +234,13 @@ std::u16string FormFileFormName(const WCHAR* path, size_t chars)
     if (p.empty()) {
         return {};
     }
-    HANDLE f =
-        CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    VFOHEADER header{};
-    DWORD got = 0;
-    const BOOL read = ReadFile(f, header.bytes, kVfoHeaderBytes, &got, nullptr);
-    CloseHandle(f);
-    if (!read || got != kVfoHeaderBytes || CheckVfoStart(header.bytes) == VfoCheck::BadMagic) {
+    // A form file as the renderer takes it, or no name.
+    FormFile form;
+    if (ReadFormFile(p.c_str(), &form, nullptr) != FormRefusal::None) {
         return {};
     }
     FormHeaderInfo info{};
-    ReadVfoHeader(header, &info);
+    ReadVfoHeader(form.header, &info);
     return Ansi(info.szFormName, sizeof info.szFormName);
 }
 

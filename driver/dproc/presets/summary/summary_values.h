@@ -83,8 +83,9 @@ std::u16string MarkedListText(LPCSTR table, bool registered, LONG id);
 
 // The name and extension of a path (after its last "\" or "/").
 std::u16string FileNamePart(const std::u16string& path);
-// The form name of a form file's 96-byte header: empty when the file cannot be opened, is shorter,
-// or lacks the form-file magic. The file is opened read-only.
+// The form name of a form file's 96-byte header: empty when the file is not a form file the
+// renderer prints (common/settings/form_file.h: read once through the reader of files users name,
+// its header and its drawing checked).
 std::u16string FormFileFormName(const WCHAR* path, size_t chars);
 
 }  // namespace summary

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/key_compare.h"
 #include "dproc/dialogs/stamps/hf_dev_presets.h"
 #include "dproc/preview/page_view.h"
 #include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/preview/quality/quality_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/page_frame.h"
 #include "dproc/sheet/sheet_context.h"

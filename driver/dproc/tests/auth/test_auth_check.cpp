@@ -30,8 +30,8 @@ TEST_F(AuthCheckTest, WarnsOncePerSheetOnlyWithoutAUsableUser)
         {"middle server, a named user without values", "DevUserAuthentic_InterSV", true, 1, u"alice", true},
         {"middle server the model does not allow", "DevUserAuthentic_InterSV", false, 1, u"", false},
     };
-    // A model that allows middle-server authentication (its switch is turned off again by a case).
-    StartPages(nullptr, {{"InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\""}});
+    // The sample model allows middle-server authentication (its switch is turned off by a case).
+    StartPages(nullptr);
     const DEVOPTIONDEF* defs = GetDevOptionDefs();
     const DEVOPTIONDEF* userAuth = FindDevOption(defs, "DevUserAuthentication");
     ASSERT_NE(userAuth, nullptr);

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/auth/auth_verify.h"
 #include "common/model/dev_options.h"
 #include "common/settings/cred_store.h"
-#include "dproc/auth/auth_verify.h"
 #include "dproc/auth/user_credentials.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/auth_launchers.h"
@@ -18,7 +18,6 @@
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
-#include "testsupport/sample_model_edits.h"
 
 namespace dproctest {
 namespace {
@@ -441,11 +440,7 @@ TEST_F(AuthDialogTest, ServerDialogsOptionalFieldsFollowTheModelAndMiddleServer)
         {"middle server", true, "DevUserAuthentic_InterSV", true, true},
         {"server authentication", true, "DevUserAuthentic_GeneralSV", true, false},
     };
-    // A model that allows middle-server authentication: its device option has the value.
-    Detach();
-    Write("ZUNTAR_D.VPD", sampletest::CompileSampleModel(
-                              {{"InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\""}}));
-    Attach();
+    // The sample model allows middle-server authentication: its device option has the value.
     MODELINFO* mi = GetModelInfo();
     ASSERT_NE(mi, nullptr);
     ASSERT_NE(mi->aFeature[MF_InterimAuthenticSetting], 0);

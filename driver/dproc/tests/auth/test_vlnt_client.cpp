@@ -30,6 +30,7 @@ TEST_F(VlntTest, DeviceTextsMapToTypesOnlyWhenExact)
         // Texts that fill their 32 bytes without a terminator are read within them.
         {"auth = MiddleServer\naccount-track = None\nfull-width = yes\n", 0, 0},
     };
+    SetInterim(false);  // no middle-server cache to fetch: the texts alone
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         Device(c.lines);
@@ -164,6 +165,7 @@ TEST_F(VlntTest, DeviceOptionsFollowTheDevice)
         {"auth = Other\naccount-track = Password\n", "DevUserAuthentic_Dis", "DevAccountTrack_Ena", 1, 1},
         {"auth = Other\naccount-track = Other\n", "DevUserAuthentic_Dis", "DevAccountTrack_Ena", 0, 0},
     };
+    SetInterim(false);  // a model without middle-server authentication
     auto dev = std::make_unique<DEVOPTION>();
     Prc_ResetDevOption(dev.get());
     for (const Case& c : cases) {

@@ -30,6 +30,7 @@
 #include "dproc/texts/option_texts.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/device_options.h"
 #include "vpdc/vpdc.h"
 #include "winplat/commctrl.h"
 
@@ -48,7 +49,7 @@ constexpr BYTE kSimplex = 1;
 constexpr BYTE kDuplex = 2;
 constexpr BYTE kBooklet = 3;
 constexpr BYTE kOutputPrint = 0;
-constexpr BYTE kOutputSecurePrint = 1;
+constexpr BYTE kOutputSecurePrint = 3;
 constexpr SHORT kA4 = 9;
 constexpr SHORT kA3 = 8;
 constexpr LONG kAutoTray = 7;
@@ -129,6 +130,25 @@ protected:
         DevModeTest::TearDown();
     }
 
+    // A sheet hosted by another program (a plug-in page) on this sheet's printer and settings.
+    struct PlugInHost {
+        HostedSheet sheet{};
+        DEVMODEW publicDm{};
+        OEMCUIPPARAM param{};
+        LPARAM Context() { return reinterpret_cast<LPARAM>(&sheet); }
+    };
+    std::unique_ptr<PlugInHost> HostOnOwnSettings()
+    {
+        auto h = std::make_unique<PlugInHost>();
+        h->param.hPrinter = printer_;
+        h->param.pPublicDM = &h->publicDm;
+        h->param.pOEMDM = &Oem();
+        h->sheet.byForm = 1;
+        h->sheet.byKind = kHostPlugIn;
+        h->sheet.record.pParam = &h->param;
+        return h;
+    }
+
     // Attaches on the sample model with its own rules, or with `rules` as the rule file.
     void Start(const std::string* rules = nullptr)
     {
@@ -167,8 +187,19 @@ protected:
         o.nPunchNum = kPunchOff;
         o.nOutputMethod = kOutputPrint;
         Dev().DisplayConstMsg = 1;
+        // The booklet finisher and the punch kit installed: the finishing rules of the media and
+        // the binding edge act alone.
+        if (!rules) {
+            SelectOption("OpOutTrayUnit", "OpOutTrayUnit2");
+            SelectOption("OpPunchKit", "OpPunchKit1");
+        }
         SetCstEffectRecording(true);
         ui_ = std::make_unique<testkit::UiScript>();
+    }
+    // The value of an installable option, as the Device Options page stores it.
+    void SelectOption(const char* option, const char* value)
+    {
+        sampletest::SelectDeviceOption(Dev(), GetDevOptionDefs(), option, value);
     }
     void Page(LONG id) { SetWindowLongPtrW(dlg_, GWLP_ID, id); }
     OEMDEV& Oem() { return bundle_->docDMode.oemDev; }
@@ -440,6 +471,49 @@ TEST_F(DoConstraintsTest, NoStapleOrPunchOnTransparenciesAndEnvelopes)
     EXPECT_EQ(EnableOf(RowOf("Staple_op")), 1);
 }
 
+// The sample model's finisher rules: staple, hole punch and folding that the installed options
+// cannot do are turned off (set up silently, as the sheet opens) and their lists disabled; what the
+// options can do is kept.
+TEST_F(DoConstraintsTest, FinishingTheInstalledOptionsCannotDoIsTurnedOff)
+{
+    extraCtrls_ = {1053};  // the folding list
+    Start();
+    constexpr BYTE kHalfFold = 3;
+    struct Case {
+        const char* name;
+        const char* outTray;  // OpOutTrayUnit's value
+        const char* punchKit;
+        BYTE staple, punch, fold;  // kept (else turned off)
+    };
+    const Case cases[] = {
+        {"no finisher", "DisOpOutTrayUnit", "OpPunchKit1", 0, 0, 0},
+        {"the inner tray only", "OpOutTrayUnit4", "OpPunchKit1", 0, 0, 0},
+        {"a staple finisher without the punch kit", "OpOutTrayUnit1", "DisOpPunchKit", 1, 0, 0},
+        {"a staple finisher with the punch kit", "OpOutTrayUnit1", "OpPunchKit1", 1, 1, 0},
+        {"the booklet finisher with the punch kit", "OpOutTrayUnit2", "OpPunchKit1", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectOption("OpOutTrayUnit", c.outTray);
+        SelectOption("OpPunchKit", c.punchKit);
+        Page(kFinishingPage);
+        ClearCstEffects();
+        Oem().bStaple = 1;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        Oem().bPunch = 1;
+        Oem().nPunchNum = kTwoHolesLeft;
+        Oem().bFolding = 1;
+        Oem().nFoldingMode = kHalfFold;
+        EXPECT_EQ(Call(0), CST_DONE);
+        EXPECT_EQ(Oem().nStapleMode, c.staple ? kOneStapleLeftTop : kStapleOff);
+        EXPECT_EQ(Oem().nPunchNum, c.punch ? kTwoHolesLeft : kPunchOff);
+        EXPECT_EQ(Oem().nFoldingMode, c.fold ? kHalfFold : 0);
+        EXPECT_EQ(EnableOf(RowOf("Staple_op")), c.staple ? 1 : 0);
+        EXPECT_EQ(EnableOf(RowOf("HolePunch_op")), c.punch ? 1 : 0);
+        EXPECT_EQ(EnableOf(RowOf("Folding_op")), c.fold ? 1 : 0);
+    }
+}
+
 // No to the question: nothing is forced and the caller is told to undo the change; the staple and
 // punch values do not stay pending.
 TEST_F(DoConstraintsTest, DeclinedQuestion)
@@ -530,6 +604,48 @@ TEST_F(DoConstraintsTest, BookletRestrictsNup)
     EXPECT_EQ(GetFeatureItemTbl()[RowOf("Nup_op")].bRestricted, 0);
 }
 
+// A printer that spools RAW only has no booklet in a hosted sheet. What the check asks of the
+// sheet's printer (its attributes, whether the user may administer it) is asked at the sheet's first
+// check and kept in the sheet's work area: a change of the printer meanwhile reaches the next sheet,
+// whose work area starts empty.
+TEST_F(DoConstraintsTest, ThePrinterIsAskedOncePerSheet)
+{
+    Start();
+    Page(kLayoutPage);
+    auto host = HostOnOwnSettings();
+    ctx_.lParam = host->Context();
+    auto rawOnly = [](bool on) {
+        HANDLE admin = testkit::OpenTestPrinter(kPrinter, PRINTER_ALL_ACCESS);
+        ASSERT_NE(admin, nullptr);
+        DWORD needed = 0;
+        GetPrinterW(admin, 2, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        ASSERT_TRUE(GetPrinterW(admin, 2, info.data(), needed, &needed));
+        auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+        p2->Attributes = on ? (p2->Attributes | 0x1000) : (p2->Attributes & ~DWORD{0x1000});  // RAW only
+        ASSERT_TRUE(SetPrinterW(admin, 2, info.data(), 0));
+        ClosePrinter(admin);
+    };
+    rawOnly(true);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1);
+    rawOnly(false);
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 1) << "the sheet keeps its first answer";
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;  // the work area of a new sheet
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    // A sheet without a printer has nothing to ask, whatever the work area holds.
+    rawOnly(true);
+    GetSheetWork(&ctx_)->nCstPrinterFacts = 0;
+    EXPECT_EQ(Call(0), CST_DONE);
+    host->param.hPrinter = nullptr;
+    EXPECT_EQ(Call(0), CST_DONE);
+    EXPECT_EQ(GreyedFlag("DoubleSides", kBooklet), 0);
+    host->param.hPrinter = printer_;
+    rawOnly(false);
+}
+
 // Option rules grey their option while they hold: booklet outside the A4 and Letter family,
 // saddle stitch without booklet, top binding with hole punching, stapling on transparencies.
 TEST_F(DoConstraintsTest, OptionRulesGreyTheirOption)
@@ -598,26 +714,31 @@ TEST_F(DoConstraintsTest, GreyedChoiceIsRefused)
     EXPECT_EQ(Effects(CstEffectKind::Warning)[0].text, u"This setting cannot be used together with:Staple");
 }
 
-// Hint rules add their hint numbers for the first condition's feature while they hold.
+// Hint rules add their hint numbers for the first condition's feature while they hold: the
+// Finishing page says why stapling (2) and punching (3) are not offered while the installed
+// options lack their units, whatever the settings (the rules have turned them off).
 TEST_F(DoConstraintsTest, HintRules)
 {
     Start();
     struct Case {
         const char* name;
-        BYTE staple;
-        BYTE punch;
+        const char* outTray;
+        const char* punchKit;
         std::vector<std::vector<LONG>> hints;
     };
     const Case cases[] = {
-        {"nothing finished", kStapleOff, kPunchOff, {}},
-        {"stapled", kOneStapleLeftTop, kPunchOff, {{2}}},
-        {"stapled and punched", kOneStapleLeftTop, kTwoHolesLeft, {{2}, {3}}},
+        {"the booklet finisher and the punch kit", "OpOutTrayUnit2", "OpPunchKit1", {}},
+        {"a staple finisher without the punch kit", "OpOutTrayUnit1", "DisOpPunchKit", {{3}}},
+        {"the inner tray only", "OpOutTrayUnit4", "OpPunchKit1", {{2}, {3}}},
+        {"no finisher", "DisOpOutTrayUnit", "DisOpPunchKit", {{2}, {3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SelectOption("OpOutTrayUnit", c.outTray);
+        SelectOption("OpPunchKit", c.punchKit);
         ClearCstEffects();
-        Oem().nStapleMode = c.staple;
-        Oem().nPunchNum = c.punch;
+        Oem().nStapleMode = kOneStapleLeftTop;
+        Oem().nPunchNum = kTwoHolesLeft;
         EXPECT_EQ(Call(0), CST_DONE);
         std::vector<std::vector<LONG>> hints;
         std::vector<DWORD> finishing;  // what the Finishing page's hint line will show
@@ -1675,9 +1796,11 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
           182, 183, 184, 185, 186, 205, 250, 251, 252, 253, 270, 282, 292, 302, 303, 304, 305, 306, 307, 308}) {
         tips += "    Tip" + std::to_string(n) + " \"t" + std::to_string(n) + "\"\n";
     }
-    // The transparencies keyed as the transparency-interleave check knows them.
+    // The transparencies keyed as the transparency-interleave check knows them, on a model whose
+    // driver makes the interleave sheets.
     edits_ = {{"    Tip1    \"This setting is not available with the current settings.\"\n", tips},
-              {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""}};
+              {"    MediaOHP        \"Transparency\"", "    OHP             \"Transparency\""},
+              {"OHPPrint                \"Device\"", "OHPPrint                \"Driver\""}};
     extraCtrls_ = {1108, 1119, 1153, 1154, 1192, 1219, 1297, 1399, 1425, 1530, 1548, 1927,
                    1929, 1995, 2191, 2192, 2193, 2194, 2195, 2196, 2214, 2215, 2216, 2217,
                    2218, 2219, 2220, 2221, 2222, 2223, 2224, 2260, 2262, 2264, 2288, 2289};
@@ -1686,22 +1809,14 @@ TEST_F(DoConstraintsTest, FixedStopIcons)
     const DEVOPTION dev0 = Dev();
     const LPARAM own = ctx_.lParam;
     // A hosted sheet on the same settings, for the rows that need one.
-    auto host = std::make_unique<HostedSheet>();
-    DEVMODEW publicDm{};
-    OEMCUIPPARAM param{};
-    param.hPrinter = printer_;
-    param.pPublicDM = &publicDm;
-    param.pOEMDM = &Oem();
-    host->byForm = 1;
-    host->byKind = kHostPlugIn;
-    host->record.pParam = &param;
+    auto host = HostOnOwnSettings();
     auto set = [&](const char* key, LONG value) {
         Call(0, TRUE);
         FEATUREITEM& r = GetFeatureItemTbl()[RowOf(key)];
         ASSERT_NE(r.pField, nullptr) << key;
         WriteBoundValue(&r, r.pField, value);
     };
-    auto hosted = [&] { ctx_.lParam = reinterpret_cast<LPARAM>(host.get()); };
+    auto hosted = [&] { ctx_.lParam = host->Context(); };
     auto notAdmin = [&] { session_->hPrinter = nullptr; };
     auto excel = [] { ZPlat_SetHostProgramPath(u"C:\\Program Files\\Office\\EXCEL.EXE"); };
     // The download manager the sample model names, installed in the folder its App Paths key names.

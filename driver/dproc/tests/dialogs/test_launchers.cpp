@@ -39,7 +39,11 @@ TEST_F(LauncherTest, EveryLauncherCancelsAndChangesNothing)
         EXPECT_EQ(launchers[k](sheet_, reinterpret_cast<LPARAM>(&ctx_)), IDCANCEL);
     }
     EXPECT_EQ(std::memcmp(&before, bundle_.get(), sizeof before), 0);
-    EXPECT_EQ(std::memcmp(&work, &Work(), sizeof work), 0);
+    // The work area as it was, but for what the sheet's first constraint check asked of its printer,
+    // which the sheet keeps there from then on.
+    SHEETWORK after = Work();
+    after.nCstPrinterFacts = work.nCstPrinterFacts;
+    EXPECT_EQ(std::memcmp(&work, &after, sizeof work), 0);
     // The dialogs built so far (the user paper size, the custom papers, the colour adjustment, the
     // version) came up and were left with Esc.
     ASSERT_EQ(ui_->Dialogs().size(), 4u);

@@ -70,7 +70,10 @@ protected:
         hdr.dwVersionNum = version;
         ASSERT_TRUE(WritePresetDocHeader(doc, &hdr));
         std::filesystem::create_directories(std::filesystem::path(Path(file)).parent_path());
-        ASSERT_TRUE(Ini_SaveFile(doc, PathW(file).c_str()));
+        // Written in the test's folder, then moved where the test wants it (the driver's writer
+        // writes into no folder that others can write, such as the one above the test's).
+        ASSERT_TRUE(Ini_SaveFile(doc, PathW("written.VSF").c_str()));
+        std::filesystem::rename(Path("written.VSF"), Path(file));
         Ini_Free(doc);
         FreeEasySetNode(node);
     }

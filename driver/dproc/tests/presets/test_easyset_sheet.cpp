@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/settings/devmode_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/presets/easyset_file_dlg.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
@@ -20,13 +24,13 @@
 #include "dproc/presets/easyset_build.h"
 #include "dproc/presets/easyset_page.h"
 #include "dproc/presets/easyset_store.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/tests/attached_sheet.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
 #include "dproc/tests/presets/easyset_test_kit.h"
 #include "platctl/control.h"
+#include "testkit/hostile_files.h"
 #include "testkit/pictures.h"
 #include "testsupport/sheet_session.h"
 
@@ -523,7 +527,8 @@ TEST_F(EasySetSheetTest, OptionDialogKeepsTheSharedWatermarkFlagFromUsers)
 
 // The import checks, in their order, one refusal each; a refused file adds nothing, an accepted
 // one becomes a personal preset with the typed name. The question of another driver version is
-// answered No by default.
+// answered No by default. The file is read once: one replaced or removed after OK is imported as
+// it was when the checks passed.
 TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
 {
     SeedPersonal({u"Mine"});
@@ -546,10 +551,11 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
     };
     struct Case {
         const char* what;
-        std::string bytes;       // the file's content
-        std::u16string name;     // typed into the child dialog
-        std::u16string message;  // a part of the refusal's text; empty: accepted
-        int answer;              // the question's answer (0: its default)
+        std::string bytes;         // the file's content
+        std::u16string name;       // typed into the child dialog
+        std::u16string message;    // a part of the refusal's text; empty: accepted
+        int answer;                // the question's answer (0: its default)
+        std::string afterOk = {};  // what the file becomes once OK was pressed ("-": removed)
     };
     const std::string lang = [] {
         std::u16string t = GetUILangTag();
@@ -569,9 +575,13 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
         {"driver", with("model", "Other Driver"), u"A", u"another driver (Other Driver", 0},
         {"system", with("system", "Windows 95"), u"A", u"another system (Windows 95", 0},
         {"driver version, No", with("version", "9.9.9"), u"A", u"another driver version (9.9.9", 0},
-        {"no settings", good.substr(0, good.find("[OEMDEV]")), u"B", u"could not be imported", 0},
+        {"no settings", good.substr(0, good.find("[OEMDEV]")), u"B", u"cannot be read", 0},
+        {"cut short", good.substr(0, good.size() / 2), u"B", u"cannot be read", 0},
+        {"a null inside", good.substr(0, 200) + std::string(1, '\0') + good.substr(200), u"B", u"cannot be read", 0},
         {"driver version, Yes", with("version", "9.9.9"), u"Newer", u"", IDYES},
         {"language in other case", with("language", lang), u"Lower", u"", 0},
+        {"removed once accepted", good, u"Gone", u"", 0, "-"},
+        {"another driver's once accepted", good, u"Swapped", u"", 0, with("model", "Other Driver")},
     };
     RunSheet(
         SheetKind::Document,
@@ -594,6 +604,11 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
                         }
                         s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(file));
                         s.Ui().Click(fd, IDOK);
+                        if (c.afterOk == "-") {
+                            EXPECT_EQ(unlink(file.c_str()), 0);
+                        } else if (!c.afterOk.empty()) {
+                            testkit::WriteFileBytes(file, c.afterOk);
+                        }
                     });
                     s.Ui().Click(dlg, IDC_EDIT_EASYSET_IMPORT);
                     const auto shown = s.Ui().MessageBoxes();
@@ -615,7 +630,12 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
     for (const Row& r : Personal()) {
         names.push_back(r.name);
     }
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mine", u"Newer", u"Lower"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mine", u"Newer", u"Lower", u"Gone", u"Swapped"}));
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    const EASYSETNODE* swapped = FindEasySet(list, u"Swapped", 1);
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_EQ(std::u16string(swapped->hdr.szModel), Driver()) << "the file as the checks read it";
 }
 
 // Export: a file that cannot be written is reported as a failure (the edit dialog then warns); an
@@ -632,6 +652,46 @@ TEST_F(EasySetSheetTest, ExportFailsClosedAndReplacesWhole)
     const std::string written = testkit::ReadFileBytes(file);
     EXPECT_EQ(written.find("old contents"), std::string::npos);
     EXPECT_NE(written.find("[OEMDEV]"), std::string::npos);
+}
+
+// The table of hostile files (testkit/hostile_files.h): a preset file read for the import dialog
+// (its header when selected, the preset when accepted) is refused at once and makes no preset; a
+// preset file exported over one is refused; each is left as it was.
+TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
+{
+    SeedPersonal({u"Mine"});
+    ListHolder list;
+    ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
+    ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
+    testkit::HostileSpec in;
+    in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
+    in.cap = 1 << 20;
+    ASSERT_EQ(mkdir((StateDir() + "/in").c_str(), 0700), 0);
+    for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/in", in)) {
+        SCOPED_TRACE(f.what);
+        const std::string before = testkit::FileSnapshot(f.path);
+        EASYSETHDR hdr{};
+        EXPECT_EQ(ReadEasySetFileHeader(Windows(f.path).c_str(), &hdr), 0);
+        EXPECT_EQ(LoadEasySetFile(Windows(f.path).c_str(), u"A", u""), nullptr);
+        EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+    }
+    EASYSETNODE* good = LoadEasySetFile(Windows(StateDir() + "/good.vsf").c_str(), u"A", u"");
+    EXPECT_NE(good, nullptr) << "the good file makes a preset";
+    FreeEasySetNode(good);
+
+    testkit::HostileSpec out = in;
+    out.forWriter = true;
+    ASSERT_EQ(mkdir((StateDir() + "/out").c_str(), 0700), 0);
+    for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/out", out)) {
+        if (f.usersRegularFile) {
+            continue;  // a file of the user's: replaced after the file dialog asked
+        }
+        SCOPED_TRACE(f.what);
+        const std::string before = testkit::FileSnapshot(f.path);
+        EXPECT_FALSE(WriteEasySetFile(GetFirstEasySet(list), Windows(f.path).c_str()));
+        EXPECT_EQ(testkit::FileSnapshot(f.path), before);
+    }
+    EXPECT_EQ(testkit::ReadFileBytes(StateDir() + "/out/victim"), "precious");
 }
 
 // The add button after a setting change, within the limits: an administrator adds while the sheet

@@ -19,6 +19,7 @@
 #include "dproc/tests/model_text_fixture.h"
 #include "dproc/texts/option_texts.h"
 #include "platctl/control.h"
+#include "pxl/form_files.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
 #include "testsupport/sheet_session.h"
@@ -518,11 +519,11 @@ TEST_F(SummaryTest, FormFilesOfSoftOverlays)
     header[4] = 1;
     header[6] = 96;
     header.replace(16, 7, "Letters");
-    testkit::WriteFileBytes(dir + "/good.vfo", header + "drawing");
+    testkit::WriteFileBytes(dir + "/good.vfo", header + formtest::RectangleDrawing());
     testkit::WriteFileBytes(dir + "/short.vfo", "VFO1\1\0\x60\0ab");  // 10 bytes
     std::string longName = header;
-    std::memset(longName.data() + 16, 'N', 80);  // no terminator in the name's 64 bytes
-    testkit::WriteFileBytes(dir + "/long.vfo", longName);
+    std::memset(longName.data() + 16, 'N', 64);  // no terminator in the name's 64 bytes
+    testkit::WriteFileBytes(dir + "/long.vfo", longName + formtest::RectangleDrawing());
     OverlayEntry forms[4] = {};
     const char* names[4] = {"good.vfo", "short.vfo", "long.vfo", "missing.vfo"};
     for (int i = 0; i < 4; ++i) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/preview/paper_view/paper_view.h"
 #include "dproc/preview/paper_view/paper_view_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/ui_startup.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/preview/dispatch/preview_dispatch.h"
 #include "dproc/preview/page_view.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/page_fixture.h"

@@ -245,6 +245,49 @@ TEST_F(IniDocTest, SetsValuesInPlace)
     EXPECT_TRUE(Ini_SetRaw(doc.get(), u"S", u"k", u"a\rb\nc"));
 }
 
+// A section of many lines finds its keys as a short one does, before and after changes: the first
+// line of a key wins, keys differ by case, comments and blank lines are no keys, and a key set or
+// added after the first look-up is found with its new value.
+TEST_F(IniDocTest, LongSectionsFindTheirKeysAfterChanges)
+{
+    std::string text = "[S]\r\ndup=first\r\n; k3=comment\r\n\r\nKey=upper\r\nkey=lower\r\n";
+    for (int i = 0; i < 20; ++i) {
+        text += "k" + std::to_string(i) + "=" + std::to_string(100 + i) + "\r\n";
+    }
+    text += "dup=second\r\n[T]\r\nk5=other\r\n";
+    Doc doc = Parse(text);
+    ASSERT_NE(doc, nullptr);
+    auto get = [&](LPCWSTR section, LPCWSTR key) {
+        WCHAR out[32] = {u'?', 0};
+        return Ini_GetRaw(doc.get(), section, key, u"<none>", out, 32) ? testkit::U8(out) : std::string("<fail>");
+    };
+    struct Case {
+        LPCWSTR section;
+        LPCWSTR key;
+        const char* before;  // the value as parsed
+        const char* after;   // after the changes below
+    };
+    const Case cases[] = {
+        {u"S", u"dup", "first", "changed"},  {u"S", u"Key", "upper", "upper"},   {u"S", u"key", "lower", "lower"},
+        {u"S", u"KEY", "<none>", "<none>"},  {u"S", u"k0", "100", "100"},        {u"S", u"k19", "119", "119"},
+        {u"S", u"k3", "103", "103"},         {u"S", u"k5", "105", "105"},        {u"T", u"k5", "other", "other"},
+        {u"S", u"added", "<none>", "again"}, {u"S", u"k20", "<none>", "<none>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(get(c.section, c.key), c.before) << testkit::U8(c.key);
+    }
+    ASSERT_TRUE(Ini_SetRaw(doc.get(), u"S", u"dup", u"changed"));
+    ASSERT_TRUE(Ini_SetRaw(doc.get(), u"S", u"added", u"new"));
+    ASSERT_TRUE(Ini_SetRaw(doc.get(), u"S", u"added", u"again"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(get(c.section, c.key), c.after) << testkit::U8(c.key);
+    }
+    const std::string rendered = Render(doc.get());
+    EXPECT_EQ(rendered.substr(0, 20), "[S]\r\ndup=changed\r\n; ");
+    EXPECT_NE(rendered.find("k19=119\r\ndup=second\r\nadded=again\r\n\r\n[T]\r\nk5=other\r\n"), std::string::npos)
+        << rendered;
+}
+
 // A string written is read back as it was, whatever characters it holds.
 TEST_F(IniDocTest, StringsRoundTrip)
 {

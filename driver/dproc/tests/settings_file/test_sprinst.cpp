@@ -11,6 +11,7 @@
 #include "common/settings/oemdev.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
+#include "pxl/form_files.h"
 #include "testkit/testkit.h"
 #include "winplat/spooler.h"
 
@@ -195,11 +196,11 @@ TEST_F(SprinstTest, DamagedFilesChangeNothing)
     EXPECT_EQ(Stores(kSecond), before);
 }
 
-// The overlay list takes only entries whose file is a form file, and the selection follows the
-// list the import made.
+// The overlay list takes only entries whose file is a form file the renderer prints, and the
+// selection follows the list the import made.
 TEST_F(SprinstTest, OverlaysAreCheckedAndTheSelectionFollows)
 {
-    testkit::WriteFileBytes(At("form.vfo"), "VFO1" + std::string(200, '\0'));
+    testkit::WriteFileBytes(At("form.vfo"), formtest::GoodFormFile());
     testkit::WriteFileBytes(At("notes.txt"), std::string(200, 'n'));
     Edited("forms.ini", [&](std::string& t) {
         Replace(t, "FormListNum=0\r\n",
@@ -257,7 +258,7 @@ TEST_F(SprinstTest, FailureWhileStoringPutsBackWhatWasWritten)
 // device settings and both defaults are as they were.
 TEST_F(SprinstTest, FailedDevModeStorePutsBackTheListsAndDefaults)
 {
-    testkit::WriteFileBytes(At("form.vfo"), "VFO1" + std::string(200, '\0'));
+    testkit::WriteFileBytes(At("form.vfo"), formtest::GoodFormFile());
     Edited("listed.ini", [&](std::string& t) {
         Replace(t, "FormListNum=0\r\n", "FormListNum=1\r\nForm1.szPath=\"" + Escaped(Path("form.vfo")) + "\"\r\n");
         Replace(t, "\r\nbOverlay=0", "\r\nbOverlay=1");

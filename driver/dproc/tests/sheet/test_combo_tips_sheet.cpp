@@ -3,8 +3,8 @@
 // rule's tip beside it while the list is open; an item without a restriction shows none.
 //
 // The rules are the sample model's (the saddle stitch of the Finishing page's staple list, offered
-// for booklets only) with three added for lists the sample's rules leave alone in the default
-// settings.
+// for booklets only, on a printer with the booklet finisher) with three added for lists the sample's
+// rules leave alone in the default settings.
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 #include "vpdc/vpdc.h"
@@ -28,7 +29,7 @@ using sheettest::SheetSession;
 // ToolChipStr entry 1 of the sample model, the tip of every option rule it has.
 constexpr char16_t kTip[] = u"This setting is not available with the current settings.";
 
-// Three option rules more: the secure print (id 1), the booklet (id 3) and JPEG compression (id 4)
+// Three option rules more: the secure print (id 3), the booklet (id 3) and JPEG compression (id 4)
 // restricted while nothing is stapled, which holds in the default settings (the sample's own booklet
 // rule waits for a paper outside the A4 and Letter families).
 constexpr char kExtraRules[] = R"(
@@ -119,11 +120,13 @@ TEST_F(ComboTipsSheetTest, RestrictedItemsShowTheirTipOnEveryPage)
         LONG restricted;  // the option id the rule greys
         int before;       // a control to click first (0: none)
     } const cases[] = {
-        {"Basic output method", IDD_BASIC_PAGE, IDC_BASIC_OUTPUT_METHOD, 1, 0},
+        {"Basic output method", IDD_BASIC_PAGE, IDC_BASIC_OUTPUT_METHOD, 3, 0},
         {"Layout print type", IDD_LAYOUT_PAGE, IDC_LAYOUT_PRINT_TYPE, 3, 0},
         {"Quality compression", IDD_QUALITY_PAGE, IDC_QUALITY_COMPRESSION, 4, 0},
         {"Finishing staple position", IDD_FINISHING_PAGE, IDC_FIN_STAPLE_MODE, 8, IDC_FIN_STAPLE},
     };
+    // Without the finisher the model's rules switch stapling off altogether.
+    sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto r = RunSheet(SheetKind::Document, [&](SheetSession& s) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/user_setting_ids.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
@@ -15,7 +16,6 @@
 #include "dproc/pages/finishing/finishing_ids.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/hint_line.h"
 #include "dproc/tests/page_fixture.h"
 

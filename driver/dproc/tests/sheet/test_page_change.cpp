@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
 #include "dproc/dialogs/layout/layout_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/presets/easyset_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/stop_icons.h"

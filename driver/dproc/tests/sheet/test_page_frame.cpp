@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/basic/basic_ids.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
@@ -18,7 +19,6 @@
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/pages/version/version_page_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/pictures.h"
 
@@ -328,7 +328,8 @@ TEST_F(PageFrameTest, LockListWithoutPermission)
 
 // Every page of both sheets, activated as the sheet activates it: relabelled from the common table
 // (the view button, the device web-page button), the hint line shown only on the Watermarks/Forms
-// page (its fixed hint, while the page leaves it on), and a picture of it for people to look at
+// page (its fixed hint, while the page leaves it on) and the Finishing page (the installed options'
+// hints), and a picture of it for people to look at
 // (<build>/pictures/pages/page-<id>.png).
 TEST_F(PageFrameTest, EveryPageActivatedAndPainted)
 {
@@ -369,7 +370,8 @@ TEST_F(PageFrameTest, EveryPageActivatedAndPainted)
         if (HWND hint = GetDlgItem(page, IDC_PAGE_HINT_TEXT)) {
             RECT r{};
             GetWindowRect(hint, &r);
-            EXPECT_EQ(IsRectEmpty(&r), c.page.id != IDD_WATERMARKS_FORMS_PAGE);
+            // The Finishing page's hints say that the sample printer has no finisher.
+            EXPECT_EQ(IsRectEmpty(&r), c.page.id != IDD_WATERMARKS_FORMS_PAGE && c.page.id != IDD_FINISHING_PAGE);
         }
         EXPECT_FALSE(testkit::SaveWindowPicture(page, "pages", "page-" + std::to_string(c.page.id)).empty());
         DestroyWindow(page);

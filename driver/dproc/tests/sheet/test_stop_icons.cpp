@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/stop_icons.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/pictures.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dproc/sheet/common_ids.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/sheet/tab_tips.h"
 #include "dproc/sheet/tool_tips.h"
 #include "dproc/tests/model_text_fixture.h"

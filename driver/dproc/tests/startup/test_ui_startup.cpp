@@ -2,6 +2,7 @@
 // on (and detach stays safe) whatever file or library is missing, damaged or cannot be had.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/crypto/key_settings.h"
@@ -99,16 +100,17 @@ TEST_F(StartupTest, AttachWithEverythingAndDetach)
     EXPECT_EQ(GetKeySettingsStatus(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(DataVersion(), "7.4.2.3.3");
     EXPECT_EQ(Version(VT_Driver), "1.0.0");
-    // The sample model's rules: five control, four option, two hint and one per-page rule.
-    EXPECT_EQ(GetCstRuleCount(), 12);
+    // The sample model's rules: eight control, five option, two hint and one per-page rule.
+    EXPECT_EQ(GetCstRuleCount(), 16);
     EXPECT_STREQ(GetCstLoadReason(), "");
-    EXPECT_EQ(GetCstRules()[5].nKind, 1023);
-    EXPECT_EQ(GetCstRules()[11].nKind, 1025);
-    EXPECT_EQ(GetPpsCstRuleCount(), 12);
+    EXPECT_EQ(GetCstRules()[7].nKind, 1022);
+    EXPECT_EQ(GetCstRules()[8].nKind, 1023);
+    EXPECT_EQ(GetCstRules()[15].nKind, 1025);
+    EXPECT_EQ(GetPpsCstRuleCount(), 16);
 
     const std::u16string devProcPath = PathW("ZUNTAR_D.DLL");
     EXPECT_NE(GetModuleHandleW(devProcPath.c_str()), nullptr);
-    // The font library, held across the model load and ZUNTAR_D's attach, is released by then.
+    // The font library, loaded by the model load and by ZUNTAR_D's attach, is released by then.
     EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_F.DLL").c_str()), nullptr);
     Detach();
     EXPECT_EQ(GetModuleHandleW(devProcPath.c_str()), nullptr);
@@ -329,7 +331,7 @@ TEST_F(StartupTest, DamagedFilesAndLibraries)
             EXPECT_EQ(GetCstRuleCount(), 0);
             EXPECT_STRNE(GetCstLoadReason(), "");
         } else {
-            EXPECT_EQ(GetCstRuleCount(), 12);
+            EXPECT_EQ(GetCstRuleCount(), 16);
         }
         Detach();
         Write(d.file, keep);
@@ -378,13 +380,15 @@ TEST_F(StartupTest, FailedAllocationsAndDetach)
         SCOPED_TRACE(c.limit);
         ZPlat_SetAllocLimit(c.limit);
         Attach();
+        // The slots are allocated by their first reader, under the same limit.
+        const bool ppsRow = GetPpsCstSlot(0, 0)->hRow != nullptr;
         ZPlat_SetAllocLimit(0);
         EXPECT_TRUE(AllMsgTables(c.msgTables));
         for (const HINTLIST* row = GetHintList(); row->nDialogId != 0; ++row) {
             EXPECT_EQ(row->hNumbers != nullptr, c.hintNumbers);
             EXPECT_NE(row->hLayout, nullptr);  // 36 bytes
         }
-        EXPECT_EQ(GetPpsCstSlot(0, 0)->hRow != nullptr, c.ppsRows);
+        EXPECT_EQ(ppsRow, c.ppsRows);
         WCHAR text[8];
         EXPECT_EQ(GetMsgText(MSGT_MessageStr, 0, text, 8), c.msgTables ? 7 : 0);
         Detach();
@@ -406,8 +410,64 @@ TEST_F(StartupTest, DetachWithoutAttach)
     EXPECT_TRUE(AllMsgTables(false));
 }
 
+// What only pages, dialogs and the constraint check read waits for its first reader: ZUNTAR_D is
+// loaded by the first call that asks for one of its exports, and the pages' texts and the rules
+// are read from the files as they are then (here: the model file gone since attach leaves the
+// built-in texts; a rule file damaged since attach gives no rules).
+TEST_F(StartupTest, TablesWaitForTheirFirstReader)
+{
+    Populate();
+    Attach();
+    EXPECT_NE(GetModelInfo(), nullptr);
+    EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
+    Remove("ZUNTAR_D.VPD");
+    Write("ZUNTAR_C.VPD", std::string(16, '\xA5'));
+    EXPECT_EQ(FindDispText(GetDispTable(DT_Property_0), "ViewPrinter"), std::u16string());
+    EXPECT_EQ(GetCstRuleCount(), 0);
+    EXPECT_STRNE(GetCstLoadReason(), "");
+    EXPECT_NE(GetDevProcSlot(DPS_DDProc_IsCommunicateDevice), nullptr);
+    EXPECT_NE(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
+    Detach();
+    EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
+}
+
+// First readers on several threads at once: each table and ZUNTAR_D are built once, and every
+// reader waits for the whole of them (the same rules, the same ZUNTAR_D export, on every thread).
+TEST_F(StartupTest, FirstReadersOnSeveralThreadsShareOneBuild)
+{
+    Populate();
+    Attach();
+    constexpr int kThreads = 6;
+    std::vector<LONG> rules(kThreads, -1);
+    std::vector<FARPROC> slots(kThreads, nullptr);
+    std::vector<std::u16string> texts(kThreads);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                rules[i] = GetCstRuleCount();
+                slots[i] = GetDevProcSlot(DPS_DDProc_IsCommunicateDevice);
+                texts[i] = FindDispText(GetDispTable(DT_Property_0), "ViewPrinter");
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    const LONG ruleCount = GetCstRuleCount();
+    EXPECT_GT(ruleCount, 0);
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(rules[i], ruleCount) << i;
+        EXPECT_EQ(slots[i], GetDevProcSlot(DPS_DDProc_IsCommunicateDevice)) << i;
+        EXPECT_NE(slots[i], nullptr) << i;
+        EXPECT_EQ(texts[i], FindDispText(GetDispTable(DT_Property_0), "ViewPrinter")) << i;
+        EXPECT_FALSE(texts[i].empty()) << i;
+    }
+    Detach();
+}
+
 // The module itself: loading ZUNTAR_U.DLL from a folder runs the same attach, and its export
-// answers the picture library it loaded.
+// answers the picture library it loaded; ZUNTAR_D waits for its first caller.
 TEST_F(StartupTest, ModuleEntryPoint)
 {
     Populate();
@@ -416,7 +476,7 @@ TEST_F(StartupTest, ModuleEntryPoint)
     auto getImgRes = reinterpret_cast<HINSTANCE (*)()>(GetProcAddress(u, "GetImgResInst"));
     ASSERT_NE(getImgRes, nullptr);
     EXPECT_EQ(getImgRes(), GetModuleHandleW(PathW("ZUNTAR_R.DLL").c_str()));
-    EXPECT_NE(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
+    EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);
     FreeLibrary(u);
     EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_R.DLL").c_str()), nullptr);
     EXPECT_EQ(GetModuleHandleW(PathW("ZUNTAR_D.DLL").c_str()), nullptr);

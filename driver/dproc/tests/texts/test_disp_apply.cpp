@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/disp_test_rows.h"
 #include "dproc/texts/disp_strings.h"
 #include "testkit/testkit.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/disp_test_rows.h"
 #include "dproc/tests/dproc_fixture.h"
 #include "dproc/tests/model_text_fixture.h"

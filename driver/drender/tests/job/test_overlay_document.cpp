@@ -132,6 +132,27 @@ TEST_F(OverlayDocumentTest, FormOnTheChosenPagesUnderOrOverThePage)
     }
 }
 
+// On the older platform the user's forms are kept in the profile file VXFORM.INI of the Windows
+// folder, under the printer's name: the job prints the form listed there, and without that list no
+// form (whatever the registry holds).
+TEST_F(OverlayDocumentTest, FormsOfTheProfileFileOnTheOlderPlatform)
+{
+    MakeForm();
+    ZPlat_SetOsVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT);
+    const auto formOnFirstPage = [&] {
+        const std::vector<testkit::Picture> pages = PrintDocument(3, 0);
+        return !pages.empty() && IsColour(pages[0].At(400 / kDotsPerPixel, 450 / kDotsPerPixel), RGB(255, 0, 0));
+    };
+    EXPECT_FALSE(formOnFirstPage()) << "a form of the registry printed on the older platform";
+    WCHAR windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::u16string ini = std::u16string(windows) + u"\\VXFORM.INI";
+    const std::u16string form = WindowsPath(dir + "/square.VFO");
+    ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"FormCount", u"1", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"Form1", form.c_str(), ini.c_str()));
+    EXPECT_TRUE(formOnFirstPage());
+}
+
 // A form-creation job that does not end well saves no form, and nobody is asked for a file: one
 // the application aborts after its page, and one whose page could not be kept whole (the driver's
 // spool refuses more memory while the page is drawn, so its bytes are cut short).

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/settings/devmode_records.h"
+#include "common/settings/form_file.h"
 #include "drender/ddi/render_model.h"
 #include "drender/job/overlay_form.h"
 #include "drender/tests/print_app.h"
@@ -80,7 +85,7 @@ std::string HeaderBytes(const char* magic, int version, int headerSize)
     return h;
 }
 
-// Form data whose every byte tells its place, so that a lost or repeated block shows.
+// Bytes that each tell their place, so that a lost or repeated block shows.
 std::string Data(size_t n)
 {
     std::string d(n, '\0');
@@ -88,6 +93,20 @@ std::string Data(size_t n)
         d[i] = static_cast<char>((i * 7 + i / 65536) & 0xFF);
     }
     return d;
+}
+
+// A form's drawing as the renderer records it, n bytes of it image data of Data(n): BeginImage
+// (ColorMapping 0, ColorDepth 3, SourceWidth 4, SourceHeight 2, DestinationSize 400 x 200),
+// ReadImage (StartLine 0, BlockHeight 2, CompressMode 0) with the data, EndImage.
+std::string Drawing(size_t n)
+{
+    const std::string begin("\xC0\x00\xF8\x64\xC0\x03\xF8\x62\xC1\x04\x00\xF8\x6C\xC1\x02\x00\xF8\x6B"
+                            "\xD1\x90\x01\xC8\x00\xF8\x67\xB0",
+                            26);
+    const std::string read("\xC1\x00\x00\xF8\x6D\xC1\x02\x00\xF8\x63\xC0\x00\xF8\x65\xB1\xFA", 16);
+    const std::string length{static_cast<char>(n & 0xFF), static_cast<char>((n >> 8) & 0xFF),
+                             static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 24) & 0xFF)};
+    return begin + read + length + Data(n) + "\xB2";
 }
 
 using xltest::LogCapture;
@@ -156,42 +175,55 @@ TEST_F(OverlayFormTest, ListNumbersFormsFromOne)
     EXPECT_EQ(path[0], 0);
 }
 
+// A form is read once and checked whole before its drawing joins the job: a good one loads byte for
+// byte; one that is there but refused (not a form file, a drawing a form may not hold, not a regular
+// file, too large) loads nothing and fails the job, with the reason in the log.
 TEST_F(OverlayFormTest, SelectedFormLoadedOrRefusedWithItsReason)
 {
     struct Case {
         const char* name;
-        std::string file;  // empty: no file at all
+        std::string file;  // written as the form file
         bool loads;
         std::string data;     // what the store holds afterwards
         const char* logSays;  // part of the log line; null: nothing logged
     };
+    const std::string uel = Drawing(40).replace(50, 27, "\x1B%-12345X@PJL SET COPIES=99");
     const Case cases[] = {
-        {"10 bytes of drawing", HeaderBytes("VFO1", 1, 96) + Data(10), true, Data(10), nullptr},
-        {"exactly one block of 65,536 bytes", HeaderBytes("VFO1", 1, 96) + Data(65536), true, Data(65536), nullptr},
-        {"one block and one byte", HeaderBytes("VFO1", 1, 96) + Data(65537), true, Data(65537), nullptr},
-        {"three blocks and a bit", HeaderBytes("VFO1", 1, 96) + Data(3 * 65536 + 5), true, Data(3 * 65536 + 5),
+        {"10 bytes of image data", HeaderBytes("VFO1", 1, 96) + Drawing(10), true, Drawing(10), nullptr},
+        {"exactly one block of 65,536 bytes", HeaderBytes("VFO1", 1, 96) + Drawing(65536 - 47), true,
+         Drawing(65536 - 47), nullptr},
+        {"one block and one byte", HeaderBytes("VFO1", 1, 96) + Drawing(65537 - 47), true, Drawing(65537 - 47),
+         nullptr},
+        {"three blocks and a bit", HeaderBytes("VFO1", 1, 96) + Drawing(3 * 65536 + 5), true, Drawing(3 * 65536 + 5),
          nullptr},
         {"a header and no drawing", HeaderBytes("VFO1", 1, 96), true, "", nullptr},
-        {"bad magic", HeaderBytes("VFOX", 1, 96) + Data(10), false, "", "not a form file"},
+        {"bad magic", HeaderBytes("VFOX", 1, 96) + Drawing(10), false, "", "not a form file"},
         {"a text file", std::string("%!PS-Adobe-3.0\n") + std::string(200, 'x'), false, "", "not a form file"},
-        {"version 2", HeaderBytes("VFO1", 2, 96) + Data(10), false, "", "version"},
-        {"header size 200", HeaderBytes("VFO1", 1, 200) + Data(300), false, "", "header size"},
-        {"header size 16", HeaderBytes("VFO1", 1, 16) + Data(100), false, "", "header size"},
-        {"cut inside the header", HeaderBytes("VFO1", 1, 96).substr(0, 50), false, "", "cut short"},
+        {"version 2", HeaderBytes("VFO1", 2, 96) + Drawing(10), false, "", "version"},
+        {"header size 200", HeaderBytes("VFO1", 1, 200) + Drawing(300), false, "", "header size"},
+        {"header size 16", HeaderBytes("VFO1", 1, 16) + Drawing(100), false, "", "header size"},
+        {"cut inside the header", HeaderBytes("VFO1", 1, 96).substr(0, 50), false, "", "too short"},
         {"only 5 bytes", "VFO1\x01", false, "", "too short"},
         {"an empty file", "", false, "", "too short"},
+        {"bytes that are no drawing", HeaderBytes("VFO1", 1, 96) + Data(10), false, "", "byte 96: a byte that is no"},
+        {"a drawing cut short", HeaderBytes("VFO1", 1, 96) + Drawing(100).substr(0, 120), false, "",
+         "embedded data cut short"},
+        {"a UEL and PJL in the image data", HeaderBytes("VFO1", 1, 96) + uel, false, "", "byte 146: it holds a UEL"},
+        {"a page of its own", HeaderBytes("VFO1", 1, 96) + "\x43", false, "", "an operator a form may not hold"},
     };
     int position = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AddForm("form" + std::to_string(position) + ".vfo", c.file);
         ASSERT_TRUE(Spool_Append(store, "old", 3));
+        pdev->dwJobFlags = 0;
         LogCapture log;
         EXPECT_EQ(Load(static_cast<SHORT>(position)), c.loads ? TRUE : FALSE);
         EXPECT_EQ(StoreBytes(store), c.data);
+        EXPECT_EQ((pdev->dwJobFlags & kJobWriteFailed) != 0, !c.loads) << "a refused form fails the job";
         if (c.logSays) {
             EXPECT_NE(log.Text().find(c.logSays), std::string::npos) << log.Text();
-            EXPECT_NE(log.Text().find("without the overlay"), std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find("the job was not printed"), std::string::npos) << log.Text();
         } else {
             EXPECT_EQ(log.Text(), "");
         }
@@ -199,9 +231,45 @@ TEST_F(OverlayFormTest, SelectedFormLoadedOrRefusedWithItsReason)
     }
 }
 
+// Files that are no regular file of a form's size are refused at once, never read and never waited
+// for: the job fails, and the FIFO is left as it was.
+TEST_F(OverlayFormTest, OnlyRegularFilesOfAFormsSizeAreRead)
+{
+    ASSERT_EQ(mkfifo((dir + "/fifo.vfo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.vfo").c_str(), 0700), 0);
+    const int big = open((dir + "/big.vfo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(big, 0);
+    ASSERT_EQ(ftruncate(big, off_t{2} * kFormFileMaxBytes), 0);  // twice the cap, without using the disk
+    close(big);
+    const struct {
+        std::string path;
+        const char* logSays;
+    } cases[] = {
+        {dir + "/fifo.vfo", "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+        {dir + "/folder.vfo", "it is a folder"},
+        {dir + "/big.vfo", "it holds 134217728 bytes, more than the 67108864"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const std::u16string path = WindowsPath(cases[i].path);
+        ASSERT_TRUE(Ovl_AddFormToList(GetRenderVendorName(), kPrinter, path.c_str(), DWORD(path.size())));
+        pdev->dwJobFlags = 0;
+        LogCapture log;
+        EXPECT_FALSE(Load(static_cast<SHORT>(i)));
+        EXPECT_EQ(StoreBytes(store), "");
+        EXPECT_NE(pdev->dwJobFlags & kJobWriteFailed, 0u);
+        EXPECT_NE(log.Text().find(cases[i].logSays), std::string::npos) << log.Text();
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/fifo.vfo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(OverlayFormTest, MissingEntriesAndOverlongPathsGiveNoForm)
 {
-    const std::u16string good = AddForm("good.vfo", HeaderBytes("VFO1", 1, 96) + Data(20));
+    const std::u16string good = AddForm("good.vfo", HeaderBytes("VFO1", 1, 96) + Drawing(20));
     EXPECT_TRUE(Load(0));
     EXPECT_FALSE(Load(1)) << "no Form2";
     EXPECT_FALSE(Load(-1)) << "no form selected";

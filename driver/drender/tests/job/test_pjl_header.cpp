@@ -150,29 +150,29 @@ TEST_F(PjlHeader, TheFileOrderAndTheSettingsChooseTheLines)
     const Case cases[] = {
         {"defaults",
          [](OEMDEV&) {},
-         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "B=0", "ENTER AGAIN"},
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "ENTER AGAIN"},
          0},
         {"collated copies",
          [](OEMDEV& s) {
              s.bCollate = 1;
              s.nCopies = 3;
          },
-         {"ENTER", "START", "USER", "QTY=3", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "B=0", "ENTER AGAIN"},
+         {"ENTER", "START", "USER", "QTY=3", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "ENTER AGAIN"},
          3},
         {"secure print: no password set, so no key line",
          [](OEMDEV& s) {
              s.nOutputMethod = 3;
              std::strcpy(s.szSecurePrintID, "42");
          },
-         {"ENTER", "START", "USER", "QTY=1", "RETENTION SECURE", "METHOD SECURE", "ID=42", "B=0", "ENTER AGAIN"},
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION SECURE", "METHOD SECURE", "ID=42", "ENTER AGAIN"},
          0},
         {"wait mode with authentication disabled: no authentication line",
          [](OEMDEV& s) { s.nOutputMethod = 9; },
-         {"ENTER", "START", "USER", "QTY=1", "METHOD WAIT", "B=0", "ENTER AGAIN"},
+         {"ENTER", "START", "USER", "QTY=1", "METHOD WAIT", "ENTER AGAIN"},
          0},
         {"photo colour: the colour-setting row names the image item",
          [](OEMDEV& s) { s.nColorMatch = 2; },
-         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE", "B=0",
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE",
           "ENTER AGAIN"},
          0},
         {"custom colour: the settings name the items",
@@ -182,7 +182,7 @@ TEST_F(PjlHeader, TheFileOrderAndTheSettingsChooseTheLines)
              s.nCharRGBColor = 1;
          },
          {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE", "TEXT SRGB",
-          "B=0", "ENTER AGAIN"},
+          "ENTER AGAIN"},
          0},
         {"custom colour with printer-resident profiles: their names on the device, kept inside the line",
          [](OEMDEV& s) {
@@ -196,14 +196,18 @@ TEST_F(PjlHeader, TheFileOrderAndTheSettingsChooseTheLines)
              SetFieldTextW(s.GraphDestSc.szDownloadName, sizeof s.GraphDestSc.szDownloadName, u"gr.icc");
          },
          {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "IMG DEVICE", "TEXT SRGB",
-          "DEST=\"dest'2  @PJL X\"", "GDEST=\"gr.icc\"", "B=0", "ENTER AGAIN"},
+          "DEST=\"dest'2  @PJL X\"", "GDEST=\"gr.icc\"", "ENTER AGAIN"},
          0},
         {"printer-resident destination without the custom colour setting: no line",
          [](OEMDEV& s) {
              s.nDestProfileMode = 128;
              SetFieldTextW(s.DestProfile.szDownloadName, sizeof s.DestProfile.szDownloadName, u"dest.icc");
          },
-         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "B=0", "ENTER AGAIN"},
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "ENTER AGAIN"},
+         0},
+        {"all objects brightened; a brightness of 0 (the cases above) writes no line",
+         [](OEMDEV& s) { s.ColorAdjustMFP.MatchAll.nBrightness = 4; },
+         {"ENTER", "START", "USER", "QTY=1", "RETENTION NORMAL", "METHOD NORMAL", "AUTH OFF", "B=4", "ENTER AGAIN"},
          0},
         {"text and photo adjusted apart",
          [](OEMDEV& s) {
@@ -231,12 +235,12 @@ TEST_F(PjlHeader, UserAuthenticationFollowsTheDevice)
     SetDeviceOption("DevUserAuthentication", "DevUserAuthentic_Engin");
     settings->byUserType = 0;
     Lines lines = Header();
-    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), (Lines{"AUTH PUBLIC", "SERVER NONE"}));
+    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 1), (Lines{"AUTH PUBLIC", "SERVER NONE"}));
     settings->byUserType = 1;
     const char16_t name[] = u"ann\r\n@PJL";
     std::memcpy(settings->szUserName, name, sizeof name);
     lines = Header();
-    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), (Lines{"AUTH USER", "AUTH NAME=ann  @PJL", "SERVER NONE"}));
+    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 1), (Lines{"AUTH USER", "AUTH NAME=ann  @PJL", "SERVER NONE"}));
 }
 
 // Middle-server authentication: each control the device asked for, with its value, in turn.
@@ -245,9 +249,7 @@ protected:
     void SetUp() override
     {
         pjltest::PjlTest::SetUp();
-        pjltest::Edits edits = kModelEdits;
-        edits.push_back({"    InterimAuthenticSetting \"Disable\"", "    InterimAuthenticSetting \"Enable\""});
-        UseModel(kHeaderTemplates, edits);
+        UseModel(kHeaderTemplates, kModelEdits);  // the sample model has middle-server authentication
         ASSERT_FALSE(testkit::MakeSamplePrinter(u"PJL printer").empty());
         pdev->hSpoolPrinter = testkit::OpenTestPrinter(u"PJL printer");
         ASSERT_NE(pdev->hSpoolPrinter, nullptr);
@@ -300,7 +302,7 @@ TEST_F(PjlInterim, ControlsInTurn)
     }
     expected.push_back("SCREEN=S1");
     ASSERT_GT(lines.size(), 8u);
-    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 2), expected);
+    EXPECT_EQ(Lines(lines.begin() + 6, lines.end() - 1), expected);
 }
 
 const char kPaperTemplates[] = R"(
@@ -350,7 +352,7 @@ TEST_F(PjlPaperCommands, PaperAndMediaChooseTheirItems)
              s.nDefaultSource = 257;
              s.PTInfoEach[0].nValue = 257;
              s.PTInfoEach[0].nPaperType2 = 259;
-             s.PTInfoEach[0].nPaperPrePunched = 1;
+             s.PTInfoEach[0].nPaperPrePunched = 2;  // "Hole2" (1 is "HoleNone", the paper without holes)
          },
          {"TOP", "LETTERHEAD", "PUNCHED"}},
     };
@@ -364,6 +366,49 @@ TEST_F(PjlPaperCommands, PaperAndMediaChooseTheirItems)
         c.edit(*settings);
         Lines lines = Header();
         EXPECT_EQ(lines, c.lines);
+    }
+}
+
+const char kOverlayTemplates[] = R"(
+section PJL_StartCommand records PjlCommand
+    Overlay
+        + DeviceOverlay     '"FORM %s{Value(OverlayFormName),16,,} %s{Value(OverlayLocation),16,,} %s{Value(OverlayPages),8,,} %s{Value(OverlayPlacement),8,,}\r\n"'
+)";
+
+class PjlDeviceOverlay : public PjlHeader {
+protected:
+    void SetUp() override
+    {
+        pjltest::PjlTest::SetUp();
+        UseModel(kOverlayTemplates, {{"    Overlay                 \"SoftOverlay\"\n",
+                                      "    Overlay                 \"DeviceOverlay\"\n"}});
+    }
+};
+
+// A model that keeps its overlays on the device names the chosen one in the job (the sample model
+// keeps form files, which go with the pages: its table row of szOvlFname_PS).
+TEST_F(PjlDeviceOverlay, TheChosenOverlayIsNamedInTheJob)
+{
+    struct Case {
+        const char* what;
+        BYTE on;
+        const char* id;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"the first page, in front", 1, "FORM7", {"FORM FORM7 DEVICE FIRST FRONT"}},
+        {"overlay off", 0, "FORM7", {}},
+        {"no overlay chosen", 1, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->bOverlay = c.on;
+        std::memset(settings->szOvlFname_PS, 0, sizeof settings->szOvlFname_PS);
+        std::memcpy(settings->szOvlFname_PS, c.id, std::strlen(c.id));
+        settings->dwOvlSrcType = 1;
+        settings->nOverlay = 3;
+        settings->nFormLaying = 1;
+        EXPECT_EQ(Header(), c.lines);
     }
 }
 

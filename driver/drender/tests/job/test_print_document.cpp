@@ -166,14 +166,14 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
         short width;  // 0.1 mm, user size only
         short length;
         short tray;
-        long long mediaSize;
+        long long mediaSize;  // -1: none, the page gives its own size
         long long mediaSource;
     };
     const Case cases[] = {
         {"A4 from Tray 1: a name and a number", 9, 0, 0, 257, 2, 4},
         {"A5 from the bypass tray: two names", 11, 0, 0, 4, 16, 2},
         {"Tray 3 by name", 1, 0, 0, 259, 0, 7},
-        {"a user size always gives MediaSize 50", 256, 1000, 1500, 7, 50, 0},
+        {"a user size: its own size instead of a MediaSize", 256, 1000, 1500, 7, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,13 +190,19 @@ TEST_F(PrintDocument, PaperAndTrayValuesComeFromTheModelTemplates)
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_EQ(Attr(pages[0], "MediaSize"), c.mediaSize);
         EXPECT_EQ(Attr(pages[0], "MediaSource"), c.mediaSource);
+        if (c.paper == 256) {
+            EXPECT_EQ(Attr(pages[0], "CustomMediaSize", 0), c.width);
+            EXPECT_EQ(Attr(pages[0], "CustomMediaSize", 1), c.length);
+            EXPECT_EQ(Attr(pages[0], "CustomMediaSizeUnits"), 2) << "tenths of a millimetre";
+        }
     }
 }
 
-// A sheet of the job's per-page list that goes on tab paper is sent with the model's "A4TAB" or
-// "LetterTAB" paper value: a tab sheet inserted before a page here; a tab page printed with its
-// text in test_print_tabs.cpp, where the printer interface prints it. The list comes in page 1, so page 2 (the second sheet) is the one the rows name. The
-// document paper is A5 (MediaSize 16).
+// A sheet of the job's per-page list that goes on tab paper is sent in the tab paper's own size,
+// tab included (the sample model names no media size for "A4TAB" or "LetterTAB"): a tab sheet
+// inserted before a page here; a tab page printed with its text in test_print_tabs.cpp, where the
+// printer interface prints it. The list comes in page 1, so page 2 (the second sheet) is the one
+// the rows name. The document paper is A5 (MediaSize 16).
 TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
 {
     struct Case {
@@ -207,16 +213,28 @@ TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
         const char16_t* page;
         const char16_t* text;
         LONG tabPaper;
+        LONG width, length;  // the tab paper's, 0.1 mm
         LONG tabDraw;
-        std::vector<long long> sizes;
+        std::vector<std::string> sizes;
     };
+    const std::string a5 = "size 16";
     const Case cases[] = {
-        {"a tab sheet before page 2, A4 tab paper", 1, 1, 1, u"2", u"", 9, 0, {16, 2, 16}},
-        {"the same on Letter tab paper", 1, 1, 1, u"2-3", u"", 1, 0, {16, 0, 16}},
-        {"per-page settings off", 0, 1, 1, u"2", u"", 9, 0, {16, 16, 16}},
-        {"a row without tab paper", 1, 0, 1, u"2", u"", 9, 0, {16, 16, 16}},
-        {"a tab page without text", 1, 1, 0, u"1", u"", 9, 1, {16, 16, 16}},
-        {"tab text while no tab page is printed", 1, 1, 0, u"1", u"Tab", 9, 0, {16, 16, 16}},
+        {"a tab sheet before page 2, A4 tab paper",
+         1,
+         1,
+         1,
+         u"2",
+         u"",
+         9,
+         2225,
+         2970,
+         0,
+         {a5, "custom 2225 x 2970 unit 2", a5}},
+        {"the same on Letter tab paper", 1, 1, 1, u"2-3", u"", 1, 2286, 2794, 0, {a5, "custom 2286 x 2794 unit 2", a5}},
+        {"per-page settings off", 0, 1, 1, u"2", u"", 9, 2225, 2970, 0, {a5, a5, a5}},
+        {"a row without tab paper", 1, 0, 1, u"2", u"", 9, 2225, 2970, 0, {a5, a5, a5}},
+        {"a tab page without text", 1, 1, 0, u"1", u"", 9, 2225, 2970, 1, {a5, a5, a5}},
+        {"tab text while no tab page is printed", 1, 1, 0, u"1", u"Tab", 9, 2225, 2970, 0, {a5, a5, a5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +247,8 @@ TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
         INTERSHEETLIST header{};
         header.dwCount = 1;
         header.TabPaper.nPaperSize = c.tabPaper;
+        header.TabPaper.sizPaper_cx = c.width;
+        header.TabPaper.sizPaper_cy = c.length;
         ISPERPAGE row{};
         std::memcpy(row.szPageNumber, c.page, std::char_traits<char16_t>::length(c.page) * 2);
         row.nPrintType = c.printType;
@@ -248,9 +268,14 @@ TEST_F(PrintDocument, TabSheetsUseTheTabPaperValue)
                 DrawRectangles(dc, 1);
             },
             reinterpret_cast<const DEVMODEW*>(dm.data())));
-        std::vector<long long> sizes;
+        std::vector<std::string> sizes;
         for (const pxl::Operator* op : job.stream.All("BeginPage")) {
-            sizes.push_back(Attr(op, "MediaSize"));
+            sizes.push_back(Has(op, "MediaSize") ? "size " + std::to_string(Attr(op, "MediaSize"))
+                            : Has(op, "CustomMediaSize")
+                                ? "custom " + std::to_string(Attr(op, "CustomMediaSize", 0)) + " x " +
+                                      std::to_string(Attr(op, "CustomMediaSize", 1)) + " unit " +
+                                      std::to_string(Attr(op, "CustomMediaSizeUnits"))
+                                : "none");
         }
         EXPECT_EQ(sizes, c.sizes);
     }

@@ -227,15 +227,22 @@ TEST_F(PrintTabs, ApplicationJobWithACoverTab)
     EXPECT_EQ(status, 0) << listing;
     EXPECT_NE(listing.find("EndSession"), std::string::npos) << listing;
 
-    // The tab sheet goes on the tab paper (the model's "A4TAB" value, A4), the pages on the
-    // document's paper (Letter).
-    std::vector<long long> media;
+    // The tab sheet goes on the tab paper in its own size (the sample model names no media size
+    // for "A4TAB": 2100 x 2970 tenths of a millimetre), the pages on the document's paper (Letter,
+    // MediaSize 0).
+    std::vector<std::string> media;
     const pxl::Job job = Parse(bytes);
     for (const pxl::Operator* op : job.stream.All("BeginPage")) {
-        const pxl::Attribute* a = op->Find(pxl::AttributeId("MediaSize"));
-        media.push_back(a ? a->value.Int(0) : -1);
+        const pxl::Attribute* size = op->Find(pxl::AttributeId("MediaSize"));
+        const pxl::Attribute* custom = op->Find(pxl::AttributeId("CustomMediaSize"));
+        const pxl::Attribute* units = op->Find(pxl::AttributeId("CustomMediaSizeUnits"));
+        media.push_back(size     ? "size " + std::to_string(size->value.Int(0))
+                        : custom ? "custom " + std::to_string(custom->value.Int(0)) + " x " +
+                                       std::to_string(custom->value.Int(1)) + " unit " +
+                                       std::to_string(units ? units->value.Int(0) : -1)
+                                 : "none");
     }
-    EXPECT_EQ(media, (std::vector<long long>{0, 2, 0, 0}));
+    EXPECT_EQ(media, (std::vector<std::string>{"size 0", "custom 2100 x 2970 unit 2", "size 0", "size 0"}));
 
     const std::vector<testkit::Picture> pages = Render(bytes, "cover-tab");
     ASSERT_EQ(pages.size(), 4u) << "three pages and the tab sheet";

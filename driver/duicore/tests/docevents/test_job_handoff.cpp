@@ -635,8 +635,6 @@ const std::pair<std::string, std::string> kNoUserAuth = {"UserAuthentication    
                                                          "UserAuthentication      \"Disable\""};
 const std::pair<std::string, std::string> kNoAccountTrack = {"AccountTrackSetting     \"Enable\"",
                                                              "AccountTrackSetting     \"Disable\""};
-const std::pair<std::string, std::string> kInterim = {"InterimAuthenticSetting \"Disable\"",
-                                                      "InterimAuthenticSetting \"Enable\""};
 
 struct Box {
     std::u16string text;
@@ -726,10 +724,10 @@ TEST_F(HandoffTest, AuthenticationDecidesWhetherTheJobPrints)
         {"popup and verify: typed credentials accepted", {}, "DevUserAuthentic_Engin", "DevAccountTrack_Dis", 1, 1,
          "", {1, 3, FALSE, "alice", "alice"}, {}, {}, Join({refresh, kAskType, {"UserDialog"}, Login("alice")}), {},
          true},
-        {"a device reporting type 2 under the middle-server option opens the user dialog", {kInterim},
+        {"a device reporting type 2 under the middle-server option opens the user dialog", {},
          "DevUserAuthentic_InterSV", "DevAccountTrack_Dis", 1, 1, "", {1, 2, FALSE, "alice", "alice"}, {}, {},
          Join({refresh, kAskType, {"UserDialog"}, Login("alice")}), {}, true},
-        {"a middle-server device opens the middle-server dialog and checks no login", {kInterim},
+        {"a middle-server device opens the middle-server dialog and checks no login", {},
          "DevUserAuthentic_InterSV", "DevAccountTrack_Dis", 1, 1, "", {1, 4, FALSE, "alice"}, {}, {},
          Join({refresh, kAskType, {"MiddleDialog"}}), {}, true},
         // clang-format on

@@ -19,6 +19,14 @@ WINBASEAPI DWORD ZPlat_StoreLastReason(char* message, DWORD messageSize);
 // Closes this process's connection to the database; the next store call opens it again. A
 // connection still open at the process's end is closed then.
 WINBASEAPI void ZPlat_StoreClose();
+// A batch: every store call of this process between the two joins one write transaction, committed
+// (with one sync of the database) or rolled back as a whole by ZPlat_StoreEndBatch; a call that
+// fails inside it undoes only its own changes. The batch holds the store's lock meanwhile (other
+// threads' store calls wait). FALSE with the error when the batch cannot begin (one is open:
+// ERROR_INVALID_FUNCTION) or, for a commit, when the commit fails (nothing is stored then); ending
+// a batch that is not open fails with ERROR_INVALID_FUNCTION.
+WINBASEAPI BOOL ZPlat_StoreBeginBatch();
+WINBASEAPI BOOL ZPlat_StoreEndBatch(BOOL commit);
 // How many integrity checks of the database this process has run. Opening the database runs one
 // when it was not closed cleanly the last time it was used (a process ended without closing it,
 // or the file changed since), never for a database made just now.

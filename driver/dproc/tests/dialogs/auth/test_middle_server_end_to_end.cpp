@@ -80,8 +80,7 @@ protected:
     void SetUp() override
     {
         SetUpOnModel("middle_server_driver", [&](const std::string& vpd) {
-            sampletest::WriteSampleModel(
-                {{"InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\""}}, vpd);
+            sampletest::WriteSampleModel({}, vpd);  // with middle-server authentication
             WritePjlModel(std::filesystem::path(vpd).parent_path().string() + "/ZUNTAR_M.VPD");
         });
         fixture_ = StateDir() + "/device.txt";

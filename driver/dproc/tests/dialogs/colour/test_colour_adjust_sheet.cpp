@@ -1,7 +1,8 @@
 // The colour adjustment dialog in the real document sheet (DocumentPropertiesW through the spooler,
 // the real modules): from the Quality page's button, each object, the photo object, brightness +3
 // typed on the matching page, yellow -3 on the balance page, OK, sheet OK: the DEVMODE handed back
-// holds the photo object's values and a job printed with it asks the printer for them.
+// holds the photo object's values and a job printed with it asks the printer for them; so does a
+// job whose values are for all objects alike.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,10 +75,18 @@ TEST_F(ColourAdjustSheetTest, PhotoBrightnessAndYellowReachThePrintedJob)
     EXPECT_NE(listing.find("@PJL SET PHOTOYELLOWBALANCE=-3\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("@PJL SET TEXTYELLOWBALANCE=0\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("@PJL SET PHOTOBRIGHTNESS=3\n"), std::string::npos) << listing;
-    // All objects alike: the per-object commands are not sent.
+    // All objects alike (the dialog's default): the values for all objects are sent, the
+    // per-object ones are not.
     std::vector<BYTE> all = r.devMode;
-    reinterpret_cast<DOCDMODE*>(all.data())->oemDev.ColorAdjustMFP.nMatchSettings = 0;
-    EXPECT_EQ(PrintTwoPages(all, ZUNTAR_EXE, PXLDUMP_EXE).find("YELLOWBALANCE"), std::string::npos);
+    COLORADJUSTMFP& allObjects = reinterpret_cast<DOCDMODE*>(all.data())->oemDev.ColorAdjustMFP;
+    allObjects.nMatchSettings = 0;
+    allObjects.MatchAll.nBrightness = 9;
+    allObjects.BalanceAll.nYellow = -2;
+    const std::string allListing = PrintTwoPages(all, ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_NE(allListing.find("@PJL SET BRIGHTNESS=9\n"), std::string::npos) << allListing;
+    EXPECT_NE(allListing.find("@PJL SET YELLOWBALANCE=-2\n"), std::string::npos) << allListing;
+    EXPECT_EQ(allListing.find("PHOTOBRIGHTNESS"), std::string::npos) << allListing;
+    EXPECT_EQ(allListing.find("TEXTYELLOW"), std::string::npos) << allListing;
 }
 
 }  // namespace

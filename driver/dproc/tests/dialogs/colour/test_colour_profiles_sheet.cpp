@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/model/option_rows.h"
+#include "common/sheet/color_setting_dlg_ids.h"
 #include "common/system/field_text.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/pages/quality/quality_ids.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/sheet/color_setting_dlg_ids.h"
 #include "common/system/field_text.h"
 #include "ddproc/dialogs/colour/colour_setting_ids.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/pages/quality/quality_ids.h"
 #include "dproc/sheet/sheet_context.h"

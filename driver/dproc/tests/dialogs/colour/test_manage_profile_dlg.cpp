@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/color_setting_dlg_ids.h"
 #include "common/system/field_text.h"
-#include "dproc/dialogs/colour/color_setting_ids.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/colour_procs.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"

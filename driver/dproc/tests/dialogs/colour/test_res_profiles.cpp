@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/auth/vlnt_records.h"
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
-#include "dproc/auth/vlnt_records.h"
 #include "dproc/dialogs/colour/dev_profiles.h"
 #include "dproc/dialogs/colour/res_profiles.h"
 #include "dproc/sheet/driver_facts.h"

@@ -9,6 +9,7 @@
 #include "common/settings/form_records.h"
 #include "platctl/control.h"
 #include "platctl/store_control.h"
+#include "pxl/form_files.h"
 #include "winplat/commctrl.h"
 
 namespace ovltest {
@@ -20,10 +21,14 @@ inline std::u16string WindowsPath(const std::string& posix)
     return std::u16string(w, n);
 }
 
-// A form file of `size` bytes: a header (magic, `version`, size 96, the name, A4 at 600 dpi in the
-// given orientation and colour), then form data.
-inline std::string FormBytes(const char* name, WORD version = 1, size_t size = kVfoHeaderBytes + 4,
-                             WORD orientation = 1, WORD colour = 2)
+// Where FormBytes cuts nothing: the whole header and drawing.
+constexpr size_t kWholeForm = static_cast<size_t>(-1);
+
+// A form file: a header (magic, `version`, size 96, the name, A4 at 600 dpi in the given orientation
+// and colour), then a drawing the renderer's check takes (a filled rectangle); cut after `size`
+// bytes when that is less (the header alone at 96, no form below).
+inline std::string FormBytes(const char* name, WORD version = 1, size_t size = kWholeForm, WORD orientation = 1,
+                             WORD colour = 2)
 {
     FormHeaderInfo info{};
     std::strncpy(info.szFormName, name, sizeof info.szFormName - 1);
@@ -36,9 +41,8 @@ inline std::string FormBytes(const char* name, WORD version = 1, size_t size = k
     BuildVfoHeader(info, &h);
     h.bytes[4] = static_cast<BYTE>(version);
     std::string bytes(reinterpret_cast<const char*>(h.bytes), kVfoHeaderBytes);
-    bytes += "DATA";
-    bytes.resize(size, '\0');
-    return bytes;
+    bytes += formtest::RectangleDrawing();
+    return bytes.substr(0, size);
 }
 
 // The number of items of list view `id` of `d`, and the text of one cell.

@@ -46,7 +46,7 @@ protected:
     }
     std::u16string Form(const std::string& file, const char* name)
     {
-        testkit::WriteFileBytes(dir + "/" + file, ovltest::FormBytes(name, 1, kVfoHeaderBytes + 4, 2, 1));
+        testkit::WriteFileBytes(dir + "/" + file, ovltest::FormBytes(name, 1, ovltest::kWholeForm, 2, 1));
         return WindowsPath(dir + "/" + file);
     }
     // Opens the sheet, and from its Watermarks/Forms page the dialog through its launcher; `prepare`

@@ -17,6 +17,7 @@
 #include "dproc/tests/combo_items.h"
 #include "platctl/control.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 #include "vpdc/vpdc.h"
@@ -320,7 +321,8 @@ TEST_F(MediaTypeDialogTest, ADeclinedTrayIsNotSelectedAndItsReselectionIsNotACho
     // No declines the tray. Putting Tray 1 back is the dialog's own doing: it asks nothing more.
     ui().AnswerMessageBox(u"Staple will be set to Off.", IDNO);
     const INT_PTR result = RunByTray(
-        [&](OEMDEV& oem, DEVOPTION&) {
+        [&](OEMDEV& oem, DEVOPTION& dev) {
+            sampletest::SelectDeviceOptions(dev, sampletest::FullFinisher());  // stapling installed
             oem.nDefaultSource = kTray1;
             oem.nStapleMode = kOneStapleLeftTop;
             oem.PTInfoEach[0].nPaperType2 = kPlain;
@@ -434,7 +436,8 @@ TEST_F(MediaTypeDialogTest, AutoDialogKeepsARefusedTypeAndDefaultAsksNothing)
 {
     ui().AnswerMessageBox(u"Staple will be set to Off.", IDNO);
     const INT_PTR result = RunAuto(
-        [&](OEMDEV& oem, DEVOPTION&) {
+        [&](OEMDEV& oem, DEVOPTION& dev) {
+            sampletest::SelectDeviceOptions(dev, sampletest::FullFinisher());  // stapling installed
             oem.nDefaultSource = kAutoTray;
             oem.nStapleMode = kOneStapleLeftTop;
             oem.nMediaType = kRecycled;
@@ -468,7 +471,8 @@ TEST_F(MediaTypeDialogTest, AutoDialogKeepsARefusedTypeAndDefaultAsksNothing)
 TEST_F(MediaTypeDialogTest, DefaultResetsOnlyTheSelectedTrayAndAsksNothing)
 {
     const INT_PTR result = RunByTray(
-        [&](OEMDEV& oem, DEVOPTION&) {
+        [&](OEMDEV& oem, DEVOPTION& dev) {
+            sampletest::SelectDeviceOptions(dev, sampletest::FullFinisher());  // stapling installed
             oem.nDefaultSource = kTray2;
             oem.nStapleMode = kOneStapleLeftTop;
             for (int row : {0, 1}) {

@@ -20,6 +20,7 @@
 #include "dproc/tests/page_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 #include "winplat/commctrl.h"
 
 namespace perpagetest {
@@ -89,6 +90,9 @@ protected:
     {
         dproctest::PageTest::SetUp();
         StartPages(nullptr);
+        // The finisher and the punch kit installed: the model's rules keep the staple and punch
+        // kinds the lists and the rows name.
+        sampletest::SelectDeviceOptions(*GetSheetDevOption(&ctx_), sampletest::FullFinisher());
     }
     void TearDown() override
     {

@@ -128,8 +128,8 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
     EXPECT_EQ(SHORT{stored->pPages[0].nCorrected}, 0);
     FreeInterSheetList(stored);
 
-    // Printed: the job hands the device one page set, page 2 printed one-sided from Tray 2; every
-    // page of the PCL XL stream keeps the job's own source (the device feeds the page set's tray).
+    // Printed: the job hands the device one page set, page 2 printed one-sided from Tray 2; page 2
+    // of the PCL XL stream takes Tray 2 as its media source (5), page 3 the job's own again.
     const std::vector<std::string> sources = PrintedSources(r.devMode);
     const std::string listing = listing_;
     EXPECT_NE(listing.find("@PJL SET PAGESET1=\"PRINT,LEFT,OFF,TRAY2,"), std::string::npos) << listing;
@@ -139,8 +139,9 @@ TEST_F(PerPageEndToEndTest, PageTwoFromTrayTwo)
     reinterpret_cast<DOCDMODE*>(plain.data())->oemDev.CoverMFP.bUsePerPageSet = 0;
     const std::vector<std::string> without = PrintedSources(plain);
     EXPECT_EQ(listing_.find("PAGESET"), std::string::npos) << "no page sets without per-page settings";
-    EXPECT_EQ(sources, without);
-    EXPECT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources,
+              (std::vector<std::string>{"MediaSource=ubyte(0)", "MediaSource=ubyte(5)", "MediaSource=ubyte(0)"}));
+    EXPECT_EQ(without, (std::vector<std::string>{"MediaSource=ubyte(0)", "", ""})) << "one source for all pages";
 }
 
 // List 1 renamed in the list name dialog and a row for page 3 fed from Tray 2: the user's stored

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/version/version_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "testkit/pictures.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"

@@ -44,6 +44,7 @@ constexpr int kUserPaperTemplate = IDD_USER_PAPER;
 // The model with the media list live on the page (no detailed media types) and a transparency row
 // keyed as the OHP question looks for it.
 const dproctest::Edits kTransparencyModel = {
+    {"OHPPrint                \"Device\"", "OHPPrint                \"Driver\""},
     {"MediaTypeDetail         \"Enable\"", "MediaTypeDetail         \"Disable\""},
     {"    MediaLabels     \"Labels\"", "    OHP2            \"Transparency 2\"                id=280 "
                                        "info=\"TRANSPARENCY\"\n    MediaLabels     \"Labels\""},
@@ -385,8 +386,7 @@ TEST_F(BasicPageQuestionsTest, ARefusedOrientationIsHeldInThePreviewAndPutBack)
 // One press of Enter that confirms the user size twice opens the user paper dialog once.
 TEST_F(BasicPageQuestionsTest, OneEnterOpensTheDialogOnce)
 {
-    StartPages(nullptr,
-               {{"OutputSecurePrint   \"Secure Print\"      id=1", "OutputSecurePrint   \"Secure Print\"      id=3"}});
+    StartPages(nullptr);
     std::strcpy(Oem().szSecurePrintID, "1234");
     HWND page = OpenBasic();
     ASSERT_NE(page, nullptr);
@@ -420,10 +420,7 @@ TEST_F(BasicPageQuestionsTest, SecurePrintAsksForAnIdOnlyWithoutOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartPages(
-            nullptr,
-            {{"OutputSecurePrint   \"Secure Print\"      id=1", "OutputSecurePrint   \"Secure Print\"      id=3"},
-             {"OutputStore         \"Store in Box\"      id=3", "OutputStore         \"Store in Box\"      id=7"}});
+        StartPages(nullptr);
         Oem().nOutputMethod = 0;
         HWND page = OpenBasic();
         ASSERT_NE(page, nullptr);
@@ -445,7 +442,7 @@ TEST_F(BasicPageQuestionsTest, SecurePrintAsksForAnIdOnlyWithoutOne)
 // the device options.
 TEST_F(BasicPageQuestionsTest, AuthenticationButtonAsksTheDevice)
 {
-    StartPages(nullptr, {{"InterimAuthenticSetting \"Disable\"", "InterimAuthenticSetting \"Enable\""}});
+    StartPages(nullptr);  // the sample model has middle-server authentication
     CopyIn(testkit::DriverDir() + "/ZUNTAR_O.DLL", "ZUNTAR_O.DLL");
     const std::string fixture = Path("device.txt");
     testkit::ScopedEnvironment fixtureEnv("ZUNTAR_DEVIF_FIXTURE", fixture);

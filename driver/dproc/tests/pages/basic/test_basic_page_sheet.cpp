@@ -4,10 +4,10 @@
 #include <string>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/paper/user_paper.h"
 #include "dproc/dialogs/paper/user_paper_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/pages/basic/basic_items.h"
 #include "testsupport/sheet_session.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/settings/per_page_store.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/devmode/settings_defaults.h"
 #include "dproc/dialogs/per_page/per_page_lists.h"
 #include "dproc/exports.h"
 #include "dproc/pages/cover_page/cover_page_ids.h"
 #include "dproc/presets/sheet_lists.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -324,8 +324,9 @@ TEST_F(CoverPageTest, WebPageButtonFollowsTheDeviceAddress)
 
 TEST_F(CoverPageTest, OhpInterleaveOfferedByCopies)
 {
-    // The driver's own sheet keeps no OHP state in its rules: the check is offered.
-    StartPages(nullptr);
+    // A model whose driver makes the interleave sheets. The driver's own sheet keeps no OHP state
+    // in its rules: the check is offered.
+    StartPages(nullptr, {{"OHPPrint                \"Device\"", "OHPPrint                \"Driver\""}});
     Oem().nCopies = 3;
     Oem().bCollate = 0;
     HWND page = OpenCoverPage();
@@ -392,8 +393,8 @@ TEST_F(CoverPageTest, DefaultTabPaperOfTheModelOrBuiltIn)
 {
     // The sample model has tab papers of both default papers: the locale's is taken.
     StartPages(nullptr);
-    const TABPAPER a4Tab = {9, 2225, 2970, 125, 5, 34, 34, 10, 0};
-    const TABPAPER letterTab = {1, 2286, 2794, 127, 5, 15, 15, 5, 0};
+    const TABPAPER a4Tab = {9, 2225, 2970, 2100, 5, 34, 34, 10, 0};
+    const TABPAPER letterTab = {1, 2286, 2794, 2159, 5, 15, 15, 5, 0};
     const TABPAPER& want = GetTabPaperDefaultCode() == 1 ? letterTab : a4Tab;
     const TABPAPER got = GetDefTabPaper();
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);

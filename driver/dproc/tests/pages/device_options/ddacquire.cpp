@@ -3,8 +3,8 @@
 // first tray), byte for byte, so a test can hand the page unterminated or unknown keys.
 #include <cstring>
 
+#include "common/device/mib_records.h"
 #include "ddproc/devcomm/qdc_records.h"
-#include "ddproc/snmp/mib_records.h"
 #include "winplat/windows.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/consumables/consumables_ids.h"
 #include "dproc/dialogs/paper/acquisition_ids.h"
 #include "dproc/pages/device_options/device_options_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/pages/device_options/device_sheet_kit.h"
 #include "testkit/ui.h"
 #include "testsupport/sample_model_edits.h"

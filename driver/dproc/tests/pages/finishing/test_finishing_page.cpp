@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/finishing/finishing_ids.h"
 #include "dproc/pages/finishing/finishing_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/page_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ TEST_F(FinishingPageTest, SetCountKeepsToTheModelsLimits)
 // folding list is empty, still let the user leave the page.
 TEST_F(FinishingPageTest, EmptyListsDoNotTrapThePage)
 {
-    StartPages(nullptr, {{"    InterimAuthenticSetting \"Disable\"\n",
-                          "    InterimAuthenticSetting \"Disable\"\n    Engine2in1              \"Enable\"\n"},
+    StartPages(nullptr, {{"    InterimAuthenticSetting \"Enable\"\n",
+                          "    InterimAuthenticSetting \"Enable\"\n    Engine2in1              \"Enable\"\n"},
                          {"section Combination records Option148 default=CombinationOff\n",
                           "section Combination records Option148\n"},
                          {"    CombinationOff      \"Off\"                   id=0 info=\"OFF\"\n"
@@ -221,6 +222,7 @@ TEST_F(FinishingPageTest, EmptyListsDoNotTrapThePage)
 TEST_F(FinishingPageTest, ChoicesAreStoredAndMissingFeaturesHidden)
 {
     StartPages(nullptr, {{"    Tandem                  \"Enable\"\n", ""}});
+    sampletest::SelectDeviceOptions(*GetSheetDevOption(&ctx_), sampletest::FullFinisher());  // finishing installed
     HWND page = OpenFinishingPage();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(Visible(page, IDC_FIN_TANDEM));

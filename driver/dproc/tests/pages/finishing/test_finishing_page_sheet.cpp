@@ -1,7 +1,9 @@
-// The Finishing page in the real document sheet (DocumentPropertiesW through the spooler): the user
-// staples twice on the left, punches two holes, folds, sends the job to the finisher tray in
-// reverse order and divides it into sets of three, presses OK; the DEVMODE handed back holds every
-// choice and a job printed with it tells the printer each of them in its PJL header.
+// The Finishing page in the real document sheet (DocumentPropertiesW through the spooler), on a
+// printer with the booklet finisher and the punch kit (the model's rules refuse finishing the
+// installed options cannot do): the user staples twice on the left, punches two holes, folds, sends
+// the job to the finisher tray in reverse order and divides it into sets of three, presses OK; the
+// DEVMODE handed back holds every choice and a job printed with it tells the printer each of them in
+// its PJL header.
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "dproc/pages/finishing/finishing_ids.h"
 #include "dproc/tests/combo_items.h"
 #include "testkit/pictures.h"
+#include "testsupport/device_options.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
@@ -23,6 +26,7 @@ class FinishingPageSheetTest : public sheettest::SheetSessionTest {};
 
 TEST_F(FinishingPageSheetTest, FinishingChoicesReachThePrintedJob)
 {
+    sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto r = RunSheet(
         SheetKind::Document,
         [&](SheetSession& s) {
@@ -87,6 +91,7 @@ TEST_F(FinishingPageSheetTest, SwitchedOnControlsStayEnabledWhenThePageComesBack
             }
         }
     };
+    sampletest::InstallDeviceOptions(printer_, sampletest::FullFinisher());
     const auto first = RunSheet(
         SheetKind::Document,
         [&](SheetSession& s) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/crypto/password_protect.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/auth/account_track_setting_ids.h"
 #include "dproc/dialogs/auth/auth_dialogs.h"
 #include "dproc/dialogs/auth/email_address_setting_ids.h"
@@ -11,7 +12,6 @@
 #include "dproc/exports.h"
 #include "dproc/pages/initialize/initialize_ids.h"
 #include "dproc/pages/initialize/initialize_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/tests/page_fixture.h"
 #include "testkit/pictures.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/layout/layout_ids.h"
 #include "dproc/pages/layout/page_layout.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/tests/combo_items.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/dialogs/version/version_ids.h"
 #include "dproc/dialogs/version/version_info.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
 #include "dproc/pages/version/version_page_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/startup/model_settings.h"

@@ -624,11 +624,12 @@ TEST_F(PrinterSettingsPageTest, CustomPaperEndToEnd)
     const std::string dump = StateDir() + "/dump.txt";
     ASSERT_EQ(std::system(("'" + std::string(PXLDUMP_EXE) + "' '" + port + "' >'" + dump + "' 2>&1").c_str()), 0);
     const std::string listing = testkit::ReadFileBytes(dump);
-    // No model paper: the page asks for the device's custom media size (50), not A4's (2).
-    EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) MediaSize=ubyte(50)"),
+    // No model paper: the page gives the card's own size in tenths of a millimetre, not A4's (2).
+    EXPECT_NE(listing.find("BeginPage MediaSource=ubyte(0) Orientation=ubyte(0) "
+                           "CustomMediaSize=uint16_xy(1000,1480) CustomMediaSizeUnits=ubyte(2)"),
               std::string::npos)
         << listing;
-    // The page's geometry is the card's. BeginPage names no size for it, so the drawing tells:
+    // The page's geometry is the card's. The drawing tells it too:
     // at 600 dpi, 10 characters and 6 lines an inch, 100 x 148 mm hold at most 39 characters a
     // line and 34 lines a page (A4 would take every line whole, all on one page); less the card's
     // margins, no fewer than 33 characters and 30 lines.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/quality/quality_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/combo_items.h"
 #include "dproc/tests/hosted_sheet.h"

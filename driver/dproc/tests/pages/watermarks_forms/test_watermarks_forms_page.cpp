@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/auth/vlnt_records.h"
 #include "common/settings/devmode_records.h"
-#include "dproc/auth/vlnt_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_page.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/ui_startup.h"
 #include "dproc/tests/attached_sheet.h"

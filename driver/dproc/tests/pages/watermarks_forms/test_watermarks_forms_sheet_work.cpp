@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/settings/devmode_records.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/dialogs/overlay/ovl_form_list.h"
 #include "dproc/dialogs/watermark/watermark_ids.h"
 #include "dproc/dialogs/watermark/watermark_launchers.h"
 #include "dproc/dialogs/watermark/watermark_sets.h"
 #include "dproc/exports.h"
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/font_name_list.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"

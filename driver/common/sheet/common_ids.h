@@ -2,8 +2,8 @@
    view and device web-page buttons, the hint line and the Default button. Shared by the page
    framework, the page templates of ZUNTAR_S (outside/dlgres) and the tests; only #define lines,
    the resource compiler's preprocessor reads this file too. */
-#ifndef ZUNTAR_DPROC_SHEET_COMMON_IDS_H
-#define ZUNTAR_DPROC_SHEET_COMMON_IDS_H
+#ifndef ZUNTAR_COMMON_SHEET_COMMON_IDS_H
+#define ZUNTAR_COMMON_SHEET_COMMON_IDS_H
 
 /* Preset area (EasySetPageHook): the label, the owner-drawn preset combo (item data: the listed
    EASYSETNODE), the add and the edit button */

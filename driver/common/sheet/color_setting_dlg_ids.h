@@ -1,8 +1,8 @@
 /* Ids of the colour profile settings dialog (templates 122, 123, 124, 125 and 128, chosen by the
    sheet and the model's colour class): the commands the user-interface library handles itself.
    Only #define lines: the resource compiler's preprocessor reads this file too. */
-#ifndef ZUNTAR_DPROC_DIALOGS_COLOUR_COLOR_SETTING_IDS_H
-#define ZUNTAR_DPROC_DIALOGS_COLOUR_COLOR_SETTING_IDS_H
+#ifndef ZUNTAR_COMMON_SHEET_COLOR_SETTING_DLG_IDS_H
+#define ZUNTAR_COMMON_SHEET_COLOR_SETTING_DLG_IDS_H
 
 #define IDD_COLOR_SETTING_HOSTED1 122
 #define IDD_COLOR_SETTING_OWN13 123

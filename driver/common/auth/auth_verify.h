@@ -6,10 +6,10 @@
 
 #include <cstring>
 
+#include "common/auth/vlnt_records.h"
 #include "common/settings/devmode_records.h"
 #include "common/system/field_text.h"
 #include "common/system/port_address.h"
-#include "dproc/auth/vlnt_records.h"
 #include "winplat/windows.h"
 
 // The room of a login address (the port's address or the stored one, terminated).

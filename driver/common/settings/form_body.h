@@ -1,0 +1,26 @@
+// The drawing of an overlay form file (what follows its 96-byte header), checked before it is
+// listed or joins a job. A form comes from a user's folder: whatever its bytes, it must be what the
+// renderer itself records for a page, or a printer would read a job with it differently from the
+// driver (a form that holds a UEL and PJL commands starts a job of its own inside the job).
+#pragma once
+
+#include <cstddef>
+
+#include "winplat/windows.h"
+
+// The outcome of the check: accepted, or the byte offset in the drawing where it stopped and why.
+struct FormBodyCheck {
+    bool ok = false;
+    size_t offset = 0;
+    const char* problem = nullptr;  // ASCII, for the log; null when ok
+};
+
+// Walks the drawing to its end as a PCL XL operator stream (binary, low byte first, without a
+// stream header): each operator after its attributes (a value of a known data type, then a known
+// attribute id of a type that attribute takes, and an attribute its operator takes), followed by
+// embedded data exactly when its operator takes it, nothing left over at the end. Only the
+// operators of a page's drawing are taken: no session, page, data source or stream operator, no
+// pass-through or vendor command. And no byte sequence anywhere (embedded data and arrays included)
+// may be a UEL (ESC "%-12345X") or a PJL command ("@PJL"), which printers find at any position.
+// An empty drawing is accepted.
+FormBodyCheck CheckFormBody(const BYTE* body, size_t size);

@@ -1,0 +1,680 @@
+#include "dproc/devmode/settings_ranges.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <set>
+#include <string_view>
+
+#include "common/paper/paper_geometry.h"
+#include "common/settings/settings_defaults.h"
+#include "common/settings/settings_fields.h"
+#include "common/system/field_text.h"
+#include "dproc/constraints/cst_eval.h"
+#include "dproc/constraints/feature_defs.h"
+#include "dproc/devmode/settings_defaults.h"
+#include "dproc/dialogs/layout/layout_dialogs.h"
+#include "dproc/dialogs/paper/user_paper.h"
+#include "dproc/dialogs/per_page/per_page_dialogs.h"
+#include "dproc/dialogs/per_page/per_page_editor.h"
+#include "dproc/dialogs/per_page/per_page_lists.h"
+#include "dproc/dialogs/stamps/stamp_formats.h"
+#include "dproc/dialogs/watermark/watermark_dialog.h"
+#include "dproc/sheet/edit_limits.h"
+#include "dproc/startup/model_loader.h"
+#include "dproc/texts/option_texts.h"
+
+namespace {
+
+// Paper codes that name no model paper: the user-defined paper, the custom papers and the print
+// server's forms (0x1000 | n, n from 1).
+constexpr LONG kUserDefinedPaper = 256;
+constexpr LONG kServerFormFirst = 0x1001;
+constexpr LONG kServerFormLast = 0x1FFF;
+
+// The limits an edit box of a page puts on its number.
+struct EditLimit {
+    const char* feature;
+    LONG (*min)();
+    LONG (*max)();
+};
+
+LONG One() { return 1; }
+LONG CopiesMax() { return GetCopiesMax(nullptr); }
+
+const EditLimit kEditLimits[] = {
+    {"Copies", One, CopiesMax},
+    {"ZoomValue", GetZoomMin, GetZoomMax},
+    {"DivideFinish", GetDivideFinishMin, GetDivideFinishMax},
+};
+
+// Radio groups whose options the model does not list: the values of their buttons.
+struct FixedChoice {
+    const char* feature;
+    LONG min;
+    LONG max;
+};
+
+const FixedChoice kFixedChoices[] = {
+    {"Orientation", 1, 2},  // portrait, landscape
+};
+
+bool SameKey(const WCHAR* wide, const char* narrow)
+{
+    size_t i = 0;
+    for (; narrow[i]; ++i) {
+        if (wide[i] != static_cast<WCHAR>(static_cast<unsigned char>(narrow[i]))) {
+            return false;
+        }
+    }
+    return wide[i] == 0;
+}
+
+// The control kind of a feature (its first definition row); 0 when no row defines it.
+LONG KindOf(const char* feature)
+{
+    const FEATUREDEF* defs = GetFeatureDefTbl();
+    for (int i = 0; defs && defs[i].szFeature[0]; ++i) {
+        if (std::strcmp(defs[i].szFeature, feature) == 0) {
+            return static_cast<LONG>(defs[i].nKind);
+        }
+    }
+    return 0;
+}
+
+// The option list the runtime feature table gives a feature; null when it has none.
+const OPTIONHEAD* OptionsOf(const char* feature)
+{
+    const FEATUREITEM* table = GetFeatureItemTbl();
+    for (int i = 0; table && table[i].szFeature[0]; ++i) {
+        if (table[i].pOptions && SameKey(table[i].szFeature, feature)) {
+            return table[i].pOptions;
+        }
+    }
+    return nullptr;
+}
+
+std::string Range(LONG min, LONG max) { return std::to_string(min) + " to " + std::to_string(max); }
+
+std::string OneOf(const std::vector<LONG>& ids)
+{
+    std::string text = "one of ";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i == 12) {
+            return text + ", ...";
+        }
+        text += (i ? ", " : "") + std::to_string(ids[i]);
+    }
+    return text;
+}
+
+bool IsPaperFeature(const char* feature)
+{
+    return std::strcmp(feature, "PaperSize") == 0 || std::strcmp(feature, "OutPaperSize") == 0;
+}
+
+// Whether a paper code names a paper besides the model's: the user-defined paper, a custom paper of
+// `papers`, or a server form.
+bool IsOtherPaper(LONG value, const CUSTOMPAPERDATA* papers)
+{
+    if (value == kUserDefinedPaper || (value >= kServerFormFirst && value <= kServerFormLast)) {
+        return true;
+    }
+    const int count = CustomPaperCount(papers);
+    for (int i = 0; i < count; ++i) {
+        if (papers->Papers[i].nPaperCode == value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why `value` is not what the feature's control offers; empty when it is (or the feature's control
+// puts no limit on it that the table knows).
+std::string Judge(const char* feature, LONG value, const CUSTOMPAPERDATA* papers)
+{
+    // The watermark's colour is the combo's colours, any colour of the colour chooser (marked in
+    // the top byte) or, without colour, any grey of the density bar: judged with the watermark.
+    if (std::strcmp(feature, "WM_Color") == 0) {
+        return {};
+    }
+    const LONG kind = KindOf(feature);
+    if (kind == kFeatureCheck) {
+        return value == 0 || value == 1 ? std::string() : "0 or 1";
+    }
+    if (kind == kFeatureEdit) {
+        for (const EditLimit& e : kEditLimits) {
+            if (std::strcmp(e.feature, feature) == 0) {
+                const LONG min = e.min(), max = e.max();
+                return max < min || (value >= min && value <= max) ? std::string() : Range(min, max);
+            }
+        }
+        return {};
+    }
+    if (kind != kFeatureCombo && kind != kFeatureList && kind != kFeatureRadio) {
+        return {};
+    }
+    if (const OPTIONHEAD* list = OptionsOf(feature)) {
+        std::vector<LONG> ids;
+        for (LONG pos = 0; const OPTIONHEAD* o = OptionAt(list, pos); ++pos) {
+            if (o->nId == value) {
+                return {};
+            }
+            ids.push_back(o->nId);
+        }
+        if (ids.empty()) {
+            return {};  // the model offers none: the page does not show the control
+        }
+        if (IsPaperFeature(feature) && IsOtherPaper(value, papers)) {
+            return {};
+        }
+        return IsPaperFeature(feature) ? "one of the printer's papers" : OneOf(ids);
+    }
+    for (const FixedChoice& c : kFixedChoices) {
+        if (std::strcmp(c.feature, feature) == 0) {
+            return value >= c.min && value <= c.max ? std::string() : Range(c.min, c.max);
+        }
+    }
+    return {};
+}
+
+// The name of the private settings field at `offset`, as the settings file names it.
+std::string FieldName(WORD offset, const char* feature)
+{
+    for (const SettingsField& f : SettingsFieldTable()) {
+        if (f.offset == offset && f.name[0]) {
+            return f.name;
+        }
+    }
+    return feature;
+}
+
+void RecordName(const CUSTOMPAPER& paper, WCHAR (&name)[kCustomPaperNameChars + 1])
+{
+    GetFieldTextW(reinterpret_cast<const BYTE*>(&paper) + offsetof(CUSTOMPAPER, szName), sizeof paper.szName, name,
+                  kCustomPaperNameChars + 1);
+}
+
+std::string Printable(const WCHAR* text)
+{
+    std::string out;
+    for (; *text; ++text) {
+        out.push_back(*text >= 0x20 && *text < 0x7F ? static_cast<char>(*text) : '?');
+    }
+    return "\"" + out + "\"";
+}
+
+// Whether a name is a model paper's or output paper's display name, case ignored.
+bool IsModelPaperName(const MODELINFO* mi, const WCHAR* name)
+{
+    // The display texts, terminated within their 48 characters.
+    const auto same = [name](const WCHAR(&display)[48]) {
+        WCHAR text[49] = {};
+        std::memcpy(text, display, sizeof display);
+        return lstrcmpiW(name, text) == 0;
+    };
+    const DWORD rows = CountPaperRows(mi);
+    for (DWORD i = 0; i < rows; ++i) {
+        if (same(mi->pPaperSize[i].szText)) {
+            return true;
+        }
+    }
+    for (int i = 0; mi && mi->pOutPaperSize && mi->pOutPaperSize[i].hd.szKey[0] && i < 512; ++i) {
+        if (same(mi->pOutPaperSize[i].szText)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- the dialogs' own limits
+
+// Limits a dialog puts on a number; `known` false when the model gives the dialog none (it then
+// shows no range and the value is not judged).
+struct Bounds {
+    int64_t lower = 0;
+    int64_t upper = 0;
+    bool known = true;
+};
+
+Bounds Flag() { return {0, 1}; }
+
+// Model limits of a 16-bit field, as the dialogs hold them.
+int64_t Short(int64_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
+// A field of the private settings that a dialog edits with limits of its own: its settings-file
+// name, its value, whether the dialog edits it in the block's present state (null: always), and
+// the limits.
+struct FieldRule {
+    const char* name;
+    LONG (*get)(const OEMDEV&);
+    bool (*applies)(const OEMDEV&);
+    Bounds (*bounds)(const OEMDEV&);
+};
+
+#define FIELD(expr) [](const OEMDEV& o) -> LONG { return static_cast<LONG>(o.expr); }
+
+// The user paper dialog (tenths of a millimetre; the inch fields in its inch unit, which the
+// millimetre limits rounded give).
+Bounds UserWidthMm(const OEMDEV&)
+{
+    return {GetUserPaperWidthMin(), GetUserPaperWidthMax(), GetUserPaperWidthMax() > 0};
+}
+Bounds UserLengthMm(const OEMDEV&)
+{
+    return {GetUserPaperLengthMin(), GetUserPaperLengthMax(), GetUserPaperLengthMax() > 0};
+}
+Bounds InInches(Bounds mm)
+{
+    const MODELINFO* mi = GetModelInfo();
+    const UserPaperFigures f = UserPaperFiguresOf(mi && mi->nPaperFigure ? TRUE : FALSE);
+    return {TenthsToInch(f, static_cast<LONG>(mm.lower)), TenthsToInch(f, static_cast<LONG>(mm.upper)), mm.known};
+}
+Bounds UserWidthIn(const OEMDEV& o) { return InInches(UserWidthMm(o)); }
+Bounds UserLengthIn(const OEMDEV& o) { return InInches(UserLengthMm(o)); }
+
+// The binding shift dialog: whole millimetres, or hundredths of an inch with the limits turned
+// inwards; only the field of the unit the settings use is what the dialog edits.
+bool BindMm(const OEMDEV& o) { return o.byBindingUnit != 1; }
+bool BindInch(const OEMDEV& o) { return o.byBindingUnit == 1; }
+Bounds BindMmBounds(LONG (*lower)(), LONG (*upper)()) { return {Short(lower()), Short(upper())}; }
+Bounds BindInchBounds(LONG (*lower)(), LONG (*upper)())
+{
+    return {Short(BindShiftLowerToInch(Short(lower()))), Short(BindShiftUpperToInch(Short(upper())))};
+}
+Bounds BindFrontMm(const OEMDEV&) { return BindMmBounds(GetBindShiftFrontMin, GetBindShiftFrontMax); }
+Bounds BindBackMm(const OEMDEV&) { return BindMmBounds(GetBindShiftBackMin, GetBindShiftBackMax); }
+Bounds BindFrontIn(const OEMDEV&) { return BindInchBounds(GetBindShiftFrontMin, GetBindShiftFrontMax); }
+Bounds BindBackIn(const OEMDEV&) { return BindInchBounds(GetBindShiftBackMin, GetBindShiftBackMax); }
+
+// The image shift dialog: tenths of a millimetre, or thousandths of an inch; the unit's field.
+bool ShiftMm(const OEMDEV& o) { return o.byImageShiftUnit != 1; }
+bool ShiftInch(const OEMDEV& o) { return o.byImageShiftUnit == 1; }
+// The limits two getters give, held to 16 bits (the image shift in millimetres, the colour
+// adjustment).
+template <LONG (*Lower)(), LONG (*Upper)()>
+Bounds Between(const OEMDEV&)
+{
+    return {Short(Lower()), Short(Upper())};
+}
+template <LONG (*Lower)(), LONG (*Upper)()>
+Bounds ShiftInchBounds(const OEMDEV&)
+{
+    Bounds b;
+    ImgShiftInchLimits(Short(Lower()), Short(Upper()), &b.lower, &b.upper);
+    b.lower = Short(b.lower);
+    b.upper = Short(b.upper);
+    return b;
+}
+
+LONG BalanceMin() { return kColAdjBalanceMin; }
+LONG BalanceMax() { return kColAdjBalanceMax; }
+
+// The watermark dialog's limits (watermark_dialog.h) hold for the records of the watermark lists too.
+template <LONG Lower, LONG Upper>
+Bounds Fixed(const OEMDEV&)
+{
+    return {Lower, Upper};
+}
+Bounds FlagOf(const OEMDEV&) { return Flag(); }
+
+const FieldRule kFieldRules[] = {
+    {"byUnitInUserDefPaper", FIELD(byUnitInUserDefPaper), nullptr, FlagOf},
+    {"sizInUserDefPaperMM.cx", FIELD(sizInUserDefPaperMM.cx), nullptr, UserWidthMm},
+    {"sizInUserDefPaperMM.cy", FIELD(sizInUserDefPaperMM.cy), nullptr, UserLengthMm},
+    {"sizInUserDefPaperIN.cx", FIELD(sizInUserDefPaperIN.cx), nullptr, UserWidthIn},
+    {"sizInUserDefPaperIN.cy", FIELD(sizInUserDefPaperIN.cy), nullptr, UserLengthIn},
+    {"byUnitOutUserDefPaper", FIELD(byUnitOutUserDefPaper), nullptr, FlagOf},
+    {"sizOutUserDefPaperMM.cx", FIELD(sizOutUserDefPaperMM.cx), nullptr, UserWidthMm},
+    {"sizOutUserDefPaperMM.cy", FIELD(sizOutUserDefPaperMM.cy), nullptr, UserLengthMm},
+    {"sizOutUserDefPaperIN.cx", FIELD(sizOutUserDefPaperIN.cx), nullptr, UserWidthIn},
+    {"sizOutUserDefPaperIN.cy", FIELD(sizOutUserDefPaperIN.cy), nullptr, UserLengthIn},
+    {"byBindingUnit", FIELD(byBindingUnit), nullptr, FlagOf},
+    {"bBindingSame", FIELD(bBindingSame), nullptr, FlagOf},
+    {"nBindingMode", FIELD(nBindingMode), nullptr, FlagOf},
+    {"nBindingUp", FIELD(nBindingUp), BindMm, BindFrontMm},
+    {"nBindingDown", FIELD(nBindingDown), BindMm, BindBackMm},
+    {"nBindingUp_Inch", FIELD(nBindingUp_Inch), BindInch, BindFrontIn},
+    {"nBindingDown_Inch", FIELD(nBindingDown_Inch), BindInch, BindBackIn},
+    {"byImageShiftUnit", FIELD(byImageShiftUnit), nullptr, FlagOf},
+    {"bImgShiftBackAuto", FIELD(bImgShiftBackAuto), nullptr, FlagOf},
+    {"ImgShiftFronSide.byHShift", FIELD(ImgShiftFronSide.byHShift), nullptr, FlagOf},
+    {"ImgShiftFronSide.byVShift", FIELD(ImgShiftFronSide.byVShift), nullptr, FlagOf},
+    {"ImgShiftBackSide.byHShift", FIELD(ImgShiftBackSide.byHShift), nullptr, FlagOf},
+    {"ImgShiftBackSide.byVShift", FIELD(ImgShiftBackSide.byVShift), nullptr, FlagOf},
+    {"ImgShiftFronSide.nX", FIELD(ImgShiftFronSide.nX), ShiftMm, Between<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"ImgShiftFronSide.nY", FIELD(ImgShiftFronSide.nY), ShiftMm, Between<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"ImgShiftBackSide.nX", FIELD(ImgShiftBackSide.nX), ShiftMm, Between<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"ImgShiftBackSide.nY", FIELD(ImgShiftBackSide.nY), ShiftMm, Between<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+    {"ImgShiftFronSide.nX_Inch", FIELD(ImgShiftFronSide.nX_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftFrontHMin, GetImgShiftFrontHMax>},
+    {"ImgShiftFronSide.nY_Inch", FIELD(ImgShiftFronSide.nY_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftFrontVMin, GetImgShiftFrontVMax>},
+    {"ImgShiftBackSide.nX_Inch", FIELD(ImgShiftBackSide.nX_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftBackHMin, GetImgShiftBackHMax>},
+    {"ImgShiftBackSide.nY_Inch", FIELD(ImgShiftBackSide.nY_Inch), ShiftInch,
+     ShiftInchBounds<GetImgShiftBackVMin, GetImgShiftBackVMax>},
+#define COLADJ(group, member, lower, upper)                                                                            \
+    {                                                                                                                  \
+        "ColorAdjustMFP." #group "." #member, FIELD(ColorAdjustMFP.group.member), nullptr, Between<lower, upper>       \
+    }
+    COLADJ(MatchAll, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(MatchAll, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(MatchAll, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(EachText.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(EachText.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(EachText.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(EachPhoto.Match, nBrightness, GetColAdjBrightnessMin, GetColAdjBrightnessMax),
+    COLADJ(EachPhoto.Match, nContrast, GetColAdjContrastMin, GetColAdjContrastMax),
+    COLADJ(EachPhoto.Match, nSaturation, GetColAdjSaturationMin, GetColAdjSaturationMax),
+    COLADJ(BalanceAll, nCyan, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nYellow, BalanceMin, BalanceMax),
+    COLADJ(BalanceAll, nBlack, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nCyan, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nYellow, BalanceMin, BalanceMax),
+    COLADJ(EachText.Balance, nBlack, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nCyan, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nMagenta, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nYellow, BalanceMin, BalanceMax),
+    COLADJ(EachPhoto.Balance, nBlack, BalanceMin, BalanceMax),
+#undef COLADJ
+    {"DateTimePageNo.nPN_StartPage", FIELD(DateTimePageNo.nPN_StartPage), nullptr, Fixed<1, kPageNumberStartMax>},
+    {"DateTimePageNo.nPN_StartNum", FIELD(DateTimePageNo.nPN_StartNum), nullptr, Fixed<1, kPageNumberStartMax>},
+    {"dwStartNumber", FIELD(dwStartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
+    {"dwHFE_StartNumber", FIELD(dwHFE_StartNumber), nullptr, Fixed<kStartNumberMin, kStartNumberMax>},
+    {"bDigit", FIELD(bDigit), nullptr, FlagOf},
+    {"bHFE_Digit", FIELD(bHFE_Digit), nullptr, FlagOf},
+    {"WmkInfo.nStyle", FIELD(WmkInfo.nStyle), nullptr, Fixed<1, kWmkStyles>},
+    {"WmkInfo.wSize", FIELD(WmkInfo.wSize), nullptr, Fixed<kWmkSizeMin, kWmkSizeMax>},
+    {"WmkInfo.nAngle", FIELD(WmkInfo.nAngle), nullptr, Fixed<-kWmkAngleLimit, kWmkAngleLimit>},
+    {"WmkInfo.ptWmkPos.x", FIELD(WmkInfo.ptWmkPos.x), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
+    {"WmkInfo.ptWmkPos.y", FIELD(WmkInfo.ptWmkPos.y), nullptr, Fixed<-kWmkPosLimit, kWmkPosLimit>},
+    {"WmkInfo.wFrame", FIELD(WmkInfo.wFrame), nullptr, Fixed<1, kWmkFrames>},
+    {"WmkInfo.bBkGrnd", FIELD(WmkInfo.bBkGrnd), nullptr, FlagOf},
+    {"WmkInfo.bFstPg", FIELD(WmkInfo.bFstPg), nullptr, FlagOf},
+    {"WmkInfo.bMultiStamp", FIELD(WmkInfo.bMultiStamp), nullptr, FlagOf},
+};
+
+#undef FIELD
+
+// The colour of a watermark: RGB, its top byte 0 or the colour chooser's mark 0xFF.
+bool GoodWatermarkColor(COLORREF c) { return (c >> 24) == 0 || (c >> 24) == 0xFF; }
+
+void Judge(std::vector<SettingsRangeProblem>& problems, const std::string& field, int64_t value, const Bounds& b)
+{
+    if (b.known && b.lower <= b.upper && (value < b.lower || value > b.upper)) {
+        problems.push_back(
+            {field, std::to_string(value), Range(static_cast<LONG>(b.lower), static_cast<LONG>(b.upper))});
+    }
+}
+
+// Whether `value` is the id of a row of `list` (rows of any size, each beginning with an
+// OPTIONHEAD, ended by an empty key); true for a list the model leaves empty.
+bool InList(const OPTIONHEAD* list, LONG value, std::vector<LONG>* ids)
+{
+    if (!list) {
+        return true;
+    }
+    bool any = false;
+    for (LONG pos = 0; const OPTIONHEAD* o = OptionAt(list, pos); ++pos) {
+        any = true;
+        if (o->nId == value) {
+            return true;
+        }
+        ids->push_back(o->nId);
+    }
+    return !any;
+}
+
+bool InTable(OptionTableId table, LONG value, std::vector<LONG>* ids)
+{
+    const DWORD rows = OptionTableRowCount(table);
+    for (DWORD i = 0; i < rows; ++i) {
+        if (OptionTableRowId(table, i) == value) {
+            return true;
+        }
+        ids->push_back(OptionTableRowId(table, i));
+    }
+    return rows == 0;
+}
+
+}  // namespace
+
+std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers)
+{
+    std::vector<SettingsRangeProblem> problems;
+    if (!GetModelInfo() || !GetFeatureItemTbl()) {
+        return problems;
+    }
+    const auto* block = reinterpret_cast<const BYTE*>(&settings);
+    // The settings the sheet starts from are what it offers too (a combo box may show no item for
+    // its default, which stands for "none").
+    const auto* defaults = reinterpret_cast<const BYTE*>(GetSettingsTemplate());
+    std::set<WORD> judged;
+    for (const FixedBinding& b : FixedBindings()) {
+        // A field bound to several features is judged by the first (the control that shows it).
+        if (!judged.insert(b.offset).second) {
+            continue;
+        }
+        FEATUREITEM form{};
+        form.nWidth = b.width;
+        const LONG value = ReadBoundValue(block + b.offset, &form);
+        if (defaults && ReadBoundValue(defaults + b.offset, &form) == value) {
+            continue;
+        }
+        std::string allowed = Judge(b.key, value, papers);
+        if (!allowed.empty()) {
+            problems.push_back({FieldName(b.offset, b.key), std::to_string(value), std::move(allowed)});
+        }
+    }
+    // The fields the dialogs edit with limits of their own; a field already named is not named
+    // twice, and the template's value is taken as above.
+    const OEMDEV* start = GetSettingsTemplate();
+    for (const FieldRule& r : kFieldRules) {
+        const LONG value = r.get(settings);
+        if ((start && r.get(*start) == value) || (r.applies && !r.applies(settings))) {
+            continue;
+        }
+        const bool named = std::any_of(problems.begin(), problems.end(),
+                                       [&](const SettingsRangeProblem& p) { return p.field == r.name; });
+        if (!named) {
+            Judge(problems, r.name, value, r.bounds(settings));
+        }
+    }
+    const COLORREF color = settings.WmkInfo.crColor;
+    if (!GoodWatermarkColor(color) && !(start && start->WmkInfo.crColor == color)) {
+        problems.push_back({"WmkInfo.crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
+    }
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count)
+{
+    std::vector<SettingsRangeProblem> problems;
+    for (DWORD i = 0; marks && i < count; ++i) {
+        const WMINFO& w = marks[i];
+        const std::string n = where + " WMInfo" + std::to_string(i + 1) + ".";
+        Judge(problems, n + "nStyle", w.nStyle, {1, kWmkStyles});
+        Judge(problems, n + "wSize", w.wSize, {kWmkSizeMin, kWmkSizeMax});
+        Judge(problems, n + "nAngle", w.nAngle, {-kWmkAngleLimit, kWmkAngleLimit});
+        Judge(problems, n + "ptWmkPos.x", w.ptWmkPos.x, {-kWmkPosLimit, kWmkPosLimit});
+        Judge(problems, n + "ptWmkPos.y", w.ptWmkPos.y, {-kWmkPosLimit, kWmkPosLimit});
+        Judge(problems, n + "wFrame", w.wFrame, {1, kWmkFrames});
+        Judge(problems, n + "bBkGrnd", w.bBkGrnd, Flag());
+        Judge(problems, n + "bFstPg", w.bFstPg, Flag());
+        Judge(problems, n + "bMultiStamp", w.bMultiStamp, Flag());
+        const COLORREF color = w.crColor;
+        if (!GoodWatermarkColor(color)) {
+            problems.push_back({n + "crColor", std::to_string(static_cast<LONG>(color)), "a colour"});
+        }
+    }
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& where, const INTERSHEETLIST& list)
+{
+    std::vector<SettingsRangeProblem> problems;
+    if (!GetModelInfo()) {
+        return problems;
+    }
+    const DWORD count = list.dwCount;
+    if (count > kMaxInterSheetRows) {
+        problems.push_back({where + " ISPerPageNum", std::to_string(count), Range(0, kMaxInterSheetRows)});
+    }
+    const ISPERPAGE& fresh = GetDefaultPerPageEntry();
+    const ISPERPAGE* rows = list.pPages;
+    for (DWORD i = 0; rows && i < count && i < kMaxInterSheetRows; ++i) {
+        ISPERPAGE row;
+        std::memcpy(&row, &rows[i], sizeof row);
+        const std::string n = where + " ISPerPage" + std::to_string(i + 1) + ".";
+        // The attributes the editor's list offers, each from its value list (a new row's value too).
+        size_t attrs = 0;
+        const PERPAGEATTR* table = GetPerPageAttrTable(&attrs);
+        for (size_t a = 0; table && a < attrs; ++a) {
+            const LONG id = table[a].id;
+            const LONG value = GetPerPageAttrValue(row, id);
+            std::vector<LONG> ids;
+            if (value != GetPerPageAttrValue(fresh, id) && !InList(GetPerPageAttrList(id), value, &ids)) {
+                static constexpr const char* kNames[] = {
+                    "", "nPrintType", "nPaperSource", "nStaple", "fgStapleEnd", "nHolePunch", "fgUseTabPaper"};
+                const char* name = id > 0 && id < static_cast<LONG>(std::size(kNames)) ? kNames[id] : "value";
+                problems.push_back({n + name, std::to_string(value), OneOf(ids)});
+            }
+        }
+        // The tab text details dialog: its choices, its size, and the tab it is printed on.
+        const TABTEXT& t = row.TabText;
+        const struct {
+            const char* name;
+            OptionTableId table;
+            LONG value;
+            LONG fresh;
+        } choices[] = {
+            {"TabText.nOrient", OT_TabTextOrientation, t.nOrient, fresh.TabText.nOrient},
+            {"TabText.nPositionV", OT_TabTextPositionV, t.nPositionV, fresh.TabText.nPositionV},
+            {"TabText.nPositionH", OT_TabTextPositionH, t.nPositionH, fresh.TabText.nPositionH},
+            {"TabText.nStyle", OT_TabTextFontStyle, t.nStyle, fresh.TabText.nStyle},
+        };
+        for (const auto& c : choices) {
+            std::vector<LONG> ids;
+            if (c.value != c.fresh && !InTable(c.table, c.value, &ids)) {
+                problems.push_back({n + c.name, std::to_string(c.value), OneOf(ids)});
+            }
+        }
+        Judge(problems, n + "TabText.dwSize", static_cast<LONG>(t.dwSize), {kTabTextSizeMin, kTabTextSizeMax});
+        Judge(problems, n + "TabText.nTabPos", t.nTabPos, {0, kMaxTabsPerBank});
+    }
+    // The tab paper settings dialog: a size of the model's tab papers with that size's figures (or
+    // the default tab paper's, or none chosen), at most a bank of tabs, its four edits.
+    const TABPAPER tab = list.TabPaper;
+    const TABPAPER def = GetDefTabPaper();
+    const auto sameSize = [&](const TABPAPER& other) {
+        return tab.nPaperSize == other.nPaperSize && tab.sizPaper_cx == other.sizPaper_cx &&
+               tab.sizPaper_cy == other.sizPaper_cy && tab.ofsHorzTab == other.ofsHorzTab;
+    };
+    bool sizeKnown = sameSize(def) || sameSize(TABPAPER{});
+    const MODELINFO* mi = GetModelInfo();
+    for (const TABPAPERROW* r = mi->pTabPaperSize; !sizeKnown && r && r->hd.szKey[0] != '\0'; ++r) {
+        TABPAPER row{};
+        row.nPaperSize = r->hd.nId;
+        row.sizPaper_cx = r->aValue[0];
+        row.sizPaper_cy = r->aValue[1];
+        row.ofsHorzTab = r->aValue[2];
+        sizeKnown = sameSize(row);
+    }
+    if (!sizeKnown) {
+        problems.push_back({where + " TabPaper.nPaperSize",
+                            std::to_string(tab.nPaperSize) + " (" + std::to_string(tab.sizPaper_cx) + " x " +
+                                std::to_string(tab.sizPaper_cy) + ", " + std::to_string(tab.ofsHorzTab) + ")",
+                            "one of the model's tab papers with its size"});
+    }
+    Judge(problems, where + " TabPaper.nNumberOfTab", tab.nNumberOfTab, {0, kMaxTabsPerBank});
+    Judge(problems, where + " TabPaper.nSpaceAbove", tab.nSpaceAbove, {0, kTabSpaceMax});
+    Judge(problems, where + " TabPaper.nSpaceBelow", tab.nSpaceBelow, {0, kTabSpaceMax});
+    Judge(problems, where + " TabPaper.nGap", tab.nGap, {0, GetMaxTabGap(tab)});
+    Judge(problems, where + " TabPaper.nTextPosition", tab.nTextPosition,
+          {-kTabTextPositionLimit, kTabTextPositionLimit});
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& options)
+{
+    std::vector<SettingsRangeProblem> problems;
+    const DEVOPTIONDEF* defs = GetDevOptionDefs();
+    if (!defs) {
+        return problems;
+    }
+    DWORD count = 0;
+    while (defs[count].hd.szKey[0]) {
+        ++count;
+    }
+    if (options.OptionCount > count) {
+        problems.push_back({"OptionCount", std::to_string(options.OptionCount), Range(0, static_cast<LONG>(count))});
+    }
+    for (DWORD i = 0; i < options.OptionCount && i < count && i < std::size(options.OptionValue); ++i) {
+        DWORD values = 0;
+        while (defs[i].pValues && defs[i].pValues[values].hd.szKey[0]) {
+            ++values;
+        }
+        if (options.OptionValue[i] >= values) {
+            problems.push_back({"Option" + std::to_string(i + 1) + " (" + defs[i].hd.szKey + ")",
+                                std::to_string(options.OptionValue[i]),
+                                values ? Range(0, static_cast<LONG>(values) - 1) : std::string("no value")});
+        }
+    }
+    return problems;
+}
+
+std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& papers)
+{
+    std::vector<SettingsRangeProblem> problems;
+    SHORT raw = 0;
+    std::memcpy(&raw, &papers.nPaperCount, sizeof raw);
+    if (raw < 0 || raw > kCustomPaperRecords) {
+        problems.push_back({"CustomPaper PaperCount", std::to_string(raw), Range(0, kCustomPaperRecords)});
+    }
+    const MODELINFO* mi = GetModelInfo();
+    const int count = CustomPaperCount(&papers);
+    for (int i = 0; i < count; ++i) {
+        const CUSTOMPAPER& paper = papers.Papers[i];
+        const std::string n = std::to_string(i + 1);
+        const SHORT code = paper.nPaperCode;
+        bool codeTaken = false;
+        WCHAR name[kCustomPaperNameChars + 1];
+        RecordName(paper, name);
+        bool nameTaken = false;
+        for (int j = 0; j < i; ++j) {
+            WCHAR other[kCustomPaperNameChars + 1];
+            RecordName(papers.Papers[j], other);
+            codeTaken = codeTaken || papers.Papers[j].nPaperCode == code;
+            nameTaken = nameTaken || (name[0] && lstrcmpiW(name, other) == 0);
+        }
+        if (code < 512 || code > 522) {
+            problems.push_back({"CustomPaper paper" + n, std::to_string(code), "512 to 522"});
+        } else if (codeTaken) {
+            problems.push_back({"CustomPaper paper" + n, std::to_string(code), "a code no other custom paper has"});
+        }
+        if (!name[0]) {
+            problems.push_back({"CustomPaper name" + n, "\"\"", "a name"});
+        } else if (nameTaken) {
+            problems.push_back({"CustomPaper name" + n, Printable(name), "a name no other custom paper has"});
+        } else if (IsModelPaperName(mi, name)) {
+            problems.push_back({"CustomPaper name" + n, Printable(name), "a name no paper of the model has"});
+        }
+        const CustomPaperSizeCheck size = CheckCustomPaperSize(paper);
+        if (size != CustomPaperSizeCheck::Ok) {
+            problems.push_back({"CustomPaper width" + n + "/length" + n,
+                                std::to_string(paper.nWidth) + " x " + std::to_string(paper.nLength),
+                                size == CustomPaperSizeCheck::OutsideExtents ? "a size within the model's paper extents"
+                                                                             : "an imageable area within the paper"});
+        }
+    }
+    return problems;
+}
+
+std::string DescribeRangeProblem(const SettingsRangeProblem& problem)
+{
+    return problem.field + " " + problem.value + " is out of range (" + problem.allowed + ")";
+}

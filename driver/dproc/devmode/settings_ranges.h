@@ -1,0 +1,69 @@
+// What the document sheet lets a user choose for each setting, as one table that outside input is
+// held to: a settings file read by the import, the default setting and the check, and a value given
+// to `zuntar printer settings --set`. A value outside it is refused, never stored, so that no store
+// holds a setting that no page could have made (an orientation of 77 that no job can print, a copy
+// count the field cannot hold).
+//
+// The table is the sheet's own: the features that bind the pages' controls to the private settings
+// (constraints/feature_defs.h), each judged by its control: a check box takes 0 or 1, a combo box,
+// list or radio group one of the option ids of its list as the model gives it (the runtime feature
+// table; a control whose list the model leaves empty is not shown, and puts no limit), an edit box
+// the limits the page puts on it (sheet/edit_limits.h); the value the settings template gives a
+// field (what the sheet starts from) is always taken. Papers also take the printer's custom papers
+// and the print server's forms. The dialogs' own limits hold for what they edit: the user paper
+// sizes, binding and image shift, watermark records, per-page rows and tab paper. Besides: the installed options of the device
+// option block (an index inside each option's value list, at most the model's options), and the
+// custom papers (codes 512 to 522 and names, each once, no name of a model paper, sizes within the
+// model's extents).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/settings/devmode_records.h"
+#include "common/settings/oemdev.h"
+#include "common/settings/per_page_list.h"
+#include "common/settings/wminfo.h"
+#include "dproc/devmode/custom_paper.h"
+#include "winplat/windows.h"
+
+// One value outside what the sheet offers: where it is ("nOrientation", "Option3", "CustomPaper
+// name2"), the value as text, and what is allowed ("1 to 2", "one of 1, 2, 5", "unique").
+struct SettingsRangeProblem {
+    std::string field;
+    std::string value;
+    std::string allowed;
+};
+
+// The private settings' fields that lie outside what the document sheet offers, in field order,
+// then the fields that the sheet's dialogs edit with limits of their own (user paper sizes in
+// either unit, binding and image shift in the unit the settings use, the current watermark).
+// `papers` (may be null) are the custom papers that paper fields may name. Needs the model (the
+// process's model record and runtime feature table): without them nothing is judged.
+std::vector<SettingsRangeProblem> FindOutOfRangeSettings(const OEMDEV& settings, const CUSTOMPAPERDATA* papers);
+
+// The watermark records of a list ("Watermark_Public", named by `where`) that the watermark dialog
+// would not have made: style, size, angle, position, frame and the three switches outside its
+// limits, or a colour whose top byte is neither 0 nor the colour chooser's 0xFF.
+std::vector<SettingsRangeProblem> FindOutOfRangeWatermarks(const std::string& where, const WMINFO* marks, DWORD count);
+
+// A per-page list ("InterSheet3", named by `where`) that the per-page editor and its dialogs would
+// not have made: more rows than the editor keeps; a row attribute outside its value list (a new
+// row's value taken), a tab text choice outside its table, a tab text size or tab outside its
+// limits; a tab paper whose size is neither one of the model's tab papers with that paper's figures
+// nor the default one (nor none), more tabs than a bank holds, the spaces, gap and text position
+// outside the dialog's limits. Needs the model.
+std::vector<SettingsRangeProblem> FindOutOfRangePerPageList(const std::string& where, const INTERSHEETLIST& list);
+
+// The installed-option values of a device option block that lie outside the model's value lists,
+// and a count above the model's options.
+std::vector<SettingsRangeProblem> FindOutOfRangeDevOptions(const DEVOPTION& options);
+
+// Custom papers that the custom paper dialog would not have stored: a count outside 0 to 10, a code
+// outside 512 to 522 or taken twice, an empty name, a name taken twice or naming a model paper (case
+// ignored), a size outside the model's extents (unless a model paper's size) or an imageable area
+// outside the paper.
+std::vector<SettingsRangeProblem> FindBadCustomPapers(const CUSTOMPAPERDATA& papers);
+
+// One line a problem: "FIELD VALUE is out of range (ALLOWED)".
+std::string DescribeRangeProblem(const SettingsRangeProblem& problem);
