@@ -16,8 +16,8 @@
 #include <span>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "common/sheet/sheet_instance.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
 #include "winplat/windows.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
 #include "dproc/pages/basic/basic_ids.h"
-#include "dproc/sheet/common_ids.h"
 #include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/page_fixture.h"
