@@ -702,8 +702,15 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
     std::u16string name = Wide(o.name);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    // A user who may not administer the printer gets its device sheet as the spooler gives it to
+    // such a user: opened with the rights to use the printer, where the driver shows it read-only.
+    bool readOnly = false;
     if (!OpenPrinterW(name.data(), &printer, o.device ? &admin : nullptr)) {
-        return PrinterFail("printer \"" + o.name + "\"", GetLastError());
+        const DWORD error = GetLastError();
+        readOnly = o.device && error == ERROR_ACCESS_DENIED && OpenPrinterW(name.data(), &printer, nullptr);
+        if (!readOnly) {
+            return PrinterFail("printer \"" + o.name + "\"", error);
+        }
     }
     SheetRun run;
     run.options = &o;
@@ -742,6 +749,8 @@ int ShowSheet(const SheetOptions& o, const std::vector<SheetAction>& actions)
         status = kSheetFailed;
     } else if (!run.pressedOk) {
         std::printf("%s: cancelled, nothing stored\n", Shown(what).c_str());
+    } else if (o.device && readOnly) {
+        std::printf("%s: OK, nothing stored (the user may not change the printer's settings)\n", Shown(what).c_str());
     } else if (o.device && !result) {
         Fail(what + " was not ended with OK: " + ErrorText(error ? error : ERROR_GEN_FAILURE));
         status = kSheetFailed;

@@ -126,9 +126,10 @@ protected:
 
     // Opens the sheet, runs `script` while it is up and then presses `end` (PSBTN_OK or
     // PSBTN_CANCEL) unless the script closed the sheet. The document sheet starts from `in` when
-    // given (DM_IN_BUFFER), else from the printer's settings.
+    // given (DM_IN_BUFFER), else from the printer's settings; `moreMode` is added to its mode (as
+    // DM_NOPERMISSION).
     SheetResult RunSheet(SheetKind kind, const std::function<void(SheetSession&)>& script, int end = PSBTN_CANCEL,
-                         const DEVMODEW* in = nullptr)
+                         const DEVMODEW* in = nullptr, DWORD moreMode = 0)
     {
         SheetResult r;
         ui_->AnswerPropertySheet([&](HWND sheet) {
@@ -153,7 +154,7 @@ protected:
                 input.assign(reinterpret_cast<const BYTE*>(in),
                              reinterpret_cast<const BYTE*>(in) + in->dmSize + in->dmDriverExtra);
             }
-            const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0);
+            const DWORD mode = DM_IN_PROMPT | DM_OUT_BUFFER | (in ? DM_IN_BUFFER : 0) | moreMode;
             r.result = DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
                                            in ? reinterpret_cast<DEVMODEW*>(input.data()) : nullptr, mode);
             if (r.result == IDOK) {

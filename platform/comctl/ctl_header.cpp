@@ -85,7 +85,9 @@ void Paint(const WindowPtr& w, const HeaderState& s, HDC dc)
         right = r.right;
         RECT e = r;
         DrawEdge3D(dc, e, s.pressed == i ? Edge::Sunken : Edge::Raised);
-        RECT t{e.left + s.margin, e.top, e.right - s.margin, e.bottom};
+        // The text keeps the margin from the item's sides (the edge lies within it), so that an
+        // item as wide as its text and two margins shows the whole text.
+        RECT t{r.left + s.margin, e.top, r.right - s.margin, e.bottom};
         UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
         const int just = s.items[static_cast<size_t>(i)].fmt & HDF_JUSTIFYMASK;
         fmt |= just == HDF_RIGHT ? DT_RIGHT : just == HDF_CENTER ? DT_CENTER : DT_LEFT;

@@ -407,7 +407,7 @@ DlgTemplate FileTemplate(const FileDialog& d)
     t.items = {
         CodeItem(u"Static", u"Look &in:", 1091, vis, 7, 7, 40, 8),
         CodeItem(u"Static", u"", ZPLAT_FILEDLG_FOLDER, vis | SS_LEFTNOWORDWRAP, 50, 7, 223, 8),
-        CodeItem(u"ListBox", u"", ZPLAT_FILEDLG_LIST, tab | WS_BORDER | LBS_NOTIFY | LBS_SORT, 7, 20, 266, 72),
+        CodeItem(u"ListBox", u"", ZPLAT_FILEDLG_LIST, tab | WS_BORDER | LBS_NOTIFY | LBS_SORT, 7, 20, 266, 73),
         CodeItem(u"Static", u"File &name:", ZPLAT_FILEDLG_NAMELABEL, vis, 7, 100, 50, 8),
         CodeItem(u"Edit", u"", ZPLAT_FILEDLG_NAME, tab | WS_BORDER | ES_AUTOHSCROLL, 60, 98, 150, 12),
         CodeItem(u"Static", u"Files of &type:", ZPLAT_FILEDLG_TYPELABEL, vis, 7, 117, 50, 8),

@@ -226,6 +226,8 @@ bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid)
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+bool MakeFifo(const std::string& posixPath) { return mkfifo(posixPath.c_str(), 0600) == 0; }
+
 bool RunsWithinMemory(size_t extraBytes, const std::function<bool()>& f)
 {
     const pid_t pid = fork();

@@ -117,11 +117,12 @@ protected:
         }
     }
 
-    std::vector<testkit::HostileFile> Make(const testkit::HostileSpec& spec, const std::string& folder = "hostile")
+    std::vector<testkit::HostileFile> Make(const testkit::HostileFileSet& hostileSet,
+                                           const std::string& folder = "hostile")
     {
         EXPECT_EQ(mkdir(At(folder).c_str(), 0700), 0);
         victim_ = At(folder + "/victim");
-        return testkit::MakeHostileFiles(At(folder), spec);
+        return testkit::MakeHostileFiles(At(folder), hostileSet);
     }
 
     std::string goodSettings_;
@@ -132,7 +133,7 @@ protected:
 // with code 7 (exit status 2), the reason in the log, nothing stored.
 TEST_F(CliHostileFileTest, SettingsFilesReadAreRefused)
 {
-    testkit::HostileSpec settings;
+    testkit::HostileFileSet settings;
     settings.good = goodSettings_;
     settings.cap = 1 << 20;
     const auto files = Make(settings);
@@ -146,7 +147,7 @@ TEST_F(CliHostileFileTest, SettingsFilesReadAreRefused)
             });
         }
     }
-    testkit::HostileSpec personal;
+    testkit::HostileFileSet personal;
     personal.good = "[PersonalInfo]\r\nVXUserName=Alice\r\nBoxNum=7\r\n";
     personal.cap = 1 << 20;
     for (const auto& f : Make(personal, "hostile-personal")) {
@@ -160,11 +161,11 @@ TEST_F(CliHostileFileTest, SettingsFilesReadAreRefused)
 // only without --force (exit 1), anything else even with --force (code 8, exit 2).
 TEST_F(CliHostileFileTest, SettingsFileWrittenIsRefused)
 {
-    testkit::HostileSpec spec;
-    spec.good = goodSettings_;
-    spec.cap = 1 << 20;
-    spec.forWriter = true;
-    for (const auto& f : Make(spec)) {
+    testkit::HostileFileSet hostileSet;
+    hostileSet.good = goodSettings_;
+    hostileSet.cap = 1 << 20;
+    hostileSet.forWriter = true;
+    for (const auto& f : Make(hostileSet)) {
         if (f.usersRegularFile) {
             Try(f, {"settings", "export", kPrinter, f.path}, 1, [&](const Result& r) {
                 EXPECT_NE(r.err.find(f.path + " exists (--force replaces it)"), std::string::npos) << r.err;
@@ -182,10 +183,10 @@ TEST_F(CliHostileFileTest, SettingsFileWrittenIsRefused)
 // the form is not taken (0 of 1) and the log says why; nothing is stored.
 TEST_F(CliHostileFileTest, OverlayFormsListedAreRefused)
 {
-    testkit::HostileSpec spec;
-    spec.good = formtest::GoodFormFile();
-    spec.cap = 64u << 20;
-    spec.nullAt = 96;
+    testkit::HostileFileSet hostileSet;
+    hostileSet.good = formtest::GoodFormFile();
+    hostileSet.cap = 64u << 20;
+    hostileSet.nullAt = 96;
     // The settings file of the check, its overlay list naming `path`.
     const auto listing = [&](const std::string& path) {
         std::string text = goodSettings_;
@@ -207,7 +208,7 @@ TEST_F(CliHostileFileTest, OverlayFormsListedAreRefused)
     const Result good = Run({"settings", "check", kPrinter, listing(At("good.vfo"))}, options);
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_NE(good.out.find("overlays: 1 of 1"), std::string::npos) << "the good form is taken: " << good.out;
-    for (const auto& f : Make(spec)) {
+    for (const auto& f : Make(hostileSet)) {
         SCOPED_TRACE(f.what);
         const std::string file = listing(f.path);
         const std::string state = State();
@@ -229,10 +230,10 @@ TEST_F(CliHostileFileTest, OverlayFormsPrintedFailTheJob)
 {
     const Result set = Run({"printer", "settings", kPrinter, "--set", "bOverlay=1", "--set", "nFormListPos=0"});
     ASSERT_EQ(set.status, 0) << set.err;
-    testkit::HostileSpec spec;
-    spec.good = formtest::GoodFormFile();
-    spec.cap = 64u << 20;
-    spec.nullAt = 96;
+    testkit::HostileFileSet hostileSet;
+    hostileSet.good = formtest::GoodFormFile();
+    hostileSet.cap = 64u << 20;
+    hostileSet.nullAt = 96;
     // The user's form list names `path` as its first form.
     const auto select = [&](const std::string& path) {
         ZPlat_SetStateDir(state_.c_str());
@@ -260,7 +261,7 @@ TEST_F(CliHostileFileTest, OverlayFormsPrintedFailTheJob)
     ASSERT_EQ(good.status, 0) << good.err;
     EXPECT_NE(testkit::ReadFileBytes(out).find(formtest::GoodFormFile().substr(96)), std::string::npos);
     unlink(out.c_str());
-    for (const auto& f : Make(spec)) {
+    for (const auto& f : Make(hostileSet)) {
         select(f.path);
         Try(f, {"print", "--output", out, At("hello.txt")}, 3, [&](const Result& r) {
             EXPECT_EQ(testkit::FileSnapshot(out), "(nothing)") << "no job file";
@@ -273,11 +274,11 @@ TEST_F(CliHostileFileTest, OverlayFormsPrintedFailTheJob)
 // file of the user's only without --force.
 TEST_F(CliHostileFileTest, TheCommandsWritersRefuse)
 {
-    testkit::HostileSpec spec;
-    spec.good = "a file of the user's";
-    spec.cap = 1 << 20;
-    spec.forWriter = true;
-    for (const auto& f : Make(spec)) {
+    testkit::HostileFileSet hostileSet;
+    hostileSet.good = "a file of the user's";
+    hostileSet.cap = 1 << 20;
+    hostileSet.forWriter = true;
+    for (const auto& f : Make(hostileSet)) {
         const std::vector<std::vector<std::string>> writers = {
             {"print", "--output", f.path, At("hello.txt")},
             {"printer", "data", "get", kPrinter, "Blob", "--out", f.path},
@@ -300,7 +301,7 @@ TEST_F(CliHostileFileTest, TheCommandsWritersRefuse)
     ASSERT_EQ(mkdir(At("pictures").c_str(), 0700), 0);
     const Result first = Run({"printer", "sheet", kPrinter, "--page", "100", "--png", At("pictures")});
     ASSERT_EQ(first.status, 0) << first.err;
-    testkit::HostileSpec pictures;
+    testkit::HostileFileSet pictures;
     pictures.good = "a picture of the user's";
     pictures.forWriter = true;
     pictures.fixedName = "page-100.png";
@@ -364,11 +365,11 @@ TEST_F(CliHostileFileTest, TheCommandsStreamedReaders)
     int folder = 0;
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.what);
-        testkit::HostileSpec spec;
-        spec.good = reader.good;
-        spec.cap = reader.cap;
-        spec.nullAt = reader.nullAt;
-        for (const auto& f : Make(spec, "streamed" + std::to_string(folder++))) {
+        testkit::HostileFileSet hostileSet;
+        hostileSet.good = reader.good;
+        hostileSet.cap = reader.cap;
+        hostileSet.nullAt = reader.nullAt;
+        for (const auto& f : Make(hostileSet, "streamed" + std::to_string(folder++))) {
             const bool login = std::string(reader.what) == "--login";
             if (login && f.usersRegularFile) {
                 // The user's own files as the --login file must be: each refused for its contents.

@@ -131,7 +131,7 @@ TEST_F(CliSettingsFileTest, ExportThenImportOnAnotherPrinterCarriesTheSettings)
 
     const Result checked = Settings("check", kSecond, file);
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_NE(checked.out.find("OEMDEV nNup: 0 -> 1"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("OEMDEV bNup: 0 -> 1"), std::string::npos) << checked.out;
     EXPECT_NE(checked.out.find("custom papers: 1"), std::string::npos) << checked.out;
 
     // A plain user: the user's own settings follow, the printer's data stays.

@@ -84,6 +84,73 @@ TEST_F(CliSheetTest, ScriptsPlayTheUserAndOkStores)
     EXPECT_NE(device.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << device.out;
 }
 
+// Everything the state keeps for printers: the registry's values (printer data among them), the
+// printers' DEVMODEs and the per-user ones, as one text to compare.
+std::string StoredState(const std::string& state)
+{
+    std::string all;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((state + "/zuntar.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* query : {"SELECT key || name || type || hex(data) FROM reg_values ORDER BY id",
+                                  "SELECT hex(devmode) FROM printers ORDER BY id",
+                                  "SELECT sid || hex(devmode) FROM user_devmodes ORDER BY sid"}) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, query, -1, &s, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    const auto* text = sqlite3_column_text(s, 0);
+                    all += text ? reinterpret_cast<const char*>(text) : "";
+                    all += '\n';
+                }
+            }
+            sqlite3_finalize(s);
+        }
+    }
+    sqlite3_close(db);
+    return all;
+}
+
+// A plain user opens the device sheet read-only, as the spooler gives it to a user who may not
+// administer the printer: both pages are painted, the lists and buttons that change the device
+// settings are disabled (a script that uses one stops at its line), and OK stores nothing.
+TEST_F(CliSheetTest, PlainUserSeesTheDeviceSheetReadOnly)
+{
+    ASSERT_EQ(Run({"user", "set", "bob", "--plain"}).status, 0);
+    const std::string before = StoredState(state_);
+    ASSERT_FALSE(before.empty());
+
+    const Result painted = Run({"printer", "sheet", kPrinter, "--device", "--png", png_});
+    EXPECT_EQ(painted.status, 0) << painted.err;
+    EXPECT_EQ(Pictures(), (std::vector<std::string>{"page-156.png", "page-157.png"}));
+
+    // 1062 "Acquire Device Information" and 1081 the option's setting on the Device Options page,
+    // the host name edit 1093 on the Printer Settings page.
+    const struct {
+        const char* script;
+        const char* refusal;
+    } locked[] = {
+        {"page 156\nclick 1062\nok\n", "control 1062 cannot be clicked (hidden or disabled)"},
+        {"page 156\nchoose 1081 QLM720 (45 ppm)\nok\n",
+         "control 1081 has no item \"QLM720 (45 ppm)\" that can be chosen"},
+        {"page 157\ntype 1093 host\nok\n", "control 1093 cannot take typing (hidden or disabled)"},
+    };
+    for (const auto& c : locked) {
+        const Result r = Run({"printer", "sheet", kPrinter, "--device", "--script", Script(c.script)});
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.err.find(std::string("script.txt:2: ") + c.refusal), std::string::npos) << r.err;
+    }
+
+    const Result ok = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 157\npage 156\nok\n")});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.out.find("OK, nothing stored (the user may not change the printer's settings)"), std::string::npos)
+        << ok.out;
+    EXPECT_EQ(StoredState(state_), before) << "a read-only sheet stores nothing";
+
+    ASSERT_EQ(Run({"user", "set", "bob", "--admin"}).status, 0);
+    const Result admin = Run({"printer", "sheet", kPrinter, "--device", "--script", Script("page 156\nok\n")});
+    EXPECT_EQ(admin.status, 0) << admin.err;
+    EXPECT_NE(admin.out.find("OK, the printer's settings stored by its driver"), std::string::npos) << admin.out;
+}
+
 // The Basic page's copies edit answers to its input rule when the sheet is left: a bad number makes
 // OK show the rule's message, which the script answers; the sheet then stays up, is not ended and
 // nothing is stored. A fixed number before OK is stored.

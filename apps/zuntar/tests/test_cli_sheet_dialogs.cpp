@@ -335,14 +335,15 @@ TEST_F(CliSheetDialogTest, EveryDialogAPageOpensIsDrivenToOk)
          "cancel\n",
          {"dialog 138", "dialog 153", "dialog 139", "dialog 140", "dialog 141", "dialog 137"}},
         // The server choice of the authentication dialog, once the device authenticates by
-        // server (which keeps EMF spooling on: last).
+        // server (which keeps EMF spooling on: last). A named user is given a name: OK refuses a
+        // named user without one.
         {"Device Options: server authentication",
          {"--device"},
          "page 156\nchoose 1078 User Authentication\nchoose 1081 Server Authentication\nok\n",
          {}},
         {"Basic: the authentication server",
          {},
-         "page 100\nclick 2170\nin 2171\nclick 1872\nclick 2174\nin 2178\nok\nok\ncancel\n",
+         "page 100\nclick 2170\nin 2171\nclick 1872\ntype 1874 walker\nclick 2174\nin 2178\nok\nok\ncancel\n",
          {"dialog 2178", "dialog 2171"}},
     };
     for (const auto& p : pages) {

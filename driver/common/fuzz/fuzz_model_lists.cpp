@@ -1,15 +1,18 @@
 // Model files are outside input: the model record, its option lists, the device options and the
-// media list set must be built from any file without reading or writing outside their buffers,
-// each list terminated, and the same in buffered and in positioned mode.
+// media list set, and the default watermark face, must be built from any file without reading or
+// writing outside their buffers, each list terminated, and the same in buffered and in positioned
+// mode.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/fuzz/vpd_both_modes.h"
 #include "common/model/dev_options.h"
+#include "common/model/model_read.h"
 #include "common/model/option_lists.h"
 
 namespace {
@@ -86,6 +89,16 @@ void BuildAll(VPDFILE* vf, Sink& out)
     LoadDevOptionDefaults(vf, "A4");
     DEVOPTIONDEF* defs = BuildDevOptionDefs(vf, mi);
     MEDIALISTSET* set = BuildMediaListSet(vf, mi);
+
+    // The default watermark face ZUNTAR_C reads at attach: always ended within its field.
+    WCHAR face[LF_FACESIZE];
+    std::fill(std::begin(face), std::end(face), u'x');
+    face[LF_FACESIZE - 1] = 0;
+    ReadModelWatermarkFace(vf, face, LF_FACESIZE);
+    if (std::find(std::begin(face), std::end(face), u'\0') == std::end(face)) {
+        std::abort();
+    }
+    out.Add(reinterpret_cast<const uint8_t*>(face), sizeof face);
 
     const MODELINFO& m = *mi;
     out.Add(reinterpret_cast<const uint8_t*>(&m),

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "common/model/model_records.h"
+#include "common/model/option_lists.h"
+#include "common/model/vpd_items.h"
 #include "common/system/byte_order.h"
 
 namespace {
@@ -189,5 +191,15 @@ void ReadModelVendorName(VPDFILE* vf, LPWSTR vendor, int cchVendor)
         std::memset(vendor, 0, static_cast<size_t>(cchVendor) * sizeof(WCHAR));
         MultiByteToWideChar(CP_ACP, 0, value, -1, vendor, cchVendor);
         vendor[cchVendor - 1] = 0;
+    }
+}
+
+void ReadModelWatermarkFace(VPDFILE* vf, LPWSTR face, DWORD cchFace)
+{
+    char name[kItemNameChars + 1] = {};
+    WCHAR value[LF_FACESIZE] = {};
+    if (cchFace > 0 && Vpd_GetDefaultItemName(vf, "WM_Font", name, sizeof name) &&
+        Vpd_GetItemText(vf, "WM_Font", name, value, LF_FACESIZE)) {
+        CopyWideCut(face, cchFace, value);
     }
 }

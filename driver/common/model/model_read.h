@@ -91,6 +91,10 @@ void ReadKeyValue288(VPDFILE* vf, LPCSTR section, LPCSTR key, LPSTR value, size_
 // has none.
 void ReadModelVendorName(VPDFILE* vf, LPWSTR vendor, int cchVendor);
 
+// The model's default watermark face (the value of the default item of section "WM_Font") into
+// `face` (`cchFace` characters, always ended); left as it is when the model names none.
+void ReadModelWatermarkFace(VPDFILE* vf, LPWSTR face, DWORD cchFace);
+
 // A zero-filled block for a list that leaves its builder (stored in the model record or handed to
 // the caller, who frees it with FreeLocalBlock): LocalAlloc(LPTR); null when `bytes` is 0 or the
 // allocation fails.

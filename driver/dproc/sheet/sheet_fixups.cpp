@@ -11,10 +11,9 @@
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
+#include "dproc/texts/watermark_lists.h"
 
 namespace {
-
-constexpr WCHAR kFallbackFace[] = u"Arial";
 
 // Two text fields hold the same text (bytes behind the terminators do not count).
 template <size_t Bytes>
@@ -148,8 +147,15 @@ BOOL FixWMarkFontFace(WMINFO* wm)
     if (installed) {
         return FALSE;
     }
-    const bool wasFallback = lstrcmpW(face, kFallbackFace) == 0;
-    SetFieldTextW(wm->szFontName, sizeof wm->szFontName, kFallbackFace);
+    // The model's default watermark face (the face of a new watermark; "Arial" without one).
+    const WMINFO& model = GetNewWatermarkTemplate();
+    WCHAR fallback[LF_FACESIZE];
+    GetFieldTextW(model.szFontName, sizeof model.szFontName, fallback, LF_FACESIZE);
+    if (!fallback[0]) {
+        CopyWideCut(fallback, LF_FACESIZE, u"Arial");
+    }
+    const bool wasFallback = lstrcmpW(face, fallback) == 0;
+    SetFieldTextW(wm->szFontName, sizeof wm->szFontName, fallback);
     return wasFallback ? FALSE : TRUE;
 }
 

@@ -29,7 +29,8 @@ BOOL FixBookletPrintType(const UICONTEXT* ctx);
 // them. `oem` may be the page's own settings. 0 without a context or a block.
 BOOL FixDModeAll(const UICONTEXT* ctx, OEMDEV* oem);
 
-// The watermark's font face becomes "Arial" when the display has no TrueType font of that face
+// The watermark's font face becomes the model's default watermark face (the face of a new
+// watermark, "Arial" when the model names none) when the display has no TrueType font of that face
 // (or no display DC can be had).
 BOOL FixWMarkFontFace(WMINFO* wm);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/settings/settings_accept.h"
+#include "common/settings/settings_fixups.h"
 #include "common/settings/settings_ranges.h"
 #include "common/settings/stored_dev_dmode.h"
 #include "common/system/field_text.h"
@@ -274,13 +275,7 @@ void MergePublicFields(SELFDMODE* b, const DEVMODEW* src, HANDLE printer, LPCWST
         s.nDefaultSource = src->dmDefaultSource;
     }
     if (f & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
-        for (int r = 0; r < GetResolutionCount(); ++r) {
-            if (GetResolutionH(r) == src->dmPrintQuality && GetResolutionV(r) == src->dmYResolution) {
-                s.nResoH = GetResolutionH(r);
-                s.nResoV = GetResolutionV(r);
-                s.nResoHV = GetResolutionHV(r);
-            }
-        }
+        MergeResolutionDM(mi, src->dmPrintQuality, src->dmYResolution, &s);
     }
     UpdatePublicFields(b, printer, printerName);
 }

@@ -1,6 +1,8 @@
 #include "duicore/docevents/user_auth.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +235,44 @@ int AuthenticateUserForJob(const MODELINFO* model, DEVOPTION* devOption, const D
     return kAuthGoOn;
 }
 
+namespace {
+
+// The block's login options (user authentication, account track). The acquisition of the device's
+// options resets the block to the printer's defaults when the device names another main body; at
+// print time that must not drop the login the printer's settings ask for, or a job would go out
+// unchecked. The device's own answer on its authentication comes after, from ZUNTAR_U.
+struct LoginOptions {
+    struct Kept {
+        int index = -1;
+        DWORD value = 0;
+    } kept[2];
+    void PutBack(DEVOPTION* dev) const
+    {
+        for (const Kept& k : kept) {
+            if (k.index >= 0) {
+                dev->OptionValue[k.index] = k.value;
+            }
+        }
+    }
+};
+
+LoginOptions KeepLoginOptions(const DEVOPTION& dev)
+{
+    LoginOptions login;
+    const DEVOPTIONDEF* defs = GetUiCoreDevOptions();
+    const char* const keys[] = {"DevUserAuthentication", "DevAccountTrack"};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const DEVOPTIONDEF* def = defs ? FindDevOption(defs, keys[i]) : nullptr;
+        const std::ptrdiff_t index = def ? def - defs : -1;
+        if (index >= 0 && index < static_cast<std::ptrdiff_t>(kDevOptionValues)) {
+            login.kept[i] = {static_cast<int>(index), dev.OptionValue[index]};
+        }
+    }
+    return login;
+}
+
+}  // namespace
+
 int VerifyUserForJob(HANDLE printer, HDC hdc)
 {
     std::vector<BYTE> pdev;
@@ -246,8 +286,10 @@ int VerifyUserForJob(HANDLE printer, HDC hdc)
             WCHAR name[MAX_PATH];
             if (HMODULE zuntarD = LoadDevProcLibrary()) {
                 if (GetPrinterNameByHandle(printer, name, MAX_PATH)) {
+                    const LoginOptions login = KeepLoginOptions(devOption);
                     AcquireDeviceOptions(zuntarD, name, GetUiCoreDevOptions(), GetUiCoreModel(), GetUiCoreMediaLists(),
                                          &devOption, nullptr);
+                    login.PutBack(&devOption);
                 }
                 FreeLibrary(zuntarD);
             }

@@ -1,6 +1,7 @@
 #include "duicore/docevents/watermark.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,26 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// One line in the log for a watermark face the system lacks: once per device context and text
+// (a job logs it at its first page, not at every page).
+void LogMissingFace(HDC hdc, LPCWSTR face, LPCWSTR fallback, bool replaced)
+{
+    static HDC lastDc = nullptr;
+    static std::u16string last;
+    std::u16string line = replaced ? u"ZUNTAR_C: the system has no watermark face \""
+                                   : u"ZUNTAR_C: the system has neither the watermark face \"";
+    line += face;
+    line += replaced ? u"\": the watermark is printed in the model's default face \""
+                     : u"\" nor the model's default face \"";
+    line += fallback;
+    line += replaced ? u"\"" : u"\": no watermark printed";
+    if (hdc != lastDc || line != last) {
+        lastDc = hdc;
+        last = line;
+        OutputDebugStringW(line.c_str());
+    }
+}
+
 }  // namespace
 
 bool DrawWatermark(HDC hdc, const OEMDEV& oem, LONG pageW, LONG pageH)
@@ -60,7 +81,14 @@ bool DrawWatermark(HDC hdc, const OEMDEV& oem, LONG pageW, LONG pageH)
 
     LOGFONTW lf{};
     if (!FindFontByFace(hdc, 0, face, italic, &lf)) {
-        return false;
+        // A face the system lacks (settings from another system): the model's default watermark
+        // face, as the watermark store takes it for such a face.
+        const LPCWSTR fallback = GetUiCoreWatermarkFace();
+        const bool found = FindFontByFace(hdc, 0, fallback, italic, &lf);
+        LogMissingFace(hdc, face, fallback, found);
+        if (!found) {
+            return false;
+        }
     }
     const int angle = WmkNormalAngle(wm.nAngle);
     const SHORT resoV = oem.nResoV;

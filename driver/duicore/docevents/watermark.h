@@ -11,8 +11,9 @@ int EndPageWatermark(HDC hdc);
 // The same with the model record that tells whether the driver makes booklets (null: it does not).
 int EndPageWatermark(HDC hdc, const MODELINFO* model);
 
-// Draws the settings' watermark on a page of pageW x pageH pixels: the face of the settings (false,
-// nothing drawn, when the DC has no TrueType face of that name), its style with a simulated bold when
+// Draws the settings' watermark on a page of pageW x pageH pixels: the face of the settings, or the
+// model's default watermark face when the DC has no TrueType face of that name (said in the log;
+// false, nothing drawn, when it lacks that one too), its style with a simulated bold when
 // the face has no bold of its own, the colour (grey with greyscale), the angle and position, a single
 // stamp or a tiling, and the frame. False when a font cannot be made or a drawing call fails.
 bool DrawWatermark(HDC hdc, const OEMDEV& oem, LONG pageW, LONG pageH);

@@ -21,6 +21,7 @@ MODELINFO* g_model = nullptr;
 DEVOPTIONDEF* g_devOptions = nullptr;
 MEDIALISTSET* g_mediaLists = nullptr;
 WCHAR g_vendor[kVendorChars] = u"VORANTHEX";
+WCHAR g_watermarkFace[LF_FACESIZE] = u"Arial";
 
 void BuildModelTables(HINSTANCE module)
 {
@@ -39,6 +40,7 @@ void BuildModelTables(HINSTANCE module)
         // job is for a user to turn on).
         g_model->nExcelJobCtrl = 0;
         ReadModelVendorName(vf, g_vendor, kVendorChars);
+        ReadModelWatermarkFace(vf, g_watermarkFace, LF_FACESIZE);
         g_mediaLists = BuildMediaListSet(vf, g_model);
         LoadAuthResultMsgs(vf);
     }
@@ -96,6 +98,7 @@ MODELINFO* GetUiCoreModel() { return g_model; }
 DEVOPTIONDEF* GetUiCoreDevOptions() { return g_devOptions; }
 MEDIALISTSET* GetUiCoreMediaLists() { return g_mediaLists; }
 LPCWSTR GetUiCoreVendorName() { return g_vendor; }
+LPCWSTR GetUiCoreWatermarkFace() { return g_watermarkFace; }
 
 HMODULE LoadSiblingLibrary(LPCWSTR fileName)
 {

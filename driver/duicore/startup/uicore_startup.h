@@ -21,6 +21,8 @@ DEVOPTIONDEF* GetUiCoreDevOptions();
 MEDIALISTSET* GetUiCoreMediaLists();
 // The vendor word of the model description ("VORANTHEX" when the file names none).
 LPCWSTR GetUiCoreVendorName();
+// The model's default watermark face ("Arial" when the file names none).
+LPCWSTR GetUiCoreWatermarkFace();
 
 // ZUNTAR_U beside this module, loaded on first use and kept until detach (a failed load is tried
 // again on the next call).

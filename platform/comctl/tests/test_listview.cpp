@@ -459,4 +459,46 @@ TEST_F(ListViewTest, Picture)
     EXPECT_EQ(c, GetSysColor(COLOR_HIGHLIGHT)) << "a full-row selection";
 }
 
+// A column as wide as its caption and the header's two margins (what LVSCW_AUTOSIZE_USEHEADER
+// gives a column without wider cells) shows its whole caption: the header draws it from the
+// margin, as the caption alone drawn there looks.
+TEST_F(ListViewTest, HeaderShowsTheCaptionOfAColumnAsWideAsIt)
+{
+    HWND dlg = ListDialog(LVS_SINGLESEL, 0);
+    HWND list = GetDlgItem(dlg, kList);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<LPWSTR>(u"Profile Name");
+    SendMessageW(list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    const int margin = static_cast<int>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0));
+    RECT item{};
+    SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    const testkit::Picture shown = testkit::SnapshotWindow(header);
+    // The caption alone, in the header's font and colours, from the margin.
+    testkit::Canvas alone(item.right - item.left, item.bottom - item.top);
+    RECT all{0, 0, item.right - item.left, item.bottom - item.top};
+    FillRect(alone.dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old = SelectObject(alone.dc(), reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)));
+    SetBkMode(alone.dc(), TRANSPARENT);
+    SetTextColor(alone.dc(), GetSysColor(COLOR_BTNTEXT));
+    RECT text{margin, 2, all.right - margin, all.bottom - 2};
+    DrawTextW(alone.dc(), u"Profile Name", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    RECT calc{0, 0, 1000, 100};
+    DrawTextW(alone.dc(), u"Profile Name", -1, &calc, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(alone.dc(), old);
+    const testkit::Picture expected = alone.Pixels();
+    ASSERT_GE(shown.width, item.right);
+    EXPECT_EQ(item.right - item.left, calc.right + 2 * margin) << "as wide as the caption and the margins";
+    int differing = 0;
+    for (int y = 2; y < all.bottom - 2; ++y) {
+        for (int x = margin; x < margin + calc.right; ++x) {
+            differing += shown.At(item.left + x, item.top + y) != expected.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "the caption is drawn whole, without an ellipsis";
+}
+
 }  // namespace

@@ -56,4 +56,27 @@ TEST_F(ModelReadTest, FindsTheFirstRecordOfAName)
     check(OpenBytes(r.bytes), {"LETTER", true, 3, 2});
 }
 
+// The default watermark face: the default item's value of "WM_Font", cut to 31 characters; a model
+// without the section or without a default leaves the caller's face.
+TEST_F(ModelReadTest, DefaultWatermarkFace)
+{
+    const std::string longFace(40, 'F');
+    const struct {
+        std::string source;
+        std::u16string face;
+    } cases[] = {
+        {"section WM_Font strings default=Verdana\n    Arial \"Arial\"\n    Verdana \"Verdana\"\n", u"Verdana"},
+        {"section WM_Font strings default=long\n    long \"" + longFace + "\"\n", std::u16string(31, u'F')},
+        {"section WM_Font strings\n    Arial \"Arial\"\n", u"kept"},
+        {"section Other strings default=x\n    x \"x\"\n", u"kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        vpdc::CompileResult r = CompileModel(c.source);
+        WCHAR face[LF_FACESIZE] = u"kept";
+        ReadModelWatermarkFace(OpenBytes(r.bytes), face, LF_FACESIZE);
+        EXPECT_EQ(std::u16string(face), c.face);
+    }
+}
+
 }  // namespace

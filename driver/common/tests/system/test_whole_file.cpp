@@ -5,9 +5,6 @@
 #include <iterator>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/system/whole_file.h"
 #include "platctl/control.h"
 #include "testkit/testkit.h"
@@ -93,8 +90,8 @@ TEST_F(WholeFileTest, FailuresLeaveTheFolderAsItWas)
 TEST_F(WholeFileTest, WhatStandsInTheTargetsPlaceIsNeverWrittenThrough)
 {
     testkit::WriteFileBytes(dir_ + "/victim", "precious");
-    ASSERT_EQ(symlink((dir_ + "/victim").c_str(), (dir_ + "/link.bin").c_str()), 0);
-    ASSERT_EQ(mkfifo((dir_ + "/fifo.bin").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir_ + "/victim", dir_ + "/link.bin");
+    ASSERT_TRUE(testkit::MakeFifo(dir_ + "/fifo.bin"));
     std::string log;
     ZPlat_SetLogSink([](const char* line, void* out) { *static_cast<std::string*>(out) += std::string(line) + "\n"; },
                      &log);
@@ -106,11 +103,8 @@ TEST_F(WholeFileTest, WhatStandsInTheTargetsPlaceIsNeverWrittenThrough)
     EXPECT_NE(log.find("link.bin: it is a symbolic link"), std::string::npos) << log;
     EXPECT_NE(log.find("fifo.bin: it is a FIFO, not a regular file; nothing was written"), std::string::npos) << log;
     EXPECT_EQ(testkit::ReadFileBytes(dir_ + "/victim"), "precious");
-    struct stat st {};
-    ASSERT_EQ(lstat((dir_ + "/link.bin").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    ASSERT_EQ(lstat((dir_ + "/fifo.bin").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link.bin"));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir_ + "/fifo.bin")));
     EXPECT_EQ(EntryCount(), 3u) << "no temporary file left";
 }
 

@@ -1,5 +1,6 @@
 #include "ddproc/dialogs/colour/colour_setting_lists.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -89,6 +90,33 @@ BOOL DrawIconTextOnce(const DRAWITEMSTRUCT* item, UINT iconId, const std::u16str
     return TextOutW(dc, left, item->rcItem.top + 1, text.c_str(), static_cast<int>(text.size()));
 }
 
+// The width of `text` in the combo's font.
+int TextWidthIn(HWND combo, const std::u16string& text)
+{
+    HDC dc = GetDC(combo);
+    if (!dc) {
+        return 0;
+    }
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    return size.cx;
+}
+
+// Widens the drop-down list of `combo` to its widest entry as DrawIconTextOnce draws it (the icon's
+// room or 2 pixels before the text, 2 after), with the list's border and scroll bar: the resident
+// entries name users' and devices' profiles, of any length. The list is never narrower than the
+// combo box.
+void FitDroppedWidth(HWND combo, int widestEntry)
+{
+    RECT box{};
+    GetWindowRect(combo, &box);
+    const int width = widestEntry + 2 * GetSystemMetrics(SM_CXBORDER) + GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::max<LONG>(width, box.right - box.left)), 0);
+}
+
 }  // namespace
 
 const OPTIONROW* GetColourComboList(const UICONTEXT* ctx, int comboId)
@@ -162,16 +190,19 @@ void FillColourCombo(HWND dialog, const UICONTEXT* ctx, int comboId, BOOL rgbRes
     }
     const ColorListId list = ListOf(ctx, *r);
     const OPTIONROW* rows = GetColorList(list);
+    int widest = 0;
     for (DWORD i = 0; rows && i + 1 < GetColorListCapacity(list) && rows[i].hd.szKey[0]; ++i) {
         const std::u16string text = RowText(rows[i]);
         const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (at >= 0) {
             SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), rows[i].hd.nId);
+            widest = std::max(widest, (rows[i].hd.nFlag ? kIconTextIndent : 2) + TextWidthIn(combo, text) + 2);
         }
     }
     ResidentKind kind{};
     LONG base = 0;
     if (!GetComboResidents(ctx, comboId, rgbResidents, &kind, &base)) {
+        FitDroppedWidth(combo, widest);
         return;
     }
     for (LONG k = 0, n = GetResidentCount(ctx, kind); k < n; ++k) {
@@ -183,8 +214,10 @@ void FillColourCombo(HWND dialog, const UICONTEXT* ctx, int comboId, BOOL rgbRes
         const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (at >= 0) {
             SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), base + k);
+            widest = std::max(widest, 2 + TextWidthIn(combo, text) + 2);
         }
     }
+    FitDroppedWidth(combo, widest);
 }
 
 int FindComboItemByData(HWND dialog, int comboId, LONG data)

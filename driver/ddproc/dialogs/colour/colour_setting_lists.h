@@ -38,7 +38,8 @@ BOOL GetComboResidents(const UICONTEXT* ctx, int comboId, BOOL rgbResidents, Res
 BOOL FormatResidentEntryText(const PROFREF& entry, LPWSTR out, size_t cchOut);
 
 // Empties the combo and inserts the list's rows (display text, option id as item data), then the
-// resident entries it carries. An entry whose text cannot be built is left out.
+// resident entries it carries. An entry whose text cannot be built is left out. The drop-down list is
+// widened to the widest entry, so that every entry shows whole when the list is open.
 void FillColourCombo(HWND dialog, const UICONTEXT* ctx, int comboId, BOOL rgbResidents);
 // The position of the item whose data is `data`, or -1.
 int FindComboItemByData(HWND dialog, int comboId, LONG data);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/draw/report_columns.h"
 #include "common/model/model_info.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
@@ -270,6 +271,8 @@ int FillTrayDlgList(HWND dialog, const UICONTEXT* ctx)
         }
         ++n;
     }
+    // Every text whole: the orientation's column keeps room for its picture.
+    WidenReportColumns(list, 8, 8, kOrientColumn, kOrientIconRoom);
     return n;
 }
 

@@ -372,6 +372,12 @@ INT_PTR Command(HWND dialog, WPARAM wParam, bool printTime)
     const WORD id = LOWORD(wParam);
     switch (id) {
     case IDOK:
+        // A sheet without the right to change the settings locks the user and account controls:
+        // nothing was edited, so OK asks for nothing and stores nothing.
+        if (!printTime && !IsDocChangeAllowed(v.ctx)) {
+            ConfirmSubDlg(dialog);
+            return TRUE;
+        }
         if (Validate(dialog, v)) {
             v.oem->byUserType = IsDlgButtonChecked(dialog, IDC_AUTH_PUBLIC) == BST_CHECKED ? 0 : 1;
             if (StoreTexts(dialog, v)) {

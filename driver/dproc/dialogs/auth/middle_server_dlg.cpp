@@ -295,7 +295,10 @@ void LayOut(HWND dialog, const MSDLGCTX* ctx)
     GetWindowRect(GetDesktopWindow(), &desk);
     Layout l;
     l.limit = (desk.bottom - desk.top) - GetSystemMetrics(SM_CYCAPTION);
-    Move(dialog, IDC_MS_PUBLIC, 10, 17, 260, 15);
+    // The "Public user" box is as wide as its caption beside the check mark; the dialog is at least
+    // as wide as the box.
+    const int publicWidth = TextWidth(dialog, IDC_MS_PUBLIC, 30);
+    Move(dialog, IDC_MS_PUBLIC, 10, 17, publicWidth, 15);
     for (size_t i = 0; i < ctx->count; ++i) {
         const MSITEMNODE& n = ctx->nodes[i];
         if (!n.controls) {
@@ -358,7 +361,7 @@ void LayOut(HWND dialog, const MSDLGCTX* ctx)
         }
         }
     }
-    const int width = std::max(230, l.right + 20);
+    const int width = std::max({230, l.right + 20, 10 + publicWidth + 10});
     const int buttonsY = l.lowest + 5;
     Move(dialog, IDOK, width - 185, buttonsY, 80, 19);
     Move(dialog, IDCANCEL, width - 95, buttonsY, 80, 19);

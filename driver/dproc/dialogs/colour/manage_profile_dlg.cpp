@@ -1,7 +1,7 @@
 // The printer-resident profile manager (template 126): per kind (tab), the profiles the device
 // reports beside the user's own list, moved between them, typed in by hand and removed. The edits
-// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry
-// and, when every write succeeded, into the sheet. Cancel puts the settings back as they were at
+// go to working copies (SHEETWORK::EditProfLists); OK writes the three lists to the user's registry,
+// all three or none, and, when they are written, into the sheet. Cancel puts the settings back as they were at
 // opening (the location of new entries included) and changes no list.
 //
 // The list views hold the entries as text (file name, profile name, location text) with one flag
@@ -19,6 +19,8 @@
 #include "dproc/dialogs/colour/dev_profiles.h"
 #include "dproc/dialogs/colour/manage_profile_ids.h"
 #include "dproc/dialogs/colour/res_profiles.h"
+#include "dproc/dialogs/kit/list_view_kit.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/exports.h"
@@ -57,33 +59,25 @@ const LONG kLockList[] = {1532, 1533, 1534, 1535, 1536, 1537, 1538, 1540, 1541,
 const UICONTEXT* Context(HWND dialog) { return GetDlgUIContext(dialog); }
 SHEETWORK* Work(HWND dialog) { return GetSheetWork(Context(dialog)); }
 HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-int Count(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
-int Selected(HWND list)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
 bool OnDevice(HWND list, int index)
 {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    return index >= 0 && SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) && item.lParam != 0;
-}
-void ItemText(HWND list, int index, int column, WCHAR* out, int chars)
-{
-    out[0] = 0;
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = out;
-    item.cchTextMax = chars;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    out[chars - 1] = 0;
+    LPARAM data = 0;
+    return GetListItemData(list, index, &data) && data != 0;
 }
 ProfKind ShownKind(HWND dialog)
 {
     const auto n = reinterpret_cast<INT_PTR>(GetPropW(dialog, kKindProp));
     return n >= 1 && n <= ProfKindCount ? static_cast<ProfKind>(n - 1) : ProfKindRGBSrc;
 }
+
+// The file and profile name edits emptied (or set) by the dialog itself.
+void SetEntryEdits(HWND dialog, const WCHAR* file, const WCHAR* name)
+{
+    static const int kEdits[] = {IDC_PROF_FILE_NAME, IDC_PROF_PROF_NAME};
+    const WCHAR* texts[] = {file, name};
+    SetEditTextsQuietly(dialog, kFillingProp, kEdits, texts, 2);
+}
+void ClearEdits(HWND dialog) { SetEntryEdits(dialog, u"", u""); }
 
 // ---------------------------------------------------------------- locations
 
@@ -156,27 +150,12 @@ void SelectLocationText(HWND dialog, const WCHAR* text)
 
 // ---------------------------------------------------------------- the list views
 
-void SetItemTexts(HWND list, int index, const WCHAR* file, const WCHAR* name, const WCHAR* location)
-{
-    const WCHAR* texts[] = {file, name, location};
-    for (int column = 0; column < 3; ++column) {
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = const_cast<LPWSTR>(texts[column]);
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
-}
-
 int AppendTexts(HWND list, const WCHAR* file, const WCHAR* name, const WCHAR* location, bool onDevice)
 {
-    LVITEMW item{};
-    item.mask = LVIF_PARAM | LVIF_TEXT;
-    item.iItem = Count(list);
-    item.pszText = const_cast<LPWSTR>(u"");
-    item.lParam = onDevice ? 1 : 0;
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int at = AppendListItem(list, onDevice ? 1 : 0);
     if (at >= 0) {
-        SetItemTexts(list, at, file, name, location);
+        const WCHAR* texts[] = {file, name, location};
+        SetListRowTexts(list, at, texts, 3);
     }
     return at;
 }
@@ -197,7 +176,7 @@ int MoveItem(HWND from, int index, HWND to, bool onDevice)
 {
     WCHAR texts[3][kLocationChars];
     for (int column = 0; column < 3; ++column) {
-        ItemText(from, index, column, texts[column], kLocationChars);
+        GetListCellText(from, index, column, texts[column], kLocationChars);
     }
     const int at = AppendTexts(to, texts[0], texts[1], texts[2], onDevice);
     if (at >= 0) {
@@ -206,72 +185,53 @@ int MoveItem(HWND from, int index, HWND to, bool onDevice)
     return at;
 }
 
-void SelectItem(HWND list, int index)
-{
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = index < 0 ? 0 : LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (index >= 0) {
-        SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
-    }
-}
-
-int TextWidth(HWND list, const WCHAR* text)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
-}
-
 int HeaderMargin(HWND list)
 {
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     return header ? static_cast<int>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0)) : 0;
 }
 
-// Columns 0 and 1 as wide as their widest text (column 0 with the device mark's 16 pixels), at
-// least 50 pixels; column 2 keeps its width.
+// The caption of column `column` into `out` (`chars` characters).
+void ColumnCaption(HWND list, int column, WCHAR* out, int chars)
+{
+    out[0] = 0;
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = out;
+    c.cchTextMax = chars;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c));
+    out[chars - 1] = 0;
+}
+
+// Each column as wide as its widest text and its caption (column 0 with the device mark's 16
+// pixels); the names at least 50 pixels.
 void SizeColumns(HWND list)
 {
     const int margin = HeaderMargin(list);
-    int widest[2] = {50, 50};
-    const int n = Count(list);
+    int widest[3] = {50, 50, 0};
+    for (int column = 0; column < 3; ++column) {
+        WCHAR caption[48];
+        ColumnCaption(list, column, caption, 48);
+        widest[column] = std::max(widest[column], ListTextWidth(list, caption) + 2 * margin);
+    }
+    const int n = CountListItems(list);
     for (int i = 0; i < n; ++i) {
-        for (int column = 0; column < 2; ++column) {
+        for (int column = 0; column < 3; ++column) {
             WCHAR text[kLocationChars];
-            ItemText(list, i, column, text, kLocationChars);
-            const int w = TextWidth(list, text) + margin + (column == 0 ? 16 : 0);
+            GetListCellText(list, i, column, text, kLocationChars);
+            const int w = ListTextWidth(list, text) + margin + (column == 0 ? 16 : 0);
             widest[column] = std::max(widest[column], w);
         }
     }
-    for (int column = 0; column < 2; ++column) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), widest[column]);
-    }
+    SetListColumnWidths(list, widest, 3);
 }
 
 void InsertColumns(HWND list)
 {
-    static const struct {
-        const char* key;
-        const WCHAR* text;
-    } kColumns[] = {{"Prof_FileNameList", u"File Name"},
-                    {"Prof_ProfNameList", u"Profile Name"},
-                    {"Prof_LocationList", u"Location"}};
-    const int margin = HeaderMargin(list);
-    for (int i = 0; i < 3; ++i) {
-        WCHAR caption[48];
-        CopyWideCut(caption, 48, kColumns[i].text);
-        for (const DISPSTRING* row = GetDispTable(DT_Dlg_ManageProfile); row && !IsDispTableEnd(*row); ++row) {
-            if (FieldTextEqualsA(row->szKey, sizeof row->szKey, kColumns[i].key) && row->szText[0]) {
-                GetFieldTextW(row->szText, sizeof row->szText, caption, 48);
-            }
-        }
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = caption;
-        column.cx = TextWidth(list, caption) + 2 * margin;
-        column.iSubItem = i;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
+    static const ListColumn kColumns[] = {{"Prof_FileNameList", u"File Name"},
+                                          {"Prof_ProfNameList", u"Profile Name"},
+                                          {"Prof_LocationList", u"Location"}};
+    InsertListColumns(list, DT_Dlg_ManageProfile, kColumns, 3, 2 * HeaderMargin(list));
 }
 
 // Whether `entry` is in `list` by the identity rule (download name without regard to case, same
@@ -306,10 +266,7 @@ void FillLists(HWND dialog, ProfKind kind)
     for (LONG i = 0; edit.pItems && i < edit.nCount; ++i) {
         AppendEntry(List(dialog, IDC_PROF_DRIVER_LIST), edit.pItems[i], ListHolds(dev, edit.pItems[i]));
     }
-    SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-    SetDlgItemTextW(dialog, IDC_PROF_FILE_NAME, u"");
-    SetDlgItemTextW(dialog, IDC_PROF_PROF_NAME, u"");
-    RemovePropW(dialog, kFillingProp);
+    ClearEdits(dialog);
     for (int id : kLists) {
         SizeColumns(List(dialog, id));
     }
@@ -325,15 +282,15 @@ void SaveDriverList(HWND dialog, ProfKind kind)
     }
     HWND list = List(dialog, IDC_PROF_DRIVER_LIST);
     RESPROFILE* items = work->EditProfLists[kind].pItems;
-    const int n = std::min(Count(list), kProfListEntries);
+    const int n = std::min(CountListItems(list), kProfListEntries);
     std::memset(items, 0, kProfListBytes);
     for (int i = 0; i < n; ++i) {
         WCHAR text[kLocationChars];
-        ItemText(list, i, 0, text, kLocationChars);
+        GetListCellText(list, i, 0, text, kLocationChars);
         SetFieldTextW(items[i].szDownloadName, sizeof items[i].szDownloadName, text);
-        ItemText(list, i, 1, text, kLocationChars);
+        GetListCellText(list, i, 1, text, kLocationChars);
         SetFieldTextW(items[i].szProfileName, sizeof items[i].szProfileName, text);
-        ItemText(list, i, 2, text, kLocationChars);
+        GetListCellText(list, i, 2, text, kLocationChars);
         items[i].dwSrcType = LocationIdOf(text);
     }
     work->EditProfLists[kind].nCount = n;
@@ -345,7 +302,7 @@ void SaveDriverList(HWND dialog, ProfKind kind)
 // be typed and not repeat another entry's file name at the same location.
 bool EntryValid(HWND dialog)
 {
-    if (Selected(List(dialog, IDC_PROF_DRIVER_LIST)) < 0) {
+    if (SelectedListItem(List(dialog, IDC_PROF_DRIVER_LIST)) < 0) {
         return true;
     }
     WCHAR file[kNameChars + 1] = {};
@@ -358,16 +315,16 @@ void UpdateEnables(HWND dialog)
     HWND dev = List(dialog, IDC_PROF_DEVICE_LIST);
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
     const bool valid = EntryValid(dialog);
-    const int sel = Selected(drv);
+    const int sel = SelectedListItem(drv);
     const bool own = sel >= 0 && !OnDevice(drv, sel);
     const bool locations = SendDlgItemMessageW(dialog, IDC_PROF_LOCATION, CB_GETCOUNT, 0, 0) > 1;
-    const int devCount = Count(dev);
-    const int drvCount = Count(drv);
+    const int devCount = CountListItems(dev);
+    const int drvCount = CountListItems(drv);
     const struct {
         int id;
         bool on;
     } rules[] = {
-        {IDC_PROF_ADD, valid && Selected(dev) >= 0 && drvCount < kProfListMaxUser},
+        {IDC_PROF_ADD, valid && SelectedListItem(dev) >= 0 && drvCount < kProfListMaxUser},
         {IDC_PROF_NEW, valid && drvCount < kProfListMaxUser},
         {IDC_PROF_ADD_ALL, valid && devCount > 0 && devCount + drvCount <= kProfListMaxUser},
         {IDC_PROF_REMOVE, valid && sel >= 0},
@@ -396,33 +353,22 @@ void AfterEdit(HWND dialog)
 
 // ---------------------------------------------------------------- commands
 
-void FocusAfterMove(HWND dialog, HWND list, int index)
-{
-    const int n = Count(list);
-    if (n == 0) {
-        SetFocusToDlgItem(dialog, IDOK);
-        return;
-    }
-    SetFocus(list);
-    SelectItem(list, index < n ? index : n - 1);
-}
-
 void OnAdd(HWND dialog)
 {
     HWND dev = List(dialog, IDC_PROF_DEVICE_LIST);
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    SelectItem(drv, -1);
-    const int index = Selected(dev);
-    if (index < 0 || Count(drv) >= kProfListMaxUser) {
+    SelectListRow(drv, -1);
+    const int index = SelectedListItem(dev);
+    if (index < 0 || CountListItems(drv) >= kProfListMaxUser) {
         return;
     }
     const int at = MoveItem(dev, index, drv, true);
     if (at < 0) {
         return;
     }
-    SelectItem(drv, at);
+    SelectListRow(drv, at);
     SizeColumns(drv);
-    FocusAfterMove(dialog, dev, index);
+    FocusListAfterMove(dialog, dev, index);
     UpdateEnables(dialog);
 }
 
@@ -430,15 +376,15 @@ void OnAddAll(HWND dialog)
 {
     HWND dev = List(dialog, IDC_PROF_DEVICE_LIST);
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    SelectItem(drv, -1);
+    SelectListRow(drv, -1);
     SendMessageW(dev, WM_SETREDRAW, FALSE, 0);
     SendMessageW(drv, WM_SETREDRAW, FALSE, 0);
-    while (Count(dev) > 0 && Count(drv) < kProfListMaxUser) {
+    while (CountListItems(dev) > 0 && CountListItems(drv) < kProfListMaxUser) {
         const int at = MoveItem(dev, 0, drv, true);
         if (at < 0) {
             break;
         }
-        SelectItem(drv, at);
+        SelectListRow(drv, at);
     }
     SizeColumns(drv);
     SendMessageW(dev, WM_SETREDRAW, TRUE, 0);
@@ -446,20 +392,12 @@ void OnAddAll(HWND dialog)
     UpdateEnables(dialog);
 }
 
-void ClearEdits(HWND dialog)
-{
-    SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-    SetDlgItemTextW(dialog, IDC_PROF_FILE_NAME, u"");
-    SetDlgItemTextW(dialog, IDC_PROF_PROF_NAME, u"");
-    RemovePropW(dialog, kFillingProp);
-}
-
 void OnRemove(HWND dialog)
 {
     HWND dev = List(dialog, IDC_PROF_DEVICE_LIST);
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    SelectItem(dev, -1);
-    const int index = Selected(drv);
+    SelectListRow(dev, -1);
+    const int index = SelectedListItem(drv);
     if (index < 0) {
         return;
     }
@@ -473,21 +411,21 @@ void OnRemove(HWND dialog)
     if (OnDevice(drv, index)) {
         // Stored on the device: back to the device's list.
         const int at = MoveItem(drv, index, dev, true);
-        SelectItem(dev, at);
+        SelectListRow(dev, at);
         SizeColumns(dev);
     } else {
         SendMessageW(drv, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
     }
     ClearEdits(dialog);
-    FocusAfterMove(dialog, drv, index);
+    FocusListAfterMove(dialog, drv, index);
     UpdateEnables(dialog);
 }
 
 void OnNew(HWND dialog, const OEMDEV* oem)
 {
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    SelectItem(List(dialog, IDC_PROF_DEVICE_LIST), -1);
-    if (Count(drv) >= kProfListMaxUser) {
+    SelectListRow(List(dialog, IDC_PROF_DEVICE_LIST), -1);
+    if (CountListItems(drv) >= kProfListMaxUser) {
         return;
     }
     SelectLocationId(dialog, static_cast<DWORD>(oem->dwProfSrcType));
@@ -497,20 +435,20 @@ void OnNew(HWND dialog, const OEMDEV* oem)
     if (at < 0) {
         return;
     }
-    SelectItem(drv, at);
+    SelectListRow(drv, at);
     AfterEdit(dialog);
     SetFocusToDlgItem(dialog, IDC_PROF_FILE_NAME);
 }
 
 // The edits and the location write through to the selected driver item.
-void OnEntryChanged(HWND dialog, int id)
+void OnEntryChanged(HWND dialog, WORD id)
 {
     if (GetPropW(dialog, kFillingProp)) {
         return;
     }
-    SelectItem(List(dialog, IDC_PROF_DEVICE_LIST), -1);
+    SelectListRow(List(dialog, IDC_PROF_DEVICE_LIST), -1);
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    const int index = Selected(drv);
+    const int index = SelectedListItem(drv);
     if (index < 0) {
         return;
     }
@@ -537,23 +475,20 @@ void OnEntryChanged(HWND dialog, int id)
 void OnDriverSelection(HWND dialog)
 {
     HWND drv = List(dialog, IDC_PROF_DRIVER_LIST);
-    const int sel = Selected(drv);
+    const int sel = SelectedListItem(drv);
     if (sel >= 0) {
         WCHAR texts[3][kLocationChars];
         for (int column = 0; column < 3; ++column) {
-            ItemText(drv, sel, column, texts[column], kLocationChars);
+            GetListCellText(drv, sel, column, texts[column], kLocationChars);
         }
-        SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-        SetDlgItemTextW(dialog, IDC_PROF_FILE_NAME, texts[0]);
-        SetDlgItemTextW(dialog, IDC_PROF_PROF_NAME, texts[1]);
-        RemovePropW(dialog, kFillingProp);
+        SetEntryEdits(dialog, texts[0], texts[1]);
         SelectLocationText(dialog, texts[2]);
     }
     UpdateEnables(dialog);
 }
 
-// OK: the three working lists go to the registry, then into the sheet. A failed write is reported
-// and the sheet keeps its lists; the dialog stays open.
+// OK: the three working lists go to the registry, all three or none, then into the sheet. A failed
+// write is reported, the store and the sheet keep their lists; the dialog stays open.
 void OnOk(HWND dialog)
 {
     SHEETWORK* work = Work(dialog);
@@ -561,13 +496,8 @@ void OnOk(HWND dialog)
         return;
     }
     SaveDriverList(dialog, ShownKind(dialog));
-    const HANDLE printer = GetSheetPrinter(Context(dialog));
-    bool written = true;
-    for (int k = 0; k < ProfKindCount && written; ++k) {
-        const RESPROFLIST edit = work->EditProfLists[k];
-        written = SetProfList(printer, static_cast<ProfKind>(k), edit.pItems, edit.pItems ? edit.nCount : 0) != FALSE;
-    }
-    if (!written) {
+    const RESPROFLIST lists[ProfKindCount] = {work->EditProfLists[0], work->EditProfLists[1], work->EditProfLists[2]};
+    if (!SetProfLists(GetSheetPrinter(Context(dialog)), lists)) {
         ShowMsgBoxStr(dialog, 0, 326, 0, MB_OK | MB_ICONWARNING, nullptr, nullptr);
         return;
     }
@@ -704,63 +634,30 @@ BOOL OnNotify(HWND dialog, const NMHDR* hdr)
     if (hdr->idFrom != IDC_PROF_DEVICE_LIST && hdr->idFrom != IDC_PROF_DRIVER_LIST) {
         return FALSE;
     }
-    const auto* lv = reinterpret_cast<const NMLISTVIEW*>(hdr);
-    if (hdr->code == LVN_ITEMCHANGED && (lv->uChanged & LVIF_STATE)) {
-        if (hdr->idFrom == IDC_PROF_DRIVER_LIST && (lv->uNewState & LVIS_SELECTED) &&
-            !(lv->uOldState & LVIS_SELECTED)) {
-            OnDriverSelection(dialog);
-        } else {
-            UpdateEnables(dialog);
-        }
-        return TRUE;
-    }
-    return FALSE;
+    return RouteListStateChange(dialog, hdr, IDC_PROF_DRIVER_LIST, OnDriverSelection, UpdateEnables);
 }
 
 void DrawListItem(const DRAWITEMSTRUCT* item)
 {
-    if (static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    ListRowLook look{};
+    if (!PaintListRowBack(item, &look)) {
         return;
     }
     HWND list = item->hwndItem;
-    const bool enabled = IsWindowEnabled(list) != FALSE;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    const int back =
-        enabled ? (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW) : (selected ? COLOR_INACTIVECAPTION : COLOR_BTNFACE);
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(back));
     const int index = static_cast<int>(item->itemID);
     if (item->CtlID == IDC_PROF_DEVICE_LIST || OnDevice(list, index)) {
-        const int top = item->rcItem.top + ((item->rcItem.bottom - item->rcItem.top) - 16) / 2;
-        const RECT icon{item->rcItem.left, top, item->rcItem.left + 16, top + 16};
-        DrawBitmapPair(item->hDC, IDB_PROF_DEVICE, IDB_PROF_DEVICE_MASK, icon, FALSE);
+        PaintListRowMark(item, IDB_PROF_DEVICE, IDB_PROF_DEVICE_MASK);
     }
-    SetBkMode(item->hDC, TRANSPARENT);
-    SetTextColor(item->hDC, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const int inset = LOWORD(GetDialogBaseUnits()) / 4;
+    WCHAR texts[3][kLocationChars];
     for (int column = 0; column < 3; ++column) {
-        WCHAR text[kLocationChars];
-        ItemText(list, index, column, text, kLocationChars);
-        RECT cell{};
-        cell.top = column;
-        cell.left = LVIR_BOUNDS;
-        SendMessageW(list, LVM_GETSUBITEMRECT, item->itemID, reinterpret_cast<LPARAM>(&cell));
-        if (column == 0) {
-            cell.left = item->rcItem.left + 16;
-            cell.right = cell.left + static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0)) - 16;
-        }
-        cell.left += inset;
-        DrawTextW(item->hDC, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        GetListCellText(list, index, column, texts[column], kLocationChars);
     }
-    if ((item->itemState & ODS_FOCUS) && GetFocus() == list) {
-        DrawFocusRect(item->hDC, &item->rcItem);
-    }
+    const WCHAR* shown[] = {texts[0], texts[1], texts[2]};
+    PaintListRowTexts(item, look, shown, 3);
 }
 
-BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (!item) {
-        return FALSE;
-    }
     switch (item->CtlID) {
     case IDC_PROF_DEVICE_LIST:
     case IDC_PROF_DRIVER_LIST:
@@ -771,87 +668,45 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
         ReqDrawStopInfoIcon(dialog, IDC_PROF_STOP_ICON, item, GetStopIconTbl());
         return TRUE;
-    case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
-    default:
-        return FALSE;
     }
+    return FALSE;
 }
 
-BOOL OnCommand(HWND dialog, WORD id, WORD code)
+void CheckNameEdit(HWND dialog, WORD id) { CheckEditChange(dialog, Context(dialog), id, FALSE, 0, 0, kNameChars); }
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,               kAnyNotification, [](HWND d, WORD) { OnOk(d); }},
+    {IDC_PROF_ADD,       BN_CLICKED,       [](HWND d, WORD) { OnAdd(d); }},
+    {IDC_PROF_ADD_ALL,   BN_CLICKED,       [](HWND d, WORD) { OnAddAll(d); }},
+    {IDC_PROF_REMOVE,    BN_CLICKED,       [](HWND d, WORD) { OnRemove(d); }},
+    {IDC_PROF_NEW,       BN_CLICKED,       [](HWND d, WORD) { OnNew(d, GetSheetOEMDev(Context(d))); }},
+    {IDC_PROF_FILE_NAME, EN_CHANGE,        OnEntryChanged},
+    {IDC_PROF_PROF_NAME, EN_CHANGE,        OnEntryChanged},
+    {IDC_PROF_FILE_NAME, EN_UPDATE,        CheckNameEdit},
+    {IDC_PROF_PROF_NAME, EN_UPDATE,        CheckNameEdit},
+    {IDC_PROF_FILE_NAME, EN_KILLFOCUS,     [](HWND, WORD) {}},
+    {IDC_PROF_LOCATION,  CBN_SELENDOK,     OnEntryChanged},
+};
+// clang-format on
+
+void OnDestroy(HWND dialog)
 {
-    const OEMDEV* oem = GetSheetOEMDev(Context(dialog));
-    if (!oem) {
-        return FALSE;
-    }
-    if (id == IDOK) {
-        OnOk(dialog);
-    } else if (id == 9) {
-        ShowDriverHelp(dialog, HELP_CONTEXT, IDH_MANAGE_PROFILE);
-    } else if (id == IDC_PROF_ADD && code == BN_CLICKED) {
-        OnAdd(dialog);
-    } else if (id == IDC_PROF_ADD_ALL && code == BN_CLICKED) {
-        OnAddAll(dialog);
-    } else if (id == IDC_PROF_REMOVE && code == BN_CLICKED) {
-        OnRemove(dialog);
-    } else if (id == IDC_PROF_NEW && code == BN_CLICKED) {
-        OnNew(dialog, oem);
-    } else if ((id == IDC_PROF_FILE_NAME || id == IDC_PROF_PROF_NAME) && code == EN_CHANGE) {
-        OnEntryChanged(dialog, id);
-    } else if ((id == IDC_PROF_FILE_NAME || id == IDC_PROF_PROF_NAME) && code == EN_UPDATE) {
-        CheckEditChange(dialog, Context(dialog), id, FALSE, 0, 0, kNameChars);
-    } else if (id == IDC_PROF_FILE_NAME && code == EN_KILLFOCUS) {
-        return TRUE;
-    } else if (id == IDC_PROF_LOCATION && code == CBN_SELENDOK) {
-        OnEntryChanged(dialog, id);
-    } else {
-        return FALSE;
-    }
-    return TRUE;
+    FreeWorkingLists(dialog);
+    RemovePropW(dialog, kFillingProp);
+    RemovePropW(dialog, kLocationLockedProp);
+    RemovePropW(dialog, kKindProp);
 }
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_MANAGE_PROFILE, .comboTips = true, .onDestroy = OnDestroy},
+    .onInit = OnInit, .helpContext = IDH_MANAGE_PROFILE, .commands = kCommands, .commandCount = std::size(kCommands),
+    .onNotify = OnNotify, .rowHeight = 16, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgManageProfileProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_MANAGE_PROFILE, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        FreeWorkingLists(dialog);
-        RemovePropW(dialog, kFillingProp);
-        RemovePropW(dialog, kLocationLockedProp);
-        RemovePropW(dialog, kKindProp);
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY:
-        return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            m->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
@@ -83,32 +85,77 @@ void GetProfList(HANDLE printer, ProfKind kind, RESPROFILE** out, DWORD* count)
     RegCloseKey(key);
 }
 
-BOOL SetProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD count)
+namespace {
+
+// The count, then the entries (at most 12), through `writes`; false at the first failed write.
+bool WriteProfList(UndoableWrites& writes, ProfKind kind, const RESPROFILE* entries, DWORD count)
 {
     count = std::min<DWORD>(count, kProfListEntries);
     if (count && !entries) {
-        return FALSE;
+        return false;
     }
+    if (writes.Set(kKinds[kind].countValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        WCHAR name[16];
+        EntryName(kind, static_cast<int>(i), name);
+        if (writes.Set(name, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]), sizeof(RESPROFILE)) !=
+            ERROR_SUCCESS) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL SetProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD count)
+{
     HKEY key = nullptr;
-    if (OpenKindKey(printer, kind, TRUE, &key) != ERROR_SUCCESS) {
+    if ((count && !entries) || OpenKindKey(printer, kind, TRUE, &key) != ERROR_SUCCESS) {
         return FALSE;
     }
     // The count first, then the entries; a failed write puts back every value written so far.
     RegistryStore store(key);
     UndoableWrites writes(store);
-    BOOL ok = writes.Set(kKinds[kind].countValue, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
-              ERROR_SUCCESS;
-    for (DWORD i = 0; ok && i < count; ++i) {
-        WCHAR name[16];
-        EntryName(kind, static_cast<int>(i), name);
-        ok = writes.Set(name, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]), sizeof(RESPROFILE)) ==
-             ERROR_SUCCESS;
-    }
+    const bool ok = WriteProfList(writes, kind, entries, count);
     if (!ok) {
         writes.PutBack();
     }
     RegCloseKey(key);
-    return ok;
+    return ok ? TRUE : FALSE;
+}
+
+BOOL SetProfLists(HANDLE printer, const RESPROFLIST (&lists)[ProfKindCount])
+{
+    HKEY keys[ProfKindCount] = {};
+    bool ok = true;
+    for (int k = 0; k < ProfKindCount && ok; ++k) {
+        ok = OpenKindKey(printer, static_cast<ProfKind>(k), TRUE, &keys[k]) == ERROR_SUCCESS;
+    }
+    if (ok) {
+        RegistryStore stores[ProfKindCount] = {RegistryStore(keys[0]), RegistryStore(keys[1]), RegistryStore(keys[2])};
+        std::vector<std::unique_ptr<UndoableWrites>> writes;
+        for (int k = 0; k < ProfKindCount && ok; ++k) {
+            writes.push_back(std::make_unique<UndoableWrites>(stores[k]));
+            const RESPROFLIST& list = lists[k];
+            ok =
+                WriteProfList(*writes.back(), static_cast<ProfKind>(k), list.pItems,
+                              list.pItems ? static_cast<DWORD>(std::clamp<LONG>(list.nCount, 0, kProfListEntries)) : 0);
+        }
+        // A failed write puts back what every list wrote, the last written first.
+        for (auto w = writes.rbegin(); !ok && w != writes.rend(); ++w) {
+            (*w)->PutBack();
+        }
+    }
+    for (HKEY key : keys) {
+        if (key) {
+            RegCloseKey(key);
+        }
+    }
+    return ok ? TRUE : FALSE;
 }
 
 void GetRGBSrcProfList(HANDLE printer, RESPROFILE** out, DWORD* count)

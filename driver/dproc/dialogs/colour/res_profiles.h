@@ -45,6 +45,10 @@ BOOL SetRGBSrcProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
 BOOL SetSimProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
 BOOL SetDestProfList(HANDLE printer, const RESPROFILE* entries, DWORD count);
 BOOL SetProfList(HANDLE printer, ProfKind kind, const RESPROFILE* entries, DWORD count);
+// The three lists (RGB source, simulation, destination, in that order; a list without a block is
+// written empty), all or none: FALSE when a key cannot be had or a write failed, and then every
+// value of the three written so far has been put back as it was.
+BOOL SetProfLists(HANDLE printer, const RESPROFLIST (&lists)[ProfKindCount]);
 
 // The sheet's list of a kind (SHEETWORK pRGBSrcProfList/nRGBSrcProfCount ..), read and written by
 // value (the work area's members are not aligned).

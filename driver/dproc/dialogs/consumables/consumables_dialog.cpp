@@ -28,7 +28,7 @@ using PfnDevHook = INT_PTR(WINAPI*)(UINT dialogId, HWND dialog, UINT message, WP
 
 // At most this many rows of ZUNTAR_D's supply table are read (it ends with a row of type 999).
 constexpr int kMaxSupplyRows = 256;
-constexpr char kModelNotSupported[] = "Printer is not support.";
+constexpr WCHAR kModelNotSupported[] = u"The printer is not a supported model: its supplies cannot be shown.";
 
 const DWORD kHelpMap[] = {
     // The four controls of each slot.
@@ -161,9 +161,7 @@ BOOL RefreshConsumables(HWND dialog, const UICONTEXT* ctx)
     if (!isModelOk(work->szDevAddress)) {
         WCHAR caption[MAX_PATH] = {};
         GetPrinterNameByHandle(GetSheetPrinter(ctx), caption, MAX_PATH);
-        WCHAR text[64] = {};
-        MultiByteToWideChar(CP_ACP, 0, kModelNotSupported, -1, text, 63);
-        MessageBoxW(dialog, text, caption, MB_ICONWARNING);
+        MessageBoxW(dialog, kModelNotSupported, caption, MB_ICONWARNING);
         return TRUE;
     }
     MRKSUPITEM items[IDC_CONSUM_SLOTS] = {};

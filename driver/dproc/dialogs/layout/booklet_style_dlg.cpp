@@ -6,6 +6,7 @@
 // settings as they were when the dialog opened, the binding fix-up made at opening included.
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/booklet_style_ids.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
@@ -127,12 +128,9 @@ void OnDefault(HWND dialog, const UICONTEXT* ctx, OEMDEV* oem)
     InvalidateDlgWnd(dialog);
 }
 
-BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const UICONTEXT* ctx = Context(dialog);
-    if (!item) {
-        return FALSE;
-    }
     switch (item->CtlID) {
     case IDC_BOOKLET_PREVIEW:
         // The Layout page's preview: the printer view when the sheet shows it, else the paper view.
@@ -150,63 +148,32 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         }
         return TRUE;
     }
-    case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
     default:
         return FALSE;
     }
 }
 
+OEMDEV* Settings(HWND dialog) { return GetSheetOEMDev(Context(dialog)); }
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                kAnyNotification, [](HWND d, WORD) { OnOk(d, Settings(d)); }},
+    {IDC_BOOKLET_DEFAULT, BN_CLICKED,       [](HWND d, WORD) { OnDefault(d, Context(d), Settings(d)); }},
+    {IDC_BOOKLET_BINDING, CBN_SELENDOK,     [](HWND d, WORD) { OnBindingChange(d, Context(d), Settings(d)); }},
+    {IDC_BOOKLET_BORDER,  BN_CLICKED,       [](HWND d, WORD) { OnBorderChange(d, Context(d), Settings(d)); }},
+};
+// clang-format on
+const int kRowCombos[] = {IDC_BOOKLET_BINDING, 0};
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_BOOKLET_STYLE, .drawAfterInit = true}, .onInit = OnInit,
+    .helpContext = IDH_BOOKLET_STYLE, .commands = kCommands, .commandCount = std::size(kCommands),
+    .rowHeight = kItemHeight, .rowCombos = kRowCombos, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgSetBookletStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR done = 0;
-    if (RunLayoutDlgPrologue(IDD_BOOKLET_STYLE, dialog, message, wParam, lParam, &done)) {
-        return done;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        const UICONTEXT* ctx = Context(dialog);
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (!oem) {
-            return FALSE;
-        }
-        if (id == IDOK) {
-            OnOk(dialog, oem);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_BOOKLET_STYLE);
-        } else if (id == IDC_BOOKLET_DEFAULT && code == BN_CLICKED) {
-            OnDefault(dialog, ctx, oem);
-        } else if (id == IDC_BOOKLET_BINDING && code == CBN_SELENDOK) {
-            OnBindingChange(dialog, ctx, oem);
-        } else if (id == IDC_BOOKLET_BORDER && code == BN_CLICKED) {
-            OnBorderChange(dialog, ctx, oem);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || m->CtlType != ODT_COMBOBOX || m->CtlID != IDC_BOOKLET_BINDING) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

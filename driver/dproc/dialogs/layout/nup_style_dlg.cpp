@@ -8,6 +8,7 @@
 #include "common/paper/paper_geometry.h"
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/nup_style_ids.h"
@@ -262,11 +263,11 @@ void DrawListItem(HWND dialog, const DRAWITEMSTRUCT* item, const OEMDEV& oem)
     DrawComboItemFocus(item);
 }
 
-BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
     const UICONTEXT* ctx = Context(dialog);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!item || !oem) {
+    if (!oem) {
         return FALSE;
     }
     switch (item->CtlID) {
@@ -290,65 +291,36 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
         }
         return TRUE;
     }
-    case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
     default:
         return FALSE;
     }
 }
 
+OEMDEV* Settings(HWND dialog) { return GetSheetOEMDev(Context(dialog)); }
+void OnField(HWND dialog, WORD id) { OnFieldChange(dialog, Context(dialog), Settings(dialog), id); }
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                  kAnyNotification, [](HWND d, WORD) { OnOk(d, Context(d), Settings(d)); }},
+    {IDC_NUP_DEFAULT,       BN_CLICKED,       [](HWND d, WORD) { OnDefault(d, Context(d), Settings(d)); }},
+    {IDC_NUP_TYPE,          CBN_SELENDOK,     [](HWND d, WORD) { OnTypeChange(d, Context(d), Settings(d)); }},
+    {IDC_NUP_ORDER,         CBN_SELENDOK,     OnField},
+    {IDC_NUP_BORDER_KIND,   CBN_SELENDOK,     OnField},
+    {IDC_NUP_BORDER,        BN_CLICKED,       OnField},
+    {IDC_NUP_POSTER_MARGIN, BN_CLICKED,       OnField},
+};
+// clang-format on
+const int kRowCombos[] = {IDC_NUP_TYPE, IDC_NUP_ORDER, IDC_NUP_BORDER_KIND, 0};
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_NUP_STYLE, .drawAfterInit = true}, .onInit = OnInit,
+    .helpContext = IDH_NUP_STYLE, .commands = kCommands, .commandCount = std::size(kCommands),
+    .rowHeight = kItemHeight, .rowCombos = kRowCombos, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgSetNupStyleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR done = 0;
-    if (RunLayoutDlgPrologue(IDD_NUP_STYLE, dialog, message, wParam, lParam, &done)) {
-        return done;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        const UICONTEXT* ctx = Context(dialog);
-        OEMDEV* oem = GetSheetOEMDev(ctx);
-        const int id = LOWORD(wParam);
-        const UINT code = HIWORD(wParam);
-        if (!oem) {
-            return FALSE;
-        }
-        if (id == IDOK) {
-            OnOk(dialog, ctx, oem);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_NUP_STYLE);
-        } else if (id == IDC_NUP_DEFAULT && code == BN_CLICKED) {
-            OnDefault(dialog, ctx, oem);
-        } else if (id == IDC_NUP_TYPE && code == CBN_SELENDOK) {
-            OnTypeChange(dialog, ctx, oem);
-        } else if (((id == IDC_NUP_ORDER || id == IDC_NUP_BORDER_KIND) && code == CBN_SELENDOK) ||
-                   ((id == IDC_NUP_BORDER || id == IDC_NUP_POSTER_MARGIN) && code == BN_CLICKED)) {
-            OnFieldChange(dialog, ctx, oem, id);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || m->CtlType != ODT_COMBOBOX ||
-            (m->CtlID != IDC_NUP_TYPE && m->CtlID != IDC_NUP_ORDER && m->CtlID != IDC_NUP_BORDER_KIND)) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

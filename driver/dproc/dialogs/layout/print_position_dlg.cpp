@@ -2,6 +2,7 @@
 // picture of the choice and a fixed picture of the paper's direction.
 #include "common/sheet/common_ids.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/layout/layout_dialogs.h"
 #include "dproc/dialogs/layout/print_position_ids.h"
@@ -130,15 +131,9 @@ BOOL OnInit(HWND dialog, const UICONTEXT* ctx)
     return TRUE;
 }
 
-BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
 {
-    if (!item) {
-        return FALSE;
-    }
     switch (item->CtlID) {
-    case IDC_PRNPOS_STOP_ICON:
-        ReqDrawStopInfoIcon(dialog, IDC_PRNPOS_STOP_ICON, item, GetStopIconTbl());
-        return TRUE;
     case IDC_PRNPOS_PICTURE:
         if (const OEMDEV* oem = GetSheetOEMDev(Context(dialog)); oem && oem->nPrintPosition <= 2) {
             DrawLayoutPicturePair(item, kPictures[oem->nPrintPosition][0], kPictures[oem->nPrintPosition][1]);
@@ -147,60 +142,37 @@ BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
     case IDC_PRNPOS_FIXED_PICTURE:
         DrawLayoutPicturePair(item, IDB_PRNPOS_FEED, IDB_PRNPOS_FEED_MASK);
         return TRUE;
-    case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
-    default:
-        return FALSE;
     }
+    return FALSE;
 }
+
+void OnOk(HWND dialog, WORD)
+{
+    OEMDEV* oem = GetSheetOEMDev(Context(dialog));
+    oem->nPrintPosition = ValueFromRadios(dialog, oem->nPrintPosition);
+    ConfirmSubDlg(dialog);
+}
+void OnRadio(HWND dialog, WORD id) { OnChange(dialog, GetSheetOEMDev(Context(dialog)), id); }
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                  kAnyNotification, OnOk},
+    {IDC_PRNPOS_DEFAULT,    kAnyNotification, [](HWND d, WORD) { OnDefault(d, GetSheetOEMDev(Context(d))); }},
+    {IDC_PRNPOS_TOP_EDGE,   BN_CLICKED,       OnRadio},
+    {IDC_PRNPOS_CENTER,     BN_CLICKED,       OnRadio},
+    {IDC_PRNPOS_BACK_EDGE,  BN_CLICKED,       OnRadio},
+};
+// clang-format on
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_PRINT_POSITION}, .onInit = OnInit,
+    .helpContext = IDH_PRINT_POSITION, .commands = kCommands, .commandCount = std::size(kCommands),
+    .stopIconId = IDC_PRNPOS_STOP_ICON, .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgPrintPositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_PRINT_POSITION, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    // Before WM_INITDIALOG no context is stored: commands are ignored.
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        OEMDEV* oem = GetSheetOEMDev(Context(dialog));
-        const WORD id = LOWORD(wParam);
-        if (!oem) {
-            return FALSE;
-        }
-        if (id == IDOK) {
-            oem->nPrintPosition = ValueFromRadios(dialog, oem->nPrintPosition);
-            ConfirmSubDlg(dialog);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_PRINT_POSITION);
-        } else if (id == IDC_PRNPOS_DEFAULT) {
-            OnDefault(dialog, oem);
-        } else if ((id == IDC_PRNPOS_TOP_EDGE || id == IDC_PRNPOS_CENTER || id == IDC_PRNPOS_BACK_EDGE) &&
-                   HIWORD(wParam) == BN_CLICKED) {
-            OnChange(dialog, oem, id);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -10,6 +10,8 @@
 #include "common/system/field_text.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/list_view_kit.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/overlay/manage_ovl_form_ids.h"
 #include "dproc/dialogs/overlay/overlay_procs.h"
@@ -50,22 +52,17 @@ DevOvlList* DevList(HWND dialog)
     return work && work->pOvlForms ? work->pOvlForms->pDevOvls : nullptr;
 }
 HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-int Count(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
-int Selected(HWND list)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
 DevOvlNode* NodeAt(HWND list, int index)
 {
-    if (index < 0) {
-        return nullptr;
-    }
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    return SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))
-               ? reinterpret_cast<DevOvlNode*>(item.lParam)
-               : nullptr;
+    LPARAM data = 0;
+    return GetListItemData(list, index, &data) ? reinterpret_cast<DevOvlNode*>(data) : nullptr;
+}
+// The id and name edits emptied (or set) by the dialog itself.
+void SetEntryEdits(HWND dialog, const WCHAR* id, const WCHAR* name)
+{
+    static const int kEdits[] = {IDC_OVLMAN_ID, IDC_OVLMAN_NAME};
+    const WCHAR* texts[] = {id, name};
+    SetEditTextsQuietly(dialog, kFillingProp, kEdits, texts, 2);
 }
 
 // ---------------------------------------------------------------- locations
@@ -129,13 +126,8 @@ void SetItemTexts(HWND list, int index, const DevOvlNode* node)
     WCHAR name[80];
     WCHAR location[48];
     ItemTexts(node, id, name, location);
-    WCHAR* texts[] = {id, name, location};
-    for (int column = 0; column < 3; ++column) {
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = texts[column];
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    }
+    const WCHAR* texts[] = {id, name, location};
+    SetListRowTexts(list, index, texts, 3);
 }
 
 // Appends a copy of `node` (the list view owns it) and gives its index; -1 without memory.
@@ -146,34 +138,13 @@ int AppendItem(HWND list, const DevOvlNode& node)
         return -1;
     }
     copy->pNext = copy->pPrev = nullptr;
-    LVITEMW item{};
-    item.mask = LVIF_PARAM | LVIF_TEXT;
-    item.iItem = Count(list);
-    item.pszText = const_cast<LPWSTR>(u"");
-    item.lParam = reinterpret_cast<LPARAM>(copy);
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int at = AppendListItem(list, reinterpret_cast<LPARAM>(copy));
     if (at < 0) {
         delete copy;
         return -1;
     }
     SetItemTexts(list, at, copy);
     return at;
-}
-
-void SelectItem(HWND list, int index)
-{
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = index < 0 ? 0 : LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    if (index >= 0) {
-        SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
-    }
-}
-
-int TextWidth(HWND list, const WCHAR* text)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
 }
 
 // Each column at least as wide as its caption; the id and name columns as wide as their widest text
@@ -188,11 +159,11 @@ void SizeColumns(HWND list)
         c.pszText = caption;
         c.cchTextMax = 48;
         if (SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c))) {
-            const int w = TextWidth(list, caption) + 16;
+            const int w = ListTextWidth(list, caption) + 16;
             widest[column] = w > widest[column] ? w : widest[column];
         }
     }
-    const int n = Count(list);
+    const int n = CountListItems(list);
     for (int i = 0; i < n; ++i) {
         const DevOvlNode* node = NodeAt(list, i);
         if (!node) {
@@ -202,40 +173,21 @@ void SizeColumns(HWND list)
         WCHAR name[80];
         WCHAR location[48];
         ItemTexts(node, id, name, location);
-        const int w[3] = {TextWidth(list, id) + 22, TextWidth(list, name) + 6, TextWidth(list, location) + 6};
+        const int w[3] = {ListTextWidth(list, id) + 22, ListTextWidth(list, name) + 6,
+                          ListTextWidth(list, location) + 6};
         for (int column = 0; column < 3; ++column) {
             widest[column] = w[column] > widest[column] ? w[column] : widest[column];
         }
     }
-    for (int column = 0; column < 3; ++column) {
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), widest[column]);
-    }
+    SetListColumnWidths(list, widest, 3);
 }
 
 void InsertColumns(HWND list)
 {
-    static const struct {
-        const char* key;
-        const WCHAR* text;
-    } kColumns[] = {{"OvlForm_FileNameList", u"File Name"},
-                    {"OvlForm_FormNameList", u"Overlay Name"},
-                    {"OvlForm_LocationList", u"Location"}};
-    for (int i = 0; i < 3; ++i) {
-        WCHAR caption[48];
-        CopyWideCut(caption, 48, kColumns[i].text);
-        for (const DISPSTRING* row = GetDispTable(DT_Dlg_ManageOvlForm); row && !IsDispTableEnd(*row); ++row) {
-            if (FieldTextEqualsA(row->szKey, sizeof row->szKey, kColumns[i].key) && row->szText[0]) {
-                GetFieldTextW(row->szText, sizeof row->szText, caption, 48);
-            }
-        }
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = caption;
-        column.cx =
-            static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(caption))) + 12;
-        column.iSubItem = i;
-        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
+    static const ListColumn kColumns[] = {{"OvlForm_FileNameList", u"File Name"},
+                                          {"OvlForm_FormNameList", u"Overlay Name"},
+                                          {"OvlForm_LocationList", u"Location"}};
+    InsertListColumns(list, DT_Dlg_ManageOvlForm, kColumns, 3, 12);
 }
 
 void FillLists(HWND dialog)
@@ -250,10 +202,7 @@ void FillLists(HWND dialog)
             AppendItem(List(dialog, IDC_OVLMAN_AVAILABLE), *d);
         }
     }
-    SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-    SetDlgItemTextW(dialog, IDC_OVLMAN_ID, u"");
-    SetDlgItemTextW(dialog, IDC_OVLMAN_NAME, u"");
-    RemovePropW(dialog, kFillingProp);
+    SetEntryEdits(dialog, u"", u"");
     for (int id : kLists) {
         SizeColumns(List(dialog, id));
     }
@@ -266,7 +215,7 @@ void FillLists(HWND dialog)
 bool EntryValid(HWND dialog)
 {
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
-    const int sel = Selected(drv);
+    const int sel = SelectedListItem(drv);
     const DevOvlNode* node = NodeAt(drv, sel);
     if (!node) {
         return true;
@@ -278,7 +227,7 @@ bool EntryValid(HWND dialog)
     }
     for (int list : kLists) {
         HWND view = List(dialog, list);
-        const int n = Count(view);
+        const int n = CountListItems(view);
         for (int i = 0; i < n; ++i) {
             const DevOvlNode* other = NodeAt(view, i);
             if ((list == IDC_OVLMAN_DRV_LIST && i == sel) || !other) {
@@ -299,14 +248,14 @@ void UpdateEnables(HWND dialog)
     HWND avail = List(dialog, IDC_OVLMAN_AVAILABLE);
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
     const bool valid = EntryValid(dialog);
-    const DevOvlNode* node = NodeAt(drv, Selected(drv));
+    const DevOvlNode* node = NodeAt(drv, SelectedListItem(drv));
     const bool locations = SendDlgItemMessageW(dialog, IDC_OVLMAN_LOCATION, CB_GETCOUNT, 0, 0) >= 2;
     const struct {
         int id;
         bool on;
     } rules[] = {
-        {IDC_OVLMAN_ADD, valid && Selected(avail) >= 0},
-        {IDC_OVLMAN_ADD_ALL, valid && Count(avail) > 0},
+        {IDC_OVLMAN_ADD, valid && SelectedListItem(avail) >= 0},
+        {IDC_OVLMAN_ADD_ALL, valid && CountListItems(avail) > 0},
         {IDC_OVLMAN_NEW, valid},
         {IDC_OVLMAN_REMOVE, valid && node},
         {IDC_OVLMAN_NAME, node != nullptr},
@@ -329,18 +278,7 @@ void AfterEdit(HWND dialog)
 
 // ---------------------------------------------------------------- commands
 
-void ClearSelection(HWND list) { SelectItem(list, -1); }
-
-void FocusAfterMove(HWND dialog, HWND list, int index)
-{
-    const int n = Count(list);
-    if (n == 0) {
-        SetFocusToDlgItem(dialog, IDOK);
-        return;
-    }
-    SetFocus(list);
-    SelectItem(list, index < n ? index : n - 1);
-}
+void ClearSelection(HWND list) { SelectListRow(list, -1); }
 
 int MoveToDriverList(HWND dialog, int index)
 {
@@ -357,7 +295,7 @@ int MoveToDriverList(HWND dialog, int index)
         return -1;
     }
     SendMessageW(avail, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
-    SelectItem(drv, at);
+    SelectListRow(drv, at);
     return at;
 }
 
@@ -365,12 +303,12 @@ void OnAdd(HWND dialog)
 {
     HWND avail = List(dialog, IDC_OVLMAN_AVAILABLE);
     ClearSelection(List(dialog, IDC_OVLMAN_DRV_LIST));
-    const int index = Selected(avail);
+    const int index = SelectedListItem(avail);
     if (index < 0 || MoveToDriverList(dialog, index) < 0) {
         return;
     }
     SizeColumns(List(dialog, IDC_OVLMAN_DRV_LIST));
-    FocusAfterMove(dialog, avail, index);
+    FocusListAfterMove(dialog, avail, index);
     UpdateEnables(dialog);
 }
 
@@ -380,7 +318,7 @@ void OnAddAll(HWND dialog)
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
     SendMessageW(drv, WM_SETREDRAW, FALSE, 0);
     ClearSelection(drv);
-    while (Count(avail) > 0 && MoveToDriverList(dialog, 0) >= 0) {}
+    while (CountListItems(avail) > 0 && MoveToDriverList(dialog, 0) >= 0) {}
     SendMessageW(drv, WM_SETREDRAW, TRUE, 0);
     SizeColumns(drv);
     UpdateEnables(dialog);
@@ -391,7 +329,7 @@ void OnRemove(HWND dialog)
     HWND avail = List(dialog, IDC_OVLMAN_AVAILABLE);
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
     ClearSelection(avail);
-    const int index = Selected(drv);
+    const int index = SelectedListItem(drv);
     const DevOvlNode* node = NodeAt(drv, index);
     if (!node) {
         return;
@@ -405,18 +343,15 @@ void OnRemove(HWND dialog)
     }
     DevOvlNode copy = *node;
     SendMessageW(drv, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
-    SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-    SetDlgItemTextW(dialog, IDC_OVLMAN_ID, u"");
-    SetDlgItemTextW(dialog, IDC_OVLMAN_NAME, u"");
-    RemovePropW(dialog, kFillingProp);
+    SetEntryEdits(dialog, u"", u"");
     if (copy.bFound) {
         // Reported by the device: back to the available overlays.
         copy.bTaken = 0;
         const int at = AppendItem(avail, copy);
-        SelectItem(avail, at);
+        SelectListRow(avail, at);
         SizeColumns(avail);
     }
-    FocusAfterMove(dialog, drv, index);
+    FocusListAfterMove(dialog, drv, index);
     UpdateEnables(dialog);
 }
 
@@ -432,21 +367,21 @@ void OnNew(HWND dialog, const OEMDEV* oem)
         return;
     }
     SelectLocation(dialog, node.nKind);
-    SelectItem(drv, at);
+    SelectListRow(drv, at);
     UpdateEnables(dialog);
     SetFocusToDlgItem(dialog, IDC_OVLMAN_ID);
     DispHintControl(dialog, Context(dialog), 9963);
 }
 
 // The edits and the location write through to the selected entry of the driver's list.
-void OnEntryChanged(HWND dialog, int id)
+void OnEntryChanged(HWND dialog, WORD id)
 {
     if (GetPropW(dialog, kFillingProp)) {
         return;
     }
     ClearSelection(List(dialog, IDC_OVLMAN_AVAILABLE));
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
-    const int index = Selected(drv);
+    const int index = SelectedListItem(drv);
     DevOvlNode* node = NodeAt(drv, index);
     if (!node) {
         return;
@@ -474,16 +409,13 @@ void OnEntryChanged(HWND dialog, int id)
 void OnDriverSelection(HWND dialog)
 {
     HWND drv = List(dialog, IDC_OVLMAN_DRV_LIST);
-    const DevOvlNode* node = NodeAt(drv, Selected(drv));
+    const DevOvlNode* node = NodeAt(drv, SelectedListItem(drv));
     if (node) {
         WCHAR id[32];
         WCHAR name[80];
         WCHAR location[48];
         ItemTexts(node, id, name, location);
-        SetPropW(dialog, kFillingProp, reinterpret_cast<HANDLE>(1));
-        SetDlgItemTextW(dialog, IDC_OVLMAN_ID, id);
-        SetDlgItemTextW(dialog, IDC_OVLMAN_NAME, name);
-        RemovePropW(dialog, kFillingProp);
+        SetEntryEdits(dialog, id, name);
         if (SendDlgItemMessageW(dialog, IDC_OVLMAN_LOCATION, CB_GETCOUNT, 0, 0) > 0) {
             SelectLocation(dialog, node->nKind);
         }
@@ -501,7 +433,7 @@ void OnOk(HWND dialog)
         }
         for (int id : kLists) {
             HWND view = List(dialog, id);
-            const int n = Count(view);
+            const int n = CountListItems(view);
             for (int i = 0; i < n; ++i) {
                 const DevOvlNode* item = NodeAt(view, i);
                 if (!item) {
@@ -556,156 +488,74 @@ BOOL OnNotify(HWND dialog, const NMHDR* hdr)
     if (!hdr || (hdr->idFrom != IDC_OVLMAN_AVAILABLE && hdr->idFrom != IDC_OVLMAN_DRV_LIST)) {
         return FALSE;
     }
-    const auto* lv = reinterpret_cast<const NMLISTVIEW*>(hdr);
     if (hdr->code == LVN_DELETEITEM) {
-        delete reinterpret_cast<DevOvlNode*>(lv->lParam);
+        delete reinterpret_cast<DevOvlNode*>(reinterpret_cast<const NMLISTVIEW*>(hdr)->lParam);
         return TRUE;
     }
-    if (hdr->code == LVN_ITEMCHANGED && (lv->uChanged & LVIF_STATE)) {
-        if (hdr->idFrom == IDC_OVLMAN_DRV_LIST && (lv->uNewState & LVIS_SELECTED) && !(lv->uOldState & LVIS_SELECTED)) {
-            OnDriverSelection(dialog);
-        } else {
-            UpdateEnables(dialog);
-        }
-        return TRUE;
-    }
-    return FALSE;
+    return RouteListStateChange(dialog, hdr, IDC_OVLMAN_DRV_LIST, OnDriverSelection, UpdateEnables);
 }
 
-void DrawListItem(HWND dialog, const DRAWITEMSTRUCT* item)
+void DrawListItem(const DRAWITEMSTRUCT* item)
 {
-    if (static_cast<int>(item->itemID) < 0 || !(item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    ListRowLook look{};
+    if (!PaintListRowBack(item, &look)) {
         return;
     }
-    HWND list = item->hwndItem;
-    const bool enabled = IsWindowEnabled(list) != FALSE;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    const int back =
-        enabled ? (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW) : (selected ? COLOR_INACTIVECAPTION : COLOR_BTNFACE);
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(back));
     const auto* node = reinterpret_cast<const DevOvlNode*>(item->itemData);
     if (!node) {
         return;
     }
     if (item->CtlID == IDC_OVLMAN_AVAILABLE || node->bFound) {
-        const int top = item->rcItem.top + ((item->rcItem.bottom - item->rcItem.top) - 16) / 2;
-        const RECT icon{item->rcItem.left, top, item->rcItem.left + 16, top + 16};
-        DrawBitmapPair(item->hDC, IDB_OVL_DEVICE, IDB_OVL_DEVICE_MASK, icon, FALSE);
+        PaintListRowMark(item, IDB_OVL_DEVICE, IDB_OVL_DEVICE_MASK);
     }
     WCHAR id[32];
     WCHAR name[80];
     WCHAR location[48];
     ItemTexts(node, id, name, location);
     const WCHAR* texts[] = {id, name, location};
-    SetBkMode(item->hDC, TRANSPARENT);
-    SetTextColor(item->hDC, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const int inset = LOWORD(GetDialogBaseUnits()) / 4;
-    for (int column = 0; column < 3; ++column) {
-        RECT cell{};
-        cell.top = column;
-        cell.left = LVIR_BOUNDS;
-        SendMessageW(list, LVM_GETSUBITEMRECT, item->itemID, reinterpret_cast<LPARAM>(&cell));
-        if (column == 0) {
-            cell.left = item->rcItem.left + 16;
-            cell.right = cell.left + static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0)) - 16;
-        }
-        cell.left += inset;
-        DrawTextW(item->hDC, texts[column], -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    }
-    if ((item->itemState & ODS_FOCUS) && GetFocus() == list) {
-        DrawFocusRect(item->hDC, &item->rcItem);
-    }
-    (void)dialog;
+    PaintListRowTexts(item, look, texts, 3);
 }
 
-BOOL OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item)
+BOOL DrawOwnItem(HWND, const DRAWITEMSTRUCT* item)
 {
-    if (!item) {
+    if (item->CtlID != IDC_OVLMAN_AVAILABLE && item->CtlID != IDC_OVLMAN_DRV_LIST) {
         return FALSE;
     }
-    switch (item->CtlID) {
-    case IDC_OVLMAN_AVAILABLE:
-    case IDC_OVLMAN_DRV_LIST:
-        DrawListItem(dialog, item);
-        return TRUE;
-    case IDC_OVLMAN_STOP_ICON:
-        ReqDrawStopInfoIcon(dialog, IDC_OVLMAN_STOP_ICON, item, GetStopIconTbl());
-        return TRUE;
-    case IDC_PAGE_HINT_ICON:
-        DrawHintIcon(dialog, item);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    DrawListItem(item);
+    return TRUE;
 }
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                kAnyNotification, [](HWND d, WORD) { OnOk(d); }},
+    {IDC_OVLMAN_ADD,      BN_CLICKED,       [](HWND d, WORD) { OnAdd(d); }},
+    {IDC_OVLMAN_ADD_ALL,  BN_CLICKED,       [](HWND d, WORD) { OnAddAll(d); }},
+    {IDC_OVLMAN_REMOVE,   BN_CLICKED,       [](HWND d, WORD) { OnRemove(d); }},
+    {IDC_OVLMAN_NEW,      BN_CLICKED,       [](HWND d, WORD) { OnNew(d, GetSheetOEMDev(Context(d))); }},
+    {IDC_OVLMAN_ID,       EN_CHANGE,        OnEntryChanged},
+    {IDC_OVLMAN_NAME,     EN_CHANGE,        OnEntryChanged},
+    {IDC_OVLMAN_LOCATION, CBN_SELENDOK,     OnEntryChanged},
+};
+// clang-format on
+
+void OnDestroy(HWND dialog)
+{
+    // The overlays the device reported and the user did not take leave the list.
+    PruneDevOvlList(DevList(dialog));
+    RemovePropW(dialog, kFillingProp);
+    RemovePropW(dialog, u"ZuntarOvlLocationLocked");
+}
+
+// clang-format off
+const SubDlgClass kDialog{.frame = {.templateId = IDD_MANAGE_OVL_FORM, .comboTips = true, .onDestroy = OnDestroy},
+    .onInit = OnInit, .helpContext = IDH_MANAGE_OVL_FORM, .commands = kCommands, .commandCount = std::size(kCommands),
+    .onNotify = OnNotify, .rowHeight = 16, .stopIconId = IDC_OVLMAN_STOP_ICON, .drawOwn = DrawOwnItem,
+    .helpMap = kHelpMap};
+// clang-format on
 
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgManageOvlFormProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_MANAGE_OVL_FORM, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    ComboTipsDlgHook(dialog, message, wParam, lParam);
-    if (message == WM_COMMAND && GetWindowLongPtrW(dialog, DWLP_USER) == 0) {
-        return FALSE;
-    }
-    if (message == WM_DESTROY) {
-        // The overlays the device reported and the user did not take leave the list.
-        PruneDevOvlList(DevList(dialog));
-        RemovePropW(dialog, kFillingProp);
-        RemovePropW(dialog, u"ZuntarOvlLocationLocked");
-    }
-    if (SubDlgBackupHook(dialog, message, wParam, lParam)) {
-        return TRUE;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND: {
-        const OEMDEV* oem = GetSheetOEMDev(Context(dialog));
-        if (!oem) {
-            return FALSE;
-        }
-        const WORD id = LOWORD(wParam);
-        const WORD code = HIWORD(wParam);
-        if (id == IDOK) {
-            OnOk(dialog);
-        } else if (id == 9) {
-            ShowDriverHelp(dialog, HELP_CONTEXT, IDH_MANAGE_OVL_FORM);
-        } else if (id == IDC_OVLMAN_ADD && code == BN_CLICKED) {
-            OnAdd(dialog);
-        } else if (id == IDC_OVLMAN_ADD_ALL && code == BN_CLICKED) {
-            OnAddAll(dialog);
-        } else if (id == IDC_OVLMAN_REMOVE && code == BN_CLICKED) {
-            OnRemove(dialog);
-        } else if (id == IDC_OVLMAN_NEW && code == BN_CLICKED) {
-            OnNew(dialog, oem);
-        } else if ((id == IDC_OVLMAN_ID || id == IDC_OVLMAN_NAME) && code == EN_CHANGE) {
-            OnEntryChanged(dialog, id);
-        } else if (id == IDC_OVLMAN_LOCATION && code == CBN_SELENDOK) {
-            OnEntryChanged(dialog, id);
-        } else {
-            return FALSE;
-        }
-        return TRUE;
-    }
-    case WM_NOTIFY:
-        return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-            m->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM:
-        return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

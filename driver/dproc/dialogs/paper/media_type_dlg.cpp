@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/draw/report_columns.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
@@ -349,6 +350,9 @@ void RefreshTrayCells(HWND dialog, int row)
         item.pszText = text;
         SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
+    // A column too narrow for a text it now holds (or for its caption) is widened: the tray's
+    // column keeps room for the warning.
+    FitReportColumns(list, kItemIconTextIndent + 4, 8);
 }
 
 void BuildDocumentList(HWND dialog)

@@ -1,5 +1,6 @@
 #include "dproc/dialogs/paper/tray_media_list.h"
 
+#include "common/draw/report_columns.h"
 #include "common/model/option_lists.h"
 #include "common/paper/paper_geometry.h"
 #include "common/system/field_text.h"
@@ -212,6 +213,13 @@ int FillTrayMediaList(HWND dialog, const UICONTEXT* ctx, int id, LONG dlgType)
             SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
         }
     }
+    // Every text whole: the tray's column keeps room for the warning, the orientation's for its
+    // picture.
+    int orientation = 1;
+    for (int a = 0; a < TMA_Orientation; ++a) {
+        orientation += IsTrayMediaColumnShown(a, dlgType) ? 1 : 0;
+    }
+    FitReportColumns(list, kIconSize + 8, 8, orientation, kIconSize);
     return columns;
 }
 

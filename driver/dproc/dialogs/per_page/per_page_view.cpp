@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/draw/report_columns.h"
 #include "common/model/model_info.h"
 #include "common/system/field_text.h"
 #include "dproc/constraints/pps_lists.h"
@@ -11,6 +12,7 @@
 #include "dproc/dialogs/per_page/tab_picture.h"
 #include "dproc/exports.h"
 #include "dproc/preview/paper_view/paper_view.h"
+#include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/startup/model_loader.h"
 #include "dproc/texts/disp_tables.h"
@@ -148,6 +150,8 @@ void WriteCells(HWND dialog, LONG item, bool withText)
         }
         ++sub;
     }
+    // A column too narrow for a text it now holds is widened (the first holds the row's mark).
+    WidenReportColumns(list, kItemIconTextIndent + 8, 8);
 }
 
 void InsertItem(HWND list, LONG at, LPARAM data)
@@ -200,12 +204,15 @@ LRESULT CALLBACK RepaintSubclassProc(HWND window, UINT message, WPARAM wParam, L
                       : DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The backdrop's colour when its tile is missing, and the band under each caption line.
+constexpr COLORREF kBackdropColour = RGB(93, 109, 126);
+
 // The backdrop tile over the whole rectangle.
 void TileBackdrop(HDC dc, const RECT& r)
 {
     HINSTANCE res = GetImgResInst();
     HBITMAP tile = res ? LoadBitmapW(res, MAKEINTRESOURCEW(IDB_PPS_BACKDROP)) : nullptr;
-    HBRUSH brush = tile ? CreatePatternBrush(tile) : CreateSolidBrush(RGB(93, 109, 126));
+    HBRUSH brush = tile ? CreatePatternBrush(tile) : CreateSolidBrush(kBackdropColour);
     if (brush) {
         FillRect(dc, &r, brush);
         DeleteObject(brush);
@@ -215,7 +222,9 @@ void TileBackdrop(HDC dc, const RECT& r)
     }
 }
 
-// The captions of a preview: bold white lines from 5 pixels below the top.
+// The captions of a preview: bold white lines from 5 pixels below the top, each on a band of the
+// backdrop's colour as wide as its text (and 2 pixels either side), so that a line that lies over
+// the light sheet picture stays readable.
 void DrawCaptions(HDC dc, const RECT& r, const LPCWSTR* lines, int count)
 {
     LOGFONTW lf{};
@@ -224,13 +233,24 @@ void DrawCaptions(HDC dc, const RECT& r, const LPCWSTR* lines, int count)
     lf.lfWeight = FW_BOLD;
     HFONT font = CreateFontIndirectW(&lf);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    HBRUSH band = CreateSolidBrush(kBackdropColour);
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
+    constexpr UINT kFormat = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
     int y = r.top + 5;
     for (int i = 0; i < count; ++i) {
         RECT line{r.left + 5, y, r.right, r.bottom};
-        const int height = DrawTextW(dc, lines[i], -1, &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        if (lines[i][0] && band) {
+            RECT extent = line;
+            DrawTextW(dc, lines[i], -1, &extent, kFormat | DT_CALCRECT);
+            RECT under{r.left + 3, extent.top, std::min<LONG>(extent.right + 2, r.right), extent.bottom};
+            FillRect(dc, &under, band);
+        }
+        const int height = DrawTextW(dc, lines[i], -1, &line, kFormat);
         y += height > 0 ? height : 12;
+    }
+    if (band) {
+        DeleteObject(band);
     }
     if (old) {
         SelectObject(dc, old);

@@ -1,6 +1,7 @@
 // The option dialog (template 170): which groups of settings a preset changes (content flags 0 to
 // 6; flag 7, the colour profiles, is never changed here). Flag 6, the shared watermarks, only for
 // users who may administer the printer.
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
@@ -56,47 +57,34 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
+void OnDefault(HWND dialog, WORD)
+{
+    SetFocusToDlgItem(dialog, IDC_EASYSET_OPT_DEFAULT);
+    const BYTE none[kContentFlags] = {};
+    SetBoxes(dialog, none);
+}
+
+void OnAll(HWND dialog, WORD)
+{
+    const BYTE all[kContentFlags] = {1, 1, 1, 1, 1, 1, 1, 1};
+    SetBoxes(dialog, all);
+}
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                    kAnyNotification, [](HWND d, WORD) { OnOk(d); }},
+    {IDCANCEL,                kAnyNotification, EndDlgCancel},
+    {IDC_EASYSET_OPT_DEFAULT, kAnyNotification, OnDefault},
+    {IDC_EASYSET_OPT_ALL,     kAnyNotification, OnAll},
+};
+const SubDlgClass kDialog{.frame = {.templateId = IDD_EASYSET_OPT, .editsNoSettings = true},
+    .onInitParam = [](HWND d, LPARAM l) { return OnInit(d, reinterpret_cast<const EasySetOptParam*>(l)); },
+    .helpContext = kHelpContext, .commands = kCommands, .commandCount = std::size(kCommands), .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgEasySetOptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_EASYSET_OPT, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const EasySetOptParam*>(lParam));
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case IDHELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-            return TRUE;
-        case IDC_EASYSET_OPT_DEFAULT: {
-            SetFocusToDlgItem(dialog, IDC_EASYSET_OPT_DEFAULT);
-            const BYTE none[kContentFlags] = {};
-            SetBoxes(dialog, none);
-            return TRUE;
-        }
-        case IDC_EASYSET_OPT_ALL: {
-            const BYTE all[kContentFlags] = {1, 1, 1, 1, 1, 1, 1, 1};
-            SetBoxes(dialog, all);
-            return TRUE;
-        }
-        default:
-            return FALSE;
-        }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #include "common/sheet/common_ids.h"
 #include "common/system/printer_info.h"
 #include "dproc/constraints/do_constraints.h"
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/presets/edit_easyset_ids.h"
 #include "dproc/dialogs/presets/presets_dialogs.h"
@@ -144,64 +145,44 @@ void OnOk(HWND dialog)
     EndDialog(dialog, IDOK);
 }
 
+// The name and comment edits: each change checked against the model's input rules.
+BOOL OnTextCommand(HWND dialog, WORD id, WORD code)
+{
+    if (id != IDC_EDIT_EASYSET_NAME && id != IDC_EASYSET_COMMENT) {
+        return FALSE;
+    }
+    return code == EN_UPDATE && CheckEasySetTextChange(dialog, id);
+}
+
+BOOL DrawOwnItem(HWND dialog, const DRAWITEMSTRUCT* item)
+{
+    if (item->CtlID == IDC_EASYSET_ICON) {
+        DrawEasySetIconItem(item);
+        return TRUE;
+    }
+    if (item->CtlID == IDC_PAGE_HINT_ICON) {
+        DrawEasySetHintIcon(dialog, item);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// clang-format off
+const DlgCommandRow kCommands[] = {
+    {IDOK,                 kAnyNotification, [](HWND d, WORD) { OnOk(d); }},
+    {IDCANCEL,             kAnyNotification, EndDlgCancel},
+    {IDC_EASYSET_USE_ICON, kAnyNotification, [](HWND d, WORD) { SyncIconCombo(d); }},
+};
+const int kRowCombos[] = {IDC_EASYSET_ICON, 0};
+const SubDlgClass kDialog{.frame = {.templateId = IDD_SAVE_EASYSET, .editsNoSettings = true}, .onInit = OnInit,
+    .helpContext = kHelpContext, .commands = kCommands, .commandCount = std::size(kCommands),
+    .onCommand = OnTextCommand, .rowHeight = 18, .rowCombos = kRowCombos, .stopIconId = IDC_SAVE_EASYSET_STOP_ICON,
+    .drawOwn = DrawOwnItem, .helpMap = kHelpMap};
+// clang-format on
+
 }  // namespace
 
 INT_PTR CALLBACK Prc_DlgSaveEasySetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INT_PTR hooked = 0;
-    if (RunLayoutDlgDevHook(IDD_SAVE_EASYSET, dialog, message, wParam, lParam, &hooked)) {
-        return hooked;
-    }
-    switch (message) {
-    case WM_INITDIALOG:
-        return OnInit(dialog, reinterpret_cast<const UICONTEXT*>(lParam));
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case IDHELP:
-            ShowDriverHelp(dialog, HELP_CONTEXT, kHelpContext);
-            return TRUE;
-        case IDC_EASYSET_USE_ICON:
-            SyncIconCombo(dialog);
-            return TRUE;
-        case IDC_EDIT_EASYSET_NAME:
-        case IDC_EASYSET_COMMENT:
-            return HIWORD(wParam) == EN_UPDATE && CheckEasySetTextChange(dialog, LOWORD(wParam));
-        default:
-            return FALSE;
-        }
-    case WM_MEASUREITEM:
-        if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); m && m->CtlID == IDC_EASYSET_ICON) {
-            m->itemHeight = 18;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_EASYSET_ICON) {
-            DrawEasySetIconItem(item);
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_SAVE_EASYSET_STOP_ICON) {
-            ReqDrawStopInfoIcon(dialog, IDC_SAVE_EASYSET_STOP_ICON, item, GetStopIconTbl());
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_PAGE_HINT_ICON) {
-            DrawEasySetHintIcon(dialog, item);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        ShowLayoutDlgHelp(kHelpMap, message, wParam, lParam);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return RunSubDlgProc(kDialog, dialog, message, wParam, lParam);
 }

@@ -13,6 +13,7 @@
 
 #include "common/paper/page_range.h"
 #include "common/paper/paper_geometry.h"
+#include "common/settings/settings_defaults.h"
 #include "common/settings/settings_fixups.h"
 #include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
@@ -236,23 +237,37 @@ void AfterFixups(HWND page, bool fixed)
     InvalidateDlgWnd(page);
 }
 
+// With N-up switched on and no type in the list (settings whose nNup names none), the model's
+// default type is selected, or the first type when the list lacks it; FALSE when the list is empty.
+BOOL SelectDefaultNupType(HWND page)
+{
+    if (SelectComboOption(page, IDC_LAYOUT_NUP_TYPE, GetSettingsTemplate()->nNup)) {
+        return TRUE;
+    }
+    return SendDlgItemMessageW(page, IDC_LAYOUT_NUP_TYPE, CB_SETCURSEL, 0, 0) != CB_ERR;
+}
+
 void OnNupCheck(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {OEM_FIELD(bNup)};
+    static const FieldSpan kFields[] = {OEM_FIELD(bNup), OEM_FIELD(nNup), OEM_FIELD(byPosterPages)};
     const BYTE kept = oem.bNup;
     const BYTE on = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
     RunChange(
         page, IDC_LAYOUT_NUP, kFields, {}, PH_NupOn,
         [page, ctx, on](OEMDEV& o, DEVMODEW*) {
             o.bNup = on;
-            const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE);
             if (!on) {
                 SetHostNupItems(ctx, o, kHostNupOff);
-            } else if (row) {
+            } else if (!SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE) && SelectDefaultNupType(page)) {
+                ReadNupTypeCombo(page, ctx, o);
+            } else if (const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_NUP_TYPE)) {
                 SetHostNupItems(ctx, o, reinterpret_cast<const OPTIONROW146*>(row)->wData);
             }
         },
-        [page, &oem] { SetCheck(page, IDC_LAYOUT_NUP, oem.bNup); });
+        [page, ctx, &oem] {
+            SetCheck(page, IDC_LAYOUT_NUP, oem.bNup);
+            SelectNupTypeCombo(page, ctx);
+        });
     if (oem.bNup != kept) {
         bool fixed = FixBindingEdge(ctx) != FALSE;
         RefillBinding(page, ctx, oem);

@@ -16,6 +16,7 @@
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "platctl/ui_actions.h"
 #include "testkit/pictures.h"
+#include "testsupport/layout_check.h"
 
 namespace dproctest {
 namespace {
@@ -184,6 +185,7 @@ TEST_F(MsDialogTest, TheTemplateHoldsEveryItemsControlsAndNoMore)
         GetClientRect(d, &client);
         EXPECT_GT(ok.top, first.bottom);
         EXPECT_GE(client.right, 230);
+        EXPECT_TRUE(uilayout::WholeLayout(d)) << c.items << " items";
         if (c.items == 10) {
             EXPECT_GE(used, 0u);
             (void)controls;

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/settings/devmode_records.h"
+#include "dproc/pages/quality/quality_ids.h"
+#include "dproc/tests/combo_items.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
@@ -117,6 +121,43 @@ TEST_F(SheetsEndToEndTest, DocumentSheetTabsTipsAndOk)
     EXPECT_EQ(r.devMode02, dm02);
 }
 
+// OK on a sheet where nothing was changed hands back the settings it was given, and so does the
+// next sheet given those (the way the user's default settings are stored and opened again): the
+// resolution keeps the row the settings chose among the model's rows of the same dots per inch
+// ("600dpi_4bit", third value 4, before "600dpi_1bit", 1), also after the user chose the fast one.
+TEST_F(SheetsEndToEndTest, OkOnAnUnchangedSheetKeepsTheSettings)
+{
+    const std::vector<BYTE> defaults = DocumentSettings();
+    ASSERT_GE(defaults.size(), sizeof(DOCDMODE));
+    ASSERT_EQ(+reinterpret_cast<const DOCDMODE*>(defaults.data())->oemDev.nResoHV, 4);
+    // The same settings with "600 dpi (fast)" chosen on the Quality page.
+    const auto fast = RunSheet(
+        SheetKind::Document,
+        [](SheetSession& s) {
+            HWND page = s.Page(IDD_QUALITY_PAGE);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(
+                s.Ui().Choose(page, IDC_QUALITY_RESOLUTION, dproctest::ComboIndexOf(page, IDC_QUALITY_RESOLUTION, 1)));
+        },
+        PSBTN_OK, reinterpret_cast<const DEVMODEW*>(defaults.data()));
+    ASSERT_EQ(fast.result, IDOK);
+    ASSERT_EQ(+reinterpret_cast<const DOCDMODE*>(fast.devMode.data())->oemDev.byResolution, 1);
+    for (const auto* start : {&defaults, &fast.devMode}) {
+        std::vector<BYTE> in = *start;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(testing::Message() << (start == &defaults ? "defaults" : "fast") << ", OK " << round);
+            const auto r =
+                RunSheet(SheetKind::Document, nullptr, PSBTN_OK, reinterpret_cast<const DEVMODEW*>(in.data()));
+            ASSERT_EQ(r.result, IDOK);
+            ASSERT_EQ(r.devMode.size(), start->size());
+            const OEMDEV& oem = reinterpret_cast<const DOCDMODE*>(r.devMode.data())->oemDev;
+            EXPECT_EQ(+oem.nResoHV, 4);
+            EXPECT_TRUE(r.devMode == *start) << "nothing changed, nothing differs";
+            in = r.devMode;
+        }
+    }
+}
+
 TEST_F(SheetsEndToEndTest, DeviceSheetPages)
 {
     const std::string dm01 = PrinterData(u"Private DevMode01");
@@ -138,6 +179,24 @@ TEST_F(SheetsEndToEndTest, DeviceSheetPages)
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"Device Options", u"Printer Settings"}));
     EXPECT_EQ(pages, (std::vector<LONG>{156, 157}));
     EXPECT_EQ(r.devMode01, dm01) << "Cancel stores nothing";
+}
+
+// Every page of both sheets as it first shows: no caption is cut, no list shows half a row, no
+// control lies outside its page (testsupport/layout_check.h).
+TEST_F(SheetsEndToEndTest, EveryPageShowsWholeCaptionsAndRows)
+{
+    for (const SheetKind kind : {SheetKind::Document, SheetKind::Device}) {
+        const auto r = RunSheet(kind, [&](SheetSession& s) {
+            for (int id : s.PageIds()) {
+                HWND page = s.Page(id);
+                ASSERT_NE(page, nullptr);
+                SCOPED_TRACE(id);
+                const std::vector<std::string> faults = uilayout::LayoutFaults(page);
+                EXPECT_TRUE(faults.empty()) << uilayout::Lines(faults);
+            }
+        });
+        ASSERT_TRUE(r.shown);
+    }
 }
 
 }  // namespace

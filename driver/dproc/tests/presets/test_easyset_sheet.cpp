@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/settings/devmode_records.h"
 #include "common/sheet/common_ids.h"
@@ -32,6 +30,7 @@
 #include "platctl/control.h"
 #include "testkit/hostile_files.h"
 #include "testkit/pictures.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"
 
 namespace {
@@ -477,6 +476,7 @@ TEST_F(EasySetSheetTest, EditCancelChangesNothingAndOkStoresTheOrder)
                 s.Ui().Click(dlg, IDC_EDIT_EASYSET_SHOW);
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY)));
                 EXPECT_GT(SendMessageW(GetDlgItem(dlg, IDC_EDIT_EASYSET_SUMMARY), LVM_GETITEMCOUNT, 0, 0), 0);
+                EXPECT_TRUE(uilayout::WholeLayout(dlg));
                 testkit::SaveWindowPicture(dlg, "presets", "edit-dialog-settings");
                 s.Ui().Click(dlg, IDOK);
             });
@@ -605,7 +605,7 @@ TEST_F(EasySetSheetTest, ImportChecksRefuseInOrderAndAddNothing)
                         s.Ui().Type(fd, ZPLAT_FILEDLG_NAME, Windows(file));
                         s.Ui().Click(fd, IDOK);
                         if (c.afterOk == "-") {
-                            EXPECT_EQ(unlink(file.c_str()), 0);
+                            EXPECT_TRUE(std::filesystem::remove(file));
                         } else if (!c.afterOk.empty()) {
                             testkit::WriteFileBytes(file, c.afterOk);
                         }
@@ -663,10 +663,10 @@ TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
     ListHolder list;
     ReadPrivateEasySets(GetVendorName(), kPrinter, Driver().c_str(), list);
     ASSERT_TRUE(WriteEasySetFile(GetFirstEasySet(list), Windows(StateDir() + "/good.vsf").c_str()));
-    testkit::HostileSpec in;
+    testkit::HostileFileSet in;
     in.good = testkit::ReadFileBytes(StateDir() + "/good.vsf");
     in.cap = 1 << 20;
-    ASSERT_EQ(mkdir((StateDir() + "/in").c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/in"));
     for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/in", in)) {
         SCOPED_TRACE(f.what);
         const std::string before = testkit::FileSnapshot(f.path);
@@ -679,9 +679,9 @@ TEST_F(EasySetSheetTest, HostilePresetFilesAreRefused)
     EXPECT_NE(good, nullptr) << "the good file makes a preset";
     FreeEasySetNode(good);
 
-    testkit::HostileSpec out = in;
+    testkit::HostileFileSet out = in;
     out.forWriter = true;
-    ASSERT_EQ(mkdir((StateDir() + "/out").c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(StateDir() + "/out"));
     for (const testkit::HostileFile& f : testkit::MakeHostileFiles(StateDir() + "/out", out)) {
         if (f.usersRegularFile) {
             continue;  // a file of the user's: replaced after the file dialog asked

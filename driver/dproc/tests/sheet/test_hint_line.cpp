@@ -191,9 +191,9 @@ TEST_F(HintLineTest, FixedHintConditions)
          u"Set the details of the output method."},
         {"user paper in the printer interface's own sheet", IDD_USER_PAPER, [] {}, FALSE, u""},
         {"profile manager's device half, no downloads", IDD_MANAGE_PROFILE_DEVICE, [] {}, TRUE,
-         u"Choose the profiles to download to the printer."},
+         u"The printer reports no stored profiles: enter yours with New."},
         {"profile manager's device half, a download", IDD_MANAGE_PROFILE_DEVICE,
-         [&] { Work().anProfileDownloads[2] = 1; }, TRUE, u"Profiles are being downloaded to the printer."},
+         [&] { Work().anProfileDownloads[2] = 1; }, TRUE, u"Add the profiles stored on the printer that you use to your list."},
         {"a dialog without fixed hints", kNoRowDialog, [] {}, FALSE, u""},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,7 @@ void Put32(std::string& b, uint32_t v)
     }
 }
 
-struct RuleSpec {
+struct InputRuleFields {
     const char* name;
     LONG lenKind, minLen, maxLen, minValue, maxValue;
     std::string lists[4];
@@ -35,7 +35,7 @@ struct RuleSpec {
 };
 
 // A long section holding the rule record at section + 64.
-std::string Section(const RuleSpec& r, uint32_t at, uint32_t* end)
+std::string Section(const InputRuleFields& r, uint32_t at, uint32_t* end)
 {
     std::string rec;
     for (int i = 0; i < 6; ++i) {
@@ -65,7 +65,7 @@ std::string Section(const RuleSpec& r, uint32_t at, uint32_t* end)
     return s + rec;
 }
 
-std::string ModelFile(const std::vector<RuleSpec>& rules)
+std::string ModelFile(const std::vector<InputRuleFields>& rules)
 {
     std::string body;
     uint32_t at = 8;
@@ -116,7 +116,7 @@ TEST_F(InputRuleTest, RecordsLoadWithinTheirSectionsAndDamagedOnesStayUnloaded)
     StartPages();
     const std::string dbcs("\x82\xa0", 2);  // one double-byte value (the first of the allow list)
     // clang-format off
-    const std::vector<RuleSpec> rules = {
+    const std::vector<InputRuleFields> rules = {
         {"Copies", 103, 0, 0, 1, 9999, {"", "", "-", dbcs}, {106, 0, 107, 106}, 112},
         {"SecPassword", 102, 0, 8, kRuleNoBound, kRuleNoBound, {"", "", "", "\x82"}, {0, 0, 0, 106}, 111},
         {"BoxNum", 103, 0, 0, 0, 99, {"", "", "", ""}, {0, 0, 0, 0}, 112, 0, 0x7FFFFFF0},

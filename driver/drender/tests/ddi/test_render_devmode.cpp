@@ -89,4 +89,30 @@ TEST_F(RenderDevmode, DuplexIsNotTakenAndTheNameEndsAtAComma)
     EXPECT_EQ(std::u16string(bundle->docDMode.dmPublic.dmFormName), u"A4");
 }
 
+// An application's 600 x 600 dpi keeps the settings' row of that pair ("600dpi_1bit", third value
+// 1, comes after "600dpi_4bit", 4); a new pair takes the row of the settings' bit depth.
+TEST_F(RenderDevmode, ResolutionKeepsTheChosenRowOfThePair)
+{
+    struct Case {
+        SHORT fromH, fromHV;
+        short h;
+        SHORT resoH, resoHV;
+    };
+    const Case cases[] = {
+        {600, 4, 600, 600, 4}, {1200, 1, 600, 600, 4}, {600, 4, 1200, 1200, 1}, {600, 4, 300, 600, 4}};
+    for (const Case& c : cases) {
+        s().byResolution = 0;  // "600dpi_4bit"
+        s().nResoBit = 4;
+        s().nResoH = s().nResoV = c.fromH;
+        s().nResoHV = c.fromHV;
+        DEVMODEW dm = Public(DM_PRINTQUALITY | DM_YRESOLUTION);
+        dm.dmPrintQuality = c.h;
+        dm.dmYResolution = c.h;
+        MergePublicFields(bundle.get(), &dm, nullptr, nullptr);
+        EXPECT_EQ(s().nResoH, c.resoH) << c.fromH << " -> " << c.h;
+        EXPECT_EQ(s().nResoV, c.resoH) << c.fromH << " -> " << c.h;
+        EXPECT_EQ(s().nResoHV, c.resoHV) << c.fromH << " -> " << c.h;
+    }
+}
+
 }  // namespace

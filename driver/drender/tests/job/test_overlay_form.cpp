@@ -5,13 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/settings/devmode_records.h"
 #include "common/settings/form_file.h"
@@ -235,12 +232,10 @@ TEST_F(OverlayFormTest, SelectedFormLoadedOrRefusedWithItsReason)
 // for: the job fails, and the FIFO is left as it was.
 TEST_F(OverlayFormTest, OnlyRegularFilesOfAFormsSizeAreRead)
 {
-    ASSERT_EQ(mkfifo((dir + "/fifo.vfo").c_str(), 0600), 0);
-    ASSERT_EQ(mkdir((dir + "/folder.vfo").c_str(), 0700), 0);
-    const int big = open((dir + "/big.vfo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(big, 0);
-    ASSERT_EQ(ftruncate(big, off_t{2} * kFormFileMaxBytes), 0);  // twice the cap, without using the disk
-    close(big);
+    ASSERT_TRUE(testkit::MakeFifo(dir + "/fifo.vfo"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/folder.vfo"));
+    testkit::WriteFileBytes(dir + "/big.vfo", "");
+    std::filesystem::resize_file(dir + "/big.vfo", 2 * uintmax_t{kFormFileMaxBytes});  // twice the cap, sparse
     const struct {
         std::string path;
         const char* logSays;
@@ -262,9 +257,7 @@ TEST_F(OverlayFormTest, OnlyRegularFilesOfAFormsSizeAreRead)
         EXPECT_NE(pdev->dwJobFlags & kJobWriteFailed, 0u);
         EXPECT_NE(log.Text().find(cases[i].logSays), std::string::npos) << log.Text();
     }
-    struct stat st {};
-    ASSERT_EQ(lstat((dir + "/fifo.vfo").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir + "/fifo.vfo")));
 }
 
 TEST_F(OverlayFormTest, MissingEntriesAndOverlongPathsGiveNoForm)

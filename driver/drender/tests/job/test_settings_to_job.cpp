@@ -641,9 +641,9 @@ protected:
     // "PAGE click CTL", "PAGE choose CTL TEXT" or "PAGE type CTL TEXT": the document sheet opened
     // through DocumentPropertiesW on the DEVMODE as it stands, the page brought to the front, the
     // user's action done on its control and OK pressed; the DEVMODE the sheet hands back replaces it.
-    bool UseSheet(std::vector<BYTE>& dm, const std::string& spec, const std::string& where)
+    bool UseSheet(std::vector<BYTE>& dm, const std::string& actionText, const std::string& where)
     {
-        std::istringstream in(spec);
+        std::istringstream in(actionText);
         int page = 0, control = 0;
         std::string what, text;
         in >> page >> what >> control;
@@ -678,9 +678,9 @@ protected:
         const LONG result =
             DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(out.data()),
                                 reinterpret_cast<DEVMODEW*>(dm.data()), DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER);
-        EXPECT_TRUE(done) << where << ": sheet " << spec;
-        EXPECT_EQ(result, IDOK) << where << ": sheet " << spec;
-        EXPECT_EQ(ui.PendingAnswers(), 0u) << where << ": sheet " << spec;
+        EXPECT_TRUE(done) << where << ": sheet " << actionText;
+        EXPECT_EQ(result, IDOK) << where << ": sheet " << actionText;
+        EXPECT_EQ(ui.PendingAnswers(), 0u) << where << ": sheet " << actionText;
         if (!done || result != IDOK) {
             return false;
         }
@@ -690,9 +690,9 @@ protected:
 
     // "NAME WIDTH LENGTH" (0.1 mm): the printer's custom paper 512, as the device sheet's custom
     // paper dialog stores it.
-    bool AddCustomPaper(Setup& s, const std::string& spec, const std::string& where)
+    bool AddCustomPaper(Setup& s, const std::string& actionText, const std::string& where)
     {
-        std::istringstream in(spec);
+        std::istringstream in(actionText);
         std::string name;
         LONG width = 0, length = 0;
         in >> name >> width >> length;
@@ -708,7 +708,7 @@ protected:
         data.nPaperCount = 1;
         data.Papers[0] = paper;
         const bool stored = SetCustomPaperData(printer_, &data) != 0;
-        EXPECT_TRUE(stored) << where << ": " << spec;
+        EXPECT_TRUE(stored) << where << ": " << actionText;
         s.customPaper = true;
         return stored;
     }
@@ -716,9 +716,9 @@ protected:
     // "ID TYPE VALUE": one more control of the middle server's login as its dialog stores it (the
     // id, the control type, the value enciphered for the user's registry); types 1 (text), 2
     // (number), 3 (yes or no) and 6 (a choice).
-    bool AddInterimControl(OEMDEV& oem, const std::string& spec, const std::string& where)
+    bool AddInterimControl(OEMDEV& oem, const std::string& actionText, const std::string& where)
     {
-        std::istringstream in(spec);
+        std::istringstream in(actionText);
         std::string id, value;
         int type = 0;
         in >> id >> type;
@@ -740,7 +740,7 @@ protected:
         char buffer[128] = {};
         std::memcpy(buffer, value.data(), std::min(value.size(), size - 1));
         const int n = EncryptRegPassword(printer_, buffer, static_cast<UINT>(size));
-        EXPECT_GT(n, 0) << where << ": " << spec;
+        EXPECT_GT(n, 0) << where << ": " << actionText;
         std::memcpy(c + 34, buffer, size);
         const SHORT length = static_cast<SHORT>(std::max(n, 0));
         std::memcpy(c + lengthAt, &length, sizeof length);
@@ -833,7 +833,7 @@ protected:
 
     // "pages=3 type=1 tray=32767 staple=0 punch=0 end=0 tab=1 text=Chapter 1": one row of the
     // per-page list (the text last, to the end).
-    static ISPERPAGE PerPageRow(const std::string& spec)
+    static ISPERPAGE PerPageRow(const std::string& actionText)
     {
         ISPERPAGE r{};
         r.nPaperSource = 0x7FFF;
@@ -843,10 +843,10 @@ protected:
         std::memcpy(r.TabText.szFontName, u"Arial", 5 * sizeof(WCHAR));
         r.TabText.dwSize = 14;
         std::string text;
-        const size_t at = spec.find("text=");
-        const std::string head = at == std::string::npos ? spec : spec.substr(0, at);
+        const size_t at = actionText.find("text=");
+        const std::string head = at == std::string::npos ? actionText : actionText.substr(0, at);
         if (at != std::string::npos) {
-            text = spec.substr(at + 5);
+            text = actionText.substr(at + 5);
         }
         std::istringstream in(head);
         std::string item;
@@ -893,7 +893,7 @@ protected:
     }
 
     // "size=9 width=2225 length=2970 offset=2100 tabs=5 above=10 below=10 gap=2 textpos=0".
-    static void TabPaper(INTERSHEETLIST& list, const std::string& spec)
+    static void TabPaper(INTERSHEETLIST& list, const std::string& actionText)
     {
         // The nine numbers of TABPAPER in their order (the record is packed: copied, not pointed at).
         LONG t[9];
@@ -901,7 +901,7 @@ protected:
         BYTE* at = reinterpret_cast<BYTE*>(&list) + offsetof(INTERSHEETLIST, TabPaper);
         std::memcpy(t, at, sizeof t);
         const char* const names[] = {"size", "width", "length", "offset", "tabs", "above", "below", "gap", "textpos"};
-        std::istringstream in(spec);
+        std::istringstream in(actionText);
         std::string item;
         while (in >> item) {
             const size_t eq = item.find('=');

@@ -399,7 +399,7 @@ TEST_F(WatermarkPageTest, BracketAndResultOfEachFailure)
         {"no watermark", true, false, false, false, kArial, 0, {}, 0},
         {"no PDEV copy", false, true, false, false, kArial, -1, {}, 0},
         {"bracket refused", true, true, true, false, kArial, -1, {1}, 0},
-        {"missing font: closed twice", true, true, false, false, u"No Such Face", 0, {1, 0, 0}, 0},
+        {"missing face: the default face", true, true, false, false, u"No Such Face", 0, {1, 0}, 1},
         {"close refused", true, true, false, true, kArial, -1, {1, 0}, 1},
     };
     for (const Case& c : cases) {

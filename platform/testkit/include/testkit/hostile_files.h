@@ -21,7 +21,8 @@ struct HostileFile {
     bool usersRegularFile = false;
 };
 
-struct HostileSpec {
+// What the table's files are made from, and for which kind of caller.
+struct HostileFileSet {
     std::string good;        // the bytes of a good file of the kind read or written
     uint64_t cap = 0;        // the reader's cap (the file of twice the cap is sparse)
     size_t nullAt = 0;       // where the null goes in (0: the middle)
@@ -34,7 +35,7 @@ struct HostileSpec {
 // Makes the table's files under `dir` (a folder of the test's). Another user's file (given to user
 // id 4242, a good file of the kind) is made only when the tests run as root; so are the device
 // copies that `fixedName` asks for.
-std::vector<HostileFile> MakeHostileFiles(const std::string& dir, const HostileSpec& spec);
+std::vector<HostileFile> MakeHostileFiles(const std::string& dir, const HostileFileSet& hostileSet);
 
 // What stands at `path`, to tell that it was left as it was: its type, mode, owner, links, size and
 // (for a regular file of at most 1 MiB) its bytes, or the target of a link.

@@ -68,6 +68,9 @@ unsigned FileMode(const std::string& posixPath);
 bool SetFileOwner(const std::string& posixPath, unsigned uid, unsigned gid);
 // Whether the tests run as root (only root can give a file to another user).
 bool RunningAsRoot();
+// Makes a FIFO (named pipe) at `posixPath`, owner read and write only: a file a reader waits on
+// for ever when it opens it blocking. False on failure.
+bool MakeFifo(const std::string& posixPath);
 
 // Runs `f` in a child process that may map at most `extraBytes` more memory than it holds when it
 // starts (RLIMIT_DATA): true when the child ran to its end and `f` answered true. Code that asks

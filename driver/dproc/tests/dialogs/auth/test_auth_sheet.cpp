@@ -2,6 +2,7 @@
 // (DocumentPropertiesW on the sample printer), driven as the user drives them, ending in the
 // DEVMODE the sheet hands back, the user's credential store and the printed job: the typed
 // passwords are found in the clear nowhere.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -123,6 +124,46 @@ TEST_F(AuthSheetTest, CredentialsTypedInTheSheetAreKeptEncipheredOnly)
         SCOPED_TRACE(secret);
         EXPECT_FALSE(AnyFileHolds(StateDir(), secret));
     }
+}
+
+// A sheet opened without the right to change the settings (DM_NOPERMISSION) still opens the
+// authentication dialog, with its user controls locked. A named user without a name cannot be
+// mended there, so OK closes the dialog without asking for a name and changes nothing.
+TEST_F(AuthSheetTest, WithoutPermissionOkAsksForNothingTheUserCannotChange)
+{
+    INT_PTR result = 0;
+    std::vector<std::u16string> messages;
+    OEMDEV before{};
+    OEMDEV after{};
+    RunSheet(
+        sheettest::SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            const UICONTEXT* ctx = Ctx(s);
+            ASSERT_NE(ctx, nullptr);
+            GetSheetDevOption(ctx)->OptionValue[kUserAuthOption] = kDeviceAuth;
+            OEMDEV* oem = GetSheetOEMDev(ctx);
+            oem->byUserType = 1;
+            std::memset(oem->szUserName, 0, sizeof oem->szUserName);
+            before = *oem;
+            const size_t shown = s.Ui().MessageBoxes().size();
+            result = Open(s, "PopupAuthenticationSettingDlg", IDD_AUTHENTICATION_SETTING, [&](HWND d) {
+                for (int id : {IDC_AUTH_PUBLIC, IDC_AUTH_RECIPIENT, IDC_AUTH_NAME_EDIT}) {
+                    EXPECT_FALSE(Enabled(d, id)) << id;
+                }
+                EXPECT_TRUE(s.Ui().Click(d, IDOK));
+                if (IsWindow(d)) {
+                    s.Ui().Click(d, IDCANCEL);
+                }
+            });
+            after = *oem;
+            for (size_t i = shown; i < s.Ui().MessageBoxes().size(); ++i) {
+                messages.push_back(s.Ui().MessageBoxes()[i].text);
+            }
+        },
+        PSBTN_CANCEL, nullptr, DM_NOPERMISSION);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(messages.size(), 0u) << "a message came up";
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
 }  // namespace

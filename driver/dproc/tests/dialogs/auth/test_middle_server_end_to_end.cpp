@@ -20,6 +20,7 @@
 #include "dproc/sheet/sheet_context.h"
 #include "testkit/environment.h"
 #include "testkit/pictures.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 
@@ -226,6 +227,7 @@ TEST_F(MiddleServerEndToEndTest, TheLoginIsKeptEncipheredAndAnsweredAtPrintTime)
                 EXPECT_TRUE(s.Ui().Choose(d, 3500, 1));
                 EXPECT_TRUE(Enabled(d, IDOK));
                 testkit::SaveWindowPicture(d, "middle_server", "login_from_basic_page");
+                EXPECT_TRUE(uilayout::WholeLayout(d));
                 EXPECT_TRUE(s.Ui().Click(d, IDOK));
             });
             SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_BASIC_USER_AUTHENTICATION, BN_CLICKED),

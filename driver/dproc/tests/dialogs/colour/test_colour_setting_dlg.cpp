@@ -20,6 +20,7 @@
 #include "dproc/startup/ui_startup.h"
 #include "testkit/ui.h"
 #include "testsupport/colour_combo_items.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 
@@ -527,6 +528,73 @@ TEST_F(ColourClass3Test, Layout128StoresEachObjectsDestination)
     EXPECT_EQ(o.after.nCharDestColor, 0);
     EXPECT_EQ(o.after.ColorGraphics.nColorChg, 3);
     EXPECT_EQ(o.after.nGraphicsRGBColor, 0);  // Graph_DeviceRGB at position 0
+}
+
+// ---------------------------------------------------------------- the open lists
+
+// Every colour combo of dialog `d` opened in turn: each entry, as the dialog draws it, fits the open
+// list (the resident entries name profiles of any length: "press.icc (Press_CMYK) Flash Memory" is
+// wider than its combo box). Answers the faults, one a line; the open list of `pictured` is written
+// as <build>/pictures/dialogs/<name>.png.
+std::string EntriesCutInOpenLists(HWND d, int pictured, const std::string& name)
+{
+    std::string faults;
+    int combos = 0;
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[32] = {};
+        GetClassNameW(c, cls, 32);
+        if (std::u16string(cls) != u"ComboBox" || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+            continue;
+        }
+        ++combos;
+        SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND open = FindWindowW(u"ComboLBox", nullptr);
+        if (!open) {
+            faults += std::to_string(GetDlgCtrlID(c)) + ": no open list\n";
+            continue;
+        }
+        RECT room{};
+        GetClientRect(open, &room);
+        const int height = static_cast<int>(SendMessageW(c, CB_GETITEMHEIGHT, 0, 0));
+        for (int i = 0, n = static_cast<int>(SendMessageW(c, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+            const int need = uilayout::layout_detail::InkedWidth(c, i, height);
+            if (need > room.right) {
+                faults += std::to_string(GetDlgCtrlID(c)) + " entry " + std::to_string(i) + ": " +
+                          std::to_string(need) + " px, open list " + std::to_string(room.right) + " px\n";
+            }
+        }
+        if (GetDlgCtrlID(c) == pictured) {
+            testkit::SaveWindowPicture(open, "dialogs", name);
+        }
+        SendMessageW(c, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    return combos > 0 ? faults : "no combo box\n";
+}
+
+TEST_F(ColourSettingDlgTest, OpenListsShowLongProfileEntriesWhole)
+{
+    const struct {
+        UINT tmpl;
+        int dialog;
+        int pictured;
+        const char* picture;
+    } cases[] = {
+        {IDD_COLOR_SETTING_HOSTED1, 122, IDC_CS_SIMULATION, "colour-setting-122-simulation-open"},
+        {IDD_COLOR_SETTING_HOSTED, 124, IDC_CS_SIMULATION, "colour-setting-124-simulation-open"},
+    };
+    for (const auto& c : cases) {
+        std::string faults = "not shown";
+        Run(c.tmpl, c.dialog, nullptr, {}, [&](HWND d) { faults = EntriesCutInOpenLists(d, c.pictured, c.picture); });
+        EXPECT_EQ(faults, "") << c.dialog;
+    }
+}
+
+TEST_F(ColourClass3Test, OpenListsShowLongProfileEntriesWhole)
+{
+    std::string faults = "not shown";
+    Run(IDD_COLOR_SETTING_HOSTED3, 128, nullptr, {},
+        [&](HWND d) { faults = EntriesCutInOpenLists(d, IDC_CS_IMG_DEST, "colour-setting-128-destination-open"); });
+    EXPECT_EQ(faults, "");
 }
 
 // ---------------------------------------------------------------- end to end

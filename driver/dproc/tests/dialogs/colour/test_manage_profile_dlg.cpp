@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/sheet/color_setting_dlg_ids.h"
+#include "common/sheet/common_ids.h"
 #include "common/system/field_text.h"
 #include "dproc/dialogs/colour/colour_launchers.h"
 #include "dproc/dialogs/colour/colour_procs.h"
@@ -16,8 +17,10 @@
 #include "dproc/dialogs/sub_dialogs.h"
 #include "dproc/tests/auth/vlnt_fixture.h"
 #include "dproc/tests/page_fixture.h"
+#include "platctl/store_control.h"
 #include "testkit/environment.h"
 #include "testkit/ui.h"
+#include "testsupport/layout_check.h"
 #include "winplat/commctrl.h"
 
 namespace {
@@ -127,6 +130,18 @@ protected:
         LocalFree(block);
         return out;
     }
+    // The hint line of the dialog as it opens (then cancelled).
+    std::u16string HintShown()
+    {
+        std::u16string shown;
+        Open([&](HWND d) {
+            WCHAR text[256] = {};
+            GetDlgItemTextW(d, IDC_PAGE_HINT_TEXT, text, 256);
+            shown = text;
+            EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+        });
+        return shown;
+    }
     std::unique_ptr<testkit::ScopedEnvironment> fixtureEnv_;
 };
 
@@ -163,6 +178,7 @@ TEST_F(ManageProfileDlgTest, TakenProfilesAreStoredPerKind)
             EXPECT_TRUE(ui_->Click(d, IDC_PROF_ADD_ALL));
             EXPECT_EQ(Items(d, IDC_PROF_DRIVER_LIST), 1);
         }
+        EXPECT_TRUE(uilayout::WholeLayout(d));
         testkit::SaveWindowPicture(d, "dialogs", "manage_profile");
         EXPECT_TRUE(ui_->Click(d, IDOK));
     });
@@ -174,6 +190,20 @@ TEST_F(ManageProfileDlgTest, TakenProfilesAreStoredPerKind)
     EXPECT_EQ(LONG{Work().nDestProfCount}, 1);
     EXPECT_EQ(static_cast<PROFREF*>(Work().DevProfLists[ProfKindSim].pItems), nullptr) << "freed with the dialog";
     EXPECT_EQ(static_cast<PROFREF*>(Work().EditProfLists[ProfKindSim].pItems), nullptr);
+}
+
+// The hint says what the dialog does with the printer's profiles: it lists them, nothing is
+// downloaded; without any it says how to enter one.
+TEST_F(ManageProfileDlgTest, HintWithProfilesOnThePrinter)
+{
+    Start(Profile("scan.icc", "Scnr", "RGB"));
+    EXPECT_EQ(HintShown(), u"Add the profiles stored on the printer that you use to your list.");
+}
+
+TEST_F(ManageProfileDlgTest, HintWithoutProfilesOnThePrinter)
+{
+    Start("");
+    EXPECT_EQ(HintShown(), u"The printer reports no stored profiles: enter yours with New.");
 }
 
 // The limit of 10 for Add, Add all and New; New leaves OK impossible until a name is typed.
@@ -248,6 +278,43 @@ TEST_F(ManageProfileDlgTest, ClassTwoKeepsDestinationAndCancelChangesNothing)
               IDOK);
     EXPECT_EQ(Stored(ProfKindRGBSrc), std::vector<std::u16string>{u"scan.icc"});
     EXPECT_EQ(Stored(ProfKindDest), std::vector<std::u16string>{u"dest.icc"});
+}
+
+// OK writes the three lists all or none: when the last write fails (the destination list's count)
+// the message says so, the dialog stays open and neither the store nor the sheet holds any of the
+// new lists; OK again writes all three.
+TEST_F(ManageProfileDlgTest, AFailedWriteAtOkStoresNoList)
+{
+    Start(Profile("scan.icc", "Scnr", "RGB") + Profile("press.icc", "Prtr", "CMYK"));
+    const RESPROFILE old = Entry(u"old.icc", 0);
+    ASSERT_TRUE(SetRGBSrcProfList(printer_, &old, 1));
+    Reload();
+    std::vector<testkit::MessageBoxRecord> boxes;
+    const INT_PTR result = Open([&](HWND d) {
+        for (int tab : {0, 1, 2}) {
+            ASSERT_TRUE(PickTab(d, tab));
+            EXPECT_TRUE(ui_->Click(d, IDC_PROF_ADD_ALL)) << tab;
+        }
+        ZPlat_FailNextRegistryWrite(u"DESTiNum", ERROR_DISK_FULL);
+        ui_->AnswerMessageBox(u"", IDOK);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+        boxes = ui_->MessageBoxes();
+        EXPECT_TRUE(IsWindow(d)) << "the dialog stays open";
+        EXPECT_EQ(Stored(ProfKindRGBSrc), std::vector<std::u16string>{u"old.icc"});
+        EXPECT_TRUE(Stored(ProfKindSim).empty());
+        EXPECT_TRUE(Stored(ProfKindDest).empty());
+        EXPECT_EQ(LONG{Work().nRGBSrcProfCount}, 1);
+        EXPECT_EQ(LONG{Work().nSimProfCount}, 0);
+        EXPECT_TRUE(ui_->Click(d, IDOK));
+    });
+    ZPlat_FailNextRegistryWrite(nullptr, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, u"The profile lists could not be saved.");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Stored(ProfKindRGBSrc), (std::vector<std::u16string>{u"old.icc", u"scan.icc"}));
+    EXPECT_EQ(Stored(ProfKindSim), std::vector<std::u16string>{u"press.icc"});
+    EXPECT_EQ(Stored(ProfKindDest), std::vector<std::u16string>{u"press.icc"});
+    EXPECT_EQ(LONG{Work().nSimProfCount}, 1);
 }
 
 // The colour profile settings dialog: template and hook id by sheet and class; the profile

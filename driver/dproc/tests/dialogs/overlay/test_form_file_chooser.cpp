@@ -12,6 +12,7 @@
 #include "platctl/control.h"
 #include "testkit/testkit.h"
 #include "testkit/ui.h"
+#include "testsupport/layout_check.h"
 #include "winplat/commdlg.h"
 #include "winplat/desktop.h"
 
@@ -214,6 +215,7 @@ TEST_F(FormFileChooserTest, FormNameRowLinedUpWithItsHelp)
             GetWindowTextW(label, text, 64);
             EXPECT_EQ(std::u16string(text), u"&Form name:");
             if (c.import == 0) {
+                EXPECT_TRUE(uilayout::WholeLayout(dlg));
                 EXPECT_FALSE(testkit::SaveWindowPicture(dlg, "dialogs", "form_file_chooser").empty());
             }
             // A right click on the label (as the dialog manager hands it on) and F1 on the field.

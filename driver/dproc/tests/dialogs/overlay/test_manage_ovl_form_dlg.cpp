@@ -12,6 +12,7 @@
 #include "dproc/pages/watermarks_forms/watermarks_forms_ids.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/tests/dialogs/overlay/ovl_test_files.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sheet_session.h"
 #include "winplat/commctrl.h"
 
@@ -133,6 +134,7 @@ TEST_F(ManageOvlFormDlgTest, MovesAndOkRebuildTheList)
             EXPECT_EQ(Items(d, IDC_OVLMAN_DRV_LIST), 2);
             EXPECT_EQ(Items(d, IDC_OVLMAN_AVAILABLE), 2);
             EXPECT_TRUE(ClickItem(d, IDC_OVLMAN_DRV_LIST, 1));
+            EXPECT_TRUE(uilayout::WholeLayout(d));
             EXPECT_FALSE(testkit::SaveWindowPicture(d, "dialogs", "manage_ovl_form").empty());
             EXPECT_TRUE(ui_->Click(d, IDOK));
         },

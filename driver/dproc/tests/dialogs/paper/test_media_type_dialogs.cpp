@@ -18,6 +18,7 @@
 #include "platctl/control.h"
 #include "testkit/pictures.h"
 #include "testsupport/device_options.h"
+#include "testsupport/layout_check.h"
 #include "testsupport/sample_model_edits.h"
 #include "testsupport/sheet_session.h"
 #include "vpdc/vpdc.h"
@@ -646,6 +647,7 @@ TEST_F(TraySettingTest, Type1ListsEveryTrayAndTheChosenMediaReachPrinterData)
         dev.SourceTray[1].PaperType = 999;  // in no list
         ASSERT_TRUE(ClickListRow(ui(), d, kTrayList, 1));
         EXPECT_EQ(SendDlgItemMessageW(d, kTrayType, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_TRUE(uilayout::WholeLayout(d));
         testkit::SaveWindowPicture(d, "dialogs", "tray-setting-type1");
         ui().Click(d, IDOK);
     });

@@ -3,6 +3,7 @@
 // page-number checks that refuse leaving a row, a list change or OK, the value choices, the tab
 // numbers and tab positions, OK and Cancel; ending in the sheet's lists and settings.
 #include "dproc/tests/dialogs/per_page/per_page_fixture.h"
+#include "testsupport/layout_check.h"
 
 namespace {
 
@@ -273,6 +274,55 @@ TEST_F(PerPageSettingDlgTest, TabPositionsAndTabCount)
     });
     EXPECT_EQ(LONG{Sheet(4)->pPages[0].TabText.nTabPos}, 0);
     EXPECT_EQ(LONG{Sheet(4)->TabPaper.nNumberOfTab}, 8);
+}
+
+// A row with tab paper: the tab preview's caption lines (the pages, the tab position) each stand on
+// a band of the backdrop's dark colour, also the one that lies over the light sheet picture, and
+// the list's cells and captions are whole (testsupport/layout_check.h).
+TEST_F(PerPageSettingDlgTest, TabPreviewCaptionsAreReadableAndCellsWhole)
+{
+    Seed(1, {{u"2"}});
+    Oem().CoverMFP.nPerPageList = 1;
+    Open([&](HWND d) {
+        EXPECT_TRUE(ClickItem(d, 1));
+        EXPECT_TRUE(ChooseAttr(d, u"Tab Paper", u"On"));
+        EXPECT_TRUE(ui_->Type(d, IDC_PPS_TABTEXT, u"Chapter 1"));
+        const std::vector<std::string> faults = uilayout::LayoutFaults(d);
+        EXPECT_TRUE(faults.empty()) << uilayout::Lines(faults);
+        // The preview drawn into a canvas of its size, as its WM_DRAWITEM draws it.
+        HWND preview = GetDlgItem(d, IDC_PPS_PREVIEW);
+        RECT r{};
+        GetClientRect(preview, &r);
+        testkit::Canvas canvas(r.right, r.bottom);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = IDC_PPS_PREVIEW;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = preview;
+        item.hDC = canvas.dc();
+        item.rcItem = r;
+        SendMessageW(d, WM_DRAWITEM, IDC_PPS_PREVIEW, reinterpret_cast<LPARAM>(&item));
+        const testkit::Picture p = canvas.Pixels();
+        // The caption lines lie from 5 pixels below the top, one line of the bold 9-point caption
+        // font each: the pages (0), the tab paper's name (1, empty here) and the tab position (2).
+        // Just left of where their text begins (x 4) every pixel of lines 0 and 2 is dark.
+        LOGFONTW lf{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+        lf.lfHeight = -MulDiv(9, GetDeviceCaps(canvas.dc(), LOGPIXELSY), 72);
+        lf.lfWeight = FW_BOLD;
+        testkit::UseFont font(canvas.dc(), CreateFontIndirectW(&lf));
+        RECT line{0, 0, 200, 0};
+        const int height = DrawTextW(canvas.dc(), u"Pages", -1, &line, DT_SINGLELINE | DT_CALCRECT);
+        ASSERT_GT(height, 0);
+        for (int n : {0, 2}) {
+            for (int y = 5 + n * height; y < 5 + (n + 1) * height; ++y) {
+                const COLORREF c = p.At(4, y);
+                const int luminance = (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+                EXPECT_LT(luminance, 128) << "line " << n << ", y " << y << ": " << std::hex << c;
+            }
+        }
+        EXPECT_TRUE(ui_->Click(d, IDCANCEL));
+    });
 }
 
 // Choosing values: the row and its cells take them; with the binding edge on the left the staple

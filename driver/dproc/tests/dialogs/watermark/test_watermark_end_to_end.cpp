@@ -89,4 +89,37 @@ TEST_F(WatermarkEndToEndTest, ConfidentialAt45DegreesReachesEveryPage)
     }
 }
 
+// Settings whose watermark names a face the system lacks (made on another system): the job prints
+// the watermark in the model's default watermark face on every page, and the log says so once.
+TEST_F(WatermarkEndToEndTest, AFaceTheSystemLacksPrintsInTheDefaultFace)
+{
+    const sheettest::SheetResult result = RunSheet(
+        SheetKind::Document,
+        [&](sheettest::SheetSession& s) {
+            HWND page = s.Page(kWatermarksFormsPage);
+            ASSERT_NE(page, nullptr);
+            if (IsDlgButtonChecked(page, IDC_WO_WATERMARK) != BST_CHECKED) {
+                EXPECT_TRUE(ui_->Click(page, IDC_WO_WATERMARK));
+            }
+        },
+        PSBTN_OK);
+    ASSERT_EQ(result.result, IDOK);
+    std::vector<BYTE> dm = result.devMode;
+    ASSERT_GE(dm.size(), sizeof(DOCDMODE));
+    OEMDEV& oem = reinterpret_cast<DOCDMODE*>(dm.data())->oemDev;
+    ASSERT_EQ(oem.bWmk, 1);
+    ASSERT_TRUE(FieldTextEqualsW(oem.WmkInfo.szWmkStr, sizeof oem.WmkInfo.szWmkStr, u"Confidential"));
+    SetFieldTextW(oem.WmkInfo.szFontName, sizeof oem.WmkInfo.szFontName, u"Face Of Another System");
+
+    const std::string listing =
+        PrintText(std::move(dm), "page one\fpage two\fpage three\n", "three_pages", ZUNTAR_EXE, PXLDUMP_EXE);
+    EXPECT_EQ(Count(listing, "BeginPage"), 3u) << listing;
+    EXPECT_EQ(Count(listing, "TextData=ubyte_array(\"Confidential\")"), 3u) << listing;
+    const std::string note = "ZUNTAR_C: the system has no watermark face \"Face Of Another System\": the watermark is "
+                             "printed in the model's default face \"Arial\"";
+    EXPECT_EQ(Count(testkit::ReadFileBytes(StateDir() + "/zuntar.log"), note), 1u);
+    EXPECT_NE(testkit::ReadFileBytes(StateDir() + "/print.out").find(note), std::string::npos)
+        << "the command shows the note";
+}
+
 }  // namespace

@@ -122,3 +122,42 @@ TEST_F(LayoutPageSheetTest, FourUpWithChaptersThenBookletReachThePrintedJob)
 }
 
 }  // namespace
+
+// "Pages per Sheet" switched on, on a new printer and on settings whose N-up type names none of the
+// list (an older stored DEVMODE): the list shows the model's default type (2 in 1, option id 1) at
+// once, and OK is accepted with that type.
+TEST_F(LayoutPageSheetTest, NupSwitchedOnShowsTheDefaultType)
+{
+    std::u16string name = kPrinter;
+    const LONG size = DocumentPropertiesW(nullptr, printer_, name.data(), nullptr, nullptr, 0);
+    ASSERT_GT(size, 0);
+    std::vector<BYTE> defaults(static_cast<size_t>(size));
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer_, name.data(), reinterpret_cast<DEVMODEW*>(defaults.data()), nullptr,
+                                  DM_OUT_BUFFER),
+              IDOK);
+    EXPECT_EQ(Oem(defaults).bNup, 0);
+    EXPECT_EQ(Oem(defaults).nNup, 1) << "the new printer's N-up type is one of the list";
+    std::vector<BYTE> noType = defaults;
+    reinterpret_cast<DOCDMODE*>(noType.data())->oemDev.nNup = 0;
+    for (const auto* in : {&defaults, &noType}) {
+        SCOPED_TRACE(in == &defaults ? "new printer" : "no type");
+        LONG shown = -1;
+        const auto r = RunSheet(
+            SheetKind::Document,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_LAYOUT_PAGE);
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(s.Ui().Click(page, IDC_LAYOUT_NUP));
+                const LRESULT sel = SendDlgItemMessageW(page, IDC_LAYOUT_NUP_TYPE, CB_GETCURSEL, 0, 0);
+                const std::vector<LONG> ids = ComboItemIds(page, IDC_LAYOUT_NUP_TYPE);
+                shown = sel >= 0 && static_cast<size_t>(sel) < ids.size() ? ids[static_cast<size_t>(sel)] : -1;
+                EXPECT_TRUE(s.Ok()) << "the page may be left";
+            },
+            PSBTN_CANCEL, reinterpret_cast<const DEVMODEW*>(in->data()));
+        EXPECT_EQ(shown, 1);
+        ASSERT_EQ(r.result, IDOK);
+        EXPECT_EQ(Oem(r.devMode).bNup, 1);
+        EXPECT_EQ(Oem(r.devMode).nNup, 1);
+        EXPECT_EQ(Oem(r.devMode).byPosterPages, 1);
+    }
+}

@@ -1,0 +1,78 @@
+// What every sub-dialog procedure does alike: the steps before its own messages (the device hook,
+// the combo-item tips, no commands before WM_INITDIALOG, its own clean-up at WM_DESTROY, the settings
+// backup), and after them the drawing of its stop icon and of the hint icon, WM_HELP and
+// WM_CONTEXTMENU through its help map, the height of owner-drawn rows.
+#pragma once
+
+#include <cstddef>
+
+#include "common/sheet/sheet_instance.h"
+#include "winplat/windows.h"
+
+// How a sub-dialog starts its procedure.
+struct SubDlgFrame {
+    UINT templateId;                 // the template, for the device-dependent hook
+    bool comboTips;                  // the combo-item tips of its combo boxes
+    void (*onDestroy)(HWND dialog);  // its own clean-up at WM_DESTROY, before the backup is dropped; may be null
+    bool drawAfterInit;              // WM_DRAWITEM ignored too until WM_INITDIALOG stored the context
+    bool editsNoSettings;            // a dialog of its own data: no gate, no backup, commands without settings
+};
+
+// The start of a sub-dialog procedure: the device-dependent hook, the combo-item tips, commands
+// (and drawing, when asked) ignored until WM_INITDIALOG stored the context, the clean-up at WM_DESTROY, then the backup hook
+// (WM_INITDIALOG pushes, IDCANCEL restores, WM_DESTROY drops). TRUE, with the procedure's result in
+// `result`, when the message is done.
+BOOL EnterSubDlgProc(const SubDlgFrame& frame, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                     INT_PTR* result);
+
+// A row of a dialog's command map: WM_COMMAND from control `id` with notification `code`
+// (kAnyNotification: any) runs `run` with the dialog and the control's id.
+constexpr WORD kAnyNotification = 0xFFFF;
+struct DlgCommandRow {
+    WORD id;
+    WORD code;
+    void (*run)(HWND dialog, WORD id);
+};
+// A command row's action that ends the dialog with IDCANCEL.
+void EndDlgCancel(HWND dialog, WORD id);
+// Runs the first row of `rows` that `id` and `code` match; FALSE when none does.
+BOOL RunDlgCommandRow(HWND dialog, const DlgCommandRow* rows, size_t count, WORD id, WORD code);
+
+// Draws one of the dialog's own owner-drawn items; TRUE when `item` was one of them.
+using DrawOwnItemFn = BOOL (*)(HWND dialog, const DRAWITEMSTRUCT* item);
+
+// WM_DRAWITEM (`lParam` its DRAWITEMSTRUCT): the dialog's own items through `own` (none when null)
+// first, then its stop icon `stopIconId` (0 for none) and the hint icon. FALSE for no item and for an
+// item nobody draws.
+BOOL DrawSubDlgItem(HWND dialog, LPARAM lParam, int stopIconId, DrawOwnItemFn own);
+
+// The end of a sub-dialog procedure's switch: WM_HELP and WM_CONTEXTMENU through the driver's help
+// with `helpMap` ({id, context} pairs ended by {0, 0}), TRUE; FALSE for any other message.
+INT_PTR AnswerSubDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam);
+
+// WM_MEASUREITEM (`lParam` its MEASUREITEMSTRUCT) of owner-drawn rows `height` pixels high; FALSE
+// without the structure.
+INT_PTR MeasureSubDlgRows(LPARAM lParam, UINT height);
+
+// A sub-dialog described as data, whose procedure is RunSubDlgProc: the frame's steps first, then
+// WM_INITDIALOG (lParam the page context), WM_COMMAND (only while the sheet's settings are there: the
+// Help button, then the command map), WM_NOTIFY, WM_MEASUREITEM and WM_DRAWITEM through the dialog's
+// own functions and rows, help last. Written with designated initializers, naming what it has.
+struct SubDlgClass {
+    SubDlgFrame frame;
+    BOOL (*onInit)(HWND dialog, const UICONTEXT* ctx);
+    BOOL (*onInitParam)(HWND dialog, LPARAM lParam);  // instead of onInit, for a dialog opened with its own parameter
+    UINT helpContext;                                 // the Help button's (IDHELP) topic
+    const DlgCommandRow* commands;
+    size_t commandCount;
+    BOOL (*onCommand)(HWND dialog, WORD id, WORD code);  // the commands no row takes; may be null
+    BOOL (*onNotify)(HWND dialog, const NMHDR* hdr);     // null: no notification is answered
+    UINT rowHeight;                                      // owner-drawn rows' height; 0: WM_MEASUREITEM not answered
+    const int* rowCombos;                                // the owner-drawn combo boxes (ended by 0); null: every item
+    int stopIconId;                                      // 0: none
+    DrawOwnItemFn drawOwn;                               // null: no items of its own
+    const DWORD* helpMap;
+};
+
+// The procedure of a sub-dialog described by `dlg`.
+INT_PTR RunSubDlgProc(const SubDlgClass& dlg, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
