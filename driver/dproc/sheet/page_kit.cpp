@@ -162,13 +162,25 @@ std::function<void(OEMDEV&, DEVMODEW*)> WriteSettingsOnly(std::function<void(OEM
     return [write = std::move(write)](OEMDEV& oem, DEVMODEW*) { write(oem); };
 }
 
-bool IsCheckRefused(const PageDef& def, HWND page, int ctrl)
+bool IsChangeRefused(const PageDef& def, HWND page, int ctrl)
 {
     const LONG r = DoConstraints(FALSE, page, *def.toolWnd, static_cast<UINT>(ctrl), -1);
     return r == CST_DECLINED || r == CST_REFUSED;
 }
 
 void ShowPageHint(const PageDef& def, HWND page, const UICONTEXT* ctx) { DispHintControl(page, ctx, def.pageId); }
+
+void RecheckPage(const PageDef& def, HWND page, const UICONTEXT* ctx)
+{
+    DoConstraints(FALSE, page, *def.toolWnd, 0, -1);
+    ShowPageHint(def, page, ctx);
+}
+
+void RecheckChangedPage(const PageDef& def, HWND page, const UICONTEXT* ctx)
+{
+    RecheckPage(def, page, ctx);
+    MarkPageChanged(page);
+}
 
 bool FieldChangedBy(const void* field, size_t size, const std::function<void()>& read)
 {

@@ -22,9 +22,11 @@
 #include "dproc/sheet/page_frame.h"
 #include "winplat/windows.h"
 
-// A field of the private settings as the change protocol names it.
+// A field of the private settings, and one of the public DEVMODE, as the change protocol names them.
 #define OEM_FIELD(f)                                                                                                   \
     FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+#define DEVMODE_FIELD(f)                                                                                               \
+    FieldSpan { offsetof(DEVMODEW, f), sizeof(DEVMODEW::f) }
 
 // The rows of a document page's help-id map before its own controls (the preset area, the preview
 // `preview`, the function-icon panel, the left frame), the rows after them (the hint line, the
@@ -123,12 +125,17 @@ SettingChange KitSettingChange(const PageDef& def, HWND page, UINT ctrl, std::sp
 // A write that puts the new value into the settings only (not into the public DEVMODE).
 std::function<void(OEMDEV&, DEVMODEW*)> WriteSettingsOnly(std::function<void(OEMDEV&)> write);
 
-// Evaluates the rules for check box `ctrl` after its field took the box's state; true when they
-// refused the change (the caller puts the old value back).
-bool IsCheckRefused(const PageDef& def, HWND page, int ctrl);
+// Evaluates the rules for control `ctrl` after its setting took the control's new value; true
+// when they refused the change (the caller puts the old value back).
+bool IsChangeRefused(const PageDef& def, HWND page, int ctrl);
 
 // The hint line of the page, shown again after an evaluation.
 void ShowPageHint(const PageDef& def, HWND page, const UICONTEXT* ctx);
+// The rules evaluated for the whole page (no control of its own) and the hint line shown again.
+void RecheckPage(const PageDef& def, HWND page, const UICONTEXT* ctx);
+// After settings the page changed by itself (its Default button, an entry it removed): the rules
+// evaluated for the whole page, the hint line shown again and the sheet told of the change.
+void RecheckChangedPage(const PageDef& def, HWND page, const UICONTEXT* ctx);
 
 // A check box that writes one field by itself: the field takes the box's state (1 or 0), the rules
 // are evaluated with the box's id, a refusal puts the old value back into the field and the box,
@@ -138,7 +145,7 @@ bool ApplyCheckField(const PageDef& def, HWND page, const UICONTEXT* ctx, int ct
 {
     const Field old = field;
     field = IsDlgButtonChecked(page, ctrl) == BST_CHECKED ? 1 : 0;
-    if (IsCheckRefused(def, page, ctrl)) {
+    if (IsChangeRefused(def, page, ctrl)) {
         field = old;
         CheckDlgButton(page, ctrl, old ? BST_CHECKED : BST_UNCHECKED);
     }

@@ -483,12 +483,11 @@ void OnWebChosen(HWND page, const UICONTEXT* ctx)
     }
     const BYTE old = dev->Marvisto;
     dev->Marvisto = static_cast<BYTE>(row->hd.nId);
-    const LONG r = DoConstraints(FALSE, page, g_toolWnd, IDC_DEVOPT_WEB_COMBO, -1);
-    if (r == CST_DECLINED || r == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_DEVOPT_WEB_COMBO)) {
         dev->Marvisto = old;
         FillWebCombo(page, dev);
     }
-    DispHintControl(page, ctx, IDD_DEVICE_OPTIONS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (dev->Marvisto != old) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }

@@ -118,8 +118,7 @@ void OpenInitializePage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
 void InitializeSetActive(HWND page, const UICONTEXT* ctx)
 {
     KeepFocusOnTab(page);
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
+    RecheckPage(kPage, page, ctx);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
         SetCodeText(page, *oem);
         SetChecks(page, *oem);

@@ -329,7 +329,7 @@ void OnCombinationModeChange(HWND page, OEMDEV& oem)
 void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
     static const FieldSpan kFields[] = {OEM_FIELD(nDuplex), OEM_FIELD(nScale)};
-    static const FieldSpan kPublic[] = {{offsetof(DEVMODEW, dmDuplex), sizeof(DEVMODEW::dmDuplex)}};
+    static const FieldSpan kPublic[] = {DEVMODE_FIELD(dmDuplex)};
     const BYTE kept = oem.nDuplex;
     RunChange(
         page, IDC_LAYOUT_PRINT_TYPE, kFields, kPublic, PH_PrintType,
@@ -705,9 +705,7 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
         ShowSelections(page, ctx, *oem);
         FixStapleOp(ctx);
         FixHolePunchOpDM(Model(), oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_LAYOUT_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshPaper2Controls(page, ctx);
     InvalidateDlgWnd(page);

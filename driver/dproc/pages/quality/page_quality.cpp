@@ -439,9 +439,7 @@ void QualityDefault(HWND page, const UICONTEXT* ctx)
     take(oem->bGlossyMode, d.bGlossyMode);
     ShowSettings(page, *oem);
     if (changed) {
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_QUALITY_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshQualityControls(page, ctx);
     InvalidateDlgWnd(page);

@@ -481,8 +481,7 @@ void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
         work->bDevConnectOK = 0;
         SetHFDevQueryState(0, 0);
     }
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    RecheckPage(kPage, page, ctx);
     LONG size[2] = {};
     if (GetPaperSizeInfo(GetModelInfo(), oem, oem->nPaperSize, FALSE, size, nullptr)) {
         SetWMarkViewPaper(work->pWMarkView, oem->nOrientation == 1, SIZE{size[0], size[1]});
@@ -639,13 +638,12 @@ void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         oem.WmkInfo = found;
         oem.wWmkListPos = static_cast<WORD>(sel);
     }
-    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_LIST, -1);
-    if (result == CST_DECLINED || result == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_WO_WMARK_LIST)) {
         oem.wWmkListPos = old;
         oem.WmkInfo = oldInfo;
         SyncWMarkListSel(page, ctx, oem);
     }
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (oem.wWmkListPos != old) {
         MarkPageChanged(page);
     }
@@ -664,14 +662,13 @@ void OnFormSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     std::memcpy(oldId, oem.szOvlFname_PS, sizeof oldId);
     const LONG oldKind = oem.dwOvlSrcType;
     StoreOvlSelection(page, ctx, oem);
-    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_FORM_LIST, -1);
-    if (result == CST_DECLINED || result == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_WO_FORM_LIST)) {
         oem.nFormListPos = oldPos;
         std::memcpy(oem.szOvlFname_PS, oldId, sizeof oldId);
         oem.dwOvlSrcType = oldKind;
         ClampOvlFormListPos(page, ctx, oem);
     }
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (oem.nFormListPos != oldPos || std::memcmp(oldId, oem.szOvlFname_PS, sizeof oldId) != 0) {
         MarkPageChanged(page);
     }
@@ -870,9 +867,7 @@ void OnDeleteForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     if (removed) {
         ListSelect(page, IDC_WO_FORM_LIST, 0);
         StoreOvlSelection(page, ctx, oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
         RefreshWOPageCtrls(page, ctx);
     }
     InvalidateDlgWnd(page);
@@ -897,9 +892,7 @@ void OnFormInfo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
     SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
     SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-    MarkPageChanged(page);
+    RecheckChangedPage(kPage, page, ctx);
     RefreshWOPageCtrls(page, ctx);
 }
 
@@ -997,9 +990,7 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     SetCheck(page, IDC_WO_DATE_TIME, oem->DateTimePageNo.bDateTime);
     SetCheck(page, IDC_WO_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
     if (changed) {
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshWOPageCtrls(page, ctx);
     InvalidateDlgWnd(page);
