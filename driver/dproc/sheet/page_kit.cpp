@@ -182,6 +182,16 @@ void RecheckChangedPage(const PageDef& def, HWND page, const UICONTEXT* ctx)
     MarkPageChanged(page);
 }
 
+OEMDEV* StartPageDefault(HWND page, const UICONTEXT* ctx, OEMDEV& defaults)
+{
+    OEMDEV* oem = GetSheetOEMDev(ctx);
+    if (!oem || !GetSheetDefaultOEMDev(ctx, &defaults)) {
+        return nullptr;
+    }
+    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
+    return oem;
+}
+
 bool FieldChangedBy(const void* field, size_t size, const std::function<void()>& read)
 {
     const auto* bytes = static_cast<const BYTE*>(field);

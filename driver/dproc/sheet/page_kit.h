@@ -153,6 +153,19 @@ bool ApplyCheckField(const PageDef& def, HWND page, const UICONTEXT* ctx, int ct
     return field != old;
 }
 
+// The Default button's first step: the page's settings, with the sheet's defaults in `defaults`
+// and the focus moved to the button; null (the focus left alone) when either is missing.
+OEMDEV* StartPageDefault(HWND page, const UICONTEXT* ctx, OEMDEV& defaults);
+// A value of the defaults put into the settings: `changed` set when it differed.
+template <typename T, typename U>
+void TakeValue(T& to, const U& from, bool& changed)
+{
+    if (to != from) {
+        to = static_cast<T>(from);
+        changed = true;
+    }
+}
+
 // Runs `read` (which stores what a control holds) and tells whether the `size` bytes at `field`
 // came out of it other than they went in.
 bool FieldChangedBy(const void* field, size_t size, const std::function<void()>& read);

@@ -171,6 +171,14 @@ void SelectedText(HWND page, int id, WCHAR (&out)[64])
     }
 }
 
+// The host's item `item` told the selected item of list `id`, by its text.
+void TellHostSelection(HWND page, const UICONTEXT* ctx, int id, BYTE item)
+{
+    WCHAR text[64] = {};
+    SelectedText(page, id, text);
+    SetHostItemSelByParam(ctx, item, text);
+}
+
 void AddItem(HWND page, int id, LPCWSTR text, const void* row)
 {
     const LRESULT i = SendDlgItemMessageW(page, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
@@ -556,7 +564,6 @@ BOOL Paper1KillActive(HWND page)
         dm->dmOrientation = oem->nOrientation;
     }
     SetHostItemSelByParam(ctx, kPubOrientation, HostStringId(oem->nOrientation == 1 ? kHostPortrait : kHostLandscape));
-    WCHAR text[64] = {};
     if (!ModelHas(MF_MediaTypeDetail) && oem->nDefaultSource == kAutoTray) {
         if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE)) {
             OEMDEV next = *oem;
@@ -569,8 +576,7 @@ BOOL Paper1KillActive(HWND page)
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(row->nId);
             }
-            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
-            SetHostItemSelByParam(ctx, kPubMediaType, text);
+            TellHostSelection(page, ctx, IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         }
     }
     if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
@@ -578,8 +584,7 @@ BOOL Paper1KillActive(HWND page)
         if (dm) {
             dm->dmDefaultSource = static_cast<SHORT>(row->nId);
         }
-        SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
-        SetHostItemSelByParam(ctx, kPubDefaultSource, text);
+        TellHostSelection(page, ctx, IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
     }
     // The copies edit answers to its input rule: a refused text shows the rule's message.
     if (!CheckEditInput(page, ctx, IDC_BASIC_COPIES, TRUE, 0, 0, 0)) {
@@ -744,9 +749,7 @@ void OnPaperSource(HWND page)
             if (dm) {
                 dm->dmDefaultSource = static_cast<SHORT>(tray);
             }
-            WCHAR text[64] = {};
-            SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
-            SetHostItemSelByParam(PageContext(page), kPubDefaultSource, text);
+            TellHostSelection(page, PageContext(page), IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
             if (!ModelHas(MF_MediaTypeDetail) && tray != kAutoTray) {
                 const int index = FindTrayInfoIndex(tray, &o);
                 if (index >= 0 && index < kTrayMediaRecords) {
@@ -781,9 +784,7 @@ void OnMediaType(HWND page)
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(media);
             }
-            WCHAR text[64] = {};
-            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
-            SetHostItemSelByParam(PageContext(page), kPubMediaType, text);
+            TellHostSelection(page, PageContext(page), IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         },
         [page]() { SelectMedia(page, *Oem(page)); });
 }

@@ -411,12 +411,11 @@ void OnPerPageEdit(HWND page, const UICONTEXT* ctx)
 
 void ResetCoverPageDefaults(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV defaults{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &defaults)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, defaults);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     for (const FieldSpan& f : kDefaultFields) {
         const BYTE* from = reinterpret_cast<const BYTE*>(&defaults) + f.offset;

@@ -528,12 +528,11 @@ BOOL FinishingKillActive(HWND page, const UICONTEXT* ctx)
 
 void FinishingDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     for (const CheckDef& c : kChecks) {
         if (FieldByte(*oem, c.field) != FieldByte(d, c.field)) {

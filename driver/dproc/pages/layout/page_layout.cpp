@@ -648,19 +648,13 @@ BOOL Paper2Apply(HWND page, const UICONTEXT* ctx)
 
 void Paper2Default(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](BYTE& to, BYTE from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     if (oem->bNup != d.bNup || oem->nNup != d.nNup) {
         take(oem->bNup, d.bNup);
         take(oem->nNup, d.nNup);

@@ -113,12 +113,11 @@ void OnJobControlCheck(HWND page, const UICONTEXT* ctx)
 // user's choice alone).
 void OtherDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     if (oem->bPPTRmvWhiteBkg != d.bPPTRmvWhiteBkg) {
         oem->bPPTRmvWhiteBkg = d.bPPTRmvWhiteBkg;

@@ -377,19 +377,13 @@ void OnColorDetailButton(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
 
 void QualityDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](BYTE& to, BYTE from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     take(oem->nColorMode, d.nColorMode);
     take(oem->nColorMatch, d.nColorMatch);
     // The colour-profile block follows the defaults without counting as a change of the page.

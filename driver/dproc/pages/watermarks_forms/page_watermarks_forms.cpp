@@ -941,19 +941,13 @@ void RestoreBuiltInWatermarks(SHEETWORK* work)
 
 void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](auto& to, const auto& from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     take(oem->bWmk, d.bWmk);
     if (oem->wWmkListPos != d.wWmkListPos) {
         oem->wWmkListPos = d.wWmkListPos;
