@@ -18,6 +18,7 @@
 #include "dproc/sheet/hint_line.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/owner_draw.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
@@ -188,7 +189,7 @@ void RefuseSecondSheet(HWND page)
     PostMessageW(SheetOf(page), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
+const UICONTEXT* ContextOf(HWND page) { return PageContext(page); }
 
 // The sheet's stored lists (sheet_lists.h): a document page's opening loads what is not loaded
 // yet; an apply writes them back once, through the sheet's first page. False when that write
@@ -229,10 +230,7 @@ INT_PTR SkeletonNotify(const PageDef& def, HWND page, const NMHDR* hdr)
     }
     switch (hdr->code) {
     case PSN_SETACTIVE: {
-        HWND sheet = GetParent(page);
-        if (sheet) {
-            PostMessageW(sheet, WM_NEXTDLGCTL, static_cast<WPARAM>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TRUE);
-        }
+        KeepFocusOnTab(page);
         DoConstraints(FALSE, page, *def.toolWnd, 0, -1);
         DispHintControl(page, ctx, def.pageId);
         ApplyLockList(def, page, ctx);
@@ -286,11 +284,8 @@ BOOL PaintVersionPage(HWND page)
 // clang-format off
 template <DWORD Preview>
 constexpr DWORD kDocHelpMapOf[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, Preview, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
-    IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+    DOC_PAGE_HELP_HEAD(Preview), IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
+    DOC_PAGE_HELP_TAIL,
 };
 template <LONG Preview, LONG Fourth>
 constexpr LONG kDocLockListOf[] = {Preview, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, Fourth, IDC_PRESET_SAVE,

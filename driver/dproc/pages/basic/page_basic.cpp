@@ -32,6 +32,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/paper_opt_lists.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
@@ -54,19 +55,24 @@ bool g_validating = false;
 // Set while the handler of a radio button click runs.
 bool g_inRadioClick = false;
 
-constexpr LONG kLockList[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1001, 1000, 1036, 1040, 1063,
-                              1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018,
-                              1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138, 1032, 0};
+// clang-format off
+constexpr LONG kLockList[] = {
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    1001, 1000, 1036, 1040, 1063, 1020, 1023, 1005, 1003, 1008, 1006, 1064, 1011, 1012, 1126, 1014, 1018,
+    1178, 1227, 1228, 1033, 1206, 1067, 1136, 1138, IDC_PAGE_DEFAULT, 0,
+};
 
 constexpr DWORD N = kNoHelpTopic;
-constexpr DWORD kHelpMap[] = {1199, N,    1235, N,    1123, N,    1131, 9570, 1132, 9570, 1133,  9580, 1134, 9590, 1069,
-                              N,    1140, 1110, 1136, 1110, 1138, 1110, 1285, 1130, 1063, 1010,  1211, 1010, 1020, 1020,
-                              1023, 1030, 1001, 1040, 1000, 1040, 1141, 1050, 1036, 1050, 1040,  1050, 1178, 1060, 1115,
-                              1060, 1227, 1060, 1228, 1060, 1033, 1060, 1206, 1060, 1067, 1060,  1135, N,    1064, 1090,
-                              1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100, 1203, 1100, 1014,  1100, 1145, 1140, 1018,
-                              1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,  1008, 1070, 1006, 1070,
-                              1898, 1160, 1287, 1150, 1195, 1135, 1193, 1135, 1196, 1136, 1194,  1136, 2170, 1132, 1074,
-                              N,    1015, N,    1016, N,    1201, 9520, 1032, 9510, 1130, 11000, 0,    0};
+constexpr DWORD kHelpMap[] = {
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    1140, 1110, 1136, 1110, 1138, 1110, 1285, 1130, 1063, 1010, 1211, 1010, 1020, 1020, 1023, 1030, 1001, 1040,
+    1000, 1040, 1141, 1050, 1036, 1050, 1040, 1050, 1178, 1060, 1115, 1060, 1227, 1060, 1228, 1060, 1033, 1060,
+    1206, 1060, 1067, 1060, IDC_PRESET_SEPARATOR, N, 1064, 1090, 1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100,
+    1203, 1100, 1014, 1100, 1145, 1140, 1018, 1140, 2242, 1140, 1005, 1080, 1003, 1080, 1108, 1080, 1110, 1070,
+    1008, 1070, 1006, 1070, 1898, 1160, 1287, 1150, 1195, 1135, 1193, 1135, 1196, 1136, 1194, 1136, 2170, 1132,
+    IDC_PAGE_LOGO_LINE, N, DOC_PAGE_HELP_TAIL,
+};
+// clang-format on
 
 const PageDef kPage = {IDD_BASIC_PAGE, PageChain::DocViewFirst, DT_Property_1, 1000, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
@@ -93,48 +99,35 @@ constexpr BYTE kPubMediaType = 12;
 constexpr WORD kHostPortrait = 64753;
 constexpr WORD kHostLandscape = 64754;
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
-#define DMFIELD(f)                                                                                                     \
-    FieldSpan { offsetof(DEVMODEW, f), sizeof(DEVMODEW::f) }
+const FieldSpan kPaperFields[] = {OEM_FIELD(nPaperSize),
+                                  OEM_FIELD(sizInUserDefPaperMM),
+                                  OEM_FIELD(sizInUserDefPaperIN),
+                                  OEM_FIELD(byUnitInUserDefPaper),
+                                  OEM_FIELD(sizPaper),
+                                  OEM_FIELD(rcMargin),
+                                  OEM_FIELD(sizOutPaper),
+                                  OEM_FIELD(sizServerPaper)};
+const FieldSpan kPaperPublic[] = {DEVMODE_FIELD(dmPaperSize), DEVMODE_FIELD(dmPaperLength), DEVMODE_FIELD(dmPaperWidth),
+                                  DEVMODE_FIELD(dmFields)};
+const FieldSpan kOutPaperFields[] = {OEM_FIELD(nOutPaperSize), OEM_FIELD(sizOutUserDefPaperMM),
+                                     OEM_FIELD(sizOutUserDefPaperIN), OEM_FIELD(byUnitOutUserDefPaper),
+                                     OEM_FIELD(sizOutPaper)};
+const FieldSpan kOrientationFields[] = {OEM_FIELD(nOrientation)};
+const FieldSpan kOrientationPublic[] = {DEVMODE_FIELD(dmOrientation)};
+const FieldSpan kSourceFields[] = {OEM_FIELD(nDefaultSource), OEM_FIELD(nMediaType)};
+const FieldSpan kSourcePublic[] = {DEVMODE_FIELD(dmDefaultSource), DEVMODE_FIELD(dmMediaType)};
+const FieldSpan kMediaFields[] = {OEM_FIELD(nMediaType)};
+const FieldSpan kMediaPublic[] = {DEVMODE_FIELD(dmMediaType)};
+const FieldSpan kMethodFields[] = {OEM_FIELD(nOutputMethod)};
+const FieldSpan kCopiesFields[] = {OEM_FIELD(nCopies)};
+const FieldSpan kCopiesPublic[] = {DEVMODE_FIELD(dmCopies)};
+const FieldSpan kCollateFields[] = {OEM_FIELD(bCollate)};
+const FieldSpan kJobOffsetFields[] = {OEM_FIELD(bJobOffset)};
+const FieldSpan kOption1Fields[] = {OEM_FIELD(bPaperOption1)};
+const FieldSpan kOption2Fields[] = {OEM_FIELD(bPaperOption2)};
+const FieldSpan kScaleAutoFields[] = {OEM_FIELD(bScaleAuto), OEM_FIELD(nScale)};
 
-const FieldSpan kPaperFields[] = {FIELD(nPaperSize),
-                                  FIELD(sizInUserDefPaperMM),
-                                  FIELD(sizInUserDefPaperIN),
-                                  FIELD(byUnitInUserDefPaper),
-                                  FIELD(sizPaper),
-                                  FIELD(rcMargin),
-                                  FIELD(sizOutPaper),
-                                  FIELD(sizServerPaper)};
-const FieldSpan kPaperPublic[] = {DMFIELD(dmPaperSize), DMFIELD(dmPaperLength), DMFIELD(dmPaperWidth),
-                                  DMFIELD(dmFields)};
-const FieldSpan kOutPaperFields[] = {FIELD(nOutPaperSize), FIELD(sizOutUserDefPaperMM), FIELD(sizOutUserDefPaperIN),
-                                     FIELD(byUnitOutUserDefPaper), FIELD(sizOutPaper)};
-const FieldSpan kOrientationFields[] = {FIELD(nOrientation)};
-const FieldSpan kOrientationPublic[] = {DMFIELD(dmOrientation)};
-const FieldSpan kSourceFields[] = {FIELD(nDefaultSource), FIELD(nMediaType)};
-const FieldSpan kSourcePublic[] = {DMFIELD(dmDefaultSource), DMFIELD(dmMediaType)};
-const FieldSpan kMediaFields[] = {FIELD(nMediaType)};
-const FieldSpan kMediaPublic[] = {DMFIELD(dmMediaType)};
-const FieldSpan kMethodFields[] = {FIELD(nOutputMethod)};
-const FieldSpan kCopiesFields[] = {FIELD(nCopies)};
-const FieldSpan kCopiesPublic[] = {DMFIELD(dmCopies)};
-const FieldSpan kCollateFields[] = {FIELD(bCollate)};
-const FieldSpan kJobOffsetFields[] = {FIELD(bJobOffset)};
-const FieldSpan kOption1Fields[] = {FIELD(bPaperOption1)};
-const FieldSpan kOption2Fields[] = {FIELD(bPaperOption2)};
-const FieldSpan kScaleAutoFields[] = {FIELD(bScaleAuto), FIELD(nScale)};
-
-#undef FIELD
-#undef DMFIELD
-
-const UICONTEXT* Ctx(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
-OEMDEV* Oem(HWND page) { return GetSheetOEMDev(Ctx(page)); }
-BOOL Feature(ModelFeature f)
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[f] ? TRUE : FALSE;
-}
+OEMDEV* Oem(HWND page) { return GetSheetOEMDev(PageContext(page)); }
 
 // ---------------------------------------------------------------- lists
 
@@ -176,6 +169,14 @@ void SelectedText(HWND page, int id, WCHAR (&out)[64])
     if (length >= 0 && length < 64) {
         SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(out));
     }
+}
+
+// The host's item `item` told the selected item of list `id`, by its text.
+void TellHostSelection(HWND page, const UICONTEXT* ctx, int id, BYTE item)
+{
+    WCHAR text[64] = {};
+    SelectedText(page, id, text);
+    SetHostItemSelByParam(ctx, item, text);
 }
 
 void AddItem(HWND page, int id, LPCWSTR text, const void* row)
@@ -349,7 +350,7 @@ namespace {
 // paper list or a selection.
 BOOL ReadPaper(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SIZE);
     if (!oem || !row || !GetPaperOptList(GetSheetPaperOptLists(ctx))) {
@@ -394,9 +395,8 @@ void WriteZoomIfAuto(HWND page)
     }
 }
 
-void RefreshPaper1Controls(HWND page)
+void RefreshPaper1Controls(HWND page, const UICONTEXT* ctx)
 {
-    const UICONTEXT* ctx = Ctx(page);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return;
@@ -404,10 +404,11 @@ void RefreshPaper1Controls(HWND page)
     EnableWindow(GetDlgItem(page, IDC_BASIC_ZOOM), !oem->bScaleAuto);
     EnableWindow(GetDlgItem(page, IDC_BASIC_ZOOM_UPDOWN), !oem->bScaleAuto);
     const bool autoTray = oem->nDefaultSource == kAutoTray;
-    if (Feature(MF_MediaTypeDetail) || Feature(MF_PaperSourceTraySetting)) {
+    if (ModelHas(MF_MediaTypeDetail) || ModelHas(MF_PaperSourceTraySetting)) {
         ShowWindow(GetDlgItem(page, IDC_BASIC_TRAY_MEDIA_MARK), autoTray ? SW_HIDE : SW_SHOW);
     }
-    EnableDlgItemIfVisible(page, Feature(MF_MediaTypeDetail) ? IDC_BASIC_MEDIA_DETAIL : IDC_BASIC_MEDIA_TYPE, autoTray);
+    EnableDlgItemIfVisible(page, ModelHas(MF_MediaTypeDetail) ? IDC_BASIC_MEDIA_DETAIL : IDC_BASIC_MEDIA_TYPE,
+                           autoTray);
     EnableWebPageButton(page, ctx);
     ApplyLockList(kPage, page, ctx);
 }
@@ -420,9 +421,9 @@ void RefreshPaper1Controls(HWND page)
 // (a change of the page); FALSE when the user answered No, and nothing is changed then.
 BOOL ConfirmOHPInterleaveOff(HWND page, const OEMDEV& next)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
-    if (!oem || IsUICoreInstance(ctx) || !Feature(MF_OHP_Interleave) || !Feature(MF_OHPPrint) || !next.bOHP) {
+    if (!oem || IsUICoreInstance(ctx) || !ModelHas(MF_OHP_Interleave) || !ModelHas(MF_OHPPrint) || !next.bOHP) {
         return TRUE;
     }
     if (!IsTransparency(GetTrayMediaType(GetModelInfo(), next.nDefaultSource, &next)) || next.bCollate ||
@@ -434,7 +435,7 @@ BOOL ConfirmOHPInterleaveOff(HWND page, const OEMDEV& next)
     }
     oem->bOHP = 0;
     MarkPageChanged(page);
-    RefreshPaper1Controls(page);
+    RefreshPaper1Controls(page, ctx);
     return TRUE;
 }
 
@@ -443,17 +444,11 @@ LONG Change(HWND page, UINT ctrlId, std::span<const FieldSpan> fields, std::span
             int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset,
             std::span<const int> pictures = {}, bool edit = false)
 {
-    SettingChange c;
-    c.page = page;
-    c.pageId = IDD_BASIC_PAGE;
-    c.toolWnd = g_toolWnd;
-    c.ctrlId = ctrlId;
-    c.fields = fields;
+    SettingChange c = KitSettingChange(kPage, page, ctrlId, fields, &RefreshPaper1Controls);
     c.publicFields = publicFields;
     c.hold8 = hold8;
     c.write = std::move(write);
     c.reset = std::move(reset);
-    c.refresh = [page]() { RefreshPaper1Controls(page); };
     c.pictures = pictures;
     c.edit = edit;
     return ApplySettingChange(c);
@@ -471,9 +466,8 @@ bool EnterAllows(int& toggle)
 
 // ---------------------------------------------------------------- activation
 
-void Paper1SetActive(HWND page)
+void Paper1SetActive(HWND page, const UICONTEXT* ctx)
 {
-    const UICONTEXT* ctx = Ctx(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const MODELINFO* mi = GetModelInfo();
     if (!oem || !mi) {
@@ -529,7 +523,7 @@ void Paper1SetActive(HWND page)
             MarkPageChanged(page);
         }
     }
-    RefreshPaper1Controls(page);
+    RefreshPaper1Controls(page, ctx);
 }
 
 // ---------------------------------------------------------------- kill-active
@@ -542,7 +536,7 @@ void ShowRangeWarning(HWND page, int extra, LONG lo, LONG hi)
 // The read-backs in order; FALSE keeps the page.
 BOOL Paper1KillActive(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     DEVMODEW* dm = GetSheetDevMode(ctx);
     if (!oem) {
@@ -570,8 +564,7 @@ BOOL Paper1KillActive(HWND page)
         dm->dmOrientation = oem->nOrientation;
     }
     SetHostItemSelByParam(ctx, kPubOrientation, HostStringId(oem->nOrientation == 1 ? kHostPortrait : kHostLandscape));
-    WCHAR text[64] = {};
-    if (!Feature(MF_MediaTypeDetail) && oem->nDefaultSource == kAutoTray) {
+    if (!ModelHas(MF_MediaTypeDetail) && oem->nDefaultSource == kAutoTray) {
         if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE)) {
             OEMDEV next = *oem;
             next.nMediaType = static_cast<SHORT>(row->nId);
@@ -583,8 +576,7 @@ BOOL Paper1KillActive(HWND page)
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(row->nId);
             }
-            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
-            SetHostItemSelByParam(ctx, kPubMediaType, text);
+            TellHostSelection(page, ctx, IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         }
     }
     if (const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SOURCE)) {
@@ -592,8 +584,7 @@ BOOL Paper1KillActive(HWND page)
         if (dm) {
             dm->dmDefaultSource = static_cast<SHORT>(row->nId);
         }
-        SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
-        SetHostItemSelByParam(ctx, kPubDefaultSource, text);
+        TellHostSelection(page, ctx, IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
     }
     // The copies edit answers to its input rule: a refused text shows the rule's message.
     if (!CheckEditInput(page, ctx, IDC_BASIC_COPIES, TRUE, 0, 0, 0)) {
@@ -656,7 +647,7 @@ void InchFromTenths(const Mm& mm, In& in)
 
 void OnPaperSize(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_PAPER_SIZE);
     if (!oem || !row) {
@@ -707,7 +698,7 @@ void OnPaperSize(HWND page)
 
 void OnOutPaperSize(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_SIZE);
     if (!oem || !row) {
@@ -758,10 +749,8 @@ void OnPaperSource(HWND page)
             if (dm) {
                 dm->dmDefaultSource = static_cast<SHORT>(tray);
             }
-            WCHAR text[64] = {};
-            SelectedText(page, IDC_BASIC_PAPER_SOURCE, text);
-            SetHostItemSelByParam(Ctx(page), kPubDefaultSource, text);
-            if (!Feature(MF_MediaTypeDetail) && tray != kAutoTray) {
+            TellHostSelection(page, PageContext(page), IDC_BASIC_PAPER_SOURCE, kPubDefaultSource);
+            if (!ModelHas(MF_MediaTypeDetail) && tray != kAutoTray) {
                 const int index = FindTrayInfoIndex(tray, &o);
                 if (index >= 0 && index < kTrayMediaRecords) {
                     o.nMediaType = o.PTInfoEach[index].nPaperType2;
@@ -778,7 +767,7 @@ void OnPaperSource(HWND page)
 void OnMediaType(HWND page)
 {
     const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_MEDIA_TYPE);
-    if (Feature(MF_MediaTypeDetail) || !row || !Oem(page)) {
+    if (ModelHas(MF_MediaTypeDetail) || !row || !Oem(page)) {
         return;
     }
     const LONG media = row->nId;
@@ -795,16 +784,14 @@ void OnMediaType(HWND page)
             if (dm) {
                 dm->dmMediaType = static_cast<DWORD>(media);
             }
-            WCHAR text[64] = {};
-            SelectedText(page, IDC_BASIC_MEDIA_TYPE, text);
-            SetHostItemSelByParam(Ctx(page), kPubMediaType, text);
+            TellHostSelection(page, PageContext(page), IDC_BASIC_MEDIA_TYPE, kPubMediaType);
         },
         [page]() { SelectMedia(page, *Oem(page)); });
 }
 
 void OnOutputMethod(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const OPTIONHEAD* row = SelectedRow(page, IDC_BASIC_OUTPUT_METHOD);
     if (!oem || !row) {
@@ -820,7 +807,7 @@ void OnOutputMethod(HWND page)
         return;
     }
     const bool needsId = (method == 3 && oem->szSecurePrintID[0] == '\0') ||
-                         ((method == 7 || method == 8) && oem->szBoxNum[0] == '\0' && Feature(MF_BoxSave));
+                         ((method == 7 || method == 8) && oem->szBoxNum[0] == '\0' && ModelHas(MF_BoxSave));
     if (!needsId || !EnterAllows(g_enterMethod)) {
         return;
     }
@@ -835,14 +822,14 @@ void OnOutputMethod(HWND page)
     if (!TakeSubDialogResult(page, r)) {
         oem->nOutputMethod = static_cast<BYTE>(old);
         SelectById(page, IDC_BASIC_OUTPUT_METHOD, old);
-        RefreshPaper1Controls(page);
+        RefreshPaper1Controls(page, ctx);
         InvalidateDlgWnd(page);
     }
 }
 
 void OnOrientation(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return;
@@ -879,7 +866,7 @@ void OnZoomMode(HWND page)
     const BYTE value = IsDlgButtonChecked(page, IDC_BASIC_ZOOM_AUTO) == BST_CHECKED ? 1 : 0;
     // In hosted sheets a booklet the driver makes sets its own zoom: manual zoom undoes the booklet,
     // when the user agrees.
-    if (!value && !IsUICoreInstance(Ctx(page)) && oem->nDuplex == kBookletDuplex && Feature(MF_BookletPrint)) {
+    if (!value && !IsUICoreInstance(PageContext(page)) && oem->nDuplex == kBookletDuplex && ModelHas(MF_BookletPrint)) {
         if (AskChangeQuestion(kChgBookletOff) != IDYES) {
             CheckRadioButton(page, IDC_BASIC_ZOOM_AUTO, IDC_BASIC_ZOOM_MANUAL, IDC_BASIC_ZOOM_AUTO);
             SetFocusToDlgItem(page, IDC_BASIC_ZOOM_AUTO);
@@ -897,13 +884,13 @@ void OnZoomMode(HWND page)
         MarkPageChanged(page);
     }
     WriteZoomIfAuto(page);
-    RefreshPaper1Controls(page);
+    RefreshPaper1Controls(page, PageContext(page));
     InvalidateDlgWnd(page);
 }
 
 void OnZoomEdit(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return;
@@ -926,7 +913,7 @@ void OnZoomEdit(HWND page)
 
 void OnCopies(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     const MODELINFO* mi = GetModelInfo();
     if (!oem || !mi) {
@@ -993,12 +980,12 @@ void OnCollate(HWND page)
         return;
     }
     OnCheck(page, IDC_BASIC_COLLATE, kCollateFields, {}, &OEMDEV::bCollate, kCollatePictures);
-    SetHostItemExtChecked(Ctx(page), kPubCopiesCollate, oem->bCollate);
+    SetHostItemExtChecked(PageContext(page), kPubCopiesCollate, oem->bCollate);
 }
 
 void Paper1Default(HWND page)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
     SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
@@ -1040,17 +1027,15 @@ void Paper1Default(HWND page)
         FixBookletBinding(ctx);
         FixStapleOp(ctx);
         FixHolePunchOpDM(GetModelInfo(), oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_BASIC_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
-    Paper1SetActive(page);
+    Paper1SetActive(page, ctx);
     InvalidateDlgWnd(page);
 }
 
 void OnButton(HWND page, UINT id)
 {
-    const UICONTEXT* ctx = Ctx(page);
+    const UICONTEXT* ctx = PageContext(page);
     const auto param = reinterpret_cast<LPARAM>(ctx);
     switch (id) {
     case IDC_BASIC_OUTPUT_METHOD_DETAILS: {
@@ -1063,11 +1048,11 @@ void OnButton(HWND page, UINT id)
     }
     case IDC_BASIC_TRAY_SETTING:
         TakeSubDialogResult(page, PopupMediaTypeDlg(page, param));
-        Paper1SetActive(page);
+        Paper1SetActive(page, ctx);
         break;
     case IDC_BASIC_MEDIA_DETAIL:
         TakeSubDialogResult(page, PopupMediaTypeAutoDlg(page, param));
-        Paper1SetActive(page);
+        Paper1SetActive(page, ctx);
         break;
     case IDC_BASIC_USER_AUTHENTICATION:
         if (IsMiddleServerAuthentication(ctx)) {
@@ -1090,7 +1075,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
 {
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    if (!Ctx(page)) {
+    if (!PageContext(page)) {
         return FALSE;
     }
     if (code == CBN_SELENDOK) {
@@ -1113,7 +1098,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         default:
             return FALSE;
         }
-        RefreshPaper1Controls(page);
+        RefreshPaper1Controls(page, PageContext(page));
         InvalidateDlgWnd(page);
         return TRUE;
     }
@@ -1129,7 +1114,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         if (DoConstraints(FALSE, page, g_toolWnd, IDC_BASIC_ZOOM, -1) == CST_DECLINED) {
             SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
         } else {
-            DispHintControl(page, Ctx(page), IDD_BASIC_PAGE);
+            ShowPageHint(kPage, page, PageContext(page));
         }
         return TRUE;
     }
@@ -1193,7 +1178,7 @@ void SetCopiesRangeLabel(HWND page, LONG lo, LONG hi)
     }
 }
 
-void Paper1Init(HWND page)
+void Paper1Init(HWND page, const UICONTEXT*)
 {
     const MODELINFO* mi = GetModelInfo();
     SendDlgItemMessageW(page, IDC_BASIC_ZOOM, EM_LIMITTEXT, static_cast<WPARAM>(GetNumTextLimit(kZoomMin, kZoomMax)),
@@ -1214,22 +1199,22 @@ void Paper1Init(HWND page)
             ShowAndEnableDlgItem(page, id, on);
         }
     };
-    if (!Feature(MF_PaperOption1)) {
+    if (!ModelHas(MF_PaperOption1)) {
         show({IDC_BASIC_PAPER_OPTION1, IDC_BASIC_PAPER_OPTION1_STOP}, FALSE);
     }
-    if (!Feature(MF_PaperOption2)) {
+    if (!ModelHas(MF_PaperOption2)) {
         show({IDC_BASIC_PAPER_OPTION2, IDC_BASIC_PAPER_OPTION2_STOP}, FALSE);
     }
-    const BOOL detail = Feature(MF_MediaTypeDetail);
+    const BOOL detail = ModelHas(MF_MediaTypeDetail);
     show({IDC_BASIC_MEDIA_DETAIL}, detail);
     show({IDC_BASIC_MEDIA_TYPE_LABEL, IDC_BASIC_MEDIA_TYPE}, !detail);
-    if (!Feature(MF_JobOffset)) {
+    if (!ModelHas(MF_JobOffset)) {
         show({IDC_BASIC_JOB_OFFSET_STOP, IDC_BASIC_JOB_OFFSET_PICTURE, IDC_BASIC_JOB_OFFSET}, FALSE);
     }
-    if (!Feature(MF_PaperSourceTraySetting)) {
+    if (!ModelHas(MF_PaperSourceTraySetting)) {
         show({IDC_BASIC_TRAY_SETTING}, FALSE);
     }
-    if (!detail && !Feature(MF_PaperSourceTraySetting)) {
+    if (!detail && !ModelHas(MF_PaperSourceTraySetting)) {
         show({IDC_BASIC_TRAY_MEDIA_MARK}, FALSE);
     }
 }
@@ -1311,7 +1296,7 @@ BOOL DrawItem(const PageDef& def, HWND page, const DRAWITEMSTRUCT* item)
                     oem && oem->bCollate ? IDB_BASIC_COLLATE_ON_MASK : IDB_BASIC_COLLATE_OFF_MASK);
         return TRUE;
     case IDC_BASIC_ORIENTATION_PICTURE: {
-        const SHEETWORK* work = GetSheetWork(Ctx(page));
+        const SHEETWORK* work = GetSheetWork(PageContext(page));
         BYTE orientation = oem ? oem->nOrientation : 1;
         if (work && work->aHold8[PH_Orientation].bSet) {
             orientation = work->aHold8[PH_Orientation].abValue[0];
@@ -1328,77 +1313,62 @@ BOOL DrawItem(const PageDef& def, HWND page, const DRAWITEMSTRUCT* item)
     }
 }
 
-INT_PTR Paper1Switch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+// Leaving the page: every control read back; a refused value keeps the user on the page.
+BOOL Paper1Leave(HWND page, const UICONTEXT*)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        Paper1Init(page);
-        return FALSE;
-    case WM_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!mis || mis->CtlType != ODT_COMBOBOX) {
-            return FALSE;
-        }
-        switch (mis->CtlID) {
-        case IDC_BASIC_PAPER_SIZE:
-        case IDC_BASIC_MEDIA_TYPE:
-        case IDC_BASIC_PAPER_SOURCE:
-        case IDC_BASIC_OUTPUT_SIZE:
-            mis->itemHeight = 16;
-            return TRUE;
-        case IDC_BASIC_OUTPUT_METHOD:
-            mis->itemHeight = 32;
-            return TRUE;
-        default:
-            return FALSE;
-        }
+    g_validating = true;
+    const BOOL ok = Paper1KillActive(page);
+    g_validating = false;
+    return static_cast<BOOL>(AnswerNotify(page, ok ? FALSE : TRUE));
+}
+
+BOOL Paper1Apply(HWND page, const UICONTEXT* ctx)
+{
+    SetOutPaperFields(ctx);
+    return static_cast<BOOL>(AnswerHostApply(page, ctx));
+}
+
+UINT Paper1ItemHeight(const MEASUREITEMSTRUCT* item)
+{
+    if (item->CtlType != ODT_COMBOBOX) {
+        return 0;
     }
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (!hdr || !Ctx(page)) {
-            return SkeletonPageSwitch(def, page, message, wParam, lParam);
-        }
-        switch (hdr->code) {
-        case PSN_SETACTIVE: {
-            const INT_PTR r = SkeletonPageSwitch(def, page, message, wParam, lParam);
-            Paper1SetActive(page);
-            return r;
-        }
-        case PSN_KILLACTIVE: {
-            g_validating = true;
-            const BOOL ok = Paper1KillActive(page);
-            g_validating = false;
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, ok ? FALSE : TRUE);
-            return TRUE;
-        }
-        case PSN_APPLY:
-            SetOutPaperFields(Ctx(page));
-            return SkeletonPageSwitch(def, page, message, wParam, lParam);
-        default:
-            return SkeletonPageSwitch(def, page, message, wParam, lParam);
-        }
-    }
-    case WM_COMMAND:
-        if (OnCommand(page, wParam)) {
-            return TRUE;
-        }
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        return item ? DrawItem(def, page, item) : FALSE;
-    }
+    switch (item->CtlID) {
+    case IDC_BASIC_PAPER_SIZE:
+    case IDC_BASIC_MEDIA_TYPE:
+    case IDC_BASIC_PAPER_SOURCE:
+    case IDC_BASIC_OUTPUT_SIZE:
+        return 16;
+    case IDC_BASIC_OUTPUT_METHOD:
+        return 32;
     default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+        return 0;
     }
 }
+
+// Every item is answered here: the page's own, and the rest as the skeleton draws them.
+bool Paper1DrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
+{
+    *result = DrawItem(kPage, page, item);
+    return true;
+}
+
+const PageHooks kHooks = {
+    .init = &Paper1Init,
+    .setActive = &Paper1SetActive,
+    .killActive = &Paper1Leave,
+    .apply = &Paper1Apply,
+    .command = &OnCommand,
+    .itemHeight = &Paper1ItemHeight,
+    .drawItem = &Paper1DrawItem,
+};
 
 }  // namespace
 
 BOOL IsMiddleServerAuthentication(const UICONTEXT* ctx)
 {
     const DEVOPTION* devOption = GetSheetDevOption(ctx);
-    if (!Feature(MF_InterimAuthenticSetting) || !devOption) {
+    if (!ModelHas(MF_InterimAuthenticSetting) || !devOption) {
         return FALSE;
     }
     const bool byOptions = IsDevOptInterimAuth(GetModelInfo(), devOption, GetDevOptionDefs()) != 0;
@@ -1425,5 +1395,5 @@ void DrawItemBitmapPair(const DRAWITEMSTRUCT* item, UINT imageId, UINT maskId)
 
 INT_PTR WINAPI Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &Paper1Switch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

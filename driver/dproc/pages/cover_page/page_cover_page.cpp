@@ -22,6 +22,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/stop_icons.h"
@@ -34,20 +35,15 @@ HWND g_toolWnd = nullptr;
 
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
     1217, 3010, 1148, 3010, 1305, 3010, 1151, 3020, 1308, 3020, 1311, 3020, 1152, 3030, 1150, 3030, 1314, 3030,
     1153, 3040, 1315, 3040, 1316, 3040, 1154, 3070, 1214, 3070, 1320, 3070, 1155, 3080, 1321, 3080, 1322, 3080,
     IDC_PRESET_SEPARATOR, kNoHelpTopic,
     2214, 3100, 1159, 3100, 1222, 3100, 1215, 3110, 1216, 3120, 1325, 3120, 2277, 3120, 1157, 3130, 1328, 3130,
-    2278, 3130,
-    IDC_PAGE_LOGO_LINE, kNoHelpTopic, IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic,
-    IDC_PAGE_DEVICE_WEB_PAGE, 9520, IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+    2278, 3130, IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
 };
 const LONG kLockList[] = {
-    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-    IDC_PRESET_SUMMARY, 1148, 1305, 1308, 1311, 1150, 1314, 1315, 1316, 1159, 1222, 1214, 1320, 1321, 1322,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW), 1148, 1305, 1308, 1311, 1150, 1314, 1315, 1316, 1159, 1222, 1214, 1320, 1321, 1322,
     IDC_PAGE_DEFAULT, 0,
 };
 // clang-format on
@@ -55,8 +51,6 @@ const LONG kLockList[] = {
 const PageDef kPage = {IDD_COVER_PAGE, PageChain::DocPaperFirst, DT_Property_3, 3001, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,         &g_toolWnd};
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
 #define MFP_FIELD(f)                                                                                                   \
     FieldSpan { offsetof(OEMDEV, CoverMFP.f), sizeof(COVERMFP::f) }
 
@@ -74,12 +68,12 @@ struct ComboDef {
     int itemHeight;
 };
 const ComboDef kCombos[] = {
-    {IDC_COVER_FRONT_MODE, Rows::FrontMode, FIELD(nFrontCoverMode), MF_Count, -1, 32},
-    {IDC_COVER_FRONT_TRAY, Rows::FrontTray, FIELD(nFrontCoverTray), MF_Count, -1, 16},
-    {IDC_COVER_BACK_MODE, Rows::BackMode, FIELD(nBackCoverMode), MF_Count, -1, 32},
-    {IDC_COVER_BACK_TRAY, Rows::BackTray, FIELD(nBackCoverTray), MF_Count, -1, 16},
-    {IDC_COVER_OHP_MODE, Rows::OHPMode, FIELD(nOHPMode), MF_OHP_Interleave, -1, 32},
-    {IDC_COVER_OHP_TRAY, Rows::OHPTray, FIELD(nOHPTray), MF_OHP_Interleave, -1, 16},
+    {IDC_COVER_FRONT_MODE, Rows::FrontMode, OEM_FIELD(nFrontCoverMode), MF_Count, -1, 32},
+    {IDC_COVER_FRONT_TRAY, Rows::FrontTray, OEM_FIELD(nFrontCoverTray), MF_Count, -1, 16},
+    {IDC_COVER_BACK_MODE, Rows::BackMode, OEM_FIELD(nBackCoverMode), MF_Count, -1, 32},
+    {IDC_COVER_BACK_TRAY, Rows::BackTray, OEM_FIELD(nBackCoverTray), MF_Count, -1, 16},
+    {IDC_COVER_OHP_MODE, Rows::OHPMode, OEM_FIELD(nOHPMode), MF_OHP_Interleave, -1, 32},
+    {IDC_COVER_OHP_TRAY, Rows::OHPTray, OEM_FIELD(nOHPTray), MF_OHP_Interleave, -1, 16},
     {IDC_COVER_PER_PAGE_LIST, Rows::PerPage, MFP_FIELD(nPerPageList), MF_PerPageSetting, -1, 16},
     {IDC_COVER_PI_FRONT_TRAY, Rows::PIFront, MFP_FIELD(nPIFCoverTray), MF_PICover, PH_FrontCoverTray, 16},
     {IDC_COVER_PI_BACK_TRAY, Rows::PIBack, MFP_FIELD(nPIBCoverTray), MF_PICover, PH_BackCoverTray, 16},
@@ -94,9 +88,9 @@ struct CheckDef {
     int hold4;
 };
 const CheckDef kChecks[] = {
-    {IDC_COVER_FRONT, FIELD(bFrontCover), IDC_COVER_FRONT_MODE, MF_Count, -1},
-    {IDC_COVER_BACK, FIELD(bBackCover), IDC_COVER_BACK_MODE, MF_Count, -1},
-    {IDC_COVER_OHP, FIELD(bOHP), IDC_COVER_OHP_MODE, MF_OHP_Interleave, -1},
+    {IDC_COVER_FRONT, OEM_FIELD(bFrontCover), IDC_COVER_FRONT_MODE, MF_Count, -1},
+    {IDC_COVER_BACK, OEM_FIELD(bBackCover), IDC_COVER_BACK_MODE, MF_Count, -1},
+    {IDC_COVER_OHP, OEM_FIELD(bOHP), IDC_COVER_OHP_MODE, MF_OHP_Interleave, -1},
     {IDC_COVER_PER_PAGE, MFP_FIELD(bUsePerPageSet), IDC_COVER_PER_PAGE_LIST, MF_PerPageSetting, -1},
     {IDC_COVER_PI_FRONT, MFP_FIELD(bPIFCover), IDC_COVER_PI_FRONT_TRAY, MF_PICover, PH_FrontCover},
     {IDC_COVER_PI_BACK, MFP_FIELD(bPIBCover), IDC_COVER_PI_BACK_TRAY, MF_PICover, PH_BackCover},
@@ -104,21 +98,11 @@ const CheckDef kChecks[] = {
 
 // The fields the Default button restores, in its order.
 const FieldSpan kDefaultFields[] = {
-    FIELD(bFrontCover),
-    FIELD(nFrontCoverMode),
-    FIELD(nFrontCoverTray),
-    FIELD(bBackCover),
-    FIELD(nBackCoverMode),
-    FIELD(nBackCoverTray),
-    FIELD(bOHP),
-    FIELD(nOHPMode),
-    FIELD(nOHPTray),
-    MFP_FIELD(bUsePerPageSet),
-    MFP_FIELD(nPerPageList),
-    MFP_FIELD(bPIFCover),
-    MFP_FIELD(nPIFCoverTray),
-    MFP_FIELD(bPIBCover),
-    MFP_FIELD(nPIBCoverTray),
+    OEM_FIELD(bFrontCover),    OEM_FIELD(nFrontCoverMode), OEM_FIELD(nFrontCoverTray),
+    OEM_FIELD(bBackCover),     OEM_FIELD(nBackCoverMode),  OEM_FIELD(nBackCoverTray),
+    OEM_FIELD(bOHP),           OEM_FIELD(nOHPMode),        OEM_FIELD(nOHPTray),
+    MFP_FIELD(bUsePerPageSet), MFP_FIELD(nPerPageList),    MFP_FIELD(bPIFCover),
+    MFP_FIELD(nPIFCoverTray),  MFP_FIELD(bPIBCover),       MFP_FIELD(nPIBCoverTray),
 };
 
 // The controls of a feature the model lacks: hidden and disabled.
@@ -154,13 +138,9 @@ void WriteField(OEMDEV& oem, const FieldSpan& f, LONG value)
     std::memcpy(p, &v, sizeof v);
 }
 
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
 const MODELINFO* Model() { return GetModelInfo(); }
-bool Has(int feature)
-{
-    const MODELINFO* mi = Model();
-    return feature == MF_Count || (mi && mi->aFeature[feature]);
-}
+// MF_Count stands for the controls every model has.
+bool Has(int feature) { return feature == MF_Count || ModelHas(feature); }
 
 const void* FirstRow(Rows rows)
 {
@@ -357,17 +337,10 @@ void SetActiveCoverPage(HWND page, const UICONTEXT* ctx)
 void RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold4, std::function<void(OEMDEV&)> write,
                std::function<void()> reset, int picture)
 {
-    const UICONTEXT* ctx = ContextOf(page);
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_COVER_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = ctrl;
-    change.fields = fields;
+    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshCoverPageCtrls);
     change.hold4 = hold4;
-    change.write = [write](OEMDEV& oem, DEVMODEW*) { write(oem); };
+    change.write = WriteSettingsOnly(std::move(write));
     change.reset = std::move(reset);
-    change.refresh = [page, ctx] { RefreshCoverPageCtrls(page, ctx); };
     const int pictures[] = {picture};
     change.pictures = pictures;
     ApplySettingChange(change);
@@ -379,7 +352,7 @@ void OnCheck(HWND page, const CheckDef& c)
     RunChange(
         page, c.id, {&c.field, 1}, c.hold4, [&c, value](OEMDEV& oem) { WriteField(oem, c.field, value); },
         [page, &c] {
-            if (const OEMDEV* oem = GetSheetOEMDev(ContextOf(page))) {
+            if (const OEMDEV* oem = GetSheetOEMDev(PageContext(page))) {
                 CheckDlgButton(page, c.id, ReadField(*oem, c.field) ? BST_CHECKED : BST_UNCHECKED);
             }
         },
@@ -395,7 +368,7 @@ void OnCombo(HWND page, const ComboDef& c)
     const bool chosen = row && row != reinterpret_cast<const BYTE*>(CB_ERR);
     const LONG value = chosen ? OptionRowIdAt(row) : 0;
     // With booklet printing the back cover comes from the front cover's tray.
-    const FieldSpan trays[] = {c.field, FIELD(nBackCoverTray)};
+    const FieldSpan trays[] = {c.field, OEM_FIELD(nBackCoverTray)};
     const bool frontTray = c.id == IDC_COVER_FRONT_TRAY;
     const std::span<const FieldSpan> fields = frontTray ? std::span<const FieldSpan>(trays) : std::span(&c.field, 1);
     RunChange(
@@ -412,7 +385,7 @@ void OnCombo(HWND page, const ComboDef& c)
             }
         },
         [page, &c] {
-            if (const OEMDEV* oem = GetSheetOEMDev(ContextOf(page))) {
+            if (const OEMDEV* oem = GetSheetOEMDev(PageContext(page))) {
                 SelectCoverPageCombo(page, c, *oem);
                 if (c.id == IDC_COVER_FRONT_TRAY) {
                     SelectCoverPageCombo(page, *FindCombo(IDC_COVER_BACK_TRAY), *oem);
@@ -438,12 +411,11 @@ void OnPerPageEdit(HWND page, const UICONTEXT* ctx)
 
 void ResetCoverPageDefaults(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV defaults{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &defaults)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, defaults);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     for (const FieldSpan& f : kDefaultFields) {
         const BYTE* from = reinterpret_cast<const BYTE*>(&defaults) + f.offset;
@@ -455,9 +427,7 @@ void ResetCoverPageDefaults(HWND page, const UICONTEXT* ctx)
     }
     if (changed) {
         SetControls(page, *oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_COVER_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshCoverPageCtrls(page, ctx);
     InvalidateDlgWnd(page);
@@ -465,18 +435,15 @@ void ResetCoverPageDefaults(HWND page, const UICONTEXT* ctx)
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     if (!ctx) {
         return FALSE;
     }
     const int id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (code == BN_CLICKED) {
-        for (const CheckDef& c : kChecks) {
-            if (c.id == id) {
-                OnCheck(page, c);
-                return TRUE;
-            }
+        if (RunCtrlRow(kChecks, id, [page](const CheckDef& c) { OnCheck(page, c); })) {
+            return TRUE;
         }
         if (id == IDC_COVER_PER_PAGE_EDIT) {
             OnPerPageEdit(page, ctx);
@@ -513,25 +480,27 @@ int CoverModeCell(LONG id)
     }
 }
 
-BOOL OnDrawItem(HWND page, const DRAWITEMSTRUCT* item)
+// A combo's item: drawn here (TRUE into `*result`); false for another control.
+bool OnDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
 {
-    const ComboDef* c = item ? FindCombo(static_cast<int>(item->CtlID)) : nullptr;
+    const ComboDef* c = FindCombo(static_cast<int>(item->CtlID));
     if (!c) {
-        return DispatchPageDrawItem(kPage, page, item);
+        return false;
     }
+    *result = TRUE;
     if (static_cast<int>(item->itemID) < 0) {
         DrawItemFocusIfDue(item);
-        return TRUE;
+        return true;
     }
     const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
     if (!row || row == reinterpret_cast<const BYTE*>(CB_ERR)) {
-        return TRUE;
+        return true;
     }
     WCHAR text[64] = {};
-    RowText(ContextOf(page), c->rows, row, text, 64);
+    RowText(PageContext(page), c->rows, row, text, 64);
     if (c->rows != Rows::FrontMode && c->rows != Rows::BackMode && c->rows != Rows::OHPMode) {
         DrawOwnerItemState(page, item, text);
-        return TRUE;
+        return true;
     }
     if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         const bool marked = reinterpret_cast<const OPTIONHEAD*>(row)->nFlag != 0;
@@ -548,10 +517,10 @@ BOOL OnDrawItem(HWND page, const DRAWITEMSTRUCT* item)
         }
     }
     DrawItemFocusIfDue(item);
-    return TRUE;
+    return true;
 }
 
-void InitCoverPage(HWND page)
+void InitCoverPage(HWND page, const UICONTEXT*)
 {
     for (const FeatureCtrls& f : kFeatureCtrls) {
         if (!Has(f.feature)) {
@@ -564,43 +533,20 @@ void InitCoverPage(HWND page)
     }
 }
 
-INT_PTR CoverPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        InitCoverPage(page);
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
-            SetActiveCoverPage(page, ctx);
-        }
-        return result;
-    }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        const ComboDef* c = m ? FindCombo(static_cast<int>(m->CtlID)) : nullptr;
-        if (!c) {
-            return FALSE;
-        }
-        m->itemHeight = static_cast<UINT>(c->itemHeight);
-        return TRUE;
-    }
-    case WM_DRAWITEM:
-        return OnDrawItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
-}
+const PageHooks kHooks = {
+    .init = &InitCoverPage,
+    .setActive = &SetActiveCoverPage,
+    .command = &OnCommand,
+    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT {
+        const ComboDef* c = FindCombo(static_cast<int>(m->CtlID));
+        return c ? static_cast<UINT>(c->itemHeight) : 0;
+    },
+    .drawItem = &OnDrawItem,
+};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocCoverPageProc_T2(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &CoverPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

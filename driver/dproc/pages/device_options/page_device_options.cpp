@@ -24,6 +24,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
@@ -67,11 +68,6 @@ const PageDef kPage = {IDD_DEVICE_OPTIONS_PAGE,
                        TRUE,
                        IDC_PAGE_PRINTER_PREVIEW,
                        &g_toolWnd};
-
-const UICONTEXT* ContextOfPage(HWND page)
-{
-    return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr;
-}
 
 bool HasEncryptionKey()
 {
@@ -413,10 +409,7 @@ void FillWebCombo(HWND page, const DEVOPTION* dev)
 
 void DevOptionSetActive(HWND page, const UICONTEXT* ctx)
 {
-    HWND sheet = GetParent(page);
-    if (sheet) {
-        PostMessageW(sheet, WM_NEXTDLGCTL, static_cast<WPARAM>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TRUE);
-    }
+    KeepFocusOnTab(page);
     HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     StoreSheetDevAddress(page, ctx);
     SHEETWORK* work = GetSheetWork(ctx);
@@ -490,12 +483,11 @@ void OnWebChosen(HWND page, const UICONTEXT* ctx)
     }
     const BYTE old = dev->Marvisto;
     dev->Marvisto = static_cast<BYTE>(row->hd.nId);
-    const LONG r = DoConstraints(FALSE, page, g_toolWnd, IDC_DEVOPT_WEB_COMBO, -1);
-    if (r == CST_DECLINED || r == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_DEVOPT_WEB_COMBO)) {
         dev->Marvisto = old;
         FillWebCombo(page, dev);
     }
-    DispHintControl(page, ctx, IDD_DEVICE_OPTIONS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (dev->Marvisto != old) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
@@ -550,75 +542,53 @@ void OnPassphraseEdited(HWND page, const UICONTEXT* ctx)
     WipeSecret(text, sizeof text);
 }
 
-BOOL StayOn(HWND page, int id)
+BOOL DevOptionKillActive(HWND page, const UICONTEXT* ctx)
 {
-    SetFocusToDlgItem(page, id);
-    SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
+    SHEETWORK* work = GetSheetWork(ctx);
+    DEVOPTION* dev = GetSheetDevOption(ctx);
+    if (GetSheetHostFlag(ctx) == 0 && dev) {
+        SyncHostDevOptionItems(ctx, dev);
+    }
+    if (work) {
+        std::memset(work->szDevAddress, 0, sizeof work->szDevAddress);
+        work->bSkipAcquire = 0;
+    }
+    const LRESULT sel = SendDlgItemMessageW(page, IDC_DEVOPT_WEB_COMBO, CB_GETCURSEL, 0, 0);
+    if (sel == CB_ERR) {
+        return StayOnControl(page, IDC_DEVOPT_WEB_COMBO);
+    }
+    const auto* row = reinterpret_cast<const OPTIONROW*>(
+        SendDlgItemMessageW(page, IDC_DEVOPT_WEB_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+    if (dev && row) {
+        dev->Marvisto = static_cast<BYTE>(row->hd.nId);
+    }
+    if (HasEncryptionKey() && dev) {
+        if (dev->EncryptionKey && IsWindowEnabled(GetDlgItem(page, IDC_DEVOPT_PASSPHRASE)) &&
+            !CheckEditInput(page, ctx, IDC_DEVOPT_PASSPHRASE, 0, 0, 0, kPassphraseChars)) {
+            return StayOnControl(page, IDC_DEVOPT_PASSPHRASE);
+        }
+        StorePassphrase(page, ctx);
+    }
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
     return TRUE;
 }
 
-INT_PTR DevOptionNotify(HWND page, const NMHDR* hdr)
+BOOL DevOptionApply(HWND page, const UICONTEXT* ctx)
 {
-    const UICONTEXT* ctx = ContextOfPage(page);
-    if (!ctx || !hdr) {
-        return FALSE;
+    StorePassphrase(page, ctx);
+    NotifyHostCallback(ctx, kHostApplyNow);
+    if (GetSheetHostFlag(ctx) == 0) {
+        StoreHostFreeMem(ctx);
     }
-    SHEETWORK* work = GetSheetWork(ctx);
-    DEVOPTION* dev = GetSheetDevOption(ctx);
-    switch (hdr->code) {
-    case PSN_SETACTIVE:
-        DevOptionSetActive(page, ctx);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case PSN_KILLACTIVE: {
-        if (GetSheetHostFlag(ctx) == 0 && dev) {
-            SyncHostDevOptionItems(ctx, dev);
-        }
-        if (work) {
-            std::memset(work->szDevAddress, 0, sizeof work->szDevAddress);
-            work->bSkipAcquire = 0;
-        }
-        const LRESULT sel = SendDlgItemMessageW(page, IDC_DEVOPT_WEB_COMBO, CB_GETCURSEL, 0, 0);
-        if (sel == CB_ERR) {
-            return StayOn(page, IDC_DEVOPT_WEB_COMBO);
-        }
-        const auto* row = reinterpret_cast<const OPTIONROW*>(
-            SendDlgItemMessageW(page, IDC_DEVOPT_WEB_COMBO, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
-        if (dev && row) {
-            dev->Marvisto = static_cast<BYTE>(row->hd.nId);
-        }
-        if (HasEncryptionKey() && dev) {
-            if (dev->EncryptionKey && IsWindowEnabled(GetDlgItem(page, IDC_DEVOPT_PASSPHRASE)) &&
-                !CheckEditInput(page, ctx, IDC_DEVOPT_PASSPHRASE, 0, 0, 0, kPassphraseChars)) {
-                return StayOn(page, IDC_DEVOPT_PASSPHRASE);
-            }
-            StorePassphrase(page, ctx);
-        }
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
-        return TRUE;
+    if (SHEETWORK* work = GetSheetWork(ctx)) {
+        work->bSkipAcquire = 1;
     }
-    case PSN_APPLY:
-        StorePassphrase(page, ctx);
-        NotifyHostCallback(ctx, kHostApplyNow);
-        if (GetSheetHostFlag(ctx) == 0) {
-            StoreHostFreeMem(ctx);
-        }
-        if (work) {
-            work->bSkipAcquire = 1;
-        }
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    case PSN_HELP:
-        ShowDriverHelp(page, HELP_CONTEXT, kPage.helpContext);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return static_cast<BOOL>(AnswerNotify(page, PSNRET_NOERROR));
 }
 
 BOOL DevOptionCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOfPage(page);
+    const UICONTEXT* ctx = PageContext(page);
     if (!ctx) {
         return FALSE;
     }
@@ -710,42 +680,31 @@ BOOL DevOptionDrawItem(HWND page, const DRAWITEMSTRUCT* item)
     return static_cast<BOOL>(SkeletonPageSwitch(kPage, page, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(item)));
 }
 
-INT_PTR DevOptionSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        InitDevOptionPage(page, reinterpret_cast<const UICONTEXT*>(lParam), lParam);
-        InitTrayMediaListOfPage(page);
-        return FALSE;
-    case WM_NOTIFY:
-        return DevOptionNotify(page, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_COMMAND:
-        return DevOptionCommand(page, wParam);
-    case WM_DRAWITEM:
-        return DevOptionDrawItem(page, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_MEASUREITEM: {
-        auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (mi && (mi->CtlID == IDC_DEVOPT_VALUE_COMBO || mi->CtlID == IDC_DEVOPT_WEB_COMBO)) {
-            mi->itemHeight = 16;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_DESTROY:
-        EndTrayMediaListOfPage(page);
-        return FALSE;
-    case WM_PAINT:
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
+const PageHooks kHooks = {
+    .openPage =
+        [](HWND page, const UICONTEXT* ctx, LPARAM lParam) {
+            InitDevOptionPage(page, ctx, lParam);
+            InitTrayMediaListOfPage(page);
+        },
+    .activate = &DevOptionSetActive,
+    .killActive = &DevOptionKillActive,
+    .apply = &DevOptionApply,
+    .command = &DevOptionCommand,
+    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT {
+        return m->CtlID == IDC_DEVOPT_VALUE_COMBO || m->CtlID == IDC_DEVOPT_WEB_COMBO ? 16 : 0;
+    },
+    // Every item: what is not the page's own goes to the skeleton there.
+    .drawItem =
+        [](HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result) {
+            *result = DevOptionDrawItem(page, item);
+            return true;
+        },
+    .destroy = [](HWND page, const UICONTEXT*) { EndTrayMediaListOfPage(page); },
+};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_PrnDeviceOptionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &DevOptionSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

@@ -31,6 +31,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/sheet_host.h"
@@ -58,9 +59,8 @@ constexpr LONG kSetCountFieldMax = 0x7FFF;
 
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_FIN_STAPLE, 12190, IDC_FIN_STAPLE_MODE, 12190, IDC_FIN_PUNCH, 12200,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    IDC_FIN_STAPLE, 12190, IDC_FIN_STAPLE_MODE, 12190, IDC_FIN_PUNCH, 12200,
     IDC_FIN_PUNCH_MODE, 12200, IDC_FIN_CENTER_STAPLE, 12210, IDC_FIN_CENTER_ERASE, 12215, IDC_FIN_FOLDING, 12220,
     IDC_FIN_FOLDING_MODE, 12220, IDC_FIN_ADHESIVE, 12230, IDC_FIN_TRIM, 12240, IDC_PRESET_SEPARATOR, kNoHelpTopic,
     IDC_FIN_COMBINATION, 12110, IDC_FIN_COMBINATION_MODE, 12110, IDC_FIN_DIVIDE, 12250, IDC_FIN_DIVIDE_LABEL, 12260,
@@ -71,8 +71,8 @@ const DWORD kHelpMap[] = {
     IDC_PAGE_VIEW, 11000, IDC_FIN_ARRANGEMENT_LABEL, 12320, IDC_FIN_ARRANGEMENT, 12320, IDC_PAGE_DEFAULT, 9510, 0, 0,
 };
 const LONG kLockList[] = {
-    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-    IDC_PRESET_SUMMARY, IDC_FIN_STAPLE, IDC_FIN_STAPLE_MODE, IDC_FIN_PUNCH, IDC_FIN_PUNCH_MODE,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    IDC_FIN_STAPLE, IDC_FIN_STAPLE_MODE, IDC_FIN_PUNCH, IDC_FIN_PUNCH_MODE,
     IDC_FIN_CENTER_STAPLE, IDC_FIN_CENTER_ERASE, IDC_FIN_FOLDING, IDC_FIN_FOLDING_MODE, IDC_FIN_ADHESIVE,
     IDC_FIN_TRIM, IDC_FIN_COMBINATION, IDC_FIN_COMBINATION_MODE, IDC_FIN_DIVIDE, IDC_FIN_DIVIDE_LABEL,
     IDC_FIN_DIVIDE_COUNT, IDC_FIN_DIVIDE_RANGE, IDC_FIN_OUTPUT_TRAY_LABEL, IDC_FIN_OUTPUT_TRAY,
@@ -115,16 +115,7 @@ const PageDef kPage = {IDD_FINISHING_PAGE,
                        IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
-
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
 const MODELINFO* Model() { return GetModelInfo(); }
-bool Has(int feature)
-{
-    const MODELINFO* mi = Model();
-    return mi && mi->aFeature[feature];
-}
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 // Whether the control is shown on the page: its own style, whatever the page's state (the page
@@ -180,7 +171,7 @@ void FillLists(HWND page)
 {
     const MODELINFO* mi = Model();
     for (const ListDef& l : kLists) {
-        if (l.id == IDC_FIN_ARRANGEMENT && !Has(MF_PaperArrangement)) {
+        if (l.id == IDC_FIN_ARRANGEMENT && !ModelHas(MF_PaperArrangement)) {
             continue;
         }
         FillOptionCombo(page, l.id, mi ? l.rows(mi) : nullptr, l.itemHeight);
@@ -258,17 +249,17 @@ struct CheckDef {
     int hold8;
 };
 const CheckDef kChecks[] = {
-    {IDC_FIN_STAPLE, FIELD(bStaple), -1, PH_StapleOn},
-    {IDC_FIN_PUNCH, FIELD(bPunch), -1, PH_PunchOn},
-    {IDC_FIN_CENTER_STAPLE, FIELD(bCenterStapleFold), PH_CentreStapleFold, -1},
-    {IDC_FIN_CENTER_ERASE, FIELD(bCenterErase), -1, -1},
-    {IDC_FIN_FOLDING, FIELD(bFolding), -1, -1},
-    {IDC_FIN_TRIM, FIELD(bTrim), -1, -1},
-    {IDC_FIN_PILE_MODE, FIELD(bPileMode), -1, -1},
-    {IDC_FIN_TANDEM, FIELD(bTandem), -1, -1},
-    {IDC_FIN_COMBINATION, FIELD(bLayout), -1, PH_LayoutOn},
-    {IDC_FIN_ADHESIVE, FIELD(bMusenToji), -1, -1},
-    {IDC_FIN_DIVIDE, FIELD(bPageLoop), -1, -1},
+    {IDC_FIN_STAPLE, OEM_FIELD(bStaple), -1, PH_StapleOn},
+    {IDC_FIN_PUNCH, OEM_FIELD(bPunch), -1, PH_PunchOn},
+    {IDC_FIN_CENTER_STAPLE, OEM_FIELD(bCenterStapleFold), PH_CentreStapleFold, -1},
+    {IDC_FIN_CENTER_ERASE, OEM_FIELD(bCenterErase), -1, -1},
+    {IDC_FIN_FOLDING, OEM_FIELD(bFolding), -1, -1},
+    {IDC_FIN_TRIM, OEM_FIELD(bTrim), -1, -1},
+    {IDC_FIN_PILE_MODE, OEM_FIELD(bPileMode), -1, -1},
+    {IDC_FIN_TANDEM, OEM_FIELD(bTandem), -1, -1},
+    {IDC_FIN_COMBINATION, OEM_FIELD(bLayout), -1, PH_LayoutOn},
+    {IDC_FIN_ADHESIVE, OEM_FIELD(bMusenToji), -1, -1},
+    {IDC_FIN_DIVIDE, OEM_FIELD(bPageLoop), -1, -1},
 };
 
 BYTE& FieldByte(OEMDEV& oem, const FieldSpan& f) { return reinterpret_cast<BYTE*>(&oem)[f.offset]; }
@@ -287,23 +278,17 @@ void ShowFinishingSettings(HWND page, const OEMDEV& oem)
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, int hold4, int hold8,
                std::function<void(OEMDEV&)> write, std::function<void()> reset)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
         return false;
     }
     const OEMDEV before = *oem;
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_FINISHING_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = ctrl;
-    change.fields = fields;
+    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshFinishingControls);
     change.hold4 = hold4;
     change.hold8 = hold8;
-    change.write = [w = std::move(write)](OEMDEV& o, DEVMODEW*) { w(o); };
+    change.write = WriteSettingsOnly(std::move(write));
     change.reset = std::move(reset);
-    change.refresh = [page, ctx] { RefreshFinishingControls(page, ctx); };
     ApplySettingChange(change);
     ShowFinishingSettings(page, *oem);
     MarkFinisherRowsByBinding(page, ctx);
@@ -331,7 +316,7 @@ void OnCheck(HWND page, const UICONTEXT* ctx, const CheckDef& c, OEMDEV& oem)
     if (c.id == IDC_FIN_DIVIDE) {
         RestoreSetCountIfOff(page, ctx, oem, on != 0);
     }
-    static const FieldSpan kScale = FIELD(nScale);
+    static const FieldSpan kScale = OEM_FIELD(nScale);
     const FieldSpan fields[] = {c.field, kScale};
     const bool adhesive = c.id == IDC_FIN_ADHESIVE;
     RunChange(
@@ -349,13 +334,13 @@ void OnCheck(HWND page, const UICONTEXT* ctx, const CheckDef& c, OEMDEV& oem)
 // the rules still run.
 void OnListChange(HWND page, const ListDef& l, OEMDEV& oem)
 {
-    static const FieldSpan kStaple[] = {FIELD(nStapleMode)};
-    static const FieldSpan kPunch[] = {FIELD(nPunchNum)};
-    static const FieldSpan kTray[] = {FIELD(nOutBin)};
-    static const FieldSpan kOrder[] = {FIELD(nOutputMode)};
-    static const FieldSpan kFolding[] = {FIELD(nFoldingMode)};
-    static const FieldSpan kCombination[] = {FIELD(nLayoutMode)};
-    static const FieldSpan kArrangement[] = {FIELD(bPaperArrangement)};
+    static const FieldSpan kStaple[] = {OEM_FIELD(nStapleMode)};
+    static const FieldSpan kPunch[] = {OEM_FIELD(nPunchNum)};
+    static const FieldSpan kTray[] = {OEM_FIELD(nOutBin)};
+    static const FieldSpan kOrder[] = {OEM_FIELD(nOutputMode)};
+    static const FieldSpan kFolding[] = {OEM_FIELD(nFoldingMode)};
+    static const FieldSpan kCombination[] = {OEM_FIELD(nLayoutMode)};
+    static const FieldSpan kArrangement[] = {OEM_FIELD(bPaperArrangement)};
     std::span<const FieldSpan> fields;
     int hold4 = -1;
     int hold8 = -1;
@@ -543,12 +528,11 @@ BOOL FinishingKillActive(HWND page, const UICONTEXT* ctx)
 
 void FinishingDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     for (const CheckDef& c : kChecks) {
         if (FieldByte(*oem, c.field) != FieldByte(d, c.field)) {
@@ -657,7 +641,7 @@ void FinishingInitDialog(HWND page, const UICONTEXT* ctx)
     SendDlgItemMessageW(page, IDC_FIN_DIVIDE_SPIN, UDM_SETRANGE, 0,
                         MAKELPARAM(static_cast<WORD>(hi), static_cast<WORD>(lo)));
     for (const FeatureControls& f : kFeatureControls) {
-        if (Has(f.feature)) {
+        if (ModelHas(f.feature)) {
             continue;
         }
         for (int id : f.ids) {
@@ -674,7 +658,7 @@ void FinishingInitDialog(HWND page, const UICONTEXT* ctx)
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!ctx || !oem) {
         return FALSE;
@@ -686,13 +670,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             FinishingDefault(page, ctx);
             return TRUE;
         }
-        for (const CheckDef& c : kChecks) {
-            if (c.id == id) {
-                OnCheck(page, ctx, c, *oem);
-                return TRUE;
-            }
-        }
-        return FALSE;
+        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnCheck(page, ctx, c, *oem); });
     }
     if (code == CBN_SELENDOK) {
         if (const ListDef* l = FindList(id)) {
@@ -714,50 +692,39 @@ BOOL OnCommand(HWND page, WPARAM wParam)
 
 bool IsListId(UINT id) { return FindList(static_cast<int>(id)) != nullptr; }
 
-INT_PTR FinishingPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+bool FinishingNotify(HWND page, const UICONTEXT* ctx, const NMHDR* hdr, INT_PTR* result)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        FinishingInitDialog(page, ContextOf(page));
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && ctx && hdr->idFrom == IDC_FIN_DIVIDE_SPIN && hdr->code == UDN_DELTAPOS) {
-            return OnSetCountSpin(page, ctx, reinterpret_cast<const NMUPDOWN*>(lParam));
-        }
-        if (hdr && ctx && hdr->code == PSN_KILLACTIVE) {
-            return FinishingKillActive(page, ctx);
-        }
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
-            FinishingSetActive(page, ctx);
-        }
-        return result;
+    if (hdr->idFrom == IDC_FIN_DIVIDE_SPIN && hdr->code == UDN_DELTAPOS) {
+        *result = OnSetCountSpin(page, ctx, reinterpret_cast<const NMUPDOWN*>(hdr));
+        return true;
     }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        const ListDef* l = m ? FindList(static_cast<int>(m->CtlID)) : nullptr;
-        if (!l) {
-            return FALSE;
-        }
-        m->itemHeight = static_cast<UINT>(l->itemHeight);
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlType == ODT_COMBOBOX && IsListId(item->CtlID)) {
-            return DrawListItem(page, item);
-        }
-        return DispatchPageDrawItem(def, page, item);
-    }
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
+    return false;
 }
+
+UINT FinishingItemHeight(const MEASUREITEMSTRUCT* m)
+{
+    const ListDef* l = FindList(static_cast<int>(m->CtlID));
+    return l ? static_cast<UINT>(l->itemHeight) : 0;
+}
+
+bool FinishingDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
+{
+    if (item->CtlType != ODT_COMBOBOX || !IsListId(item->CtlID)) {
+        return false;
+    }
+    *result = DrawListItem(page, item);
+    return true;
+}
+
+const PageHooks kHooks = {
+    .init = &FinishingInitDialog,
+    .notify = &FinishingNotify,
+    .setActive = &FinishingSetActive,
+    .killActive = &FinishingKillActive,
+    .command = &OnCommand,
+    .itemHeight = &FinishingItemHeight,
+    .drawItem = &FinishingDrawItem,
+};
 
 }  // namespace
 
@@ -791,5 +758,5 @@ LONG GetSetCountMax() { return std::clamp<LONG>(GetDivideFinishMax(), GetSetCoun
 
 INT_PTR WINAPI Prc_DocFinishingProc_T2(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &FinishingPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

@@ -17,6 +17,7 @@
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr WORD kHostApplyNow = 6;
 constexpr int kCodeChars = 4;
 
 HWND g_toolWnd = nullptr;
@@ -49,12 +49,6 @@ constexpr Switch kSwitches[] = {
     {IDC_INIT_ACCOUNT_TRACK, &OEMDEV::bInitAccountTrack},
     {IDC_INIT_EMAIL_NOTIFY, &OEMDEV::bEmailNotify},
 };
-
-BOOL Flag(int f)
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[f] != 0;
-}
 
 void SetCodeText(HWND page, const OEMDEV& oem)
 {
@@ -92,7 +86,7 @@ void ApplyEnableRules(HWND page, const UICONTEXT* ctx)
     }
 }
 
-void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
+void OpenInitializePage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
 {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
     if (!GetWindowLongPtrW(page, GWLP_ID)) {
@@ -105,30 +99,26 @@ void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
     StoreStopIconRect(page, GetStopIconTbl());
     SendDlgItemMessageW(page, IDC_INIT_CODE, EM_LIMITTEXT, kCodeChars, 0);
     DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
-    const BOOL user = Flag(MF_UserAuthentication);
+    const BOOL user = ModelHas(MF_UserAuthentication);
     ShowAndEnableDlgItem(page, IDC_INIT_USER_AUTH, user);
     ShowAndEnableDlgItem(page, IDC_INIT_USER_AUTH_SET, user);
-    const BOOL account = Flag(MF_AccountTrackSetting);
-    const BOOL several = account && Flag(MF_MultiDepartmentMng);
+    const BOOL account = ModelHas(MF_AccountTrackSetting);
+    const BOOL several = account && ModelHas(MF_MultiDepartmentMng);
     ShowAndEnableDlgItem(page, IDC_INIT_ACCOUNT_TRACK, account);
     ShowAndEnableDlgItem(page, IDC_INIT_ACCOUNT_SET, several);
     for (int id : {IDC_INIT_CODE_LABEL, IDC_INIT_CODE, IDC_INIT_CODE_RANGE}) {
         ShowAndEnableDlgItem(page, id, account && !several);
     }
-    const BOOL mail = Flag(MF_EmailNotify);
+    const BOOL mail = ModelHas(MF_EmailNotify);
     ShowAndEnableDlgItem(page, IDC_INIT_EMAIL_NOTIFY, mail);
     ShowAndEnableDlgItem(page, IDC_INIT_EMAIL_SET, mail);
     ApplyEnableRules(page, ctx);
 }
 
-void SetActive(HWND page, const UICONTEXT* ctx)
+void InitializeSetActive(HWND page, const UICONTEXT* ctx)
 {
-    PostMessageW(GetParent(page), WM_NEXTDLGCTL,
-                 static_cast<WPARAM>(reinterpret_cast<ULONG_PTR>(
-                     reinterpret_cast<HWND>(SendMessageW(GetParent(page), PSM_GETTABCONTROL, 0, 0)))),
-                 TRUE);
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
+    KeepFocusOnTab(page);
+    RecheckPage(kPage, page, ctx);
     if (const OEMDEV* oem = GetSheetOEMDev(ctx)) {
         SetCodeText(page, *oem);
         SetChecks(page, *oem);
@@ -142,15 +132,7 @@ void OnSwitch(HWND page, const UICONTEXT* ctx, const Switch& s)
     if (!oem) {
         return;
     }
-    const BYTE old = oem->*s.field;
-    oem->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
-    const LONG r = DoConstraints(FALSE, page, g_toolWnd, static_cast<UINT>(s.ctrl), -1);
-    if (r == CST_DECLINED || r == CST_REFUSED) {
-        oem->*s.field = old;
-        CheckDlgButton(page, s.ctrl, old ? BST_CHECKED : BST_UNCHECKED);
-    }
-    DispHintControl(page, ctx, IDD_INITIALIZE_PAGE);
-    if (oem->*s.field != old) {
+    if (ApplyCheckField(kPage, page, ctx, s.ctrl, oem->*s.field)) {
         MarkPageChanged(page);
     }
     ApplyEnableRules(page, ctx);
@@ -163,28 +145,19 @@ void OnCodeChange(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    char before[sizeof oem->szDepartmentCode];
-    std::memcpy(before, oem->szDepartmentCode, sizeof before);
-    CheckDepartmentCode(page, ctx);
-    if (std::memcmp(before, oem->szDepartmentCode, sizeof before) != 0) {
+    if (FieldChangedBy(oem->szDepartmentCode, sizeof oem->szDepartmentCode,
+                       [page, ctx] { CheckDepartmentCode(page, ctx); })) {
         MarkPageChanged(page);
     }
 }
 
-BOOL StayOn(HWND page, int id)
-{
-    SetFocusToDlgItem(page, id);
-    SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
-    return TRUE;
-}
-
-BOOL KillActive(HWND page, const UICONTEXT* ctx)
+BOOL InitializeKillActive(HWND page, const UICONTEXT* ctx)
 {
     g_checkingCode = TRUE;
     const BOOL accepted = CheckDepartmentCode(page, ctx);
     g_checkingCode = FALSE;
     if (!accepted) {
-        return StayOn(page, IDC_INIT_CODE);
+        return StayOnControl(page, IDC_INIT_CODE);
     }
     if (OEMDEV* oem = GetSheetOEMDev(ctx)) {
         for (const Switch& s : kSwitches) {
@@ -224,7 +197,7 @@ void OnButton(HWND page, const UICONTEXT* ctx, int id)
     TakeSubDialogResult(page, r);
 }
 
-BOOL OnCommand(HWND page, WPARAM wParam)
+BOOL InitializeCommand(HWND page, WPARAM wParam)
 {
     const UICONTEXT* ctx = GetDlgUIContext(page);
     if (!ctx) {
@@ -255,50 +228,12 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     }
 }
 
-INT_PTR OnNotify(const PageDef& def, HWND page, const NMHDR* hdr, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const UICONTEXT* ctx = GetDlgUIContext(page);
-    if (!ctx || !hdr) {
-        return FALSE;
-    }
-    switch (hdr->code) {
-    case PSN_SETACTIVE:
-        SetActive(page, ctx);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case PSN_KILLACTIVE:
-        return KillActive(page, ctx);
-    case PSN_APPLY:
-        NotifyHostCallback(ctx, kHostApplyNow);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
-}
-
-INT_PTR InitializeSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        InitPage(page, reinterpret_cast<const UICONTEXT*>(lParam), lParam);
-        return FALSE;
-    case WM_NOTIFY:
-        return OnNotify(def, page, reinterpret_cast<const NMHDR*>(lParam), message, wParam, lParam);
-    case WM_COMMAND:
-        if (OnCommand(page, wParam)) {
-            return TRUE;
-        }
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    case WM_DRAWITEM:
-    case WM_PAINT:
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
+const PageHooks kHooks = {
+    .openPage = &OpenInitializePage,
+    .activate = &InitializeSetActive,
+    .killActive = &InitializeKillActive,
+    .command = &InitializeCommand,
+};
 
 }  // namespace
 
@@ -332,5 +267,5 @@ BOOL CheckDepartmentCode(HWND page, const UICONTEXT* ctx)
 
 INT_PTR WINAPI Prc_DocInitializeProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &InitializeSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

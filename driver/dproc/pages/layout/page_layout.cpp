@@ -33,6 +33,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_fixups.h"
 #include "dproc/sheet/sheet_host.h"
@@ -54,23 +55,19 @@ constexpr int kChapterReadBytes = 260;
 // The message table's caption, and the message of an empty chapter list.
 constexpr int kMsgCaption = 0;
 constexpr int kMsgChapterEmpty = 120;
-// The host callback's reason for an apply of this page.
-constexpr WORD kHostApplyReason = 6;
 
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1112, 2010, 1779, 2025, 1025, 2020, 1296, 2010, 1031, 2010, 1124, 2030,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    1112, 2010, 1779, 2025, 1025, 2020, 1296, 2010, 1031, 2010, 1124, 2030,
     1125, 2030, 1289, 2040, 1290, 2050, 2279, 2050, 2211, 2500, 1294, 2500, 1147, 2500, 1035, 2500,
     IDC_PRESET_SEPARATOR, kNoHelpTopic, 1065, 2060, 1113, 2060, 1286, 2060, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
     1128, 2510, 1049, 2520, 1046, 2520, 2223, 2520, 1288, 2530, 1052, 2532, 2224, 2530, 2212, 2540, 1291, 2540,
-    1212, 2542, 1204, 2550, IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic,
-    IDC_PAGE_DEVICE_WEB_PAGE, 9520, IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+    1212, 2542, 1204, 2550, DOC_PAGE_HELP_TAIL,
 };
 const LONG kLockList[] = {
-    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-    IDC_PRESET_SUMMARY, 1779, 1025, 1065, 1286, 1049, 1046, 1288, 1289, 1290, 1291, 1204, 1294, 1035, 1147,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    1779, 1025, 1065, 1286, 1049, 1046, 1288, 1289, 1290, 1291, 1204, 1294, 1035, 1147,
     IDC_PAGE_DEFAULT, 0,
 };
 // clang-format on
@@ -78,20 +75,11 @@ const LONG kLockList[] = {
 const PageDef kPage = {IDD_LAYOUT_PAGE, PageChain::DocPaperFirst, DT_Property_2, IDH_LAYOUT_PAGE, kHelpMap, kLockList,
                        FALSE,           IDC_PAGE_PREVIEW,         &g_toolWnd};
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
-
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
 const MODELINFO* Model() { return GetModelInfo(); }
-bool Has(int feature)
-{
-    const MODELINFO* mi = Model();
-    return mi && mi->aFeature[feature];
-}
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool IsPosterType(LONG type) { return type >= 7 && type <= 9; }
-bool IsDriverBooklet(const OEMDEV& oem) { return oem.nDuplex == kPrintBooklet && Has(MF_BookletPrint); }
+bool IsDriverBooklet(const OEMDEV& oem) { return oem.nDuplex == kPrintBooklet && ModelHas(MF_BookletPrint); }
 // A hosted sheet on Windows NT 4 offers no booklet.
 bool IsHostedNt4(const UICONTEXT* ctx) { return !IsUICoreInstance(ctx) && GetOSVersionClass() == 0; }
 
@@ -99,7 +87,7 @@ bool IsHostedNt4(const UICONTEXT* ctx) { return !IsUICoreInstance(ctx) && GetOSV
 
 const void* BindingRows(const UICONTEXT* ctx)
 {
-    if (!Has(MF_BindingEdge)) {
+    if (!ModelHas(MF_BindingEdge)) {
         return GetOptionTable(OT_BindingEdge_MFP);
     }
     if (!IsUICoreInstance(ctx)) {
@@ -231,18 +219,11 @@ void RefreshPaper2Controls(HWND page, const UICONTEXT* ctx)
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::span<const FieldSpan> publicFields,
                int hold8, std::function<void(OEMDEV&, DEVMODEW*)> write, std::function<void()> reset)
 {
-    const UICONTEXT* ctx = ContextOf(page);
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_LAYOUT_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = ctrl;
-    change.fields = fields;
+    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshPaper2Controls);
     change.publicFields = publicFields;
     change.hold8 = hold8;
     change.write = std::move(write);
     change.reset = std::move(reset);
-    change.refresh = [page, ctx] { RefreshPaper2Controls(page, ctx); };
     return ApplySettingChangeCompared(change);
 }
 
@@ -252,7 +233,7 @@ void AfterFixups(HWND page, bool fixed)
     if (fixed) {
         MarkPageChanged(page);
     }
-    RefreshPaper2Controls(page, ContextOf(page));
+    RefreshPaper2Controls(page, PageContext(page));
     InvalidateDlgWnd(page);
 }
 
@@ -268,7 +249,7 @@ BOOL SelectDefaultNupType(HWND page)
 
 void OnNupCheck(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(bNup), FIELD(nNup), FIELD(byPosterPages)};
+    static const FieldSpan kFields[] = {OEM_FIELD(bNup), OEM_FIELD(nNup), OEM_FIELD(byPosterPages)};
     const BYTE kept = oem.bNup;
     const BYTE on = Checked(page, IDC_LAYOUT_NUP) ? 1 : 0;
     RunChange(
@@ -297,7 +278,7 @@ void OnNupCheck(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 void OnNupTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nNup), FIELD(nPageLayout), FIELD(byPosterPages)};
+    static const FieldSpan kFields[] = {OEM_FIELD(nNup), OEM_FIELD(nPageLayout), OEM_FIELD(byPosterPages)};
     const BYTE kept = oem.nNup;
     RunChange(
         page, IDC_LAYOUT_NUP_TYPE, kFields, {}, PH_Nup,
@@ -320,7 +301,7 @@ void OnNupTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 void OnCombinationCheck(HWND page, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(bLayout), FIELD(nScale)};
+    static const FieldSpan kFields[] = {OEM_FIELD(bLayout), OEM_FIELD(nScale)};
     const BYTE on = Checked(page, IDC_LAYOUT_COMBINATION) ? 1 : 0;
     RunChange(
         page, IDC_LAYOUT_COMBINATION, kFields, {}, PH_LayoutOn,
@@ -333,7 +314,7 @@ void OnCombinationCheck(HWND page, OEMDEV& oem)
 
 void OnCombinationModeChange(HWND page, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nLayoutMode)};
+    static const FieldSpan kFields[] = {OEM_FIELD(nLayoutMode)};
     const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
     RunChange(
         page, IDC_LAYOUT_COMBINATION_MODE, kFields, {}, PH_LayoutMode,
@@ -347,8 +328,8 @@ void OnCombinationModeChange(HWND page, OEMDEV& oem)
 
 void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nDuplex), FIELD(nScale)};
-    static const FieldSpan kPublic[] = {{offsetof(DEVMODEW, dmDuplex), sizeof(DEVMODEW::dmDuplex)}};
+    static const FieldSpan kFields[] = {OEM_FIELD(nDuplex), OEM_FIELD(nScale)};
+    static const FieldSpan kPublic[] = {DEVMODE_FIELD(dmDuplex)};
     const BYTE kept = oem.nDuplex;
     RunChange(
         page, IDC_LAYOUT_PRINT_TYPE, kFields, kPublic, PH_PrintType,
@@ -366,7 +347,7 @@ void OnPrintTypeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 void OnBindingEdgeChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nBinding)};
+    static const FieldSpan kFields[] = {OEM_FIELD(nBinding)};
     const BYTE kept = oem.nBinding;
     const BYTE* row = SelectedComboRow(page, IDC_LAYOUT_BINDING);
     RunChange(
@@ -389,9 +370,9 @@ struct CheckDef {
     FieldSpan field;
 };
 const CheckDef kChecks[] = {
-    {IDC_LAYOUT_BINDING_SHIFT, FIELD(bBinding)},     {IDC_LAYOUT_ROTATE180, FIELD(bRotate180)},
-    {IDC_LAYOUT_SKIP_BLANK, FIELD(bStopBlankPaper)}, {IDC_LAYOUT_IMAGE_SHIFT, FIELD(bImgShift)},
-    {IDC_LAYOUT_CHAPTER, FIELD(bChapterMode)},
+    {IDC_LAYOUT_BINDING_SHIFT, OEM_FIELD(bBinding)},     {IDC_LAYOUT_ROTATE180, OEM_FIELD(bRotate180)},
+    {IDC_LAYOUT_SKIP_BLANK, OEM_FIELD(bStopBlankPaper)}, {IDC_LAYOUT_IMAGE_SHIFT, OEM_FIELD(bImgShift)},
+    {IDC_LAYOUT_CHAPTER, OEM_FIELD(bChapterMode)},
 };
 
 BYTE& FieldByte(OEMDEV& oem, const FieldSpan& f) { return reinterpret_cast<BYTE*>(&oem)[f.offset]; }
@@ -606,7 +587,7 @@ BOOL Paper2KillActive(HWND page, const UICONTEXT* ctx)
         const BYTE* mode = SelectedComboRow(page, IDC_LAYOUT_COMBINATION_MODE);
         if (mode) {
             oem->nLayoutMode = static_cast<BYTE>(OptionRowIdAt(mode));
-        } else if (Has(MF_Engine2in1)) {
+        } else if (ModelHas(MF_Engine2in1)) {
             failed = IDC_LAYOUT_COMBINATION_MODE;  // a model without the mode hides the list: nothing to choose
         }
     }
@@ -655,35 +636,25 @@ BOOL Paper2Apply(HWND page, const UICONTEXT* ctx)
     if (chapter[0] == '\0') {
         if (oem->bChapterMode) {
             SetFocusToDlgItem(page, IDC_LAYOUT_CHAPTER_PAGES);
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID);
-            return TRUE;
+            return static_cast<BOOL>(AnswerNotify(page, PSNRET_INVALID));
         }
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
+        return static_cast<BOOL>(AnswerNotify(page, PSNRET_NOERROR));
     }
     SetFieldTextA(oem->szChapterPage, sizeof oem->szChapterPage, chapter);
-    NotifyHostCallback(ctx, kHostApplyReason);
-    SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
+    return static_cast<BOOL>(AnswerHostApply(page, ctx));
 }
 
 // ---------------------------------------------------------------- Default
 
 void Paper2Default(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](BYTE& to, BYTE from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     if (oem->bNup != d.bNup || oem->nNup != d.nNup) {
         take(oem->bNup, d.bNup);
         take(oem->nNup, d.nNup);
@@ -728,9 +699,7 @@ void Paper2Default(HWND page, const UICONTEXT* ctx)
         ShowSelections(page, ctx, *oem);
         FixStapleOp(ctx);
         FixHolePunchOpDM(Model(), oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_LAYOUT_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshPaper2Controls(page, ctx);
     InvalidateDlgWnd(page);
@@ -814,7 +783,7 @@ void CombinationPicture(LONG mode, bool portrait, UINT* image, UINT* mask)
 
 BOOL DrawListItem(HWND page, const DRAWITEMSTRUCT* item)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     const OEMDEV* oem = GetSheetOEMDev(ctx);
     if (item->CtlID == IDC_LAYOUT_NUP_TYPE) {
         DrawNupComboItem(page, item, ctx);
@@ -873,12 +842,12 @@ void InitPaper2(HWND page, const UICONTEXT* ctx)
     };
     const Hide hides[] = {
         {hosted, {IDC_LAYOUT_SKIP_BLANK, IDC_LAYOUT_SKIP_BLANK_STOP}},
-        {!Has(MF_Engine2in1), {IDC_LAYOUT_COMBINATION_GROUP, IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE}},
-        {!Has(MF_Chapter),
+        {!ModelHas(MF_Engine2in1), {IDC_LAYOUT_COMBINATION_GROUP, IDC_LAYOUT_COMBINATION, IDC_LAYOUT_COMBINATION_MODE}},
+        {!ModelHas(MF_Chapter),
          {IDC_LAYOUT_CHAPTER_STOP, IDC_LAYOUT_CHAPTER, IDC_LAYOUT_CHAPTER_PAGES, IDC_LAYOUT_CHAPTER_LABEL}},
-        {!Has(MF_BookletPrint) || IsHostedNt4(ctx), {IDC_LAYOUT_BOOKLET}},
-        {!Has(MF_ImageShift), {IDC_LAYOUT_IMAGE_SHIFT_STOP, IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_IMAGE_SHIFT_SET}},
-        {!Has(MF_PrintPosition), {IDC_LAYOUT_PRINT_POSITION}},
+        {!ModelHas(MF_BookletPrint) || IsHostedNt4(ctx), {IDC_LAYOUT_BOOKLET}},
+        {!ModelHas(MF_ImageShift), {IDC_LAYOUT_IMAGE_SHIFT_STOP, IDC_LAYOUT_IMAGE_SHIFT, IDC_LAYOUT_IMAGE_SHIFT_SET}},
+        {!ModelHas(MF_PrintPosition), {IDC_LAYOUT_PRINT_POSITION}},
     };
     for (const Hide& h : hides) {
         for (int id : h.ids) {
@@ -892,7 +861,7 @@ void InitPaper2(HWND page, const UICONTEXT* ctx)
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!ctx || !oem) {
         return FALSE;
@@ -920,13 +889,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             Paper2Default(page, ctx);
             return TRUE;
         default:
-            for (const CheckDef& c : kChecks) {
-                if (c.id == id) {
-                    OnLayoutCheckBox(page, c, *oem);
-                    return TRUE;
-                }
-            }
-            return FALSE;
+            return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnLayoutCheckBox(page, c, *oem); });
         }
     }
     if (code == CBN_SELENDOK) {
@@ -954,49 +917,26 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     return FALSE;
 }
 
-INT_PTR LayoutPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+bool LayoutDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        InitPaper2(page, ContextOf(page));
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && ctx && hdr->code == PSN_KILLACTIVE) {
-            return Paper2KillActive(page, ctx);
-        }
-        if (hdr && ctx && hdr->code == PSN_APPLY) {
-            return Paper2Apply(page, ctx);
-        }
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
-            SetActivePaper2(page, ctx);
-        }
-        return result;
+    if (!IsListId(item->CtlID)) {
+        return false;
     }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || m->CtlType != ODT_COMBOBOX || !IsListId(m->CtlID)) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && IsListId(item->CtlID)) {
-            return DrawListItem(page, item);
-        }
-        return DispatchPageDrawItem(def, page, item);
-    }
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
+    *result = DrawListItem(page, item);
+    return true;
 }
+
+const PageHooks kHooks = {
+    .init = &InitPaper2,
+    .setActive = &SetActivePaper2,
+    .killActive = &Paper2KillActive,
+    .apply = &Paper2Apply,
+    .command = &OnCommand,
+    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT {
+        return m->CtlType == ODT_COMBOBOX && IsListId(m->CtlID) ? kItemHeight : 0;
+    },
+    .drawItem = &LayoutDrawItem,
+};
 
 }  // namespace
 
@@ -1035,5 +975,5 @@ BOOL CutChapterText(LPSTR text, UINT codePage)
 
 INT_PTR WINAPI Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &LayoutPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

@@ -10,15 +10,14 @@
 #include "common/sheet/common_ids.h"
 #include "common/system/host_info.h"
 #include "common/system/printer_info.h"
-#include "dproc/constraints/do_constraints.h"
 #include "dproc/constraints/feature_table.h"
 #include "dproc/dialogs/version/version_launchers.h"
 #include "dproc/exports.h"
 #include "dproc/pages/other/other_ids.h"
-#include "dproc/presets/easyset_page.h"
 #include "dproc/sheet/dlg_controls.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
@@ -28,32 +27,21 @@ namespace {
 
 HWND g_toolWnd = nullptr;
 
-constexpr WORD kHostApplyReason = 6;
-
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_OTHER_VERSION, 9230,
-    IDC_OTHER_JOB_CONTROL, 9210, IDC_OTHER_REMOVE_WHITE, 9220, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
-    IDC_PAGE_DEFAULT, 9510, IDC_PAGE_VIEW, 11000, 0, 0,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    IDC_PRESET_SEPARATOR, kNoHelpTopic, IDC_OTHER_VERSION, 9230, IDC_OTHER_JOB_CONTROL, 9210,
+    IDC_OTHER_REMOVE_WHITE, 9220, IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
 };
 const LONG kLockList[] = {
-    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-    IDC_PRESET_SUMMARY, IDC_OTHER_JOB_CONTROL, IDC_OTHER_REMOVE_WHITE, IDC_PAGE_DEFAULT, 0,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    IDC_OTHER_JOB_CONTROL, IDC_OTHER_REMOVE_WHITE, IDC_PAGE_DEFAULT, 0,
 };
 // clang-format on
 
 const PageDef kPage = {IDD_OTHER_PAGE, PageChain::DocViewFirst, DT_Property_Other, IDH_OTHER_PAGE, kHelpMap, kLockList,
                        FALSE,          IDC_PAGE_PREVIEW,        &g_toolWnd};
 
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
-bool HasJobControl()
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[MF_ExcelJobCtrl];
-}
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 LONG JobControlOf(const UICONTEXT* ctx)
 {
@@ -79,7 +67,7 @@ void RefreshOtherControls(HWND page, const UICONTEXT* ctx)
     EnableDlgItemIfVisible(page, IDC_PAGE_DEVICE_WEB_PAGE, work && work->szDevAddress[0] ? TRUE : FALSE);
     const BOOL allowed = IsDocChangeAllowed(ctx);
     EnableFeatureCtrl(page, IDD_OTHER_PAGE, IDC_OTHER_REMOVE_WHITE, GetFeatureItemTbl(), allowed);
-    EnableDlgItemIfVisible(page, IDC_OTHER_JOB_CONTROL, allowed && HasJobControl() ? TRUE : FALSE);
+    EnableDlgItemIfVisible(page, IDC_OTHER_JOB_CONTROL, allowed && ModelHas(MF_ExcelJobCtrl) ? TRUE : FALSE);
     ApplyLockList(kPage, page, ctx);
 }
 
@@ -98,17 +86,11 @@ void OnRemoveWhiteCheck(HWND page, const UICONTEXT* ctx)
     if (!oem) {
         return;
     }
-    static const FieldSpan kFields[] = {{offsetof(OEMDEV, bPPTRmvWhiteBkg), sizeof(OEMDEV::bPPTRmvWhiteBkg)}};
+    static const FieldSpan kFields[] = {OEM_FIELD(bPPTRmvWhiteBkg)};
     const DWORD on = IsDlgButtonChecked(page, IDC_OTHER_REMOVE_WHITE) != BST_UNCHECKED ? 1 : 0;
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_OTHER_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = IDC_OTHER_REMOVE_WHITE;
-    change.fields = kFields;
+    SettingChange change = KitSettingChange(kPage, page, IDC_OTHER_REMOVE_WHITE, kFields, &RefreshOtherControls);
     change.write = [on](OEMDEV& o, DEVMODEW*) { o.bPPTRmvWhiteBkg = on; };
     change.reset = [page, oem] { SetCheck(page, IDC_OTHER_REMOVE_WHITE, oem->bPPTRmvWhiteBkg ? 1 : 0); };
-    change.refresh = [page, ctx] { RefreshOtherControls(page, ctx); };
     ApplySettingChange(change);
 }
 
@@ -118,7 +100,7 @@ void OnJobControlCheck(HWND page, const UICONTEXT* ctx)
     const LONG on = IsDlgButtonChecked(page, IDC_OTHER_JOB_CONTROL) != BST_UNCHECKED ? 1 : 0;
     const bool changed = JobControlOf(ctx) != on;
     SetJobControl(ctx, on);
-    DispHintControl(page, ctx, IDD_OTHER_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (changed) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
@@ -131,12 +113,11 @@ void OnJobControlCheck(HWND page, const UICONTEXT* ctx)
 // user's choice alone).
 void OtherDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
     if (oem->bPPTRmvWhiteBkg != d.bPPTRmvWhiteBkg) {
         oem->bPPTRmvWhiteBkg = d.bPPTRmvWhiteBkg;
@@ -149,9 +130,7 @@ void OtherDefault(HWND page, const UICONTEXT* ctx)
     }
     if (changed) {
         ShowOtherSettings(page, ctx);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_OTHER_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshOtherControls(page, ctx);
     InvalidateDlgWnd(page);
@@ -159,7 +138,7 @@ void OtherDefault(HWND page, const UICONTEXT* ctx)
 
 // Apply: the user's job-control value into the user's own key of the printer (made when it does
 // not exist yet), and a hosted sheet's host told.
-void OtherApply(HWND page, const UICONTEXT* ctx)
+BOOL OtherApply(HWND page, const UICONTEXT* ctx)
 {
     const HANDLE printer = GetSheetPrinter(ctx);
     const DWORD value = static_cast<DWORD>(JobControlOf(ctx));
@@ -174,13 +153,12 @@ void OtherApply(HWND page, const UICONTEXT* ctx)
             WriteExcelJobCtrl(printer, value, vendor);
         }
     }
-    NotifyHostCallback(ctx, kHostApplyReason);
-    SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
+    return static_cast<BOOL>(AnswerHostApply(page, ctx));
 }
 
-void OtherInitDialog(HWND page)
+void OtherInitDialog(HWND page, const UICONTEXT*)
 {
-    if (!HasJobControl()) {
+    if (!ModelHas(MF_ExcelJobCtrl)) {
         ShowAndEnableDlgItem(page, IDC_OTHER_JOB_CONTROL, FALSE);
         ShowAndEnableDlgItem(page, IDC_OTHER_JOB_CONTROL_STOP, FALSE);
     }
@@ -188,7 +166,7 @@ void OtherInitDialog(HWND page)
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     if (!ctx || HIWORD(wParam) != BN_CLICKED) {
         return FALSE;
     }
@@ -212,37 +190,22 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     }
 }
 
-INT_PTR OtherPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+void OtherSetActive(HWND page, const UICONTEXT* ctx)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        OtherInitDialog(page);
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && ctx && hdr->code == PSN_APPLY) {
-            OtherApply(page, ctx);
-            return TRUE;
-        }
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        if (hdr && ctx && hdr->code == PSN_SETACTIVE) {
-            ShowOtherSettings(page, ctx);
-            RefreshOtherControls(page, ctx);
-        }
-        return result;
-    }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
+    ShowOtherSettings(page, ctx);
+    RefreshOtherControls(page, ctx);
 }
+
+const PageHooks kHooks = {
+    .init = &OtherInitDialog,
+    .setActive = &OtherSetActive,
+    .apply = &OtherApply,
+    .command = &OnCommand,
+};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &OtherPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

@@ -18,6 +18,7 @@
 #include "dproc/sheet/driver_facts.h"
 #include "dproc/sheet/msg_box.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/sheet/stop_icons.h"
@@ -77,7 +78,6 @@ BOOL g_validatingCode = FALSE;
 BOOL g_userNameTyped = FALSE;
 // The page itself is setting an edit's text: its change is not the user's.
 BOOL g_settingText = FALSE;
-constexpr WORD kHostApplyNow = 6;  // NotifyHostCallback: the host applies now
 constexpr int kUserCodeChars = 4;
 constexpr int kUserNameBytes = 80;
 
@@ -98,17 +98,6 @@ const PageDef kPage = {IDD_PRINTER_SETTINGS_PAGE,
                        TRUE,
                        IDC_PAGE_PRINTER_PREVIEW,
                        &g_toolWnd};
-
-const UICONTEXT* ContextOfPage(HWND page)
-{
-    return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr;
-}
-
-bool ModelFlag(int feature)
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[feature];
-}
 
 // A switch: its check box and its field of the device option block.
 struct Switch {
@@ -182,7 +171,7 @@ void EvaluateRules(HWND page, const UICONTEXT* ctx, UINT ctrlId)
     DispHintControl(page, ctx, IDD_PRINTER_SETTINGS_PAGE);
 }
 
-void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
+void OpenPrnSettingsPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
 {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
     if (!GetWindowLongPtrW(page, GWLP_ID)) {
@@ -203,19 +192,17 @@ void InitPage(HWND page, const UICONTEXT* ctx, LPARAM lParam)
     if (!IsUICoreInstance(ctx)) {
         ShowAndEnableDlgItem(page, IDC_PRNSET_CUSTOM_PAPER, FALSE);
     }
-    if (!ModelFlag(MF_FirstSheetAll)) {
+    if (!ModelHas(MF_FirstSheetAll)) {
         ShowAndEnableDlgItem(page, IDC_PRNSET_FIRST_SHEET, FALSE);
     }
-    if (!ModelFlag(MF_HardSecurityMode)) {
+    if (!ModelHas(MF_HardSecurityMode)) {
         ShowAndEnableDlgItem(page, IDC_PRNSET_HARD_SECURITY, FALSE);
     }
 }
 
-void SetActive(HWND page, const UICONTEXT* ctx)
+void PrnSettingsSetActive(HWND page, const UICONTEXT* ctx)
 {
-    if (HWND sheet = GetParent(page)) {
-        PostMessageW(sheet, WM_NEXTDLGCTL, static_cast<WPARAM>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TRUE);
-    }
+    KeepFocusOnTab(page);
     DEVOPTION* dev = GetSheetDevOption(ctx);
     if (dev) {
         SyncHostDevOptionItems(ctx, dev);
@@ -254,15 +241,7 @@ void OnSwitch(HWND page, const UICONTEXT* ctx, const Switch& s)
     if (!dev) {
         return;
     }
-    const SHORT old = dev->*s.field;
-    dev->*s.field = IsDlgButtonChecked(page, s.ctrl) == BST_CHECKED ? 1 : 0;
-    const LONG r = DoConstraints(FALSE, page, g_toolWnd, static_cast<UINT>(s.ctrl), -1);
-    if (r == CST_DECLINED || r == CST_REFUSED) {
-        dev->*s.field = old;
-        CheckDlgButton(page, s.ctrl, old ? BST_CHECKED : BST_UNCHECKED);
-    }
-    DispHintControl(page, ctx, IDD_PRINTER_SETTINGS_PAGE);
-    if (dev->*s.field != old) {
+    if (ApplyCheckField(kPage, page, ctx, s.ctrl, dev->*s.field)) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
     RefreshPrnSettingsControls(page, ctx);
@@ -297,10 +276,7 @@ void OnHostNameChange(HWND page, const UICONTEXT* ctx)
     if (!info) {
         return;
     }
-    WCHAR before[kHostNameChars + 1] = {};
-    std::memcpy(before, info->szHostName, sizeof before);
-    ReadHostName(page, info);
-    if (std::memcmp(before, info->szHostName, sizeof before) != 0) {
+    if (FieldChangedBy(info->szHostName, sizeof info->szHostName, [page, info] { ReadHostName(page, info); })) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
 }
@@ -311,22 +287,12 @@ void OnUserCodeChange(HWND page, const UICONTEXT* ctx)
     if (!info) {
         return;
     }
-    CHAR before[sizeof info->szUserCode];
-    std::memcpy(before, info->szUserCode, sizeof before);
-    CheckUserCode(page, ctx);
-    if (std::memcmp(before, info->szUserCode, sizeof before) != 0) {
+    if (FieldChangedBy(info->szUserCode, sizeof info->szUserCode, [page, ctx] { CheckUserCode(page, ctx); })) {
         SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
     }
 }
 
-BOOL StayOn(HWND page, int id)
-{
-    SetFocusToDlgItem(page, id);
-    SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
-    return TRUE;
-}
-
-BOOL KillActive(HWND page, const UICONTEXT* ctx)
+BOOL PrnSettingsKillActive(HWND page, const UICONTEXT* ctx)
 {
     DEVUSERINFO* info = GetSheetDevUserInfo(ctx);
     DEVOPTION* dev = GetSheetDevOption(ctx);
@@ -346,7 +312,7 @@ BOOL KillActive(HWND page, const UICONTEXT* ctx)
         GetDlgItemTextW(page, IDC_PRNSET_HOST_NAME, host, kHostNameChars + 1);
         if (!IsHostNameAccepted(host)) {
             ShowMsgBoxStr(page, 1, 247, 0, MB_ICONWARNING, nullptr, nullptr);
-            return StayOn(page, IDC_PRNSET_HOST_NAME);
+            return StayOnControl(page, IDC_PRNSET_HOST_NAME);
         }
         ReadHostName(page, info);
     }
@@ -354,7 +320,7 @@ BOOL KillActive(HWND page, const UICONTEXT* ctx)
     const BOOL codeOk = CheckUserCode(page, ctx);
     g_validatingCode = FALSE;
     if (!codeOk) {
-        return StayOn(page, IDC_PRNSET_USER_CODE);
+        return StayOnControl(page, IDC_PRNSET_USER_CODE);
     }
     for (const Switch& s : kSwitches) {
         if (dev && Shown(page, s.ctrl)) {
@@ -365,34 +331,9 @@ BOOL KillActive(HWND page, const UICONTEXT* ctx)
     return TRUE;
 }
 
-INT_PTR OnNotify(HWND page, const NMHDR* hdr)
+BOOL PrnSettingsCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOfPage(page);
-    if (!ctx || !hdr) {
-        return FALSE;
-    }
-    switch (hdr->code) {
-    case PSN_SETACTIVE:
-        SetActive(page, ctx);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case PSN_KILLACTIVE:
-        return KillActive(page, ctx);
-    case PSN_APPLY:
-        NotifyHostCallback(ctx, kHostApplyNow);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    case PSN_HELP:
-        ShowDriverHelp(page, HELP_CONTEXT, kPage.helpContext);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL OnCommand(HWND page, WPARAM wParam)
-{
-    const UICONTEXT* ctx = ContextOfPage(page);
+    const UICONTEXT* ctx = PageContext(page);
     if (!ctx) {
         return FALSE;
     }
@@ -425,25 +366,12 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     }
 }
 
-INT_PTR PrnSettingsSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        InitPage(page, reinterpret_cast<const UICONTEXT*>(lParam), lParam);
-        return FALSE;
-    case WM_NOTIFY:
-        return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_DRAWITEM:
-    case WM_PAINT:
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    default:
-        return FALSE;
-    }
-}
+const PageHooks kHooks = {
+    .openPage = &OpenPrnSettingsPage,
+    .activate = &PrnSettingsSetActive,
+    .killActive = &PrnSettingsKillActive,
+    .command = &PrnSettingsCommand,
+};
 
 }  // namespace
 
@@ -486,7 +414,7 @@ BOOL IsEmfSpoolChangeable(const UICONTEXT* ctx)
 void RefreshPrnSettingsControls(HWND page, const UICONTEXT* ctx)
 {
     if (IsUICoreInstance(ctx)) {
-        const BOOL emf = ModelFlag(MF_EMFSpool);
+        const BOOL emf = ModelHas(MF_EMFSpool);
         ShowAndEnableDlgItem(page, IDC_PRNSET_EMF_STOP, emf);
         ShowAndEnableDlgItem(page, IDC_PRNSET_EMF_SPOOL, emf);
         if (emf) {
@@ -500,5 +428,5 @@ void RefreshPrnSettingsControls(HWND page, const UICONTEXT* ctx)
 
 INT_PTR WINAPI Prc_PrnSettingsProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &PrnSettingsSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

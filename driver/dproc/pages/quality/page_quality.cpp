@@ -23,6 +23,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
@@ -45,22 +46,18 @@ constexpr BYTE kIcmMethodNone = 1;
 constexpr BYTE kIcmMethodHost = 2;
 // The host's public DEVMODE item of the ICM method.
 constexpr BYTE kHostIcmMethodItem = 10;
-// The host callback's reason for an apply of this page.
-constexpr WORD kHostApplyReason = 6;
 // ZUNTAR_D's logo for this page: it also moves the font button above the detail button.
 constexpr WORD kLogoKindQuality = 6;
 
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_QUALITY_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1292, 6010, 1060, 6010, 1061, 6010, 1832, 6500, 1833, 6500, 2280, 6500,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_QUALITY_PREVIEW),
+    1292, 6010, 1060, 6010, 1061, 6010, 1832, 6500, 1833, 6500, 2280, 6500,
     1834, 6510, 1835, 6510, 1295, 6020, 1117, 6030, 1019, 6030, 1028, 6030, 1119, 6040, 1007, 6040,
     IDC_PRESET_SEPARATOR, kNoHelpTopic, 1165, 6050, 1297, 6050, 1013, 6050, 1167, 6060, 1009, 6060, 2257, 6061,
     2256, 6061, 2259, 6062, 2258, 6062, 1168, 6070, 1310, 6070, 1299, 6080, 1300, 6080, 1301, 6090, 1129, 6100,
     1304, 6110, 1307, 6110, 2213, 6120, 1298, 6120, IDC_PAGE_LOGO_LINE, kNoHelpTopic,
-    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,
-    IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+    DOC_PAGE_HELP_TAIL,
 };
 const LONG kLockList[] = {
     IDC_PAGE_QUALITY_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE,
@@ -79,16 +76,7 @@ const PageDef kPage = {IDD_QUALITY_PAGE,
                        IDC_PAGE_QUALITY_PREVIEW,
                        &g_toolWnd};
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
-
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
-bool Has(int feature)
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[feature];
-}
-bool IsTwoColorModel() { return Has(MF_2Color); }
+bool IsTwoColorModel() { return ModelHas(MF_2Color); }
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool Marked(const BYTE* row) { return reinterpret_cast<const OPTIONHEADP*>(row)->nFlag != 0; }
@@ -180,11 +168,11 @@ struct CheckDef {
     FieldSpan span;
 };
 const CheckDef kChecks[] = {
-    {IDC_QUALITY_GLOSSY, &OEMDEV::bGlossyMode, FIELD(bGlossyMode)},
-    {IDC_QUALITY_TONER_SAVE, &OEMDEV::bTonerSave, FIELD(bTonerSave)},
-    {IDC_QUALITY_POINT4, &OEMDEV::bPoint4Char, FIELD(bPoint4Char)},
-    {IDC_QUALITY_DIMIN_BARCODE, &OEMDEV::bDiminBarcode, FIELD(bDiminBarcode)},
-    {IDC_QUALITY_SEPARATION, &OEMDEV::bColorSeparation, FIELD(bColorSeparation)},
+    {IDC_QUALITY_GLOSSY, &OEMDEV::bGlossyMode, OEM_FIELD(bGlossyMode)},
+    {IDC_QUALITY_TONER_SAVE, &OEMDEV::bTonerSave, OEM_FIELD(bTonerSave)},
+    {IDC_QUALITY_POINT4, &OEMDEV::bPoint4Char, OEM_FIELD(bPoint4Char)},
+    {IDC_QUALITY_DIMIN_BARCODE, &OEMDEV::bDiminBarcode, OEM_FIELD(bDiminBarcode)},
+    {IDC_QUALITY_SEPARATION, &OEMDEV::bColorSeparation, OEM_FIELD(bColorSeparation)},
 };
 
 // The controls from the settings (activation and Default).
@@ -262,7 +250,7 @@ void RefreshQualityControls(HWND page, const UICONTEXT* ctx)
         (oem->nColorMatch == kMatchIcm && GetSheetHostFlag(ctx) == 0) || oem->nColorMatch == kMatchCustom;
     EnableDlgItemIfVisible(page, IDC_QUALITY_COLOR_DETAIL, detail ? TRUE : FALSE);
     EnableDlgItemIfVisible(page, IDC_QUALITY_SEPARATION,
-                           (oem->nColorMode == 0 || oem->nColorMode == kTwoColorMode) && Has(MF_ColorSeparation));
+                           (oem->nColorMode == 0 || oem->nColorMode == kTwoColorMode) && ModelHas(MF_ColorSeparation));
     if (IsTwoColorModel()) {
         const BOOL two = oem->nColorMode == kTwoColorMode ? TRUE : FALSE;
         EnableDlgItemIfVisible(page, IDC_QUALITY_TWO_COLORS_LABEL, two);
@@ -288,22 +276,15 @@ void RefreshQualityControls(HWND page, const UICONTEXT* ctx)
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
                std::function<void()> reset)
 {
-    const UICONTEXT* ctx = ContextOf(page);
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_QUALITY_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = ctrl;
-    change.fields = fields;
-    change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
+    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshQualityControls);
+    change.write = WriteSettingsOnly(std::move(write));
     change.reset = std::move(reset);
-    change.refresh = [page, ctx] { RefreshQualityControls(page, ctx); };
     return ApplySettingChangeCompared(change);
 }
 
 void OnColorRadio(HWND page, int clicked, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nColorMode)};
+    static const FieldSpan kFields[] = {OEM_FIELD(nColorMode)};
     const BYTE mode = Checked(page, IDC_QUALITY_FULL_COLOR) ? 0 : 1;
     RunChange(
         page, static_cast<UINT>(clicked), kFields, [mode](OEMDEV& o) { o.nColorMode = mode; },
@@ -312,7 +293,7 @@ void OnColorRadio(HWND page, int clicked, OEMDEV& oem)
 
 void OnColorMatchChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(nColorMatch), {offsetof(OEMDEV, ColorICM.nMethod), 1}};
+    static const FieldSpan kFields[] = {OEM_FIELD(nColorMatch), {offsetof(OEMDEV, ColorICM.nMethod), 1}};
     RunChange(
         page, IDC_QUALITY_COLOR_MATCH, kFields, [page, ctx](OEMDEV& o) { ReadColorMatch(page, ctx, o); },
         [page, ctx, &oem] {
@@ -330,10 +311,10 @@ struct ComboDef {
     FieldSpan span;
 };
 const ComboDef kCombos[] = {
-    {IDC_QUALITY_SELECT_COLOR, &OEMDEV::nColorMode, FIELD(nColorMode)},
-    {IDC_QUALITY_TWO_COLORS, &OEMDEV::nSelectTwoColors, FIELD(nSelectTwoColors)},
-    {IDC_QUALITY_PATTERN, &OEMDEV::nColorPattern, FIELD(nColorPattern)},
-    {IDC_QUALITY_COMPRESSION, &OEMDEV::nCompressMode, FIELD(nCompressMode)},
+    {IDC_QUALITY_SELECT_COLOR, &OEMDEV::nColorMode, OEM_FIELD(nColorMode)},
+    {IDC_QUALITY_TWO_COLORS, &OEMDEV::nSelectTwoColors, OEM_FIELD(nSelectTwoColors)},
+    {IDC_QUALITY_PATTERN, &OEMDEV::nColorPattern, OEM_FIELD(nColorPattern)},
+    {IDC_QUALITY_COMPRESSION, &OEMDEV::nCompressMode, OEM_FIELD(nCompressMode)},
 };
 
 void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
@@ -353,7 +334,8 @@ void OnComboChange(HWND page, const ComboDef& c, OEMDEV& oem)
 // otherwise describe a resolution the settings no longer name.
 void OnResolutionChange(HWND page, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(byResolution), FIELD(nResoH), FIELD(nResoV), FIELD(nResoBit)};
+    static const FieldSpan kFields[] = {OEM_FIELD(byResolution), OEM_FIELD(nResoH), OEM_FIELD(nResoV),
+                                        OEM_FIELD(nResoBit)};
     RunChange(
         page, IDC_QUALITY_RESOLUTION, kFields, [page](OEMDEV& o) { ReadResolution(page, o); },
         [page, &oem] { SelectComboOption(page, IDC_QUALITY_RESOLUTION, oem.byResolution); });
@@ -395,19 +377,13 @@ void OnColorDetailButton(HWND page, const UICONTEXT* ctx, const OEMDEV& oem)
 
 void QualityDefault(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](BYTE& to, BYTE from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     take(oem->nColorMode, d.nColorMode);
     take(oem->nColorMatch, d.nColorMatch);
     // The colour-profile block follows the defaults without counting as a change of the page.
@@ -457,9 +433,7 @@ void QualityDefault(HWND page, const UICONTEXT* ctx)
     take(oem->bGlossyMode, d.bGlossyMode);
     ShowSettings(page, *oem);
     if (changed) {
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_QUALITY_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshQualityControls(page, ctx);
     InvalidateDlgWnd(page);
@@ -480,19 +454,19 @@ void QualityInitDialog(HWND page, const UICONTEXT* ctx)
         int ids[5];
     };
     const Hide hides[] = {
-        {!Has(MF_ColorAdjustment), {IDC_QUALITY_COLOR_ADJUST}},
-        {!Has(MF_ColorSeparation), {IDC_QUALITY_SEPARATION}},
+        {!ModelHas(MF_ColorAdjustment), {IDC_QUALITY_COLOR_ADJUST}},
+        {!ModelHas(MF_ColorSeparation), {IDC_QUALITY_SEPARATION}},
         {!two,
          {IDC_QUALITY_SELECT_COLOR_LABEL, IDC_QUALITY_SELECT_COLOR, IDC_QUALITY_SELECT_COLOR_STOP,
           IDC_QUALITY_TWO_COLORS_LABEL, IDC_QUALITY_TWO_COLORS}},
         {two, {IDC_QUALITY_COLOR_GROUP, IDC_QUALITY_FULL_COLOR, IDC_QUALITY_GRAYSCALE}},
         {hosted,
          {IDC_QUALITY_PATTERN_LABEL, IDC_QUALITY_PATTERN, IDC_QUALITY_COMPRESSION_LABEL, IDC_QUALITY_COMPRESSION}},
-        {!Has(MF_GlossyMode), {IDC_QUALITY_GLOSSY_STOP, IDC_QUALITY_GLOSSY}},
-        {!Has(MF_TonerSave), {IDC_QUALITY_TONER_SAVE_STOP, IDC_QUALITY_TONER_SAVE}},
-        {!Has(MF_Point4Character), {IDC_QUALITY_POINT4_STOP, IDC_QUALITY_POINT4}},
-        {!Has(MF_DiminBarcode), {IDC_QUALITY_DIMIN_BARCODE_STOP, IDC_QUALITY_DIMIN_BARCODE}},
-        {!Has(MF_QualityOption), {IDC_QUALITY_OPTION}},
+        {!ModelHas(MF_GlossyMode), {IDC_QUALITY_GLOSSY_STOP, IDC_QUALITY_GLOSSY}},
+        {!ModelHas(MF_TonerSave), {IDC_QUALITY_TONER_SAVE_STOP, IDC_QUALITY_TONER_SAVE}},
+        {!ModelHas(MF_Point4Character), {IDC_QUALITY_POINT4_STOP, IDC_QUALITY_POINT4}},
+        {!ModelHas(MF_DiminBarcode), {IDC_QUALITY_DIMIN_BARCODE_STOP, IDC_QUALITY_DIMIN_BARCODE}},
+        {!ModelHas(MF_QualityOption), {IDC_QUALITY_OPTION}},
     };
     for (const Hide& h : hides) {
         for (int id : h.ids) {
@@ -522,7 +496,7 @@ void QualitySetActive(HWND page, const UICONTEXT* ctx)
 }
 
 // Leaving the page reads every control again; it never refuses.
-void QualityKillActive(HWND page, const UICONTEXT* ctx)
+void ReadQualityPage(HWND page, const UICONTEXT* ctx)
 {
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!oem) {
@@ -549,6 +523,13 @@ void QualityKillActive(HWND page, const UICONTEXT* ctx)
     if (const BYTE* row = SelectedComboRow(page, IDC_QUALITY_PATTERN)) {
         oem->nColorPattern = static_cast<BYTE>(OptionRowIdAt(row));
     }
+}
+
+// Reads every control into the settings; the page may be left.
+BOOL QualityKillActive(HWND page, const UICONTEXT* ctx)
+{
+    ReadQualityPage(page, ctx);
+    return static_cast<BOOL>(AnswerNotify(page, FALSE));
 }
 
 // ---------------------------------------------------------------- drawing
@@ -616,7 +597,7 @@ bool IsComboId(UINT id)
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!ctx || !oem) {
         return FALSE;
@@ -632,13 +613,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
             OnResolutionChange(page, *oem);
             return TRUE;
         }
-        for (const ComboDef& c : kCombos) {
-            if (c.id == id) {
-                OnComboChange(page, c, *oem);
-                return TRUE;
-            }
-        }
-        return FALSE;
+        return RunCtrlRow(kCombos, id, [&](const ComboDef& c) { OnComboChange(page, c, *oem); });
     }
     if (code != BN_CLICKED) {
         return FALSE;
@@ -669,72 +644,41 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         QualityDefault(page, ctx);
         return TRUE;
     default:
-        for (const CheckDef& c : kChecks) {
-            if (c.id == id) {
-                OnQualityCheckBox(page, c, *oem);
-                return TRUE;
-            }
-        }
-        return FALSE;
+        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnQualityCheckBox(page, c, *oem); });
     }
 }
 
-INT_PTR QualityPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+UINT QualityItemHeight(const MEASUREITEMSTRUCT* m)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        QualityInitDialog(page, ContextOf(page));
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && ctx && hdr->code == PSN_KILLACTIVE) {
-            QualityKillActive(page, ctx);
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, FALSE);
-            return TRUE;
-        }
-        if (hdr && ctx && hdr->code == PSN_APPLY) {
-            NotifyHostCallback(ctx, kHostApplyReason);
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-            return TRUE;
-        }
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
-            QualitySetActive(page, ctx);
-        }
-        return result;
-    }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || m->CtlType != ODT_COMBOBOX || !IsComboId(m->CtlID)) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && (IsComboId(item->CtlID) || item->CtlID == IDC_QUALITY_COLOR_MATCH)) {
-            return DrawListItem(page, item);
-        }
-        if (item && item->CtlID == IDC_QUALITY_TWO_COLORS_STOP && !IsTwoColorModel()) {
-            return FALSE;
-        }
-        return DispatchPageDrawItem(def, page, item);
-    }
-    case WM_PAINT:
-        return PaintPageLogoOfKind(page, kLogoKindQuality);
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
+    return m->CtlType == ODT_COMBOBOX && IsComboId(m->CtlID) ? kItemHeight : 0;
 }
+
+bool QualityDrawItem(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result)
+{
+    if (IsComboId(item->CtlID) || item->CtlID == IDC_QUALITY_COLOR_MATCH) {
+        *result = DrawListItem(page, item);
+        return true;
+    }
+    if (item->CtlID == IDC_QUALITY_TWO_COLORS_STOP && !IsTwoColorModel()) {
+        *result = FALSE;
+        return true;
+    }
+    return false;
+}
+
+const PageHooks kHooks = {
+    .init = &QualityInitDialog,
+    .setActive = &QualitySetActive,
+    .killActive = &QualityKillActive,
+    .command = &OnCommand,
+    .itemHeight = &QualityItemHeight,
+    .drawItem = &QualityDrawItem,
+    .logoKind = kLogoKindQuality,
+};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocQualityProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &QualityPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

@@ -7,6 +7,7 @@
 #include "dproc/exports.h"
 #include "dproc/pages/version/version_page_ids.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 
 namespace {
 
@@ -16,18 +17,13 @@ const PageDef kPage = {IDD_VERSION_PAGE,    PageChain::Version, DT_Prop_Version,
                        kVersionPageHelpMap, kNoLockList,        FALSE,           0,
                        &g_toolWnd};
 
-INT_PTR VersionPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-    if (message == WM_INITDIALOG) {
-        FillVersionInfo(page, GetDispTable(DT_Prop_Version));
-    }
-    return result;
-}
+void FillVersionPage(HWND page, const UICONTEXT*) { FillVersionInfo(page, GetDispTable(DT_Prop_Version)); }
+
+const PageHooks kHooks = {.init = &FillVersionPage};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocVersionProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &VersionPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

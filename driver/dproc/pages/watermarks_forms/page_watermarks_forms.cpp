@@ -39,6 +39,7 @@
 #include "dproc/sheet/owner_draw.h"
 #include "dproc/sheet/page_change.h"
 #include "dproc/sheet/page_frame.h"
+#include "dproc/sheet/page_kit.h"
 #include "dproc/sheet/sheet_context.h"
 #include "dproc/sheet/sheet_host.h"
 #include "dproc/startup/model_loader.h"
@@ -55,7 +56,6 @@ BOOL g_canAdminister = FALSE;
 LONG g_defaultWmkCount = 0;
 
 constexpr int kItemHeight = 16;
-constexpr WORD kHostApplyReason = 6;
 // Where the kind-4 record says the device itself prints each feature.
 constexpr size_t kKind4CopyProtectAt = 1088;
 constexpr size_t kKind4HeaderFooterAt = 1652;
@@ -66,18 +66,16 @@ constexpr WORD kLogoKindWatermarksForms = 4;
 
 // clang-format off
 const DWORD kHelpMap[] = {
-    IDC_PRESET_LABEL, kNoHelpTopic, IDC_PAGE_PREVIEW, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,
-    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,
-    IDC_PAGE_LEFT_FRAME, kNoHelpTopic, 1208, 5010, 1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050,
+    DOC_PAGE_HELP_HEAD(IDC_PAGE_PREVIEW),
+    1208, 5010, 1280, 5010, 1255, 5350, 1056, 5030, 1054, 5040, 1234, 5050,
     1202, 5360, 1162, 5362, 2116, 5360, 1164, 5370, 1166, 5372, 2191, 5370, 2113, 5390, 2114, 5392, 2115, 5394,
     IDC_PRESET_SEPARATOR, kNoHelpTopic, 1205, 5380, 1219, 4020, 1326, 4020, 1276, 4050, 1277, 4060, 1143, 4060,
     1278, 4070, 1279, 4080, 1210, 4080, 1271, 4030, 1272, 4030, 1274, 4040, 1275, 4040,
-    IDC_PAGE_LOGO_LINE, kNoHelpTopic, IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic,
-    IDC_PAGE_DEVICE_WEB_PAGE, 9520, IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0,
+    IDC_PAGE_LOGO_LINE, kNoHelpTopic, DOC_PAGE_HELP_TAIL,
 };
 const LONG kLockList[] = {
-    IDC_PAGE_PREVIEW, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,
-    IDC_PRESET_SUMMARY, 1326, 1272, 1275, 1276, 1205, 1143, 1278, IDC_PAGE_DEFAULT, 1208, 1280, 1056, 1054, 1234,
+    DOC_PAGE_LOCK_HEAD(IDC_PAGE_PREVIEW),
+    1326, 1272, 1275, 1276, 1205, 1143, 1278, IDC_PAGE_DEFAULT, 1208, 1280, 1056, 1054, 1234,
     2113, 2114, 1202, 2116, 1164, 0,
 };
 // clang-format on
@@ -92,16 +90,7 @@ const PageDef kPage = {IDD_WATERMARKS_FORMS_PAGE,
                        IDC_PAGE_PREVIEW,
                        &g_toolWnd};
 
-#define FIELD(f)                                                                                                       \
-    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
-
-const UICONTEXT* ContextOf(HWND page) { return GetWindowLongPtrW(page, DWLP_USER) ? GetDlgUIContext(page) : nullptr; }
-bool Has(int feature)
-{
-    const MODELINFO* mi = GetModelInfo();
-    return mi && mi->aFeature[feature];
-}
-bool FileForms() { return Has(MF_Overlay); }
+bool FileForms() { return ModelHas(MF_Overlay); }
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, LONG on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 LRESULT ListCount(HWND page, int id) { return SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0); }
@@ -117,7 +106,7 @@ WMARKVIEW* ViewOf(const UICONTEXT* ctx)
     const SHEETWORK* work = GetSheetWork(ctx);
     return work ? work->pWMarkView : nullptr;
 }
-void ViewFont(HWND page, const OEMDEV& oem) { SetWMarkViewFont(ViewOf(ContextOf(page)), oem.WmkInfo); }
+void ViewFont(HWND page, const OEMDEV& oem) { SetWMarkViewFont(ViewOf(PageContext(page)), oem.WmkInfo); }
 
 void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx);
 
@@ -403,9 +392,9 @@ void RefreshWOPageCtrls(HWND page, const UICONTEXT* ctx)
               {IDC_WO_CREATE_FORM, IDC_WO_FORM_ADD, IDC_WO_FORM_INFO, IDC_WO_OVL_PLACE_LABEL, IDC_WO_OVL_PLACE,
                IDC_WO_OVL_PLACE_STOP},
               files);
-    const bool hf = Has(MF_HeaderFooter);
+    const bool hf = ModelHas(MF_HeaderFooter);
     ShowGroup(page, {IDC_WO_HF_STOP, IDC_WO_HEADER_FOOTER, IDC_WO_HF_DETAIL, IDC_WO_HF_PRESET}, hf);
-    const bool cp = Has(MF_CopyProtect);
+    const bool cp = ModelHas(MF_CopyProtect);
     ShowGroup(page, {IDC_WO_CP_STOP, IDC_WO_COPY_PROTECT, IDC_WO_CP_DETAIL}, cp);
     if (cp) {
         EnableFeatureCtrl(page, IDD_WATERMARKS_FORMS_PAGE, IDC_WO_COPY_PROTECT, GetFeatureItemTbl(), TRUE);
@@ -492,8 +481,7 @@ void SetActiveWOPage(HWND page, const UICONTEXT* ctx)
         work->bDevConnectOK = 0;
         SetHFDevQueryState(0, 0);
     }
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    RecheckPage(kPage, page, ctx);
     LONG size[2] = {};
     if (GetPaperSizeInfo(GetModelInfo(), oem, oem->nPaperSize, FALSE, size, nullptr)) {
         SetWMarkViewPaper(work->pWMarkView, oem->nOrientation == 1, SIZE{size[0], size[1]});
@@ -540,10 +528,10 @@ void CheckRememberedForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
 
 void InitWOPage(HWND page, const UICONTEXT* ctx)
 {
-    if (Has(MF_CopyProtect) == false) {
+    if (ModelHas(MF_CopyProtect) == false) {
         ShowWindow(GetDlgItem(page, IDC_WO_CP_STOP), SW_HIDE);
     }
-    if (!Has(MF_HeaderFooter)) {
+    if (!ModelHas(MF_HeaderFooter)) {
         ShowWindow(GetDlgItem(page, IDC_WO_HF_STOP), SW_HIDE);
     }
     WCHAR printer[MAX_PATH] = {};
@@ -577,16 +565,9 @@ void InitWOPage(HWND page, const UICONTEXT* ctx)
 bool RunChange(HWND page, UINT ctrl, std::span<const FieldSpan> fields, std::function<void(OEMDEV&)> write,
                std::function<void()> reset)
 {
-    const UICONTEXT* ctx = ContextOf(page);
-    SettingChange change;
-    change.page = page;
-    change.pageId = IDD_WATERMARKS_FORMS_PAGE;
-    change.toolWnd = g_toolWnd;
-    change.ctrlId = ctrl;
-    change.fields = fields;
-    change.write = [write = std::move(write)](OEMDEV& o, DEVMODEW*) { write(o); };
+    SettingChange change = KitSettingChange(kPage, page, ctrl, fields, &RefreshWOPageCtrls);
+    change.write = WriteSettingsOnly(std::move(write));
     change.reset = std::move(reset);
-    change.refresh = [page, ctx] { RefreshWOPageCtrls(page, ctx); };
     return ApplySettingChangeCompared(change);
 }
 
@@ -597,12 +578,13 @@ struct CheckDef {
     bool viewFont;
 };
 const CheckDef kChecks[] = {
-    {IDC_WO_HEADER_FOOTER, FIELD(bHeadFooter), [](OEMDEV& o) { return &o.bHeadFooter; }, true},
-    {IDC_WO_COPY_PROTECT, FIELD(bCopyProtect), [](OEMDEV& o) { return &o.bCopyProtect; }, true},
-    {IDC_WO_OVERLAY, FIELD(bOverlay), [](OEMDEV& o) { return &o.bOverlay; }, false},
-    {IDC_WO_CREATE_FORM, FIELD(bCreateForm), [](OEMDEV& o) { return &o.bCreateForm; }, false},
-    {IDC_WO_DATE_TIME, FIELD(DateTimePageNo.bDateTime), [](OEMDEV& o) { return &o.DateTimePageNo.bDateTime; }, false},
-    {IDC_WO_PAGE_NUMBER, FIELD(DateTimePageNo.bPageNo), [](OEMDEV& o) { return &o.DateTimePageNo.bPageNo; }, false},
+    {IDC_WO_HEADER_FOOTER, OEM_FIELD(bHeadFooter), [](OEMDEV& o) { return &o.bHeadFooter; }, true},
+    {IDC_WO_COPY_PROTECT, OEM_FIELD(bCopyProtect), [](OEMDEV& o) { return &o.bCopyProtect; }, true},
+    {IDC_WO_OVERLAY, OEM_FIELD(bOverlay), [](OEMDEV& o) { return &o.bOverlay; }, false},
+    {IDC_WO_CREATE_FORM, OEM_FIELD(bCreateForm), [](OEMDEV& o) { return &o.bCreateForm; }, false},
+    {IDC_WO_DATE_TIME, OEM_FIELD(DateTimePageNo.bDateTime), [](OEMDEV& o) { return &o.DateTimePageNo.bDateTime; },
+     false},
+    {IDC_WO_PAGE_NUMBER, OEM_FIELD(DateTimePageNo.bPageNo), [](OEMDEV& o) { return &o.DateTimePageNo.bPageNo; }, false},
 };
 
 void OnCheck(HWND page, const CheckDef& c, OEMDEV& oem)
@@ -619,9 +601,9 @@ void OnCheck(HWND page, const CheckDef& c, OEMDEV& oem)
 
 void OnWatermarkCheck(HWND page, OEMDEV& oem)
 {
-    static const FieldSpan kFields[] = {FIELD(bWmk), FIELD(wWmkListPos), FIELD(WmkInfo)};
+    static const FieldSpan kFields[] = {OEM_FIELD(bWmk), OEM_FIELD(wWmkListPos), OEM_FIELD(WmkInfo)};
     const BYTE on = Checked(page, IDC_WO_WATERMARK) ? 1 : 0;
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     const bool changed = RunChange(
         page, IDC_WO_WATERMARK, kFields,
         [page, ctx, on](OEMDEV& o) {
@@ -656,13 +638,12 @@ void OnWMarkSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
         oem.WmkInfo = found;
         oem.wWmkListPos = static_cast<WORD>(sel);
     }
-    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_WMARK_LIST, -1);
-    if (result == CST_DECLINED || result == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_WO_WMARK_LIST)) {
         oem.wWmkListPos = old;
         oem.WmkInfo = oldInfo;
         SyncWMarkListSel(page, ctx, oem);
     }
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (oem.wWmkListPos != old) {
         MarkPageChanged(page);
     }
@@ -681,14 +662,13 @@ void OnFormSelChange(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     std::memcpy(oldId, oem.szOvlFname_PS, sizeof oldId);
     const LONG oldKind = oem.dwOvlSrcType;
     StoreOvlSelection(page, ctx, oem);
-    const LONG result = DoConstraints(FALSE, page, g_toolWnd, IDC_WO_FORM_LIST, -1);
-    if (result == CST_DECLINED || result == CST_REFUSED) {
+    if (IsChangeRefused(kPage, page, IDC_WO_FORM_LIST)) {
         oem.nFormListPos = oldPos;
         std::memcpy(oem.szOvlFname_PS, oldId, sizeof oldId);
         oem.dwOvlSrcType = oldKind;
         ClampOvlFormListPos(page, ctx, oem);
     }
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
+    ShowPageHint(kPage, page, ctx);
     if (oem.nFormListPos != oldPos || std::memcmp(oldId, oem.szOvlFname_PS, sizeof oldId) != 0) {
         MarkPageChanged(page);
     }
@@ -701,9 +681,9 @@ struct ComboDef {
     FieldSpan span;
 };
 const ComboDef kCombos[] = {
-    {IDC_WO_OVL_PAGES, FIELD(nOverlay)},
-    {IDC_WO_OVL_PLACE, FIELD(nFormLaying)},
-    {IDC_WO_HF_PRESET, FIELD(nHFE_DevSetting)},
+    {IDC_WO_OVL_PAGES, OEM_FIELD(nOverlay)},
+    {IDC_WO_OVL_PLACE, OEM_FIELD(nFormLaying)},
+    {IDC_WO_HF_PRESET, OEM_FIELD(nHFE_DevSetting)},
 };
 
 LONG ComboField(const OEMDEV& o, int id)
@@ -887,9 +867,7 @@ void OnDeleteForm(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     if (removed) {
         ListSelect(page, IDC_WO_FORM_LIST, 0);
         StoreOvlSelection(page, ctx, oem);
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
         RefreshWOPageCtrls(page, ctx);
     }
     InvalidateDlgWnd(page);
@@ -914,9 +892,7 @@ void OnFormInfo(HWND page, const UICONTEXT* ctx, OEMDEV& oem)
     SelectComboOption(page, IDC_WO_OVL_PAGES, oem.nOverlay);
     SelectComboOption(page, IDC_WO_OVL_PLACE, oem.nFormLaying);
     SetCheck(page, IDC_WO_OVERLAY, oem.bOverlay);
-    DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-    DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-    MarkPageChanged(page);
+    RecheckChangedPage(kPage, page, ctx);
     RefreshWOPageCtrls(page, ctx);
 }
 
@@ -965,19 +941,13 @@ void RestoreBuiltInWatermarks(SHEETWORK* work)
 
 void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
 {
-    OEMDEV* oem = GetSheetOEMDev(ctx);
     OEMDEV d{};
-    if (!oem || !GetSheetDefaultOEMDev(ctx, &d)) {
+    OEMDEV* oem = StartPageDefault(page, ctx, d);
+    if (!oem) {
         return;
     }
-    SetFocusToDlgItem(page, IDC_PAGE_DEFAULT);
     bool changed = false;
-    auto take = [&changed](auto& to, const auto& from) {
-        if (to != from) {
-            to = from;
-            changed = true;
-        }
-    };
+    auto take = [&changed](auto& to, const auto& from) { TakeValue(to, from, changed); };
     take(oem->bWmk, d.bWmk);
     if (oem->wWmkListPos != d.wWmkListPos) {
         oem->wWmkListPos = d.wWmkListPos;
@@ -1014,9 +984,7 @@ void ResetWOPageDefaults(HWND page, const UICONTEXT* ctx)
     SetCheck(page, IDC_WO_DATE_TIME, oem->DateTimePageNo.bDateTime);
     SetCheck(page, IDC_WO_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
     if (changed) {
-        DoConstraints(FALSE, page, g_toolWnd, 0, -1);
-        DispHintControl(page, ctx, IDD_WATERMARKS_FORMS_PAGE);
-        MarkPageChanged(page);
+        RecheckChangedPage(kPage, page, ctx);
     }
     RefreshWOPageCtrls(page, ctx);
     InvalidateDlgWnd(page);
@@ -1075,7 +1043,7 @@ bool IsComboId(UINT id) { return id == IDC_WO_OVL_PAGES || id == IDC_WO_OVL_PLAC
 
 BOOL OnCommand(HWND page, WPARAM wParam)
 {
-    const UICONTEXT* ctx = ContextOf(page);
+    const UICONTEXT* ctx = PageContext(page);
     OEMDEV* oem = GetSheetOEMDev(ctx);
     if (!ctx || !oem) {
         return FALSE;
@@ -1091,13 +1059,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         return TRUE;
     }
     if (code == CBN_SELENDOK) {
-        for (const ComboDef& c : kCombos) {
-            if (c.id == id) {
-                OnComboChange(page, c, *oem);
-                return TRUE;
-            }
-        }
-        return FALSE;
+        return RunCtrlRow(kCombos, id, [&](const ComboDef& c) { OnComboChange(page, c, *oem); });
     }
     if (code != BN_CLICKED) {
         return FALSE;
@@ -1143,83 +1105,49 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         ResetWOPageDefaults(page, ctx);
         return TRUE;
     default:
-        for (const CheckDef& c : kChecks) {
-            if (c.id == id) {
-                OnCheck(page, c, *oem);
-                return TRUE;
-            }
-        }
-        return FALSE;
+        return RunCtrlRow(kChecks, id, [&](const CheckDef& c) { OnCheck(page, c, *oem); });
     }
 }
 
-INT_PTR WOPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+bool WODrawItem(HWND, const DRAWITEMSTRUCT* item, INT_PTR* result)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        SkeletonPageSwitch(def, page, message, wParam, lParam);
-        InitWOPage(page, ContextOf(page));
-        return FALSE;
-    case WM_NOTIFY: {
-        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        const UICONTEXT* ctx = ContextOf(page);
-        if (hdr && ctx && hdr->code == PSN_APPLY) {
-            NotifyHostCallback(ctx, kHostApplyReason);
-            SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-            return TRUE;
-        }
-        const INT_PTR result = SkeletonPageSwitch(def, page, message, wParam, lParam);
-        if (hdr && hdr->code == PSN_SETACTIVE && ctx) {
-            SetActiveWOPage(page, ctx);
-        }
-        return result;
+    *result = TRUE;
+    if (item->CtlID == IDC_WO_WMARK_LIST) {
+        DrawWMarkListItem(item);
+        return true;
     }
-    case WM_COMMAND:
-        return OnCommand(page, wParam);
-    case WM_MEASUREITEM: {
-        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!m || !IsComboId(m->CtlID)) {
-            return FALSE;
-        }
-        m->itemHeight = kItemHeight;
-        return TRUE;
+    if (IsComboId(item->CtlID)) {
+        DrawComboItem(item, item->CtlID == IDC_WO_HF_PRESET);
+        return true;
     }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == IDC_WO_WMARK_LIST) {
-            DrawWMarkListItem(item);
-            return TRUE;
-        }
-        if (item && IsComboId(item->CtlID)) {
-            DrawComboItem(item, item->CtlID == IDC_WO_HF_PRESET);
-            return TRUE;
-        }
-        if (item && item->CtlID == IDC_WO_CP_STOP && !Has(MF_CopyProtect)) {
-            return FALSE;
-        }
-        if (item && item->CtlID == IDC_WO_HF_STOP && !Has(MF_HeaderFooter)) {
-            return FALSE;
-        }
-        return DispatchPageDrawItem(def, page, item);
-    }
-    case WM_PAINT:
-        return PaintPageLogoOfKind(page, kLogoKindWatermarksForms);
-    case WM_DESTROY: {
-        if (SHEETWORK* work = GetSheetWork(ContextOf(page))) {
-            FreeSheetFontList(work);
-            LocalFree(work->pWMarkView);
-            work->pWMarkView = nullptr;
-        }
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
-    }
-    default:
-        return SkeletonPageSwitch(def, page, message, wParam, lParam);
+    // The stop icons of features the model lacks are left undrawn.
+    *result = FALSE;
+    return (item->CtlID == IDC_WO_CP_STOP && !ModelHas(MF_CopyProtect)) ||
+           (item->CtlID == IDC_WO_HF_STOP && !ModelHas(MF_HeaderFooter));
+}
+
+void WODestroy(HWND, const UICONTEXT* ctx)
+{
+    if (SHEETWORK* work = GetSheetWork(ctx)) {
+        FreeSheetFontList(work);
+        LocalFree(work->pWMarkView);
+        work->pWMarkView = nullptr;
     }
 }
+
+const PageHooks kHooks = {
+    .init = &InitWOPage,
+    .setActive = &SetActiveWOPage,
+    .command = &OnCommand,
+    .itemHeight = [](const MEASUREITEMSTRUCT* m) -> UINT { return IsComboId(m->CtlID) ? kItemHeight : 0; },
+    .drawItem = &WODrawItem,
+    .logoKind = kLogoKindWatermarksForms,
+    .destroy = &WODestroy,
+};
 
 }  // namespace
 
 INT_PTR WINAPI Prc_DocWOProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return RunPageProc(kPage, page, message, wParam, lParam, &WOPageSwitch);
+    return RunPageProc(kPage, page, message, wParam, lParam, &KitPageSwitch<kHooks>);
 }

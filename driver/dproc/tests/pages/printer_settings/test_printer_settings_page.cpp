@@ -387,6 +387,47 @@ TEST_F(PrinterSettingsPageTest, EmfSpoolingFollowsTheAuthenticationSwitches)
     }
 }
 
+// A switch the rules answer with a question: with EMF spooling on, verifying the user asks to turn
+// spooling off. No takes the click back (the switch unchecked again, nothing stored changes); Yes
+// keeps the switch and spooling goes off.
+TEST_F(PrinterSettingsPageTest, VerifyingTheUserAsksBeforeSpoolingGoesOff)
+{
+    const struct {
+        int answer;
+        UINT shown;
+        SHORT verify;
+        SHORT spool;
+    } cases[] = {{IDNO, BST_UNCHECKED, 0, 1}, {IDYES, BST_CHECKED, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        UINT shown = BST_INDETERMINATE;
+        size_t questions = 0;
+        const auto r = RunSheet(
+            SheetKind::Device,
+            [&](SheetSession& s) {
+                HWND page = s.Page(IDD_PRINTER_SETTINGS_PAGE);
+                ASSERT_NE(page, nullptr);
+                if (IsDlgButtonChecked(page, IDC_PRNSET_EMF_SPOOL) != BST_CHECKED) {
+                    ASSERT_TRUE(s.Ui().Click(page, IDC_PRNSET_EMF_SPOOL));
+                }
+                ASSERT_EQ(IsDlgButtonChecked(page, IDC_PRNSET_VERIFY_AUTH), BST_UNCHECKED);
+                s.Ui().Forget();
+                s.Ui().AnswerMessageBox(u"", c.answer);
+                ASSERT_TRUE(s.Ui().Click(page, IDC_PRNSET_VERIFY_AUTH));
+                shown = IsDlgButtonChecked(page, IDC_PRNSET_VERIFY_AUTH);
+                questions = s.Ui().MessageBoxes().size();
+                testkit::SaveWindowPicture(page, "printer_settings",
+                                           c.answer == IDNO ? "verify_declined" : "verify_accepted");
+            },
+            PSBTN_OK);
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(questions, 1u);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(devsheettest::StoredDevOption(r).VerifyAuthentic, c.verify);
+        EXPECT_EQ(devsheettest::StoredDevOption(r).EMFSpool, c.spool);
+    }
+}
+
 TEST_F(PrinterSettingsPageTest, HiddenSwitchKeepsItsValueAndUserNameKeepsItsTyping)
 {
     // The model has no hard security mode: its switch is hidden and what is stored stays.

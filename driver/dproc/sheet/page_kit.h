@@ -1,0 +1,171 @@
+// The page kit: what a page built on the page framework (page_frame.h) and the change protocol
+// (page_change.h) writes the same way on every page, so that a page is its controls, its rows and
+// its own handlers.
+//
+// A page is a PageDef and a PageHooks: RunKitPageSwitch is its own switch (the PageSwitchFn that
+// RunPageProc calls after the prologue). It hands every message to the skeleton
+// (SkeletonPageSwitch) and calls the page's hooks where the page does something of its own. A
+// change of one control goes through KitSettingChange (the page's id, tool-tip window and enable
+// rules filled in); a check box that writes one field and evaluates the rules alone through
+// ApplyCheckField. See the Layout page (pages/layout/page_layout.cpp) for a document page and the
+// Initialize page (pages/initialize/page_initialize.cpp) for a page that does its own opening.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+
+#include "common/settings/oemdev.h"
+#include "common/sheet/common_ids.h"
+#include "common/sheet/sheet_instance.h"
+#include "dproc/sheet/page_change.h"
+#include "dproc/sheet/page_frame.h"
+#include "winplat/windows.h"
+
+// A field of the private settings, and one of the public DEVMODE, as the change protocol names them.
+#define OEM_FIELD(f)                                                                                                   \
+    FieldSpan { offsetof(OEMDEV, f), sizeof(OEMDEV::f) }
+#define DEVMODE_FIELD(f)                                                                                               \
+    FieldSpan { offsetof(DEVMODEW, f), sizeof(DEVMODEW::f) }
+
+// The rows of a document page's help-id map before its own controls (the preset area, the preview
+// `preview`, the function-icon panel, the left frame), the rows after them (the hint line, the
+// device's web page, the view button, the Default button, the end), and the head of its lock list
+// (the preview, the panel, the view button, the preset area) before its own controls, which end
+// with IDC_PAGE_DEFAULT, 0.
+// clang-format off
+#define DOC_PAGE_HELP_HEAD(preview)                                                                                    \
+    IDC_PRESET_LABEL, kNoHelpTopic, preview, kNoHelpTopic, IDC_PAGE_FUNCTION_ICONS, kNoHelpTopic,                      \
+    IDC_PRESET_LIST, 9570, IDC_PRESET_SAVE, 9570, IDC_PRESET_EDIT, 9580, IDC_PRESET_SUMMARY, 9590,                     \
+    IDC_PAGE_LEFT_FRAME, kNoHelpTopic
+#define DOC_PAGE_HELP_TAIL                                                                                             \
+    IDC_PAGE_HINT_ICON, kNoHelpTopic, IDC_PAGE_HINT_TEXT, kNoHelpTopic, IDC_PAGE_DEVICE_WEB_PAGE, 9520,                \
+    IDC_PAGE_VIEW, 11000, IDC_PAGE_DEFAULT, 9510, 0, 0
+#define DOC_PAGE_LOCK_HEAD(preview)                                                                                    \
+    preview, IDC_PAGE_FUNCTION_ICONS, IDC_PAGE_VIEW, IDC_PRESET_LIST, IDC_PRESET_SAVE, IDC_PRESET_EDIT,                \
+    IDC_PRESET_SUMMARY
+// clang-format on
+
+// The page's context (its DWLP_USER), or null before its WM_INITDIALOG.
+const UICONTEXT* PageContext(HWND page);
+// Whether the loaded model has feature `feature` (a ModelFeature); false without a model.
+bool ModelHas(int feature);
+
+// A page's enable rules: what its controls may do for the settings it shows.
+using PageRefreshFn = void (*)(HWND page, const UICONTEXT* ctx);
+
+// What a page does of its own; a null hook leaves the message to the skeleton.
+struct PageHooks {
+    // WM_INITDIALOG in place of the skeleton's (a page that makes its opening itself): the context
+    // is the message's lParam.
+    void (*openPage)(HWND page, const UICONTEXT* ctx, LPARAM lParam) = nullptr;
+    // WM_INITDIALOG after the skeleton's: the page's controls from the settings.
+    void (*init)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // WM_NOTIFY with a context, before the others: true when the page answered it (`*result`).
+    bool (*notify)(HWND page, const UICONTEXT* ctx, const NMHDR* hdr, INT_PTR* result) = nullptr;
+    // PSN_SETACTIVE in place of the skeleton's; the notification is answered 0.
+    void (*activate)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // PSN_SETACTIVE after the skeleton's.
+    void (*setActive)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // PSN_KILLACTIVE and PSN_APPLY: the page's answer (it sets DWLP_MSGRESULT).
+    BOOL (*killActive)(HWND page, const UICONTEXT* ctx) = nullptr;
+    BOOL (*apply)(HWND page, const UICONTEXT* ctx) = nullptr;
+    // WM_COMMAND: the dialog-procedure result.
+    BOOL (*command)(HWND page, WPARAM wParam) = nullptr;
+    // WM_MEASUREITEM: the item height of one of the page's own owner-drawn lists, 0 for another
+    // control (FALSE is answered then).
+    UINT (*itemHeight)(const MEASUREITEMSTRUCT* item) = nullptr;
+    // WM_DRAWITEM before the framework's controls: true when the page drew it (`*result`).
+    bool (*drawItem)(HWND page, const DRAWITEMSTRUCT* item, INT_PTR* result) = nullptr;
+    // WM_PAINT: the logo of this kind (PaintPageLogoOfKind); 0 leaves it to the skeleton.
+    WORD logoKind = 0;
+    // WM_DESTROY before the skeleton's.
+    void (*destroy)(HWND page, const UICONTEXT* ctx) = nullptr;
+};
+
+// The page's own switch made of its hooks.
+INT_PTR RunKitPageSwitch(const PageDef& def, const PageHooks& hooks, HWND page, UINT message, WPARAM wParam,
+                         LPARAM lParam);
+// The same as a PageSwitchFn for RunPageProc: RunPageProc(kPage, ..., &KitPageSwitch<kHooks>).
+template <const PageHooks& Hooks>
+INT_PTR KitPageSwitch(const PageDef& def, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RunKitPageSwitch(def, Hooks, page, message, wParam, lParam);
+}
+
+// Runs `handle` with the row of `rows` (a table of the page's controls, each row with its control's
+// `id`) that is control `id`'s: TRUE, or FALSE when no row is.
+template <typename Row, size_t N, typename Handle>
+BOOL RunCtrlRow(const Row (&rows)[N], int id, Handle&& handle)
+{
+    for (const Row& row : rows) {
+        if (row.id == id) {
+            handle(row);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// Answers a notification: `result` into DWLP_MSGRESULT; TRUE.
+INT_PTR AnswerNotify(HWND page, LONG_PTR result);
+// PSN_APPLY of a page with nothing to store: the host is told to apply; PSNRET_NOERROR.
+INT_PTR AnswerHostApply(HWND page, const UICONTEXT* ctx);
+// The answer of a PSN_KILLACTIVE that keeps the user on control `id`: the focus goes there and the
+// page is not left. TRUE.
+BOOL StayOnControl(HWND page, int id);
+// PSN_SETACTIVE's first step: the focus stays on the sheet's tab.
+void KeepFocusOnTab(HWND page);
+
+// The change of control `ctrl` that writes `fields` of the page's settings, with the page's id and
+// tool-tip window and `refresh` (with the page's context) as its enable rules; the caller adds the
+// write, the reset and what else the change needs.
+SettingChange KitSettingChange(const PageDef& def, HWND page, UINT ctrl, std::span<const FieldSpan> fields,
+                               PageRefreshFn refresh);
+// A write that puts the new value into the settings only (not into the public DEVMODE).
+std::function<void(OEMDEV&, DEVMODEW*)> WriteSettingsOnly(std::function<void(OEMDEV&)> write);
+
+// Evaluates the rules for control `ctrl` after its setting took the control's new value; true
+// when they refused the change (the caller puts the old value back).
+bool IsChangeRefused(const PageDef& def, HWND page, int ctrl);
+
+// The hint line of the page, shown again after an evaluation.
+void ShowPageHint(const PageDef& def, HWND page, const UICONTEXT* ctx);
+// The rules evaluated for the whole page (no control of its own) and the hint line shown again.
+void RecheckPage(const PageDef& def, HWND page, const UICONTEXT* ctx);
+// After settings the page changed by itself (its Default button, an entry it removed): the rules
+// evaluated for the whole page, the hint line shown again and the sheet told of the change.
+void RecheckChangedPage(const PageDef& def, HWND page, const UICONTEXT* ctx);
+
+// A check box that writes one field by itself: the field takes the box's state (1 or 0), the rules
+// are evaluated with the box's id, a refusal puts the old value back into the field and the box,
+// and the hint line is shown again. True when the field changed (the caller tells the sheet).
+template <typename Field>
+bool ApplyCheckField(const PageDef& def, HWND page, const UICONTEXT* ctx, int ctrl, Field& field)
+{
+    const Field old = field;
+    field = IsDlgButtonChecked(page, ctrl) == BST_CHECKED ? 1 : 0;
+    if (IsChangeRefused(def, page, ctrl)) {
+        field = old;
+        CheckDlgButton(page, ctrl, old ? BST_CHECKED : BST_UNCHECKED);
+    }
+    ShowPageHint(def, page, ctx);
+    return field != old;
+}
+
+// The Default button's first step: the page's settings, with the sheet's defaults in `defaults`
+// and the focus moved to the button; null (the focus left alone) when either is missing.
+OEMDEV* StartPageDefault(HWND page, const UICONTEXT* ctx, OEMDEV& defaults);
+// A value of the defaults put into the settings: `changed` set when it differed.
+template <typename T, typename U>
+void TakeValue(T& to, const U& from, bool& changed)
+{
+    if (to != from) {
+        to = static_cast<T>(from);
+        changed = true;
+    }
+}
+
+// Runs `read` (which stores what a control holds) and tells whether the `size` bytes at `field`
+// came out of it other than they went in.
+bool FieldChangedBy(const void* field, size_t size, const std::function<void()>& read);
