@@ -28,7 +28,9 @@ std::vector<BYTE> MakeDib(LONG width, LONG height, WORD bits, DWORD colours)
 {
     const DWORD stride = ((static_cast<DWORD>(width) * bits + 31) / 32) * 4;
     const DWORD table = bits <= 8 ? (1u << bits) : 0;
-    std::vector<BYTE> d(sizeof(BITMAPINFOHEADER) + table * 4 + stride * static_cast<DWORD>(height));
+    // A top-down bitmap (negative height) holds as many rows as a bottom-up one.
+    const DWORD rows = static_cast<DWORD>(height < 0 ? -height : height);
+    std::vector<BYTE> d(sizeof(BITMAPINFOHEADER) + table * 4 + stride * rows);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(d.data());
     h->biSize = sizeof(BITMAPINFOHEADER);
     h->biWidth = width;
