@@ -5,6 +5,7 @@
 
 #include "common/system/field_text.h"
 
+#include "dproc/dialogs/kit/sub_dlg_frame.h"
 #include "dproc/dialogs/layout/layout_dialog_frame.h"
 #include "dproc/dialogs/sub_dialogs.h"
 
@@ -22,11 +23,7 @@ bool StampDlgHooks(UINT templateId, HWND dialog, UINT message, WPARAM wParam, LP
 
 bool StampDlgHelp(const DWORD* helpMap, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_HELP && message != WM_CONTEXTMENU) {
-        return false;
-    }
-    ShowLayoutDlgHelp(helpMap, message, wParam, lParam);
-    return true;
+    return AnswerSubDlgHelp(helpMap, message, wParam, lParam) != FALSE;
 }
 
 void FillOptionCombo(HWND dialog, int id, OptionTableId table)
