@@ -98,3 +98,14 @@ UINT ColourSwatchId(LONG colour)
     static const UINT kSwatches[] = {1068, 1072, 1070, 1067, 1073, 1071, 1069};  // black .. cyan
     return colour >= 1 && colour <= 7 ? kSwatches[colour - 1] : 0;
 }
+
+bool GetDrawnOptionRow(const DRAWITEMSTRUCT* item, WCHAR (&text)[48], LONG* id)
+{
+    if (item->itemID == static_cast<UINT>(-1) || !item->itemData) {
+        return false;
+    }
+    const void* row = reinterpret_cast<const void*>(item->itemData);
+    GetOptionRowTextAt(row, 48, text, 48);
+    *id = OptionRowIdAt(row);
+    return true;
+}
